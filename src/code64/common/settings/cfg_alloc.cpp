@@ -1,0 +1,12 @@
+// Memory and tick helpers used throughout the settings library.
+#include <platform/windows.h>
+
+#include "context.h"
+
+void* CfgAlloc(SIZE_T n) { return GlobalAlloc(GPTR, n); }
+
+void CfgFreeBuffer(void* block) {
+    if (block != nullptr) GlobalFree(block);
+}
+
+DWORD CfgGetTickCount() { return GetTickCount(); }

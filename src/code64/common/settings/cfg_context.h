@@ -1,0 +1,129 @@
+// The per-call SettingsContext, its WorkRecord and the context operations.
+#pragma once
+
+#include <platform/wintypes.h>
+
+#include "cfg_tables.h"
+
+struct ModelRecord;    // model_record.h
+struct MessageTable;   // message_table.h
+struct ModelImage;     // the model compiler's image
+struct HookList;       // feature_modules.h
+struct ApiSession;     // outside-program interfaces' session block
+
+// Context copy of one ItemTable row. The value map and the field name live in a
+// small side record that the descriptor owns.
+struct ItemSideRecord {
+    const ValueMapEntry* valueMap;
+    LPCWSTR fieldName;
+};
+
+struct ItemDescriptor {
+    WORD id;
+    WORD nameKey;
+    DWORD typeWord;
+    DWORD offset;
+    DWORD storageKind;
+    LPCWSTR sectionOverride;
+    LPCWSTR valueName;
+    DWORD unitCode;
+    DWORD stateWord;
+    ItemSideRecord* side;
+    DWORD changeWord;
+};
+
+struct ItemTable {
+    SHORT count;
+    ItemDescriptor* rows;
+};
+
+// Pieces of the type word.
+constexpr DWORD ItemSection(DWORD typeWord) { return typeWord >> 30; }
+constexpr DWORD ItemKind(DWORD typeWord) { return (typeWord >> 24) & 0x3F; }
+constexpr DWORD ItemSize(DWORD typeWord) { return typeWord & 0xFFFF; }
+
+// Sizes of the device-mode buffer and its parts.
+constexpr DWORD kPublicDevmodeSize = 220;
+constexpr DWORD kPrivateDevmodeSize = 1016;
+constexpr DWORD kDevmodeSize = 1236;
+constexpr DWORD kSection2Size = 5264;
+constexpr DWORD kSection3Size = 4088;
+constexpr DWORD kDevmodeBufferSize = 10588;
+constexpr DWORD kSection2Offset = kDevmodeSize;
+constexpr DWORD kSection3Offset = kDevmodeSize + kSection2Size;
+
+// Kind words and creation flags of a context.
+constexpr LONG kKindConstraintService = 0x100000;
+constexpr LONG kKindStatusSession = 0x200000;
+constexpr LONG kKindCapabilities = 0x1000000;
+constexpr LONG kKindDocumentProperties = 0x2000000;
+constexpr LONG kKindGraphicsDevice = 0x10000;
+constexpr LONG kKindGraphicsDeviceStored = 0x20000000;
+constexpr LONG kKindCommonFolder = 0x40000;
+
+constexpr WORD kCreateOpenModeMask = 0x00FF;
+constexpr WORD kCreateNoMutex = 0x0100;
+constexpr WORD kCreateSkipAdminTest = 0x0200;
+constexpr WORD kCreateLoadStored = 0x0400;
+constexpr WORD kCreateAllowReuse = 0x0800;
+constexpr WORD kCreateAnyHandle = 0x1000;
+
+constexpr int kJudgeStackEntries = 256;
+
+// One zero-filled work record per context. Later parts of the library add their
+// fields at the end.
+struct WorkRecord {
+    WCHAR iniPath[MAX_PATH];
+    BYTE* history[3];
+    LONG callerSubKind;
+    WORD judgeStackTop;
+    LONG* judgeStack;
+    DWORD dirty;
+    WORD openMode;
+    WCHAR languageCode[32];
+    WCHAR driverName[32];
+    WCHAR modelName[33];
+    WCHAR textBuffer[1025];
+    WCHAR printerName[261];
+    WCHAR savedPrinterName[261];
+    DWORD historyStatus[4];          // three history slots, then the current change-flag word
+    void* historyFontList;
+    WCHAR modelDataPath[MAX_PATH];
+    WCHAR driverDir[MAX_PATH];
+    WORD localeFlags[3];             // default paper code, locale-known marker, country group
+    BYTE* defaultDevmode;
+    DWORD useSettingsMutex;
+    DWORD testAdminRights;
+    LONG kind;
+    HookList* hookList;
+    BYTE* lockDevmode;
+    DWORD modelVariantWord;
+    DWORD connectionKind;            // 0 unknown, 1 remote (server named), 2 local
+    DWORD printerInfoTaken;
+    DWORD printerAttributes;
+    // Fields of the neighbouring services.
+    DWORD creationFlags;             // the creation flags, compared when a parked context is reused
+    DWORD customSizeFlag;            // set by the user-interface frame while pages are shown
+    ApiSession* apiSession;          // outside-program session block, or none
+    WCHAR driverFilePath[MAX_PATH];  // scratch for the driver-directory path builders
+};
+
+// The context itself: fifteen pointer-size fields.
+struct SettingsContext {
+    HANDLE printer;
+    HANDLE printer2;
+    LONG_PTR currentPageId;
+    ItemTable* itemTable;
+    PageTable* pageTable;
+    const ValueNameTable* valueNameTable;
+    const SymbolTable* symbolTable;
+    const SymbolTable* resourceNameTable;
+    const MessageTable* messageTable;
+    ModelRecord* modelRecord;
+    BYTE* devmode;
+    const ModelImage* modelImage;
+    WorkRecord* work;
+    HMODULE stringModule;
+    HMODULE bitmapModule;
+};
+static_assert(sizeof(SettingsContext) == 15 * sizeof(void*));

@@ -1,0 +1,25 @@
+// Font lists held by a device mode.
+//
+// The device mode keeps a list as a 32-bit reference. A reference is a number this
+// process handed out; it is only ever resolved through this process's own table, so a
+// reference that arrived in a device mode from elsewhere (another process, printer
+// data, a file) never becomes an address.
+#pragma once
+
+#include <platform/wintypes.h>
+
+// Registers a block allocated with CfgAlloc; the table owns it from then on.
+DWORD CfgRegisterFontList(void* block, SIZE_T size);
+// The block behind a reference and its size, or none.
+void* CfgResolveFontList(DWORD ref, SIZE_T* size = nullptr);
+// Frees the block behind a reference; unknown references are ignored.
+void CfgReleaseFontList(DWORD ref);
+
+constexpr WORD kItemFontTableNum = 10004;
+constexpr WORD kItemFontTable = 10005;
+constexpr WORD kItemDeviceFontNum = 10006;
+constexpr WORD kItemDeviceFont = 10007;
+constexpr WORD kItemOptionFontNum = 10008;
+constexpr WORD kItemOptionFont = 10009;
+constexpr SIZE_T kFontTableEntrySize = 128;
+constexpr SIZE_T kDeviceFontEntrySize = 68;

@@ -1,0 +1,10 @@
+// INI profile access of the settings library. Section names are normalised ('[' and
+// ']' become ','), and every write is flushed to the file at once.
+#pragma once
+
+#include <platform/wintypes.h>
+
+void StoNormalizeIniSection(WCHAR* out, LPCWSTR section);  // out holds 261 characters
+UINT StoReadIniInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
+DWORD StoReadIniString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, WCHAR* buffer, DWORD size, LPCWSTR file);
+BOOL StoWriteIniString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);

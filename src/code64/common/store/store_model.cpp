@@ -1,0 +1,15 @@
+#include "store_model.h"
+
+#include <string_view>
+
+const ModelVariant* StoFindModelVariant(const SettingsContext* ctx, LPCWSTR name) {
+    if (name == nullptr) return nullptr;
+    const ModelRecord* record = (ctx && ctx->modelRecord) ? ctx->modelRecord : &g_modelRecord;
+    const ModelVariantList* list = record->modelVariants;
+    if (list == nullptr || list->entries == nullptr) return nullptr;
+    for (WORD i = 0; i < list->count; ++i) {
+        const ModelVariant& v = list->entries[i];
+        if (v.name != nullptr && std::u16string_view(v.name) == std::u16string_view(name)) return &v;
+    }
+    return nullptr;
+}

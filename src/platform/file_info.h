@@ -1,0 +1,25 @@
+// What the file functions need to know about a host file: kind, read-only mark, size and the
+// three Windows file times.
+#pragma once
+
+#include "plat_internal.h"
+
+namespace plat {
+
+struct HostFileInfo {
+    bool directory = false;
+    bool readOnly = false;  // no owner write permission: FILE_ATTRIBUTE_READONLY
+    ULONGLONG size = 0;
+    ULONGLONG creationTime = 0;
+    ULONGLONG accessTime = 0;
+    ULONGLONG writeTime = 0;
+};
+
+bool StatHostPath(const std::string& path, HostFileInfo& info, int* err = nullptr);
+bool StatHostFd(int fd, HostFileInfo& info);
+
+// Directories answer FILE_ATTRIBUTE_DIRECTORY; files FILE_ATTRIBUTE_READONLY or, with no other
+// attribute kept, FILE_ATTRIBUTE_NORMAL.
+DWORD AttributesOf(const HostFileInfo& info);
+
+}  // namespace plat

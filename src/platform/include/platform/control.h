@@ -1,0 +1,109 @@
+// Control interface of the platform stand-in, for tests and the command-line host: the
+// machine root, the facts of the machine (OS version, terminal server, administrator, user,
+// code page, locale, clock), printers and their drivers, and the module map.
+// These are C++ functions; Windows code never calls them.
+#pragma once
+
+#include <platform/sync.h>
+#include <platform/timeapi.h>
+#include <platform/version.h>
+#include <platform/wintypes.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- Machine root -----------------------------------------------------------------------
+// All state lives under one host folder: QSVL_ROOT, else ~/.local/share/qsvl, unless set here.
+// Setting it creates the folder and the standard Windows folders inside it; an empty name
+// returns to the default, decided again on first use.
+bool PlatSetMachineRoot(const std::string& hostFolder);
+std::string PlatGetMachineRoot();
+
+// Returns every fact to its default (clock included) and forgets the in-process state that
+// belongs to a root: the current directory and the environment block. INI files, registry,
+// spooler and module map keep no in-process copies. Open handles stay valid.
+void PlatResetState();
+
+// Where a Windows path lives on the host, names matched case-insensitively against what
+// exists; none for a path that cannot be mapped (UNC, bad characters, ".." above the drive).
+std::optional<std::string> PlatHostPath(std::u16string_view windowsPath);
+
+// ---- Facts of the machine -------------------------------------------------------------
+void PlatSetOsVersion(DWORD major, DWORD minor, DWORD build, BYTE productType = VER_NT_WORKSTATION);
+void PlatSetServicePack(WORD major, WORD minor, std::u16string_view text);
+void PlatSetTerminalServer(bool terminalServer);
+void PlatSetAdministrator(bool administrator);
+void PlatSetUserName(std::u16string_view userName);
+void PlatSetComputerName(std::u16string_view computerName);
+bool PlatSetAnsiCodePage(UINT codePage);  // 1252 or 932; false for anything else
+void PlatSetUserLocale(LCID lcid);         // 0x0409 by default
+void PlatSetLocaleCountry(std::u16string_view countryCode);  // LOCALE_ICOUNTRY, "1" by default
+void PlatSetProcessImagePath(std::u16string_view windowsPath);  // GetModuleFileNameW(NULL)
+
+// ---- Clock ------------------------------------------------------------------------------
+// A controlled tick count stands still until advanced; Sleep then advances it instead of
+// waiting. A controlled local time advances only with PlatAdvanceTickCount; the system time
+// equals the local time (time zone bias 0) while it is controlled. Wait timeouts of mutexes
+// and events always run on the host's clock.
+void PlatSetTickCount(ULONGLONG milliseconds);
+void PlatAdvanceTickCount(ULONGLONG milliseconds);
+void PlatSetLocalTime(const SYSTEMTIME& localTime);
+void PlatUseRealClock();
+
+// ---- Spooler ----------------------------------------------------------------------------
+// File names of a driver may be bare names; they then live in the driver directory
+// C:\Windows\System32\spool\drivers\x64\3\.
+struct PlatDriverSpec {
+    std::u16string name;
+    std::u16string environment = u"Windows x64";
+    DWORD version = 3;
+    std::u16string driverPath;
+    std::u16string dataFile;
+    std::u16string configFile;
+    std::u16string helpFile;
+    std::vector<std::u16string> dependentFiles;
+    std::u16string monitorName;
+    std::u16string defaultDataType = u"RAW";
+};
+
+struct PlatPrinterSpec {
+    std::u16string name;
+    std::u16string serverName;  // empty for a local printer
+    std::u16string shareName;
+    std::u16string portName = u"LPT1:";
+    std::u16string comment;
+    std::u16string location;
+    std::u16string sepFile;
+    std::u16string printProcessor = u"winprint";
+    std::u16string dataType = u"RAW";
+    std::u16string parameters;
+    DWORD attributes = 0;  // PRINTER_ATTRIBUTE_LOCAL or _NETWORK is added from serverName
+    DWORD priority = 1;
+    DWORD defaultPriority = 0;
+    DWORD status = 0;
+    std::vector<BYTE> devMode;  // DEVMODEW plus its driver part, or empty for none
+    PlatDriverSpec driver;
+};
+
+// Installs (or replaces) a driver record.
+bool PlatAddPrinterDriver(const PlatDriverSpec& driver);
+// Adds the printer and installs its driver; a PlatDriverSpec without a driver path names a driver
+// already installed (it is installed as given when there is none). False, with
+// ERROR_PRINTER_ALREADY_EXISTS, when a printer of that name exists.
+bool PlatAddPrinter(const PlatPrinterSpec& printer);
+std::vector<std::u16string> PlatListPrinters();
+void PlatSetPrinterStatus(std::u16string_view printerName, DWORD status);
+// SetPrinterDataW and its kin answer ERROR_ACCESS_DENIED while this is set.
+void PlatSetPrinterDataReadOnly(bool readOnly);
+
+// ---- Modules ----------------------------------------------------------------------------
+// The module map <root>/modules.map has lines NAME.dll=/abs/path/lib.so (names without case).
+bool PlatRegisterModule(std::u16string_view dllName, const std::string& sharedLibraryPath);
+bool PlatUnregisterModule(std::u16string_view dllName);
+bool PlatClearModules();
+std::string PlatLastModuleError();  // the host loader's message of the last failed load
+
+// ---- Critical sections ----------------------------------------------------------------
+ULONG_PTR PlatGetCriticalSectionSpinCount(const CRITICAL_SECTION* criticalSection);

@@ -1,0 +1,14 @@
+// Everything the platform stand-in offers to Windows code, in one include.
+#pragma once
+
+#include <platform/wintypes.h>
+
+#include <platform/ini.h>
+#include <platform/kernel.h>
+#include <platform/nls.h>
+#include <platform/registry.h>
+#include <platform/security.h>
+#include <platform/spooler.h>
+#include <platform/sync.h>
+#include <platform/timeapi.h>
+#include <platform/version.h>

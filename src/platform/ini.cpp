@@ -1,0 +1,247 @@
+// INI profile functions of the platform stand-in, with Windows' answers: a null section
+// lists the sections and a null key the keys of a section (each name terminated, the list
+// ended by a second terminator); a value that does not fit is cut to nSize-1 characters and a
+// list to nSize-2; a missing file or key gives the default. There is no cache: every call reads
+// the file. Files are 8-bit in the ANSI code page unless they start with a UTF-16LE (or UTF-8)
+// byte-order mark, and keep their encoding and line ends when written.
+#include "ini_document.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+enum class IniEncoding { Ansi, Utf16, Utf8 };
+
+struct IniFile {
+    ResolvedPath path;
+    IniDocument doc;
+    IniEncoding encoding = IniEncoding::Ansi;
+    bool exists = false;
+};
+
+// A bare file name lives in the Windows directory; no name at all means win.ini.
+bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error) {
+    std::u16string name(fileName ? View(fileName) : u"win.ini");
+    if (name.find_first_of(u"\\/:") == std::u16string::npos) name = std::u16string(kWindowsDir) + u"\\" + name;
+    if (!ResolvePath(name, file.path, error)) return false;
+    std::string bytes;
+    int err = 0;
+    if (!ReadHostFile(file.path.host, bytes, &err)) {
+        if (err != ENOENT && err != ENOTDIR) {
+            error = ErrorFromErrno(err);
+            return false;
+        }
+        return true;  // a missing file reads as empty
+    }
+    file.exists = true;
+    std::u16string text;
+    if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE) {
+        file.encoding = IniEncoding::Utf16;
+        text.resize((bytes.size() - 2) / 2);
+        std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+    } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        file.encoding = IniEncoding::Utf8;
+        text = FromUtf8(std::string_view(bytes).substr(3));
+    } else {
+        text = DecodeBytes(bytes, CP_ACP);
+    }
+    file.doc = IniDocument::Parse(text);
+    return true;
+}
+
+bool SaveIni(const IniFile& file) {
+    const std::u16string text = file.doc.Serialize();
+    std::string bytes;
+    switch (file.encoding) {
+        case IniEncoding::Utf16:
+            bytes = "\xFF\xFE";
+            bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+            break;
+        case IniEncoding::Utf8: bytes = "\xEF\xBB\xBF" + ToUtf8(text); break;
+        case IniEncoding::Ansi: bytes = EncodeText(text, CP_ACP); break;
+    }
+    if (!file.path.parentExists) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    DWORD error = ERROR_SUCCESS;
+    if (!WriteHostFileAtomic(file.path.host, bytes, &error)) {
+        SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
+std::u16string StripQuotes(const std::u16string& value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+DWORD CopyValue(std::u16string_view value, LPWSTR buffer, DWORD size) {
+    if (size == 0) return 0;
+    const DWORD n = std::min<DWORD>(static_cast<DWORD>(value.size()), size - 1);
+    if (n > 0) std::memcpy(buffer, value.data(), n * sizeof(WCHAR));
+    buffer[n] = 0;
+    return n;
+}
+
+// Names each followed by a terminator and the list by another; a list that does not fit is
+// cut to size-2 characters and still ends with two terminators.
+DWORD CopyList(const std::vector<std::u16string>& names, LPWSTR buffer, DWORD size) {
+    std::u16string all;
+    for (const auto& name : names) {
+        all += name;
+        all += u'\0';
+    }
+    if (size == 0) return 0;
+    if (size == 1) {
+        buffer[0] = 0;
+        return 0;
+    }
+    if (all.size() + 1 <= size) {
+        std::memcpy(buffer, all.data(), all.size() * sizeof(WCHAR));
+        buffer[all.size()] = 0;
+        if (all.empty()) buffer[1] = 0;
+        return static_cast<DWORD>(all.size());
+    }
+    std::memcpy(buffer, all.data(), (size - 2) * sizeof(WCHAR));
+    buffer[size - 2] = 0;
+    buffer[size - 1] = 0;
+    return size - 2;
+}
+
+bool HasLineBreak(std::u16string_view text) { return text.find_first_of(u"\r\n") != std::u16string_view::npos; }
+
+}  // namespace
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
+                                      LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) {
+    if (lpReturnedString == nullptr || nSize == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    IniFile file;
+    DWORD error = ERROR_SUCCESS;
+    if (!OpenIni(lpFileName, file, error)) {
+        SetLastError(error);
+        lpReturnedString[0] = 0;
+        return 0;
+    }
+    SetLastError(file.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    if (lpAppName == nullptr) return CopyList(file.doc.SectionNames(), lpReturnedString, nSize);
+    if (lpKeyName == nullptr) return CopyList(file.doc.KeyNames(View(lpAppName)), lpReturnedString, nSize);
+    if (const std::u16string* value = file.doc.Find(View(lpAppName), View(lpKeyName)))
+        return CopyValue(StripQuotes(*value), lpReturnedString, nSize);
+    // The default loses its trailing blanks.
+    std::u16string_view fallback = View(lpDefault);
+    while (!fallback.empty() && fallback.back() == u' ') fallback.remove_suffix(1);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return CopyValue(fallback, lpReturnedString, nSize);
+}
+
+UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName) {
+    IniFile file;
+    DWORD error = ERROR_SUCCESS;
+    if (lpAppName == nullptr || lpKeyName == nullptr || !OpenIni(lpFileName, file, error))
+        return static_cast<UINT>(nDefault);
+    const std::u16string* found = file.doc.Find(View(lpAppName), View(lpKeyName));
+    if (found == nullptr) return static_cast<UINT>(nDefault);
+    const std::u16string value = StripQuotes(*found);
+    if (value.empty()) return static_cast<UINT>(nDefault);
+    // The leading decimal digits, after an optional sign; anything else reads as 0.
+    size_t i = 0;
+    bool negative = false;
+    if (value[0] == u'-' || value[0] == u'+') {
+        negative = value[0] == u'-';
+        i = 1;
+    }
+    UINT number = 0;
+    for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i) number = number * 10 + (value[i] - u'0');
+    return negative ? 0u - number : number;
+}
+
+DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize,
+                                       LPCWSTR lpFileName) {
+    if (lpReturnedString == nullptr || lpAppName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    IniFile file;
+    DWORD error = ERROR_SUCCESS;
+    if (!OpenIni(lpFileName, file, error)) {
+        SetLastError(error);
+        return CopyList({}, lpReturnedString, nSize);
+    }
+    return CopyList(file.doc.SectionEntries(View(lpAppName)), lpReturnedString, nSize);
+}
+
+DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWSTR lpFileName) {
+    if (lpszReturnBuffer == nullptr) return 0;
+    IniFile file;
+    DWORD error = ERROR_SUCCESS;
+    if (!OpenIni(lpFileName, file, error)) return CopyList({}, lpszReturnBuffer, nSize);
+    return CopyList(file.doc.SectionNames(), lpszReturnBuffer, nSize);
+}
+
+BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName) {
+    if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr) return TRUE;  // flush: nothing cached
+    if (lpAppName == nullptr || HasLineBreak(View(lpAppName)) || HasLineBreak(View(lpKeyName)) ||
+        HasLineBreak(View(lpString))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    RootFileLock lock("profile");
+    IniFile file;
+    DWORD error = ERROR_SUCCESS;
+    if (!OpenIni(lpFileName, file, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    bool changed;
+    if (lpKeyName == nullptr) {
+        changed = file.doc.DeleteSection(View(lpAppName));
+    } else if (lpString == nullptr) {
+        changed = file.doc.DeleteKey(View(lpAppName), View(lpKeyName));
+    } else {
+        changed = file.doc.Set(View(lpAppName), View(lpKeyName), View(lpString));
+    }
+    if (!changed && (file.exists || lpKeyName == nullptr || lpString == nullptr)) return TRUE;
+    return SaveIni(file) ? TRUE : FALSE;
+}
+
+BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lpFileName) {
+    if (lpAppName == nullptr || HasLineBreak(View(lpAppName))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<std::u16string> entries;
+    for (LPCWSTR p = lpString; p != nullptr && *p != 0; p += std::char_traits<char16_t>::length(p) + 1) {
+        if (HasLineBreak(p)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        entries.emplace_back(p);
+    }
+    RootFileLock lock("profile");
+    IniFile file;
+    DWORD error = ERROR_SUCCESS;
+    if (!OpenIni(lpFileName, file, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    const bool changed = lpString == nullptr ? file.doc.DeleteSection(View(lpAppName))
+                                             : file.doc.ReplaceSection(View(lpAppName), entries);
+    if (!changed) return TRUE;
+    return SaveIni(file) ? TRUE : FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,141 @@
+// Locale facts of the platform stand-in. The user's locale (0x0409 by default) and its
+// country code ("1" by default) are facts a test sets; the ANSI code page of the user locale
+// is the machine's code page. Other locales answer from the small table below.
+#include "plat_internal.h"
+
+#include <cstring>
+
+using namespace plat;
+
+namespace {
+
+// One row per locale the stand-in knows: id, English language name, three-letter name,
+// ISO 639 and ISO 3166 names, English country name, country code, ANSI and OEM code pages,
+// decimal and thousands separators.
+struct LocaleRow {
+    LCID lcid;
+    const char16_t* language;
+    const char16_t* abbreviation;
+    const char16_t* iso639;
+    const char16_t* iso3166;
+    const char16_t* country;
+    const char16_t* countryCode;
+    UINT ansiCodePage;
+    UINT oemCodePage;
+    const char16_t* decimal;
+    const char16_t* thousand;
+};
+
+constexpr LocaleRow kLocales[] = {
+    {0x0409, u"English", u"ENU", u"en", u"US", u"United States", u"1", 1252, 437, u".", u","},
+    {0x0809, u"English", u"ENG", u"en", u"GB", u"United Kingdom", u"44", 1252, 850, u".", u","},
+    {0x0411, u"Japanese", u"JPN", u"ja", u"JP", u"Japan", u"81", 932, 932, u".", u","},
+    {0x0407, u"German", u"DEU", u"de", u"DE", u"Germany", u"49", 1252, 850, u",", u"."},
+    {0x040C, u"French", u"FRA", u"fr", u"FR", u"France", u"33", 1252, 850, u",", u"\u00A0"},
+    {0x0410, u"Italian", u"ITA", u"it", u"IT", u"Italy", u"39", 1252, 850, u",", u"."},
+};
+
+const LocaleRow* FindLocale(LCID lcid) {
+    for (const LocaleRow& row : kLocales)
+        if (row.lcid == lcid) return &row;
+    return nullptr;
+}
+
+std::u16string Number(UINT value) {
+    std::u16string text;
+    do {
+        text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+LCID WINAPI GetUserDefaultLCID() { return CurrentFacts().userLocale; }
+
+LCID WINAPI GetSystemDefaultLCID() { return CurrentFacts().userLocale; }
+
+LANGID WINAPI GetUserDefaultLangID() { return LANGIDFROMLCID(GetUserDefaultLCID()); }
+
+LANGID WINAPI GetSystemDefaultLangID() { return LANGIDFROMLCID(GetSystemDefaultLCID()); }
+
+LANGID WINAPI GetUserDefaultUILanguage() { return LANGIDFROMLCID(GetUserDefaultLCID()); }
+
+int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
+    const Facts facts = CurrentFacts();
+    const bool userDefault = Locale == LOCALE_USER_DEFAULT || Locale == LOCALE_SYSTEM_DEFAULT ||
+                             Locale == 0 || Locale == facts.userLocale;
+    const LCID lcid = userDefault ? facts.userLocale : Locale;
+    const LocaleRow* row = FindLocale(lcid == LOCALE_INVARIANT ? 0x0409 : lcid);
+    if (row == nullptr || cchData < 0 || (cchData > 0 && lpLCData == nullptr)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const bool overrides = userDefault && !(LCType & LOCALE_NOUSEROVERRIDE);
+    const bool asNumber = (LCType & LOCALE_RETURN_NUMBER) != 0;
+    const DWORD type = LCType & ~(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER);
+
+    std::u16string text;
+    bool numeric = false;
+    DWORD number = 0;
+    switch (type) {
+        case LOCALE_ILANGUAGE: {
+            static const char16_t kHex[] = u"0123456789abcdef";
+            for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(lcid >> shift) & 15];
+            numeric = true;
+            number = LANGIDFROMLCID(lcid);
+            break;
+        }
+        case LOCALE_SLANGUAGE:
+        case LOCALE_SENGLANGUAGE: text = row->language; break;
+        case LOCALE_SABBREVLANGNAME: text = row->abbreviation; break;
+        case LOCALE_SISO639LANGNAME: text = row->iso639; break;
+        case LOCALE_SISO3166CTRYNAME: text = row->iso3166; break;
+        case LOCALE_SENGCOUNTRY: text = row->country; break;
+        case LOCALE_SDECIMAL: text = row->decimal; break;
+        case LOCALE_STHOUSAND: text = row->thousand; break;
+        case LOCALE_ICOUNTRY:
+            text = overrides ? facts.country : row->countryCode;
+            numeric = true;
+            for (char16_t c : text) number = (c >= u'0' && c <= u'9') ? number * 10 + (c - u'0') : number;
+            break;
+        case LOCALE_IDEFAULTANSICODEPAGE:
+            number = userDefault ? facts.ansiCodePage : row->ansiCodePage;
+            text = Number(number);
+            numeric = true;
+            break;
+        case LOCALE_IDEFAULTCODEPAGE:
+            number = userDefault ? (facts.ansiCodePage == 932 ? 932 : row->oemCodePage) : row->oemCodePage;
+            text = Number(number);
+            numeric = true;
+            break;
+        default: SetLastError(ERROR_INVALID_FLAGS); return 0;
+    }
+    if (asNumber) {
+        if (!numeric) {
+            SetLastError(ERROR_INVALID_FLAGS);
+            return 0;
+        }
+        constexpr int kNumberSize = sizeof(DWORD) / sizeof(WCHAR);
+        if (cchData == 0) return kNumberSize;
+        if (cchData < kNumberSize) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        std::memcpy(lpLCData, &number, sizeof number);
+        return kNumberSize;
+    }
+    const int needed = static_cast<int>(text.size()) + 1;
+    if (cchData == 0) return needed;
+    if (cchData < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(lpLCData, text.c_str(), static_cast<size_t>(needed) * sizeof(WCHAR));
+    return needed;
+}
+
+}  // extern "C"

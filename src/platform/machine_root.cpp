@@ -1,0 +1,204 @@
+// The machine root and the facts of the machine. One host folder holds all state: the
+// drives (drive_c, ...), the registry hives, the spooler's printers, the lock files and the
+// module map. The facts (OS version, user, code page, ...) are in-process values that tests
+// and the host set through the control interface.
+#include "plat_internal.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <set>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_root;  // empty until first use or PlatSetMachineRoot
+Facts g_facts;
+std::set<std::string> g_madeFolders;  // host folders known to exist
+
+std::string DefaultRoot() {
+    if (const char* env = std::getenv("QSVL_ROOT"); env != nullptr && *env != 0) return env;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h != nullptr && *h != 0) {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        home = pw->pw_dir;
+    } else {
+        home = "/tmp";
+    }
+    return home + "/.local/share/qsvl";
+}
+
+std::string Absolute(std::string path) {
+    if (!path.empty() && path[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + path;
+    }
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+void MakeOnce(const std::string& folder, unsigned mode) {
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_madeFolders.count(folder)) return;
+    }
+    if (MakeHostDirs(folder, mode)) {
+        std::lock_guard lock(g_mutex);
+        g_madeFolders.insert(folder);
+    }
+}
+
+// The folders every Windows installation has, so that callers find the system, driver,
+// temporary and profile folders in place.
+void MakeSkeleton(const std::string& root, const std::u16string& user) {
+    const std::string c = root + "/drive_c";
+    const std::string profile = c + "/Users/" + ToUtf8(user);
+    for (const char* sub : {"/Windows/System32/spool/drivers/x64/3", "/Windows/Temp", "/ProgramData",
+                            "/Program Files", "/Users/Public"})
+        MakeOnce(c + sub, 0777);
+    for (const char* sub : {"/AppData/Local/Temp", "/AppData/LocalLow", "/AppData/Roaming"})
+        MakeOnce(profile + sub, 0777);
+}
+
+}  // namespace
+
+Facts CurrentFacts() {
+    std::lock_guard lock(g_mutex);
+    return g_facts;
+}
+
+std::string RootDir() {
+    std::string root;
+    std::u16string user;
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_root.empty()) g_root = Absolute(DefaultRoot());
+        root = g_root;
+        user = g_facts.userName;
+    }
+    MakeSkeleton(root, user);
+    return root;
+}
+
+std::string RootSubdir(std::string_view name) {
+    const std::string folder = RootDir() + "/" + std::string(name);
+    MakeOnce(folder, name == "locks" ? 0700 : 0777);
+    return folder;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+namespace {
+template <typename F>
+void ChangeFacts(F change) {
+    std::lock_guard lock(g_mutex);
+    change(g_facts);
+}
+}  // namespace
+
+bool PlatSetMachineRoot(const std::string& hostFolder) {
+    if (hostFolder.empty()) {
+        // Back to the default root, decided again on first use.
+        std::lock_guard lock(g_mutex);
+        g_root.clear();
+        g_madeFolders.clear();
+        return true;
+    }
+    const std::string root = Absolute(hostFolder);
+    if (!MakeHostDirs(root, 0777)) return false;
+    std::u16string user;
+    {
+        std::lock_guard lock(g_mutex);
+        g_root = root;
+        g_madeFolders.clear();  // a folder of the same name may have been removed meanwhile
+        user = g_facts.userName;
+    }
+    MakeSkeleton(root, user);
+    return true;
+}
+
+std::string PlatGetMachineRoot() { return RootDir(); }
+
+void PlatResetState() {
+    ChangeFacts([](Facts& f) { f = Facts{}; });
+    {
+        std::lock_guard lock(g_mutex);
+        g_madeFolders.clear();
+    }
+    RootDir();  // the default user's folders
+    ResetPathState();
+    ResetEnvironment();
+    ResetClock();
+    ResetSpoolerState();
+}
+
+std::optional<std::string> PlatHostPath(std::u16string_view windowsPath) {
+    ResolvedPath resolved;
+    DWORD error = 0;
+    if (!ResolvePath(windowsPath, resolved, error)) return std::nullopt;
+    return resolved.host;
+}
+
+void PlatSetOsVersion(DWORD major, DWORD minor, DWORD build, BYTE productType) {
+    ChangeFacts([&](Facts& f) {
+        f.major = major;
+        f.minor = minor;
+        f.build = build;
+        f.productType = productType;
+    });
+}
+
+void PlatSetServicePack(WORD major, WORD minor, std::u16string_view text) {
+    ChangeFacts([&](Facts& f) {
+        f.servicePackMajor = major;
+        f.servicePackMinor = minor;
+        f.servicePackText = std::u16string(text.substr(0, 127));
+    });
+}
+
+void PlatSetTerminalServer(bool terminalServer) {
+    ChangeFacts([&](Facts& f) { f.terminalServer = terminalServer; });
+}
+
+void PlatSetAdministrator(bool administrator) {
+    ChangeFacts([&](Facts& f) { f.administrator = administrator; });
+}
+
+void PlatSetUserName(std::u16string_view userName) {
+    ChangeFacts([&](Facts& f) { f.userName = std::u16string(userName); });
+    RootDir();  // the new user's profile folders
+    UpdateUserEnvironment();
+}
+
+void PlatSetComputerName(std::u16string_view computerName) {
+    ChangeFacts([&](Facts& f) { f.computerName = std::u16string(computerName); });
+    UpdateUserEnvironment();
+}
+
+bool PlatSetAnsiCodePage(UINT codePage) {
+    if (codePage != 1252 && codePage != 932) return false;
+    if (!IsCodePageSupported(codePage)) return false;
+    ChangeFacts([&](Facts& f) { f.ansiCodePage = codePage; });
+    return true;
+}
+
+void PlatSetUserLocale(LCID lcid) {
+    ChangeFacts([&](Facts& f) { f.userLocale = lcid; });
+}
+
+void PlatSetLocaleCountry(std::u16string_view countryCode) {
+    ChangeFacts([&](Facts& f) { f.country = std::u16string(countryCode); });
+}
+
+void PlatSetProcessImagePath(std::u16string_view windowsPath) {
+    ChangeFacts([&](Facts& f) { f.processImage = std::u16string(windowsPath); });
+}
+
+void PlatSetPrinterDataReadOnly(bool readOnly) {
+    ChangeFacts([&](Facts& f) { f.printerDataReadOnly = readOnly; });
+}

@@ -1,0 +1,166 @@
+// Shared internals of the platform stand-in: text helpers, the machine root and its facts,
+// Windows path mapping, host file helpers and the table of kernel handles.
+#pragma once
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// ---- Text (text_util.cpp) ---------------------------------------------------------------
+
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+inline std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+// Simple one-to-one case mapping for ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and
+// full-width Latin letters; enough for names the system compares without case.
+char16_t UpperChar(char16_t c);
+char16_t LowerChar(char16_t c);
+std::u16string Upper(std::u16string_view text);
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+
+// Host file name for an arbitrary name: letters, digits, ' ', '.', '_', '-' stay, the rest
+// becomes %XX of its UTF-8 bytes.
+std::string EncodeFileName(std::u16string_view name);
+
+// Escaped, quoted text for the text stores: \\ \" \n \r \t \0 and \uXXXX for anything that is
+// not printable; the rest is UTF-8.
+std::string QuoteText(std::u16string_view text);
+// Parses a quoted text at text[pos] (which must be '"'); pos moves past the closing quote.
+bool UnquoteText(std::string_view text, size_t& pos, std::u16string& out);
+std::string HexBytes(std::span<const BYTE> bytes);
+bool ParseHexBytes(std::string_view text, std::vector<BYTE>& out);
+
+// Windows' two ways of answering a string into a caller's buffer (in characters):
+// length without terminator when it fits, else the size needed with the terminator.
+DWORD CopyOutLength(std::u16string_view text, LPWSTR buffer, DWORD size);
+
+// ---- Code pages (codepages.cpp) --------------------------------------------------------
+
+UINT ResolveCodePage(UINT codePage);  // CP_ACP and CP_THREAD_ACP to the ANSI code page
+std::u16string DecodeBytes(std::string_view bytes, UINT codePage);
+std::string EncodeText(std::u16string_view text, UINT codePage);
+bool IsCodePageSupported(UINT codePage);
+
+// ---- Machine root and facts (machine_root.cpp) ------------------------------------------
+
+struct Facts {
+    DWORD major = 10;
+    DWORD minor = 0;
+    DWORD build = 19045;
+    BYTE productType = VER_NT_WORKSTATION;
+    WORD servicePackMajor = 0;
+    WORD servicePackMinor = 0;
+    std::u16string servicePackText;
+    bool terminalServer = false;
+    bool administrator = false;
+    std::u16string userName = u"user";
+    std::u16string computerName = u"QSVL-PC";
+    UINT ansiCodePage = 1252;
+    LCID userLocale = 0x0409;
+    std::u16string country = u"1";
+    bool printerDataReadOnly = false;
+    std::u16string processImage = u"C:\\Windows\\System32\\spoolsv.exe";
+};
+
+Facts CurrentFacts();
+std::string RootDir();  // host folder of the machine root, without a trailing slash
+// A host folder inside the root for the stand-in's own files ("registry", "spool", "locks").
+std::string RootSubdir(std::string_view name);
+
+// Resets owned by other files, called by PlatResetState.
+void ResetPathState();
+void ResetEnvironment();
+void ResetClock();
+void ResetSpoolerState();
+void UpdateUserEnvironment();  // after the user or computer name changed
+
+// ---- Paths (paths.cpp) ------------------------------------------------------------------
+
+constexpr char16_t kWindowsDir[] = u"C:\\Windows";
+constexpr char16_t kSystemDir[] = u"C:\\Windows\\System32";
+constexpr char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64";
+constexpr char16_t kDriverVersionDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+
+struct ResolvedPath {
+    std::u16string full;    // absolute Windows path, the given case kept
+    std::string host;       // host path, existing names in their stored case
+    std::string hostParent; // host path of the folder holding the last name
+    std::u16string leaf;    // last name as given (empty for a drive root)
+    bool exists = false;        // the whole path exists on the host
+    bool parentExists = false;  // the folder of the last name exists
+    bool isDriveRoot = false;
+};
+
+// Makes a Windows path absolute (current directory, drive-relative forms), collapses "." and
+// "..", and checks names. Wildcards are allowed in the last name when asked.
+bool NormalizePath(std::u16string_view path, std::u16string& full, DWORD& error, bool wildcards = false);
+bool ResolvePath(std::u16string_view path, ResolvedPath& out, DWORD& error, bool wildcards = false);
+std::u16string CurrentDirectory();
+
+// ---- Host files (host_files.cpp) --------------------------------------------------------
+
+DWORD ErrorFromErrno(int err);
+bool ReadHostFile(const std::string& path, std::string& out, int* err = nullptr);
+// Writes to a temporary file in the same folder and renames it over path.
+bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, DWORD* error = nullptr);
+bool MakeHostDirs(const std::string& path, unsigned mode = 0777);
+bool HostExists(const std::string& path);
+bool HostIsDirectory(const std::string& path);
+ULONGLONG UnixToFileTime(std::int64_t seconds, long nanoseconds);
+FILETIME ToFileTime(ULONGLONG value);
+ULONGLONG FromFileTime(const FILETIME& ft);
+
+// Holds an exclusive lock on <root>/locks/<name>.lock for the life of the object, so that
+// read-modify-write cycles of the processes of one root do not interleave.
+class RootFileLock {
+public:
+    explicit RootFileLock(std::string_view name);
+    ~RootFileLock();
+    RootFileLock(const RootFileLock&) = delete;
+    RootFileLock& operator=(const RootFileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// ---- Kernel handles (handles.cpp) ------------------------------------------------------
+
+enum class ObjectKind { File, Mapping, Find, Mutex, Event, Token, Key, Printer };
+
+struct KernelObject {
+    explicit KernelObject(ObjectKind k) : kind(k) {}
+    virtual ~KernelObject() = default;
+    const ObjectKind kind;
+};
+
+HANDLE AddHandle(std::shared_ptr<KernelObject> object);
+std::shared_ptr<KernelObject> FindHandle(HANDLE handle, ObjectKind kind);
+// Removes the handle when it names an object of that kind.
+bool RemoveHandle(HANDLE handle, ObjectKind kind);
+
+template <typename T>
+std::shared_ptr<T> HandleAs(HANDLE handle, ObjectKind kind) {
+    return std::static_pointer_cast<T>(FindHandle(handle, kind));
+}
+
+inline HANDLE CurrentProcessPseudoHandle() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
+inline HANDLE CurrentThreadPseudoHandle() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
+
+// Closes what CloseHandle may close (files, mappings, mutexes, events, tokens).
+bool CloseKernelHandle(HANDLE handle);
+
+// Waits on a mutex handle (mutex.cpp); false when the handle is no mutex.
+bool WaitOnMutexHandle(HANDLE handle, DWORD milliseconds, DWORD& result);
+
+}  // namespace plat

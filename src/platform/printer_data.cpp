@@ -1,0 +1,144 @@
+// Printer data of the platform stand-in: typed values under keys of a printer, kept in the
+// printer's data.txt; GetPrinterDataW and SetPrinterDataW use the key "PrinterDriverData".
+// Reads answer ERROR_MORE_DATA with the size needed (also when no buffer is given) and
+// ERROR_FILE_NOT_FOUND for a missing value. While the read-only fact is set, every change
+// answers ERROR_ACCESS_DENIED.
+#include "spooler_store.h"
+
+#include <cstring>
+
+namespace plat {
+namespace {
+
+constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
+
+// The printer behind a handle, or the error to answer.
+DWORD PrinterNameOf(HANDLE handle, std::u16string& name) {
+    auto printer = HandleAs<PrinterObject>(handle, ObjectKind::Printer);
+    if (!printer) return ERROR_INVALID_HANDLE;
+    if (printer->server) return ERROR_INVALID_HANDLE;
+    PrinterRecord record;
+    if (LoadPrinter(printer->name, record) != ERROR_SUCCESS) return ERROR_INVALID_PRINTER_NAME;
+    name = record.name;
+    return ERROR_SUCCESS;
+}
+
+DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view value, LPDWORD type, LPBYTE data,
+                DWORD size, LPDWORD needed) {
+    if (needed == nullptr || key.empty()) return ERROR_INVALID_PARAMETER;
+    std::u16string printer;
+    if (const DWORD status = PrinterNameOf(handle, printer); status != ERROR_SUCCESS) return status;
+    KeyTree tree;
+    if (const DWORD status = LoadKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS) return status;
+    KeyNode* node = tree.Find(key);
+    const KeyValue* found = node ? node->Value(value) : nullptr;
+    if (found == nullptr) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = found->type;
+    *needed = static_cast<DWORD>(found->data.size());
+    if (data == nullptr || size < found->data.size()) return ERROR_MORE_DATA;
+    if (!found->data.empty()) std::memcpy(data, found->data.data(), found->data.size());
+    return ERROR_SUCCESS;
+}
+
+template <typename Change>
+DWORD ChangeData(HANDLE handle, Change change) {
+    std::u16string printer;
+    if (const DWORD status = PrinterNameOf(handle, printer); status != ERROR_SUCCESS) return status;
+    if (CurrentFacts().printerDataReadOnly) return ERROR_ACCESS_DENIED;
+    RootFileLock lock("spooler-data");
+    KeyTree tree;
+    const std::string path = PrinterDataPath(printer);
+    if (const DWORD status = LoadKeyTree(path, tree); status != ERROR_SUCCESS) return status;
+    if (const DWORD status = change(tree); status != ERROR_SUCCESS) return status;
+    return SaveKeyTree(path, tree, "Printer data of " + ToUtf8(printer));
+}
+
+DWORD WriteValue(HANDLE handle, std::u16string_view key, std::u16string_view value, DWORD type, LPBYTE data,
+                 DWORD size) {
+    if (key.empty() || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
+    return ChangeData(handle, [&](KeyTree& tree) -> DWORD {
+        bool created = false;
+        KeyNode* node = tree.Create(key, created);
+        if (node == nullptr) return ERROR_INVALID_PARAMETER;
+        node->SetValue(value, type, std::span<const BYTE>(data, size));
+        return ERROR_SUCCESS;
+    });
+}
+
+DWORD RemoveValue(HANDLE handle, std::u16string_view key, std::u16string_view value) {
+    if (key.empty()) return ERROR_INVALID_PARAMETER;
+    return ChangeData(handle, [&](KeyTree& tree) -> DWORD {
+        KeyNode* node = tree.Find(key);
+        return node && node->RemoveValue(value) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
+}
+
+}  // namespace
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                             LPDWORD pcbNeeded) {
+    return ReadValue(hPrinter, kDriverDataKey, View(pValueName), pType, pData, nSize, pcbNeeded);
+}
+
+DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData,
+                               DWORD nSize, LPDWORD pcbNeeded) {
+    return ReadValue(hPrinter, View(pKeyName), View(pValueName), pType, pData, nSize, pcbNeeded);
+}
+
+DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
+    return WriteValue(hPrinter, kDriverDataKey, View(pValueName), Type, pData, cbData);
+}
+
+DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type, LPBYTE pData,
+                               DWORD cbData) {
+    return WriteValue(hPrinter, View(pKeyName), View(pValueName), Type, pData, cbData);
+}
+
+DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) {
+    return RemoveValue(hPrinter, kDriverDataKey, View(pValueName));
+}
+
+DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName) {
+    return RemoveValue(hPrinter, View(pKeyName), View(pValueName));
+}
+
+DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
+                              LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData, LPDWORD pcbData) {
+    if (pcbValueName == nullptr || pcbData == nullptr) return ERROR_INVALID_PARAMETER;
+    std::u16string printer;
+    if (const DWORD status = PrinterNameOf(hPrinter, printer); status != ERROR_SUCCESS) return status;
+    KeyTree tree;
+    if (const DWORD status = LoadKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS) return status;
+    const KeyNode* node = tree.Find(kDriverDataKey);
+    const size_t count = node ? node->values.size() : 0;
+    if (dwIndex >= count) return ERROR_NO_MORE_ITEMS;
+    if (cbValueName == 0 && cbData == 0) {
+        // Both sizes zero asks for the largest name (bytes, with terminator) and data.
+        DWORD maxName = 0, maxData = 0;
+        for (const KeyValue& v : node->values) {
+            maxName = std::max<DWORD>(maxName, static_cast<DWORD>((v.name.size() + 1) * sizeof(WCHAR)));
+            maxData = std::max<DWORD>(maxData, static_cast<DWORD>(v.data.size()));
+        }
+        *pcbValueName = maxName;
+        *pcbData = maxData;
+        return ERROR_SUCCESS;
+    }
+    const KeyValue& value = node->values[dwIndex];
+    const auto nameBytes = static_cast<DWORD>((value.name.size() + 1) * sizeof(WCHAR));
+    const auto dataBytes = static_cast<DWORD>(value.data.size());
+    *pcbValueName = nameBytes;
+    *pcbData = dataBytes;
+    if (pType) *pType = value.type;
+    if (pValueName == nullptr || cbValueName < nameBytes || (dataBytes > 0 && (pData == nullptr || cbData < dataBytes)))
+        return ERROR_MORE_DATA;
+    std::memcpy(pValueName, value.name.c_str(), nameBytes);
+    if (dataBytes) std::memcpy(pData, value.data.data(), dataBytes);
+    return ERROR_SUCCESS;
+}
+
+}  // extern "C"

@@ -1,0 +1,289 @@
+// Registry of the platform stand-in. HKEY_LOCAL_MACHINE lives in
+// <root>/registry/HKEY_LOCAL_MACHINE.txt and HKEY_CURRENT_USER in one file per user; each call
+// reads the hive afresh, and each change is a locked read-modify-write with an atomic
+// replacement, so processes on one root see each other's writes. An open key is a path; a
+// key deleted under an open handle answers ERROR_KEY_DELETED.
+#include "keystore.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace plat {
+
+namespace {
+
+enum class Hive { LocalMachine, CurrentUser };
+
+struct KeyObject : KernelObject {
+    KeyObject() : KernelObject(ObjectKind::Key) {}
+    Hive hive = Hive::LocalMachine;
+    std::u16string path;
+    REGSAM access = 0;
+};
+
+struct OpenKey {
+    Hive hive;
+    std::u16string path;
+    REGSAM access;
+};
+
+std::string HiveName(Hive hive) {
+    return hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE"
+                                      : "HKEY_CURRENT_USER-" + EncodeFileName(CurrentFacts().userName);
+}
+
+std::string HivePath(Hive hive) { return RootSubdir("registry") + "/" + HiveName(hive) + ".txt"; }
+
+REGSAM MapAccess(REGSAM sam) {
+    REGSAM mapped = sam & 0x00FFFFFF;
+    if (sam & (GENERIC_READ | GENERIC_EXECUTE)) mapped |= KEY_READ;
+    if (sam & GENERIC_WRITE) mapped |= KEY_WRITE;
+    if (sam & (GENERIC_ALL | 0x02000000 /* MAXIMUM_ALLOWED */)) mapped |= KEY_ALL_ACCESS;
+    return mapped;
+}
+
+bool Resolve(HKEY key, OpenKey& out) {
+    if (key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER) {
+        out = {key == HKEY_LOCAL_MACHINE ? Hive::LocalMachine : Hive::CurrentUser, u"", KEY_ALL_ACCESS};
+        return true;
+    }
+    auto object = HandleAs<KeyObject>(reinterpret_cast<HANDLE>(key), ObjectKind::Key);
+    if (!object) return false;
+    out = {object->hive, object->path, object->access};
+    return true;
+}
+
+std::u16string Join(const std::u16string& base, std::u16string_view sub) {
+    std::u16string path = base;
+    for (const auto& name : SplitKeyPath(sub)) {
+        if (!path.empty()) path += u'\\';
+        path += name;
+    }
+    return path;
+}
+
+// Loads the hive of an open key and finds the key; answers the registry error otherwise.
+LONG LoadKey(const OpenKey& key, KeyTree& tree, KeyNode*& node) {
+    const DWORD loaded = LoadKeyTree(HivePath(key.hive), tree);
+    if (loaded != ERROR_SUCCESS) return static_cast<LONG>(loaded);
+    node = tree.Find(key.path);
+    return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+LONG SaveHive(Hive hive, const KeyTree& tree) {
+    return static_cast<LONG>(SaveKeyTree(HivePath(hive), tree, "Registry hive " + HiveName(hive)));
+}
+
+FILETIME HiveTime(Hive hive) {
+    struct stat st {};
+    if (::stat(HivePath(hive).c_str(), &st) != 0) return FILETIME{0, 0};
+    return ToFileTime(UnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec));
+}
+
+HKEY NewKeyHandle(Hive hive, std::u16string path, REGSAM access) {
+    auto object = std::make_shared<KeyObject>();
+    object->hive = hive;
+    object->path = std::move(path);
+    object->access = MapAccess(access);
+    return reinterpret_cast<HKEY>(AddHandle(object));
+}
+
+// Copies a name into a caller's buffer counted in characters with the terminator.
+LONG CopyName(const std::u16string& name, LPWSTR buffer, LPDWORD count) {
+    if (buffer == nullptr || count == nullptr) return ERROR_INVALID_PARAMETER;
+    if (name.size() + 1 > *count) return ERROR_MORE_DATA;
+    std::memcpy(buffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+    *count = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+// The two-call size protocol of value data.
+LONG CopyData(const KeyValue& value, LPDWORD type, LPBYTE data, LPDWORD size) {
+    if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
+    if (type) *type = value.type;
+    const auto needed = static_cast<DWORD>(value.data.size());
+    if (size == nullptr) return ERROR_SUCCESS;
+    if (data == nullptr) {
+        *size = needed;
+        return ERROR_SUCCESS;
+    }
+    if (*size < needed) {
+        *size = needed;
+        return ERROR_MORE_DATA;
+    }
+    if (needed) std::memcpy(data, value.data.data(), needed);
+    *size = needed;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
+    if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
+    *phkResult = nullptr;
+    OpenKey base;
+    if (!Resolve(hKey, base)) return ERROR_INVALID_HANDLE;
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(base, tree, node); status != ERROR_SUCCESS) return status;
+    const std::u16string path = Join(base.path, View(lpSubKey));
+    if (tree.Find(path) == nullptr) return ERROR_FILE_NOT_FOUND;
+    *phkResult = NewKeyHandle(base.hive, path, samDesired);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
+                               REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                               LPDWORD lpdwDisposition) {
+    if (phkResult == nullptr || lpSubKey == nullptr) return ERROR_INVALID_PARAMETER;
+    *phkResult = nullptr;
+    OpenKey base;
+    if (!Resolve(hKey, base)) return ERROR_INVALID_HANDLE;
+    RootFileLock lock("registry-" + HiveName(base.hive));
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(base, tree, node); status != ERROR_SUCCESS) return status;
+    const std::u16string path = Join(base.path, View(lpSubKey));
+    const bool existed = tree.Find(path) != nullptr;
+    if (!existed && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+    bool created = false;
+    if (tree.Create(path, created) == nullptr) return ERROR_INVALID_PARAMETER;
+    if (created) {
+        if (const LONG status = SaveHive(base.hive, tree); status != ERROR_SUCCESS) return status;
+    }
+    if (lpdwDisposition) *lpdwDisposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    *phkResult = NewKeyHandle(base.hive, path, samDesired);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegCloseKey(HKEY hKey) {
+    if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_CURRENT_USER || hKey == HKEY_CLASSES_ROOT || hKey == HKEY_USERS)
+        return ERROR_SUCCESS;
+    return RemoveHandle(reinterpret_cast<HANDLE>(hKey), ObjectKind::Key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                                LPDWORD lpcbData) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    const KeyValue* value = node->Value(View(lpValueName));
+    if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+    return CopyData(*value, lpType, lpData, lpcbData);
+}
+
+LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                              DWORD cbData) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    if (!(key.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    if (lpData == nullptr && cbData != 0) return ERROR_NOACCESS;
+    RootFileLock lock("registry-" + HiveName(key.hive));
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    node->SetValue(View(lpValueName), dwType, std::span<const BYTE>(lpData, cbData));
+    return SaveHive(key.hive, tree);
+}
+
+LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                             LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    if (!(key.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    const auto children = node->SortedChildren();
+    if (dwIndex >= children.size()) return ERROR_NO_MORE_ITEMS;
+    if (const LONG status = CopyName(children[dwIndex]->name, lpName, lpcchName); status != ERROR_SUCCESS)
+        return status;
+    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpftLastWriteTime) *lpftLastWriteTime = HiveTime(key.hive);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
+                             LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    if (dwIndex >= node->values.size()) return ERROR_NO_MORE_ITEMS;
+    const KeyValue& value = node->values[dwIndex];
+    const LONG nameStatus = CopyName(value.name, lpValueName, lpcchValueName);
+    if (nameStatus != ERROR_SUCCESS) return nameStatus;
+    return CopyData(value, lpType, lpData, lpcbData);
+}
+
+LSTATUS WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    if (!(key.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    RootFileLock lock("registry-" + HiveName(key.hive));
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    if (!node->RemoveValue(View(lpValueName))) return ERROR_FILE_NOT_FOUND;
+    return SaveHive(key.hive, tree);
+}
+
+LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    const std::vector<std::u16string> names = SplitKeyPath(View(lpSubKey));
+    if (names.empty()) return ERROR_INVALID_PARAMETER;
+    RootFileLock lock("registry-" + HiveName(key.hive));
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    const std::u16string path = Join(key.path, View(lpSubKey));
+    KeyNode* target = tree.Find(path);
+    if (target == nullptr) return ERROR_FILE_NOT_FOUND;
+    if (!target->children.empty()) return ERROR_ACCESS_DENIED;  // sub-keys must go first
+    const size_t slash = path.rfind(u'\\');
+    KeyNode* parent = slash == std::u16string::npos ? &tree.root : tree.Find(path.substr(0, slash));
+    parent->RemoveChild(names.back());
+    return SaveHive(key.hive, tree);
+}
+
+LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+                                LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                                LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                                LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    DWORD maxSubKey = 0, maxValueName = 0, maxValue = 0;
+    for (const auto& child : node->children) maxSubKey = std::max<DWORD>(maxSubKey, static_cast<DWORD>(child->name.size()));
+    for (const KeyValue& v : node->values) {
+        maxValueName = std::max<DWORD>(maxValueName, static_cast<DWORD>(v.name.size()));
+        maxValue = std::max<DWORD>(maxValue, static_cast<DWORD>(v.data.size()));
+    }
+    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpcSubKeys) *lpcSubKeys = static_cast<DWORD>(node->children.size());
+    if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = maxSubKey;
+    if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
+    if (lpcValues) *lpcValues = static_cast<DWORD>(node->values.size());
+    if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = maxValueName;
+    if (lpcbMaxValueLen) *lpcbMaxValueLen = maxValue;
+    if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = 0;
+    if (lpftLastWriteTime) *lpftLastWriteTime = HiveTime(key.hive);
+    return ERROR_SUCCESS;
+}
+
+}  // extern "C"

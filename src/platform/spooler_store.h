@@ -1,0 +1,72 @@
+// The spooler's records under the machine root:
+//   <root>/spool/printers/<name>/printer.txt  the printer's fields and stored device mode (hex)
+//   <root>/spool/printers/<name>/data.txt     its printer data (keystore.h format)
+//   <root>/spool/drivers/<environment>/<driver>.txt  an installed driver
+// Each file holds "Field=value" lines, texts quoted; folder and file names are the names
+// upper-cased and encoded, so that look-ups ignore case.
+#pragma once
+
+#include "keystore.h"
+
+namespace plat {
+
+struct PrinterRecord {
+    std::u16string name;
+    std::u16string serverName;
+    std::u16string shareName;
+    std::u16string portName;
+    std::u16string driverName;
+    std::u16string comment;
+    std::u16string location;
+    std::u16string sepFile;
+    std::u16string printProcessor;
+    std::u16string dataType;
+    std::u16string parameters;
+    DWORD attributes = 0;
+    DWORD priority = 1;
+    DWORD defaultPriority = 0;
+    DWORD startTime = 0;
+    DWORD untilTime = 0;
+    DWORD status = 0;
+    std::vector<BYTE> devMode;
+};
+
+struct DriverRecord {
+    std::u16string name;
+    std::u16string environment;
+    DWORD version = 3;
+    std::u16string driverPath;
+    std::u16string dataFile;
+    std::u16string configFile;
+    std::u16string helpFile;
+    std::vector<std::u16string> dependentFiles;
+    std::u16string monitorName;
+    std::u16string defaultDataType;
+};
+
+constexpr char16_t kDefaultEnvironment[] = u"Windows x64";
+
+// An open printer handle: the printer's stored name, or the local print server itself.
+struct PrinterObject : KernelObject {
+    PrinterObject() : KernelObject(ObjectKind::Printer) {}
+    std::u16string name;
+    bool server = false;
+};
+
+std::string PrinterFolder(std::u16string_view printerName);
+std::string PrinterDataPath(std::u16string_view printerName);
+
+// Answers ERROR_INVALID_PRINTER_NAME for an unknown printer and ERROR_BADDB for a damaged file.
+DWORD LoadPrinter(std::u16string_view printerName, PrinterRecord& printer);
+DWORD SavePrinter(const PrinterRecord& printer);
+bool DeletePrinterFiles(std::u16string_view printerName);
+std::vector<std::u16string> ListPrinterNames();
+
+DWORD LoadDriver(std::u16string_view driverName, std::u16string_view environment, DriverRecord& driver);
+DWORD SaveDriver(const DriverRecord& driver);
+
+// A device mode is whole when it is at least the fixed part up to dmFields and its two size
+// fields do not point past the bytes given; the stored copy is dmSize + dmDriverExtra bytes.
+bool CheckDevMode(const BYTE* bytes, size_t available, std::vector<BYTE>& stored);
+
+}  // namespace plat

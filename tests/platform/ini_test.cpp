@@ -1,0 +1,275 @@
+// INI profile functions: look-ups, lists, truncation and return values, integers, writes that
+// keep the rest of the file, deletion, encodings and where bare file names live.
+#include "machine_root.h"
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char16_t* kIni = u"C:\\Windows\\Temp\\test.ini";
+
+class IniTest : public MachineRootTest {
+protected:
+    static std::u16string Get(const char16_t* section, const char16_t* key, const char16_t* fallback = u"dflt",
+                              DWORD size = 256, DWORD* result = nullptr) {
+        std::u16string buffer(size + 2, u'#');
+        const DWORD n = GetPrivateProfileStringW(section, key, fallback, buffer.data(), size, kIni);
+        if (result) *result = n;
+        return std::u16string(buffer.data(), n);
+    }
+    // The list a null section or key answers, as names.
+    static std::vector<std::u16string> List(const char16_t* section, DWORD size, DWORD* result = nullptr) {
+        std::u16string buffer(size + 2, u'#');
+        const DWORD n = GetPrivateProfileStringW(section, nullptr, u"", buffer.data(), size, kIni);
+        if (result) *result = n;
+        std::vector<std::u16string> names;
+        for (size_t at = 0; at < n;) {
+            names.emplace_back(buffer.c_str() + at);
+            at += names.back().size() + 1;
+        }
+        EXPECT_EQ(buffer[n], u'\0');
+        if (n == 0 && size > 1) {
+            EXPECT_EQ(buffer[1], u'\0') << "an empty list is two terminators";
+        }
+        return names;
+    }
+};
+
+TEST_F(IniTest, ReadsValuesWithoutCaseBlanksOrQuotes) {
+    ASSERT_TRUE(WriteRootFile(kIni,
+                              "; comment\r\n"
+                              "[Main]\r\n"
+                              "  Name  =  plain value  \r\n"
+                              "Quoted=\"  kept blanks  \"\r\n"
+                              "Single='x'\r\n"
+                              "Half=\"open\r\n"
+                              "Empty=\r\n"
+                              "NoEquals\r\n"
+                              "[ Other ]\r\n"
+                              "Name=other\r\n"));
+    struct Case {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        {u"main", u"NAME", u"plain value"}, {u"Main", u"quoted", u"  kept blanks  "}, {u"Main", u"Single", u"x"},
+        {u"Main", u"Half", u"\"open"},      {u"Main", u"Empty", u""},                  {u"Main", u"NoEquals", u""},
+        {u"other", u"name", u"other"},      {u"Main", u"Missing", u"dflt"},            {u"Nope", u"Name", u"dflt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.section) + "/" + U8(c.key));
+        EXPECT_EQ(Get(c.section, c.key), c.value);
+    }
+}
+
+TEST_F(IniTest, MissingFileGivesTheDefaultWithoutTrailingBlanks) {
+    EXPECT_EQ(Get(u"S", u"K", u"fallback   "), u"fallback");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(Get(u"S", u"K", nullptr), u"");
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 77, kIni), 77u);
+}
+
+TEST_F(IniTest, ValueTruncationAnswersSizeMinusOne) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[S]\nK=abcdef\n"));
+    DWORD n = 0;
+    EXPECT_EQ(Get(u"S", u"K", u"", 4, &n), u"abc");
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(Get(u"S", u"K", u"", 7, &n), u"abcdef");
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(Get(u"S", u"K", u"", 6, &n), u"abcde");
+    EXPECT_EQ(n, 5u);
+    EXPECT_EQ(Get(u"S", u"Missing", u"default", 4, &n), u"def");
+    EXPECT_EQ(Get(u"S", u"K", u"", 1, &n), u"");
+}
+
+TEST_F(IniTest, NullSectionListsSectionsAndNullKeyListsKeys) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[One]\na=1\nb=2\n[Two]\n[one]\nc=3\n"));
+    EXPECT_EQ(List(nullptr, 256), (std::vector<std::u16string>{u"One", u"Two"}));
+    EXPECT_EQ(List(u"ONE", 256), (std::vector<std::u16string>{u"a", u"b"}));
+    EXPECT_EQ(List(u"Two", 256), std::vector<std::u16string>{});
+    EXPECT_EQ(List(u"Missing", 256), std::vector<std::u16string>{});
+}
+
+TEST_F(IniTest, ListTruncationAnswersSizeMinusTwo) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[Alpha]\n[Beta]\n[Gamma]\n"));
+    DWORD n = 0;
+    // "Alpha\0Beta\0Gamma\0" is 17 characters; with the final terminator 18 are needed.
+    EXPECT_EQ(List(nullptr, 18, &n).size(), 3u);
+    EXPECT_EQ(n, 17u);
+    const auto cut = List(nullptr, 10, &n);
+    EXPECT_EQ(n, 8u);
+    EXPECT_EQ(cut, (std::vector<std::u16string>{u"Alpha", u"Be"}));
+    const auto whole = List(nullptr, 13, &n);  // cut right after "Beta\0"
+    EXPECT_EQ(n, 11u);
+    EXPECT_EQ(whole, (std::vector<std::u16string>{u"Alpha", u"Beta"}));
+}
+
+TEST_F(IniTest, IntegersTakeTheLeadingDigits) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[N]\nplain=42\nsigned=-7\nplus=+5\ntail=12abc\nword=abc\nempty=\n"
+                                    "quoted=\"9\"\nhex=0x10\nspaced=  8 9\n"));
+    struct Case {
+        const char16_t* key;
+        UINT value;
+    };
+    const Case cases[] = {
+        {u"plain", 42}, {u"signed", static_cast<UINT>(-7)}, {u"plus", 5}, {u"tail", 12},  {u"word", 0},
+        {u"empty", 99}, {u"quoted", 9},                     {u"hex", 0},  {u"spaced", 8}, {u"missing", 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.key));
+        EXPECT_EQ(GetPrivateProfileIntW(u"n", c.key, 99, kIni), c.value);
+    }
+}
+
+TEST_F(IniTest, SectionReadGivesKeyValueLines) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[S]\n; note\na = 1\nb=\"two\"\n[T]\nc=3\n"));
+    WCHAR buffer[64];
+    const DWORD n = GetPrivateProfileSectionW(u"s", buffer, 64, kIni);
+    EXPECT_EQ(std::u16string(buffer, n), std::u16string(u"a=1\0b=\"two\"\0", 12));
+    EXPECT_EQ(GetPrivateProfileSectionW(u"s", buffer, 6, kIni), 4u);
+    EXPECT_EQ(GetPrivateProfileSectionW(u"none", buffer, 64, kIni), 0u);
+}
+
+TEST_F(IniTest, WritesKeepEveryOtherLine) {
+    ASSERT_TRUE(WriteRootFile(kIni,
+                              "; header comment\r\n"
+                              "[A]\r\n"
+                              "Key=old\r\n"
+                              "; inside A\r\n"
+                              "\r\n"
+                              "[B]\r\n"
+                              "x=1\r\n"));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"a", u"KEY", u"new", kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"Added", u"2", kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"C", u"k", u"v", kIni));
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""),
+              "; header comment\r\n"
+              "[A]\r\n"
+              "Key=new\r\n"
+              "; inside A\r\n"
+              "Added=2\r\n"
+              "\r\n"
+              "[B]\r\n"
+              "x=1\r\n"
+              "[C]\r\n"
+              "k=v\r\n");
+}
+
+TEST_F(IniTest, NullValueDeletesTheKeyAndNullKeyTheSection) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[A]\nk1=1\nk2=2\n[B]\nk=3\n[C]\nz=0\n"));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"K1", nullptr, kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"b", nullptr, nullptr, kIni));
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[A]\nk2=2\n[C]\nz=0\n");
+    // Deleting what is not there changes nothing and succeeds.
+    EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"none", nullptr, kIni));
+    EXPECT_TRUE(WritePrivateProfileStringW(u"none", nullptr, nullptr, kIni));
+    EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"k", nullptr, u"C:\\Windows\\Temp\\absent.ini"));
+    EXPECT_FALSE(ReadRootFile(u"C:\\Windows\\Temp\\absent.ini").has_value());
+}
+
+TEST_F(IniTest, AllNullWriteFlushesAndSucceeds) {
+    EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni));
+    EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(WritePrivateProfileStringW(nullptr, u"k", u"v", kIni));
+}
+
+TEST_F(IniTest, NewFileIsCreatedButNotInAMissingFolder) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", kIni));
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[S]\r\nk=v\r\n");
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", u"C:\\Missing\\x.ini"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(IniTest, BareFileNameLivesInTheWindowsDirectory) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"QXTEST.INI"));
+    EXPECT_EQ(ReadRootFile(u"C:\\Windows\\qxtest.ini").value_or(""), "[S]\r\nk=v\r\n");
+    WCHAR buffer[8];
+    GetPrivateProfileStringW(u"S", u"k", u"", buffer, 8, u"qxtest.ini");
+    EXPECT_EQ(std::u16string(buffer), u"v");
+}
+
+TEST_F(IniTest, WritesReplaceTheFileAtomically) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[S]\nk=v\n"));
+    const std::string host = HostPathOf(kIni);
+    struct stat before {};
+    ASSERT_EQ(::stat(host.c_str(), &before), 0);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"w", kIni));
+    struct stat after {};
+    ASSERT_EQ(::stat(host.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "a new file renamed into place";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(u"C:\\Windows\\Temp\\*tmp*", &data);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "no temporary file left behind";
+}
+
+TEST_F(IniTest, AnsiFilesUseTheAnsiCodePage) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[S]\nk=caf\xE9 \x80\n"));
+    EXPECT_EQ(Get(u"S", u"k"), u"caf\u00E9 \u20AC");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"n", u"\u00FC\u4E00", kIni));  // the second has no 1252 code
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[S]\nk=caf\xE9 \x80\nn=\xFC?\n");
+
+    ASSERT_TRUE(PlatSetAnsiCodePage(932));
+    ASSERT_TRUE(WriteRootFile(kIni, "[S]\nk=\x93\xFA\x96\x7B\n"));
+    EXPECT_EQ(Get(u"S", u"k"), u"\u65E5\u672C");
+}
+
+TEST_F(IniTest, Utf16FilesStayUtf16) {
+    const std::u16string text = u"[S]\r\nk=\u65E5\u672C\r\n";
+    std::string bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    ASSERT_TRUE(WriteRootFile(kIni, bytes));
+    EXPECT_EQ(Get(u"s", u"K"), u"\u65E5\u672C");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"n", u"\u4E00", kIni));
+    const std::string written = ReadRootFile(kIni).value_or("");
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written.substr(0, 2), "\xFF\xFE");
+    std::u16string back((written.size() - 2) / 2, u'\0');
+    std::memcpy(back.data(), written.data() + 2, back.size() * 2);
+    EXPECT_EQ(back, u"[S]\r\nk=\u65E5\u672C\r\nn=\u4E00\r\n");
+}
+
+TEST_F(IniTest, WriteSectionReplacesItsKeysOnly) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[A]\nold=1\n[B]\nb=2\n"));
+    ASSERT_TRUE(WritePrivateProfileSectionW(u"a", u"x=1\0y=2\0", kIni));
+    ASSERT_TRUE(WritePrivateProfileSectionW(u"New", u"z=3\0", kIni));
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[A]\nx=1\ny=2\n[B]\nb=2\n[New]\nz=3\n");
+    ASSERT_TRUE(WritePrivateProfileSectionW(u"B", nullptr, kIni));
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[A]\nx=1\ny=2\n[New]\nz=3\n");
+}
+
+TEST_F(IniTest, LineBreaksInWrittenTextAreRefused) {
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"two\nlines", kIni));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(ReadRootFile(kIni).has_value());
+}
+
+TEST_F(IniTest, AnotherWriterIsSeenAtOnce) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"first", kIni));
+    EXPECT_EQ(Get(u"S", u"k"), u"first");
+    ASSERT_TRUE(WriteRootFile(kIni, "[S]\nk=changed elsewhere\n"));
+    EXPECT_EQ(Get(u"S", u"k"), u"changed elsewhere");
+}
+
+TEST_F(IniTest, WritersInTwoProcessesLoseNothing) {
+    auto writeKeys = [](const char16_t* prefix) {
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string key = prefix + U16(std::to_string(i));
+            if (!WritePrivateProfileStringW(u"S", key.c_str(), u"1", kIni)) return false;
+        }
+        return true;
+    };
+    const pid_t child = fork();
+    if (child == 0) _exit(writeKeys(u"child") ? 0 : 1);
+    EXPECT_TRUE(writeKeys(u"parent"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(List(u"S", 4096).size(), 80u);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Mutexes: recursion by the owner, exclusion of other threads and processes, timeouts,
+// abandonment by a thread or a process that ends while owning, existence across processes,
+// and the private lock file.
+#include "machine_root.h"
+
+#include <atomic>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char16_t* kName = u"Global\\QsvlMutexTest";
+
+class MutexTest : public MachineRootTest {
+protected:
+    // Runs body in a child process and answers its exit code; body must not use gtest.
+    template <typename Body>
+    static int InChild(Body body) {
+        const pid_t child = fork();
+        if (child == 0) _exit(body());
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+};
+
+// A one-way signal between processes.
+struct Pipe {
+    Pipe() { EXPECT_EQ(pipe(fds), 0); }
+    ~Pipe() {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    void Send() { [[maybe_unused]] auto n = write(fds[1], "x", 1); }
+    bool Receive() {
+        char c;
+        return read(fds[0], &c, 1) == 1;
+    }
+    int fds[2];
+};
+
+TEST_F(MutexTest, OwnerMayTakeItAgainAndMustReleaseAsOften) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    std::atomic<DWORD> other{0};
+    std::thread([&] { other = WaitForSingleObject(m, 20); }).join();
+    EXPECT_EQ(other.load(), static_cast<DWORD>(WAIT_TIMEOUT)) << "still owned once";
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_FALSE(ReleaseMutex(m));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, WaitingThreadGetsItWhenReleased) {
+    HANDLE m = CreateMutexW(nullptr, TRUE, kName);
+    ASSERT_NE(m, nullptr);
+    std::atomic<bool> got{false};
+    std::thread waiter([&] {
+        got = WaitForSingleObject(m, INFINITE) == WAIT_OBJECT_0;
+        ReleaseMutex(m);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(got.load());
+    EXPECT_TRUE(ReleaseMutex(m));
+    waiter.join();
+    EXPECT_TRUE(got.load());
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, ThreadEndingWhileOwningAbandonsIt) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    std::thread([&] { WaitForSingleObject(m, INFINITE); }).join();
+    EXPECT_EQ(WaitForSingleObject(m, 1000), WAIT_ABANDONED);
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    ReleaseMutex(m);
+
+    HANDLE local = CreateMutexW(nullptr, FALSE, nullptr);
+    std::thread([&] { WaitForSingleObject(local, INFINITE); }).join();
+    EXPECT_EQ(WaitForSingleObject(local, 0), WAIT_ABANDONED);
+    ReleaseMutex(local);
+    CloseHandle(local);
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, NamesAndExistence) {
+    HANDLE unknown = OpenMutexW(SYNCHRONIZE, FALSE, u"Global\\NeverMade");
+    EXPECT_EQ(unknown, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    HANDLE first = CreateMutexW(nullptr, FALSE, kName);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    HANDLE second = CreateMutexW(nullptr, FALSE, u"Local\\QsvlMutexTest");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "Global\\ and Local\\ share names";
+    HANDLE third = CreateMutexW(nullptr, FALSE, u"QsvlMutexTest");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    HANDLE otherCase = CreateMutexW(nullptr, FALSE, u"Global\\QSVLMUTEXTEST");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "object names keep their case";
+    HANDLE opened = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+    EXPECT_NE(opened, nullptr);
+
+    // Each handle names the same mutex: what one takes, the others hold too.
+    EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(second));
+    EXPECT_TRUE(ReleaseMutex(third));
+    EXPECT_FALSE(ReleaseMutex(otherCase));
+
+    for (HANDLE h : {first, second, third, otherCase, opened}) CloseHandle(h);
+    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, kName), nullptr) << "gone once every handle is closed";
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, u"Global\\Bad\\Name"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(MutexTest, LockFileIsPrivateToTheUserWhateverTheAttributesSay) {
+    SECURITY_ATTRIBUTES open{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    HANDLE m = CreateMutexW(&open, FALSE, kName);
+    ASSERT_NE(m, nullptr);
+    struct stat file {}, folder {};
+    ASSERT_EQ(stat((RootPath() + "/locks/mutex-QsvlMutexTest.lock").c_str(), &file), 0);
+    ASSERT_EQ(stat((RootPath() + "/locks").c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, ProcessesOnOneRootExcludeEachOther) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    Pipe childBlocked, parentReleased;
+    const pid_t child = fork();
+    if (child == 0) {
+        HANDLE h = CreateMutexW(nullptr, FALSE, kName);
+        if (h == nullptr || GetLastError() != ERROR_ALREADY_EXISTS) _exit(1);
+        if (WaitForSingleObject(h, 50) != WAIT_TIMEOUT) _exit(2);
+        childBlocked.Send();
+        if (!parentReleased.Receive()) _exit(3);
+        if (WaitForSingleObject(h, 5000) != WAIT_OBJECT_0) _exit(4);
+        if (!ReleaseMutex(h)) _exit(5);
+        _exit(0);
+    }
+    ASSERT_TRUE(childBlocked.Receive());
+    ASSERT_TRUE(ReleaseMutex(m));
+    parentReleased.Send();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0) << "released properly: not abandoned";
+    ReleaseMutex(m);
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, ProcessEndingWhileOwningAbandonsIt) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    const int code = InChild([] {
+        HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+        if (h == nullptr) return 1;
+        if (WaitForSingleObject(h, 1000) != WAIT_OBJECT_0) return 2;
+        return 0;  // ends without releasing
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(WaitForSingleObject(m, 2000), WAIT_ABANDONED);
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    ReleaseMutex(m);
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, MutexExistsForOtherProcessesOnlyWhileSomeoneHoldsIt) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    EXPECT_EQ(InChild([] { return OpenMutexW(SYNCHRONIZE, FALSE, kName) != nullptr ? 0 : 1; }), 0);
+    CloseHandle(m);
+    EXPECT_EQ(InChild([] {
+                  if (OpenMutexW(SYNCHRONIZE, FALSE, kName) != nullptr) return 1;
+                  return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : 2;
+              }),
+              0);
+}
+
+TEST_F(MutexTest, MutexMadeAgainAfterItsLastHolderIsFresh) {
+    const int code = InChild([] { return CreateMutexW(nullptr, TRUE, kName) != nullptr ? 0 : 1; });
+    ASSERT_EQ(code, 0);
+    // The child held the only handle and owned the mutex; with it gone the mutex is gone too.
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0) << "a new mutex starts unowned and not abandoned";
+    ReleaseMutex(m);
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, WaitTimesOutWhileAnotherProcessOwnsIt) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    Pipe owned, done;
+    const pid_t child = fork();
+    if (child == 0) {
+        HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+        if (h == nullptr || WaitForSingleObject(h, 1000) != WAIT_OBJECT_0) _exit(1);
+        owned.Send();
+        done.Receive();
+        ReleaseMutex(h);
+        _exit(0);
+    }
+    ASSERT_TRUE(owned.Receive());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaitForSingleObject(m, 100), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    done.Send();
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WaitForSingleObject(m, 1000), WAIT_OBJECT_0);
+    ReleaseMutex(m);
+    CloseHandle(m);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Printer data: typed values, the two-call protocol, missing values, keys of the Ex forms,
+// enumeration and the read-only switch.
+#include "machine_root.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class PrinterDataTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        PlatPrinterSpec spec;
+        spec.name = u"P1";
+        spec.driver.name = u"Drv";
+        ASSERT_TRUE(PlatAddPrinter(spec));
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P1"), &printer_, nullptr));
+    }
+    void TearDown() override { ClosePrinter(printer_); }
+
+    DWORD Set(const char16_t* name, DWORD type, const void* data, DWORD size) {
+        return SetPrinterDataW(printer_, const_cast<LPWSTR>(name), type,
+                               static_cast<LPBYTE>(const_cast<void*>(data)), size);
+    }
+    HANDLE printer_ = nullptr;
+};
+
+TEST_F(PrinterDataTest, ValuesKeepTheirTypeAndBytes) {
+    const DWORD logging = 1;
+    const BYTE ram[4] = {0, 1, 0, 0};
+    const char16_t help[] = u"qsvl.chm";
+    ASSERT_EQ(Set(u"Logging", REG_DWORD, &logging, 4), ERROR_SUCCESS);
+    ASSERT_EQ(Set(u"RAM", REG_BINARY, ram, 4), ERROR_SUCCESS);
+    ASSERT_EQ(Set(u"HelpFileName", REG_SZ, help, sizeof help), ERROR_SUCCESS);
+
+    struct Case {
+        const char16_t* name;
+        DWORD type;
+        std::vector<BYTE> bytes;
+    };
+    const std::vector<Case> cases = {
+        {u"logging", REG_DWORD, {1, 0, 0, 0}},
+        {u"RAM", REG_BINARY, {0, 1, 0, 0}},
+        {u"HELPFILENAME", REG_SZ, std::vector<BYTE>(reinterpret_cast<const BYTE*>(help),
+                                                     reinterpret_cast<const BYTE*>(help) + sizeof help)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.name));
+        DWORD type = 0, needed = 0;
+        std::vector<BYTE> buffer(64);
+        ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(c.name), &type, buffer.data(), 64, &needed),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        ASSERT_EQ(needed, c.bytes.size());
+        buffer.resize(needed);
+        EXPECT_EQ(buffer, c.bytes);
+    }
+}
+
+TEST_F(PrinterDataTest, TwoCallProtocolAndMissingValues) {
+    const BYTE blob[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(Set(u"Blob", REG_BINARY, blob, 10), ERROR_SUCCESS);
+    DWORD type = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Blob"), &type, nullptr, 0, &needed), ERROR_MORE_DATA);
+    EXPECT_EQ(needed, 10u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    BYTE small[9];
+    EXPECT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Blob"), &type, small, 9, &needed), ERROR_MORE_DATA);
+    EXPECT_EQ(needed, 10u);
+    EXPECT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Nope"), &type, small, 9, &needed), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetPrinterDataW(reinterpret_cast<HANDLE>(0x42), const_cast<LPWSTR>(u"Blob"), &type, small, 9, &needed),
+              ERROR_INVALID_HANDLE);
+}
+
+TEST_F(PrinterDataTest, ExFormsUseKeysAndThePlainFormsUsePrinterDriverData) {
+    const DWORD value = 7;
+    ASSERT_EQ(SetPrinterDataExW(printer_, u"PrinterDriverData\\Sub", u"V", REG_DWORD,
+                                reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&value)), 4),
+              ERROR_SUCCESS);
+    DWORD got = 0, needed = 0, type = 0;
+    EXPECT_EQ(GetPrinterDataExW(printer_, u"printerdriverdata\\SUB", u"v", &type, reinterpret_cast<LPBYTE>(&got), 4,
+                                &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(got, 7u);
+    EXPECT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"V"), &type, reinterpret_cast<LPBYTE>(&got), 4, &needed),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(Set(u"Top", REG_DWORD, &value, 4), ERROR_SUCCESS);
+    EXPECT_EQ(GetPrinterDataExW(printer_, u"PrinterDriverData", u"top", &type, reinterpret_cast<LPBYTE>(&got), 4,
+                                &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(SetPrinterDataExW(printer_, u"", u"x", REG_DWORD, reinterpret_cast<LPBYTE>(&got), 4),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DeletePrinterDataExW(printer_, u"PrinterDriverData\\Sub", u"V"), ERROR_SUCCESS);
+    EXPECT_EQ(DeletePrinterDataExW(printer_, u"PrinterDriverData\\Sub", u"V"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(PrinterDataTest, ReadOnlySwitchRefusesEveryChange) {
+    const DWORD value = 3;
+    ASSERT_EQ(Set(u"Kept", REG_DWORD, &value, 4), ERROR_SUCCESS);
+    PlatSetPrinterDataReadOnly(true);
+    EXPECT_EQ(Set(u"New", REG_DWORD, &value, 4), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Set(u"Kept", REG_DWORD, &value, 4), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Kept")), ERROR_ACCESS_DENIED);
+    DWORD got = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Kept"), nullptr, reinterpret_cast<LPBYTE>(&got), 4,
+                              &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(got, 3u);
+    PlatSetPrinterDataReadOnly(false);
+    EXPECT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Kept")), ERROR_SUCCESS);
+}
+
+TEST_F(PrinterDataTest, EnumerationInCreationOrder) {
+    const BYTE a[2] = {1, 2}, b[6] = {};
+    ASSERT_EQ(Set(u"Second", REG_BINARY, b, 6), ERROR_SUCCESS);
+    ASSERT_EQ(Set(u"A", REG_BINARY, a, 2), ERROR_SUCCESS);
+    DWORD nameSize = 0, dataSize = 0;
+    ASSERT_EQ(EnumPrinterDataW(printer_, 0, nullptr, 0, &nameSize, nullptr, nullptr, 0, &dataSize), ERROR_SUCCESS);
+    EXPECT_EQ(nameSize, 14u);  // "Second" and its terminator, in bytes
+    EXPECT_EQ(dataSize, 6u);
+    WCHAR name[16];
+    BYTE data[8];
+    DWORD type = 0;
+    ASSERT_EQ(EnumPrinterDataW(printer_, 1, name, sizeof name, &nameSize, &type, data, sizeof data, &dataSize),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"A");
+    EXPECT_EQ(dataSize, 2u);
+    EXPECT_EQ(EnumPrinterDataW(printer_, 0, name, 4, &nameSize, &type, data, sizeof data, &dataSize), ERROR_MORE_DATA);
+    EXPECT_EQ(EnumPrinterDataW(printer_, 2, name, sizeof name, &nameSize, &type, data, sizeof data, &dataSize),
+              ERROR_NO_MORE_ITEMS);
+}
+
+TEST_F(PrinterDataTest, DataIsKeptAsReadableText) {
+    const DWORD value = 0x10;
+    ASSERT_EQ(Set(u"Logging", REG_DWORD, &value, 4), ERROR_SUCCESS);
+    const std::string path = RootPath() + "/spool/printers/P1/data.txt";
+    FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char text[512] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    const std::string content(text, n);
+    EXPECT_NE(content.find("[PrinterDriverData]"), std::string::npos);
+    EXPECT_NE(content.find("\"Logging\"=dword:00000010"), std::string::npos);
+}
+
+TEST_F(PrinterDataTest, DamagedDataFileIsReportedAndKept) {
+    const std::string path = RootPath() + "/spool/printers/P1/data.txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[PrinterDriverData]\n\"Bad\"=dword:12\n", f);  // too few digits
+    std::fclose(f);
+    DWORD needed = 0, value = 1;
+    EXPECT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Bad"), nullptr, nullptr, 0, &needed), ERROR_BADDB);
+    EXPECT_EQ(Set(u"Other", REG_DWORD, &value, 4), ERROR_BADDB);
+    f = std::fopen(path.c_str(), "r");
+    char text[128] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(text, n), "[PrinterDriverData]\n\"Bad\"=dword:12\n");
+}
+
+}  // namespace

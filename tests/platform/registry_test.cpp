@@ -1,0 +1,219 @@
+// Registry: round trips of every value type, the two-call size protocol, enumeration,
+// deletion, rights of a key handle, and the hive files other processes read.
+#include "machine_root.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <sys/wait.h>
+
+namespace {
+
+class RegistryTest : public MachineRootTest {
+protected:
+    HKEY Create(HKEY root, const char16_t* path, DWORD* disposition = nullptr) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition),
+                  ERROR_SUCCESS);
+        return key;
+    }
+    static std::vector<BYTE> Bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const BYTE*>(data);
+        return std::vector<BYTE>(p, p + size);
+    }
+};
+
+TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheHiveFile) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Maker\\Driver");
+    const char16_t text[] = u"C:\\Program Files\\x";
+    const char16_t expand[] = u"%SystemRoot%\\y";
+    const char16_t multi[] = u"one\0two\0";  // with the literal's own terminator: one\0two\0\0
+    const DWORD dword = 0x12345678;
+    const ULONGLONG qword = 0x0102030405060708ULL;
+    const BYTE binary[] = {0, 1, 2, 0xFE, 0xFF};
+    const char16_t unterminated[] = {u'a', u'b'};
+    struct Case {
+        const char16_t* name;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    const std::vector<Case> cases = {
+        {u"Text", REG_SZ, Bytes(text, sizeof text)},
+        {u"Expand", REG_EXPAND_SZ, Bytes(expand, sizeof expand)},
+        {u"Multi", REG_MULTI_SZ, Bytes(multi, sizeof multi)},
+        {u"Number", REG_DWORD, Bytes(&dword, 4)},
+        {u"Big", REG_QWORD, Bytes(&qword, 8)},
+        {u"Blob", REG_BINARY, Bytes(binary, sizeof binary)},
+        {u"Odd", REG_SZ, Bytes(unterminated, sizeof unterminated)},  // kept exactly as given
+        {u"", REG_SZ, Bytes(u"default", 16)},
+        {u"Empty", REG_BINARY, {}},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(RegSetValueExW(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    HKEY reader = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\MAKER\\driver", 0, KEY_READ, &reader), ERROR_SUCCESS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.name));
+        DWORD type = 0, size = 0;
+        ASSERT_EQ(RegQueryValueExW(reader, c.name, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        ASSERT_EQ(size, c.data.size());
+        std::vector<BYTE> got(size + 1);
+        ASSERT_EQ(RegQueryValueExW(reader, c.name, nullptr, &type, got.data(), &size), ERROR_SUCCESS);
+        got.resize(size);
+        EXPECT_EQ(got, c.data);
+    }
+    RegCloseKey(reader);
+
+    // The hive is a readable text file.
+    std::ifstream hive(RootPath() + "/registry/HKEY_LOCAL_MACHINE.txt");
+    const std::string content((std::istreambuf_iterator<char>(hive)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("[SOFTWARE\\Maker\\Driver]"), std::string::npos);
+    EXPECT_NE(content.find("\"Text\"=sz:\"C:\\\\Program Files\\\\x\""), std::string::npos);
+    EXPECT_NE(content.find("\"Number\"=dword:12345678"), std::string::npos);
+    EXPECT_NE(content.find("\"Multi\"=multi:\"one\",\"two\""), std::string::npos);
+}
+
+TEST_F(RegistryTest, TwoCallSizeProtocol) {
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Maker");
+    const char16_t value[] = u"0123456789";
+    ASSERT_EQ(RegSetValueExW(key, u"V", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value), ERROR_SUCCESS);
+    DWORD type = 0, size = 4;
+    BYTE small[4] = {};
+    EXPECT_EQ(RegQueryValueExW(key, u"V", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, sizeof value);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(RegQueryValueExW(key, u"Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, u"V", nullptr, nullptr, small, nullptr), ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, CreateReportsDispositionAndOpenFindsOnlyExistingKeys) {
+    DWORD disposition = 0;
+    HKEY a = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\A\\B\\C", &disposition);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    HKEY b = Create(HKEY_LOCAL_MACHINE, u"software\\a\\b", &disposition);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    HKEY c = Create(b, u"c", &disposition);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    HKEY none = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Nope", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(none, nullptr);
+    // HKEY_CURRENT_USER is a hive of its own.
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\A", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
+    for (HKEY k : {a, b, c}) EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(a), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, EnumerationOfKeysAndValues) {
+    HKEY root = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Enum");
+    for (const char16_t* sub : {u"zeta", u"Alpha", u"beta"}) RegCloseKey(Create(root, sub));
+    const DWORD one = 1, two = 2;
+    RegSetValueExW(root, u"Second", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4);
+    RegSetValueExW(root, u"First", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+
+    std::vector<std::u16string> keys;
+    WCHAR name[64];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 64;
+        const LONG status = RegEnumKeyExW(root, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS) break;
+        ASSERT_EQ(status, ERROR_SUCCESS);
+        EXPECT_EQ(length, std::char_traits<char16_t>::length(name));
+        keys.emplace_back(name);
+    }
+    EXPECT_EQ(keys, (std::vector<std::u16string>{u"Alpha", u"beta", u"zeta"}));
+    DWORD tiny = 3;
+    EXPECT_EQ(RegEnumKeyExW(root, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+    // Values come in the order they were made.
+    DWORD length = 64, type = 0, data = 0, size = 4;
+    ASSERT_EQ(RegEnumValueW(root, 0, name, &length, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"Second");
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(data, 2u);
+    size = 2;
+    length = 64;
+    EXPECT_EQ(RegEnumValueW(root, 1, name, &length, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, 4u);
+    length = 64;
+    EXPECT_EQ(RegEnumValueW(root, 2, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+
+    DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValue = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(root, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxValueName,
+                               &maxValue, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 3u);
+    EXPECT_EQ(maxSubKey, 5u);
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(maxValueName, 6u);
+    EXPECT_EQ(maxValue, 4u);
+    RegCloseKey(root);
+}
+
+TEST_F(RegistryTest, DeletingValuesAndKeys) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Del\\Child");
+    const DWORD v = 5;
+    RegSetValueExW(key, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+    EXPECT_EQ(RegDeleteValueW(key, u"V"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key, u"V"), ERROR_FILE_NOT_FOUND);
+    // A key with sub-keys stays; a leaf goes, and its open handle notices.
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Del"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\del\\CHILD"), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Del\\Child"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Del"), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ReadOnlyHandleCannotWrite) {
+    RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ro"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ro", 0, KEY_READ, &key), ERROR_SUCCESS);
+    const DWORD v = 1;
+    EXPECT_EQ(RegSetValueExW(key, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_ACCESS_DENIED);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(key, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, DamagedHiveIsReportedAndLeftAlone) {
+    const std::string hive = RootPath() + "/registry/HKEY_LOCAL_MACHINE.txt";
+    std::filesystem::create_directories(RootPath() + "/registry");
+    std::ofstream(hive) << "[SOFTWARE]\nthis is not a value line\n";
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_BADDB);
+    std::ifstream in(hive);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "[SOFTWARE]\nthis is not a value line\n");
+}
+
+TEST_F(RegistryTest, AnotherProcessSeesTheWrite) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Shared");
+    const pid_t child = fork();
+    if (child == 0) {
+        const DWORD v = 77;
+        HKEY k = nullptr;
+        const bool ok = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Shared", 0, KEY_WRITE, &k) == ERROR_SUCCESS &&
+                        RegSetValueExW(k, u"FromChild", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) ==
+                            ERROR_SUCCESS;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    DWORD v = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExW(key, u"FromChild", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 77u);
+    RegCloseKey(key);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Spooler: printers added through the control call and AddPrinterW, level-2 information
+// with its device mode, the two-call protocol, driver information and the driver directory.
+#include "machine_root.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+std::vector<BYTE> MakeDevMode(const char16_t* deviceName, WORD extra, BYTE fill) {
+    std::vector<BYTE> bytes(sizeof(DEVMODEW) + extra, fill);
+    DEVMODEW dm{};
+    std::memcpy(dm.dmDeviceName, deviceName, std::char_traits<char16_t>::length(deviceName) * 2);
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = sizeof(DEVMODEW);
+    dm.dmDriverExtra = extra;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    dm.dmPaperSize = 9;
+    std::memcpy(bytes.data(), &dm, sizeof dm);
+    return bytes;
+}
+
+class SpoolerTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        PlatPrinterSpec spec;
+        spec.name = u"Office Printer";
+        spec.portName = u"IP_10.0.0.5";
+        spec.comment = u"second floor";
+        spec.location = u"Room 201";
+        spec.attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+        spec.devMode = MakeDevMode(u"Office Printer", 16, 0x5A);
+        spec.driver.name = u"QSVL Color";
+        spec.driver.driverPath = u"qsvlgr.dll";
+        spec.driver.dataFile = u"model.ppd";
+        spec.driver.configFile = u"qsvlui.dll";
+        spec.driver.helpFile = u"qsvl.chm";
+        spec.driver.dependentFiles = {u"QXDRV.ini", u"res.dll"};
+        ASSERT_TRUE(PlatAddPrinter(spec));
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"office printer"), &printer_, nullptr));
+    }
+    void TearDown() override {
+        if (printer_) ClosePrinter(printer_);
+    }
+    std::vector<BYTE> Info(DWORD level, BOOL (*get)(HANDLE, DWORD, LPBYTE, DWORD, LPDWORD)) {
+        DWORD needed = 0;
+        EXPECT_FALSE(get(printer_, level, nullptr, 0, &needed));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        std::vector<BYTE> buffer(needed);
+        DWORD again = 0;
+        EXPECT_TRUE(get(printer_, level, buffer.data(), needed, &again));
+        EXPECT_EQ(again, needed);
+        return buffer;
+    }
+    HANDLE printer_ = nullptr;
+};
+
+BOOL GetDriver(HANDLE h, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
+    return GetPrinterDriverW(h, nullptr, level, buffer, size, needed);
+}
+
+TEST_F(SpoolerTest, UnknownPrinterCannotBeOpened) {
+    HANDLE h = reinterpret_cast<HANDLE>(1);
+    EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"No Such Printer"), &h, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    EXPECT_EQ(h, nullptr);
+}
+
+TEST_F(SpoolerTest, LevelTwoCarriesEveryFieldAndTheDeviceModeInsideTheBuffer) {
+    std::vector<BYTE> buffer = Info(2, GetPrinterW);
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    EXPECT_EQ(info->pServerName, nullptr);
+    EXPECT_EQ(std::u16string(info->pPrinterName), u"Office Printer");
+    EXPECT_EQ(std::u16string(info->pPortName), u"IP_10.0.0.5");
+    EXPECT_EQ(std::u16string(info->pDriverName), u"QSVL Color");
+    EXPECT_EQ(std::u16string(info->pComment), u"second floor");
+    EXPECT_EQ(std::u16string(info->pLocation), u"Room 201");
+    EXPECT_EQ(std::u16string(info->pPrintProcessor), u"winprint");
+    EXPECT_EQ(info->Attributes, static_cast<DWORD>(PRINTER_ATTRIBUTE_ENABLE_BIDI | PRINTER_ATTRIBUTE_LOCAL));
+    ASSERT_NE(info->pDevMode, nullptr);
+    const auto* begin = buffer.data();
+    const auto* end = buffer.data() + buffer.size();
+    const auto* dm = reinterpret_cast<const BYTE*>(info->pDevMode);
+    EXPECT_GE(dm, begin + sizeof(PRINTER_INFO_2W));
+    EXPECT_LE(dm + sizeof(DEVMODEW) + 16, end);
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(dm) % 8, 0u);
+    EXPECT_EQ(info->pDevMode->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(info->pDevMode->dmDriverExtra, 16);
+    EXPECT_EQ(dm[sizeof(DEVMODEW) + 15], 0x5A);
+    for (LPWSTR text : {info->pPrinterName, info->pComment, info->pParameters}) {
+        const auto* at = reinterpret_cast<const BYTE*>(text);
+        EXPECT_TRUE(at >= begin && at < end);
+    }
+}
+
+TEST_F(SpoolerTest, ShortBufferAnswersTheSizeNeeded) {
+    DWORD needed = 0;
+    ASSERT_FALSE(GetPrinterW(printer_, 2, nullptr, 0, &needed));
+    std::vector<BYTE> buffer(needed - 1);
+    DWORD again = 0;
+    EXPECT_FALSE(GetPrinterW(printer_, 2, buffer.data(), needed - 1, &again));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(again, needed);
+    EXPECT_FALSE(GetPrinterW(printer_, 7, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+}
+
+TEST_F(SpoolerTest, SetPrinterReplacesTheDeviceMode) {
+    std::vector<BYTE> buffer = Info(2, GetPrinterW);
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    std::vector<BYTE> replacement = MakeDevMode(u"Office Printer", 4, 0x11);
+    reinterpret_cast<DEVMODEW*>(replacement.data())->dmOrientation = DMORIENT_PORTRAIT;
+    info->pDevMode = reinterpret_cast<DEVMODEW*>(replacement.data());
+    info->pComment = const_cast<LPWSTR>(u"moved");
+    ASSERT_TRUE(SetPrinterW(printer_, 2, buffer.data(), 0));
+
+    std::vector<BYTE> after = Info(2, GetPrinterW);
+    const auto* got = reinterpret_cast<const PRINTER_INFO_2W*>(after.data());
+    EXPECT_EQ(got->pDevMode->dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(got->pDevMode->dmDriverExtra, 4);
+    EXPECT_EQ(std::u16string(got->pComment), u"moved");
+
+    // A device mode whose sizes are not whole is refused.
+    replacement = MakeDevMode(u"x", 0, 0);
+    reinterpret_cast<DEVMODEW*>(replacement.data())->dmSize = 10;
+    info = reinterpret_cast<PRINTER_INFO_2W*>(after.data());
+    info->pDevMode = reinterpret_cast<DEVMODEW*>(replacement.data());
+    EXPECT_FALSE(SetPrinterW(printer_, 2, after.data(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(SpoolerTest, DriverLevelsTwoAndThree) {
+    std::vector<BYTE> two = Info(2, GetDriver);
+    const auto* info2 = reinterpret_cast<const DRIVER_INFO_2W*>(two.data());
+    EXPECT_EQ(info2->cVersion, 3u);
+    EXPECT_EQ(std::u16string(info2->pEnvironment), u"Windows x64");
+    EXPECT_EQ(std::u16string(info2->pDriverPath), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qsvlgr.dll");
+    EXPECT_EQ(std::u16string(info2->pDataFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\model.ppd");
+
+    std::vector<BYTE> three = Info(3, GetDriver);
+    const auto* info3 = reinterpret_cast<const DRIVER_INFO_3W*>(three.data());
+    EXPECT_EQ(std::u16string(info3->pConfigFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qsvlui.dll");
+    EXPECT_EQ(std::u16string(info3->pHelpFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qsvl.chm");
+    EXPECT_EQ(std::u16string(info3->pDefaultDataType), u"RAW");
+    EXPECT_EQ(info3->pMonitorName, nullptr);
+    const LPCWSTR files = info3->pDependentFiles;
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(std::u16string(files), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QXDRV.ini");
+    const LPCWSTR second = files + std::char_traits<char16_t>::length(files) + 1;
+    EXPECT_EQ(std::u16string(second), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\res.dll");
+    EXPECT_EQ(second[std::char_traits<char16_t>::length(second) + 1], u'\0');
+
+    DWORD needed = 0;
+    EXPECT_FALSE(GetPrinterDriverW(printer_, const_cast<LPWSTR>(u"Windows NT x86"), 2, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+}
+
+TEST_F(SpoolerTest, DriverDirectory) {
+    DWORD needed = 0;
+    EXPECT_FALSE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    const std::u16string expected = u"C:\\Windows\\System32\\spool\\drivers\\x64";
+    EXPECT_EQ(needed, (expected.size() + 1) * sizeof(WCHAR));
+    std::vector<WCHAR> buffer(needed / 2);
+    ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, const_cast<LPWSTR>(u"Windows x64"), 1,
+                                           reinterpret_cast<LPBYTE>(buffer.data()), needed, &needed));
+    EXPECT_EQ(std::u16string(buffer.data()), expected);
+    EXPECT_NE(GetFileAttributesW(buffer.data()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SpoolerTest, AddPrinterNeedsAnInstalledDriverAndAFreeName) {
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(u"Second");
+    info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+    info.pDriverName = const_cast<LPWSTR>(u"Unknown Driver");
+    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+
+    info.pDriverName = const_cast<LPWSTR>(u"qsvl color");
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_ALREADY_EXISTS));
+    EXPECT_EQ(PlatListPrinters(), (std::vector<std::u16string>{u"Office Printer", u"Second"}));
+
+    ASSERT_TRUE(DeletePrinter(added));
+    EXPECT_TRUE(ClosePrinter(added));
+    HANDLE h = nullptr;
+    EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Second"), &h, nullptr));
+    EXPECT_FALSE(ClosePrinter(added));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(SpoolerTest, RemotePrinterNamesItsServer) {
+    PlatPrinterSpec spec;
+    spec.name = u"\\\\server\\Shared";
+    spec.serverName = u"\\\\server";
+    spec.driver.name = u"QSVL Color";
+    ASSERT_TRUE(PlatAddPrinter(spec));
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"\\\\SERVER\\shared"), &h, nullptr));
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterW(h, 2, buffer.data(), needed, &needed));
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    ASSERT_NE(info->pServerName, nullptr);
+    EXPECT_EQ(std::u16string(info->pServerName), u"\\\\server");
+    EXPECT_EQ(info->Attributes & PRINTER_ATTRIBUTE_NETWORK, static_cast<DWORD>(PRINTER_ATTRIBUTE_NETWORK));
+    EXPECT_EQ(info->pDevMode, nullptr);
+    ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, StatusFromTheControlCallAndFromLevelZero) {
+    PlatSetPrinterStatus(u"Office Printer", PRINTER_STATUS_PAPER_OUT);
+    auto status = [&] {
+        std::vector<BYTE> buffer = Info(2, GetPrinterW);
+        return reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->Status;
+    };
+    EXPECT_EQ(status(), static_cast<DWORD>(PRINTER_STATUS_PAPER_OUT));
+    ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, 1));  // pause
+    EXPECT_EQ(status(), static_cast<DWORD>(PRINTER_STATUS_PAPER_OUT | PRINTER_STATUS_PAUSED));
+    ASSERT_TRUE(SetPrinterW(printer_, 0, nullptr, 2));  // resume
+    EXPECT_EQ(status(), static_cast<DWORD>(PRINTER_STATUS_PAPER_OUT));
+}
+
+TEST_F(SpoolerTest, DamagedPrinterRecordIsRefused) {
+    const std::string path = RootPath() + "/spool/printers/OFFICE PRINTER/printer.txt";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t devMode = text.find("DevMode=");
+    ASSERT_NE(devMode, std::string::npos);
+    text.replace(devMode, std::string::npos, "DevMode=00ff\n");  // far shorter than its size fields
+    std::ofstream(path) << text;
+    HANDLE h = nullptr;
+    EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Office Printer"), &h, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BADDB));
+    DWORD needed = 0;
+    EXPECT_FALSE(GetPrinterW(printer_, 2, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+}  // namespace

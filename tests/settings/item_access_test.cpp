@@ -1,0 +1,236 @@
+// Typed reads and writes of settings through their descriptors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "change_flags.h"
+#include "context.h"
+#include "host.h"
+#include "item_access.h"
+#include "machine_root.h"
+
+namespace {
+
+// A tables-only context with a device-mode buffer of its own, so that items can be
+// read and written without a printer model.
+class ItemAccessTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        MachineRootTest::SetUp();
+        StoInitLocks();
+        ctx = CfgCreateContextEx(nullptr, nullptr, nullptr, 4, 0, 0, nullptr);
+        ASSERT_NE(ctx, nullptr);
+        ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
+        ASSERT_NE(ctx->devmode, nullptr);
+    }
+    void TearDown() override {
+        CfgReleaseContext(ctx, 5);
+        StoTermLocks();
+        MachineRootTest::TearDown();
+    }
+    ItemDescriptor* Item(WORD id) {
+        ItemDescriptor* d = CfgFindItem(ctx, id);
+        EXPECT_NE(d, nullptr) << "item " << id;
+        return d;
+    }
+    BYTE* At(WORD id) { return CfgGetItemAddress(ctx, Item(id)); }
+    SettingsContext* ctx = nullptr;
+};
+
+TEST_F(ItemAccessTest, FindItemAnswersOnlyRowsCarryingTheId) {
+    const ItemTable* table = ctx->itemTable;
+    ASSERT_EQ(table->count, 1989);
+    EXPECT_EQ(CfgFindItem(ctx, 1), &table->rows[0]);
+    EXPECT_EQ(CfgFindItem(ctx, 1555), &table->rows[1554]);
+    EXPECT_EQ(CfgFindItem(ctx, 10001), &table->rows[1555]);
+    EXPECT_EQ(CfgFindItem(ctx, 10434), &table->rows[1988]);
+    // Ids between the dense run and 10001 have no row, although a direct index would
+    // land on the rows of 10001-10434.
+    for (WORD id : {0, 1556, 1600, 1989, 9999, 10000, 10435, 65535}) EXPECT_EQ(CfgFindItem(ctx, id), nullptr) << id;
+}
+
+TEST_F(ItemAccessTest, BitKindsAddressTheirBitInTheLittleEndianWord) {
+    // zdmFuncSelectCopyProtect: bit 24 of the 32-bit word at offset 436, that is bit 0 of byte 3.
+    ItemDescriptor* copyProtect = Item(79);
+    ASSERT_EQ(ItemKind(copyProtect->typeWord), 40u);
+    CfgWriteItemRaw(ctx, copyProtect, 1);
+    EXPECT_EQ(ctx->devmode[436 + 3], 0x01);
+    EXPECT_EQ(CfgReadItemRaw(ctx, copyProtect), 1u);
+    // zdmFuncSelectPunch: bit 7 of the first byte.
+    ItemDescriptor* punch = Item(62);
+    ASSERT_EQ(ItemKind(punch->typeWord), 23u);
+    CfgWriteItemRaw(ctx, punch, 5);  // any non-zero value sets the bit
+    EXPECT_EQ(ctx->devmode[436], 0x80);
+    CfgWriteItemRaw(ctx, punch, 0);
+    EXPECT_EQ(ctx->devmode[436], 0x00);
+    EXPECT_EQ(ctx->devmode[436 + 3], 0x01) << "clearing one bit leaves the others";
+}
+
+TEST_F(ItemAccessTest, NumbersAreSignOrZeroExtendedByKind) {
+    struct Case {
+        WORD id;
+        int bytes;
+        ULONG_PTR expected;
+    };
+    // zdmPresetNo (signed 8), zdmShiftMarginX (signed 16), zdmUIModeChange (unsigned 8),
+    // zdmOutputTrayID (unsigned 16).
+    const Case cases[] = {{37, 1, 0xFFFFFFFF}, {96, 2, 0xFFFFFFFE}, {36, 1, 255}, {53, 2, 65535}};
+    for (const Case& c : cases) {
+        BYTE* p = At(c.id);
+        ASSERT_NE(p, nullptr);
+        p[0] = c.id == 96 ? 0xFE : 0xFF;
+        if (c.bytes == 2) p[1] = 0xFF;
+        EXPECT_EQ(CfgGetItemValue(ctx, c.id), c.expected) << "item " << c.id;
+    }
+    // Writes keep only the field's width.
+    CfgSetItemValue(ctx, 53, 0x12345);
+    EXPECT_EQ(CfgGetItemValue(ctx, 53), 0x2345u);
+    EXPECT_EQ(At(53)[2], 0) << "the byte behind a 16-bit field is untouched";
+}
+
+TEST_F(ItemAccessTest, WritesMarkTheRowAndTheContext) {
+    ItemDescriptor* copies = Item(12);  // dmCopies
+    ctx->work->dirty = 0;
+    EXPECT_EQ(CfgWriteItemRaw(ctx, copies, 3), 0u);
+    EXPECT_EQ(copies->stateWord & 3, 1u);
+    EXPECT_EQ(ctx->work->dirty, 1u);
+    // A change word raises its bits in the context's change-flag word and reports it.
+    copies->changeWord = 0x10000 | 0x80000000u;
+    EXPECT_EQ(CfgWriteItemRaw(ctx, copies, 4), 0x10000u);
+    EXPECT_EQ(CfgGetChangeFlags(ctx), 0x10000u) << "only bits of 0x011F0000 are raised";
+    // The default copy's writer marks nothing.
+    ItemDescriptor* scale = Item(11);
+    ctx->work->dirty = 0;
+    CfgSetDefaultItemValue(ctx, 11, 75);
+    EXPECT_EQ(CfgReadDefaultItemRaw(ctx, scale), 75u);
+    EXPECT_EQ(CfgReadItemRaw(ctx, scale), 0u);
+    EXPECT_EQ(scale->stateWord & 3, 0u);
+    EXPECT_EQ(ctx->work->dirty, 0u);
+}
+
+TEST_F(ItemAccessTest, HorizontalScaleFollowsIntoVerticalOnlyForUniformScaling) {
+    CfgSetItemValue(ctx, 87, 1);  // zdmScaleType
+    CfgSetItemValue(ctx, 89, 150);
+    EXPECT_EQ(CfgGetItemValue(ctx, 90), 150u);
+    EXPECT_EQ(Item(90)->stateWord & 3, 1u);
+    CfgSetItemValue(ctx, 87, 0);
+    Item(90)->stateWord = 0;
+    CfgSetItemValue(ctx, 89, 80);
+    EXPECT_EQ(CfgGetItemValue(ctx, 90), 150u);
+    EXPECT_EQ(Item(90)->stateWord & 3, 0u);
+}
+
+TEST_F(ItemAccessTest, ValueMapsTranslateBetweenStoredAndModelValues) {
+    ItemDescriptor* orientation = Item(7);
+    EXPECT_EQ(CfgDecodeItemValue(ctx, orientation, 1), 2026u);
+    EXPECT_EQ(CfgDecodeItemValue(ctx, orientation, 2), 2027u);
+    EXPECT_EQ(CfgEncodeItemValue(ctx, orientation, 2027), 2u);
+    ItemDescriptor* source = Item(13);
+    struct Pair {
+        ULONG_PTR stored, model;
+    };
+    for (Pair p : {Pair{1, 2}, Pair{3, 3}, Pair{2, 5}, Pair{4, 8}, Pair{7, 1}}) {
+        EXPECT_EQ(CfgDecodeItemValue(ctx, source, p.stored), p.model);
+        EXPECT_EQ(CfgEncodeItemValue(ctx, source, p.model), p.stored);
+        EXPECT_TRUE(CfgIsMappedValue(ctx, source, p.stored));
+    }
+    // Stored values without a model value decode to themselves and are not mapped.
+    for (ULONG_PTR stored : {5u, 6u, 256u, 290u, 9999u}) {
+        EXPECT_EQ(CfgDecodeItemValue(ctx, source, stored), stored);
+        EXPECT_FALSE(CfgIsMappedValue(ctx, source, stored));
+    }
+    EXPECT_EQ(CfgEncodeItemValue(ctx, source, 4242), 4242u) << "an unknown model value encodes to itself";
+    // Encoding compares model values as 16-bit numbers.
+    EXPECT_EQ(CfgEncodeItemValue(ctx, orientation, 0x10000 + 2027), 2u);
+    // Items without a map pass values through.
+    EXPECT_EQ(CfgDecodeItemValue(ctx, Item(12), 7), 7u);
+}
+
+TEST_F(ItemAccessTest, OrientationChoosesTheSubMapOfNupType) {
+    ItemDescriptor* nup = Item(92);
+    ASSERT_NE(nup->side->valueMap, nullptr);
+    const ValueMapEntry* first = nup->side->valueMap;
+    const ValueMapEntry* second = first;
+    while (second->model != 0) ++second;
+    ++second;
+    ASSERT_NE(second->model, 0) << "zdmNUPType has a second sub-map";
+    CfgSetItemValue(ctx, 7, 1);
+    EXPECT_EQ(CfgDecodeItemValue(ctx, nup, first->stored), first->model);
+    CfgSetItemValue(ctx, 7, 2);
+    EXPECT_EQ(CfgDecodeItemValue(ctx, nup, second->stored), second->model);
+    EXPECT_EQ(CfgEncodeItemValue(ctx, nup, second->model), second->stored);
+}
+
+TEST_F(ItemAccessTest, AnsiTextFieldsAreBoundedByTheirSize) {
+    ItemDescriptor* ini = Item(697);  // zdmIniFileName, 16 bytes
+    ASSERT_EQ(ItemSize(ini->typeWord), 16u);
+    CfgSetItemString(ctx, ini, u"ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(std::memcmp(At(697), "ABCDEFGHIJKLMNOP", 16), 0) << "16 bytes, no terminator";
+    EXPECT_EQ(ini->stateWord & 3, 1u);
+    WCHAR buffer[64];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    CfgGetItemString(ctx, ini, buffer);
+    EXPECT_EQ(std::u16string(buffer), u"ABCDEFGHIJKLMNO") << "at most 15 characters arrive";
+    // A shorter text clears the rest of the field.
+    CfgSetItemString(ctx, ini, u"QX\u20ac.ini");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(At(697))), "QX\x80.ini");
+    CfgGetItemString(ctx, ini, buffer);
+    EXPECT_EQ(std::u16string(buffer), u"QX\u20ac.ini");
+}
+
+TEST_F(ItemAccessTest, WideTextFieldsStayInsideTheField) {
+    ItemDescriptor* form = Item(20);  // dmFormName, 32 wide characters
+    ASSERT_EQ(ItemKind(form->typeWord), 11u);
+    std::u16string longName(40, u'x');
+    CfgSetItemString(ctx, form, longName.c_str());
+    WCHAR buffer[40];
+    CfgGetItemString(ctx, form, buffer);
+    EXPECT_EQ(std::u16string(buffer), std::u16string(31, u'x'));
+    // A field filled to the end by a foreign device mode still reads bounded.
+    for (int i = 0; i < 32; ++i) At(20)[2 * i] = 'y', At(20)[2 * i + 1] = 0;
+    At(20)[64] = 'z';  // dmLogPixels behind the field
+    CfgGetItemString(ctx, form, buffer);
+    EXPECT_EQ(std::u16string(buffer), std::u16string(32, u'y'));
+    // Non-text items read as "wrong".
+    CfgGetItemString(ctx, Item(12), buffer);
+    EXPECT_EQ(std::u16string(buffer), u"wrong");
+}
+
+TEST_F(ItemAccessTest, TablesOnlyContextsReadZeroAndIgnoreWrites) {
+    CfgFreeBuffer(ctx->devmode);
+    ctx->devmode = nullptr;
+    EXPECT_EQ(CfgSetItemValue(ctx, 12, 9), 0u);
+    EXPECT_EQ(CfgGetItemValue(ctx, 12), 0u);
+    EXPECT_EQ(CfgGetItemAddress(ctx, Item(12)), nullptr);
+    EXPECT_EQ(CfgSetItemValue(ctx, 1556, 1), 0u) << "an id without a row writes nothing";
+}
+
+TEST_F(ItemAccessTest, LookupsByKeyAndFieldName) {
+    ItemDescriptor* binder = CfgFindItemByKey(ctx, 10);
+    ASSERT_NE(binder, nullptr);
+    EXPECT_EQ(binder->id, 704);
+    EXPECT_EQ(CfgFindItemByFieldName(ctx, u"dmCopies"), Item(12));
+    EXPECT_EQ(CfgFindItemByFieldName(ctx, u"dmcopies"), nullptr) << "field names compare exactly";
+    EXPECT_EQ(std::u16string(CfgGetItemFieldName(ctx, 37)), u"zdmPresetNo");
+    EXPECT_TRUE(CfgIsSentinelTextItem(524));
+    EXPECT_TRUE(CfgIsSentinelTextItem(1112));
+    EXPECT_FALSE(CfgIsSentinelTextItem(523));
+}
+
+TEST(TextConversion, AnsiAndWideFollowTheFieldRules) {
+    WCHAR wide[8];
+    std::fill(std::begin(wide), std::end(wide), u'#');
+    CfgAnsiToWide(wide, "abcdefghij", 5);
+    EXPECT_EQ(std::u16string(wide), u"abcd");
+    CfgAnsiToWide(wide, "ab", 0);
+    EXPECT_EQ(std::u16string(wide), u"ab");
+    char ansi[6];
+    std::memset(ansi, '#', sizeof ansi);
+    CfgWideToAnsi(ansi, u"abc", 6);
+    EXPECT_EQ(std::memcmp(ansi, "abc\0\0\0", 6), 0) << "the field is zero-filled first";
+    CfgWideToAnsi(ansi, u"abcdefgh", 6);
+    EXPECT_EQ(std::memcmp(ansi, "abcdef", 6), 0) << "a text that needs the whole field gets no terminator";
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// Commands of the command-line host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+int RunItems(const Args& args);

@@ -1,0 +1,31 @@
+// qsvl: the command-line host. It plays the print subsystem and outside programs
+// against a machine root (QSVL_ROOT).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+
+namespace {
+
+void Usage() {
+    std::fputs(
+        "usage: qsvl COMMAND [ARGS]\n"
+        "  items [NAME|ID ...]   list setting items: id, name, section, kind, size, offset, storage, value name\n",
+        stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        Usage();
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string command = argv[1];
+    Args args(argv + 2, argv + argc);
+    if (command == "items") return RunItems(args);
+    std::fprintf(stderr, "qsvl: unknown command '%s'\n", command.c_str());
+    Usage();
+    return 2;
+}
