@@ -218,7 +218,7 @@ TEST_F(ItemAccessTest, LookupsByKeyAndFieldName) {
     EXPECT_FALSE(CfgIsSentinelTextItem(523));
 }
 
-TEST(TextConversion, AnsiAndWideFollowTheFieldRules) {
+TEST_F(MachineRootTest, AnsiAndWideFollowTheFieldRules) {
     WCHAR wide[8];
     std::fill(std::begin(wide), std::end(wide), u'#');
     CfgAnsiToWide(wide, "abcdefghij", 5);

@@ -7,3 +7,6 @@
 using Args = std::vector<std::string>;
 
 int RunItems(const Args& args);
+int RunModelCheck(const Args& args);
+int RunModelCompile(const Args& args);
+int RunModelDump(const Args& args);

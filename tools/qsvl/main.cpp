@@ -11,7 +11,10 @@ namespace {
 void Usage() {
     std::fputs(
         "usage: qsvl COMMAND [ARGS]\n"
-        "  items [NAME|ID ...]   list setting items: id, name, section, kind, size, offset, storage, value name\n",
+        "  items [NAME|ID ...]   list setting items: id, name, section, kind, size, offset, storage, value name\n"
+        "  model compile FILE    compile a model description file and write its cache file\n"
+        "  model dump FILE       show the compiled model in readable text\n"
+        "  model check FILE      list the statements of a model description file that cannot be taken\n",
         stderr);
 }
 
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
     if (command == "items") return RunItems(args);
+    if (command == "model" && !args.empty()) {
+        const Args rest(args.begin() + 1, args.end());
+        if (args[0] == "compile") return RunModelCompile(rest);
+        if (args[0] == "dump") return RunModelDump(rest);
+        if (args[0] == "check") return RunModelCheck(rest);
+    }
     std::fprintf(stderr, "qsvl: unknown command '%s'\n", command.c_str());
     Usage();
     return 2;
