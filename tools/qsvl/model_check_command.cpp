@@ -1,9 +1,50 @@
+// `qsvl model check FILE`: compiles a model description file and lists every
+// statement the compiler could not take, or took only in part, with its line and the
+// reason. Exit 0 only when there is none.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "commands.h"
+#include "model_reader.h"
+
+namespace {
+
+struct StateDeleter {
+    void operator()(ModelParseState* s) const { MdlFreeParseState(s); }
+};
+
+}  // namespace
 
 int RunModelCheck(const Args& args) {
-    (void)args;
-    std::fputs("qsvl model: the model compiler is not built yet\n", stderr);
-    return 2;
+    if (args.size() != 1) {
+        std::fputs("usage: qsvl model check FILE\n", stderr);
+        return 2;
+    }
+    const std::string& path = args[0];
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+        return 2;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "%s: read error\n", path.c_str());
+        return 2;
+    }
+    std::unique_ptr<ModelParseState, StateDeleter> state(MdlCompileModelText(bytes));
+    if (!state) {
+        std::fprintf(stderr, "%s: out of memory while compiling\n", path.c_str());
+        return 2;
+    }
+    for (const ParseDiagnostic& d : state->diagnostics)
+        std::printf("%s:%d: %s\n", path.c_str(), d.line, d.reason.c_str());
+    if (state->diagnostics.empty()) {
+        std::printf("%s: every statement taken\n", path.c_str());
+        return 0;
+    }
+    std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), state->diagnostics.size());
+    return 1;
 }

@@ -1,9 +1,29 @@
+// `qsvl model compile FILE`: compiles a model description file, writes its cache file
+// beside it and reports the counts of the image and the time taken.
+#include <chrono>
 #include <cstdio>
 
 #include "commands.h"
+#include "image_dump.h"
+#include "model_image_io.h"
 
 int RunModelCompile(const Args& args) {
-    (void)args;
-    std::fputs("qsvl model: the model compiler is not built yet\n", stderr);
-    return 2;
+    if (args.size() != 1) {
+        std::fputs("usage: qsvl model compile FILE\n", stderr);
+        return 2;
+    }
+    const std::string& path = args[0];
+    const auto start = std::chrono::steady_clock::now();
+    LoadedImage loaded;
+    LoadModelImage(path, true, loaded);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (loaded.image == nullptr) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), loaded.error.c_str());
+        return 1;
+    }
+    const MdlImageCounts c = MdlCountImage(loaded.image);
+    std::printf("%s: %zu nodes, %zu values, %zu condition blocks, %zu conditions, %zu bytes, compiled in %.2f ms\n",
+                path.c_str(), c.nodes, c.values, c.blocks, c.programs, MdlImageSize(loaded.image), ms);
+    if (!loaded.cacheFile.empty()) std::printf("cache file %s\n", loaded.cacheFile.c_str());
+    return 0;
 }

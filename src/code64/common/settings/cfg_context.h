@@ -106,6 +106,7 @@ struct WorkRecord {
     DWORD customSizeFlag;            // set by the user-interface frame while pages are shown
     ApiSession* apiSession;          // outside-program session block, or none
     WCHAR driverFilePath[MAX_PATH];  // scratch for the driver-directory path builders
+    BYTE transferBuffer[1044];       // the item store's buffer for printer-data reads
 };
 
 // The context itself: fifteen pointer-size fields.

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr WORD kItemLanguageId = 169;
 constexpr WORD kItemLocaleId = 172;
 
 size_t Length(const WCHAR* s) { return s ? std::u16string_view(s).size() : 0; }
@@ -137,16 +136,6 @@ LPCWSTR CfgGetDriverName(SettingsContext* ctx) {
     }
     if (w->driverName[0] == 0) CopyField(w->driverName, 32, RecordOf(ctx)->fallbackDriverName);
     return w->driverName;
-}
-
-LPCWSTR CfgLanguageNumberToCode(DWORD number) {
-    for (const LanguageRow* row = CfgGetLanguageTable(); row->number != 0xFFFF; ++row)
-        if (row->number == (number & 0xFFFF)) return row->code;
-    return u"us";
-}
-
-LPCWSTR CfgGetLanguageCode(const SettingsContext* ctx) {
-    return CfgLanguageNumberToCode(static_cast<DWORD>(CfgGetItemValue(ctx, kItemLanguageId)));
 }
 
 LPCWSTR CfgCacheLanguageCode(SettingsContext* ctx) {

@@ -1,52 +1,193 @@
-// To be completed with the folder rules of the settings store (the server's client
-// folder, the registry setting, the user's known folders). For now the common folder
-// is the system drive's "_qsvl" folder and a per-user folder exists only when the
-// context's settings INI path names one.
+// The settings folders. The common folder is, from NT 5 on, the driver work folder:
+// the server connection's client folder, else the folder the registry names, else
+// "_qsvl" at the root of the system drive. The per-user folder is the folder of the
+// context's settings INI when it has one, else "_qsvl" below the user's
+// LocalAppDataLow (NT 6) or profile (NT 5) folder.
 #include "folders.h"
 
 #include <platform/windows.h>
 
+#include "host.h"
+#include "printer_data_lists.h"
+#include "store_text.h"
+
+using sto::Join;
+using sto::Length;
+
 namespace {
+
+constexpr WCHAR kFolderName[] = u"_qsvl";
+
+DWORD Finish(WCHAR* buffer, DWORD size) {
+    const size_t n = Length(buffer);
+    return n < size ? static_cast<DWORD>(n) : 0;
+}
 
 DWORD SystemDriveFolder(WCHAR* buffer, DWORD size) {
     WCHAR system[MAX_PATH];
     const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    static const char16_t kName[] = u"_qsvl";
-    if (n < 3 || n >= MAX_PATH || size < 3 + 6) return 0;
-    buffer[0] = system[0];
-    buffer[1] = system[1];
-    buffer[2] = system[2];
-    for (int i = 0; i < 6; ++i) buffer[3 + i] = kName[i];
-    return 8;
+    if (n < 3 || n >= MAX_PATH) return 0;
+    system[3] = 0;
+    return Join(buffer, size, system, kFolderName) ? Finish(buffer, size) : 0;
 }
+
+DWORD WorkFolder(WCHAR* buffer, DWORD size, HANDLE printer, bool remote) {
+    if (buffer == nullptr || size == 0) return 0;
+    buffer[0] = 0;
+    if (remote && StoReadFolderValue(printer, u"_QSVLDirectoryClient", buffer, size) == 1 && buffer[0] != 0)
+        return Finish(buffer, size);
+    buffer[0] = 0;
+    if (StoReadDriverRegValue(u"_QSVLDirectory", reinterpret_cast<BYTE*>(buffer), size * sizeof(WCHAR))) {
+        buffer[size - 1] = 0;  // a registry text need not be terminated
+        if (buffer[0] != 0) return Finish(buffer, size);
+    }
+    buffer[0] = 0;
+    return SystemDriveFolder(buffer, size);
+}
+
+DWORD SystemFolder(WCHAR* buffer, DWORD size) {
+    if (buffer == nullptr || size == 0) return 0;
+    const UINT n = GetSystemDirectoryW(buffer, size);
+    if (n == 0 || n >= size) {
+        buffer[0] = 0;
+        return 0;
+    }
+    return n;
+}
+
+// An environment variable into buffer; false when absent or too long.
+bool FromEnvironment(LPCWSTR name, WCHAR* buffer, DWORD size) {
+    const DWORD n = GetEnvironmentVariableW(name, buffer, size);
+    if (n == 0 || n >= size) {
+        if (size) buffer[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+// FOLDERID_LocalAppDataLow {A520A1A4-1780-4FF6-BD18-167343C5AF16}.
+struct FolderId {
+    DWORD data1;
+    WORD data2;
+    WORD data3;
+    BYTE data4[8];
+};
+constexpr FolderId kLocalAppDataLow = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
+
+using GetUserProfileDirectoryProc = BOOL (*)(HANDLE token, WCHAR* buffer, DWORD* size);
+using SHGetKnownFolderPathProc = HRESULT (*)(const FolderId* id, DWORD flags, HANDLE token, WCHAR** path);
+using CoTaskMemFreeProc = void (*)(void* block);
 
 }  // namespace
 
+DWORD StoGetDriverWorkFolder(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
+    return WorkFolder(buffer, size, ctx ? ctx->printer : nullptr, ctx != nullptr && StoIsRemotePrinter(ctx));
+}
+
+DWORD StoGetDriverWorkFolderByPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
+    return WorkFolder(buffer, size, printer, printer != nullptr && StoIsRemotePrinterName(printer));
+}
+
 DWORD StoGetCommonFolder(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
-    (void)ctx;
-    return SystemDriveFolder(buffer, size);
+    return StoIsNt5OrLater() ? StoGetDriverWorkFolder(buffer, size, ctx) : SystemFolder(buffer, size);
 }
 
 DWORD StoGetCommonFolderByPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
-    (void)printer;
-    return SystemDriveFolder(buffer, size);
+    return StoIsNt5OrLater() ? StoGetDriverWorkFolderByPrinter(buffer, size, printer) : SystemFolder(buffer, size);
 }
 
 DWORD StoGetUserFolder(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->work == nullptr || buffer == nullptr || size == 0) return 0;
-    const WCHAR* path = ctx->work->iniPath;
-    if (path[0] == 0 || path[1] != u':') return StoGetUserFolderNoContext(buffer, size);
-    DWORD cut = 0;
-    for (DWORD i = 0; path[i] != 0; ++i)
-        if (path[i] == u'\\') cut = i;
-    if (cut == 0 || cut >= size) return 0;
-    for (DWORD i = 0; i < cut; ++i) buffer[i] = path[i];
-    buffer[cut] = 0;
-    return cut;
+    if (buffer == nullptr || size == 0) return 0;
+    if (ctx != nullptr && ctx->work != nullptr) {
+        const WCHAR* path = ctx->work->iniPath;
+        if (path[0] != 0 && path[1] == u':') {
+            size_t cut = 0;
+            for (size_t i = 0; i < MAX_PATH && path[i] != 0; ++i)
+                if (path[i] == u'\\') cut = i;
+            buffer[0] = 0;
+            if (cut == 0 || cut >= size) return 0;
+            for (size_t i = 0; i < cut; ++i) buffer[i] = path[i];
+            buffer[cut] = 0;
+            return static_cast<DWORD>(cut);
+        }
+    }
+    return StoGetUserFolderNoContext(buffer, size);
 }
 
 DWORD StoGetUserFolderNoContext(WCHAR* buffer, DWORD size) {
-    (void)size;
-    if (buffer) buffer[0] = 0;
-    return 0;
+    if (buffer == nullptr || size == 0) return 0;
+    buffer[0] = 0;
+    WCHAR folder[MAX_PATH];
+    if (StoIsNt6OrLater()) {
+        if (!StoGetLocalAppDataLow(folder, MAX_PATH)) return 0;
+        return Join(buffer, size, folder, u"\\", kFolderName) ? Finish(buffer, size) : 0;
+    }
+    if (StoIsNt5OrLater()) {
+        if (!StoGetProfileDir(folder, MAX_PATH) || folder[0] == 0) return 0;
+        return Join(buffer, size, folder, u"\\", kFolderName) ? Finish(buffer, size) : 0;
+    }
+    // Before NT 5: <system>\melvo\_qsvl\<last part of the profile folder>.
+    WCHAR profile[MAX_PATH];
+    if (!FromEnvironment(u"USERPROFILE", profile, MAX_PATH)) return 0;
+    WCHAR system[MAX_PATH];
+    if (SystemFolder(system, MAX_PATH) == 0) return 0;
+    const WCHAR* last = profile;
+    for (const WCHAR* p = profile; *p != 0; ++p)
+        if (*p == u'\\') last = p + 1;
+    WCHAR head[MAX_PATH];
+    if (!Join(head, MAX_PATH, system, u"\\melvo\\", kFolderName)) return 0;
+    return Join(buffer, size, head, u"\\", last) ? Finish(buffer, size) : 0;
+}
+
+BOOL StoGetProfileDir(WCHAR* buffer, DWORD size) {
+    if (buffer == nullptr || size == 0) return FALSE;
+    buffer[0] = 0;
+    HMODULE library = LoadLibraryW(u"UserEnv.dll");
+    if (library == nullptr) {
+        // The platform has no profile library to load: its environment names the folder.
+        return FromEnvironment(u"USERPROFILE", buffer, size) ? TRUE : FALSE;
+    }
+    BOOL result = FALSE;
+    auto get = reinterpret_cast<GetUserProfileDirectoryProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "GetUserProfileDirectoryW")));
+    HANDLE token = nullptr;
+    BOOL opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
+    if (!opened && GetLastError() == ERROR_NO_TOKEN)
+        opened = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    if (opened && get != nullptr) {
+        DWORD n = size;
+        result = get(token, buffer, &n);
+        buffer[size - 1] = 0;
+    }
+    if (opened) CloseHandle(token);
+    FreeLibrary(library);
+    return result;
+}
+
+BOOL StoGetLocalAppDataLow(WCHAR* buffer, DWORD size) {
+    if (buffer == nullptr || size == 0) return FALSE;
+    buffer[0] = 0;
+    HMODULE shell = LoadLibraryW(u"shell32.dll");
+    HMODULE ole = LoadLibraryW(u"ole32.dll");
+    BOOL result = FALSE;
+    if (shell != nullptr && ole != nullptr) {
+        auto known = reinterpret_cast<SHGetKnownFolderPathProc>(
+            reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetKnownFolderPath")));
+        auto release = reinterpret_cast<CoTaskMemFreeProc>(
+            reinterpret_cast<void (*)()>(GetProcAddress(ole, "CoTaskMemFree")));
+        WCHAR* path = nullptr;
+        if (known != nullptr && release != nullptr && known(&kLocalAppDataLow, 0, nullptr, &path) == 0 && path) {
+            if (Length(path) < size) result = Join(buffer, size, path) ? TRUE : FALSE;
+            release(path);
+        }
+    } else {
+        // The platform has no shell library to load: the folder lies beside the user's
+        // LocalAppData, as on Windows.
+        WCHAR profile[MAX_PATH];
+        if (FromEnvironment(u"USERPROFILE", profile, MAX_PATH))
+            result = Join(buffer, size, profile, u"\\AppData\\LocalLow") ? TRUE : FALSE;
+    }
+    if (shell) FreeLibrary(shell);
+    if (ole) FreeLibrary(ole);
+    return result;
 }

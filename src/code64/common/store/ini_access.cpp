@@ -2,15 +2,25 @@
 
 #include <platform/windows.h>
 
+#include "host.h"
+#include "paths.h"
+
 void StoNormalizeIniSection(WCHAR* out, LPCWSTR section) {
-    size_t i = 0;
+    size_t o = 0;
     if (section != nullptr) {
-        for (; i < 260 && section[i] != 0; ++i) {
+        // Windows 9x profile functions would misread a double-byte character; such
+        // characters are left out there. Longer names are cut to 260 characters.
+        const bool dbcs = StoIsWin9x() != FALSE;
+        for (size_t i = 0; o < 260 && section[i] != 0; ++i) {
             const WCHAR c = section[i];
-            out[i] = (c == u'[' || c == u']') ? u',' : c;
+            if (dbcs && IsDBCSLeadByte(static_cast<BYTE>(c & 0xFF))) {
+                if (section[i + 1] != 0) ++i;
+                continue;
+            }
+            out[o++] = (c == u'[' || c == u']') ? u',' : c;
         }
     }
-    out[i] = 0;
+    out[o] = 0;
 }
 
 UINT StoReadIniInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
@@ -26,6 +36,7 @@ DWORD StoReadIniString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, WCHAR
 }
 
 BOOL StoWriteIniString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+    if (key != nullptr && !StoIsSafeIniName(key)) return FALSE;
     WCHAR normal[261];
     StoNormalizeIniSection(normal, section);
     const BOOL ok = WritePrivateProfileStringW(section ? normal : nullptr, key, value, file);

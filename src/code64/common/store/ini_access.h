@@ -7,4 +7,6 @@
 void StoNormalizeIniSection(WCHAR* out, LPCWSTR section);  // out holds 261 characters
 UINT StoReadIniInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
 DWORD StoReadIniString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, WCHAR* buffer, DWORD size, LPCWSTR file);
+// A key with '[', ']', '=' or a line break is refused (0, nothing written): it would
+// change the file's structure instead of one value.
 BOOL StoWriteIniString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);

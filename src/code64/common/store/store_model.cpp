@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "context.h"
+
 const ModelVariant* StoFindModelVariant(const SettingsContext* ctx, LPCWSTR name) {
     if (name == nullptr) return nullptr;
     const ModelRecord* record = (ctx && ctx->modelRecord) ? ctx->modelRecord : &g_modelRecord;
@@ -13,3 +15,11 @@ const ModelVariant* StoFindModelVariant(const SettingsContext* ctx, LPCWSTR name
     }
     return nullptr;
 }
+
+LPCWSTR StoGetLangSection(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+    if (ctx->work->languageCode[0] != 0) return ctx->work->languageCode;
+    return CfgCacheLanguageCode(ctx);
+}
+
+LPCWSTR StoGetLangCode(const SettingsContext* ctx) { return CfgGetLanguageCode(ctx); }

@@ -1,0 +1,174 @@
+// Benchmarks of the model subsystem on the larger reference model: compiling the
+// description file into an image, loading the image from its cache file, and a full
+// sweep of the disable and hide queries over every node and value, as the user
+// interface and the capability lists run them. With the CUPS library, the time
+// ppdOpenFile takes for the PPD file named by QSVL_BENCH_PPD is measured alongside.
+#include <benchmark/benchmark.h>
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "context.h"
+#include "host.h"
+#include "image_cache.h"
+#include "image_serialize.h"
+#include "judge_eval.h"
+#include "model_reader.h"
+#include "node_queries.h"
+
+#ifdef QSVL_BENCH_HAVE_CUPS
+#include <cups/ppd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The larger model description file of models/.
+std::string LargestModel() {
+    std::string best;
+    std::uintmax_t size = 0;
+    for (const auto& e : fs::directory_iterator(QSVL_MODELS_DIR)) {
+        if (e.path().extension() != ".PPD" || e.file_size() <= size) continue;
+        size = e.file_size();
+        best = e.path().string();
+    }
+    return best;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::u16string kModelPath = u"C:\\Models\\BENCH.PPD";
+
+// A machine root in a temporary folder with the model installed for one printer.
+struct Machine {
+    std::string text;
+    HANDLE printer = nullptr;
+    Machine() {
+        const fs::path root = fs::temp_directory_path() / ("qsvl-bench-" + std::to_string(GetCurrentProcessId()));
+        fs::create_directories(root);
+        PlatSetMachineRoot(root.string());
+        StoInitLocks();
+        text = ReadAll(LargestModel());
+        const fs::path host = *PlatHostPath(u"C:\\Models\\x");
+        fs::create_directories(host.parent_path());
+        std::ofstream(host.parent_path() / "BENCH.PPD", std::ios::binary) << text;
+        PlatPrinterSpec spec;
+        spec.name = u"Bench";
+        spec.driver.name = u"QSVL Bench Driver";
+        spec.driver.driverPath = u"qsvlgr.dll";
+        spec.driver.dataFile = kModelPath;
+        spec.driver.configFile = u"qsvlui.dll";
+        PlatAddPrinter(spec);
+        OpenPrinterW(const_cast<LPWSTR>(u"Bench"), &printer, nullptr);
+    }
+};
+
+Machine& TheMachine() {
+    static Machine m;
+    return m;
+}
+
+void BM_CompileModel(benchmark::State& state) {
+    const std::string& text = TheMachine().text;
+    size_t size = 0;
+    for (auto _ : state) {
+        BYTE* block = MdlBuildImage(MdlCompileModelText(text), &size);
+        benchmark::DoNotOptimize(block);
+        CfgFreeBuffer(block);
+    }
+    state.counters["image_bytes"] = static_cast<double>(size);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CompileModel)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFromCacheFile(benchmark::State& state) {
+    Machine& m = TheMachine();
+    const ModelImage* fresh = MdlCompileImage(nullptr, kModelPath.c_str(), TRUE);  // writes the cache file
+    MdlFreeImage(fresh);
+    for (auto _ : state) {
+        BYTE* block = MdlReadCacheFile(kModelPath.c_str());  // read, size and full check
+        if (block == nullptr) {
+            state.SkipWithError("no cache file");
+            break;
+        }
+        const ModelImage* image = MdlRelocateImage(block);
+        benchmark::DoNotOptimize(image);
+        MdlFreeImage(image);
+    }
+    (void)m;
+}
+BENCHMARK(BM_LoadFromCacheFile)->Unit(benchmark::kMicrosecond);
+
+void BM_CacheHit(benchmark::State& state) {
+    Machine& m = TheMachine();
+    SettingsContext* ctx = CfgCreateContextEx(m.printer, m.printer, nullptr, 4, kKindCapabilities, 0, nullptr);
+    MdlLoadImage(ctx);
+    for (auto _ : state) benchmark::DoNotOptimize(MdlLoadImage(ctx));
+    CfgReleaseContext(ctx, 5);
+}
+BENCHMARK(BM_CacheHit);
+
+void BM_DisableHideSweep(benchmark::State& state) {
+    Machine& m = TheMachine();
+    SettingsContext* ctx = CfgCreateContextEx(m.printer, m.printer, nullptr, 0, kKindCapabilities, 0, nullptr);
+    if (ctx == nullptr || ctx->modelImage == nullptr) {
+        state.SkipWithError("no context with an image");
+        return;
+    }
+    if (ctx->devmode == nullptr) ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
+    size_t queries = 0;
+    for (auto _ : state) {
+        LONG sum = 0;
+        queries = 0;
+        for (const ModelNode* n = MdlFirstNode(ctx->modelImage); n; n = MdlNodeNext(n)) {
+            sum += MdlEvalNodeJudge(n, 0, ctx) + MdlEvalNodeItem(n, 0, ctx);
+            queries += 2;
+            const WORD low = MdlNodeTypeWord(n) & 0xFF;
+            if (low != 1 && low != 2) continue;
+            for (const BYTE* e = MdlNodeValueData(n); e; e = MdlValueNext(e)) {
+                sum += MdlEvalNodeJudge(n, MdlValueCode(e), ctx) + MdlEvalNodeItem(n, MdlValueCode(e), ctx);
+                queries += 2;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["queries_per_sweep"] = static_cast<double>(queries);
+    state.counters["queries_per_second"] =
+        benchmark::Counter(static_cast<double>(queries * state.iterations()), benchmark::Counter::kIsRate);
+    CfgReleaseContext(ctx, 5);
+}
+BENCHMARK(BM_DisableHideSweep)->Unit(benchmark::kMicrosecond);
+
+#ifdef QSVL_BENCH_HAVE_CUPS
+void BM_PpdOpenFile(benchmark::State& state) {
+    const char* path = std::getenv("QSVL_BENCH_PPD");
+    if (path == nullptr || *path == 0) {
+        state.SkipWithError("QSVL_BENCH_PPD names no PPD file");
+        return;
+    }
+    for (auto _ : state) {
+        ppd_file_t* ppd = ppdOpenFile(path);
+        if (ppd == nullptr) {
+            state.SkipWithError("ppdOpenFile failed");
+            break;
+        }
+        ppdClose(ppd);
+    }
+}
+BENCHMARK(BM_PpdOpenFile)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,49 @@
+// Running JudgePrograms on the context's 256-entry stack, and the disable, hide, alert
+// and action queries built on them.
+#pragma once
+
+#include <platform/wintypes.h>
+
+#include <cstddef>
+
+#include "cfg_context.h"
+#include "model_image.h"
+
+// Byte length (end record included) of a program that passes MdlValidateProgram within
+// maxBytes, 0 for a program that does not.
+size_t MdlProgramLength(const void* program, size_t maxBytes);
+
+// The result of a program; 0 for none. The stack is left as it was found, and a
+// program that would leave the 256 entries ends with 0.
+LONG MdlRunJudge(const JudgeProgram* program, SettingsContext* ctx);
+
+// Lookups in the context's image.
+const ModelNode* MdlFindNodeByKey(WORD nameKey, const SettingsContext* ctx);
+const ModelNode* MdlFindNodeByNameKey(WORD nameKey, const SettingsContext* ctx);
+const NodeConditionBlock* MdlFindBlockByKey(WORD nameKey, const SettingsContext* ctx);
+const BYTE* MdlFindValueCondition(const NodeConditionBlock* block, WORD value);
+LONG MdlCountChain(const BYTE* first);
+
+// Conditions.
+LONG MdlEvalNodeJudge(const ModelNode* node, WORD value, SettingsContext* ctx);
+LONG MdlEvalJudgeByKey(WORD nameKey, WORD value, SettingsContext* ctx);
+LONG MdlEvalBlockJudge(const NodeConditionBlock* block, WORD value, SettingsContext* ctx);
+LONG MdlEvalBlockValueJudge(const NodeConditionBlock* block, WORD value, SettingsContext* ctx);
+LONG MdlEvalNodeItem(const ModelNode* node, WORD value, SettingsContext* ctx);
+LONG MdlEvalItemByKey(WORD nameKey, WORD value, SettingsContext* ctx);
+LONG MdlEvalBlockItem(const NodeConditionBlock* block, WORD value, SettingsContext* ctx);
+LONG MdlEvalNodeChoice(const ModelNode* node, SettingsContext* ctx);
+LONG MdlEvalAlertChain(const BYTE* firstAlert, SettingsContext* ctx);
+const JudgeProgram* MdlGetCustomMediaBaseJudge(SettingsContext* ctx, const NodeConditionBlock* block, WORD baseItem);
+
+// Actions.
+LONG MdlApplyNodeActions(const ModelNode* node, SettingsContext* ctx);
+LONG MdlApplyActionsByKey(WORD nameKey, LONG unused, SettingsContext* ctx);
+LONG MdlRunActionBlocks(const BYTE* firstBlock, SettingsContext* ctx);
+
+// Settings whose value comes from elsewhere. The derived finishing values (ItemIds
+// 723-914) and the feature modules' judge hooks (1259-1418) are answered by these
+// functions when the library defines them; until then a derived value reads as its
+// stored field and a judge hook as 0.
+LONG MdlGetDerivedValue(SettingsContext* ctx, WORD itemId) __attribute__((weak));
+LONG CfgEvalJudgeHookItem(SettingsContext* ctx, WORD itemId) __attribute__((weak));

@@ -1,0 +1,69 @@
+// Statements that declare settings (OpenUI ... CloseUI blocks, option lines, defaults,
+// numeric and string records, paper geometry, tray papers, font substitutions), the
+// value-text reading rules shared by every statement handler, and the parse-time
+// node lookups.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "parse_state.h"
+
+// ---------------------------------------------------------------------------
+// Reading a statement's value (or word) with a cursor.
+struct ValueCursor {
+    std::string_view text;
+    size_t pos = 0;
+
+    explicit ValueCursor(std::string_view t) : text(t) {}
+    bool AtEnd() const { return pos >= text.size(); }
+    char Peek() const { return pos < text.size() ? text[pos] : '\0'; }
+};
+
+// Next word: skips blanks and line ends and a leading '*'; runs to the first blank,
+// line end or delimiter, which is reported in *ended (NUL at the end) and consumed.
+// Returns false when the text has no more word (at the end).
+bool MdlNextWord(ValueCursor* cur, std::string* word, char* ended);
+// Next number: optional '-' and decimal digits (0 when none). *after is the character
+// after the number (NUL at the end), not consumed. Digits beyond 32 bits wrap.
+LONG MdlNextNumber(ValueCursor* cur, char* after);
+// Moves just behind the next occurrence of c; false when there is none.
+bool MdlSkipPast(ValueCursor* cur, char c);
+// Skips blanks and line ends.
+void MdlSkipSpace(ValueCursor* cur);
+// Quoted string: skips to the first '"', decodes up to the next unescaped '"' ('%'
+// escapes, <hex> sections, line ends dropped). False when nothing was decoded.
+// *after is the character behind the closing quote (NUL at the end).
+bool MdlQuotedString(ValueCursor* cur, std::string* out, char* after);
+// A word read as an integer: optional blanks and sign, then digits; 0 otherwise.
+LONG MdlWordToInt(std::string_view word);
+// Statement number of a word: all digits up to its end, a blank or '='; a '-' makes
+// it negative.
+LONG MdlStatementNumber(std::string_view word);
+
+// Value name (SymbolTable, then resource names) -> its 16-bit value.
+bool MdlFindValueName(std::string_view name, WORD* value);
+
+// ---------------------------------------------------------------------------
+// Parse-time nodes
+ParseModelNode* MdlFindNodeByKeyParse(const ModelParseState* state, SHORT key);
+ParseModelNode* MdlFindNodeVariantParse(const ModelParseState* state, SHORT key, SHORT variant);
+ParseValueEntry* MdlFindChoice(ParseValueEntry* first, WORD value);
+// Appends the entry unless an entry of the same value is in the list; false when discarded.
+bool MdlAddChoice(ParseModelNode* node, ParseValueEntry* entry);
+// Current value of the setting's node in a header under construction (addresses in
+// its slots), by the rules of the node queries.
+LONG MdlGetParseNodeValue(WORD itemId, const BYTE* header);
+
+// ---------------------------------------------------------------------------
+// Handlers: 1 accepted, 0 rejected.
+int MdlParseOpenUI(ModelParseState* state, StatementTokens* tokens);
+int MdlParseCloseUI(ModelParseState* state, StatementTokens* tokens);
+int MdlParseOptionLine(ModelParseState* state, StatementTokens* tokens);
+int MdlParseDefault(ModelParseState* state, StatementTokens* tokens);
+int MdlParseNumericValue(ModelParseState* state, StatementTokens* tokens);
+int MdlParseStringValue(ModelParseState* state, StatementTokens* tokens);
+int MdlParsePageValue(ModelParseState* state, StatementTokens* tokens);
+int MdlParsePageMMValue(ModelParseState* state, StatementTokens* tokens);
+int MdlParseSlotPaper(ModelParseState* state, StatementTokens* tokens);
+int MdlParseTTFS(ModelParseState* state, StatementTokens* tokens);

@@ -1,0 +1,348 @@
+// Node lookup and node queries over the context's relocated ModelImage.
+#include "node_queries.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "compiled_tables.h"
+#include "context.h"
+#include "item_access.h"
+#include "judge_eval.h"
+#include "name_tables.h"
+
+namespace {
+
+constexpr WORD kPaperSizeItem = 8;       // dmPaperSize
+constexpr WORD kOrientationItem = 7;     // dmOrientation
+constexpr WORD kResolutionItem = 38;     // zdmDstResolutionW
+constexpr WORD kInputFreeSizeType = 1019;  // wdmInputFreeSizeType
+
+const ModelImage* ImageOf(const SettingsContext* ctx) { return ctx ? ctx->modelImage : nullptr; }
+
+WORD Kind(WORD typeWord) { return typeWord & static_cast<WORD>(~kTypeFlagMask); }
+
+// Current value of a node by the low byte of its type word; the node's fields are read
+// the same way in a relocated image and in a parse-time record.
+LONG NodeValue(const void* node) {
+    if (node == nullptr) return 0;
+    const BYTE* data = ImgPtr(node, kNodeValues);
+    if (data == nullptr) return 0;
+    switch (ImgU16(node, kNodeTypeWord) & 0xFF) {
+        case 1: {
+            WORD index = ImgU16(node, kNodeCurrentIndex);
+            for (const BYTE* e = data; e; e = ImgPtr(e, kValueNext))
+                if (index-- == 0) return ImgU16(e, kValueCode);
+            return 0;
+        }
+        case 4: return ImgI32(data, kBooleanValue);
+        case 8: return ImgI32(data, kNumericDefault);
+        case 0x10: return ImgU16(data, kStringDefault);
+        default: return 0;
+    }
+}
+
+const BYTE* FindPaperEntry(const SettingsContext* ctx, WORD code) {
+    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    for (const BYTE* e = node ? MdlNodeValueData(node) : nullptr; e; e = MdlValueNext(e))
+        if (MdlValueCode(e) == code) return e;
+    return nullptr;
+}
+
+bool GeometryConditionHolds(SettingsContext* ctx, const BYTE* g) {
+    const WORD key = ImgU16(g, kGeoCondKey);
+    if (key == 0) return true;
+    const ItemDescriptor* d = CfgFindItemByKey(ctx, key);
+    return d != nullptr && static_cast<WORD>(CfgReadItemDecoded(ctx, d)) == ImgU16(g, kGeoCondValue);
+}
+
+void CopyName(WCHAR* out, const char* name) {
+    if (name == nullptr) return;
+    CfgAnsiFieldToWide(out, name, std::strlen(name), 32);
+    out[31] = 0;
+}
+
+MdlFontListRecord* FontList(SettingsContext* ctx, LONG* count, size_t arraySlot, size_t countSlot) {
+    const ModelImage* image = ImageOf(ctx);
+    if (image == nullptr) return nullptr;
+    const BYTE* array = ImgPtr(image, arraySlot);
+    const LONG n = ImgI32(image, countSlot);
+    if (count) *count = 0;
+    if (array == nullptr || n <= 0) return nullptr;
+    auto* out = static_cast<MdlFontListRecord*>(CfgAlloc(sizeof(MdlFontListRecord) * size_t(n)));
+    if (out == nullptr) return nullptr;
+    for (LONG i = 0; i < n; ++i) {
+        const BYTE* font = ImgPtr(array, 8 * size_t(i));
+        if (font == nullptr) continue;
+        out[i].number = ImgI32(font, kFontId);
+        CopyName(out[i].name, reinterpret_cast<const char*>(ImgPtr(font, kFontName)));
+    }
+    if (count) *count = n;
+    return out;
+}
+
+bool MarginRange(SettingsContext* ctx, WORD idX, WORD idY, LONG* minX, LONG* maxX, LONG* minY, LONG* maxY) {
+    if (!minX && !maxX && !minY && !maxY) return false;
+    auto range = [&](WORD id, LONG* lo, LONG* hi) {
+        const ModelNode* n = MdlGetItemNode(id, ctx);
+        if (n == nullptr || Kind(MdlNodeTypeWord(n)) != kTypeNumeric || MdlNodeValueData(n) == nullptr) return false;
+        if (lo) *lo = ImgI32(MdlNodeValueData(n), kNumericMin);
+        if (hi) *hi = ImgI32(MdlNodeValueData(n), kNumericMax);
+        return true;
+    };
+    if ((minX || maxX) && !range(idX, minX, maxX)) return false;
+    if ((minY || maxY) && !range(idY, minY, maxY)) return false;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Node lookup.
+
+const ModelNode* MdlFindNode(WORD itemId, const SettingsContext* ctx) {
+    const ModelImage* image = ImageOf(ctx);
+    if (image == nullptr || itemId == 0) return nullptr;
+    const size_t slot = MdlNodeSlotOffset(itemId);
+    if (slot != 0) return reinterpret_cast<const ModelNode*>(ImgPtr(image, slot));
+    for (const ModelNode* n = MdlFirstNode(image); n; n = MdlNodeNext(n))
+        if (MdlNodeItemId(n) == itemId) return n;
+    return nullptr;
+}
+
+const ModelNode* MdlFindValidNode(WORD itemId, SettingsContext* ctx, DWORD tests) {
+    const ModelNode* node = MdlFindNode(itemId, ctx);
+    if (tests == 0 || node == nullptr) return node;
+    auto valid = [&](const ModelNode* n) {
+        const NodeConditionBlock* b = MdlNodeBlock(n);
+        if ((tests & 1) && MdlEvalBlockJudge(b, 0, ctx) != 0) return false;
+        if ((tests & 2) && MdlEvalBlockItem(b, 0, ctx) != 0) return false;
+        return true;
+    };
+    if (valid(node)) return node;
+    for (const ModelNode* n = MdlFirstNode(ImageOf(ctx)); n; n = MdlNodeNext(n))
+        if (MdlNodeItemId(n) == itemId && MdlNodeVariant(n) == 0 && valid(n)) return n;
+    return nullptr;
+}
+
+const ModelNode* MdlGetItemNode(WORD itemId, SettingsContext* ctx) {
+    if (itemId != 340 && itemId != 341) return MdlFindNode(itemId, ctx);
+    // The free-size width and length have a node per input type; the input one is asked.
+    // The setting is put back raw so the query leaves no change behind.
+    ItemDescriptor* d = CfgFindItem(ctx, kInputFreeSizeType);
+    if (d == nullptr) return MdlFindValidNode(itemId, ctx, 1);
+    const ULONG_PTR saved = CfgReadItemRaw(ctx, d);
+    CfgWriteItemRaw(ctx, d, 1);
+    const ModelNode* node = MdlFindValidNode(itemId, ctx, 1);
+    CfgWriteItemRaw(ctx, d, saved);
+    return node;
+}
+
+const NodeConditionBlock* MdlGetNodeBlock(WORD itemId, const SettingsContext* ctx) {
+    const ModelNode* n = MdlFindNode(itemId, ctx);
+    return n ? MdlNodeBlock(n) : nullptr;
+}
+
+LONG MdlHasItemNode(SettingsContext* ctx, WORD itemId) {
+    const ModelNode* n = MdlGetItemNode(itemId, ctx);
+    return n != nullptr && MdlNodeTypeWord(n) != kTypeUnknown;
+}
+
+const ModelNode* MdlGetNodeByItemIndex(SettingsContext* ctx, LONG index) {
+    if (ctx == nullptr || ctx->itemTable == nullptr || index < 0 || index >= ctx->itemTable->count) return nullptr;
+    return MdlGetItemNode(ctx->itemTable->rows[index].id, ctx);
+}
+
+// ---------------------------------------------------------------------------
+// Node contents.
+
+WORD MdlGetNodeType(WORD itemId, const SettingsContext* ctx) {
+    const ModelNode* n = MdlFindNode(itemId, ctx);
+    return n ? Kind(MdlNodeTypeWord(n)) : 0;
+}
+
+WORD MdlGetNodeRawType(WORD itemId, const SettingsContext* ctx) {
+    const ModelNode* n = MdlFindNode(itemId, ctx);
+    return n ? MdlNodeTypeWord(n) : 0;
+}
+
+LONG MdlGetNodeValue(WORD itemId, const SettingsContext* ctx) { return NodeValue(MdlFindNode(itemId, ctx)); }
+
+const BYTE* MdlGetNodeValues(WORD itemId, const SettingsContext* ctx, WORD* currentIndex) {
+    const ModelNode* n = MdlFindNode(itemId, ctx);
+    if (n == nullptr) return nullptr;
+    if (currentIndex && (Kind(MdlNodeTypeWord(n)) & 1)) *currentIndex = MdlNodeCurrentIndex(n);
+    return MdlNodeValueData(n);
+}
+
+LONG MdlCountNodeValues(WORD itemId, const SettingsContext* ctx) {
+    const ModelNode* n = MdlFindNode(itemId, ctx);
+    if (n == nullptr) return -1;
+    const WORD low = MdlNodeTypeWord(n) & 0xFF;
+    if (low != 1 && low != 2) return 0;
+    LONG count = 0;
+    for (const BYTE* e = MdlNodeValueData(n); e; e = MdlValueNext(e)) ++count;
+    return count;
+}
+
+LONG MdlEvalValueJudge(WORD itemId, WORD valueCode, SettingsContext* ctx) {
+    const NodeConditionBlock* b = MdlGetNodeBlock(itemId, ctx);
+    return b ? MdlEvalBlockValueJudge(b, valueCode, ctx) : -1;
+}
+
+LONG MdlListEnabledValueCodes(SettingsContext* ctx, DWORD* out, WORD itemId) {
+    const ModelNode* n = MdlGetItemNode(itemId, ctx);
+    if (n == nullptr || Kind(MdlNodeTypeWord(n)) != kTypePickOne || MdlNodeValueData(n) == nullptr) return -1;
+    LONG stored = 0;
+    for (const BYTE* e = MdlNodeValueData(n); e; e = MdlValueNext(e)) {
+        const SymbolRow* row = CfgFindSymbolByKey(itemId, MdlValueCode(e));
+        if (row == nullptr || row->name == nullptr) return -1;
+        if (MdlEvalNodeJudge(n, MdlValueCode(e), ctx) == 0) {
+            if (out) out[stored] = static_cast<DWORD>(row->storedValue);
+            ++stored;
+        }
+    }
+    return stored ? stored : -1;
+}
+
+LONG MdlGetShiftMarginRange(SettingsContext* ctx, LONG* minX, LONG* maxX, LONG* minY, LONG* maxY) {
+    return MarginRange(ctx, 96, 97, minX, maxX, minY, maxY) ? 1 : 0;
+}
+
+LONG MdlGetCreepMarginRange(SettingsContext* ctx, LONG* minX, LONG* maxX, LONG* minY, LONG* maxY) {
+    return MarginRange(ctx, 691, 692, minX, maxX, minY, maxY) ? 1 : 0;
+}
+
+LPCWSTR MdlGetUiResDllName(const SettingsContext* ctx) {
+    const ModelImage* image = ImageOf(ctx);
+    return image ? reinterpret_cast<LPCWSTR>(ImgPtr(image, kImgResDllName)) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Resolution codes.
+
+const ResolutionRow* MdlFindResolutionRow(WORD code) {
+    if (code == 0) return nullptr;
+    for (const ResolutionRow* r = CfgGetResolutionTable(); r->code != 0; ++r)
+        if (r->code == code) return r;
+    return nullptr;
+}
+
+WORD MdlFindResolutionCode(WORD dpiX, WORD dpiY) {
+    if (dpiX == 0 || dpiY == 0) return 0;
+    for (const ResolutionRow* r = CfgGetResolutionTable(); r->code != 0; ++r)
+        if (r->dpiX == dpiX && r->dpiY == dpiY) return r->code;
+    return 0;
+}
+
+WORD MdlFindResolutionCodeByX(WORD dpiX) {
+    if (dpiX == 0) return 0;
+    for (const ResolutionRow* r = CfgGetResolutionTable(); r->code != 0; ++r)
+        if (r->dpiX == dpiX) return r->code;
+    return 0;
+}
+
+WORD MdlFindResolutionCodeAfter(WORD dpiX, WORD code) {
+    const ResolutionRow* row = MdlFindResolutionRow(code);
+    if (dpiX == 0 || row == nullptr) return 0;
+    for (const ResolutionRow* r = row + 1; r->code != 0; ++r)
+        if (r->dpiX == dpiX) return r->code;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Paper geometry.
+
+LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId) {
+    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    if (node == nullptr || out == nullptr) return 0;
+    WORD code;
+    if (itemId != 0) {
+        code = static_cast<WORD>(CfgGetItemDecoded(ctx, itemId));
+    } else {
+        const ItemDescriptor* d = CfgFindItemByKey(ctx, static_cast<WORD>(MdlNodeNameKey(node)));
+        if (d == nullptr) return 0;
+        code = static_cast<WORD>(CfgReadItemDecoded(ctx, d));
+    }
+    const BYTE* e = FindPaperEntry(ctx, code);
+    if (e == nullptr) return 0;
+    LONG w = ImgI32(e, kPaperWidth), l = ImgI32(e, kPaperLength);
+    if (CfgGetItemValue(ctx, kOrientationItem) == 2) std::swap(w, l);  // stored DMORIENT_LANDSCAPE
+    out->width = w;
+    out->length = l;
+    return 1;
+}
+
+LONG MdlGetPaperImageArea(SettingsContext* ctx, MdlRect* area, MdlSize* paper, WORD paperCode) {
+    if (MdlFindNode(kPaperSizeItem, ctx) == nullptr) return 0;
+    const WORD resolution = static_cast<WORD>(CfgGetItemDecoded(ctx, kResolutionItem));
+    const WORD orientation = static_cast<WORD>(CfgGetItemDecoded(ctx, kOrientationItem));
+    const BYTE* e = FindPaperEntry(ctx, paperCode);
+    if (e == nullptr) return 0;
+    const BYTE* first = ImgPtr(e, kPaperGeometry);
+    for (const BYTE* g = first; g; g = ImgPtr(g, kGeoNext)) {
+        if (ImgU16(g, kGeoResolution) != resolution || ImgU16(g, kGeoOrientation) != orientation ||
+            !GeometryConditionHolds(ctx, g))
+            continue;
+        if (area) *area = {ImgI32(g, kGeoLeft), ImgI32(g, kGeoTop), ImgI32(g, kGeoLeft) + ImgI32(g, kGeoWidth),
+                           ImgI32(g, kGeoTop) + ImgI32(g, kGeoHeight)};
+        if (paper) *paper = {ImgI32(g, kGeoPaperWidth), ImgI32(g, kGeoPaperLength)};
+        return 1;
+    }
+    // No record for the orientation: the one of the other orientation, turned a quarter.
+    for (const BYTE* g = first; g; g = ImgPtr(g, kGeoNext)) {
+        if (ImgU16(g, kGeoResolution) != resolution || !GeometryConditionHolds(ctx, g)) continue;
+        if (area) *area = {ImgI32(g, kGeoTop), ImgI32(g, kGeoLeft), ImgI32(g, kGeoTop) + ImgI32(g, kGeoHeight),
+                           ImgI32(g, kGeoLeft) + ImgI32(g, kGeoWidth)};
+        if (paper) *paper = {ImgI32(g, kGeoPaperLength), ImgI32(g, kGeoPaperWidth)};
+        return 1;
+    }
+    return 0;
+}
+
+WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length, BOOL tolerant) {
+    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    if (node == nullptr) return 0;
+    const LONG t = tolerant ? 17 : 0;
+    ItemDescriptor* d = CfgFindItemByKey(ctx, static_cast<WORD>(MdlNodeNameKey(node)));
+    auto fits = [t](LONG W, LONG L, LONG a, LONG b) { return W <= a && a <= W + t && L <= b && b <= L + t; };
+    for (const BYTE* e = MdlNodeValueData(node); e; e = MdlValueNext(e)) {
+        const LONG W = ImgI32(e, kPaperWidth), L = ImgI32(e, kPaperLength);
+        if (!fits(W, L, width, length) && !fits(W, L, length, width)) continue;
+        const WORD code = static_cast<WORD>(d ? CfgEncodeItemValue(ctx, d, MdlValueCode(e)) : MdlValueCode(e));
+        if (code == 256 || (code >= 384 && code <= 393)) continue;
+        return code;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Font lists.
+
+MdlFontListRecord* MdlGetDeviceFontList(SettingsContext* ctx, LONG* count) {
+    return FontList(ctx, count, kImgDeviceFonts, kImgDeviceFontCount);
+}
+
+MdlFontListRecord* MdlGetFontCartridgeList(SettingsContext* ctx, LONG* count) {
+    return FontList(ctx, count, kImgFontCartridge, kImgFontCartridgeCount);
+}
+
+MdlFontSubstRecord* MdlGetFontSubstList(SettingsContext* ctx, LONG* count) {
+    const ModelNode* node = MdlFirstNode(ImageOf(ctx));
+    while (node && MdlNodeTypeWord(node) != kTypeFontTbl) node = MdlNodeNext(node);
+    if (node == nullptr) return nullptr;
+    const BYTE* e = MdlNodeValueData(node);
+    while (e && ImgI32(e, kFontTblCount) == 0) e = MdlValueNext(e);
+    if (e == nullptr) return nullptr;
+    const LONG n = ImgI32(e, kFontTblCount);
+    const BYTE* first = ImgPtr(e, kFontTblFirst);
+    const BYTE* second = ImgPtr(e, kFontTblSecond);
+    if (n <= 0 || first == nullptr || second == nullptr) return nullptr;
+    auto* out = static_cast<MdlFontSubstRecord*>(CfgAlloc(sizeof(MdlFontSubstRecord) * size_t(n)));
+    if (out == nullptr) return nullptr;
+    for (LONG i = 0; i < n; ++i) {
+        CopyName(out[i].first, reinterpret_cast<const char*>(ImgPtr(first, 8 * size_t(i))));
+        CopyName(out[i].second, reinterpret_cast<const char*>(ImgPtr(second, 8 * size_t(i))));
+    }
+    if (count) *count = n;
+    return out;
+}

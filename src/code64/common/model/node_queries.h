@@ -1,0 +1,84 @@
+// Node lookup and the read-only queries of the context's relocated ModelImage: node
+// kinds and values, enabled values, margins, paper geometry, resolutions and fonts.
+// A context without an image has no nodes; every query then answers as for a missing
+// node.
+#pragma once
+
+#include <platform/wintypes.h>
+
+#include "cfg_context.h"
+#include "compiled_tables.h"
+#include "model_image.h"
+
+// Fields of a node of a relocated image.
+inline const ModelNode* MdlNodeNext(const ModelNode* n) { return reinterpret_cast<const ModelNode*>(ImgPtr(n, kNodeNext)); }
+inline const BYTE* MdlNodeOptionCommand(const ModelNode* n) { return ImgPtr(n, kNodeOptionCommand); }
+inline const NodeConditionBlock* MdlNodeBlock(const ModelNode* n) {
+    return reinterpret_cast<const NodeConditionBlock*>(ImgPtr(n, kNodeBlock));
+}
+inline const BYTE* MdlNodeValueData(const ModelNode* n) { return ImgPtr(n, kNodeValues); }
+inline SHORT MdlNodeNameKey(const ModelNode* n) { return ImgI16(n, kNodeNameKey); }
+inline SHORT MdlNodeVariant(const ModelNode* n) { return ImgI16(n, kNodeVariant); }
+inline WORD MdlNodeItemId(const ModelNode* n) { return ImgU16(n, kNodeItemId); }
+inline WORD MdlNodeTypeWord(const ModelNode* n) { return ImgU16(n, kNodeTypeWord); }
+inline WORD MdlNodeCurrentIndex(const ModelNode* n) { return ImgU16(n, kNodeCurrentIndex); }
+inline const ModelNode* MdlFirstNode(const ModelImage* image) {
+    return image ? reinterpret_cast<const ModelNode*>(ImgPtr(image, kImgNodeList)) : nullptr;
+}
+// Value list entries (list kinds): next, value code, text.
+inline const BYTE* MdlValueNext(const BYTE* e) { return ImgPtr(e, kValueNext); }
+inline WORD MdlValueCode(const BYTE* e) { return ImgU16(e, kValueCode); }
+inline const char* MdlValueText(const BYTE* e) { return reinterpret_cast<const char*>(ImgPtr(e, kValueText)); }
+
+// Node lookup.
+const ModelNode* MdlFindNode(WORD itemId, const SettingsContext* ctx);
+const ModelNode* MdlGetItemNode(WORD itemId, SettingsContext* ctx);
+const ModelNode* MdlFindValidNode(WORD itemId, SettingsContext* ctx, DWORD tests);
+const NodeConditionBlock* MdlGetNodeBlock(WORD itemId, const SettingsContext* ctx);
+LONG MdlHasItemNode(SettingsContext* ctx, WORD itemId);
+const ModelNode* MdlGetNodeByItemIndex(SettingsContext* ctx, LONG index);
+
+// Node contents.
+WORD MdlGetNodeType(WORD itemId, const SettingsContext* ctx);
+WORD MdlGetNodeRawType(WORD itemId, const SettingsContext* ctx);
+LONG MdlGetNodeValue(WORD itemId, const SettingsContext* ctx);
+const BYTE* MdlGetNodeValues(WORD itemId, const SettingsContext* ctx, WORD* currentIndex);
+LONG MdlCountNodeValues(WORD itemId, const SettingsContext* ctx);
+LONG MdlEvalValueJudge(WORD itemId, WORD valueCode, SettingsContext* ctx);
+LONG MdlListEnabledValueCodes(SettingsContext* ctx, DWORD* out, WORD itemId);
+LONG MdlGetShiftMarginRange(SettingsContext* ctx, LONG* minX, LONG* maxX, LONG* minY, LONG* maxY);
+LONG MdlGetCreepMarginRange(SettingsContext* ctx, LONG* minX, LONG* maxX, LONG* minY, LONG* maxY);
+LPCWSTR MdlGetUiResDllName(const SettingsContext* ctx);
+
+// Resolution codes (the compiled-in resolution table, searched from the top).
+const ResolutionRow* MdlFindResolutionRow(WORD code);
+WORD MdlFindResolutionCode(WORD dpiX, WORD dpiY);
+WORD MdlFindResolutionCodeByX(WORD dpiX);
+WORD MdlFindResolutionCodeAfter(WORD dpiX, WORD code);
+
+// Paper geometry (the node of dmPaperSize, ItemId 8).
+struct MdlSize {
+    LONG width;
+    LONG length;
+};
+struct MdlRect {
+    LONG left, top, right, bottom;
+};
+LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId);
+LONG MdlGetPaperImageArea(SettingsContext* ctx, MdlRect* area, MdlSize* paper, WORD paperCode);
+WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length, BOOL tolerant);
+
+// Font lists: zero-filled blocks the caller frees with CfgFreeBuffer.
+struct MdlFontListRecord {
+    LONG number;
+    WCHAR name[32];
+};
+static_assert(sizeof(MdlFontListRecord) == 68);
+struct MdlFontSubstRecord {
+    WCHAR first[32];
+    WCHAR second[32];
+};
+static_assert(sizeof(MdlFontSubstRecord) == 128);
+MdlFontListRecord* MdlGetDeviceFontList(SettingsContext* ctx, LONG* count);
+MdlFontListRecord* MdlGetFontCartridgeList(SettingsContext* ctx, LONG* count);
+MdlFontSubstRecord* MdlGetFontSubstList(SettingsContext* ctx, LONG* count);

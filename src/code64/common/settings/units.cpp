@@ -1,0 +1,271 @@
+// Unit conversions, custom-size limits and the paper-size rules.
+#include "units.h"
+
+#include <cstdint>
+
+#include "feature_modules.h"
+#include "free_size_calls.h"
+#include "item_access.h"
+#include "model_image.h"
+#include "node_queries.h"
+#include "model_record.h"
+#include "paper_geometry.h"
+
+namespace {
+
+constexpr uint64_t kMax32 = 0xFFFFFFFFu;
+constexpr LONG kMaxLong = 0x7FFFFFFF;
+
+constexpr WORD kItemPaperSize = 8;
+constexpr WORD kItemSrcPaperLengthDot = 40;
+constexpr WORD kItemSrcPaperWidthDot = 41;
+constexpr WORD kItemOutPaperSize = 46;
+constexpr WORD kItemDstPaperLengthDot = 47;
+constexpr WORD kItemDstPaperWidthDot = 48;
+constexpr WORD kItemFuncSelectScale = 55;
+constexpr WORD kItemScaleType = 87;
+constexpr WORD kItemScaleH = 89;
+constexpr WORD kItemScaleV = 90;
+constexpr WORD kItemPrnMethod = 209;
+constexpr WORD kItemDriverType = 242;
+constexpr WORD kItemLocaleId = 172;
+constexpr WORD kItemFrontFunc = 348;
+constexpr WORD kItemHiddenFunc16 = 365;
+constexpr WORD kItemExtOutput2A4Fit = 383;
+constexpr WORD kItemFreeSizeWidth = 916;
+constexpr WORD kItemFreeSizeLength = 917;
+
+constexpr LONG kEventStandardFitPaper = 54;
+
+// Papers fitted to the smaller standard sizes, 1027, papers fitted to the larger ones,
+// then 0. The compiled-in list is empty.
+constexpr DWORD kFittedPapers[] = {1027, 0};
+
+DWORD Saturate(uint64_t v) { return v > kMax32 ? 0xFFFFFFFFu : static_cast<DWORD>(v); }
+
+// The primitive conversions, exact in 64 bits; callers saturate what they answer.
+// to x (a div from) + to x (a mod from) div from, i.e. floor(a x to / from).
+uint64_t Rescale(uint64_t a, uint64_t from, uint64_t to) {
+    if (from == 0 || to == 0) return 0;
+    return to * (a / from) + to * (a % from) / from;
+}
+
+uint64_t ToMaster(DWORD flag, uint64_t v) {
+    if (flag & kUnitTenthMm) return 1200 * (v / 254) + 1200 * (v % 254) / 254;
+    if (flag & kUnitHundredthInch) return v * 12;
+    return 0;
+}
+
+uint64_t FromMaster(DWORD flag, uint64_t n) {
+    if (flag & kUnitTenthMm) return 254 * (n / 1200) + 254 * (n % 1200) / 1200;
+    if (flag & kUnitHundredthInch) return n / 12;
+    return 0;
+}
+
+bool HasUnit(DWORD flag) { return (flag & (kUnitTenthMm | kUnitHundredthInch)) != 0; }
+
+DWORD DisplayUnit(const SettingsContext* ctx) { return CfgIsMetricUnit(ctx) ? kUnitTenthMm : kUnitHundredthInch; }
+
+LONG ClampToLong(DWORD v) { return v > static_cast<DWORD>(kMaxLong) ? kMaxLong : static_cast<LONG>(v); }
+
+const ModelRecord* RecordOf(const SettingsContext* ctx) {
+    return (ctx && ctx->modelRecord) ? ctx->modelRecord : &g_modelRecord;
+}
+
+// The innermost display values whose master equivalents lie inside [low, high].
+void InwardDisplayRange(SettingsContext* ctx, LONG low, LONG high, LONG* minimum, LONG* maximum) {
+    if (maximum) {
+        LONG d = CfgMasterToDisplayUnits(ctx, 0, high);
+        if (CfgDisplayToMasterUnits(ctx, 0, d) > high && d > 0) --d;
+        *maximum = d;
+    }
+    if (minimum) {
+        LONG d = CfgMasterToDisplayUnits(ctx, 0, low);
+        if (CfgDisplayToMasterUnits(ctx, 0, d) < low && d < kMaxLong) ++d;
+        *minimum = d;
+    }
+}
+
+// The Numeric record of a setting's model node, or none.
+const BYTE* NumericRecordOf(SettingsContext* ctx, WORD itemId) {
+    if (itemId == 0) return nullptr;
+    const ModelNode* node = MdlGetItemNode(itemId, ctx);
+    if (node == nullptr || (MdlNodeTypeWord(node) & ~kTypeFlagMask) != kTypeNumeric) return nullptr;
+    return MdlNodeValueData(node);
+}
+
+WORD ControlItemId(const SettingsContext* ctx, const ControlEntry* control) {
+    if (control->descriptor != nullptr) return control->descriptor->id;
+    const ItemDescriptor* d = CfgFindItemByKey(ctx, control->nameKey);
+    return d ? d->id : 0;
+}
+
+bool InRange(ULONG_PTR v, DWORD low, DWORD high) { return v >= low && v <= high; }
+
+}  // namespace
+
+DWORD CfgUserUnitsToDots(DWORD unitFlag, DWORD value, DWORD resolution) {
+    if (!HasUnit(unitFlag)) return 0;
+    uint64_t n = ToMaster(unitFlag, value);
+    while (n > 0 && (FromMaster(unitFlag, n) > value || (n & 1))) --n;
+    return Saturate(Rescale(n, kMasterUnitsPerInch, resolution));
+}
+
+DWORD CfgDotsToUserUnits(DWORD unitFlag, DWORD dots, DWORD resolution) {
+    if (!HasUnit(unitFlag)) return 0;
+    const uint64_t c = Rescale(dots, resolution, kMasterUnitsPerInch);
+    for (uint64_t i = FromMaster(unitFlag, c); i < kMax32; ++i)
+        if (ToMaster(unitFlag, i) >= c) return static_cast<DWORD>(i);
+    return 0xFFFFFFFFu;  // no value covers the dots
+}
+
+LONG CfgMasterToDisplayUnits(SettingsContext* ctx, WORD itemId, LONG master) {
+    if (master < 0) return 0;
+    if (itemId != 0) {
+        master = static_cast<LONG>(static_cast<DWORD>(CfgGetItemDecoded(ctx, itemId)));
+        if (master < 0) return 0;
+    }
+    return ClampToLong(CfgDotsToUserUnits(DisplayUnit(ctx), static_cast<DWORD>(master), kMasterUnitsPerInch));
+}
+
+LONG CfgDisplayToMasterUnits(SettingsContext* ctx, WORD itemId, LONG display) {
+    if (display < 0) return 0;
+    DWORD m = CfgUserUnitsToDots(DisplayUnit(ctx), static_cast<DWORD>(display), kMasterUnitsPerInch);
+    // Keep the even grid when the result has to be cut to the signed range.
+    if (m > static_cast<DWORD>(kMaxLong)) m = static_cast<DWORD>(kMaxLong) - 1;
+    if (itemId != 0) CfgSetItemEncoded(ctx, itemId, m);
+    return static_cast<LONG>(m);
+}
+
+DWORD CfgHundredthInchToTenthMm(DWORD value) {
+    uint64_t r = uint64_t{value} * 254 / 100;
+    while (r * 100 / 254 < value) ++r;
+    return Saturate(r);
+}
+
+DWORD CfgTenthMmToHundredthInch(DWORD value) { return static_cast<DWORD>(uint64_t{value} * 100 / 254); }
+
+BOOL CfgGetFreeSizeDisplayLimits(SettingsContext* ctx, WORD itemId, LONG* minimum, LONG* maximum) {
+    const ModelRecord* record = RecordOf(ctx);
+    LONG low = 0;
+    LONG high = 0;
+    if (itemId == kItemFreeSizeWidth) {
+        low = static_cast<LONG>(record->customWidthMin);
+        high = static_cast<LONG>(record->customWidthMax);
+    } else if (itemId == kItemFreeSizeLength) {
+        low = static_cast<LONG>(record->customLengthMin);
+        high = static_cast<LONG>(record->customLengthMax);
+    } else {
+        return FALSE;
+    }
+    InwardDisplayRange(ctx, low, high, minimum, maximum);
+    return TRUE;
+}
+
+void CfgGetControlRange(SettingsContext* ctx, const ControlEntry* control, LONG* minimum, LONG* maximum) {
+    if (ctx == nullptr || control == nullptr) return;
+    LONG low = 0;
+    LONG high = 0;
+    if (StoGetControlSizeLimits(ctx, control, &low, &high) == 1) {
+        if (minimum) *minimum = CfgMasterToDisplayUnits(ctx, 0, low);
+        if (maximum) *maximum = CfgMasterToDisplayUnits(ctx, 0, high);
+        return;
+    }
+    const BYTE* record = NumericRecordOf(ctx, ControlItemId(ctx, control));
+    if (record == nullptr) return;
+    InwardDisplayRange(ctx, ImgI32(record, kNumericMin), ImgI32(record, kNumericMax), minimum, maximum);
+}
+
+LONG CfgScaleRatio(LONG a, LONG b, LONG c) {
+    if (c == 0) return -1;
+    const int64_t q = int64_t{a} * b / c;
+    if (q > kMaxLong) return kMaxLong;
+    if (q < -int64_t{kMaxLong} - 1) return -kMaxLong - 1;
+    return static_cast<LONG>(q);
+}
+
+BOOL CfgIsInchRegion(const SettingsContext* ctx) {
+    const bool r = CfgGetItemValue(ctx, kItemDriverType) != 0 && CfgGetItemValue(ctx, kItemLocaleId) != 0;
+    const bool flip = CfgGetItemValue(ctx, kItemHiddenFunc16) == 1;
+    return (flip ? !r : r) ? TRUE : FALSE;
+}
+
+DWORD CfgGetStandardFitPaper(SettingsContext* ctx) {
+    // Every module table of the system answers 1 (the smaller paper); start from that
+    // answer so that a table without the answering module behaves the same.
+    DWORD answer = 1;
+    CfgDispatchEvent(ctx, kEventStandardFitPaper, &answer);
+    if (CfgIsInchRegion(ctx)) return answer == 1 ? kPaperLetter : kPaperTabloid;
+    return answer == 1 ? kPaperA4 : kPaperA3;
+}
+
+BOOL CfgNeedsStandardSizeFit(SettingsContext* ctx) {
+    if ((CfgGetItemValue(ctx, kItemFrontFunc) & 8) == 0 || CfgGetItemValue(ctx, kItemExtOutput2A4Fit) == 0)
+        return FALSE;
+    if (!InRange(CfgGetItemValue(ctx, kItemOutPaperSize), kOutPaperSameAsSource, kOutPaperFitLast)) return FALSE;
+    const ULONG_PTR method = CfgGetItemValue(ctx, kItemPrnMethod);
+    if (method == 5 || method == 7) return FALSE;
+    if (CfgGetItemValue(ctx, kItemFuncSelectScale) != 0 && CfgGetItemValue(ctx, kItemScaleType) != 2) return FALSE;
+    const DWORD target = CfgGetStandardFitPaper(ctx);
+    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
+    if (target == paper) return FALSE;
+    // The list part for the target: before the separator for the smaller papers.
+    const bool small = target == kPaperLetter || target == kPaperA4;
+    bool inSmallPart = true;
+    for (const DWORD* p = kFittedPapers; *p != 0; ++p) {
+        if (*p == 1027) {
+            inSmallPart = false;
+            continue;
+        }
+        if (inSmallPart == small && *p == paper) return TRUE;
+    }
+    return FALSE;
+}
+
+DWORD CfgGetOutputPaperSize(SettingsContext* ctx) {
+    const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, kItemOutPaperSize));
+    if (out == kOutPaperSameAsSource)
+        return CfgNeedsStandardSizeFit(ctx) ? CfgGetStandardFitPaper(ctx)
+                                            : static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
+    if (InRange(out, kOutPaperFitFirst, kOutPaperFitLast)) return CfgGetStandardFitPaper(ctx);
+    return out;
+}
+
+void CfgApplyPaperChange(SettingsContext* ctx, int kind) {
+    if (ctx == nullptr) return;
+    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
+    const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, kItemOutPaperSize));
+    if (kind == kPaperChangeGeometry) {
+        CfgComputeSourceGeometryRotated(paper, kItemPaperSize, ctx, ctx->devmode);
+        const bool fit = InRange(out, kOutPaperFitFirst, kOutPaperFitLast);
+        CfgComputeOutputGeometryRotated(fit ? CfgGetStandardFitPaper(ctx) : out, kItemOutPaperSize, ctx, ctx->devmode);
+        const ULONG_PTR scaleOn = CfgGetItemValue(ctx, kItemFuncSelectScale);
+        const ULONG_PTR scaleType = CfgGetItemValue(ctx, kItemScaleType);
+        if (fit || (scaleOn == 1 && scaleType == 2)) {
+            auto dim = [ctx](WORD id) { return static_cast<LONG>(static_cast<DWORD>(CfgGetItemDecoded(ctx, id))); };
+            const LONG srcW = dim(kItemSrcPaperWidthDot);
+            const LONG srcL = dim(kItemSrcPaperLengthDot);
+            const LONG dstW = dim(kItemDstPaperWidthDot);
+            const LONG dstL = dim(kItemDstPaperLengthDot);
+            // A paper side of 0 (or below) has no ratio: the zoom keeps its last value
+            // rather than taking -1, which the 16-bit settings would hold as 65535.
+            if (srcW <= 0 || srcL <= 0 || dstW <= 0 || dstL <= 0) return;
+            const LONG byWidth = CfgScaleRatio(dstW, 100, srcW);
+            const LONG byLength = CfgScaleRatio(dstL, 100, srcL);
+            const LONG zoom = byWidth < byLength ? byWidth : byLength;
+            if (zoom <= 0 || zoom > 0xFFFF) return;
+            CfgSetItemEncoded(ctx, kItemScaleH, static_cast<ULONG_PTR>(zoom));
+            CfgSetItemEncoded(ctx, kItemScaleV, static_cast<ULONG_PTR>(zoom));
+            return;
+        }
+        if (out == kOutPaperSameAsSource && (scaleOn == 0 || scaleType == 2)) {
+            CfgSetItemEncoded(ctx, kItemScaleH, 100);
+            CfgSetItemEncoded(ctx, kItemScaleV, 100);
+        }
+        return;
+    }
+    if (kind == kPaperChangeSourceSlot && InRange(paper, kFirstUserSizeCode, kLastUserSizeCode))
+        StoLoadFreeSizeSlot(ctx, static_cast<LONG>(paper - kFirstUserSizeCode));
+    else if (kind == kPaperChangeOutputSlot && InRange(out, kFirstUserSizeCode, kLastUserSizeCode))
+        StoLoadFreeSizeSlot(ctx, static_cast<LONG>(out - kFirstUserSizeCode));
+}

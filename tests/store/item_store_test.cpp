@@ -1,0 +1,445 @@
+// Loading and saving settings through printer data and the settings INI: the widths and
+// types of printer data, the INI text forms, the packed lock values and action word,
+// the chapter items of mode 2, the default-copy comparison, remote reads through the
+// remote-configuration component, and failures.
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <cstring>
+
+#include "compiled_tables.h"
+#include "feature_modules.h"
+#include "item_store.h"
+#include "store_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+constexpr WORD kPrnMethod = 209, kActionSecurity = 211, kActionProof = 212, kActionStored = 213;
+constexpr WORD kApiUseFlag = 243, kFrontFunc = 348, kOvlPath = 953, kCopyProtectChar = 524;
+constexpr WORD kChapterNum = 996, kSpecialFunc0 = 1185, kTray1Name = 1452;
+constexpr WORD kServerUse = 10001, kRam = 10012, kRamType = 10013, kDuplex = 10014, kTray1Paper = 10175;
+constexpr WORD kLogging = 10275, kLockInfo = 10386, kLock000Default = 10418, kLock001Color = 10426;
+
+class ItemStoreTest : public StoreContextTest {};
+
+TEST_F(ItemStoreTest, PrinterDataValuesHaveTheWidthAndTypeOfTheirKind) {
+    Set(kRam, 0x12345678);
+    Set(kRamType, 0x1AB);  // an 8-bit item keeps its low byte
+    Set(kTray1Paper, 0xBEEF);
+    Set(kDuplex, 1);
+    Set(kLogging, 7);
+    CfgSetItemString(ctx, Item(kTray1Name), u"Bin A");
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
+
+    struct Case {
+        const char16_t* name;
+        DWORD type;
+        Bytes bytes;
+    };
+    Bytes tray(17, 0);
+    std::memcpy(tray.data(), "Bin A", 5);
+    const Case cases[] = {
+        {u"RAM", kRegBinary, {0x78, 0x56, 0x34, 0x12}},
+        {u"RAMType", kRegBinary, {0xAB}},
+        {u"Tray1Paper", kRegBinary, {0xEF, 0xBE}},
+        {u"Duplex", kRegBinary, {1, 0, 0, 0}},
+        {u"Logging", kRegDword, {7, 0, 0, 0}},
+        {u"Tray1", kRegBinary, tray},
+    };
+    for (const Case& c : cases) {
+        auto v = ReadValue(c.name);
+        ASSERT_TRUE(v.has_value()) << U8(c.name);
+        EXPECT_EQ(v->type, c.type) << U8(c.name);
+        EXPECT_EQ(v->bytes, c.bytes) << U8(c.name);
+    }
+    // The section-1 "UserCode" value is not kept by the store.
+    EXPECT_FALSE(ReadValue(u"UserCode").has_value());
+}
+
+TEST_F(ItemStoreTest, PrinterDataLoadsBackAndBitWordsAreSetWhenNonZero) {
+    SetValue(u"RAM", kRegBinary, {0x00, 0x01, 0x00, 0x00});
+    SetValue(u"Duplex", kRegBinary, {2, 0, 0, 0});
+    SetValue(u"Logging", kRegDword, {1, 0, 0, 0});
+    Bytes tray(17, 'x');  // no terminator inside the field
+    SetValue(u"Tray1", kRegBinary, tray);
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, 0, nullptr));
+    EXPECT_EQ(Value(kRam), 256u);
+    EXPECT_EQ(Value(kDuplex), 1u);
+    EXPECT_EQ(Value(kLogging), 1u);
+    WCHAR text[32] = {};
+    CfgGetItemString(ctx, Item(kTray1Name), text);
+    EXPECT_EQ(std::u16string(text), std::u16string(16, u'x')) << "a text stays inside its field";
+}
+
+TEST_F(ItemStoreTest, PrinterDataOfTheWrongSizeOrTypeLeavesTheItem) {
+    Set(kRam, 5);
+    Set(kRamType, 6);
+    SetValue(u"RAM", kRegBinary, {1, 2, 3, 4, 5, 6, 7, 8});  // longer than the item
+    SetValue(u"RAMType", REG_SZ, {'7', 0});
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), 0, nullptr));
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRamType), 0, nullptr));
+    EXPECT_EQ(Value(kRam), 5u);
+    EXPECT_EQ(Value(kRamType), 6u);
+    // A shorter value fills the first bytes; the rest of the field becomes zero.
+    SetValue(u"RAM", kRegBinary, {9});
+    EXPECT_TRUE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), 0, nullptr));
+    EXPECT_EQ(Value(kRam), 9u);
+}
+
+TEST_F(ItemStoreTest, PackedLockValuesAreCreatedFromTheBitsAndLoadedBack) {
+    Set(kLockInfo + 3, 1);
+    Set(kLock000Default + 1, 1);
+    Set(kLock001Color, 1);
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, 0, nullptr));
+    auto info = ReadValue(u"zdmLockInfo");
+    ASSERT_TRUE(info.has_value()) << "the first load creates the packed value";
+    EXPECT_EQ(info->type, kRegBinary);
+    EXPECT_EQ(info->bytes, (Bytes{0x08, 0, 0, 0}));
+    EXPECT_EQ(ReadValue(u"zdmLock000InfoBit")->bytes, Bytes{0x02});
+    EXPECT_EQ(ReadValue(u"zdmLock001InfoBit")->bytes, Bytes{0x01});
+
+    SetValue(u"zdmLockInfo", kRegBinary, {0x05, 0x00, 0x00, 0x80});
+    SetValue(u"zdmLock001InfoBit", kRegBinary, {0x80});
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, 0, nullptr));
+    EXPECT_EQ(Value(kLockInfo), 1u);
+    EXPECT_EQ(Value(kLockInfo + 2), 1u);
+    EXPECT_EQ(Value(kLockInfo + 3), 0u);
+    EXPECT_EQ(Value(kLockInfo + 31), 1u);
+    EXPECT_EQ(Value(kLock001Color), 0u);
+    EXPECT_EQ(Value(kLock001Color + 7), 1u);
+    // The descriptor lent for the packed value has its own fields back.
+    EXPECT_EQ(Item(kLockInfo)->valueName, nullptr);
+    EXPECT_EQ(ItemKind(Item(kLockInfo)->typeWord), 16u);
+    EXPECT_EQ(Item(kLockInfo)->storageKind, 0u);
+
+    Set(kLockInfo + 1, 1);
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
+    EXPECT_EQ(ReadValue(u"zdmLockInfo")->bytes, (Bytes{0x07, 0, 0, 0x80}));
+}
+
+TEST_F(ItemStoreTest, OlderActionKeysBuildTheActionWordOnce) {
+    SetIniKey(u"ACT_PROOFPRINT", u"1");
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, -1, 0, nullptr));
+    EXPECT_EQ(Value(kActionProof), 1u);
+    EXPECT_EQ(Value(kActionSecurity), 0u);
+    EXPECT_EQ(IniKey(u"zdmAction"), u"2");
+    EXPECT_EQ(IniKey(u"ACT_PROOFPRINT"), u"1") << "the older keys stay as they were";
+    // Once the packed key exists it alone counts.
+    SetIniKey(u"ACT_SECUREPRINT", u"1");
+    SetIniKey(u"zdmAction", u"4");
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 1, 0, nullptr));
+    EXPECT_EQ(Value(kActionProof), 0u);
+    EXPECT_EQ(Value(kActionSecurity), 0u);
+    EXPECT_EQ(Value(kActionStored), 1u);
+    EXPECT_EQ(Item(kActionSecurity)->valueName, std::u16string_view(u"ACT_SECUREPRINT"));
+    EXPECT_EQ(ItemKind(Item(kActionSecurity)->typeWord), 16u);
+}
+
+TEST_F(ItemStoreTest, SavingSectionOneWritesTheActionWordAndNumbersByKind) {
+    Set(kActionSecurity, 1);
+    Set(kActionStored, 1);
+    Set(kPrnMethod, 200);
+    Set(kFrontFunc, 0xFFFFFFF0u);
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 1, 0));
+    EXPECT_EQ(IniKey(u"zdmAction"), u"5");
+    EXPECT_EQ(IniKey(u"PrnMethod"), u"200");
+    EXPECT_EQ(IniKey(u"FrontFunc"), u"4294967280");
+    EXPECT_EQ(IniKey(u"APIUseFlag"), u"0");
+    for (const char16_t* key : {u"ACT_SECUREPRINT", u"ACT_PROOFPRINT", u"ACT_LOCALSTORAGEPRINT"})
+        EXPECT_FALSE(IniKey(key).has_value()) << U8(key);
+}
+
+TEST_F(ItemStoreTest, IniNumbersAreNarrowedByKindAndOutOfRangeTextIsRefused) {
+    struct Case {
+        WORD id;
+        const char16_t* text;
+        BOOL result;
+        DWORD value;
+    };
+    const Case cases[] = {
+        {kFrontFunc, u"4294967295", TRUE, 0xFFFFFFFFu}, {kFrontFunc, u"-1", TRUE, 0xFFFFFFFFu},
+        {kFrontFunc, u"4294967296", FALSE, 77},         {kFrontFunc, u"99999999999999", FALSE, 77},
+        {kPrnMethod, u"300", TRUE, 44},                 {kPrnMethod, u"12abc", TRUE, 12},
+        {kApiUseFlag, u"", FALSE, 77},
+    };
+    for (const Case& c : cases) {
+        Set(c.id, 77);
+        ItemDescriptor* d = Item(c.id);
+        SetIniKey(d->valueName, c.text);
+        EXPECT_EQ(StoReadItemFromIni(ctx, d, IniPath().c_str(), nullptr, nullptr), c.result) << U8(c.text);
+        EXPECT_EQ(Value(c.id), c.value) << U8(c.text);
+    }
+}
+
+TEST_F(ItemStoreTest, EmptyTextKeysLeaveItemsExceptSentinelItems) {
+    CfgSetItemString(ctx, Item(kOvlPath), u"C:\\Overlays");
+    SetIniKey(u"OverlayDataPath", u"");
+    EXPECT_FALSE(StoReadItemFromIni(ctx, Item(kOvlPath), IniPath().c_str(), nullptr, nullptr));
+    WCHAR text[600] = {};
+    CfgGetItemString(ctx, Item(kOvlPath), text);
+    EXPECT_EQ(std::u16string(text), u"C:\\Overlays");
+
+    // The copy-protect text has no key of its own; a settings file lends it one.
+    ItemDescriptor* d = Item(kCopyProtectChar);
+    d->valueName = u"CopyProtect";
+    CfgSetItemString(ctx, d, u"SECRET");
+    EXPECT_FALSE(StoReadItemFromIni(ctx, d, IniPath().c_str(), nullptr, nullptr)) << "absent key";
+    CfgGetItemString(ctx, d, text);
+    EXPECT_EQ(std::u16string(text), u"SECRET");
+    SetIniKey(u"CopyProtect", u"");
+    EXPECT_TRUE(StoReadItemFromIni(ctx, d, IniPath().c_str(), nullptr, nullptr)) << "present and empty";
+    CfgGetItemString(ctx, d, text);
+    EXPECT_EQ(std::u16string(text), u"");
+    d->valueName = nullptr;
+}
+
+TEST_F(ItemStoreTest, PathsWithoutADriveNeitherReadNorWrite) {
+    const char16_t* unc = u"\\\\server\\share\\QSVL.ini";
+    Set(kPrnMethod, 3);
+    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(kPrnMethod), unc));
+    EXPECT_TRUE(StoReadItemFromIni(ctx, Item(kPrnMethod), unc, nullptr, nullptr));
+    EXPECT_EQ(Value(kPrnMethod), 3u);
+    EXPECT_FALSE(IniKey(u"PrnMethod").has_value());
+}
+
+TEST_F(ItemStoreTest, ContextsThatReadNoIniKeysLeaveThemAlone) {
+    SetIniKey(u"PrnMethod", u"7");
+    SetIniKey(u"APIUseFlag", u"3");
+    SetIniKey(u"FrontFunc", u"9");
+    SetIniKey(u"OverlayDataPath", u"C:\\x");
+    SetIniKey(u"zdmAction", u"3");
+    SettingsContext* capabilities = NewContext(kKindCapabilities);
+    SettingsContext* openMode1 = NewContext(0);
+    openMode1->work->openMode = 1;
+    for (SettingsContext* c : {capabilities, openMode1}) {
+        ASSERT_TRUE(StoLoadItemsWorker(printer, c, -1, 0, nullptr));
+        for (WORD id : {kPrnMethod, kApiUseFlag, kFrontFunc, kActionSecurity})
+            EXPECT_EQ(CfgGetItemValue(c, id), 0u) << id;
+        WCHAR text[600] = {};
+        CfgGetItemString(c, CfgFindItem(c, kOvlPath), text);
+        EXPECT_EQ(text[0], 0);
+    }
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, -1, 0, nullptr));
+    EXPECT_EQ(Value(kPrnMethod), 7u);
+    EXPECT_EQ(Value(kFrontFunc), 9u);
+}
+
+TEST_F(ItemStoreTest, LoadingSectionThreeSetsTheSpecialFunctionsFromTheFeatureBits) {
+    for (WORD id = kSpecialFunc0; id <= kSpecialFunc0 + 15; ++id) Set(id, id == kSpecialFunc0 ? 1 : 0);
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 3, 0, nullptr));
+    for (WORD id = kSpecialFunc0; id <= kSpecialFunc0 + 15; ++id)
+        EXPECT_EQ(Value(id), CfgTestFeatureBit(id - kSpecialFunc0) ? 1u : 0u) << id;
+}
+
+// The page-list module's answer: every item but the chapter items is dropped.
+LONG KeepOnlyChapterItems(SettingsContext*, LONG event, void* param, void*) {
+    if (event != kEventSaveItem && event != kEventLoadItem) return 0;
+    auto* record = static_cast<StoItemEvent*>(param);
+    const WORD id = record->descriptor->id;
+    if (id < 996 || id > 1009) record->answer = 1;
+    return 0;
+}
+
+TEST_F(ItemStoreTest, ChapterItemsFollowAPlainSectionThreeSaveUnderTheirFieldNames) {
+    ctx->work->hookList->modules[4].eventHook = KeepOnlyChapterItems;
+    Set(kChapterNum, 3);
+    CfgSetItemString(ctx, Item(kOvlPath), u"C:\\ovl");
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
+    EXPECT_EQ(IniKey(u"OverlayDataPath"), u"C:\\ovl");
+    EXPECT_EQ(IniKey(u"wdmChapterNum"), u"3");
+    EXPECT_TRUE(IniKey(u"wdmChapterPage").has_value());
+    // The change of the chapter descriptors lasts; vetoed items keep theirs.
+    EXPECT_EQ(Item(kChapterNum)->storageKind, 2u);
+    EXPECT_EQ(Item(kChapterNum)->valueName, std::u16string_view(u"wdmChapterNum"));
+    EXPECT_EQ(Item(kOvlPath)->valueName, std::u16string_view(u"OverlayDataPath"));
+
+    SettingsContext* other = NewContext(0);
+    other->work->hookList->modules[4].eventHook = KeepOnlyChapterItems;
+    ASSERT_TRUE(StoLoadItemsWorker(printer, other, 3, kStoreModeChapters, nullptr));
+    EXPECT_EQ(CfgGetItemValue(other, kChapterNum), 3u);
+}
+
+TEST_F(ItemStoreTest, PlainSavesOfSectionTwoSkipValuesEqualToTheDefaultCopy) {
+    ctx->work->openMode = 0;
+    if (ctx->work->defaultDevmode == nullptr)
+        ctx->work->defaultDevmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
+    Set(kRam, 64);
+    Set(kDuplex, 1);
+    ASSERT_TRUE(CfgSaveDefaultDevmode(ctx));
+    Set(kTray1Paper, 9);
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 2, 0));
+    EXPECT_FALSE(ReadValue(u"RAM").has_value());
+    EXPECT_FALSE(ReadValue(u"Duplex").has_value());
+    EXPECT_TRUE(ReadValue(u"Tray1Paper").has_value());
+
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare | kSaveOptionItems));
+    EXPECT_TRUE(ReadValue(u"RAM").has_value());
+    EXPECT_TRUE(ReadValue(u"Duplex").has_value());
+    EXPECT_FALSE(ReadValue(u"Tray1").has_value()) << "only option items";
+    EXPECT_FALSE(ReadValue(u"ServerUse").has_value()) << "10001-10011 are not option items";
+}
+
+TEST_F(ItemStoreTest, AFailedSaveIsReportedAndKeepsTheStoredValues) {
+    Set(kRam, 1);
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
+    PlatSetPrinterDataReadOnly(true);
+    Set(kRam, 2);
+    EXPECT_FALSE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
+    PlatSetPrinterDataReadOnly(false);
+    EXPECT_EQ(ReadValue(u"RAM")->bytes, (Bytes{1, 0, 0, 0}));
+
+    // An INI that cannot be written (its folder is gone) fails the save the same way.
+    Set(kPrnMethod, 4);
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 1, 0));
+    ASSERT_TRUE(DeleteFileW(IniPath().c_str()));
+    ASSERT_TRUE(RemoveDirectoryW(u"C:\\_qsvl"));
+    EXPECT_FALSE(StoSaveItems(printer, ctx, 1, 0));
+    EXPECT_FALSE(StoSaveAllItems(printer, ctx));
+}
+
+TEST_F(ItemStoreTest, ValueNamesThatWouldBreakTheIniAreRefused) {
+    ItemDescriptor* d = Item(kPrnMethod);
+    LPCWSTR own = d->valueName;
+    for (const char16_t* name : {u"a=b", u"[x]", u"line\nbreak"}) {
+        d->valueName = name;
+        EXPECT_FALSE(StoWriteItemToIni(printer, ctx, d, IniPath().c_str())) << U8(name);
+    }
+    d->valueName = own;
+    auto text = ReadRootFile(IniPath());
+    EXPECT_TRUE(!text.has_value() || text->find("a=b") == std::string::npos);
+}
+
+TEST_F(ItemStoreTest, LongIniTextsAreCutToTheirField) {
+    SetIniKey(u"OverlayDataPath", std::u16string(600, u'p'));
+    ASSERT_TRUE(StoReadItemFromIni(ctx, Item(kOvlPath), IniPath().c_str(), nullptr, nullptr));
+    WCHAR text[600] = {};
+    CfgGetItemString(ctx, Item(kOvlPath), text);
+    EXPECT_EQ(std::u16string(text), std::u16string(520, u'p')) << "521 bytes hold 520 characters";
+}
+
+TEST_F(ItemStoreTest, UserCodeFlagsOfAServerPrinterAreKeptOnlyWhenTheServerUsesThem) {
+    HANDLE remotePrinter = AddPrinter(u"\\\\srv\\Remote", u"\\\\srv");
+    SettingsContext* c = NewContext(0, remotePrinter);
+    ASSERT_TRUE(StoIsRemotePrinter(c));
+    CfgSetItemValue(c, kServerUse, 0);
+    CfgSetItemValue(c, 10002, 1);
+    ASSERT_TRUE(StoSaveItems(remotePrinter, c, 2, kSaveNoDefaultCompare));
+    EXPECT_TRUE(ReadValue(u"ServerUse", remotePrinter).has_value());
+    EXPECT_FALSE(ReadValue(u"UserCodeUse", remotePrinter).has_value());
+    CfgSetItemValue(c, kServerUse, 1);
+    ASSERT_TRUE(StoSaveItems(remotePrinter, c, 2, kSaveNoDefaultCompare));
+    EXPECT_TRUE(ReadValue(u"UserCodeUse", remotePrinter).has_value());
+}
+
+TEST_F(ItemStoreTest, SettingsFileImagesAndBuffersCarryTheSameKeyLines) {
+    const char image[] = "APIUseFlag=9\r\nPrnMethod=12\r\n[Next]\r\nFrontFunc=5\r\n";
+    DWORD resume = 0;
+    EXPECT_TRUE(StoReadItemFromIni(ctx, Item(kPrnMethod), IniPath().c_str(), image, &resume));
+    EXPECT_EQ(Value(kPrnMethod), 12u);
+    Set(kFrontFunc, 3);
+    EXPECT_FALSE(StoReadItemFromIni(ctx, Item(kFrontFunc), IniPath().c_str(), image, &resume))
+        << "the key lies in the next section";
+    EXPECT_EQ(Value(kFrontFunc), 3u);
+
+    char buffer[32] = {};
+    DWORD used = 0;
+    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(kPrnMethod), IniPath().c_str(), buffer, &used, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), "PrnMethod=12\r\n");
+    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(kFrontFunc), IniPath().c_str(), buffer, &used, sizeof buffer));
+    EXPECT_FALSE(StoWriteItemToIni(printer, ctx, Item(kApiUseFlag), IniPath().c_str(), buffer, &used, sizeof buffer))
+        << "a full buffer takes no more";
+    EXPECT_EQ(std::string(buffer), "PrnMethod=12\r\nFrontFunc=3\r\n");
+    EXPECT_FALSE(IniKey(u"PrnMethod").has_value()) << "nothing went to the INI file";
+}
+
+class RemoteReadTest : public ItemStoreTest {
+protected:
+    void SetUp() override {
+        ItemStoreTest::SetUp();
+        ASSERT_TRUE(PlatRegisterModule(u"XMConfig.dll", QSVL_XMCONFIG_PATH));
+        module = LoadLibraryW(u"XMConfig.dll");
+        ASSERT_NE(module, nullptr) << PlatLastModuleError();
+        std::memset(&remote, 0, sizeof remote);
+        std::memcpy(remote.serverPrinterName, u"Server Printer", sizeof u"Server Printer");
+        remote.getPrinterDataSize = reinterpret_cast<XMGetPrinterDataSizeProc>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module, "XMGetPrinterDataSize")));
+        remote.getPrinterData = reinterpret_cast<XMGetPrinterDataProc>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module, "XMGetPrinterData")));
+        ASSERT_NE(remote.getPrinterDataSize, nullptr);
+        ASSERT_NE(remote.getPrinterData, nullptr);
+    }
+    void TearDown() override {
+        if (module) FreeLibrary(module);
+        ItemStoreTest::TearDown();
+    }
+    void ServerValue(const char16_t* name, DWORD type, Bytes bytes) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QSVL Stand-ins\\XMCONFIG\\Server Printer", 0, nullptr,
+                                  0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+        RegCloseKey(key);
+    }
+    void ScriptFailure(DWORD code) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QSVL Stand-ins\\XMCONFIG", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, u"FailWith", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&code), sizeof code);
+        RegCloseKey(key);
+    }
+    HMODULE module = nullptr;
+    RemoteConfigState remote;
+};
+
+TEST_F(RemoteReadTest, ServerValuesOfTheRightWidthAreTakenAndKeptLocally) {
+    ServerValue(u"RAM", REG_BINARY, {0, 2, 0, 0});
+    ServerValue(u"Logging", REG_BINARY, {1, 0, 0, 0});
+    ServerValue(u"RAMType", REG_BINARY, {1, 2});  // one byte too many
+    SetValue(u"Duplex", kRegBinary, {1, 0, 0, 0});  // local only: not read in a remote load
+    Set(kRamType, 5);
+    ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, kStoreModeRemote, &remote));
+    EXPECT_EQ(Value(kRam), 512u);
+    EXPECT_EQ(Value(kLogging), 1u);
+    EXPECT_EQ(Value(kRamType), 5u);
+    EXPECT_EQ(Value(kDuplex), 0u);
+    EXPECT_EQ(std::string(remote.keyName), "PrinterDriverData");
+    auto ram = ReadValue(u"RAM");
+    ASSERT_TRUE(ram.has_value());
+    EXPECT_EQ(ram->type, kRegBinary);
+    EXPECT_EQ(ram->bytes, (Bytes{0, 2, 0, 0}));
+    EXPECT_EQ(ReadValue(u"Logging")->type, kRegDword);
+    EXPECT_FALSE(ReadValue(u"RAMType").has_value());
+}
+
+TEST_F(RemoteReadTest, AFailingComponentWritesNothing) {
+    ServerValue(u"RAM", REG_BINARY, {0, 2, 0, 0});
+    ScriptFailure(5);
+    Set(kRam, 7);
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), kStoreModeRemote, &remote));
+    EXPECT_EQ(Value(kRam), 7u);
+    EXPECT_FALSE(ReadValue(u"RAM").has_value());
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), kStoreModeRemote, nullptr));
+}
+
+TEST_F(ItemStoreTest, RestoreLoadsStoredSettingsAndMovesKeptQueryStateIntoPrinterData) {
+    SetValue(u"RAM", kRegBinary, {0, 1, 0, 0});
+    ASSERT_TRUE(StoRestoreDeviceQueryState(ctx));
+    EXPECT_EQ(Value(kRam), 256u);
+
+    // A kept query state with a writable printer: option items go to printer data and
+    // the printer's section of the state INI is removed.
+    SetValue(u"BidiFlag", kRegBinary, {1, 0, 0, 0});
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"BidiFlag", u"1", u"C:\\_qsvl\\QXSTATE.ini"));
+    EXPECT_FALSE(ReadValue(u"MultiTray").has_value());
+    ASSERT_TRUE(StoRestoreDeviceQueryState(ctx));
+    EXPECT_TRUE(ReadValue(u"MultiTray").has_value()) << "every option item is written";
+    EXPECT_FALSE(ReadValue(u"Tray1").has_value()) << "and nothing else";
+    WCHAR flag[8] = {};
+    GetPrivateProfileStringW(u"Office A", u"BidiFlag", u"gone", flag, 8, u"C:\\_qsvl\\QXSTATE.ini");
+    EXPECT_EQ(std::u16string(flag), u"gone");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "model_image_io.h"
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "context.h"
+#include "image_cache.h"
+#include "model_reader.h"
+
+namespace {
+
+std::u16string Wide(const std::string& s) {
+    std::u16string out;
+    for (unsigned char c : s) out += static_cast<char16_t>(c);
+    return out;
+}
+
+bool ReadHost(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool EndsWithBcs(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext == ".BCS";
+}
+
+// The unrelocated image of a cache file's bytes, after the full check.
+const ModelImage* FromCacheBytes(const std::string& bytes, std::string& error) {
+    const char* reason = nullptr;
+    if (!MdlCheckImage(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), &reason)) {
+        error = std::string("not a sound cache file: ") + (reason ? reason : "damaged");
+        return nullptr;
+    }
+    BYTE* block = static_cast<BYTE*>(CfgAlloc(bytes.size()));
+    if (block == nullptr) {
+        error = "out of memory";
+        return nullptr;
+    }
+    std::memcpy(block, bytes.data(), bytes.size());
+    return MdlRelocateImage(block);
+}
+
+}  // namespace
+
+bool IsWindowsPath(const std::string& path) {
+    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+           (path[2] == '\\' || path[2] == '/');
+}
+
+void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) {
+    std::string bytes;
+    if (IsWindowsPath(path)) {
+        const std::u16string wide = Wide(path);
+        if (EndsWithBcs(path)) {
+            auto host = PlatHostPath(wide);
+            if (!host || !ReadHost(*host, bytes)) {
+                out.error = "cannot be read";
+                return;
+            }
+            out.image = FromCacheBytes(bytes, out.error);
+            return;
+        }
+        out.image = MdlCompileImage(nullptr, wide.c_str(), writeCache ? TRUE : FALSE);
+        if (out.image == nullptr) {
+            out.error = "cannot be read or compiled";
+            return;
+        }
+        WCHAR name[264];
+        if (writeCache && MdlCacheFileName(wide.c_str(), name))
+            for (const WCHAR* p = name; *p; ++p) out.cacheFile += static_cast<char>(*p);
+        return;
+    }
+    if (!ReadHost(path, bytes)) {
+        out.error = "cannot be read";
+        return;
+    }
+    if (EndsWithBcs(path)) {
+        out.image = FromCacheBytes(bytes, out.error);
+        return;
+    }
+    size_t size = 0;
+    BYTE* block = MdlBuildImage(MdlCompileModelText(bytes), &size);
+    if (block == nullptr) {
+        out.error = "cannot be compiled (out of memory or a model too large to lay out)";
+        return;
+    }
+    if (writeCache) {
+        // Beside the file: its extension replaced, written to a temp file and renamed.
+        std::filesystem::path cache(path);
+        cache.replace_extension(".BCS");
+        const std::string temp = cache.string() + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(block), static_cast<std::streamsize>(size));
+        f.close();
+        std::error_code ec;
+        if (!f || (std::filesystem::rename(temp, cache, ec), ec)) {
+            std::filesystem::remove(temp, ec);
+            out.error = "the cache file " + cache.string() + " cannot be written";
+            CfgFreeBuffer(block);
+            return;
+        }
+        out.cacheFile = cache.string();
+    }
+    out.image = MdlRelocateImage(block);
+    if (out.image == nullptr) {
+        CfgFreeBuffer(block);
+        out.error = "out of memory";
+    }
+}
