@@ -165,12 +165,12 @@ TEST(JudgeStatement, CopiesCannotGrowWithoutBound) {
 }
 
 TEST(JudgeStatement, CopiesAreBoundedInTotal) {
-    // J11 holds about 8000 records; each later Judge copies it in a line of a few bytes.
+    // J11 holds about 6000 records (24 KiB); each later Judge copies it in a line of a few bytes.
     std::string text = "*Judge 1=J1: A == 1 && B\n";
     for (int i = 2; i <= 11; ++i)
         text += "*Judge " + std::to_string(i) + "=J" + std::to_string(i) + ": J" + std::to_string(i - 1) + " || J" +
                 std::to_string(i - 1) + "\n";
-    for (int i = 100; i < 1300; ++i) text += "*Judge " + std::to_string(i) + ": J11\n";
+    for (int i = 100; i < 1700; ++i) text += "*Judge " + std::to_string(i) + ": J11\n";
     ParseStatePtr s = CompileText(Expand(text));
     ASSERT_NE(s, nullptr);
     size_t total = 0;

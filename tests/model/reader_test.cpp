@@ -132,6 +132,29 @@ TEST(ModelCompile, DiagnosticsCarryLineNumbers) {
     EXPECT_EQ(lines, (std::vector<int>{3, 5, 6, 9}));
 }
 
+TEST(KeywordTable, TwentyThreeRowsAndAnEmptyRow) {
+    int rows = 0;
+    while (g_mdlKeywordTable[rows].keyword != nullptr) {
+        EXPECT_NE(g_mdlKeywordTable[rows].handler, nullptr);
+        ++rows;
+    }
+    EXPECT_EQ(rows, kMdlKeywordCount);
+    EXPECT_EQ(rows, 23);
+    EXPECT_EQ(g_mdlKeywordTable[rows].handler, nullptr);
+}
+
+TEST(ModelCompile, LastKeywordHit) {
+    ParseStatePtr a = CompileText("*Judge 1: 1\n*Judge 2: 2\n");
+    EXPECT_EQ(a->lastKeywordHit, 17u);  // "Judge" is row 16
+    ParseStatePtr b = CompileText("*Judge 1: 1\n*Unknown: 2\n");
+    EXPECT_EQ(b->lastKeywordHit, 0u);
+    ParseStatePtr c = CompileText("*OpenUI *QXD_RADIOLIST_1: PickOne\n*CloseUI: *QXD_RADIOLIST_1\n");
+    EXPECT_EQ(c->lastKeywordHit, 0u);
+    // A rejected statement still counts as a hit of its row.
+    ParseStatePtr d = CompileText("*Judge 0: 1\n");
+    EXPECT_EQ(d->lastKeywordHit, 17u);
+}
+
 class ModelFileTest : public MachineRootTest {};
 
 TEST_F(ModelFileTest, CompileFileAndZeroLengthFile) {

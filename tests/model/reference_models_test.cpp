@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +32,8 @@ struct ReferenceModel {
     const char* file;
     const char* driverName;
 };
+
+void PrintTo(const ReferenceModel& m, std::ostream* os) { *os << m.file; }
 
 const ReferenceModel kColourMfp = {"QSVLC4525.PPD", "QSVL C4525"};
 const ReferenceModel kMonoPrinter = {"QSVLM4020.PPD", "QSVL M4020"};
@@ -91,16 +94,11 @@ public:
     const std::string& Text() const { return text_; }
     const ModelParseState* State() const { return state_.get(); }
 
-    // The first plain node (variant field 0) of a ValueNameTable name, or of an ItemId.
+    // The first node of a ValueNameTable name with variant field 0, or of a key and variant.
     const ParseModelNode* Node(const char* name) const { return FindNode(KeyOf(name), 0); }
     const ParseModelNode* FindNode(SHORT key, SHORT variant) const {
         for (const ParseModelNode* n = state_->FirstNode(); n; n = n->next)
             if (n->nameKey == key && n->variant == variant) return n;
-        return nullptr;
-    }
-    const ParseModelNode* NodeOfItem(WORD itemId) const {
-        for (const ParseModelNode* n = state_->FirstNode(); n; n = n->next)
-            if (n->itemId == itemId) return n;
         return nullptr;
     }
     size_t NodeCount() const { return ListLength(state_->FirstNode()); }
@@ -274,8 +272,11 @@ TEST_P(ReferenceModelTest, EveryConditionBlockBelongsToANode) {
     ParsedModel model(GetParam());
     ASSERT_NE(model.State(), nullptr);
     const SHORT convert = KeyOf("QXD_ConvertDevmode");
-    for (const ExclusiveEntry* e = model.State()->exclusives; e; e = e->next)
-        if (e->nameKey != convert) EXPECT_NE(model.FindNode(e->nameKey, 0), nullptr) << "key " << e->nameKey;
+    for (const ExclusiveEntry* e = model.State()->exclusives; e; e = e->next) {
+        if (e->nameKey != convert) {
+            EXPECT_NE(model.FindNode(e->nameKey, 0), nullptr) << "key " << e->nameKey;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReferenceModelTest, ::testing::Values(kColourMfp, kMonoPrinter),
@@ -616,6 +617,47 @@ TEST_F(ReferenceModelContextTest, CopierFinishingFollowsPaperOrientationAndFinis
     }
 }
 
+TEST_F(ReferenceModelContextTest, CopierImageAreasFollowResolutionOrientationAndPrintArea) {
+    Open(kColourMfp);
+    struct Case {
+        const char* paper;
+        ULONG_PTR dpi;
+        const char* orientation;
+        const char* printArea;
+        MdlRect area;
+        MdlSize sheet;
+    };
+    const Case cases[] = {
+        {"IDS_PAPERSIZE_A4", 600, "IDC_PRESET_RADIO_PORTRAIT", "IDS_PRINTAREA_STANDARD",
+         {100, 100, 4861, 6916}, {4961, 7016}},
+        {"IDS_PAPERSIZE_A4", 600, "IDC_PRESET_RADIO_PORTRAIT", "IDS_PRINTAREA_MAX",
+         {50, 50, 4911, 6966}, {4961, 7016}},
+        {"IDS_PAPERSIZE_A4", 1200, "IDC_PRESET_RADIO_PORTRAIT", "IDS_PRINTAREA_STANDARD",
+         {200, 200, 9721, 13831}, {9921, 14031}},
+        // A4 has a landscape record of its own.
+        {"IDS_PAPERSIZE_A4", 600, "IDC_PRESET_RADIO_LANDSCAPE", "IDS_PRINTAREA_STANDARD",
+         {100, 100, 6916, 4861}, {7016, 4961}},
+        // A3 has portrait records only: landscape turns the portrait one.
+        {"IDS_PAPERSIZE_A3", 600, "IDC_PRESET_RADIO_LANDSCAPE", "IDS_PRINTAREA_STANDARD",
+         {100, 100, 9821, 6916}, {9921, 7016}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.paper) + " " + std::to_string(c.dpi) + " " + c.orientation + " " + c.printArea);
+        SetNumber("QXD_DstResolutionW", c.dpi);
+        Set("QXD_RADIOLIST_1", c.orientation);
+        Set("QXD_IDC_INIT_CHOICE_PRINTAREA", c.printArea);
+        MdlRect area{};
+        MdlSize sheet{};
+        ASSERT_EQ(MdlGetPaperImageArea(ctx, &area, &sheet, ValueOf(c.paper)), 1);
+        EXPECT_EQ(area.left, c.area.left);
+        EXPECT_EQ(area.top, c.area.top);
+        EXPECT_EQ(area.right, c.area.right);
+        EXPECT_EQ(area.bottom, c.area.bottom);
+        EXPECT_EQ(sheet.width, c.sheet.width);
+        EXPECT_EQ(sheet.length, c.sheet.length);
+    }
+}
+
 TEST_F(ReferenceModelContextTest, CopierDuplexPosterAndBypassRules) {
     Open(kColourMfp);
     Set("QXD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4");
@@ -726,6 +768,91 @@ TEST_F(ReferenceModelContextTest, PrinterHasNoColourAndStoresJobsOnlyOnItsDisk) 
     EXPECT_EQ(Disabled("QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE"), 0);
     Set("QXD_PrintQuality", "DMRESO_1200DPI");
     EXPECT_EQ(Disabled("QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE"), 1);
+}
+
+TEST_F(ReferenceModelContextTest, PrinterBookletNeedsSingleUpPortraitStandardPaper) {
+    Open(kMonoPrinter);
+    Set("QXD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4");
+    Set("QXD_RADIOLIST_1", "IDC_PRESET_RADIO_PORTRAIT");
+    SetNumber("QXD_IDC_EDIT_CHOICE_DUPLEX", 1);
+    SetNumber("QXD_IDC_EDIT_CHOICE_NUP", 0);
+    const char* binding = "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE";
+    EXPECT_EQ(Disabled(binding), 0);
+    EXPECT_EQ(ValueDisabled(binding, "IDB_E_BOO_AL_P"), 0);
+    SetNumber("QXD_IDC_EDIT_CHOICE_NUP", 1);
+    EXPECT_EQ(ValueDisabled(binding, "IDB_E_BOO_AL_P"), 1) << "no booklet of N-up pages";
+    SetNumber("QXD_IDC_EDIT_CHOICE_NUP", 0);
+    Set("QXD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_MONARCH");
+    EXPECT_EQ(ValueDisabled(binding, "IDB_E_BOO_AL_P"), 1) << "no booklet of envelopes";
+    EXPECT_EQ(Disabled("QXD_IDC_EDIT_CHOICE_DUPLEX"), 1);
+
+    // The portrait pictures of the binding edge show in portrait, the landscape ones in landscape.
+    Set("QXD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4");
+    EXPECT_EQ(MdlEvalNodeItem(NodeOf(binding), 0, ctx), 0);
+    EXPECT_EQ(MdlEvalNodeItem(NodeOf("QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND"), 0, ctx), 1);
+    Set("QXD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE");
+    EXPECT_EQ(MdlEvalNodeItem(NodeOf(binding), 0, ctx), 1);
+    EXPECT_EQ(MdlEvalNodeItem(NodeOf("QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND"), 0, ctx), 0);
+    SetNumber("QXD_IDC_EDIT_CHOICE_DUPLEX", 0);
+    EXPECT_EQ(Disabled(binding), 1) << "no binding edge for one-sided printing";
+}
+
+// The model data INI that ships with the models: each driver name has its model name and
+// a one-byte driver id, and the default lists are complete (ten custom sizes, every stamp).
+class ReferenceModelIniTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/QXDRV2.ini", std::ios::binary);
+        ASSERT_TRUE(in.good());
+        ASSERT_TRUE(WriteRootFile(kPath, std::string(std::istreambuf_iterator<char>(in), {})));
+    }
+    std::u16string Text(const std::u16string& section, const std::u16string& key) {
+        WCHAR buffer[261] = {};
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"", buffer, 261, kPath);
+        return buffer;
+    }
+    int Int(const std::u16string& section, const std::u16string& key) {
+        return static_cast<int>(GetPrivateProfileIntW(section.c_str(), key.c_str(), -1, kPath));
+    }
+    static constexpr const char16_t* kPath = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QXDRV2.ini";
+};
+
+TEST_F(ReferenceModelIniTest, DriverNamesHaveModelNamesAndDriverIds) {
+    for (const ReferenceModel& m : {kColourMfp, kMonoPrinter}) {
+        const std::u16string driver = U16(m.driverName);
+        EXPECT_EQ(Text(u"Models", driver), driver);
+        const int id = Int(driver, u"DriverID");
+        EXPECT_GT(id, 0);
+        EXPECT_LT(id, 256) << "the driver id is a one-byte setting";
+        EXPECT_GT(Int(driver, u"PPM"), 0);
+        EXPECT_FALSE(Text(driver, u"ResDll").empty());
+    }
+}
+
+TEST_F(ReferenceModelIniTest, DefaultListsAreComplete) {
+    EXPECT_EQ(Int(u"us", u"VstVersion"), 322);
+    EXPECT_EQ(Int(u"us", u"FreeSizeCount"), 10) << "the default custom sizes are taken only as ten slots";
+    for (int slot = 0; slot < 10; ++slot) {
+        const std::u16string section = U16("FreeSize" + std::to_string(slot) + "us");
+        SCOPED_TRACE(U8(section));
+        EXPECT_FALSE(Text(section, u"wdmFreeSizeName").empty());
+        const int width = Int(section, u"wdmFreeSizeWidth"), length = Int(section, u"wdmFreeSizeLength");
+        // Within the custom sizes both models accept, in 1/1200 inch.
+        EXPECT_GE(width, 4250);
+        EXPECT_LE(width, 10205);
+        EXPECT_GE(length, 6992);
+        EXPECT_LE(length, 16819);
+        EXPECT_GE(Int(section, u"wdmFreeSizeTray"), 0);
+        EXPECT_GE(Int(section, u"wdmFreeSizeOrient"), 0);
+    }
+    const int stamps = Int(u"us", u"StampCount");
+    EXPECT_GT(stamps, 0);
+    for (int i = 0; i < stamps; ++i) {
+        const std::u16string section = U16("Stamp" + std::to_string(i) + "us");
+        EXPECT_EQ(Int(section, u"zdmWmKind"), 1) << "a text stamp";
+        EXPECT_FALSE(Text(section, u"wdmWmChar").empty());
+        EXPECT_FALSE(Text(section, u"wdmWmCharName").empty());
+    }
 }
 
 }  // namespace

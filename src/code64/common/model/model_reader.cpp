@@ -292,13 +292,12 @@ public:
         HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
-        DWORD high = 0;
-        DWORD low = GetFileSize(file, &high);
-        if (low == 0xFFFFFFFFu && GetLastError() != 0) {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) {
             CloseHandle(file);
             return;
         }
-        size_ = (static_cast<size_t>(high) << 32) | low;
+        size_ = static_cast<size_t>(size.QuadPart);
         if (size_ == 0) {
             CloseHandle(file);
             ok_ = true;
