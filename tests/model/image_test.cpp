@@ -197,6 +197,8 @@ TEST(ModelImageCheck, DamagedBlocksAreRefused) {
         {"unterminated version", [](auto& b) { for (size_t i = 0; i < 32; ++i) b[i] = 'x'; }},
         {"text runs to the end", [](auto& b) { std::memset(b.data() + b.size() - 8, 'x', 8); }},
         {"negative font count", [](auto& b) { PutU32(b, kImgDeviceFontCount, 0xFFFFFFFF); }},
+        {"module name at an odd offset", [](auto& b) { PutU64(b, 15856, GetU64(b, 15856) + 1); }},
+        {"program at an odd offset", [firstBlock](auto& b) { PutU64(b, firstBlock + kBlkDisable, (15946 << 4) | 1); }},
         {"huge font count", [](auto& b) { PutU32(b, kImgDeviceFontCount, 0x10000000); }},
     };
     for (const Case& c : cases) {

@@ -34,6 +34,12 @@ const char kModel[] =
     "*TTFS Subst IDS_PAPERSIZE_A4: IDList { {\"Arial\" \"Helvetica\"} "
     "{\"A font name that is much longer than thirty-one\" \"B\"} }\n"
     "*CloseUI\n"
+    "*OpenUI *QXD_RADIOLIST_1: PickOne\n"
+    "*QXD_RADIOLIST_1 IDC_PRESET_RADIO_PORTRAIT: \"Portrait\"\n"
+    "*QXD_RADIOLIST_1 IDC_PRESET_RADIO_LANDSCAPE: \"Landscape\"\n"
+    "*CloseUI\n"
+    "*Item Item2: { IDC_PRESET_RADIO_LANDSCAPE Judge1 NULL NULL }\n"
+    "*Exclusive: { QXD_RADIOLIST_1 NULL NULL Item2 NULL NULL NULL NULL }\n"
     "*Judge Judge1: QXD_IDC_PRESET_EDIT_COPIES > 1\n"
     "*Item Item1: { IDS_PAPERSIZE_A3 Judge1 NULL NULL }\n"
     "*Exclusive: { QXD_IDC_PRESET_CHOICE_PAPERSIZE NULL NULL Item1 NULL NULL NULL NULL }\n"
@@ -109,6 +115,18 @@ TEST_F(NodesTest, ValueConditionsAndEnabledValues) {
     EXPECT_EQ(MdlGetNodeBlock(12, ctx), nullptr);
     // Valid-node search: with the node itself disabled there is no other.
     EXPECT_EQ(MdlFindValidNode(8, ctx, 1), MdlFindNode(8, ctx));
+}
+
+TEST_F(NodesTest, EnabledValueCodesAreThePublicValuesOfEnabledChoices) {
+    DWORD codes[2] = {};
+    ASSERT_EQ(MdlListEnabledValueCodes(ctx, codes, 7), 2);
+    EXPECT_EQ(codes[0], 1u);  // portrait, as stored in the device mode
+    EXPECT_EQ(codes[1], 2u);
+    CfgSetItemValue(ctx, 12, 2);  // landscape is disabled now
+    ASSERT_EQ(MdlListEnabledValueCodes(ctx, codes, 7), 1);
+    EXPECT_EQ(codes[0], 1u);
+    EXPECT_EQ(MdlListEnabledValueCodes(ctx, nullptr, 12), -1) << "not a PickOne node";
+    EXPECT_EQ(MdlListEnabledValueCodes(ctx, nullptr, 8), -1) << "PickPage is not PickOne";
 }
 
 TEST_F(NodesTest, ResolutionCodes) {

@@ -125,6 +125,10 @@ private:
     void WideText(size_t field) {
         const size_t off = Ref(field, false);
         if (off == 0 || relocate_) return;
+        if (off % 2 != 0) {
+            Fail("UTF-16 text out of step");  // callers read it as WCHAR text
+            return;
+        }
         for (size_t p = off; p + 1 < size_; p += 2)
             if (ImgU16(img_, p) == 0) {
                 Claim(off, p + 2 - off, kRecWideText, true);
