@@ -8,6 +8,8 @@
 #include "compiled_tables.h"
 #include "condition_compiler.h"
 #include "context.h"
+#include "derived_values.h"
+#include "feature_modules.h"
 #include "item_access.h"
 #include "name_tables.h"
 #include "node_queries.h"
@@ -31,9 +33,9 @@ bool ReadSetting(SettingsContext* ctx, WORD id, LONG* value) {
     if (d == nullptr) return false;
     const WORD item = d->id;
     if (item >= 723 && item <= 914) {
-        *value = MdlGetDerivedValue ? MdlGetDerivedValue(ctx, item) : static_cast<LONG>(CfgGetItemDecoded(ctx, item));
+        *value = MdlGetDerivedValue(ctx, item);
     } else if (item >= 1259 && item <= 1418) {
-        *value = CfgEvalJudgeHookItem ? CfgEvalJudgeHookItem(ctx, item) : 0;
+        *value = CfgEvalJudgeHookItem(ctx, item);
     } else if (item == 1419) {
         *value = (CfgGetItemValue(ctx, 348) & 0x100) != 0 && CfgGetItemValue(ctx, 243) == 0 &&
                  (CfgGetItemValue(ctx, 704) & 1) == 0 && (CfgGetItemValue(ctx, 601) & 0xFF) != 0 &&

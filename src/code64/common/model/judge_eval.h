@@ -41,9 +41,3 @@ LONG MdlApplyNodeActions(const ModelNode* node, SettingsContext* ctx);
 LONG MdlApplyActionsByKey(WORD nameKey, LONG unused, SettingsContext* ctx);
 LONG MdlRunActionBlocks(const BYTE* firstBlock, SettingsContext* ctx);
 
-// Settings whose value comes from elsewhere. The derived finishing values (ItemIds
-// 723-914) and the feature modules' judge hooks (1259-1418) are answered by these
-// functions when the library defines them; until then a derived value reads as its
-// stored field and a judge hook as 0.
-LONG MdlGetDerivedValue(SettingsContext* ctx, WORD itemId) __attribute__((weak));
-LONG CfgEvalJudgeHookItem(SettingsContext* ctx, WORD itemId) __attribute__((weak));

@@ -1,15 +1,14 @@
-#include "item_access.h"
+// Orientation of the printed sheet: N-up and booklet-style duplex layouts turn the
+// sheet against the page orientation (dmOrientation 1 is portrait).
+#include "derived_values.h"
 #include "model_queries.h"
 
 LONG MdlIsSheetLandscape(const SettingsContext* ctx) {
-    constexpr WORD kOrientation = 7;
-    constexpr WORD kFuncSelectNup = 56;
-    constexpr WORD kFuncSelectDuplex = 58;
-    constexpr WORD kNupType = 92;
-    constexpr WORD kDuplexType = 94;
-    const bool portrait = CfgGetItemValue(ctx, kOrientation) == 1;
-    const ULONG_PTR nupType = CfgGetItemValue(ctx, kNupType);
-    if (CfgGetItemValue(ctx, kFuncSelectNup) == 1 && nupType >= 1 && nupType <= 18) return portrait ? 1 : 0;
-    if (CfgGetItemValue(ctx, kFuncSelectDuplex) == 1 && CfgGetItemValue(ctx, kDuplexType) >= 17) return portrait ? 1 : 0;
+    const bool portrait = MdlGetDerivedInput(ctx, DerivedInput::Orientation) == 1;
+    const ULONG_PTR nupType = MdlGetDerivedInput(ctx, DerivedInput::NUPType);
+    if (MdlGetDerivedInput(ctx, DerivedInput::FuncSelectNup) == 1 && nupType >= 1 && nupType <= 18) return portrait ? 1 : 0;
+    if (MdlGetDerivedInput(ctx, DerivedInput::FuncSelectDuplex) == 1 &&
+        MdlGetDerivedInput(ctx, DerivedInput::DuplexType) >= 17)
+        return portrait ? 1 : 0;
     return portrait ? 0 : 1;
 }

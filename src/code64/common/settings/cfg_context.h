@@ -10,6 +10,7 @@ struct MessageTable;   // message_table.h
 struct ModelImage;     // the model compiler's image
 struct HookList;       // feature_modules.h
 struct ApiSession;     // outside-program interfaces' session block
+struct ChapterEntry;   // store/chapters.h
 
 // Context copy of one ItemTable row. The value map and the field name live in a
 // small side record that the descriptor owns.
@@ -107,6 +108,14 @@ struct WorkRecord {
     ApiSession* apiSession;          // outside-program session block, or none
     WCHAR driverFilePath[MAX_PATH];  // scratch for the driver-directory path builders
     BYTE transferBuffer[1044];       // the item store's buffer for printer-data reads
+    // Chapters, page lists and colour matching (feature modules).
+    ChapterEntry* chapterEntries;    // wdmChapterMax + 1 entries once used, else none
+    WORD chapterCapacity;            // entries the array holds
+    WORD previousChapterNum;         // wdmChapterNum before the last delete or clear
+    DWORD pageListsLoaded;           // the page lists were read from printer data
+    BYTE savedColorMatchingFlags;    // which of the four saved bytes hold a value
+    BYTE savedColorMatching[4];      // zdmColorMatchingMode, wdmColorMatchingText/Line/Image
+    DWORD applyFlags;                // flags of the latest CfgApplyDevmode
 };
 
 // The context itself: fifteen pointer-size fields.

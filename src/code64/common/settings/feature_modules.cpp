@@ -1,60 +1,86 @@
 // The table of the ten feature modules and the dispatch through a context's HookList.
-// The modules' own handlers are to be completed with the features they serve; until
-// then every hook answers 0 ("not handled") and dispatch runs through all ten.
+// Each context copies the table and gives every module with a data size its own
+// zero-filled data block. Dispatch visits the modules in table order and stops at the
+// first hook that answers non-zero; a module without a hook is passed over.
 #include "feature_modules.h"
 
+#include "chapters.h"
+#include "color_profiles.h"
 #include "context.h"
+#include "item_access.h"
+#include "settings_files.h"
 
 namespace {
 
-LONG StubItem(SettingsContext*, WORD, void*) { return 0; }
-LONG StubControl(SettingsContext*, void*, void*) { return 0; }
-LONG StubEvent(SettingsContext*, LONG, void*, void*) { return 0; }
+LONG NoItem(SettingsContext*, WORD, void*) { return 0; }
+LONG NoControl(SettingsContext*, void*, void*) { return 0; }
+LONG NoEvent(SettingsContext*, LONG, void*, void*) { return 0; }
 
-const FeatureModule kModules[10] = {
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 0
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 1 stamp save
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 2 colour-profile list
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 3 custom-size input
-    {8, nullptr, StubItem, StubControl, StubEvent},  // 4 cover media types, page lists and chapters
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 5
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 6 control state
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 7
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 8 setting locks
-    {0, nullptr, StubItem, StubControl, StubEvent},  // 9 separation sheets and miscellaneous
+// Modules 2, 3 and 8 (colour-profile list, custom-size input, setting locks) are to be
+// completed with their own features; until then their hooks answer 0.
+const FeatureModule kModules[kFeatureModuleCount] = {
+    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 0
+    {0, nullptr, CfgStampItemHook, NoControl, NoEvent},                         // 1 stamp save
+    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 2 colour-profile list
+    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 3 custom-size input
+    {8, nullptr, CfgCoverMediaItemHook, NoControl, CfgPageListEventHook},       // 4 covers, page lists, chapters
+    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 5
+    {0, nullptr, NoItem, NoControl, CfgControlStateEventHook},                  // 6 control state
+    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 7
+    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 8 setting locks
+    {0, nullptr, CfgSeparationItemHook, NoControl, CfgMiscEventHook},           // 9 separation sheets, misc
 };
+
+constexpr WORD kFirstCmmHookItem = 1291;
+constexpr WORD kLastCmmHookItem = 1306;
+constexpr WORD kFirstSeparationHookItem = 1403;
+constexpr WORD kLastSeparationHookItem = 1418;
+constexpr WORD kItemCopies = 12;          // dmCopies
+constexpr WORD kItemSeparationCycle = 411;  // zdmSeparationSheetCycle
 
 }  // namespace
 
 const FeatureModule* CfgGetFeatureModuleTable(LONG* count) {
-    if (count) *count = 10;
+    if (count) *count = kFeatureModuleCount;
     return kModules;
 }
 
 BOOL CfgCreateHookList(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    WorkRecord* w = ctx->work;
+    w->chapterEntries = nullptr;
+    w->chapterCapacity = 0;
+    w->pageListsLoaded = 0;
+    StoCachePresetSlot(ctx, nullptr, 0);
+    // Without memory the context has no HookList and every dispatch does nothing.
     auto* list = static_cast<HookList*>(CfgAlloc(sizeof(HookList)));
-    if (list == nullptr) return FALSE;
-    list->modules = static_cast<FeatureModule*>(CfgAlloc(sizeof kModules));
+    if (list == nullptr) return TRUE;
+    LONG count = 0;
+    const FeatureModule* table = CfgGetFeatureModuleTable(&count);
+    list->modules = static_cast<FeatureModule*>(CfgAlloc(static_cast<SIZE_T>(count) * sizeof(FeatureModule)));
     if (list->modules == nullptr) {
         CfgFreeBuffer(list);
-        return FALSE;
+        return TRUE;
     }
-    list->count = 10;
-    for (int i = 0; i < 10; ++i) {
-        list->modules[i] = kModules[i];
-        if (kModules[i].dataSize > 0) list->modules[i].data = CfgAlloc(static_cast<SIZE_T>(kModules[i].dataSize));
+    list->count = count;
+    for (LONG i = 0; i < count; ++i) {
+        list->modules[i] = table[i];
+        list->modules[i].data = nullptr;
+        if (table[i].dataSize > 0) list->modules[i].data = CfgAlloc(static_cast<SIZE_T>(table[i].dataSize));
     }
-    ctx->work->hookList = list;
+    w->hookList = list;
     CfgDispatchEvent(ctx, kEventContextCreated, nullptr);
     return TRUE;
 }
 
 void CfgFreeHookList(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->work == nullptr || ctx->work->hookList == nullptr) return;
-    CfgDispatchEvent(ctx, kEventContextDestroyed, nullptr);
+    if (ctx == nullptr || ctx->work == nullptr) return;
+    StoFreeChapterEntries(ctx);
+    StoCachePresetSlot(ctx, nullptr, 3);
     HookList* list = ctx->work->hookList;
-    for (int i = 0; i < list->count; ++i) CfgFreeBuffer(list->modules[i].data);
+    if (list == nullptr) return;
+    CfgDispatchEvent(ctx, kEventContextDestroyed, nullptr);
+    for (LONG i = 0; i < list->count; ++i) CfgFreeBuffer(list->modules[i].data);
     CfgFreeBuffer(list->modules);
     CfgFreeBuffer(list);
     ctx->work->hookList = nullptr;
@@ -63,17 +89,29 @@ void CfgFreeHookList(SettingsContext* ctx) {
 void CfgDispatchItemHook(SettingsContext* ctx, WORD itemCode) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->work->hookList == nullptr) return;
     HookList* list = ctx->work->hookList;
-    for (int i = 0; i < list->count; ++i) {
+    for (LONG i = 0; i < list->count; ++i) {
         FeatureModule& m = list->modules[i];
-        if (m.itemHook && m.itemHook(ctx, itemCode, m.data) != 0) return;
+        if (m.itemHook != nullptr && m.itemHook(ctx, itemCode, m.data) != 0) return;
     }
 }
 
 void CfgDispatchEvent(SettingsContext* ctx, LONG event, void* param) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->work->hookList == nullptr) return;
     HookList* list = ctx->work->hookList;
-    for (int i = 0; i < list->count; ++i) {
+    for (LONG i = 0; i < list->count; ++i) {
         FeatureModule& m = list->modules[i];
-        if (m.eventHook && m.eventHook(ctx, event, param, m.data) != 0) return;
+        if (m.eventHook != nullptr && m.eventHook(ctx, event, param, m.data) != 0) return;
     }
+}
+
+LONG CfgEvalJudgeHookItem(SettingsContext* ctx, WORD itemId) {
+    if (ctx == nullptr) return 0;
+    if (itemId >= kFirstCmmHookItem && itemId <= kLastCmmHookItem) return StoQueryCmmControlState(ctx, itemId);
+    if (itemId == kFirstSeparationHookItem) {
+        // Separation sheets make sense only when fewer copies than a cycle are printed.
+        const auto copies = static_cast<SHORT>(CfgGetItemValue(ctx, kItemCopies));
+        const auto cycle = static_cast<SHORT>(CfgGetItemValue(ctx, kItemSeparationCycle));
+        return copies < cycle ? 1 : 0;
+    }
+    return 0;  // 1404-1418 and every other id
 }

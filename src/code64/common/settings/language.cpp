@@ -3,6 +3,8 @@
 
 #include <platform/windows.h>
 
+#include <iterator>
+
 #include "compiled_tables.h"
 #include "item_access.h"
 
@@ -12,6 +14,7 @@ constexpr WORD kItemLanguageId = 169;
 constexpr DWORD kHelpFileNameBytes = 1025;
 
 constexpr WORD kEuropeanLanguages[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+static_assert(std::size(kEuropeanLanguages) == 14);
 
 WCHAR Lower(WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c; }
 

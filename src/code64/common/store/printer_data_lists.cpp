@@ -3,6 +3,9 @@
 // folder value; until then these read nothing and report that nothing was there.
 #include "printer_data_lists.h"
 
+#include "item_access.h"
+#include "node_queries.h"
+
 #include <platform/windows.h>
 
 // To be completed with the client folder value ("%SYSTEMROOT%", "%USERPROFILE%" and
@@ -39,3 +42,57 @@ BOOL StoLoadLockDefaultData(HANDLE /*printer*/, SettingsContext* ctx) {
 // To be completed with the user functions and the "Enabled" setting.
 void StoLoadUserFunctions(SettingsContext* /*ctx*/) {}
 void StoLoadSettingsEnabled(SettingsContext* /*ctx*/) {}
+
+// To be completed with the lock values of a server printer.
+BOOL StoLoadLockValues(HANDLE /*printer*/, SettingsContext* /*ctx*/) { return FALSE; }
+
+// A companion program is installed when its machine-wide key holds a non-zero 4-byte value.
+BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* /*ctx*/) {
+    LPCWSTR key = nullptr;
+    LPCWSTR value = nullptr;
+    if (kind == 2) {
+        key = u"Software\\MELVO\\ToolMix\\JobBinder";
+        value = u"INSTALL_COUNT";
+    } else if (kind == 8) {
+        key = u"Software\\MELVO\\ToolMix\\Preview";
+        value = u"VERSION";
+    } else {
+        return FALSE;
+    }
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return FALSE;
+    BYTE data[4] = {};
+    DWORD type = 0, size = sizeof(data);
+    const LSTATUS status = RegQueryValueExW(h, value, nullptr, &type, data, &size);
+    RegCloseKey(h);
+    return status == ERROR_SUCCESS && size == sizeof(data) && (data[0] | data[1] | data[2] | data[3]) != 0 ? TRUE
+                                                                                                          : FALSE;
+}
+
+// To be completed with the plug-in lists.
+BOOL StoIsIdentPluginAssigned(SettingsContext* /*ctx*/) { return FALSE; }
+BOOL StoGetIdentPluginPath(SettingsContext* /*ctx*/, char* out) {
+    if (out != nullptr) out[0] = '\0';
+    return FALSE;
+}
+void StoQueryUiControlPlugins(SettingsContext* /*ctx*/) {}
+
+// To be completed with the PJL option values of zdmSortType: until then the model's
+// enabled values of the setting decide.
+BOOL CfgModelOffersSort(SettingsContext* ctx) {
+    if (ctx == nullptr) return FALSE;
+    constexpr WORD kItemSortType = 119;
+    DWORD values[64] = {};
+    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, kItemSortType);
+    if (count <= 0) return FALSE;
+    if (count > 64) return TRUE;
+    MdlListEnabledValueCodes(ctx, values, kItemSortType);
+    return (count == 1 && values[0] == 0) ? FALSE : TRUE;
+}
+
+ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId) {
+    constexpr WORD kFirstCustomFunc = 1461;
+    constexpr WORD kLastCustomFunc = 1492;
+    if (ctx == nullptr || ctx->devmode == nullptr || itemId < kFirstCustomFunc || itemId > kLastCustomFunc) return 0;
+    return CfgGetItemValue(ctx, itemId);
+}

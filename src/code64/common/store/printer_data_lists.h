@@ -17,3 +17,20 @@ BOOL StoSaveCustomMedia(HANDLE printer, SettingsContext* ctx);
 BOOL StoLoadLockDefaultData(HANDLE printer, SettingsContext* ctx);
 void StoLoadUserFunctions(SettingsContext* ctx);
 void StoLoadSettingsEnabled(SettingsContext* ctx);
+
+// Lock values of a server printer into the context; 1, or 0 when a value is missing.
+BOOL StoLoadLockValues(HANDLE printer, SettingsContext* ctx);
+// 1 when the companion program of the kind (2 job binder, 8 preview) is installed.
+BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* ctx);
+
+// Plug-in lists of the printer.
+BOOL StoIsIdentPluginAssigned(SettingsContext* ctx);
+// out, when given, holds at least 510 bytes.
+BOOL StoGetIdentPluginPath(SettingsContext* ctx, char* out);
+void StoQueryUiControlPlugins(SettingsContext* ctx);
+
+// 1 when the model's value list of zdmSortType (119) offers sorting: more than one
+// value, or one non-zero value. To be completed with the PJL option values.
+BOOL CfgModelOffersSort(SettingsContext* ctx);
+// The stored value of wdmCustomFunc0 to wdmCustomFunc31 (1461-1492), else 0.
+ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId);

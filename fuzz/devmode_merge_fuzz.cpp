@@ -1,0 +1,82 @@
+// Fuzz target for applying an outside device mode: the first byte picks the apply flags,
+// the rest is the device mode, handed over in a buffer of exactly its length so that any
+// read past the caller's bytes is caught. Each input starts from the same context state.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include "context.h"
+#include "devmode_merge.h"
+#include "host.h"
+
+namespace {
+
+constexpr char kModel[] =
+    "*FileVersion: 7.60\n"
+    "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
+    "*NumericValue: \"1 1 1 999\"\n"
+    "*CloseUI\n";
+
+constexpr DWORD kFlags[] = {0x8, 0x2000004, 0x20008, 0x10008, 0x10000008, 0x2220000A, 0x40000008, 0x40000C, 0x0};
+
+struct Fixture {
+    SettingsContext* ctx = nullptr;
+    std::vector<BYTE> start;
+};
+
+Fixture* Setup() {
+    static Fixture* fixture = [] {
+        auto* f = new Fixture;
+        StoInitLocks();
+        const auto path = PlatHostPath(u"C:\\Models\\FUZZ.PPD");
+        if (!path) return f;
+        std::filesystem::create_directories(std::filesystem::path(*path).parent_path());
+        std::ofstream(*path, std::ios::binary) << kModel;
+        PlatPrinterSpec spec;
+        spec.name = u"Fuzz Printer";
+        spec.driver.name = u"QSVL Fuzz Driver";
+        spec.driver.driverPath = u"qsvlgr.dll";
+        spec.driver.dataFile = u"C:\\Models\\FUZZ.PPD";
+        spec.driver.configFile = u"qsvlui.dll";
+        PlatAddPrinter(spec);
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(spec.name.c_str()), &h, nullptr)) return f;
+        f->ctx = CfgCreateContextEx(h, h, nullptr, 0, kKindCapabilities, 0, nullptr);
+        if (f->ctx != nullptr && f->ctx->devmode == nullptr)
+            f->ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
+        if (f->ctx != nullptr && f->ctx->devmode != nullptr)
+            f->start.assign(f->ctx->devmode, f->ctx->devmode + kDevmodeBufferSize);
+        return f;
+    }();
+    return fixture;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 65536) return 0;
+    const DWORD flags = kFlags[data[0] % std::size(kFlags)];
+    std::vector<BYTE> incoming(data + 1, data + size);  // exactly the caller's bytes
+
+    // The byte-level copy into a work copy of our own size.
+    std::vector<BYTE> work(kDevmodeSize, 0);
+    work[68] = 220;
+    work[70] = static_cast<BYTE>(1016 & 0xFF);
+    work[71] = static_cast<BYTE>(1016 >> 8);
+    if (!incoming.empty()) {
+        (void)CfgCopyIncomingDevmodeBounded(incoming.data(), incoming.size(), work.data());
+        (void)CfgCheckDevmodeVersion(work.data());
+    }
+
+    Fixture* f = Setup();
+    if (f->ctx == nullptr || f->start.empty()) return 0;
+    std::memcpy(f->ctx->devmode, f->start.data(), kDevmodeBufferSize);
+    (void)CfgApplyDevmodeBounded(f->ctx, incoming.empty() ? nullptr : incoming.data(), incoming.size(), flags);
+    return 0;
+}

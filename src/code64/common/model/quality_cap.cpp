@@ -1,0 +1,132 @@
+// The print quality to force for paper too large in device dots: above 600 dpi a side
+// of more than 30708 dots cannot be printed, and a resolution lock replaces the
+// user's choice. Computing it refreshes the resolution settings and paper geometry.
+#include "quality_cap.h"
+
+#include <cstdint>
+
+#include "compiled_tables.h"
+#include "item_access.h"
+#include "node_queries.h"
+#include "paper_geometry.h"
+#include "public_fields.h"
+#include "setting_rules.h"
+
+namespace {
+
+constexpr WORD kFields = 6;                  // dmFields
+constexpr WORD kPaperSize = 8;               // dmPaperSize
+constexpr WORD kPrintQuality = 14;           // dmPrintQuality
+constexpr WORD kDstResolutionW = 38;         // zdmDstResolutionW
+constexpr WORD kSrcPaperLengthDot = 40;
+constexpr WORD kSrcPaperWidthDot = 41;
+constexpr WORD kOutPaperSize = 46;           // zdmOutPaperSize
+constexpr WORD kDstPaperLengthDot = 47;
+constexpr WORD kDstPaperWidthDot = 48;
+constexpr WORD kFuncSelectScale = 55;
+constexpr WORD kFuncSelectNup = 56;
+constexpr WORD kScaleType = 87;
+constexpr WORD kScaleH = 89;
+constexpr WORD kScaleV = 90;
+constexpr WORD kNupPosterKind = 91;          // zdmNUPPOSTKind
+constexpr WORD kNupType = 92;
+constexpr WORD kLoadShare = 227;
+constexpr WORD kLockDstResolutionBoth = 10434;
+
+constexpr DWORD kPaperDimsFields = 0xC;      // DM_PAPERLENGTH | DM_PAPERWIDTH
+constexpr int kResolutionLockFeature = 2;
+constexpr DWORD kPosterKind = 9;
+constexpr DWORD kPosterBase = 0x8000;
+
+DWORD Raw32(const SettingsContext* ctx, WORD id) { return static_cast<DWORD>(CfgGetItemValue(ctx, id)); }
+int64_t Signed16(const SettingsContext* ctx, WORD id) { return static_cast<SHORT>(CfgGetItemValue(ctx, id) & 0xFFFF); }
+int64_t Signed32(const SettingsContext* ctx, WORD id) { return static_cast<LONG>(Raw32(ctx, id)); }
+
+bool WithinLimit(int64_t side) { return side <= kMaxDotsAtHighResolution; }
+
+}  // namespace
+
+WORD MdlComputeResolutionCap(SettingsContext* ctx, BOOL destination, BOOL exact) {
+    if (ctx == nullptr) return 0;
+    const DWORD fields = Raw32(ctx, kFields);
+    WORD result = 0;
+
+    // Under a resolution lock the target setting takes the locked dpi. A lock code with
+    // no resolution row leaves the target as it is and the lock out of force.
+    bool locked = false;
+    DWORD previous = 0;
+    if (CfgIsFeatureEnabled(ctx, kResolutionLockFeature) && CfgIsResolutionLocked(ctx)) {
+        const WORD target = destination ? kDstResolutionW : kPrintQuality;
+        const ResolutionRow* row = MdlFindResolutionRow(static_cast<WORD>(CfgGetItemValue(ctx, kLockDstResolutionBoth)));
+        if (row != nullptr) {
+            locked = true;
+            previous = Raw32(ctx, target);
+            CfgSetItemValue(ctx, target, row->dpiX);
+        }
+    }
+
+    if (ctx->devmode != nullptr) {
+        if (destination)
+            CfgSyncResolutionFromDst(ctx->devmode, ctx);
+        else
+            CfgSyncResolutionFromQuality(ctx->devmode, ctx);
+        if (!destination && (fields & kPaperDimsFields) == kPaperDimsFields)
+            CfgSetSourceGeometryFromDims(ctx->devmode, ctx);
+        else
+            CfgComputeSourceGeometry(Raw32(ctx, kPaperSize), kPaperSize, ctx, ctx->devmode);
+        CfgComputeOutputGeometry(Raw32(ctx, kOutPaperSize), kOutPaperSize, ctx, ctx->devmode);
+    }
+
+    // Negative quality codes read as large unsigned numbers, so they count as above 600.
+    if (Raw32(ctx, kPrintQuality) > kCappedResolution) {
+        const DWORD loadShare = Raw32(ctx, kLoadShare) & 0xFF;
+        if (loadShare > 2 && !(MdlIsOutputSizeWithinLimit(ctx) && MdlIsScaledSourceWithinLimit(ctx)))
+            result = kCappedResolution;
+    }
+
+    if (locked && result == kCappedResolution) {
+        if (exact ? previous <= kCappedResolution : previous == kCappedResolution) result = 0;
+    }
+    return result;
+}
+
+WORD MdlGetForcedPrintQuality(SettingsContext* ctx, BOOL destination) {
+    return MdlComputeResolutionCap(ctx, destination, FALSE);
+}
+
+WORD MdlGetForcedDstResolution(SettingsContext* ctx, BOOL destination) {
+    return MdlComputeResolutionCap(ctx, destination, TRUE);
+}
+
+BOOL MdlIsOutputSizeWithinLimit(const SettingsContext* ctx) {
+    if (ctx == nullptr) return FALSE;
+    constexpr DWORD limit = static_cast<DWORD>(kMaxDotsAtHighResolution);
+    return Raw32(ctx, kDstPaperWidthDot) <= limit && Raw32(ctx, kDstPaperLengthDot) <= limit ? TRUE : FALSE;
+}
+
+BOOL MdlIsScaledSourceWithinLimit(const SettingsContext* ctx) {
+    if (ctx == nullptr) return FALSE;
+    int64_t w = Signed32(ctx, kSrcPaperWidthDot);
+    int64_t l = Signed32(ctx, kSrcPaperLengthDot);
+    if (CfgGetItemValue(ctx, kFuncSelectScale) != 0) {
+        const DWORD type = Raw32(ctx, kScaleType);
+        if (type != 2) {
+            const int64_t h = Signed16(ctx, kScaleH);
+            const int64_t v = type == 1 ? h : Signed16(ctx, kScaleV);
+            w = w * h / 100;  // integer division truncates toward zero
+            l = l * v / 100;
+        }
+    } else if (CfgGetItemValue(ctx, kFuncSelectNup) != 0 && Raw32(ctx, kNupPosterKind) == kPosterKind) {
+        const DWORD nupType = Raw32(ctx, kNupType) & 0xFFFF;
+        if (nupType > kPosterBase) {
+            const int64_t m = nupType - kPosterBase;
+            if (m == 1) {
+                (w < l ? w : l) *= 2;
+            } else {
+                w *= m;
+                l *= m;
+            }
+        }
+    }
+    return WithinLimit(w) && WithinLimit(l) ? TRUE : FALSE;
+}

@@ -1,0 +1,36 @@
+// Saved-settings files, presets and quality sets. To be completed with the settings
+// files: only the default font name of new settings is here.
+#pragma once
+
+#include "cfg_context.h"
+
+// The default face name of new settings into out (at least 32 characters): the Japanese
+// gothic face with a Japanese resource file, else "Arial".
+void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out);
+
+// Custom paper sizes: the ten user slots 384-393, 256 (slot 10) and 448 (slot 11).
+BOOL StoIsFreeSizePaper(LONG code);
+LONG StoFreeSizePaperToSlot(LONG code);
+void StoLoadAllFreeSizes(SettingsContext* ctx);
+void StoFillCurrentSizeRow(SettingsContext* ctx, LONG code, LONG row);
+void StoRestoreFreeSizeItems2(SettingsContext* ctx, LONG row);
+void StoRestoreFreeSizeItems(SettingsContext* ctx, LONG row);
+// Reloads the selected stamp when the watermark is on.
+void StoReloadCurrentStamp(SettingsContext* ctx);
+
+// Quality sets and the lists' INI section.
+LPCWSTR StoGetPrinterSection(SettingsContext* ctx);
+void StoFormatQualityKey(WCHAR* out, LONG n);  // out holds at least 32 characters
+BOOL StoLoadQualityEntry(SettingsContext* ctx, LONG n);
+BOOL StoLoadQualityName(SettingsContext* ctx, LPCWSTR key);
+BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
+
+// Presets and stamps (used by the feature modules).
+// Modes: 0 forget every buffer without freeing it, 1 unpack, 2 pack, 3 free every buffer.
+// 1 when mode 1 restored a preset, else 0.
+LONG StoCachePresetSlot(SettingsContext* ctx, LPCWSTR listKey, LONG mode);
+BOOL StoSaveQualityEntry(SettingsContext* ctx, LONG n);
+constexpr LONG kStampNotCounted = 256;  // a stamp number that never changes "StampCount"
+LONG StoReadStampCount(SettingsContext* ctx);
+BOOL StoWriteStampCount(SettingsContext* ctx, LONG n);
+BOOL StoSaveStamp(SettingsContext* ctx, LONG n);

@@ -1,0 +1,471 @@
+// The feature-module table, dispatch through a context's HookList, and the behaviour of
+// modules 1, 4, 6 and 9.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "../model/model_context.h"
+#include "../store/store_fixture.h"
+#include "bidi_query.h"
+#include "chapters.h"
+#include "feature_modules.h"
+#include "item_store.h"
+#include "judge_eval.h"
+#include "module_data.h"
+#include "settings_files.h"
+
+namespace {
+
+constexpr WORD kCopies = 12, kSeparationCycle = 411, kFuncSelectChapter = 69;
+constexpr WORD kChapterMax = 994, kChapterNum = 996, kChapterUseTray1 = 997, kOvlPath = 953;
+constexpr WORD kChapterTray = 1003, kChapterPrint = 1004;
+constexpr WORD kDefTray1 = 10278, kDefTray2 = 10279, kDefTray3 = 10280;
+constexpr WORD kMedia[5] = {404, 405, 406, 407, 409};
+
+// Hooks that note their module number and answer as told.
+std::vector<int> g_visits;
+template <int Module, LONG Answer>
+LONG NoteEvent(SettingsContext*, LONG, void*, void*) {
+    g_visits.push_back(Module);
+    return Answer;
+}
+template <int Module, LONG Answer>
+LONG NoteItem(SettingsContext*, WORD, void*) {
+    g_visits.push_back(Module);
+    return Answer;
+}
+
+class FeatureModulesTest : public StoreContextTest {
+protected:
+    void SetUp() override {
+        StoreContextTest::SetUp();
+        g_visits.clear();
+    }
+    FeatureModule& Module(int i) { return ctx->work->hookList->modules[i]; }
+    void SetSigned(WORD id, LONG v) { Set(id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(v))); }
+    LONG Signed(WORD id) { return static_cast<LONG>(Value(id)); }
+};
+
+TEST_F(FeatureModulesTest, EveryContextCopiesTheTenModulesWithItsOwnZeroedData) {
+    LONG count = 0;
+    const FeatureModule* table = CfgGetFeatureModuleTable(&count);
+    ASSERT_EQ(count, 10);
+    SettingsContext* other = NewContext(0);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(table[i].data, nullptr) << i;
+        EXPECT_EQ(Module(i).dataSize, i == 4 ? 8 : 0) << i;
+        EXPECT_EQ(Module(i).eventHook, table[i].eventHook) << i;
+    }
+    const BYTE* data = static_cast<const BYTE*>(Module(4).data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data, other->work->hookList->modules[4].data) << "each context has its own block";
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(data[k], 0);
+}
+
+TEST_F(FeatureModulesTest, DispatchStopsAtTheFirstNonZeroAnswerAndPassesMissingHooks) {
+    Module(0).eventHook = NoteEvent<0, 0>;
+    Module(1).eventHook = nullptr;
+    Module(2).eventHook = NoteEvent<2, 1>;
+    Module(3).eventHook = NoteEvent<3, 1>;
+    CfgDispatchEvent(ctx, 999, nullptr);
+    EXPECT_EQ(g_visits, (std::vector<int>{0, 2}));
+
+    g_visits.clear();
+    Module(0).itemHook = NoteItem<0, 0>;
+    Module(1).itemHook = nullptr;
+    Module(2).itemHook = NoteItem<2, 0>;
+    Module(3).itemHook = NoteItem<3, 7>;
+    Module(5).itemHook = NoteItem<5, 1>;
+    CfgDispatchItemHook(ctx, 9999);
+    EXPECT_EQ(g_visits, (std::vector<int>{0, 2, 3}));
+
+    // The modules of the library answer their own codes and so end the dispatch.
+    for (WORD code : {WORD{kCodeStampSave}, WORD{303}, WORD{kCodeSeparationCycle}}) {
+        for (int i : {0, 2, 3, 5}) Module(i).itemHook = nullptr;
+        Module(1).itemHook = CfgStampItemHook;
+        Module(4).itemHook = CfgCoverMediaItemHook;
+        Module(8).itemHook = NoteItem<8, 1>;
+        g_visits.clear();
+        CfgDispatchItemHook(ctx, code);
+        // Modules 1 and 4 stand before module 8; module 9 stands after it.
+        const std::vector<int> expected = code == kCodeSeparationCycle ? std::vector<int>{8} : std::vector<int>{};
+        EXPECT_EQ(g_visits, expected) << code;
+    }
+
+    // Without a HookList nothing runs.
+    HookList* list = ctx->work->hookList;
+    ctx->work->hookList = nullptr;
+    g_visits.clear();
+    CfgDispatchEvent(ctx, 999, nullptr);
+    CfgDispatchItemHook(ctx, 1);
+    EXPECT_TRUE(g_visits.empty());
+    ctx->work->hookList = list;
+}
+
+TEST_F(FeatureModulesTest, SectionWalksAndFileTransfersLetLaterModulesRun) {
+    Module(9).eventHook = NoteEvent<9, 1>;
+    StoWalkEvent walk{3, kStoreModeChapters};
+    CfgDispatchEvent(ctx, kEventItemsLoaded, &walk);
+    CfgDispatchEvent(ctx, kEventItemsSaved, &walk);
+    CfgFileTransferEvent file{8, u"C:\\x.txt"};
+    CfgDispatchEvent(ctx, kEventSettingsFileTransfer, &file);
+    EXPECT_EQ(g_visits, (std::vector<int>{9, 9, 9}));
+    // Module 4 answers event 11 and so stops it before module 9.
+    g_visits.clear();
+    CfgDispatchEvent(ctx, kEventSettingsReset, nullptr);
+    EXPECT_TRUE(g_visits.empty());
+}
+
+TEST_F(FeatureModulesTest, EventsNoModuleAnswersLeaveTheRecordAsFilled) {
+    CfgFileItemEvent item{Item(kOvlPath), 0};
+    CfgDispatchEvent(ctx, kEventSettingsFileItem, &item);
+    EXPECT_EQ(item.skip, 0u);
+    DWORD sources = 7;
+    CfgDispatchEvent(ctx, kEventPaperSourceList, &sources);
+    EXPECT_EQ(sources, 7u);
+    // Outside pass mode 2 the page-list module keeps every item.
+    StoItemEvent plain{0, Item(kOvlPath), 0};
+    CfgDispatchEvent(ctx, kEventLoadItem, &plain);
+    EXPECT_EQ(plain.answer, 0);
+}
+
+TEST_F(FeatureModulesTest, PassModeTwoLoadsOnlyThePageListItems) {
+    Set(kChapterNum, 3);
+    Set(kChapterUseTray1, 4);
+    CfgSetItemString(ctx, Item(kOvlPath), u"C:\\ovl");
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
+
+    SettingsContext* other = NewContext(0);
+    CfgSetItemString(other, CfgFindItem(other, kOvlPath), u"C:\\mine");
+    ASSERT_TRUE(StoLoadItemsWorker(printer, other, 3, kStoreModeChapters, nullptr));
+    EXPECT_EQ(CfgGetItemValue(other, kChapterNum), 3u);
+    EXPECT_EQ(CfgGetItemValue(other, kChapterUseTray1), 4u);
+    WCHAR text[300] = {};
+    CfgGetItemString(other, CfgFindItem(other, kOvlPath), text);
+    EXPECT_EQ(std::u16string(text), u"C:\\mine");
+
+    // The item events themselves: a chapter item passes, any other is skipped.
+    for (WORD id : {WORD{995}, WORD{996}, WORD{1009}, WORD{1010}, WORD{953}}) {
+        StoItemEvent e{kStoreModeChapters, Item(id), 0};
+        CfgDispatchEvent(ctx, kEventSaveItem, &e);
+        EXPECT_EQ(e.answer, (id >= 996 && id <= 1009) ? 0 : 1) << id;
+    }
+}
+
+TEST_F(FeatureModulesTest, CoverMediaCodesCopyTheSourceIntoTheOtherFour) {
+    for (int i = 0; i < 5; ++i) Set(kMedia[i], 10 + i);
+    CfgDispatchItemHook(ctx, 306);  // source: zdmChapterMediaType (407)
+    for (WORD id : kMedia) EXPECT_EQ(Value(id), 13u) << id;
+
+    for (int i = 0; i < 5; ++i) Set(kMedia[i], 10 + i);
+    CfgDispatchItemHook(ctx, 307);  // source: zdmReverseCoverMediaType (409)
+    for (WORD id : kMedia) EXPECT_EQ(Value(id), 14u) << id;
+
+    for (int i = 0; i < 5; ++i) Set(kMedia[i], 10 + i);
+    CfgDispatchItemHook(ctx, 308);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Value(kMedia[i]), 10u + i);
+}
+
+TEST_F(FeatureModulesTest, StampCountFollowsTheStampsSaved) {
+    EXPECT_EQ(StoReadStampCount(ctx), 0);
+    ASSERT_TRUE(StoSaveStamp(ctx, 4));
+    EXPECT_EQ(StoReadStampCount(ctx), 5);
+    EXPECT_EQ(CfgGetItemDecoded(ctx, 118), 4u);
+    ASSERT_TRUE(StoSaveStamp(ctx, 2));
+    ASSERT_TRUE(StoSaveStamp(ctx, kStampNotCounted));
+    EXPECT_EQ(StoReadStampCount(ctx), 5);
+}
+
+TEST(ChapterTrayFlags, AnswerPerKind) {
+    struct Case {
+        DWORD flags, kind;
+        WORD answer;
+    };
+    const Case cases[] = {{0x80, 0, 1}, {0x20, 0, 1}, {0x00, 0, 0}, {0x1F, 0, 0}, {0x20, 1, 1}, {0x40, 1, 0},
+                          {0x40, 2, 1}, {0xA0, 2, 0}, {0x80, 3, 1}, {0x60, 3, 0}, {0xE0, 5, 0}, {0xE0, 4, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CfgTestChapterTrayFlags(c.flags, c.kind), c.answer) << std::hex << c.flags << " kind " << c.kind;
+}
+
+TEST_F(FeatureModulesTest, TrayUseEventAnswersThroughTheRecord) {
+    CfgTrayUseEvent e{0x40, 2, 0};
+    CfgDispatchEvent(ctx, kEventAskTrayUse, &e);
+    EXPECT_EQ(e.answer, 1);
+}
+
+TEST_F(FeatureModulesTest, TrayAttributeSetsTheFirstMatchingChapterDefaultTray) {
+    struct Case {
+        DWORD flags;
+        WORD item;
+        BYTE mask;
+    };
+    const Case cases[] = {{0x60, kDefTray1, 4}, {0xC0, kDefTray2, 8}, {0x80, kDefTray3, 16}, {0x1F, 0, 0}};
+    for (const Case& c : cases) {
+        for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) Set(id, 0);
+        BYTE mask = 0x1;
+        CfgTrayAttributeEvent e{c.flags, 7, &mask};
+        CfgDispatchEvent(ctx, kEventTrayAttribute, &e);
+        for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) EXPECT_EQ(Value(id), id == c.item ? 7u : 0u) << c.flags;
+        EXPECT_EQ(mask, 0x1 | c.mask) << c.flags;
+    }
+}
+
+TEST_F(FeatureModulesTest, DefaultTraysTakeTheStoredValueOfDeviceTrayThree) {
+    for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) Set(id, 9);
+    CfgDispatchEvent(ctx, kEventDefaultTrays, nullptr);
+    for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) EXPECT_EQ(Value(id), 1u) << id;  // device tray 3 is tray 1
+    EXPECT_EQ(StoMapTrayValue(70), 298u);
+    EXPECT_EQ(StoMapTrayValue(1000), 0u);
+}
+
+TEST_F(FeatureModulesTest, SeparationCycleAndItsJudgeItem) {
+    struct Case {
+        LONG copies, cycle, judge;
+    };
+    const Case cases[] = {{3, 5, 1}, {3, 0, 0}, {5, 5, 0}, {-1, 0, 1}, {3, 0x8000, 0}};
+    for (const Case& c : cases) {
+        SetSigned(kCopies, c.copies);
+        SetSigned(kSeparationCycle, c.cycle);
+        EXPECT_EQ(CfgEvalJudgeHookItem(ctx, 1403), c.judge) << c.copies << " / " << c.cycle;
+    }
+    SetSigned(kCopies, 3);
+    SetSigned(kSeparationCycle, 5);
+    for (WORD id : {WORD{1404}, WORD{1418}, WORD{1291}, WORD{1290}, WORD{1419}})
+        EXPECT_EQ(CfgEvalJudgeHookItem(ctx, id), 0) << id;
+
+    CfgDispatchItemHook(ctx, 901);
+    EXPECT_EQ(Signed(kSeparationCycle), 3);
+    SetSigned(kCopies, 0);
+    CfgDispatchItemHook(ctx, 901);
+    EXPECT_EQ(Signed(kSeparationCycle), 3) << "no copies leave the cycle alone";
+}
+
+// The condition machine reaches the judge-hook items through the modules.
+class JudgeHookTest : public ModelContextTest {};
+
+TEST_F(JudgeHookTest, ConditionsReadTheSeparationHook) {
+    SettingsContext* c =
+        ContextFor("*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"3 1 1 999\"\n*CloseUI\n");
+    ASSERT_NE(c, nullptr);
+    const std::vector<WORD> program = {1, 1403, 3, 10};  // push wdmJudgeHookUcf90, end
+    CfgSetItemValue(c, kCopies, 3);
+    CfgSetItemValue(c, kSeparationCycle, 5);
+    EXPECT_EQ(MdlRunJudge(reinterpret_cast<const JudgeProgram*>(program.data()), c), 1);
+    CfgSetItemValue(c, kSeparationCycle, 0);
+    EXPECT_EQ(MdlRunJudge(reinterpret_cast<const JudgeProgram*>(program.data()), c), 0);
+}
+
+TEST_F(JudgeHookTest, AnIncomingResolutionTakesTheModelsCurrentChoiceAsStoredValue) {
+    SettingsContext* c = ContextFor(
+        "*OpenUI *QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION: PickOne\n"
+        "*QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION IDS_RESOLUTION_600X600: \"600\"\n"
+        "*QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION IDS_RESOLUTION_1800X600: \"1800\"\n"
+        "*CloseUI\n");
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->modelImage, nullptr);
+    CfgResolutionEvent e{c->devmode, CfgFindItem(c, 152), 99};  // zdmDstResolutionBoth
+    CfgDispatchEvent(c, kEventIncomingResolution, &e);
+    EXPECT_EQ(e.value, 3u) << "model value 506 (600 x 600) is stored as 3";
+    // An item the model has no node for keeps the value the caller offered.
+    CfgResolutionEvent none{c->devmode, CfgFindItem(c, 38), 99};
+    CfgDispatchEvent(c, kEventIncomingResolution, &none);
+    EXPECT_EQ(none.value, 99u);
+}
+
+TEST_F(FeatureModulesTest, MiscellaneousAnswers) {
+    DWORD answer = 0;
+    CfgDispatchEvent(ctx, kEventBidiQueryStart, &answer);
+    EXPECT_EQ(answer, 1u);
+    answer = 0;
+    CfgDispatchEvent(ctx, kEventFitPaper, &answer);
+    EXPECT_EQ(answer, 1u);
+    answer = 1;
+    CfgDispatchEvent(ctx, kEventResolutionList, &answer);
+    EXPECT_EQ(answer, 0u);
+}
+
+TEST(TrayKeyTable, MapsModelValuesToTrays) {
+    int count = 0;
+    const TrayKeyRow* rows = CfgGetTrayKeyTable(&count);
+    ASSERT_EQ(count, 32);
+    EXPECT_EQ(rows[count].modelValue, 0) << "ended by a zero row";
+    for (int i = 0; i < count; ++i) EXPECT_NE(rows[i].modelValue, 0) << i;
+    struct Case {
+        WORD model;
+        DWORD tray;
+    };
+    const Case cases[] = {{2, 0},     {3, 1},     {169, 25},   {618, 27},   {13551, 286}, {13552, 299},
+                          {13627, 4}, {13254, 14}, {865, 3},  {1, 0},      {0, 0},       {65535, 0}};
+    for (const Case& c : cases) EXPECT_EQ(CfgMapTrayKeyToTray(c.model), c.tray) << c.model;
+}
+
+TEST_F(FeatureModulesTest, PageListsLoadOncePerContext) {
+    SetIniKey(u"wdmChapterMax", u"5");
+    SetIniKey(u"wdmChapterTrayMax", u"2");
+    SetIniKey(u"wdmChapterNum", u"0");
+    EXPECT_EQ(CfgLoadModuleData(ctx), 1);
+    EXPECT_EQ(Value(kChapterMax), 5u);
+    EXPECT_EQ(Value(995), 2u);
+
+    SetIniKey(u"wdmChapterMax", u"9");
+    Set(kChapterMax, 5);
+    EXPECT_EQ(CfgLoadModuleData(ctx), 1);
+    EXPECT_EQ(Value(kChapterMax), 5u) << "the second load reads nothing";
+
+    // Event 13 loads only with chapters on.
+    SettingsContext* off = NewContext(0);
+    CfgSetItemValue(off, kFuncSelectChapter, 0);
+    CfgDispatchEvent(off, kEventFieldsReconciled, nullptr);
+    EXPECT_EQ(off->work->pageListsLoaded, 0u);
+    CfgSetItemValue(off, kFuncSelectChapter, 1);
+    CfgDispatchEvent(off, kEventFieldsReconciled, nullptr);
+    EXPECT_EQ(off->work->pageListsLoaded, 1u);
+    EXPECT_EQ(CfgGetItemValue(off, kChapterMax), 9u);
+}
+
+// A list of chapter entries written into the context.
+void FillChapters(SettingsContext* c, std::initializer_list<ChapterEntry> entries) {
+    CfgSetItemValue(c, kChapterNum, entries.size());
+    LONG i = 0;
+    for (const ChapterEntry& e : entries) *StoGetChapterEntry(c, i++) = e;
+}
+
+TEST_F(FeatureModulesTest, ChaptersFollowTheWorkSectionThroughTheSettingsIni) {
+    SetIniKey(u"wdmChapterMax", u"4");
+    Set(kChapterMax, 4);
+    FillChapters(ctx, {{3, 2, 0, 1, u""}, {7, 5, 3, 2, u"7-9"}, {12, 0, 1, 0, u""}});
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
+    EXPECT_EQ(IniKey(u"wdmChapterPage2"), u"7");
+    EXPECT_EQ(IniKey(u"wdmChapterPageRange2"), u"7-9");
+
+    // A fresh context reads the lists once, sizes first.
+    SettingsContext* other = NewContext(0);
+    ASSERT_EQ(CfgLoadModuleData(other), 1);
+    ASSERT_EQ(CfgGetItemValue(other, kChapterNum), 3u);
+    const ChapterEntry* e = StoGetChapterEntry(other, 1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->page, 7);
+    EXPECT_EQ(e->tray, 5);
+    EXPECT_EQ(e->kind, 3);
+    EXPECT_EQ(e->print, 2);
+    EXPECT_EQ(std::u16string(e->range), u"7-9");
+    EXPECT_EQ(StoGetChapterEntry(other, 3), nullptr) << "entry 3 is beyond wdmChapterNum";
+    EXPECT_EQ(StoGetChapterEntry(other, -1), nullptr);
+
+    // A page-0 entry ends the list when it is stored.
+    StoGetChapterEntry(ctx, 2)->page = 0;
+    ASSERT_TRUE(StoSaveChapters(ctx, nullptr));
+    EXPECT_EQ(Value(kChapterNum), 2u);
+}
+
+TEST_F(FeatureModulesTest, SettingsFileTransfersCarryTheChapterList) {
+    Set(kChapterMax, 2);
+    FillChapters(ctx, {{4, 1, 0, 1, u""}});
+    const std::u16string file = u"C:\\_qsvl\\saved.txt";
+    CfgFileTransferEvent write{2, file.c_str()};
+    CfgDispatchEvent(ctx, kEventSettingsFileTransfer, &write);
+    EXPECT_EQ(IniKey(u"wdmChapterPage1", u"Office A").value_or(u""), u"") << "the INI is not touched";
+
+    StoGetChapterEntry(ctx, 0)->page = 9;
+    CfgFileTransferEvent read{1, file.c_str()};
+    CfgDispatchEvent(ctx, kEventSettingsFileTransfer, &read);
+    EXPECT_EQ(StoGetChapterEntry(ctx, 0)->page, 4);
+
+    // Flags 3 (read and write at once) move nothing.
+    StoGetChapterEntry(ctx, 0)->page = 9;
+    CfgFileTransferEvent both{3, file.c_str()};
+    CfgDispatchEvent(ctx, kEventSettingsFileTransfer, &both);
+    EXPECT_EQ(StoGetChapterEntry(ctx, 0)->page, 9);
+}
+
+TEST_F(FeatureModulesTest, TheChapterArrayGrowsWithTheListSizes) {
+    Set(kChapterMax, 1);
+    FillChapters(ctx, {{2, 0, 0, 0, u""}});
+    Set(kChapterMax, 40);
+    Set(kChapterNum, 40);
+    ChapterEntry* last = StoGetChapterEntry(ctx, 39);
+    ASSERT_NE(last, nullptr);
+    last->page = 77;  // would overrun an array of the first size
+    EXPECT_EQ(StoGetChapterEntry(ctx, 0)->page, 2) << "entries survive the growth";
+}
+
+TEST_F(FeatureModulesTest, RevalidationRestoresTheNewEntrySettings) {
+    Set(kChapterMax, 3);
+    FillChapters(ctx, {{3, 2, 0, 1, u""}, {5, 4, 0, 2, u""}});
+    SetSigned(kChapterTray, 6);
+    Set(kChapterPrint, 1);
+    CfgDispatchEvent(ctx, kEventSettingsReset, nullptr);
+    // Without a model the node actions change nothing: the entries and settings stay.
+    EXPECT_EQ(StoGetChapterEntry(ctx, 0)->tray, 2);
+    EXPECT_EQ(StoGetChapterEntry(ctx, 1)->print, 2);
+    EXPECT_EQ(Signed(kChapterTray), 6);
+    EXPECT_EQ(Value(kChapterPrint), 1u);
+}
+
+TEST_F(FeatureModulesTest, ControlStateOfTheOneControl) {
+    ControlEntry control{};
+    control.controlId = 2384;
+    control.stateFlags = 0xF;
+    PageEntry page{};
+    page.pageId = 1000;
+    CfgControlStateEvent e{&control, &page, 0};
+    Set(706, 1);
+    CfgDispatchEvent(ctx, kEventControlState, &e);
+    EXPECT_EQ(e.answered, 0u);
+    EXPECT_EQ(control.stateFlags, 0xFu);
+    page.pageId = 4004;
+    CfgDispatchEvent(ctx, kEventControlState, &e);
+    EXPECT_EQ(e.answered, 1u);
+    EXPECT_EQ(control.stateFlags, 0x7u);
+}
+
+TEST_F(FeatureModulesTest, CopyGuardAndWatermarkDisableTheirControlsOnPage1003) {
+    PageEntry page{};
+    page.pageId = 1003;
+    ControlEntry guard{}, mark{}, other{};
+    guard.controlId = 2929;
+    mark.controlId = 2406;
+    other.controlId = 2000;
+    Set(541, 1);
+    Set(542, 0);
+    for (ControlEntry* c : {&guard, &mark, &other}) {
+        CfgPageControlEvent e{&page, c};
+        CfgDispatchEvent(ctx, kEventControlFlags, &e);
+    }
+    EXPECT_EQ(guard.stateFlags & 3, 1u);
+    EXPECT_EQ(mark.stateFlags & 3, 0u);
+    EXPECT_EQ(other.stateFlags & 3, 0u);
+
+    CfgPageEvent shown{&page};
+    CfgDispatchEvent(ctx, kEventPageFlags, &shown);
+    EXPECT_EQ(page.flags & 4, 4u);
+}
+
+TEST_F(FeatureModulesTest, SavedColourMatchingComesBackOnceForItsPage) {
+    PageEntry page{};
+    page.flags = 0x20;
+    ctx->work->savedColorMatchingFlags = kSavedColorMatchingText | kSavedColorMatchingImage;
+    ctx->work->savedColorMatching[1] = 2;
+    ctx->work->savedColorMatching[3] = 1;
+    Set(961, 0);
+    Set(962, 0);
+    Set(963, 0);
+    CfgPageEvent e{&page};
+    CfgDispatchEvent(ctx, kEventRestoreColorMatching, &e);
+    EXPECT_EQ(Value(961), 2u);
+    EXPECT_EQ(Value(962), 0u);
+    EXPECT_EQ(Value(963), 1u);
+    EXPECT_EQ(ctx->work->savedColorMatchingFlags, 0) << "event 35 cleared the saved flags";
+
+    // Another page leaves everything.
+    page.flags = 0;
+    ctx->work->savedColorMatchingFlags = kSavedColorMatchingText;
+    Set(961, 0);
+    CfgDispatchEvent(ctx, kEventRestoreColorMatching, &e);
+    EXPECT_EQ(Value(961), 0u);
+    EXPECT_EQ(ctx->work->savedColorMatchingFlags, kSavedColorMatchingText);
+}
+
+}  // namespace
