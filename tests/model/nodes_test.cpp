@@ -20,6 +20,11 @@ const char kModel[] =
     "*PageMMValue Size IDS_PAPERSIZE_A3: \"2970 4200\"\n"
     "*PageValue Area IDS_PAPERSIZE_A4: ZDMRESO_600DPI IDC_PRESET_RADIO_PORTRAIT \"10 20 2080 2930 2100 2970\"\n"
     "*CloseUI\n"
+    "*OpenUI *QXD_IDC_PRESET_CHOICE_PRINTSIZE: PickOne\n"
+    "*QXD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PRINTSIZE_SAME: \"same\"\n"
+    "*QXD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+    "*QXD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+    "*CloseUI\n"
     "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
     "*NumericValue: \"3 1 1 999\"\n"
     "*CloseUI\n"
@@ -183,6 +188,59 @@ TEST_F(NodesTest, PaperByDimensionsWithTolerance) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(MdlFindPaperSizeByDimensions(ctx, c.w, c.l, c.tolerant), c.code) << c.w << "x" << c.l;
+}
+
+TEST_F(NodesTest, PaperByDimensionsSkipsOutputSizesTheModelDoesNotOffer) {
+    // The model offers A4 and A3 as output sizes; a model without an output-size
+    // setting offers none, so no paper is found by its dimensions.
+    EXPECT_EQ(MdlFindPaperSizeByDimensions(ctx, 2100, 2970, FALSE), 9);
+    SettingsContext* bare = ContextFor("*OpenUI *QXD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+                                       "*QXD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+                                       "*PageMMValue Size IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+                                       "*CloseUI\n");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(MdlFindPaperSizeByDimensions(bare, 2100, 2970, FALSE), 0);
+}
+
+TEST_F(NodesTest, InputAndOutputPaperSizes) {
+    MdlSize size{};
+    ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 2100);
+    EXPECT_EQ(size.length, 2970);
+    // Output "same as source", and an output paper measured as a source without
+    // changing the source.
+    CfgSetItemValue(ctx, 46, 1024);
+    ASSERT_EQ(MdlGetOutputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.length, 2970);
+    CfgSetItemValue(ctx, 46, 8);  // A3
+    ASSERT_EQ(MdlGetOutputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 2970);
+    EXPECT_EQ(size.length, 4200);
+    EXPECT_EQ(CfgGetItemValue(ctx, 8), 9u) << "the source paper is put back";
+    // A custom source: the current custom size (1/1200 inch) in 0.1 mm, turned for
+    // landscape, when the device mode names its paper by code.
+    CfgSetItemValue(ctx, 8, 384);
+    CfgSetItemValue(ctx, 6, 0x2);
+    CfgSetItemValue(ctx, 916, 12000);
+    CfgSetItemValue(ctx, 917, 24000);
+    ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 2540);
+    EXPECT_EQ(size.length, 5080);
+    CfgSetItemValue(ctx, 7, 2);
+    ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 5080);
+    // Without DM_PAPERSIZE and without the short-over switch: the public width and length.
+    CfgSetItemValue(ctx, 6, 0);
+    CfgSetItemValue(ctx, 9, 2500);
+    CfgSetItemValue(ctx, 10, 1500);
+    ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 1500);
+    EXPECT_EQ(size.length, 2500);
+    // A custom output paper is never turned.
+    CfgSetItemValue(ctx, 46, 385);
+    ASSERT_EQ(MdlGetOutputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 2540);
+    EXPECT_EQ(size.length, 5080);
 }
 
 TEST_F(NodesTest, FontListsHaveTheirOwnCountsAndCutNames) {

@@ -9,11 +9,16 @@
 #include "item_access.h"
 #include "judge_eval.h"
 #include "name_tables.h"
+#include "settings_files.h"
+#include "free_size_calls.h"
+#include "units.h"
+#include "validity.h"
 
 namespace {
 
 constexpr WORD kPaperSizeItem = 8;       // dmPaperSize
 constexpr WORD kOrientationItem = 7;     // dmOrientation
+constexpr WORD kOutPaperSizeItem = 46;   // zdmOutPaperSize
 constexpr WORD kResolutionItem = 38;     // zdmDstResolutionW
 constexpr WORD kInputFreeSizeType = 1019;  // wdmInputFreeSizeType
 
@@ -310,9 +315,82 @@ WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length,
         if (!fits(W, L, width, length) && !fits(W, L, length, width)) continue;
         const WORD code = static_cast<WORD>(d ? CfgEncodeItemValue(ctx, d, MdlValueCode(e)) : MdlValueCode(e));
         if (code == 256 || (code >= 384 && code <= 393)) continue;
+        const LONG allowed = CfgIsValueAllowed(kOutPaperSizeItem, code, ctx);
+        if (allowed == 0 || allowed == 2 || allowed == 3) continue;
         return code;
     }
     return 0;
+}
+
+namespace {
+
+constexpr WORD kFieldsItem = 6;
+constexpr WORD kPaperLengthItem = 9;
+constexpr WORD kPaperWidthItem = 10;
+constexpr WORD kFreeShortOverItem = 85;
+constexpr WORD kFreeSizeWidthItem = 916;
+constexpr WORD kFreeSizeLengthItem = 917;
+constexpr DWORD kFieldPaperSize = 0x2;
+constexpr LONG kSameAsSource = 1024;
+
+// The current custom size (1/1200 inch) in 0.1 mm, turned for landscape when asked.
+void CurrentCustomSize(SettingsContext* ctx, MdlSize* out, bool turn) {
+    out->width = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, kFreeSizeWidthItem)), 1200));
+    out->length = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, kFreeSizeLengthItem)), 1200));
+    if (turn && CfgGetItemValue(ctx, kOrientationItem) == 2) std::swap(out->width, out->length);
+}
+
+}  // namespace
+
+LONG MdlGetCustomPaperSize(SettingsContext* ctx, MdlSize* out, LONG code, BOOL input) {
+    if (ctx == nullptr || out == nullptr) return 0;
+    const LONG slot = StoFreeSizePaperToSlot(code);
+    if (!input) {
+        // The row of code 448 is filled from the current custom size; any other slot is loaded.
+        if (code == 448)
+            StoFillCurrentSizeRow(ctx, code, slot);
+        else
+            StoLoadFreeSizeSlot(ctx, slot);
+        CurrentCustomSize(ctx, out, false);
+        return 1;
+    }
+    const DWORD fields = static_cast<DWORD>(CfgGetItemValue(ctx, kFieldsItem));
+    const LONG paper = static_cast<SHORT>(CfgGetItemValue(ctx, kPaperSizeItem));
+    if ((fields & kFieldPaperSize) && paper != 256) {
+        StoFillCurrentSizeRow(ctx, code, slot);
+        StoLoadFreeSizeSlot(ctx, slot);
+        CurrentCustomSize(ctx, out, true);
+    } else if (CfgGetItemValue(ctx, kFreeShortOverItem) == 1) {
+        StoFillCurrentSizeRow(ctx, code, slot);
+        CurrentCustomSize(ctx, out, true);
+    } else {
+        out->width = static_cast<SHORT>(CfgGetItemValue(ctx, kPaperWidthItem));
+        out->length = static_cast<SHORT>(CfgGetItemValue(ctx, kPaperLengthItem));
+    }
+    return 1;
+}
+
+LONG MdlGetInputPaperSize(SettingsContext* ctx, MdlSize* out) {
+    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    if (node == nullptr || out == nullptr) return 0;
+    const ItemDescriptor* d = CfgFindItemByKey(ctx, static_cast<WORD>(MdlNodeNameKey(node)));
+    if (d == nullptr) return 0;
+    const LONG code = static_cast<LONG>(CfgReadItemRaw(ctx, d));
+    if (CfgIsCustomSizeCode(code)) return MdlGetCustomPaperSize(ctx, out, code, TRUE);
+    return MdlGetPaperSize(ctx, out, 0);
+}
+
+LONG MdlGetOutputPaperSize(SettingsContext* ctx, MdlSize* out) {
+    if (ctx == nullptr || out == nullptr) return 0;
+    const LONG code = static_cast<SHORT>(CfgGetItemValue(ctx, kOutPaperSizeItem));
+    if (code == kSameAsSource) return MdlGetInputPaperSize(ctx, out);
+    if (CfgIsCustomSizeCode(code)) return MdlGetCustomPaperSize(ctx, out, code, FALSE);
+    // The output paper is measured as if it were the source paper.
+    const ULONG_PTR source = CfgGetItemValue(ctx, kPaperSizeItem);
+    CfgSetItemValue(ctx, kPaperSizeItem, static_cast<ULONG_PTR>(code));
+    const LONG result = MdlGetInputPaperSize(ctx, out);
+    CfgSetItemValue(ctx, kPaperSizeItem, source);
+    return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -67,6 +67,10 @@ struct MdlRect {
 LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId);
 LONG MdlGetPaperImageArea(SettingsContext* ctx, MdlRect* area, MdlSize* paper, WORD paperCode);
 WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length, BOOL tolerant);
+// Sizes in 0.1 mm of the source paper, the output paper and a custom size.
+LONG MdlGetInputPaperSize(SettingsContext* ctx, MdlSize* out);
+LONG MdlGetOutputPaperSize(SettingsContext* ctx, MdlSize* out);
+LONG MdlGetCustomPaperSize(SettingsContext* ctx, MdlSize* out, LONG code, BOOL input);
 
 // Font lists: zero-filled blocks the caller frees with CfgFreeBuffer.
 struct MdlFontListRecord {
