@@ -10,3 +10,5 @@ int RunItems(const Args& args);
 int RunModelCheck(const Args& args);
 int RunModelCompile(const Args& args);
 int RunModelDump(const Args& args);
+int RunPrinter(const Args& args);
+int RunSettings(const Args& args);

@@ -14,7 +14,10 @@ void Usage() {
         "  items [NAME|ID ...]   list setting items: id, name, section, kind, size, offset, storage, value name\n"
         "  model compile FILE    compile a model description file and write its cache file\n"
         "  model dump FILE       show the compiled model in readable text\n"
-        "  model check FILE      list the statements of a model description file that cannot be taken\n",
+        "  model check FILE      list the statements of a model description file that cannot be taken\n"
+        "  printer add NAME --model FILE [--driver NAME]\n"
+        "                        install a printer with a model description file in the machine root\n"
+        "  settings NAME         every setting of the printer's device mode as name=value\n",
         stderr);
 }
 
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
     if (command == "items") return RunItems(args);
+    if (command == "printer") return RunPrinter(args);
+    if (command == "settings") return RunSettings(args);
     if (command == "model" && !args.empty()) {
         const Args rest(args.begin() + 1, args.end());
         if (args[0] == "compile") return RunModelCompile(rest);

@@ -1,0 +1,98 @@
+// qsvl printer add NAME --model FILE [--driver NAME]: installs a printer in the machine
+// root. The model description file and the model INIs beside it (QXDRV2.ini,
+// QXINST.INI) are copied into the root's driver directory; the driver is named after
+// the model data INI's [Models] entry that spells the file's base name.
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "commands.h"
+#include "text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The driver name whose letters, without blanks and case, are the file's base name.
+std::string DriverNameFor(const fs::path& model) {
+    const std::string base = model.stem().string();
+    std::ifstream ini(model.parent_path() / "QXDRV2.ini");
+    std::string line;
+    bool inModels = false;
+    while (std::getline(ini, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inModels = line == "[Models]";
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (inModels && eq != std::string::npos && Squeezed(line.substr(0, eq)) == Squeezed(base)) return line.substr(0, eq);
+    }
+    return base;
+}
+
+bool CopyInto(const fs::path& source, const std::u16string& windowsPath) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    HANDLE file = CreateFileW(windowsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace
+
+int RunPrinter(const Args& args) {
+    if (args.size() < 4 || args[0] != "add" || args[2] != "--model") {
+        std::fputs("usage: qsvl printer add NAME --model FILE [--driver NAME]\n", stderr);
+        return 2;
+    }
+    const std::string name = args[1];
+    const fs::path model = args[3];
+    std::string driver = args.size() >= 6 && args[4] == "--driver" ? args[5] : DriverNameFor(model);
+    if (name.empty() || name.find_first_of("\\,!") != std::string::npos) {
+        std::fprintf(stderr, "qsvl printer add: '%s' is not a printer name\n", name.c_str());
+        return 2;
+    }
+    if (!fs::is_regular_file(model)) {
+        std::fprintf(stderr, "qsvl printer add: %s: no such model file\n", model.c_str());
+        return 1;
+    }
+    const std::u16string modelFile = FromUtf8(model.filename().string());
+    if (!CopyInto(model, kDriverDir + modelFile)) {
+        std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n", model.c_str());
+        return 1;
+    }
+    for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
+        if (fs::is_regular_file(model.parent_path() / ini)) CopyInto(model.parent_path() / ini, kDriverDir + FromUtf8(ini));
+    PlatPrinterSpec spec;
+    spec.name = FromUtf8(name);
+    spec.driver.name = FromUtf8(driver);
+    spec.driver.driverPath = u"qsvlgr.dll";
+    spec.driver.configFile = u"qsvlui.dll";
+    spec.driver.dataFile = kDriverDir + modelFile;
+    spec.driver.dependentFiles = {u"QXDRV2.ini", u"QXINST.INI"};
+    if (!PlatAddPrinter(spec)) {
+        std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), GetLastError());
+        return 1;
+    }
+    std::printf("printer '%s' added: driver '%s', model %s\n", name.c_str(), driver.c_str(), ToUtf8(spec.driver.dataFile.c_str()).c_str());
+    return 0;
+}
