@@ -12,3 +12,4 @@ int RunModelCompile(const Args& args);
 int RunModelDump(const Args& args);
 int RunPrinter(const Args& args);
 int RunSettings(const Args& args);
+int RunDump(const Args& args);

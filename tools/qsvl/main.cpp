@@ -17,7 +17,8 @@ void Usage() {
         "  model check FILE      list the statements of a model description file that cannot be taken\n"
         "  printer add NAME --model FILE [--driver NAME]\n"
         "                        install a printer with a model description file in the machine root\n"
-        "  settings NAME         every setting of the printer's device mode as name=value\n",
+        "  settings NAME         every setting of the printer's device mode as name=value\n"
+        "  dump FILE             decode a job stream: blocks, PJL lines and page commands\n",
         stderr);
 }
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     if (command == "items") return RunItems(args);
     if (command == "printer") return RunPrinter(args);
     if (command == "settings") return RunSettings(args);
+    if (command == "dump") return RunDump(args);
     if (command == "model" && !args.empty()) {
         const Args rest(args.begin() + 1, args.end());
         if (args[0] == "compile") return RunModelCompile(rest);
