@@ -13,3 +13,4 @@ int RunModelDump(const Args& args);
 int RunPrinter(const Args& args);
 int RunSettings(const Args& args);
 int RunDump(const Args& args);
+int RunDevmode(const Args& args);

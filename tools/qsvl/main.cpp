@@ -18,6 +18,10 @@ void Usage() {
         "  printer add NAME --model FILE [--driver NAME]\n"
         "                        install a printer with a model description file in the machine root\n"
         "  settings NAME         every setting of the printer's device mode as name=value\n"
+        "  settings NAME name=value ...\n"
+        "                        change settings as an application's device mode would, and store them\n"
+        "  devmode NAME --out FILE   write the printer's device mode\n"
+        "  devmode --check FILE  check a device-mode file and say what is wrong with it\n"
         "  dump FILE             decode a job stream: blocks, PJL lines and page commands\n",
         stderr);
 }
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
     if (command == "printer") return RunPrinter(args);
     if (command == "settings") return RunSettings(args);
     if (command == "dump") return RunDump(args);
+    if (command == "devmode") return RunDevmode(args);
     if (command == "model" && !args.empty()) {
         const Args rest(args.begin() + 1, args.end());
         if (args[0] == "compile") return RunModelCompile(rest);

@@ -82,6 +82,8 @@ int RunPrinter(const Args& args) {
     }
     for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
         if (fs::is_regular_file(model.parent_path() / ini)) CopyInto(model.parent_path() / ini, kDriverDir + FromUtf8(ini));
+    // The common settings folder the set-up creates for the printers' settings INI.
+    CreateDirectoryW(u"C:\\_qsvl", nullptr);
     PlatPrinterSpec spec;
     spec.name = FromUtf8(name);
     spec.driver.name = FromUtf8(driver);

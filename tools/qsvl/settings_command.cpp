@@ -1,13 +1,22 @@
-// qsvl settings NAME: every setting of the printer's device mode as name=value, read
-// through a full settings context (the printer's stored device mode or the model's
-// defaults, with the stored settings loaded).
+// qsvl settings NAME [name=value ...]: every setting of the printer's device mode as
+// name=value, read through a full settings context (the printer's stored device mode or
+// the model's defaults, with the stored settings loaded). With assignments the settings
+// are changed the way an application's device mode changes them: the values are written
+// into a copy of the device mode, which is merged into the printer's context (checks,
+// repairs); what was refused or repaired is reported, and the result is stored as the
+// printer's device mode and settings.
 #include <platform/windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include <cstdlib>
+#include <vector>
+
 #include "commands.h"
 #include "context.h"
+#include "devmode_merge.h"
+#include "item_store.h"
 #include "host.h"
 #include "item_access.h"
 #include "name_tables.h"
@@ -33,11 +42,120 @@ std::string ValueOf(const SettingsContext* ctx, const ItemDescriptor& d) {
     return std::to_string(static_cast<DWORD>(raw));
 }
 
+ItemDescriptor* FindSetting(SettingsContext* ctx, const std::string& name) {
+    if (ItemDescriptor* d = CfgFindItemByFieldName(ctx, FromUtf8(name).c_str())) return d;
+    if (const ValueNameRow* row = CfgFindValueNameByName(name.c_str()))
+        if (row->settingId != 0) return CfgFindItem(ctx, static_cast<WORD>(row->settingId));
+    return nullptr;
+}
+
+bool IsText(const ItemDescriptor* d) {
+    const DWORD kind = ItemKind(d->typeWord);
+    return kind == 7 || kind == 8 || kind == 10 || kind == 11;
+}
+
+// Writes one assignment into the scratch context; false with a reason when it cannot.
+bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& value, std::string* why) {
+    if (IsText(d)) {
+        CfgSetItemString(scratch, d, FromUtf8(value).c_str());
+        return true;
+    }
+    const DWORD kind = ItemKind(d->typeWord);
+    if (kind >= 7 && kind <= 15) {
+        *why = "is not a number or text setting";
+        return false;
+    }
+    char* end = nullptr;
+    const long long number = std::strtoll(value.c_str(), &end, 0);
+    if (!value.empty() && *end == 0) {
+        if (number < -2147483648LL || number > 4294967295LL) {
+            *why = "is out of range";
+            return false;
+        }
+        CfgWriteItemRaw(scratch, d, static_cast<ULONG_PTR>(static_cast<DWORD>(number)));
+        return true;
+    }
+    // A symbolic value: the symbol's model value, encoded through the setting's map.
+    if (const SymbolRow* symbol = CfgFindSymbolByName(value.c_str())) {
+        CfgWriteItemEncoded(scratch, d, symbol->modelValue);
+        return true;
+    }
+    *why = "is neither a number nor a value name";
+    return false;
+}
+
+int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
+    // The application's copy of the device mode, changed through a context of its own.
+    SettingsContext* scratch = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    if (scratch == nullptr || scratch->devmode == nullptr) {
+        if (scratch) CfgReleaseContext(scratch, 5);
+        std::fputs("qsvl settings: cannot build a device mode to change\n", stderr);
+        return 1;
+    }
+    struct Change {
+        ItemDescriptor* d;
+        std::string name, value, wanted;
+    };
+    std::vector<Change> changes;
+    int status = 0;
+    for (const std::string& a : assignments) {
+        const size_t eq = a.find('=');
+        std::string why;
+        ItemDescriptor* d = eq == std::string::npos ? nullptr : FindSetting(scratch, a.substr(0, eq));
+        if (d == nullptr) {
+            std::fprintf(stderr, "qsvl settings: '%s' names no setting\n", a.substr(0, eq).c_str());
+            status = 1;
+            continue;
+        }
+        if (d->id > 722 || ItemSection(d->typeWord) != 1) {
+            std::fprintf(stderr, "qsvl settings: '%s' is not a setting of the device mode\n", a.substr(0, eq).c_str());
+            status = 1;
+            continue;
+        }
+        if (!Assign(scratch, d, a.substr(eq + 1), &why)) {
+            std::fprintf(stderr, "qsvl settings: %s: '%s' %s\n", a.substr(0, eq).c_str(), a.substr(eq + 1).c_str(), why.c_str());
+            status = 1;
+            continue;
+        }
+        changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.substr(eq + 1), ValueOf(scratch, *d)});
+    }
+    if (status != 0) {
+        CfgReleaseContext(scratch, 5);
+        return status;
+    }
+    CfgApplyDevmodeBounded(ctx, scratch->devmode, kDevmodeSize, kApplyMerge);
+    CfgReleaseContext(scratch, 5);
+    for (const Change& c : changes) {
+        const std::string now = ValueOf(ctx, *c.d);
+        if (now != c.wanted) std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), c.value.c_str(), now.c_str());
+    }
+    // The printer's device mode and its stored settings.
+    std::vector<BYTE> info(sizeof(PRINTER_INFO_2W));
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
+    if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
+        std::fputs("qsvl settings: cannot read the printer's information\n", stderr);
+        return 1;
+    }
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(ctx->devmode);
+    if (!SetPrinterW(printer, 2, info.data(), 0)) {
+        std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
+        return 1;
+    }
+    if (!StoSaveAllItems(printer, ctx) || !StoSaveItems(printer, ctx, 2, 0)) {
+        std::fputs("qsvl settings: the settings could not be stored\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunSettings(const Args& args) {
-    if (args.size() != 1) {
-        std::fputs("usage: qsvl settings NAME\n", stderr);
+    if (args.empty()) {
+        std::fputs("usage: qsvl settings NAME [name=value ...]\n", stderr);
         return 2;
     }
     std::u16string name = FromUtf8(args[0]);
@@ -53,6 +171,8 @@ int RunSettings(const Args& args) {
         std::fprintf(stderr, "qsvl settings: '%s': its model cannot be had (model file missing or unreadable)\n",
                      args[0].c_str());
         status = 1;
+    } else if (args.size() > 1) {
+        status = ChangeSettings(printer, ctx, Args(args.begin() + 1, args.end()));
     } else {
         for (int i = 0; i < ctx->itemTable->count; ++i) {
             const ItemDescriptor& d = ctx->itemTable->rows[i];

@@ -1,0 +1,150 @@
+// The graphics driver's per-device record (PrinterDevice), the MemoryPool that owns it and
+// all its buffers, the validity test every hook performs first, and the snapshot of
+// settings taken into the record when it is created.
+#pragma once
+
+#include <platform/version.h>
+#include <platform/winddi.h>
+#include <platform/windows.h>
+
+struct SettingsContext;
+
+// Both guard words hold this while the record is alive.
+constexpr DWORD kPdevMagic = 0x19651013;
+
+// Bits of PrinterDevice::flags.
+constexpr DWORD kPdevDocOpen = 0x4;
+constexpr DWORD kPdevWriteFailed = 0x8;
+constexpr DWORD kPdevPageOpen = 0x8000;
+constexpr DWORD kPdevResetContinued = 0x100000;
+
+constexpr int kGlyphCacheBuckets = 1024;
+
+// A singly linked list of global allocations: each block is a link word followed by the
+// caller's bytes; the head word holds the newest block.
+struct MemoryPool {
+    void* head;
+};
+
+MemoryPool* GrPoolCreate();
+void GrPoolDestroy(MemoryPool* pool);
+void* GrPoolAlloc(MemoryPool* pool, SIZE_T n);
+void GrPoolFree(MemoryPool* pool, void* p);
+
+// Where the command stream of the device will live: the printer it writes for and the
+// record it belongs to. To be completed with the CommandStream record itself.
+struct PdevStreamSlot {
+    HANDLE printer;
+    struct PrinterDevice* owner;
+};
+
+// Per-page drawing state caches, each opening with its 16-bit valid flag. To be completed
+// with the line, raster-operation, pattern, colour and font-selection states.
+struct PdevStateCaches {
+    SHORT lineValid;
+    SHORT ropValid;
+    SHORT modeValid;
+    SHORT patternValid;
+    SHORT colorValid;
+    SHORT fontValid;
+};
+
+struct PrinterDevice {
+    DWORD magic;
+    SettingsContext* settings;
+    MemoryPool* pool;
+    HANDLE printer;
+    HDEV hdev;
+    HSURF surface;
+    HPALETTE palette;
+    DWORD flags;
+    DWORD paperExtent[2];
+    DWORD paperWidthDots;
+    DWORD paperLengthDots;
+    LONG printWidthDots;
+    LONG printLengthDots;
+    LONG printWidthTenthMm;
+    LONG printLengthTenthMm;
+    DWORD paperSize;
+    LONG offsetX;
+    LONG offsetY;
+    LONG pageCount;
+    LONG fontCount;
+    HMODULE module;
+    SHORT copies;
+    SHORT banding;
+    SHORT colorProcess;
+    SHORT orientation;
+    WORD resolution;
+    SHORT languageId;
+    SHORT rawMode;
+    DWORD machineColor;
+    DWORD emfSpool;
+    DWORD color;
+    SHORT extPrintArea;
+    DWORD hiddenFunc4;
+    DWORD eudcOption;
+    DWORD noOutput;
+    SHORT monoSurface;
+    SHORT hookChoice;
+    DWORD simplifyClip;
+    char* docName;
+    SHORT docNameLength;
+    void* deviceFonts;
+    void* clipCache;
+    BYTE scratchBrush[24];
+    PdevStreamSlot stream;
+    PdevStateCaches stateCaches;
+    DWORD bandX;
+    DWORD bandY;
+    LONG bandCount;
+    LONG surfaceWidth;
+    LONG surfaceHeight;
+    LPCWSTR outputLibraryName;
+    HANDLE colorTransform;
+    HANDLE colorProfile;
+    BYTE colorMatching;
+    BYTE icmType;
+    DWORD deviceFontMode;
+    void* glyphCache[kGlyphCacheBuckets];
+    WORD glyphGeneration;
+    DWORD printMethod;
+    BYTE* devmodeCopy;
+    DWORD jobId;
+    LONG pageStartedInBand;
+    DWORD takeOver;
+    DWORD apiUse;
+    DWORD devmodeBlock;
+    DWORD method7;
+    OSVERSIONINFOW osVersion;
+    DWORD directImage;
+    LONG filterMode;
+    void* pluginList;
+    void* filterNames;
+    LONG forceRaw;
+    void* filterInterface;
+    FARPROC filterGetInterface;
+    FARPROC filterDisposeInterface;
+    DWORD magicEnd;
+};
+
+// Non-null with both guard words intact.
+BOOL GrIsValidPdev(const PrinterDevice* pdev);
+// The record behind an engine handle, or null (with ERROR_INVALID_PARAMETER set) when the
+// handle does not lead to a valid one. Every hook opens with one of these.
+PrinterDevice* GrPdevFromHandle(DHPDEV dhpdev);
+PrinterDevice* GrPdevFromSurface(const SURFOBJ* surface);
+
+// A monochrome page: colour processing 1 with colour 1.
+inline bool GrIsMonochromePage(const PrinterDevice* pdev) { return pdev->colorProcess == 1 && pdev->color == 1; }
+
+// The settings snapshot and the paper geometry it ends with.
+void GrSnapshotSettings(PrinterDevice* pdev);
+void GrReadPaperGeometry(PrinterDevice* pdev);
+
+// Creation and destruction of a record (the work of DrvEnablePDEV and DrvDisablePDEV).
+PrinterDevice* GrCreatePrinterDevice(const DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
+                                     GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer);
+void GrDestroyPrinterDevice(PrinterDevice* pdev);
+// DrvResetPDEV's carry-over of an open document from the old record to the new one.
+BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev);

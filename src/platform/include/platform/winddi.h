@@ -1,0 +1,332 @@
+// The graphics engine's driver interface as a printer graphics driver sees it: the records
+// the driver fills for the engine (DRVENABLEDATA, DRVFN, GDIINFO, DEVINFO), the handles of
+// devices and surfaces, the hook indexes, and the engine services the driver calls.
+// Every record keeps its x64 Windows layout.
+#pragma once
+
+#include <platform/spooler.h>
+#include <platform/wintypes.h>
+
+#ifndef ERROR_BAD_DRIVER_LEVEL
+#define ERROR_BAD_DRIVER_LEVEL 119L
+#endif
+
+// ---- Handles and small records ------------------------------------------------------------
+
+struct DHPDEV__;
+using DHPDEV = DHPDEV__*;  // the driver's own device record
+struct DHSURF__;
+using DHSURF = DHSURF__*;  // the driver's own surface record
+struct HDEV__;
+using HDEV = HDEV__*;      // the engine's device
+struct HSURF__;
+using HSURF = HSURF__*;    // an engine surface
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
+
+using FLONG = ULONG;
+using ROP4 = ULONG;
+using MIX = ULONG;
+using HGLYPH = ULONG;
+using PFN = LONG_PTR (*)();
+using PUSHORT = USHORT*;
+
+typedef struct _SIZEL {
+    LONG cx;
+    LONG cy;
+} SIZEL, *PSIZEL;
+
+typedef struct _RECTL {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECTL, *PRECTL;
+
+static_assert(sizeof(SIZEL) == 8);
+static_assert(sizeof(RECTL) == 16);
+
+// Engine objects that hooks receive. Their contents are laid out where they are used.
+struct _CLIPOBJ;
+using CLIPOBJ = _CLIPOBJ;
+struct _XLATEOBJ;
+using XLATEOBJ = _XLATEOBJ;
+struct _BRUSHOBJ;
+using BRUSHOBJ = _BRUSHOBJ;
+struct _PATHOBJ;
+using PATHOBJ = _PATHOBJ;
+struct _XFORMOBJ;
+using XFORMOBJ = _XFORMOBJ;
+struct _FONTOBJ;
+using FONTOBJ = _FONTOBJ;
+struct _STROBJ;
+using STROBJ = _STROBJ;
+struct _LINEATTRS;
+using LINEATTRS = _LINEATTRS;
+struct _GLYPHDATA;
+using GLYPHDATA = _GLYPHDATA;
+struct _IFIMETRICS;
+using IFIMETRICS = _IFIMETRICS;
+using PIFIMETRICS = IFIMETRICS*;
+struct tagCOLORADJUSTMENT;
+using COLORADJUSTMENT = tagCOLORADJUSTMENT;
+struct tagLOGCOLORSPACEW;
+using LOGCOLORSPACEW = tagLOGCOLORSPACEW;
+using LPLOGCOLORSPACEW = LOGCOLORSPACEW*;
+
+// A surface as the engine hands it to a hook; dhpdev leads back to the driver's device.
+typedef struct _SURFOBJ {
+    DHSURF dhsurf;
+    HSURF hsurf;
+    DHPDEV dhpdev;
+    HDEV hdev;
+    SIZEL sizlBitmap;
+    ULONG cjBits;
+    PVOID pvBits;
+    PVOID pvScan0;
+    LONG lDelta;
+    ULONG iUniq;
+    ULONG iBitmapFormat;
+    USHORT iType;
+    USHORT fjBitmap;
+} SURFOBJ;
+
+static_assert(sizeof(SURFOBJ) == 80);
+static_assert(offsetof(SURFOBJ, dhpdev) == 16);
+static_assert(offsetof(SURFOBJ, sizlBitmap) == 32);
+static_assert(offsetof(SURFOBJ, pvScan0) == 56);
+static_assert(offsetof(SURFOBJ, iBitmapFormat) == 72);
+
+// ---- Driver enabling -------------------------------------------------------------------
+
+typedef struct _DRVFN {
+    ULONG iFunc;
+    PFN pfn;
+} DRVFN, *PDRVFN;
+
+typedef struct tagDRVENABLEDATA {
+    ULONG iDriverVersion;
+    ULONG c;
+    DRVFN* pdrvfn;
+} DRVENABLEDATA, *PDRVENABLEDATA;
+
+static_assert(sizeof(DRVFN) == 16);
+static_assert(offsetof(DRVFN, pfn) == 8);
+static_assert(sizeof(DRVENABLEDATA) == 16);
+static_assert(offsetof(DRVENABLEDATA, pdrvfn) == 8);
+
+#define DDI_DRIVER_VERSION_NT5 0x00030000
+#define DDI_DRIVER_VERSION_NT5_01 0x00030100
+#define DDI_DRIVER_VERSION_NT5_01_SP1 0x00030101
+
+#define DRVQUERY_USERMODE 1
+
+// Hook indexes (the engine's function numbers).
+#define INDEX_DrvEnablePDEV 0L
+#define INDEX_DrvCompletePDEV 1L
+#define INDEX_DrvDisablePDEV 2L
+#define INDEX_DrvEnableSurface 3L
+#define INDEX_DrvDisableSurface 4L
+#define INDEX_DrvResetPDEV 7L
+#define INDEX_DrvRealizeBrush 12L
+#define INDEX_DrvDitherColor 13L
+#define INDEX_DrvStrokePath 14L
+#define INDEX_DrvFillPath 15L
+#define INDEX_DrvStrokeAndFillPath 16L
+#define INDEX_DrvBitBlt 18L
+#define INDEX_DrvCopyBits 19L
+#define INDEX_DrvStretchBlt 20L
+#define INDEX_DrvTextOut 23L
+#define INDEX_DrvEscape 24L
+#define INDEX_DrvQueryFont 26L
+#define INDEX_DrvQueryFontTree 27L
+#define INDEX_DrvQueryFontData 28L
+#define INDEX_DrvSendPage 32L
+#define INDEX_DrvStartPage 33L
+#define INDEX_DrvEndDoc 34L
+#define INDEX_DrvStartDoc 35L
+#define INDEX_DrvGetGlyphMode 37L
+#define INDEX_DrvQueryAdvanceWidths 53L
+#define INDEX_DrvStartBanding 57L
+#define INDEX_DrvNextBand 58L
+#define INDEX_DrvIcmCreateColorTransform 64L
+#define INDEX_DrvIcmDeleteColorTransform 65L
+#define INDEX_DrvStretchBltROP 69L
+
+// ---- Device capabilities ---------------------------------------------------------------
+
+typedef struct _CIECHROMA {
+    LONG x;
+    LONG y;
+    LONG Y;
+} CIECHROMA;
+
+typedef struct _COLORINFO {
+    CIECHROMA Red;
+    CIECHROMA Green;
+    CIECHROMA Blue;
+    CIECHROMA Cyan;
+    CIECHROMA Magenta;
+    CIECHROMA Yellow;
+    CIECHROMA AlignmentWhite;
+    LONG RedGamma;
+    LONG GreenGamma;
+    LONG BlueGamma;
+    LONG MagentaInCyanDye;
+    LONG YellowInCyanDye;
+    LONG CyanInMagentaDye;
+    LONG YellowInMagentaDye;
+    LONG CyanInYellowDye;
+    LONG MagentaInYellowDye;
+} COLORINFO;
+
+static_assert(sizeof(CIECHROMA) == 12);
+static_assert(sizeof(COLORINFO) == 120);
+
+typedef struct _GDIINFO {
+    ULONG ulVersion;
+    ULONG ulTechnology;
+    ULONG ulHorzSize;
+    ULONG ulVertSize;
+    ULONG ulHorzRes;
+    ULONG ulVertRes;
+    ULONG cBitsPixel;
+    ULONG cPlanes;
+    ULONG ulNumColors;
+    ULONG flRaster;
+    ULONG ulLogPixelsX;
+    ULONG ulLogPixelsY;
+    ULONG flTextCaps;
+    ULONG ulDACRed;
+    ULONG ulDACGreen;
+    ULONG ulDACBlue;
+    ULONG ulAspectX;
+    ULONG ulAspectY;
+    ULONG ulAspectXY;
+    LONG xStyleStep;
+    LONG yStyleStep;
+    LONG denStyleStep;
+    POINTL ptlPhysOffset;
+    SIZEL szlPhysSize;
+    ULONG ulNumPalReg;
+    COLORINFO ciDevice;
+    ULONG ulDevicePelsDPI;
+    ULONG ulPrimaryOrder;
+    ULONG ulHTPatternSize;
+    ULONG ulHTOutputFormat;
+    ULONG flHTFlags;
+    ULONG ulVRefresh;
+    ULONG ulBltAlignment;
+    ULONG ulPanningHorzRes;
+    ULONG ulPanningVertRes;
+    ULONG xPanningAlignment;
+    ULONG yPanningAlignment;
+    ULONG cxHTPat;
+    ULONG cyHTPat;
+    LPBYTE pHTPatA;
+    LPBYTE pHTPatB;
+    LPBYTE pHTPatC;
+    ULONG ulShadeBlend;
+    ULONG ulPhysicalPixelCharacteristics;
+    ULONG ulPhysicalPixelGamma;
+} GDIINFO, *PGDIINFO;
+
+static_assert(sizeof(GDIINFO) == 320);
+static_assert(offsetof(GDIINFO, xStyleStep) == 76);
+static_assert(offsetof(GDIINFO, ptlPhysOffset) == 88);
+static_assert(offsetof(GDIINFO, szlPhysSize) == 96);
+static_assert(offsetof(GDIINFO, ulNumPalReg) == 104);
+static_assert(offsetof(GDIINFO, ciDevice) == 108);
+static_assert(offsetof(GDIINFO, ulDevicePelsDPI) == 228);
+static_assert(offsetof(GDIINFO, ulHTPatternSize) == 236);
+static_assert(offsetof(GDIINFO, flHTFlags) == 244);
+static_assert(offsetof(GDIINFO, pHTPatA) == 280);
+static_assert(offsetof(GDIINFO, ulPhysicalPixelGamma) == 312);
+
+#define LF_FACESIZE 32
+
+typedef struct tagLOGFONTW {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    WCHAR lfFaceName[LF_FACESIZE];
+} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
+
+static_assert(sizeof(LOGFONTW) == 92);
+static_assert(offsetof(LOGFONTW, lfCharSet) == 23);
+static_assert(offsetof(LOGFONTW, lfFaceName) == 28);
+
+typedef struct tagDEVINFO {
+    FLONG flGraphicsCaps;
+    LOGFONTW lfDefaultFont;
+    LOGFONTW lfAnsiVarFont;
+    LOGFONTW lfAnsiFixFont;
+    ULONG cFonts;
+    ULONG iDitherFormat;
+    USHORT cxDither;
+    USHORT cyDither;
+    HPALETTE hpalDefault;
+    FLONG flGraphicsCaps2;
+} DEVINFO, *PDEVINFO;
+
+static_assert(sizeof(DEVINFO) == 312);
+static_assert(offsetof(DEVINFO, lfDefaultFont) == 4);
+static_assert(offsetof(DEVINFO, lfAnsiVarFont) == 96);
+static_assert(offsetof(DEVINFO, lfAnsiFixFont) == 188);
+static_assert(offsetof(DEVINFO, cFonts) == 280);
+static_assert(offsetof(DEVINFO, iDitherFormat) == 284);
+static_assert(offsetof(DEVINFO, cxDither) == 288);
+static_assert(offsetof(DEVINFO, hpalDefault) == 296);
+static_assert(offsetof(DEVINFO, flGraphicsCaps2) == 304);
+
+#define GDIINFO_VERSION_500 0x500
+#define DT_RASPRINTER 2
+#define HT_FLAG_HAS_BLACK_DYE 0x00000002
+#define HT_FORMAT_1BPP 0
+#define HT_FORMAT_24BPP 6
+
+#define GCAPS_FORCEDITHER 0x00800000
+#define GCAPS_DONTJOURNAL 0x00002000
+#define GCAPS_ICM 0x02000000
+
+#define BMF_1BPP 1L
+#define BMF_4BPP 2L
+#define BMF_8BPP 3L
+#define BMF_16BPP 4L
+#define BMF_24BPP 5L
+#define BMF_32BPP 6L
+
+// Palette modes of EngCreatePalette.
+#define PAL_INDEXED 0x00000001
+#define PAL_BITFIELDS 0x00000002
+#define PAL_RGB 0x00000004
+#define PAL_BGR 0x00000008
+
+#define DDI_ERROR 0xFFFFFFFF
+
+// ---- Engine services -----------------------------------------------------------------
+
+extern "C" {
+
+// A palette of the given mode: PAL_INDEXED takes cColors entries from pulColors (copied);
+// PAL_BITFIELDS takes the three masks; PAL_RGB and PAL_BGR take nothing. Null when the
+// arguments do not describe a palette or it cannot be made.
+HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
+                                   FLONG flBlue);
+BOOL APIENTRY EngDeletePalette(HPALETTE hpal);
+// The OEM and ANSI code pages of the machine; either pointer may be null.
+void APIENTRY EngGetCurrentCodePage(PUSHORT OemCodePage, PUSHORT AnsiCodePage);
+
+}  // extern "C"
