@@ -1,9 +1,45 @@
+// qsvl dump FILE: decodes a job stream as the graphics driver writes it.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "commands.h"
 
+#if __has_include("job_stream_decoder.h")
+#include "job_stream_decoder.h"
+#else
+// The decoder is standard C++ only; until the host links it as its own source, it is
+// compiled into this command.
+#include "../../src/code64/gr64/job_stream_decoder.cpp"
+#endif
+
 int RunDump(const Args& args) {
-    (void)args;
-    std::fputs("qsvl dump: the job stream decoder is not built yet\n", stderr);
-    return 2;
+    if (args.size() != 1) {
+        std::fputs("usage: qsvl dump FILE\n", stderr);
+        return 2;
+    }
+    const std::string& path = args[0];
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "qsvl dump: cannot open '%s'\n", path.c_str());
+        return 1;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        std::fprintf(stderr, "qsvl dump: cannot read '%s'\n", path.c_str());
+        return 1;
+    }
+    std::string text;
+    const JobStreamResult result = DecodeJobStream(bytes.data(), bytes.size(), text);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!result.ok) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "qsvl dump: %s: offset %zu: %s\n", path.c_str(), result.errorOffset,
+                     result.reason.c_str());
+        return 1;
+    }
+    std::printf("%zu bytes, %zu blocks, %zu page commands\n", bytes.size(), result.blocks, result.records);
+    return 0;
 }

@@ -1,0 +1,167 @@
+// The graphics driver's exports: process attach and detach, the user-mode query, driver
+// enabling with the hook table, and the four hooks of the device record.
+#include "gr_entry.h"
+
+#include <mutex>
+
+#include "context.h"
+#include "host.h"
+#include "image_cache.h"
+#include "printer_device.h"
+
+namespace {
+
+HMODULE g_module = nullptr;
+
+// The settings library's locks and context caches are prepared once per load: at process
+// attach, or by the first DrvEnableDriver when no attach came. Preparing them again would
+// re-create locks and forget parked contexts that other threads of the process may be using.
+std::mutex g_lockPreparation;
+bool g_locksPrepared = false;
+
+void PrepareLocksOnce() {
+    std::lock_guard<std::mutex> guard(g_lockPreparation);
+    if (g_locksPrepared) return;
+    StoInitLocks();
+    g_locksPrepared = true;
+}
+
+template <typename F>
+PFN Hook(F* f) {
+    return reinterpret_cast<PFN>(f);
+}
+
+// The thirty hooks, in the order the engine receives them, with the engine's index of each.
+const DRVFN kHookTable[kGrHookCount] = {
+    {INDEX_DrvEnablePDEV, Hook(DrvEnablePDEV)},
+    {INDEX_DrvDisablePDEV, Hook(DrvDisablePDEV)},
+    {INDEX_DrvCompletePDEV, Hook(DrvCompletePDEV)},
+    {INDEX_DrvResetPDEV, Hook(DrvResetPDEV)},
+    {INDEX_DrvEnableSurface, Hook(DrvEnableSurface)},
+    {INDEX_DrvDisableSurface, Hook(DrvDisableSurface)},
+    {INDEX_DrvStartPage, Hook(DrvStartPage)},
+    {INDEX_DrvSendPage, Hook(DrvSendPage)},
+    {INDEX_DrvStartDoc, Hook(DrvStartDoc)},
+    {INDEX_DrvEndDoc, Hook(DrvEndDoc)},
+    {INDEX_DrvStartBanding, Hook(DrvStartBanding)},
+    {INDEX_DrvNextBand, Hook(DrvNextBand)},
+    {INDEX_DrvBitBlt, Hook(DrvBitBlt)},
+    {INDEX_DrvStretchBlt, Hook(DrvStretchBlt)},
+    {INDEX_DrvStrokePath, Hook(DrvStrokePath)},
+    {INDEX_DrvFillPath, Hook(DrvFillPath)},
+    {INDEX_DrvStrokeAndFillPath, Hook(DrvStrokeAndFillPath)},
+    {INDEX_DrvRealizeBrush, Hook(DrvRealizeBrush)},
+    {INDEX_DrvEscape, Hook(DrvEscape)},
+    {INDEX_DrvGetGlyphMode, Hook(DrvGetGlyphMode)},
+    {INDEX_DrvDitherColor, Hook(DrvDitherColor)},
+    {INDEX_DrvCopyBits, Hook(DrvCopyBits)},
+    {INDEX_DrvQueryFont, Hook(DrvQueryFont)},
+    {INDEX_DrvQueryFontData, Hook(DrvQueryFontData)},
+    {INDEX_DrvQueryFontTree, Hook(DrvQueryFontTree)},
+    {INDEX_DrvIcmCreateColorTransform, Hook(DrvIcmCreateColorTransform)},
+    {INDEX_DrvIcmDeleteColorTransform, Hook(DrvIcmDeleteColorTransform)},
+    {INDEX_DrvStretchBltROP, Hook(DrvStretchBltROP)},
+    {INDEX_DrvQueryAdvanceWidths, Hook(DrvQueryAdvanceWidths)},
+    {INDEX_DrvTextOut, Hook(DrvTextOut)},
+};
+
+constexpr DWORD kUserModeAnswer = 1;
+
+}  // namespace
+
+std::span<const DRVFN> GrGetHookTable() { return kHookTable; }
+
+HMODULE GrGetModuleHandle() { return g_module; }
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        g_module = module;
+        {
+            std::lock_guard<std::mutex> guard(g_lockPreparation);
+            StoInitLocks();
+            g_locksPrepared = true;
+        }
+        break;
+    case DLL_PROCESS_DETACH:
+        MdlFreeImageCache();
+        CfgExpireContexts(TRUE);
+        {
+            std::lock_guard<std::mutex> guard(g_lockPreparation);
+            StoTermLocks();
+            g_locksPrepared = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+extern "C" BOOL APIENTRY DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, PDWORD pcbNeeded) {
+    if (dwMode != DRVQUERY_USERMODE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (pcbNeeded != nullptr) *pcbNeeded = sizeof(DWORD);
+    if (pBuffer == nullptr || cbBuf < sizeof(DWORD)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    // The caller's buffer need not be aligned.
+    const DWORD answer = kUserModeAnswer;
+    auto* out = static_cast<BYTE*>(pBuffer);
+    for (size_t i = 0; i < sizeof answer; ++i) out[i] = static_cast<BYTE>(answer >> (8 * i));
+    return TRUE;
+}
+
+extern "C" BOOL APIENTRY DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
+    if (iEngineVersion < kGrLowestEngineVersion) {
+        SetLastError(ERROR_BAD_DRIVER_LEVEL);
+        return FALSE;
+    }
+    if (cj < sizeof(DRVENABLEDATA) || pded == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    pded->iDriverVersion = kGrDriverVersion;
+    pded->c = kGrHookCount;
+    pded->pdrvfn = const_cast<DRVFN*>(kHookTable);
+    PrepareLocksOnce();
+    return TRUE;
+}
+
+extern "C" void APIENTRY DrvDisableDriver() {}
+
+extern "C" DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR /*pwszLogAddress*/, ULONG cPat, HSURF* phsurfPatterns,
+                                         ULONG cjCaps, GDIINFO* pGdiInfo, ULONG cjDevInfo, DEVINFO* pdi,
+                                         HDEV /*hdev*/, LPWSTR /*pwszDeviceName*/, HANDLE hDriver) {
+    try {
+        return reinterpret_cast<DHPDEV>(
+            GrCreatePrinterDevice(pdm, cPat, phsurfPatterns, cjCaps, pGdiInfo, cjDevInfo, pdi, hDriver));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+extern "C" void APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
+    PrinterDevice* pdev = GrPdevFromHandle(dhpdev);
+    if (pdev == nullptr) return;
+    pdev->hdev = hdev;
+}
+
+extern "C" BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
+    auto* oldPdev = reinterpret_cast<PrinterDevice*>(dhpdevOld);
+    auto* newPdev = reinterpret_cast<PrinterDevice*>(dhpdevNew);
+    if (!GrIsValidPdev(oldPdev) || !GrIsValidPdev(newPdev)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return GrResetPrinterDevice(oldPdev, newPdev);
+}
+
+extern "C" void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
+    PrinterDevice* pdev = GrPdevFromHandle(dhpdev);
+    if (pdev == nullptr) return;
+    GrDestroyPrinterDevice(pdev);
+}

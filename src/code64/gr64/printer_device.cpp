@@ -1,0 +1,351 @@
+// The PrinterDevice record: its MemoryPool, its guard words, the snapshot of settings it
+// takes from its SettingsContext, and its creation, reset and destruction.
+#include "printer_device.h"
+
+#include <cstring>
+#include <new>
+
+#include "context.h"
+#include "devmode_merge.h"
+#include "device_caps.h"
+#include "gr_entry.h"
+#include "gr_settings.h"
+#include "item_access.h"
+#include "model_record.h"
+#include "node_queries.h"
+
+// ---------------------------------------------------------------------------
+// MemoryPool
+
+namespace {
+
+// Each block: the link to the next (older) block, then the caller's bytes.
+struct PoolBlock {
+    PoolBlock* next;
+};
+constexpr SIZE_T kBlockHeader = sizeof(PoolBlock);
+// Records taken from the pool need no more than the link word's alignment.
+static_assert(alignof(PrinterDevice) <= kBlockHeader);
+
+}  // namespace
+
+MemoryPool* GrPoolCreate() { return static_cast<MemoryPool*>(GlobalAlloc(0, sizeof(MemoryPool))); }
+
+void GrPoolDestroy(MemoryPool* pool) {
+    if (pool == nullptr) return;
+    auto* block = static_cast<PoolBlock*>(pool->head);
+    while (block != nullptr) {
+        PoolBlock* next = block->next;
+        GlobalFree(block);
+        block = next;
+    }
+    pool->head = nullptr;
+    GlobalFree(pool);
+}
+
+void* GrPoolAlloc(MemoryPool* pool, SIZE_T n) {
+    if (pool == nullptr || n > static_cast<SIZE_T>(-1) - kBlockHeader) return nullptr;
+    auto* block = static_cast<PoolBlock*>(GlobalAlloc(0, kBlockHeader + n));
+    if (block == nullptr) return nullptr;
+    block->next = static_cast<PoolBlock*>(pool->head);
+    pool->head = block;
+    return reinterpret_cast<BYTE*>(block) + kBlockHeader;
+}
+
+void GrPoolFree(MemoryPool* pool, void* p) {
+    if (pool == nullptr || p == nullptr) return;
+    PoolBlock** link = reinterpret_cast<PoolBlock**>(&pool->head);
+    while (*link != nullptr) {
+        PoolBlock* block = *link;
+        if (reinterpret_cast<BYTE*>(block) + kBlockHeader == p) {
+            *link = block->next;
+            GlobalFree(block);
+            return;
+        }
+        link = &block->next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Validity
+
+BOOL GrIsValidPdev(const PrinterDevice* pdev) {
+    return (pdev != nullptr && pdev->magic == kPdevMagic && pdev->magicEnd == kPdevMagic) ? TRUE : FALSE;
+}
+
+PrinterDevice* GrPdevFromHandle(DHPDEV dhpdev) {
+    auto* pdev = reinterpret_cast<PrinterDevice*>(dhpdev);
+    if (!GrIsValidPdev(pdev)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return pdev;
+}
+
+PrinterDevice* GrPdevFromSurface(const SURFOBJ* surface) {
+    return GrPdevFromHandle(surface != nullptr ? surface->dhpdev : nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Settings snapshot
+
+namespace {
+
+// Settings read into the record, by ItemId.
+enum GrItem : WORD {
+    kItemOrientation = 7,
+    kItemPaperSize = 8,
+    kItemCopies = 12,
+    kItemPrintQuality = 14,
+    kItemColor = 15,
+    kItemSrcPaperLengthDot = 40,
+    kItemSrcPaperWidthDot = 41,
+    kItemSrcPaperPrnLengthDot = 42,
+    kItemSrcPaperPrnWidthDot = 43,
+    kItemSrcXOffset = 44,
+    kItemSrcYOffset = 45,
+    kItemDstPaperPrnLengthDot = 49,
+    kItemDstPaperPrnWidthDot = 50,
+    kItemFuncSelectNup = 56,
+    kItemScaleH = 89,
+    kItemScaleV = 90,
+    kItemNupPostKind = 91,
+    kItemColorMatching = 130,
+    kItemIcmType = 131,
+    kItemQualityFuncTextBitmapSupport = 166,
+    kItemQualityFuncTextBitmap = 167,
+    kItemLanguageId = 169,
+    kItemExtPrintArea = 173,
+    kItemImagePrint = 174,
+    kItemColorProcess = 175,
+    kItemExtOutputEmfSpool = 193,
+    kItemPrnMethod = 209,
+    kItemMachineTypeColor = 234,
+    kItemFrontFunc = 348,
+    kItemHiddenFunc4 = 353,
+    kItemHiddenFunc5 = 354,
+    kItemHiddenFunc15 = 364,
+    kItemHiddenFunc18 = 367,
+    kItemHiddenFunc26 = 375,
+    kItemHiddenFunc30 = 379,
+    kItemHidden2Func9 = 456,
+    kItemHidden2Func11 = 458,
+    kItemJobBinder = 704,
+    kItemPrnFuncTakeOver = 10356,
+};
+
+constexpr WORD kDefaultResolution = 600;
+constexpr LONG kTenthMmPerInch = 254;
+
+ULONG_PTR Item(const PrinterDevice* pdev, WORD id) { return CfgGetItemValue(pdev->settings, id); }
+
+}  // namespace
+
+void GrReadPaperGeometry(PrinterDevice* pdev) {
+    pdev->paperSize = static_cast<DWORD>(Item(pdev, kItemPaperSize));
+    pdev->paperWidthDots = static_cast<DWORD>(Item(pdev, kItemSrcPaperWidthDot));
+    pdev->paperLengthDots = static_cast<DWORD>(Item(pdev, kItemSrcPaperLengthDot));
+    MdlSize extent{};
+    if (GrGetPaperExtent(pdev->settings, &extent)) {
+        pdev->paperExtent[0] = static_cast<DWORD>(extent.width);
+        pdev->paperExtent[1] = static_cast<DWORD>(extent.length);
+    } else {
+        pdev->paperExtent[0] = pdev->paperExtent[1] = 0;
+    }
+    pdev->printWidthDots = static_cast<LONG>(Item(pdev, kItemSrcPaperPrnWidthDot));
+    pdev->printLengthDots = static_cast<LONG>(Item(pdev, kItemSrcPaperPrnLengthDot));
+    // The resolution is never 0 here: the snapshot replaced 0 by 600 before.
+    const LONG resolution = pdev->resolution != 0 ? pdev->resolution : kDefaultResolution;
+    pdev->printWidthTenthMm = static_cast<LONG>(static_cast<LONGLONG>(pdev->printWidthDots) * kTenthMmPerInch / resolution);
+    pdev->printLengthTenthMm =
+        static_cast<LONG>(static_cast<LONGLONG>(pdev->printLengthDots) * kTenthMmPerInch / resolution);
+    pdev->offsetX = static_cast<LONG>(Item(pdev, kItemSrcXOffset));
+    pdev->offsetY = static_cast<LONG>(Item(pdev, kItemSrcYOffset));
+}
+
+void GrSnapshotSettings(PrinterDevice* pdev) {
+    pdev->flags = 0;
+    pdev->pageCount = 0;
+    pdev->resolution = static_cast<WORD>(Item(pdev, kItemPrintQuality));
+    if (pdev->resolution == 0) pdev->resolution = kDefaultResolution;
+    pdev->orientation = static_cast<SHORT>(static_cast<SHORT>(Item(pdev, kItemOrientation)) - 1);
+    pdev->colorProcess = static_cast<SHORT>(Item(pdev, kItemColorProcess));
+    pdev->banding = static_cast<SHORT>(Item(pdev, kItemImagePrint));
+    pdev->languageId = static_cast<SHORT>(Item(pdev, kItemLanguageId));
+    pdev->rawMode = static_cast<SHORT>(Item(pdev, kItemJobBinder) & 1);
+    // Ready printer data from the application is never rendered into bands.
+    if (pdev->rawMode) pdev->banding = 0;
+    pdev->machineColor = static_cast<DWORD>(Item(pdev, kItemMachineTypeColor));
+    pdev->emfSpool = static_cast<DWORD>(Item(pdev, kItemExtOutputEmfSpool));
+    pdev->color = static_cast<DWORD>(Item(pdev, kItemColor));
+    pdev->copies = static_cast<SHORT>(Item(pdev, kItemCopies));
+    pdev->colorMatching = static_cast<BYTE>(Item(pdev, kItemColorMatching));
+    pdev->icmType = static_cast<BYTE>(Item(pdev, kItemIcmType));
+    pdev->extPrintArea = static_cast<SHORT>(Item(pdev, kItemExtPrintArea));
+    pdev->hiddenFunc4 = static_cast<DWORD>(Item(pdev, kItemHiddenFunc4));
+    pdev->eudcOption =
+        (Item(pdev, kItemHiddenFunc15) != 0 || (Item(pdev, kItemFrontFunc) & 0x80) != 0) ? 1u : 0u;
+    pdev->noOutput = static_cast<DWORD>(Item(pdev, kItemHiddenFunc18));
+    pdev->monoSurface = static_cast<SHORT>(Item(pdev, kItemHiddenFunc30));
+    pdev->hookChoice = static_cast<SHORT>(Item(pdev, kItemHiddenFunc5));
+    if (pdev->banding == 0 && pdev->colorProcess == 0 && Item(pdev, kItemHidden2Func9) != 0) pdev->colorProcess = 2;
+    pdev->simplifyClip = static_cast<DWORD>(Item(pdev, kItemHidden2Func11));
+    if (Item(pdev, kItemQualityFuncTextBitmapSupport) != 0)
+        pdev->deviceFontMode = Item(pdev, kItemQualityFuncTextBitmap) != 0 ? 1u : 0u;
+    else
+        pdev->deviceFontMode = Item(pdev, kItemHiddenFunc26) != 0 ? 1u : 0u;
+    pdev->printMethod = static_cast<DWORD>(Item(pdev, kItemPrnMethod));
+    pdev->takeOver = Item(pdev, kItemPrnFuncTakeOver) != 0 ? 1u : 0u;
+
+    GrReadPaperGeometry(pdev);
+
+    pdev->method7 = pdev->printMethod == 7 ? 1u : 0u;
+    const bool outputLarger = static_cast<DWORD>(Item(pdev, kItemDstPaperPrnLengthDot)) >
+                                  static_cast<DWORD>(Item(pdev, kItemSrcPaperPrnLengthDot)) ||
+                              static_cast<DWORD>(Item(pdev, kItemDstPaperPrnWidthDot)) >
+                                  static_cast<DWORD>(Item(pdev, kItemSrcPaperPrnWidthDot));
+    const bool nupPoster = Item(pdev, kItemFuncSelectNup) != 0 && Item(pdev, kItemNupPostKind) == 9;
+    const bool enlarged = Item(pdev, kItemScaleH) > 100 || Item(pdev, kItemScaleV) > 100;
+    pdev->directImage =
+        (outputLarger || nupPoster || enlarged || pdev->method7 != 0 || pdev->printMethod == 5) ? 0u : 1u;
+
+    // Filter plug-ins: to be completed with the plug-in lists of the settings store and the
+    // driver directory of the surfaces; until then no filter chain is bound.
+    pdev->filterMode = 0;
+    pdev->forceRaw = 0;
+    pdev->pluginList = nullptr;
+
+    pdev->outputLibraryName =
+        pdev->settings->modelRecord != nullptr ? pdev->settings->modelRecord->outputLibraryName : nullptr;
+    pdev->stream.owner = pdev;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
+
+namespace {
+
+// Frees what creation took after the pool, in the order creation undoes it.
+void ReleaseRecord(PrinterDevice* pdev) {
+    MemoryPool* pool = pdev->pool;
+    if (pdev->devmodeCopy != nullptr) {
+        GrPoolFree(pool, pdev->devmodeCopy);
+        pdev->devmodeCopy = nullptr;
+    }
+    pdev->module = nullptr;
+    if (pdev->settings != nullptr) {
+        CfgDestroyContext(pdev->settings);
+        pdev->settings = nullptr;
+    }
+    // A stale pointer kept by the engine must not pass the guard once the memory is reused.
+    pdev->magic = 0;
+    pdev->magicEnd = 0;
+    GrPoolDestroy(pool);
+}
+
+}  // namespace
+
+PrinterDevice* GrCreatePrinterDevice(const DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
+                                     GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer) {
+    // 1. The pool and the record.
+    MemoryPool* pool = GrPoolCreate();
+    if (pool == nullptr) return nullptr;
+    auto* pdev = static_cast<PrinterDevice*>(GrPoolAlloc(pool, sizeof(PrinterDevice)));
+    if (pdev == nullptr) {
+        GrPoolDestroy(pool);
+        return nullptr;
+    }
+    std::memset(static_cast<void*>(pdev), 0, sizeof(PrinterDevice));
+    pdev->pool = pool;
+    pdev->magic = kPdevMagic;
+    pdev->magicEnd = kPdevMagic;
+    pdev->printer = printer;
+    pdev->stream.printer = printer;
+
+    // 2. The module handle.
+    pdev->module = GrGetModuleHandle();
+    if (pdev->module == nullptr) {
+        ReleaseRecord(pdev);
+        return nullptr;
+    }
+    // 3. The settings and the engine's device mode applied to them.
+    pdev->settings = GrCreateSettingsContext(printer);
+    if (pdev->settings == nullptr ||
+        CfgApplyDevmode(pdev->settings, reinterpret_cast<const BYTE*>(devmode), kApplyMerge | kApplyNoLockRestore) ==
+            0) {
+        ReleaseRecord(pdev);
+        return nullptr;
+    }
+    // 4. A copy of the device mode as given.
+    if (devmode != nullptr) {
+        const SIZE_T n = static_cast<SIZE_T>(devmode->dmSize) + devmode->dmDriverExtra;
+        pdev->devmodeCopy = static_cast<BYTE*>(GrPoolAlloc(pool, n));
+        if (pdev->devmodeCopy == nullptr) {
+            ReleaseRecord(pdev);
+            return nullptr;
+        }
+        std::memcpy(pdev->devmodeCopy, devmode, n);
+    }
+    // 5. The snapshot and the capability records.
+    GrSnapshotSettings(pdev);
+    GrFillGdiInfo(pdev, gdiInfoSize, gdiInfo);
+    const ULONG patternSize = GrHalftonePatternSize(pdev->resolution, pdev->resolution, FALSE);
+    if (!GrFillDevInfo(pdev, devInfoSize, devInfo, patternSize)) {
+        ReleaseRecord(pdev);
+        return nullptr;
+    }
+    // 6. No device fonts, no pattern surfaces; the clip cache is to be completed with the
+    // clipping records.
+    pdev->deviceFonts = nullptr;
+    if (devInfo != nullptr && devInfoSize >= offsetof(DEVINFO, cFonts) + sizeof(ULONG)) devInfo->cFonts = 0;
+    if (patterns != nullptr)
+        for (ULONG i = 0; i < patternCount; ++i) patterns[i] = nullptr;
+    pdev->clipCache = nullptr;
+    pdev->osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+    GetVersionExW(&pdev->osVersion);
+    return pdev;
+}
+
+void GrDestroyPrinterDevice(PrinterDevice* pdev) {
+    if (pdev->palette != nullptr) {
+        EngDeletePalette(pdev->palette);
+        pdev->palette = nullptr;
+    }
+    // The clip cache, the device-font data and the plug-in lists are to be completed with
+    // their Parts; none is made yet.
+    if (pdev->docName != nullptr) {
+        GrPoolFree(pdev->pool, pdev->docName);
+        pdev->docName = nullptr;
+    }
+    ReleaseRecord(pdev);
+}
+
+BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev) {
+    if ((oldPdev->flags & kPdevDocOpen) == 0) return TRUE;
+    newPdev->pageCount = oldPdev->pageCount;
+    oldPdev->flags |= kPdevResetContinued;
+    newPdev->flags |= kPdevResetContinued | kPdevDocOpen;
+    newPdev->jobId = oldPdev->jobId;
+    // The flush of the old command stream and the hand-over of its output binding are to be
+    // completed with the CommandStream; the filter binding is carried now.
+    newPdev->filterMode = oldPdev->filterMode;
+    newPdev->filterInterface = oldPdev->filterInterface;
+    newPdev->filterGetInterface = oldPdev->filterGetInterface;
+    newPdev->filterDisposeInterface = oldPdev->filterDisposeInterface;
+    if (oldPdev->docName != nullptr && oldPdev->docNameLength > 0) {
+        const auto n = static_cast<SIZE_T>(oldPdev->docNameLength);
+        auto* copy = static_cast<char*>(GrPoolAlloc(newPdev->pool, n));
+        if (copy == nullptr) return FALSE;
+        std::memcpy(copy, oldPdev->docName, n);
+        if (newPdev->docName != nullptr) GrPoolFree(newPdev->pool, newPdev->docName);
+        newPdev->docName = copy;
+        newPdev->docNameLength = oldPdev->docNameLength;
+    }
+    newPdev->colorTransform = oldPdev->colorTransform;
+    newPdev->colorProfile = oldPdev->colorProfile;
+    // The copy of user settings into a banded record, the glyph-cache clearing and the
+    // device-mode merge of a take-over are to be completed with their Parts.
+    newPdev->glyphGeneration = oldPdev->glyphGeneration;
+    newPdev->takeOver = oldPdev->takeOver;
+    return TRUE;
+}
