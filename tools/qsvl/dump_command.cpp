@@ -7,13 +7,7 @@
 
 #include "commands.h"
 
-#if __has_include("job_stream_decoder.h")
 #include "job_stream_decoder.h"
-#else
-// The decoder is standard C++ only; until the host links it as its own source, it is
-// compiled into this command.
-#include "../../src/code64/gr64/job_stream_decoder.cpp"
-#endif
 
 int RunDump(const Args& args) {
     if (args.size() != 1) {

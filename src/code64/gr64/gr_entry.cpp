@@ -26,9 +26,11 @@ void PrepareLocksOnce() {
     g_locksPrepared = true;
 }
 
+// The engine calls each hook through its own signature; the table keeps them untyped
+// (by way of the generic function type, which the compiler accepts from any other).
 template <typename F>
 PFN Hook(F* f) {
-    return reinterpret_cast<PFN>(f);
+    return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f));
 }
 
 // The thirty hooks, in the order the engine receives them, with the engine's index of each.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "printer_device.h"
+
 // Pattern-only ternary raster operations (those that use only the pattern and the
 // destination) to the engine's mixes; row r holds codes 16r .. 16r+15.
 const BYTE kGrPatternRopTable[kPatternRopTableSize] = {
@@ -224,6 +226,10 @@ BYTE* GrEncodeRectCommand(CommandStream* stream, const RECTL& rect, const RECTL&
 
 BYTE* GrEncodeClipRectInto(CommandStream* stream, const RECTL& rect) {
     return GrEncodeRectCommand(stream, rect, rect, kRectClip);
+}
+
+BYTE* GrEncodeClipRect(PrinterDevice* pdev, const RECTL& rect) {
+    return pdev == nullptr ? nullptr : GrEncodeClipRectInto(&pdev->stream, rect);
 }
 
 BYTE* GrEncodeSpans(CommandStream* stream, DWORD dataLength, BYTE flags, const RECTL& bounds, const void* spans) {

@@ -136,8 +136,10 @@ BYTE* GrEncodeClipOff(CommandStream* stream);
 BYTE* GrEncodeColor(CommandStream* stream, const ColorState* state);
 BYTE* GrEncodeBrush(CommandStream* stream, const RealizedBrush* brush);
 BYTE* GrEncodeRectCommand(CommandStream* stream, const RECTL& rect, const RECTL& second, BYTE kind);
-// The PrinterDevice form is GrEncodeClipRect(PrinterDevice, RECTL); it forwards its stream here.
+// A clip rectangle (0x10 of kind 5) into a stream, or into the PrinterDevice's stream.
 BYTE* GrEncodeClipRectInto(CommandStream* stream, const RECTL& rect);
+struct PrinterDevice;
+BYTE* GrEncodeClipRect(PrinterDevice* pdev, const RECTL& rect);
 BYTE* GrEncodeSpans(CommandStream* stream, DWORD dataLength, BYTE flags, const RECTL& bounds, const void* spans);
 BYTE* GrEncodeFontRecord(CommandStream* stream, const FontSpec* font);
 BYTE* GrEncodeBitmapFontRecord(CommandStream* stream, const FontSpec* font);

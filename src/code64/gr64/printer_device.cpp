@@ -87,6 +87,26 @@ PrinterDevice* GrPdevFromSurface(const SURFOBJ* surface) {
 }
 
 // ---------------------------------------------------------------------------
+// Command stream binding
+
+namespace {
+
+void* StreamAlloc(void* pool, std::size_t n) { return GrPoolAlloc(static_cast<MemoryPool*>(pool), n); }
+void StreamFree(void* pool, void* p) { GrPoolFree(static_cast<MemoryPool*>(pool), p); }
+
+}  // namespace
+
+void GrLinkStream(PrinterDevice* pdev) {
+    StreamDeviceLink& link = pdev->stream.device;
+    link.flags = &pdev->flags;
+    link.rawMode = &pdev->rawMode;
+    link.pageCount = &pdev->pageCount;
+    link.pool = pdev->pool;
+    link.alloc = StreamAlloc;
+    link.free = StreamFree;
+}
+
+// ---------------------------------------------------------------------------
 // Settings snapshot
 
 namespace {
@@ -156,9 +176,11 @@ void GrReadPaperGeometry(PrinterDevice* pdev) {
     pdev->printLengthDots = static_cast<LONG>(Item(pdev, kItemSrcPaperPrnLengthDot));
     // The resolution is never 0 here: the snapshot replaced 0 by 600 before.
     const LONG resolution = pdev->resolution != 0 ? pdev->resolution : kDefaultResolution;
-    pdev->printWidthTenthMm = static_cast<LONG>(static_cast<LONGLONG>(pdev->printWidthDots) * kTenthMmPerInch / resolution);
-    pdev->printLengthTenthMm =
-        static_cast<LONG>(static_cast<LONGLONG>(pdev->printLengthDots) * kTenthMmPerInch / resolution);
+    auto tenthMm = [resolution](LONG dots) {
+        return static_cast<LONG>(static_cast<LONGLONG>(dots) * kTenthMmPerInch / resolution);
+    };
+    pdev->printWidthTenthMm = tenthMm(pdev->printWidthDots);
+    pdev->printLengthTenthMm = tenthMm(pdev->printLengthDots);
     pdev->offsetX = static_cast<LONG>(Item(pdev, kItemSrcXOffset));
     pdev->offsetY = static_cast<LONG>(Item(pdev, kItemSrcYOffset));
 }
@@ -217,7 +239,7 @@ void GrSnapshotSettings(PrinterDevice* pdev) {
 
     pdev->outputLibraryName =
         pdev->settings->modelRecord != nullptr ? pdev->settings->modelRecord->outputLibraryName : nullptr;
-    pdev->stream.owner = pdev;
+    GrLinkStream(pdev);
 }
 
 // ---------------------------------------------------------------------------
@@ -311,8 +333,9 @@ void GrDestroyPrinterDevice(PrinterDevice* pdev) {
         EngDeletePalette(pdev->palette);
         pdev->palette = nullptr;
     }
-    // The clip cache, the device-font data and the plug-in lists are to be completed with
-    // their Parts; none is made yet.
+    // Chunks the stream still holds go back to the pool; nothing is sent. The clip cache, the
+    // device-font data and the plug-in lists are to be completed with their areas.
+    GrDiscardStream(&pdev->stream);
     if (pdev->docName != nullptr) {
         GrPoolFree(pdev->pool, pdev->docName);
         pdev->docName = nullptr;
@@ -326,8 +349,12 @@ BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev) {
     oldPdev->flags |= kPdevResetContinued;
     newPdev->flags |= kPdevResetContinued | kPdevDocOpen;
     newPdev->jobId = oldPdev->jobId;
-    // The flush of the old command stream and the hand-over of its output binding are to be
-    // completed with the CommandStream; the filter binding is carried now.
+    // What the old record buffered goes out first; the new stream starts empty on the old
+    // output binding.
+    if (!GrFlushStream(&oldPdev->stream)) return FALSE;
+    GrDiscardStream(&newPdev->stream);
+    GrBindStreamOutput(&newPdev->stream, oldPdev->stream.outputModule, oldPdev->stream.handle,
+                       oldPdev->stream.write);
     newPdev->filterMode = oldPdev->filterMode;
     newPdev->filterInterface = oldPdev->filterInterface;
     newPdev->filterGetInterface = oldPdev->filterGetInterface;

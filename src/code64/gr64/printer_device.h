@@ -7,6 +7,8 @@
 #include <platform/winddi.h>
 #include <platform/windows.h>
 
+#include "command_stream.h"
+
 struct SettingsContext;
 
 // Both guard words hold this while the record is alive.
@@ -14,7 +16,7 @@ constexpr DWORD kPdevMagic = 0x19651013;
 
 // Bits of PrinterDevice::flags.
 constexpr DWORD kPdevDocOpen = 0x4;
-constexpr DWORD kPdevWriteFailed = 0x8;
+constexpr DWORD kPdevWriteFailed = kDeviceFlagWriteFailed;
 constexpr DWORD kPdevPageOpen = 0x8000;
 constexpr DWORD kPdevResetContinued = 0x100000;
 
@@ -30,13 +32,6 @@ MemoryPool* GrPoolCreate();
 void GrPoolDestroy(MemoryPool* pool);
 void* GrPoolAlloc(MemoryPool* pool, SIZE_T n);
 void GrPoolFree(MemoryPool* pool, void* p);
-
-// Where the command stream of the device will live: the printer it writes for and the
-// record it belongs to. To be completed with the CommandStream record itself.
-struct PdevStreamSlot {
-    HANDLE printer;
-    struct PrinterDevice* owner;
-};
 
 // Per-page drawing state caches, each opening with its 16-bit valid flag. To be completed
 // with the line, raster-operation, pattern, colour and font-selection states.
@@ -93,7 +88,7 @@ struct PrinterDevice {
     void* deviceFonts;
     void* clipCache;
     BYTE scratchBrush[24];
-    PdevStreamSlot stream;
+    CommandStream stream;
     PdevStateCaches stateCaches;
     DWORD bandX;
     DWORD bandY;
@@ -137,6 +132,9 @@ PrinterDevice* GrPdevFromSurface(const SURFOBJ* surface);
 
 // A monochrome page: colour processing 1 with colour 1.
 inline bool GrIsMonochromePage(const PrinterDevice* pdev) { return pdev->colorProcess == 1 && pdev->color == 1; }
+
+// Binds the record's command stream to the record: its flags, raw mode, page count and pool.
+void GrLinkStream(PrinterDevice* pdev);
 
 // The settings snapshot and the paper geometry it ends with.
 void GrSnapshotSettings(PrinterDevice* pdev);
