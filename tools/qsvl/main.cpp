@@ -18,6 +18,7 @@ void Usage() {
         "  printer add NAME --model FILE [--driver NAME]\n"
         "                        install a printer with a model description file in the machine root\n"
         "  settings NAME         every setting of the printer's device mode as name=value\n"
+        "  settings NAME --derived   the derived finishing values and the paper geometry\n"
         "  settings NAME name=value ...\n"
         "                        change settings as an application's device mode would, and store them\n"
         "  devmode NAME --out FILE   write the printer's device mode\n"

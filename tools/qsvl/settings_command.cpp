@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "context.h"
+#include "derived_values.h"
 #include "devmode_merge.h"
 #include "item_store.h"
 #include "host.h"
@@ -151,11 +152,37 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
     return 0;
 }
 
+// The derived finishing values and the paper geometry, in dots and in millimetres.
+void PrintDerived(SettingsContext* ctx) {
+    for (WORD id = 723; id <= 914; ++id) {
+        const ItemDescriptor* d = CfgFindItem(ctx, id);
+        if (d == nullptr) continue;
+        std::printf("%s=%ld\n", NameOf(*d).c_str(), static_cast<long>(MdlGetDerivedValue(ctx, id)));
+    }
+    const LONG xdpi = static_cast<SHORT>(CfgGetItemValue(ctx, 38));
+    const LONG ydpi = static_cast<SHORT>(CfgGetItemValue(ctx, 39));
+    auto mm = [](LONG dots, LONG dpi) { return dpi > 0 ? static_cast<double>(dots) * 25.4 / dpi : 0.0; };
+    struct Area {
+        const char* what;
+        WORD length, width, printLength, printWidth, x, y;
+    };
+    const Area areas[] = {{"source", 40, 41, 42, 43, 44, 45}, {"output", 47, 48, 49, 50, 51, 52}};
+    std::printf("# paper geometry at %ldx%ld dpi\n", static_cast<long>(xdpi), static_cast<long>(ydpi));
+    for (const Area& a : areas) {
+        const LONG w = static_cast<LONG>(CfgGetItemValue(ctx, a.width)), l = static_cast<LONG>(CfgGetItemValue(ctx, a.length));
+        const LONG pw = static_cast<LONG>(CfgGetItemValue(ctx, a.printWidth)), pl = static_cast<LONG>(CfgGetItemValue(ctx, a.printLength));
+        const LONG x = static_cast<LONG>(CfgGetItemValue(ctx, a.x)), y = static_cast<LONG>(CfgGetItemValue(ctx, a.y));
+        std::printf("%s paper: %ld x %ld dots (%.1f x %.1f mm); printable %ld x %ld dots (%.1f x %.1f mm) at %ld,%ld\n", a.what,
+                    static_cast<long>(w), static_cast<long>(l), mm(w, xdpi), mm(l, ydpi), static_cast<long>(pw),
+                    static_cast<long>(pl), mm(pw, xdpi), mm(pl, ydpi), static_cast<long>(x), static_cast<long>(y));
+    }
+}
+
 }  // namespace
 
 int RunSettings(const Args& args) {
     if (args.empty()) {
-        std::fputs("usage: qsvl settings NAME [name=value ...]\n", stderr);
+        std::fputs("usage: qsvl settings NAME [--derived | name=value ...]\n", stderr);
         return 2;
     }
     std::u16string name = FromUtf8(args[0]);
@@ -171,6 +198,8 @@ int RunSettings(const Args& args) {
         std::fprintf(stderr, "qsvl settings: '%s': its model cannot be had (model file missing or unreadable)\n",
                      args[0].c_str());
         status = 1;
+    } else if (args.size() == 2 && args[1] == "--derived") {
+        PrintDerived(ctx);
     } else if (args.size() > 1) {
         status = ChangeSettings(printer, ctx, Args(args.begin() + 1, args.end()));
     } else {
