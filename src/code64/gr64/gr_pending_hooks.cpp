@@ -1,5 +1,5 @@
 // Least forms of the hooks whose work belongs to later areas of the driver (surfaces and
-// banding, document and page flow, escapes, drawing, text, brushes, colour transforms).
+// banding, document and page flow, drawing, text, brushes, colour transforms).
 // Each validates its device record first, as every hook does, then answers as a call the
 // driver does not support yet: the drawing hooks follow the common head (no output
 // wanted: success; a failed write: failure) and otherwise fail with ERROR_NOT_SUPPORTED.
@@ -119,13 +119,6 @@ extern "C" BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*
 extern "C" ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
     if (GrPdevFromHandle(dhpdev) == nullptr) return 0;
     return kDitherHalftone;
-}
-
-// To be completed with the escapes: until then no escape is supported (answer 0).
-extern "C" ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
-    if (GrPdevFromSurface(pso) == nullptr) return 0;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return 0;
 }
 
 // To be completed with text output and TrueType handling.

@@ -1,0 +1,243 @@
+// Stand-in of the output library (QXSPOOL.DLL) that the graphics driver hands its job to.
+// Every document becomes one job file; the call order is kept in a readable log beside it.
+//
+// Scripted through HKLM\SOFTWARE\QSVL Stand-ins\QXSPOOL:
+//   "JobFile"        REG_SZ    Windows path of the job file; default C:\QSVL\Spool\JOB<job id>.SPL
+//   "FailWriteAfter" REG_DWORD writes fail once the job would grow beyond this many bytes
+//   "FailStartDoc"   REG_DWORD non-zero: the start-document entries answer a null handle
+// Written back:
+//   "LastJobFile"    REG_SZ    the job file of the latest document started
+//
+// The job bytes go to "<job file>.tmp" while the document is open and are renamed into place
+// at its end, so a job file is always a whole document. The log "<job file>.log" has one line
+// per call ("StartDocEx job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close")
+// and is rewritten (temp file, then rename) after every call but a successful write, so it is
+// whole at every page boundary and at the end of the document.
+#include <platform/windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#define QXSPOOL_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
+
+struct Job {
+    std::u16string path;
+    std::u16string tempPath;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string log;
+    std::uint64_t written = 0;
+    DWORD failAfter = 0;
+    bool failAfterSet = false;
+    bool finished = false;
+};
+
+std::mutex g_lock;
+std::set<Job*> g_jobs;
+
+bool ReadDword(HKEY key, const char16_t* name, DWORD* out) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return false;
+    *out = value;
+    return true;
+}
+
+std::u16string ReadText(HKEY key, const char16_t* name) {
+    WCHAR buffer[MAX_PATH + 1] = {};
+    DWORD size = sizeof(buffer) - sizeof(WCHAR);
+    DWORD type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+    buffer[MAX_PATH] = 0;
+    return std::u16string(buffer);
+}
+
+std::u16string DecimalText(std::uint64_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+// Creates every folder on the way to the file (existing ones are fine).
+void CreateParentFolders(const std::u16string& path) {
+    for (std::size_t i = 3; i < path.size(); ++i)
+        if (path[i] == u'\\' || path[i] == u'/') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+}
+
+bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
+    DWORD done = 0;
+    return WriteFile(file, bytes, count, &done, nullptr) && done == count;
+}
+
+// Rewrites the log beside the job file from the lines kept so far.
+void SaveLog(const Job& job) {
+    const std::u16string logPath = job.path + u".log";
+    const std::u16string tempPath = logPath + u".tmp";
+    HANDLE file =
+        CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const bool ok = WriteAll(file, job.log.data(), static_cast<DWORD>(job.log.size()));
+    CloseHandle(file);
+    if (!ok || !MoveFileExW(tempPath.c_str(), logPath.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileW(tempPath.c_str());
+}
+
+// Adds a line to the log; the file is rewritten unless told otherwise.
+void Record(Job& job, const std::string& line, bool save = true) {
+    job.log += line;
+    job.log += '\n';
+    if (save) SaveLog(job);
+}
+
+// The live job behind a handle, or null. Called with g_lock held.
+Job* FindJob(std::uint64_t handle) {
+    Job* job = reinterpret_cast<Job*>(static_cast<std::uintptr_t>(handle));
+    return g_jobs.count(job) != 0 ? job : nullptr;
+}
+
+// Closes the temp file and renames it into place; the first call wins.
+void FinishJob(Job& job) {
+    if (job.finished) return;
+    job.finished = true;
+    CloseHandle(job.file);
+    job.file = INVALID_HANDLE_VALUE;
+    if (!MoveFileExW(job.tempPath.c_str(), job.path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileW(job.tempPath.c_str());
+}
+
+std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
+    auto job = std::make_unique<Job>();
+    HKEY key = nullptr;
+    DWORD failStart = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        job->path = ReadText(key, u"JobFile");
+        job->failAfterSet = ReadDword(key, u"FailWriteAfter", &job->failAfter);
+        ReadDword(key, u"FailStartDoc", &failStart);
+        RegCloseKey(key);
+    }
+    if (job->path.empty()) job->path = u"C:\\QSVL\\Spool\\JOB" + DecimalText(jobId) + u".SPL";
+    job->tempPath = job->path + u".tmp";
+    CreateParentFolders(job->path);
+
+    HKEY out = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &out, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueExW(out, u"LastJobFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(job->path.c_str()),
+                       static_cast<DWORD>((job->path.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(out);
+    }
+
+    Record(*job, std::string(entry) + " job=" + std::to_string(jobId) + (printer != nullptr ? "" : " printer=null"));
+    if (failStart != 0) {
+        Record(*job, "refused");
+        return 0;
+    }
+    job->file = CreateFileW(job->tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+    if (job->file == INVALID_HANDLE_VALUE) {
+        Record(*job, "cannot create the job file");
+        return 0;
+    }
+    std::lock_guard<std::mutex> guard(g_lock);
+    Job* raw = job.release();
+    g_jobs.insert(raw);
+    return reinterpret_cast<std::uintptr_t>(raw);
+}
+
+// A call that only takes the handle: logged, FALSE for an unknown handle.
+BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    Job* job = FindJob(handle);
+    if (job == nullptr) return FALSE;
+    if (finish || close) FinishJob(*job);
+    Record(*job, entry);
+    if (close) {
+        g_jobs.erase(job);
+        delete job;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+QXSPOOL_EXPORT std::uint64_t DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
+    try {
+        return StartJob("StartDocEx", printer, jobId);
+    } catch (...) {
+        return 0;
+    }
+}
+
+QXSPOOL_EXPORT std::uint64_t DrvSplStartDoc(HANDLE printer, DWORD jobId) {
+    try {
+        return StartJob("StartDoc", printer, jobId);
+    } catch (...) {
+        return 0;
+    }
+}
+
+QXSPOOL_EXPORT BOOL DrvSplWritePrinter(std::uint64_t handle, const void* bytes, DWORD count, DWORD* written) {
+    try {
+        if (written != nullptr) *written = 0;
+        std::lock_guard<std::mutex> guard(g_lock);
+        Job* job = FindJob(handle);
+        if (job == nullptr || written == nullptr || (bytes == nullptr && count != 0)) return FALSE;
+        if (job->finished || (job->failAfterSet && job->written + count > job->failAfter)) {
+            Record(*job, "WritePrinter " + std::to_string(count) + " failed");
+            return FALSE;
+        }
+        if (count != 0 && !WriteAll(job->file, bytes, count)) {
+            Record(*job, "WritePrinter " + std::to_string(count) + " failed");
+            return FALSE;
+        }
+        job->written += count;
+        *written = count;
+        Record(*job, "WritePrinter " + std::to_string(count), false);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+QXSPOOL_EXPORT BOOL DrvSplStartPage(std::uint64_t handle) {
+    try {
+        return Simple(handle, "StartPage", false, false);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+QXSPOOL_EXPORT BOOL DrvSplEndPage(std::uint64_t handle) {
+    try {
+        return Simple(handle, "EndPage", false, false);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+QXSPOOL_EXPORT BOOL DrvSplEndDoc(std::uint64_t handle) {
+    try {
+        return Simple(handle, "EndDoc", true, false);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// Ends the document too when EndDoc was not called, then forgets the handle.
+QXSPOOL_EXPORT BOOL DrvSplClose(std::uint64_t handle) {
+    try {
+        return Simple(handle, "Close", false, true);
+    } catch (...) {
+        return FALSE;
+    }
+}

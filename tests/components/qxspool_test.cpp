@@ -1,0 +1,171 @@
+// The output library stand-in, loaded through the module map as the graphics driver loads
+// it: the job file holds exactly the bytes written, the log the order of the calls.
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "machine_root.h"
+
+namespace {
+
+using StartDocFn = std::uint64_t (*)(HANDLE, DWORD);
+using WriteFn = BOOL (*)(std::uint64_t, const void*, DWORD, DWORD*);
+using HandleFn = BOOL (*)(std::uint64_t);
+
+constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
+
+class QxspoolTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
+        module_ = LoadLibraryW(u"qxspool.dll");
+        ASSERT_NE(module_, nullptr) << PlatLastModuleError();
+        startDocEx = Bind<StartDocFn>("DrvSplStartDocEx");
+        startDoc = Bind<StartDocFn>("DrvSplStartDoc");
+        write = Bind<WriteFn>("DrvSplWritePrinter");
+        startPage = Bind<HandleFn>("DrvSplStartPage");
+        endPage = Bind<HandleFn>("DrvSplEndPage");
+        endDoc = Bind<HandleFn>("DrvSplEndDoc");
+        close = Bind<HandleFn>("DrvSplClose");
+        ASSERT_TRUE(startDocEx && startDoc && write && startPage && endPage && endDoc && close);
+    }
+    template <typename Fn>
+    Fn Bind(const char* name) {
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+    void TearDown() override {
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+
+    static void Script(const char16_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    static void ScriptText(const char16_t* name, std::u16string_view text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string s(text);
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
+                       static_cast<DWORD>((s.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
+    static std::u16string LastJobFile() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+        char16_t buffer[MAX_PATH] = {};
+        DWORD size = sizeof buffer - sizeof(char16_t);
+        DWORD type = 0;
+        RegQueryValueExW(key, u"LastJobFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+        RegCloseKey(key);
+        return buffer;
+    }
+
+    BOOL Write(std::uint64_t h, std::string_view bytes) {
+        DWORD written = 0xFFFF;
+        const BOOL ok = write(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written);
+        if (ok) EXPECT_EQ(written, bytes.size());
+        else EXPECT_EQ(written, 0u);
+        return ok;
+    }
+
+    HANDLE printer_ = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x77));
+    HMODULE module_ = nullptr;
+    StartDocFn startDocEx = nullptr, startDoc = nullptr;
+    WriteFn write = nullptr;
+    HandleFn startPage = nullptr, endPage = nullptr, endDoc = nullptr, close = nullptr;
+};
+
+TEST_F(QxspoolTest, WritesTheJobAndLogsTheCallOrder) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\out\\first.spl");
+    const std::uint64_t h = startDocEx(printer_, 7);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(startPage(h));
+    EXPECT_TRUE(Write(h, std::string("\xF3\0\0\0\x02\0\0\0AB", 10)));
+    EXPECT_TRUE(endPage(h));
+    EXPECT_TRUE(Write(h, "tail"));
+    // While the document is open the job is only in its temp file.
+    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\out\\first.spl").has_value());
+    EXPECT_TRUE(endDoc(h));
+    EXPECT_TRUE(close(h));
+
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\first.spl"), std::string("\xF3\0\0\0\x02\0\0\0ABtail", 14));
+    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\out\\first.spl.tmp").has_value());
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\first.spl.log"),
+              "StartDocEx job=7\nStartPage\nWritePrinter 10\nEndPage\nWritePrinter 4\nEndDoc\nClose\n");
+    EXPECT_EQ(LastJobFile(), u"C:\\Jobs\\out\\first.spl");
+}
+
+TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobId) {
+    const std::uint64_t h = startDoc(printer_, 42);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(Write(h, "x"));
+    EXPECT_TRUE(close(h));  // close alone also ends the document
+    EXPECT_EQ(LastJobFile(), u"C:\\QSVL\\Spool\\JOB42.SPL");
+    EXPECT_EQ(ReadRootFile(u"C:\\QSVL\\Spool\\JOB42.SPL"), "x");
+    EXPECT_EQ(ReadRootFile(u"C:\\QSVL\\Spool\\JOB42.SPL.log"), "StartDoc job=42\nWritePrinter 1\nClose\n");
+}
+
+TEST_F(QxspoolTest, ScriptedWriteFailureStopsTheJobGrowing) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\fail.spl");
+    Script(u"FailWriteAfter", 6);
+    const std::uint64_t h = startDocEx(printer_, 1);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(Write(h, "abcd"));
+    EXPECT_FALSE(Write(h, "efg"));  // 7 bytes would pass the limit
+    EXPECT_TRUE(Write(h, "ef"));    // exactly at the limit
+    EXPECT_TRUE(endDoc(h));
+    EXPECT_FALSE(Write(h, "g"));  // after the end of the document
+    EXPECT_TRUE(close(h));
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\fail.spl"), "abcdef");
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\fail.spl.log"),
+              "StartDocEx job=1\nWritePrinter 4\nWritePrinter 3 failed\nWritePrinter 2\nEndDoc\n"
+              "WritePrinter 1 failed\nClose\n");
+}
+
+TEST_F(QxspoolTest, UnknownAndClosedHandlesAreRefused) {
+    DWORD written = 5;
+    EXPECT_FALSE(write(0, "a", 1, &written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(startPage(0x1234));
+    EXPECT_FALSE(endDoc(0));
+    const std::uint64_t h = startDocEx(printer_, 3);
+    ASSERT_NE(h, 0u);
+    EXPECT_FALSE(write(h, "a", 1, nullptr));
+    EXPECT_FALSE(write(h, nullptr, 1, &written));
+    EXPECT_TRUE(close(h));
+    EXPECT_FALSE(close(h));
+    EXPECT_FALSE(endPage(h));
+}
+
+TEST_F(QxspoolTest, ScriptedStartFailureGivesANullHandle) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\refused.spl");
+    Script(u"FailStartDoc", 1);
+    EXPECT_EQ(startDocEx(printer_, 9), 0u);
+    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\refused.spl").has_value());
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\refused.spl.log"), "StartDocEx job=9\nrefused\n");
+}
+
+TEST_F(QxspoolTest, TwoDocumentsAtOnceKeepTheirOwnFiles) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\a.spl");
+    const std::uint64_t a = startDocEx(printer_, 1);
+    ScriptText(u"JobFile", u"C:\\Jobs\\b.spl");
+    const std::uint64_t b = startDocEx(printer_, 2);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_TRUE(Write(a, "AAA"));
+    EXPECT_TRUE(Write(b, "B"));
+    EXPECT_TRUE(close(b));
+    EXPECT_TRUE(close(a));
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\a.spl"), "AAA");
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\b.spl"), "B");
+}
+
+}  // namespace
