@@ -109,6 +109,15 @@ TEST_F(ItemAccessTest, WritesMarkTheRowAndTheContext) {
     EXPECT_EQ(ctx->work->dirty, 0u);
 }
 
+TEST_F(ItemAccessTest, LastErrorBelongsToTheContext) {
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
+    CfgSetLastError(ctx, 7);
+    EXPECT_EQ(CfgGetLastError(ctx), 7);
+    CfgSetLastError(nullptr, 9);
+    EXPECT_EQ(CfgGetLastError(nullptr), 0);
+    EXPECT_EQ(CfgGetLastError(ctx), 7);
+}
+
 TEST_F(ItemAccessTest, HorizontalScaleFollowsIntoVerticalOnlyForUniformScaling) {
     CfgSetItemValue(ctx, 87, 1);  // zdmScaleType
     CfgSetItemValue(ctx, 89, 150);

@@ -116,6 +116,7 @@ struct WorkRecord {
     BYTE savedColorMatchingFlags;    // which of the four saved bytes hold a value
     BYTE savedColorMatching[4];      // zdmColorMatchingMode, wdmColorMatchingText/Line/Image
     DWORD applyFlags;                // flags of the latest CfgApplyDevmode
+    LONG lastError;                  // reason left by the latest settings-file operation
 };
 
 // The context itself: fifteen pointer-size fields.

@@ -25,3 +25,9 @@ void CfgClearChangeFlags(SettingsContext* ctx, DWORD bits) {
     if (bits & 0xF0000000u)
         for (int i = 0; i < 3; ++i) ctx->work->historyStatus[i] &= ~bits;
 }
+
+void CfgSetLastError(SettingsContext* ctx, LONG code) {
+    if (ctx != nullptr && ctx->work != nullptr) ctx->work->lastError = code;
+}
+
+LONG CfgGetLastError(const SettingsContext* ctx) { return (ctx && ctx->work) ? ctx->work->lastError : 0; }

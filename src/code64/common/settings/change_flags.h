@@ -6,3 +6,7 @@
 DWORD CfgRaiseChangeFlags(SettingsContext* ctx, DWORD bits);
 DWORD CfgGetChangeFlags(const SettingsContext* ctx);
 void CfgClearChangeFlags(SettingsContext* ctx, DWORD bits);
+
+// The context's last-error value, where settings-file operations leave their reason.
+void CfgSetLastError(SettingsContext* ctx, LONG code);
+LONG CfgGetLastError(const SettingsContext* ctx);

@@ -1,0 +1,665 @@
+// Job-header, page-header and page-end templates: the reference models' texts byte for byte,
+// the formatters and special writers on templates built for the test, and texts from
+// outside that must never break a PJL line.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "context.h"
+#include "escapes.h"
+#include "font_lists.h"
+#include "gr_fixture.h"
+#include "item_access.h"
+#include "job_templates.h"
+#include "node_queries.h"
+#include "stream_harness.h"
+
+namespace {
+
+// Setting ids the tests write.
+constexpr WORD kDstResolutionW = 38;
+constexpr WORD kShiftDir = 95;
+constexpr WORD kShiftX = 96;
+constexpr WORD kShiftY = 97;
+constexpr WORD kMarginOdd = 98;
+constexpr WORD kHFPageForm = 111;
+constexpr WORD kUserId = 202;
+constexpr WORD kDocumentName = 206;
+constexpr WORD kPassword = 207;
+constexpr WORD kIniFileName = 697;
+constexpr WORD kSignedNumber = 691;  // a signed 16-bit setting without a special writer
+constexpr WORD kLogFileName = 992;
+constexpr WORD kDriverFileName = 993;
+constexpr WORD kFontTableSetting = 180;
+
+// Both passes of an expander: the text, or "<fail>" when either pass fails.
+std::string Expand(SettingsContext* ctx, TemplateExpander expander) {
+    int length = -1;
+    if (expander(ctx, 0, nullptr, &length) < 0 || length < 0) return "<fail>";
+    if (length == 0) return std::string();  // a size of 0 only counts: nothing to write
+    std::string text(static_cast<size_t>(length) + 1, '\x7F');
+    int written = -1;
+    if (expander(ctx, length, text.data(), &written) < 0 || written != length) return "<fail>";
+    EXPECT_EQ(text[static_cast<size_t>(length)], '\0');
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+// What a text from outside may not bring into a PJL line.
+void ExpectCleanLines(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.rfind("\x1B%-12345X", 0) == 0) line.erase(0, 9);  // the model's own UEL
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.rfind("@PJL", 0), 0u);
+        for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '"') % 2, 0);
+        start = end + 1;
+    }
+}
+
+class JobTemplatesTest : public GrDriverTest {
+protected:
+    SettingsContext* EnableReference(const char* model) {
+        Pdev p = Enable(AddReferencePrinter(model));
+        EXPECT_NE(p.record, nullptr);
+        return p.record ? p.record->settings : nullptr;
+    }
+
+    static void SetText(SettingsContext* ctx, WORD id, const char16_t* text) {
+        ASSERT_NE(CfgSetItemString(ctx, CfgFindItem(ctx, id), text), nullptr) << id;
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// The reference models.
+
+const char kUel[] = "\x1B%-12345X@PJL\n";
+
+TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
+    PlatSetLocalTime(SYSTEMTIME{2026, 3, 6, 14, 9, 5, 7, 0});
+    const std::string common =
+        "@PJL SET QSVLDRIVERNAME = \"QSVL C4525\" \r\n"
+        "@PJL SET DRIVERNAME=\"GrPrinter%d\"\n"
+        "@PJL SET DATE = \"2026/03/14\" \r\n"
+        "@PJL SET JOBTIME=\"09:05:07\"\n"
+        "@PJL SET JOBTYPE=NORMAL\n";
+    auto withPrinter = [&](int n) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, common.c_str(), n);
+        return std::string(buffer);
+    };
+    SettingsContext* c4525 = EnableReference("QSVLC4525.PPD");
+    EXPECT_EQ(Expand(c4525, GrExpandJobHeader), std::string(kUel) + "@PJL COMMENT QSVL C4525\n" + withPrinter(0) +
+                                                    "@PJL SET COPIES=1\n"
+                                                    "@PJL SET COLLATE=ON\n"
+                                                    "@PJL SET RESOLUTION=600\n"
+                                                    "@PJL SET RENDERMODE=COLOR\n"
+                                                    "@PJL SET ORIENTATION=PORTRAIT\n"
+                                                    "@PJL SET PAPER=A4\n"
+                                                    "@PJL SET MEDIASOURCE=AUTO\n"
+                                                    "@PJL SET MEDIATYPE=PLAIN\n"
+                                                    "@PJL SET DUPLEX=OFF\n"
+                                                    "@PJL SET NUP=1\n"
+                                                    "@PJL SET OUTBIN=AUTO\n"
+                                                    "@PJL SET STAPLE=NONE\n"
+                                                    "@PJL SET PUNCH=NONE\n"
+                                                    "@PJL SET ECONOMODE=OFF\n"
+                                                    "@PJL ENTER LANGUAGE=QSVL\n");
+    SettingsContext* m4020 = EnableReference("QSVLM4020.PPD");
+    EXPECT_EQ(Expand(m4020, GrExpandJobHeader), std::string(kUel) + "@PJL COMMENT QSVL M4020\n" + withPrinter(1) +
+                                                    "@PJL SET HOLD=OFF\n"
+                                                    "@PJL SET COPIES=1\n"
+                                                    "@PJL SET COLLATE=ON\n"
+                                                    "@PJL SET RESOLUTION=600\n"
+                                                    "@PJL SET RENDERMODE=GRAYSCALE\n"
+                                                    "@PJL SET ORIENTATION=PORTRAIT\n"
+                                                    "@PJL SET PAPER=A4\n"
+                                                    "@PJL SET MEDIASOURCE=AUTO\n"
+                                                    "@PJL SET MEDIATYPE=PLAIN\n"
+                                                    "@PJL SET DUPLEX=OFF\n"
+                                                    "@PJL SET NUP=1\n"
+                                                    "@PJL SET OUTBIN=FACEDOWN\n"
+                                                    "@PJL SET ECONOMODE=OFF\n"
+                                                    "@PJL ENTER LANGUAGE=QSVL\n");
+}
+
+TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
+    PlatSetLocalTime(SYSTEMTIME{2026, 3, 6, 14, 9, 5, 7, 0});
+    DEVMODEW dm = PublicDevmode(DM_ORIENTATION | DM_COPIES | DM_DUPLEX, DMORIENT_LANDSCAPE, 0, 0, 0);
+    dm.dmCopies = 3;
+    dm.dmDuplex = DMDUP_VERTICAL;
+    Pdev p = Enable(AddReferencePrinter("QSVLC4525.PPD"), &dm);
+    ASSERT_NE(p.record, nullptr);
+    EXPECT_EQ(Expand(p.record->settings, GrExpandJobHeader), std::string(kUel) +
+                                                                 "@PJL COMMENT QSVL C4525\n"
+                                                                 "@PJL SET QSVLDRIVERNAME = \"QSVL C4525\" \r\n"
+                                                                 "@PJL SET DRIVERNAME=\"GrPrinter0\"\n"
+                                                                 "@PJL SET DATE = \"2026/03/14\" \r\n"
+                                                                 "@PJL SET JOBTIME=\"09:05:07\"\n"
+                                                                 "@PJL SET JOBTYPE=NORMAL\n"
+                                                                 "@PJL SET COPIES=3\n"
+                                                                 "@PJL SET COLLATE=ON\n"
+                                                                 "@PJL SET RESOLUTION=600\n"
+                                                                 "@PJL SET RENDERMODE=COLOR\n"
+                                                                 "@PJL SET ORIENTATION=LANDSCAPE\n"
+                                                                 "@PJL SET PAPER=A4\n"
+                                                                 "@PJL SET MEDIASOURCE=AUTO\n"
+                                                                 "@PJL SET MEDIATYPE=PLAIN\n"
+                                                                 "@PJL SET DUPLEX=ON\n"
+                                                                 "@PJL SET NUP=1\n"
+                                                                 "@PJL SET OUTBIN=AUTO\n"
+                                                                 "@PJL SET STAPLE=NONE\n"
+                                                                 "@PJL SET PUNCH=NONE\n"
+                                                                 "@PJL SET ECONOMODE=OFF\n"
+                                                                 "@PJL ENTER LANGUAGE=QSVL\n");
+}
+
+TEST_F(JobTemplatesTest, ReferenceJobHeaderCarriesTheJobTexts) {
+    PlatSetLocalTime(SYSTEMTIME{2026, 12, 1, 31, 23, 59, 58, 0});
+    SettingsContext* ctx = EnableReference("QSVLC4525.PPD");
+    SetText(ctx, kDocumentName, u"Report Q4");
+    SetText(ctx, kUserId, u"ALICE");
+    const std::string text = Expand(ctx, GrExpandJobHeader);
+    EXPECT_NE(text.find("@PJL COMMENT QSVL C4525\n@PJL JOB NAME=\"Report Q4\"\n@PJL SET QSVLDRIVERNAME"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("@PJL SET DATE = \"2026/12/31\" \r\n@PJL SET JOBTIME=\"23:59:58\"\n"
+                        "@PJL SET USERNAME=\"ALICE\"\n@PJL SET JOBTYPE=NORMAL\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(JobTemplatesTest, ReferencePageHeaderAndPageEnd) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        SettingsContext* ctx = EnableReference(model);
+        EXPECT_EQ(Expand(ctx, GrExpandPageHeader), "\x1BQSVL;BEGINPAGE\n");
+        EXPECT_EQ(Expand(ctx, GrExpandPageEnd), "\x1BQSVL;ENDPAGE\f");
+    }
+}
+
+TEST_F(JobTemplatesTest, BlocksGoOutThroughTheStream) {
+    Pdev p = Enable(AddReferencePrinter("QSVLC4525.PPD"));
+    ASSERT_NE(p.record, nullptr);
+    MemorySink sink;
+    CommandStream* stream = &p.record->stream;
+    GrBindStreamOutput(stream, reinterpret_cast<HANDLE>(&sink),
+                       static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&sink)), &MemorySink::Write);
+    ASSERT_TRUE(GrSendPageHeader(stream, p.record->settings));
+    ASSERT_TRUE(GrSendPageEnd(stream, p.record->settings));
+    const std::string header = "\x1BQSVL;BEGINPAGE\n";
+    const std::string end = "\x1BQSVL;ENDPAGE\f";
+    std::string expected;
+    expected += std::string("\xF4\0\0\0", 4) + char(header.size()) + std::string(3, '\0') + header;
+    expected += std::string("\xF0\0\0\0\0\0\0\0", 8);
+    expected += std::string("\xF1\0\0\0", 4) + char(end.size()) + std::string(3, '\0') + end;
+    EXPECT_EQ(std::string(sink.bytes.begin(), sink.bytes.end()), expected);
+
+    sink.bytes.clear();
+    ASSERT_TRUE(GrSendJobHeader(stream, p.record->settings));
+    ASSERT_GE(sink.bytes.size(), 8u);
+    EXPECT_EQ(sink.bytes[0], 0xF3);
+    const std::string text(sink.bytes.begin() + 8, sink.bytes.end());
+    EXPECT_EQ(text, Expand(p.record->settings, GrExpandJobHeader));
+    GrBindStreamOutput(stream, nullptr, 0, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts from outside.
+
+TEST_F(JobTemplatesTest, HostileNamesNeverBreakALine) {
+    const char16_t hostile[] = u"a\r\n@PJL SET X=\"1\"\x1B%-12345X\t\x7F" u"b";
+    const std::string cleaned = "a  @PJL SET X='1' %-12345X  b";
+    // The printer's own name and the names the driver writes from it.
+    const std::u16string printerName = std::u16string(u"P\"\r\n") + u"x";
+    PlatPrinterSpec entry;
+    entry.name = printerName;
+    entry.driver.name = u"QSVL\x1B C4525\"";
+    entry.driver.driverPath = u"qsvlgr.dll";
+    entry.driver.configFile = u"qsvlui.dll";
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        entry.driver.dataFile = u"H" + U16(model);
+        ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + entry.driver.dataFile,
+                                  ReferenceModel(model)));
+        entry.name = printerName + U16(model);
+        ASSERT_TRUE(PlatAddPrinter(entry));
+        HANDLE h = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(entry.name.c_str()), &h, nullptr));
+        Pdev p = Enable(h);
+        ASSERT_NE(p.record, nullptr);
+        SettingsContext* ctx = p.record->settings;
+        SetText(ctx, kDocumentName, hostile);
+        SetText(ctx, kUserId, hostile);
+        SetText(ctx, kPassword, u"1\"\n2");
+        ASSERT_EQ(std::u16string(CfgGetItemFieldName(ctx, kDocumentName)), u"zdmDocumentName");
+        ASSERT_EQ(std::u16string(CfgGetItemFieldName(ctx, kUserId)), u"zdmUserID");
+        // Secure job (the password line) on the copier, stored job (the owner line) on the printer.
+        if (ItemDescriptor* d = CfgFindItemByFieldName(ctx, u"zdmOwnerName")) CfgSetItemString(ctx, d, hostile);
+        for (const char* which : {"NORMAL", "SECURE", "STORE"}) {
+            SCOPED_TRACE(which);
+            for (const ModelNode* n = MdlFirstNode(ctx->modelImage); n; n = MdlNodeNext(n)) {
+                if ((MdlNodeTypeWord(n) & 0xFF) != kTypePickOne) continue;
+                for (const BYTE* e = MdlNodeValueData(n); e; e = MdlValueNext(e))
+                    if (MdlValueText(e) && std::string(MdlValueText(e)) == which)
+                        if (ItemDescriptor* d = CfgFindItemByKey(ctx, static_cast<WORD>(MdlNodeNameKey(n))))
+                            CfgSetItemEncoded(ctx, d->id, MdlValueCode(e));
+            }
+            const std::string text = Expand(ctx, GrExpandJobHeader);
+            ASSERT_NE(text, "<fail>");
+            ExpectCleanLines(text);
+            EXPECT_NE(text.find("@PJL JOB NAME=\"" + cleaned.substr(0, 17)), std::string::npos) << text;
+            EXPECT_NE(text.find("@PJL SET USERNAME=\"" + cleaned.substr(0, 5)), std::string::npos) << text;
+            if (std::string(model) == "QSVLM4020.PPD" && std::string(which) == "STORE")
+                EXPECT_NE(text.find("@PJL SET OWNER=\"" + cleaned.substr(0, 8)), std::string::npos) << text;
+            if (std::string(which) == "SECURE") EXPECT_NE(text.find("HOLDKEY=\"1' 2\"\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("@PJL SET QSVLDRIVERNAME = \"QSVL  C4525'\" \r\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("\"P'  x"), std::string::npos) << text;
+        }
+        Disable(p.record);
+        ClosePrinter(h);
+    }
+}
+
+TEST_F(JobTemplatesTest, SafeTextTable) {
+    struct Case {
+        const char* in;
+        bool list;
+        const char* out;
+    } cases[] = {
+        {"plain", false, "plain"},
+        {"a\rb\nc\x1B" "d", false, "a b c d"},
+        {"\"q\"", false, "'q'"},
+        {"\x01\x1F\x7F", false, "   "},
+        {"x/y+z", false, "x/y+z"},
+        {"x/y+z", true, "x_y+z"},
+        {"\xE9t\xE9", false, "\xE9t\xE9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GrMakePjlSafe(c.in, c.list), c.out) << c.in;
+}
+
+// ---------------------------------------------------------------------------------------
+// Templates built for the test: records in the relocated layout, hung into the image in
+// place of the job-header group and restored afterwards.
+
+class BuiltTemplateTest : public JobTemplatesTest {
+protected:
+    void SetUp() override {
+        JobTemplatesTest::SetUp();
+        ctx = EnableReference("QSVLC4525.PPD");
+        ASSERT_NE(ctx, nullptr);
+        // The image is shared read-only by the driver; the test alone writes into it, and puts
+        // back what it changed.
+        image = const_cast<BYTE*>(reinterpret_cast<const BYTE*>(ctx->modelImage));
+        savedGroup = ImgU64(image, kImgJobStart);
+        savedNodes = ImgU64(image, kImgNodeList);
+        CfgSetItemValue(ctx, kDstResolutionW, 600);
+    }
+    void TearDown() override {
+        if (image) {
+            ImgPutU64(image, kImgJobStart, savedGroup);
+            ImgPutU64(image, kImgNodeList, savedNodes);
+        }
+        JobTemplatesTest::TearDown();
+    }
+
+    BYTE* New(size_t n) {
+        blocks_.push_back(std::make_unique<BYTE[]>(n));
+        std::memset(blocks_.back().get(), 0, n);
+        return blocks_.back().get();
+    }
+    const char* Text(const std::string& s) {
+        BYTE* p = New(s.size() + 1);
+        std::memcpy(p, s.data(), s.size());
+        return reinterpret_cast<const char*>(p);
+    }
+    BYTE* Literal(const std::string& s, uint64_t size = 0) {
+        BYTE* e = New(32);
+        ImgPutU64(e, kCeKind, kCommandKindString);
+        ImgPutU64(e, kCeTextSize, size ? size : s.size() + 1);
+        ImgPutPtr(e, kCeText, Text(s));
+        return e;
+    }
+    BYTE* Item(SHORT key, SHORT sub = 0) {
+        BYTE* e = New(24);
+        ImgPutU64(e, kCeKind, kCommandKindGroup);
+        ImgPutU16(e, kCeNameKey, static_cast<WORD>(key));
+        ImgPutU16(e, kCeVariant, static_cast<WORD>(sub));
+        return e;
+    }
+    BYTE* Nested(BYTE* group) {
+        BYTE* e = New(24);
+        ImgPutU64(e, kCeKind, kCommandKindCondition);
+        ImgPutPtr(e, kCeGroup, group);
+        return e;
+    }
+    BYTE* Entry(uint64_t kind) {
+        BYTE* e = New(24);
+        ImgPutU64(e, kCeKind, kind);
+        return e;
+    }
+    BYTE* Chain(const std::vector<BYTE*>& entries) {
+        for (size_t i = 0; i + 1 < entries.size(); ++i) ImgPutPtr(entries[i], kCeNext, entries[i + 1]);
+        return entries.empty() ? nullptr : entries[0];
+    }
+    // A program that pushes a constant: it holds when the constant is non-zero.
+    BYTE* Judge(WORD constant) {
+        BYTE* p = New(8);
+        ImgPutU16(p, 0, kJudgeOpConstant);
+        ImgPutU16(p, 2, constant);
+        ImgPutU16(p, 4, kJudgeOpOperator);
+        ImgPutU16(p, 6, kJudgeEnd);
+        return p;
+    }
+    BYTE* Group(const std::vector<BYTE*>& then, const std::vector<BYTE*>& otherwise = {}, BYTE* judge = nullptr) {
+        BYTE* g = New(kCommandGroupSize);
+        ImgPutPtr(g, kCgJudge, judge);
+        ImgPutPtr(g, kCgThen, Chain(then));
+        ImgPutPtr(g, kCgElse, Chain(otherwise));
+        return g;
+    }
+    void UseJobHeader(BYTE* group) { ImgPutPtr(image, kImgJobStart, group); }
+
+    // A node put in front of the image's node list, so that it answers its keys first.
+    BYTE* AddNode(SHORT key, SHORT variant, WORD type, const char* prefix, const char* suffix, const BYTE* values) {
+        BYTE* n = New(kNodeSize);
+        ImgPutU64(n, kNodeNext, ImgU64(image, kImgNodeList));
+        if (prefix || suffix) {
+            BYTE* affixes = New(kOptionCommandSize);
+            ImgPutPtr(affixes, 0, prefix ? Text(prefix) : nullptr);
+            ImgPutPtr(affixes, 8, suffix ? Text(suffix) : nullptr);
+            ImgPutPtr(n, kNodeOptionCommand, affixes);
+        }
+        ImgPutPtr(n, kNodeValues, values);
+        ImgPutU16(n, kNodeNameKey, static_cast<WORD>(key));
+        ImgPutU16(n, kNodeVariant, static_cast<WORD>(variant));
+        ImgPutU16(n, kNodeTypeWord, type);
+        ImgPutPtr(image, kImgNodeList, n);
+        return n;
+    }
+    BYTE* Numeric(WORD multiplier, WORD divisor) {
+        BYTE* r = New(kNumericSize);
+        ImgPutU16(r, kNumericCmdMultiplier, multiplier);
+        ImgPutU16(r, kNumericCmdDivisor, divisor);
+        return r;
+    }
+    BYTE* ListValues(const std::vector<std::pair<WORD, const char*>>& values, size_t entrySize = kListEntrySize) {
+        std::vector<BYTE*> entries;
+        for (const auto& [code, text] : values) {
+            BYTE* e = New(entrySize);
+            ImgPutU16(e, kValueCode, code);
+            ImgPutPtr(e, kValueText, text ? Text(text) : nullptr);
+            entries.push_back(e);
+        }
+        return Chain(entries);
+    }
+    SHORT KeyOf(WORD id) { return static_cast<SHORT>(CfgFindItem(ctx, id)->nameKey); }
+    std::string JobHeader() { return Expand(ctx, GrExpandJobHeader); }
+
+    SettingsContext* ctx = nullptr;
+    BYTE* image = nullptr;
+
+private:
+    uint64_t savedGroup = 0;
+    uint64_t savedNodes = 0;
+    std::vector<std::unique_ptr<BYTE[]>> blocks_;
+};
+
+TEST_F(BuiltTemplateTest, LiteralsNestingAndJudges) {
+    BYTE* inner = Group({Literal("then")}, {Literal("else")}, Judge(0));
+    UseJobHeader(Group({Literal("A"), Literal(""), Literal(std::string("B\0C", 3)), Nested(inner), Nested(nullptr)}));
+    EXPECT_EQ(JobHeader(), std::string("AB\0Celse", 8));
+
+    // A failing program with an empty second list: no text, and a block of length 0.
+    UseJobHeader(Group({Literal("x")}, {}, Judge(0)));
+    int length = -1;
+    EXPECT_EQ(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
+    EXPECT_EQ(length, 0);
+    UseJobHeader(Group({Literal("x")}, {}, Judge(1)));
+    EXPECT_EQ(JobHeader(), "x");
+}
+
+TEST_F(BuiltTemplateTest, FailuresStopTheExpansion) {
+    UseJobHeader(Group({Literal("a"), Entry(5), Literal("b")}));
+    int length = 0;
+    EXPECT_LT(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
+    UseJobHeader(Group({Literal("a"), Item(32000)}));  // no such setting
+    EXPECT_LT(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
+    UseJobHeader(Group({Item(KeyOf(kDocumentName), 7)}));  // setting without a node of that sub-key
+    AddNode(KeyOf(kDocumentName), 0, kTypeString, nullptr, nullptr, nullptr);
+    EXPECT_LT(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
+
+    // Nesting without end fails instead of running away.
+    BYTE* g = Group({});
+    ImgPutPtr(g, kCgThen, Nested(g));
+    UseJobHeader(g);
+    EXPECT_LT(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
+}
+
+TEST_F(BuiltTemplateTest, WritePassNeverPassesItsSize) {
+    UseJobHeader(Group({Literal("0123456789")}));
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    int length = 0;
+    EXPECT_LT(GrExpandJobHeader(ctx, 4, buffer, &length), 0);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(std::string(buffer + 4, 12), std::string(12, '#'));
+    EXPECT_EQ(GrExpandJobHeader(ctx, 10, buffer, &length), 1);
+    EXPECT_EQ(length, 10);
+    EXPECT_EQ(std::string(buffer, 11), std::string("0123456789\0", 11));
+}
+
+TEST_F(BuiltTemplateTest, NumberFormatter) {
+    struct Case {
+        int value;
+        WORD multiplier, divisor;
+        const char* expected;
+    } cases[] = {
+        {5, 1, 1, "N=5;"},         {-100, 1, 10, "N=-10;"}, {-7, 3, 2, "N=-10;"},
+        {32767, 100, 1, "N=3276700;"}, {12, 0, 5, "N=0;"},  {12, 5, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        AddNode(KeyOf(kSignedNumber), 0, kTypeNumeric, "N=", ";", Numeric(c.multiplier, c.divisor));
+        CfgSetItemValue(ctx, kSignedNumber, static_cast<ULONG_PTR>(static_cast<uint32_t>(c.value)));
+        UseJobHeader(Group({Item(KeyOf(kSignedNumber))}));
+        EXPECT_EQ(JobHeader(), c.expected);
+    }
+}
+
+TEST_F(BuiltTemplateTest, ListBooleanAndUnknownKinds) {
+    const SHORT key = KeyOf(kSignedNumber);
+    AddNode(key, 0, kTypePickOne, "L=", "\n", ListValues({{1, "ONE"}, {2, nullptr}}));
+    UseJobHeader(Group({Item(key)}));
+    CfgSetItemValue(ctx, kSignedNumber, 1);
+    EXPECT_EQ(JobHeader(), "L=ONE\n");
+    CfgSetItemValue(ctx, kSignedNumber, 2);  // entry without text
+    EXPECT_EQ(JobHeader(), "");
+    CfgSetItemValue(ctx, kSignedNumber, 3);  // no entry
+    EXPECT_EQ(JobHeader(), "");
+
+    BYTE* flags = New(kBooleanSize);
+    ImgPutPtr(flags, kBooleanTrueText, Text("ON"));
+    AddNode(key, 0, kTypeBoolean, "B=", "\n", flags);
+    CfgSetItemValue(ctx, kSignedNumber, 1);
+    EXPECT_EQ(JobHeader(), "B=ON\n");
+    CfgSetItemValue(ctx, kSignedNumber, 0);  // no text for false
+    EXPECT_EQ(JobHeader(), "");
+
+    AddNode(key, 0, kTypeNumeric | kTypeUnknown, "U=", "\n", Numeric(1, 1));
+    EXPECT_EQ(JobHeader(), "");
+    AddNode(key, 0, kTypePickMany, "M=", "\n", ListValues({{0, "ZERO"}}));
+    EXPECT_EQ(JobHeader(), "");
+    // A node that answers any sub-key.
+    AddNode(key, 0, kTypeNumeric | kTypeIdentity, "I=", "\n", Numeric(1, 1));
+    UseJobHeader(Group({Item(key, 9)}));
+    EXPECT_EQ(JobHeader(), "I=0\n");
+}
+
+TEST_F(BuiltTemplateTest, ScaledLengthsInDeviceDots) {
+    AddNode(KeyOf(kMarginOdd), 0, kTypeNumeric, "M=", ";", Numeric(1, 1));
+    AddNode(KeyOf(kShiftX), 0, kTypeNumeric, "X=", ";", Numeric(1, 1));
+    AddNode(KeyOf(kShiftY), 0, kTypeNumeric, "Y=", ";", Numeric(1, 1));
+    UseJobHeader(Group({Item(KeyOf(kMarginOdd)), Item(KeyOf(kShiftX)), Item(KeyOf(kShiftY))}));
+    CfgSetItemValue(ctx, kMarginOdd, 100);
+    CfgSetItemValue(ctx, kShiftX, 100);
+    CfgSetItemValue(ctx, kShiftY, 240);
+    struct Case {
+        int dir;
+        const char* expected;
+    } cases[] = {{0, "M=50;X=50;Y=120;"}, {1, "M=50;X=50;Y=120;"}, {2, "M=50;X=-50;Y=120;"},
+                 {3, "M=50;X=50;Y=-120;"}, {4, "M=50;X=-50;Y=-120;"}};
+    for (const Case& c : cases) {
+        CfgSetItemValue(ctx, kShiftDir, c.dir);
+        EXPECT_EQ(JobHeader(), c.expected) << c.dir;
+    }
+    CfgSetItemValue(ctx, kShiftDir, 0);
+    CfgSetItemValue(ctx, kShiftX, static_cast<ULONG_PTR>(static_cast<uint32_t>(-100)));
+    CfgSetItemValue(ctx, kDstResolutionW, 1200);
+    EXPECT_EQ(JobHeader(), "M=100;X=-100;Y=240;");
+
+    // A divisor of 0 or a node without its number record writes nothing.
+    AddNode(KeyOf(kMarginOdd), 0, kTypeNumeric, "M=", ";", Numeric(1, 0));
+    AddNode(KeyOf(kShiftX), 0, kTypeNumeric, "X=", ";", nullptr);
+    EXPECT_EQ(JobHeader(), "Y=240;");
+}
+
+TEST_F(BuiltTemplateTest, DateLineAndTime) {
+    PlatSetLocalTime(SYSTEMTIME{2027, 1, 5, 2, 3, 4, 5, 0});
+    const SHORT key = static_cast<SHORT>(CfgFindItem(ctx, 210)->nameKey);
+    AddNode(key, 0, kTypeNumeric, "T=", "\n", Numeric(1, 1));
+    UseJobHeader(Group({Item(key)}));
+    const std::string text = JobHeader();
+    EXPECT_EQ(text, "@PJL SET DATE = \"2027/01/02\" \r\nT=\"03:04:05\"\n");
+    EXPECT_EQ(text.substr(31, 2), "T=");
+}
+
+TEST_F(BuiltTemplateTest, DeviceFontLine) {
+    struct Row {
+        DWORD id;
+        const char16_t* name;
+    };
+    DWORD lastRef = 0;
+    auto setFonts = [&](const std::vector<Row>& rows, LONG count) {
+        const SIZE_T size = rows.size() * kDeviceFontEntrySize;
+        auto* block = static_cast<BYTE*>(CfgAlloc(size ? size : 1));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            BYTE* r = block + i * kDeviceFontEntrySize;
+            std::memcpy(r, &rows[i].id, 4);
+            std::u16string n(rows[i].name);
+            std::memcpy(r + 4, n.data(), std::min<size_t>(n.size(), 32) * 2);
+        }
+        CfgReleaseFontList(lastRef);
+        lastRef = CfgRegisterFontList(block, size);
+        CfgSetItemValue(ctx, kItemDeviceFontNum, static_cast<ULONG_PTR>(count));
+        CfgSetItemValue(ctx, kItemDeviceFont, lastRef);
+    };
+    UseJobHeader(Group({Literal("<"), Entry(kCommandKindFont), Literal(">")}));
+    setFonts({{1, u"QSVL Sans"}, {0x2FFFF, u"Hidden"}, {0x10002, u"A/B\"C\r\n"}}, 3);
+    EXPECT_EQ(JobHeader(), "<@PJL SET DEVFONTID = \"1+QSVL Sans/2+A_B'C  \" \r\n>");
+    // The count never reaches past the block's rows.
+    setFonts({{7, u"Only"}}, 50);
+    EXPECT_EQ(JobHeader(), "<@PJL SET DEVFONTID = \"7+Only\" \r\n>");
+    // A name of 32 characters without terminator is cut at 32 bytes.
+    setFonts({{3, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"}}, 1);
+    EXPECT_EQ(JobHeader(), "<@PJL SET DEVFONTID = \"3+ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\" \r\n>");
+    // No row to name, a count of 0, no list: no line (never a line without its closing quote).
+    setFonts({{0xFFFF, u"x"}, {0xFFFF, u"y"}}, 2);
+    EXPECT_EQ(JobHeader(), "<>");
+    setFonts({{1, u"x"}}, 0);
+    EXPECT_EQ(JobHeader(), "<>");
+    CfgSetItemValue(ctx, kItemDeviceFontNum, 1);
+    CfgSetItemValue(ctx, kItemDeviceFont, 0);
+    EXPECT_EQ(JobHeader(), "<>");
+    CfgReleaseFontList(lastRef);
+}
+
+TEST_F(BuiltTemplateTest, SubstitutionTableLine) {
+    // The setting's stored values 1 and 2 and the value keys they stand for.
+    CfgSetItemValue(ctx, kFontTableSetting, 1);
+    const auto withTable = static_cast<WORD>(CfgGetItemDecoded(ctx, kFontTableSetting));
+    CfgSetItemValue(ctx, kFontTableSetting, 2);
+    const auto withoutTable = static_cast<WORD>(CfgGetItemDecoded(ctx, kFontTableSetting));
+    ASSERT_NE(withTable, withoutTable);
+
+    const SHORT key = KeyOf(kFontTableSetting);
+    BYTE* values = ListValues({{withTable, "SUBST"}, {withoutTable, "NONE"}}, kFontTblEntrySize);
+    ImgPutU32(values, kFontTblCount, 1);  // the first entry carries a table
+    AddNode(key, 0, kTypeFontTbl, "F=", "\n", values);
+    UseJobHeader(Group({Item(key)}));
+
+    auto* block = static_cast<BYTE*>(CfgAlloc(2 * kFontTableEntrySize));
+    const std::u16string names[4] = {u"Arial", u"QSVL Sans", u"Times/New", u"QSVL \"Serif\""};
+    for (int i = 0; i < 4; ++i) std::memcpy(block + i * 64, names[i].data(), names[i].size() * 2);
+    const DWORD ref = CfgRegisterFontList(block, 2 * kFontTableEntrySize);
+    CfgSetItemValue(ctx, kItemFontTableNum, 2);
+    CfgSetItemValue(ctx, kItemFontTable, ref);
+
+    CfgSetItemValue(ctx, kFontTableSetting, 1);
+    EXPECT_EQ(JobHeader(), "F=SUBST\n@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times_New+QSVL 'Serif'\" \r\n");
+    CfgSetItemValue(ctx, kFontTableSetting, 2);  // entry without a table
+    EXPECT_EQ(JobHeader(), "F=NONE\n");
+    CfgSetItemValue(ctx, kFontTableSetting, 1);
+    CfgSetItemValue(ctx, kItemFontTableNum, 0);
+    EXPECT_EQ(JobHeader(), "F=SUBST\n");
+    CfgReleaseFontList(ref);
+}
+
+TEST_F(BuiltTemplateTest, PathsAndHelpFileNames) {
+    AddNode(KeyOf(kIniFileName), 0, kTypeString, "INI=", "\n", nullptr);
+    AddNode(KeyOf(kLogFileName), 0, kTypeString, "HLP=", "\n", nullptr);
+    AddNode(KeyOf(kDriverFileName), 0, kTypeString, "DLL=", "\n", nullptr);
+    UseJobHeader(Group({Item(KeyOf(kIniFileName)), Item(KeyOf(kLogFileName)), Item(KeyOf(kDriverFileName))}));
+    const std::string ini = JobHeader();
+    ASSERT_EQ(ini.rfind("INI=", 0), 0u) << ini;
+    EXPECT_EQ(ini.find("HLP="), std::string::npos);  // no help file name: nothing
+
+    const std::u16string help = u"QSVLC\"45\r\n.HLP";
+    ASSERT_EQ(SetPrinterDataW(ctx->printer, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(help.c_str())),
+                              static_cast<DWORD>((help.size() + 1) * 2)),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    const std::string text = JobHeader();
+    EXPECT_NE(text.find("\nHLP=QSVLC'45  .HLP\nDLL=QSVLC'45  .DLL\n"), std::string::npos) << text;
+}
+
+TEST_F(BuiltTemplateTest, PageFormResourceTexts) {
+    const SHORT key = KeyOf(kHFPageForm);
+    AddNode(key, 0, kTypePickOne, "PF=", "\n", ListValues({{731, "MODEL TEXT"}, {9, "OWN TEXT"}, {733, nullptr}}));
+    UseJobHeader(Group({Item(key)}));
+    ResourceTextRow* row = GrFindResourceTextRow(731);
+    ASSERT_NE(row, nullptr);
+    const std::u16string sent = u"ESCAPE \"TEXT\"";
+    std::memcpy(row->text, sent.c_str(), (sent.size() + 1) * 2);
+    // A row's key: the resource module's text (here none can be loaded), never the row's text.
+    CfgSetItemEncoded(ctx, kHFPageForm, 731);
+    EXPECT_EQ(JobHeader(), "PF=\n");
+    CfgSetItemEncoded(ctx, kHFPageForm, 9);  // no row: the entry's own text
+    EXPECT_EQ(JobHeader(), "PF=OWN TEXT\n");
+    CfgSetItemEncoded(ctx, kHFPageForm, 733);  // entry without text
+    EXPECT_EQ(JobHeader(), "");
+    GrResetResourceTextTable();
+}
+
+TEST_F(BuiltTemplateTest, StringSettings) {
+    const SHORT key = KeyOf(kDocumentName);
+    AddNode(key, 0, kTypeString, "D=", "\n", nullptr);
+    UseJobHeader(Group({Item(key)}));
+    SetText(ctx, kDocumentName, u"");
+    EXPECT_EQ(JobHeader(), "");
+    // A field filled to the end without terminator stops at the field's size.
+    const DWORD size = ItemSize(CfgFindItem(ctx, kDocumentName)->typeWord);
+    std::u16string full(size, u'x');
+    SetText(ctx, kDocumentName, full.c_str());
+    const std::string text = JobHeader();
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_LE(text.size() - 3, static_cast<size_t>(size));
+}
+
+}  // namespace
