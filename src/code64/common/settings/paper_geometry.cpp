@@ -21,6 +21,9 @@
 
 namespace {
 
+constexpr WORD kItemDstPaperLengthMM = 596;
+constexpr WORD kItemDstPaperWidthMM = 597;
+
 constexpr WORD kItemPaperSize = 8;
 constexpr WORD kItemDstResolutionW = 38;
 constexpr WORD kItemDstResolutionH = 39;
@@ -183,8 +186,12 @@ LONG CfgComputeSourceGeometryRotated(DWORD paperCode, WORD itemId, SettingsConte
 LONG CfgComputeOutputGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode, BOOL swap) {
     if (ctx == nullptr || devmode == nullptr) return 0;
     CfgDevmodeScope scope(ctx, devmode);
-    // To be completed with the output paper size query of the model: zdmDstPaperLengthMM (596)
-    // and zdmDstPaperWidthMM (597) from the output paper's size in 0.1 mm.
+    // The output paper's size in 0.1 mm, when the model knows it.
+    MdlSize outputSize{};
+    if (MdlGetOutputPaperSize(ctx, &outputSize)) {
+        Set(ctx, kItemDstPaperLengthMM, outputSize.length);
+        Set(ctx, kItemDstPaperWidthMM, outputSize.width);
+    }
     DWORD code = paperCode;
     if (CfgIsSameAsSourceSize(static_cast<LONG>(code))) {
         code = LeRead16(devmode + kDmPaperSize);
