@@ -12,6 +12,7 @@
 #include "host.h"
 #include "item_access.h"
 #include "machine_root.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -134,20 +135,12 @@ TEST(CodeMapsTest, MediaMapEndsWithTheCustomMediaRun) {
     EXPECT_EQ(rows[46], (std::pair<DWORD, DWORD>{520, 45}));
 }
 
-class CodeTablesContextTest : public MachineRootTest {
+class CodeTablesContextTest : public SettingsTest {
 protected:
     void SetUp() override {
-        MachineRootTest::SetUp();
-        StoInitLocks();
-        ctx = CfgCreateContextEx(nullptr, nullptr, nullptr, 4, 0, 0, nullptr);
+        SettingsTest::SetUp();
+        ctx = TablesContext();
         ASSERT_NE(ctx, nullptr);
-        ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-        ASSERT_NE(ctx->devmode, nullptr);
-    }
-    void TearDown() override {
-        CfgReleaseContext(ctx, 5);
-        StoTermLocks();
-        MachineRootTest::TearDown();
     }
     std::string Other() {
         const ItemDescriptor* d = CfgFindItem(ctx, 10274);

@@ -9,25 +9,18 @@
 #include "host.h"
 #include "item_access.h"
 #include "machine_root.h"
+#include "settings_fixture.h"
 
 namespace {
 
 // A tables-only context with a device-mode buffer of its own, so that items can be
 // read and written without a printer model.
-class ItemAccessTest : public MachineRootTest {
+class ItemAccessTest : public SettingsTest {
 protected:
     void SetUp() override {
-        MachineRootTest::SetUp();
-        StoInitLocks();
-        ctx = CfgCreateContextEx(nullptr, nullptr, nullptr, 4, 0, 0, nullptr);
+        SettingsTest::SetUp();
+        ctx = TablesContext();
         ASSERT_NE(ctx, nullptr);
-        ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-        ASSERT_NE(ctx->devmode, nullptr);
-    }
-    void TearDown() override {
-        CfgReleaseContext(ctx, 5);
-        StoTermLocks();
-        MachineRootTest::TearDown();
     }
     ItemDescriptor* Item(WORD id) {
         ItemDescriptor* d = CfgFindItem(ctx, id);

@@ -14,46 +14,14 @@
 #include "item_access.h"
 #include "language.h"
 #include "machine_root.h"
+#include "settings_fixture.h"
 #include "setting_rules.h"
 
 namespace {
 
-class RulesTest : public MachineRootTest {
+class RulesTest : public SettingsTest {
 protected:
-    void SetUp() override {
-        MachineRootTest::SetUp();
-        StoResetHostState();
-        StoInitLocks();
-    }
-    void TearDown() override {
-        for (SettingsContext* c : contexts) CfgReleaseContext(c, 5);
-        for (HANDLE h : handles) ClosePrinter(h);
-        StoTermLocks();
-        MachineRootTest::TearDown();
-    }
-    HANDLE AddPrinter(const std::u16string& name) {
-        PlatPrinterSpec spec;
-        spec.name = name;
-        spec.driver.name = u"QSVL Test Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"QSVLTEST.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr));
-        handles.push_back(h);
-        return h;
-    }
-    SettingsContext* Context(HANDLE printer = nullptr) {
-        SettingsContext* c = CfgCreateContextEx(printer, printer, nullptr, 4, 0, 0, nullptr);
-        EXPECT_NE(c, nullptr);
-        if (c == nullptr) return nullptr;
-        c->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-        contexts.push_back(c);
-        return c;
-    }
-    std::vector<SettingsContext*> contexts;
-    std::vector<HANDLE> handles;
+    SettingsContext* Context(HANDLE printer = nullptr) { return TablesContext(printer); }
 };
 
 TEST_F(RulesTest, RaiseChangeFlags) {

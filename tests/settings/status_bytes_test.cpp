@@ -13,51 +13,18 @@
 #include "item_access.h"
 #include "le_bytes.h"
 #include "machine_root.h"
+#include "settings_fixture.h"
 #include "status_bytes.h"
 
 namespace {
 
-class StatusBytesTest : public MachineRootTest {
+class StatusBytesTest : public SettingsTest {
 protected:
-    void SetUp() override {
-        MachineRootTest::SetUp();
-        StoResetHostState();
-        StoInitLocks();
-    }
-    void TearDown() override {
-        for (SettingsContext* c : contexts) CfgReleaseContext(c, 5);
-        for (HANDLE h : handles) ClosePrinter(h);
-        StoTermLocks();
-        StoResetHostState();
-        MachineRootTest::TearDown();
-    }
     HANDLE AddPrinter(const std::u16string& name, DWORD attributes, const std::u16string& server = u"") {
         const std::u16string full = server.empty() ? name : server + u"\\" + name;
-        PlatPrinterSpec spec;
-        spec.name = full;
-        spec.serverName = server;
-        spec.attributes = attributes;
-        spec.driver.name = u"QSVL Test Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"QSVLTEST.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(full.c_str()), &h, nullptr));
-        handles.push_back(h);
-        return h;
+        return SettingsTest::AddPrinter(full, server, u"QSVLTEST.PPD", attributes);
     }
-    // A tables-only context with a device-mode buffer of its own.
-    SettingsContext* Context(HANDLE printer) {
-        SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 4, 0, 0, nullptr);
-        EXPECT_NE(ctx, nullptr);
-        if (ctx == nullptr) return nullptr;
-        ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-        contexts.push_back(ctx);
-        return ctx;
-    }
-    std::vector<SettingsContext*> contexts;
-    std::vector<HANDLE> handles;
+    SettingsContext* Context(HANDLE printer) { return TablesContext(printer); }
 };
 
 TEST_F(StatusBytesTest, StatusBytesAreTheItemsTheyName) {

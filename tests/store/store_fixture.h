@@ -15,58 +15,30 @@
 #include "host.h"
 #include "item_access.h"
 #include "machine_root.h"
+#include "settings_fixture.h"
 
 struct PrinterValue {
     DWORD type = 0;
     std::vector<BYTE> bytes;
 };
 
-class StoreContextTest : public MachineRootTest {
+class StoreContextTest : public SettingsTest {
 protected:
     static constexpr WORD kTablesOnly = 4;
 
     void SetUp() override {
-        MachineRootTest::SetUp();
-        StoResetHostState();
-        StoInitLocks();
+        SettingsTest::SetUp();
         PlatSetTickCount(100000);
         printer = AddPrinter(u"Office A");
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
         ctx = NewContext(0);
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts) CfgDestroyContext(c);
-        CfgExpireContexts(TRUE);
-        for (HANDLE h : handles) ClosePrinter(h);
         PlatSetPrinterDataReadOnly(false);
-        StoTermLocks();
-        StoResetHostState();
-        MachineRootTest::TearDown();
-    }
-    HANDLE AddPrinter(const std::u16string& name, const std::u16string& server = u"") {
-        PlatPrinterSpec spec;
-        spec.name = name;
-        spec.serverName = server;
-        spec.driver.name = u"QSVL Test Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"QSVLTEST.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr));
-        handles.push_back(h);
-        return h;
+        SettingsTest::TearDown();
     }
     // A tables-only context of the given kind with its own device-mode buffer.
-    SettingsContext* NewContext(LONG kind, HANDLE on = nullptr) {
-        HANDLE h = on ? on : printer;
-        SettingsContext* c = CfgCreateContextEx(h, h, nullptr, kTablesOnly, kind, 0, nullptr);
-        EXPECT_NE(c, nullptr);
-        if (c == nullptr) return nullptr;
-        c->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-        contexts.push_back(c);
-        return c;
-    }
+    SettingsContext* NewContext(LONG kind, HANDLE on = nullptr) { return TablesContext(on ? on : printer, kind); }
 
     std::optional<PrinterValue> ReadValue(const std::u16string& name, HANDLE on = nullptr) {
         DWORD type = 0, needed = 0;
@@ -110,6 +82,4 @@ protected:
 
     HANDLE printer = nullptr;
     SettingsContext* ctx = nullptr;
-    std::vector<HANDLE> handles;
-    std::vector<SettingsContext*> contexts;
 };
