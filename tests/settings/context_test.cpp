@@ -13,44 +13,21 @@
 #include "host.h"
 #include "item_access.h"
 #include "machine_root.h"
+#include "settings_fixture.h"
 
 namespace {
 
 constexpr WORD kTablesOnly = 4;
 
-class ContextTest : public MachineRootTest {
+class ContextTest : public SettingsTest {
 protected:
     void SetUp() override {
-        MachineRootTest::SetUp();
-        StoResetHostState();
-        StoInitLocks();
+        SettingsTest::SetUp();
         PlatSetTickCount(100000);
         printerA = AddPrinter(u"Office A");
         printerB = AddPrinter(u"Office B");
     }
-    void TearDown() override {
-        CfgExpireContexts(TRUE);
-        for (HANDLE h : handles) ClosePrinter(h);
-        StoTermLocks();
-        MachineRootTest::TearDown();
-    }
-    HANDLE AddPrinter(const std::u16string& name) {
-        PlatPrinterSpec spec;
-        spec.name = name;
-        spec.driver.name = u"QSVL Test Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"QSVLTEST.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        spec.driver.helpFile = u"QXHLPfr.chm";
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        return Open(name);
-    }
-    HANDLE Open(const std::u16string& name) {
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr));
-        handles.push_back(h);
-        return h;
-    }
+    HANDLE Open(const std::u16string& name) { return OpenTestPrinter(name); }
     SettingsContext* Create(HANDLE printer, WORD flags, LONG kind, LONG subKind = 0) {
         return CfgCreateContextEx(printer, printer, nullptr, flags, kind, subKind, nullptr);
     }
@@ -59,7 +36,6 @@ protected:
 
     HANDLE printerA = nullptr;
     HANDLE printerB = nullptr;
-    std::vector<HANDLE> handles;
 };
 
 TEST_F(ContextTest, TablesOnlyContextHasTablesWorkRecordAndHooksButNoModel) {

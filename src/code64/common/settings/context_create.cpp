@@ -252,7 +252,7 @@ BOOL CfgSaveDefaultDevmode(SettingsContext* ctx) {
 
 BOOL CfgFreeDefaultDevmodeLists(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->work->defaultDevmode == nullptr) return FALSE;
-    for (WORD id : {kItemDeviceFont, kItemOptionFont, kItemFontTable}) {
+    for (WORD id : kFontListItems) {
         const DWORD ref = static_cast<DWORD>(CfgGetDefaultItemValue(ctx, id));
         if (ref != 0) CfgReleaseFontList(ref);
         CfgSetDefaultItemValue(ctx, id, 0);

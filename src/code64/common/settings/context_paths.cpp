@@ -13,25 +13,16 @@
 #include "ini_access.h"
 #include "item_access.h"
 #include "model_record.h"
+#include "store_text.h"
 
 namespace {
 
 constexpr WORD kItemLocaleId = 172;
 
-size_t Length(const WCHAR* s) { return s ? std::u16string_view(s).size() : 0; }
-
-// Copies text into a field of `capacity` characters, cutting it to fit.
-void CopyField(WCHAR* field, size_t capacity, const WCHAR* text) {
-    size_t i = 0;
-    if (text != nullptr)
-        for (; i + 1 < capacity && text[i] != 0; ++i) field[i] = text[i];
-    field[i] = 0;
-}
-
 // Appends text to a field of `capacity` characters; false (field unchanged) when it does not fit.
 bool Append(WCHAR* field, size_t capacity, const WCHAR* text) {
-    const size_t have = Length(field);
-    const size_t add = Length(text);
+    const size_t have = sto::Length(field);
+    const size_t add = sto::Length(text);
     if (have + add + 1 > capacity) return false;
     std::memcpy(field + have, text, add * sizeof(WCHAR));
     field[have + add] = 0;
@@ -44,11 +35,9 @@ const ModelRecord* RecordOf(const SettingsContext* ctx) {
 
 bool IsAbsolute(const WCHAR* path) { return path && path[0] != 0 && path[1] == u':'; }
 
-WCHAR Lower(WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c; }
-
 // Position of the two characters before the extension's dot of the file-name part, or -1.
 int LanguageLettersAt(const WCHAR* path) {
-    const size_t len = Length(path);
+    const size_t len = sto::Length(path);
     size_t nameStart = 0;
     for (size_t i = 0; i < len; ++i)
         if (path[i] == u'\\' || path[i] == u'/') nameStart = i + 1;
@@ -65,7 +54,7 @@ int LanguageLettersAt(const WCHAR* path) {
 // The display-language table's spelling of a two-letter code, compared without case.
 LPCWSTR FindLanguageCode(WCHAR a, WCHAR b) {
     for (const LanguageRow* row = CfgGetLanguageTable(); row->number != 0xFFFF; ++row)
-        if (row->code && Lower(row->code[0]) == Lower(a) && Lower(row->code[1]) == Lower(b)) return row->code;
+        if (row->code && sto::Lower(row->code[0]) == sto::Lower(a) && sto::Lower(row->code[1]) == sto::Lower(b)) return row->code;
     return nullptr;
 }
 
@@ -101,7 +90,7 @@ WCHAR* CfgGetPrinterNameCopy(HANDLE printer) {
     if (info == nullptr) return nullptr;
     WCHAR* copy = nullptr;
     if (info->pPrinterName != nullptr) {
-        const size_t len = Length(info->pPrinterName);
+        const size_t len = sto::Length(info->pPrinterName);
         copy = static_cast<WCHAR*>(CfgAlloc((len + 1) * sizeof(WCHAR)));
         if (copy) std::memcpy(copy, info->pPrinterName, len * sizeof(WCHAR));
     }
@@ -115,7 +104,7 @@ LPCWSTR CfgGetPrinterName(SettingsContext* ctx) {
     if (w->printerName[0] == 0) {
         auto* info = static_cast<PRINTER_INFO_2W*>(StoGetPrinterInfo(ctx->printer, 2));
         if (info != nullptr) {
-            CopyField(w->printerName, 261, info->pPrinterName);
+            sto::CopyCut(w->printerName, 261, info->pPrinterName);
             StoCachePrinterInfo(info, ctx);
             CfgFreeBuffer(info);
         }
@@ -129,18 +118,18 @@ LPCWSTR CfgGetDriverName(SettingsContext* ctx) {
     if (w->driverName[0] == 0) {
         auto* info = static_cast<PRINTER_INFO_2W*>(StoGetPrinterInfo(ctx->printer, 2));
         if (info != nullptr) {
-            CopyField(w->driverName, 32, info->pDriverName);
+            sto::CopyCut(w->driverName, 32, info->pDriverName);
             StoCachePrinterInfo(info, ctx);
             CfgFreeBuffer(info);
         }
     }
-    if (w->driverName[0] == 0) CopyField(w->driverName, 32, RecordOf(ctx)->fallbackDriverName);
+    if (w->driverName[0] == 0) sto::CopyCut(w->driverName, 32, RecordOf(ctx)->fallbackDriverName);
     return w->driverName;
 }
 
 LPCWSTR CfgCacheLanguageCode(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return nullptr;
-    CopyField(ctx->work->languageCode, 32, CfgGetLanguageCode(ctx));
+    sto::CopyCut(ctx->work->languageCode, 32, CfgGetLanguageCode(ctx));
     return ctx->work->languageCode;
 }
 
@@ -157,7 +146,7 @@ LPCWSTR CfgCacheHelpLanguageCode(SettingsContext* ctx) {
         if (at >= 0)
             if (LPCWSTR found = FindLanguageCode(help[at], help[at + 1])) code = found;
     }
-    CopyField(ctx->work->languageCode, 32, code);
+    sto::CopyCut(ctx->work->languageCode, 32, code);
     return ctx->work->languageCode;
 }
 
@@ -166,7 +155,7 @@ LPCWSTR CfgGetIniPath(SettingsContext* ctx) {
     WorkRecord* w = ctx->work;
     LPCWSTR name = RecordOf(ctx)->settingsIniName;
     if (IsAbsolute(name)) {
-        CopyField(w->iniPath, MAX_PATH, name);
+        sto::CopyCut(w->iniPath, MAX_PATH, name);
         return w->iniPath;
     }
     WCHAR folder[MAX_PATH] = {};
@@ -175,7 +164,7 @@ LPCWSTR CfgGetIniPath(SettingsContext* ctx) {
     if (!common) got = StoGetUserFolder(folder, MAX_PATH, ctx);
     if (common || got == 0) got = StoGetCommonFolder(folder, MAX_PATH, ctx);
     if (got > 0) {
-        CopyField(w->iniPath, MAX_PATH, folder);
+        sto::CopyCut(w->iniPath, MAX_PATH, folder);
         if (!Append(w->iniPath, MAX_PATH, u"\\") || !Append(w->iniPath, MAX_PATH, name)) w->iniPath[0] = 0;
     }
     return w->iniPath;
@@ -210,9 +199,9 @@ LPCWSTR CfgGetModelDataPath(SettingsContext* ctx) {
     WorkRecord* w = ctx->work;
     LPCWSTR name = RecordOf(ctx)->modelDataIniName;
     if (IsAbsolute(name)) {
-        CopyField(w->modelDataPath, MAX_PATH, name);
+        sto::CopyCut(w->modelDataPath, MAX_PATH, name);
     } else {
-        CopyField(w->modelDataPath, MAX_PATH, CfgGetDriverDir(ctx));
+        sto::CopyCut(w->modelDataPath, MAX_PATH, CfgGetDriverDir(ctx));
         if (!Append(w->modelDataPath, MAX_PATH, name)) w->modelDataPath[0] = 0;
     }
     return w->modelDataPath;
@@ -229,7 +218,7 @@ LPCWSTR CfgGetLocalizedFilePath(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return nullptr;
     WCHAR* path = ctx->work->driverDir;
     CfgGetDriverDir(ctx);
-    const size_t dirLength = Length(path);
+    const size_t dirLength = sto::Length(path);
     LPCWSTR name = MdlGetResourceLibraryName(ctx->modelImage);
     if (name == nullptr || !Append(path, MAX_PATH, name)) return path;
     const int at = LanguageLettersAt(path);
@@ -245,17 +234,17 @@ LPCWSTR CfgGetLocalizedFilePath(SettingsContext* ctx) {
 
 BOOL CfgIsJapaneseResource(SettingsContext* ctx) {
     const WCHAR* path = CfgGetLocalizedFilePath(ctx);
-    const size_t len = Length(path);
+    const size_t len = sto::Length(path);
     // "...jp.dll": the two letters right before a three-letter extension.
     if (len < 6 || path[len - 4] != u'.') return FALSE;
-    return (Lower(path[len - 6]) == u'j' && Lower(path[len - 5]) == u'p') ? TRUE : FALSE;
+    return (sto::Lower(path[len - 6]) == u'j' && sto::Lower(path[len - 5]) == u'p') ? TRUE : FALSE;
 }
 
 LPCWSTR CfgReadModelName(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return nullptr;
     WorkRecord* w = ctx->work;
     WCHAR path[MAX_PATH];
-    CopyField(path, MAX_PATH, CfgGetModelDataPath(ctx));
+    sto::CopyCut(path, MAX_PATH, CfgGetModelDataPath(ctx));
     StoReadIniString(u"Models", CfgGetDriverName(ctx), u"", w->modelName, 33, path);
     return w->modelName[0] ? w->modelName : nullptr;
 }

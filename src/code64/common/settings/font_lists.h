@@ -22,4 +22,6 @@ constexpr WORD kItemDeviceFont = 10007;
 constexpr WORD kItemOptionFontNum = 10008;
 constexpr WORD kItemOptionFont = 10009;
 constexpr SIZE_T kFontTableEntrySize = 128;
+// The three list references of a device mode, in the order they are freed.
+constexpr WORD kFontListItems[3] = {kItemDeviceFont, kItemOptionFont, kItemFontTable};
 constexpr SIZE_T kDeviceFontEntrySize = 68;

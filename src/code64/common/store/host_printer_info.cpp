@@ -1,6 +1,7 @@
 // Printer and driver information from the spooler, and what the context remembers of it.
 #include "context.h"
 #include "host.h"
+#include "store_text.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ BOOL CallDriver(HANDLE h, DWORD level, BYTE* buf, DWORD size, DWORD* needed) {
     return GetPrinterDriverW(h, nullptr, level, buf, size, needed);
 }
 
-// Copies a name into a WorkRecord field of `capacity` characters, cutting it to fit.
-void CopyName(WCHAR* field, size_t capacity, LPCWSTR name) {
-    size_t i = 0;
-    if (name != nullptr)
-        for (; i + 1 < capacity && name[i] != 0; ++i) field[i] = name[i];
-    field[i] = 0;
-}
 
 }  // namespace
 
@@ -44,8 +38,8 @@ void StoCachePrinterInfo(const PRINTER_INFO_2W* info, SettingsContext* ctx) {
     if (info == nullptr || ctx == nullptr || ctx->work == nullptr) return;
     WorkRecord* w = ctx->work;
     if (w->connectionKind == 0) w->connectionKind = (info->pServerName && info->pServerName[0]) ? 1 : 2;
-    if (w->printerName[0] == 0) CopyName(w->printerName, 261, info->pPrinterName);
-    if (w->driverName[0] == 0) CopyName(w->driverName, 32, info->pDriverName);
+    if (w->printerName[0] == 0) sto::CopyCut(w->printerName, 261, info->pPrinterName);
+    if (w->driverName[0] == 0) sto::CopyCut(w->driverName, 32, info->pDriverName);
     if (!w->printerInfoTaken) {
         w->printerAttributes = info->Attributes;
         w->printerInfoTaken = 1;

@@ -364,7 +364,7 @@ BOOL StoRestoreDeviceQueryState(SettingsContext* ctx) {
 
 void StoFreeFontBuffers(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
-    for (WORD id : {kItemDeviceFont, kItemOptionFont, kItemFontTable}) {
+    for (WORD id : kFontListItems) {
         ItemDescriptor* d = CfgFindItem(ctx, id);
         if (d == nullptr) continue;
         const DWORD ref = static_cast<DWORD>(CfgReadItemRaw(ctx, d));

@@ -33,6 +33,15 @@ inline bool StartsWithNoCase(const WCHAR* text, const WCHAR* prefix) {
     return true;
 }
 
+// Copies text into a field of `capacity` characters, cutting it to fit; none gives "".
+inline void CopyCut(WCHAR* field, size_t capacity, const WCHAR* text) {
+    if (field == nullptr || capacity == 0) return;
+    size_t i = 0;
+    if (text != nullptr)
+        for (; i + 1 < capacity && text[i] != 0; ++i) field[i] = text[i];
+    field[i] = 0;
+}
+
 // Writes the concatenation of the parts into buffer (size characters with the
 // terminator); false, with an empty buffer, when it does not fit.
 inline bool Join(WCHAR* buffer, size_t size, const WCHAR* a, const WCHAR* b = nullptr, const WCHAR* c = nullptr) {
