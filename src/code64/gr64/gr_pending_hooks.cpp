@@ -1,5 +1,5 @@
-// Least forms of the hooks whose work belongs to later areas of the driver (surfaces and
-// banding, document and page flow, drawing, text, brushes, colour transforms).
+// Least forms of the hooks whose work belongs to later areas of the driver (drawing, text,
+// brushes, colour transforms).
 // Each validates its device record first, as every hook does, then answers as a call the
 // driver does not support yet: the drawing hooks follow the common head (no output
 // wanted: success; a failed write: failure) and otherwise fail with ERROR_NOT_SUPPORTED.
@@ -39,12 +39,6 @@ BOOL PendingDrawing(const SURFOBJ* pso) {
     return NotYet();
 }
 
-// A page or document hook not yet supported.
-BOOL PendingFlow(const SURFOBJ* pso) {
-    if (GrPdevFromSurface(pso) == nullptr) return FALSE;
-    return NotYet();
-}
-
 constexpr ULONG kGlyphModeBits = 1;     // FO_GLYPHBITS
 constexpr ULONG kDitherHalftone = 2;    // DCR_HALFTONE
 constexpr ULONG kFontTreeKernPairs = 2; // QFT_KERNPAIRS
@@ -58,28 +52,6 @@ constexpr LONG kFontDataError = static_cast<LONG>(0xFFFFFFFF);  // FD_ERROR
 const WORD kEmptyKerningPairs[3] = {0, 0, 0};
 
 }  // namespace
-
-// To be completed with surfaces and banding.
-extern "C" HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
-    if (GrPdevFromHandle(dhpdev) == nullptr) return nullptr;
-    NotYet();
-    return nullptr;
-}
-
-// To be completed with surfaces and banding. An invalid record is ignored without an error.
-extern "C" void APIENTRY DrvDisableSurface(DHPDEV /*dhpdev*/) {}
-
-// To be completed with the document and page flow.
-extern "C" BOOL APIENTRY DrvStartPage(SURFOBJ* pso) { return PendingFlow(pso); }
-extern "C" BOOL APIENTRY DrvSendPage(SURFOBJ* pso) { return PendingFlow(pso); }
-extern "C" BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR /*pwszDocName*/, DWORD /*dwJobId*/) {
-    return PendingFlow(pso);
-}
-extern "C" BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG /*fl*/) { return PendingFlow(pso); }
-
-// To be completed with surfaces and banding.
-extern "C" BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* /*pptl*/) { return PendingFlow(pso); }
-extern "C" BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* /*pptl*/) { return PendingFlow(pso); }
 
 // To be completed with bit-block transfers and raster images.
 extern "C" BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,

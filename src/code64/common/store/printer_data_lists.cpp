@@ -69,14 +69,6 @@ BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* /*ctx*/) {
                                                                                                           : FALSE;
 }
 
-// To be completed with the plug-in lists.
-BOOL StoIsIdentPluginAssigned(SettingsContext* /*ctx*/) { return FALSE; }
-BOOL StoGetIdentPluginPath(SettingsContext* /*ctx*/, char* out) {
-    if (out != nullptr) out[0] = '\0';
-    return FALSE;
-}
-void StoQueryUiControlPlugins(SettingsContext* /*ctx*/) {}
-
 // To be completed with the PJL option values of zdmSortType: until then the model's
 // enabled values of the setting decide.
 BOOL CfgModelOffersSort(SettingsContext* ctx) {

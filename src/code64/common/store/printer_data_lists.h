@@ -4,6 +4,8 @@
 // store and the folders need are here.
 #pragma once
 
+#include "plugin_lists.h"
+
 #include "cfg_context.h"
 
 // 1 folder found (written to buffer when given and it fits), 0 none, -1 out of memory.
@@ -23,11 +25,6 @@ BOOL StoLoadLockValues(HANDLE printer, SettingsContext* ctx);
 // 1 when the companion program of the kind (2 job binder, 8 preview) is installed.
 BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* ctx);
 
-// Plug-in lists of the printer.
-BOOL StoIsIdentPluginAssigned(SettingsContext* ctx);
-// out, when given, holds at least 510 bytes.
-BOOL StoGetIdentPluginPath(SettingsContext* ctx, char* out);
-void StoQueryUiControlPlugins(SettingsContext* ctx);
 
 // 1 when the model's value list of zdmSortType (119) offers sorting: more than one
 // value, or one non-zero value. To be completed with the PJL option values.

@@ -316,6 +316,30 @@ static_assert(offsetof(DEVINFO, flGraphicsCaps2) == 304);
 
 #define DDI_ERROR 0xFFFFFFFF
 
+// SURFOBJ::iType.
+#define STYPE_BITMAP 0
+#define STYPE_DEVICE 1
+#define STYPE_DEVBITMAP 3
+
+// Flags of EngCreateBitmap and SURFOBJ::fjBitmap.
+#define BMF_TOPDOWN 0x0001
+#define BMF_NOZEROINIT 0x0002
+#define BMF_DONTCACHE 0x0004
+#define BMF_USERMEM 0x0008
+
+// Drawing calls a driver hooks on its surface (EngAssociateSurface).
+#define HOOK_BITBLT 0x00000001
+#define HOOK_STRETCHBLT 0x00000002
+#define HOOK_PLGBLT 0x00000004
+#define HOOK_TEXTOUT 0x00000008
+#define HOOK_PAINT 0x00000010
+#define HOOK_STROKEPATH 0x00000020
+#define HOOK_FILLPATH 0x00000040
+#define HOOK_STROKEANDFILLPATH 0x00000080
+#define HOOK_LINETO 0x00000100
+#define HOOK_COPYBITS 0x00000400
+#define HOOK_STRETCHBLTROP 0x00002000
+
 // ---- Engine services -----------------------------------------------------------------
 
 extern "C" {
@@ -328,5 +352,35 @@ HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors,
 BOOL APIENTRY EngDeletePalette(HPALETTE hpal);
 // The OEM and ANSI code pages of the machine; either pointer may be null.
 void APIENTRY EngGetCurrentCodePage(PUSHORT OemCodePage, PUSHORT AnsiCodePage);
+
+// Surfaces. A bitmap of sizl in iFormat whose rows are lWidth bytes apart (0: the format's
+// row size rounded up to 4 bytes); with pvBits the caller's memory is used, otherwise the
+// engine allocates the bits (zero-filled unless BMF_NOZEROINIT). BMF_TOPDOWN puts row 0 at
+// pvBits, otherwise row 0 is the last row in memory and lDelta is negative.
+HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits);
+// A surface the driver draws itself; dhsurf is the driver's handle for it.
+HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat);
+// Ties a surface to a device and records the drawing calls the driver hooks on it.
+BOOL APIENTRY EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks);
+// Marks a bitmap as the band bitmap of a banding driver.
+BOOL APIENTRY EngMarkBandingSurface(HSURF hsurf);
+BOOL APIENTRY EngDeleteSurface(HSURF hsurf);
+// The SURFOBJ of a surface, locked until EngUnlockSurface; null for a handle that is not one.
+SURFOBJ* APIENTRY EngLockSurface(HSURF hsurf);
+void APIENTRY EngUnlockSurface(SURFOBJ* pso);
+// Fills a rectangle of a bitmap surface (the whole surface without one) with a colour index
+// of its format.
+BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor);
+// Copies between bitmap surfaces, converting the format when they differ.
+BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                          POINTL* pptlSrc);
+
+// Text conversion with the machine's ANSI code page. BytesIn... counts input bytes (two per
+// UTF-16 unit); at most MaxBytes... bytes are written and *BytesIn... (when given) gets the
+// number written.
+void APIENTRY EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
+                                     PULONG BytesInMultiByteString, PWSTR UnicodeString, ULONG BytesInUnicodeString);
+void APIENTRY EngMultiByteToUnicodeN(PWSTR UnicodeString, ULONG MaxBytesInUnicodeString,
+                                     PULONG BytesInUnicodeString, PCHAR MultiByteString, ULONG BytesInMultiByteString);
 
 }  // extern "C"

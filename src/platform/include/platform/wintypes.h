@@ -15,6 +15,7 @@ using ULONG = std::uint32_t;
 using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using CHAR = char;
+using PCHAR = char*;
 using UCHAR = std::uint8_t;
 using BOOL = std::int32_t;
 using BOOLEAN = std::uint8_t;
