@@ -83,6 +83,7 @@ void ResetPathState();
 void ResetEnvironment();
 void ResetClock();
 void ResetSpoolerState();
+void ResetSpoolerJobs();  // spooler_jobs.cpp: forgets every job
 void UpdateUserEnvironment();  // after the user or computer name changed
 
 // ---- Paths (paths.cpp) ------------------------------------------------------------------

@@ -113,7 +113,8 @@ bool DevModeOf(const DEVMODEW* devMode, std::vector<BYTE>& stored) {
 
 }  // namespace
 
-void ResetSpoolerState() {}  // the spooler keeps nothing in memory
+// The spooler keeps only its jobs in memory.
+void ResetSpoolerState() { ResetSpoolerJobs(); }
 
 }  // namespace plat
 

@@ -446,7 +446,9 @@ TEST_F(GrDriverTest, ResetCarriesAnOpenDocumentOnly) {
     ASSERT_NE(n.docName, nullptr);
     EXPECT_NE(n.docName, o.docName);
     EXPECT_STREQ(n.docName, "Report");
-    EXPECT_EQ(n.glyphGeneration, 9);
+    // The old cache is cleared first (its generation advances), then the new record continues from it.
+    EXPECT_EQ(n.glyphGeneration, 10);
+    EXPECT_EQ(o.glyphGeneration, 10);
     EXPECT_EQ(n.colorTransform, o.colorTransform);
 }
 
@@ -475,14 +477,18 @@ TEST_F(GrDriverTest, ResetSendsWhatTheOldRecordBufferedAndHandsOverTheOutput) {
     ASSERT_NE(record, nullptr);
     std::memset(record, 0x5A, 8);
 
+    const std::uint64_t handle = o.stream.handle;
     ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(&o), reinterpret_cast<DHPDEV>(&n)));
     ASSERT_EQ(sent.size(), 16u);  // one page-command block: header and the record
     EXPECT_EQ(sent[0], 0xF5);
     EXPECT_EQ(sent[15], 0x5A);
     EXPECT_EQ(o.stream.buffered, 0u);
     EXPECT_EQ(n.stream.write, &MemorySink);
-    EXPECT_EQ(n.stream.handle, o.stream.handle);
+    EXPECT_EQ(n.stream.handle, handle);
     EXPECT_EQ(n.stream.buffered, 0u);
+    // The binding moved: the old record no longer owns the output.
+    EXPECT_EQ(o.stream.write, nullptr);
+    EXPECT_EQ(o.stream.handle, 0u);
 
     // A flush that fails makes the reset fail and marks the old record.
     GrBindStreamOutput(&o.stream, nullptr, 0, MemorySink);

@@ -14,3 +14,5 @@ int RunPrinter(const Args& args);
 int RunSettings(const Args& args);
 int RunDump(const Args& args);
 int RunDevmode(const Args& args);
+int RunPrint(const Args& args);
+int RunPrint(const Args& args);

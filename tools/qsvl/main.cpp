@@ -23,6 +23,10 @@ void Usage() {
         "                        change settings as an application's device mode would, and store them\n"
         "  devmode NAME --out FILE   write the printer's device mode\n"
         "  devmode --check FILE  check a device-mode file and say what is wrong with it\n"
+        "  print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]\n"
+        "                        print a job of N pages through the graphics driver and write the job file\n"
+        "  print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]\n"
+        "                        print a job of N pages through the graphics driver and write the job file\n"
         "  dump FILE             decode a job stream: blocks, PJL lines and page commands\n",
         stderr);
 }
@@ -41,6 +45,8 @@ int main(int argc, char** argv) {
     if (command == "settings") return RunSettings(args);
     if (command == "dump") return RunDump(args);
     if (command == "devmode") return RunDevmode(args);
+    if (command == "print") return RunPrint(args);
+    if (command == "print") return RunPrint(args);
     if (command == "model" && !args.empty()) {
         const Args rest(args.begin() + 1, args.end());
         if (args[0] == "compile") return RunModelCompile(rest);

@@ -57,6 +57,20 @@ bool CopyInto(const fs::path& source, const std::u16string& windowsPath) {
     return ok;
 }
 
+// The driver's libraries in the driver directory: the module map says which shared library
+// each name loads; the file in the directory marks the library as installed there, so that a
+// load by full path (as the graphics driver loads its output library) finds it.
+bool InstallModule(const char16_t* dllName, const char* sharedLibrary) {
+    HANDLE file = CreateFileW((std::u16string(kDriverDir) + dllName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    static const char kNote[] = "installed library; loaded through the machine root's module map\n";
+    DWORD written = 0;
+    const bool ok = WriteFile(file, kNote, sizeof kNote - 1, &written, nullptr) != FALSE;
+    CloseHandle(file);
+    return ok && PlatRegisterModule(dllName, sharedLibrary);
+}
+
 }  // namespace
 
 int RunPrinter(const Args& args) {
@@ -82,6 +96,10 @@ int RunPrinter(const Args& args) {
     }
     for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
         if (fs::is_regular_file(model.parent_path() / ini)) CopyInto(model.parent_path() / ini, kDriverDir + FromUtf8(ini));
+    if (!InstallModule(u"qsvlgr.dll", QSVL_QSVLGR_PATH) || !InstallModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH)) {
+        std::fprintf(stderr, "qsvl printer add: cannot install the driver's libraries (%s)\n", PlatLastModuleError().c_str());
+        return 1;
+    }
     // The common settings folder the set-up creates for the printers' settings INI.
     CreateDirectoryW(u"C:\\_qsvl", nullptr);
     PlatPrinterSpec spec;

@@ -1,18 +1,45 @@
-// Drawing state touched by the page flow and the band loop. (Being written.)
+// The raster-operation cache, the glyph cache's clearing and the per-page reset of the
+// drawing state caches.
 #include "drawing_state.h"
 
+#include "page_commands.h"
 #include "printer_device.h"
 
-BOOL GrSetRop(PrinterDevice*, DWORD) { return TRUE; }
-void* GrCreateClipCache(PrinterDevice*) { return nullptr; }
-void GrResetClipCache(void*) {}
-void* GrFreeClipCache(PrinterDevice*, void*) { return nullptr; }
-LONG_PTR GrSelectClip(PrinterDevice*, CLIPOBJ*) { return 0; }
-BOOL GrCopyImage(PrinterDevice*, XLATEOBJ*, SURFOBJ*, POINTL*, RECTL*) { return TRUE; }
-BOOL GrClearGlyphCache(PrinterDevice* pdev) {
-    if (pdev != nullptr) ++pdev->glyphGeneration;
+BOOL GrSetRop(PrinterDevice* pdev, DWORD rop) {
+    if (!GrIsValidPdev(pdev)) return FALSE;
+    PdevStateCaches& caches = pdev->stateCaches;
+    const auto value = static_cast<BYTE>(rop);
+    // Only the low byte counts: 0x1CC after 0xCC sends nothing.
+    if (caches.ropValid != 0 && caches.ropValue == value) return TRUE;
+    if (GrEncodeRop(&pdev->stream, value) == nullptr) return FALSE;
+    caches.ropValue = value;
+    caches.ropValid = 1;
     return TRUE;
 }
+
+BOOL GrClearGlyphCache(PrinterDevice* pdev) {
+    if (!GrIsValidPdev(pdev)) return TRUE;
+    for (void*& head : pdev->glyphCache) {
+        auto* entry = static_cast<GrGlyphEntry*>(head);
+        while (entry != nullptr) {
+            GrGlyphEntry* next = entry->next;
+            GrPoolFree(pdev->pool, entry);
+            entry = next;
+        }
+        head = nullptr;
+    }
+    pdev->glyphGeneration = static_cast<WORD>(pdev->glyphGeneration + 1);
+    return TRUE;
+}
+
 void GrResetPageStateCaches(PrinterDevice* pdev) {
-    if (pdev != nullptr) pdev->stateCaches = PdevStateCaches{};
+    if (!GrIsValidPdev(pdev)) return;
+    PdevStateCaches& caches = pdev->stateCaches;
+    caches.lineValid = 0;
+    caches.ropValid = 0;
+    caches.modeValid = 0;
+    caches.patternValid = 0;
+    caches.colorValid = 0;
+    caches.fontValid = 0;
+    GrResetClipCache(pdev->clipCache);
 }

@@ -8,11 +8,16 @@
 #include "context.h"
 #include "devmode_merge.h"
 #include "device_caps.h"
+#include "doc_flow.h"
+#include "drawing_state.h"
 #include "gr_entry.h"
 #include "gr_settings.h"
 #include "item_access.h"
 #include "model_record.h"
 #include "node_queries.h"
+#include "paper_sets.h"
+#include "plugin_lists.h"
+#include "surfaces.h"
 
 // ---------------------------------------------------------------------------
 // MemoryPool
@@ -159,6 +164,45 @@ constexpr LONG kTenthMmPerInch = 254;
 
 ULONG_PTR Item(const PrinterDevice* pdev, WORD id) { return CfgGetItemValue(pdev->settings, id); }
 
+constexpr char kFilterCategory[] = "iQSVLFilter";
+
+// The filter plug-ins installed for the driver directory: the list is kept in the record,
+// filter mode set when there is one, ForceRAW when any of them asks for it.
+void SnapshotFilterPlugins(PrinterDevice* pdev) {
+    pdev->filterMode = 0;
+    pdev->forceRaw = 0;
+    pdev->pluginList = nullptr;
+    WCHAR directory[kGrDriverDirChars + 1] = {};
+    if (!GrGetDriverDirectory(pdev, pdev->printer, directory, FALSE)) return;
+    int chars = 0;
+    while (chars < static_cast<int>(kGrDriverDirChars) && directory[chars] != 0) ++chars;
+    // The list wants the directory without its trailing backslash.
+    while (chars > 0 && directory[chars - 1] == u'\\') --chars;
+    if (chars == 0) return;
+    // The 8-bit text never has more bytes than the UTF-16 text it comes from.
+    char ansi[2 * kGrDriverDirChars + 1] = {};
+    const int bytes = GrUnicodeToAnsi(ansi, directory, chars * static_cast<int>(sizeof(WCHAR)), 0x80);
+    if (bytes <= 0 || bytes > 2 * static_cast<int>(kGrDriverDirChars)) return;
+    ansi[bytes] = '\0';
+    PluginList* list = StoLoadPluginList(kFilterCategory, ansi);
+    if (list == nullptr) return;
+    pdev->pluginList = list;
+    pdev->filterMode = 1;
+    for (DWORD i = 0; i < list->count; ++i)
+        if (list->records[i] != nullptr && list->records[i]->forceRaw != 0) {
+            pdev->forceRaw = 1;
+            break;
+        }
+}
+
+// The plug-in list and the filter chain's names (both outside the pool).
+void FreePluginLists(PrinterDevice* pdev) {
+    StoFreePluginList(static_cast<PluginList*>(pdev->pluginList));
+    pdev->pluginList = nullptr;
+    GrFreeFilterNames(static_cast<GrFilterNameList*>(pdev->filterNames));
+    pdev->filterNames = nullptr;
+}
+
 }  // namespace
 
 void GrReadPaperGeometry(PrinterDevice* pdev) {
@@ -231,11 +275,7 @@ void GrSnapshotSettings(PrinterDevice* pdev) {
     pdev->directImage =
         (outputLarger || nupPoster || enlarged || pdev->method7 != 0 || pdev->printMethod == 5) ? 0u : 1u;
 
-    // Filter plug-ins: to be completed with the plug-in lists of the settings store and the
-    // driver directory of the surfaces; until then no filter chain is bound.
-    pdev->filterMode = 0;
-    pdev->forceRaw = 0;
-    pdev->pluginList = nullptr;
+    SnapshotFilterPlugins(pdev);
 
     pdev->outputLibraryName =
         pdev->settings->modelRecord != nullptr ? pdev->settings->modelRecord->outputLibraryName : nullptr;
@@ -255,6 +295,8 @@ void ReleaseRecord(PrinterDevice* pdev) {
         pdev->devmodeCopy = nullptr;
     }
     pdev->module = nullptr;
+    // Lists taken by the snapshot live outside the pool.
+    FreePluginLists(pdev);
     if (pdev->settings != nullptr) {
         CfgDestroyContext(pdev->settings);
         pdev->settings = nullptr;
@@ -316,25 +358,28 @@ PrinterDevice* GrCreatePrinterDevice(const DEVMODEW* devmode, ULONG patternCount
         ReleaseRecord(pdev);
         return nullptr;
     }
-    // 6. No device fonts, no pattern surfaces; the clip cache is to be completed with the
-    // clipping records.
+    // 6. No device fonts, no pattern surfaces, a fresh clip cache.
     pdev->deviceFonts = nullptr;
     if (devInfo != nullptr && devInfoSize >= offsetof(DEVINFO, cFonts) + sizeof(ULONG)) devInfo->cFonts = 0;
     if (patterns != nullptr)
         for (ULONG i = 0; i < patternCount; ++i) patterns[i] = nullptr;
-    pdev->clipCache = nullptr;
+    pdev->clipCache = GrCreateClipCache(pdev);
     pdev->osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
     GetVersionExW(&pdev->osVersion);
     return pdev;
 }
 
 void GrDestroyPrinterDevice(PrinterDevice* pdev) {
+    // A document the engine never ended still owns its output: end it and free the module.
+    if (pdev->stream.outputModule != nullptr) GrCloseOutput(pdev);
+    pdev->clipCache = GrFreeClipCache(pdev, pdev->clipCache);
     if (pdev->palette != nullptr) {
         EngDeletePalette(pdev->palette);
         pdev->palette = nullptr;
     }
-    // Chunks the stream still holds go back to the pool; nothing is sent. The clip cache, the
-    // device-font data and the plug-in lists are to be completed with their areas.
+    // Chunks the stream still holds go back to the pool; nothing is sent. The device-font
+    // data is to be completed with its area.
+    FreePluginLists(pdev);
     GrDiscardStream(&pdev->stream);
     if (pdev->docName != nullptr) {
         GrPoolFree(pdev->pool, pdev->docName);
@@ -359,6 +404,12 @@ BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev) {
     newPdev->filterInterface = oldPdev->filterInterface;
     newPdev->filterGetInterface = oldPdev->filterGetInterface;
     newPdev->filterDisposeInterface = oldPdev->filterDisposeInterface;
+    // The binding moves: the old record no longer owns the output, so disabling it later
+    // cannot close the document the new record continues.
+    GrBindStreamOutput(&oldPdev->stream, nullptr, 0, nullptr);
+    oldPdev->filterInterface = nullptr;
+    oldPdev->filterGetInterface = nullptr;
+    oldPdev->filterDisposeInterface = nullptr;
     if (oldPdev->docName != nullptr && oldPdev->docNameLength > 0) {
         const auto n = static_cast<SIZE_T>(oldPdev->docNameLength);
         auto* copy = static_cast<char*>(GrPoolAlloc(newPdev->pool, n));
@@ -370,9 +421,17 @@ BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev) {
     }
     newPdev->colorTransform = oldPdev->colorTransform;
     newPdev->colorProfile = oldPdev->colorProfile;
-    // The copy of user settings into a banded record, the glyph-cache clearing and the
-    // device-mode merge of a take-over are to be completed with their Parts.
+    // A banded record takes the job's user settings (user code, names, passwords) from the
+    // old context.
+    if (newPdev->banding != 0) GrCopyUserSettings(newPdev->settings, oldPdev->settings);
+    GrClearGlyphCache(oldPdev);
     newPdev->glyphGeneration = oldPdev->glyphGeneration;
+    // A take-over job keeps what the document started with, apart from the fields the new
+    // device mode may change mid-document.
     newPdev->takeOver = oldPdev->takeOver;
+    if (newPdev->takeOver != 0 && GrMergeResetDevmode(oldPdev->devmodeCopy, newPdev->devmodeCopy)) {
+        newPdev->rawMode = oldPdev->rawMode;
+        newPdev->printMethod = oldPdev->printMethod;
+    }
     return TRUE;
 }

@@ -34,7 +34,7 @@ void* GrPoolAlloc(MemoryPool* pool, SIZE_T n);
 void GrPoolFree(MemoryPool* pool, void* p);
 
 // Per-page drawing state caches, each opening with its 16-bit valid flag. To be completed
-// with the line, raster-operation, pattern, colour and font-selection states.
+// with the line, pattern, colour and font-selection states.
 struct PdevStateCaches {
     SHORT lineValid;
     SHORT ropValid;
@@ -42,6 +42,7 @@ struct PdevStateCaches {
     SHORT patternValid;
     SHORT colorValid;
     SHORT fontValid;
+    BYTE ropValue;  // low byte of the last raster operation sent (before 0xF0 becomes 0xCC)
 };
 
 struct PrinterDevice {

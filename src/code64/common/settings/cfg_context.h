@@ -117,6 +117,11 @@ struct WorkRecord {
     BYTE savedColorMatching[4];      // zdmColorMatchingMode, wdmColorMatchingText/Line/Image
     DWORD applyFlags;                // flags of the latest CfgApplyDevmode
     LONG lastError;                  // reason left by the latest settings-file operation
+    // The graphics driver's two paper save sets: {saved mark, zdmOutPaperSize,
+    // zdmFuncSelectScale, zdmScaleType}; set 1 for the standard-size fit, set 2 for the
+    // listed-paper fit.
+    DWORD paperSet1[4];
+    DWORD paperSet2[4];
 };
 
 // The context itself: fifteen pointer-size fields.

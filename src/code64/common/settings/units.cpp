@@ -40,6 +40,25 @@ constexpr LONG kEventStandardFitPaper = 54;
 // Papers fitted to the smaller standard sizes, 1027, papers fitted to the larger ones,
 // then 0. The compiled-in list is empty.
 constexpr DWORD kFittedPapers[] = {1027, 0};
+constexpr DWORD kFittedPapersSeparator = 1027;
+
+// The list in force: the compiled-in one unless a test put its own in place.
+const DWORD* g_fittedPapers = kFittedPapers;
+
+// Whether paper is listed for the fit target: the part before the separator holds the
+// papers fitted to the smaller targets (Letter, A4), the part after it the others.
+bool IsListedForTarget(DWORD target, DWORD paper) {
+    const bool small = target == kPaperLetter || target == kPaperA4;
+    bool inSmallPart = true;
+    for (const DWORD* p = g_fittedPapers; *p != 0; ++p) {
+        if (*p == kFittedPapersSeparator) {
+            inSmallPart = false;
+            continue;
+        }
+        if (inSmallPart == small && *p == paper) return true;
+    }
+    return false;
+}
 
 DWORD Saturate(uint64_t v) { return v > kMax32 ? 0xFFFFFFFFu : static_cast<DWORD>(v); }
 
@@ -209,18 +228,15 @@ BOOL CfgNeedsStandardSizeFit(SettingsContext* ctx) {
     const DWORD target = CfgGetStandardFitPaper(ctx);
     const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
     if (target == paper) return FALSE;
-    // The list part for the target: before the separator for the smaller papers.
-    const bool small = target == kPaperLetter || target == kPaperA4;
-    bool inSmallPart = true;
-    for (const DWORD* p = kFittedPapers; *p != 0; ++p) {
-        if (*p == 1027) {
-            inSmallPart = false;
-            continue;
-        }
-        if (inSmallPart == small && *p == paper) return TRUE;
-    }
-    return FALSE;
+    return IsListedForTarget(target, paper) ? TRUE : FALSE;
 }
+
+BOOL CfgIsStandardFitSource(SettingsContext* ctx, DWORD paperCode) {
+    if (ctx == nullptr) return FALSE;
+    return IsListedForTarget(CfgGetStandardFitPaper(ctx), paperCode) ? TRUE : FALSE;
+}
+
+void CfgSetFittedPaperListForTest(const DWORD* list) { g_fittedPapers = list != nullptr ? list : kFittedPapers; }
 
 DWORD CfgGetOutputPaperSize(SettingsContext* ctx) {
     const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, kItemOutPaperSize));

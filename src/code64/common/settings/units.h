@@ -60,6 +60,12 @@ BOOL CfgIsInchRegion(const SettingsContext* ctx);
 DWORD CfgGetStandardFitPaper(SettingsContext* ctx);
 BOOL CfgNeedsStandardSizeFit(SettingsContext* ctx);
 DWORD CfgGetOutputPaperSize(SettingsContext* ctx);
+// 1 when paperCode is listed for fitting to the current standard fit paper.
+BOOL CfgIsStandardFitSource(SettingsContext* ctx, DWORD paperCode);
+// Test seam: puts a fitted-paper list in place of the compiled-in (empty) one, in the same
+// form (papers for the smaller targets, 1027, papers for the larger ones, 0); null puts the
+// compiled-in list back. The list must outlive its use; not for concurrent callers.
+void CfgSetFittedPaperListForTest(const DWORD* list);
 
 // What follows a change of paper: kind 1 geometry and zoom, kind 3 the source's custom-size
 // slot, kind 4 the output's. A zoom that cannot be computed (a paper dimension of 0) or

@@ -22,14 +22,48 @@ struct PluginList {
     PluginRecord** records;
 };
 
-// A counted list of 8-bit texts.
+// A counted list of 8-bit texts (each separately allocated with malloc, the array too).
 struct StoIdList {
     DWORD count;
     char** ids;
 };
 
-// The merged list of a category for a driver directory (no trailing backslash), or null when
-// neither source names a plug-in.
+// Where the lists come from: HKLM\<kStoPluginRegistryRoot><category>\<id> and the INI file
+// kStoPluginIniName in the driver directory.
+constexpr char16_t kStoPluginRegistryRoot[] = u"Software\\MELVO\\QsvlPlugins\\";
+constexpr char kStoPluginIniName[] = "QSVLPLUG.ini";
+// Categories the settings library asks about.
+constexpr char kStoCategoryUiControl[] = "UIControl";
+constexpr char kStoCategoryIdentUi[] = "IdentUI";
+// The identification user interface's plug-in id.
+constexpr char kStoIdentPluginId[] = "com.qsvl.identui.v1";
+static_assert(sizeof(kStoIdentPluginId) == 20, "the identification-UI plug-in id has 19 characters");
+// Texts longer than this count as absent.
+constexpr DWORD kStoPluginTextMax = 250;
+// INI ids read at most (a larger "Count" is taken as this many).
+constexpr DWORD kStoPluginIniMaxIds = 1000;
+
+// The interface of a user-interface control plug-in: its library exports
+// "UICTRLGetInterface" (StoUiCtrlGetInterface) and "UICTRLDisposeInterface"; the table it
+// hands out is an array of entry points of which slots 2 to 4 are used.
+constexpr DWORD kStoUiCtrlInterfaceVersion = 256;
+constexpr DWORD kStoUiCtrlCopyGuard = 1;
+constexpr DWORD kStoUiCtrlWaterMark = 2;
+using StoUiCtrlOpen = BOOL (*)(HANDLE printer, HANDLE* plugin);
+using StoUiCtrlClose = void (*)(HANDLE plugin);
+using StoUiCtrlQuery = BOOL (*)(HANDLE plugin, DWORD function, DWORD* value);
+struct StoUiCtrlTable {
+    void* reserved[2];
+    StoUiCtrlOpen open;
+    StoUiCtrlClose close;
+    StoUiCtrlQuery query;
+};
+using StoUiCtrlGetInterface = BOOL (*)(DWORD version, StoUiCtrlTable** table);
+using StoUiCtrlDisposeInterface = void (*)(StoUiCtrlTable* table);
+
+// The merged list of a category for a driver directory (no trailing backslash): the
+// registry's plug-ins in enumeration order, then the INI's that the registry does not name
+// (ids compared without case); null when neither source names a plug-in.
 PluginList* StoLoadPluginList(const char* category, const char* driverDirectory);
 void StoFreePluginList(PluginList* list);
 void StoFreeIdList(StoIdList* list);

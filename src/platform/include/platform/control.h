@@ -107,3 +107,30 @@ std::string PlatLastModuleError();  // the host loader's message of the last fai
 
 // ---- Critical sections ----------------------------------------------------------------
 ULONG_PTR PlatGetCriticalSectionSpinCount(const CRITICAL_SECTION* criticalSection);
+
+// ---- Spooler jobs -------------------------------------------------------------------------
+// Each printer has a queue of jobs kept in the process for the current machine root (jobs do
+// not outlive the process). Ids count from 1 upward per root; PlatClearJobs forgets the
+// root's jobs and starts the ids again.
+struct PlatJobInfo {
+    DWORD id = 0;
+    std::u16string printerName;
+    std::u16string document;
+    std::u16string userName;
+    DWORD status = 0;  // JOB_STATUS_... (platform/spooler.h)
+    DWORD totalPages = 0;
+    DWORD pagesPrinted = 0;
+    std::vector<BYTE> devMode;  // the job's device mode (the printer's when the job was added)
+};
+
+// A new job on the printer for the document, owned by userName (the current user when empty),
+// spooling; its id, or 0 with ERROR_INVALID_PRINTER_NAME for an unknown printer.
+DWORD PlatAddJob(std::u16string_view printerName, std::u16string_view docName, std::u16string_view userName = {});
+bool PlatGetJob(DWORD jobId, PlatJobInfo& out);
+std::vector<DWORD> PlatListJobs(std::u16string_view printerName);  // in queue order
+bool PlatSetJobStatus(DWORD jobId, DWORD status);
+bool PlatSetJobPages(DWORD jobId, DWORD totalPages, DWORD pagesPrinted);
+// The job's device mode (a whole DEVMODEW with its driver part); false for a malformed one.
+bool PlatSetJobDevMode(DWORD jobId, const std::vector<BYTE>& devMode);
+bool PlatDeleteJob(DWORD jobId);
+void PlatClearJobs();

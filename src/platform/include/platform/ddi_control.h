@@ -18,3 +18,33 @@ bool PlatDdiGetPalette(HPALETTE palette, PlatPaletteInfo& out);
 size_t PlatDdiLivePaletteCount();
 // While set, EngCreatePalette answers null.
 void PlatDdiFailPalettes(bool fail);
+
+// ---- Surfaces ---------------------------------------------------------------------------
+
+struct PlatSurfaceInfo {
+    USHORT type = 0;     // STYPE_BITMAP or STYPE_DEVICE
+    ULONG format = 0;    // BMF_...
+    SIZEL size{};
+    HDEV hdev = nullptr;      // from EngAssociateSurface
+    DHPDEV dhpdev = nullptr;  // the PDEV registered for hdev when it was associated
+    FLONG hooks = 0;
+    bool associated = false;
+    bool banding = false;     // EngMarkBandingSurface
+    int locks = 0;            // EngLockSurface calls not yet unlocked
+    SURFOBJ* object = nullptr;  // the surface's SURFOBJ (one address for its life)
+};
+
+// What the engine knows of a live surface; false for a handle that is not one.
+bool PlatDdiGetSurface(HSURF surface, PlatSurfaceInfo& out);
+// Surfaces made and not yet deleted.
+size_t PlatDdiLiveSurfaceCount();
+// While set, EngCreateBitmap and EngCreateDeviceSurface answer null.
+void PlatDdiFailSurfaces(bool fail);
+// The engine's device hdev belongs to the driver's PDEV dhpdev: EngAssociateSurface then fills
+// SURFOBJ::dhpdev. An hdev never registered leaves it null.
+void PlatDdiRegisterDevice(HDEV hdev, DHPDEV dhpdev);
+void PlatDdiUnregisterDevice(HDEV hdev);
+// Fills a rectangle given in page coordinates on a band bitmap whose top-left corner is the
+// page point bandOrigin (0,0 for a whole-page surface), clipped to the band; false when the
+// surface is not a live bitmap.
+bool PlatDdiFillRect(SURFOBJ* surface, const RECTL& pageRect, POINTL bandOrigin, ULONG color);

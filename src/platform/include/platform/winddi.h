@@ -340,6 +340,55 @@ static_assert(offsetof(DEVINFO, flGraphicsCaps2) == 304);
 #define HOOK_COPYBITS 0x00000400
 #define HOOK_STRETCHBLTROP 0x00002000
 
+// The clip of a drawing call as the engine hands it to a hook.
+struct _CLIPOBJ {
+    ULONG iUniq;         // identifies a complex clip region; 0 when it is not cached
+    RECTL rclBounds;     // bounds of the clip (the clip itself for DC_RECT)
+    BYTE iDComplexity;   // DC_TRIVIAL, DC_RECT or DC_COMPLEX
+    BYTE iFComplexity;
+    BYTE iMode;
+    BYTE fjOptions;
+};
+static_assert(sizeof(CLIPOBJ) == 24);
+static_assert(offsetof(CLIPOBJ, rclBounds) == 4);
+static_assert(offsetof(CLIPOBJ, iDComplexity) == 20);
+static_assert(offsetof(CLIPOBJ, fjOptions) == 23);
+
+// CLIPOBJ::iDComplexity.
+#define DC_TRIVIAL 0
+#define DC_RECT 1
+#define DC_COMPLEX 3
+
+// The colour translation of a transfer from a source palette into the device's.
+struct _XLATEOBJ {
+    ULONG iUniq;
+    FLONG flXlate;
+    USHORT iSrcType;
+    USHORT iDstType;
+    ULONG cEntries;    // entries of pulXlate (an indexed source)
+    ULONG* pulXlate;   // device colour of each source index
+};
+static_assert(sizeof(XLATEOBJ) == 24);
+static_assert(offsetof(XLATEOBJ, cEntries) == 12);
+static_assert(offsetof(XLATEOBJ, pulXlate) == 16);
+
+// XLATEOBJ::flXlate.
+#define XO_TRIVIAL 0x00000001
+#define XO_TABLE 0x00000002
+#define XO_TO_MONO 0x00000004
+#define XO_FROM_CMYK 0x00000008
+#define XO_DEVICE_ICM 0x00000010
+#define XO_HOST_ICM 0x00000020
+
+// DrvEndDoc's flag for a document that was not finished.
+#ifndef ED_ABORTDOC
+#define ED_ABORTDOC 1
+#endif
+// Number of the standard hatch patterns DrvEnablePDEV may fill.
+#ifndef HS_DDI_MAX
+#define HS_DDI_MAX 6
+#endif
+
 // ---- Engine services -----------------------------------------------------------------
 
 extern "C" {
@@ -371,7 +420,10 @@ void APIENTRY EngUnlockSurface(SURFOBJ* pso);
 // Fills a rectangle of a bitmap surface (the whole surface without one) with a colour index
 // of its format.
 BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor);
-// Copies between bitmap surfaces, converting the format when they differ.
+// Copies between bitmap surfaces, converting the format when they differ. A clip of one
+// rectangle (DC_RECT) narrows the copy, a complex one is refused with ERROR_NOT_SUPPORTED; an
+// XO_TABLE translation maps source indexes to destination values, otherwise each format is read
+// through its default palette (1 bit black and white, 4 and 8 bit gray, 16 bit 5-5-5).
 BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                           POINTL* pptlSrc);
 

@@ -1,0 +1,178 @@
+// Bitmaps sent as image records: a bitmap (part) placed in a destination rectangle (also each
+// finished band), the 24-bit part shortcut, and the temporary bitmaps a source is converted in.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "drawing_state.h"
+#include "image_encode.h"
+#include "page_commands.h"
+#include "printer_device.h"
+
+namespace {
+
+constexpr std::int64_t kMaxRecordBytes = 0x7FFFFFFF;
+
+// A destination rectangle as position and extent (the smaller edges, absolute sizes); false
+// when an extent does not fit a LONG.
+bool Normalise(const RECTL& r, LONG* x, LONG* y, LONG* w, LONG* h) {
+    const std::int64_t dw = std::llabs(static_cast<std::int64_t>(r.right) - r.left);
+    const std::int64_t dh = std::llabs(static_cast<std::int64_t>(r.bottom) - r.top);
+    if (dw > 0x7FFFFFFF || dh > 0x7FFFFFFF) return false;
+    *x = r.left < r.right ? r.left : r.right;
+    *y = r.top < r.bottom ? r.top : r.bottom;
+    *w = static_cast<LONG>(dw);
+    *h = static_cast<LONG>(dh);
+    return true;
+}
+
+LONG Magnitude(LONG v) { return v == static_cast<LONG>(0x80000000) ? 0x7FFFFFFF : (v < 0 ? -v : v); }
+
+// Releases what an image call took, on every path.
+struct ImageResources {
+    PrinterDevice* pdev;
+    SURFOBJ* temp = nullptr;
+    HSURF tempHandle = nullptr;
+    BYTE* palette = nullptr;
+    explicit ImageResources(PrinterDevice* p) : pdev(p) {}
+    ~ImageResources() {
+        GrFreeTempSurface(temp, tempHandle);
+        if (palette != nullptr) GrPoolFree(pdev->pool, palette);
+    }
+    ImageResources(const ImageResources&) = delete;
+    ImageResources& operator=(const ImageResources&) = delete;
+};
+
+}  // namespace
+
+SURFOBJ* GrCreateTempSurface(PrinterDevice* pdev, HSURF* out, LONG width, LONG height, ULONG bitmapFormat) {
+    if (out != nullptr) *out = nullptr;
+    if (pdev == nullptr || width <= 0 || height <= 0) return nullptr;
+    const LONG rowBytes = GrRowBytes(bitmapFormat, width);
+    if (rowBytes == 0) return nullptr;
+    const SIZEL size{width, height};
+    auto handle = reinterpret_cast<HSURF>(EngCreateBitmap(size, rowBytes, bitmapFormat, BMF_TOPDOWN | BMF_NOZEROINIT,
+                                                           nullptr));
+    if (handle == nullptr) return nullptr;
+    if (!EngAssociateSurface(handle, pdev->hdev, 0)) {
+        EngDeleteSurface(handle);
+        return nullptr;
+    }
+    SURFOBJ* surface = EngLockSurface(handle);
+    if (surface == nullptr) {
+        EngDeleteSurface(handle);
+        return nullptr;
+    }
+    if (out != nullptr) *out = handle;
+    return surface;
+}
+
+void GrFreeTempSurface(SURFOBJ* surface, HSURF handle) {
+    if (surface != nullptr) EngUnlockSurface(surface);
+    if (handle != nullptr) EngDeleteSurface(handle);
+}
+
+BYTE* GrSendImage24Part(PrinterDevice* pdev, SURFOBJ* source, POINTL* sourcePoint, RECTL* destination) {
+    if (!GrIsValidPdev(pdev) || source == nullptr || destination == nullptr || source->pvScan0 == nullptr) {
+        return nullptr;
+    }
+    if (source->iBitmapFormat != BMF_24BPP) return nullptr;
+    LONG x = 0, y = 0, w = 0, h = 0;
+    if (!Normalise(*destination, &x, &y, &w, &h) || w == 0 || h == 0) return nullptr;
+    const LONG sx = sourcePoint != nullptr ? sourcePoint->x : 0;
+    const LONG sy = sourcePoint != nullptr ? sourcePoint->y : 0;
+    const std::int64_t cx = Magnitude(source->sizlBitmap.cx);
+    const std::int64_t cy = Magnitude(source->sizlBitmap.cy);
+    // The part must lie inside the bitmap, and the bitmap's rows must hold its width.
+    if (sx < 0 || sy < 0 || sx + static_cast<std::int64_t>(w) > cx || sy + static_cast<std::int64_t>(h) > cy) {
+        return nullptr;
+    }
+    if (std::llabs(static_cast<std::int64_t>(source->lDelta)) < cx * 3) return nullptr;
+    const std::int64_t rowBytes = (static_cast<std::int64_t>(w) * 3 + 3) & ~std::int64_t{3};
+    const std::int64_t total = static_cast<std::int64_t>(kImageHeaderBytes) + rowBytes * h;
+    if (total > kMaxRecordBytes) return nullptr;
+    BYTE* record = GrReserveCommand(&pdev->stream, static_cast<std::size_t>(total));
+    if (record == nullptr) return nullptr;
+    std::memset(record, 0, static_cast<std::size_t>(total));
+    record[0] = kOpImage;
+    record[2] = kImageNoPalette | static_cast<BYTE>(kImageDepth24);
+    GrPut32(record + 4, static_cast<std::uint32_t>(total));
+    GrPutRect(record + 8, RECTL{x, y, x + w, y + h});
+    GrPut32(record + 32, static_cast<std::uint32_t>(w));
+    GrPut32(record + 36, static_cast<std::uint32_t>(h));
+    GrPut32(record + 40, static_cast<std::uint32_t>(x));
+    GrPut32(record + 44, static_cast<std::uint32_t>(y));
+    GrPut32(record + 48, static_cast<std::uint32_t>(w));
+    GrPut32(record + 52, static_cast<std::uint32_t>(h));
+    BYTE* out = record + kImageHeaderBytes;
+    const auto* scan0 = static_cast<const BYTE*>(source->pvScan0);
+    for (LONG row = 0; row < h; ++row, out += rowBytes) {
+        const BYTE* src =
+            scan0 + (static_cast<std::int64_t>(sy) + row) * source->lDelta + static_cast<std::int64_t>(sx) * 3;
+        std::memcpy(out, src, static_cast<std::size_t>(w) * 3);
+    }
+    return record;
+}
+
+BOOL GrCopyImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, POINTL* sourcePoint, RECTL* destination) {
+    if (!GrIsValidPdev(pdev) || source == nullptr || destination == nullptr) return FALSE;
+    // 1. Destination, source point and source size.
+    LONG x = 0, y = 0, w = 0, h = 0;
+    if (!Normalise(*destination, &x, &y, &w, &h)) return FALSE;
+    const LONG sx = sourcePoint != nullptr ? sourcePoint->x : 0;
+    const LONG sy = sourcePoint != nullptr ? sourcePoint->y : 0;
+    const LONG cx = Magnitude(source->sizlBitmap.cx);
+    const LONG cy = Magnitude(source->sizlBitmap.cy);
+
+    // 2. Sent from the source's own bits when the printer reads its format and the extent
+    // matches from the bitmap's origin; otherwise through a temporary bitmap.
+    DWORD depth = kImageDepth24;
+    const bool native = GrDepthCodeOf(source->iBitmapFormat, &depth);
+    const bool sameExtent = w == cx && h == cy;
+    if (!sameExtent && source->iBitmapFormat == BMF_24BPP && cx > 0 && cy > 0 &&
+        GrSendImage24Part(pdev, source, sourcePoint, destination) != nullptr) {
+        return TRUE;
+    }
+    const bool needTemp = !native || source->sizlBitmap.cx < 0 || !sameExtent || sx != 0 || sy != 0 ||
+                          source->pvScan0 == nullptr;
+
+    ImageResources held(pdev);
+    SURFOBJ* used = source;
+    if (needTemp) {
+        // 4. The part of the source that exists, copied (and converted) to (0, 0).
+        if (sx < 0 || sy < 0) return FALSE;
+        if (static_cast<std::int64_t>(cx) - sx < w) w = cx - sx;
+        if (static_cast<std::int64_t>(cy) - sy < h) h = cy - sy;
+        if (w <= 0 || h <= 0) return TRUE;  // nothing of the source lies there
+        const ULONG tempFormat = native ? source->iBitmapFormat : static_cast<ULONG>(BMF_24BPP);
+        held.temp = GrCreateTempSurface(pdev, &held.tempHandle, w, h, tempFormat);
+        if (held.temp == nullptr) return FALSE;
+        RECTL target{0, 0, w, h};
+        POINTL from{sx, sy};
+        if (!EngCopyBits(held.temp, source, nullptr, tempFormat == source->iBitmapFormat ? nullptr : xlate, &target,
+                         &from)) {
+            return FALSE;
+        }
+        used = held.temp;
+    }
+    if (w == 0 || h == 0) return TRUE;
+
+    // 3 and 5. Palette (none for a gray ramp), pixels, row order and host matching.
+    if (!GrBuildImagePalette(pdev, xlate, used->iBitmapFormat, depth, &held.palette)) return FALSE;
+    GrImageData image;
+    image.x = x;
+    image.y = y;
+    image.width = w;
+    image.height = h;
+    image.pixelsPerRow = static_cast<DWORD>(w);
+    image.rows = static_cast<DWORD>(h);
+    image.format = depth;
+    if (xlate != nullptr && (xlate->flXlate & XO_HOST_ICM) != 0) image.format |= kImageHostMatched;
+    image.pixels = static_cast<const BYTE*>(used->pvScan0);
+    image.palette = held.palette;
+    image.bottomUp = (used->fjBitmap & BMF_TOPDOWN) == 0;
+    image.stride = used->lDelta;
+    const GrImageOutput output = GrImageOutputOf(pdev);
+    if (GrEncodeImage(&pdev->stream, output, image) == nullptr) GrEncodeImageRows(&pdev->stream, output, image);
+    return TRUE;
+}

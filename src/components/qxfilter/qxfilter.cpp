@@ -1,0 +1,317 @@
+// Stand-in of a filter plug-in of the graphics driver. "IQSVLGetInterface" hands out the
+// plug-in's entry table (a 60-byte record: a u32 version, then seven 8-byte entry points at
+// offsets 4 to 52: open, close, startDoc, endDoc, startPage, endPage, write); every document
+// opened through it becomes one job file, with the call order kept in a readable log beside it.
+//
+// Scripted through HKLM\SOFTWARE\QSVL Stand-ins\QXFILTER:
+//   "JobFile"          REG_SZ    Windows path of the job file; default C:\QSVL\Filter\FILTER<n>.SPL,
+//                                n counting the documents of the process from 1
+//   "FailGetInterface" REG_DWORD non-zero: IQSVLGetInterface answers 0
+//   "OmitWrite"        REG_DWORD non-zero: the table handed out has no write entry
+//   "FailOpen"         REG_DWORD non-zero: open answers FALSE (the log still records the call)
+//   "FailEndPage"      REG_DWORD non-zero: endPage answers FALSE
+//   "FailWriteAfter"   REG_DWORD writes fail once the job would grow beyond this many bytes
+// Written back:
+//   "LastJobFile"      REG_SZ    the job file of the latest document opened
+//
+// The job bytes go to "<job file>.tmp" while the document is open and are renamed into place
+// at its end. The log "<job file>.log" has one line per call ("Open names=a|b", "StartDoc
+// job=7", "StartPage", "Write 8", "EndPage", "EndDoc", "Close", "Dispose") and is rewritten
+// (temp file, then rename) after every call but a successful write. "Dispose" goes to the log
+// of the latest document, since the table is given back after its documents are closed.
+#include <platform/windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#define QXFILTER_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXFILTER";
+constexpr DWORD kInterfaceVersion = 256;
+constexpr std::size_t kTableBytes = 60;
+
+struct Script {
+    std::u16string jobFile;
+    DWORD failGetInterface = 0;
+    DWORD omitWrite = 0;
+    DWORD failOpen = 0;
+    DWORD failEndPage = 0;
+    DWORD failWriteAfter = 0;
+    bool failWriteAfterSet = false;
+};
+
+struct Job {
+    std::u16string path;
+    std::u16string tempPath;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string log;
+    std::uint64_t written = 0;
+    Script script;
+    bool finished = false;
+};
+
+std::mutex g_lock;
+std::set<Job*> g_jobs;
+std::set<void*> g_tables;
+DWORD g_documents = 0;
+// The log of the latest document, for the lines that come after it is closed.
+std::u16string g_lastLogPath;
+std::string g_lastLog;
+
+bool ReadDword(HKEY key, const char16_t* name, DWORD* out) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return false;
+    *out = value;
+    return true;
+}
+
+std::u16string ReadText(HKEY key, const char16_t* name) {
+    WCHAR buffer[MAX_PATH + 1] = {};
+    DWORD size = sizeof(buffer) - sizeof(WCHAR);
+    DWORD type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+    buffer[MAX_PATH] = 0;
+    return std::u16string(buffer);
+}
+
+Script ReadScript() {
+    Script script;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return script;
+    script.jobFile = ReadText(key, u"JobFile");
+    ReadDword(key, u"FailGetInterface", &script.failGetInterface);
+    ReadDword(key, u"OmitWrite", &script.omitWrite);
+    ReadDword(key, u"FailOpen", &script.failOpen);
+    ReadDword(key, u"FailEndPage", &script.failEndPage);
+    script.failWriteAfterSet = ReadDword(key, u"FailWriteAfter", &script.failWriteAfter);
+    RegCloseKey(key);
+    return script;
+}
+
+std::u16string DecimalText(std::uint64_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+void CreateParentFolders(const std::u16string& path) {
+    for (std::size_t i = 3; i < path.size(); ++i)
+        if (path[i] == u'\\' || path[i] == u'/') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+}
+
+bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
+    DWORD done = 0;
+    return WriteFile(file, bytes, count, &done, nullptr) && done == count;
+}
+
+void SaveLog(const std::u16string& jobPath, const std::string& log) {
+    if (jobPath.empty()) return;
+    const std::u16string logPath = jobPath + u".log";
+    const std::u16string tempPath = logPath + u".tmp";
+    HANDLE file =
+        CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const bool ok = WriteAll(file, log.data(), static_cast<DWORD>(log.size()));
+    CloseHandle(file);
+    if (!ok || !MoveFileExW(tempPath.c_str(), logPath.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileW(tempPath.c_str());
+}
+
+// Adds a line to the job's log; the file is rewritten unless told otherwise. Called with
+// g_lock held.
+void Record(Job& job, const std::string& line, bool save = true) {
+    job.log += line;
+    job.log += '\n';
+    g_lastLogPath = job.path;
+    g_lastLog = job.log;
+    if (save) SaveLog(job.path, job.log);
+}
+
+Job* FindJob(std::uint64_t handle) {
+    Job* job = reinterpret_cast<Job*>(static_cast<std::uintptr_t>(handle));
+    return g_jobs.count(job) != 0 ? job : nullptr;
+}
+
+void FinishJob(Job& job) {
+    if (job.finished) return;
+    job.finished = true;
+    if (job.file != INVALID_HANDLE_VALUE) CloseHandle(job.file);
+    job.file = INVALID_HANDLE_VALUE;
+    if (!MoveFileExW(job.tempPath.c_str(), job.path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileW(job.tempPath.c_str());
+}
+
+void WriteBack(const std::u16string& path) {
+    HKEY out = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &out, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(out, u"LastJobFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>((path.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(out);
+}
+
+// The names the driver hands over: the rest of the chain, ending with the output library.
+std::string JoinNames(char** names) {
+    std::string text;
+    if (names == nullptr) return "(none)";
+    for (std::size_t i = 0; names[i] != nullptr && i < 64; ++i) {
+        if (i > 0) text += '|';
+        text += names[i];
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The entries of the table
+
+BOOL Open(std::uint64_t* handle, char** names) {
+    try {
+        if (handle == nullptr) return FALSE;
+        *handle = 0;
+        auto job = std::make_unique<Job>();
+        job->script = ReadScript();
+        std::lock_guard<std::mutex> guard(g_lock);
+        ++g_documents;
+        job->path = !job->script.jobFile.empty() ? job->script.jobFile
+                                                  : u"C:\\QSVL\\Filter\\FILTER" + DecimalText(g_documents) + u".SPL";
+        job->tempPath = job->path + u".tmp";
+        CreateParentFolders(job->path);
+        WriteBack(job->path);
+        Record(*job, "Open names=" + JoinNames(names));
+        if (job->script.failOpen != 0) {
+            Record(*job, "refused");
+            return FALSE;
+        }
+        job->file = CreateFileW(job->tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (job->file == INVALID_HANDLE_VALUE) {
+            Record(*job, "cannot create the job file");
+            return FALSE;
+        }
+        Job* raw = job.release();
+        g_jobs.insert(raw);
+        *handle = reinterpret_cast<std::uintptr_t>(raw);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// A call that only takes the handle: logged, FALSE for an unknown handle (and for a refusal
+// the script asks for, where the entry may refuse).
+BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close, bool mayRefuse = false) {
+    try {
+        std::lock_guard<std::mutex> guard(g_lock);
+        Job* job = FindJob(handle);
+        if (job == nullptr) return FALSE;
+        if (finish || close) FinishJob(*job);
+        const bool refuse = mayRefuse && job->script.failEndPage != 0;
+        Record(*job, refuse ? std::string(entry) + " refused" : std::string(entry));
+        if (close) {
+            g_jobs.erase(job);
+            delete job;
+        }
+        return refuse ? FALSE : TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL Close(std::uint64_t handle) { return Simple(handle, "Close", false, true); }
+
+BOOL StartDoc(std::uint64_t handle, HANDLE printer, DWORD jobId) {
+    try {
+        std::lock_guard<std::mutex> guard(g_lock);
+        Job* job = FindJob(handle);
+        if (job == nullptr) return FALSE;
+        Record(*job, "StartDoc job=" + std::to_string(jobId) + (printer != nullptr ? "" : " printer=null"));
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL EndDoc(std::uint64_t handle) { return Simple(handle, "EndDoc", true, false); }
+BOOL StartPage(std::uint64_t handle) { return Simple(handle, "StartPage", false, false); }
+
+BOOL EndPage(std::uint64_t handle) { return Simple(handle, "EndPage", false, false, true); }
+
+BOOL Write(std::uint64_t handle, const void* bytes, DWORD count, DWORD* written) {
+    try {
+        if (written != nullptr) *written = 0;
+        std::lock_guard<std::mutex> guard(g_lock);
+        Job* job = FindJob(handle);
+        if (job == nullptr || written == nullptr || (bytes == nullptr && count != 0)) return FALSE;
+        if (job->finished || (job->script.failWriteAfterSet && job->written + count > job->script.failWriteAfter) ||
+            (count != 0 && !WriteAll(job->file, bytes, count))) {
+            Record(*job, "Write " + std::to_string(count) + " failed");
+            return FALSE;
+        }
+        job->written += count;
+        *written = count;
+        Record(*job, "Write " + std::to_string(count), false);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+template <typename Fn>
+void PutEntry(BYTE* table, std::size_t offset, Fn fn) {
+    void* p = reinterpret_cast<void*>(fn);
+    std::memcpy(table + offset, &p, sizeof p);
+}
+
+}  // namespace
+
+QXFILTER_EXPORT BOOL IQSVLGetInterface(DWORD version, void** table) {
+    try {
+        if (table == nullptr) return FALSE;
+        *table = nullptr;
+        const Script script = ReadScript();
+        if (version != kInterfaceVersion || script.failGetInterface != 0) return FALSE;
+        auto* bytes = new BYTE[kTableBytes]();
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<BYTE>(kInterfaceVersion >> (8 * i));
+        PutEntry(bytes, 4, &Open);
+        PutEntry(bytes, 12, &Close);
+        PutEntry(bytes, 20, &StartDoc);
+        PutEntry(bytes, 28, &EndDoc);
+        PutEntry(bytes, 36, &StartPage);
+        PutEntry(bytes, 44, &EndPage);
+        if (script.omitWrite == 0) PutEntry(bytes, 52, &Write);
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_tables.insert(bytes);
+        *table = bytes;
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// Takes back a table handed out; FALSE for anything else.
+QXFILTER_EXPORT BOOL IQSVLDisposeInterface(void* table) {
+    try {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (table == nullptr || g_tables.erase(table) == 0) return FALSE;
+        delete[] static_cast<BYTE*>(table);
+        if (!g_lastLogPath.empty()) {
+            g_lastLog += "Dispose\n";
+            SaveLog(g_lastLogPath, g_lastLog);
+        }
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}

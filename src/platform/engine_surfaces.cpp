@@ -1,0 +1,521 @@
+// Surfaces of the graphics engine stand-in: engine-managed bitmaps and driver-drawn device
+// surfaces, kept in a process-wide table. A handle is a number the table hands out once and
+// never again, so a stale or made-up handle is simply not found. The SURFOBJ of a surface
+// lives inside its record and keeps one address for the surface's life; a surface deleted
+// while still locked stays readable until its last unlock but no longer counts as live.
+#include <platform/ddi_control.h>
+#include <platform/windows.h>
+#include <platform/winddi.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct SurfaceRecord {
+    SURFOBJ so{};
+    BYTE* ownedBits = nullptr;  // bits the engine allocated; null for device surfaces and caller memory
+    FLONG hooks = 0;
+    bool banding = false;
+    bool associated = false;
+    bool deleted = false;
+    int locks = 0;
+
+    ~SurfaceRecord() { std::free(ownedBits); }
+};
+
+struct SurfaceTable {
+    std::mutex lock;
+    std::map<HSURF, std::unique_ptr<SurfaceRecord>> live;
+    std::map<SURFOBJ*, SurfaceRecord*> byObject;          // live and deleted-but-locked records
+    std::vector<std::unique_ptr<SurfaceRecord>> zombies;  // deleted while locked
+    std::map<HDEV, DHPDEV> devices;
+    ULONG_PTR nextHandle = 0x51000;
+    ULONG nextUniq = 1;
+    bool failCreate = false;
+};
+
+SurfaceTable& Table() {
+    static SurfaceTable table;
+    return table;
+}
+
+// Each bitmap change gets a new, non-zero stamp so that caches keyed by it notice.
+ULONG NextUniq(SurfaceTable& t) {
+    if (++t.nextUniq == 0) t.nextUniq = 1;
+    return t.nextUniq;
+}
+
+ULONG BitsPerPixel(ULONG format) {
+    switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_24BPP: return 24;
+    case BMF_32BPP: return 32;
+    default: return 0;
+    }
+}
+
+// Largest bitmap the engine makes: its bits must be addressable with a LONG row step.
+constexpr std::uint64_t kMaxBitmapBytes = 0x7FFFFFFF;
+
+HSURF AddRecord(SurfaceTable& t, std::unique_ptr<SurfaceRecord> record) {
+    t.nextHandle += 4;
+    auto handle = reinterpret_cast<HSURF>(t.nextHandle);
+    record->so.hsurf = handle;
+    record->so.iUniq = NextUniq(t);
+    t.byObject[&record->so] = record.get();
+    t.live.emplace(handle, std::move(record));
+    return handle;
+}
+
+SurfaceRecord* FindLive(SurfaceTable& t, HSURF handle) {
+    auto it = t.live.find(handle);
+    return it == t.live.end() ? nullptr : it->second.get();
+}
+
+// The record of a SURFOBJ pointer, looked up without reading through it.
+SurfaceRecord* FindObject(SurfaceTable& t, SURFOBJ* so, bool allowDeleted = false) {
+    auto it = t.byObject.find(so);
+    if (it == t.byObject.end()) return nullptr;
+    if (it->second->deleted && !allowDeleted) return nullptr;
+    return it->second;
+}
+
+// ---- Pixels -------------------------------------------------------------------------------
+
+BYTE* Row(const SURFOBJ& so, LONG y) { return static_cast<BYTE*>(so.pvScan0) + static_cast<std::ptrdiff_t>(y) * so.lDelta; }
+
+ULONG GetPixel(ULONG format, const BYTE* row, LONG x) {
+    switch (format) {
+    case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case BMF_4BPP: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+    case BMF_8BPP: return row[x];
+    case BMF_16BPP: return row[2 * x] | (ULONG(row[2 * x + 1]) << 8);
+    case BMF_24BPP: return row[3 * x] | (ULONG(row[3 * x + 1]) << 8) | (ULONG(row[3 * x + 2]) << 16);
+    case BMF_32BPP:
+        return row[4 * x] | (ULONG(row[4 * x + 1]) << 8) | (ULONG(row[4 * x + 2]) << 16) | (ULONG(row[4 * x + 3]) << 24);
+    default: return 0;
+    }
+}
+
+void SetPixel(ULONG format, BYTE* row, LONG x, ULONG value) {
+    switch (format) {
+    case BMF_1BPP: {
+        const BYTE mask = static_cast<BYTE>(0x80u >> (x & 7));
+        row[x >> 3] = static_cast<BYTE>((value & 1u) ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask));
+        break;
+    }
+    case BMF_4BPP:
+        row[x >> 1] = static_cast<BYTE>((x & 1) ? ((row[x >> 1] & 0xF0u) | (value & 0x0Fu))
+                                                : ((row[x >> 1] & 0x0Fu) | ((value & 0x0Fu) << 4)));
+        break;
+    case BMF_8BPP: row[x] = static_cast<BYTE>(value); break;
+    case BMF_16BPP:
+        row[2 * x] = static_cast<BYTE>(value);
+        row[2 * x + 1] = static_cast<BYTE>(value >> 8);
+        break;
+    case BMF_24BPP:
+        row[3 * x] = static_cast<BYTE>(value);
+        row[3 * x + 1] = static_cast<BYTE>(value >> 8);
+        row[3 * x + 2] = static_cast<BYTE>(value >> 16);
+        break;
+    case BMF_32BPP:
+        for (int i = 0; i < 4; ++i) row[4 * x + i] = static_cast<BYTE>(value >> (8 * i));
+        break;
+    default: break;
+    }
+}
+
+// Without a translation object the engine reads each format through its default palette:
+// 1 bit black (0) and white (1), 4 and 8 bit gray ramps, 16 bit 5-5-5, 24 and 32 bit the
+// colour itself as 0x00RRGGBB (bytes B, G, R in memory).
+ULONG ToRgb(ULONG format, ULONG index) {
+    switch (format) {
+    case BMF_1BPP: return index ? 0x00FFFFFFu : 0u;
+    case BMF_4BPP: {
+        const ULONG v = (index & 0x0Fu) * 17u;
+        return (v << 16) | (v << 8) | v;
+    }
+    case BMF_8BPP: {
+        const ULONG v = index & 0xFFu;
+        return (v << 16) | (v << 8) | v;
+    }
+    case BMF_16BPP: {
+        const ULONG r = (index >> 10) & 0x1Fu, g = (index >> 5) & 0x1Fu, b = index & 0x1Fu;
+        return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+    }
+    default: return index & 0x00FFFFFFu;
+    }
+}
+
+ULONG Luminance(ULONG rgb) {
+    const ULONG r = (rgb >> 16) & 0xFFu, g = (rgb >> 8) & 0xFFu, b = rgb & 0xFFu;
+    return (r * 299u + g * 587u + b * 114u + 500u) / 1000u;
+}
+
+ULONG FromRgb(ULONG format, ULONG rgb) {
+    switch (format) {
+    case BMF_1BPP: return Luminance(rgb) >= 128u ? 1u : 0u;
+    case BMF_4BPP: return Luminance(rgb) >> 4;
+    case BMF_8BPP: return Luminance(rgb);
+    case BMF_16BPP:
+        return (((rgb >> 19) & 0x1Fu) << 10) | (((rgb >> 11) & 0x1Fu) << 5) | ((rgb >> 3) & 0x1Fu);
+    default: return rgb & 0x00FFFFFFu;
+    }
+}
+
+// Fills columns [left, right) of one row with a colour index.
+void FillSpan(ULONG format, BYTE* row, LONG left, LONG right, ULONG color) {
+    const ULONG bpp = BitsPerPixel(format);
+    if (bpp == 8) {
+        std::memset(row + left, static_cast<int>(color & 0xFFu), static_cast<size_t>(right - left));
+        return;
+    }
+    if (bpp < 8) {
+        const LONG perByte = static_cast<LONG>(8 / bpp);
+        LONG x = left;
+        for (; x < right && x % perByte != 0; ++x) SetPixel(format, row, x, color);
+        const LONG wholeEnd = right - (right - x) % perByte;
+        if (x < wholeEnd) {
+            BYTE pattern = 0;
+            for (LONG i = 0; i < perByte; ++i) SetPixel(format, &pattern, i, color);
+            std::memset(row + x / perByte, pattern, static_cast<size_t>((wholeEnd - x) / perByte));
+            x = wholeEnd;
+        }
+        for (; x < right; ++x) SetPixel(format, row, x, color);
+        return;
+    }
+    for (LONG x = left; x < right; ++x) SetPixel(format, row, x, color);
+}
+
+bool Intersect(RECTL& r, const RECTL& with) {
+    r.left = std::max(r.left, with.left);
+    r.top = std::max(r.top, with.top);
+    r.right = std::min(r.right, with.right);
+    r.bottom = std::min(r.bottom, with.bottom);
+    return r.left < r.right && r.top < r.bottom;
+}
+
+}  // namespace
+
+// ---- Engine services ------------------------------------------------------------------
+
+extern "C" HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits) {
+    const ULONG bpp = BitsPerPixel(iFormat);
+    if (bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || lWidth < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::uint64_t rowBits = std::uint64_t(sizl.cx) * bpp;
+    const std::uint64_t minRow = (rowBits + 7) / 8;
+    std::uint64_t stride = lWidth != 0 ? std::uint64_t(lWidth) : ((rowBits + 31) / 32) * 4;
+    const std::uint64_t total = stride * std::uint64_t(sizl.cy);
+    if (stride < minRow || total > kMaxBitmapBytes) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    SurfaceTable& t = Table();
+    {
+        std::lock_guard guard(t.lock);
+        if (t.failCreate) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+    }
+    auto record = std::make_unique<SurfaceRecord>();
+    BYTE* bits = static_cast<BYTE*>(pvBits);
+    if (bits == nullptr) {
+        record->ownedBits = static_cast<BYTE*>((fl & BMF_NOZEROINIT) ? std::malloc(total) : std::calloc(total, 1));
+        if (record->ownedBits == nullptr) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        bits = record->ownedBits;
+    }
+    SURFOBJ& so = record->so;
+    so.sizlBitmap = sizl;
+    so.cjBits = static_cast<ULONG>(total);
+    so.pvBits = bits;
+    const bool topDown = (fl & BMF_TOPDOWN) != 0;
+    so.pvScan0 = topDown ? bits : bits + (total - stride);
+    so.lDelta = topDown ? static_cast<LONG>(stride) : -static_cast<LONG>(stride);
+    so.iBitmapFormat = iFormat;
+    so.iType = STYPE_BITMAP;
+    so.fjBitmap = static_cast<USHORT>(fl & (BMF_TOPDOWN | BMF_NOZEROINIT | BMF_DONTCACHE | BMF_USERMEM));
+    std::lock_guard guard(t.lock);
+    return reinterpret_cast<HBITMAP>(AddRecord(t, std::move(record)));
+}
+
+extern "C" HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) {
+    if (BitsPerPixel(iFormatCompat) == 0 || sizl.cx <= 0 || sizl.cy <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    if (t.failCreate) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto record = std::make_unique<SurfaceRecord>();
+    record->so.dhsurf = dhsurf;
+    record->so.sizlBitmap = sizl;
+    record->so.iBitmapFormat = iFormatCompat;
+    record->so.iType = STYPE_DEVICE;
+    return AddRecord(t, std::move(record));
+}
+
+extern "C" BOOL APIENTRY EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* r = FindLive(t, hsurf);
+    if (r == nullptr || hdev == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    r->so.hdev = hdev;
+    const auto device = t.devices.find(hdev);
+    r->so.dhpdev = device == t.devices.end() ? nullptr : device->second;
+    r->hooks = flHooks;
+    r->associated = true;
+    return TRUE;
+}
+
+extern "C" BOOL APIENTRY EngMarkBandingSurface(HSURF hsurf) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* r = FindLive(t, hsurf);
+    if (r == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    r->banding = true;
+    return TRUE;
+}
+
+extern "C" BOOL APIENTRY EngDeleteSurface(HSURF hsurf) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    auto it = t.live.find(hsurf);
+    if (it == t.live.end()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::unique_ptr<SurfaceRecord> record = std::move(it->second);
+    t.live.erase(it);
+    if (record->locks > 0) {
+        record->deleted = true;  // freed at its last unlock
+        t.zombies.push_back(std::move(record));
+    } else {
+        t.byObject.erase(&record->so);
+    }
+    return TRUE;
+}
+
+extern "C" SURFOBJ* APIENTRY EngLockSurface(HSURF hsurf) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* r = FindLive(t, hsurf);
+    if (r == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    ++r->locks;
+    return &r->so;
+}
+
+extern "C" void APIENTRY EngUnlockSurface(SURFOBJ* pso) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* r = FindObject(t, pso, true);
+    if (r == nullptr || r->locks == 0) return;
+    if (--r->locks == 0 && r->deleted) {
+        t.byObject.erase(pso);
+        std::erase_if(t.zombies, [r](const std::unique_ptr<SurfaceRecord>& z) { return z.get() == r; });
+    }
+}
+
+extern "C" BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* r = FindObject(t, pso);
+    if (r == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    SURFOBJ& so = r->so;
+    if (so.iType != STYPE_BITMAP) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    RECTL area{0, 0, so.sizlBitmap.cx, so.sizlBitmap.cy};
+    if (prcl != nullptr && !Intersect(area, *prcl)) return TRUE;  // nothing of the bitmap to fill
+    const ULONG format = so.iBitmapFormat;
+    const ULONG bpp = BitsPerPixel(format);
+    FillSpan(format, Row(so, area.top), area.left, area.right, iColor);
+    if (bpp >= 8) {
+        // Whole-byte formats: the first row's span is the pattern of every other row.
+        const size_t offset = static_cast<size_t>(area.left) * (bpp / 8);
+        const size_t length = static_cast<size_t>(area.right - area.left) * (bpp / 8);
+        for (LONG y = area.top + 1; y < area.bottom; ++y)
+            std::memcpy(Row(so, y) + offset, Row(so, area.top) + offset, length);
+    } else {
+        for (LONG y = area.top + 1; y < area.bottom; ++y) FillSpan(format, Row(so, y), area.left, area.right, iColor);
+    }
+    so.iUniq = NextUniq(t);
+    return TRUE;
+}
+
+extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                                     POINTL* pptlSrc) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* dr = FindObject(t, psoDest);
+    SurfaceRecord* sr = FindObject(t, psoSrc);
+    if (dr == nullptr || sr == nullptr || prclDest == nullptr || pptlSrc == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // A clip of many rectangles needs its enumeration, which this engine does not have yet;
+    // device surfaces would need the driver's own drawing.
+    if ((pco != nullptr && pco->iDComplexity != DC_TRIVIAL && pco->iDComplexity != DC_RECT) ||
+        dr->so.iType != STYPE_BITMAP || sr->so.iType != STYPE_BITMAP) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    // A translation table maps source indexes to destination indexes; without one (or for
+    // a trivial translation) the formats' default palettes are used.
+    const ULONG* table = nullptr;
+    ULONG tableSize = 0;
+    if (pxlo != nullptr && (pxlo->flXlate & XO_TABLE) != 0 && pxlo->pulXlate != nullptr && pxlo->cEntries > 0) {
+        table = pxlo->pulXlate;
+        tableSize = pxlo->cEntries;
+    }
+    const SURFOBJ& src = sr->so;
+    SURFOBJ& dst = dr->so;
+    // The destination rectangle, clipped to the destination and to what the source holds.
+    RECTL area = *prclDest;
+    const std::int64_t dx = std::int64_t(pptlSrc->x) - prclDest->left;
+    const std::int64_t dy = std::int64_t(pptlSrc->y) - prclDest->top;
+    auto clampL = [](std::int64_t v) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const RECTL srcInDest{clampL(-dx), clampL(-dy), clampL(src.sizlBitmap.cx - dx), clampL(src.sizlBitmap.cy - dy)};
+    if (!Intersect(area, RECTL{0, 0, dst.sizlBitmap.cx, dst.sizlBitmap.cy}) || !Intersect(area, srcInDest) ||
+        (pco != nullptr && pco->iDComplexity == DC_RECT && !Intersect(area, pco->rclBounds)))
+        return TRUE;
+    const LONG width = area.right - area.left;
+    const LONG height = area.bottom - area.top;
+    const LONG sx = static_cast<LONG>(area.left + dx);
+    const LONG sy = static_cast<LONG>(area.top + dy);
+    const ULONG sf = src.iBitmapFormat;
+    const ULONG df = dst.iBitmapFormat;
+    const ULONG sbpp = BitsPerPixel(sf);
+
+    // Rows of the source read first when source and destination share bits, so that an
+    // overlapping copy reads the picture as it was.
+    std::vector<BYTE> snapshot;
+    LONG snapshotStride = 0;
+    if (sr == dr) {
+        snapshotStride = static_cast<LONG>((std::int64_t(sx + width) * sbpp + 7) / 8);
+        snapshot.resize(static_cast<size_t>(snapshotStride) * height);
+        for (LONG y = 0; y < height; ++y)
+            std::memcpy(snapshot.data() + static_cast<size_t>(y) * snapshotStride, Row(src, sy + y),
+                        static_cast<size_t>(snapshotStride));
+    }
+    auto sourceRow = [&](LONG y) -> const BYTE* {
+        return snapshot.empty() ? Row(src, sy + y) : snapshot.data() + static_cast<size_t>(y) * snapshotStride;
+    };
+
+    for (LONG y = 0; y < height; ++y) {
+        const BYTE* in = sourceRow(y);
+        BYTE* out = Row(dst, area.top + y);
+        if (table != nullptr) {
+            for (LONG x = 0; x < width; ++x) {
+                const ULONG index = GetPixel(sf, in, sx + x);
+                SetPixel(df, out, area.left + x, index < tableSize ? table[index] : 0u);
+            }
+        } else if (sf == df && sbpp >= 8) {
+            const size_t bytes = sbpp / 8;
+            std::memcpy(out + static_cast<size_t>(area.left) * bytes, in + static_cast<size_t>(sx) * bytes,
+                        static_cast<size_t>(width) * bytes);
+        } else if (sf == df) {
+            // Sub-byte pixels: whole bytes at once when both sides start on a byte.
+            const LONG perByte = static_cast<LONG>(8 / sbpp);
+            LONG x = 0;
+            if (sx % perByte == 0 && area.left % perByte == 0) {
+                x = width - width % perByte;
+                std::memcpy(out + area.left / perByte, in + sx / perByte, static_cast<size_t>(x / perByte));
+            }
+            for (; x < width; ++x) SetPixel(df, out, area.left + x, GetPixel(sf, in, sx + x));
+        } else {
+            for (LONG x = 0; x < width; ++x)
+                SetPixel(df, out, area.left + x, FromRgb(df, ToRgb(sf, GetPixel(sf, in, sx + x))));
+        }
+    }
+    dst.iUniq = NextUniq(t);
+    return TRUE;
+}
+
+// ---- Controls -------------------------------------------------------------------------
+
+bool PlatDdiGetSurface(HSURF surface, PlatSurfaceInfo& out) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* r = FindLive(t, surface);
+    if (r == nullptr) return false;
+    out.type = r->so.iType;
+    out.format = r->so.iBitmapFormat;
+    out.size = r->so.sizlBitmap;
+    out.hdev = r->so.hdev;
+    out.dhpdev = r->so.dhpdev;
+    out.hooks = r->hooks;
+    out.associated = r->associated;
+    out.banding = r->banding;
+    out.locks = r->locks;
+    out.object = &r->so;
+    return true;
+}
+
+size_t PlatDdiLiveSurfaceCount() {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    return t.live.size();
+}
+
+void PlatDdiFailSurfaces(bool fail) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    t.failCreate = fail;
+}
+
+void PlatDdiRegisterDevice(HDEV hdev, DHPDEV dhpdev) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    t.devices[hdev] = dhpdev;
+}
+
+void PlatDdiUnregisterDevice(HDEV hdev) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    t.devices.erase(hdev);
+}
+
+bool PlatDdiFillRect(SURFOBJ* surface, const RECTL& pageRect, POINTL bandOrigin, ULONG color) {
+    // Page coordinates to the band bitmap's own: the band's top-left corner is its origin.
+    RECTL r{static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t(pageRect.left) - bandOrigin.x, INT32_MIN, INT32_MAX)),
+            static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t(pageRect.top) - bandOrigin.y, INT32_MIN, INT32_MAX)),
+            static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t(pageRect.right) - bandOrigin.x, INT32_MIN, INT32_MAX)),
+            static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t(pageRect.bottom) - bandOrigin.y, INT32_MIN, INT32_MAX))};
+    if (r.left >= r.right || r.top >= r.bottom) return true;
+    return EngEraseSurface(surface, &r, color) != FALSE;
+}

@@ -1,0 +1,258 @@
+// Jobs of the platform stand-in's spooler: a queue per printer, kept in the process for the
+// machine root it belongs to, and GetJobW's levels 1 and 2. A job takes a snapshot of its
+// printer's fields when it is added, as the spooler's job record does.
+#include "spooler_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace plat {
+namespace {
+
+struct JobRecord {
+    DWORD id = 0;
+    std::u16string printerName;
+    std::u16string machineName;
+    std::u16string userName;
+    std::u16string document;
+    std::u16string dataType;
+    std::u16string printProcessor;
+    std::u16string parameters;
+    std::u16string driverName;
+    std::vector<BYTE> devMode;
+    DWORD status = JOB_STATUS_SPOOLING;
+    DWORD priority = 1;
+    DWORD totalPages = 0;
+    DWORD pagesPrinted = 0;
+    SYSTEMTIME submitted{};
+};
+
+struct RootJobs {
+    DWORD nextId = 1;
+    std::vector<JobRecord> jobs;  // every printer's, in the order they were added
+};
+
+std::mutex g_jobsMutex;
+std::map<std::string, RootJobs> g_jobs;  // by machine root folder
+
+RootJobs& CurrentJobs() { return g_jobs[RootDir()]; }
+
+JobRecord* FindJob(RootJobs& root, DWORD id) {
+    auto it = std::find_if(root.jobs.begin(), root.jobs.end(), [id](const JobRecord& j) { return j.id == id; });
+    return it == root.jobs.end() ? nullptr : &*it;
+}
+
+// The job's place in its printer's queue, from 1.
+DWORD PositionOf(const RootJobs& root, const JobRecord& job) {
+    DWORD position = 0;
+    for (const JobRecord& j : root.jobs) {
+        if (EqualNoCase(j.printerName, job.printerName)) ++position;
+        if (j.id == job.id) break;
+    }
+    return position;
+}
+
+// Measures, or lays out, the strings and device mode behind a record in a caller's buffer.
+class Packer {
+public:
+    Packer(BYTE* base, size_t fixedSize) : base_(base), offset_(fixedSize) {}
+
+    LPWSTR String(std::u16string_view text) {
+        offset_ = (offset_ + 1) & ~size_t(1);
+        auto* at = base_ ? reinterpret_cast<LPWSTR>(base_ + offset_) : nullptr;
+        if (at) {
+            std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
+            at[text.size()] = 0;
+        }
+        offset_ += (text.size() + 1) * sizeof(WCHAR);
+        return at;
+    }
+
+    void* Block(const std::vector<BYTE>& bytes) {
+        if (bytes.empty()) return nullptr;
+        offset_ = (offset_ + 7) & ~size_t(7);
+        void* at = base_ ? base_ + offset_ : nullptr;
+        if (at) std::memcpy(at, bytes.data(), bytes.size());
+        offset_ += bytes.size();
+        return at;
+    }
+
+    size_t Size() const { return offset_; }
+
+private:
+    BYTE* base_;
+    size_t offset_;
+};
+
+template <typename Info>
+void FillCommon(Info& info, Packer& p, const JobRecord& job, DWORD position) {
+    info.JobId = job.id;
+    info.pPrinterName = p.String(job.printerName);
+    info.pMachineName = p.String(job.machineName);
+    info.pUserName = p.String(job.userName);
+    info.pDocument = p.String(job.document);
+    info.pDatatype = p.String(job.dataType);
+    info.pStatus = nullptr;  // no status text: Status holds the state
+    info.Status = job.status;
+    info.Priority = job.priority;
+    info.Position = position;
+    info.TotalPages = job.totalPages;
+    info.PagesPrinted = job.pagesPrinted;
+    info.Submitted = job.submitted;
+}
+
+// Fills a level-1 or level-2 record at buffer (or only measures when it is null).
+size_t Fill(DWORD level, BYTE* buffer, const JobRecord& job, DWORD position) {
+    if (level == 1) {
+        JOB_INFO_1W info{};
+        Packer p(buffer, sizeof info);
+        FillCommon(info, p, job, position);
+        if (buffer) std::memcpy(buffer, &info, sizeof info);
+        return p.Size();
+    }
+    JOB_INFO_2W info{};
+    Packer p(buffer, sizeof info);
+    FillCommon(info, p, job, position);
+    info.pNotifyName = p.String(job.userName);
+    info.pPrintProcessor = p.String(job.printProcessor);
+    info.pParameters = p.String(job.parameters);
+    info.pDriverName = p.String(job.driverName);
+    info.pDevMode = static_cast<LPDEVMODEW>(p.Block(job.devMode));
+    info.Size = 0;
+    if (buffer) std::memcpy(buffer, &info, sizeof info);
+    return p.Size();
+}
+
+}  // namespace
+
+// Forgets the root's jobs when the platform's in-process state is reset.
+void ResetSpoolerJobs() { PlatClearJobs(); }
+
+}  // namespace plat
+
+using namespace plat;
+
+DWORD PlatAddJob(std::u16string_view printerName, std::u16string_view docName, std::u16string_view userName) {
+    PrinterRecord printer;
+    if (LoadPrinter(printerName, printer) != ERROR_SUCCESS) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return 0;
+    }
+    const Facts facts = CurrentFacts();
+    JobRecord job;
+    job.printerName = printer.name;
+    job.machineName = u"\\\\" + facts.computerName;
+    job.userName = userName.empty() ? facts.userName : std::u16string(userName);
+    job.document = docName;
+    job.dataType = printer.dataType;
+    job.printProcessor = printer.printProcessor;
+    job.parameters = printer.parameters;
+    job.driverName = printer.driverName;
+    job.devMode = printer.devMode;
+    job.priority = printer.defaultPriority != 0 ? printer.defaultPriority : 1;
+    GetSystemTime(&job.submitted);
+    std::lock_guard lock(g_jobsMutex);
+    RootJobs& root = CurrentJobs();
+    job.id = root.nextId++;
+    if (root.nextId == 0) root.nextId = 1;
+    const DWORD id = job.id;
+    root.jobs.push_back(std::move(job));
+    return id;
+}
+
+bool PlatGetJob(DWORD jobId, PlatJobInfo& out) {
+    std::lock_guard lock(g_jobsMutex);
+    const JobRecord* job = FindJob(CurrentJobs(), jobId);
+    if (job == nullptr) return false;
+    out.id = job->id;
+    out.printerName = job->printerName;
+    out.document = job->document;
+    out.userName = job->userName;
+    out.status = job->status;
+    out.totalPages = job->totalPages;
+    out.pagesPrinted = job->pagesPrinted;
+    out.devMode = job->devMode;
+    return true;
+}
+
+std::vector<DWORD> PlatListJobs(std::u16string_view printerName) {
+    std::lock_guard lock(g_jobsMutex);
+    std::vector<DWORD> ids;
+    for (const JobRecord& j : CurrentJobs().jobs)
+        if (EqualNoCase(j.printerName, printerName)) ids.push_back(j.id);
+    return ids;
+}
+
+bool PlatSetJobStatus(DWORD jobId, DWORD status) {
+    std::lock_guard lock(g_jobsMutex);
+    JobRecord* job = FindJob(CurrentJobs(), jobId);
+    if (job == nullptr) return false;
+    job->status = status;
+    return true;
+}
+
+bool PlatSetJobPages(DWORD jobId, DWORD totalPages, DWORD pagesPrinted) {
+    std::lock_guard lock(g_jobsMutex);
+    JobRecord* job = FindJob(CurrentJobs(), jobId);
+    if (job == nullptr) return false;
+    job->totalPages = totalPages;
+    job->pagesPrinted = pagesPrinted;
+    return true;
+}
+
+bool PlatSetJobDevMode(DWORD jobId, const std::vector<BYTE>& devMode) {
+    std::vector<BYTE> stored;
+    if (!devMode.empty() && !CheckDevMode(devMode.data(), devMode.size(), stored)) return false;
+    std::lock_guard lock(g_jobsMutex);
+    JobRecord* job = FindJob(CurrentJobs(), jobId);
+    if (job == nullptr) return false;
+    job->devMode = std::move(stored);
+    return true;
+}
+
+bool PlatDeleteJob(DWORD jobId) {
+    std::lock_guard lock(g_jobsMutex);
+    RootJobs& root = CurrentJobs();
+    return std::erase_if(root.jobs, [jobId](const JobRecord& j) { return j.id == jobId; }) > 0;
+}
+
+void PlatClearJobs() {
+    std::lock_guard lock(g_jobsMutex);
+    g_jobs.erase(RootDir());
+}
+
+extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                               LPDWORD pcbNeeded) {
+    auto printer = HandleAs<PrinterObject>(hPrinter, ObjectKind::Printer);
+    if (!printer) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (Level != 1 && Level != 2) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    JobRecord job;
+    DWORD position = 0;
+    {
+        std::lock_guard lock(g_jobsMutex);
+        RootJobs& root = CurrentJobs();
+        const JobRecord* found = FindJob(root, JobId);
+        // The print server's handle reaches every job; a printer's handle only its own.
+        if (found == nullptr || (!printer->server && !EqualNoCase(found->printerName, printer->name))) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        job = *found;
+        position = PositionOf(root, job);
+    }
+    const size_t total = Fill(Level, nullptr, job, position);
+    if (pcbNeeded) *pcbNeeded = static_cast<DWORD>(total);
+    if (pJob == nullptr || cbBuf < total) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    Fill(Level, pJob, job, position);
+    return TRUE;
+}

@@ -1,0 +1,232 @@
+// The filter plug-in stand-in, loaded through the module map as the graphics driver loads it:
+// the entry table it hands out, the job file with exactly the bytes written, the log with the
+// order of the calls, and the scripted failures.
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "machine_root.h"
+
+namespace {
+
+#ifdef QSVL_QXFILTER_PATH
+const std::string kFilterLibrary = QSVL_QXFILTER_PATH;
+#else
+// Beside the output library stand-in until the build names it.
+const std::string kFilterLibrary = [] {
+    std::string path = QSVL_QXSPOOL_PATH;
+    return path.substr(0, path.find_last_of('/') + 1) + "libqxfilter.so";
+}();
+#endif
+
+using GetInterfaceFn = BOOL (*)(DWORD, void**);
+using DisposeFn = BOOL (*)(void*);
+using OpenFn = BOOL (*)(std::uint64_t*, char**);
+using HandleFn = BOOL (*)(std::uint64_t);
+using StartDocFn = BOOL (*)(std::uint64_t, HANDLE, DWORD);
+using WriteFn = BOOL (*)(std::uint64_t, const void*, DWORD, DWORD*);
+
+constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXFILTER";
+
+template <typename Fn>
+Fn EntryAt(const void* table, std::size_t offset) {
+    void* p = nullptr;
+    std::memcpy(&p, static_cast<const BYTE*>(table) + offset, sizeof p);
+    return reinterpret_cast<Fn>(p);
+}
+
+class QxfilterTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlatRegisterModule(u"QXFILTER.DLL", kFilterLibrary));
+        module_ = LoadLibraryW(u"qxfilter.dll");
+        ASSERT_NE(module_, nullptr) << PlatLastModuleError();
+        getInterface = reinterpret_cast<GetInterfaceFn>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "IQSVLGetInterface")));
+        dispose = reinterpret_cast<DisposeFn>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "IQSVLDisposeInterface")));
+        ASSERT_TRUE(getInterface && dispose);
+    }
+    void TearDown() override {
+        if (table_ != nullptr) dispose(table_);
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+
+    // Fetches the table and binds its entries.
+    void Bind() {
+        ASSERT_TRUE(getInterface(256, &table_));
+        ASSERT_NE(table_, nullptr);
+        open = EntryAt<OpenFn>(table_, 4);
+        close = EntryAt<HandleFn>(table_, 12);
+        startDoc = EntryAt<StartDocFn>(table_, 20);
+        endDoc = EntryAt<HandleFn>(table_, 28);
+        startPage = EntryAt<HandleFn>(table_, 36);
+        endPage = EntryAt<HandleFn>(table_, 44);
+        write = EntryAt<WriteFn>(table_, 52);
+    }
+
+    static void Script(const char16_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    static void ScriptText(const char16_t* name, std::u16string_view text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string s(text);
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
+                       static_cast<DWORD>((s.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
+    static std::u16string LastJobFile() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+        char16_t buffer[MAX_PATH] = {};
+        DWORD size = sizeof buffer - sizeof(char16_t);
+        DWORD type = 0;
+        RegQueryValueExW(key, u"LastJobFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+        RegCloseKey(key);
+        return buffer;
+    }
+
+    std::uint64_t Open() {
+        char first[] = "C:\\p\\f.dll";
+        char last[] = "C:\\drv\\QXSPOOL.DLL";
+        char* names[] = {first, last, nullptr};
+        std::uint64_t h = 0;
+        EXPECT_TRUE(open(&h, names));
+        return h;
+    }
+    BOOL Write(std::uint64_t h, std::string_view bytes) {
+        DWORD written = 0xFFFF;
+        const BOOL ok = write(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written);
+        EXPECT_EQ(written, ok ? bytes.size() : 0u);
+        return ok;
+    }
+
+    HMODULE module_ = nullptr;
+    void* table_ = nullptr;
+    GetInterfaceFn getInterface = nullptr;
+    DisposeFn dispose = nullptr;
+    OpenFn open = nullptr;
+    HandleFn close = nullptr, endDoc = nullptr, startPage = nullptr, endPage = nullptr;
+    StartDocFn startDoc = nullptr;
+    WriteFn write = nullptr;
+    HANDLE printer_ = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x77));
+};
+
+TEST_F(QxfilterTest, TableLayout) {
+    void* table = reinterpret_cast<void*>(1);
+    EXPECT_FALSE(getInterface(255, &table));
+    EXPECT_EQ(table, nullptr);
+    EXPECT_FALSE(getInterface(256, nullptr));
+    Bind();
+    DWORD version = 0;
+    std::memcpy(&version, table_, 4);
+    EXPECT_EQ(version, 256u);
+    EXPECT_TRUE(open && close && startDoc && endDoc && startPage && endPage && write);
+    EXPECT_FALSE(dispose(reinterpret_cast<void*>(&version)));  // not a table it handed out
+}
+
+TEST_F(QxfilterTest, WritesTheJobAndLogsTheCallOrder) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\f.spl");
+    Bind();
+    const std::uint64_t h = Open();
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(startDoc(h, printer_, 9));
+    EXPECT_TRUE(startPage(h));
+    EXPECT_TRUE(Write(h, "head"));
+    EXPECT_TRUE(endPage(h));
+    EXPECT_TRUE(Write(h, "tail"));
+    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\f.spl").has_value());  // only the temp file while open
+    EXPECT_TRUE(endDoc(h));
+    EXPECT_TRUE(close(h));
+    EXPECT_TRUE(dispose(table_));
+    table_ = nullptr;
+
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\f.spl"), "headtail");
+    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\f.spl.tmp").has_value());
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\f.spl.log"),
+              "Open names=C:\\p\\f.dll|C:\\drv\\QXSPOOL.DLL\nStartDoc job=9\nStartPage\nWrite 4\nEndPage\nWrite 4\n"
+              "EndDoc\nClose\nDispose\n");
+    EXPECT_EQ(LastJobFile(), u"C:\\Jobs\\f.spl");
+}
+
+TEST_F(QxfilterTest, DefaultJobFilesAreCountedPerDocument) {
+    Bind();
+    const std::uint64_t a = Open();
+    const std::u16string first = LastJobFile();
+    const std::uint64_t b = Open();
+    const std::u16string second = LastJobFile();
+    EXPECT_EQ(first.rfind(u"C:\\QSVL\\Filter\\FILTER", 0), 0u);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(Write(a, "A"));
+    EXPECT_TRUE(Write(b, "B"));
+    EXPECT_TRUE(close(a));  // close alone also ends the document
+    EXPECT_TRUE(close(b));
+    EXPECT_EQ(ReadRootFile(first), "A");
+    EXPECT_EQ(ReadRootFile(second), "B");
+}
+
+TEST_F(QxfilterTest, ScriptedFailures) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\s.spl");
+    Script(u"FailGetInterface", 1);
+    void* table = nullptr;
+    EXPECT_FALSE(getInterface(256, &table));
+    EXPECT_EQ(table, nullptr);
+    Script(u"FailGetInterface", 0);
+
+    Script(u"OmitWrite", 1);
+    Bind();
+    EXPECT_EQ(write, nullptr);
+    EXPECT_NE(open, nullptr);
+    EXPECT_TRUE(dispose(table_));
+    Script(u"OmitWrite", 0);
+    Bind();
+
+    Script(u"FailOpen", 1);
+    std::uint64_t h = 5;
+    char* names[] = {nullptr};
+    EXPECT_FALSE(open(&h, names));
+    EXPECT_EQ(h, 0u);
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\s.spl.log"), "Open names=\nrefused\n");
+    Script(u"FailOpen", 0);
+
+    Script(u"FailEndPage", 1);
+    Script(u"FailWriteAfter", 3);
+    h = Open();
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(Write(h, "abc"));
+    EXPECT_FALSE(Write(h, "d"));
+    EXPECT_FALSE(endPage(h));
+    EXPECT_TRUE(close(h));
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\s.spl"), "abc");
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\s.spl.log"),
+              "Open names=C:\\p\\f.dll|C:\\drv\\QXSPOOL.DLL\nWrite 3\nWrite 1 failed\nEndPage refused\nClose\n");
+}
+
+TEST_F(QxfilterTest, UnknownAndClosedHandlesAreRefused) {
+    Bind();
+    DWORD written = 5;
+    EXPECT_FALSE(write(0, "a", 1, &written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(startPage(0x1234));
+    EXPECT_FALSE(startDoc(0, printer_, 1));
+    EXPECT_FALSE(open(nullptr, nullptr));
+    const std::uint64_t h = Open();
+    ASSERT_NE(h, 0u);
+    EXPECT_FALSE(write(h, "a", 1, nullptr));
+    EXPECT_TRUE(close(h));
+    EXPECT_FALSE(close(h));
+    EXPECT_FALSE(endPage(h));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// qsvl print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]: prints a job of N
+// pages on printer NAME the way the print subsystem does: the graphics driver is loaded by its
+// exports and driven through a document (enable, start document, pages or bands, end
+// document, disable); its output library writes the job file. A banded page carries what
+// the engine drew into its bands (a frame and a block that grows with the page number); an
+// unbanded page carries the begin-page and end-page commands around what the driver drew. The job file is copied to FILE when --out is given.
+#include <platform/control.h>
+#include <platform/engine_host.h>
+#include <platform/registry.h>
+#include <platform/windows.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "commands.h"
+#include "context.h"
+#include "devmode.h"
+#include "text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char16_t* kSpoolScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
+
+struct PrintOptions {
+    std::string printer;
+    int pages = 1;
+    int copies = 0;  // 0: the printer's own setting
+    std::string docName = "qsvl print";
+    std::string out;
+};
+
+bool ParseCount(const std::string& text, int low, int high, int* value) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// The options, or a usage message and false.
+bool ParseOptions(const Args& args, PrintOptions* o) {
+    if (args.empty() || args[0].empty() || args[0][0] == '-') return false;
+    o->printer = args[0];
+    for (size_t i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return false;
+        const std::string& key = args[i];
+        const std::string& value = args[i + 1];
+        if (key == "--pages") {
+            if (!ParseCount(value, 1, 100000, &o->pages)) {
+                std::fprintf(stderr, "qsvl print: --pages wants a number from 1 to 100000, not '%s'\n", value.c_str());
+                return false;
+            }
+        } else if (key == "--copies") {
+            if (!ParseCount(value, 1, 32767, &o->copies)) {
+                std::fprintf(stderr, "qsvl print: --copies wants a number from 1 to 32767, not '%s'\n", value.c_str());
+                return false;
+            }
+        } else if (key == "--doc-name") {
+            o->docName = value;
+        } else if (key == "--out") {
+            o->out = value;
+        } else {
+            std::fprintf(stderr, "qsvl print: unknown option '%s'\n", key.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The printer's device mode with the copies changed, as an application would hand it to
+// the driver; empty when the printer's own device mode is to be used.
+bool JobDevmode(HANDLE printer, int copies, std::vector<BYTE>* devmode) {
+    if (copies == 0) return true;
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    if (ctx == nullptr || ctx->devmode == nullptr) {
+        if (ctx) CfgReleaseContext(ctx, 5);
+        return false;
+    }
+    devmode->assign(ctx->devmode, ctx->devmode + kDevmodeSize);
+    CfgReleaseContext(ctx, 5);
+    DEVMODEW pub;
+    std::memcpy(&pub, devmode->data(), sizeof pub);
+    pub.dmCopies = static_cast<SHORT>(copies);
+    pub.dmFields |= DM_COPIES;
+    std::memcpy(devmode->data(), &pub, sizeof pub);
+    return true;
+}
+
+// What the engine draws into a band: a frame 40 dots wide around the printable page and a
+// block whose height grows with the page number, so that pages differ.
+bool DrawBand(PlatPageCanvas& canvas, LONG width, LONG height) {
+    if (!canvas.banded) return true;
+    const ULONG black = canvas.surface->iBitmapFormat == BMF_1BPP ? 0 : 0x000000;
+    const LONG edge = 40;
+    const RECTL frame[] = {{0, 0, width, edge},
+                           {0, height - edge, width, height},
+                           {0, 0, edge, height},
+                           {width - edge, 0, width, height}};
+    for (const RECTL& r : frame)
+        if (!canvas.FillRect(r, black)) return false;
+    const LONG block = 200 + 100 * static_cast<LONG>(canvas.page % 20);
+    const RECTL mark{width / 4, height / 4, width / 4 + 400, height / 4 + block};
+    return canvas.FillRect(mark, black);
+}
+
+std::u16string ReadLastJobFile() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSpoolScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    WCHAR path[MAX_PATH + 1] = {};
+    DWORD size = sizeof(path) - sizeof(WCHAR);
+    DWORD type = 0;
+    const LONG rc = RegQueryValueExW(key, u"LastJobFile", nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS || type != REG_SZ) return {};
+    return path;
+}
+
+}  // namespace
+
+int RunPrint(const Args& args) {
+    PrintOptions o;
+    if (!ParseOptions(args, &o)) {
+        std::fputs("usage: qsvl print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]\n", stderr);
+        return 2;
+    }
+    const std::u16string name = FromUtf8(o.printer);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
+        std::fprintf(stderr, "qsvl print: no printer named '%s'\n", o.printer.c_str());
+        return 1;
+    }
+    PlatPrintJob job;
+    job.printerName = name;
+    job.docName = FromUtf8(o.docName);
+    job.pages = o.pages;
+    const bool haveDevmode = JobDevmode(printer, o.copies, &job.devmode);
+    ClosePrinter(printer);
+    if (!haveDevmode) {
+        std::fprintf(stderr, "qsvl print: '%s': its device mode cannot be had\n", o.printer.c_str());
+        return 1;
+    }
+    // The page size is what the driver reported to the engine (GDIINFO), known before the
+    // first page is drawn.
+    PlatPrintResult result;
+    job.draw = [&result](PlatPageCanvas& canvas) {
+        return DrawBand(canvas, static_cast<LONG>(result.gdi.ulHorzRes), static_cast<LONG>(result.gdi.ulVertRes));
+    };
+    const bool ok = PlatRunPrintJob(job, result);
+    if (!ok) {
+        std::fprintf(stderr, "qsvl print: the job failed at %s (error %u)\n",
+                     result.failedCall.empty() ? "an unknown call" : result.failedCall.c_str(), result.lastError);
+        return 1;
+    }
+    const std::u16string jobFile = ReadLastJobFile();
+    const auto host = PlatHostPath(jobFile);
+    if (jobFile.empty() || !host || !fs::is_regular_file(*host)) {
+        std::fprintf(stderr, "qsvl print: the output library wrote no job file\n");
+        return 1;
+    }
+    std::error_code ec;
+    const auto bytes = fs::file_size(*host, ec);
+    std::string where = *host;
+    if (!o.out.empty()) {
+        // Copied through a temporary file beside the target, so FILE is whole or untouched.
+        const fs::path target = o.out;
+        const fs::path temp = target.string() + ".tmp";
+        fs::copy_file(*host, temp, fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::rename(temp, target, ec);
+        if (ec) {
+            fs::remove(temp);
+            std::fprintf(stderr, "qsvl print: cannot write %s: %s\n", o.out.c_str(), ec.message().c_str());
+            return 1;
+        }
+        where = o.out;
+    }
+    std::printf("job %u on '%s': %d page%s, %ju bytes in %s\n", result.jobId, o.printer.c_str(), result.pagesPrinted,
+                result.pagesPrinted == 1 ? "" : "s", static_cast<std::uintmax_t>(bytes), where.c_str());
+    return 0;
+}
