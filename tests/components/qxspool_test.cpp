@@ -118,7 +118,8 @@ TEST_F(QxspoolTest, ScriptedWriteFailureStopsTheJobGrowing) {
     Script(u"FailWriteAfter", 6);
     const std::uint64_t h = startDocEx(printer_, 1);
     ASSERT_NE(h, 0u);
-    EXPECT_TRUE(Write(h, "abcd"));
+    EXPECT_TRUE(Write(h, "ab"));
+    EXPECT_TRUE(Write(h, "cd"));    // writes in a row share one log line
     EXPECT_FALSE(Write(h, "efg"));  // 7 bytes would pass the limit
     EXPECT_TRUE(Write(h, "ef"));    // exactly at the limit
     EXPECT_TRUE(endDoc(h));

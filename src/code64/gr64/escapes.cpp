@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cfg_context.h"
+#include "drawing_state.h"
 #include "gr_entry.h"
 #include "item_access.h"
 #include "printer_device.h"
@@ -158,14 +159,12 @@ ULONG AnswerText(const char* text, std::size_t bytesWithTerminator, BYTE* out, U
 ULONG OutputLibraryName(const PrinterDevice* pdev, BYTE* out, ULONG outSize) {
     if (out == nullptr || outSize == 0) return 0;
     std::string name;
-    if (pdev->outputLibraryName != nullptr && pdev->outputLibraryName[0] != 0) {
-        const int n = WideCharToMultiByte(CP_ACP, 0, pdev->outputLibraryName, -1, nullptr, 0, nullptr, nullptr);
-        if (n > 0) {
-            name.resize(static_cast<std::size_t>(n));
-            if (WideCharToMultiByte(CP_ACP, 0, pdev->outputLibraryName, -1, name.data(), n, nullptr, nullptr) != n)
-                return 0;
-            name.resize(std::strlen(name.c_str()));
-        }
+    if (LPCWSTR wide = pdev->outputLibraryName) {
+        // A file name: MAX_PATH characters at most.
+        std::size_t chars = 0;
+        while (chars < MAX_PATH && wide[chars] != 0) ++chars;
+        name.resize(2 * chars);
+        name.resize(static_cast<std::size_t>(GrUnicodeToAnsi(name.data(), wide, static_cast<int>(2 * chars), 0x80)));
     }
     return AnswerText(name.c_str(), name.size() + 1, out, outSize);
 }

@@ -10,8 +10,9 @@
 //
 // The job bytes go to "<job file>.tmp" while the document is open and are renamed into place
 // at its end, so a job file is always a whole document. The log "<job file>.log" has one line
-// per call ("StartDocEx job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close")
-// and is rewritten (temp file, then rename) after every call but a successful write, so it is
+// per call ("StartDocEx job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"),
+// except that successful writes in a row share one line with their total, so the log stays
+// small however many pieces a page is written in. It is rewritten (temp file, then rename) after every call but a successful write, so it is
 // whole at every page boundary and at the end of the document.
 #include <platform/windows.h>
 
@@ -97,6 +98,22 @@ void Record(Job& job, const std::string& line, bool save = true) {
     job.log += line;
     job.log += '\n';
     if (save) SaveLog(job);
+}
+
+// A successful write: added to the total of the log's last line when that line is one too.
+void RecordWrite(Job& job, DWORD count) {
+    static const std::string kPrefix = "WritePrinter ";
+    const std::size_t start = job.log.rfind('\n', job.log.size() >= 2 ? job.log.size() - 2 : 0);
+    const std::size_t lineStart = start == std::string::npos ? 0 : start + 1;
+    if (!job.log.empty() && job.log.compare(lineStart, kPrefix.size(), kPrefix) == 0 &&
+        job.log.find(' ', lineStart + kPrefix.size()) == std::string::npos) {
+        const std::uint64_t total =
+            std::stoull(job.log.substr(lineStart + kPrefix.size(), job.log.size() - 1 - lineStart - kPrefix.size()));
+        job.log.resize(lineStart);
+        Record(job, kPrefix + std::to_string(total + count), false);
+        return;
+    }
+    Record(job, kPrefix + std::to_string(count), false);
 }
 
 // The live job behind a handle, or null. Called with g_lock held.
@@ -202,7 +219,7 @@ QXSPOOL_EXPORT BOOL DrvSplWritePrinter(std::uint64_t handle, const void* bytes, 
         }
         job->written += count;
         *written = count;
-        Record(*job, "WritePrinter " + std::to_string(count), false);
+        RecordWrite(*job, count);
         return TRUE;
     } catch (...) {
         return FALSE;

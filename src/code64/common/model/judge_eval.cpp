@@ -11,6 +11,7 @@
 #include "derived_values.h"
 #include "feature_modules.h"
 #include "item_access.h"
+#include "judge_hooks.h"
 #include "name_tables.h"
 #include "node_queries.h"
 #include "page_table.h"
@@ -36,10 +37,8 @@ bool ReadSetting(SettingsContext* ctx, WORD id, LONG* value) {
         *value = MdlGetDerivedValue(ctx, item);
     } else if (item >= 1259 && item <= 1418) {
         *value = CfgEvalJudgeHookItem(ctx, item);
-    } else if (item == 1419) {
-        *value = (CfgGetItemValue(ctx, 348) & 0x100) != 0 && CfgGetItemValue(ctx, 243) == 0 &&
-                 (CfgGetItemValue(ctx, 704) & 1) == 0 && (CfgGetItemValue(ctx, 601) & 0xFF) != 0 &&
-                 (CfgGetItemValue(ctx, 705) & 0xFF) != 0;
+    } else if (item == kJudgeHookCore00) {
+        *value = MdlEvalJudgeHook(ctx, item);
     } else if (item >= 1420 && item <= 1450) {
         *value = 0;
     } else if (IsTextKind(ItemKind(d->typeWord))) {
