@@ -46,7 +46,7 @@ TEST_F(ContextTest, TablesOnlyContextHasTablesWorkRecordAndHooksButNoModel) {
     EXPECT_NE(ctx->itemTable, tmpl->itemTable) << "own copy of the ItemTable";
     EXPECT_EQ(ctx->itemTable->count, 1989);
     EXPECT_NE(ctx->itemTable->rows[0].side, tmpl->itemTable->rows[0].side) << "each row owns its side record";
-    EXPECT_NE(ctx->pageTable->pages[0].controls, tmpl->pageTable->pages[0].controls);
+    EXPECT_EQ(ctx->pageTable, tmpl->pageTable) << "a graphics-driver context refers to the compiled-in PageTable";
     EXPECT_EQ(ctx->valueNameTable, tmpl->valueNameTable) << "name tables are shared";
     EXPECT_EQ(ctx->modelImage, nullptr);
     EXPECT_EQ(ctx->devmode, nullptr);

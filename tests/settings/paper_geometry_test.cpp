@@ -107,8 +107,11 @@ TEST_F(PaperGeometryTest, CustomSizeTurnedForLandscape) {
     EXPECT_EQ(Value(ctx, 41), 7016);
     // The public length and width keep the paper's own sides.
     EXPECT_EQ(LeRead16(dm + kDmPaperLength), CfgDotsToUserUnits(kUnitTenthMm, 14032, 1200));
-    // The output custom size takes y for lengths and x for widths.
+    // The output custom size takes y for lengths and x for widths. These contexts are the
+    // graphics driver's, which turns an output custom size by the slot's stored orientation
+    // (wdmFreeSizeOrient, 2 = turned).
     CfgSetItemValue(ctx, kDstResolutionH, 1200);
+    CfgSetItemValue(ctx, 919, 2);
     ASSERT_EQ(CfgComputeOutputGeometryRotated(kCustomSlot0, kOutPaperSizeItem, ctx, dm), 1);
     EXPECT_EQ(Value(ctx, 47), 9920);  // width 9920 as the length, at 1200
     EXPECT_EQ(Value(ctx, 48), 7016);  // length 14032 as the width, at 600

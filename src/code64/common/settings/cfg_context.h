@@ -11,6 +11,7 @@ struct ModelImage;     // the model compiler's image
 struct HookList;       // feature_modules.h
 struct ApiSession;     // outside-program interfaces' session block
 struct ChapterEntry;   // store/chapters.h
+struct FreeSizeRow;    // store/free_sizes.h
 
 // Context copy of one ItemTable row. The value map and the field name live in a
 // small side record that the descriptor owns.
@@ -122,6 +123,7 @@ struct WorkRecord {
     // listed-paper fit.
     DWORD paperSet1[4];
     DWORD paperSet2[4];
+    FreeSizeRow* freeSizeRows;       // the twelve custom-size rows once used, else none
 };
 
 // The context itself: fifteen pointer-size fields.

@@ -19,6 +19,10 @@ LONG CfgDestroyContext(SettingsContext* ctx);
 int CfgExpireContexts(BOOL force);
 void CfgResetContextCache();
 const SettingsContext* CfgGetContextTemplate();
+// 1 for a context the graphics driver built (kind 0x10000, kept as 0x20000000): it refers to
+// the compiled-in PageTable, has no resource modules and takes the graphics driver's branches
+// of a few routines.
+BOOL CfgIsGraphicsDriverContext(const SettingsContext* ctx);
 
 SettingsContext* CfgReuseCachedContext(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
                                        LONG subKind, const _PRINTER_INFO_2W* info);

@@ -81,11 +81,14 @@ void Destroy(SettingsContext* ctx, bool freeFontLists) {
         }
     }
     if (freeFontLists) StoFreeFontBuffers(ctx);
-    CfgFreeResourceModules(ctx);
+    // The graphics driver's context never loads resource modules and only refers to the
+    // compiled-in PageTable: neither is freed.
+    const bool graphics = CfgIsGraphicsDriverContext(ctx);
+    if (!graphics) CfgFreeResourceModules(ctx);
     MdlFreeJudgeStack(ctx);
     CfgFreeItemTable(ctx->itemTable);
     ctx->itemTable = nullptr;
-    CfgFreePageTable(ctx->pageTable);
+    if (!graphics && ctx->pageTable != CfgGetTemplatePageTable()) CfgFreePageTable(ctx->pageTable);
     ctx->pageTable = nullptr;
     CfgFreeBuffer(ctx->modelRecord);
     ctx->modelRecord = nullptr;
@@ -188,9 +191,10 @@ SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reser
     ctx->pageTable = nullptr;
     ctx->modelRecord = nullptr;
     // 6-8. Own copies of the ItemTable, the PageTable and the ModelRecord. A context
-    // missing any of them would break every caller, so a failed copy fails creation.
+    // missing any of them would break every caller, so a failed copy fails creation. The
+    // graphics driver shows no pages: its context refers to the compiled-in PageTable.
     ctx->itemTable = CfgCopyItemTable();
-    ctx->pageTable = CfgCopyPageTable();
+    ctx->pageTable = kind == kKindGraphicsDeviceStored ? CfgGetTemplatePageTable() : CfgCopyPageTable();
     ctx->modelRecord = static_cast<ModelRecord*>(CfgAlloc(sizeof(ModelRecord)));
     if (ctx->modelRecord) std::memcpy(static_cast<void*>(ctx->modelRecord), &g_modelRecord, sizeof(ModelRecord));
     // 9. The WorkRecord, its buffers and the HookList.
@@ -217,6 +221,10 @@ SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reser
     // 12.
     CfgFreeBuffer(fetched);
     return ctx;
+}
+
+BOOL CfgIsGraphicsDriverContext(const SettingsContext* ctx) {
+    return (ctx != nullptr && ctx->work != nullptr && ctx->work->kind == kKindGraphicsDeviceStored) ? TRUE : FALSE;
 }
 
 SettingsContext* CfgCreateContext(HANDLE printer, HANDLE printer2, void* reserved, LONG kind) {

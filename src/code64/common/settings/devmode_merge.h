@@ -59,6 +59,10 @@ void CfgReconcilePublicFields(BYTE* current, const BYTE* incoming, SettingsConte
 void CfgFinishDevmode(BYTE* devmode, SettingsContext* ctx, LONG mode);
 void CfgRefreshDerivedFields(BYTE* devmode, SettingsContext* ctx, LONG mode);
 void CfgApplyQualityMacro(SettingsContext* ctx);
+// The quality-list entry the user print macro selects ("QualityList%d" with this number), or
+// -1 when the macro is off or names no entry: 32-39 select entries 0-7, and in the graphics
+// driver's context 160 also selects entry 128.
+LONG CfgGetQualityMacroEntry(SettingsContext* ctx);
 
 LONG CfgRefreshDefaultDevmode(SettingsContext* ctx);
 void CfgValidateItemRange(SettingsContext* ctx, WORD first, WORD last);

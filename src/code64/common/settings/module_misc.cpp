@@ -1,6 +1,7 @@
 // Feature modules 1 (stamp save), 6 (control state) and 9 (separation sheets and the
 // miscellaneous events of the core and the user interface).
 #include "bidi_query.h"
+#include "context.h"
 #include "feature_modules.h"
 #include "item_access.h"
 #include "node_queries.h"
@@ -118,9 +119,11 @@ LONG CfgSeparationItemHook(SettingsContext* ctx, WORD itemCode, void*) {
 LONG CfgMiscEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
     switch (event) {
     case kEventBidiQueryFromUi:
-        SetAnswer(param, static_cast<DWORD>(StoQueryBidiOptionsFromUi(ctx, nullptr)));
-        return 1;
     case kEventBidiQueryStart:
+        // The graphics driver asks the printer nothing: both events pass unanswered.
+        if (CfgIsGraphicsDriverContext(ctx)) return 0;
+        SetAnswer(param, event == kEventBidiQueryStart ? 1 : static_cast<DWORD>(StoQueryBidiOptionsFromUi(ctx, nullptr)));
+        return 1;
     case kEventFitPaper:
         SetAnswer(param, 1);
         return 1;

@@ -4,6 +4,7 @@
 
 #include "bidi_query.h"
 #include "chapters.h"
+#include "context.h"
 #include "feature_modules.h"
 #include "item_access.h"
 #include "item_store.h"
@@ -186,7 +187,8 @@ LONG CfgPageListEventHook(SettingsContext* ctx, LONG event, void* param, void*) 
         return 1;
     }
     case kEventDefaultTrays:
-        CfgSetChapterDefaultTrays(ctx);
+        // The graphics driver keeps the chapter default trays as its settings hold them.
+        if (!CfgIsGraphicsDriverContext(ctx)) CfgSetChapterDefaultTrays(ctx);
         return 1;
     case kEventSettingsReset:
         CfgRevalidateChapterEntries(ctx);

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "context.h"
 #include "devmode.h"
 #include "feature_modules.h"
 #include "item_access.h"
@@ -42,6 +43,7 @@ constexpr WORD kItemDstYOffset = 52;
 constexpr WORD kItemFuncSelectFreeShortOver = 85;
 constexpr WORD kItemFreeSizeWidth = 916;
 constexpr WORD kItemFreeSizeLength = 917;
+constexpr WORD kItemFreeSizeOrient = 919;
 constexpr WORD kItemSrcFreeSizeWidth = 921;
 constexpr WORD kItemSrcFreeSizeLength = 922;
 constexpr WORD kUserDefinedSize = 256;
@@ -80,6 +82,14 @@ LONG ClampToLimits(SettingsContext* ctx, WORD limitItem, LONG master) {
     if (display < minimum) return CfgDisplayToMasterUnits(ctx, 0, minimum);
     if (display > maximum) return CfgDisplayToMasterUnits(ctx, 0, maximum);
     return master;
+}
+
+// The custom size of a paper code's slot into the custom size being worked on (915-919).
+void LoadCustomSizeItems(SettingsContext* ctx, DWORD code) {
+    StoLoadAllFreeSizes(ctx);
+    const LONG row = StoFreeSizePaperToSlot(static_cast<LONG>(code));
+    StoFillCurrentSizeRow(ctx, static_cast<LONG>(code), row);
+    StoRestoreFreeSizeItems(ctx, row);
 }
 
 }  // namespace
@@ -192,12 +202,17 @@ LONG CfgComputeOutputGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* c
         Set(ctx, kItemDstPaperLengthMM, outputSize.length);
         Set(ctx, kItemDstPaperWidthMM, outputSize.width);
     }
+    const bool graphics = CfgIsGraphicsDriverContext(ctx) != 0;
     DWORD code = paperCode;
     if (CfgIsSameAsSourceSize(static_cast<LONG>(code))) {
         code = LeRead16(devmode + kDmPaperSize);
-        if (CfgIsDefinedCustomSize(static_cast<LONG>(code), ctx)) {
+        const bool custom = CfgIsDefinedCustomSize(static_cast<LONG>(code), ctx) != 0;
+        // The graphics driver prints the output paper as the source paper whatever it is;
+        // a custom source size is then made the custom size being worked on (915-919).
+        if (custom || graphics) {
             for (WORD i = 0; i < 6; ++i)
                 Set(ctx, static_cast<WORD>(kItemDstPaperLengthDot + i), Get(ctx, static_cast<WORD>(kItemSrcPaperLengthDot + i)));
+            if (graphics && custom) LoadCustomSizeItems(ctx, code);
             return 1;
         }
     }
@@ -206,15 +221,14 @@ LONG CfgComputeOutputGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* c
                                                                       : DecodePaper(ctx, kItemPaperSize, code);
     const Area area = ImageArea(ctx, modelCode);
     if (CfgIsDefinedCustomSize(static_cast<LONG>(code), ctx)) {
-        StoLoadAllFreeSizes(ctx);
-        const LONG row = StoFreeSizePaperToSlot(static_cast<LONG>(code));
-        StoFillCurrentSizeRow(ctx, static_cast<LONG>(code), row);
-        StoRestoreFreeSizeItems(ctx, row);
+        LoadCustomSizeItems(ctx, code);
         const LONG x = Get(ctx, kItemDstResolutionW);
         const LONG y = Get(ctx, kItemDstResolutionH);
         LONG length = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemFreeSizeLength));
         LONG width = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemFreeSizeWidth));
-        if (swap && IsLandscape(devmode)) std::swap(length, width);
+        // The graphics driver turns a custom size as its slot was stored, not by the caller.
+        const bool turn = graphics ? Get(ctx, kItemFreeSizeOrient) == DMORIENT_LANDSCAPE : swap && IsLandscape(devmode);
+        if (turn) std::swap(length, width);
         Set(ctx, kItemDstPaperLengthDot, CfgMasterToDots(length, y));
         Set(ctx, kItemDstPaperWidthDot, CfgMasterToDots(width, x));
         Set(ctx, kItemDstPaperPrnLengthDot, CfgMasterToDots(length, y) - 2 * area.rect.top);

@@ -4,6 +4,9 @@
 // size words are our own); both hold at least the 220-byte public part.
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+
+#include <platform/spooler.h>
 
 #include "devmode.h"
 #include "devmode_merge.h"
@@ -167,17 +170,70 @@ void MergeFormName(BYTE* c, const BYTE* in) {
     SetBits(c, kDmFormNameBit);
 }
 
-void MergePaper(BYTE* c, const BYTE* in, DWORD f, SettingsContext* ctx) {
+// The current custom size (341 length, 340 width) from a length and width in 0.1 mm.
+void SetCurrentCustomSize(SettingsContext* ctx, LONG length, LONG width) {
+    Set(ctx, kItemFreeSizeLength,
+        static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(length), kMasterUnitsPerInch)));
+    Set(ctx, kItemFreeSizeWidth,
+        static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(width), kMasterUnitsPerInch)));
+}
+
+// The graphics driver keeps a custom size in the sense of the page it prints: length and
+// width exchanged in landscape.
+void TurnForLandscape(const BYTE* c, SettingsContext* ctx, LONG* length, LONG* width) {
+    if (CfgIsGraphicsDriverContext(ctx) && Field16(c, kDmOrientation) == DMORIENT_LANDSCAPE) std::swap(*length, *width);
+}
+
+// The graphics driver's answer to an incoming orientation alone: a custom size held in C
+// follows the page's turn. Only a change between portrait and landscape turns it, so that
+// merging a device mode into itself never turns it twice. Answers false when C holds no
+// custom size, and the model's paper size is to be taken as usual.
+bool TurnHeldCustomSize(BYTE* c, LONG oldOrientation, SettingsContext* ctx) {
+    const DWORD own = Fields(c);
+    const LONG code = static_cast<WORD>(Field16(c, kDmPaperSize));
+    LONG length = Field16(c, kDmPaperLength), width = Field16(c, kDmPaperWidth);
+    const bool sized = (own & kDmPaperDims) == kDmPaperDims && length >= 1 && width >= 1 &&
+                       (!(own & kDmPaperSizeBit) || CfgIsCustomSizeCode(code));
+    const bool definedCode = (own & kDmPaperSizeBit) && CfgIsDefinedCustomSize(code, ctx);
+    if (!sized && !definedCode) return false;
+    const bool turned = (Field16(c, kDmOrientation) == DMORIENT_LANDSCAPE) != (oldOrientation == DMORIENT_LANDSCAPE);
+    if (turned) std::swap(length, width);
+    SetField16(c, kDmPaperLength, length);
+    SetField16(c, kDmPaperWidth, width);
+    if (sized) SetCurrentCustomSize(ctx, length, width);
+    return true;
+}
+
+// C's paper fields as they were before the incoming fields were copied over them.
+struct HeldPaper {
+    LONG orientation;
+    LONG length;
+    LONG width;
+    DWORD fields;
+};
+
+void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, SettingsContext* ctx) {
+    const bool graphics = CfgIsGraphicsDriverContext(ctx) != 0;
     const LONG inPaper = static_cast<WORD>(Field16(in, kDmPaperSize));
     if (inPaper == 256) {
         f = (f | kDmPaperDims) & ~kDmPaperSizeBit;
         if (Get(ctx, kItemFreeShortOver) == 1) f = (f | kDmPaperSizeBit) & ~kDmPaperDims;
     }
     const LONG inLength = Field16(in, kDmPaperLength), inWidth = Field16(in, kDmPaperWidth);
-    if ((f & kDmPaperDims) == kDmPaperDims && !(f & kDmPaperSizeBit) && inLength >= 1 && inWidth >= 1) {
-        SetField16(c, kDmPaperSize, inPaper);
-        SetField16(c, kDmPaperLength, inLength);
-        SetField16(c, kDmPaperWidth, inWidth);
+    // The graphics driver also takes the length and width beside a paper code, when that code
+    // names a custom size.
+    const bool sizeAllowsDims = !(f & kDmPaperSizeBit) || (graphics && CfgIsCustomSizeCode(inPaper));
+    if ((f & kDmPaperDims) == kDmPaperDims && sizeAllowsDims && inLength >= 1 && inWidth >= 1) {
+        LONG length = inLength, width = inWidth;
+        // A device mode merged into itself hands back the size it already holds turned:
+        // that size is not turned again.
+        const bool held = before.orientation == DMORIENT_LANDSCAPE && (before.fields & kDmPaperDims) == kDmPaperDims &&
+                          before.length == inLength && before.width == inWidth;
+        if (!held) TurnForLandscape(c, ctx, &length, &width);
+        // A length and width describe a custom size: the graphics driver names them so.
+        SetField16(c, kDmPaperSize, graphics && !CfgIsCustomSizeCode(inPaper) ? 256 : inPaper);
+        SetField16(c, kDmPaperLength, length);
+        SetField16(c, kDmPaperWidth, width);
         SetBits(c, kDmPaperDims);
         if (Get(ctx, kItemHidden2Func24) != 0)
             SetBits(c, kDmPaperSizeBit);
@@ -185,10 +241,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, SettingsContext* ctx) {
             ClearBits(c, kDmPaperSizeBit);
         CfgSizeInputEvent taken{c, 0, 0, 0};
         CfgDispatchEvent(ctx, kEventMergeTookPublic, &taken);
-        Set(ctx, kItemFreeSizeLength,
-            static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(inLength), kMasterUnitsPerInch)));
-        Set(ctx, kItemFreeSizeWidth,
-            static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(inWidth), kMasterUnitsPerInch)));
+        SetCurrentCustomSize(ctx, length, width);
     } else if (f & kDmPaperSizeBit) {
         MdlSize size{};
         if (CfgIsDefinedCustomSize(inPaper, ctx)) {
@@ -198,6 +251,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, SettingsContext* ctx) {
             } else {
                 LONG length = 0, width = 0;
                 CustomSizeDims(ctx, inPaper, &length, &width);
+                TurnForLandscape(c, ctx, &length, &width);
                 SetField16(c, kDmPaperLength, length);
                 SetField16(c, kDmPaperWidth, width);
                 SetField16(c, kDmPaperSize, inPaper);
@@ -218,6 +272,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, SettingsContext* ctx) {
         SetBits(c, kDmPaperSizeBit);
     } else if (f & kDmOrientationBit) {
         MdlSize size{};
+        if (graphics && TurnHeldCustomSize(c, before.orientation, ctx)) return;
         if ((Fields(c) & kDmPaperSizeBit) && !CfgIsDefinedCustomSize(static_cast<WORD>(Field16(c, kDmPaperSize)), ctx) &&
             ModelPaperSize(ctx, &size)) {
             SetField16(c, kDmPaperLength, size.length);
@@ -337,6 +392,7 @@ void CfgMergePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     if (c == nullptr || in == nullptr || ctx == nullptr) return;
     const ModelRecord* rec = Record(ctx);
     const DWORD f = Fields(in);
+    const HeldPaper before{Field16(c, kDmOrientation), Field16(c, kDmPaperLength), Field16(c, kDmPaperWidth), Fields(c)};
 
     // Every announced field is taken as it is; the steps below validate it.
     static constexpr struct {
@@ -365,7 +421,7 @@ void CfgMergePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
                                     static_cast<LONG>(rec->defaultOrientation));
         SetBits(c, kDmOrientationBit);
     }
-    MergePaper(c, in, f, ctx);
+    MergePaper(c, in, f, before, ctx);
     if (f & kDmScaleBit)
         MergeNumber(c, in, ctx, kItemScale, kDmScale, static_cast<LONG>(rec->scaleMin),
                     static_cast<LONG>(rec->scaleMax), static_cast<LONG>(rec->defaultScale));
@@ -518,15 +574,23 @@ void CfgRefreshDerivedFields(BYTE* devmode, SettingsContext* ctx, LONG mode) {
     Set(ctx, kItemEmfSpool, 1);
 }
 
-void CfgApplyQualityMacro(SettingsContext* ctx) {
-    if (ctx == nullptr || Get(ctx, kItemUseUserMacro) != 1) return;
+LONG CfgGetQualityMacroEntry(SettingsContext* ctx) {
+    if (ctx == nullptr || Get(ctx, kItemUseUserMacro) != 1) return -1;
     const LONG macro = Get(ctx, kItemUserPrintMacro);
-    if (macro < 32 || macro > 39) return;
+    if (macro >= 32 && macro <= 39) return macro - 32;
+    if (macro == 160 && CfgIsGraphicsDriverContext(ctx)) return macro - 32;
+    return -1;
+}
+
+void CfgApplyQualityMacro(SettingsContext* ctx) {
+    const LONG entry = CfgGetQualityMacroEntry(ctx);
+    if (entry < 0) return;
     WCHAR key[32];
-    StoFormatQualityKey(key, macro - 32);
+    StoFormatQualityKey(key, entry);
     WCHAR path[261] = {};
     StoReadIniString(StoGetPrinterSection(ctx), key, u"", path, 261, CfgGetIniPath(ctx));
     path[260] = 0;
     StoLoadSettingsFile(ctx->printer, path, 0x1010, ctx);
-    if (CfgGetApplyFlags(ctx) & kApplyQualityName) StoLoadQualityName(ctx, key);
+    // The graphics driver shows no quality-set name, so it never loads one.
+    if ((CfgGetApplyFlags(ctx) & kApplyQualityName) && !CfgIsGraphicsDriverContext(ctx)) StoLoadQualityName(ctx, key);
 }

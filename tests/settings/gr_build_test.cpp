@@ -1,0 +1,439 @@
+// The graphics driver's branches of the settings library. Each test makes a context of
+// the graphics driver (kind 0x10000) and an ordinary full context (kind 0) on the same
+// printer and shows both behaviours side by side.
+#include <gtest/gtest.h>
+
+#include <platform/spooler.h>
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bidi_query.h"
+#include "devmode.h"
+#include "devmode_merge.h"
+#include "feature_modules.h"
+#include "item_access.h"
+#include "le_bytes.h"
+#include "page_table.h"
+#include "paper_geometry.h"
+#include "public_fields.h"
+#include "settings_fixture.h"
+#include "units.h"
+
+namespace {
+
+constexpr LONG kOrdinary = 0;
+constexpr LONG kGraphics = kKindGraphicsDevice;
+
+constexpr WORD kA4 = 9;
+constexpr WORD kOutPaperSizeItem = 46;
+constexpr WORD kDstResolutionW = 38;
+constexpr WORD kDstResolutionH = 39;
+constexpr WORD kFreeShortOver = 85;
+constexpr WORD kUseUserMacro = 176;
+constexpr WORD kUserPrintMacro = 179;
+constexpr WORD kPaperFreeSizeWidth = 340;
+constexpr WORD kPaperFreeSizeLength = 341;
+constexpr WORD kPaperFreeSizeOrient = 343;
+constexpr WORD kFreeSizeWidth = 916;
+constexpr WORD kFreeSizeLength = 917;
+constexpr WORD kFreeSizeOrient = 919;
+constexpr WORD kChapterDefTrays[3] = {10278, 10279, 10280};
+
+LONG Dots(LONG tenthMm) {
+    return static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(tenthMm), kMasterUnitsPerInch));
+}
+
+class GrBuildTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/QSVLC4525.PPD", std::ios::binary);
+        ASSERT_TRUE(in.good());
+        const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\GRB.PPD", model));
+        PlatPrinterSpec spec;
+        spec.name = u"GrBuild";
+        spec.driver.name = u"QSVL C4525";
+        spec.driver.driverPath = u"qsvlgr.dll";
+        spec.driver.dataFile = u"GRB.PPD";
+        spec.driver.configFile = u"qsvlui.dll";
+        ASSERT_TRUE(PlatAddPrinter(spec));
+        printer = OpenTestPrinter(spec.name);
+        ASSERT_NE(printer, nullptr);
+    }
+    void TearDown() override {
+        for (SettingsContext* c : mine_) CfgReleaseContext(c, 5);
+        mine_.clear();
+        SettingsTest::TearDown();
+    }
+    // A full context of the kind on the test printer, released with the test.
+    SettingsContext* Full(LONG kind) {
+        SettingsContext* c = CfgCreateContextEx(printer, printer, nullptr, 0, kind, 0, nullptr);
+        EXPECT_NE(c, nullptr);
+        if (c == nullptr) return nullptr;
+        EXPECT_NE(c->devmode, nullptr);
+        mine_.push_back(c);
+        return c;
+    }
+    static LONG Value(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
+    static void Put(SettingsContext* ctx, WORD id, LONG v) {
+        CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(v)));
+    }
+    static std::vector<LONG> Items(SettingsContext* ctx, WORD first) {
+        std::vector<LONG> v;
+        for (WORD id = first; id < first + 6; ++id) v.push_back(Value(ctx, id));
+        return v;
+    }
+
+    HANDLE printer = nullptr;
+
+private:
+    std::vector<SettingsContext*> mine_;
+};
+
+// Creation and release.
+
+TEST_F(GrBuildTest, GraphicsContextRefersToTheCompiledInPageTableAndHasNoResourceModules) {
+    PageTable* compiled = CfgGetTemplatePageTable();
+    const SHORT pages = compiled->count;
+    PageEntry* const entries = compiled->pages;
+    ControlEntry* const firstControls = entries[0].controls;
+
+    // Released by the test itself.
+    SettingsContext* gr = CfgCreateContextEx(printer, printer, nullptr, 0, kGraphics, 0, nullptr);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(gr->pageTable, compiled);
+    EXPECT_EQ(gr->stringModule, nullptr);
+    EXPECT_EQ(gr->bitmapModule, nullptr);
+    ASSERT_NE(ui->pageTable, nullptr);
+    EXPECT_NE(ui->pageTable, compiled);
+    EXPECT_NE(ui->pageTable->pages[0].controls, firstControls) << "the ordinary context copies each page's controls";
+    // Searches of the graphics context find the compiled-in entries themselves.
+    EXPECT_EQ(CfgFindPage(gr, entries[0].pageId), &entries[0]);
+
+    // Releasing the graphics context leaves the compiled-in table whole (a free of it would
+    // also be reported by the address checker).
+    ASSERT_EQ(CfgReleaseContext(gr, 5), 1);
+    EXPECT_EQ(compiled->count, pages);
+    EXPECT_EQ(compiled->pages, entries);
+    EXPECT_EQ(compiled->pages[0].controls, firstControls);
+    SettingsContext* again = CfgCreateContextEx(printer, printer, nullptr, 0, kGraphics, 0, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pageTable, compiled);
+    CfgReleaseContext(again, 5);
+}
+
+TEST_F(GrBuildTest, TablesOnlyGraphicsContextAlsoSharesThePageTable) {
+    SettingsContext* gr = TablesContext(printer, kGraphics);
+    SettingsContext* ui = TablesContext(printer, kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(CfgIsGraphicsDriverContext(gr));
+    EXPECT_FALSE(CfgIsGraphicsDriverContext(ui));
+    EXPECT_EQ(gr->pageTable, CfgGetTemplatePageTable());
+    EXPECT_NE(ui->pageTable, CfgGetTemplatePageTable());
+}
+
+// Feature-module events.
+
+TEST_F(GrBuildTest, BidirectionalEventsPassUnansweredInTheGraphicsDriver) {
+    SettingsContext* gr = Full(kGraphics);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    constexpr DWORD kUntouched = 0xDEAD;
+    struct Case {
+        LONG event;
+        DWORD graphics;  // answer left in the record
+        DWORD ordinary;
+    };
+    const Case cases[] = {
+        {kEventBidiQueryFromUi, kUntouched, static_cast<DWORD>(StoQueryBidiOptionsFromUi(ui, nullptr))},
+        {kEventBidiQueryStart, kUntouched, 1},
+        {kEventFitPaper, 1, 1},  // the small standard paper, in both builds
+    };
+    for (const Case& c : cases) {
+        DWORD answer = kUntouched;
+        CfgDispatchEvent(gr, c.event, &answer);
+        EXPECT_EQ(answer, c.graphics) << "graphics, event " << c.event;
+        answer = kUntouched;
+        CfgDispatchEvent(ui, c.event, &answer);
+        EXPECT_EQ(answer, c.ordinary) << "ordinary, event " << c.event;
+    }
+}
+
+TEST_F(GrBuildTest, DefaultTrayEventLeavesTheChapterDefaultTraysInTheGraphicsDriver) {
+    SettingsContext* gr = Full(kGraphics);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    const auto tray = static_cast<LONG>(StoMapTrayValue(3));
+    const LONG before = tray + 7;
+    for (SettingsContext* ctx : {gr, ui})
+        for (WORD id : kChapterDefTrays) Put(ctx, id, before);
+    CfgDispatchEvent(gr, kEventDefaultTrays, nullptr);
+    CfgDispatchEvent(ui, kEventDefaultTrays, nullptr);
+    for (WORD id : kChapterDefTrays) {
+        EXPECT_EQ(Value(gr, id), before) << id;
+        EXPECT_EQ(Value(ui, id), tray) << id;
+    }
+}
+
+// User print macro.
+
+TEST_F(GrBuildTest, UserPrintMacro160SelectsEntry128OnlyInTheGraphicsDriver) {
+    SettingsContext* gr = Full(kGraphics);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    struct Case {
+        LONG useMacro;
+        LONG macro;
+        LONG graphics;  // quality-list entry, -1 for none
+        LONG ordinary;
+    };
+    const Case cases[] = {
+        {1, 160, 128, -1}, {1, 32, 0, 0},   {1, 39, 7, 7},     {1, 40, -1, -1},
+        {1, 31, -1, -1},   {1, 161, -1, -1}, {0, 160, -1, -1}, {0, 33, -1, -1},
+    };
+    for (const Case& c : cases) {
+        for (SettingsContext* ctx : {gr, ui}) {
+            Put(ctx, kUseUserMacro, c.useMacro);
+            Put(ctx, kUserPrintMacro, c.macro);
+        }
+        EXPECT_EQ(CfgGetQualityMacroEntry(gr), c.graphics) << "graphics, macro " << c.macro << " on " << c.useMacro;
+        EXPECT_EQ(CfgGetQualityMacroEntry(ui), c.ordinary) << "ordinary, macro " << c.macro << " on " << c.useMacro;
+    }
+    EXPECT_EQ(CfgGetQualityMacroEntry(nullptr), -1);
+}
+
+// Output paper geometry.
+
+TEST_F(GrBuildTest, OutputSameAsSourceCopiesTheSourceGeometryForEveryPaperInTheGraphicsDriver) {
+    SettingsContext* gr = Full(kGraphics);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    const std::vector<LONG> source = {7001, 5001, 6801, 4801, 101, 99};
+    for (SettingsContext* ctx : {gr, ui}) {
+        LeWrite16(ctx->devmode + kDmPaperSize, kA4);
+        LeWrite16(ctx->devmode + kDmOrientation, DMORIENT_PORTRAIT);
+        for (WORD i = 0; i < 6; ++i) Put(ctx, static_cast<WORD>(40 + i), source[i]);
+        for (WORD id = 47; id <= 52; ++id) Put(ctx, id, 1);
+    }
+    EXPECT_EQ(CfgComputeOutputGeometry(1024, kOutPaperSizeItem, gr, gr->devmode), 1);
+    EXPECT_EQ(Items(gr, 47), source);
+    // The ordinary build computes a standard source paper anew from the model's image area.
+    CfgComputeOutputGeometry(1024, kOutPaperSizeItem, ui, ui->devmode);
+    EXPECT_NE(Items(ui, 47), source);
+
+    // A custom source is copied in both builds.
+    for (SettingsContext* ctx : {gr, ui}) {
+        LeWrite16(ctx->devmode + kDmPaperSize, 256);
+        for (WORD id = 47; id <= 52; ++id) Put(ctx, id, 1);
+        EXPECT_EQ(CfgComputeOutputGeometry(1024, kOutPaperSizeItem, ctx, ctx->devmode), 1);
+        EXPECT_EQ(Items(ctx, 47), source);
+    }
+}
+
+TEST_F(GrBuildTest, OutputCustomSizeTurnsByTheSlotOrientationInTheGraphicsDriver) {
+    SettingsContext* gr = Full(kGraphics);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    // Width 9920 and length 14032 master units: 4960 and 7016 dots at 600 dpi.
+    struct Case {
+        LONG slotOrientation;
+        WORD pageOrientation;
+        BOOL swapFlag;
+        bool graphicsTurned;
+        bool ordinaryTurned;
+    };
+    const Case cases[] = {
+        {2, DMORIENT_PORTRAIT, FALSE, true, false},
+        {2, DMORIENT_LANDSCAPE, TRUE, true, true},
+        {1, DMORIENT_LANDSCAPE, TRUE, false, true},
+        {1, DMORIENT_PORTRAIT, FALSE, false, false},
+    };
+    for (const Case& c : cases) {
+        for (SettingsContext* ctx : {gr, ui}) {
+            Put(ctx, kDstResolutionW, 600);
+            Put(ctx, kDstResolutionH, 600);
+            // The current custom paper size (code 256) and the custom size being worked on
+            // hold the same size, so the slot reload brings the same values back.
+            Put(ctx, kPaperFreeSizeWidth, 9920);
+            Put(ctx, kPaperFreeSizeLength, 14032);
+            Put(ctx, kPaperFreeSizeOrient, c.slotOrientation);
+            Put(ctx, kFreeSizeWidth, 9920);
+            Put(ctx, kFreeSizeLength, 14032);
+            Put(ctx, kFreeSizeOrient, c.slotOrientation);
+            LeWrite16(ctx->devmode + kDmOrientation, c.pageOrientation);
+            ASSERT_EQ(CfgComputeOutputGeometryEx(256, kOutPaperSizeItem, ctx, ctx->devmode, c.swapFlag), 1);
+            const bool turned = CfgIsGraphicsDriverContext(ctx) ? c.graphicsTurned : c.ordinaryTurned;
+            EXPECT_EQ(Value(ctx, 47), turned ? 4960 : 7016)
+                << (ctx == gr ? "graphics" : "ordinary") << ", slot " << c.slotOrientation << ", page "
+                << c.pageOrientation << ", swap " << c.swapFlag;
+            EXPECT_EQ(Value(ctx, 48), turned ? 7016 : 4960);
+        }
+    }
+}
+
+// Merge of the public paper fields.
+
+struct PaperInput {
+    const char* name;
+    DWORD fields;
+    SHORT orientation;
+    SHORT paper;
+    SHORT length;
+    SHORT width;
+};
+struct PaperOutcome {
+    SHORT paper;
+    SHORT length;  // -1: not checked
+    SHORT width;
+    LONG customLength;  // item 341 in 1/1200 inch; -1: left as it was
+    LONG customWidth;   // item 340
+};
+struct PaperMergeCase {
+    PaperInput in;
+    PaperOutcome graphics;
+    PaperOutcome ordinary;
+};
+
+class GrPaperMergeTest : public GrBuildTest, public ::testing::WithParamInterface<PaperMergeCase> {};
+
+TEST_P(GrPaperMergeTest, BothBuilds) {
+    const PaperMergeCase& p = GetParam();
+    for (LONG kind : {kGraphics, kOrdinary}) {
+        SettingsContext* ctx = Full(kind);
+        ASSERT_NE(ctx, nullptr);
+        const PaperOutcome& want = kind == kGraphics ? p.graphics : p.ordinary;
+        const char* build = kind == kGraphics ? "graphics" : "ordinary";
+        BYTE* c = ctx->devmode;
+        LeWrite16(c + kDmOrientation, DMORIENT_PORTRAIT);
+        Put(ctx, kFreeShortOver, 0);
+        constexpr LONG kUnset = 5;
+        Put(ctx, kPaperFreeSizeLength, kUnset);
+        Put(ctx, kPaperFreeSizeWidth, kUnset);
+        std::vector<BYTE> in(c, c + kDevmodeSize);
+        LeWrite32(in.data() + kDmFields, p.in.fields);
+        LeWrite16(in.data() + kDmOrientation, static_cast<WORD>(p.in.orientation));
+        LeWrite16(in.data() + kDmPaperSize, static_cast<WORD>(p.in.paper));
+        LeWrite16(in.data() + kDmPaperLength, static_cast<WORD>(p.in.length));
+        LeWrite16(in.data() + kDmPaperWidth, static_cast<WORD>(p.in.width));
+
+        CfgMergePublicFields(c, in.data(), ctx);
+
+        EXPECT_EQ(static_cast<SHORT>(LeRead16(c + kDmPaperSize)), want.paper) << build;
+        if (want.length >= 0) EXPECT_EQ(static_cast<SHORT>(LeRead16(c + kDmPaperLength)), want.length) << build;
+        if (want.width >= 0) EXPECT_EQ(static_cast<SHORT>(LeRead16(c + kDmPaperWidth)), want.width) << build;
+        EXPECT_EQ(Value(ctx, kPaperFreeSizeLength), want.customLength < 0 ? kUnset : want.customLength) << build;
+        EXPECT_EQ(Value(ctx, kPaperFreeSizeWidth), want.customWidth < 0 ? kUnset : want.customWidth) << build;
+    }
+}
+
+constexpr DWORD kDims = DM_PAPERLENGTH | DM_PAPERWIDTH;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GrPaperMergeTest,
+    ::testing::Values(
+        // A slot code with its own length and width: the graphics driver takes the length and
+        // width; the ordinary build takes the slot's stored size and leaves 340/341.
+        PaperMergeCase{{"slot code with size", DM_PAPERSIZE | kDims, 1, 385, 2970, 2100},
+                       {385, 2970, 2100, Dots(2970), Dots(2100)},
+                       {385, -1, -1, -1, -1}},
+        // A length and width beside a standard code: the graphics driver calls it a custom size.
+        PaperMergeCase{{"size beside a standard code", kDims, 1, kA4, 2970, 2100},
+                       {256, 2970, 2100, Dots(2970), Dots(2100)},
+                       {kA4, 2970, 2100, Dots(2970), Dots(2100)}},
+        // A custom size arriving in landscape is turned in the graphics driver only.
+        PaperMergeCase{{"landscape custom size", DM_ORIENTATION | DM_PAPERSIZE, 2, 256, 2970, 2100},
+                       {256, 2100, 2970, Dots(2100), Dots(2970)},
+                       {256, 2970, 2100, Dots(2970), Dots(2100)}},
+        // The current print size code (448) with a size counts as a custom size too.
+        PaperMergeCase{{"print size code with size", DM_PAPERSIZE | kDims, 1, 448, 1480, 1050},
+                       {448, 1480, 1050, Dots(1480), Dots(1050)},
+                       {448, -1, -1, -1, -1}},
+        // Zero length: nothing taken from the fields in either build.
+        PaperMergeCase{{"zero length beside a slot code", DM_PAPERSIZE | kDims, 1, 385, 0, 2100},
+                       {385, -1, -1, -1, -1},
+                       {385, -1, -1, -1, -1}}),
+    [](const ::testing::TestParamInfo<PaperMergeCase>& info) {
+        std::string s;
+        for (const char* p = info.param.in.name; *p; ++p) s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return s;
+    });
+
+TEST_F(GrBuildTest, LandscapeCustomSizeIsTurnedOnceWhetherTheJobOrTheHeldDevmodeIsMergedAgain) {
+    SettingsContext* gr = Full(kGraphics);
+    ASSERT_NE(gr, nullptr);
+    BYTE* c = gr->devmode;
+    LeWrite16(c + kDmOrientation, DMORIENT_PORTRAIT);
+    Put(gr, kFreeShortOver, 0);
+    std::vector<BYTE> job(c, c + kDevmodeSize);
+    LeWrite32(job.data() + kDmFields, DM_ORIENTATION | DM_PAPERSIZE | kDims);
+    LeWrite16(job.data() + kDmOrientation, DMORIENT_LANDSCAPE);
+    LeWrite16(job.data() + kDmPaperSize, 256);
+    LeWrite16(job.data() + kDmPaperLength, 2970);
+    LeWrite16(job.data() + kDmPaperWidth, 2100);
+
+    const auto expectTurned = [&](const char* step) {
+        EXPECT_EQ(LeRead16(c + kDmPaperLength), 2100) << step;
+        EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2970) << step;
+        EXPECT_EQ(Value(gr, kPaperFreeSizeLength), Dots(2100)) << step;
+        EXPECT_EQ(Value(gr, kPaperFreeSizeWidth), Dots(2970)) << step;
+    };
+    CfgMergePublicFields(c, job.data(), gr);
+    expectTurned("job");
+    const std::vector<BYTE> held(c, c + kDevmodeSize);
+    CfgMergePublicFields(c, held.data(), gr);
+    expectTurned("held device mode merged into itself");
+    CfgMergePublicFields(c, job.data(), gr);
+    expectTurned("job again");
+}
+
+TEST_F(GrBuildTest, OrientationAloneTurnsAHeldCustomSizeOnceInTheGraphicsDriver) {
+    for (LONG kind : {kGraphics, kOrdinary}) {
+        SettingsContext* ctx = Full(kind);
+        ASSERT_NE(ctx, nullptr);
+        const bool graphics = kind == kGraphics;
+        BYTE* c = ctx->devmode;
+        LeWrite16(c + kDmOrientation, DMORIENT_PORTRAIT);
+        LeWrite16(c + kDmPaperSize, 256);
+        LeWrite16(c + kDmPaperLength, 2970);
+        LeWrite16(c + kDmPaperWidth, 2100);
+        LeWrite32(c + kDmFields, LeRead32(c + kDmFields) | DM_PAPERSIZE | kDims);
+        Put(ctx, kPaperFreeSizeLength, Dots(2970));
+        Put(ctx, kPaperFreeSizeWidth, Dots(2100));
+
+        std::vector<BYTE> in(c, c + kDevmodeSize);
+        LeWrite32(in.data() + kDmFields, DM_ORIENTATION);
+        LeWrite16(in.data() + kDmOrientation, DMORIENT_LANDSCAPE);
+        CfgMergePublicFields(c, in.data(), ctx);
+        ASSERT_EQ(LeRead16(c + kDmOrientation), DMORIENT_LANDSCAPE);
+        EXPECT_EQ(LeRead16(c + kDmPaperLength), graphics ? 2100 : 2970) << kind;
+        EXPECT_EQ(LeRead16(c + kDmPaperWidth), graphics ? 2970 : 2100) << kind;
+        EXPECT_EQ(Value(ctx, kPaperFreeSizeLength), graphics ? Dots(2100) : Dots(2970)) << kind;
+        EXPECT_EQ(Value(ctx, kPaperFreeSizeWidth), graphics ? Dots(2970) : Dots(2100)) << kind;
+
+        // Landscape again (a device mode merged into itself): not turned a second time.
+        CfgMergePublicFields(c, in.data(), ctx);
+        EXPECT_EQ(LeRead16(c + kDmPaperLength), graphics ? 2100 : 2970) << kind;
+
+        // Back to portrait: turned back.
+        LeWrite16(in.data() + kDmOrientation, DMORIENT_PORTRAIT);
+        CfgMergePublicFields(c, in.data(), ctx);
+        EXPECT_EQ(LeRead16(c + kDmPaperLength), 2970) << kind;
+        EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2100) << kind;
+        EXPECT_EQ(Value(ctx, kPaperFreeSizeLength), Dots(2970)) << kind;
+    }
+}
+
+}  // namespace
