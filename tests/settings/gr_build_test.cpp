@@ -5,7 +5,9 @@
 
 #include <platform/spooler.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,10 +17,13 @@
 #include "devmode.h"
 #include "devmode_merge.h"
 #include "feature_modules.h"
+#include "free_sizes.h"
 #include "item_access.h"
 #include "le_bytes.h"
 #include "page_table.h"
 #include "paper_geometry.h"
+#include "resource_text.h"
+#include "settings_files.h"
 #include "public_fields.h"
 #include "settings_fixture.h"
 #include "units.h"
@@ -434,6 +439,145 @@ TEST_F(GrBuildTest, OrientationAloneTurnsAHeldCustomSizeOnceInTheGraphicsDriver)
         EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2100) << kind;
         EXPECT_EQ(Value(ctx, kPaperFreeSizeLength), Dots(2970)) << kind;
     }
+}
+
+// Custom-size rows.
+
+// An 8-bit field of n bytes up to its terminator.
+std::string Field(const char* p, size_t n) { return std::string(p, std::find(p, p + n, '\0')); }
+
+struct SizeItemIds {
+    WORD name, width, length, tray, orientation;
+};
+
+TEST_F(GrBuildTest, StoredRowsTakeTheSlotNameAsCaptionInTheGraphicsDriver) {
+    struct Case {
+        void (*store)(SettingsContext*, LONG);
+        SizeItemIds items;
+        LONG row;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {StoStoreFreeSizeRow, {915, 916, 917, 918, 919}, 3, u"Poster"},
+        {StoStoreFreeSizeRow2, {920, 921, 922, 923, 924}, 7, u"Banner"},
+    };
+    SettingsContext* gr = Full(kGraphics);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    for (const Case& c : cases) {
+        for (SettingsContext* ctx : {gr, ui}) {
+            ASSERT_NE(CfgSetItemString(ctx, CfgFindItem(ctx, c.items.name), c.name), nullptr);
+            Put(ctx, c.items.width, 9920);
+            Put(ctx, c.items.length, 14032);
+            Put(ctx, c.items.tray, 3);
+            Put(ctx, c.items.orientation, 2);
+            c.store(ctx, c.row);
+            const FreeSizeRow* row = StoGetFreeSizeRow(ctx, c.row);
+            ASSERT_NE(row, nullptr);
+            const std::string name = U8(c.name);
+            EXPECT_EQ(Field(row->name, 64), name);
+            EXPECT_EQ(row->width, static_cast<LONG>(CfgGetItemDecoded(ctx, c.items.width)));
+            EXPECT_EQ(row->length, static_cast<LONG>(CfgGetItemDecoded(ctx, c.items.length)));
+            EXPECT_EQ(row->tray, 3);
+            EXPECT_EQ(row->orientation, 2);
+            if (ctx == gr) {
+                EXPECT_EQ(Field(row->caption, 64), name);
+                EXPECT_EQ(Field(row->caption2, 64), name);
+            } else {
+                // The ordinary build captions the row with resource text 109 + n.
+                WCHAR text[64] = {};
+                CfgLoadResourceText(ui, 109 + static_cast<UINT>(c.row), text, 64, FALSE);
+                EXPECT_EQ(Field(row->caption, 64), U8(text));
+                EXPECT_EQ(Field(row->caption2, 64), U8(text));
+            }
+        }
+    }
+}
+
+TEST_F(GrBuildTest, RowNameKeepsAtMost63Characters) {
+    SettingsContext* gr = Full(kGraphics);
+    ASSERT_NE(gr, nullptr);
+    const std::u16string longName(80, u'x');
+    ASSERT_NE(CfgSetItemString(gr, CfgFindItem(gr, 915), longName.c_str()), nullptr);
+    WCHAR held[1100] = {};
+    CfgGetItemString(gr, CfgFindItem(gr, 915), held);
+    StoStoreFreeSizeRow(gr, 0);
+    const FreeSizeRow* row = StoGetFreeSizeRow(gr, 0);
+    ASSERT_NE(row, nullptr);
+    const size_t expected = std::min<size_t>(63, std::u16string(held).size());
+    EXPECT_EQ(Field(row->name, 64).size(), expected);
+    EXPECT_EQ(row->name[63], 0);
+    EXPECT_EQ(Field(row->caption, 64).size(), expected);
+}
+
+TEST_F(GrBuildTest, CurrentSizeRowsFillFromTheCurrentCustomSizesAndRestore) {
+    SettingsContext* gr = Full(kGraphics);
+    ASSERT_NE(gr, nullptr);
+    Put(gr, 340, 9920);
+    Put(gr, 341, 14032);
+    Put(gr, 342, 4);
+    Put(gr, 343, 2);
+    StoFillCurrentSizeRow(gr, 256, 10);
+    const FreeSizeRow* row = StoGetFreeSizeRow(gr, 10);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->width, static_cast<LONG>(CfgGetItemDecoded(gr, 340)));
+    EXPECT_EQ(row->orientation, 2);
+    StoRestoreFreeSizeItems(gr, 10);
+    EXPECT_EQ(CfgGetItemDecoded(gr, 916), CfgGetItemDecoded(gr, 340));
+    EXPECT_EQ(CfgGetItemDecoded(gr, 917), CfgGetItemDecoded(gr, 341));
+    EXPECT_EQ(Value(gr, 918), 4);
+    EXPECT_EQ(Value(gr, 919), 2);
+    // Any code but 256 and 448 leaves the row alone.
+    const LONG width = row->width;
+    Put(gr, 340, 4800);
+    StoFillCurrentSizeRow(gr, 1024, 10);
+    StoFillCurrentSizeRow(gr, 384, 10);
+    EXPECT_EQ(row->width, width);
+    // 448 fills from the current print size.
+    Put(gr, 344, 4800);
+    StoFillCurrentSizeRow(gr, 448, 11);
+    EXPECT_EQ(StoGetFreeSizeRow(gr, 11)->width, static_cast<LONG>(CfgGetItemDecoded(gr, 344)));
+    EXPECT_EQ(StoFreeSizeSlotToPaper(10, 12), 256);
+    EXPECT_EQ(StoFreeSizeSlotToPaper(11, 12), 448);
+    EXPECT_EQ(StoFreeSizeSlotToPaper(12, 12), 0);
+    EXPECT_EQ(StoFreeSizeSlotToPaper(10, 10), 0);
+    EXPECT_EQ(StoGetFreeSizeRow(gr, 12), nullptr);
+    EXPECT_EQ(StoGetFreeSizeRow(gr, -1), nullptr);
+}
+
+TEST_F(GrBuildTest, EditedSizesEventAppliesRowsOnlyOutsideTheGraphicsDriver) {
+    SettingsContext* gr = Full(kGraphics);
+    SettingsContext* ui = Full(kOrdinary);
+    ASSERT_NE(gr, nullptr);
+    ASSERT_NE(ui, nullptr);
+    PageEntry page{};
+    page.pageId = 1017;
+    constexpr WORD kSlot2Width = 1118 + 4 * 2;
+    for (SettingsContext* ctx : {gr, ui}) {
+        ctx->work->customSizeFlag = 1;
+        FreeSizeRow* row = StoGetFreeSizeRow(ctx, 2);
+        ASSERT_NE(row, nullptr);
+        row->width = 5000;
+        row->length = 7000;
+        row->tray = 1;
+        row->orientation = 2;
+        for (WORD k = 0; k < 4; ++k) Put(ctx, static_cast<WORD>(kSlot2Width + k), 9);
+        CfgPageControlEvent e{&page, nullptr};
+        CfgDispatchEvent(ctx, kEventCustomSizesEdited, &e);
+    }
+    for (WORD k = 0; k < 4; ++k) EXPECT_EQ(Value(gr, static_cast<WORD>(kSlot2Width + k)), 9) << k;
+    EXPECT_EQ(Value(ui, kSlot2Width), 5000);
+    EXPECT_EQ(Value(ui, kSlot2Width + 1), 7000);
+    EXPECT_EQ(Value(ui, kSlot2Width + 2), 1);
+    EXPECT_EQ(Value(ui, kSlot2Width + 3), 2);
+
+    // Without the user interface's custom-size flag the rows stay out of the settings.
+    ui->work->customSizeFlag = 0;
+    StoGetFreeSizeRow(ui, 2)->width = 6000;
+    CfgPageControlEvent e{&page, nullptr};
+    CfgDispatchEvent(ui, kEventCustomSizesEdited, &e);
+    EXPECT_EQ(Value(ui, kSlot2Width), 5000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "chapters.h"
 #include "color_profiles.h"
 #include "context.h"
+#include "free_sizes.h"
 #include "item_access.h"
 #include "settings_files.h"
 
@@ -16,13 +17,13 @@ LONG NoItem(SettingsContext*, WORD, void*) { return 0; }
 LONG NoControl(SettingsContext*, void*, void*) { return 0; }
 LONG NoEvent(SettingsContext*, LONG, void*, void*) { return 0; }
 
-// Modules 2, 3 and 8 (colour-profile list, custom-size input, setting locks) are to be
-// completed with their own features; until then their hooks answer 0.
+// Modules 2 and 8 (colour-profile list, setting locks) are to be completed with their own
+// features; until then their hooks answer 0. Module 3 answers only part of its events.
 const FeatureModule kModules[kFeatureModuleCount] = {
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 0
     {0, nullptr, CfgStampItemHook, NoControl, NoEvent},                         // 1 stamp save
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 2 colour-profile list
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 3 custom-size input
+    {0, nullptr, NoItem, NoControl, StoSizeInputEventHook},                     // 3 custom-size input
     {8, nullptr, CfgCoverMediaItemHook, NoControl, CfgPageListEventHook},       // 4 covers, page lists, chapters
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 5
     {0, nullptr, NoItem, NoControl, CfgControlStateEventHook},                  // 6 control state
@@ -76,6 +77,7 @@ BOOL CfgCreateHookList(SettingsContext* ctx) {
 void CfgFreeHookList(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return;
     StoFreeChapterEntries(ctx);
+    StoFreeFreeSizeRows(ctx);
     StoCachePresetSlot(ctx, nullptr, 3);
     HookList* list = ctx->work->hookList;
     if (list == nullptr) return;

@@ -52,6 +52,7 @@ constexpr LONG kEventColorMatchingRestored = 35; // CfgPageEvent
 constexpr LONG kEventColorMatchingChanged = 36;  // no record
 constexpr LONG kEventMergeTookPublic = 44;       // CfgSizeInputEvent {device mode}
 constexpr LONG kEventSourcePaperGeometry = 45;   // CfgSizeInputEvent {device mode, answer in value}
+constexpr LONG kEventCustomSizesEdited = 47;     // CfgPageControlEvent (user interface)
 constexpr LONG kEventDevmodeApplied = 52;        // DWORD apply flags
 constexpr LONG kEventDerivedRefreshed = 53;      // no record
 constexpr LONG kEventFitPaper = 54;              // DWORD answer: 1 = the small standard paper
@@ -167,6 +168,9 @@ struct TrayKeyRow {
 constexpr int kTrayKeyRows = 32;
 const TrayKeyRow* CfgGetTrayKeyTable(int* count);
 DWORD CfgMapTrayKeyToTray(WORD modelValue);
+
+// Module 3: custom-size input.
+LONG StoSizeInputEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
 
 // Module 6: control state.
 LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, void* data);

@@ -24,11 +24,10 @@ LONG StoFreeSizePaperToSlot(LONG code) {
     return 0;
 }
 
-// To be completed with the custom-size store.
+// To be completed with the slot sections of the settings INI (StoLoadFreeSizeSlot): until
+// then no slot is read and the rows of the user's slots stay unloaded. The rows themselves
+// are in free_sizes.cpp.
 void StoLoadAllFreeSizes(SettingsContext* /*ctx*/) {}
-void StoFillCurrentSizeRow(SettingsContext* /*ctx*/, LONG /*code*/, LONG /*row*/) {}
-void StoRestoreFreeSizeItems2(SettingsContext* /*ctx*/, LONG /*row*/) {}
-void StoRestoreFreeSizeItems(SettingsContext* /*ctx*/, LONG /*row*/) {}
 // To be completed with the stamps.
 void StoReloadCurrentStamp(SettingsContext* /*ctx*/) {}
 
