@@ -53,38 +53,6 @@ DWORD PositionOf(const RootJobs& root, const JobRecord& job) {
     return position;
 }
 
-// Measures, or lays out, the strings and device mode behind a record in a caller's buffer.
-class Packer {
-public:
-    Packer(BYTE* base, size_t fixedSize) : base_(base), offset_(fixedSize) {}
-
-    LPWSTR String(std::u16string_view text) {
-        offset_ = (offset_ + 1) & ~size_t(1);
-        auto* at = base_ ? reinterpret_cast<LPWSTR>(base_ + offset_) : nullptr;
-        if (at) {
-            std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
-            at[text.size()] = 0;
-        }
-        offset_ += (text.size() + 1) * sizeof(WCHAR);
-        return at;
-    }
-
-    void* Block(const std::vector<BYTE>& bytes) {
-        if (bytes.empty()) return nullptr;
-        offset_ = (offset_ + 7) & ~size_t(7);
-        void* at = base_ ? base_ + offset_ : nullptr;
-        if (at) std::memcpy(at, bytes.data(), bytes.size());
-        offset_ += bytes.size();
-        return at;
-    }
-
-    size_t Size() const { return offset_; }
-
-private:
-    BYTE* base_;
-    size_t offset_;
-};
-
 template <typename Info>
 void FillCommon(Info& info, Packer& p, const JobRecord& job, DWORD position) {
     info.JobId = job.id;

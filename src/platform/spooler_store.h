@@ -8,6 +8,10 @@
 
 #include "keystore.h"
 
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 namespace plat {
 
 struct PrinterRecord {
@@ -68,5 +72,64 @@ DWORD SaveDriver(const DriverRecord& driver);
 // A device mode is whole when it is at least the fixed part up to dmFields and its two size
 // fields do not point past the bytes given; the stored copy is dmSize + dmDriverExtra bytes.
 bool CheckDevMode(const BYTE* bytes, size_t available, std::vector<BYTE>& stored);
+
+// Lays out a record and what it points to in a caller's buffer, or only measures when there
+// is no buffer yet.
+class Packer {
+public:
+    Packer(BYTE* base, size_t fixedSize) : base_(base), offset_(fixedSize) {}
+
+    LPWSTR String(std::u16string_view text, bool nullWhenEmpty = false) {
+        if (nullWhenEmpty && text.empty()) return nullptr;
+        offset_ = (offset_ + 1) & ~size_t(1);
+        auto* at = base_ ? reinterpret_cast<LPWSTR>(base_ + offset_) : nullptr;
+        if (at) {
+            std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
+            at[text.size()] = 0;
+        }
+        offset_ += (text.size() + 1) * sizeof(WCHAR);
+        return at;
+    }
+
+    // Items each terminated, then a final terminator; none for an empty list.
+    LPWSTR MultiString(const std::vector<std::u16string>& items) {
+        if (items.empty()) return nullptr;
+        std::u16string all;
+        for (const auto& item : items) all += item + u'\0';
+        return String(all);
+    }
+
+    void* Block(const std::vector<BYTE>& bytes) {
+        if (bytes.empty()) return nullptr;
+        offset_ = (offset_ + 7) & ~size_t(7);
+        void* at = base_ ? base_ + offset_ : nullptr;
+        if (at) std::memcpy(at, bytes.data(), bytes.size());
+        offset_ += bytes.size();
+        return at;
+    }
+
+    size_t Size() const { return offset_; }
+
+private:
+    BYTE* base_;
+    size_t offset_;
+};
+
+// Runs fill twice, to measure and then to write, with Windows' answer for a short buffer.
+template <typename Fill>
+BOOL PackInto(LPBYTE buffer, DWORD size, LPDWORD needed, size_t fixedSize, Fill fill) {
+    Packer measure(nullptr, fixedSize);
+    fill(measure, nullptr);
+    const auto total = static_cast<DWORD>(measure.Size());
+    if (needed) *needed = total;
+    if (buffer == nullptr || size < total) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memset(buffer, 0, fixedSize);
+    Packer write(buffer, fixedSize);
+    fill(write, buffer);
+    return TRUE;
+}
 
 }  // namespace plat

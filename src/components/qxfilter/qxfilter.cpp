@@ -21,6 +21,8 @@
 // of the latest document, since the table is given back after its documents are closed.
 #include <platform/windows.h>
 
+#include "../stand_in_files.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -31,6 +33,8 @@
 #define QXFILTER_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+using namespace standin;
 
 constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXFILTER";
 constexpr DWORD kInterfaceVersion = 256;
@@ -64,28 +68,6 @@ DWORD g_documents = 0;
 std::u16string g_lastLogPath;
 std::string g_lastLog;
 
-bool ReadDword(HKEY key, const char16_t* name, DWORD* out) {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD)
-        return false;
-    *out = value;
-    return true;
-}
-
-std::u16string ReadText(HKEY key, const char16_t* name) {
-    WCHAR buffer[MAX_PATH + 1] = {};
-    DWORD size = sizeof(buffer) - sizeof(WCHAR);
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return {};
-    buffer[MAX_PATH] = 0;
-    return std::u16string(buffer);
-}
-
 Script ReadScript() {
     Script script;
     HKEY key = nullptr;
@@ -98,34 +80,6 @@ Script ReadScript() {
     script.failWriteAfterSet = ReadDword(key, u"FailWriteAfter", &script.failWriteAfter);
     RegCloseKey(key);
     return script;
-}
-
-std::u16string DecimalText(std::uint64_t n) {
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
-
-void CreateParentFolders(const std::u16string& path) {
-    for (std::size_t i = 3; i < path.size(); ++i)
-        if (path[i] == u'\\' || path[i] == u'/') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
-}
-
-bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
-    DWORD done = 0;
-    return WriteFile(file, bytes, count, &done, nullptr) && done == count;
-}
-
-void SaveLog(const std::u16string& jobPath, const std::string& log) {
-    if (jobPath.empty()) return;
-    const std::u16string logPath = jobPath + u".log";
-    const std::u16string tempPath = logPath + u".tmp";
-    HANDLE file =
-        CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const bool ok = WriteAll(file, log.data(), static_cast<DWORD>(log.size()));
-    CloseHandle(file);
-    if (!ok || !MoveFileExW(tempPath.c_str(), logPath.c_str(), MOVEFILE_REPLACE_EXISTING))
-        DeleteFileW(tempPath.c_str());
 }
 
 // Adds a line to the job's log; the file is rewritten unless told otherwise. Called with

@@ -16,6 +16,8 @@
 // whole at every page boundary and at the end of the document.
 #include <platform/windows.h>
 
+#include "../stand_in_files.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -25,6 +27,8 @@
 #define QXSPOOL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+using namespace standin;
 
 constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
 
@@ -42,62 +46,11 @@ struct Job {
 std::mutex g_lock;
 std::set<Job*> g_jobs;
 
-bool ReadDword(HKEY key, const char16_t* name, DWORD* out) {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD)
-        return false;
-    *out = value;
-    return true;
-}
-
-std::u16string ReadText(HKEY key, const char16_t* name) {
-    WCHAR buffer[MAX_PATH + 1] = {};
-    DWORD size = sizeof(buffer) - sizeof(WCHAR);
-    DWORD type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return {};
-    buffer[MAX_PATH] = 0;
-    return std::u16string(buffer);
-}
-
-std::u16string DecimalText(std::uint64_t n) {
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
-
-// Creates every folder on the way to the file (existing ones are fine).
-void CreateParentFolders(const std::u16string& path) {
-    for (std::size_t i = 3; i < path.size(); ++i)
-        if (path[i] == u'\\' || path[i] == u'/') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
-}
-
-bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
-    DWORD done = 0;
-    return WriteFile(file, bytes, count, &done, nullptr) && done == count;
-}
-
-// Rewrites the log beside the job file from the lines kept so far.
-void SaveLog(const Job& job) {
-    const std::u16string logPath = job.path + u".log";
-    const std::u16string tempPath = logPath + u".tmp";
-    HANDLE file =
-        CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const bool ok = WriteAll(file, job.log.data(), static_cast<DWORD>(job.log.size()));
-    CloseHandle(file);
-    if (!ok || !MoveFileExW(tempPath.c_str(), logPath.c_str(), MOVEFILE_REPLACE_EXISTING))
-        DeleteFileW(tempPath.c_str());
-}
-
 // Adds a line to the log; the file is rewritten unless told otherwise.
 void Record(Job& job, const std::string& line, bool save = true) {
     job.log += line;
     job.log += '\n';
-    if (save) SaveLog(job);
+    if (save) SaveLog(job.path, job.log);
 }
 
 // A successful write: added to the total of the log's last line when that line is one too.
