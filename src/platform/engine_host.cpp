@@ -129,6 +129,7 @@ private:
             printerName.data(), printer_);
         if (pdev_ == nullptr) return Fail("DrvEnablePDEV");
         PlatDdiRegisterDevice(hdev_, pdev_);
+        PlatDdiRegisterDeviceHooks(hdev_, ded.pdrvfn, std::min(ded.c, kMaxHookEntries));
         Called("DrvCompletePDEV");
         Hook<PfnCompletePDEV>(INDEX_DrvCompletePDEV)(pdev_, hdev_);
 
@@ -254,6 +255,7 @@ private:
             Called("DrvDisablePDEV");
             Hook<PfnDisablePDEV>(INDEX_DrvDisablePDEV)(pdev_);
             PlatDdiUnregisterDevice(hdev_);
+            PlatDdiRegisterDeviceHooks(hdev_, nullptr, 0);
             pdev_ = nullptr;
         }
         if (driverEnabled_ && disableDriver_ != nullptr) {

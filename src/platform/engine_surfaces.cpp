@@ -466,6 +466,68 @@ extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ*
     return TRUE;
 }
 
+extern "C" BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                       XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc,
+                                       POINTL*, ULONG) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    SurfaceRecord* dr = FindObject(t, psoDest);
+    SurfaceRecord* sr = FindObject(t, psoSrc);
+    if (dr == nullptr || sr == nullptr || prclDest == nullptr || prclSrc == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (psoMask != nullptr || (pco != nullptr && pco->iDComplexity != DC_TRIVIAL && pco->iDComplexity != DC_RECT) ||
+        dr->so.iType != STYPE_BITMAP || sr->so.iType != STYPE_BITMAP || sr == dr) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    const RECTL d = *prclDest;
+    const RECTL s = *prclSrc;
+    const SURFOBJ& src = sr->so;
+    SURFOBJ& dst = dr->so;
+    // Mirrored (inverted) rectangles are not supported; the source must lie inside its bitmap.
+    if (d.left >= d.right || d.top >= d.bottom || s.left >= s.right || s.top >= s.bottom || s.left < 0 || s.top < 0 ||
+        s.right > src.sizlBitmap.cx || s.bottom > src.sizlBitmap.cy) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    RECTL area = d;
+    if (!Intersect(area, RECTL{0, 0, dst.sizlBitmap.cx, dst.sizlBitmap.cy}) ||
+        (pco != nullptr && pco->iDComplexity == DC_RECT && !Intersect(area, pco->rclBounds)))
+        return TRUE;
+    const ULONG* table = nullptr;
+    ULONG tableSize = 0;
+    if (pxlo != nullptr && (pxlo->flXlate & XO_TABLE) != 0 && pxlo->pulXlate != nullptr && pxlo->cEntries > 0) {
+        table = pxlo->pulXlate;
+        tableSize = pxlo->cEntries;
+    }
+    const ULONG sf = src.iBitmapFormat;
+    const ULONG df = dst.iBitmapFormat;
+    const std::int64_t dw = std::int64_t(d.right) - d.left, dh = std::int64_t(d.bottom) - d.top;
+    const std::int64_t sw = std::int64_t(s.right) - s.left, sh = std::int64_t(s.bottom) - s.top;
+    // Each destination pixel takes the source pixel under its centre (COLORONCOLOR).
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const auto syOff = static_cast<LONG>(((std::int64_t(y) - d.top) * 2 + 1) * sh / (2 * dh));
+        const BYTE* in = Row(src, s.top + syOff);
+        BYTE* out = Row(dst, y);
+        for (LONG x = area.left; x < area.right; ++x) {
+            const auto sxOff = static_cast<LONG>(((std::int64_t(x) - d.left) * 2 + 1) * sw / (2 * dw));
+            const ULONG pixel = GetPixel(sf, in, s.left + sxOff);
+            ULONG value = 0;
+            if (table != nullptr)
+                value = pixel < tableSize ? table[pixel] : 0u;
+            else if (sf == df)
+                value = pixel;
+            else
+                value = FromRgb(df, ToRgb(sf, pixel));
+            SetPixel(df, out, x, value);
+        }
+    }
+    dst.iUniq = NextUniq(t);
+    return TRUE;
+}
+
 // ---- Controls -------------------------------------------------------------------------
 
 bool PlatDdiGetSurface(HSURF surface, PlatSurfaceInfo& out) {

@@ -449,7 +449,9 @@ TEST_F(GrDriverTest, ResetCarriesAnOpenDocumentOnly) {
     // The old cache is cleared first (its generation advances), then the new record continues from it.
     EXPECT_EQ(n.glyphGeneration, 10);
     EXPECT_EQ(o.glyphGeneration, 10);
-    EXPECT_EQ(n.colorTransform, o.colorTransform);
+    // The colour transform moves with the document.
+    EXPECT_EQ(n.colorTransform, reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(77)));
+    EXPECT_EQ(o.colorTransform, nullptr);
 }
 
 // An in-memory sink: the handle is the address of the byte vector; handle 0 refuses.

@@ -15,6 +15,7 @@
 #include "ini_access.h"
 #include "item_access.h"
 #include "item_store.h"
+#include "job_control.h"
 #include "job_templates.h"
 #include "judge_hooks.h"
 #include "page_commands.h"

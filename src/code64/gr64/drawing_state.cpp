@@ -1,21 +1,8 @@
-// The raster-operation cache, the glyph cache's clearing and the per-page reset of the
-// drawing state caches.
+// The glyph cache's clearing and the per-page reset of the drawing state caches.
 #include "drawing_state.h"
 
 #include "page_commands.h"
 #include "printer_device.h"
-
-BOOL GrSetRop(PrinterDevice* pdev, DWORD rop) {
-    if (!GrIsValidPdev(pdev)) return FALSE;
-    PdevStateCaches& caches = pdev->stateCaches;
-    const auto value = static_cast<BYTE>(rop);
-    // Only the low byte counts: 0x1CC after 0xCC sends nothing.
-    if (caches.ropValid != 0 && caches.ropValue == value) return TRUE;
-    if (GrEncodeRop(&pdev->stream, value) == nullptr) return FALSE;
-    caches.ropValue = value;
-    caches.ropValid = 1;
-    return TRUE;
-}
 
 BOOL GrClearGlyphCache(PrinterDevice* pdev) {
     if (!GrIsValidPdev(pdev)) return TRUE;

@@ -26,9 +26,11 @@ struct ColorState {
 constexpr SHORT kColorPurposeText = 2;
 constexpr SHORT kColorModeOpaque = 2;
 
-// Realised brush header; the pattern data follows it directly.
+// Realised brush header; the pattern data follows it directly (none for a solid brush). The
+// engine keeps the realisations of hatch and pattern brushes; solid brushes use the
+// PrinterDevice's scratch brush.
 struct RealizedBrush {
-    WORD kind;          // 0 solid, 2 one-bit pattern (hatch), 3 pattern
+    WORD kind;          // 0 solid, 2 one-bit pattern (hatches, two-colour patterns), 3 24-bit pattern
     DWORD foreground;   // engine colour of the 1 bits, or of a solid brush
     DWORD background;   // engine colour of the 0 bits
     WORD bitsPerPixel;  // 1 or 24 (0 for a solid brush)

@@ -8,6 +8,7 @@
 #include "context.h"
 #include "devmode_merge.h"
 #include "device_caps.h"
+#include "device_fonts.h"
 #include "doc_flow.h"
 #include "drawing_state.h"
 #include "gr_entry.h"
@@ -371,14 +372,16 @@ PrinterDevice* GrCreatePrinterDevice(const DEVMODEW* devmode, ULONG patternCount
 
 void GrDestroyPrinterDevice(PrinterDevice* pdev) {
     // A document the engine never ended still owns its output: end it and free the module.
+    // A colour transform the engine never deleted is released with the record.
     if (pdev->stream.outputModule != nullptr) GrCloseOutput(pdev);
+    GrReleaseColorTransform(pdev);
     pdev->clipCache = GrFreeClipCache(pdev, pdev->clipCache);
     if (pdev->palette != nullptr) {
         EngDeletePalette(pdev->palette);
         pdev->palette = nullptr;
     }
-    // Chunks the stream still holds go back to the pool; nothing is sent. The device-font
-    // data is to be completed with its area.
+    GrFreeDeviceFonts(pdev);
+    // Chunks the stream still holds go back to the pool; nothing is sent.
     FreePluginLists(pdev);
     GrDiscardStream(&pdev->stream);
     if (pdev->docName != nullptr) {
@@ -419,8 +422,11 @@ BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev) {
         newPdev->docName = copy;
         newPdev->docNameLength = oldPdev->docNameLength;
     }
+    // The colour transform moves with the document: the old record no longer owns it.
     newPdev->colorTransform = oldPdev->colorTransform;
     newPdev->colorProfile = oldPdev->colorProfile;
+    oldPdev->colorTransform = nullptr;
+    oldPdev->colorProfile = nullptr;
     // A banded record takes the job's user settings (user code, names, passwords) from the
     // old context.
     if (newPdev->banding != 0) GrCopyUserSettings(newPdev->settings, oldPdev->settings);

@@ -43,6 +43,16 @@ struct PdevStateCaches {
     SHORT colorValid;
     SHORT fontValid;
     BYTE ropValue;  // low byte of the last raster operation sent (before 0xF0 becomes 0xCC)
+    BYTE modeValue;        // background mode of the last 0x32 record
+    WORD patternKind;      // brush kind of the last 0x40 record
+    // What the last colour record (0x30) carried; the colours as sent (byte-swapped).
+    SHORT colorMode;
+    SHORT colorThirdSwitch;
+    DWORD colorSecond;
+    DWORD colorFirst;
+    DWORD colorThird;
+    SHORT colorPurpose;
+    DWORD colorHostMatched;
 };
 
 struct PrinterDevice {
@@ -145,5 +155,7 @@ void GrReadPaperGeometry(PrinterDevice* pdev);
 PrinterDevice* GrCreatePrinterDevice(const DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
                                      GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer);
 void GrDestroyPrinterDevice(PrinterDevice* pdev);
+// Deletes the record's colour transform and closes its profile, each when there is one.
+void GrReleaseColorTransform(PrinterDevice* pdev);
 // DrvResetPDEV's carry-over of an open document from the old record to the new one.
 BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev);

@@ -436,3 +436,92 @@ void APIENTRY EngMultiByteToUnicodeN(PWSTR UnicodeString, ULONG MaxBytesInUnicod
                                      PULONG BytesInUnicodeString, PCHAR MultiByteString, ULONG BytesInMultiByteString);
 
 }  // extern "C"
+
+// ---- Brushes, transforms and stretching ---------------------------------------------------
+
+// A brush as the engine hands it to a drawing hook. iSolidColor is the device colour of a
+// solid brush, 0xFFFFFFFF for a hatch or pattern brush, whose realisation the driver builds
+// in memory from BRUSHOBJ_pvAllocRbrush and the engine keeps in pvRbrush.
+struct _BRUSHOBJ {
+    ULONG iSolidColor;
+    PVOID pvRbrush;
+    FLONG flColorType;
+};
+static_assert(sizeof(BRUSHOBJ) == 24);
+static_assert(offsetof(BRUSHOBJ, pvRbrush) == 8);
+static_assert(offsetof(BRUSHOBJ, flColorType) == 16);
+
+// BRUSHOBJ::flColorType.
+#define BR_DEVICE_ICM 0x01
+#define BR_HOST_ICM 0x02
+#define BR_CMYKCOLOR 0x04
+#define BR_ORIGCOLOR 0x08
+
+// Hatch styles (the iHatch of DrvRealizeBrush below HS_DDI_MAX).
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
+// Answers of DrvDitherColor.
+#define DCR_SOLID 0
+#define DCR_DRIVER 1
+#define DCR_HALFTONE 2
+
+// A world-to-device transform; the driver reads it only through XFORMOBJ_iGetXform.
+struct _XFORMOBJ {
+    ULONG ulReserved;
+};
+static_assert(sizeof(XFORMOBJ) == 4);
+
+using FLOATL = float;
+typedef struct _XFORML {
+    FLOATL eM11;
+    FLOATL eM12;
+    FLOATL eM21;
+    FLOATL eM22;
+    FLOATL eDx;
+    FLOATL eDy;
+} XFORML, *PXFORML;
+static_assert(sizeof(XFORML) == 24);
+static_assert(offsetof(XFORML, eM22) == 12);
+
+// Complexity of a transform (XFORMOBJ_iGetXform).
+#define GX_IDENTITY 0
+#define GX_OFFSET 1
+#define GX_SCALE 2
+#define GX_GENERAL 3
+
+// Stretching modes of EngStretchBlt.
+#ifndef COLORONCOLOR
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#endif
+
+extern "C" {
+
+// Memory of cj bytes for the brush's realisation, owned by the brush and freed with it (and
+// by the next allocation for the same brush); null for an unknown brush or no memory.
+PVOID APIENTRY BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
+// The brush's realisation: pvRbrush when the brush has one, else the engine asks the driver
+// of the target surface's device to realise it (DrvRealizeBrush) and answers what it built;
+// null when there is no driver hook or the realisation fails.
+PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// The brush's solid colour, 0xFFFFFFFF for a hatch or pattern brush or a null brush.
+ULONG APIENTRY BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
+// Copies the transform into *pxform and answers its complexity (GX_...); DDI_ERROR for an
+// unknown transform or a null output.
+ULONG APIENTRY XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
+// Stretches the source rectangle onto the destination rectangle of bitmap surfaces by
+// nearest pixel, with the colour translation of EngCopyBits. The rectangles must be well
+// ordered and the source one must lie inside the source; a clip of one rectangle narrows the
+// result. Masks, complex clips and device surfaces are refused (ERROR_NOT_SUPPORTED).
+BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                            POINTL* pptlMask, ULONG iMode);
+
+}  // extern "C"

@@ -1,0 +1,370 @@
+// Stand-in of the job-control component (QXJC64.DLL) that hands the graphics driver the job's
+// credentials. JCGetInterface gives out two tables of entries: version 517 reads items over a
+// connection opened for a printer, version 642 transforms byte strings (the password
+// exchange). JCDisposeInterface takes a table back.
+//
+// Scripted through HKLM\SOFTWARE\QSVL Stand-ins\QXJC64 (every value optional):
+//   "Item<code>"                REG_SZ    the item's UTF-16 text (any selector); none: status 13
+//   "Status<code>"              REG_DWORD get item answers this status instead
+//   "Needed<code>"              REG_DWORD the size query reports this many bytes instead
+//   "Unterminated<code>"        REG_DWORD non-zero: the text fills the buffer without terminator
+//   "Caps<code>"                REG_DWORD item capabilities; default 1 with a text, else 0
+//   "OpenStatus"                REG_DWORD open answers this status (no connection)
+//   "InterfaceStatus<version>"  REG_DWORD JCGetInterface answers this status (no table)
+//   "TransformOpenStatus<mode>" REG_DWORD transform open answers this status
+//   "TransformStatus<mode>"     REG_DWORD the filling transform call answers this status
+//   "TransformLength<mode>"     REG_DWORD the filling transform call reports this length
+//   "SetParameterStatus"        REG_DWORD set parameter answers this status
+// Written back:
+//   "Calls"        REG_SZ    one line per call: entry, codes and sizes (never a text)
+//   "Outstanding"  REG_DWORD tables, connections and transform contexts not yet given back
+//
+// The transforms: mode 4 writes the input bytes as upper-case hexadecimal; mode 2 does the
+// same after XOR with a key made from the credentials set before (the sum of the UTF-16
+// units of user name and network key, modulo 256, 0x5A when that is 0) and fails with 87
+// without them; mode 1 reverses the bytes. Statuses: 0 success, 13 no such item,
+// 0x20000001 the size is in needed, 6 an unknown handle, 87 a bad argument, 122 a short buffer.
+#include <platform/windows.h>
+
+#include "../stand_in_files.h"
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#define QXJC64_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace standin;
+
+constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
+constexpr DWORD kOk = 0;
+constexpr DWORD kNoItem = 13;
+constexpr DWORD kMoreData = 0x20000001;
+constexpr DWORD kBadHandle = 6;
+constexpr DWORD kBadArgument = 87;
+constexpr DWORD kShortBuffer = 122;
+constexpr DWORD kUnknownVersion = 1;
+constexpr std::size_t kLongestText = 4096;  // characters of a scripted or handed-over text
+
+std::recursive_mutex g_lock;
+std::set<const void*> g_tables;
+std::set<const void*> g_connections;
+std::set<const void*> g_contexts;
+
+// ---- Script and log -------------------------------------------------------------------
+
+std::u16string Name(const char16_t* prefix, DWORD n) { return std::u16string(prefix) + DecimalText(n); }
+
+bool ScriptDword(const std::u16string& name, DWORD* out) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    const bool got = ReadDword(key, name.c_str(), out);
+    RegCloseKey(key);
+    return got;
+}
+
+DWORD ScriptDwordOr(const std::u16string& name, DWORD fallback) {
+    DWORD value = fallback;
+    return ScriptDword(name, &value) ? value : fallback;
+}
+
+// A scripted text of any length up to kLongestText; false when there is none.
+bool ScriptText(const std::u16string& name, std::u16string* out) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    bool got = false;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
+        size <= (kLongestText + 1) * sizeof(WCHAR)) {
+        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1, 0);
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) ==
+            ERROR_SUCCESS) {
+            *out = std::u16string(text.data());
+            got = true;
+        }
+    }
+    RegCloseKey(key);
+    return got;
+}
+
+// Adds a line to "Calls" and records what is outstanding.
+void Log(const std::string& line) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    std::u16string calls;
+    DWORD size = 0;
+    DWORD type = 0;
+    if (RegQueryValueExW(key, u"Calls", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
+        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1, 0);
+        if (RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) ==
+            ERROR_SUCCESS)
+            calls = text.data();
+    }
+    calls += std::u16string(line.begin(), line.end());
+    calls += u'\n';
+    RegSetValueExW(key, u"Calls", 0, REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
+                   static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR)));
+    const DWORD outstanding = static_cast<DWORD>(g_tables.size() + g_connections.size() + g_contexts.size());
+    RegSetValueExW(key, u"Outstanding", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding),
+                   sizeof outstanding);
+    RegCloseKey(key);
+}
+
+std::string Number(DWORD n) { return std::to_string(n); }
+
+// ---- Objects --------------------------------------------------------------------------
+
+// A table as handed out: the entries first, as the caller reads them by position.
+struct Table {
+    void* entries[9] = {};
+    DWORD version = 0;
+};
+
+struct Connection {
+    std::u16string printer;
+};
+
+struct Context {
+    DWORD mode = 0;
+    bool keyed = false;
+    BYTE key = 0;
+};
+
+// The live object of that kind behind a handle, or null.
+template <typename T>
+T* Live(const std::set<const void*>& live, HANDLE handle) {
+    return live.count(handle) != 0 ? static_cast<T*>(handle) : nullptr;
+}
+
+// ---- JobControlInterface --------------------------------------------------------------
+
+DWORD Open(LPCWSTR printerName, HANDLE* connection) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (connection == nullptr || printerName == nullptr) return kBadArgument;
+    *connection = nullptr;
+    std::u16string name;
+    for (std::size_t i = 0; i < kLongestText && printerName[i] != 0; ++i) name += printerName[i];
+    const DWORD status = ScriptDwordOr(u"OpenStatus", kOk);
+    if (status == kOk) {
+        auto* c = new Connection{name};
+        g_connections.insert(c);
+        *connection = c;
+    }
+    Log("Open " + std::string(name.begin(), name.end()) + " -> " + Number(status));
+    return status;
+}
+
+DWORD Close(HANDLE connection) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Connection* c = Live<Connection>(g_connections, connection);
+    if (c == nullptr) return kBadHandle;
+    g_connections.erase(c);
+    delete c;
+    Log("Close");
+    return kOk;
+}
+
+DWORD GetItem(HANDLE connection, DWORD code, DWORD selector, void* buffer, DWORD size, DWORD* needed) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Log("GetItem " + Number(code) + " " + Number(selector) + " " + Number(size));
+    if (needed == nullptr) return kBadArgument;
+    *needed = 0;
+    if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
+    std::u16string text;
+    const bool has = ScriptText(Name(u"Item", code), &text);
+    DWORD scripted = kOk;
+    if (ScriptDword(Name(u"Status", code), &scripted) && scripted != kOk) {
+        if (scripted != kNoItem && has) *needed = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
+        return scripted;
+    }
+    if (!has) return kNoItem;
+    const DWORD whole = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
+    const bool unterminated = ScriptDwordOr(Name(u"Unterminated", code), 0) != 0;
+    if (buffer == nullptr || size == 0) {
+        *needed = ScriptDwordOr(Name(u"Needed", code), whole);
+        return kMoreData;
+    }
+    if (unterminated) {
+        // Every character of the buffer is text: no terminator anywhere in it.
+        const WCHAR fill = text.empty() ? u'x' : text.back();
+        auto* out = static_cast<BYTE*>(buffer);
+        for (DWORD i = 0; i + 1 < size; i += 2) {
+            const WCHAR c = i / 2 < text.size() ? text[i / 2] : fill;
+            std::memcpy(out + i, &c, sizeof c);
+        }
+        *needed = size;
+        return kOk;
+    }
+    *needed = whole;
+    if (size < whole) return kMoreData;
+    std::memcpy(buffer, text.c_str(), whole);
+    return kOk;
+}
+
+DWORD ItemCaps(HANDLE connection, DWORD code, DWORD* flags) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Log("Caps " + Number(code));
+    if (flags == nullptr) return kBadArgument;
+    *flags = 0;
+    if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
+    std::u16string text;
+    *flags = ScriptDwordOr(Name(u"Caps", code), ScriptText(Name(u"Item", code), &text) ? 1 : 0);
+    return kOk;
+}
+
+// Entries the driver does not call.
+DWORD NotOffered() { return kBadArgument; }
+
+// ---- JobControlTransformInterface -----------------------------------------------------
+
+DWORD TransformOpen(DWORD mode, HANDLE* context) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (context == nullptr) return kBadArgument;
+    *context = nullptr;
+    DWORD status = mode == 1 || mode == 2 || mode == 4 ? kOk : kBadArgument;
+    if (status == kOk) status = ScriptDwordOr(Name(u"TransformOpenStatus", mode), kOk);
+    if (status == kOk) {
+        auto* c = new Context{mode, false, 0};
+        g_contexts.insert(c);
+        *context = c;
+    }
+    Log("TransformOpen " + Number(mode) + " -> " + Number(status));
+    return status;
+}
+
+DWORD TransformClose(HANDLE context) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Context* c = Live<Context>(g_contexts, context);
+    if (c == nullptr) return kBadHandle;
+    g_contexts.erase(c);
+    Log("TransformClose " + Number(c->mode));
+    delete c;
+    return kOk;
+}
+
+// Sums a handed-over text's UTF-16 units; false for a missing or overlong text.
+bool SumText(const WCHAR* text, unsigned* sum) {
+    if (text == nullptr) return false;
+    for (std::size_t i = 0; i < kLongestText; ++i) {
+        if (text[i] == 0) return true;
+        *sum += text[i];
+    }
+    return false;
+}
+
+DWORD SetParameter(HANDLE context, DWORD code, const void* data, DWORD size) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Log("SetParameter " + Number(code) + " " + Number(size));
+    Context* c = Live<Context>(g_contexts, context);
+    if (c == nullptr) return kBadHandle;
+    struct Credentials {
+        const WCHAR* userName;
+        const WCHAR* networkKey;
+    };
+    if (code != 256 || data == nullptr || size != sizeof(Credentials)) return kBadArgument;
+    Credentials credentials{};
+    std::memcpy(&credentials, data, sizeof credentials);
+    unsigned sum = 0;
+    if (!SumText(credentials.userName, &sum) || !SumText(credentials.networkKey, &sum)) return kBadArgument;
+    const DWORD status = ScriptDwordOr(u"SetParameterStatus", kOk);
+    if (status == kOk) {
+        c->key = static_cast<BYTE>(sum & 0xFF) != 0 ? static_cast<BYTE>(sum & 0xFF) : 0x5A;
+        c->keyed = true;
+    }
+    return status;
+}
+
+std::vector<BYTE> Transformed(const Context& c, const BYTE* input, DWORD length) {
+    std::vector<BYTE> out;
+    if (c.mode == 1) {
+        for (DWORD i = length; i > 0; --i) out.push_back(input[i - 1]);
+        return out;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    const BYTE key = c.mode == 2 ? c.key : 0;
+    for (DWORD i = 0; i < length; ++i) {
+        const BYTE b = static_cast<BYTE>(input[i] ^ key);
+        out.push_back(static_cast<BYTE>(kHex[b >> 4]));
+        out.push_back(static_cast<BYTE>(kHex[b & 0xF]));
+    }
+    return out;
+}
+
+DWORD Transform(HANDLE context, const BYTE* input, DWORD inputLength, BYTE* output, DWORD capacity,
+                DWORD* outputLength) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Context* c = Live<Context>(g_contexts, context);
+    Log("Transform " + Number(c != nullptr ? c->mode : 0) + " " + Number(inputLength) + " " + Number(capacity));
+    if (outputLength == nullptr) return kBadArgument;
+    *outputLength = 0;
+    if (c == nullptr) return kBadHandle;
+    if ((input == nullptr && inputLength != 0) || (c->mode == 2 && !c->keyed)) return kBadArgument;
+    const std::vector<BYTE> out = Transformed(*c, input, inputLength);
+    *outputLength = static_cast<DWORD>(out.size());
+    if (output == nullptr || capacity == 0) return kOk;
+    if (capacity < out.size()) return kShortBuffer;
+    if (!out.empty()) std::memcpy(output, out.data(), out.size());
+    *outputLength = ScriptDwordOr(Name(u"TransformLength", c->mode), static_cast<DWORD>(out.size()));
+    return ScriptDwordOr(Name(u"TransformStatus", c->mode), kOk);
+}
+
+template <typename Fn>
+void* AsEntry(Fn fn) {
+    return reinterpret_cast<void*>(fn);
+}
+
+}  // namespace
+
+QXJC64_EXPORT DWORD JCGetInterface(DWORD version, void** table) {
+    try {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        if (table == nullptr) return kBadArgument;
+        *table = nullptr;
+        DWORD status = version == 517 || version == 642 ? kOk : kUnknownVersion;
+        if (status == kOk) status = ScriptDwordOr(Name(u"InterfaceStatus", version), kOk);
+        if (status == kOk) {
+            auto* t = new Table;
+            t->version = version;
+            for (void*& e : t->entries) e = AsEntry(&NotOffered);
+            if (version == 517) {
+                t->entries[0] = AsEntry(&Open);
+                t->entries[1] = AsEntry(&Close);
+                t->entries[2] = AsEntry(&GetItem);
+                t->entries[8] = AsEntry(&ItemCaps);
+            } else {
+                t->entries[0] = AsEntry(&TransformOpen);
+                t->entries[1] = AsEntry(&TransformClose);
+                t->entries[2] = AsEntry(&SetParameter);
+                t->entries[3] = AsEntry(&Transform);
+            }
+            g_tables.insert(t);
+            *table = t;
+        }
+        Log("JCGetInterface " + Number(version) + " -> " + Number(status));
+        return status;
+    } catch (...) {
+        return kBadArgument;
+    }
+}
+
+QXJC64_EXPORT DWORD JCDisposeInterface(void* table) {
+    try {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        Table* t = Live<Table>(g_tables, table);
+        if (t == nullptr) return kBadHandle;
+        g_tables.erase(t);
+        Log("JCDisposeInterface " + Number(t->version));
+        delete t;
+        return kOk;
+    } catch (...) {
+        return kBadArgument;
+    }
+}

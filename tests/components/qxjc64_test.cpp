@@ -1,0 +1,260 @@
+// The job-control component stand-in, loaded through the module map as the graphics driver
+// loads it: its two tables, the item protocol with its scripted faults, the transforms, and
+// a call log that never holds a credential.
+#include <gtest/gtest.h>
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machine_root.h"
+
+namespace {
+
+using GetInterfaceFn = DWORD (*)(DWORD, void**);
+using DisposeFn = DWORD (*)(void*);
+using OpenFn = DWORD (*)(LPCWSTR, HANDLE*);
+using CloseFn = DWORD (*)(HANDLE);
+using GetItemFn = DWORD (*)(HANDLE, DWORD, DWORD, void*, DWORD, DWORD*);
+using CapsFn = DWORD (*)(HANDLE, DWORD, DWORD*);
+using TOpenFn = DWORD (*)(DWORD, HANDLE*);
+using TCloseFn = DWORD (*)(HANDLE);
+using SetParamFn = DWORD (*)(HANDLE, DWORD, const void*, DWORD);
+using TransformFn = DWORD (*)(HANDLE, const BYTE*, DWORD, BYTE*, DWORD, DWORD*);
+
+constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
+constexpr DWORD kMoreData = 0x20000001;
+
+template <typename Fn>
+Fn EntryOf(void* table, std::size_t index) {
+    Fn fn = nullptr;
+    std::memcpy(&fn, static_cast<BYTE*>(table) + index * sizeof(void*), sizeof fn);
+    return fn;
+}
+
+class Qxjc64Test : public MachineRootTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", QSVL_QXJC64_PATH));
+        module_ = LoadLibraryW(u"qxjc64.dll");
+        ASSERT_NE(module_, nullptr) << PlatLastModuleError();
+        getInterface =
+            reinterpret_cast<GetInterfaceFn>(reinterpret_cast<void*>(GetProcAddress(module_, "JCGetInterface")));
+        dispose = reinterpret_cast<DisposeFn>(reinterpret_cast<void*>(GetProcAddress(module_, "JCDisposeInterface")));
+        ASSERT_TRUE(getInterface && dispose);
+    }
+    void TearDown() override {
+        for (void* t : tables_) dispose(t);
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+
+    void* Table(DWORD version) {
+        void* t = nullptr;
+        EXPECT_EQ(getInterface(version, &t), 0u);
+        if (t != nullptr) tables_.push_back(t);
+        return t;
+    }
+    HANDLE Connect() {
+        HANDLE c = nullptr;
+        EXPECT_EQ(EntryOf<OpenFn>(Table(517), 0)(u"Office Copier", &c), 0u);
+        return c;
+    }
+
+    static void Script(const std::u16string& name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    static void ScriptText(const std::u16string& name, std::u16string_view text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string s(text);
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
+                       static_cast<DWORD>((s.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
+    static std::string Calls() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+        std::vector<char16_t> text(1 << 16, 0);
+        DWORD size = static_cast<DWORD>(text.size() * 2 - 2);
+        DWORD type = 0;
+        RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+        RegCloseKey(key);
+        std::string out;
+        for (char16_t c : text) {
+            if (c == 0) break;
+            out += static_cast<char>(c);
+        }
+        return out;
+    }
+    static DWORD Outstanding() {
+        HKEY key = nullptr;
+        DWORD value = 0xFFFF;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+        DWORD size = sizeof value;
+        RegQueryValueExW(key, u"Outstanding", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        RegCloseKey(key);
+        return value;
+    }
+
+    HMODULE module_ = nullptr;
+    GetInterfaceFn getInterface = nullptr;
+    DisposeFn dispose = nullptr;
+    std::vector<void*> tables_;
+};
+
+TEST_F(Qxjc64Test, HandsOutAndTakesBackTheTwoTables) {
+    void* control = nullptr;
+    void* transform = nullptr;
+    void* other = reinterpret_cast<void*>(1);
+    ASSERT_EQ(getInterface(517, &control), 0u);
+    ASSERT_EQ(getInterface(642, &transform), 0u);
+    EXPECT_NE(getInterface(600, &other), 0u);
+    EXPECT_EQ(other, nullptr);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(Outstanding(), 2u);
+    EXPECT_EQ(dispose(control), 0u);
+    EXPECT_EQ(dispose(transform), 0u);
+    EXPECT_NE(dispose(control), 0u) << "a table is taken back once";
+    EXPECT_EQ(Outstanding(), 0u);
+
+    Script(u"InterfaceStatus642", 5);
+    void* refused = nullptr;
+    EXPECT_EQ(getInterface(642, &refused), 5u);
+    EXPECT_EQ(refused, nullptr);
+}
+
+TEST_F(Qxjc64Test, ItemsAnswerTheSizeQueryThenTheText) {
+    ScriptText(u"Item1", u"U-42");
+    HANDLE c = Connect();
+    auto getItem = EntryOf<GetItemFn>(tables_[0], 2);
+    auto caps = EntryOf<CapsFn>(tables_[0], 8);
+
+    DWORD needed = 0;
+    EXPECT_EQ(getItem(c, 1, 111, nullptr, 0, &needed), kMoreData);
+    EXPECT_EQ(needed, 10u);
+    char16_t shortBuffer[2] = {};
+    EXPECT_EQ(getItem(c, 1, 111, shortBuffer, sizeof shortBuffer, &needed), kMoreData);
+    char16_t text[8] = {u'#', u'#', u'#', u'#', u'#', u'#', u'#', u'#'};
+    EXPECT_EQ(getItem(c, 1, 111, text, sizeof text, &needed), 0u);
+    EXPECT_EQ(std::u16string(text), u"U-42");
+
+    EXPECT_EQ(getItem(c, 2, 112, nullptr, 0, &needed), 13u);
+    EXPECT_EQ(needed, 0u);
+    DWORD flags = 7;
+    EXPECT_EQ(caps(c, 1, &flags), 0u);
+    EXPECT_EQ(flags, 1u);
+    EXPECT_EQ(caps(c, 2, &flags), 0u);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
+    EXPECT_EQ(getItem(c, 1, 111, nullptr, 0, &needed), 6u) << "a closed connection is unknown";
+}
+
+TEST_F(Qxjc64Test, ScriptedFaultsOfTheItemProtocol) {
+    ScriptText(u"Item3", u"abc");
+    ScriptText(u"Item4", u"abc");
+    ScriptText(u"Item5", u"abc");
+    Script(u"Status3", 31);
+    Script(u"Needed4", 4000);
+    Script(u"Unterminated5", 1);
+    Script(u"Caps5", 0);
+    HANDLE c = Connect();
+    auto getItem = EntryOf<GetItemFn>(tables_[0], 2);
+    DWORD needed = 0;
+    EXPECT_EQ(getItem(c, 3, 113, nullptr, 0, &needed), 31u);
+    EXPECT_EQ(getItem(c, 4, 114, nullptr, 0, &needed), kMoreData);
+    EXPECT_EQ(needed, 4000u);
+    char16_t full[6];
+    std::memset(full, 0, sizeof full);
+    EXPECT_EQ(getItem(c, 5, 115, full, sizeof full, &needed), 0u);
+    for (char16_t ch : full) EXPECT_NE(ch, 0) << "no terminator anywhere in the buffer";
+    DWORD flags = 1;
+    EXPECT_EQ(EntryOf<CapsFn>(tables_[0], 8)(c, 5, &flags), 0u);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
+    Script(u"OpenStatus", 9);
+    HANDLE refused = reinterpret_cast<HANDLE>(1);
+    EXPECT_EQ(EntryOf<OpenFn>(tables_[0], 0)(u"Office Copier", &refused), 9u);
+    EXPECT_EQ(refused, nullptr);
+}
+
+TEST_F(Qxjc64Test, TransformsByMode) {
+    void* t = Table(642);
+    auto open = EntryOf<TOpenFn>(t, 0);
+    auto close = EntryOf<TCloseFn>(t, 1);
+    auto setParam = EntryOf<SetParamFn>(t, 2);
+    auto transform = EntryOf<TransformFn>(t, 3);
+    const BYTE input[] = {'p', 'w', '1'};
+
+    struct Case {
+        DWORD mode;
+        bool keyed;
+        std::string expected;
+    };
+    // Key of the credentials {"A", "B"}: 0x41 + 0x42 = 0x83.
+    const Case cases[] = {
+        {4, false, "707731"},
+        {2, true, "F3F4B2"},
+        {1, false, "1wp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        HANDLE context = nullptr;
+        ASSERT_EQ(open(c.mode, &context), 0u);
+        if (c.keyed) {
+            const char16_t* credentials[2] = {u"A", u"B"};
+            ASSERT_EQ(setParam(context, 256, credentials, sizeof credentials), 0u);
+        }
+        DWORD needed = 0;
+        EXPECT_EQ(transform(context, input, sizeof input, nullptr, 0, &needed), 0u);
+        EXPECT_EQ(needed, c.expected.size());
+        BYTE small[2];
+        DWORD length = 0;
+        if (c.expected.size() > sizeof small)
+            EXPECT_EQ(transform(context, input, sizeof input, small, sizeof small, &length), 122u);
+        BYTE out[16] = {};
+        ASSERT_EQ(transform(context, input, sizeof input, out, sizeof out, &length), 0u);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), c.expected);
+        EXPECT_EQ(close(context), 0u);
+    }
+
+    HANDLE unkeyed = nullptr;
+    ASSERT_EQ(open(2, &unkeyed), 0u);
+    DWORD length = 0;
+    EXPECT_EQ(transform(unkeyed, input, sizeof input, nullptr, 0, &length), 87u) << "mode 2 wants its credentials";
+    close(unkeyed);
+    HANDLE none = nullptr;
+    EXPECT_EQ(open(3, &none), 87u);
+}
+
+TEST_F(Qxjc64Test, TheCallLogNamesCallsButNoCredential) {
+    ScriptText(u"Item10", u"S3cretWord");
+    HANDLE c = Connect();
+    char16_t text[32] = {};
+    DWORD needed = 0;
+    ASSERT_EQ(EntryOf<GetItemFn>(tables_[0], 2)(c, 10, 1, text, sizeof text, &needed), 0u);
+    void* t = Table(642);
+    HANDLE context = nullptr;
+    ASSERT_EQ(EntryOf<TOpenFn>(t, 0)(4, &context), 0u);
+    BYTE out[64] = {};
+    DWORD length = 0;
+    EntryOf<TransformFn>(t, 3)(context, reinterpret_cast<const BYTE*>("S3cretWord"), 10, out, sizeof out, &length);
+    EntryOf<TCloseFn>(t, 1)(context);
+    EntryOf<CloseFn>(tables_[0], 1)(c);
+
+    const std::string calls = Calls();
+    EXPECT_NE(calls.find("Open Office Copier -> 0\nGetItem 10 1 64\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("TransformOpen 4 -> 0\nTransform 4 10 64\nTransformClose 4\nClose\n"), std::string::npos)
+        << calls;
+    EXPECT_EQ(calls.find("S3cret"), std::string::npos);
+    EXPECT_EQ(calls.find("533363726574"), std::string::npos) << "nor its transform";
+}
+
+}  // namespace
