@@ -79,3 +79,4 @@ LONG_PTR GrSelectClip(PrinterDevice* pdev, CLIPOBJ* clip) {
     if (c != nullptr) c->kind = kClipNone;
     return 0;
 }
+BYTE* GrSendClipSpans(CommandStream*, CLIPOBJ*, const RECTL*) { return nullptr; }

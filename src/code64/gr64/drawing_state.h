@@ -9,6 +9,7 @@
 
 #include "page_inputs.h"
 
+struct CommandStream;
 struct PrinterDevice;
 struct SettingsContext;
 
@@ -95,6 +96,9 @@ int GrStoreClip(void* cache, DWORD clipId, BYTE* record, DWORD kind, const RECTL
 // Gives the printer the clip of a drawing call: the record in force, 0 without a clip, -1 on
 // failure.
 LONG_PTR GrSelectClip(PrinterDevice* pdev, CLIPOBJ* clip);
+// The clip region's spans for the bounds, one per dot row of each clip rectangle, as span
+// records; the last record, or null when there was no span or a record could not be added.
+BYTE* GrSendClipSpans(CommandStream* stream, CLIPOBJ* clip, const RECTL* bounds);
 
 // ---- Images -------------------------------------------------------------------------------
 
