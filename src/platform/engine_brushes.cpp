@@ -12,6 +12,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine_pixels.h"
+
 struct PlatBrush::Record {
     BRUSHOBJ object{};
     PlatBrushSpec spec;
@@ -195,4 +197,14 @@ PlatXform::~PlatXform() {
     BrushTables& t = Tables();
     std::lock_guard guard(t.lock);
     t.xforms.erase(&object_);
+}
+
+bool plateng::BrushPattern(BRUSHOBJ* pbo, SURFOBJ** pattern, XLATEOBJ** xlate) {
+    BrushTables& t = Tables();
+    std::lock_guard guard(t.lock);
+    PlatBrush::Record* r = FindBrush(t, pbo);
+    if (r == nullptr || r->spec.pattern == nullptr) return false;
+    *pattern = r->spec.pattern;
+    *xlate = r->spec.xlate;
+    return true;
 }

@@ -16,6 +16,10 @@
 #include <mutex>
 #include <vector>
 
+#include "engine_pixels.h"
+
+using namespace plateng;
+
 namespace {
 
 struct SurfaceRecord {
@@ -39,6 +43,7 @@ struct SurfaceTable {
     ULONG_PTR nextHandle = 0x51000;
     ULONG nextUniq = 1;
     bool failCreate = false;
+    std::uint64_t bitsLimit = 0;  // engine-allocated bitmaps above this many bytes fail; 0: no limit
 };
 
 SurfaceTable& Table() {
@@ -50,18 +55,6 @@ SurfaceTable& Table() {
 ULONG NextUniq(SurfaceTable& t) {
     if (++t.nextUniq == 0) t.nextUniq = 1;
     return t.nextUniq;
-}
-
-ULONG BitsPerPixel(ULONG format) {
-    switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-    }
 }
 
 // Largest bitmap the engine makes: its bits must be addressable with a LONG row step.
@@ -88,89 +81,6 @@ SurfaceRecord* FindObject(SurfaceTable& t, SURFOBJ* so, bool allowDeleted = fals
     if (it == t.byObject.end()) return nullptr;
     if (it->second->deleted && !allowDeleted) return nullptr;
     return it->second;
-}
-
-// ---- Pixels -------------------------------------------------------------------------------
-
-BYTE* Row(const SURFOBJ& so, LONG y) { return static_cast<BYTE*>(so.pvScan0) + static_cast<std::ptrdiff_t>(y) * so.lDelta; }
-
-ULONG GetPixel(ULONG format, const BYTE* row, LONG x) {
-    switch (format) {
-    case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case BMF_4BPP: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
-    case BMF_8BPP: return row[x];
-    case BMF_16BPP: return row[2 * x] | (ULONG(row[2 * x + 1]) << 8);
-    case BMF_24BPP: return row[3 * x] | (ULONG(row[3 * x + 1]) << 8) | (ULONG(row[3 * x + 2]) << 16);
-    case BMF_32BPP:
-        return row[4 * x] | (ULONG(row[4 * x + 1]) << 8) | (ULONG(row[4 * x + 2]) << 16) | (ULONG(row[4 * x + 3]) << 24);
-    default: return 0;
-    }
-}
-
-void SetPixel(ULONG format, BYTE* row, LONG x, ULONG value) {
-    switch (format) {
-    case BMF_1BPP: {
-        const BYTE mask = static_cast<BYTE>(0x80u >> (x & 7));
-        row[x >> 3] = static_cast<BYTE>((value & 1u) ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask));
-        break;
-    }
-    case BMF_4BPP:
-        row[x >> 1] = static_cast<BYTE>((x & 1) ? ((row[x >> 1] & 0xF0u) | (value & 0x0Fu))
-                                                : ((row[x >> 1] & 0x0Fu) | ((value & 0x0Fu) << 4)));
-        break;
-    case BMF_8BPP: row[x] = static_cast<BYTE>(value); break;
-    case BMF_16BPP:
-        row[2 * x] = static_cast<BYTE>(value);
-        row[2 * x + 1] = static_cast<BYTE>(value >> 8);
-        break;
-    case BMF_24BPP:
-        row[3 * x] = static_cast<BYTE>(value);
-        row[3 * x + 1] = static_cast<BYTE>(value >> 8);
-        row[3 * x + 2] = static_cast<BYTE>(value >> 16);
-        break;
-    case BMF_32BPP:
-        for (int i = 0; i < 4; ++i) row[4 * x + i] = static_cast<BYTE>(value >> (8 * i));
-        break;
-    default: break;
-    }
-}
-
-// Without a translation object the engine reads each format through its default palette:
-// 1 bit black (0) and white (1), 4 and 8 bit gray ramps, 16 bit 5-5-5, 24 and 32 bit the
-// colour itself as 0x00RRGGBB (bytes B, G, R in memory).
-ULONG ToRgb(ULONG format, ULONG index) {
-    switch (format) {
-    case BMF_1BPP: return index ? 0x00FFFFFFu : 0u;
-    case BMF_4BPP: {
-        const ULONG v = (index & 0x0Fu) * 17u;
-        return (v << 16) | (v << 8) | v;
-    }
-    case BMF_8BPP: {
-        const ULONG v = index & 0xFFu;
-        return (v << 16) | (v << 8) | v;
-    }
-    case BMF_16BPP: {
-        const ULONG r = (index >> 10) & 0x1Fu, g = (index >> 5) & 0x1Fu, b = index & 0x1Fu;
-        return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
-    }
-    default: return index & 0x00FFFFFFu;
-    }
-}
-
-ULONG Luminance(ULONG rgb) {
-    const ULONG r = (rgb >> 16) & 0xFFu, g = (rgb >> 8) & 0xFFu, b = rgb & 0xFFu;
-    return (r * 299u + g * 587u + b * 114u + 500u) / 1000u;
-}
-
-ULONG FromRgb(ULONG format, ULONG rgb) {
-    switch (format) {
-    case BMF_1BPP: return Luminance(rgb) >= 128u ? 1u : 0u;
-    case BMF_4BPP: return Luminance(rgb) >> 4;
-    case BMF_8BPP: return Luminance(rgb);
-    case BMF_16BPP:
-        return (((rgb >> 19) & 0x1Fu) << 10) | (((rgb >> 11) & 0x1Fu) << 5) | ((rgb >> 3) & 0x1Fu);
-    default: return rgb & 0x00FFFFFFu;
-    }
 }
 
 // Fills columns [left, right) of one row with a colour index.
@@ -226,7 +136,7 @@ extern "C" HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForm
     SurfaceTable& t = Table();
     {
         std::lock_guard guard(t.lock);
-        if (t.failCreate) {
+        if (t.failCreate || (pvBits == nullptr && t.bitsLimit != 0 && total > t.bitsLimit)) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
@@ -560,6 +470,12 @@ void PlatDdiFailSurfaces(bool fail) {
     t.failCreate = fail;
 }
 
+void PlatDdiLimitBitmapBytes(std::uint64_t bytes) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    t.bitsLimit = bytes;
+}
+
 void PlatDdiRegisterDevice(HDEV hdev, DHPDEV dhpdev) {
     SurfaceTable& t = Table();
     std::lock_guard guard(t.lock);
@@ -580,4 +496,18 @@ bool PlatDdiFillRect(SURFOBJ* surface, const RECTL& pageRect, POINTL bandOrigin,
             static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t(pageRect.bottom) - bandOrigin.y, INT32_MIN, INT32_MAX))};
     if (r.left >= r.right || r.top >= r.bottom) return true;
     return EngEraseSurface(surface, &r, color) != FALSE;
+}
+
+// ---- Shared with the bit-block transfers ---------------------------------------------------
+
+bool plateng::IsLiveSurface(SURFOBJ* so) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    return FindObject(t, so) != nullptr;
+}
+
+void plateng::MarkChanged(SURFOBJ* so) {
+    SurfaceTable& t = Table();
+    std::lock_guard guard(t.lock);
+    if (FindObject(t, so) != nullptr) so->iUniq = NextUniq(t);
 }

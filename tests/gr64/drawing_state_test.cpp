@@ -155,7 +155,9 @@ TEST_F(DrawingStateTest, ClipRecordsAreSparedWhileThePrinterHoldsThem) {
     }
 }
 
-TEST_F(DrawingStateTest, ComplexClipsAreRefusedUntilPathsCanBeSent) {
+// A complex clip whose region the engine cannot give as a path (here one it never made) sends
+// nothing and fails the drawing call.
+TEST_F(DrawingStateTest, AComplexClipWithoutAnEnginePathIsRefused) {
     CLIPOBJ complex{};
     complex.iDComplexity = DC_COMPLEX;
     complex.rclBounds = RECTL{0, 0, 10, 10};

@@ -5,6 +5,7 @@
 // the engine drew into its bands (a frame and a block that grows with the page number); an
 // unbanded page carries the begin-page and end-page commands around what the driver drew. The job file is copied to FILE when --out is given.
 #include <platform/control.h>
+#include <platform/ddi_control.h>
 #include <platform/engine_host.h>
 #include <platform/registry.h>
 #include <platform/windows.h>
@@ -93,21 +94,39 @@ bool JobDevmode(HANDLE printer, int copies, std::vector<BYTE>* devmode) {
     return true;
 }
 
-// What the engine draws into a band: a frame 40 dots wide around the printable page and a
-// block whose height grows with the page number, so that pages differ.
+// A rectangle of the page filled black through the driver's DrvBitBlt, as an application's
+// filled rectangle reaches it: a solid brush of the engine, pattern copy. A driver without
+// the hook leaves the page blank.
+bool FillThroughDriver(const PlatPageCanvas& canvas, const RECTL& r) {
+    using PfnBitBlt = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
+                                      BRUSHOBJ*, POINTL*, ROP4);
+    const auto bitBlt = canvas.HookAs<PfnBitBlt>(INDEX_DrvBitBlt);
+    if (bitBlt == nullptr) return true;
+    PlatBrushSpec spec;
+    spec.solidColor = 0x000000;
+    spec.target = canvas.surface;
+    PlatBrush brush(spec);
+    RECTL rect = r;
+    POINTL origin{0, 0};
+    return bitBlt(canvas.surface, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, brush.object(), &origin,
+                  0xF0F0) != FALSE;
+}
+
+// What each page shows: a frame 40 dots wide around the printable page and a block whose
+// height grows with the page number, so that pages differ. The engine draws it into each
+// band of a banding driver; an unbanded page gets it through the driver's DrvBitBlt.
 bool DrawBand(PlatPageCanvas& canvas, LONG width, LONG height) {
-    if (!canvas.banded) return true;
     const ULONG black = canvas.surface->iBitmapFormat == BMF_1BPP ? 0 : 0x000000;
     const LONG edge = 40;
-    const RECTL frame[] = {{0, 0, width, edge},
+    const LONG block = 200 + 100 * static_cast<LONG>(canvas.page % 20);
+    const RECTL marks[] = {{0, 0, width, edge},
                            {0, height - edge, width, height},
                            {0, 0, edge, height},
-                           {width - edge, 0, width, height}};
-    for (const RECTL& r : frame)
-        if (!canvas.FillRect(r, black)) return false;
-    const LONG block = 200 + 100 * static_cast<LONG>(canvas.page % 20);
-    const RECTL mark{width / 4, height / 4, width / 4 + 400, height / 4 + block};
-    return canvas.FillRect(mark, black);
+                           {width - edge, 0, width, height},
+                           {width / 4, height / 4, width / 4 + 400, height / 4 + block}};
+    for (const RECTL& r : marks)
+        if (!(canvas.banded ? canvas.FillRect(r, black) : FillThroughDriver(canvas, r))) return false;
+    return true;
 }
 
 std::u16string ReadLastJobFile() {

@@ -1,8 +1,13 @@
-// The clip cache and the choice of the clip record a drawing call needs.
+// The clip cache, the choice of the clip record a drawing call needs (none, a rectangle or
+// a clip path), and the clip region sent as span records.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "drawing_state.h"
 #include "page_commands.h"
+#include "path_records.h"
 #include "printer_device.h"
 
 namespace {
@@ -68,9 +73,14 @@ LONG_PTR GrSelectClip(PrinterDevice* pdev, CLIPOBJ* clip) {
             if (BYTE* cached = GrFindClip(cache, clip->iUniq, kClipComplex, nullptr))
                 return reinterpret_cast<LONG_PTR>(cached);
         }
-        // A complex clip travels as a clip path, which the path encoder writes; until it
-        // exists such a clip cannot be given to the printer, and the drawing call fails.
-        return -1;
+        // A complex clip travels as a clip path, made by the engine and freed here.
+        PATHOBJ* path = CLIPOBJ_ppoGetPath(clip);
+        if (path == nullptr) return -1;
+        BYTE* record = GrEncodePath(pdev, path, kPathClip);
+        EngDeletePath(path);
+        if (record == nullptr) return -1;
+        GrStoreClip(cache, clip->iUniq, record, kClipComplex, nullptr);
+        return reinterpret_cast<LONG_PTR>(record);
     }
     // No clip. Without a cache it is unknown what the printer holds, so the clip is turned
     // off every time.
@@ -79,4 +89,112 @@ LONG_PTR GrSelectClip(PrinterDevice* pdev, CLIPOBJ* clip) {
     if (c != nullptr) c->kind = kClipNone;
     return 0;
 }
-BYTE* GrSendClipSpans(CommandStream*, CLIPOBJ*, const RECTL*) { return nullptr; }
+namespace {
+
+constexpr LONG kShortFieldMax = 32767;
+constexpr std::size_t kShortSpanBytes = 6;
+constexpr std::size_t kLongSpanBytes = 12;
+
+bool OutsideShort(const RECTL& r) {
+    return r.left > kShortFieldMax || r.top > kShortFieldMax || r.right > kShortFieldMax || r.bottom > kShortFieldMax;
+}
+
+bool BelowShort(const RECTL& r) {
+    constexpr LONG low = -32768;
+    return r.left < low || r.top < low || r.right < low || r.bottom < low;
+}
+
+// The span buffer: 2000 entries from the stream's pool, sent as span records when full and
+// at the end.
+class SpanBuffer {
+public:
+    SpanBuffer(CommandStream* stream, const RECTL& bounds, bool wide)
+        : stream_(stream), bounds_(bounds), wide_(wide), entryBytes_(wide ? kLongSpanBytes : kShortSpanBytes) {
+        const std::size_t n = kMaxSpansPerRecord * entryBytes_;
+        data_ = static_cast<BYTE*>(stream->device.alloc != nullptr ? stream->device.alloc(stream->device.pool, n)
+                                                                    : ::operator new(n, std::nothrow));
+    }
+    ~SpanBuffer() {
+        if (data_ == nullptr) return;
+        if (stream_->device.alloc != nullptr) {
+            if (stream_->device.free != nullptr) stream_->device.free(stream_->device.pool, data_);
+        } else {
+            ::operator delete(data_);
+        }
+    }
+    SpanBuffer(const SpanBuffer&) = delete;
+    SpanBuffer& operator=(const SpanBuffer&) = delete;
+
+    bool ok() const { return data_ != nullptr; }
+
+    // Adds one span; false when a full buffer could not be sent.
+    bool Add(std::int64_t y, LONG xFirst, LONG xLast) {
+        if (count_ == kMaxSpansPerRecord) {
+            if (Send(sent_ == 0 ? kSpansFirst : kSpansContinued) == nullptr) return false;
+        }
+        BYTE* p = data_ + count_ * entryBytes_;
+        if (wide_) {
+            GrPut32(p, static_cast<std::uint32_t>(y));
+            GrPut32(p + 4, static_cast<std::uint32_t>(xFirst));
+            GrPut32(p + 8, static_cast<std::uint32_t>(xLast));
+        } else {
+            GrPut16(p, static_cast<std::uint32_t>(y));
+            GrPut16(p + 2, static_cast<std::uint32_t>(xFirst));
+            GrPut16(p + 4, static_cast<std::uint32_t>(xLast));
+        }
+        ++count_;
+        return true;
+    }
+
+    // Sends what is left as the series' last record; null when there was no span at all.
+    BYTE* Finish() {
+        if (count_ == 0) return nullptr;
+        return Send(static_cast<BYTE>(kSpansLast | (sent_ == 0 ? kSpansFirst : kSpansContinued)));
+    }
+
+private:
+    BYTE* Send(BYTE flags) {
+        if (wide_) flags = static_cast<BYTE>(flags | kSpans32Bit);
+        BYTE* record = GrEncodeSpans(stream_, static_cast<DWORD>(count_ * entryBytes_), flags, bounds_, data_);
+        if (record == nullptr) return nullptr;
+        ++sent_;
+        count_ = 0;
+        return record;
+    }
+
+    CommandStream* stream_;
+    RECTL bounds_;
+    bool wide_;
+    std::size_t entryBytes_;
+    BYTE* data_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t sent_ = 0;
+};
+
+}  // namespace
+
+BYTE* GrSendClipSpans(CommandStream* stream, CLIPOBJ* clip, const RECTL* bounds) {
+    if (stream == nullptr || clip == nullptr || bounds == nullptr) return nullptr;
+    // 32-bit fields when the bounds leave the 16-bit range; also when the clip region itself
+    // does, so that no span value is cut.
+    const bool wide = OutsideShort(*bounds) || OutsideShort(clip->rclBounds) || BelowShort(*bounds) ||
+                      BelowShort(clip->rclBounds);
+    SpanBuffer buffer(stream, *bounds, wide);
+    if (!buffer.ok()) return nullptr;
+
+    CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
+    BOOL more = TRUE;
+    while (more) {
+        ENUMRECTS er{};
+        more = CLIPOBJ_bEnum(clip, sizeof er, reinterpret_cast<ULONG*>(&er));
+        if (er.c == 0) continue;
+        const RECTL& r = er.arcl[0];
+        const std::int64_t yFirst = std::min(r.top, r.bottom);
+        const std::int64_t yLast = std::max<std::int64_t>(std::int64_t(std::max(r.top, r.bottom)) - 1, 0);
+        const LONG xFirst = std::min(r.left, r.right);
+        const LONG xLast = static_cast<LONG>(std::max<std::int64_t>(std::int64_t(std::max(r.left, r.right)) - 1, 0));
+        for (std::int64_t y = yFirst; y <= yLast; ++y)
+            if (!buffer.Add(y, xFirst, xLast)) return nullptr;
+    }
+    return buffer.Finish();
+}

@@ -42,37 +42,6 @@ constexpr ULONG kGlyphModeBits = 1;     // FO_GLYPHBITS
 
 }  // namespace
 
-// To be completed with bit-block transfers and raster images.
-extern "C" BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
-                                   BRUSHOBJ*, POINTL*, ROP4) {
-    return PendingDrawing(psoTrg);
-}
-extern "C" BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
-                                       POINTL*, RECTL*, RECTL*, POINTL*, ULONG) {
-    return PendingDrawing(psoDest);
-}
-extern "C" BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
-    return PendingDrawing(psoDest);
-}
-extern "C" BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
-                                          COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*,
-                                          DWORD) {
-    return PendingDrawing(psoDest);
-}
-
-// To be completed with paths, lines and geometry.
-extern "C" BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*,
-                                       MIX) {
-    return PendingDrawing(pso);
-}
-extern "C" BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-    return PendingDrawing(pso);
-}
-extern "C" BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
-                                              BRUSHOBJ*, POINTL*, MIX, FLONG) {
-    return PendingDrawing(pso);
-}
-
 // To be completed with text output and TrueType handling.
 extern "C" ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
     if (GrPdevFromHandle(dhpdev) == nullptr) return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "drawing_state.h"
+#include "image_blt.h"
 #include "image_encode.h"
 #include "page_commands.h"
 #include "printer_device.h"
@@ -172,7 +173,6 @@ BOOL GrCopyImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, POINTL* 
     image.palette = held.palette;
     image.bottomUp = (used->fjBitmap & BMF_TOPDOWN) == 0;
     image.stride = used->lDelta;
-    const GrImageOutput output = GrImageOutputOf(pdev);
-    if (GrEncodeImage(&pdev->stream, output, image) == nullptr) GrEncodeImageRows(&pdev->stream, output, image);
-    return TRUE;
+    // An image that could not be appended whole is reported, never taken as sent.
+    return GrSendImageRecord(pdev, image);
 }

@@ -53,6 +53,14 @@ struct PdevStateCaches {
     DWORD colorThird;
     SHORT colorPurpose;
     DWORD colorHostMatched;
+    // What the last line-state records (0x33-0x36) carried; valid while lineValid is 1.
+    WORD lineWidth;
+    DWORD lineDashMask;
+    WORD lineUnit;
+    BYTE linePhase;
+    BYTE lineCap;
+    BYTE lineJoin;
+    DWORD lineMiterLimit;
 };
 
 struct PrinterDevice {

@@ -5,6 +5,7 @@
 
 #include <platform/winddi.h>
 
+#include <cstdint>
 #include <vector>
 
 struct PlatPaletteInfo {
@@ -40,6 +41,9 @@ bool PlatDdiGetSurface(HSURF surface, PlatSurfaceInfo& out);
 size_t PlatDdiLiveSurfaceCount();
 // While set, EngCreateBitmap and EngCreateDeviceSurface answer null.
 void PlatDdiFailSurfaces(bool fail);
+// While non-zero, EngCreateBitmap refuses (as out of memory) to allocate bits of more than
+// this many bytes; 0 lifts the limit.
+void PlatDdiLimitBitmapBytes(std::uint64_t bytes);
 // The engine's device hdev belongs to the driver's PDEV dhpdev: EngAssociateSurface then fills
 // SURFOBJ::dhpdev. An hdev never registered leaves it null.
 void PlatDdiRegisterDevice(HDEV hdev, DHPDEV dhpdev);
@@ -104,3 +108,69 @@ public:
 private:
     XFORMOBJ object_{};
 };
+
+// ---- Paths and clip regions ---------------------------------------------------------------
+
+// A path for drawing calls, built from subpaths of straight lines and Bezier curves. Each
+// LineTo or BezierTo call becomes one batch of PATHOBJ_bEnum (a subpath's first batch also
+// carries its start point). The PATHOBJ is known to the PATHOBJ_ services while the object
+// lives; cCurves counts the lines and Bezier curves (three points each) added, and a test may
+// overwrite it through object().
+class PlatPath {
+public:
+    PlatPath();
+    ~PlatPath();
+    PlatPath(const PlatPath&) = delete;
+    PlatPath& operator=(const PlatPath&) = delete;
+
+    PATHOBJ* object();
+    // Starts a subpath at p (the previous one ends open unless closed).
+    void MoveTo(POINTFIX p);
+    // Straight lines to each point in turn.
+    void LineTo(const std::vector<POINTFIX>& points);
+    // Bezier points (control, control, end per curve); a count that is not a multiple of
+    // three is kept as it is, so that a test can hand the driver a broken batch.
+    void BezierTo(const std::vector<POINTFIX>& points);
+    // Marks the current subpath closed.
+    void Close();
+
+    struct Record;
+
+private:
+    Record* record_;
+};
+
+// POINTFIX of whole device units.
+inline POINTFIX PlatFix(LONG x, LONG y) { return POINTFIX{x * 16, y * 16}; }
+
+// A clip object of the given complexity over a list of rectangles (rclBounds is their
+// union). CLIPOBJ_cEnumStart/bEnum hand them out in order; CLIPOBJ_ppoGetPath makes a path
+// of one closed subpath per rectangle.
+class PlatClip {
+public:
+    PlatClip(const std::vector<RECTL>& rects, BYTE complexity = DC_COMPLEX, ULONG uniq = 0);
+    ~PlatClip();
+    PlatClip(const PlatClip&) = delete;
+    PlatClip& operator=(const PlatClip&) = delete;
+
+    CLIPOBJ* object();
+
+    struct Record;
+
+private:
+    Record* record_;
+};
+
+// Paths made by CLIPOBJ_ppoGetPath and not yet deleted with EngDeletePath.
+size_t PlatDdiLiveEnginePathCount();
+// While set, CLIPOBJ_ppoGetPath answers null.
+void PlatDdiFailClipPaths(bool fail);
+
+// Calls of the engine's own path drawing since the last reset.
+struct PlatPathCalls {
+    int stroke = 0;
+    int fill = 0;
+    int strokeAndFill = 0;
+};
+PlatPathCalls PlatDdiPathCalls();
+void PlatDdiResetPathCalls();

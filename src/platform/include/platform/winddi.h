@@ -525,3 +525,176 @@ BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
                             POINTL* pptlMask, ULONG iMode);
 
 }  // extern "C"
+
+// ---- Paths, line attributes and clip regions -----------------------------------------------
+
+using FIX = LONG;  // 28.4 fixed point: sixteenths of a device unit
+
+typedef struct _POINTFIX {
+    FIX x;
+    FIX y;
+} POINTFIX, *PPOINTFIX;
+
+typedef struct _RECTFX {
+    FIX xLeft;
+    FIX yTop;
+    FIX xRight;
+    FIX yBottom;
+} RECTFX, *PRECTFX;
+
+// A path as the engine hands it to a hook; its points are read only through PATHOBJ_bEnum.
+struct _PATHOBJ {
+    FLONG fl;        // PO_...
+    ULONG cCurves;   // lines and Bezier curves of the whole path
+};
+static_assert(sizeof(PATHOBJ) == 8);
+static_assert(offsetof(PATHOBJ, cCurves) == 4);
+
+#define PO_BEZIERS 0x00000001
+#define PO_ELLIPSE 0x00000002
+
+// One batch of points of PATHOBJ_bEnum.
+typedef struct _PATHDATA {
+    FLONG flags;      // PD_...
+    ULONG count;      // points at pptfx
+    POINTFIX* pptfx;
+} PATHDATA, *PPATHDATA;
+static_assert(sizeof(PATHDATA) == 16);
+static_assert(offsetof(PATHDATA, pptfx) == 8);
+
+#define PD_BEGINSUBPATH 0x00000001
+#define PD_ENDSUBPATH 0x00000002
+#define PD_RESETSTYLE 0x00000004
+#define PD_CLOSEFIGURE 0x00000008
+#define PD_BEZIERS 0x00000010
+
+typedef union _FLOAT_LONG {
+    FLOATL e;
+    LONG l;
+} FLOAT_LONG, *PFLOAT_LONG;
+static_assert(sizeof(FLOAT_LONG) == 4);
+
+// The pen of a stroke.
+struct _LINEATTRS {
+    FLONG fl;                 // LA_...
+    ULONG iJoin;              // JOIN_...
+    ULONG iEndCap;            // ENDCAP_...
+    FLOAT_LONG elWidth;       // a float for geometric lines
+    FLOATL eMiterLimit;
+    ULONG cstyle;             // entries of pstyle
+    PFLOAT_LONG pstyle;       // dash and gap lengths, alternately
+    FLOAT_LONG elStyleState;
+};
+static_assert(sizeof(LINEATTRS) == 40);
+static_assert(offsetof(LINEATTRS, elWidth) == 12);
+static_assert(offsetof(LINEATTRS, cstyle) == 20);
+static_assert(offsetof(LINEATTRS, pstyle) == 24);
+static_assert(offsetof(LINEATTRS, elStyleState) == 32);
+
+#define LA_GEOMETRIC 0x00000001
+#define LA_ALTERNATE 0x00000002
+#define LA_STARTGAP 0x00000004
+#define LA_STYLED 0x00000008
+
+#define JOIN_ROUND 0L
+#define JOIN_BEVEL 1L
+#define JOIN_MITER 2L
+#define ENDCAP_ROUND 0L
+#define ENDCAP_SQUARE 1L
+#define ENDCAP_BUTT 2L
+
+// Fill modes of DrvFillPath's options.
+#define FP_ALTERNATEMODE 1L
+#define FP_WINDINGMODE 2L
+
+// Clip enumeration.
+typedef struct _ENUMRECTS {
+    ULONG c;
+    RECTL arcl[1];
+} ENUMRECTS;
+static_assert(sizeof(ENUMRECTS) == 20);
+
+#define CT_RECTANGLES 0L
+#define CD_RIGHTDOWN 0L
+#define CD_LEFTDOWN 1L
+#define CD_RIGHTUP 2L
+#define CD_LEFTUP 3L
+#define CD_ANY 4L
+
+extern "C" {
+
+// Restarts the enumeration of a path made by the engine.
+void APIENTRY PATHOBJ_vEnumStart(PATHOBJ* ppo);
+// The next batch of points (one subpath's run of lines or of Bezier points); TRUE while more
+// batches follow. An unknown path answers FALSE with an empty batch.
+BOOL APIENTRY PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+// The bounds of every point of the path (zeros for an unknown or empty path).
+void APIENTRY PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx);
+// Frees a path the engine made for the driver (CLIPOBJ_ppoGetPath); others are ignored.
+void APIENTRY EngDeletePath(PATHOBJ* ppo);
+
+// Starts an enumeration of a clip's rectangles (only CT_RECTANGLES); the number of
+// rectangles, or 0xFFFFFFFF for an unknown clip.
+ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit);
+// Fills the ENUMRECTS at pv (cj bytes) with as many rectangles as fit; TRUE while more follow.
+BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pv);
+// The clip region as a new path (one closed subpath per rectangle), to be freed with
+// EngDeletePath; null for an unknown clip.
+PATHOBJ* APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ* pco);
+
+// The engine's own drawing of a path the driver gives back. The stand-in checks its objects
+// and, on a bitmap surface, draws the straight segments (Bezier curves by their control
+// polygon) one pixel wide in the brush's solid colour; fills outline the path the same way.
+BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                            POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                          FLONG flOptions);
+BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                   LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                   FLONG flOptions);
+
+}  // extern "C"
+
+// ---- Bit-block transfers ------------------------------------------------------------------
+
+// Colour adjustment of a halftoned stretch.
+struct tagCOLORADJUSTMENT {
+    WORD caSize;
+    WORD caFlags;
+    WORD caIlluminantIndex;
+    WORD caRedGamma;
+    WORD caGreenGamma;
+    WORD caBlueGamma;
+    WORD caReferenceBlack;
+    WORD caReferenceWhite;
+    SHORT caContrast;
+    SHORT caBrightness;
+    SHORT caColorfulness;
+    SHORT caRedGreenTint;
+};
+static_assert(sizeof(COLORADJUSTMENT) == 24);
+static_assert(offsetof(COLORADJUSTMENT, caReferenceBlack) == 12);
+static_assert(offsetof(COLORADJUSTMENT, caRedGreenTint) == 22);
+
+extern "C" {
+
+// A transfer between bitmap surfaces with a quaternary raster operation: the low byte of rop4
+// is the ternary operation (pattern, source, destination) where the mask bit is 1, bits 8-15
+// the one where it is 0; the two must be equal without a mask (psoMask, 1 bit a pixel, read
+// from pptlMask). The source is read from pptlSrc through the translation as in EngCopyBits;
+// the pattern is the brush's solid colour or an engine pattern brush's bitmap repeated from
+// pptlBrush. The target rectangle must be well ordered; it is cut to the target, the source,
+// the mask and a clip of one rectangle. Complex clips, hatch brushes and device surfaces are
+// refused (ERROR_NOT_SUPPORTED), a missing operand (ERROR_INVALID_PARAMETER).
+BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                        RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                        ROP4 rop4);
+// A stretch with a raster operation: the source rectangle (inside the source) is stretched by
+// nearest pixel onto the destination rectangle, mirrored when the destination's edges are
+// given in reverse; the mask is stretched with it from pptlMask (the mask point of the source
+// rectangle's top left). Then as EngBitBlt, the brush origin being pptlHTOrg.
+BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                               POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+
+}  // extern "C"

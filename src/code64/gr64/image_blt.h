@@ -1,0 +1,35 @@
+// Images of the bit-block transfer hooks: a source bitmap placed with a raster operation
+// (GrBltImage), stretched (GrStretchImage), or, when no temporary bitmap can be made for a
+// stretch, sent from its own rows (GrSendImageDirect); and the four engine hooks that call them.
+#pragma once
+
+#include <platform/winddi.h>
+#include <platform/windows.h>
+
+#include "image_encode.h"
+
+struct PrinterDevice;
+
+// The colour adjustment a halftoned stretch uses when the caller gives none.
+constexpr COLORADJUSTMENT kGrDefaultColorAdjustment{24, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+
+// Sends one image record with GrEncodeImage, falling back to GrEncodeImageRows when the
+// first encoder appended nothing. FALSE when no complete record went into the stream; a
+// record left incomplete marks the stream's writes as failed, so that the page is not
+// reported as printed.
+BOOL GrSendImageRecord(PrinterDevice* pdev, const GrImageData& image);
+
+// The source rectangle of a bitmap stretched onto the destination (edges in reverse mirror
+// the picture), with a mask transfer for rop4 0xAACC and 0xCCAA.
+BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* adjustment,
+                    POINTL* halftoneOrigin, RECTL* destination, RECTL* sourceRect, SURFOBJ* mask,
+                    POINTL* maskOrigin, DWORD rop4);
+// A bitmap placed at the target rectangle from the source point (the source path of
+// DrvBitBlt), with a mask transfer for rop4 0xAACC and 0xCCAA.
+BOOL GrBltImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, RECTL* target, POINTL* sourcePoint,
+                SURFOBJ* mask, POINTL* maskOrigin, DWORD rop4);
+// The source rectangle of an 8-, 24- or 32-bit bitmap as one record without a temporary
+// bitmap (32-bit rows converted one at a time, halved when large); null for other formats,
+// a rectangle outside the bitmap, or a record that cannot be written.
+BYTE* GrSendImageDirect(PrinterDevice* pdev, SURFOBJ* source, RECTL* sourceRect, RECTL* destination,
+                        XLATEOBJ* xlate, COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin, bool grayRamp);
