@@ -55,19 +55,6 @@ bool MaskRect(const POINTL& origin, LONG w, LONG h, RECTL* out) {
 }
 
 // What an image call took, released on every path.
-struct Held {
-    PrinterDevice* pdev;
-    SURFOBJ* temp = nullptr;
-    HSURF tempHandle = nullptr;
-    BYTE* palette = nullptr;
-    explicit Held(PrinterDevice* p) : pdev(p) {}
-    ~Held() {
-        GrFreeTempSurface(temp, tempHandle);
-        if (palette != nullptr) GrPoolFree(pdev->pool, palette);
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-};
 
 // A white one-bit bitmap of w x h.
 SURFOBJ* WhiteMask(PrinterDevice* pdev, HSURF* handle, LONG w, LONG h) {
@@ -113,9 +100,26 @@ BOOL SendMaskImage(PrinterDevice* pdev, SURFOBJ* mask, const RECTL& maskRect, DW
     return ok && GrSetRop(pdev, kMaskedPictureRop);
 }
 
-// The image of a bitmap (source or temporary) with its palette, row order and host matching.
-BOOL SendBitmap(PrinterDevice* pdev, Held& held, XLATEOBJ* xlate, SURFOBJ* used, DWORD format, LONG x, LONG y, LONG w,
-                LONG h, LONG srcX, LONG srcY, LONG pixelsPerRow, LONG rows) {
+
+// Where the stream's end is, to tell whether a failed encoder appended anything.
+struct StreamMark {
+    StreamChunk* chunk;
+    BYTE* pos;
+    LONG records;
+    explicit StreamMark(const CommandStream& s)
+        : chunk(s.current), pos(s.current != nullptr ? s.current->pos : nullptr), records(s.records) {}
+    bool operator==(const StreamMark&) const = default;
+};
+
+}  // namespace
+
+GrImageResources::~GrImageResources() {
+    GrFreeTempSurface(temp, tempHandle);
+    if (palette != nullptr) GrPoolFree(pdev->pool, palette);
+}
+
+BOOL GrSendBitmap(PrinterDevice* pdev, GrImageResources& held, XLATEOBJ* xlate, SURFOBJ* used, DWORD format, LONG x,
+                  LONG y, LONG w, LONG h, LONG srcX, LONG srcY, LONG pixelsPerRow, LONG rows) {
     if (!GrBuildImagePalette(pdev, xlate, used->iBitmapFormat, format & kImageDepthMask, &held.palette)) return FALSE;
     GrImageData image;
     image.x = x;
@@ -134,18 +138,6 @@ BOOL SendBitmap(PrinterDevice* pdev, Held& held, XLATEOBJ* xlate, SURFOBJ* used,
     image.stride = used->lDelta;
     return GrSendImageRecord(pdev, image);
 }
-
-// Where the stream's end is, to tell whether a failed encoder appended anything.
-struct StreamMark {
-    StreamChunk* chunk;
-    BYTE* pos;
-    LONG records;
-    explicit StreamMark(const CommandStream& s)
-        : chunk(s.current), pos(s.current != nullptr ? s.current->pos : nullptr), records(s.records) {}
-    bool operator==(const StreamMark&) const = default;
-};
-
-}  // namespace
 
 BOOL GrSendImageRecord(PrinterDevice* pdev, const GrImageData& image) {
     const GrImageOutput output = GrImageOutputOf(pdev);
@@ -208,7 +200,7 @@ BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLOR
         if (!SendMaskImage(pdev, mask, maskRect, rop4, x, y, adw, adh, sw, sh)) return FALSE;
     }
 
-    Held held(pdev);
+    GrImageResources held(pdev);
     SURFOBJ* used = source;
     DWORD format = depth;
     LONG srcX = src.left, srcY = src.top;
@@ -256,7 +248,7 @@ BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLOR
         srcY = 0;
     }
     // 7 and 8.
-    return SendBitmap(pdev, held, xlate, used, format, x, y, adw, adh, srcX, srcY, sw, sh);
+    return GrSendBitmap(pdev, held, xlate, used, format, x, y, adw, adh, srcX, srcY, sw, sh);
 }
 
 BOOL GrBltImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, RECTL* target, POINTL* sourcePoint,
@@ -289,7 +281,7 @@ BOOL GrBltImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, RECTL* ta
         if (!SendMaskImage(pdev, mask, maskRect, rop4, x, y, aw, ah, aw, ah)) return FALSE;
     }
 
-    Held held(pdev);
+    GrImageResources held(pdev);
     SURFOBJ* used = source;
     LONG srcX = sourcePoint->x, srcY = sourcePoint->y, dataW = cx, dataH = cy;
     if (needTemp) {
@@ -312,7 +304,7 @@ BOOL GrBltImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, RECTL* ta
         dataH = ah;
     }
     // 4.
-    return SendBitmap(pdev, held, xlate, used, depth | kImageFromBitBlt, x, y, aw, ah, srcX, srcY, dataW, dataH);
+    return GrSendBitmap(pdev, held, xlate, used, depth | kImageFromBitBlt, x, y, aw, ah, srcX, srcY, dataW, dataH);
 }
 
 BYTE* GrSendImageDirect(PrinterDevice* pdev, SURFOBJ* source, RECTL* sourceRect, RECTL* destination,

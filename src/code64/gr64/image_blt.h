@@ -19,6 +19,24 @@ constexpr COLORADJUSTMENT kGrDefaultColorAdjustment{24, 0, 0, 10000, 10000, 1000
 // reported as printed.
 BOOL GrSendImageRecord(PrinterDevice* pdev, const GrImageData& image);
 
+// What an image call takes (a temporary bitmap, a palette from the pool), released on every
+// path when the call returns.
+struct GrImageResources {
+    PrinterDevice* pdev;
+    SURFOBJ* temp = nullptr;
+    HSURF tempHandle = nullptr;
+    BYTE* palette = nullptr;
+    explicit GrImageResources(PrinterDevice* p) : pdev(p) {}
+    ~GrImageResources();
+    GrImageResources(const GrImageResources&) = delete;
+    GrImageResources& operator=(const GrImageResources&) = delete;
+};
+
+// The image of a bitmap (a source or a temporary one) placed at (x, y, w, h): its palette
+// (into held), row order and host matching, then GrSendImageRecord.
+BOOL GrSendBitmap(PrinterDevice* pdev, GrImageResources& held, XLATEOBJ* xlate, SURFOBJ* used, DWORD format, LONG x,
+                  LONG y, LONG w, LONG h, LONG srcX, LONG srcY, LONG pixelsPerRow, LONG rows);
+
 // The source rectangle of a bitmap stretched onto the destination (edges in reverse mirror
 // the picture), with a mask transfer for rop4 0xAACC and 0xCCAA.
 BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* adjustment,

@@ -29,20 +29,6 @@ bool Normalise(const RECTL& r, LONG* x, LONG* y, LONG* w, LONG* h) {
 
 LONG Magnitude(LONG v) { return v == static_cast<LONG>(0x80000000) ? 0x7FFFFFFF : (v < 0 ? -v : v); }
 
-// Releases what an image call took, on every path.
-struct ImageResources {
-    PrinterDevice* pdev;
-    SURFOBJ* temp = nullptr;
-    HSURF tempHandle = nullptr;
-    BYTE* palette = nullptr;
-    explicit ImageResources(PrinterDevice* p) : pdev(p) {}
-    ~ImageResources() {
-        GrFreeTempSurface(temp, tempHandle);
-        if (palette != nullptr) GrPoolFree(pdev->pool, palette);
-    }
-    ImageResources(const ImageResources&) = delete;
-    ImageResources& operator=(const ImageResources&) = delete;
-};
 
 }  // namespace
 
@@ -137,7 +123,7 @@ BOOL GrCopyImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, POINTL* 
     const bool needTemp = !native || source->sizlBitmap.cx < 0 || !sameExtent || sx != 0 || sy != 0 ||
                           source->pvScan0 == nullptr;
 
-    ImageResources held(pdev);
+    GrImageResources held(pdev);
     SURFOBJ* used = source;
     if (needTemp) {
         // 4. The part of the source that exists, copied (and converted) to (0, 0).
@@ -158,21 +144,7 @@ BOOL GrCopyImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, POINTL* 
     }
     if (w == 0 || h == 0) return TRUE;
 
-    // 3 and 5. Palette (none for a gray ramp), pixels, row order and host matching.
-    if (!GrBuildImagePalette(pdev, xlate, used->iBitmapFormat, depth, &held.palette)) return FALSE;
-    GrImageData image;
-    image.x = x;
-    image.y = y;
-    image.width = w;
-    image.height = h;
-    image.pixelsPerRow = static_cast<DWORD>(w);
-    image.rows = static_cast<DWORD>(h);
-    image.format = depth;
-    if (xlate != nullptr && (xlate->flXlate & XO_HOST_ICM) != 0) image.format |= kImageHostMatched;
-    image.pixels = static_cast<const BYTE*>(used->pvScan0);
-    image.palette = held.palette;
-    image.bottomUp = (used->fjBitmap & BMF_TOPDOWN) == 0;
-    image.stride = used->lDelta;
-    // An image that could not be appended whole is reported, never taken as sent.
-    return GrSendImageRecord(pdev, image);
+    // 3 and 5. Palette (none for a gray ramp), pixels, row order and host matching. An image
+    // that could not be appended whole is reported, never taken as sent.
+    return GrSendBitmap(pdev, held, xlate, used, depth, x, y, w, h, 0, 0, w, h);
 }
