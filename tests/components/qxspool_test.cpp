@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine_root.h"
+#include "stand_in_script.h"
 
 namespace {
 
@@ -41,32 +42,11 @@ protected:
         if (module_ != nullptr) FreeLibrary(module_);
     }
 
-    static void Script(const char16_t* name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-    }
+    static void Script(const char16_t* name, DWORD value) { ScriptStandInDword(kScriptKey, name, value); }
     static void ScriptText(const char16_t* name, std::u16string_view text) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const std::u16string s(text);
-        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
-                       static_cast<DWORD>((s.size() + 1) * sizeof(char16_t)));
-        RegCloseKey(key);
+        ScriptStandInText(kScriptKey, name, text);
     }
-    static std::u16string LastJobFile() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-        char16_t buffer[MAX_PATH] = {};
-        DWORD size = sizeof buffer - sizeof(char16_t);
-        DWORD type = 0;
-        RegQueryValueExW(key, u"LastJobFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-        RegCloseKey(key);
-        return buffer;
-    }
+    static std::u16string LastJobFile() { return ReadStandInText(kScriptKey, u"LastJobFile"); }
 
     BOOL Write(std::uint64_t h, std::string_view bytes) {
         DWORD written = 0xFFFF;

@@ -15,6 +15,7 @@
 #include "judge_hooks.h"
 #include "plugin_lists.h"
 #include "stream_harness.h"
+#include "stand_in_script.h"
 
 namespace {
 
@@ -36,20 +37,9 @@ constexpr char16_t kFilterJobFile[] = u"C:\\Jobs\\filter.spl";
 constexpr char16_t kPluginPath[] = u"C:\\QSVL\\Plugins\\QXFILTER.DLL";
 constexpr DWORD kJobId = 7;
 
-void ScriptDword(const char16_t* key, const char16_t* name, DWORD value) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), ERROR_SUCCESS);
-    RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(k);
-}
-
+void ScriptDword(const char16_t* key, const char16_t* name, DWORD value) { ScriptStandInDword(key, name, value); }
 void ScriptText(const char16_t* key, const char16_t* name, std::u16string_view text) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), ERROR_SUCCESS);
-    const std::u16string s(text);
-    RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
-                   static_cast<DWORD>((s.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(k);
+    ScriptStandInText(key, name, text);
 }
 
 std::string Block(BYTE type, const std::string& payload) {

@@ -15,6 +15,7 @@
 #include "gr_fixture.h"
 #include "item_access.h"
 #include "job_control.h"
+#include "stand_in_script.h"
 
 namespace {
 
@@ -84,21 +85,9 @@ protected:
     }
     int Read() { return GrReadJobCredentials(Settings(), pdev_->printer, jobId_, kJcDocumentItemMask); }
 
-    static void Script(const std::u16string& name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-    }
+    static void Script(const std::u16string& name, DWORD value) { ScriptStandInDword(kScriptKey, name, value); }
     static void ScriptText(const std::u16string& name, std::u16string_view text) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const std::u16string s(text);
-        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
-                       static_cast<DWORD>((s.size() + 1) * sizeof(char16_t)));
-        RegCloseKey(key);
+        ScriptStandInText(kScriptKey, name, text);
     }
     static void ScriptItem(DWORD code, std::u16string_view text) {
         ScriptText(u"Item" + U16(std::to_string(code)), text);

@@ -12,6 +12,7 @@
 #include "context.h"
 #include "gr_fixture.h"
 #include "job_stream_decoder.h"
+#include "stand_in_script.h"
 #include "surfaces.h"
 
 namespace {
@@ -26,14 +27,7 @@ protected:
         ASSERT_TRUE(PlatRegisterModule(u"qsvlgr.dll", QSVL_QSVLGR_PATH));
         ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
         ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"QXSPOOL.DLL", "stand-in"));
-        HKEY k = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL", 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &k, nullptr),
-                  ERROR_SUCCESS);
-        const std::u16string path = kJobFile;
-        RegSetValueExW(k, u"JobFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                       static_cast<DWORD>((path.size() + 1) * sizeof(char16_t)));
-        RegCloseKey(k);
+        ScriptStandInText(u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL", u"JobFile", kJobFile);
     }
 
     // The name of a printer of the reference model, as the engine opens it.
