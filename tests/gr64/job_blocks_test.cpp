@@ -270,15 +270,15 @@ TEST(FilterNames, ListOrderSkipsRecordsWithoutPath) {
         GrFilterNameList* names = GrBuildFilterNames(list, "C:\\drv\\QXSPOOL.DLL");
         ASSERT_NE(names, nullptr);
         EXPECT_EQ(names->count, c.expected.size() + 1);  // the null entry is counted
-        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(names->names[i], c.expected[i]);
-        EXPECT_EQ(names->names[c.expected.size()], nullptr);
-        GrFreeFilterNames(names);
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(names->ids[i], c.expected[i]);
+        EXPECT_EQ(names->ids[c.expected.size()], nullptr);
+        StoFreeIdList(names);
         StoFreePluginList(list);
     }
     GrFilterNameList* noList = GrBuildFilterNames(nullptr, "C:\\x.dll");
     ASSERT_NE(noList, nullptr);
     EXPECT_EQ(noList->count, 2u);
-    GrFreeFilterNames(noList);
+    StoFreeIdList(noList);
     EXPECT_EQ(GrBuildFilterNames(nullptr, nullptr), nullptr);
 }
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "plugin_lists.h"
+
 struct PrinterDevice;
 struct SettingsContext;
-struct PluginList;
 
 // The table a filter plug-in returns from "IQSVLGetInterface": 4-byte aligned, entry points
 // 8 bytes wide from offset 4. Read through these offsets, never as a C++ struct.
@@ -37,12 +38,10 @@ using FilterStartDocFn = BOOL (*)(std::uint64_t handle, HANDLE printer, DWORD jo
 using OutputStartDocFn = std::uint64_t (*)(HANDLE printer, DWORD jobId);
 using OutputHandleFn = BOOL (*)(std::uint64_t handle);
 
-// The filter chain's file names: {count; array of 8-bit strings}; the install path of every
-// plug-in that has one, the output library's path, then a null entry (count = paths + 2).
-struct GrFilterNameList {
-    DWORD count;
-    char** names;
-};
+// The filter chain's file names, an id list of the settings store (freed with StoFreeIdList):
+// the install path of every plug-in that has one, the output library's path, then a null
+// entry (count = paths + 2).
+using GrFilterNameList = StoIdList;
 
 // The settings refresh at the start of a document; always TRUE.
 BOOL GrRefreshJobSettings(SettingsContext* settings, const BYTE* devmode, DWORD flags, HANDLE printer, DWORD jobId);
@@ -52,7 +51,6 @@ BOOL GrRefreshJobSettings(SettingsContext* settings, const BYTE* devmode, DWORD 
 BOOL GrBindFilter(PrinterDevice* pdev);
 // The name list for the chain, or null (null path or no memory).
 GrFilterNameList* GrBuildFilterNames(const PluginList* plugins, const char* outputLibraryPath);
-void GrFreeFilterNames(GrFilterNameList* list);
 // Frees the PDEV's PluginList and filter name list and leaves filter mode (DrvDisablePDEV).
 void GrFreeFilterLists(PrinterDevice* pdev);
 

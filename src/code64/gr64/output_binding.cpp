@@ -1,6 +1,7 @@
 // The output of a document: the output library loaded from the driver directory, or a chain
 // of filter plug-ins whose first member is loaded and handed the names of the rest; the
 // entry points bound to the command stream, and the calls at document and page boundaries.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -35,15 +36,16 @@ Fn FilterEntry(const void* table, std::size_t offset) {
 
 bool FilterBound(const PrinterDevice* pdev) { return pdev->filterMode != 0 && pdev->filterInterface != nullptr; }
 
+// A copy of the text in the allocation an id list's texts use.
 char* CopyText(const char* text) {
     const std::size_t n = std::strlen(text);
-    char* copy = new (std::nothrow) char[n + 1];
+    char* copy = static_cast<char*>(std::malloc(n + 1));
     if (copy != nullptr) std::memcpy(copy, text, n + 1);
     return copy;
 }
 
 void DropFilterLists(PrinterDevice* pdev) {
-    GrFreeFilterNames(static_cast<GrFilterNameList*>(pdev->filterNames));
+    StoFreeIdList(static_cast<GrFilterNameList*>(pdev->filterNames));
     pdev->filterNames = nullptr;
     StoFreePluginList(static_cast<PluginList*>(pdev->pluginList));
     pdev->pluginList = nullptr;
@@ -85,9 +87,9 @@ std::string AnsiPath(const WCHAR* path) {
 // list whose records have no install path names only the output library) with an
 // absolute path.
 HMODULE LoadFirstFilter(const GrFilterNameList* names) {
-    if (names == nullptr || names->count < 3 || names->names[0] == nullptr) return nullptr;
-    if (!GrIsAbsoluteModulePath(names->names[0])) return nullptr;
-    return GrLoadLibraryAnsi(names->names[0]);
+    if (names == nullptr || names->count < 3 || names->ids[0] == nullptr) return nullptr;
+    if (!GrIsAbsoluteModulePath(names->ids[0])) return nullptr;
+    return GrLoadLibraryAnsi(names->ids[0]);
 }
 
 }  // namespace
@@ -101,11 +103,12 @@ GrFilterNameList* GrBuildFilterNames(const PluginList* plugins, const char* outp
     if (plugins != nullptr && plugins->records != nullptr)
         for (DWORD i = 0; i < plugins->count; ++i)
             if (plugins->records[i] != nullptr && plugins->records[i]->installPath != nullptr) ++paths;
-    auto* list = new (std::nothrow) GrFilterNameList{paths + 2, nullptr};
+    auto* list = static_cast<GrFilterNameList*>(std::calloc(1, sizeof(GrFilterNameList)));
     if (list == nullptr) return nullptr;
-    list->names = new (std::nothrow) char*[paths + 2]();
-    if (list->names == nullptr) {
-        delete list;
+    list->count = paths + 2;
+    list->ids = static_cast<char**>(std::calloc(paths + 2, sizeof(char*)));
+    if (list->ids == nullptr) {
+        std::free(list);
         return nullptr;
     }
     DWORD at = 0;
@@ -113,26 +116,17 @@ GrFilterNameList* GrBuildFilterNames(const PluginList* plugins, const char* outp
         for (DWORD i = 0; i < plugins->count; ++i) {
             const PluginRecord* record = plugins->records[i];
             if (record == nullptr || record->installPath == nullptr) continue;
-            if ((list->names[at++] = CopyText(record->installPath)) == nullptr) {
-                GrFreeFilterNames(list);
+            if ((list->ids[at++] = CopyText(record->installPath)) == nullptr) {
+                StoFreeIdList(list);
                 return nullptr;
             }
         }
     }
-    if ((list->names[at] = CopyText(outputLibraryPath)) == nullptr) {
-        GrFreeFilterNames(list);
+    if ((list->ids[at] = CopyText(outputLibraryPath)) == nullptr) {
+        StoFreeIdList(list);
         return nullptr;
     }
     return list;
-}
-
-void GrFreeFilterNames(GrFilterNameList* list) {
-    if (list == nullptr) return;
-    if (list->names != nullptr) {
-        for (DWORD i = 0; i < list->count; ++i) delete[] list->names[i];
-        delete[] list->names;
-    }
-    delete list;
 }
 
 void GrFreeFilterLists(PrinterDevice* pdev) {
@@ -201,7 +195,7 @@ BOOL GrLoadOutput(PrinterDevice* pdev) {
 
     HMODULE module = nullptr;
     if (pdev->filterMode != 0) {
-        GrFreeFilterNames(static_cast<GrFilterNameList*>(pdev->filterNames));
+        StoFreeIdList(static_cast<GrFilterNameList*>(pdev->filterNames));
         pdev->filterNames = nullptr;
         if (havePath) {
             const std::string ansi = AnsiPath(path);
@@ -250,7 +244,7 @@ BOOL GrOpenOutput(PrinterDevice* pdev, DWORD jobId) {
         auto open = FilterEntry<FilterOpenFn>(pdev->filterInterface, kFilterOpen);
         auto* names = static_cast<GrFilterNameList*>(pdev->filterNames);
         std::uint64_t handle = 0;
-        if (open == nullptr || names == nullptr || !open(&handle, names->names)) {
+        if (open == nullptr || names == nullptr || !open(&handle, names->ids)) {
             DisposeTable(pdev);
             DropFilterLists(pdev);
             UnloadModule(pdev);

@@ -200,7 +200,7 @@ void SnapshotFilterPlugins(PrinterDevice* pdev) {
 void FreePluginLists(PrinterDevice* pdev) {
     StoFreePluginList(static_cast<PluginList*>(pdev->pluginList));
     pdev->pluginList = nullptr;
-    GrFreeFilterNames(static_cast<GrFilterNameList*>(pdev->filterNames));
+    StoFreeIdList(static_cast<GrFilterNameList*>(pdev->filterNames));
     pdev->filterNames = nullptr;
 }
 
