@@ -15,13 +15,15 @@
 #include <iterator>
 #include <string>
 
-#include "context.h"
-#include "host.h"
-#include "image_cache.h"
-#include "image_serialize.h"
-#include "judge_eval.h"
-#include "model_reader.h"
-#include "node_queries.h"
+#include "model/image_serialize.h"
+#include "model/judge_eval.h"
+#include "model/model_reader.h"
+#include "model/node_queries.h"
+#include "session/context.h"
+#include "session/image_cache.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "store/host.h"
 
 #ifdef QSVL_BENCH_HAVE_CUPS
 #include <cups/ppd.h>

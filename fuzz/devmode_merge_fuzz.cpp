@@ -11,9 +11,11 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
-#include "context.h"
-#include "devmode_merge.h"
-#include "host.h"
+#include "session/context.h"
+#include "session/devmode_merge.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "store/host.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "context.h"
-#include "image_dump.h"
-#include "image_serialize.h"
-#include "node_queries.h"
+#include "model/image_dump.h"
+#include "model/image_serialize.h"
+#include "model/node_queries.h"
+#include "settings/cfg_alloc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size <= kImageHeaderSize || size > (1u << 24)) return 0;

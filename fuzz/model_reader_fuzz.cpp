@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "condition_compiler.h"
-#include "model_reader.h"
-#include "model_statements.h"
+#include "model/condition_compiler.h"
+#include "model/model_reader.h"
+#include "model/model_statements.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "color_maps.h"
-#include "context.h"
+#include "store/context_paths.h"
 #include "gr_fixture.h"
-#include "item_access.h"
-#include "model_image.h"
+#include "model/model_image.h"
+#include "settings/item_access.h"
 
 namespace {
 

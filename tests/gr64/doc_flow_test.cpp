@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "store/context_paths.h"
 #include "doc_flow.h"
 #include "gr_fixture.h"
-#include "item_access.h"
-#include "judge_hooks.h"
-#include "plugin_lists.h"
+#include "model/judge_hooks.h"
+#include "settings/item_access.h"
+#include "store/plugin_lists.h"
 #include "stream_harness.h"
 #include "stand_in_script.h"
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "devmode_merge.h"
+#include "session/context.h"
+#include "session/devmode_merge.h"
 #include "gr_fixture.h"
 #include "gr_settings.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 #include "escapes.h"
 #include "gr_fixture.h"
-#include "item_access.h"
+#include "settings/item_access.h"
 #include "stream_harness.h"
 
 namespace {

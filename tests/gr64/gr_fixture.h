@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "settings/cfg_context.h"
 #include "gr_entry.h"
-#include "host.h"
-#include "image_cache.h"
-#include "item_access.h"
+#include "session/image_cache.h"
+#include "settings/item_access.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "printer_device.h"
 

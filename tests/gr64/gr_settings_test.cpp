@@ -6,8 +6,10 @@
 
 #include "gr_fixture.h"
 #include "gr_settings.h"
-#include "paths.h"
-#include "status_bytes.h"
+#include "session/context.h"
+#include "settings/status_bytes.h"
+#include "store/context_paths.h"
+#include "store/paths.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "doc_flow.h"
-#include "item_access.h"
+#include "settings/item_access.h"
 #include "paper_sets.h"
 #include "gr_fixture.h"
-#include "le_bytes.h"
-#include "plugin_lists.h"
+#include "settings/le_bytes.h"
+#include "store/plugin_lists.h"
 #include "stream_harness.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cfg_context.h"
-#include "context.h"
+#include "settings/cfg_context.h"
+#include "store/context_paths.h"
 #include "gr_fixture.h"
-#include "item_access.h"
+#include "settings/item_access.h"
 #include "job_control.h"
 #include "stand_in_script.h"
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "context.h"
+#include "settings/cfg_alloc.h"
 #include "escapes.h"
-#include "font_lists.h"
+#include "settings/font_lists.h"
 #include "gr_fixture.h"
-#include "item_access.h"
+#include "settings/item_access.h"
 #include "job_templates.h"
-#include "node_queries.h"
+#include "model/node_queries.h"
 #include "stream_harness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gr_fixture.h"
-#include "units.h"
+#include "settings/units.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "gr_fixture.h"
 #include "paper_sets.h"
-#include "plugin_lists.h"
+#include "store/plugin_lists.h"
 
 namespace {
 

@@ -16,14 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "host.h"
-#include "image_cache.h"
-#include "image_dump.h"
-#include "image_serialize.h"
+#include "model/image_dump.h"
+#include "model/image_serialize.h"
+#include "model/node_queries.h"
+#include "session/context.h"
+#include "session/image_cache.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "store/host.h"
 #include "machine_root.h"
-#include "model_reader.h"
-#include "node_queries.h"
+#include "model/model_reader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "command_templates.h"
-#include "model_statements.h"
+#include "model/command_templates.h"
+#include "model/model_statements.h"
 #include "model_test_util.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <tuple>
 #include <vector>
 
-#include "condition_compiler.h"
-#include "model_statements.h"
+#include "model/condition_compiler.h"
+#include "model/model_statements.h"
 #include "model_test_util.h"
 
 namespace {

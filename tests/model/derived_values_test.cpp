@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "derived_values.h"
-#include "finishing_tables.h"
-#include "judge_eval.h"
+#include "model/derived_values.h"
+#include "model/finishing_tables.h"
+#include "model/judge_eval.h"
 #include "model_context.h"
-#include "model_record.h"
+#include "settings/model_record.h"
 
 namespace {
 

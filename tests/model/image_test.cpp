@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "image_dump.h"
-#include "image_serialize.h"
-#include "model_reader.h"
-#include "node_queries.h"
+#include "model/image_dump.h"
+#include "model/image_serialize.h"
+#include "model/model_reader.h"
+#include "model/node_queries.h"
+#include "settings/cfg_alloc.h"
 
 namespace {
 

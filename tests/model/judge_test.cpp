@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "judge_eval.h"
+#include "model/judge_eval.h"
 #include "model_context.h"
-#include "node_queries.h"
+#include "model/node_queries.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "model_reader.h"
-#include "name_tables.h"
+#include "model/model_reader.h"
+#include "settings/name_tables.h"
 
 struct ParseStateDeleter {
     void operator()(ModelParseState* s) const { MdlFreeParseState(s); }

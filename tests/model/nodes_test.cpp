@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "judge_eval.h"
+#include "model/judge_eval.h"
 #include "model_context.h"
-#include "node_queries.h"
+#include "model/node_queries.h"
 
 namespace {
 

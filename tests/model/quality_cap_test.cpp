@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "derived_values.h"
+#include "model/derived_values.h"
 #include "model_context.h"
-#include "quality_cap.h"
+#include "model/quality_cap.h"
 
 namespace {
 

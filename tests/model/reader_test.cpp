@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "char_class.h"
+#include "model/char_class.h"
 #include "machine_root.h"
 #include "model_test_util.h"
 
-#include "context.h"
+#include "settings/cfg_alloc.h"
 
 namespace {
 

@@ -16,15 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "host.h"
-#include "image_cache.h"
-#include "item_access.h"
-#include "judge_eval.h"
+#include "model/judge_eval.h"
+#include "model/node_queries.h"
+#include "session/context.h"
+#include "session/image_cache.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "model_test_util.h"
-#include "node_queries.h"
-#include "page_table.h"
+#include "settings/page_table.h"
 
 namespace {
 

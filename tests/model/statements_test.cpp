@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "model_statements.h"
+#include "model/model_statements.h"
 #include "model_test_util.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "code_tables.h"
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
+#include "settings/cfg_context.h"
+#include "settings/code_tables.h"
+#include "settings/item_access.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cfg_context.h"
-#include "compiled_tables.h"
-#include "message_table.h"
-#include "model_record.h"
+#include "settings/cfg_context.h"
+#include "settings/compiled_tables.h"
+#include "settings/message_table.h"
+#include "settings/model_record.h"
 
 namespace {
 

@@ -7,11 +7,14 @@
 
 #include <string>
 
-#include "context.h"
-#include "feature_modules.h"
-#include "font_lists.h"
-#include "host.h"
-#include "item_access.h"
+#include "session/context.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "settings/font_lists.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"
 

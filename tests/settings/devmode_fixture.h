@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "host.h"
-#include "image_cache.h"
-#include "item_access.h"
-#include "le_bytes.h"
+#include "session/context.h"
+#include "session/image_cache.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "store/host.h"
 #include "machine_root.h"
 
 class DevmodeTest : public MachineRootTest {

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "devmode.h"
+#include "settings/devmode_header.h"
 #include "devmode_fixture.h"
-#include "devmode_merge.h"
-#include "model_record.h"
-#include "name_tables.h"
-#include "node_queries.h"
-#include "public_fields.h"
-#include "status_bytes.h"
-#include "item_store.h"
-#include "quality_cap.h"
-#include "units.h"
+#include "model/node_queries.h"
+#include "model/public_fields.h"
+#include "model/quality_cap.h"
+#include "session/devmode_merge.h"
+#include "settings/model_record.h"
+#include "settings/name_tables.h"
+#include "settings/status_bytes.h"
+#include "settings/units.h"
+#include "store/item_store.h"
 
 namespace {
 

@@ -4,9 +4,11 @@
 
 #include <platform/spooler.h>
 
-#include "devmode.h"
+#include "session/devmode_create.h"
+#include "settings/devmode_header.h"
 #include "devmode_fixture.h"
-#include "model_record.h"
+#include "settings/cfg_alloc.h"
+#include "settings/model_record.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 
 #include "../model/model_context.h"
 #include "../store/store_fixture.h"
-#include "bidi_query.h"
-#include "chapters.h"
-#include "feature_modules.h"
-#include "item_store.h"
-#include "judge_eval.h"
-#include "module_data.h"
-#include "settings_files.h"
+#include "model/judge_eval.h"
+#include "session/feature_modules.h"
+#include "settings/hook_dispatch.h"
+#include "store/bidi_query.h"
+#include "store/chapters.h"
+#include "store/item_store.h"
+#include "store/module_data.h"
+#include "store/settings_files.h"
 
 namespace {
 

@@ -13,20 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "bidi_query.h"
-#include "devmode.h"
-#include "devmode_merge.h"
-#include "feature_modules.h"
-#include "free_sizes.h"
-#include "item_access.h"
-#include "le_bytes.h"
-#include "page_table.h"
-#include "paper_geometry.h"
-#include "resource_text.h"
-#include "settings_files.h"
-#include "public_fields.h"
+#include "model/paper_geometry.h"
+#include "model/public_fields.h"
+#include "session/devmode_create.h"
+#include "session/devmode_merge.h"
+#include "settings/custom_sizes.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "settings/page_table.h"
+#include "settings/resource_text.h"
+#include "store/bidi_query.h"
 #include "settings_fixture.h"
-#include "units.h"
+#include "settings/units.h"
 
 namespace {
 

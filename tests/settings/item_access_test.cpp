@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "change_flags.h"
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
+#include "settings/cfg_alloc.h"
+#include "settings/change_flags.h"
+#include "settings/item_access.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"
 

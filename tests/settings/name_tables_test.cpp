@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "cfg_tables.h"
-#include "name_tables.h"
+#include "settings/cfg_tables.h"
+#include "settings/name_tables.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "context.h"
-#include "host.h"
+#include "session/context.h"
+#include "settings/cfg_context.h"
+#include "store/host.h"
 #include "machine_root.h"
-#include "name_tables.h"
-#include "page_table.h"
+#include "settings/name_tables.h"
+#include "settings/page_table.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // gives them.
 #include <platform/spooler.h>
 
-#include "devmode.h"
+#include "session/devmode_create.h"
 #include "devmode_fixture.h"
-#include "paper_geometry.h"
-#include "public_fields.h"
-#include "units.h"
+#include "model/paper_geometry.h"
+#include "model/public_fields.h"
+#include "settings/units.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "../model/model_context.h"
-#include "devmode.h"
+#include "session/devmode_create.h"
 #include "devmode_fixture.h"
-#include "item_access.h"
-#include "model_record.h"
-#include "per_field_rules.h"
+#include "session/per_field_rules.h"
+#include "settings/item_access.h"
+#include "settings/model_record.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 // defaults, and the public duplex, media type and resolution kept in step.
 #include <platform/spooler.h>
 
-#include "code_tables.h"
-#include "devmode.h"
+#include "session/devmode_create.h"
+#include "settings/code_tables.h"
 #include "devmode_fixture.h"
-#include "public_fields.h"
+#include "model/public_fields.h"
+#include "session/devmode_merge.h"
 
 namespace {
 

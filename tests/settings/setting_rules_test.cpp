@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "change_flags.h"
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
-#include "language.h"
+#include "settings/change_flags.h"
+#include "settings/item_access.h"
+#include "settings/language.h"
+#include "store/context_paths.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"
-#include "setting_rules.h"
+#include "session/devmode_create.h"
+#include "settings/setting_rules.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
-#include "le_bytes.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"
-#include "status_bytes.h"
+#include "session/devmode_create.h"
+#include "settings/status_bytes.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "cfg_tables.h"
-#include "name_tables.h"
+#include "settings/cfg_tables.h"
+#include "settings/name_tables.h"
 
 namespace {
 

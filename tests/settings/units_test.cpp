@@ -4,13 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "code_tables.h"
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
+#include "session/context.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "settings/code_tables.h"
+#include "settings/item_access.h"
+#include "store/host.h"
 #include "machine_root.h"
-#include "model_image.h"
-#include "units.h"
+#include "model/model_image.h"
+#include "model/node_queries.h"
+#include "model/paper_geometry.h"
+#include "settings/units.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 
 #include "../model/model_context.h"
 #include "devmode_fixture.h"
-#include "devmode_merge.h"
-#include "item_access.h"
-#include "node_queries.h"
-#include "validity.h"
+#include "model/node_queries.h"
+#include "model/validity.h"
+#include "session/devmode_merge.h"
+#include "settings/devmode_header.h"
+#include "settings/item_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // File operations: counted byte I/O, time comparison and copies out of the driver directory.
 #include <platform/windows.h>
 
-#include "file_utils.h"
+#include "store/file_utils.h"
 #include "store_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The common and per-user settings folders and the settings-file path built in them.
-#include "folders.h"
-#include "paths.h"
+#include "store/folders.h"
+#include "store/paths.h"
 #include "store_fixture.h"
 
 namespace {

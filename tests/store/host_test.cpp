@@ -8,8 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "context.h"
-#include "host.h"
+#include "session/context.h"
+#include "settings/cfg_context.h"
+#include "store/host.h"
 #include "machine_root.h"
 
 namespace {

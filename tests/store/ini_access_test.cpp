@@ -3,7 +3,7 @@
 
 #include <platform/windows.h>
 
-#include "ini_access.h"
+#include "store/ini_access.h"
 #include "machine_root.h"
 
 namespace {

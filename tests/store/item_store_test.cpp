@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "compiled_tables.h"
-#include "feature_modules.h"
-#include "item_store.h"
+#include "settings/compiled_tables.h"
+#include "settings/hook_dispatch.h"
+#include "store/item_store.h"
 #include "store_fixture.h"
 
 namespace {

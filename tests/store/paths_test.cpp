@@ -6,7 +6,7 @@
 #include <string>
 
 #include "machine_root.h"
-#include "paths.h"
+#include "store/paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Plug-in lists from the registry and the driver directory's plug-in INI, and the three
 // plug-in queries of the device-mode merge.
-#include "plugin_lists.h"
+#include "store/plugin_lists.h"
 
 #include <cstdlib>
 #include <cstring>

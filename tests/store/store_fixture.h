@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"
 

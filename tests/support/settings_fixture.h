@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "host.h"
+#include "session/context.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "store/host.h"
 #include "machine_root.h"
 
 class SettingsTest : public MachineRootTest {

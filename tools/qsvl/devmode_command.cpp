@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "commands.h"
-#include "context.h"
-#include "devmode.h"
-#include "devmode_merge.h"
-#include "host.h"
-#include "le_bytes.h"
-#include "model_record.h"
+#include "session/context.h"
+#include "session/devmode_merge.h"
+#include "settings/cfg_context.h"
+#include "settings/devmode_header.h"
+#include "settings/le_bytes.h"
+#include "settings/model_record.h"
+#include "store/host.h"
 #include "text.h"
 
 namespace {

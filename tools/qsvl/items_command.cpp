@@ -4,10 +4,11 @@
 #include <string>
 
 #include "commands.h"
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
-#include "name_tables.h"
+#include "session/context.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "settings/name_tables.h"
+#include "store/host.h"
 #include "text.h"
 
 namespace {

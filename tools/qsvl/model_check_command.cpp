@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands.h"
-#include "model_reader.h"
+#include "model/model_reader.h"
 
 namespace {
 

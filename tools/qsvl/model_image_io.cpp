@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "context.h"
-#include "image_cache.h"
-#include "model_reader.h"
+#include "model/model_reader.h"
+#include "session/image_cache.h"
+#include "settings/cfg_alloc.h"
 
 namespace {
 

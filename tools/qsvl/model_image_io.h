@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "image_serialize.h"
+#include "model/image_serialize.h"
 
 struct LoadedImage {
     const ModelImage* image = nullptr;  // relocated; freed by the destructor

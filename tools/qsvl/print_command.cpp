@@ -19,8 +19,9 @@
 #include <string>
 
 #include "commands.h"
-#include "context.h"
-#include "devmode.h"
+#include "session/context.h"
+#include "session/devmode_create.h"
+#include "settings/cfg_context.h"
 #include "text.h"
 
 namespace {

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "commands.h"
-#include "context.h"
-#include "derived_values.h"
-#include "devmode_merge.h"
-#include "item_store.h"
-#include "host.h"
-#include "item_access.h"
-#include "name_tables.h"
+#include "model/derived_values.h"
+#include "session/context.h"
+#include "session/devmode_merge.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "settings/name_tables.h"
+#include "store/host.h"
+#include "store/item_store.h"
 #include "text.h"
 
 namespace {

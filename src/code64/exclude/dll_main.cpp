@@ -3,9 +3,9 @@
 // the parked contexts, and only then the locks that guarded them.
 #include "dll_main.h"
 
-#include "context.h"
-#include "host.h"
-#include "image_cache.h"
+#include "session/context.h"
+#include "session/image_cache.h"
+#include "store/host.h"
 
 namespace {
 

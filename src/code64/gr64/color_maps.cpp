@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <new>
 
-#include "context.h"
-#include "item_access.h"
-#include "model_record.h"
-#include "node_queries.h"
+#include "model/node_queries.h"
+#include "settings/item_access.h"
+#include "settings/model_record.h"
+#include "store/context_paths.h"
 
 namespace {
 

@@ -7,21 +7,21 @@
 #include <vector>
 #include <cstring>
 
-#include "context.h"
-#include "devmode_merge.h"
+#include "session/devmode_merge.h"
+#include "store/context_paths.h"
 #include "drawing_state.h"
 #include "gr_entry.h"
 #include "gr_settings.h"
-#include "ini_access.h"
-#include "item_access.h"
-#include "item_store.h"
+#include "settings/item_access.h"
+#include "store/ini_access.h"
+#include "store/item_store.h"
 #include "job_control.h"
 #include "job_templates.h"
-#include "judge_hooks.h"
+#include "model/judge_hooks.h"
 #include "page_commands.h"
 #include "paper_sets.h"
 #include "printer_device.h"
-#include "query_state.h"
+#include "store/query_state.h"
 
 namespace {
 

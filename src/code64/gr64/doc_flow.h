@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin_lists.h"
+#include "store/plugin_lists.h"
 
 struct PrinterDevice;
 struct SettingsContext;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 #include "drawing_state.h"
 #include "gr_entry.h"
-#include "item_access.h"
+#include "settings/item_access.h"
 #include "printer_device.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "context.h"
-#include "host.h"
-#include "image_cache.h"
+#include "session/context.h"
+#include "session/image_cache.h"
+#include "store/host.h"
 #include "printer_device.h"
 
 namespace {

@@ -1,11 +1,13 @@
 // The graphics driver's pieces of the settings library.
 #include "gr_settings.h"
 
-#include "context.h"
-#include "ini_access.h"
-#include "item_access.h"
-#include "paths.h"
-#include "status_bytes.h"
+#include "session/context.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "settings/status_bytes.h"
+#include "store/context_paths.h"
+#include "store/ini_access.h"
+#include "store/paths.h"
 
 namespace {
 

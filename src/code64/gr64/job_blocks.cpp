@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "compiled_tables.h"
+#include "settings/compiled_tables.h"
 #include "doc_flow.h"
 #include "drawing_state.h"
-#include "item_access.h"
-#include "le_bytes.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
 #include "paper_sets.h"
 #include "printer_device.h"
 

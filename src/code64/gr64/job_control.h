@@ -11,7 +11,7 @@
 #include <array>
 #include <cstddef>
 
-#include "context.h"
+#include "settings/cfg_context.h"
 
 // ---- The component's entries -----------------------------------------------------------
 

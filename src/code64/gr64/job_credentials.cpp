@@ -8,10 +8,11 @@
 #include <new>
 #include <string_view>
 
-#include "cfg_context.h"
-#include "context.h"
-#include "host.h"
-#include "item_access.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/host.h"
 #include "job_control.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <new>
 
-#include "cfg_context.h"
-#include "feature_modules.h"
-#include "item_access.h"
-#include "le_bytes.h"
-#include "paper_geometry.h"
-#include "units.h"
+#include "model/paper_geometry.h"
+#include "settings/cfg_context.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "settings/units.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "job_templates.h"
-#include "item_access.h"
-#include "model_image.h"
+#include "model/model_image.h"
+#include "settings/item_access.h"
 
 void GrAppendBytes(TemplateSink* sink, const char* bytes, std::size_t n) {
     if (sink == nullptr || bytes == nullptr || n == 0) return;

@@ -5,19 +5,20 @@
 #include <cstring>
 #include <new>
 
-#include "context.h"
-#include "devmode_merge.h"
+#include "session/context.h"
+#include "session/devmode_merge.h"
+#include "settings/cfg_context.h"
 #include "device_caps.h"
 #include "device_fonts.h"
 #include "doc_flow.h"
 #include "drawing_state.h"
 #include "gr_entry.h"
 #include "gr_settings.h"
-#include "item_access.h"
-#include "model_record.h"
-#include "node_queries.h"
+#include "model/node_queries.h"
+#include "settings/item_access.h"
+#include "settings/model_record.h"
 #include "paper_sets.h"
-#include "plugin_lists.h"
+#include "store/plugin_lists.h"
 #include "surfaces.h"
 
 // ---------------------------------------------------------------------------

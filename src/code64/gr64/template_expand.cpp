@@ -6,15 +6,15 @@
 #include <string>
 
 #include "color_maps.h"
-#include "context.h"
+#include "store/context_paths.h"
 #include "escapes.h"
-#include "font_lists.h"
+#include "settings/font_lists.h"
 #include "gr_settings.h"
-#include "item_access.h"
+#include "settings/item_access.h"
 #include "job_templates.h"
-#include "judge_eval.h"
-#include "node_queries.h"
-#include "resource_text.h"
+#include "model/judge_eval.h"
+#include "model/node_queries.h"
+#include "settings/resource_text.h"
 
 namespace {
 

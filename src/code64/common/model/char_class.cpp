@@ -1,4 +1,4 @@
-#include "char_class.h"
+#include "model/char_class.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "command_templates.h"
+#include "model/command_templates.h"
 
 #include <platform/windows.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "char_class.h"
-#include "condition_compiler.h"
-#include "model_reader.h"
-#include "model_statements.h"
-#include "name_tables.h"
+#include "model/char_class.h"
+#include "model/condition_compiler.h"
+#include "model/model_reader.h"
+#include "model/model_statements.h"
+#include "settings/name_tables.h"
 
 void MdlConvertFileVersion(std::string_view value, WCHAR* version16) {
     WCHAR wide[kImgFileVersionChars * 2] = {};

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "parse_state.h"
+#include "model/parse_state.h"
 
 // Deepest nesting of conditional command entries.
 constexpr int kMdlMaxCommandDepth = 64;

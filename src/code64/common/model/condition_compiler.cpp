@@ -1,15 +1,15 @@
-#include "condition_compiler.h"
+#include "model/condition_compiler.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "char_class.h"
-#include "message_table.h"
-#include "model_reader.h"
-#include "model_statements.h"
-#include "name_tables.h"
-#include "page_table.h"
+#include "model/char_class.h"
+#include "model/model_reader.h"
+#include "model/model_statements.h"
+#include "settings/message_table.h"
+#include "settings/name_tables.h"
+#include "settings/page_table.h"
 
 // ---------------------------------------------------------------------------
 // Name lists

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parse_state.h"
+#include "model/parse_state.h"
 
 // Kinds of numbered statements (reference prefixes and name lists).
 enum MdlStatementKind : int {

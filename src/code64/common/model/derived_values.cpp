@@ -2,12 +2,12 @@
 // output paper the way it lies in the source tray, which feed a finishing position
 // forces, and whether trays hold the same paper. Every rule reads the current settings
 // through the getters of finisher_groups.cpp and the tables of finishing_tables.cpp.
-#include "derived_values.h"
+#include "model/derived_values.h"
 
-#include "finishing_tables.h"
-#include "model_record.h"
-#include "quality_cap.h"
-#include "units.h"
+#include "model/finishing_tables.h"
+#include "model/quality_cap.h"
+#include "settings/model_record.h"
+#include "settings/units.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The tables of the derived finishing values (see finishing_tables.h). Each table is
 // written once, as it is read: lists in their given order, matrices row by row.
-#include "finishing_tables.h"
+#include "model/finishing_tables.h"
 
 #include <array>
 

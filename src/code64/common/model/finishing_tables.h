@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "derived_values.h"
+#include "model/derived_values.h"
 
 // Paper codes (the device mode's paper numbers) the rules name.
 struct PaperCode {

@@ -1,12 +1,12 @@
 // Readable text of a relocated ModelImage.
-#include "image_dump.h"
+#include "model/image_dump.h"
 
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
-#include "node_queries.h"
+#include "model/node_queries.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model_image.h"
+#include "model/model_image.h"
 
 std::string MdlDumpImage(const ModelImage* image);
 

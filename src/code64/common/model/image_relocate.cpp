@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "image_serialize.h"
-#include "judge_eval.h"
+#include "model/image_serialize.h"
+#include "model/judge_eval.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 //
 // One writer does both the size computation and the layout: in a dry run it only
 // counts, so the size always equals what the layout writes.
-#include "image_serialize.h"
+#include "model/image_serialize.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +10,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "context.h"
-#include "image_cache.h"
-#include "judge_eval.h"
-#include "model_reader.h"
-#include "model_record.h"
-#include "parse_state.h"
+#include "model/judge_eval.h"
+#include "model/model_reader.h"
+#include "model/parse_state.h"
+#include "session/image_cache.h"
+#include "settings/cfg_alloc.h"
+#include "settings/model_record.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "cfg_context.h"
-#include "model_image.h"
+#include "model/model_image.h"
+#include "settings/cfg_context.h"
 
 struct ModelParseState;
 

@@ -1,20 +1,21 @@
 // The condition machine: JudgePrograms in postfix records run on the context's stack
 // of 256 values, and the disable, hide, message and action queries built on it.
-#include "judge_eval.h"
+#include "model/judge_eval.h"
 
 #include <initializer_list>
 
-#include "cfg_tables.h"
-#include "compiled_tables.h"
-#include "condition_compiler.h"
-#include "context.h"
-#include "derived_values.h"
-#include "feature_modules.h"
-#include "item_access.h"
-#include "judge_hooks.h"
-#include "name_tables.h"
-#include "node_queries.h"
-#include "page_table.h"
+#include "model/condition_compiler.h"
+#include "model/derived_values.h"
+#include "model/judge_hooks.h"
+#include "model/node_queries.h"
+#include "session/feature_modules.h"
+#include "settings/cfg_alloc.h"
+#include "settings/cfg_tables.h"
+#include "settings/compiled_tables.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "settings/name_tables.h"
+#include "settings/page_table.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "cfg_context.h"
-#include "model_image.h"
+#include "model/model_image.h"
+#include "settings/cfg_context.h"
 
 // Byte length (end record included) of a program that passes MdlValidateProgram within
 // maxBytes, 0 for a program that does not.

@@ -1,7 +1,7 @@
 // Judge hooks whose value the model compiler computes itself.
-#include "judge_hooks.h"
+#include "model/judge_hooks.h"
 
-#include "item_access.h"
+#include "settings/item_access.h"
 
 namespace {
 

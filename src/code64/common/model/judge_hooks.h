@@ -3,7 +3,7 @@
 
 #include <platform/wintypes.h>
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 // The judge hook that gates the device-mode block of a job.
 constexpr WORD kJudgeHookCore00 = 1419;  // wdmJudgeHookCore00

@@ -1,6 +1,6 @@
-#include "judge_stack.h"
+#include "model/judge_stack.h"
 
-#include "context.h"
+#include "settings/cfg_alloc.h"
 
 LONG MdlAllocJudgeStack(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return -1;

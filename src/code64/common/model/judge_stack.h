@@ -1,7 +1,7 @@
 // The evaluation stack of the condition machine, one per context.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 LONG MdlAllocJudgeStack(SettingsContext* ctx);
 void MdlFreeJudgeStack(SettingsContext* ctx);

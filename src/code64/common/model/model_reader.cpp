@@ -1,13 +1,13 @@
-#include "model_reader.h"
+#include "model/model_reader.h"
 
 #include <mutex>
 #include <new>
 
-#include "char_class.h"
-#include "command_templates.h"
-#include "condition_compiler.h"
-#include "context.h"
-#include "model_statements.h"
+#include "model/char_class.h"
+#include "model/command_templates.h"
+#include "model/condition_compiler.h"
+#include "model/model_statements.h"
+#include "settings/cfg_alloc.h"
 
 // ---------------------------------------------------------------------------
 // Buffers and the arena

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "parse_state.h"
+#include "model/parse_state.h"
 
 // Result codes of every reading step.
 constexpr int kMdlReadOk = 0;         // a statement (or part of one) was read

@@ -1,11 +1,11 @@
-#include "model_statements.h"
+#include "model/model_statements.h"
 
 #include <new>
 #include <vector>
 
-#include "char_class.h"
-#include "model_reader.h"
-#include "name_tables.h"
+#include "model/char_class.h"
+#include "model/model_reader.h"
+#include "settings/name_tables.h"
 
 // ---------------------------------------------------------------------------
 // Value-text reading rules

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "parse_state.h"
+#include "model/parse_state.h"
 
 // ---------------------------------------------------------------------------
 // Reading a statement's value (or word) with a cursor.

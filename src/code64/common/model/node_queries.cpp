@@ -1,18 +1,17 @@
 // Node lookup and node queries over the context's relocated ModelImage.
-#include "node_queries.h"
+#include "model/node_queries.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "compiled_tables.h"
-#include "context.h"
-#include "item_access.h"
-#include "judge_eval.h"
-#include "name_tables.h"
-#include "settings_files.h"
-#include "free_size_calls.h"
-#include "units.h"
-#include "validity.h"
+#include "model/judge_eval.h"
+#include "model/validity.h"
+#include "settings/cfg_alloc.h"
+#include "settings/compiled_tables.h"
+#include "settings/custom_sizes.h"
+#include "settings/item_access.h"
+#include "settings/name_tables.h"
+#include "settings/units.h"
 
 namespace {
 
@@ -423,4 +422,43 @@ MdlFontSubstRecord* MdlGetFontSubstList(SettingsContext* ctx, LONG* count) {
     }
     if (count) *count = n;
     return out;
+}
+
+LPCWSTR MdlGetResourceLibraryName(const ModelImage* image) {
+    return image ? reinterpret_cast<LPCWSTR>(ImgPtr(image, kImgResDllName)) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Ranges of numeric controls.
+
+namespace {
+
+// The Numeric record of a setting's model node, or none.
+const BYTE* NumericRecordOf(SettingsContext* ctx, WORD itemId) {
+    if (itemId == 0) return nullptr;
+    const ModelNode* node = MdlGetItemNode(itemId, ctx);
+    if (node == nullptr || (MdlNodeTypeWord(node) & ~kTypeFlagMask) != kTypeNumeric) return nullptr;
+    return MdlNodeValueData(node);
+}
+
+WORD ControlItemId(const SettingsContext* ctx, const ControlEntry* control) {
+    if (control->descriptor != nullptr) return control->descriptor->id;
+    const ItemDescriptor* d = CfgFindItemByKey(ctx, control->nameKey);
+    return d ? d->id : 0;
+}
+
+}  // namespace
+
+void CfgGetControlRange(SettingsContext* ctx, const ControlEntry* control, LONG* minimum, LONG* maximum) {
+    if (ctx == nullptr || control == nullptr) return;
+    LONG low = 0;
+    LONG high = 0;
+    if (StoGetControlSizeLimits(ctx, control, &low, &high) == 1) {
+        if (minimum) *minimum = CfgMasterToDisplayUnits(ctx, 0, low);
+        if (maximum) *maximum = CfgMasterToDisplayUnits(ctx, 0, high);
+        return;
+    }
+    const BYTE* record = NumericRecordOf(ctx, ControlItemId(ctx, control));
+    if (record == nullptr) return;
+    CfgInwardDisplayRange(ctx, ImgI32(record, kNumericMin), ImgI32(record, kNumericMax), minimum, maximum);
 }

@@ -6,9 +6,9 @@
 
 #include <platform/wintypes.h>
 
-#include "cfg_context.h"
-#include "compiled_tables.h"
-#include "model_image.h"
+#include "model/model_image.h"
+#include "settings/cfg_context.h"
+#include "settings/compiled_tables.h"
 
 // Fields of a node of a relocated image.
 inline const ModelNode* MdlNodeNext(const ModelNode* n) { return reinterpret_cast<const ModelNode*>(ImgPtr(n, kNodeNext)); }
@@ -86,3 +86,10 @@ static_assert(sizeof(MdlFontSubstRecord) == 128);
 MdlFontListRecord* MdlGetDeviceFontList(SettingsContext* ctx, LONG* count);
 MdlFontListRecord* MdlGetFontCartridgeList(SettingsContext* ctx, LONG* count);
 MdlFontSubstRecord* MdlGetFontSubstList(SettingsContext* ctx, LONG* count);
+
+// The image's resource library name ("UIResDLLName"), or none.
+LPCWSTR MdlGetResourceLibraryName(const ModelImage* image);
+
+// Range of a numeric size control in display units: the custom-size limits, else the
+// Numeric record of the control's model node; outputs untouched when none applies.
+void CfgGetControlRange(SettingsContext* ctx, const ControlEntry* control, LONG* minimum, LONG* maximum);

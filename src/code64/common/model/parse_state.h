@@ -15,7 +15,7 @@
 
 #include <platform/wintypes.h>
 
-#include "model_image.h"
+#include "model/model_image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +82,6 @@ struct JudgeOp {
     WORD operand;
 };
 static_assert(sizeof(JudgeOp) == 4);
-
 
 struct JudgeRecord {
     JudgeRecord* next;

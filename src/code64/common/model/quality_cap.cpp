@@ -1,16 +1,16 @@
 // The print quality to force for paper too large in device dots: above 600 dpi a side
 // of more than 30708 dots cannot be printed, and a resolution lock replaces the
 // user's choice. Computing it refreshes the resolution settings and paper geometry.
-#include "quality_cap.h"
+#include "model/quality_cap.h"
 
 #include <cstdint>
 
-#include "compiled_tables.h"
-#include "item_access.h"
-#include "node_queries.h"
-#include "paper_geometry.h"
-#include "public_fields.h"
-#include "setting_rules.h"
+#include "model/node_queries.h"
+#include "model/paper_geometry.h"
+#include "model/public_fields.h"
+#include "settings/compiled_tables.h"
+#include "settings/item_access.h"
+#include "settings/setting_rules.h"
 
 namespace {
 

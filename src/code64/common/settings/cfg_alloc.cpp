@@ -1,7 +1,7 @@
 // Memory and tick helpers used throughout the settings library.
 #include <platform/windows.h>
 
-#include "context.h"
+#include "settings/cfg_alloc.h"
 
 void* CfgAlloc(SIZE_T n) { return GlobalAlloc(GPTR, n); }
 

@@ -3,7 +3,7 @@
 
 #include <platform/wintypes.h>
 
-#include "cfg_tables.h"
+#include "settings/cfg_tables.h"
 
 struct ModelRecord;    // model_record.h
 struct MessageTable;   // message_table.h
@@ -145,3 +145,8 @@ struct SettingsContext {
     HMODULE bitmapModule;
 };
 static_assert(sizeof(SettingsContext) == 15 * sizeof(void*));
+
+// 1 for a context the graphics driver built (kind 0x10000, kept as 0x20000000): it refers to
+// the compiled-in PageTable, has no resource modules and takes the graphics driver's branches
+// of a few routines.
+BOOL CfgIsGraphicsDriverContext(const SettingsContext* ctx);

@@ -1,6 +1,6 @@
 // The change-flag word lives in the last of the WorkRecord's four history status
 // words; the first three belong to the history slots.
-#include "change_flags.h"
+#include "settings/change_flags.h"
 
 DWORD CfgRaiseChangeFlags(SettingsContext* ctx, DWORD bits) {
     if (ctx == nullptr || ctx->work == nullptr) return 0;

@@ -3,14 +3,14 @@
 // The maps of the option query are data in code_tables.def; the value sets are lists
 // and ranges of ItemIds or values written out below. All are read-only and shared by
 // every context.
-#include "code_tables.h"
+#include "settings/code_tables.h"
 
 #include <array>
 #include <cstring>
 
-#include "context.h"
-#include "item_access.h"
-#include "units.h"
+#include "settings/cfg_alloc.h"
+#include "settings/item_access.h"
+#include "settings/units.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ const ValueSetRow kValueSets[kValueSetCount + 1] = {
 #define QSVL_CODE_MAP_BEGIN(name) constexpr CodeMapRow k##name##Map[] = {
 #define QSVL_CODE_ROW(key, code) {key, code},
 #define QSVL_CODE_MAP_END(name) {0, 0}};
-#include "code_tables.def"
+#include "settings/code_tables.def"
 #undef QSVL_CODE_MAP_BEGIN
 #undef QSVL_CODE_ROW
 #undef QSVL_CODE_MAP_END

@@ -1,10 +1,10 @@
 // The small compiled-in tables and the switches of this build.
-#include "compiled_tables.h"
+#include "settings/compiled_tables.h"
 
 #include <array>
 #include <span>
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 namespace {
 

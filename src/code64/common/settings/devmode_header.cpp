@@ -3,10 +3,11 @@
 // ModelRecord and fail at the first field that differs.
 #include <cstring>
 
-#include "devmode.h"
-#include "item_access.h"
-#include "le_bytes.h"
-#include "model_record.h"
+#include "settings/devmode_header.h"
+
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "settings/model_record.h"
 
 static_assert(kDevmodeSize == kPublicDevmodeSize + kPrivateDevmodeSize);
 static_assert(kDevmodeBufferSize == kDevmodeSize + kSection2Size + kSection3Size);
@@ -84,3 +85,22 @@ BOOL CheckHeader(const BYTE* dm, unsigned tests) {
 BOOL CfgCheckDevmodeHeader(const BYTE* devmode) { return CheckHeader(devmode, kTestSize | kTestVersion); }
 BOOL CfgCheckDevmodeHeaderAnyVersion(const BYTE* devmode) { return CheckHeader(devmode, kTestSize); }
 BOOL CfgIsOwnModelDevmode(const BYTE* devmode) { return CheckHeader(devmode, 0); }
+
+DWORD CfgGetApplyFlags(const SettingsContext* ctx) { return (ctx && ctx->work) ? ctx->work->applyFlags : 0; }
+
+BYTE* CfgGetDevmode(const SettingsContext* ctx) { return ctx ? ctx->devmode : nullptr; }
+
+BYTE* CfgGetPrivateDevmode(const SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return nullptr;
+    return ctx->devmode + kPublicDevmodeSize;
+}
+
+// The section bases are our own layout's: the offsets stored in a buffer's header may
+// have come from elsewhere and are never used to address it.
+BYTE* CfgGetSection2(const SettingsContext* ctx) {
+    return (ctx && ctx->devmode) ? ctx->devmode + kSection2Offset : nullptr;
+}
+
+BYTE* CfgGetSection3(const SettingsContext* ctx) {
+    return (ctx && ctx->devmode) ? ctx->devmode + kSection3Offset : nullptr;
+}

@@ -1,9 +1,9 @@
-#include "font_lists.h"
+#include "settings/font_lists.h"
 
 #include <map>
 #include <mutex>
 
-#include "context.h"
+#include "settings/cfg_alloc.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Settings history: saved copies of the device-mode buffer, and the default section.
-#include "history.h"
+#include "settings/history.h"
 
 #include <cstring>
 
-#include "context.h"
-#include "feature_modules.h"
+#include "settings/cfg_alloc.h"
+#include "settings/hook_dispatch.h"
 
 // To be completed with the settings history: the slot status words and font lists.
 void CfgPushDevmodeHistory(SettingsContext* ctx) {

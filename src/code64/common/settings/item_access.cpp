@@ -1,7 +1,7 @@
 // Typed reads and writes of settings through their ItemDescriptors: lookups by id,
 // name key and field name, the value maps between stored and model values, and
 // the 8-bit / wide text conversions of string items.
-#include "item_access.h"
+#include "settings/item_access.h"
 
 #include <platform/windows.h>
 
@@ -9,11 +9,11 @@
 #include <mutex>
 #include <vector>
 
-#include "change_flags.h"
-#include "le_bytes.h"
-#include "model_queries.h"
-#include "name_tables.h"
-#include "resource_text.h"
+#include "settings/change_flags.h"
+#include "settings/derived_inputs.h"
+#include "settings/le_bytes.h"
+#include "settings/name_tables.h"
+#include "settings/resource_text.h"
 
 namespace {
 

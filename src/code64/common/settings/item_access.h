@@ -4,7 +4,7 @@
 // sign-extended into the 32 bits), texts and blocks as addresses into the buffer.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 ItemDescriptor* CfgFindItem(const SettingsContext* ctx, WORD id);
 ItemDescriptor* CfgFindItemByKey(const SettingsContext* ctx, WORD key);

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <vector>
 
-#include "context.h"
-#include "item_access.h"
+#include "settings/cfg_alloc.h"
+#include "settings/item_access.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Searches of the display-language table (compiled_tables.h), in table order.
-#include "language.h"
+#include "settings/language.h"
 
 #include <platform/windows.h>
 
 #include <iterator>
 
-#include "compiled_tables.h"
-#include "item_access.h"
+#include "settings/compiled_tables.h"
+#include "settings/item_access.h"
 
 namespace {
 

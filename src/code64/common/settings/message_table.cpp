@@ -2,12 +2,12 @@
 //
 // The table holds one row per warning message: its key, the string resource of its
 // text and its symbolic name. The names are the system's own, spelling included.
-#include "message_table.h"
+#include "settings/message_table.h"
 
 #include <cstring>
 #include <span>
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 namespace {
 

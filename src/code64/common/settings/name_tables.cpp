@@ -2,7 +2,7 @@
 // rows) and searched rarely (model compilation, binding of pages), so every search
 // walks its table in order and answers the first match, as the table order decides
 // between rows that share a name or a number.
-#include "name_tables.h"
+#include "settings/name_tables.h"
 
 #include <cstring>
 

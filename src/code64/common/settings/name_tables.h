@@ -5,7 +5,7 @@
 // compiled-in tables, so the searches read them directly.
 #pragma once
 
-#include "cfg_tables.h"
+#include "settings/cfg_tables.h"
 
 // The compiled-in tables behind their headers, as the context template holds them.
 const ValueNameTable* CfgGetValueNameTable();

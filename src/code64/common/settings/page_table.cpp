@@ -1,12 +1,12 @@
 // The PageTable: the compiled-in pages with their control arrays, the context copies
 // (each page with its own control array, so per-control state belongs to one context)
 // and the searches over them.
-#include "page_table.h"
+#include "settings/page_table.h"
 
 #include <cstring>
 
-#include "context.h"
-#include "name_tables.h"
+#include "settings/cfg_alloc.h"
+#include "settings/name_tables.h"
 
 PageTable* CfgGetTemplatePageTable() {
     static PageTable table{static_cast<SHORT>(g_pageEntryCount), const_cast<PageEntry*>(g_pageEntries)};

@@ -1,7 +1,7 @@
 // The PageTable of the user interface's pages and dialogs and its searches.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 PageTable* CfgGetTemplatePageTable();
 PageTable* CfgCopyPageTable();

@@ -2,7 +2,7 @@
 // built, every text loads as empty.
 #include <platform/windows.h>
 
-#include "resource_text.h"
+#include "settings/resource_text.h"
 
 int CfgLoadResourceText(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity, BOOL decorate) {
     (void)ctx;

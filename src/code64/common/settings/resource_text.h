@@ -1,7 +1,7 @@
 // Texts of the string resource module.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 // Loads string `id` into `buffer` (at most capacity - 1 characters); the buffer is
 // empty when the text cannot be had. Answers the text's length.

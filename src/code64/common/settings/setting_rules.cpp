@@ -1,21 +1,20 @@
 // Charset codes, driver id, name characters, lock bits, tray settings and the
 // setting-to-control search.
-#include "setting_rules.h"
+#include "settings/setting_rules.h"
 
 #include <platform/windows.h>
 
 #include <iterator>
 
-#include "compiled_tables.h"
-#include "context.h"
-#include "ini_access.h"
-#include "item_access.h"
+#include "settings/cfg_context.h"
+#include "settings/compiled_tables.h"
+#include "settings/item_access.h"
+#include "store/ini_access.h"
 
 namespace {
 
 constexpr WORD kItemAuthUserNameCharSet = 613;
 constexpr WORD kItemAuthPasswordCharSet = 614;
-constexpr WORD kItemDriverId = 684;
 
 constexpr WORD kLockDefault = 10418;
 constexpr WORD kLockTray = 10419;
@@ -95,16 +94,6 @@ void CfgSetItemToAnsiCharset(SettingsContext* ctx, WORD itemId) { CfgSetItemValu
 void CfgSetAuthCharsets(SettingsContext* ctx, DWORD flags) {
     if (flags & 1) CfgSetItemToAnsiCharset(ctx, kItemAuthUserNameCharSet);
     if (flags & 2) CfgSetItemToAnsiCharset(ctx, kItemAuthPasswordCharSet);
-}
-
-void CfgLoadDriverId(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->work == nullptr) return;
-    LPCWSTR path = CfgGetModelDataPath(ctx);
-    UINT id = 0;
-    // Only a path with a drive letter is read; anything else keeps the id at 0.
-    if (path != nullptr && path[0] != 0 && path[1] == u':')
-        id = StoReadIniInt(CfgGetDriverName(ctx), u"DriverID", 0, path);
-    CfgSetItemValue(ctx, kItemDriverId, id);
 }
 
 const ItemControlRef* CfgFindItemControlRef(DWORD itemId) {

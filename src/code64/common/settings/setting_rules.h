@@ -4,8 +4,8 @@
 // settings and the search of the setting-to-control table.
 #pragma once
 
-#include "cfg_context.h"
-#include "code_tables.h"
+#include "settings/cfg_context.h"
+#include "settings/code_tables.h"
 
 // Driver charset code of a Windows charset (1-13), 0 when the table has no row for it.
 BYTE CfgCharsetCode(UINT windowsCharset);
@@ -16,9 +16,6 @@ BYTE CfgGetAnsiCharsetCode();
 void CfgSetItemToAnsiCharset(SettingsContext* ctx, WORD itemId);
 // Flag 1: zdmAuthUserNameCharSet (613), flag 2: zdmAuthPasswordCharSet (614).
 void CfgSetAuthCharsets(SettingsContext* ctx, DWORD flags);
-
-// zdmDriverID (684) from the key "DriverID" of the driver's section in the model INI.
-void CfgLoadDriverId(SettingsContext* ctx);
 
 // First row of the setting-to-control table for the ItemId's low 16 bits, or none.
 const ItemControlRef* CfgFindItemControlRef(DWORD itemId);

@@ -1,18 +1,16 @@
 // Environment status bytes and the small device-mode word accessors.
-#include "status_bytes.h"
+#include "settings/status_bytes.h"
 
-#include "host.h"
-#include "item_access.h"
-#include "le_bytes.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "store/host.h"
 
 namespace {
 
 constexpr WORD kItemPrintQuality = 14;
 constexpr WORD kItemYResolution = 17;
-constexpr WORD kItemUIModeChange = 36;
 constexpr WORD kItemDstResolutionW = 38;
 constexpr WORD kItemDstResolutionH = 39;
-constexpr WORD kItemLogCodeUse = 10002;
 
 constexpr DWORD kOffPrivSignature = 349;
 constexpr DWORD kOffPrivSize = 353;
@@ -34,30 +32,6 @@ void Put(SettingsContext* ctx, DWORD offset, ULONG_PTR value) { WriteByte(Devmod
 BYTE Get(const SettingsContext* ctx, DWORD offset) { return ReadByte(DevmodeOf(ctx), offset); }
 
 }  // namespace
-
-void CfgSetEnvironmentFlags(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->devmode == nullptr) return;
-    CfgSetCallSrc(ctx);
-    if (StoIsNt5OrLater())
-        CfgSetOsKindNt5(ctx);
-    else
-        CfgSetOsKindNt4(ctx);
-    CfgWriteTse(ctx, StoDetectTerminalServer(ctx->printer) ? 1 : 0);
-    CfgWriteAdmin(ctx, StoHasAdminRights(ctx) ? 1 : 0);
-    CfgSetBatchInst(ctx);
-    CfgClearPrintLog(ctx);
-    CfgClearBiDirect(ctx);
-    CfgClearNoPermission(ctx);
-    CfgWritePresentUIMode(ctx, CfgGetItemValue(ctx, kItemUIModeChange) != 0 ? 1 : 0);
-    CfgWriteBidiSupport(ctx, StoIsPrinterBidiEnabled(ctx) ? 1 : 0);
-    CfgWriteServerClientMode(ctx, StoIsRemotePrinter(ctx) ? 1 : 0);
-    CfgWriteUserCodeFix(ctx, CfgGetItemValue(ctx, kItemLogCodeUse) != 0 ? 1 : 0);
-    CfgClearUserCodeGet(ctx);
-    CfgClearJBInstalled(ctx);
-    CfgClearPLInstalled(ctx);
-    CfgClearPropertyType(ctx);
-    CfgClearUserCodeDll(ctx);
-}
 
 void CfgWritePLInstalled(SettingsContext* ctx, ULONG_PTR value) { Put(ctx, kStatusPLInstalled, value); }
 void CfgSetPLInstalled(SettingsContext* ctx) { Put(ctx, kStatusPLInstalled, 1); }

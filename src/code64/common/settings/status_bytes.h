@@ -8,7 +8,7 @@
 // directly and never mark the item or raise change flags.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 // Offsets of the status bytes from the start of the device mode.
 constexpr DWORD kStatusPLInstalled = 1218;       // 705 zdmPLInstalled
@@ -38,9 +38,6 @@ constexpr BYTE kOsKindWin95 = 0;
 constexpr BYTE kOsKindNt4 = 1;
 constexpr BYTE kOsKindNt5 = 2;
 constexpr BYTE kOsKindWin98 = 3;
-
-// Status bytes of a new device mode, in the order the creation writes them.
-void CfgSetEnvironmentFlags(SettingsContext* ctx);
 
 // One family per byte: write the low byte of a value, set to 1, clear to 0, read from
 // the context's device mode, and get / set on a given device mode. A missing context,

@@ -1,15 +1,15 @@
 // Unit conversions, custom-size limits and the paper-size rules.
-#include "units.h"
+#include "settings/units.h"
 
 #include <cstdint>
 
-#include "feature_modules.h"
-#include "free_size_calls.h"
-#include "item_access.h"
-#include "model_image.h"
-#include "node_queries.h"
-#include "model_record.h"
-#include "paper_geometry.h"
+#include "model/model_image.h"
+#include "model/node_queries.h"
+#include "model/paper_geometry.h"
+#include "settings/custom_sizes.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "settings/model_record.h"
 
 namespace {
 
@@ -91,8 +91,11 @@ const ModelRecord* RecordOf(const SettingsContext* ctx) {
     return (ctx && ctx->modelRecord) ? ctx->modelRecord : &g_modelRecord;
 }
 
-// The innermost display values whose master equivalents lie inside [low, high].
-void InwardDisplayRange(SettingsContext* ctx, LONG low, LONG high, LONG* minimum, LONG* maximum) {
+bool InRange(ULONG_PTR v, DWORD low, DWORD high) { return v >= low && v <= high; }
+
+}  // namespace
+
+void CfgInwardDisplayRange(SettingsContext* ctx, LONG low, LONG high, LONG* minimum, LONG* maximum) {
     if (maximum) {
         LONG d = CfgMasterToDisplayUnits(ctx, 0, high);
         if (CfgDisplayToMasterUnits(ctx, 0, d) > high && d > 0) --d;
@@ -104,24 +107,6 @@ void InwardDisplayRange(SettingsContext* ctx, LONG low, LONG high, LONG* minimum
         *minimum = d;
     }
 }
-
-// The Numeric record of a setting's model node, or none.
-const BYTE* NumericRecordOf(SettingsContext* ctx, WORD itemId) {
-    if (itemId == 0) return nullptr;
-    const ModelNode* node = MdlGetItemNode(itemId, ctx);
-    if (node == nullptr || (MdlNodeTypeWord(node) & ~kTypeFlagMask) != kTypeNumeric) return nullptr;
-    return MdlNodeValueData(node);
-}
-
-WORD ControlItemId(const SettingsContext* ctx, const ControlEntry* control) {
-    if (control->descriptor != nullptr) return control->descriptor->id;
-    const ItemDescriptor* d = CfgFindItemByKey(ctx, control->nameKey);
-    return d ? d->id : 0;
-}
-
-bool InRange(ULONG_PTR v, DWORD low, DWORD high) { return v >= low && v <= high; }
-
-}  // namespace
 
 DWORD CfgUserUnitsToDots(DWORD unitFlag, DWORD value, DWORD resolution) {
     if (!HasUnit(unitFlag)) return 0;
@@ -177,22 +162,8 @@ BOOL CfgGetFreeSizeDisplayLimits(SettingsContext* ctx, WORD itemId, LONG* minimu
     } else {
         return FALSE;
     }
-    InwardDisplayRange(ctx, low, high, minimum, maximum);
+    CfgInwardDisplayRange(ctx, low, high, minimum, maximum);
     return TRUE;
-}
-
-void CfgGetControlRange(SettingsContext* ctx, const ControlEntry* control, LONG* minimum, LONG* maximum) {
-    if (ctx == nullptr || control == nullptr) return;
-    LONG low = 0;
-    LONG high = 0;
-    if (StoGetControlSizeLimits(ctx, control, &low, &high) == 1) {
-        if (minimum) *minimum = CfgMasterToDisplayUnits(ctx, 0, low);
-        if (maximum) *maximum = CfgMasterToDisplayUnits(ctx, 0, high);
-        return;
-    }
-    const BYTE* record = NumericRecordOf(ctx, ControlItemId(ctx, control));
-    if (record == nullptr) return;
-    InwardDisplayRange(ctx, ImgI32(record, kNumericMin), ImgI32(record, kNumericMax), minimum, maximum);
 }
 
 LONG CfgScaleRatio(LONG a, LONG b, LONG c) {
@@ -247,41 +218,3 @@ DWORD CfgGetOutputPaperSize(SettingsContext* ctx) {
     return out;
 }
 
-void CfgApplyPaperChange(SettingsContext* ctx, int kind) {
-    if (ctx == nullptr) return;
-    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
-    const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, kItemOutPaperSize));
-    if (kind == kPaperChangeGeometry) {
-        CfgComputeSourceGeometryRotated(paper, kItemPaperSize, ctx, ctx->devmode);
-        const bool fit = InRange(out, kOutPaperFitFirst, kOutPaperFitLast);
-        CfgComputeOutputGeometryRotated(fit ? CfgGetStandardFitPaper(ctx) : out, kItemOutPaperSize, ctx, ctx->devmode);
-        const ULONG_PTR scaleOn = CfgGetItemValue(ctx, kItemFuncSelectScale);
-        const ULONG_PTR scaleType = CfgGetItemValue(ctx, kItemScaleType);
-        if (fit || (scaleOn == 1 && scaleType == 2)) {
-            auto dim = [ctx](WORD id) { return static_cast<LONG>(static_cast<DWORD>(CfgGetItemDecoded(ctx, id))); };
-            const LONG srcW = dim(kItemSrcPaperWidthDot);
-            const LONG srcL = dim(kItemSrcPaperLengthDot);
-            const LONG dstW = dim(kItemDstPaperWidthDot);
-            const LONG dstL = dim(kItemDstPaperLengthDot);
-            // A paper side of 0 (or below) has no ratio: the zoom keeps its last value
-            // rather than taking -1, which the 16-bit settings would hold as 65535.
-            if (srcW <= 0 || srcL <= 0 || dstW <= 0 || dstL <= 0) return;
-            const LONG byWidth = CfgScaleRatio(dstW, 100, srcW);
-            const LONG byLength = CfgScaleRatio(dstL, 100, srcL);
-            const LONG zoom = byWidth < byLength ? byWidth : byLength;
-            if (zoom <= 0 || zoom > 0xFFFF) return;
-            CfgSetItemEncoded(ctx, kItemScaleH, static_cast<ULONG_PTR>(zoom));
-            CfgSetItemEncoded(ctx, kItemScaleV, static_cast<ULONG_PTR>(zoom));
-            return;
-        }
-        if (out == kOutPaperSameAsSource && (scaleOn == 0 || scaleType == 2)) {
-            CfgSetItemEncoded(ctx, kItemScaleH, 100);
-            CfgSetItemEncoded(ctx, kItemScaleV, 100);
-        }
-        return;
-    }
-    if (kind == kPaperChangeSourceSlot && InRange(paper, kFirstUserSizeCode, kLastUserSizeCode))
-        StoLoadFreeSizeSlot(ctx, static_cast<LONG>(paper - kFirstUserSizeCode));
-    else if (kind == kPaperChangeOutputSlot && InRange(out, kFirstUserSizeCode, kLastUserSizeCode))
-        StoLoadFreeSizeSlot(ctx, static_cast<LONG>(out - kFirstUserSizeCode));
-}

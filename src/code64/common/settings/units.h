@@ -8,7 +8,7 @@
 // 32-bit value (0xFFFFFFFF) instead of wrapping.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 // Unit flags: bit 0 tenths of a millimetre (tested first), bit 1 hundredths of an inch.
 constexpr DWORD kUnitTenthMm = 1;
@@ -50,8 +50,9 @@ DWORD CfgTenthMmToHundredthInch(DWORD value);   // truncated
 // model in display units, rounded inward. 0 for any other ItemId; either output may be none.
 BOOL CfgGetFreeSizeDisplayLimits(SettingsContext* ctx, WORD itemId, LONG* minimum, LONG* maximum);
 
-// Range of a numeric size control in display units; outputs untouched when none applies.
-void CfgGetControlRange(SettingsContext* ctx, const ControlEntry* control, LONG* minimum, LONG* maximum);
+// The innermost display values whose master equivalents lie inside [low, high] (1/1200
+// inch); either output may be none.
+void CfgInwardDisplayRange(SettingsContext* ctx, LONG low, LONG high, LONG* minimum, LONG* maximum);
 
 // a * b / c, or -1 when c is 0. A quotient beyond the signed range saturates.
 LONG CfgScaleRatio(LONG a, LONG b, LONG c);
@@ -66,8 +67,3 @@ BOOL CfgIsStandardFitSource(SettingsContext* ctx, DWORD paperCode);
 // form (papers for the smaller targets, 1027, papers for the larger ones, 0); null puts the
 // compiled-in list back. The list must outlive its use; not for concurrent callers.
 void CfgSetFittedPaperListForTest(const DWORD* list);
-
-// What follows a change of paper: kind 1 geometry and zoom, kind 3 the source's custom-size
-// slot, kind 4 the output's. A zoom that cannot be computed (a paper dimension of 0) or
-// does not fit the 16-bit zoom settings is refused: they keep their values.
-void CfgApplyPaperChange(SettingsContext* ctx, int kind);

@@ -1,8 +1,8 @@
 // The bidirectional option query. The query itself is to be completed with the
 // bidirectional-communication component; until then it answers failure.
-#include "bidi_query.h"
+#include "store/bidi_query.h"
 
-#include "code_tables.h"
+#include "settings/code_tables.h"
 
 DWORD StoMapTrayValue(DWORD deviceTrayCode) {
     const CodeMapRow* rows = CfgGetDeviceCodeMap6();

@@ -1,15 +1,16 @@
 // Loading and storing the chapter list. The list operations of the outside-program
 // interfaces (insert, delete, clear, compare) are to be completed with the chapter
 // dialog's operations.
-#include "chapters.h"
+#include "store/chapters.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "context.h"
-#include "ini_access.h"
-#include "item_access.h"
+#include "settings/cfg_alloc.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/ini_access.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 struct ChapterEntry {
     SHORT page;       // first page; 0 ends the list

@@ -1,5 +1,5 @@
 // The colour-profile list. To be completed with the profile list and its control
 // states; until then no judge-hook item holds.
-#include "color_profiles.h"
+#include "store/color_profiles.h"
 
 LONG StoQueryCmmControlState(SettingsContext*, WORD) { return 0; }

@@ -1,9 +1,9 @@
-#include "file_utils.h"
+#include "store/file_utils.h"
 
 #include <platform/windows.h>
 
-#include "paths.h"
-#include "store_text.h"
+#include "store/paths.h"
+#include "store/store_text.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // "_qsvl" at the root of the system drive. The per-user folder is the folder of the
 // context's settings INI when it has one, else "_qsvl" below the user's
 // LocalAppDataLow (NT 6) or profile (NT 5) folder.
-#include "folders.h"
+#include "store/folders.h"
 
 #include <platform/windows.h>
 
-#include "host.h"
-#include "printer_data_lists.h"
-#include "store_text.h"
+#include "store/host.h"
+#include "store/printer_data_lists.h"
+#include "store/store_text.h"
 
 using sto::Join;
 using sto::Length;

@@ -5,7 +5,7 @@
 
 #include <platform/windows.h>
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 // Printer information: zero-filled blocks the caller frees with CfgFreeBuffer.
 void* StoGetDriverInfo(HANDLE printer, DWORD level);

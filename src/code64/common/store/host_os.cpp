@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "context.h"
-#include "host.h"
+#include "store/context_paths.h"
+#include "store/host.h"
 
 namespace {
 

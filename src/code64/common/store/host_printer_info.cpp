@@ -1,7 +1,7 @@
 // Printer and driver information from the spooler, and what the context remembers of it.
-#include "context.h"
-#include "host.h"
-#include "store_text.h"
+#include "settings/cfg_alloc.h"
+#include "store/host.h"
+#include "store/store_text.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ BOOL CallPrinter(HANDLE h, DWORD level, BYTE* buf, DWORD size, DWORD* needed) {
 BOOL CallDriver(HANDLE h, DWORD level, BYTE* buf, DWORD size, DWORD* needed) {
     return GetPrinterDriverW(h, nullptr, level, buf, size, needed);
 }
-
 
 }  // namespace
 

@@ -1,13 +1,13 @@
 // Least forms of the in-memory INI text operations; to be completed with the
 // saved-settings files (section images, resume offsets and their fuzzed readers).
-#include "ini8_text.h"
+#include "store/ini8_text.h"
 
 #include <platform/windows.h>
 
 #include <string>
 
-#include "item_access.h"
-#include "store_text.h"
+#include "settings/item_access.h"
+#include "store/store_text.h"
 
 namespace {
 

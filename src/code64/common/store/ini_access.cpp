@@ -1,9 +1,9 @@
-#include "ini_access.h"
+#include "store/ini_access.h"
 
 #include <platform/windows.h>
 
-#include "host.h"
-#include "paths.h"
+#include "store/host.h"
+#include "store/paths.h"
 
 void StoNormalizeIniSection(WCHAR* out, LPCWSTR section) {
     size_t o = 0;

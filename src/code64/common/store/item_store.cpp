@@ -1,21 +1,23 @@
 // The walks of the item store: the load of one section or of all, the save of one
 // section, the packed lock values and the packed action word, the load at context
 // creation and the small printer-data helpers of the lists.
-#include "item_store.h"
+#include "store/item_store.h"
 
 #include <platform/windows.h>
 
 #include <cstring>
 #include <initializer_list>
 
-#include "compiled_tables.h"
-#include "context.h"
-#include "feature_modules.h"
-#include "font_lists.h"
-#include "host.h"
-#include "item_access.h"
-#include "printer_data_lists.h"
-#include "query_state.h"
+#include "settings/cfg_alloc.h"
+#include "settings/compiled_tables.h"
+#include "settings/devmode_header.h"
+#include "settings/font_lists.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/host.h"
+#include "store/printer_data_lists.h"
+#include "store/query_state.h"
 
 namespace {
 

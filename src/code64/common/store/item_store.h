@@ -5,8 +5,8 @@
 // modules what they do through events 4, 5, 18 and 23.
 #pragma once
 
-#include "cfg_context.h"
-#include "remote_config.h"
+#include "settings/cfg_context.h"
+#include "store/remote_config.h"
 
 // Events of the store and their records.
 constexpr LONG kEventSaveItem = 4;    // StoItemEvent, before each item of a mode-2 save

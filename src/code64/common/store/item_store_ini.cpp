@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "context.h"
-#include "ini8_text.h"
-#include "ini_access.h"
-#include "item_access.h"
-#include "item_store.h"
-#include "paths.h"
-#include "store_text.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/ini8_text.h"
+#include "store/ini_access.h"
+#include "store/item_store.h"
+#include "store/paths.h"
+#include "store/store_text.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "context.h"
-#include "item_access.h"
-#include "item_store.h"
-#include "le_bytes.h"
+#include "settings/cfg_context.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "store/item_store.h"
 
 namespace {
 

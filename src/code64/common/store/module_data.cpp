@@ -1,11 +1,11 @@
-#include "module_data.h"
+#include "store/module_data.h"
 
 #include <initializer_list>
 
-#include "context.h"
-#include "feature_modules.h"
-#include "ini_access.h"
-#include "item_access.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/ini_access.h"
 
 void StoLoadListCounts(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return;

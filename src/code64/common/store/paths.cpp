@@ -1,11 +1,11 @@
-#include "paths.h"
+#include "store/paths.h"
 
 #include <platform/windows.h>
 
-#include "context.h"
-#include "folders.h"
-#include "host.h"
-#include "store_text.h"
+#include "settings/cfg_alloc.h"
+#include "store/folders.h"
+#include "store/host.h"
+#include "store/store_text.h"
 
 using sto::Join;
 using sto::Length;

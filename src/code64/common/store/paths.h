@@ -4,7 +4,7 @@
 // characters; builders leave an empty text when the path cannot be built.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 DWORD StoGetSystemDir(WCHAR* buffer, DWORD size, SettingsContext* ctx);
 

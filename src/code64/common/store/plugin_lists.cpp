@@ -1,16 +1,16 @@
 // Plug-in lists: the registry's plug-ins of a category, then those of the driver
 // directory's plug-in INI, as one list of records; and the three plug-in queries of the
 // device-mode merge (identification UI assigned, its install path, UI control plug-ins).
-#include "plugin_lists.h"
+#include "store/plugin_lists.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "item_access.h"
-#include "item_store.h"
+#include "settings/item_access.h"
+#include "store/context_paths.h"
+#include "store/item_store.h"
 
 namespace {
 

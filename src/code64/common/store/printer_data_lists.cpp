@@ -1,10 +1,10 @@
 // Least forms of the printer-data lists. To be completed with the font lists, the
 // custom-media list, the locked default data, the user functions and the client
 // folder value; until then these read nothing and report that nothing was there.
-#include "printer_data_lists.h"
+#include "store/printer_data_lists.h"
 
-#include "item_access.h"
-#include "node_queries.h"
+#include "model/node_queries.h"
+#include "settings/item_access.h"
 
 #include <platform/windows.h>
 
@@ -71,17 +71,6 @@ BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* /*ctx*/) {
 
 // To be completed with the PJL option values of zdmSortType: until then the model's
 // enabled values of the setting decide.
-BOOL CfgModelOffersSort(SettingsContext* ctx) {
-    if (ctx == nullptr) return FALSE;
-    constexpr WORD kItemSortType = 119;
-    DWORD values[64] = {};
-    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, kItemSortType);
-    if (count <= 0) return FALSE;
-    if (count > 64) return TRUE;
-    MdlListEnabledValueCodes(ctx, values, kItemSortType);
-    return (count == 1 && values[0] == 0) ? FALSE : TRUE;
-}
-
 ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId) {
     constexpr WORD kFirstCustomFunc = 1461;
     constexpr WORD kLastCustomFunc = 1492;

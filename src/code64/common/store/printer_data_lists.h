@@ -4,9 +4,9 @@
 // store and the folders need are here.
 #pragma once
 
-#include "plugin_lists.h"
+#include "store/plugin_lists.h"
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 // 1 folder found (written to buffer when given and it fits), 0 none, -1 out of memory.
 int StoReadFolderValue(HANDLE printer, LPCWSTR valueName, WCHAR* buffer, DWORD size);
@@ -25,9 +25,5 @@ BOOL StoLoadLockValues(HANDLE printer, SettingsContext* ctx);
 // 1 when the companion program of the kind (2 job binder, 8 preview) is installed.
 BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* ctx);
 
-
-// 1 when the model's value list of zdmSortType (119) offers sorting: more than one
-// value, or one non-zero value. To be completed with the PJL option values.
-BOOL CfgModelOffersSort(SettingsContext* ctx);
 // The stored value of wdmCustomFunc0 to wdmCustomFunc31 (1461-1492), else 0.
 ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId);

@@ -1,13 +1,13 @@
 // Least forms of the bidirectional query state: the flag tests and the section
 // deletion work on the state INI in the common folder; the import of the kept state
 // is to be completed with the saved-settings import.
-#include "query_state.h"
+#include "store/query_state.h"
 
 #include <platform/windows.h>
 
-#include "context.h"
-#include "ini_access.h"
-#include "paths.h"
+#include "store/context_paths.h"
+#include "store/ini_access.h"
+#include "store/paths.h"
 
 namespace {
 

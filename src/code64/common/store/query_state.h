@@ -3,7 +3,7 @@
 // To be completed with the bidirectional query state.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 BOOL StoIsBidiFlagInIni(SettingsContext* ctx);
 BOOL StoLoadPrinterStateIni(SettingsContext* ctx);

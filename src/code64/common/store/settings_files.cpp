@@ -1,10 +1,11 @@
 // Saved-settings files, presets and quality sets. To be completed with the settings
 // files: only the default font name of new settings is here.
-#include "settings_files.h"
+#include "store/settings_files.h"
 
-#include "context.h"
-#include "ini_access.h"
-#include "item_access.h"
+#include "settings/item_access.h"
+#include "settings/language.h"
+#include "store/context_paths.h"
+#include "store/ini_access.h"
 
 void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out) {
     if (out == nullptr) return;
@@ -15,19 +16,6 @@ void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out) {
     out[i] = 0;
 }
 
-BOOL StoIsFreeSizePaper(LONG code) { return code >= 384 && code <= 393; }
-
-LONG StoFreeSizePaperToSlot(LONG code) {
-    if (code >= 384 && code <= 393) return code - 384;
-    if (code == 256) return 10;
-    if (code == 448) return 11;
-    return 0;
-}
-
-// To be completed with the slot sections of the settings INI (StoLoadFreeSizeSlot): until
-// then no slot is read and the rows of the user's slots stay unloaded. The rows themselves
-// are in free_sizes.cpp.
-void StoLoadAllFreeSizes(SettingsContext* /*ctx*/) {}
 // To be completed with the stamps.
 void StoReloadCurrentStamp(SettingsContext* /*ctx*/) {}
 

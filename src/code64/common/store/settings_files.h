@@ -2,19 +2,12 @@
 // files: only the default font name of new settings is here.
 #pragma once
 
-#include "cfg_context.h"
+#include "settings/cfg_context.h"
 
 // The default face name of new settings into out (at least 32 characters): the Japanese
 // gothic face with a Japanese resource file, else "Arial".
 void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out);
 
-// Custom paper sizes: the ten user slots 384-393, 256 (slot 10) and 448 (slot 11).
-BOOL StoIsFreeSizePaper(LONG code);
-LONG StoFreeSizePaperToSlot(LONG code);
-void StoLoadAllFreeSizes(SettingsContext* ctx);
-void StoFillCurrentSizeRow(SettingsContext* ctx, LONG code, LONG row);
-void StoRestoreFreeSizeItems2(SettingsContext* ctx, LONG row);
-void StoRestoreFreeSizeItems(SettingsContext* ctx, LONG row);
 // Reloads the selected stamp when the watermark is on.
 void StoReloadCurrentStamp(SettingsContext* ctx);
 

@@ -1,8 +1,9 @@
-#include "store_model.h"
+#include "store/store_model.h"
 
 #include <string_view>
 
-#include "context.h"
+#include "settings/language.h"
+#include "store/context_paths.h"
 
 const ModelVariant* StoFindModelVariant(const SettingsContext* ctx, LPCWSTR name) {
     if (name == nullptr) return nullptr;

@@ -1,0 +1,312 @@
+// Public DEVMODEW fields: each is tested against the model's node of its ItemId and
+// given the ModelRecord's default when the model rejects it; the public duplex, media
+// type and resolution follow the private settings.
+#include "model/public_fields.h"
+
+#include "session/devmode_merge.h"
+
+#include <platform/spooler.h>
+
+#include "model/judge_eval.h"
+#include "model/node_queries.h"
+#include "model/validity.h"
+#include "settings/code_tables.h"
+#include "settings/devmode_header.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "settings/model_record.h"
+#include "store/printer_data_lists.h"
+
+namespace {
+
+constexpr WORD kItemSpecVersion = 2;
+constexpr WORD kItemDriverVersion = 3;
+constexpr WORD kItemSize = 4;
+constexpr WORD kItemDriverExtra = 5;
+constexpr WORD kItemFields = 6;
+constexpr WORD kItemOrientation = 7;
+constexpr WORD kItemPaperSize = 8;
+constexpr WORD kItemPaperLength = 9;
+constexpr WORD kItemPaperWidth = 10;
+constexpr WORD kItemScale = 11;
+constexpr WORD kItemCopies = 12;
+constexpr WORD kItemDefaultSource = 13;
+constexpr WORD kItemPrintQuality = 14;
+constexpr WORD kItemColor = 15;
+constexpr WORD kItemDuplex = 16;
+constexpr WORD kItemYResolution = 17;
+constexpr WORD kItemTTOption = 18;
+constexpr WORD kItemFormName = 20;
+constexpr WORD kItemICMMethod = 27;
+constexpr WORD kItemICMIntent = 28;
+constexpr WORD kItemMediaTypePublic = 29;
+constexpr WORD kItemDitherType = 30;
+constexpr WORD kItemDstResolutionW = 38;
+constexpr WORD kItemDstResolutionH = 39;
+constexpr WORD kItemMediaType = 54;
+constexpr WORD kItemFuncSelectDuplex = 58;
+constexpr WORD kItemFuncSelectWaterMark = 60;
+constexpr WORD kItemFuncSelectSort = 61;
+constexpr WORD kItemDuplexType = 94;
+constexpr WORD kItemWmId = 118;
+constexpr WORD kItemUseUserMacro = 176;
+constexpr WORD kItemUserPrintMacro = 179;
+constexpr WORD kItemCustomFunc0 = 1461;
+constexpr DWORD kFormNameChars = 32;
+
+// One public-field check at a time on the context's current device mode.
+class PublicFields {
+public:
+    explicit PublicFields(SettingsContext* ctx)
+        : ctx_(ctx), dm_(ctx->devmode),
+          record_(ctx->modelRecord ? ctx->modelRecord : CfgGetModelRecordTemplate()) {}
+
+    void CheckAll() {
+        Keep(kItemSpecVersion, kDmSpecVersion, record_->defaultSpecVersion);
+        Keep(kItemDriverVersion, kDmDriverVersion, record_->defaultDriverVersion);
+        Keep(kItemSize, kDmSize, kPublicDevmodeSize);
+        Keep(kItemDriverExtra, kDmDriverExtra, kPrivateDevmodeSize);
+        if (!HasNode(kItemFields)) LeWrite32(dm_ + kDmFields, static_cast<DWORD>(record_->defaultFields));
+        Orientation();
+        PaperSize();
+        PaperDimension(kItemPaperLength, kDmPaperLength, kDmPaperWidth, DM_PAPERLENGTH, record_->defaultPaperLength);
+        PaperDimension(kItemPaperWidth, kDmPaperWidth, kDmPaperLength, DM_PAPERWIDTH, record_->defaultPaperWidth);
+        Scale();
+        Copies();
+        DefaultSource();
+        PrintQuality();
+        Color();
+        Duplex();
+        YResolution();
+        TTOption();
+        Collate();
+        FormName();
+        NonZeroPickOne(kItemICMMethod, kDmICMMethod, record_->defaultICMMethod, DM_ICMMETHOD);
+        NonZeroPickOne(kItemICMIntent, kDmICMIntent, record_->defaultICMIntent, DM_ICMINTENT);
+        NonZeroPickOne(kItemMediaTypePublic, kDmMediaType, record_->defaultMediaType, 0);
+        NonZeroPickOne(kItemDitherType, kDmDitherType, record_->defaultDitherType, DM_DITHERTYPE);
+    }
+
+private:
+    SHORT Get16(DWORD off) const { return static_cast<SHORT>(LeRead16(dm_ + off)); }
+    void Set16(DWORD off, LONG_PTR v) { LeWrite16(dm_ + off, static_cast<WORD>(v)); }
+    LONG Get32(DWORD off) const { return static_cast<LONG>(LeRead32(dm_ + off)); }
+    void Set32(DWORD off, LONG_PTR v) { LeWrite32(dm_ + off, static_cast<DWORD>(v)); }
+    void SetBits(DWORD bits) { LeWrite32(dm_ + kDmFields, LeRead32(dm_ + kDmFields) | bits); }
+    void ClearBits(DWORD bits) { LeWrite32(dm_ + kDmFields, LeRead32(dm_ + kDmFields) & ~bits); }
+
+    bool HasNode(WORD id) const { return MdlFindNode(id, ctx_) != nullptr; }
+    WORD Type(WORD id) const { return MdlGetNodeType(id, ctx_); }
+    // The value lies inside the Numeric node's range.
+    bool InRange(WORD id, LONG v) const {
+        const BYTE* data = MdlGetNodeValues(id, ctx_, nullptr);
+        if (data == nullptr) return false;
+        return v >= ImgI32(data, kNumericMin) && v <= ImgI32(data, kNumericMax);
+    }
+    bool PickOrRange(WORD id, LONG v) const {
+        const WORD t = Type(id);
+        return (t == kNodePickOne && v > 0) || (t == kNodeNumeric && InRange(id, v));
+    }
+
+    void Keep(WORD id, DWORD off, LONG_PTR def) {
+        if (!HasNode(id)) Set16(off, def);
+    }
+    void Orientation() {
+        const SHORT v = Get16(kDmOrientation);
+        if (!(Type(kItemOrientation) == kNodePickOne && (v == 1 || v == 2))) Set16(kDmOrientation, record_->defaultOrientation);
+        SetBits(DM_ORIENTATION);
+    }
+    void PaperSize() {
+        const LONG v = static_cast<WORD>(Get16(kDmPaperSize));
+        if (!(Type(kItemPaperSize) == kNodePickPage && ((v >= 1 && v <= 118) || v >= 256)))
+            Set16(kDmPaperSize, record_->defaultPaperSize);
+        SetBits(DM_PAPERSIZE);
+    }
+    void PaperDimension(WORD id, DWORD off, DWORD otherOff, DWORD bit, LONG_PTR def) {
+        const SHORT v = Get16(off);
+        if (Type(id) == kNodeNumeric && v >= 0) {
+            if (v == 0) return;
+            if (Get16(otherOff) > 0)
+                SetBits(bit);
+            else
+                ClearBits(bit);
+            return;
+        }
+        Set16(off, def);
+        ClearBits(bit);
+    }
+    void Scale() {
+        if (!PickOrRange(kItemScale, Get16(kDmScale))) Set16(kDmScale, record_->defaultScale);
+    }
+    void Copies() {
+        const SHORT v = Get16(kDmCopies);
+        if (!(Type(kItemCopies) == kNodeNumeric && InRange(kItemCopies, v) && v > 0))
+            Set16(kDmCopies, record_->defaultCopies);
+        SetBits(DM_COPIES);
+    }
+    void DefaultSource() {
+        const LONG v = static_cast<WORD>(Get16(kDmDefaultSource));
+        if (!(Type(kItemDefaultSource) == kNodePickSlot && ((v >= 1 && v <= 15) || v >= 256)))
+            Set16(kDmDefaultSource, record_->defaultDefaultSource);
+        SetBits(DM_DEFAULTSOURCE);
+    }
+    bool QualityAccepted() const {
+        const SHORT v = Get16(kDmPrintQuality);
+        const WORD t = Type(kItemPrintQuality);
+        if ((t == kNodePickOne || t == kNodeNumeric) && v >= -4 && v <= -1) return true;
+        return PickOrRange(kItemPrintQuality, v);
+    }
+    void PrintQuality() {
+        if (!QualityAccepted()) Set16(kDmPrintQuality, record_->defaultPrintQuality);
+        SetBits(DM_PRINTQUALITY);
+    }
+    void Color() {
+        if (Type(kItemColor) == kNodePickOne && Get16(kDmColor) > 0)
+            SetBits(DM_COLOR);
+        else
+            Set16(kDmColor, record_->defaultColor);
+    }
+    void Duplex() {
+        const WORD t = Type(kItemDuplex);
+        if (!((t == kNodePickOne || t == kNodeBoolean) && Get16(kDmDuplex) > 0)) Set16(kDmDuplex, record_->defaultDuplex);
+        SetBits(DM_DUPLEX);
+    }
+    void YResolution() {
+        if (PickOrRange(kItemYResolution, Get16(kDmYResolution))) {
+            SetBits(DM_YRESOLUTION);
+        } else if (HasNode(kItemPrintQuality)) {
+            PrintQuality();
+            Set16(kDmYResolution, Get16(kDmPrintQuality));
+        } else {
+            Set16(kDmYResolution, record_->defaultYResolution);
+        }
+    }
+    void TTOption() {
+        if (!(Type(kItemTTOption) == kNodePickOne && Get16(kDmTTOption) > 0)) Set16(kDmTTOption, record_->defaultTTOption);
+        SetBits(DM_TTOPTION);
+    }
+    void Collate() {
+        if (!CfgIsSortAvailable(ctx_)) {
+            ClearBits(DM_COLLATE);
+            Set16(kDmCollate, 0);
+            return;
+        }
+        if (LeRead32(dm_ + kDmFields) & DM_COLLATE) return;
+        Set16(kDmCollate, CfgGetItemValue(ctx_, kItemFuncSelectSort) != 0 ? 1 : 0);
+        SetBits(DM_COLLATE);
+    }
+    void FormName() {
+        if (HasNode(kItemFormName) && LeRead16(dm_ + kDmFormName) != 0) {
+            SetBits(DM_FORMNAME);
+            return;
+        }
+        if (LPCWSTR name = record_->defaultFormName) {
+            DWORD i = 0;
+            for (; i + 1 < kFormNameChars && name[i] != 0; ++i) LeWrite16(dm_ + kDmFormName + 2 * i, name[i]);
+            for (; i < kFormNameChars; ++i) LeWrite16(dm_ + kDmFormName + 2 * i, 0);
+        }
+        ClearBits(DM_FORMNAME);
+    }
+    void NonZeroPickOne(WORD id, DWORD off, LONG_PTR def, DWORD bit) {
+        if (Type(id) == kNodePickOne && Get32(off) != 0) {
+            if (bit) SetBits(bit);
+        } else {
+            Set32(off, def);
+        }
+    }
+
+    SettingsContext* ctx_;
+    BYTE* dm_;
+    const ModelRecord* record_;
+};
+
+}  // namespace
+
+void CfgCheckPublicFields(LONG mode, SettingsContext* ctx) {
+    (void)mode;  // both modes run the same checks
+    if (ctx == nullptr || ctx->devmode == nullptr) return;
+    PublicFields(ctx).CheckAll();
+}
+
+void CfgDefaultPublicFields(BYTE* devmode, LONG mode, SettingsContext* ctx) {
+    if (ctx == nullptr || devmode == nullptr) return;
+    CfgDevmodeScope scope(ctx, devmode);
+    CfgCheckPublicFields(mode, ctx);
+}
+
+void CfgSyncPublicMediaType(BYTE* devmode, SettingsContext* ctx) {
+    if (ctx == nullptr || devmode == nullptr) return;
+    CfgDevmodeScope scope(ctx, devmode);
+    LeWrite32(devmode + kDmMediaType, static_cast<DWORD>(CfgGetItemValue(ctx, kItemMediaType)));
+}
+
+void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx) {
+    if (ctx == nullptr || devmode == nullptr) return;
+    CfgDevmodeScope scope(ctx, devmode);
+    const WORD q = LeRead16(devmode + kDmPrintQuality);
+    LeWrite16(devmode + kDmYResolution, q);
+    CfgSetItemValue(ctx, kItemDstResolutionW, static_cast<SHORT>(q));
+    CfgSetItemValue(ctx, kItemDstResolutionH, static_cast<SHORT>(q));
+}
+
+void CfgSyncResolutionFromDst(BYTE* devmode, SettingsContext* ctx) {
+    if (ctx == nullptr || devmode == nullptr) return;
+    CfgDevmodeScope scope(ctx, devmode);
+    const ULONG_PTR r = CfgGetItemValue(ctx, kItemDstResolutionW);
+    CfgSetItemValue(ctx, kItemDstResolutionH, r);
+    LeWrite16(devmode + kDmPrintQuality, static_cast<WORD>(r));
+    LeWrite16(devmode + kDmYResolution, static_cast<WORD>(r));
+}
+
+LONG CfgGetActiveWatermarkId(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return -1;
+    if (CfgGetItemValue(ctx, kItemFuncSelectWaterMark) == 0) return -1;
+    return static_cast<LONG>(CfgGetItemValue(ctx, kItemWmId));
+}
+
+LONG CfgGetActiveUserMacro(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return -1;
+    if (CfgGetItemValue(ctx, kItemUseUserMacro) != 1) return -1;
+    return static_cast<LONG>(CfgGetItemDecoded(ctx, kItemUserPrintMacro)) - 135;
+}
+
+LONG CfgEvaluateAllNodes(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->itemTable == nullptr) return 0;
+    ItemTable* table = ctx->itemTable;
+    for (SHORT i = 0; i < table->count; ++i) {
+        const WORD id = table->rows[i].id;
+        if (id == 0) continue;
+        if (const ModelNode* node = MdlGetItemNode(id, ctx)) MdlApplyNodeActions(node, ctx);
+    }
+    return table->count;
+}
+
+LONG CfgApplyItemNodeActions(SettingsContext* ctx, WORD itemId) {
+    if (ctx == nullptr || CfgFindItem(ctx, itemId) == nullptr) return 0;
+    const ModelNode* node = MdlGetItemNode(itemId, ctx);
+    return node ? MdlApplyNodeActions(node, ctx) : 0;
+}
+
+void CfgNotifySettingsChanged(SettingsContext* ctx) {
+    if (ctx) CfgDispatchEvent(ctx, kEventSettingsReset, nullptr);
+}
+
+void CfgNotifyEvent13(SettingsContext* ctx) {
+    if (ctx) CfgDispatchEvent(ctx, kEventFieldsReconciled, nullptr);
+}
+
+LONG CfgGetFixedResolution(SettingsContext*) { return 0; }
+
+BOOL CfgModelOffersSort(SettingsContext* ctx) {
+    if (ctx == nullptr) return FALSE;
+    constexpr WORD kItemSortType = 119;
+    DWORD values[64] = {};
+    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, kItemSortType);
+    if (count <= 0) return FALSE;
+    if (count > 64) return TRUE;
+    MdlListEnabledValueCodes(ctx, values, kItemSortType);
+    return (count == 1 && values[0] == 0) ? FALSE : TRUE;
+}
+
+BOOL CfgIsSortAvailable(SettingsContext* ctx) { return ctx ? CfgModelOffersSort(ctx) : FALSE; }

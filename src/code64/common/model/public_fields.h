@@ -1,0 +1,63 @@
+// The public DEVMODEW fields: defaults and acceptance against the model, the public
+// duplex, media type and resolution kept in step with the private settings, and small
+// helpers around the model's rules.
+#pragma once
+
+#include "settings/cfg_context.h"
+
+// Byte offsets of the public fields used here.
+constexpr DWORD kDmSpecVersion = 64;
+constexpr DWORD kDmDriverVersion = 66;
+constexpr DWORD kDmSize = 68;
+constexpr DWORD kDmDriverExtra = 70;
+constexpr DWORD kDmFields = 72;
+constexpr DWORD kDmOrientation = 76;
+constexpr DWORD kDmPaperSize = 78;
+constexpr DWORD kDmPaperLength = 80;
+constexpr DWORD kDmPaperWidth = 82;
+constexpr DWORD kDmScale = 84;
+constexpr DWORD kDmCopies = 86;
+constexpr DWORD kDmDefaultSource = 88;
+constexpr DWORD kDmPrintQuality = 90;
+constexpr DWORD kDmColor = 92;
+constexpr DWORD kDmDuplex = 94;
+constexpr DWORD kDmYResolution = 96;
+constexpr DWORD kDmTTOption = 98;
+constexpr DWORD kDmCollate = 100;
+constexpr DWORD kDmFormName = 102;
+constexpr DWORD kDmICMMethod = 188;
+constexpr DWORD kDmICMIntent = 192;
+constexpr DWORD kDmMediaType = 196;
+constexpr DWORD kDmDitherType = 200;
+
+// Node types of the model (MdlGetNodeType).
+constexpr WORD kNodePickOne = 1;
+constexpr WORD kNodeBoolean = 4;
+constexpr WORD kNodeNumeric = 8;
+constexpr WORD kNodePickPage = 257;
+constexpr WORD kNodePickSlot = 513;
+
+// Checks every public field of the context's current device mode in DEVMODEW order,
+// giving the ModelRecord's default where the model rejects a value.
+void CfgDefaultPublicFields(BYTE* devmode, LONG mode, SettingsContext* ctx);
+void CfgCheckPublicFields(LONG mode, SettingsContext* ctx);
+
+// The public fields kept in step with the private settings.
+void CfgSyncPublicMediaType(BYTE* devmode, SettingsContext* ctx);
+void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx);
+void CfgSyncResolutionFromDst(BYTE* devmode, SettingsContext* ctx);
+
+// Small helpers around the model's rules.
+LONG CfgGetActiveWatermarkId(SettingsContext* ctx);
+LONG CfgGetActiveUserMacro(SettingsContext* ctx);
+// 1 when sorting can be chosen: the model offers it (CfgModelOffersSort).
+BOOL CfgIsSortAvailable(SettingsContext* ctx);
+LONG CfgEvaluateAllNodes(SettingsContext* ctx);
+LONG CfgApplyItemNodeActions(SettingsContext* ctx, WORD itemId);
+void CfgNotifySettingsChanged(SettingsContext* ctx);
+void CfgNotifyEvent13(SettingsContext* ctx);
+LONG CfgGetFixedResolution(SettingsContext* ctx);
+
+// 1 when the model's value list of zdmSortType (119) offers sorting: more than one
+// value, or one non-zero value. To be completed with the PJL option values.
+BOOL CfgModelOffersSort(SettingsContext* ctx);

@@ -1,0 +1,31 @@
+// Creating, caching, releasing and destroying SettingsContexts, and the names and
+// paths each context keeps.
+#pragma once
+
+#include "settings/cfg_context.h"
+
+struct _PRINTER_INFO_2W;
+
+SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
+                                    LONG subKind, const _PRINTER_INFO_2W* info);
+SettingsContext* CfgCreateContext(HANDLE printer, HANDLE printer2, void* reserved, LONG kind);
+LONG CfgReleaseContext(SettingsContext* ctx, WORD mode);
+LONG CfgDestroyContext(SettingsContext* ctx);
+int CfgExpireContexts(BOOL force);
+void CfgResetContextCache();
+const SettingsContext* CfgGetContextTemplate();
+
+SettingsContext* CfgReuseCachedContext(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
+                                       LONG subKind, const _PRINTER_INFO_2W* info);
+SettingsContext* CfgFindCachedContext(int cache, HANDLE printer, WORD flags, LONG kind, LONG subKind,
+                                      LPCWSTR printerName);
+SettingsContext* CfgParkContext(int cache, SettingsContext* ctx, DWORD stamp);
+int CfgTakeExpiredContexts(int cache, DWORD tick, BOOL force, SettingsContext** out, int capacity);
+SettingsContext* CfgCacheOnRelease(SettingsContext* ctx, WORD mode);
+
+// The process-wide common-folder switch of the set-up code (0 at load).
+extern DWORD g_cfgCommonFolderSwitch;
+
+// The default copy of the device mode and its own font lists.
+BOOL CfgSaveDefaultDevmode(SettingsContext* ctx);
+BOOL CfgFreeDefaultDevmodeLists(SettingsContext* ctx);

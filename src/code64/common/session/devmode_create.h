@@ -1,0 +1,36 @@
+// Creation of a context's device-mode buffer from the printer's stored device mode or
+// from the model's defaults, and the per-field rule walk over it.
+#pragma once
+
+#include "settings/devmode_header.h"
+
+// Modes of the per-field rule walk.
+constexpr LONG kPerFieldDefaults = 1;
+constexpr LONG kPerFieldAfterMerge = 2;
+
+// A new zero-based device-mode buffer for the context (open modes 0-3), filled from the
+// printer's stored device mode or from the model; none when out of memory. The context's
+// current buffer is left as it was.
+BYTE* CfgCreateDevmode(SettingsContext* ctx, WORD openMode);
+
+// Defaults of the context's current buffer.
+void CfgResetToDefaults(SettingsContext* ctx);
+void CfgLoadModelDefaults(SettingsContext* ctx);
+void CfgResetWorkDefaults(SettingsContext* ctx);
+void CfgSetDriverVersionText(SettingsContext* ctx);
+void CfgCompletePrivateDefaults(SettingsContext* ctx);
+
+// The printer's stored device mode over the context's device mode when it passes the
+// full header check and has the context's sizes. 1 when taken.
+BOOL CfgTakePrinterDevmode(SettingsContext* ctx);
+
+// The walk over the private fields 35-696: the model's validation, then the per-field
+// rule of each item the model does not govern. Mode 1 while defaults are built, 2 after
+// a merge.
+void CfgApplyPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode);
+void CfgRunPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode);
+
+// Status bytes of a new device mode, in the order the creation writes them.
+void CfgSetEnvironmentFlags(SettingsContext* ctx);
+// zdmDriverID (684) from the key "DriverID" of the driver's section in the model INI.
+void CfgLoadDriverId(SettingsContext* ctx);

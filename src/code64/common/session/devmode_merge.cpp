@@ -1,0 +1,273 @@
+// Applying an incoming device mode to a context (the merge steps in order), the apply
+// flags of the latest merge, and the refresh of the lock copy from the stored defaults.
+#include "session/devmode_merge.h"
+
+#include "settings/devmode_header.h"
+
+#include <platform/windows.h>
+
+#include <cstring>
+#include <memory>
+
+#include "model/node_queries.h"
+#include "model/paper_geometry.h"
+#include "model/public_fields.h"
+#include "model/validity.h"
+#include "settings/cfg_alloc.h"
+#include "settings/compiled_tables.h"
+#include "settings/custom_sizes.h"
+#include "settings/history.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "settings/le_bytes.h"
+#include "settings/setting_rules.h"
+#include "settings/status_bytes.h"
+#include "store/host.h"
+#include "store/item_store.h"
+#include "store/printer_data_lists.h"
+
+namespace {
+
+constexpr WORD kItemPaperSize = 8;
+constexpr WORD kItemOutPaperSize = 46;
+constexpr WORD kItemFuncSelectScale = 55;
+constexpr WORD kItemFuncSelectNup = 56;
+constexpr WORD kItemFuncSelectWaterMark = 60;
+constexpr WORD kItemFuncSelectTonerSave = 68;
+constexpr WORD kItemFuncSelectCopyProtect = 79;
+constexpr WORD kItemNupPostKind = 91;
+constexpr WORD kItemNupType = 92;
+constexpr WORD kItemTextBitmapSupport = 166;
+constexpr WORD kItemEmfSpool = 193;
+constexpr WORD kItemExtOutput2A4Fit = 383;
+constexpr WORD kItemHidden2Func7 = 454;
+constexpr WORD kItemTintBlockUI = 540;
+constexpr WORD kItemPreviewFlag = 561;
+constexpr WORD kItemUIStart = 989;
+constexpr WORD kItemCtrlWorkPrompt = 1010;
+constexpr WORD kItemImageFormJob = 1159;
+constexpr WORD kItemCustomFunc1 = 1462;
+
+constexpr DWORD kOffFrontFunc = 852;
+constexpr DWORD kOffSupportFunc2 = 1020;
+constexpr DWORD kOffLockPrnMethod = 1178;
+constexpr DWORD kOrientationOffset = 76;
+constexpr DWORD kOutPaperSameAsSource = 1024;
+constexpr LONG kLockFeature = 2;
+
+// The status bytes a merge keeps from the receiving process.
+constexpr DWORD kKeptStatusBytes[] = {kStatusCallSrc,  kStatusOsKind,           kStatusBatchInst,
+                                      kStatusPrintLog, kStatusBiDirect,         kStatusNoPermission,
+                                      kStatusServerClientMode, kStatusPropertyType, kStatusTse,
+                                      kStatusAdmin,    kStatusBidiFunc};
+
+LONG Get(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
+void Set(SettingsContext* ctx, WORD id, LONG v) { CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(v))); }
+
+struct FreeBuffer {
+    void operator()(BYTE* p) const { CfgFreeBuffer(p); }
+};
+using Buffer = std::unique_ptr<BYTE, FreeBuffer>;
+Buffer Allocate(DWORD n) { return Buffer(static_cast<BYTE*>(CfgAlloc(n))); }
+
+enum class PrivatePart { Taken, Upgraded, Kept };
+
+PrivatePart DecidePrivatePart(const BYTE* work) {
+    if (CfgCheckDevmodeHeader(work)) return PrivatePart::Taken;
+    if (!CfgIsOwnModelDevmode(work)) return PrivatePart::Kept;
+    switch (CfgCheckDevmodeVersion(work)) {
+    case kVersionConvert: return PrivatePart::Upgraded;
+    case kVersionCurrent: return PrivatePart::Taken;
+    default: return PrivatePart::Kept;
+    }
+}
+
+// Converts the work copy's private part through the model's rules, which act on the
+// context's settings: the context's device mode is swapped with the work copy meanwhile.
+bool UpgradeWorkCopy(SettingsContext* ctx, BYTE* work) {
+    Buffer saved = Allocate(kDevmodeSize);
+    if (!saved) return false;
+    std::memcpy(saved.get(), ctx->devmode, kDevmodeSize);
+    std::memcpy(ctx->devmode, work, kDevmodeSize);
+    CfgUpgradeDevmode(work, ctx);
+    std::memcpy(work, ctx->devmode, kDevmodeSize);
+    std::memcpy(ctx->devmode, saved.get(), kDevmodeSize);
+    return true;
+}
+
+struct KeptBytes {
+    BYTE status[std::size(kKeptStatusBytes)];
+    DWORD frontFunc;
+    BYTE lockPrnMethod;
+    DWORD supportFunc2;
+};
+
+KeptBytes SaveKept(const BYTE* dm) {
+    KeptBytes k{};
+    for (size_t i = 0; i < std::size(kKeptStatusBytes); ++i) k.status[i] = dm[kKeptStatusBytes[i]];
+    k.frontFunc = LeRead32(dm + kOffFrontFunc);
+    k.lockPrnMethod = dm[kOffLockPrnMethod];
+    k.supportFunc2 = LeRead32(dm + kOffSupportFunc2);
+    return k;
+}
+
+void ApplyIdentPlugin(SettingsContext* ctx, DWORD flags) {
+    if (!CfgTestFeatureBit(8) || !CfgIsFeatureEnabled(ctx, 3) || !(flags & kApplyGroupIdentPlugin)) return;
+    const bool assigned = StoIsIdentPluginAssigned(ctx) != FALSE;
+    const bool located = StoGetIdentPluginPath(ctx, nullptr) != FALSE;
+    if (assigned && located) {
+        Set(ctx, kItemTintBlockUI, 1);
+        Set(ctx, kItemFuncSelectCopyProtect, 1);
+        Set(ctx, kItemFuncSelectWaterMark, 0);
+        Set(ctx, kItemFuncSelectTonerSave, 0);
+        const LONG kind = Get(ctx, kItemNupPostKind);
+        if (kind == 10 || kind == 11) {
+            Set(ctx, kItemFuncSelectNup, 0);
+            Set(ctx, kItemNupPostKind, 1);
+            Set(ctx, kItemNupType, LeRead16(ctx->devmode + kOrientationOffset) == 1 ? 1 : 3);
+        }
+    } else {
+        Set(ctx, kItemTintBlockUI, 0);
+    }
+}
+
+}  // namespace
+
+LONG CfgApplyDevmode(SettingsContext* ctx, const BYTE* incoming, DWORD flags) {
+    return CfgApplyDevmodeBounded(ctx, incoming, kUnknownDevmodeBytes, flags);
+}
+
+LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T incomingBytes, DWORD flags) {
+    if (!(flags & (kApplyMerge | kApplyMergeApi))) return 1;
+    if (ctx == nullptr || ctx->work == nullptr || ctx->devmode == nullptr) return 1;
+    BYTE* current = ctx->devmode;
+
+    ctx->work->applyFlags = flags;
+    if (!(flags & kApplySettingsFile)) Set(ctx, kItemCtrlWorkPrompt, (flags & kApplyPrompt) ? 1 : 0);
+
+    Buffer work = Allocate(kDevmodeSize);
+    if (!work) return 0;
+    std::memcpy(work.get(), current, kDevmodeSize);
+    if (incoming != nullptr) {
+        CfgCopyIncomingDevmodeBounded(incoming, incomingBytes, work.get());
+        switch (DecidePrivatePart(work.get())) {
+        case PrivatePart::Taken: break;
+        case PrivatePart::Upgraded:
+            if (!UpgradeWorkCopy(ctx, work.get())) return 0;
+            break;
+        case PrivatePart::Kept:
+            std::memcpy(work.get() + kPublicDevmodeSize, current + kPublicDevmodeSize, kPrivateDevmodeSize);
+            break;
+        }
+        CfgSetAreaOffsets(work.get());  // whichever private part won, the offsets are ours
+    }
+
+    // The private part: the winner's, with what describes the receiving process kept.
+    const KeptBytes kept = SaveKept(current);
+    const bool lockOn = CfgIsFeatureEnabled(ctx, kLockFeature) != FALSE;
+    std::memcpy(current + kPublicDevmodeSize, work.get() + kPublicDevmodeSize, kPrivateDevmodeSize);
+    for (size_t i = 0; i < std::size(kKeptStatusBytes); ++i) current[kKeptStatusBytes[i]] = kept.status[i];
+    LeWrite32(current + kOffFrontFunc, kept.frontFunc);
+    if (lockOn && CfgIsPrintTypeLocked(ctx) && Get(ctx, kItemPreviewFlag) == 0 && !(flags & kApplyNoLockRestore))
+        current[kOffLockPrnMethod] = kept.lockPrnMethod;
+    if (flags & kApplyKeepJobNotify) {
+        CfgDevmodeSetJobCompleteSupport(current, kept.supportFunc2);
+        CfgDevmodeSetJobErrSupport(current, kept.supportFunc2);
+    }
+
+    Set(ctx, kItemTextBitmapSupport, MdlGetNodeValue(kItemTextBitmapSupport, ctx) != 0 ? 1 : 0);
+    if (MdlGetNodeValue(kItemCustomFunc1, ctx) != 0) Set(ctx, kItemHidden2Func7, 1);
+
+    if ((flags & kApplyStartDoc) && Get(ctx, kItemImageFormJob) != 0) {
+        Set(ctx, kItemFuncSelectScale, 0);
+        Set(ctx, kItemOutPaperSize, static_cast<LONG>(kOutPaperSameAsSource));
+        Set(ctx, kItemExtOutput2A4Fit, 0);
+    }
+    ApplyIdentPlugin(ctx, flags);
+    if (lockOn && !StoIsWin9x() && StoIsRemotePrinter(ctx) && (flags & kApplyGroupLocks)) {
+        StoLoadLockValues(ctx->printer, ctx);
+        CfgDispatchEvent(ctx, kEventRefreshLocks2, nullptr);
+        CfgDispatchEvent(ctx, kEventRefreshLocks, nullptr);
+    }
+
+    CfgMergePublicFields(current, work.get(), ctx);
+    CfgWriteJBInstalled(ctx, StoIsCompanionInstalled(2, ctx) ? 1 : 0);
+    CfgWritePLInstalled(ctx, StoIsCompanionInstalled(8, ctx) ? 1 : 0);
+    if (!(flags & kApplySettingsFile) && (flags & kApplyGroupLocks))
+        StoReadPrinterDataSettings(ctx->printer, ctx, 1, 0);
+    if (CfgTestFeatureBit(10) && CfgIsFeatureEnabled(ctx, 4) && (flags & kApplyGroupUiPlugins))
+        StoQueryUiControlPlugins(ctx);
+    CfgReconcilePublicFields(current, work.get(), ctx);
+
+    DWORD eventFlags = flags;
+    CfgDispatchEvent(ctx, kEventDevmodeApplied, &eventFlags);
+    Set(ctx, kItemEmfSpool, 1);
+    Set(ctx, kItemUIStart, 0);
+    if (flags & kApplyGroupEvaluate) CfgEvaluateAllNodes(ctx);
+
+    const DWORD stored = CfgGetApplyFlags(ctx);
+    if (stored & (kApplyFinish | kApplyPrompt)) {
+        CfgFinishDevmode(current, ctx, 2);
+    } else {
+        const LONG paper = static_cast<WORD>(CfgGetItemValue(ctx, kItemPaperSize));
+        if (CfgIsDefinedCustomSize(paper, ctx)) {
+            StoLoadAllFreeSizes(ctx);
+            const LONG slot = StoFreeSizePaperToSlot(paper);
+            StoFillCurrentSizeRow(ctx, paper, slot);
+            StoRestoreFreeSizeItems2(ctx, slot);
+        }
+        CfgComputeOutputGeometry(static_cast<DWORD>(Get(ctx, kItemOutPaperSize)), kItemOutPaperSize, ctx, current);
+    }
+    return 1;
+}
+
+void CfgValidateItemRange(SettingsContext* ctx, WORD first, WORD last) {
+    if (ctx == nullptr) return;
+    for (DWORD id = first; id <= last; ++id) {
+        ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(id));
+        if (d == nullptr) continue;
+        CfgValidateItemValue(static_cast<WORD>(id), static_cast<LONG>(CfgReadItemRaw(ctx, d)), ctx);
+    }
+}
+
+namespace {
+
+// The printer's "LockDefaultData" into the lock copy, only when the value holds a whole
+// buffer: a printer that never stored one leaves the lock copy as it is.
+bool ReadLockDefaultData(SettingsContext* ctx) {
+    Buffer data = Allocate(kDevmodeBufferSize);
+    if (!data) return false;
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(ctx->printer, const_cast<LPWSTR>(u"LockDefaultData"), &type, data.get(), kDevmodeBufferSize,
+                        &needed) != ERROR_SUCCESS ||
+        needed != kDevmodeBufferSize)
+        return false;
+    std::memcpy(ctx->work->lockDevmode, data.get(), kDevmodeBufferSize);
+    return true;
+}
+
+}  // namespace
+
+LONG CfgRefreshDefaultDevmode(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr || ctx->devmode == nullptr || ctx->work->lockDevmode == nullptr)
+        return 0;
+    Buffer saved = Allocate(kDevmodeBufferSize);
+    if (!saved) return 0;
+    std::memcpy(saved.get(), ctx->devmode, kDevmodeBufferSize);
+
+    bool have = CfgReadDefaultSection(ctx) != 0;
+    if (!have && ReadLockDefaultData(ctx)) {
+        std::memcpy(ctx->devmode, ctx->work->lockDevmode, kDevmodeBufferSize);
+        CfgValidateItemRange(ctx, 35, 696);
+        CfgValidateItemRange(ctx, 10001, 10434);
+        CfgValidateItemRange(ctx, 1452, 1542);
+        have = true;
+    }
+    if (have) {
+        std::memcpy(ctx->work->lockDevmode, ctx->devmode, kDevmodeBufferSize);
+        StoSetPrinterDataBinary(ctx->printer, ctx->work->lockDevmode, kDevmodeBufferSize, u"LockDefaultData");
+        CfgWriteDefaultSection(ctx);
+    }
+    std::memcpy(ctx->devmode, saved.get(), kDevmodeBufferSize);
+    return have ? 1 : 0;
+}

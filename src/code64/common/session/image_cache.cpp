@@ -1,0 +1,216 @@
+// The cache file beside the description file and the per-process ImageCache.
+//
+// The cache file is outside input: it is accepted only when it is not older than the
+// description file, its size matches its header, both version texts agree and the
+// whole image passes MdlCheckImage; anything else is discarded and the model compiled
+// afresh. It is written to a temp file of this process and renamed into place, so
+// processes racing for one cache file each leave a whole file.
+#include "session/image_cache.h"
+
+#include <platform/windows.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "model/image_serialize.h"
+#include "model/model_reader.h"
+#include "settings/cfg_alloc.h"
+#include "settings/model_record.h"
+#include "store/host.h"
+
+namespace {
+
+struct ImageCacheEntry {
+    ImageCacheEntry* next;
+    const ModelImage* image;
+    WCHAR* path;   // full path of the description file (CfgAlloc)
+};
+
+struct ImageCache {
+    ImageCacheEntry* first = nullptr;
+    ImageCacheEntry* last = nullptr;
+};
+
+ImageCache g_imageCache;
+
+// Guards the ImageCache inside the process, also for contexts that decline the
+// settings mutex.
+std::recursive_mutex& CacheLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+size_t WideLen(LPCWSTR s) {
+    size_t n = 0;
+    while (s[n] != 0) ++n;
+    return n;
+}
+
+struct Handle {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    ~Handle() {
+        if (h != INVALID_HANDLE_VALUE && h != nullptr) CloseHandle(h);
+    }
+    bool Ok() const { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+};
+
+bool LastWrite(LPCWSTR name, Handle& file, FILETIME* time) {
+    file.h = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file.Ok() && GetFileTime(file.h, nullptr, nullptr, time);
+}
+
+bool VersionsAgree(LPCWSTR a, LPCWSTR b) { return lstrcmpiW(a ? a : u"", b ? b : u"") == 0; }
+
+}  // namespace
+
+bool MdlCacheFileName(LPCWSTR path, WCHAR (&out)[264]) {
+    if (path == nullptr) return false;
+    const size_t n = WideLen(path);
+    size_t nameStart = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (path[i] == u'\\' || path[i] == u'/') nameStart = i + 1;
+    size_t dot = n;
+    for (size_t i = nameStart; i < n; ++i)
+        if (path[i] == u'.') dot = i;
+    if (dot + 4 >= 264) return false;
+    std::memcpy(out, path, dot * sizeof(WCHAR));
+    std::memcpy(out + dot, u".BCS", 5 * sizeof(WCHAR));
+    return true;
+}
+
+const ModelImage* MdlFindCachedImage(LPCWSTR path) {
+    if (path == nullptr) return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(CacheLock());
+    for (ImageCacheEntry* e = g_imageCache.first; e; e = e->next)
+        if (lstrcmpiW(e->path, path) == 0) return e->image;
+    return nullptr;
+}
+
+void MdlAddCachedImage(const ModelImage* image, LPCWSTR path) {
+    if (image == nullptr || path == nullptr) return;
+    auto* entry = static_cast<ImageCacheEntry*>(CfgAlloc(sizeof(ImageCacheEntry)));
+    const size_t n = WideLen(path);
+    WCHAR* copy = static_cast<WCHAR*>(CfgAlloc((n + 1) * sizeof(WCHAR)));
+    if (entry == nullptr || copy == nullptr) {
+        // Not cached: the image stays with its context's process for good.
+        CfgFreeBuffer(entry);
+        CfgFreeBuffer(copy);
+        return;
+    }
+    std::memcpy(copy, path, n * sizeof(WCHAR));
+    entry->image = image;
+    entry->path = copy;
+    std::lock_guard<std::recursive_mutex> guard(CacheLock());
+    if (g_imageCache.last) g_imageCache.last->next = entry;
+    else g_imageCache.first = entry;
+    g_imageCache.last = entry;
+}
+
+void MdlFreeImageCache() {
+    std::lock_guard<std::recursive_mutex> guard(CacheLock());
+    for (ImageCacheEntry* e = g_imageCache.first; e;) {
+        ImageCacheEntry* next = e->next;
+        MdlFreeImage(e->image);
+        CfgFreeBuffer(e->path);
+        CfgFreeBuffer(e);
+        e = next;
+    }
+    g_imageCache = ImageCache{};
+}
+
+BYTE* MdlReadCacheFile(LPCWSTR path) {
+    WCHAR name[264];
+    if (!MdlCacheFileName(path, name)) return nullptr;
+    Handle model, cache;
+    FILETIME modelTime{}, cacheTime{};
+    if (!LastWrite(path, model, &modelTime) || !LastWrite(name, cache, &cacheTime)) return nullptr;
+    if (CompareFileTime(&cacheTime, &modelTime) < 0) return nullptr;  // stale
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(cache.h, &size) || size.QuadPart <= static_cast<LONGLONG>(kImageHeaderSize) ||
+        size.QuadPart > 0x7FFFFFFF)
+        return nullptr;
+    HANDLE mapping = CreateFileMappingW(cache.h, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping == nullptr) return nullptr;
+    const BYTE* view = static_cast<const BYTE*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    CloseHandle(mapping);
+    if (view == nullptr) return nullptr;
+    const size_t n = static_cast<size_t>(size.QuadPart);
+    BYTE* block = nullptr;
+    if (ImgU32(view, kImgTotalSize) == n) {
+        block = static_cast<BYTE*>(CfgAlloc(n));
+        if (block) std::memcpy(block, view, n);
+    }
+    UnmapViewOfFile(view);
+    if (block != nullptr && !MdlCheckImage(block, n)) {
+        CfgFreeBuffer(block);
+        block = nullptr;
+    }
+    return block;
+}
+
+void MdlWriteCacheFile(const ModelImage* image, LPCWSTR path) {
+    WCHAR name[264];
+    if (image == nullptr || !MdlCacheFileName(path, name)) return;
+    // The temp file's name carries the process id so racing processes never share one.
+    WCHAR temp[300];
+    const size_t n = WideLen(name);
+    std::memcpy(temp, name, n * sizeof(WCHAR));
+    size_t p = n;
+    temp[p++] = u'.';
+    DWORD pid = GetCurrentProcessId();
+    WCHAR digits[12];
+    int d = 0;
+    do {
+        digits[d++] = static_cast<WCHAR>(u'0' + pid % 10);
+        pid /= 10;
+    } while (pid != 0);
+    while (d > 0) temp[p++] = digits[--d];
+    for (WCHAR c : u".tmp") temp[p++] = c;  // copies the terminator too
+
+    HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) return;
+    const DWORD size = ImgU32(image, kImgTotalSize);
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, image, size, &written, nullptr);
+    CloseHandle(file);
+    if (!ok || written != size || !MoveFileExW(temp, name, MOVEFILE_REPLACE_EXISTING)) DeleteFileW(temp);
+}
+
+void MdlDeleteCacheFile(LPCWSTR path) {
+    WCHAR name[264];
+    if (MdlCacheFileName(path, name)) DeleteFileW(name);
+}
+
+const ModelImage* MdlLoadImage(SettingsContext* ctx) {
+    if (ctx == nullptr) return nullptr;
+    StoAcquireSetupMutex(ctx);
+    std::lock_guard<std::recursive_mutex> guard(CacheLock());
+    const ModelImage* image = nullptr;
+    LPWSTR path = MdlGetModelFilePath(ctx->printer2);
+    if (path != nullptr) {
+        image = MdlFindCachedImage(path);
+        if (image == nullptr) {
+            LPCWSTR driverVersion = ctx->modelRecord ? ctx->modelRecord->driverVersionText : nullptr;
+            BOOL write = TRUE;
+            if (BYTE* block = MdlReadCacheFile(path)) {
+                WCHAR fileVersion[16] = {};
+                MdlReadFileVersion(path, fileVersion);
+                WCHAR imageVersion[16] = {};
+                std::memcpy(imageVersion, block, 2 * kImgFileVersionMax);
+                if (VersionsAgree(driverVersion, fileVersion) && VersionsAgree(imageVersion, fileVersion)) {
+                    image = MdlRelocateImage(block);
+                    if (image == nullptr) CfgFreeBuffer(block);
+                } else {
+                    CfgFreeBuffer(block);
+                    MdlDeleteCacheFile(path);
+                    write = VersionsAgree(driverVersion, fileVersion);
+                }
+            }
+            if (image == nullptr) image = MdlCompileImage(ctx, path, write);
+            MdlAddCachedImage(image, path);
+        }
+        CfgFreeBuffer(path);
+    }
+    StoReleaseSetupMutex(ctx);
+    return image;
+}

@@ -1,0 +1,28 @@
+// The model image caches: the cache file beside the description file (the unrelocated
+// image, byte for byte) and the per-process ImageCache that hands one image to every
+// context of the process.
+#pragma once
+
+#include "model/model_image.h"
+#include "settings/cfg_context.h"
+
+// The context's ModelImage, or none when the model cannot be had. Runs under the
+// settings mutex.
+const ModelImage* MdlLoadImage(SettingsContext* ctx);
+// Frees every cached image; called at process detach.
+void MdlFreeImageCache();
+
+// The cache file's name: the description file's name with the extension of its file
+// name replaced by "BCS" (".BCS" appended when the file name has no dot; dots in
+// folder names are left alone). False when the name does not fit 264 characters.
+bool MdlCacheFileName(LPCWSTR path, WCHAR (&out)[264]);
+
+// The per-process cache, keyed by the description file's full path.
+const ModelImage* MdlFindCachedImage(LPCWSTR path);
+void MdlAddCachedImage(const ModelImage* image, LPCWSTR path);
+
+// The unrelocated image of a current cache file that passes every check, or none.
+BYTE* MdlReadCacheFile(LPCWSTR path);
+// Writes the unrelocated image as the cache file (a temp file renamed into place).
+void MdlWriteCacheFile(const ModelImage* image, LPCWSTR path);
+void MdlDeleteCacheFile(LPCWSTR path);

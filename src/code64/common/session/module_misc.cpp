@@ -1,0 +1,153 @@
+// Feature modules 1 (stamp save), 6 (control state) and 9 (separation sheets and the
+// miscellaneous events of the core and the user interface).
+#include "model/node_queries.h"
+#include "model/public_fields.h"
+#include "session/feature_modules.h"
+#include "settings/cfg_context.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "store/bidi_query.h"
+#include "store/settings_files.h"
+
+namespace {
+
+constexpr WORD kItemCopies = 12;                 // dmCopies
+constexpr WORD kItemFuncSelectWaterMark = 60;
+constexpr WORD kItemWmId = 118;
+constexpr WORD kItemSeparationCycle = 411;       // zdmSeparationSheetCycle
+constexpr WORD kItemUiCtrlCopyGuard = 541;       // zdmFunc2SelectUICtrlCopyGuard
+constexpr WORD kItemUiCtrlWaterMark = 542;       // zdmFunc2SelectUICtrlWaterMark
+constexpr WORD kItemCallSrc = 706;
+constexpr WORD kColorMatchingItems[4] = {133, 961, 962, 963};
+
+constexpr WORD kControlStateControl = 2384;
+constexpr SHORT kControlStatePage = 4004;
+constexpr SHORT kControlFlagsPage = 1003;
+constexpr WORD kCopyGuardControls[] = {2928, 2929, 2974};
+constexpr WORD kWaterMarkControls[] = {2088, 2089, 2090, 2091, 2092, 2406, 2407};
+
+constexpr DWORD kPageKeepsColorMatching = 0x20;
+constexpr DWORD kPageFlagShown = 0x4;
+
+template <size_t N>
+bool Contains(const WORD (&ids)[N], WORD id) {
+    for (WORD v : ids)
+        if (v == id) return true;
+    return false;
+}
+
+// Bits 0-1 of a control's state word: 1 shows it disabled.
+void DisableControl(ControlEntry* c) { c->stateFlags = (c->stateFlags & ~DWORD{0x3}) | 0x1; }
+
+void SetAnswer(void* param, DWORD value) {
+    if (param != nullptr) *static_cast<DWORD*>(param) = value;
+}
+
+void TakeIncomingResolution(SettingsContext* ctx, CfgResolutionEvent* e) {
+    if (e == nullptr || e->descriptor == nullptr) return;
+    const WORD id = e->descriptor->id;
+    // A model without a node for the item has no value to give: the caller's stays.
+    if (MdlFindNode(id, ctx) == nullptr) return;
+    ULONG_PTR value = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(MdlGetNodeValue(id, ctx)));
+    const bool mapped = e->descriptor->side != nullptr && e->descriptor->side->valueMap != nullptr;
+    if (mapped && (MdlGetNodeType(id, ctx) & 1) != 0) value = CfgEncodeItemValue(ctx, e->descriptor, value);
+    e->value = value;
+}
+
+void MarkPageControls(SettingsContext* ctx, CfgPageControlEvent* e) {
+    if (e == nullptr || e->page == nullptr || e->control == nullptr || e->page->pageId != kControlFlagsPage) return;
+    const WORD id = e->control->controlId;
+    if (CfgGetItemValue(ctx, kItemUiCtrlCopyGuard) != 0 && Contains(kCopyGuardControls, id)) DisableControl(e->control);
+    if (CfgGetItemValue(ctx, kItemUiCtrlWaterMark) != 0 && Contains(kWaterMarkControls, id)) DisableControl(e->control);
+}
+
+}  // namespace
+
+// Module 1.
+LONG CfgStampItemHook(SettingsContext* ctx, WORD itemCode, void*) {
+    if (itemCode != kCodeStampSave) return 0;
+    if (CfgGetItemDecoded(ctx, kItemFuncSelectWaterMark) != 0) {
+        const auto id = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemWmId));
+        if (id < StoReadStampCount(ctx)) StoSaveStamp(ctx, id);
+    }
+    return 1;
+}
+
+// Module 6.
+LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
+    if (event != kEventControlState || param == nullptr) return 0;
+    auto* e = static_cast<CfgControlStateEvent*>(param);
+    if (e->control == nullptr || e->control->controlId != kControlStateControl) return 0;
+    const bool fromPage = e->page != nullptr && e->page->pageId == kControlStatePage;
+    if (CfgGetItemValue(ctx, kItemCallSrc) == 0 || fromPage) {
+        e->control->stateFlags = (e->control->stateFlags & ~DWORD{0xC}) | 0x4;
+        e->answered = 1;
+    }
+    return 1;
+}
+
+// Module 9.
+void CfgSetSeparationCycle(SettingsContext* ctx) {
+    const auto copies = static_cast<SHORT>(CfgGetItemValue(ctx, kItemCopies));
+    if (copies > 0) CfgSetItemValue(ctx, kItemSeparationCycle, static_cast<ULONG_PTR>(copies));
+}
+
+void CfgRestoreColorMatchingItems(SettingsContext* ctx, PageEntry* page) {
+    if (ctx == nullptr || ctx->work == nullptr || page == nullptr) return;
+    if ((page->flags & kPageKeepsColorMatching) == 0) return;
+    WorkRecord* w = ctx->work;
+    for (int k = 0; k < 4; ++k)
+        if (w->savedColorMatchingFlags & (1u << k))
+            CfgSetItemValue(ctx, kColorMatchingItems[k], w->savedColorMatching[k]);
+    CfgDispatchEvent(ctx, kEventColorMatchingChanged, nullptr);
+    const LONG macro = CfgGetActiveUserMacro(ctx);
+    if (macro != -1) StoSaveQualityEntry(ctx, macro);
+    CfgPageEvent restored{page};
+    CfgDispatchEvent(ctx, kEventColorMatchingRestored, &restored);
+}
+
+void CfgClearSavedColorMatching(SettingsContext* ctx, PageEntry* page) {
+    if (ctx == nullptr || ctx->work == nullptr || page == nullptr) return;
+    if (page->flags & kPageKeepsColorMatching) ctx->work->savedColorMatchingFlags = 0;
+}
+
+LONG CfgSeparationItemHook(SettingsContext* ctx, WORD itemCode, void*) {
+    if (itemCode != kCodeSeparationCycle) return 0;
+    CfgSetSeparationCycle(ctx);
+    return 1;
+}
+
+LONG CfgMiscEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
+    switch (event) {
+    case kEventBidiQueryFromUi:
+    case kEventBidiQueryStart:
+        // The graphics driver asks the printer nothing: both events pass unanswered.
+        if (CfgIsGraphicsDriverContext(ctx)) return 0;
+        SetAnswer(param, event == kEventBidiQueryStart ? 1 : static_cast<DWORD>(StoQueryBidiOptionsFromUi(ctx, nullptr)));
+        return 1;
+    case kEventFitPaper:
+        SetAnswer(param, 1);
+        return 1;
+    case kEventResolutionList:
+        SetAnswer(param, 0);
+        return 1;
+    case kEventIncomingResolution:
+        TakeIncomingResolution(ctx, static_cast<CfgResolutionEvent*>(param));
+        return 1;
+    case kEventRestoreColorMatching:
+        if (param != nullptr) CfgRestoreColorMatchingItems(ctx, static_cast<CfgPageEvent*>(param)->page);
+        return 1;
+    case kEventColorMatchingRestored:
+        if (param != nullptr) CfgClearSavedColorMatching(ctx, static_cast<CfgPageEvent*>(param)->page);
+        return 1;
+    case kEventControlFlags:
+        MarkPageControls(ctx, static_cast<CfgPageControlEvent*>(param));
+        return 1;
+    case kEventPageFlags:
+        if (param != nullptr && static_cast<CfgPageEvent*>(param)->page != nullptr)
+            static_cast<CfgPageEvent*>(param)->page->flags |= kPageFlagShown;
+        return 1;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,6 @@
+// Facts of a context that every layer asks.
+#include "settings/cfg_context.h"
+
+BOOL CfgIsGraphicsDriverContext(const SettingsContext* ctx) {
+    return (ctx != nullptr && ctx->work != nullptr && ctx->work->kind == kKindGraphicsDeviceStored) ? TRUE : FALSE;
+}
