@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/char_class.h"
-#include "model/model_reader.h"
+#include "model/model_lexer.h"
 #include "settings/name_tables.h"
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 // type and resolution follow the private settings.
 #include "model/public_fields.h"
 
-#include "session/devmode_merge.h"
 
 #include <platform/spooler.h>
 
@@ -16,7 +15,6 @@
 #include "settings/item_access.h"
 #include "settings/le_bytes.h"
 #include "settings/model_record.h"
-#include "store/printer_data_lists.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "model/judge_eval.h"
 #include "model/model_image.h"
 #include "model/node_queries.h"
-#include "session/devmode_merge.h"
 #include "settings/code_tables.h"
 #include "settings/devmode_header.h"
 #include "settings/item_access.h"

@@ -9,7 +9,6 @@
 #include "settings/cfg_context.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
-#include "store/ini_access.h"
 
 namespace {
 

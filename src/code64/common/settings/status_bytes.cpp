@@ -3,7 +3,6 @@
 
 #include "settings/item_access.h"
 #include "settings/le_bytes.h"
-#include "store/host.h"
 
 namespace {
 

@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-#include "model/model_image.h"
-#include "model/node_queries.h"
-#include "model/paper_geometry.h"
 #include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"

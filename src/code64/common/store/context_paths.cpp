@@ -8,7 +8,6 @@
 #include "store/context_paths.h"
 
 #include "model/node_queries.h"
-#include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
