@@ -19,10 +19,10 @@
 #include "model/judge_eval.h"
 #include "model/model_reader.h"
 #include "model/node_queries.h"
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "store/host.h"
 
 #ifdef QSVL_BENCH_HAVE_CUPS

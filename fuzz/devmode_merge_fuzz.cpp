@@ -11,10 +11,10 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "session/devmode_merge.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "store/host.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Process attach and detach of the settings-services library.
 #include <gtest/gtest.h>
 
+#include "qsvl/context.h"
 #include "session/context.h"
-#include "settings/cfg_context.h"
 #include "dll_main.h"
 #include "machine_root.h"
 

@@ -5,7 +5,7 @@
 #include "color_maps.h"
 #include "store/context_paths.h"
 #include "gr_fixture.h"
-#include "model/model_image.h"
+#include "qsvl/model_image.h"
 #include "settings/item_access.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 #include "escapes.h"
 #include "gr_fixture.h"
 #include "settings/item_access.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 #include "gr_entry.h"
 #include "session/image_cache.h"
 #include "settings/item_access.h"

@@ -6,6 +6,7 @@
 
 #include "gr_fixture.h"
 #include "gr_settings.h"
+#include "model/node_queries.h"
 #include "session/context.h"
 #include "settings/status_bytes.h"
 #include "store/context_paths.h"

@@ -10,7 +10,7 @@
 #include "settings/item_access.h"
 #include "paper_sets.h"
 #include "gr_fixture.h"
-#include "settings/le_bytes.h"
+#include "qsvl/le_bytes.h"
 #include "store/plugin_lists.h"
 #include "stream_harness.h"
 

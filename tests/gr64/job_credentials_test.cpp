@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 #include "store/context_paths.h"
 #include "gr_fixture.h"
 #include "settings/item_access.h"

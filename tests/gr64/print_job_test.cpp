@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "qsvl/context.h"
 #include "session/context.h"
-#include "settings/cfg_context.h"
 #include "gr_fixture.h"
 #include "job_stream_decoder.h"
 #include "stand_in_script.h"

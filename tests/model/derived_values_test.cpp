@@ -11,7 +11,7 @@
 #include "model/finishing_tables.h"
 #include "model/judge_eval.h"
 #include "model_context.h"
-#include "settings/model_record.h"
+#include "qsvl/model_record.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "settings/item_access.h"
 #include "store/host.h"
 #include "machine_root.h"

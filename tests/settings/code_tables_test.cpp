@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 #include "settings/code_tables.h"
 #include "settings/item_access.h"
 #include "store/host.h"

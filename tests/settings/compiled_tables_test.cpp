@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/model_record.h"
 #include "settings/compiled_tables.h"
 #include "settings/message_table.h"
-#include "settings/model_record.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "settings/font_lists.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"

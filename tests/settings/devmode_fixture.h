@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "qsvl/context.h"
+#include "qsvl/le_bytes.h"
 #include "session/context.h"
 #include "session/image_cache.h"
-#include "settings/cfg_context.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
 #include "store/host.h"
 #include "machine_root.h"
 

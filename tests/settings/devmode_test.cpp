@@ -7,8 +7,8 @@
 #include "session/devmode_create.h"
 #include "settings/devmode_header.h"
 #include "devmode_fixture.h"
+#include "qsvl/model_record.h"
 #include "settings/cfg_alloc.h"
-#include "settings/model_record.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
+#include "qsvl/le_bytes.h"
 #include "session/devmode_create.h"
 #include "session/devmode_merge.h"
 #include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
 #include "settings/page_table.h"
 #include "settings/resource_text.h"
 #include "store/bidi_query.h"

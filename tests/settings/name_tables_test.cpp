@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "settings/cfg_tables.h"
+#include "qsvl/tables.h"
 #include "settings/name_tables.h"
 
 namespace {

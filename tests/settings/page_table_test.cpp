@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "qsvl/context.h"
 #include "session/context.h"
-#include "settings/cfg_context.h"
 #include "store/host.h"
 #include "machine_root.h"
 #include "settings/name_tables.h"

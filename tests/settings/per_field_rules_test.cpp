@@ -8,9 +8,9 @@
 #include "../model/model_context.h"
 #include "session/devmode_create.h"
 #include "devmode_fixture.h"
+#include "qsvl/model_record.h"
 #include "session/per_field_rules.h"
 #include "settings/item_access.h"
-#include "settings/model_record.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/le_bytes.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
 #include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"

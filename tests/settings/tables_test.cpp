@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/cfg_tables.h"
+#include "qsvl/tables.h"
 #include "settings/name_tables.h"
 
 namespace {

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "settings/code_tables.h"
 #include "settings/item_access.h"
 #include "store/host.h"
 #include "machine_root.h"
-#include "model/model_image.h"
 #include "model/node_queries.h"
 #include "model/paper_geometry.h"
+#include "qsvl/model_image.h"
 #include "settings/units.h"
 
 namespace {

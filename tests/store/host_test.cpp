@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "qsvl/context.h"
 #include "session/context.h"
-#include "settings/cfg_context.h"
 #include "store/host.h"
 #include "machine_root.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "store/host.h"
 #include "machine_root.h"
 

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "commands.h"
-#include "session/context.h"
-#include "session/devmode_merge.h"
-#include "settings/cfg_context.h"
-#include "settings/devmode_header.h"
-#include "settings/le_bytes.h"
-#include "settings/model_record.h"
-#include "store/host.h"
+#include "qsvl/context.h"
+#include "qsvl/le_bytes.h"
+#include "qsvl/model_record.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 #include "text.h"
 
 namespace {

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "commands.h"
-#include "session/context.h"
-#include "settings/cfg_context.h"
-#include "settings/item_access.h"
-#include "settings/name_tables.h"
-#include "store/host.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 #include "text.h"
 
 namespace {

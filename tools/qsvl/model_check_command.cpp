@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands.h"
-#include "model/model_reader.h"
+#include "qsvl/model.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ int RunModelCheck(const Args& args) {
         std::fprintf(stderr, "%s: out of memory while compiling\n", path.c_str());
         return 2;
     }
-    for (const ParseDiagnostic& d : state->diagnostics)
+    for (const ParseDiagnostic& d : MdlParseDiagnostics(state.get()))
         std::printf("%s:%d: %s\n", path.c_str(), d.line, d.reason.c_str());
-    if (state->diagnostics.empty()) {
+    if (MdlParseDiagnostics(state.get()).empty()) {
         std::printf("%s: every statement taken\n", path.c_str());
         return 0;
     }
-    std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), state->diagnostics.size());
+    std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), MdlParseDiagnostics(state.get()).size());
     return 1;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "model/image_dump.h"
+#include "qsvl/model.h"
 #include "model_image_io.h"
 
 int RunModelCompile(const Args& args) {

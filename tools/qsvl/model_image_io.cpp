@@ -10,9 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "model/model_reader.h"
-#include "session/image_cache.h"
-#include "settings/cfg_alloc.h"
+#include "qsvl/model.h"
+#include "qsvl/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/image_serialize.h"
+#include "qsvl/model.h"
 
 struct LoadedImage {
     const ModelImage* image = nullptr;  // relocated; freed by the destructor

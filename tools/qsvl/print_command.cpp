@@ -19,9 +19,8 @@
 #include <string>
 
 #include "commands.h"
-#include "session/context.h"
-#include "session/devmode_create.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 #include "text.h"
 
 namespace {

@@ -14,14 +14,10 @@
 #include <vector>
 
 #include "commands.h"
-#include "model/derived_values.h"
-#include "session/context.h"
-#include "session/devmode_merge.h"
-#include "settings/cfg_context.h"
-#include "settings/item_access.h"
-#include "settings/name_tables.h"
-#include "store/host.h"
-#include "store/item_store.h"
+#include "qsvl/context.h"
+#include "qsvl/model.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 #include "text.h"
 
 namespace {

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Keeps the settings library's layers calling only downward.
 
-The layers, bottom to top: settings (core), model, store, session; include/qsvl (the
-public headers) sits beside them for the library's users. A file of one layer may include
-headers of its own layer and of the layers below it, always path-qualified
-("settings/units.h"), never a header of a layer above it. The few upward includes that
+The layers, bottom to top: settings (core), model, store, session. A file of one layer
+may include headers of its own layer and of the layers below it, always path-qualified
+("settings/units.h"), never a header of a layer above it. The public headers of
+include/qsvl (the context record, the image layout and the users' calls by area) may be
+included by every layer and include nothing of the layers themselves. The few upward includes that
 remain are listed in ALLOWED with the reason each has; a listed include that is gone
 fails too, so the list only shrinks.
 
@@ -61,6 +62,13 @@ def check(root):
                             used.add((rel, target))
                         else:
                             faults.append(f"{rel}:{number}: {layer} layer includes {target} of the {top} layer above it")
+    public = os.path.join(root, "include", "qsvl")
+    for name in sorted(os.listdir(public)):
+        with open(os.path.join(public, name), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if m and not m.group(1).startswith("qsvl/"):
+                    faults.append(f"include/qsvl/{name}:{number}: public header includes {m.group(1)}")
     for (rel, target), reason in ALLOWED.items():
         if (rel, target) not in used:
             faults.append(f"{rel}: listed upward include of {target} is gone; remove it from ALLOWED")

@@ -3,9 +3,8 @@
 // the parked contexts, and only then the locks that guarded them.
 #include "dll_main.h"
 
-#include "session/context.h"
-#include "session/image_cache.h"
-#include "store/host.h"
+#include "qsvl/model.h"
+#include "qsvl/session.h"
 
 namespace {
 

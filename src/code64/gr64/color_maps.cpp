@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <new>
 
-#include "model/node_queries.h"
-#include "settings/item_access.h"
-#include "settings/model_record.h"
-#include "store/context_paths.h"
+#include "qsvl/model.h"
+#include "qsvl/model_record.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 
 namespace {
 

@@ -7,21 +7,17 @@
 #include <vector>
 #include <cstring>
 
-#include "session/devmode_merge.h"
-#include "store/context_paths.h"
+#include "qsvl/session.h"
 #include "drawing_state.h"
 #include "gr_entry.h"
 #include "gr_settings.h"
-#include "settings/item_access.h"
-#include "store/ini_access.h"
-#include "store/item_store.h"
+#include "qsvl/settings.h"
 #include "job_control.h"
 #include "job_templates.h"
-#include "model/judge_hooks.h"
+#include "qsvl/model.h"
 #include "page_commands.h"
 #include "paper_sets.h"
 #include "printer_device.h"
-#include "store/query_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/plugin_lists.h"
+#include "qsvl/session.h"
 
 struct PrinterDevice;
 struct SettingsContext;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 #include "drawing_state.h"
 #include "gr_entry.h"
-#include "settings/item_access.h"
+#include "qsvl/settings.h"
 #include "printer_device.h"
 
 namespace {

@@ -4,9 +4,8 @@
 
 #include <mutex>
 
-#include "session/context.h"
-#include "session/image_cache.h"
-#include "store/host.h"
+#include "qsvl/model.h"
+#include "qsvl/session.h"
 #include "printer_device.h"
 
 namespace {

@@ -1,13 +1,9 @@
 // The graphics driver's pieces of the settings library.
 #include "gr_settings.h"
 
-#include "session/context.h"
-#include "settings/cfg_context.h"
-#include "settings/item_access.h"
-#include "settings/status_bytes.h"
-#include "store/context_paths.h"
-#include "store/ini_access.h"
-#include "store/paths.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 
 namespace {
 

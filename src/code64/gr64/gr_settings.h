@@ -4,8 +4,8 @@
 
 #include <platform/windows.h>
 
-#include "model/node_queries.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/model.h"
 
 // The SettingsContext of a PDEV: the printer handle twice, kind 0x10000.
 SettingsContext* GrCreateSettingsContext(HANDLE printer);

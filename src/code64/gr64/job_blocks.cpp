@@ -4,11 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "settings/compiled_tables.h"
+#include "qsvl/settings.h"
 #include "doc_flow.h"
 #include "drawing_state.h"
-#include "settings/item_access.h"
-#include "settings/le_bytes.h"
+#include "qsvl/le_bytes.h"
 #include "paper_sets.h"
 #include "printer_device.h"
 

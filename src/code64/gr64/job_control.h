@@ -11,7 +11,7 @@
 #include <array>
 #include <cstddef>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // ---- The component's entries -----------------------------------------------------------
 

@@ -8,11 +8,9 @@
 #include <new>
 #include <string_view>
 
-#include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
-#include "settings/item_access.h"
-#include "store/context_paths.h"
-#include "store/host.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 #include "job_control.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "doc_flow.h"
 #include "drawing_state.h"
-#include "store/plugin_lists.h"
+#include "qsvl/session.h"
 #include "printer_device.h"
 #include "surfaces.h"
 

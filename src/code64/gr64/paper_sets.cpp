@@ -6,12 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "model/paper_geometry.h"
-#include "settings/cfg_context.h"
-#include "settings/hook_dispatch.h"
-#include "settings/item_access.h"
-#include "settings/le_bytes.h"
-#include "settings/units.h"
+#include "qsvl/context.h"
+#include "qsvl/le_bytes.h"
+#include "qsvl/model.h"
+#include "qsvl/settings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "job_templates.h"
-#include "model/model_image.h"
-#include "settings/item_access.h"
+#include "qsvl/model_image.h"
+#include "qsvl/settings.h"
 
 void GrAppendBytes(TemplateSink* sink, const char* bytes, std::size_t n) {
     if (sink == nullptr || bytes == nullptr || n == 0) return;

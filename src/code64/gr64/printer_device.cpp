@@ -5,20 +5,18 @@
 #include <cstring>
 #include <new>
 
-#include "session/context.h"
-#include "session/devmode_merge.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 #include "device_caps.h"
 #include "device_fonts.h"
 #include "doc_flow.h"
 #include "drawing_state.h"
 #include "gr_entry.h"
 #include "gr_settings.h"
-#include "model/node_queries.h"
-#include "settings/item_access.h"
-#include "settings/model_record.h"
+#include "qsvl/model.h"
+#include "qsvl/model_record.h"
+#include "qsvl/settings.h"
 #include "paper_sets.h"
-#include "store/plugin_lists.h"
 #include "surfaces.h"
 
 // ---------------------------------------------------------------------------

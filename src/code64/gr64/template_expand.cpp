@@ -6,15 +6,12 @@
 #include <string>
 
 #include "color_maps.h"
-#include "store/context_paths.h"
+#include "qsvl/session.h"
 #include "escapes.h"
-#include "settings/font_lists.h"
+#include "qsvl/settings.h"
 #include "gr_settings.h"
-#include "settings/item_access.h"
 #include "job_templates.h"
-#include "model/judge_eval.h"
-#include "model/node_queries.h"
-#include "settings/resource_text.h"
+#include "qsvl/model.h"
 
 namespace {
 

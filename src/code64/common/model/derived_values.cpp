@@ -6,7 +6,7 @@
 
 #include "model/finishing_tables.h"
 #include "model/quality_cap.h"
-#include "settings/model_record.h"
+#include "qsvl/model_record.h"
 #include "settings/units.h"
 
 namespace {

@@ -3,10 +3,8 @@
 // finisher-group tests they are built on.
 #pragma once
 
+#include "qsvl/model.h"
 #include "settings/derived_inputs.h"
-
-// The value of one derived setting: 0 or 1 (0 for every ItemId without a rule).
-LONG MdlGetDerivedValue(SettingsContext* ctx, WORD itemId);
 
 // Feed forced by the first installed finisher group: 0 no decision, 1 portrait,
 // 2 landscape, 3 free.

@@ -5,15 +5,6 @@
 
 #include <string>
 
-#include "model/model_image.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 
-std::string MdlDumpImage(const ModelImage* image);
-
-// Counts of an image (for `qsvl model compile`).
-struct MdlImageCounts {
-    size_t nodes = 0;
-    size_t values = 0;        // list entries, plus one per single value record
-    size_t blocks = 0;        // NodeConditionBlocks
-    size_t programs = 0;      // distinct JudgePrograms reached from blocks and command groups
-};
-MdlImageCounts MdlCountImage(const ModelImage* image);

@@ -13,9 +13,9 @@
 #include "model/judge_eval.h"
 #include "model/model_reader.h"
 #include "model/parse_state.h"
+#include "qsvl/model_record.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
-#include "settings/model_record.h"
 
 namespace {
 

@@ -6,15 +6,11 @@
 
 #include <cstddef>
 
-#include "model/model_image.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 
 struct ModelParseState;
-
-// Compiles the description file into a relocated image, or none. With the write flag
-// the unrelocated image is written as the cache file, provided no context is given or
-// the context's driver version text equals the image's FileVersion.
-ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write);
 
 // The byte size of the image the state gives (header included), or 0 when the state
 // cannot be laid out (condition area beyond tagged reach, nesting too deep, > 4 GB).
@@ -23,23 +19,3 @@ size_t MdlComputeImageSize(const ModelParseState* state);
 // Lays the state out into a zero-filled block of MdlComputeImageSize bytes (the size is
 // stored at offset 32) and frees the state. 1 on success; 0 leaves the block unusable.
 BOOL MdlSerializeImage(BYTE* block, size_t size, ModelParseState* state);
-
-// Builds an unrelocated image from a state (consumed in every case); *size receives
-// its length. None when memory runs out or the state cannot be laid out.
-BYTE* MdlBuildImage(ModelParseState* state, size_t* size);
-
-// Turns every stored offset into an address (none when working memory is short; the
-// block is then untouched). Only for blocks built by MdlSerializeImage
-// or accepted by MdlCheckImage.
-ModelImage* MdlRelocateImage(BYTE* block);
-
-// 1 when every reference and length of the unrelocated block lies inside it, every text
-// ends inside it, records do not overlap, chains do not loop and every JudgeProgram
-// passes MdlValidateProgram; 0 otherwise (reason in *reason when given).
-BOOL MdlCheckImage(const BYTE* block, size_t size, const char** reason = nullptr);
-
-// The image's size as stored in its header.
-inline size_t MdlImageSize(const ModelImage* image) { return ImgU32(image, kImgTotalSize); }
-
-// Frees an image built or read by this library (the cache owns shared images).
-void MdlFreeImage(const ModelImage* image);

@@ -6,16 +6,13 @@
 
 #include <cstddef>
 
-#include "model/model_image.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 
 // Byte length (end record included) of a program that passes MdlValidateProgram within
 // maxBytes, 0 for a program that does not.
 size_t MdlProgramLength(const void* program, size_t maxBytes);
-
-// The result of a program; 0 for none. The stack is left as it was found, and a
-// program that would leave the 256 entries ends with 0.
-LONG MdlRunJudge(const JudgeProgram* program, SettingsContext* ctx);
 
 // Lookups in the context's image.
 const ModelNode* MdlFindNodeByKey(WORD nameKey, const SettingsContext* ctx);

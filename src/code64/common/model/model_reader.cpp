@@ -210,3 +210,5 @@ LPWSTR MdlGetModelFilePath(HANDLE printer) {
     std::memcpy(path, info->pDataFile, (n + 1) * sizeof(WCHAR));
     return path;
 }
+
+const std::vector<ParseDiagnostic>& MdlParseDiagnostics(const ModelParseState* state) { return state->diagnostics; }

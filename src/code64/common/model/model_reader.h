@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/model_lexer.h"
+#include "qsvl/model.h"
 
 // Handler of one statement: 1 when it accepted the statement, anything else when not.
 using MdlStatementHandler = int (*)(ModelParseState* state, StatementTokens* tokens);
@@ -29,7 +30,6 @@ LPWSTR MdlGetModelFilePath(HANDLE printer);
 // be read or memory ran out. Free the state with MdlFreeParseState.
 ModelParseState* MdlCompileModelFile(LPCWSTR path);
 // The same for bytes already in memory (the file's whole content).
-ModelParseState* MdlCompileModelText(std::string_view bytes);
 
 // Writes the value of the file's first "FileVersion" statement into the buffer
 // (at most 14 characters and a terminator); leaves the buffer alone when the file

@@ -6,32 +6,20 @@
 
 #include <platform/wintypes.h>
 
-#include "model/model_image.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 #include "settings/compiled_tables.h"
 
 // Fields of a node of a relocated image.
-inline const ModelNode* MdlNodeNext(const ModelNode* n) { return reinterpret_cast<const ModelNode*>(ImgPtr(n, kNodeNext)); }
-inline const BYTE* MdlNodeOptionCommand(const ModelNode* n) { return ImgPtr(n, kNodeOptionCommand); }
 inline const NodeConditionBlock* MdlNodeBlock(const ModelNode* n) {
     return reinterpret_cast<const NodeConditionBlock*>(ImgPtr(n, kNodeBlock));
 }
-inline const BYTE* MdlNodeValueData(const ModelNode* n) { return ImgPtr(n, kNodeValues); }
-inline SHORT MdlNodeNameKey(const ModelNode* n) { return ImgI16(n, kNodeNameKey); }
-inline SHORT MdlNodeVariant(const ModelNode* n) { return ImgI16(n, kNodeVariant); }
 inline WORD MdlNodeItemId(const ModelNode* n) { return ImgU16(n, kNodeItemId); }
-inline WORD MdlNodeTypeWord(const ModelNode* n) { return ImgU16(n, kNodeTypeWord); }
 inline WORD MdlNodeCurrentIndex(const ModelNode* n) { return ImgU16(n, kNodeCurrentIndex); }
-inline const ModelNode* MdlFirstNode(const ModelImage* image) {
-    return image ? reinterpret_cast<const ModelNode*>(ImgPtr(image, kImgNodeList)) : nullptr;
-}
 // Value list entries (list kinds): next, value code, text.
-inline const BYTE* MdlValueNext(const BYTE* e) { return ImgPtr(e, kValueNext); }
-inline WORD MdlValueCode(const BYTE* e) { return ImgU16(e, kValueCode); }
-inline const char* MdlValueText(const BYTE* e) { return reinterpret_cast<const char*>(ImgPtr(e, kValueText)); }
 
 // Node lookup.
-const ModelNode* MdlFindNode(WORD itemId, const SettingsContext* ctx);
 const ModelNode* MdlGetItemNode(WORD itemId, SettingsContext* ctx);
 const ModelNode* MdlFindValidNode(WORD itemId, SettingsContext* ctx, DWORD tests);
 const NodeConditionBlock* MdlGetNodeBlock(WORD itemId, const SettingsContext* ctx);
@@ -57,14 +45,9 @@ WORD MdlFindResolutionCodeByX(WORD dpiX);
 WORD MdlFindResolutionCodeAfter(WORD dpiX, WORD code);
 
 // Paper geometry (the node of dmPaperSize, ItemId 8).
-struct MdlSize {
-    LONG width;
-    LONG length;
-};
 struct MdlRect {
     LONG left, top, right, bottom;
 };
-LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId);
 LONG MdlGetPaperImageArea(SettingsContext* ctx, MdlRect* area, MdlSize* paper, WORD paperCode);
 WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length, BOOL tolerant);
 // Sizes in 0.1 mm of the source paper, the output paper and a custom size.

@@ -11,13 +11,13 @@
 #include "model/node_queries.h"
 #include "model/public_fields.h"
 #include "model/validity.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/le_bytes.h"
+#include "qsvl/model_record.h"
 #include "settings/custom_sizes.h"
 #include "settings/devmode_header.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
-#include "settings/model_record.h"
 #include "settings/units.h"
 
 namespace {

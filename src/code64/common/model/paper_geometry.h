@@ -2,7 +2,8 @@
 // in dots for the current resolution.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/model.h"
 
 // Greatest custom-size side, in master units, that the public length and width can carry.
 constexpr LONG kFreeSizePublicLimit = 154771;
@@ -20,7 +21,6 @@ void CfgSetSourceGeometryFromDims(BYTE* devmode, SettingsContext* ctx);
 LONG CfgComputeSourceGeometry(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode);
 LONG CfgComputeSourceGeometryRotated(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode);
 LONG CfgComputeSourceGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode, BOOL swap);
-LONG CfgComputeOutputGeometry(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode);
 LONG CfgComputeOutputGeometryRotated(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode);
 LONG CfgComputeOutputGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode, BOOL swap);
 

@@ -15,7 +15,8 @@
 
 #include <platform/wintypes.h>
 
-#include "model/model_image.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -195,11 +196,6 @@ private:
 };
 
 // One statement the compiler did not take: where and why.
-struct ParseDiagnostic {
-    int line;
-    std::string reason;
-};
-
 struct ModelParseState {
     BYTE header[kImageHeaderSize] = {};
 
@@ -244,6 +240,3 @@ struct ModelParseState {
     void SetHeaderLong(size_t offset, LONG v) { std::memcpy(header + offset, &v, sizeof v); }
     ParseModelNode* FirstNode() const { return static_cast<ParseModelNode*>(HeaderPointer(kImgNodeList)); }
 };
-
-// Frees a state and everything allocated for it.
-void MdlFreeParseState(ModelParseState* state);

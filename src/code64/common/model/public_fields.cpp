@@ -3,18 +3,17 @@
 // type and resolution follow the private settings.
 #include "model/public_fields.h"
 
-
 #include <platform/spooler.h>
 
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "model/validity.h"
+#include "qsvl/le_bytes.h"
+#include "qsvl/model_record.h"
 #include "settings/code_tables.h"
 #include "settings/devmode_header.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
-#include "settings/model_record.h"
 
 namespace {
 

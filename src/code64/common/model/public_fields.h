@@ -3,7 +3,8 @@
 // helpers around the model's rules.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/settings.h"
 
 // Byte offsets of the public fields used here.
 constexpr DWORD kDmSpecVersion = 64;
@@ -21,9 +22,9 @@ constexpr DWORD kDmDefaultSource = 88;
 constexpr DWORD kDmPrintQuality = 90;
 constexpr DWORD kDmColor = 92;
 constexpr DWORD kDmDuplex = 94;
+constexpr DWORD kDmCollate = 100;
 constexpr DWORD kDmYResolution = 96;
 constexpr DWORD kDmTTOption = 98;
-constexpr DWORD kDmCollate = 100;
 constexpr DWORD kDmFormName = 102;
 constexpr DWORD kDmICMMethod = 188;
 constexpr DWORD kDmICMIntent = 192;

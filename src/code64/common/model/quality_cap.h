@@ -1,7 +1,7 @@
 // The print quality forced for paper too large in device dots, and the resolution lock.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // A side of this many dots or fewer is printable above 600 dpi.
 constexpr LONG kMaxDotsAtHighResolution = 30708;

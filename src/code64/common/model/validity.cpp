@@ -3,8 +3,8 @@
 #include "model/validity.h"
 
 #include "model/judge_eval.h"
-#include "model/model_image.h"
 #include "model/node_queries.h"
+#include "qsvl/model_image.h"
 #include "settings/code_tables.h"
 #include "settings/devmode_header.h"
 #include "settings/item_access.h"

@@ -9,7 +9,7 @@
 // condition); hidden values count as allowed.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 struct ModelNode;
 

@@ -1,17 +1,13 @@
-// Creating, caching, releasing and destroying SettingsContexts, and the names and
-// paths each context keeps.
+// Creating, caching, releasing and destroying SettingsContexts (the calls the library's
+// users make are in qsvl/session.h).
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 
 struct _PRINTER_INFO_2W;
 
-SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
-                                    LONG subKind, const _PRINTER_INFO_2W* info);
-SettingsContext* CfgCreateContext(HANDLE printer, HANDLE printer2, void* reserved, LONG kind);
-LONG CfgReleaseContext(SettingsContext* ctx, WORD mode);
-LONG CfgDestroyContext(SettingsContext* ctx);
-int CfgExpireContexts(BOOL force);
+// Empties both context caches without destroying what they hold (process attach).
 void CfgResetContextCache();
 const SettingsContext* CfgGetContextTemplate();
 

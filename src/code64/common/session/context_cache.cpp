@@ -9,9 +9,9 @@
 
 #include <string_view>
 
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "settings/item_access.h"
 #include "store/context_paths.h"
 #include "store/host.h"

@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "model/judge_eval.h"
+#include "qsvl/le_bytes.h"
+#include "qsvl/model_record.h"
 #include "session/devmode_merge.h"
 #include "settings/devmode_header.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
-#include "settings/model_record.h"
 #include "settings/name_tables.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
 #include "model/validity.h"
+#include "qsvl/le_bytes.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
 #include "settings/custom_sizes.h"
 #include "settings/history.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
 #include "settings/setting_rules.h"
 #include "settings/status_bytes.h"
 #include "store/host.h"
@@ -52,7 +52,6 @@ constexpr DWORD kOffFrontFunc = 852;
 constexpr DWORD kOffSupportFunc2 = 1020;
 constexpr DWORD kOffLockPrnMethod = 1178;
 constexpr DWORD kOrientationOffset = 76;
-constexpr DWORD kOutPaperSameAsSource = 1024;
 constexpr LONG kLockFeature = 2;
 
 // The status bytes a merge keeps from the receiving process.

@@ -3,16 +3,14 @@
 // public fields, and refreshing the derived settings afterwards.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 
 // Apply flags given to CfgApplyDevmode.
-constexpr DWORD kApplyMerge = 0x8;
 constexpr DWORD kApplyMergeApi = 0x2000000;
 constexpr DWORD kApplyPrompt = 0x4;
 constexpr DWORD kApplySettingsFile = 0x10000000;
 constexpr DWORD kApplyKeepJobNotify = 0x400000;
-constexpr DWORD kApplyNoLockRestore = 0x10000;
-constexpr DWORD kApplyStartDoc = 0x20000;
 constexpr DWORD kApplyFinish = 0x40000000;
 constexpr DWORD kApplyQualityName = 0x80000;
 // Groups that gate single steps of a merge.
@@ -33,20 +31,14 @@ constexpr SIZE_T kUnknownDevmodeBytes = static_cast<SIZE_T>(-1);
 // The apply flags of the latest merge of the context (0 before any).
 DWORD CfgGetApplyFlags(const SettingsContext* ctx);
 
-LONG CfgApplyDevmode(SettingsContext* ctx, const BYTE* incoming, DWORD flags);
-// As CfgApplyDevmode, with the number of bytes the caller's buffer really holds.
-LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T incomingBytes, DWORD flags);
-
 // Copy an incoming device mode into a 1236-byte work copy; bytes copied or -1.
 LONG CfgCopyIncomingDevmode(const BYTE* incoming, BYTE* work);
 LONG CfgCopyIncomingDevmodeBounded(const BYTE* incoming, SIZE_T incomingBytes, BYTE* work);
 LONG CfgCopyDevmodeParts(const BYTE* incoming, BYTE* work);
 LONG CfgCopyDevmodePartsBounded(const BYTE* incoming, SIZE_T incomingBytes, BYTE* work);
 
-DWORD CfgGetDevmodeSpecVersion(const BYTE* devmode);
 LONG CfgCheckDevmodeVersion(const BYTE* devmode);
 // The private version word of a device mode (at dmSize + 137), 0 when it has none.
-DWORD CfgGetPrivateVersionOf(const BYTE* devmode);
 LONG CfgCompareVersions(DWORD stored, DWORD required);
 
 LONG CfgUpgradeDevmode(const BYTE* devmode, SettingsContext* ctx);

@@ -1,7 +1,6 @@
-// The table of the ten feature modules and the dispatch through a context's HookList.
-// Each context copies the table and gives every module with a data size its own
-// zero-filled data block. Dispatch visits the modules in table order and stops at the
-// first hook that answers non-zero; a module without a hook is passed over.
+// The table of the ten feature modules and the HookList a context builds from it: each
+// context copies the table and gives every module with a data size its own zero-filled
+// data block. Dispatch through the HookList is in settings/hook_dispatch.cpp.
 #include "session/feature_modules.h"
 
 #include "settings/hook_dispatch.h"

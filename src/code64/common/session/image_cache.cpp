@@ -14,8 +14,8 @@
 
 #include "model/image_serialize.h"
 #include "model/model_reader.h"
+#include "qsvl/model_record.h"
 #include "settings/cfg_alloc.h"
-#include "settings/model_record.h"
 #include "store/host.h"
 
 namespace {

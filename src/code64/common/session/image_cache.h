@@ -3,19 +3,14 @@
 // context of the process.
 #pragma once
 
-#include "model/model_image.h"
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 
 // The context's ModelImage, or none when the model cannot be had. Runs under the
 // settings mutex.
 const ModelImage* MdlLoadImage(SettingsContext* ctx);
 // Frees every cached image; called at process detach.
-void MdlFreeImageCache();
-
-// The cache file's name: the description file's name with the extension of its file
-// name replaced by "BCS" (".BCS" appended when the file name has no dot; dots in
-// folder names are left alone). False when the name does not fit 264 characters.
-bool MdlCacheFileName(LPCWSTR path, WCHAR (&out)[264]);
 
 // The per-process cache, keyed by the description file's full path.
 const ModelImage* MdlFindCachedImage(LPCWSTR path);

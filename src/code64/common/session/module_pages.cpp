@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "model/public_fields.h"
+#include "qsvl/context.h"
 #include "session/feature_modules.h"
-#include "settings/cfg_context.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "store/bidi_query.h"

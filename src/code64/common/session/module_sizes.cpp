@@ -2,8 +2,8 @@
 // custom-size dialogs (events 38-46, 51 and 55) and the size limits; only the event that
 // puts the custom-size rows back into the slot settings is here.
 #include "model/paper_geometry.h"
+#include "qsvl/context.h"
 #include "session/feature_modules.h"
-#include "settings/cfg_context.h"
 #include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
 #include "settings/units.h"

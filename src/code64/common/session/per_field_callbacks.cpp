@@ -2,11 +2,11 @@
 // (check mode only) and otherwise writes its replacement through the row's own
 // descriptor; a descriptor of another setting is never written.
 #include "model/validity.h"
+#include "qsvl/model_record.h"
 #include "session/per_field_rules.h"
 #include "settings/code_tables.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
-#include "settings/model_record.h"
 #include "settings/units.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // replacement only over an invalid one.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 constexpr LONG kPerFieldReset = 1;
 constexpr LONG kPerFieldCheck = 2;

@@ -1,7 +1,7 @@
 // The context's change-flag word, raised by item writes and cleared by its readers.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 DWORD CfgRaiseChangeFlags(SettingsContext* ctx, DWORD bits);
 DWORD CfgGetChangeFlags(const SettingsContext* ctx);

@@ -3,7 +3,7 @@
 // table and the default text of zdmOther.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // A value set: marker 0xFFFF, the number of values and the values. The table has 13
 // sets (0-12) and a 14th row of zeros that ends it.

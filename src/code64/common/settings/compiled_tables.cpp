@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <platform/wintypes.h>
+#include "qsvl/settings.h"
 
 struct SettingsContext;
 
@@ -67,7 +68,6 @@ const ResolutionRow* CfgFindResolutionByDpi(WORD dpiX, WORD dpiY);
 // Sizes of the device-mode buffer and its parts in bytes.
 DWORD CfgGetPublicDevmodeSize();
 DWORD CfgGetPrivateDevmodeSize();
-DWORD CfgGetDevmodeSize();
 DWORD CfgGetSection2Size();
 DWORD CfgGetSection3Size();
 DWORD CfgGetDevmodeBufferSize();

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
-#include "settings/cfg_context.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
 #include "settings/resource_text.h"

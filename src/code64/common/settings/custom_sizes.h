@@ -1,9 +1,11 @@
-// The custom-size rows: twelve FreeSizeRow rows in the WorkRecord, one per custom-size
-// slot (rows 0-9 the user's slots 384-393, row 10 the current custom paper size 256, row 11
-// the current custom print size 448), and the copies between the rows and the settings.
+// Custom paper sizes, in one place: the paper codes of the custom sizes and their slots,
+// the twelve FreeSizeRow rows in the WorkRecord (rows 0-9 the user's slots 384-393, row 10
+// the current custom paper size 256, row 11 the current custom print size 448), the copies
+// between the rows and the settings, and the slot loads and dialog limits. The custom-size
+// input module (session/module_sizes.cpp) and the paper geometry build on it.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 struct FreeSizeRow {
     char caption[64];   // slot caption shown in lists (rows 10 and 11: wide text)

@@ -2,7 +2,7 @@
 // a getter that keeps the setting's descriptor once found (per context).
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // The getters return the raw stored value.
 enum class DerivedInput : int {

@@ -5,9 +5,9 @@
 
 #include "settings/devmode_header.h"
 
+#include "qsvl/le_bytes.h"
+#include "qsvl/model_record.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
-#include "settings/model_record.h"
 
 static_assert(kDevmodeSize == kPublicDevmodeSize + kPrivateDevmodeSize);
 static_assert(kDevmodeBufferSize == kDevmodeSize + kSection2Size + kSection3Size);

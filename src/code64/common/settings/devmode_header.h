@@ -3,7 +3,8 @@
 // driver's own.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/settings.h"
 
 // Offsets of the private header, counted from the buffer start.
 constexpr DWORD kDmProductSignature = 220;      // "QSVL", no terminator of its own
@@ -58,7 +59,6 @@ void CfgFillHeaderTexts(SettingsContext* ctx);
 
 // Header checks against the compiled-in ModelRecord: 1 accept, 0 reject. The device
 // mode begins with a 220-byte public part followed by at least 1016 private bytes.
-BOOL CfgCheckDevmodeHeader(const BYTE* devmode);
 BOOL CfgCheckDevmodeHeaderAnyVersion(const BYTE* devmode);
 BOOL CfgIsOwnModelDevmode(const BYTE* devmode);
 

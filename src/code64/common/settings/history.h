@@ -2,7 +2,7 @@
 // To be completed with the settings history (snapshots, preset entries).
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // Pushes a copy of the current device-mode buffer into history slot 0 (event 26).
 void CfgPushDevmodeHistory(SettingsContext* ctx);

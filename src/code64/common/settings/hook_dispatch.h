@@ -4,7 +4,8 @@
 // through it without knowing the modules.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/settings.h"
 
 using FeatureItemHook = LONG (*)(SettingsContext* ctx, WORD itemCode, void* data);
 using FeatureControlHook = LONG (*)(SettingsContext* ctx, void* message, void* data);
@@ -125,4 +126,3 @@ struct CfgJobTextEvent {
 // Dispatch through the context's HookList: in table order until a hook answers non-zero;
 // nothing without a HookList.
 void CfgDispatchItemHook(SettingsContext* ctx, WORD itemCode);
-void CfgDispatchEvent(SettingsContext* ctx, LONG event, void* param);

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <vector>
 
+#include "qsvl/le_bytes.h"
 #include "settings/change_flags.h"
 #include "settings/derived_inputs.h"
-#include "settings/le_bytes.h"
 #include "settings/name_tables.h"
 #include "settings/resource_text.h"
 

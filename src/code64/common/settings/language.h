@@ -5,7 +5,7 @@
 // never free them. Number 1, "us", is the default everywhere.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 constexpr DWORD kDefaultLanguageNumber = 1;
 

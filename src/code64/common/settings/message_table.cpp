@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The compiled-in ModelRecord, field by field in its slot order (the designated
 // initialisers make the compiler check that order).
-#include "settings/model_record.h"
+#include "qsvl/model_record.h"
 
 namespace {
 

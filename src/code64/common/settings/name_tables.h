@@ -5,24 +5,14 @@
 // compiled-in tables, so the searches read them directly.
 #pragma once
 
-#include "settings/cfg_tables.h"
+#include "qsvl/settings.h"
+#include "qsvl/tables.h"
 
 // The compiled-in tables behind their headers, as the context template holds them.
 const ValueNameTable* CfgGetValueNameTable();
 const SymbolTable* CfgGetSymbolTable();
 const SymbolTable* CfgGetResourceNameTable();
 
-// First ValueNameTable row whose key equals the key (compared as 16-bit values), or null.
-const ValueNameRow* CfgFindValueNameByKey(WORD key);
-
-// First ValueNameTable row whose name equals the 8-bit name byte for byte; null for a
-// null or empty name or a name that no row carries.
-const ValueNameRow* CfgFindValueNameByName(const char* name);
-
 // First row of the SymbolTable, then of the resource-name table, whose setting id and
 // model value both equal the given ones (16-bit comparison), or null.
 const SymbolRow* CfgFindSymbolByKey(WORD settingId, WORD modelValue);
-
-// First row of the SymbolTable, then of the resource-name table, whose name equals the
-// 8-bit name byte for byte; null for a null or empty name or an unknown name.
-const SymbolRow* CfgFindSymbolByName(const char* name);

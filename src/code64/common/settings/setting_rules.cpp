@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
 

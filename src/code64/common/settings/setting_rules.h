@@ -4,7 +4,7 @@
 // settings and the search of the setting-to-control table.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 #include "settings/code_tables.h"
 
 // Driver charset code of a Windows charset (1-13), 0 when the table has no row for it.

@@ -1,8 +1,8 @@
 // Environment status bytes and the small device-mode word accessors.
 #include "settings/status_bytes.h"
 
+#include "qsvl/le_bytes.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
 
 namespace {
 

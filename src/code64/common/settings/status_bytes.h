@@ -8,7 +8,8 @@
 // directly and never mark the item or raise change flags.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/settings.h"
 
 // Offsets of the status bytes from the start of the device mode.
 constexpr DWORD kStatusPLInstalled = 1218;       // 705 zdmPLInstalled
@@ -71,7 +72,6 @@ void CfgClearPrintLog(SettingsContext* ctx);
 BYTE CfgDevmodeGetPrintLog(const BYTE* devmode);
 void CfgDevmodeSetPrintLog(BYTE* devmode, ULONG_PTR value);
 
-void CfgWriteBiDirect(SettingsContext* ctx, ULONG_PTR value);
 void CfgSetBiDirect(SettingsContext* ctx);
 void CfgClearBiDirect(SettingsContext* ctx);
 BYTE CfgDevmodeGetBiDirect(const BYTE* devmode);

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "qsvl/model_record.h"
 #include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "settings/model_record.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 // 32-bit value (0xFFFFFFFF) instead of wrapping.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/settings.h"
 
 // Unit flags: bit 0 tenths of a millimetre (tested first), bit 1 hundredths of an inch.
 constexpr DWORD kUnitTenthMm = 1;
@@ -16,9 +17,7 @@ constexpr DWORD kUnitHundredthInch = 2;
 constexpr DWORD kMasterUnitsPerInch = 1200;
 
 // Paper codes of the output-size rules.
-constexpr DWORD kOutPaperSameAsSource = 1024;
 constexpr DWORD kOutPaperFitFirst = 1025;
-constexpr DWORD kOutPaperFitLast = 1028;
 constexpr DWORD kPaperLetter = 1;
 constexpr DWORD kPaperTabloid = 3;
 constexpr DWORD kPaperA3 = 8;
@@ -58,11 +57,10 @@ void CfgInwardDisplayRange(SettingsContext* ctx, LONG low, LONG high, LONG* mini
 LONG CfgScaleRatio(LONG a, LONG b, LONG c);
 
 BOOL CfgIsInchRegion(const SettingsContext* ctx);
-DWORD CfgGetStandardFitPaper(SettingsContext* ctx);
-BOOL CfgNeedsStandardSizeFit(SettingsContext* ctx);
+// The paper code the output is printed on: the source paper, the standard fit paper or
+// the chosen output paper.
 DWORD CfgGetOutputPaperSize(SettingsContext* ctx);
 // 1 when paperCode is listed for fitting to the current standard fit paper.
-BOOL CfgIsStandardFitSource(SettingsContext* ctx, DWORD paperCode);
 // Test seam: puts a fitted-paper list in place of the compiled-in (empty) one, in the same
 // form (papers for the smaller targets, 1027, papers for the larger ones, 0); null puts the
 // compiled-in list back. The list must outlive its use; not for concurrent callers.

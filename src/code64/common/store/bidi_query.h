@@ -1,7 +1,7 @@
 // The bidirectional option query and its code maps.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // Stored tray value for a device tray code (0 when not listed).
 DWORD StoMapTrayValue(DWORD deviceTrayCode);

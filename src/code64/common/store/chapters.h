@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 struct ChapterEntry {
     SHORT page;       // first page; 0 ends the list

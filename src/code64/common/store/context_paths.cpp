@@ -8,11 +8,11 @@
 #include "store/context_paths.h"
 
 #include "model/node_queries.h"
+#include "qsvl/model_record.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
-#include "settings/model_record.h"
 #include "store/folders.h"
 #include "store/host.h"
 #include "store/ini_access.h"

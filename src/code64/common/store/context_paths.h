@@ -2,18 +2,14 @@
 // model-data paths, the driver folder and the localized resource file.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 
 // Cached names and paths; each points into the WorkRecord.
-LPCWSTR CfgGetPrinterName(SettingsContext* ctx);
-LPCWSTR CfgGetDriverName(SettingsContext* ctx);
 LPCWSTR CfgCacheLanguageCode(SettingsContext* ctx);
 LPCWSTR CfgCacheHelpLanguageCode(SettingsContext* ctx);
-LPCWSTR CfgGetIniPath(SettingsContext* ctx);
 BOOL CfgGetIniPathFor(WCHAR* buffer, int mode, HANDLE printer);
 LPCWSTR CfgGetModelDataPath(SettingsContext* ctx);
-LPCWSTR CfgGetDriverDir(SettingsContext* ctx);
-BOOL CfgGetDriverDirFor(HANDLE printer, WCHAR* buffer);
 LPCWSTR CfgGetLocalizedFilePath(SettingsContext* ctx);
 LPCWSTR CfgGetDriverFilePath(SettingsContext* ctx, LPCWSTR fileName);
 BOOL CfgIsJapaneseResource(SettingsContext* ctx);

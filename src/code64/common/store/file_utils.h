@@ -3,7 +3,7 @@
 // file out of the printer-driver directory when it is missing or outdated.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 BOOL StoFileExists(LPCWSTR name);
 // 1 when the file is gone afterwards (attributes reset and deleted, or never there).

@@ -4,7 +4,7 @@
 // `size` characters and answers its length, 0 when no folder could be had.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 DWORD StoGetCommonFolder(WCHAR* buffer, DWORD size, SettingsContext* ctx);
 DWORD StoGetCommonFolderByPrinter(WCHAR* buffer, DWORD size, HANDLE printer);

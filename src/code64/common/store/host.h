@@ -5,11 +5,11 @@
 
 #include <platform/windows.h>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 
 // Printer information: zero-filled blocks the caller frees with CfgFreeBuffer.
 void* StoGetDriverInfo(HANDLE printer, DWORD level);
-void* StoGetPrinterInfo(HANDLE printer, DWORD level);
 void StoCachePrinterInfo(const PRINTER_INFO_2W* info, SettingsContext* ctx);
 BOOL StoTestPrinterAttribute(DWORD mask, SettingsContext* ctx);
 BOOL StoIsPrinterBidiEnabled(SettingsContext* ctx);
@@ -35,8 +35,6 @@ BOOL StoIsAdminToken();
 HANDLE StoCreateSetupMutex();
 void StoAcquireSetupMutex(const SettingsContext* ctx);
 void StoReleaseSetupMutex(const SettingsContext* ctx);
-void StoInitLocks();
-void StoTermLocks();
 void StoEnterLock(int n);
 void StoLeaveLock(int n);
 

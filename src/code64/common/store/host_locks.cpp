@@ -1,8 +1,8 @@
 // The machine-wide settings mutex and the two critical sections of the context caches.
 #include <mutex>
 
+#include "qsvl/context.h"
 #include "session/context.h"
-#include "settings/cfg_context.h"
 #include "store/host.h"
 
 namespace {

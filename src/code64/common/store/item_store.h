@@ -5,7 +5,8 @@
 // modules what they do through events 4, 5, 18 and 23.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 #include "store/remote_config.h"
 
 // Events of the store and their records.
@@ -41,15 +42,12 @@ BOOL StoRestoreDeviceQueryState(SettingsContext* ctx);
 // which = -1: all sections and the font lists; 1: sections 3 and 1; 2: section 2 and
 // the font lists; other values do nothing.
 BOOL StoLoadPrinterDataSettings(HANDLE printer, LONG which, SettingsContext* ctx);
-BOOL StoReadPrinterDataSettings(HANDLE printer, SettingsContext* ctx, LONG section, LONG mode);
 // A load never fails as a whole: a value that cannot be read leaves its item unchanged.
 BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG mode, RemoteConfigState* remote);
 
 // Saves report 0 when a write failed. The walk stops at the first failed write, so the
 // stored values are those of the previous save from that item on (each value and each
 // INI file is replaced whole, never half-written).
-BOOL StoSaveAllItems(HANDLE printer, SettingsContext* ctx);
-BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flags);
 BOOL StoSaveItem(HANDLE printer, SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath);
 
 // One printer-data item.

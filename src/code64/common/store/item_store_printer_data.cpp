@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/le_bytes.h"
 #include "settings/item_access.h"
-#include "settings/le_bytes.h"
 #include "store/item_store.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // data load.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // wdmChapterMax and wdmChapterTrayMax from their keys in the printer's INI section.
 void StoLoadListCounts(SettingsContext* ctx);

@@ -4,11 +4,11 @@
 // characters; builders leave an empty text when the path cannot be built.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 
 DWORD StoGetSystemDir(WCHAR* buffer, DWORD size, SettingsContext* ctx);
 
-WCHAR* StoBuildCommonFolderPath(WCHAR* buffer, DWORD size, LPCWSTR name, SettingsContext* ctx);
 WCHAR* StoBuildSystemDirPath(WCHAR* buffer, DWORD size, LPCWSTR name);
 WCHAR* StoBuildWindowsDirPath(WCHAR* buffer, DWORD size, LPCWSTR name);
 // Leaves the buffer as it was when the printer has no driver information.

@@ -4,29 +4,7 @@
 
 #include <platform/windows.h>
 
-struct SettingsContext;
-
-// One plug-in: id, name and install path (8-bit texts, each may be absent), ForceRAW and
-// PerPrinter.
-struct PluginRecord {
-    char* id;
-    char* name;
-    char* installPath;
-    DWORD forceRaw;
-    DWORD perPrinter;
-};
-
-// The records of a category in list order; count is always the number of records.
-struct PluginList {
-    DWORD count;
-    PluginRecord** records;
-};
-
-// A counted list of 8-bit texts (each separately allocated with malloc, the array too).
-struct StoIdList {
-    DWORD count;
-    char** ids;
-};
+#include "qsvl/session.h"
 
 // Where the lists come from: HKLM\<kStoPluginRegistryRoot><category>\<id> and the INI file
 // kStoPluginIniName in the driver directory.
@@ -60,13 +38,6 @@ struct StoUiCtrlTable {
 };
 using StoUiCtrlGetInterface = BOOL (*)(DWORD version, StoUiCtrlTable** table);
 using StoUiCtrlDisposeInterface = void (*)(StoUiCtrlTable* table);
-
-// The merged list of a category for a driver directory (no trailing backslash): the
-// registry's plug-ins in enumeration order, then the INI's that the registry does not name
-// (ids compared without case); null when neither source names a plug-in.
-PluginList* StoLoadPluginList(const char* category, const char* driverDirectory);
-void StoFreePluginList(PluginList* list);
-void StoFreeIdList(StoIdList* list);
 
 // 1 when the printer's assigned plug-ins include the identification-UI plug-in.
 BOOL StoIsIdentPluginAssigned(SettingsContext* ctx);

@@ -6,7 +6,7 @@
 
 #include "store/plugin_lists.h"
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // 1 folder found (written to buffer when given and it fits), 0 none, -1 out of memory.
 int StoReadFolderValue(HANDLE printer, LPCWSTR valueName, WCHAR* buffer, DWORD size);

@@ -3,9 +3,8 @@
 // To be completed with the bidirectional query state.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
 
-BOOL StoIsBidiFlagInIni(SettingsContext* ctx);
-BOOL StoLoadPrinterStateIni(SettingsContext* ctx);
 BOOL StoRewriteBidiFlag(SettingsContext* ctx);
 void StoClearPrinterStateSection(SettingsContext* ctx);

@@ -1,8 +1,8 @@
-// Saved-settings files, presets and quality sets. To be completed with the settings
-// files: only the default font name of new settings is here.
+// Saved-settings files, presets, quality sets and stamps. To be completed with the
+// settings files themselves.
 #pragma once
 
-#include "settings/cfg_context.h"
+#include "qsvl/context.h"
 
 // The default face name of new settings into out (at least 32 characters): the Japanese
 // gothic face with a Japanese resource file, else "Arial".

@@ -1,8 +1,8 @@
 // The model variants this driver build serves.
 #pragma once
 
-#include "settings/cfg_context.h"
-#include "settings/model_record.h"
+#include "qsvl/context.h"
+#include "qsvl/model_record.h"
 
 // The first variant whose name equals `name` exactly (case-sensitive), or none.
 const ModelVariant* StoFindModelVariant(const SettingsContext* ctx, LPCWSTR name);

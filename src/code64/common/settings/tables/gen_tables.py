@@ -365,10 +365,10 @@ def write_all(folder, out):
     _, domains = read_domains(folder, item_ids)
 
     files = {}
-    inc = '#include "settings/cfg_tables.h"\n#include "tables_internal.h"\n\n'
+    inc = '#include "qsvl/tables.h"\n#include "tables_internal.h"\n\n'
 
     # internal header: the arrays that rows of one file point to in another
-    h = [HEADER, "#pragma once\n\n#include \"settings/cfg_tables.h\"\n\n"]
+    h = [HEADER, "#pragma once\n\n#include \"qsvl/tables.h\"\n\n"]
     for iid in sorted(maps):
         h.append("extern const ValueMapEntry kValueMap_%d[];\n" % iid)
     for p in pages:

@@ -3,7 +3,7 @@
 
 #include <platform/wintypes.h>
 
-#include "settings/cfg_tables.h"
+#include "qsvl/tables.h"
 
 struct ModelRecord;    // model_record.h
 struct MessageTable;   // message_table.h
@@ -72,8 +72,7 @@ constexpr WORD kCreateAnyHandle = 0x1000;
 
 constexpr int kJudgeStackEntries = 256;
 
-// One zero-filled work record per context. Later parts of the library add their
-// fields at the end.
+// One zero-filled work record per context, owned by the context and freed with it.
 struct WorkRecord {
     WCHAR iniPath[MAX_PATH];
     BYTE* history[3];
