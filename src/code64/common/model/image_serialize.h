@@ -1,5 +1,7 @@
 // Building the ModelImage from a parse state, relocating it, and checking a block
-// that came from outside (the cache file) before it is relocated.
+// that came from outside (the cache file) before it is relocated. The serialiser only
+// hands back the bytes; whether they become a cache file is the image cache's call
+// (image_cache.h).
 #pragma once
 
 #include <platform/wintypes.h>
@@ -10,11 +12,6 @@
 #include "model_image.h"
 
 struct ModelParseState;
-
-// Compiles the description file into a relocated image, or none. With the write flag
-// the unrelocated image is written as the cache file, provided no context is given or
-// the context's driver version text equals the image's FileVersion.
-ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write);
 
 // The byte size of the image the state gives (header included), or 0 when the state
 // cannot be laid out (condition area beyond tagged reach, nesting too deep, > 4 GB).
