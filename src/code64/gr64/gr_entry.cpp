@@ -2,29 +2,12 @@
 // enabling with the hook table, and the four hooks of the device record.
 #include "gr_entry.h"
 
-#include <mutex>
-
 #include "context.h"
 #include "host.h"
-#include "image_cache.h"
 #include "printer_device.h"
+#include "process_attach.h"
 
 namespace {
-
-HMODULE g_module = nullptr;
-
-// The settings library's locks and context caches are prepared once per load: at process
-// attach, or by the first DrvEnableDriver when no attach came. Preparing them again would
-// re-create locks and forget parked contexts that other threads of the process may be using.
-std::mutex g_lockPreparation;
-bool g_locksPrepared = false;
-
-void PrepareLocksOnce() {
-    std::lock_guard<std::mutex> guard(g_lockPreparation);
-    if (g_locksPrepared) return;
-    StoInitLocks();
-    g_locksPrepared = true;
-}
 
 // The engine calls each hook through its own signature; the table keeps them untyped
 // (by way of the generic function type, which the compiler accepts from any other).
@@ -73,30 +56,11 @@ constexpr DWORD kUserModeAnswer = 1;
 
 std::span<const DRVFN> GrGetHookTable() { return kHookTable; }
 
-HMODULE GrGetModuleHandle() { return g_module; }
+HMODULE GrGetModuleHandle() { return CfgGetModuleHandle(); }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
-    switch (reason) {
-    case DLL_PROCESS_ATTACH:
-        g_module = module;
-        {
-            std::lock_guard<std::mutex> guard(g_lockPreparation);
-            StoInitLocks();
-            g_locksPrepared = true;
-        }
-        break;
-    case DLL_PROCESS_DETACH:
-        MdlFreeImageCache();
-        CfgExpireContexts(TRUE);
-        {
-            std::lock_guard<std::mutex> guard(g_lockPreparation);
-            StoTermLocks();
-            g_locksPrepared = false;
-        }
-        break;
-    default:
-        break;
-    }
+    if (reason == DLL_PROCESS_ATTACH) CfgProcessAttach(module);
+    else if (reason == DLL_PROCESS_DETACH) CfgProcessDetach();
     return TRUE;
 }
 
@@ -129,7 +93,8 @@ extern "C" BOOL APIENTRY DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENAB
     pded->iDriverVersion = kGrDriverVersion;
     pded->c = kGrHookCount;
     pded->pdrvfn = const_cast<DRVFN*>(kHookTable);
-    PrepareLocksOnce();
+    // The settings library's locks, when no process attach prepared them.
+    CfgEnsureProcessAttached();
     return TRUE;
 }
 
