@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "context.h"
+#include "context_holder.h"
 #include "derived_values.h"
 #include "devmode_merge.h"
 #include "item_store.h"
@@ -87,9 +88,9 @@ bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& valu
 
 int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
     // The application's copy of the device mode, changed through a context of its own.
-    SettingsContext* scratch = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    SettingsContextHolder held(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), 5);
+    SettingsContext* scratch = held.get();
     if (scratch == nullptr || scratch->devmode == nullptr) {
-        if (scratch) CfgReleaseContext(scratch, 5);
         std::fputs("qsvl settings: cannot build a device mode to change\n", stderr);
         return 1;
     }
@@ -120,12 +121,9 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         }
         changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.substr(eq + 1), ValueOf(scratch, *d)});
     }
-    if (status != 0) {
-        CfgReleaseContext(scratch, 5);
-        return status;
-    }
+    if (status != 0) return status;
     CfgApplyDevmodeBounded(ctx, scratch->devmode, kDevmodeSize, kApplyMerge);
-    CfgReleaseContext(scratch, 5);
+    held.reset();
     for (const Change& c : changes) {
         const std::string now = ValueOf(ctx, *c.d);
         if (now != c.wanted) std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), c.value.c_str(), now.c_str());
