@@ -12,7 +12,7 @@
 #include "device_caps.h"
 #include "gr_fixture.h"
 #include "machine_root.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The output-paper rewrites with their save sets, and the device-mode merge of a reset.
-#include "paper_sets.h"
+#include "device_paper.h"
 
 #include <array>
 #include <cstring>

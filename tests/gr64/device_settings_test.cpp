@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gr_fixture.h"
-#include "gr_settings.h"
+#include "device_settings.h"
 #include "paths.h"
 #include "status_bytes.h"
 

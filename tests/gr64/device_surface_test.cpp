@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "drawing_state.h"
+#include "state_caches.h"
 #include "gr_fixture.h"
 #include "image_encode.h"
-#include "page_commands.h"
+#include "stream_records.h"
 #include "stream_harness.h"
-#include "surfaces.h"
+#include "device_surface.h"
 
 namespace {
 

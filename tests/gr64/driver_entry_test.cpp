@@ -10,7 +10,7 @@
 
 #include "devmode_merge.h"
 #include "gr_fixture.h"
-#include "gr_settings.h"
+#include "device_settings.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <numeric>
 #include <vector>
 
-#include "drawing_state.h"
+#include "state_caches.h"
 #include "gr_fixture.h"
 #include "image_encode.h"
-#include "page_commands.h"
-#include "printer_device.h"
+#include "stream_records.h"
+#include "device_record.h"
 #include "stream_harness.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "doc_flow.h"
+#include "job_flow.h"
 #include "item_access.h"
-#include "paper_sets.h"
+#include "device_paper.h"
 #include "gr_fixture.h"
 #include "le_bytes.h"
 #include "plugin_lists.h"

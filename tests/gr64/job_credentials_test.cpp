@@ -14,7 +14,7 @@
 #include "context.h"
 #include "gr_fixture.h"
 #include "item_access.h"
-#include "job_control.h"
+#include "job_credentials.h"
 #include "stand_in_script.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cfg_context.h"
-#include "escapes.h"
+#include "job_escapes.h"
 #include "gr_fixture.h"
 #include "item_access.h"
 #include "stream_harness.h"

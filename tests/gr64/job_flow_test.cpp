@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "context.h"
-#include "doc_flow.h"
+#include "job_flow.h"
 #include "gr_fixture.h"
 #include "item_access.h"
 #include "judge_hooks.h"

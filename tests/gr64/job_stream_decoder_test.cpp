@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "job_stream_decoder.h"
-#include "page_commands.h"
+#include "stream_records.h"
 #include "stream_harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "context.h"
-#include "escapes.h"
+#include "job_escapes.h"
 #include "font_lists.h"
 #include "gr_fixture.h"
 #include "item_access.h"

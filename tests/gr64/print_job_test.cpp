@@ -13,7 +13,7 @@
 #include "gr_fixture.h"
 #include "job_stream_decoder.h"
 #include "stand_in_script.h"
-#include "surfaces.h"
+#include "device_surface.h"
 
 namespace {
 

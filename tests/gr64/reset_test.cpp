@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gr_fixture.h"
-#include "paper_sets.h"
+#include "device_paper.h"
 #include "plugin_lists.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "drawing_state.h"
+#include "state_caches.h"
 #include "gr_fixture.h"
-#include "page_commands.h"
+#include "stream_records.h"
 #include "path_records.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "drawing_state.h"
+#include "state_caches.h"
 #include "gr_fixture.h"
-#include "page_commands.h"
+#include "stream_records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "page_commands.h"
-#include "printer_device.h"
+#include "stream_records.h"
+#include "device_record.h"
 #include "stream_harness.h"
 
 namespace {

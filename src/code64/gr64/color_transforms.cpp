@@ -5,8 +5,8 @@
 // left behind first, so that no handle is lost.
 #include <platform/icm.h>
 
-#include "gr_entry.h"
-#include "printer_device.h"
+#include "driver_entry.h"
+#include "device_record.h"
 
 // Deletes the stored transform and closes the stored profile, each when there is one.
 void GrReleaseColorTransform(PrinterDevice* pdev) {

@@ -1,6 +1,6 @@
 // The output-paper rewrites at the start of a document with their two save sets, and the
 // device-mode merge and user-settings copy of a PDEV reset.
-#include "paper_sets.h"
+#include "device_paper.h"
 
 #include <cstring>
 #include <memory>

@@ -1,6 +1,6 @@
 // The PrinterDevice record: its MemoryPool, its guard words, the snapshot of settings it
 // takes from its SettingsContext, and its creation, reset and destruction.
-#include "printer_device.h"
+#include "device_record.h"
 
 #include <cstring>
 #include <new>
@@ -9,16 +9,16 @@
 #include "devmode_merge.h"
 #include "device_caps.h"
 #include "device_fonts.h"
-#include "doc_flow.h"
-#include "drawing_state.h"
-#include "gr_entry.h"
-#include "gr_settings.h"
+#include "job_flow.h"
+#include "state_caches.h"
+#include "driver_entry.h"
+#include "device_settings.h"
 #include "item_access.h"
 #include "model_record.h"
 #include "node_queries.h"
-#include "paper_sets.h"
+#include "device_paper.h"
 #include "plugin_lists.h"
-#include "surfaces.h"
+#include "device_surface.h"
 
 // ---------------------------------------------------------------------------
 // MemoryPool

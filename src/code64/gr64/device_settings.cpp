@@ -1,5 +1,5 @@
 // The graphics driver's pieces of the settings library.
-#include "gr_settings.h"
+#include "device_settings.h"
 
 #include "context.h"
 #include "ini_access.h"

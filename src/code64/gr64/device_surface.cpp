@@ -1,13 +1,13 @@
 // Drawing surfaces of a PDEV, the band loop, and the driver directory.
-#include "surfaces.h"
+#include "device_surface.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "drawing_state.h"
-#include "gr_entry.h"
+#include "state_caches.h"
+#include "driver_entry.h"
 #include "image_encode.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The graphics driver's exports: process attach and detach, the user-mode query, driver
 // enabling with the hook table, and the four hooks of the device record.
-#include "gr_entry.h"
+#include "driver_entry.h"
 
 #include "context.h"
 #include "host.h"
-#include "printer_device.h"
+#include "device_record.h"
 #include "process_attach.h"
 
 namespace {

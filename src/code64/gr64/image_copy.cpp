@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drawing_state.h"
+#include "state_caches.h"
 #include "image_blt.h"
 #include "image_encode.h"
-#include "page_commands.h"
-#include "printer_device.h"
+#include "stream_records.h"
+#include "device_record.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "page_commands.h"
-#include "printer_device.h"
+#include "stream_records.h"
+#include "device_record.h"
 
 namespace {
 

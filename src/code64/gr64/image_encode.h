@@ -8,7 +8,7 @@
 #include <platform/winddi.h>
 #include <platform/windows.h>
 
-#include "command_stream.h"
+#include "stream_chunks.h"
 
 struct PrinterDevice;
 

@@ -3,12 +3,12 @@
 // record. In banding mode the engine draws into the band bitmap itself.
 #include <new>
 
-#include "drawing_state.h"
-#include "gr_entry.h"
+#include "state_caches.h"
+#include "driver_entry.h"
 #include "image_blt.h"
-#include "page_commands.h"
+#include "stream_records.h"
 #include "path_records.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "compiled_tables.h"
-#include "doc_flow.h"
-#include "drawing_state.h"
+#include "job_flow.h"
+#include "state_caches.h"
 #include "item_access.h"
 #include "le_bytes.h"
-#include "paper_sets.h"
-#include "printer_device.h"
+#include "device_paper.h"
+#include "device_record.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "context.h"
 #include "host.h"
 #include "item_access.h"
-#include "job_control.h"
+#include "job_credentials.h"
 
 namespace {
 

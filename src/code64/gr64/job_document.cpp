@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "doc_flow.h"
+#include "job_flow.h"
 
 bool GrQueryJobDocumentName(HANDLE printer, DWORD jobId, std::u16string* name) {
     if (name == nullptr) return false;

@@ -2,7 +2,7 @@
 // them: an input shorter than its record is refused (kEscapeFailed, ERROR_INVALID_PARAMETER),
 // and an output is written only when the whole answer fits in it; an output that is too
 // small counts as no output buffer.
-#include "escapes.h"
+#include "job_escapes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cfg_context.h"
-#include "drawing_state.h"
-#include "gr_entry.h"
+#include "state_caches.h"
+#include "driver_entry.h"
 #include "item_access.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <platform/windows.h>
 
-#include "command_stream.h"
+#include "stream_chunks.h"
 
 struct PrinterDevice;
 

@@ -1,7 +1,7 @@
 // The document and page hooks: DrvStartDoc refreshes the job's settings and binds the output,
 // DrvStartPage sends the job header, job name, device mode and page header, DrvSendPage ends
 // the page and sends its commands and page end, DrvEndDoc closes the output.
-#include "doc_flow.h"
+#include "job_flow.h"
 
 #include <array>
 #include <vector>
@@ -9,18 +9,18 @@
 
 #include "context.h"
 #include "devmode_merge.h"
-#include "drawing_state.h"
-#include "gr_entry.h"
-#include "gr_settings.h"
+#include "state_caches.h"
+#include "driver_entry.h"
+#include "device_settings.h"
 #include "ini_access.h"
 #include "item_access.h"
 #include "item_store.h"
-#include "job_control.h"
+#include "job_credentials.h"
 #include "job_templates.h"
 #include "judge_hooks.h"
-#include "page_commands.h"
-#include "paper_sets.h"
-#include "printer_device.h"
+#include "stream_records.h"
+#include "device_paper.h"
+#include "device_record.h"
 #include "query_state.h"
 
 namespace {

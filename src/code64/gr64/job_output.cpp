@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
-#include "doc_flow.h"
-#include "drawing_state.h"
+#include "job_flow.h"
+#include "state_caches.h"
 #include "plugin_lists.h"
-#include "printer_device.h"
-#include "surfaces.h"
+#include "device_record.h"
+#include "device_surface.h"
 
 namespace {
 

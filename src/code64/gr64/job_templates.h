@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "command_stream.h"
+#include "stream_chunks.h"
 
 struct SettingsContext;
 struct ModelNode;

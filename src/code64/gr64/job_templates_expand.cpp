@@ -7,9 +7,9 @@
 
 #include "color_maps.h"
 #include "context.h"
-#include "escapes.h"
+#include "job_escapes.h"
 #include "font_lists.h"
-#include "gr_settings.h"
+#include "device_settings.h"
 #include "item_access.h"
 #include "job_templates.h"
 #include "judge_eval.h"

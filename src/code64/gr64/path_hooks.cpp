@@ -4,11 +4,11 @@
 // styled lines, pattern pens) go back to the engine.
 #include <new>
 
-#include "drawing_state.h"
-#include "gr_entry.h"
-#include "page_commands.h"
+#include "state_caches.h"
+#include "driver_entry.h"
+#include "stream_records.h"
 #include "path_records.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <new>
 #include <vector>
 
-#include "command_stream.h"
-#include "page_commands.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 #include "path_records.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

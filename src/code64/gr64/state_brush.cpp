@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <new>
 
-#include "drawing_state.h"
-#include "page_commands.h"
-#include "printer_device.h"
+#include "state_caches.h"
+#include "stream_records.h"
+#include "device_record.h"
 
 namespace {
 

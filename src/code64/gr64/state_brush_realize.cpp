@@ -11,10 +11,10 @@
 #include <cstring>
 #include <new>
 
-#include "drawing_state.h"
-#include "gr_entry.h"
+#include "state_caches.h"
+#include "driver_entry.h"
 #include "image_encode.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <platform/winddi.h>
 #include <platform/windows.h>
 
-#include "page_inputs.h"
+#include "stream_inputs.h"
 
 struct CommandStream;
 struct PrinterDevice;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "drawing_state.h"
-#include "page_commands.h"
+#include "state_caches.h"
+#include "stream_records.h"
 #include "path_records.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

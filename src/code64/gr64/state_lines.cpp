@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "drawing_state.h"
-#include "page_commands.h"
+#include "state_caches.h"
+#include "stream_records.h"
 #include "path_records.h"
-#include "printer_device.h"
+#include "device_record.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The glyph cache's clearing and the per-page reset of the drawing state caches.
-#include "drawing_state.h"
+#include "state_caches.h"
 
-#include "page_commands.h"
-#include "printer_device.h"
+#include "stream_records.h"
+#include "device_record.h"
 
 BOOL GrClearGlyphCache(PrinterDevice* pdev) {
     if (!GrIsValidPdev(pdev)) return TRUE;

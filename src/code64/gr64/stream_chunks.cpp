@@ -1,4 +1,4 @@
-#include "command_stream.h"
+#include "stream_chunks.h"
 
 #include <cstring>
 #include <new>

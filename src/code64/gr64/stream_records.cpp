@@ -1,8 +1,8 @@
-#include "page_commands.h"
+#include "stream_records.h"
 
 #include <cstring>
 
-#include "printer_device.h"
+#include "device_record.h"
 
 // Pattern-only ternary raster operations (those that use only the pattern and the
 // destination) to the engine's mixes; row r holds codes 16r .. 16r+15.

@@ -7,8 +7,8 @@
 
 #include <platform/windows.h>
 
-#include "command_stream.h"
-#include "page_inputs.h"
+#include "stream_chunks.h"
+#include "stream_inputs.h"
 
 // Opcodes (byte [0] of every record).
 enum PageOpcode : BYTE {
