@@ -12,10 +12,10 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
-#include "stream_chunks.h"
-#include "job_escapes.h"
-#include "driver_entry.h"
 #include "device_record.h"
+#include "driver_hooks.h"
+#include "job_escapes.h"
+#include "stream_chunks.h"
 
 namespace {
 

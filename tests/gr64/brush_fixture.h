@@ -9,9 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "state_caches.h"
+#include "device_record.h"
+#include "driver_hooks.h"
+#include "stream_chunks.h"
 #include "gr_fixture.h"
-#include "stream_records.h"
 
 class BrushFixture : public GrDriverTest {
 protected:

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "color_maps.h"
+#include "job_pjl.h"
 #include "context.h"
 #include "gr_fixture.h"
 #include "item_access.h"

@@ -1,5 +1,6 @@
 // The output-paper rewrites with their save sets, and the device-mode merge of a reset.
 #include "device_paper.h"
+#include "device_record.h"
 
 #include <array>
 #include <cstring>

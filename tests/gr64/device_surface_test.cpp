@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "state_caches.h"
-#include "gr_fixture.h"
-#include "image_encode.h"
-#include "stream_records.h"
-#include "stream_harness.h"
+#include "device_directory.h"
+#include "device_life.h"
+#include "device_record.h"
 #include "device_surface.h"
+#include "driver_hooks.h"
+#include "state_page.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
+#include "gr_fixture.h"
+#include "stream_harness.h"
 
 namespace {
 

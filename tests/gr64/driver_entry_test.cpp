@@ -10,7 +10,12 @@
 
 #include "devmode_merge.h"
 #include "gr_fixture.h"
+#include "device_life.h"
+#include "device_record.h"
 #include "device_settings.h"
+#include "driver_entry.h"
+#include "driver_hooks.h"
+#include "stream_chunks.h"
 
 namespace {
 

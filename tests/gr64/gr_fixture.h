@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "context.h"
-#include "driver_entry.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "host.h"
 #include "image_cache.h"
 #include "item_access.h"
 #include "machine_root.h"
-#include "device_record.h"
 
 class GrDriverTest : public MachineRootTest {
 protected:

@@ -6,11 +6,12 @@
 #include <numeric>
 #include <vector>
 
-#include "state_caches.h"
-#include "gr_fixture.h"
-#include "image_encode.h"
-#include "stream_records.h"
 #include "device_record.h"
+#include "image_blt.h"
+#include "image_copy.h"
+#include "image_encode.h"
+#include "stream_chunks.h"
+#include "gr_fixture.h"
 #include "stream_harness.h"
 
 namespace {

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "brush_fixture.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "image_blt.h"
+#include "state_page.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 
 namespace {
 

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "job_flow.h"
-#include "item_access.h"
 #include "device_paper.h"
+#include "device_record.h"
+#include "job_blocks.h"
+#include "job_output.h"
+#include "stream_chunks.h"
+#include "item_access.h"
 #include "gr_fixture.h"
 #include "le_bytes.h"
 #include "plugin_lists.h"

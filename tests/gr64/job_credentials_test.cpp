@@ -14,6 +14,8 @@
 #include "context.h"
 #include "gr_fixture.h"
 #include "item_access.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "job_credentials.h"
 #include "stand_in_script.h"
 

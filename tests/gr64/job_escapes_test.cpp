@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "cfg_context.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "job_escapes.h"
+#include "stream_chunks.h"
 #include "gr_fixture.h"
 #include "item_access.h"
 #include "stream_harness.h"

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "context.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "job_flow.h"
+#include "stream_chunks.h"
 #include "gr_fixture.h"
 #include "item_access.h"
 #include "judge_hooks.h"

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "job_stream_decoder.h"
+#include "stream_chunks.h"
+#include "stream_inputs.h"
 #include "stream_records.h"
 #include "stream_harness.h"
 

@@ -8,10 +8,12 @@
 
 #include "context.h"
 #include "job_escapes.h"
+#include "job_pjl.h"
+#include "job_templates.h"
+#include "stream_chunks.h"
 #include "font_lists.h"
 #include "gr_fixture.h"
 #include "item_access.h"
-#include "job_templates.h"
 #include "node_queries.h"
 #include "stream_harness.h"
 

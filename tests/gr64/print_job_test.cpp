@@ -11,9 +11,10 @@
 
 #include "context.h"
 #include "gr_fixture.h"
+#include "device_surface.h"
+#include "driver_hooks.h"
 #include "job_stream_decoder.h"
 #include "stand_in_script.h"
-#include "device_surface.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "gr_fixture.h"
-#include "device_paper.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "plugin_lists.h"
 
 namespace {

@@ -4,6 +4,10 @@
 #include <array>
 
 #include "brush_fixture.h"
+#include "driver_hooks.h"
+#include "state_brush_realize.h"
+#include "state_caches.h"
+#include "stream_inputs.h"
 
 namespace {
 

@@ -4,6 +4,12 @@
 #include <functional>
 
 #include "brush_fixture.h"
+#include "device_record.h"
+#include "state_brush.h"
+#include "state_caches.h"
+#include "state_page.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
 
 namespace {
 

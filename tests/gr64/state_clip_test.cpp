@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "path_fixture.h"
+#include "path_records.h"
+#include "state_clip.h"
+#include "state_page.h"
+#include "stream_records.h"
 
 namespace {
 

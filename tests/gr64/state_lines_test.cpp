@@ -4,10 +4,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "state_caches.h"
-#include "gr_fixture.h"
+#include "device_record.h"
+#include "state_lines.h"
+#include "state_page.h"
+#include "stream_chunks.h"
 #include "stream_records.h"
-#include "path_records.h"
+#include "gr_fixture.h"
 
 namespace {
 

@@ -3,9 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "device_record.h"
 #include "state_caches.h"
+#include "state_clip.h"
+#include "state_page.h"
+#include "stream_chunks.h"
 #include "gr_fixture.h"
-#include "stream_records.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "stream_harness.h"
+#include "stream_chunks.h"
 
 namespace {
 

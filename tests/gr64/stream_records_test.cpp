@@ -3,8 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "stream_records.h"
 #include "device_record.h"
+#include "stream_chunks.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
 #include "stream_harness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "path_records.h"
+#include "text_geometry.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "item_access.h"
 #include "model_record.h"
 #include "node_queries.h"
+#include "job_pjl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "job_templates.h"
+#include "job_pjl.h"
 
 struct SettingsContext;
 struct ModelNode;

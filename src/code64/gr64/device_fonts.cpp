@@ -5,8 +5,8 @@
 // is absent.
 #include "device_fonts.h"
 
-#include "driver_entry.h"
 #include "device_record.h"
+#include "driver_hooks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The graphics driver's per-device record (PrinterDevice), the MemoryPool that owns it and
-// all its buffers, the validity test every hook performs first, and the snapshot of
-// settings taken into the record when it is created.
+// all its buffers, and the validity test every hook performs first. The lowest layer of the
+// driver's own code: it calls nothing above the command stream.
 #pragma once
 
 #include <platform/version.h>
@@ -28,13 +28,17 @@ struct MemoryPool {
     void* head;
 };
 
+// An empty pool, or null when memory runs out.
 MemoryPool* GrPoolCreate();
+// Frees every block of the pool and the pool itself; a null pool is ignored.
 void GrPoolDestroy(MemoryPool* pool);
+// n bytes from the pool (freed with the pool or by GrPoolFree), or null.
 void* GrPoolAlloc(MemoryPool* pool, SIZE_T n);
+// Gives one block back before the pool goes; a pointer the pool did not hand out is ignored.
 void GrPoolFree(MemoryPool* pool, void* p);
 
-// Per-page drawing state caches, each opening with its 16-bit valid flag. To be completed
-// with the line, pattern, colour and font-selection states.
+// Per-page drawing state caches, each opening with its 16-bit valid flag. fontValid has no
+// remembered values yet: the font-selection state comes with the text records.
 struct PdevStateCaches {
     SHORT lineValid;
     SHORT ropValid;
@@ -147,6 +151,7 @@ BOOL GrIsValidPdev(const PrinterDevice* pdev);
 // The record behind an engine handle, or null (with ERROR_INVALID_PARAMETER set) when the
 // handle does not lead to a valid one. Every hook opens with one of these.
 PrinterDevice* GrPdevFromHandle(DHPDEV dhpdev);
+// The record behind a surface's dhpdev, checked as GrPdevFromHandle does.
 PrinterDevice* GrPdevFromSurface(const SURFOBJ* surface);
 
 // A monochrome page: colour processing 1 with colour 1.
@@ -154,16 +159,3 @@ inline bool GrIsMonochromePage(const PrinterDevice* pdev) { return pdev->colorPr
 
 // Binds the record's command stream to the record: its flags, raw mode, page count and pool.
 void GrLinkStream(PrinterDevice* pdev);
-
-// The settings snapshot and the paper geometry it ends with.
-void GrSnapshotSettings(PrinterDevice* pdev);
-void GrReadPaperGeometry(PrinterDevice* pdev);
-
-// Creation and destruction of a record (the work of DrvEnablePDEV and DrvDisablePDEV).
-PrinterDevice* GrCreatePrinterDevice(const DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
-                                     GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer);
-void GrDestroyPrinterDevice(PrinterDevice* pdev);
-// Deletes the record's colour transform and closes its profile, each when there is one.
-void GrReleaseColorTransform(PrinterDevice* pdev);
-// DrvResetPDEV's carry-over of an open document from the old record to the new one.
-BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev);

@@ -4,7 +4,9 @@
 
 #include "context.h"
 #include "host.h"
+#include "device_life.h"
 #include "device_record.h"
+#include "driver_hooks.h"
 #include "process_attach.h"
 
 namespace {
@@ -105,7 +107,8 @@ extern "C" DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR /*pwszLogAddress*
                                          HDEV /*hdev*/, LPWSTR /*pwszDeviceName*/, HANDLE hDriver) {
     try {
         return reinterpret_cast<DHPDEV>(
-            GrCreatePrinterDevice(pdm, cPat, phsurfPatterns, cjCaps, pGdiInfo, cjDevInfo, pdi, hDriver));
+            GrCreatePrinterDevice(pdm, cPat, phsurfPatterns, cjCaps, pGdiInfo, cjDevInfo, pdi, hDriver,
+                                  GrGetModuleHandle()));
     } catch (...) {
         return nullptr;
     }

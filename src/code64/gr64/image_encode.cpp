@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "stream_records.h"
 #include "device_record.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 
 namespace {
 

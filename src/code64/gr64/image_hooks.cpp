@@ -3,12 +3,16 @@
 // record. In banding mode the engine draws into the band bitmap itself.
 #include <new>
 
-#include "state_caches.h"
-#include "driver_entry.h"
-#include "image_blt.h"
-#include "stream_records.h"
-#include "path_records.h"
 #include "device_record.h"
+#include "driver_hooks.h"
+#include "image_blt.h"
+#include "image_copy.h"
+#include "path_records.h"
+#include "state_brush.h"
+#include "state_caches.h"
+#include "state_clip.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 // is handed through two transforms of the component before it is stored. A missing or
 // failing component leaves every setting it has not yet written as it was, and the document
 // starts all the same. Credentials are never logged, and every buffer that held one is wiped.
+#include "job_credentials.h"
+
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -12,7 +14,6 @@
 #include "context.h"
 #include "host.h"
 #include "item_access.h"
-#include "job_credentials.h"
 
 namespace {
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "cfg_context.h"
-#include "state_caches.h"
-#include "driver_entry.h"
-#include "item_access.h"
 #include "device_record.h"
+#include "driver_hooks.h"
+#include "stream_chunks.h"
+#include "text_convert.h"
+#include "item_access.h"
 
 namespace {
 

@@ -1,15 +1,18 @@
 // The output of a document: the output library loaded from the driver directory, or a chain
 // of filter plug-ins whose first member is loaded and handed the names of the rest; the
 // entry points bound to the command stream, and the calls at document and page boundaries.
+#include "job_output.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
-#include "job_flow.h"
-#include "state_caches.h"
-#include "plugin_lists.h"
+#include "device_directory.h"
 #include "device_record.h"
-#include "device_surface.h"
+#include "stream_chunks.h"
+#include "text_convert.h"
+#include "plugin_lists.h"
 
 namespace {
 

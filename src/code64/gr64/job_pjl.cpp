@@ -1,8 +1,9 @@
 // Byte output of the template writers and the clean-up of texts from outside the model.
+#include "job_pjl.h"
+
 #include <climits>
 #include <cstring>
 
-#include "job_templates.h"
 #include "item_access.h"
 #include "model_image.h"
 

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "color_maps.h"
-#include "context.h"
-#include "job_escapes.h"
-#include "font_lists.h"
 #include "device_settings.h"
-#include "item_access.h"
+#include "job_escapes.h"
+#include "job_pjl.h"
 #include "job_templates.h"
+#include "context.h"
+#include "font_lists.h"
+#include "item_access.h"
 #include "judge_eval.h"
 #include "node_queries.h"
 #include "resource_text.h"

@@ -5,6 +5,8 @@
 // The path is read whole before anything is written, so that a malformed path (Bezier points
 // not in threes, a subpath without a start point) appends nothing, and the record is
 // reserved for what its data really needs even when the engine's curve count is short.
+#include "path_records.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -12,7 +14,6 @@
 
 #include "stream_chunks.h"
 #include "stream_records.h"
-#include "path_records.h"
 #include "device_record.h"
 
 namespace {

@@ -1,14 +1,16 @@
 // Brush selection for a drawing call and the small conversions the drawing hooks share:
 // mixes from raster operations, the colour state's mix and mode, colour byte order, and the
 // transform scale that geometric line widths are multiplied by.
+#include "state_brush.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
 
-#include "state_caches.h"
-#include "stream_records.h"
 #include "device_record.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
 
 namespace {
 

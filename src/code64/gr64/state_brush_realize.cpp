@@ -4,6 +4,8 @@
 // repeated to fill 32 x 32; other sizes are stretched by the engine or repeated at one dot a
 // pixel. The pattern bitmap is outside input: every read is checked against its cjBits first,
 // and a pattern whose bits do not hold what is read is refused.
+#include "state_brush_realize.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -11,10 +13,10 @@
 #include <cstring>
 #include <new>
 
-#include "state_caches.h"
-#include "driver_entry.h"
-#include "image_encode.h"
 #include "device_record.h"
+#include "driver_hooks.h"
+#include "image_blt.h"
+#include "stream_inputs.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 // printer does not already hold that state on the current page, and changes its cache only
 // after the record was appended, so a failed append leaves the cache as it was.
 #include "state_caches.h"
-#include "stream_records.h"
 #include "device_record.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
 
 BOOL GrSetRop(PrinterDevice* pdev, DWORD rop) {
     if (!GrIsValidPdev(pdev)) return FALSE;

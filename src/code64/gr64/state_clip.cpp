@@ -1,14 +1,16 @@
 // The clip cache, the choice of the clip record a drawing call needs (none, a rectangle or
 // a clip path), and the clip region sent as span records.
+#include "state_clip.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "state_caches.h"
-#include "stream_records.h"
-#include "path_records.h"
 #include "device_record.h"
+#include "path_records.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 
 namespace {
 

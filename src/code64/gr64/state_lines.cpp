@@ -5,15 +5,17 @@
 // The dash mask holds one period of the style in 32 bits, most significant bit first. The
 // style's lengths (in device units) are scaled to add up to at most 32; when they add up to
 // more, each mask bit stands for several device units (the style unit).
+#include "state_lines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "state_caches.h"
-#include "stream_records.h"
-#include "path_records.h"
 #include "device_record.h"
+#include "state_brush.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The glyph cache's clearing and the per-page reset of the drawing state caches.
-#include "state_caches.h"
-
-#include "stream_records.h"
+#include "state_page.h"
 #include "device_record.h"
+#include "state_clip.h"
+
 
 BOOL GrClearGlyphCache(PrinterDevice* pdev) {
     if (!GrIsValidPdev(pdev)) return TRUE;

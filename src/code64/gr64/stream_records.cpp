@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "device_record.h"
+#include "stream_chunks.h"
+#include "stream_inputs.h"
 
 // Pattern-only ternary raster operations (those that use only the pattern and the
 // destination) to the engine's mixes; row r holds codes 16r .. 16r+15.

@@ -1,12 +1,12 @@
 // Integer geometry shared by text and fonts: float scaling, an arctangent in whole degrees
 // by a search of a tangent table, sine and cosine per degree from a sine table, and an
 // integer hypotenuse.
+#include "text_geometry.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
-
-#include "path_records.h"
 
 // The tangent table: entry t is 32767 * tan(t / 10 degrees) rounded to the nearest integer,
 // t = 0 to 449 (tenths of a degree below 45). The comment of each row is its first index.

@@ -3,8 +3,8 @@
 // Each validates its device record first, as every hook does, then answers as a call the
 // driver does not support yet: the drawing hooks follow the common head (no output
 // wanted: success; a failed write: failure) and otherwise fail with ERROR_NOT_SUPPORTED.
-#include "driver_entry.h"
 #include "device_record.h"
+#include "driver_hooks.h"
 
 namespace {
 
