@@ -1,10 +1,17 @@
-// The job-stream decoder behind `qsvl dump`: streams written by the encoders decode record by
-// record, and hand-built malformed streams stop at the first bad byte with its offset.
+// The job-stream decoder behind `qsvl dump` and the record table it shares with the encoders:
+// every record written by its encoder decodes to the fields it was given, and hand-built
+// malformed streams stop at the first bad byte with its offset.
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "image_encode.h"
 #include "job_stream_decoder.h"
+#include "path_records.h"
+#include "stream_format.h"
 #include "stream_chunks.h"
 #include "stream_inputs.h"
 #include "stream_records.h"
@@ -90,93 +97,237 @@ TEST(JobStreamDecoder, RecordsContinueAcrossCommandBlocks) {
     EXPECT_NE(result.reason.find("unknown page command 0x99"), std::string::npos);
 }
 
-// Every encoder's output, flushed through the stream, decodes record by record.
-class DecodeEncodedTest : public StreamHarness {};
+// Every record of the table, written by its encoder and flushed through the stream, decodes to
+// the fields it was given: one case per record form, each alone in its command block.
+class DecodeEncodedTest : public StreamHarness {
+protected:
+    // The decoded line of the one record the encoder wrote, without its offset.
+    std::string EncodeThenDecode(const std::function<bool(CommandStream*)>& encode) {
+        sink.bytes.clear();
+        const bool encoded = encode(stream);
+        if (!GrFlushStream(stream)) return "flush failed";
+        if (!encoded) return "encoder failed";
+        std::string text;
+        const JobStreamResult result = Decode(sink.bytes, &text);
+        if (!result.ok) return "decode failed: " + result.reason + "\n" + text;
+        if (result.blocks != 1 || result.records != 1) return "not one block of one record:\n" + text;
+        const std::size_t line = text.find("\n  8 ");
+        if (line == std::string::npos) return "no record line:\n" + text;
+        const std::size_t end = text.find('\n', line + 1);
+        return text.substr(line + 5, end - line - 5);
+    }
+};
 
-TEST_F(DecodeEncodedTest, EveryOpcodeRoundTrips) {
-    const RECTL r{1, 2, 3, 4};
-    ColorState color{};
-    color.first = 0x112233;
-    color.mode = 2;
+// A path of one subpath with a line and a curve, trimmed from its worst-case reservation
+// (the path encoder reads an engine path; this is the record it writes for one).
+bool EncodeSmallPath(CommandStream* stream, BYTE opcode, bool curve) {
+    BYTE* path = GrReserveCommand(stream, 40 + 40 * 2);
+    if (path == nullptr) return false;
+    std::memset(path, 0, 120);
+    path[0] = opcode;
+    path[2] = kPathClosedBit;
+    GrPutRect(path + 8, RECTL{1, 2, 30, 40});
+    GrPut32(path + 24, 7);
+    std::size_t at = kPathHeaderBytes;
+    GrPut32(path + at, curve ? 2 : 1);
+    at += kPathSubpathHeadBytes;
+    GrPut32(path + at, 0);
+    at += kPathLineBytes;
+    if (curve) {
+        GrPut32(path + at, 1);
+        at += kPathBezierBytes;
+    }
+    GrPut32(path + 4, static_cast<DWORD>(at));
+    GrTrimCommand(stream, path + at);
+    return true;
+}
+
+TEST_F(DecodeEncodedTest, EveryRecordDecodesToWhatItsEncoderWasGiven) {
+    const RECTL r{1, 2, 30, 40};
+    ColorState one{};
+    one.first = 0x112233;
+    ColorState two = one;
+    two.mode = kColorModeOpaque;
+    two.second = 0x445566;
+    ColorState three = two;
+    three.thirdSwitch = 1;
+    three.third = 0x778899;
+    three.purpose = kColorPurposeText;
+    three.hostMatched = 1;
+    std::vector<std::uint8_t> hatch(sizeof(RealizedBrush) + 32, 0);
+    RealizedBrush hatchHead{};
+    hatchHead.kind = kBrushKindHatch;
+    hatchHead.bitsPerPixel = 1;
+    hatchHead.side = 16;
+    hatchHead.hostMatched = 1;
+    std::memcpy(hatch.data(), &hatchHead, sizeof hatchHead);
+    std::vector<std::uint8_t> deep(sizeof(RealizedBrush) + 16 * 16 * 3, 0);
+    RealizedBrush deepHead{};
+    deepHead.kind = kBrushKindPattern;
+    deepHead.bitsPerPixel = 24;
+    deepHead.side = 16;
+    std::memcpy(deep.data(), &deepHead, sizeof deepHead);
+    RealizedBrush solid{};
     FontSpec font{};
     std::strcpy(font.faceName, "Sans");
     font.kind = 2;
-    std::vector<std::uint8_t> brushMemory(sizeof(RealizedBrush) + 32, 0);
-    RealizedBrush brush{};
-    brush.kind = 2;
-    brush.bitsPerPixel = 1;
-    brush.side = 16;
-    std::memcpy(brushMemory.data(), &brush, sizeof brush);
-    const std::int16_t spans[] = {1, 2, 3};
+    font.charset = 128;
+    font.pitchAndFamily = 0x31;
+    font.weight = 700;
+    font.angle = 900;
+    font.width = 12;
+    font.height = 24;
+    font.extent = 5;
+    font.defaultChar = 0x3F;
+    const std::int16_t spans16[] = {5, 10, 20};
+    const std::int32_t spans32[] = {70000, -3, 9};
     const WORD codes[] = {0x41, 0x42};
-    const SHORT advances[] = {10};
-    const std::uint8_t bits[4] = {1, 2, 3, 4};
-    const std::uint8_t entries[6] = {1, 0, 0, 0, 0x41, 0};
+    const SHORT advances[] = {10, -4};
+    const std::uint8_t bits[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::uint8_t entries[12] = {1, 0, 2, 0, 0x41, 0, 0xFF, 0xFF, 3, 0, 0x42, 0};
+    const std::uint8_t pixels[8] = {0xFF, 0xC0, 0, 0, 0x12, 0x34, 0, 0};
+    const std::uint8_t palette[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
+    GrImageData image;
+    image.x = 100;
+    image.y = 200;
+    image.width = 20;
+    image.height = 4;
+    image.pixelsPerRow = 10;
+    image.rows = 2;
+    image.format = kImageDepth1;
+    image.pixels = pixels;
+    image.palette = palette;
 
-    ASSERT_NE(GrEncodeBeginPage(stream, 100, 200, 300, 300), nullptr);
-    ASSERT_NE(GrEncodeRop(stream, 0x66), nullptr);
-    ASSERT_NE(GrEncodeBkMode(stream, 1), nullptr);
-    ASSERT_NE(GrEncodeLineStyle(stream, 3, 0xF0F0F0F0, 2), nullptr);
-    ASSERT_NE(GrEncodeLineStylePhase(stream, 1), nullptr);
-    ASSERT_NE(GrEncodeLineCap(stream, 1), nullptr);
-    ASSERT_NE(GrEncodeLineJoin(stream, 2, 2560), nullptr);
-    ASSERT_NE(GrEncodeClipOff(stream), nullptr);
-    ASSERT_NE(GrEncodeColor(stream, &color), nullptr);
-    ASSERT_NE(GrEncodeBrush(stream, reinterpret_cast<const RealizedBrush*>(brushMemory.data())), nullptr);
-    ASSERT_NE(GrEncodeRectCommand(stream, r, r, kRectFill), nullptr);
-    ASSERT_NE(GrEncodeClipRectInto(stream, r), nullptr);
-    ASSERT_NE(GrEncodeSpans(stream, 6, 0x0A, r, spans), nullptr);
-    ASSERT_NE(GrEncodeFontRecord(stream, &font), nullptr);
-    ASSERT_NE(GrEncodeBitmapFontRecord(stream, &font), nullptr);
-    ASSERT_NE(GrEncodeGlyphCell(stream, r, 5, 6, 0x41), nullptr);
-    ASSERT_NE(GrEncodeGlyphOutline(stream, r, 5, 6, 0x41, bits, 4), nullptr);
-    ASSERT_NE(GrEncodeTextRun(stream, r, 5, 6, codes, advances, 2, 1), nullptr);
-    ASSERT_NE(GrEncodeBitmapGlyph(stream, 1, r, 8, 0x41, 0, 0, 0, 0, GlyphBitmapSize{8, 4}, bits, 4, 4, 0), nullptr);
-    ASSERT_NE(GrEncodeBitmapGlyph(stream, 0, r, 8, 0x41, 0, 0, 0, 0, GlyphBitmapSize{0, 0}, nullptr, 0, 0, 0),
-              nullptr);
-    ASSERT_NE(GrEncodeGlyphDownload(stream, 4, 0x41, GlyphBitmapSize{8, 4}, bits, 4, 4, 0), nullptr);
-    ASSERT_NE(GrEncodeGlyphRun(stream, r, 4, 5, 6, entries, 1), nullptr);
-    // A path of one subpath with a line and a curve, trimmed from its worst-case reservation.
-    BYTE* path = GrReserveCommand(stream, 40 + 40 * 2);
-    ASSERT_NE(path, nullptr);
-    std::memset(path, 0, 120);
-    path[0] = kOpPathCurves;
-    path[2] = 0x08;
-    std::size_t at = 28;
-    GrPut32(path + at, 2);
-    at += 12;
-    GrPut32(path + at, 0);
-    at += 12;
-    GrPut32(path + at, 1);
-    at += 28;
-    GrPut32(path + 4, static_cast<DWORD>(at));
-    GrTrimCommand(stream, path + at);
-    // The 1-bit image of 10 x 2 pixels with its palette: rows at [62] and [66].
-    BYTE* image = GrReserveCommand(stream, 72);
-    ASSERT_NE(image, nullptr);
-    std::memset(image, 0, 72);
-    image[0] = kOpImage;
-    GrPut32(image + 4, 72);
-    GrPut32(image + 32, 10);
-    GrPut32(image + 36, 2);
-    ASSERT_NE(GrEncodeEndPage(stream), nullptr);
-    const int encoded = stream->records;
-    ASSERT_TRUE(GrFlushStream(stream));
-
-    std::string text;
-    const JobStreamResult result = Decode(sink.bytes, &text);
-    ASSERT_TRUE(result.ok) << result.reason << " at " << result.errorOffset << "\n" << text;
-    EXPECT_EQ(result.records, static_cast<std::size_t>(encoded));
-    for (const char* name : {"begin-page", "rop=0x66", "bk-mode", "line-style", "dash-phase", "line-cap",
-                             "line-join", "clip-off", "color flags=0x09 first=0x332211 second=0x000000",
-                             "brush flags=0x80 side=16 dataLength=32", "rect kind=1", "rect kind=5", "spans",
-                             "font charset", "face=\"Sans\"", "bitmap-font", "form=cell", "form=outline",
-                             "text-run flags=0x00", "advances=10 text=0x0041,0x0042", "bitmap-glyph-kept",
-                             "bitmap-glyph glyphFlags", "glyph-download", "glyph-run", "(1,0,0x0041)",
-                             "path-curves mode=0x08", "subpaths=1 segments=2 curves=1",
-                             "image reduction", "paletteBytes=6 rowBytes=4", "end-page"}) {
-        EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+    struct Case {
+        const char* form;
+        std::function<bool(CommandStream*)> encode;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"begin page", [](CommandStream* s) { return GrEncodeBeginPage(s, 4960, 7016, 600, 300) != nullptr; },
+         "0x60 begin-page width=4960 length=7016 xres=600 yres=300"},
+        {"end page", [](CommandStream* s) { return GrEncodeEndPage(s) != nullptr; }, "0x61 end-page"},
+        {"rop", [](CommandStream* s) { return GrEncodeRop(s, 0x66) != nullptr; }, "0x31 rop rop=0x66"},
+        {"rop 0xF0 goes as 0xCC", [](CommandStream* s) { return GrEncodeRop(s, 0xF0) != nullptr; },
+         "0x31 rop rop=0xCC"},
+        {"background mode", [](CommandStream* s) { return GrEncodeBkMode(s, 2) != nullptr; }, "0x32 bk-mode mode=2"},
+        {"line style", [](CommandStream* s) { return GrEncodeLineStyle(s, 3, 0xF0F0F0F0, 2) != nullptr; },
+         "0x33 line-style dashUnit=2 width=3 dashMask=0xF0F0F0F0"},
+        {"dash phase", [](CommandStream* s) { return GrEncodeLineStylePhase(s, 5) != nullptr; },
+         "0x34 dash-phase phase=5"},
+        {"line cap", [](CommandStream* s) { return GrEncodeLineCap(s, 1) != nullptr; }, "0x35 line-cap cap=1"},
+        {"line join", [](CommandStream* s) { return GrEncodeLineJoin(s, 2, 2560) != nullptr; },
+         "0x36 line-join join=2 miterLimit=2560"},
+        {"clip off", [](CommandStream* s) { return GrEncodeClipOff(s) != nullptr; }, "0x37 clip-off"},
+        {"one colour", [&](CommandStream* s) { return GrEncodeColor(s, &one) != nullptr; },
+         "0x30 color flags=0x01 first=0x332211"},
+        {"two colours", [&](CommandStream* s) { return GrEncodeColor(s, &two) != nullptr; },
+         "0x30 color flags=0x09 first=0x332211 second=0x665544"},
+        {"three text colours matched by the host", [&](CommandStream* s) { return GrEncodeColor(s, &three) != nullptr; },
+         "0x30 color flags=0xD9 first=0x332211 second=0x665544 third=0x998877"},
+        {"solid brush", [&](CommandStream* s) { return GrEncodeBrush(s, &solid) != nullptr; },
+         "0x40 brush flags=0x00 side=0 dataLength=0"},
+        {"hatch brush", [&](CommandStream* s) {
+             return GrEncodeBrush(s, reinterpret_cast<const RealizedBrush*>(hatch.data())) != nullptr;
+         },
+         "0x40 brush flags=0xC0 side=16 dataLength=32"},
+        {"24-bit pattern brush", [&](CommandStream* s) {
+             return GrEncodeBrush(s, reinterpret_cast<const RealizedBrush*>(deep.data())) != nullptr;
+         },
+         "0x40 brush flags=0x81 side=16 dataLength=768"},
+        {"fill rectangle", [&](CommandStream* s) { return GrEncodeRectCommand(s, r, RECTL{-5, 6, 7, 8}, kRectFill) != nullptr; },
+         "0x10 rect kind=1 rect=(1,2,30,40) second=(-5,6,7,8)"},
+        {"clip rectangle", [&](CommandStream* s) { return GrEncodeClipRectInto(s, r) != nullptr; },
+         "0x10 rect kind=5 rect=(1,2,30,40)"},
+        {"16-bit spans", [&](CommandStream* s) {
+             return GrEncodeSpans(s, sizeof spans16, kSpansFirst | kSpansLast, r, spans16) != nullptr;
+         },
+         "0x13 spans flags=0x0A bounds=(1,2,30,40) spans=1 [5:10..20]"},
+        {"32-bit spans", [&](CommandStream* s) {
+             return GrEncodeSpans(s, sizeof spans32, kSpans32Bit | kSpansContinued, r, spans32) != nullptr;
+         },
+         "0x13 spans flags=0x14 bounds=(1,2,30,40) spans=1 [70000:-3..9]"},
+        {"path with a curve", [](CommandStream* s) { return EncodeSmallPath(s, kOpPathCurves, true); },
+         "0x11 path-curves mode=0x08 bounds=(1,2,30,40) complexity=7 subpaths=1 segments=2 curves=1"},
+        {"path of lines", [](CommandStream* s) { return EncodeSmallPath(s, kOpPathLines, false); },
+         "0x12 path-lines mode=0x08 bounds=(1,2,30,40) complexity=7 subpaths=1 segments=1 curves=0"},
+        {"1-bit image with its palette", [&](CommandStream* s) {
+             return GrEncodeImage(s, GrImageOutput{}, image) != nullptr;
+         },
+         "0x20 image reduction=0x00 format=0x00 output=0x00 dest=(100,200,120,204) srcX=0 srcY=0 width=10 rows=2 "
+         "dstX=100 dstY=200 dstWidth=20 dstHeight=4 paletteBytes=6 rowBytes=4"},
+        {"font", [&](CommandStream* s) { return GrEncodeFontRecord(s, &font) != nullptr; },
+         "0x50 font charset=128 pitchFamily=0x31 flags=0x0008 weight=700 angle=900 width=12 height=24 extent=5 "
+         "defaultChar=0x003F face=\"Sans\""},
+        {"bitmap font", [&](CommandStream* s) { return GrEncodeBitmapFontRecord(s, &font) != nullptr; },
+         "0x56 bitmap-font charset=128 pitchFamily=0x31 flags=0x0008 weight=700 angle=900 width=12 height=24 "
+         "extent=5 defaultChar=0x003F face=\"Sans\""},
+        {"glyph cell", [&](CommandStream* s) { return GrEncodeGlyphCell(s, r, -5, 6, 0x41) != nullptr; },
+         "0x51 glyph form=cell cell=(1,2,30,40) x=-5 y=6 code=0x0041"},
+        {"glyph outline", [&](CommandStream* s) { return GrEncodeGlyphOutline(s, r, 5, 6, 0x41, bits, 8) != nullptr; },
+         "0x51 glyph form=outline cell=(1,2,30,40) x=5 y=6 code=0x0041 outlineBytes=8"},
+        {"text run with an advance per code", [&](CommandStream* s) {
+             return GrEncodeTextRun(s, r, 5, 6, codes, advances, 2, 2) != nullptr;
+         },
+         "0x52 text-run flags=0x80 bounds=(1,2,30,40) x=5 y=6 codes=2 advances=10,-4 text=0x0041,0x0042"},
+        {"text run with one advance", [&](CommandStream* s) {
+             return GrEncodeTextRun(s, r, 5, 6, codes, advances, 2, 1) != nullptr;
+         },
+         "0x52 text-run flags=0x00 bounds=(1,2,30,40) x=5 y=6 codes=2 advances=10 text=0x0041,0x0042"},
+        {"bitmap glyph kept", [&](CommandStream* s) {
+             return GrEncodeBitmapGlyph(s, 1, r, 8, 0x41, 1, 2, 3, 4, GlyphBitmapSize{8, 4}, bits, 8, 4, 2) != nullptr;
+         },
+         "0x53 bitmap-glyph-kept glyphFlags=0x08 box=(1,2,30,40) cellX=1 cellY=2 dataOffset=64 bitmapX=3 "
+         "bitmapY=4 bitmapWidth=8 bitmapHeight=4 dataLength=4 code=0x0041 dataMode=2"},
+        {"bitmap glyph without data", [&](CommandStream* s) {
+             return GrEncodeBitmapGlyph(s, 0, r, 8, 0x42, 0, 0, 0, 0, GlyphBitmapSize{0, 0}, nullptr, 0, 0, 0) !=
+                    nullptr;
+         },
+         "0x57 bitmap-glyph glyphFlags=0x08 box=(1,2,30,40) cellX=0 cellY=0 dataOffset=0 bitmapX=0 bitmapY=0 "
+         "bitmapWidth=0 bitmapHeight=0 dataLength=0 code=0x0042 dataMode=0"},
+        {"glyph download", [&](CommandStream* s) {
+             return GrEncodeGlyphDownload(s, 4, 0x41, GlyphBitmapSize{8, 4}, bits, 8, 6, 1) != nullptr;
+         },
+         "0x54 glyph-download glyphFlags=0x04 dataLength=6 bitmapWidth=8 bitmapHeight=4 code=0x0041 dataMode=1"},
+        {"glyph run", [&](CommandStream* s) { return GrEncodeGlyphRun(s, r, 4, 5, 6, entries, 2) != nullptr; },
+         "0x55 glyph-run glyphFlags=0x04 bounds=(1,2,30,40) x=5 y=6 entries=2 (1,2,0x0041) (-1,3,0x0042)"},
+    };
+    std::set<std::uint8_t> covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string line = EncodeThenDecode(c.encode);
+        EXPECT_EQ(line, c.line);
+        covered.insert(static_cast<std::uint8_t>(std::strtoul(c.line, nullptr, 16)));
     }
+    // A record added to the table gets a case here.
+    for (const PageRecordFormat& format : kPageRecordFormats) {
+        EXPECT_EQ(covered.count(format.opcode), 1u) << "no case for " << format.name;
+    }
+}
+
+// The table itself: opcodes and block types unique, lengths whole multiples of 4, and every
+// length rule's smallest record holds its header.
+TEST(StreamRecordTable, EntriesAreConsistent) {
+    std::set<std::uint8_t> opcodes;
+    std::set<std::string> names;
+    for (const PageRecordFormat& f : kPageRecordFormats) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(opcodes.insert(f.opcode).second);
+        EXPECT_TRUE(names.insert(f.name).second);
+        EXPECT_EQ(f.minBytes % 4, 0u);
+        EXPECT_GE(f.minBytes, 4u);
+        if (f.rule == PageLengthRule::Fixed) {
+            EXPECT_EQ(f.minBytes, f.headerBytes);
+            EXPECT_EQ(f.headerBytes % 4, 0u);
+        } else {
+            EXPECT_GE(f.minBytes, f.headerBytes);
+        }
+        EXPECT_EQ(GrFindPageRecord(f.opcode), &f);
+    }
+    std::set<std::uint8_t> types;
+    for (const StreamBlockFormat& b : kStreamBlockFormats) EXPECT_TRUE(types.insert(b.type).second) << b.name;
+    EXPECT_EQ(GrFindPageRecord(0x99), nullptr);
+    EXPECT_EQ(GrFindStreamBlock(0xF2), nullptr);
 }
 
 // The first malformed byte, by offset and reason.

@@ -21,13 +21,10 @@ constexpr std::size_t kBlockHeaderBytes = 8;
 constexpr std::size_t kBlockTypeOffset = 0;
 constexpr std::size_t kBlockLengthOffset = 4;
 
+// Block types, from the record table.
 enum StreamBlockType : BYTE {
-    kBlockPageHeaderEnd = 0xF0,  // empty; follows every page-header block
-    kBlockPageEnd = 0xF1,        // page-end text
-    kBlockJobHeader = 0xF3,      // job-header text (and the JOBNAME line)
-    kBlockPageHeader = 0xF4,     // page-header text
-    kBlockCommands = 0xF5,       // one chunk of page command records
-    kBlockDevmode = 0xF7,        // the device mode
+#define STREAM_BLOCK(type, id, name) kBlock##id = type,
+#include "stream_records.def"
 };
 
 // Fills an 8-byte block header.

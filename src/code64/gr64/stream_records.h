@@ -1,5 +1,7 @@
-// Page command records: the binary commands a page is drawn with, their byte layouts, the
-// encoders that append them to the CommandStream, and the raster-operation tables.
+// Page command records: the binary commands a page is drawn with (their layouts are in the
+// record table, jobstream/stream_records.def), the encoders that append them to the
+// CommandStream, and the raster-operation tables. The length rules of the variable records
+// are in stream_format.h, shared with the decoder.
 #pragma once
 
 #include <cstddef>
@@ -8,56 +10,34 @@
 #include <platform/windows.h>
 
 #include "stream_chunks.h"
+#include "stream_format.h"
 #include "stream_inputs.h"
 
-// Opcodes (byte [0] of every record).
+// Opcodes (byte [0] of every record), from the record table.
 enum PageOpcode : BYTE {
-    kOpRect = 0x10,
-    kOpPathCurves = 0x11,
-    kOpPathLines = 0x12,
-    kOpSpans = 0x13,
-    kOpImage = 0x20,
-    kOpColor = 0x30,
-    kOpRop = 0x31,
-    kOpBkMode = 0x32,
-    kOpLineStyle = 0x33,
-    kOpLinePhase = 0x34,
-    kOpLineCap = 0x35,
-    kOpLineJoin = 0x36,
-    kOpClipOff = 0x37,
-    kOpBrush = 0x40,
-    kOpFont = 0x50,
-    kOpGlyph = 0x51,
-    kOpTextRun = 0x52,
-    kOpBitmapGlyphKept = 0x53,
-    kOpGlyphDownload = 0x54,
-    kOpGlyphRun = 0x55,
-    kOpBitmapFont = 0x56,
-    kOpBitmapGlyph = 0x57,
-    kOpBeginPage = 0x60,
-    kOpEndPage = 0x61,
+#define PAGE_RECORD(opcode, id, name, headerBytes, minBytes, rule) kOp##id = opcode,
+#include "stream_records.def"
 };
 
-// Fixed record sizes and header sizes of the variable records.
-constexpr std::size_t kBeginPageBytes = 16;
-constexpr std::size_t kStateRecordBytes = 4;      // 0x31, 0x32, 0x34, 0x35, 0x37, 0x61
-constexpr std::size_t kLineStyleBytes = 8;        // 0x33
-constexpr std::size_t kLineJoinBytes = 8;         // 0x36
-constexpr std::size_t kRectShortBytes = 24;       // 0x10 kinds 5 and 6
-constexpr std::size_t kRectLongBytes = 40;        // 0x10 other kinds
-constexpr std::size_t kSpansHeaderBytes = 24;     // 0x13
-constexpr std::size_t kPathHeaderBytes = 28;      // 0x11, 0x12
-constexpr std::size_t kImageHeaderBytes = 56;     // 0x20
-constexpr std::size_t kBrushHeaderBytes = 6;      // 0x40
-constexpr std::size_t kFontHeaderBytes = 24;      // 0x50 (face name at [24])
-constexpr std::size_t kBitmapFontHeaderBytes = 32;  // 0x56 (face name at [32])
-constexpr std::size_t kGlyphCellBytes = 36;       // 0x51
-constexpr std::size_t kTextRunHeaderBytes = 36;   // 0x52
-constexpr std::size_t kBitmapGlyphHeaderBytes = 64;  // 0x53, 0x57
-constexpr std::size_t kGlyphDownloadHeaderBytes = 28;  // 0x54
-constexpr std::size_t kGlyphRunHeaderBytes = 36;  // 0x55
-constexpr std::size_t kGlyphRunEntryBytes = 6;
-constexpr std::size_t kMaxSpansPerRecord = 2000;
+// Fixed record sizes and header sizes of the variable records, from the record table.
+constexpr std::size_t kBeginPageBytes = GrPageHeaderBytes(kOpBeginPage);
+constexpr std::size_t kStateRecordBytes = GrPageHeaderBytes(kOpRop);  // 0x31, 0x32, 0x34, 0x35, 0x37, 0x61
+constexpr std::size_t kLineStyleBytes = GrPageHeaderBytes(kOpLineStyle);
+constexpr std::size_t kLineJoinBytes = GrPageHeaderBytes(kOpLineJoin);
+constexpr std::size_t kRectShortBytes = GrPageHeaderBytes(kOpRect);  // kinds 5 and 6; kRectLongBytes the others
+constexpr std::size_t kSpansHeaderBytes = GrPageHeaderBytes(kOpSpans);
+constexpr std::size_t kPathHeaderBytes = GrPageHeaderBytes(kOpPathLines);
+constexpr std::size_t kImageHeaderBytes = GrPageHeaderBytes(kOpImage);
+constexpr std::size_t kBrushHeaderBytes = GrPageHeaderBytes(kOpBrush);
+constexpr std::size_t kFontHeaderBytes = GrPageHeaderBytes(kOpFont);              // face name at [24]
+constexpr std::size_t kBitmapFontHeaderBytes = GrPageHeaderBytes(kOpBitmapFont);  // face name at [32]
+constexpr std::size_t kGlyphCellBytes = GrPageHeaderBytes(kOpGlyph);
+constexpr std::size_t kTextRunHeaderBytes = GrPageHeaderBytes(kOpTextRun);
+constexpr std::size_t kBitmapGlyphHeaderBytes = GrPageHeaderBytes(kOpBitmapGlyph);
+constexpr std::size_t kGlyphDownloadHeaderBytes = GrPageHeaderBytes(kOpGlyphDownload);
+constexpr std::size_t kGlyphRunHeaderBytes = GrPageHeaderBytes(kOpGlyphRun);
+static_assert(kStateRecordBytes == GrPageHeaderBytes(kOpEndPage) && kStateRecordBytes == GrPageHeaderBytes(kOpClipOff));
+static_assert(kBitmapGlyphHeaderBytes == GrPageHeaderBytes(kOpBitmapGlyphKept));
 
 // Rectangle kinds of record 0x10.
 constexpr BYTE kRectFill = 1;
@@ -155,19 +135,3 @@ BYTE* GrEncodeGlyphDownload(CommandStream* stream, BYTE glyphFlags, WORD code, c
                             const void* data, DWORD reservedLength, DWORD dataLength, BYTE dataMode);
 BYTE* GrEncodeGlyphRun(CommandStream* stream, const RECTL& bounds, BYTE glyphFlags, LONG x, LONG y,
                        const void* entries, DWORD count);
-
-// Length rules shared by the encoders and the stream decoder.
-constexpr DWORD GrColorRecordBytes(DWORD colourBytes) { return (colourBytes + 7) & ~3u; }
-constexpr DWORD GrBrushRecordBytes(DWORD dataBytes) { return (dataBytes + 9) & ~3u; }
-constexpr DWORD GrSpansRecordBytes(DWORD dataBytes) { return (dataBytes + 27) & ~3u; }
-constexpr DWORD GrFontRecordBytes(DWORD units) { return (2 * units + 28) & ~3u; }
-constexpr DWORD GrBitmapFontRecordBytes(DWORD units) { return (2 * units + 36) & ~3u; }
-constexpr DWORD GrGlyphOutlineBytes(DWORD n) { return (n + 39) & ~3u; }
-constexpr DWORD GrTextRunBytes(DWORD advances, DWORD codes) { return 36 + ((2 * advances + 2 * codes + 3) & ~3u); }
-constexpr DWORD GrBitmapGlyphBytes(DWORD reserved) { return (reserved + 67) & ~3u; }
-constexpr DWORD GrGlyphDownloadBytes(DWORD reserved) { return (reserved + 31) & ~3u; }
-constexpr DWORD GrGlyphRunBytes(DWORD count) { return 36 + ((6 * count + 3) & ~3u); }
-// Palette bytes of an image record by depth code (0 1-bit, 1 4-bit, 2 8-bit; none for 24-bit).
-constexpr DWORD GrImagePaletteBytes(DWORD depthCode) {
-    return depthCode == 0 ? 6 : depthCode == 1 ? 48 : depthCode == 2 ? 768 : 0;
-}

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "stream_format.h"
+
 namespace {
 
 std::uint32_t Get16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
@@ -20,45 +22,13 @@ std::string Hex(std::uint32_t v, int digits = 2) {
 }
 
 const char* BlockName(std::uint8_t type) {
-    switch (type) {
-        case 0xF0: return "page-header-end";
-        case 0xF1: return "page-end";
-        case 0xF3: return "job-header";
-        case 0xF4: return "page-header";
-        case 0xF5: return "commands";
-        case 0xF7: return "device-mode";
-        default: return nullptr;
-    }
+    const StreamBlockFormat* format = GrFindStreamBlock(type);
+    return format != nullptr ? format->name : nullptr;
 }
 
 const char* RecordName(std::uint8_t opcode) {
-    switch (opcode) {
-        case 0x10: return "rect";
-        case 0x11: return "path-curves";
-        case 0x12: return "path-lines";
-        case 0x13: return "spans";
-        case 0x20: return "image";
-        case 0x30: return "color";
-        case 0x31: return "rop";
-        case 0x32: return "bk-mode";
-        case 0x33: return "line-style";
-        case 0x34: return "dash-phase";
-        case 0x35: return "line-cap";
-        case 0x36: return "line-join";
-        case 0x37: return "clip-off";
-        case 0x40: return "brush";
-        case 0x50: return "font";
-        case 0x51: return "glyph";
-        case 0x52: return "text-run";
-        case 0x53: return "bitmap-glyph-kept";
-        case 0x54: return "glyph-download";
-        case 0x55: return "glyph-run";
-        case 0x56: return "bitmap-font";
-        case 0x57: return "bitmap-glyph";
-        case 0x60: return "begin-page";
-        case 0x61: return "end-page";
-        default: return nullptr;
-    }
+    const PageRecordFormat* format = GrFindPageRecord(opcode);
+    return format != nullptr ? format->name : nullptr;
 }
 
 // Appends " name=value" fields to one output line.
@@ -248,64 +218,41 @@ private:
         if (pending_.empty()) segments_.clear();
     }
 
-    // 1 with the record's total length, 0 when more bytes are needed, -1 malformed.
+    // 1 with the record's total length, 0 when more bytes are needed, -1 malformed. The
+    // record table says where each record's length is found.
     int RecordLength(std::size_t at, std::size_t& length) {
         const std::uint8_t* r = pending_.data() + at;
         const std::size_t avail = pending_.size() - at;
         const std::uint8_t opcode = r[0];
-        if (RecordName(opcode) == nullptr) return Fail(FileOffset(at), "unknown page command " + Hex(opcode)), -1;
-        std::size_t need = 0;  // bytes needed to read the length
-        std::size_t minimum = 0;
-        switch (opcode) {
-            case 0x31: case 0x32: case 0x34: case 0x35: case 0x37: case 0x61:
-                length = 4;
+        const PageRecordFormat* format = GrFindPageRecord(opcode);
+        if (format == nullptr) return Fail(FileOffset(at), "unknown page command " + Hex(opcode)), -1;
+        std::size_t need = 0;         // bytes needed to read the length
+        std::size_t lengthField = 4;  // where the length is, for the error offset
+        switch (format->rule) {
+            case PageLengthRule::Fixed:
+                length = format->headerBytes;
                 return avail >= length ? 1 : 0;
-            case 0x33: case 0x36:
-                length = 8;
-                return avail >= length ? 1 : 0;
-            case 0x60:
-                length = 16;
-                return avail >= length ? 1 : 0;
-            case 0x30: need = 2; break;
-            case 0x40: need = 6; break;
-            case 0x50: case 0x56: need = 16; break;
-            default: need = 8; break;
+            case PageLengthRule::Byte1: need = 2; lengthField = 1; break;
+            case PageLengthRule::BrushData: need = 6; break;
+            case PageLengthRule::U16At14: need = 16; lengthField = 14; break;
+            case PageLengthRule::U32At4: need = 8; break;
         }
         if (avail < need) return 0;
-        std::size_t lengthField = 4;
-        switch (opcode) {
-            case 0x30:
+        switch (format->rule) {
+            case PageLengthRule::Byte1:
                 length = r[1];
-                lengthField = 1;
-                if (length != 8 && length != 12 && length != 16) {
+                if (length != GrColorRecordBytes(3) && length != GrColorRecordBytes(6) &&
+                    length != GrColorRecordBytes(9)) {
                     return Fail(FileOffset(at + 1), "colour record length " + std::to_string(length) +
                                                         " is not 8, 12 or 16"), -1;
                 }
                 break;
-            case 0x40:
-                length = (Get16(r + 4) + 9) & ~3u;
-                break;
-            case 0x50: case 0x56:
-                length = Get16(r + 14);
-                lengthField = 14;
-                minimum = opcode == 0x50 ? 28 : 36;
-                break;
-            default:
-                length = Get32(r + 4);
-                switch (opcode) {
-                    case 0x10: minimum = 24; break;
-                    case 0x11: case 0x12: minimum = 28; break;
-                    case 0x13: minimum = 28; break;
-                    case 0x20: minimum = 56; break;
-                    case 0x51: case 0x52: case 0x55: minimum = 36; break;
-                    case 0x53: case 0x57: minimum = 64; break;
-                    case 0x54: minimum = 32; break;
-                    default: break;
-                }
-                break;
+            case PageLengthRule::BrushData: length = GrBrushRecordBytes(Get16(r + 4)); break;
+            case PageLengthRule::U16At14: length = Get16(r + 14); break;
+            default: length = Get32(r + 4); break;
         }
-        if (length < minimum || length % 4 != 0) {
-            return Fail(FileOffset(at + lengthField), std::string(RecordName(opcode)) + " record length " +
+        if (length < format->minBytes || length % 4 != 0) {
+            return Fail(FileOffset(at + lengthField), std::string(format->name) + " record length " +
                                                           std::to_string(length) + " is not valid"), -1;
         }
         return avail >= length ? 1 : 0;
@@ -318,42 +265,59 @@ private:
         Line line(out_);
         bool ok = true;
         switch (op) {
-            case 0x60:
-                line.U("width", Get32(r + 4)).U("length", Get32(r + 8)).U("xres", Get16(r + 12)).U("yres",
-                                                                                                  Get16(r + 14));
-                break;
-            case 0x61: case 0x37:
-                break;
-            case 0x31: line.X("rop", r[1]); break;
-            case 0x32: line.U("mode", r[1]); break;
-            case 0x34: line.U("phase", r[1]); break;
-            case 0x35: line.U("cap", r[1]); break;
-            case 0x33:
-                line.U("dashUnit", r[1]).U("width", Get16(r + 2)).X("dashMask", Get32(r + 4), 8);
-                break;
-            case 0x36: line.U("join", r[1]).U("miterLimit", Get32(r + 4)); break;
-            case 0x30: ok = Color(r, n, at, line); break;
-            case 0x40: ok = Brush(r, at, line); break;
-            case 0x10: ok = RectRecord(r, n, at, line); break;
-            case 0x11: case 0x12: ok = Path(r, n, at, line); break;
-            case 0x13: ok = Spans(r, n, at, line); break;
-            case 0x20: ok = Image(r, n, at, line); break;
-            case 0x50: case 0x56: ok = Font(r, n, at, line); break;
-            case 0x51: ok = Glyph(r, n, at, line); break;
-            case 0x52: ok = TextRun(r, n, at, line); break;
-            case 0x53: case 0x57: ok = BitmapGlyph(r, n, at, line); break;
-            case 0x54: ok = GlyphDownload(r, n, at, line); break;
-            case 0x55: ok = GlyphRun(r, n, at, line); break;
+#define PAGE_RECORD(opcode, id, name, headerBytes, minBytes, rule) \
+            case opcode: ok = Decode##id(r, n, at, line); break;
+#include "stream_records.def"
             default: break;
         }
         out_ += "\n";
         return ok;
     }
 
-    bool Color(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    // One reader per record of the table: checks what the length rule cannot and appends the
+    // fields. The fixed records only show their fields.
+    bool DecodeBeginPage(const std::uint8_t* r, std::size_t, std::size_t, Line& line) {
+        line.U("width", Get32(r + 4)).U("length", Get32(r + 8)).U("xres", Get16(r + 12)).U("yres", Get16(r + 14));
+        return true;
+    }
+    bool DecodeEndPage(const std::uint8_t*, std::size_t, std::size_t, Line&) { return true; }
+    bool DecodeClipOff(const std::uint8_t*, std::size_t, std::size_t, Line&) { return true; }
+    bool DecodeRop(const std::uint8_t* r, std::size_t, std::size_t, Line& line) { return line.X("rop", r[1]), true; }
+    bool DecodeBkMode(const std::uint8_t* r, std::size_t, std::size_t, Line& line) {
+        return line.U("mode", r[1]), true;
+    }
+    bool DecodeLinePhase(const std::uint8_t* r, std::size_t, std::size_t, Line& line) {
+        return line.U("phase", r[1]), true;
+    }
+    bool DecodeLineCap(const std::uint8_t* r, std::size_t, std::size_t, Line& line) {
+        return line.U("cap", r[1]), true;
+    }
+    bool DecodeLineStyle(const std::uint8_t* r, std::size_t, std::size_t, Line& line) {
+        line.U("dashUnit", r[1]).U("width", Get16(r + 2)).X("dashMask", Get32(r + 4), 8);
+        return true;
+    }
+    bool DecodeLineJoin(const std::uint8_t* r, std::size_t, std::size_t, Line& line) {
+        line.U("join", r[1]).U("miterLimit", Get32(r + 4));
+        return true;
+    }
+
+    bool DecodePathCurves(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+        return DecodePath(r, n, at, line);
+    }
+    bool DecodePathLines(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+        return DecodePath(r, n, at, line);
+    }
+    bool DecodeBitmapFont(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+        return DecodeFont(r, n, at, line);
+    }
+    bool DecodeBitmapGlyphKept(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+        return DecodeBitmapGlyph(r, n, at, line);
+    }
+
+    bool DecodeColor(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint8_t flags = r[2];
         const std::size_t colours = 1 + ((flags & 0x08) ? 1 : 0) + ((flags & 0x10) ? 1 : 0);
-        if (((3 * colours + 7) & ~static_cast<std::size_t>(3)) != n) {
+        if (GrColorRecordBytes(static_cast<std::uint32_t>(3 * colours)) != n) {
             return Fail(at + 1, "colour record length " + std::to_string(n) + " does not match its flags " +
                                     Hex(flags));
         }
@@ -366,7 +330,7 @@ private:
         return true;
     }
 
-    bool Brush(const std::uint8_t* r, std::size_t at, Line& line) {
+    bool DecodeBrush(const std::uint8_t* r, std::size_t, std::size_t at, Line& line) {
         const std::uint32_t side = r[2];
         const std::uint32_t data = Get16(r + 4);
         const bool deep = (r[1] & 0x01) != 0;
@@ -380,9 +344,9 @@ private:
         return true;
     }
 
-    bool RectRecord(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeRect(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint8_t kind = r[2];
-        const std::size_t expected = (kind == 5 || kind == 6) ? 24 : 40;
+        const std::size_t expected = (kind == 5 || kind == 6) ? GrPageHeaderBytes(0x10) : kRectLongBytes;
         if (n != expected) {
             return Fail(at + 4, "rect record of kind " + std::to_string(kind) + " has length " + std::to_string(n));
         }
@@ -391,7 +355,7 @@ private:
         return true;
     }
 
-    bool Path(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodePath(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         line.X("mode", r[2]).Rect("bounds", r + 8).U("complexity", Get32(r + 24));
         std::size_t p = 28;
         std::size_t subpaths = 0;
@@ -419,15 +383,15 @@ private:
         return true;
     }
 
-    bool Spans(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeSpans(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint8_t flags = r[2];
-        const std::size_t size = (flags & 0x10) ? 12 : 6;
+        const std::size_t size = (flags & 0x10) ? kSpanWideBytes : kSpanShortBytes;
         const std::size_t count = (n - 24) / size;
-        if (count == 0 || count > 2000) return Fail(at + 4, "span record holds " + std::to_string(count) + " spans");
+        if (count == 0 || count > kMaxSpansPerRecord) return Fail(at + 4, "span record holds " + std::to_string(count) + " spans");
         line.X("flags", flags).Rect("bounds", r + 8).U("spans", static_cast<std::uint32_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* s = r + 24 + i * size;
-            const bool wide = size == 12;
+            const std::uint8_t* s = r + GrPageHeaderBytes(0x13) + i * size;
+            const bool wide = size == kSpanWideBytes;
             const std::int32_t y = wide ? GetS32(s) : GetS16(s);
             const std::int32_t x0 = wide ? GetS32(s + 4) : GetS16(s + 2);
             const std::int32_t x1 = wide ? GetS32(s + 8) : GetS16(s + 4);
@@ -436,13 +400,13 @@ private:
         return true;
     }
 
-    bool Image(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeImage(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint8_t format = r[2];
         const std::uint32_t depthCode = format & 0x0F;
         static const std::uint32_t bitsOf[] = {1, 4, 8, 0, 24};
         if (depthCode > 4 || depthCode == 3) return Fail(at + 2, "image depth code " + std::to_string(depthCode));
-        const std::size_t palette = (format & 0x20) ? 0 : depthCode == 0 ? 6 : depthCode == 1 ? 48 : depthCode == 2 ? 768 : 0;
-        if (56 + palette > n) return Fail(at + 4, "image record length " + std::to_string(n) + " leaves no room for its palette");
+        const std::size_t palette = (format & 0x20) ? 0 : GrImagePaletteBytes(depthCode);
+        if (GrPageHeaderBytes(0x20) + palette > n) return Fail(at + 4, "image record length " + std::to_string(n) + " leaves no room for its palette");
         const std::uint64_t width = Get32(r + 32);
         const std::uint64_t rows = Get32(r + 36);
         const std::uint64_t stride = (width * bitsOf[depthCode] + 31) / 32 * 4;
@@ -452,16 +416,16 @@ private:
             .S("dstHeight", GetS32(r + 52)).U("paletteBytes", static_cast<std::uint32_t>(palette))
             .U("rowBytes", static_cast<std::uint32_t>(stride));
         const std::uint64_t pixels = stride * rows;
-        if (56 + palette + pixels > n) {
+        if (GrPageHeaderBytes(0x20) + palette + pixels > n) {
             return Fail(at + 4, "image record length " + std::to_string(n) + " is shorter than its " +
                                     std::to_string(pixels) + " bytes of rows");
         }
         return true;
     }
 
-    bool Font(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeFont(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const bool bitmap = r[0] == 0x56;
-        const std::size_t nameAt = bitmap ? 32 : 24;
+        const std::size_t nameAt = GrPageHeaderBytes(r[0]);
         std::size_t end = nameAt;
         while (end < n && r[end] != 0) ++end;
         if (end == n) return Fail(at + nameAt, "font face name is not terminated within the record");
@@ -472,7 +436,7 @@ private:
         return true;
     }
 
-    bool Glyph(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeGlyph(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         if (r[2] == 0 && n != 36) return Fail(at + 4, "glyph cell record has length " + std::to_string(n));
         if (r[2] > 1) return Fail(at + 2, "glyph record form " + std::to_string(r[2]));
         line.Put("form", r[2] == 0 ? "cell" : "outline").Rect("cell", r + 8).S("x", GetS32(r + 24))
@@ -481,10 +445,10 @@ private:
         return true;
     }
 
-    bool TextRun(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeTextRun(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint32_t codes = Get16(r + 32);
         const std::uint32_t advances = (r[2] & 0x80) ? codes : 1;
-        if (36 + ((2 * advances + 2 * codes + 3) & ~3u) != n) {
+        if (GrTextRunBytes(advances, codes) != n) {
             return Fail(at + 4, "text-run length " + std::to_string(n) + " does not match " + std::to_string(codes) +
                                     " codes");
         }
@@ -496,7 +460,7 @@ private:
         return true;
     }
 
-    bool BitmapGlyph(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeBitmapGlyph(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint32_t dataAt = Get32(r + 32);
         const std::uint32_t data = Get32(r + 52);
         if (dataAt != 0 && dataAt != 64) return Fail(at + 32, "bitmap glyph data offset " + std::to_string(dataAt));
@@ -509,7 +473,7 @@ private:
         return true;
     }
 
-    bool GlyphDownload(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeGlyphDownload(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint32_t data = Get32(r + 8);
         if (data == 0 || data > n - 28) return Fail(at + 8, "glyph download data length " + std::to_string(data) + " does not fit the record");
         line.X("glyphFlags", r[2]).U("dataLength", data).U("bitmapWidth", Get32(r + 12))
@@ -517,16 +481,16 @@ private:
         return true;
     }
 
-    bool GlyphRun(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
+    bool DecodeGlyphRun(const std::uint8_t* r, std::size_t n, std::size_t at, Line& line) {
         const std::uint32_t count = Get16(r + 32);
-        if (36 + ((6 * count + 3) & ~3u) != n) {
+        if (GrGlyphRunBytes(count) != n) {
             return Fail(at + 4, "glyph-run length " + std::to_string(n) + " does not match " + std::to_string(count) +
                                     " entries");
         }
         line.X("glyphFlags", r[2]).Rect("bounds", r + 8).S("x", GetS32(r + 24)).S("y", GetS32(r + 28))
             .U("entries", count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint8_t* e = r + 36 + 6 * i;
+            const std::uint8_t* e = r + GrPageHeaderBytes(0x55) + kGlyphRunEntryBytes * i;
             out_ += " (" + std::to_string(GetS16(e)) + "," + std::to_string(GetS16(e + 2)) + "," +
                     Hex(Get16(e + 4), 4) + ")";
         }
