@@ -6,6 +6,7 @@
 #include "device_record.h"
 #include "stream_chunks.h"
 #include "stream_inputs.h"
+#include "state_clip.h"
 #include "stream_records.h"
 #include "stream_harness.h"
 

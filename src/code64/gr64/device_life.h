@@ -7,8 +7,9 @@
 
 struct PrinterDevice;
 
-// The settings snapshot and the paper geometry it ends with.
+// Reads the settings the drawing needs into the record and binds its stream.
 void GrSnapshotSettings(PrinterDevice* pdev);
+// The paper and printable extents and offsets, the end of the snapshot.
 void GrReadPaperGeometry(PrinterDevice* pdev);
 
 // Creation and destruction of a record (the work of DrvEnablePDEV and DrvDisablePDEV). module
@@ -16,6 +17,7 @@ void GrReadPaperGeometry(PrinterDevice* pdev);
 PrinterDevice* GrCreatePrinterDevice(const DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
                                      GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer,
                                      HMODULE module);
+// Closes what the record still holds (output, colour transform, lists) and frees it.
 void GrDestroyPrinterDevice(PrinterDevice* pdev);
 // DrvResetPDEV's carry-over of an open document from the old record to the new one.
 BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev);

@@ -17,6 +17,6 @@ constexpr FLONG kGrDeviceHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | 
                                  HOOK_STROKEANDFILLPATH | HOOK_COPYBITS;
 static_assert(kGrBandHooks == 0xB && kGrDeviceHooks == 0x4EB);
 
-// The surface format and hooks DrvEnableSurface gives a PDEV.
+// The surface format and hooks DrvEnableSurface gives a PDEV (band bitmap or device surface).
 ULONG GrSurfaceFormat(const PrinterDevice* pdev);
 FLONG GrSurfaceHooks(const PrinterDevice* pdev);

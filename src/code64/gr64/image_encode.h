@@ -37,6 +37,7 @@ struct GrImageOutput {
     bool monochrome = false;  // 24-bit colour goes as 8-bit gray
     bool whole = false;       // the whole record in one reservation (GrEncodeImageWhole)
 };
+// How this PrinterDevice wants its images written.
 GrImageOutput GrImageOutputOf(const PrinterDevice* pdev);
 // The special output mode of text and images: printMethod 5, apiUse or devmodeBlock.
 bool GrIsSpecialOutputMode(const PrinterDevice* pdev);

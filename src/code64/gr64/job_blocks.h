@@ -33,4 +33,5 @@ BOOL GrSendJobNameBlock(PrinterDevice* pdev);
 // restored before and the rewrites redone after). Bytes beyond the device mode the context
 // owns are sent as zeros.
 DWORD GrDevmodeBlockSize(const BYTE* devmode);
+// Writes the device-mode block of the PDEV's current settings.
 BOOL GrSendDevmodeBlock(PrinterDevice* pdev);

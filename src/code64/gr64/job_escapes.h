@@ -63,6 +63,7 @@ static_assert(offsetof(ResourceTextRow, text) == 4);
 
 // The driver's own table: three rows and a row of zeros; shared by every PDEV of the process.
 constexpr int kResourceTextRows = 3;
+// The process's own table (kResourceTextRows rows and the key-0 row).
 ResourceTextRow* GrGetResourceTextTable();
 // The row with this value key, or null.
 ResourceTextRow* GrFindResourceTextRow(WORD key);

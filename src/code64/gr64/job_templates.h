@@ -44,6 +44,7 @@ int GrSpecialValueOf(WORD itemId);
 // followed by a zero byte; *length := its length. A negative result is a failure, also when
 // the text would not fit in size bytes.
 int GrExpandTemplate(SettingsContext* settings, WORD templateId, int size, char* buffer, int* length);
+// GrExpandTemplate of the job header, the page header and the page end (TemplateExpanders).
 int GrExpandJobHeader(SettingsContext* settings, int size, char* buffer, int* length);
 int GrExpandPageHeader(SettingsContext* settings, int size, char* buffer, int* length);
 int GrExpandPageEnd(SettingsContext* settings, int size, char* buffer, int* length);

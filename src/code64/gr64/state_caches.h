@@ -20,6 +20,9 @@ BOOL GrSetRop(PrinterDevice* pdev, DWORD rop);
 // Records 0x32, 0x40 and 0x30, each only when the printer does not already hold the state.
 // FALSE when the record cannot be appended (or for a null brush or state); the cache then
 // stays as it was.
+// The background mode (0x32).
 BOOL GrSetBkMode(PrinterDevice* pdev, DWORD mode);
+// The brush pattern (0x40).
 BOOL GrSetPattern(PrinterDevice* pdev, const RealizedBrush* brush);
+// The colours of a drawing call (0x30).
 BOOL GrSetColor(PrinterDevice* pdev, const ColorState* state);

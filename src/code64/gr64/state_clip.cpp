@@ -55,6 +55,10 @@ int GrStoreClip(void* cache, DWORD clipId, BYTE* record, DWORD kind, const RECTL
     return 1;
 }
 
+BYTE* GrEncodeClipRect(PrinterDevice* pdev, const RECTL& rect) {
+    return pdev == nullptr ? nullptr : GrEncodeClipRectInto(&pdev->stream, rect);
+}
+
 LONG_PTR GrSelectClip(PrinterDevice* pdev, CLIPOBJ* clip) {
     if (!GrIsValidPdev(pdev)) return -1;
     void* cache = pdev->clipCache;

@@ -36,6 +36,8 @@ void* GrFreeClipCache(PrinterDevice* pdev, void* cache);
 BYTE* GrFindClip(void* cache, DWORD clipId, DWORD kind, const RECTL* rect);
 // Remembers the record the printer now holds; 1, or 0 for a null cache.
 int GrStoreClip(void* cache, DWORD clipId, BYTE* record, DWORD kind, const RECTL* rect);
+// A clip rectangle (0x10 of kind 5) into the PrinterDevice's stream; null without a record.
+BYTE* GrEncodeClipRect(PrinterDevice* pdev, const RECTL& rect);
 // Gives the printer the clip of a drawing call: the record in force, 0 without a clip, -1 on
 // failure.
 LONG_PTR GrSelectClip(PrinterDevice* pdev, CLIPOBJ* clip);

@@ -41,6 +41,7 @@ constexpr WORD kBrushKindSolid = 0;
 constexpr WORD kBrushKindHatch = 2;
 constexpr WORD kBrushKindPattern = 3;
 
+// The pattern data that follows a realised brush's header.
 inline const BYTE* GrBrushPatternData(const RealizedBrush* brush) {
     return reinterpret_cast<const BYTE*>(brush) + sizeof(RealizedBrush);
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "device_record.h"
 #include "stream_chunks.h"
 #include "stream_inputs.h"
 
@@ -228,10 +227,6 @@ BYTE* GrEncodeRectCommand(CommandStream* stream, const RECTL& rect, const RECTL&
 
 BYTE* GrEncodeClipRectInto(CommandStream* stream, const RECTL& rect) {
     return GrEncodeRectCommand(stream, rect, rect, kRectClip);
-}
-
-BYTE* GrEncodeClipRect(PrinterDevice* pdev, const RECTL& rect) {
-    return pdev == nullptr ? nullptr : GrEncodeClipRectInto(&pdev->stream, rect);
 }
 
 BYTE* GrEncodeSpans(CommandStream* stream, DWORD dataLength, BYTE flags, const RECTL& bounds, const void* spans) {

@@ -104,34 +104,51 @@ BYTE GrMapPatternRop(BYTE rop3);
 // Encoders. Each reserves its whole record and returns a pointer to it (GrEncodeBrush: to the
 // pattern data), or null when the reservation or an argument check fails; then nothing of
 // the record is appended.
+// 0x60: the page size in dots and the resolution.
 BYTE* GrEncodeBeginPage(CommandStream* stream, DWORD width, DWORD length, WORD xResolution, WORD yResolution);
+// 0x61.
 BYTE* GrEncodeEndPage(CommandStream* stream);
+// 0x31: the raster operation (0xF0 goes as 0xCC).
 BYTE* GrEncodeRop(CommandStream* stream, BYTE rop);
+// 0x32: the background mode.
 BYTE* GrEncodeBkMode(CommandStream* stream, BYTE mode);
+// 0x33: the line width and dash mask.
 BYTE* GrEncodeLineStyle(CommandStream* stream, WORD width, DWORD dashMask, BYTE dashUnit);
+// 0x34: the dash phase.
 BYTE* GrEncodeLineStylePhase(CommandStream* stream, BYTE phase);
+// 0x35: the line cap.
 BYTE* GrEncodeLineCap(CommandStream* stream, BYTE cap);
+// 0x36: the line join and miter limit.
 BYTE* GrEncodeLineJoin(CommandStream* stream, BYTE join, DWORD miterLimit);
+// 0x37: no clip.
 BYTE* GrEncodeClipOff(CommandStream* stream);
+// 0x30: the one to three colours of a colour state.
 BYTE* GrEncodeColor(CommandStream* stream, const ColorState* state);
+// 0x40: a realised brush with its pattern data.
 BYTE* GrEncodeBrush(CommandStream* stream, const RealizedBrush* brush);
+// 0x10: a rectangle of a kind (the second rectangle goes with kinds other than 5 and 6).
 BYTE* GrEncodeRectCommand(CommandStream* stream, const RECTL& rect, const RECTL& second, BYTE kind);
-// A clip rectangle (0x10 of kind 5) into a stream, or into the PrinterDevice's stream.
+// A clip rectangle (0x10 of kind 5) into a stream (GrEncodeClipRect: into a PrinterDevice's).
 BYTE* GrEncodeClipRectInto(CommandStream* stream, const RECTL& rect);
-struct PrinterDevice;
-BYTE* GrEncodeClipRect(PrinterDevice* pdev, const RECTL& rect);
+// 0x13: spans of dataLength bytes within the bounds.
 BYTE* GrEncodeSpans(CommandStream* stream, DWORD dataLength, BYTE flags, const RECTL& bounds, const void* spans);
+// 0x50 and 0x56: the current font of a string.
 BYTE* GrEncodeFontRecord(CommandStream* stream, const FontSpec* font);
 BYTE* GrEncodeBitmapFontRecord(CommandStream* stream, const FontSpec* font);
+// 0x51: a glyph cell, or (GrEncodeGlyphOutline) a glyph with its outline.
 BYTE* GrEncodeGlyphCell(CommandStream* stream, const RECTL& cell, LONG x, LONG y, WORD code);
 BYTE* GrEncodeGlyphOutline(CommandStream* stream, const RECTL& cell, LONG x, LONG y, WORD code, const void* outline,
                            DWORD length);
+// 0x52: codes with their advances (one advance per code, or one for all).
 BYTE* GrEncodeTextRun(CommandStream* stream, const RECTL& bounds, LONG x, LONG y, const WORD* codes,
                       const SHORT* advances, DWORD codeCount, DWORD advanceCount);
+// 0x53 (keep) or 0x57: a glyph bitmap placed in its box.
 BYTE* GrEncodeBitmapGlyph(CommandStream* stream, int keep, const RECTL& box, BYTE glyphFlags, WORD code, LONG cellX,
                           LONG cellY, LONG bitmapX, LONG bitmapY, const GlyphBitmapSize& size, const void* data,
                           DWORD reservedLength, DWORD dataLength, BYTE dataMode);
+// 0x54: a glyph bitmap the printer keeps for later runs.
 BYTE* GrEncodeGlyphDownload(CommandStream* stream, BYTE glyphFlags, WORD code, const GlyphBitmapSize& size,
                             const void* data, DWORD reservedLength, DWORD dataLength, BYTE dataMode);
+// 0x55: entries of glyphs downloaded before.
 BYTE* GrEncodeGlyphRun(CommandStream* stream, const RECTL& bounds, BYTE glyphFlags, LONG x, LONG y,
                        const void* entries, DWORD count);

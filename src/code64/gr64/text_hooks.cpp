@@ -1,8 +1,9 @@
-// Least forms of the hooks whose work belongs to later areas of the driver (drawing, text,
-// brushes).
+// Least forms of the two text hooks, whose work comes with the text output (the drawing and
+// brush hooks have theirs in image_hooks, path_hooks and state_brush_realize).
 // Each validates its device record first, as every hook does, then answers as a call the
-// driver does not support yet: the drawing hooks follow the common head (no output
-// wanted: success; a failed write: failure) and otherwise fail with ERROR_NOT_SUPPORTED.
+// driver does not support yet: DrvTextOut follows the common head of the drawing hooks (no
+// output wanted: success; a failed write: failure) and otherwise fails with
+// ERROR_NOT_SUPPORTED.
 #include "device_record.h"
 #include "driver_hooks.h"
 
@@ -42,7 +43,7 @@ constexpr ULONG kGlyphModeBits = 1;     // FO_GLYPHBITS
 
 }  // namespace
 
-// To be completed with text output and TrueType handling.
+// Glyph bitmaps for every font until the text output chooses per font.
 extern "C" ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
     if (GrPdevFromHandle(dhpdev) == nullptr) return 0;
     return kGlyphModeBits;
