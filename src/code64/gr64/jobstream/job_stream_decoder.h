@@ -1,7 +1,8 @@
 // Decoder of a job stream as the driver writes it: typed blocks, their text lines, and the
 // page command records carried in the command-data blocks. It reads outside bytes: every
 // length and offset is checked before use, and the first malformed byte ends the decoding.
-// Standard C++ only, so that the command-line host can use it as it is.
+// Standard C++ only: the library qsvl_jobstream that the host, the tests and the fuzz target
+// link. It reads the blocks and records of stream_records.def, as the driver writes them.
 #pragma once
 
 #include <cstddef>
