@@ -115,7 +115,7 @@ void BM_CacheHit(benchmark::State& state) {
     SettingsContext* ctx = CfgCreateContextEx(m.printer, m.printer, nullptr, 4, kKindCapabilities, 0, nullptr);
     MdlLoadImage(ctx);
     for (auto _ : state) benchmark::DoNotOptimize(MdlLoadImage(ctx));
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 BENCHMARK(BM_CacheHit);
 
@@ -146,7 +146,7 @@ void BM_DisableHideSweep(benchmark::State& state) {
     state.counters["queries_per_sweep"] = static_cast<double>(queries);
     state.counters["queries_per_second"] =
         benchmark::Counter(static_cast<double>(queries * state.iterations()), benchmark::Counter::kIsRate);
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 BENCHMARK(BM_DisableHideSweep)->Unit(benchmark::kMicrosecond);
 

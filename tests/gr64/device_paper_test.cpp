@@ -11,38 +11,6 @@
 
 namespace {
 
-// ItemIds the tests set and read.
-constexpr WORD kFields = 6;
-constexpr WORD kOrientation = 7;
-constexpr WORD kPaperSize = 8;
-constexpr WORD kScale = 11;
-constexpr WORD kCopies = 12;
-constexpr WORD kDefaultSource = 13;
-constexpr WORD kPrintQuality = 14;
-constexpr WORD kColor = 15;
-constexpr WORD kCollate = 19;
-constexpr WORD kMediaType = 29;
-constexpr WORD kDstPaperLengthDot = 47;
-constexpr WORD kDstPaperWidthDot = 48;
-constexpr WORD kOutPaperSize = 46;
-constexpr WORD kOutputTrayId = 53;
-constexpr WORD kPrivateMediaType = 54;
-constexpr WORD kFuncSelectScale = 55;
-constexpr WORD kFuncSelectNup = 56;
-constexpr WORD kFuncSelectDuplex = 58;
-constexpr WORD kFuncSelectSort = 61;
-constexpr WORD kScaleType = 87;
-constexpr WORD kDuplexType = 94;
-constexpr WORD kCharBlack = 135;
-constexpr WORD kQualityFuncFirst = 153;
-constexpr WORD kQualityFuncTextQuality = 160;
-constexpr WORD kExtOutputDirection = 183;
-constexpr WORD kExtOutputEmfSpool = 193;
-constexpr WORD kPrnMethod = 209;
-constexpr WORD kFrontFunc = 348;
-constexpr WORD kExtOutput2A4Fit = 383;
-constexpr WORD kTonerSaveDensityImage = 606;
-
 constexpr DWORD kPaperA5 = 11;
 constexpr DWORD kPaperB4 = 12;
 constexpr DWORD kPaperLegal = 5;
@@ -60,15 +28,15 @@ protected:
         s = pdev->settings;
         ASSERT_NE(s->work, nullptr);
         // A job the standard-size fit applies to: A5 printed on the standard paper.
-        Set(kFrontFunc, 0x8);
-        Set(kExtOutput2A4Fit, 1);
-        Set(kOutPaperSize, 1024);
-        Set(kPrnMethod, 0);
-        Set(kPaperSize, kPaperA5);
-        Set(kFuncSelectScale, 0);
-        Set(kScaleType, 3);
-        Set(kFuncSelectNup, 0);
-        Set(kFuncSelectDuplex, 0);
+        Set(Item::zdmFrontFunc, 0x8);
+        Set(Item::zdmExtOutput2A4Fit, 1);
+        Set(Item::zdmOutPaperSize, 1024);
+        Set(Item::zdmPrnMethod, 0);
+        Set(Item::dmPaperSize, kPaperA5);
+        Set(Item::zdmFuncSelectScale, 0);
+        Set(Item::zdmScaleType, 3);
+        Set(Item::zdmFuncSelectNup, 0);
+        Set(Item::zdmFuncSelectDuplex, 0);
         target = CfgGetStandardFitPaper(s);
     }
     void TearDown() override {
@@ -100,21 +68,21 @@ TEST_F(PaperSetsTest, FitSourcesAreTheListPartOfTheTarget) {
 
 TEST_F(PaperSetsTest, StandardFitRewritesTheOutputPaperAndRestoresTheSavedChoice) {
     ASSERT_TRUE(CfgNeedsStandardSizeFit(s));
-    Set(kDstPaperLengthDot, 0);
-    Set(kDstPaperWidthDot, 0);
+    Set(Item::zdmDstPaperLengthDot, 0);
+    Set(Item::zdmDstPaperWidthDot, 0);
     GrFitStandardSize(s);
-    EXPECT_EQ(Get(kOutPaperSize), target);
-    EXPECT_NE(Get(kDstPaperLengthDot), 0u) << "the output geometry follows the new paper";
-    EXPECT_NE(Get(kDstPaperWidthDot), 0u);
-    EXPECT_EQ(Get(kFuncSelectScale), 1u);
-    EXPECT_EQ(Get(kScaleType), 2u);
+    EXPECT_EQ(Get(Item::zdmOutPaperSize), target);
+    EXPECT_NE(Get(Item::zdmDstPaperLengthDot), 0u) << "the output geometry follows the new paper";
+    EXPECT_NE(Get(Item::zdmDstPaperWidthDot), 0u);
+    EXPECT_EQ(Get(Item::zdmFuncSelectScale), 1u);
+    EXPECT_EQ(Get(Item::zdmScaleType), 2u);
     EXPECT_EQ(GrIsPaperSet1Saved(s), 1u);
     EXPECT_EQ(Set1(), (Set4{1, 1024, 0, 3}));
 
     GrRestorePaperSet1(s);
-    EXPECT_EQ(Get(kOutPaperSize), 1024u);
-    EXPECT_EQ(Get(kFuncSelectScale), 0u);
-    EXPECT_EQ(Get(kScaleType), 3u);
+    EXPECT_EQ(Get(Item::zdmOutPaperSize), 1024u);
+    EXPECT_EQ(Get(Item::zdmFuncSelectScale), 0u);
+    EXPECT_EQ(Get(Item::zdmScaleType), 3u);
     EXPECT_EQ(GrIsPaperSet1Saved(s), 1u) << "restoring leaves the mark to the page start";
 }
 
@@ -127,52 +95,52 @@ TEST_F(PaperSetsTest, StandardFitScalesOnlyWithoutNupOrAnOddDuplex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "nup " << c.nup << " duplex " << c.duplex << " type " << c.duplexType);
-        Set(kOutPaperSize, 1024);
-        Set(kFuncSelectScale, 0);
-        Set(kScaleType, 3);
-        Set(kFuncSelectNup, c.nup);
-        Set(kFuncSelectDuplex, c.duplex);
-        Set(kDuplexType, c.duplexType);
+        Set(Item::zdmOutPaperSize, 1024);
+        Set(Item::zdmFuncSelectScale, 0);
+        Set(Item::zdmScaleType, 3);
+        Set(Item::zdmFuncSelectNup, c.nup);
+        Set(Item::zdmFuncSelectDuplex, c.duplex);
+        Set(Item::zdmDuplexType, c.duplexType);
         GrFitStandardSize(s);
-        EXPECT_EQ(Get(kOutPaperSize), target) << "the paper is rewritten either way";
-        EXPECT_EQ(Get(kFuncSelectScale), c.scaled ? 1u : 0u);
-        EXPECT_EQ(Get(kScaleType), c.scaled ? 2u : 3u);
+        EXPECT_EQ(Get(Item::zdmOutPaperSize), target) << "the paper is rewritten either way";
+        EXPECT_EQ(Get(Item::zdmFuncSelectScale), c.scaled ? 1u : 0u);
+        EXPECT_EQ(Get(Item::zdmScaleType), c.scaled ? 2u : 3u);
     }
 }
 
 TEST_F(PaperSetsTest, StandardFitNotApplyingClearsOnlyTheMark) {
     GrSavePaperSet1(s, TRUE);
-    Set(kPaperSize, kPaperLegal);  // not listed
+    Set(Item::dmPaperSize, kPaperLegal);  // not listed
     GrFitStandardSize(s);
-    EXPECT_EQ(Get(kOutPaperSize), 1024u);
+    EXPECT_EQ(Get(Item::zdmOutPaperSize), 1024u);
     EXPECT_EQ(Set1(), (Set4{0, 1024, 0, 3}));
 }
 
 TEST_F(PaperSetsTest, AFixedOutputPaperLeavesBothSetsAndThePaperAlone) {
-    Set(kFrontFunc, 0x28);
-    Set(kOutPaperSize, 9);
+    Set(Item::zdmFrontFunc, 0x28);
+    Set(Item::zdmOutPaperSize, 9);
     s->work->paperSet1[0] = 7;
     s->work->paperSet1[1] = 77;
     s->work->paperSet2[0] = 5;
     s->work->paperSet2[3] = 55;
     GrApplyPaperRewrites(s);
-    EXPECT_EQ(Get(kOutPaperSize), 9u);
-    EXPECT_EQ(Get(kFuncSelectScale), 0u);
+    EXPECT_EQ(Get(Item::zdmOutPaperSize), 9u);
+    EXPECT_EQ(Get(Item::zdmFuncSelectScale), 0u);
     EXPECT_EQ(Set1(), (Set4{7, 77, 0, 0}));
     EXPECT_EQ(Set2(), (Set4{5, 0, 0, 55}));
 }
 
 TEST_F(PaperSetsTest, ListedFitGivesWayToTheStandardFit) {
-    Set(kFrontFunc, 0x28);
+    Set(Item::zdmFrontFunc, 0x28);
     s->work->paperSet2[0] = 1;
     GrFitListedPaper(s);
     EXPECT_EQ(GrIsPaperSet2Saved(s), 0u);
-    EXPECT_EQ(Get(kOutPaperSize), 1024u) << "bit 0x20 alone changes nothing";
-    EXPECT_EQ(Get(kFuncSelectScale), 0u);
+    EXPECT_EQ(Get(Item::zdmOutPaperSize), 1024u) << "bit 0x20 alone changes nothing";
+    EXPECT_EQ(Get(Item::zdmFuncSelectScale), 0u);
 }
 
 TEST_F(PaperSetsTest, ListedFitRewritesAListedSourcePaper) {
-    Set(kFrontFunc, 0x20);
+    Set(Item::zdmFrontFunc, 0x20);
     ASSERT_FALSE(CfgNeedsStandardSizeFit(s));
     struct Case {
         DWORD paper;
@@ -189,23 +157,23 @@ TEST_F(PaperSetsTest, ListedFitRewritesAListedSourcePaper) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "paper " << c.paper << " scale " << c.scale << "/" << c.scaleType);
-        Set(kOutPaperSize, 1024);
-        Set(kPaperSize, c.paper);
-        Set(kFuncSelectScale, c.scale);
-        Set(kScaleType, c.scaleType);
-        Set(kFuncSelectNup, c.nup);
+        Set(Item::zdmOutPaperSize, 1024);
+        Set(Item::dmPaperSize, c.paper);
+        Set(Item::zdmFuncSelectScale, c.scale);
+        Set(Item::zdmScaleType, c.scaleType);
+        Set(Item::zdmFuncSelectNup, c.nup);
         GrFitListedPaper(s);
         EXPECT_EQ(Set2(), (Set4{1, 1024, static_cast<DWORD>(c.scale), static_cast<DWORD>(c.scaleType)}));
-        EXPECT_EQ(Get(kOutPaperSize), c.rewritten ? target : 1024u);
-        EXPECT_EQ(Get(kFuncSelectScale), c.wantScale);
-        EXPECT_EQ(Get(kScaleType), c.wantType);
+        EXPECT_EQ(Get(Item::zdmOutPaperSize), c.rewritten ? target : 1024u);
+        EXPECT_EQ(Get(Item::zdmFuncSelectScale), c.wantScale);
+        EXPECT_EQ(Get(Item::zdmScaleType), c.wantType);
     }
     GrRestorePaperSet2(s);
-    EXPECT_EQ(Get(kOutPaperSize), 1024u);
+    EXPECT_EQ(Get(Item::zdmOutPaperSize), 1024u);
 }
 
 TEST_F(PaperSetsTest, CollationFollowsTheDevmodeFields) {
-    Set(kFrontFunc, 0);
+    Set(Item::zdmFrontFunc, 0);
     struct Case {
         ULONG_PTR fields, collate, sortBefore, sortAfter;
     } cases[] = {
@@ -216,11 +184,11 @@ TEST_F(PaperSetsTest, CollationFollowsTheDevmodeFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.fields << " collate " << c.collate);
-        Set(kFields, c.fields);
-        Set(kCollate, c.collate);
-        Set(kFuncSelectSort, c.sortBefore);
+        Set(Item::dmFields, c.fields);
+        Set(Item::dmCollate, c.collate);
+        Set(Item::zdmFuncSelectSort, c.sortBefore);
         GrApplyPaperRewrites(s);
-        EXPECT_EQ(Get(kFuncSelectSort), c.sortAfter);
+        EXPECT_EQ(Get(Item::zdmFuncSelectSort), c.sortAfter);
     }
 }
 
@@ -284,54 +252,54 @@ TEST_F(MergeTest, MissingDevmodesDoNotMerge) {
 TEST_F(MergeTest, ListedFieldsComeFromTheNewDevmodeTheRestFromTheOld) {
     std::vector<BYTE> old = Devmode();
     std::vector<BYTE> now = Devmode();
-    Put(old, kOutPaperSize, 1024);
-    Put(old, kPaperSize, 9);
-    Put(now, kPaperSize, 8);
-    Put(old, kOrientation, 1);
-    Put(now, kOrientation, 2);
-    Put(old, kCopies, 1);
-    Put(now, kCopies, 3);
-    Put(old, kScale, 100);
-    Put(now, kScale, 50);  // not listed: the old value stays
-    Put(old, kFrontFunc, 0x11);
-    Put(now, kFrontFunc, 0x22);
-    Put(old, kTonerSaveDensityImage, 1);
-    Put(now, kTonerSaveDensityImage, 4);
-    Put(now, kDefaultSource, 15);
-    Put(now, kOutputTrayId, 3);
-    Put(now, kMediaType, 0x1234);
+    Put(old, Item::zdmOutPaperSize, 1024);
+    Put(old, Item::dmPaperSize, 9);
+    Put(now, Item::dmPaperSize, 8);
+    Put(old, Item::dmOrientation, 1);
+    Put(now, Item::dmOrientation, 2);
+    Put(old, Item::dmCopies, 1);
+    Put(now, Item::dmCopies, 3);
+    Put(old, Item::dmScale, 100);
+    Put(now, Item::dmScale, 50);  // not listed: the old value stays
+    Put(old, Item::zdmFrontFunc, 0x11);
+    Put(now, Item::zdmFrontFunc, 0x22);
+    Put(old, Item::zdmTonerSaveDensityImage, 1);
+    Put(now, Item::zdmTonerSaveDensityImage, 4);
+    Put(now, Item::dmDefaultSource, 15);
+    Put(now, Item::zdmOutputTrayID, 3);
+    Put(now, Item::dmMediaType, 0x1234);
 
     ASSERT_TRUE(GrMergeResetDevmode(old.data(), now.data()));
-    EXPECT_EQ(Read(now, kPaperSize), 8u) << "the new paper is kept";
-    EXPECT_EQ(Read(now, kOrientation), 2u);
-    EXPECT_EQ(Read(now, kCopies), 3u);
-    EXPECT_EQ(Read(now, kTonerSaveDensityImage), 4u);
-    EXPECT_EQ(Read(now, kScale), 100u);
-    EXPECT_EQ(Read(now, kFrontFunc), 0x11u);
-    EXPECT_EQ(Read(now, kDefaultSource), 15u) << "an old output paper of 1024 lets the new tray through";
-    EXPECT_EQ(Read(now, kOutputTrayId), 3u);
-    EXPECT_EQ(Read(now, kMediaType), 0x1234u);
+    EXPECT_EQ(Read(now, Item::dmPaperSize), 8u) << "the new paper is kept";
+    EXPECT_EQ(Read(now, Item::dmOrientation), 2u);
+    EXPECT_EQ(Read(now, Item::dmCopies), 3u);
+    EXPECT_EQ(Read(now, Item::zdmTonerSaveDensityImage), 4u);
+    EXPECT_EQ(Read(now, Item::dmScale), 100u);
+    EXPECT_EQ(Read(now, Item::zdmFrontFunc), 0x11u);
+    EXPECT_EQ(Read(now, Item::dmDefaultSource), 15u) << "an old output paper of 1024 lets the new tray through";
+    EXPECT_EQ(Read(now, Item::zdmOutputTrayID), 3u);
+    EXPECT_EQ(Read(now, Item::dmMediaType), 0x1234u);
 }
 
 TEST_F(MergeTest, AFitOutputPaperOfTheOldDevmodeKeepsPaperTrayAndMedia) {
     std::vector<BYTE> old = Devmode();
     std::vector<BYTE> now = Devmode();
-    Put(old, kOutPaperSize, 1025);
-    Put(old, kDefaultSource, 7);
-    Put(old, kMediaType, 2);
-    Put(old, kPrivateMediaType, 4);
-    Put(old, kOutputTrayId, 1);
-    Put(now, kOutPaperSize, 1024);
-    Put(now, kDefaultSource, 15);
-    Put(now, kMediaType, 3);
-    Put(now, kPrivateMediaType, 5);
-    Put(now, kOutputTrayId, 2);
+    Put(old, Item::zdmOutPaperSize, 1025);
+    Put(old, Item::dmDefaultSource, 7);
+    Put(old, Item::dmMediaType, 2);
+    Put(old, Item::zdmMediaType, 4);
+    Put(old, Item::zdmOutputTrayID, 1);
+    Put(now, Item::zdmOutPaperSize, 1024);
+    Put(now, Item::dmDefaultSource, 15);
+    Put(now, Item::dmMediaType, 3);
+    Put(now, Item::zdmMediaType, 5);
+    Put(now, Item::zdmOutputTrayID, 2);
     ASSERT_TRUE(GrMergeResetDevmode(old.data(), now.data()));
-    EXPECT_EQ(Read(now, kOutPaperSize), 1025u);
-    EXPECT_EQ(Read(now, kDefaultSource), 7u);
-    EXPECT_EQ(Read(now, kMediaType), 2u);
-    EXPECT_EQ(Read(now, kPrivateMediaType), 4u);
-    EXPECT_EQ(Read(now, kOutputTrayId), 1u);
+    EXPECT_EQ(Read(now, Item::zdmOutPaperSize), 1025u);
+    EXPECT_EQ(Read(now, Item::dmDefaultSource), 7u);
+    EXPECT_EQ(Read(now, Item::dmMediaType), 2u);
+    EXPECT_EQ(Read(now, Item::zdmMediaType), 4u);
+    EXPECT_EQ(Read(now, Item::zdmOutputTrayID), 1u);
 }
 
 TEST_F(MergeTest, DisagreeingDevmodesKeepTheNewOneWhole) {
@@ -340,9 +308,9 @@ TEST_F(MergeTest, DisagreeingDevmodesKeepTheNewOneWhole) {
         WORD id;
         ULONG_PTR oldValue, newValue;
     } cases[] = {
-        {"colour", kColor, 1, 2},
-        {"print quality", kPrintQuality, 600, 1200},
-        {"duplex", kFuncSelectDuplex, 0, 1},
+        {"colour", Item::dmColor, 1, 2},
+        {"print quality", Item::dmPrintQuality, 600, 1200},
+        {"duplex", Item::zdmFuncSelectDuplex, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,10 +318,10 @@ TEST_F(MergeTest, DisagreeingDevmodesKeepTheNewOneWhole) {
         std::vector<BYTE> now = Devmode();
         Put(old, c.id, c.oldValue);
         Put(now, c.id, c.newValue);
-        Put(old, kPaperSize, 9);
-        Put(now, kPaperSize, 8);
-        Put(old, kFrontFunc, 0x11);
-        Put(now, kFrontFunc, 0x22);
+        Put(old, Item::dmPaperSize, 9);
+        Put(now, Item::dmPaperSize, 8);
+        Put(old, Item::zdmFrontFunc, 0x11);
+        Put(now, Item::zdmFrontFunc, 0x22);
         const std::vector<BYTE> before = now;
         EXPECT_FALSE(GrMergeResetDevmode(old.data(), now.data()));
         EXPECT_EQ(now, before);
@@ -370,45 +338,45 @@ TEST_F(MergeTest, BitsBytesAndWordsAreTakenAsListed) {
     std::vector<BYTE> old = Devmode();
     std::vector<BYTE> now = Devmode();
     // The spool bit is taken alone; its neighbour in the same word stays old.
-    Put(old, kExtOutputEmfSpool, 0);
-    Put(now, kExtOutputEmfSpool, 1);
-    Put(old, kExtOutputDirection, 1);
-    Put(now, kExtOutputDirection, 0);
+    Put(old, Item::zdmExtOutputEMFSpool, 0);
+    Put(now, Item::zdmExtOutputEMFSpool, 1);
+    Put(old, Item::zdmExtOutputDirection, 1);
+    Put(now, Item::zdmExtOutputDirection, 0);
     // The whole byte holding the black-text bit, and the whole word of the quality bits.
-    const ItemDescriptor* black = CfgFindItem(s, kCharBlack);
+    const ItemDescriptor* black = CfgFindItem(s, Item::zdmCharBlack);
     ASSERT_NE(black, nullptr);
     old[black->offset] = 0x00;
     now[black->offset] = 0xA5;
-    Put(old, kQualityFuncFirst, 0);
-    Put(old, kQualityFuncTextQuality, 0);
-    Put(now, kQualityFuncFirst, 1);
-    Put(now, kQualityFuncTextQuality, 1);
+    Put(old, Item::zdmQualityFunc168Line, 0);
+    Put(old, Item::zdmQualityFuncTextQuality, 0);
+    Put(now, Item::zdmQualityFunc168Line, 1);
+    Put(now, Item::zdmQualityFuncTextQuality, 1);
     ASSERT_TRUE(GrMergeResetDevmode(old.data(), now.data()));
-    EXPECT_EQ(Read(now, kExtOutputEmfSpool), 1u);
-    EXPECT_EQ(Read(now, kExtOutputDirection), 1u);
+    EXPECT_EQ(Read(now, Item::zdmExtOutputEMFSpool), 1u);
+    EXPECT_EQ(Read(now, Item::zdmExtOutputDirection), 1u);
     EXPECT_EQ(now[black->offset], 0xA5);
-    EXPECT_EQ(Read(now, kQualityFuncFirst), 1u);
-    EXPECT_EQ(Read(now, kQualityFuncTextQuality), 1u);
+    EXPECT_EQ(Read(now, Item::zdmQualityFunc168Line), 1u);
+    EXPECT_EQ(Read(now, Item::zdmQualityFuncTextQuality), 1u);
 }
 
 TEST_F(MergeTest, AShortDriverPartMergesWhatItHolds) {
     // Device modes with only part of the driver's fields: nothing beyond them is touched.
     std::vector<BYTE> old = Devmode(100);
     std::vector<BYTE> now = Devmode(100);
-    Put(old, kPaperSize, 9);
-    Put(now, kPaperSize, 8);
+    Put(old, Item::dmPaperSize, 9);
+    Put(now, Item::dmPaperSize, 8);
     ASSERT_TRUE(GrMergeResetDevmode(old.data(), now.data()));
-    EXPECT_EQ(Read(now, kPaperSize), 8u);
+    EXPECT_EQ(Read(now, Item::dmPaperSize), 8u);
     EXPECT_EQ(now.size(), kPublicDevmodeSize + 100u);
 
     // Only the public part.
     std::vector<BYTE> oldPublic = Devmode(0);
     std::vector<BYTE> newPublic = Devmode(0);
-    Put(oldPublic, kScale, 70);
-    Put(newPublic, kCopies, 4);
+    Put(oldPublic, Item::dmScale, 70);
+    Put(newPublic, Item::dmCopies, 4);
     ASSERT_TRUE(GrMergeResetDevmode(oldPublic.data(), newPublic.data()));
-    EXPECT_EQ(Read(newPublic, kCopies), 4u);
-    EXPECT_EQ(Read(newPublic, kScale), 70u);
+    EXPECT_EQ(Read(newPublic, Item::dmCopies), 4u);
+    EXPECT_EQ(Read(newPublic, Item::dmScale), 70u);
 }
 
 }  // namespace

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemBiDirect = 710;
-constexpr WORD kItemServerClientMode = 714;
-
 class GrSettingsTest : public GrDriverTest {
 protected:
     void SetUp() override {
@@ -24,7 +20,7 @@ protected:
         ASSERT_NE(ctx_, nullptr);
     }
     void TearDown() override {
-        CfgReleaseContext(ctx_, 5);
+        CfgReleaseContext(ctx_, kReleaseDestroy);
         GrDriverTest::TearDown();
     }
     void SetPrinterBidiFlag(DWORD value) {
@@ -42,7 +38,7 @@ protected:
     ULONG_PTR BiDirectAfterRefresh() {
         CfgWriteBiDirect(ctx_, 7);  // neither answer, so that the refresh must write
         StoRefreshBiDirect(ctx_);
-        return CfgGetItemValue(ctx_, kItemBiDirect);
+        return CfgGetItemValue(ctx_, Item::zdmBiDirect);
     }
 
     HANDLE printer_ = nullptr;
@@ -62,14 +58,14 @@ TEST_F(GrSettingsTest, BiDirectFollowsTheStateIniUnlessThePrinterIsOnAServer) {
     SetPrinterBidiFlag(1);
     SetStateIniBidiFlag("0");
     EXPECT_EQ(BiDirectAfterRefresh(), 0u);  // also when it says no
-    CfgSetItemValue(ctx_, kItemServerClientMode, 1);
+    CfgSetItemValue(ctx_, Item::zdmServerClientMode, 1);
     EXPECT_EQ(BiDirectAfterRefresh(), 1u);  // on a server the printer data decides
 }
 
 TEST_F(GrSettingsTest, NodeLowTypeKeepsOnlyTheKind) {
-    const WORD full = MdlGetNodeType(kItemPaperSize, ctx_);
+    const WORD full = MdlGetNodeType(Item::dmPaperSize, ctx_);
     ASSERT_GT(full, 0xFF);  // the paper node is a page list: kind and list bits
-    EXPECT_EQ(GrGetNodeLowType(kItemPaperSize, ctx_), full & 0xFF);
+    EXPECT_EQ(GrGetNodeLowType(Item::dmPaperSize, ctx_), full & 0xFF);
     EXPECT_EQ(GrGetNodeLowType(9999, ctx_), 0);
 }
 
@@ -105,7 +101,7 @@ TEST_F(GrSettingsTest, PaperExtentIsInTenthsOfAMillimetreAndTurnsWithTheSheet) {
     ASSERT_EQ(GrGetPaperExtent(ctx_, &extent), 1);
     EXPECT_EQ(extent.width, 2100);
     EXPECT_EQ(extent.length, 2970);
-    CfgSetItemValue(ctx_, 7, DMORIENT_LANDSCAPE);
+    CfgSetItemValue(ctx_, Item::dmOrientation, DMORIENT_LANDSCAPE);
     ASSERT_EQ(GrGetPaperExtent(ctx_, &extent), 1);
     EXPECT_EQ(extent.width, 2970);
     EXPECT_EQ(extent.length, 2100);
@@ -126,11 +122,11 @@ TEST_F(GrDriverTest, ContextCreationLeavesTheKeptQueryStateAlone) {
     WCHAR path[MAX_PATH] = {};
     ASSERT_NE(StoBuildCommonFolderPath(path, MAX_PATH, u"QXSTATE.ini", probe), nullptr);
     const std::string state = "[" + U8(CfgGetPrinterName(probe)) + "]\r\nBidiFlag=1\r\n";
-    CfgReleaseContext(probe, 5);
+    CfgReleaseContext(probe, kReleaseDestroy);
     ASSERT_TRUE(WriteRootFile(path, state));
 
     SettingsContext* ctx = GrCreateSettingsContext(printer);
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ReadRootFile(path).value_or(""), state);
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }

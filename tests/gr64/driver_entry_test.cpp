@@ -100,7 +100,7 @@ TEST_F(GrDriverTest, EnableDriverKeepsParkedContextsAndLocks) {
     // The parked context is still there to be taken again.
     SettingsContext* second = GrCreateSettingsContext(printer);
     EXPECT_EQ(second, first);
-    CfgReleaseContext(second, 5);
+    CfgReleaseContext(second, kReleaseDestroy);
 }
 
 TEST_F(GrDriverTest, EnableDriverPreparesTheLocksWhenNoAttachCame) {
@@ -110,7 +110,7 @@ TEST_F(GrDriverTest, EnableDriverPreparesTheLocksWhenNoAttachCame) {
     HANDLE printer = AddReferencePrinter("QSVLM4020.PPD");
     SettingsContext* ctx = GrCreateSettingsContext(printer);
     ASSERT_NE(ctx, nullptr);
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     DllMain(ModuleHandle(), DLL_PROCESS_DETACH, nullptr);
     ASSERT_TRUE(DllMain(ModuleHandle(), DLL_PROCESS_ATTACH, nullptr));
 }

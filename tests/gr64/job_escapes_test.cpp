@@ -100,7 +100,7 @@ TEST_F(EscapeTest, SetCopyCountClampsAndReportsTheCopies) {
         EXPECT_EQ(Esc(kEscSetCopyCount, &c.count, 4, out.data(), 4), 1u) << c.count;
         EXPECT_EQ(U32(out.data()), static_cast<DWORD>(c.copies)) << c.count;
         EXPECT_EQ(pdev->copies, c.copies);
-        EXPECT_EQ(static_cast<SHORT>(CfgGetItemValue(pdev->settings, 12)), c.copies);
+        EXPECT_EQ(static_cast<SHORT>(CfgGetItemValue(pdev->settings, Item::dmCopies)), c.copies);
     }
     // An output of three bytes is not written; the copies are still set.
     const LONG four = 4;
@@ -220,18 +220,18 @@ TEST_F(EscapeTest, TextEscapesWriteTheirSettingsWithinInputAndField) {
     }
     // The empty text clears the setting.
     EXPECT_EQ(EscWithText(111, ""), 1u);
-    EXPECT_EQ(TextItem(203), "");
+    EXPECT_EQ(TextItem(Item::zdmUserCode), "");
 }
 
 TEST_F(EscapeTest, TelLineTakesTheDecimalNumberWithinTheInput) {
     EXPECT_EQ(EscWithText(kEscTelLine, "12"), 1u);
-    EXPECT_EQ(CfgGetItemValue(pdev->settings, 232), 12u);
+    EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 12u);
     EXPECT_EQ(Esc(kEscTelLine, "34", 1), 1u);  // unterminated: only "3"
-    EXPECT_EQ(CfgGetItemValue(pdev->settings, 232), 3u);
+    EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 3u);
     EXPECT_EQ(EscWithText(kEscTelLine, "x"), 1u);
-    EXPECT_EQ(CfgGetItemValue(pdev->settings, 232), 0u);
+    EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 0u);
     EXPECT_EQ(Esc(kEscTelLine, "5", 0), kEscapeFailed);
-    EXPECT_EQ(CfgGetItemValue(pdev->settings, 232), 0u);
+    EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 0u);
 }
 
 TEST_F(EscapeTest, WordAnswersNeedTwoBytesOfOutput) {

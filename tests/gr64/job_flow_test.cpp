@@ -469,20 +469,20 @@ TEST_F(DocFlowTest, RefreshKeepsTheJobTexts) {
     setText(202, u"BOB");
     setText(204, u"Owner One");
     setText(231, u"0123");
-    CfgSetItemValue(ctx, 232, 0);
+    CfgSetItemValue(ctx, Item::zdmTelLine, 0);
     const std::vector<BYTE> started(ctx->devmode, ctx->devmode + 1236);
     // What the job set since (through its escapes) survives; an emptied text does not.
     setText(202, u"ALICE");
     setText(204, u"");
     setText(231, u"555 0199");
-    CfgSetItemValue(ctx, 232, 1);
-    CfgSetItemValue(ctx, 561, 0);
+    CfgSetItemValue(ctx, Item::zdmTelLine, 1);
+    CfgSetItemValue(ctx, Item::zdmFunc2SelectPreviewFlag, 0);
     EXPECT_TRUE(GrRefreshJobSettings(ctx, started.data(), 0x20008, pdev->printer, 0));
     EXPECT_EQ(text(202), "ALICE");
     EXPECT_EQ(text(204), "Owner One");
     EXPECT_EQ(text(231), "555 0199");
-    EXPECT_EQ(CfgGetItemValue(ctx, 232), 1u);
-    EXPECT_EQ(CfgGetItemValue(ctx, 561), 1u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmTelLine), 1u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmFunc2SelectPreviewFlag), 1u);
 }
 
 TEST_F(DocFlowTest, JudgeHookGatesTheDevmodeBlock) {
@@ -497,13 +497,13 @@ TEST_F(DocFlowTest, JudgeHookGatesTheDevmodeBlock) {
     // zdmPLInstalled set: each one alone turns the hook off.
     const Setting settings[] = {{348, 0x100, 0x0FF}, {243, 0, 1}, {704, 0x2, 0x3}, {601, 1, 0x100}, {705, 1, 0}};
     for (const Setting& s : settings) CfgSetItemValue(ctx, s.id, s.on);
-    EXPECT_EQ(MdlEvalJudgeHook(ctx, kJudgeHookCore00), 1);
-    EXPECT_EQ(MdlEvalJudgeHook(ctx, 1418), 0);
-    EXPECT_EQ(MdlEvalJudgeHook(nullptr, kJudgeHookCore00), 0);
+    EXPECT_EQ(MdlEvalJudgeHook(ctx, Item::wdmJudgeHookCore00), 1);
+    EXPECT_EQ(MdlEvalJudgeHook(ctx, Item::wdmJudgeHookUcf915), 0);
+    EXPECT_EQ(MdlEvalJudgeHook(nullptr, Item::wdmJudgeHookCore00), 0);
     for (const Setting& s : settings) {
         SCOPED_TRACE(s.id);
         CfgSetItemValue(ctx, s.id, s.off);
-        EXPECT_EQ(MdlEvalJudgeHook(ctx, kJudgeHookCore00), 0);
+        EXPECT_EQ(MdlEvalJudgeHook(ctx, Item::wdmJudgeHookCore00), 0);
         CfgSetItemValue(ctx, s.id, s.on);
     }
 }

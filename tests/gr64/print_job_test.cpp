@@ -47,7 +47,7 @@ protected:
             CfgSetItemValue(ctx, item, value);
             devmode.assign(ctx->devmode, ctx->devmode + 1236);
         }
-        if (ctx) CfgReleaseContext(ctx, 5);
+        if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
         ClosePrinter(h);
         return devmode;
     }
@@ -121,7 +121,7 @@ TEST_F(PrintJobTest, TwoPagesThroughTheEngineOnBothModels) {
 TEST_F(PrintJobTest, BandedPagesCarryWhatTheEngineDrewAsBandImages) {
     PlatPrintJob job;
     job.printerName = Printer("QSVLC4525.PPD");
-    job.devmode = DevmodeWith(job.printerName, 174, 1);  // zdmImagePrint: the engine renders bands
+    job.devmode = DevmodeWith(job.printerName, Item::zdmImagePrint, 1);  // zdmImagePrint: the engine renders bands
     ASSERT_FALSE(job.devmode.empty());
     job.pages = 2;
     int bandsDrawn = 0;

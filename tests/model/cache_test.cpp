@@ -55,7 +55,7 @@ protected:
         MdlFreeImageCache();
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : contexts) CfgReleaseContext(c, kReleaseDestroy);
         for (HANDLE h : handles) ClosePrinter(h);
         MdlFreeImageCache();
         StoTermLocks();

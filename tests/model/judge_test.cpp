@@ -40,8 +40,8 @@ protected:
         block = MdlFindBlockByKey(407, ctx);
         ASSERT_NE(block, nullptr);
     }
-    void Copies(LONG n) { CfgSetItemValue(ctx, 12, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(n))); }
-    LONG Copies() { return static_cast<LONG>(CfgGetItemDecoded(ctx, 12)); }
+    void Copies(LONG n) { CfgSetItemValue(ctx, Item::dmCopies, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(n))); }
+    LONG Copies() { return static_cast<LONG>(CfgGetItemDecoded(ctx, Item::dmCopies)); }
     static const JudgeProgram* Program(const std::vector<WORD>& words) {
         return reinterpret_cast<const JudgeProgram*>(words.data());
     }
@@ -60,7 +60,7 @@ TEST_F(JudgeTest, ConditionsFollowTheSettingsWithUnsignedOrder) {
         Copies(c.copies);
         EXPECT_EQ(MdlEvalBlockJudge(block, 0, ctx), c.many) << c.copies;
         EXPECT_EQ(MdlEvalBlockItem(block, 0, ctx), c.small) << c.copies;
-        EXPECT_EQ(MdlEvalNodeJudge(MdlFindNode(12, ctx), 0, ctx), c.many);
+        EXPECT_EQ(MdlEvalNodeJudge(MdlFindNode(Item::dmCopies, ctx), 0, ctx), c.many);
         EXPECT_EQ(ctx->work->judgeStackTop, 0);
     }
     EXPECT_EQ(MdlEvalJudgeByKey(407, 0, ctx), MdlEvalBlockJudge(block, 0, ctx));
@@ -74,8 +74,8 @@ TEST_F(JudgeTest, ValueWithoutValueConditionGetsTheNeutralAnswers) {
     EXPECT_EQ(MdlEvalBlockItem(block, 77, ctx), 0);
     EXPECT_EQ(MdlEvalBlockJudge(nullptr, 0, ctx), 0);
     EXPECT_EQ(MdlEvalBlockValueJudge(nullptr, 0, ctx), 1);
-    EXPECT_EQ(MdlEvalValueJudge(12, 77, ctx), 1);
-    EXPECT_EQ(MdlEvalValueJudge(8, 77, ctx), -1) << "no node";
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmCopies, 77, ctx), 1);
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmPaperSize, 77, ctx), -1) << "no node";
 }
 
 TEST_F(JudgeTest, RunsOfHandBuiltProgramsLeaveTheStackAsFound) {
@@ -121,10 +121,10 @@ TEST_F(JudgeTest, ActionBlocksRerunASharedConditionAfterItHeld) {
     // Block 1 holds and sets copies to 1; block 2 shares the program, which is run again and
     // now fails, so its action (copies 7) is not applied.
     Copies(5);
-    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(12, ctx), ctx), 0);
+    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(Item::dmCopies, ctx), ctx), 0);
     EXPECT_EQ(Copies(), 1);
     // When the condition fails for block 1, block 2 is passed over.
-    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(12, ctx), ctx), 0);
+    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(Item::dmCopies, ctx), ctx), 0);
     EXPECT_EQ(Copies(), 1);
     EXPECT_EQ(MdlApplyNodeActions(nullptr, ctx), 0);
 }
@@ -137,7 +137,7 @@ TEST_F(JudgeTest, PageActionStopsTheWalkAfterTheEarlierWrites) {
 }
 
 TEST_F(JudgeTest, AlertChainAnswersTheFirstMessageWhoseConditionHolds) {
-    const ModelNode* node = MdlFindNode(12, ctx);
+    const ModelNode* node = MdlFindNode(Item::dmCopies, ctx);
     Copies(5);
     EXPECT_EQ(MdlEvalNodeChoice(node, ctx), 271);
     Copies(1);

@@ -24,7 +24,7 @@ protected:
         MdlFreeImageCache();
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts_) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
         for (HANDLE h : handles_) ClosePrinter(h);
         MdlFreeImageCache();
         StoTermLocks();

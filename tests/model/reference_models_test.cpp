@@ -522,7 +522,7 @@ TEST(ReferenceModelCommands, JobHeaderStartsWithUelAndEndsWithTheLanguageSwitch)
 class ReferenceModelContextTest : public MachineRootTest {
 protected:
     void TearDown() override {
-        if (ctx) CfgReleaseContext(ctx, 5);
+        if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
         CfgExpireContexts(TRUE);
         MdlFreeImageCache();
         if (printer) ClosePrinter(printer);

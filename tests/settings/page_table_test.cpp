@@ -21,7 +21,7 @@ protected:
         ASSERT_NE(ctx, nullptr);
     }
     void TearDown() override {
-        CfgReleaseContext(ctx, 5);
+        CfgReleaseContext(ctx, kReleaseDestroy);
         StoTermLocks();
         MachineRootTest::TearDown();
     }
@@ -82,7 +82,7 @@ TEST_F(PageTableTest, ControlStateBelongsToOneContext) {
     CfgFindPage(ctx, 1002)->controls[0].stateFlags = 3;
     EXPECT_EQ(CfgFindPage(other, 1002)->controls[0].stateFlags, 0u);
     EXPECT_EQ(CfgFindPage(nullptr, 1002)->controls[0].stateFlags, 0u) << "the compiled-in data is never written";
-    CfgReleaseContext(other, 5);
+    CfgReleaseContext(other, kReleaseDestroy);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(HostTest, SkippingTheRightsTestGrantsNoRights) {
     EXPECT_FALSE(StoHasAdminRights(ctx));
     PlatSetAdministrator(true);
     EXPECT_TRUE(StoHasAdminRights(ctx));
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 
 TEST_F(HostTest, SettingsMutexExcludesOtherProcessesAndNests) {
@@ -153,6 +153,6 @@ TEST_F(HostTest, ContextWithoutTheMutexNeitherWaitsNorReleases) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the mutex was never taken";
     StoReleaseSetupMutex(ctx);
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 }  // namespace

@@ -24,7 +24,7 @@ protected:
         StoInitLocks();
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts_) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
         contexts_.clear();
         CfgExpireContexts(TRUE);
         for (HANDLE h : handles_) ClosePrinter(h);

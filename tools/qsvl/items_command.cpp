@@ -85,7 +85,7 @@ int RunItems(const Args& args) {
             }
         }
     }
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     StoTermLocks();
     return status;
 }

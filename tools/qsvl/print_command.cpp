@@ -81,7 +81,7 @@ bool ParseOptions(const Args& args, PrintOptions* o) {
 bool JobDevmode(HANDLE printer, int copies, std::vector<BYTE>* devmode) {
     if (copies == 0) return true;
     {
-        SettingsContextHolder ctx(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), 5);
+        SettingsContextHolder ctx(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), kReleaseDestroy);
         if (!ctx || ctx->devmode == nullptr) return false;
         devmode->assign(ctx->devmode, ctx->devmode + kDevmodeSize);
     }

@@ -88,7 +88,7 @@ bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& valu
 
 int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
     // The application's copy of the device mode, changed through a context of its own.
-    SettingsContextHolder held(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), 5);
+    SettingsContextHolder held(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), kReleaseDestroy);
     SettingsContext* scratch = held.get();
     if (scratch == nullptr || scratch->devmode == nullptr) {
         std::fputs("qsvl settings: cannot build a device mode to change\n", stderr);

@@ -30,53 +30,10 @@
 
 namespace {
 
-// Settings read into the record, by ItemId.
-enum GrItem : WORD {
-    kItemOrientation = 7,
-    kItemPaperSize = 8,
-    kItemCopies = 12,
-    kItemPrintQuality = 14,
-    kItemColor = 15,
-    kItemSrcPaperLengthDot = 40,
-    kItemSrcPaperWidthDot = 41,
-    kItemSrcPaperPrnLengthDot = 42,
-    kItemSrcPaperPrnWidthDot = 43,
-    kItemSrcXOffset = 44,
-    kItemSrcYOffset = 45,
-    kItemDstPaperPrnLengthDot = 49,
-    kItemDstPaperPrnWidthDot = 50,
-    kItemFuncSelectNup = 56,
-    kItemScaleH = 89,
-    kItemScaleV = 90,
-    kItemNupPostKind = 91,
-    kItemColorMatching = 130,
-    kItemIcmType = 131,
-    kItemQualityFuncTextBitmapSupport = 166,
-    kItemQualityFuncTextBitmap = 167,
-    kItemLanguageId = 169,
-    kItemExtPrintArea = 173,
-    kItemImagePrint = 174,
-    kItemColorProcess = 175,
-    kItemExtOutputEmfSpool = 193,
-    kItemPrnMethod = 209,
-    kItemMachineTypeColor = 234,
-    kItemFrontFunc = 348,
-    kItemHiddenFunc4 = 353,
-    kItemHiddenFunc5 = 354,
-    kItemHiddenFunc15 = 364,
-    kItemHiddenFunc18 = 367,
-    kItemHiddenFunc26 = 375,
-    kItemHiddenFunc30 = 379,
-    kItemHidden2Func9 = 456,
-    kItemHidden2Func11 = 458,
-    kItemJobBinder = 704,
-    kItemPrnFuncTakeOver = 10356,
-};
-
 constexpr WORD kDefaultResolution = 600;
 constexpr LONG kTenthMmPerInch = 254;
 
-ULONG_PTR Item(const PrinterDevice* pdev, WORD id) { return CfgGetItemValue(pdev->settings, id); }
+ULONG_PTR Setting(const PrinterDevice* pdev, WORD id) { return CfgGetItemValue(pdev->settings, id); }
 
 constexpr char kFilterCategory[] = "iQSVLFilter";
 
@@ -120,9 +77,9 @@ void FreePluginLists(PrinterDevice* pdev) {
 }  // namespace
 
 void GrReadPaperGeometry(PrinterDevice* pdev) {
-    pdev->paperSize = static_cast<DWORD>(Item(pdev, kItemPaperSize));
-    pdev->paperWidthDots = static_cast<DWORD>(Item(pdev, kItemSrcPaperWidthDot));
-    pdev->paperLengthDots = static_cast<DWORD>(Item(pdev, kItemSrcPaperLengthDot));
+    pdev->paperSize = static_cast<DWORD>(Setting(pdev, Item::dmPaperSize));
+    pdev->paperWidthDots = static_cast<DWORD>(Setting(pdev, Item::zdmSrcPaperWidthDot));
+    pdev->paperLengthDots = static_cast<DWORD>(Setting(pdev, Item::zdmSrcPaperLengthDot));
     MdlSize extent{};
     if (GrGetPaperExtent(pdev->settings, &extent)) {
         pdev->paperExtent[0] = static_cast<DWORD>(extent.width);
@@ -130,8 +87,8 @@ void GrReadPaperGeometry(PrinterDevice* pdev) {
     } else {
         pdev->paperExtent[0] = pdev->paperExtent[1] = 0;
     }
-    pdev->printWidthDots = static_cast<LONG>(Item(pdev, kItemSrcPaperPrnWidthDot));
-    pdev->printLengthDots = static_cast<LONG>(Item(pdev, kItemSrcPaperPrnLengthDot));
+    pdev->printWidthDots = static_cast<LONG>(Setting(pdev, Item::zdmSrcPaperPrnWidthDot));
+    pdev->printLengthDots = static_cast<LONG>(Setting(pdev, Item::zdmSrcPaperPrnLengthDot));
     // The resolution is never 0 here: the snapshot replaced 0 by 600 before.
     const LONG resolution = pdev->resolution != 0 ? pdev->resolution : kDefaultResolution;
     auto tenthMm = [resolution](LONG dots) {
@@ -139,53 +96,53 @@ void GrReadPaperGeometry(PrinterDevice* pdev) {
     };
     pdev->printWidthTenthMm = tenthMm(pdev->printWidthDots);
     pdev->printLengthTenthMm = tenthMm(pdev->printLengthDots);
-    pdev->offsetX = static_cast<LONG>(Item(pdev, kItemSrcXOffset));
-    pdev->offsetY = static_cast<LONG>(Item(pdev, kItemSrcYOffset));
+    pdev->offsetX = static_cast<LONG>(Setting(pdev, Item::zdmSrcXOffset));
+    pdev->offsetY = static_cast<LONG>(Setting(pdev, Item::zdmSrcYOffset));
 }
 
 void GrSnapshotSettings(PrinterDevice* pdev) {
     pdev->flags = 0;
     pdev->pageCount = 0;
-    pdev->resolution = static_cast<WORD>(Item(pdev, kItemPrintQuality));
+    pdev->resolution = static_cast<WORD>(Setting(pdev, Item::dmPrintQuality));
     if (pdev->resolution == 0) pdev->resolution = kDefaultResolution;
-    pdev->orientation = static_cast<SHORT>(static_cast<SHORT>(Item(pdev, kItemOrientation)) - 1);
-    pdev->colorProcess = static_cast<SHORT>(Item(pdev, kItemColorProcess));
-    pdev->banding = static_cast<SHORT>(Item(pdev, kItemImagePrint));
-    pdev->languageId = static_cast<SHORT>(Item(pdev, kItemLanguageId));
-    pdev->rawMode = static_cast<SHORT>(Item(pdev, kItemJobBinder) & 1);
+    pdev->orientation = static_cast<SHORT>(static_cast<SHORT>(Setting(pdev, Item::dmOrientation)) - 1);
+    pdev->colorProcess = static_cast<SHORT>(Setting(pdev, Item::zdmColorProcess));
+    pdev->banding = static_cast<SHORT>(Setting(pdev, Item::zdmImagePrint));
+    pdev->languageId = static_cast<SHORT>(Setting(pdev, Item::zdmLanguageID));
+    pdev->rawMode = static_cast<SHORT>(Setting(pdev, Item::zdmJobBinder) & 1);
     // Ready printer data from the application is never rendered into bands.
     if (pdev->rawMode) pdev->banding = 0;
-    pdev->machineColor = static_cast<DWORD>(Item(pdev, kItemMachineTypeColor));
-    pdev->emfSpool = static_cast<DWORD>(Item(pdev, kItemExtOutputEmfSpool));
-    pdev->color = static_cast<DWORD>(Item(pdev, kItemColor));
-    pdev->copies = static_cast<SHORT>(Item(pdev, kItemCopies));
-    pdev->colorMatching = static_cast<BYTE>(Item(pdev, kItemColorMatching));
-    pdev->icmType = static_cast<BYTE>(Item(pdev, kItemIcmType));
-    pdev->extPrintArea = static_cast<SHORT>(Item(pdev, kItemExtPrintArea));
-    pdev->hiddenFunc4 = static_cast<DWORD>(Item(pdev, kItemHiddenFunc4));
+    pdev->machineColor = static_cast<DWORD>(Setting(pdev, Item::zdmMachineTypeColor));
+    pdev->emfSpool = static_cast<DWORD>(Setting(pdev, Item::zdmExtOutputEMFSpool));
+    pdev->color = static_cast<DWORD>(Setting(pdev, Item::dmColor));
+    pdev->copies = static_cast<SHORT>(Setting(pdev, Item::dmCopies));
+    pdev->colorMatching = static_cast<BYTE>(Setting(pdev, Item::zdmColorMatching));
+    pdev->icmType = static_cast<BYTE>(Setting(pdev, Item::zdmICMType));
+    pdev->extPrintArea = static_cast<SHORT>(Setting(pdev, Item::zdmExtPrintArea));
+    pdev->hiddenFunc4 = static_cast<DWORD>(Setting(pdev, Item::zdmHiddenFunc4));
     pdev->eudcOption =
-        (Item(pdev, kItemHiddenFunc15) != 0 || (Item(pdev, kItemFrontFunc) & 0x80) != 0) ? 1u : 0u;
-    pdev->noOutput = static_cast<DWORD>(Item(pdev, kItemHiddenFunc18));
-    pdev->monoSurface = static_cast<SHORT>(Item(pdev, kItemHiddenFunc30));
-    pdev->hookChoice = static_cast<SHORT>(Item(pdev, kItemHiddenFunc5));
-    if (pdev->banding == 0 && pdev->colorProcess == 0 && Item(pdev, kItemHidden2Func9) != 0) pdev->colorProcess = 2;
-    pdev->simplifyClip = static_cast<DWORD>(Item(pdev, kItemHidden2Func11));
-    if (Item(pdev, kItemQualityFuncTextBitmapSupport) != 0)
-        pdev->deviceFontMode = Item(pdev, kItemQualityFuncTextBitmap) != 0 ? 1u : 0u;
+        (Setting(pdev, Item::zdmHiddenFunc15) != 0 || (Setting(pdev, Item::zdmFrontFunc) & 0x80) != 0) ? 1u : 0u;
+    pdev->noOutput = static_cast<DWORD>(Setting(pdev, Item::zdmHiddenFunc18));
+    pdev->monoSurface = static_cast<SHORT>(Setting(pdev, Item::zdmHiddenFunc30));
+    pdev->hookChoice = static_cast<SHORT>(Setting(pdev, Item::zdmHiddenFunc5));
+    if (pdev->banding == 0 && pdev->colorProcess == 0 && Setting(pdev, Item::zdmHidden2Func9) != 0) pdev->colorProcess = 2;
+    pdev->simplifyClip = static_cast<DWORD>(Setting(pdev, Item::zdmHidden2Func11));
+    if (Setting(pdev, Item::zdmQualityFuncTextBitmapSupport) != 0)
+        pdev->deviceFontMode = Setting(pdev, Item::zdmQualityFuncTextBitmap) != 0 ? 1u : 0u;
     else
-        pdev->deviceFontMode = Item(pdev, kItemHiddenFunc26) != 0 ? 1u : 0u;
-    pdev->printMethod = static_cast<DWORD>(Item(pdev, kItemPrnMethod));
-    pdev->takeOver = Item(pdev, kItemPrnFuncTakeOver) != 0 ? 1u : 0u;
+        pdev->deviceFontMode = Setting(pdev, Item::zdmHiddenFunc26) != 0 ? 1u : 0u;
+    pdev->printMethod = static_cast<DWORD>(Setting(pdev, Item::zdmPrnMethod));
+    pdev->takeOver = Setting(pdev, Item::zdmPrnFuncTakeOver) != 0 ? 1u : 0u;
 
     GrReadPaperGeometry(pdev);
 
     pdev->method7 = pdev->printMethod == 7 ? 1u : 0u;
-    const bool outputLarger = static_cast<DWORD>(Item(pdev, kItemDstPaperPrnLengthDot)) >
-                                  static_cast<DWORD>(Item(pdev, kItemSrcPaperPrnLengthDot)) ||
-                              static_cast<DWORD>(Item(pdev, kItemDstPaperPrnWidthDot)) >
-                                  static_cast<DWORD>(Item(pdev, kItemSrcPaperPrnWidthDot));
-    const bool nupPoster = Item(pdev, kItemFuncSelectNup) != 0 && Item(pdev, kItemNupPostKind) == 9;
-    const bool enlarged = Item(pdev, kItemScaleH) > 100 || Item(pdev, kItemScaleV) > 100;
+    const bool outputLarger = static_cast<DWORD>(Setting(pdev, Item::zdmDstPaperPrnLengthDot)) >
+                                  static_cast<DWORD>(Setting(pdev, Item::zdmSrcPaperPrnLengthDot)) ||
+                              static_cast<DWORD>(Setting(pdev, Item::zdmDstPaperPrnWidthDot)) >
+                                  static_cast<DWORD>(Setting(pdev, Item::zdmSrcPaperPrnWidthDot));
+    const bool nupPoster = Setting(pdev, Item::zdmFuncSelectNup) != 0 && Setting(pdev, Item::zdmNUPPOSTKind) == 9;
+    const bool enlarged = Setting(pdev, Item::zdmScaleH) > 100 || Setting(pdev, Item::zdmScaleV) > 100;
     pdev->directImage =
         (outputLarger || nupPoster || enlarged || pdev->method7 != 0 || pdev->printMethod == 5) ? 0u : 1u;
 

@@ -15,21 +15,6 @@
 
 namespace {
 
-// Settings the rewrites read and write, by ItemId.
-constexpr WORD kItemFields = 6;
-constexpr WORD kItemPrintQuality = 14;
-constexpr WORD kItemColor = 15;
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemCollate = 19;
-constexpr WORD kItemOutPaperSize = 46;
-constexpr WORD kItemFuncSelectScale = 55;
-constexpr WORD kItemFuncSelectNup = 56;
-constexpr WORD kItemFuncSelectDuplex = 58;
-constexpr WORD kItemFuncSelectSort = 61;
-constexpr WORD kItemScaleType = 87;
-constexpr WORD kItemDuplexType = 94;
-constexpr WORD kItemFrontFunc = 348;
-
 constexpr DWORD kDmCollate = 0x8000;
 constexpr DWORD kFrontFitStandard = 0x8;
 constexpr DWORD kFrontFitListed = 0x20;
@@ -49,8 +34,8 @@ bool IsFitOutput(ULONG_PTR out) { return out >= kOutPaperSameAsSource && out <= 
 
 // Duplex on with a duplex type the fit cannot follow: the page is not rescaled then.
 bool DuplexBlocksScale(SettingsContext* s) {
-    if (Get(s, kItemFuncSelectDuplex) == 0) return false;
-    const ULONG_PTR type = Get(s, kItemDuplexType);
+    if (Get(s, Item::zdmFuncSelectDuplex) == 0) return false;
+    const ULONG_PTR type = Get(s, Item::zdmDuplexType);
     return type < 1 || type > 3;
 }
 
@@ -66,18 +51,18 @@ void SaveSet(SettingsContext* s, int which, BOOL save) {
         set[kSlotMark] = 0;
         return;
     }
-    set[kSlotOutPaper] = static_cast<DWORD>(Get(s, kItemOutPaperSize));
-    set[kSlotScale] = static_cast<DWORD>(Get(s, kItemFuncSelectScale));
-    set[kSlotScaleType] = static_cast<DWORD>(Get(s, kItemScaleType));
+    set[kSlotOutPaper] = static_cast<DWORD>(Get(s, Item::zdmOutPaperSize));
+    set[kSlotScale] = static_cast<DWORD>(Get(s, Item::zdmFuncSelectScale));
+    set[kSlotScaleType] = static_cast<DWORD>(Get(s, Item::zdmScaleType));
     set[kSlotMark] = 1;
 }
 
 void RestoreSet(SettingsContext* s, int which) {
     const DWORD* set = SetOf(s, which);
     if (set == nullptr || set[kSlotMark] == 0) return;
-    Set(s, kItemOutPaperSize, set[kSlotOutPaper]);
-    Set(s, kItemFuncSelectScale, set[kSlotScale]);
-    Set(s, kItemScaleType, set[kSlotScaleType]);
+    Set(s, Item::zdmOutPaperSize, set[kSlotOutPaper]);
+    Set(s, Item::zdmFuncSelectScale, set[kSlotScale]);
+    Set(s, Item::zdmScaleType, set[kSlotScaleType]);
 }
 
 DWORD MarkOf(SettingsContext* s, int which) {
@@ -92,8 +77,8 @@ void MarkSet(SettingsContext* s, int which, DWORD mark) {
 // The output paper becomes the standard fit paper, its geometry recomputed.
 void RewriteOutputPaper(SettingsContext* s) {
     const DWORD paper = CfgGetStandardFitPaper(s);
-    Set(s, kItemOutPaperSize, paper);
-    CfgComputeOutputGeometry(paper, kItemOutPaperSize, s, s->devmode);
+    Set(s, Item::zdmOutPaperSize, paper);
+    CfgComputeOutputGeometry(paper, Item::zdmOutPaperSize, s, s->devmode);
 }
 
 }  // namespace
@@ -103,11 +88,11 @@ void RewriteOutputPaper(SettingsContext* s) {
 
 void GrApplyPaperRewrites(SettingsContext* settings) {
     if (settings == nullptr || settings->devmode == nullptr) return;
-    if ((Get(settings, kItemFields) & kDmCollate) == 0)
-        Set(settings, kItemFuncSelectSort, 0);
-    else if (Get(settings, kItemCollate) == 1)
-        Set(settings, kItemFuncSelectSort, 1);
-    const ULONG_PTR front = Get(settings, kItemFrontFunc);
+    if ((Get(settings, Item::dmFields) & kDmCollate) == 0)
+        Set(settings, Item::zdmFuncSelectSort, 0);
+    else if (Get(settings, Item::dmCollate) == 1)
+        Set(settings, Item::zdmFuncSelectSort, 1);
+    const ULONG_PTR front = Get(settings, Item::zdmFrontFunc);
     if (front & kFrontFitStandard) GrFitStandardSize(settings);
     if (front & kFrontFitListed) GrFitListedPaper(settings);
     CfgDispatchEvent(settings, kEventPaperRewritten, nullptr);
@@ -115,36 +100,36 @@ void GrApplyPaperRewrites(SettingsContext* settings) {
 
 void GrFitStandardSize(SettingsContext* settings) {
     if (settings == nullptr || settings->devmode == nullptr) return;
-    if (!IsFitOutput(Get(settings, kItemOutPaperSize))) return;
+    if (!IsFitOutput(Get(settings, Item::zdmOutPaperSize))) return;
     if (!CfgNeedsStandardSizeFit(settings)) {
         GrMarkPaperSet1(settings, 0);
         return;
     }
     GrSavePaperSet1(settings, TRUE);
     RewriteOutputPaper(settings);
-    if (Get(settings, kItemFuncSelectNup) == 0 && !DuplexBlocksScale(settings)) {
-        Set(settings, kItemFuncSelectScale, kScaleOn);
-        Set(settings, kItemScaleType, kScaleTypeFitStandard);
+    if (Get(settings, Item::zdmFuncSelectNup) == 0 && !DuplexBlocksScale(settings)) {
+        Set(settings, Item::zdmFuncSelectScale, kScaleOn);
+        Set(settings, Item::zdmScaleType, kScaleTypeFitStandard);
     }
 }
 
 void GrFitListedPaper(SettingsContext* settings) {
     if (settings == nullptr || settings->devmode == nullptr) return;
-    if (!IsFitOutput(Get(settings, kItemOutPaperSize))) return;
+    if (!IsFitOutput(Get(settings, Item::zdmOutPaperSize))) return;
     // The standard-size fit takes precedence; this bit then does nothing.
     if (CfgNeedsStandardSizeFit(settings)) {
         GrMarkPaperSet2(settings, 0);
         return;
     }
     GrSavePaperSet2(settings, TRUE);
-    const DWORD paper = static_cast<DWORD>(static_cast<WORD>(Get(settings, kItemPaperSize)));
+    const DWORD paper = static_cast<DWORD>(static_cast<WORD>(Get(settings, Item::dmPaperSize)));
     if (!CfgIsStandardFitSource(settings, paper)) return;
     RewriteOutputPaper(settings);
-    const bool otherScale = Get(settings, kItemFuncSelectScale) != 0 &&
-                            Get(settings, kItemScaleType) != kScaleTypeFitStandard;
-    if (Get(settings, kItemFuncSelectNup) == 0 && !DuplexBlocksScale(settings) && !otherScale) {
-        Set(settings, kItemFuncSelectScale, kScaleOn);
-        Set(settings, kItemScaleType, kScaleTypeFitListed);
+    const bool otherScale = Get(settings, Item::zdmFuncSelectScale) != 0 &&
+                            Get(settings, Item::zdmScaleType) != kScaleTypeFitStandard;
+    if (Get(settings, Item::zdmFuncSelectNup) == 0 && !DuplexBlocksScale(settings) && !otherScale) {
+        Set(settings, Item::zdmFuncSelectScale, kScaleOn);
+        Set(settings, Item::zdmScaleType, kScaleTypeFitListed);
     }
 }
 
@@ -321,8 +306,8 @@ BOOL GrMergeResetDevmode(const BYTE* oldDevmode, BYTE* newDevmode) {
     if (!work) return FALSE;
 
     const bool same = oldView.publicSize == newView.publicSize && oldView.extraSize == newView.extraSize &&
-                      Agree(oldView, newView, kItemPrintQuality) && Agree(oldView, newView, kItemColor) &&
-                      Agree(oldView, newView, kItemFuncSelectDuplex);
+                      Agree(oldView, newView, Item::dmPrintQuality) && Agree(oldView, newView, Item::dmColor) &&
+                      Agree(oldView, newView, Item::zdmFuncSelectDuplex);
     if (!same) return FALSE;
 
     // The new device mode is kept aside, the old one laid over it, and the merge list taken
@@ -330,7 +315,7 @@ BOOL GrMergeResetDevmode(const BYTE* oldDevmode, BYTE* newDevmode) {
     const DWORD total = newView.Total();
     std::memcpy(work.get(), newDevmode, total);
     DWORD oldOut = 0;
-    const bool sameOutput = ReadSetting(oldView, kItemOutPaperSize, oldOut) && oldOut == kOutPaperSameAsSource;
+    const bool sameOutput = ReadSetting(oldView, Item::zdmOutPaperSize, oldOut) && oldOut == kOutPaperSameAsSource;
     std::memcpy(newDevmode, oldDevmode, total);
     for (const MergeField& f : kMergeAlways) TakeField(newDevmode, newView, work.get(), f);
     if (sameOutput)
@@ -345,7 +330,7 @@ namespace {
 
 // In this order: user code, owner, job password, user id, document name, telephone number
 // and line, stored-job password, authentication user, network key and password.
-constexpr WORD kUserSettings[] = {203, 204, 207, 202, 206, 231, 232, 208, 1112, 1114, 1113};
+constexpr WORD kUserSettings[] = {Item::zdmUserCode, Item::zdmOwnerName, Item::zdmJOBPassword, Item::zdmUserID, Item::zdmDocumentName, Item::zdmTelNo, Item::zdmTelLine, Item::zdmStoredPassword, Item::wdmAuthenticationUserName, Item::wdmAuthenticationNetworkKey, Item::wdmAuthenticationPassword};
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr WORD kItemServerClientMode = 714;  // zdmServerClientMode
 constexpr WORD kTypeAnySecondKey = 0x1000;
 constexpr char16_t kStateIniName[] = u"QXSTATE.ini";
 constexpr char16_t kBidiFlag[] = u"BidiFlag";
@@ -66,7 +65,7 @@ const ModelNode* GrFindNodeByTwoKeys(const SettingsContext* ctx, SHORT firstKey,
 
 void StoRefreshBiDirect(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
-    const INT iniFlag = CfgGetItemValue(ctx, kItemServerClientMode) == 1 ? -1 : StateIniBidiFlag(ctx);
+    const INT iniFlag = CfgGetItemValue(ctx, Item::zdmServerClientMode) == 1 ? -1 : StateIniBidiFlag(ctx);
     const bool set = iniFlag < 0 ? PrinterDataBidiFlag(ctx) != 0 : iniFlag != 0;
     CfgWriteBiDirect(ctx, set ? 1 : 0);
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr WORD kItemFrontFunc = 348;  // zdmFrontFunc
 constexpr DWORD kFrontFitStandard = 0x8;
 constexpr DWORD kFrontFitListed = 0x20;
 
@@ -143,7 +142,7 @@ BOOL GrSendDevmodeBlock(PrinterDevice* pdev) {
     if (!GrWriteOutput(&pdev->stream, header, sizeof header)) return FALSE;
 
     // The block carries the paper the user chose, not the rewritten one the pages use.
-    const DWORD front = static_cast<DWORD>(CfgGetItemValue(settings, kItemFrontFunc));
+    const DWORD front = static_cast<DWORD>(CfgGetItemValue(settings, Item::zdmFrontFunc));
     if (front & kFrontFitStandard) GrRestorePaperSet1(settings);
     if (front & kFrontFitListed) GrRestorePaperSet2(settings);
 

@@ -19,36 +19,17 @@
 
 namespace {
 
-// Settings the escapes read and write.
-enum : WORD {
-    kItemCopies = 12,
-    kItemDefaultSource = 13,
-    kItemUserId = 202,
-    kItemUserCode = 203,
-    kItemOwnerName = 204,
-    kItemDocumentName = 206,
-    kItemJobPassword = 207,
-    kItemStoredPassword = 208,
-    kItemPrnMethod = 209,
-    kItemTelNo = 231,
-    kItemTelLine = 232,
-    kItemApiUse = 243,
-    kItemAuthUserName = 1112,
-    kItemAuthPassword = 1113,
-    kItemAuthNetworkKey = 1114,
-};
-
 // Escapes whose input text becomes a text setting.
 struct TextEscape {
     ULONG escape;
     WORD item;
 };
 constexpr TextEscape kTextEscapes[] = {
-    {kEscUserCode, kItemUserCode},         {kEscOwnerName, kItemOwnerName},
-    {kEscJobPassword, kItemJobPassword},   {kEscUserId, kItemUserId},
-    {kEscDocumentName, kItemDocumentName}, {kEscTelNo, kItemTelNo},
-    {kEscStoredPassword, kItemStoredPassword}, {kEscAuthUserName, kItemAuthUserName},
-    {kEscAuthNetworkKey, kItemAuthNetworkKey}, {kEscAuthPassword, kItemAuthPassword},
+    {kEscUserCode, Item::zdmUserCode},         {kEscOwnerName, Item::zdmOwnerName},
+    {kEscJobPassword, Item::zdmJOBPassword},   {kEscUserId, Item::zdmUserID},
+    {kEscDocumentName, Item::zdmDocumentName}, {kEscTelNo, Item::zdmTelNo},
+    {kEscStoredPassword, Item::zdmStoredPassword}, {kEscAuthUserName, Item::wdmAuthenticationUserName},
+    {kEscAuthNetworkKey, Item::wdmAuthenticationNetworkKey}, {kEscAuthPassword, Item::wdmAuthenticationPassword},
 };
 
 // Escapes that answer one 16-bit setting.
@@ -57,9 +38,9 @@ struct WordEscape {
     WORD item;
 };
 constexpr WordEscape kWordEscapes[] = {
-    {kEscDefaultSource, kItemDefaultSource},
-    {kEscPrintMethod, kItemPrnMethod},
-    {kEscApiUse, kItemApiUse},
+    {kEscDefaultSource, Item::dmDefaultSource},
+    {kEscPrintMethod, Item::zdmPrnMethod},
+    {kEscApiUse, Item::zdmAPIUseFlag},
 };
 
 // The own table: {731, 15000}, {733, 15001}, {735, 15002} and the closing row of zeros.
@@ -127,7 +108,7 @@ ULONG SetCopyCount(PrinterDevice* pdev, const BYTE* in, ULONG inSize, BYTE* out,
     SHORT copies = count > 998 ? SHORT{999} : static_cast<SHORT>(count);
     if (copies <= 0) copies = 1;
     pdev->copies = copies;
-    if (ItemDescriptor* d = CfgFindItem(pdev->settings, kItemCopies)) CfgWriteItemRaw(pdev->settings, d, copies);
+    if (ItemDescriptor* d = CfgFindItem(pdev->settings, Item::dmCopies)) CfgWriteItemRaw(pdev->settings, d, copies);
     if (out != nullptr && outSize >= 4) WriteU32(out, static_cast<DWORD>(static_cast<LONG>(copies)));
     return 1;
 }
@@ -177,7 +158,7 @@ ULONG TelLine(PrinterDevice* pdev, const BYTE* in, ULONG inSize) {
     const std::size_t n = TextLength(in, inSize < sizeof digits - 1 ? inSize : sizeof digits - 1, 1);
     std::memcpy(digits, in, n);
     const int value = std::atoi(digits);
-    if (ItemDescriptor* d = CfgFindItem(pdev->settings, kItemTelLine))
+    if (ItemDescriptor* d = CfgFindItem(pdev->settings, Item::zdmTelLine))
         CfgWriteItemRaw(pdev->settings, d, static_cast<ULONG_PTR>(static_cast<DWORD>(value)));
     return 1;
 }

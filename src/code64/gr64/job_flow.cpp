@@ -29,11 +29,6 @@
 
 namespace {
 
-constexpr WORD kItemPrnMethod = 209;             // zdmPrnMethod
-constexpr WORD kItemTelLine = 232;               // zdmTelLine
-constexpr WORD kItemApiUseFlag = 243;            // zdmAPIUseFlag
-constexpr WORD kItemFunc2SelectPreviewFlag = 561;
-
 // Apply flags of the document start: merge, at the start of a document.
 constexpr DWORD kStartDocApplyFlags = kApplyStartDoc | kApplyMerge;
 
@@ -86,7 +81,7 @@ BOOL GrRefreshJobSettings(SettingsContext* settings, const BYTE* devmode, DWORD 
     if (settings == nullptr) return TRUE;
     std::array<KeptValue, kKeptTexts.size()> kept;
     for (std::size_t i = 0; i < kKeptTexts.size(); ++i) kept[i] = KeepText(settings, kKeptTexts[i]);
-    const ULONG_PTR telLine = CfgGetItemValue(settings, kItemTelLine);
+    const ULONG_PTR telLine = CfgGetItemValue(settings, Item::zdmTelLine);
 
     if (settings->work != nullptr) settings->work->applyFlags = kApplyStartDoc;
     StoReadPrinterDataSettings(printer, settings, -1, 0);
@@ -100,10 +95,10 @@ BOOL GrRefreshJobSettings(SettingsContext* settings, const BYTE* devmode, DWORD 
     for (KeptValue& value : kept)
         if (value.item != nullptr && !value.bytes.empty() && value.bytes[0] != 0)
             CfgWriteItemRaw(settings, value.item, reinterpret_cast<ULONG_PTR>(value.bytes.data()));
-    CfgSetItemValue(settings, kItemTelLine, telLine);
+    CfgSetItemValue(settings, Item::zdmTelLine, telLine);
 
     GrRefreshJobCredentials(settings, printer, jobId);
-    CfgSetItemValue(settings, kItemFunc2SelectPreviewFlag, 1);
+    CfgSetItemValue(settings, Item::zdmFunc2SelectPreviewFlag, 1);
     return TRUE;
 }
 
@@ -117,8 +112,8 @@ extern "C" BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJ
     SettingsContext* settings = pdev->settings;
 
     GrRefreshJobSettings(settings, pdev->devmodeCopy, kStartDocApplyFlags, pdev->printer, pdev->jobId);
-    pdev->apiUse = static_cast<DWORD>(CfgGetItemValue(settings, kItemApiUseFlag));
-    pdev->devmodeBlock = static_cast<DWORD>(MdlEvalJudgeHook(settings, kJudgeHookCore00));
+    pdev->apiUse = static_cast<DWORD>(CfgGetItemValue(settings, Item::zdmAPIUseFlag));
+    pdev->devmodeBlock = static_cast<DWORD>(MdlEvalJudgeHook(settings, Item::wdmJudgeHookCore00));
     if (pdev->apiUse != 0 || pdev->devmodeBlock != 0) pdev->directImage = 0;
 
     // A print method changed since it was stored: the context's own device mode is applied
@@ -126,7 +121,7 @@ extern "C" BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJ
     LPCWSTR iniPath = CfgGetIniPath(settings);
     LPCWSTR printerName = CfgGetPrinterName(settings);
     if (iniPath != nullptr && printerName != nullptr &&
-        CfgGetItemValue(settings, kItemPrnMethod) != StoReadIniInt(printerName, u"PrnMethod", 0, iniPath) &&
+        CfgGetItemValue(settings, Item::zdmPrnMethod) != StoReadIniInt(printerName, u"PrnMethod", 0, iniPath) &&
         CfgApplyDevmode(settings, nullptr, kStartDocApplyFlags) == 0)
         return FALSE;
 

@@ -19,20 +19,6 @@
 
 namespace {
 
-constexpr WORD kItemDeviceName = 1;
-constexpr WORD kItemDstResolutionW = 38;
-constexpr WORD kItemShiftDir = 95;
-constexpr WORD kItemShiftX = 96;
-constexpr WORD kItemShiftY = 97;
-constexpr WORD kItemMarginOdd = 98;
-constexpr WORD kItemMarginEven = 99;
-constexpr WORD kItemHFPageForm = 111;
-constexpr WORD kItemTime = 210;
-constexpr WORD kItemIniFileName = 697;
-constexpr WORD kItemColorProfilePath = 991;
-constexpr WORD kItemLogFileName = 992;
-constexpr WORD kItemDriverFileName = 993;
-
 constexpr int kMaxNesting = 64;      // nested groups deeper than this fail the expansion
 constexpr int kPathBytes = 260;      // INI path, help file name, resource text
 constexpr int kFontNameBytes = 32;   // a font name in the DEVFONTID and SUBFONTTABLE lines
@@ -176,11 +162,11 @@ void WriteScaledLength(const Expansion& x, const ModelNode* node, const ItemDesc
     const __int128 multiplier = ImgU16(rec, kNumericCmdMultiplier);
     const __int128 divisor = ImgU16(rec, kNumericCmdDivisor);
     if (divisor == 0) return;
-    const __int128 resolution = static_cast<uint32_t>(CfgGetItemValue(x.ctx, kItemDstResolutionW));
+    const __int128 resolution = static_cast<uint32_t>(CfgGetItemValue(x.ctx, Item::zdmDstResolutionW));
     __int128 v = static_cast<__int128>(NumberOf(d, value)) * multiplier * resolution / (divisor * kMasterUnits);
-    if (id == kItemShiftX || id == kItemShiftY) {
-        const auto dir = static_cast<LONG>(CfgGetItemValue(x.ctx, kItemShiftDir));
-        if ((id == kItemShiftX && (dir == 2 || dir == 4)) || (id == kItemShiftY && (dir == 3 || dir == 4))) v = -v;
+    if (id == Item::zdmShiftMarginX || id == Item::zdmShiftMarginY) {
+        const auto dir = static_cast<LONG>(CfgGetItemValue(x.ctx, Item::zdmShiftDir));
+        if ((id == Item::zdmShiftMarginX && (dir == 2 || dir == 4)) || (id == Item::zdmShiftMarginY && (dir == 3 || dir == 4))) v = -v;
     }
     const long long clamped = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<long long>(v);
     GrAppendValue(Affixes(node), Decimal(clamped).c_str(), x.sink);
@@ -272,7 +258,7 @@ void AppendListLine(TemplateSink* sink, const char* opening, const std::string& 
 
 void WriteDeviceFontLine(const Expansion& x) {
     std::size_t rows = 0;
-    const BYTE* block = FontRows(x.ctx, kItemDeviceFontNum, kItemDeviceFont, kDeviceFontEntrySize, &rows);
+    const BYTE* block = FontRows(x.ctx, Item::zdmDeviceFontNum, Item::zdmDeviceFont, kDeviceFontEntrySize, &rows);
     std::string items;
     for (std::size_t i = 0; i < rows; ++i) {
         const BYTE* row = block + i * kDeviceFontEntrySize;
@@ -290,7 +276,7 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
     const BYTE* e = FindValueEntry(node, value);
     if (e == nullptr || ImgI32(e, kFontTblCount) <= 0) return;
     std::size_t rows = 0;
-    const BYTE* block = FontRows(x.ctx, kItemFontTableNum, kItemFontTable, kFontTableEntrySize, &rows);
+    const BYTE* block = FontRows(x.ctx, Item::zdmFontTableNum, Item::zdmFontTable, kFontTableEntrySize, &rows);
     std::string items;
     for (std::size_t i = 0; i < rows; ++i) {
         const BYTE* row = block + i * kFontTableEntrySize;
@@ -374,17 +360,17 @@ int ExpandGroup(const Expansion& x, const BYTE* group, int depth) {
 
 int GrSpecialValueOf(WORD itemId) {
     switch (itemId) {
-    case kItemTime: return kSpecialTime;
-    case kItemMarginOdd:
-    case kItemMarginEven: return kSpecialMargin;
-    case kItemDeviceName: return kSpecialDeviceName;
-    case kItemIniFileName: return kSpecialIniPath;
-    case kItemLogFileName: return kSpecialHelpFile;
-    case kItemDriverFileName: return kSpecialHelpDll;
-    case kItemShiftX: return kSpecialShiftX;
-    case kItemShiftY: return kSpecialShiftY;
-    case kItemHFPageForm: return kSpecialResourceText;
-    case kItemColorProfilePath: return kSpecialColorMap;
+    case Item::zdmTime: return kSpecialTime;
+    case Item::zdmMarginOdd:
+    case Item::zdmMarginEven: return kSpecialMargin;
+    case Item::dmDeviceName: return kSpecialDeviceName;
+    case Item::zdmIniFileName: return kSpecialIniPath;
+    case Item::wdmLogFileName: return kSpecialHelpFile;
+    case Item::wdmDriverFileName: return kSpecialHelpDll;
+    case Item::zdmShiftMarginX: return kSpecialShiftX;
+    case Item::zdmShiftMarginY: return kSpecialShiftY;
+    case Item::zdmHFPageForm: return kSpecialResourceText;
+    case Item::wdmColorProfilePath: return kSpecialColorMap;
     default: return kSpecialNone;
     }
 }

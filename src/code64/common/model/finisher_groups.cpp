@@ -84,8 +84,8 @@ ULONG_PTR MdlGetDerivedInput(const SettingsContext* ctx, DerivedInput input) {
     return value;
 }
 
-ULONG_PTR MdlGetBackCoverInputTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, 127); }
-ULONG_PTR MdlGetChapterTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, 1003); }
+ULONG_PTR MdlGetBackCoverInputTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::zdmBackCoverInputTray); }
+ULONG_PTR MdlGetChapterTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::wdmChapterTray); }
 
 BOOL MdlIsFinisherInstalled(const SettingsContext* ctx, FinisherGroup group) {
     return AnySet(ctx, MdlFinisherGroupRow(group).members) ? TRUE : FALSE;

@@ -6,7 +6,6 @@
 #include "cfg_context.h"
 
 // The judge hook that gates the device-mode block of a job.
-constexpr WORD kJudgeHookCore00 = 1419;  // wdmJudgeHookCore00
 
 // The value of a judge hook setting: for wdmJudgeHookCore00, 1 when zdmFrontFunc has bit
 // 0x100, zdmAPIUseFlag is 0, bit 0 of zdmJobBinder is clear and the low bytes of

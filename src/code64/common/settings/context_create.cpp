@@ -40,9 +40,9 @@ struct FontListItems {
     SIZE_T entrySize;
 };
 constexpr FontListItems kFontLists[3] = {
-    {kItemDeviceFontNum, kItemDeviceFont, kDeviceFontEntrySize},
-    {kItemOptionFontNum, kItemOptionFont, kDeviceFontEntrySize},
-    {kItemFontTableNum, kItemFontTable, kFontTableEntrySize},
+    {Item::zdmDeviceFontNum, Item::zdmDeviceFont, kDeviceFontEntrySize},
+    {Item::zdmOptionFontNum, Item::zdmOptionFont, kDeviceFontEntrySize},
+    {Item::zdmFontTableNum, Item::zdmFontTable, kFontTableEntrySize},
 };
 
 void DuplicateFontList(SettingsContext* ctx, const FontListItems& items) {
@@ -75,7 +75,7 @@ void Destroy(SettingsContext* ctx, bool freeFontLists) {
         CfgFreeDefaultDevmodeLists(ctx);
         CfgFreeBuffer(w->defaultDevmode);
         w->defaultDevmode = nullptr;
-        if (CfgIsFeatureEnabled(ctx, 2) && w->lockDevmode != nullptr) {
+        if (CfgIsFeatureEnabled(ctx, kFeatureSettingLock) && w->lockDevmode != nullptr) {
             CfgFreeBuffer(w->lockDevmode);
             w->lockDevmode = nullptr;
         }
@@ -130,7 +130,7 @@ bool BuildWorkRecord(SettingsContext* ctx, WORD flags, LONG kind, const PRINTER_
     CfgCacheHelpLanguageCode(ctx);
     w->defaultDevmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
     if (w->defaultDevmode == nullptr) return false;
-    if (CfgIsFeatureEnabled(ctx, 2)) {
+    if (CfgIsFeatureEnabled(ctx, kFeatureSettingLock)) {
         w->lockDevmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
         if (w->lockDevmode == nullptr) return false;
     }
@@ -233,11 +233,11 @@ SettingsContext* CfgCreateContext(HANDLE printer, HANDLE printer2, void* reserve
 
 LONG CfgReleaseContext(SettingsContext* ctx, WORD mode) {
     if (ctx == nullptr) return 0;
-    if (mode == 5) {
+    if (mode == kReleaseDestroy) {
         Destroy(ctx, true);
         return 1;
     }
-    if (mode == 4 || mode == 0) {
+    if (mode == kReleaseToCapabilitiesCache || mode == kReleaseToCache) {
         SettingsContext* back = CfgCacheOnRelease(ctx, mode);
         if (back != nullptr) Destroy(back, true);
         return 1;
@@ -247,7 +247,7 @@ LONG CfgReleaseContext(SettingsContext* ctx, WORD mode) {
     return 1;
 }
 
-LONG CfgDestroyContext(SettingsContext* ctx) { return CfgReleaseContext(ctx, 0); }
+LONG CfgDestroyContext(SettingsContext* ctx) { return CfgReleaseContext(ctx, kReleaseToCache); }
 
 void CfgDestroyContextNow(SettingsContext* ctx) { Destroy(ctx, true); }
 

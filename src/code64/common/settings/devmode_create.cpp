@@ -26,45 +26,30 @@
 
 namespace {
 
-constexpr WORD kItemDefaultSource = 13;
-constexpr WORD kItemColor = 15;
-constexpr WORD kItemPresetNo = 37;
-constexpr WORD kItemMediaType = 54;
-constexpr WORD kItemFuncSelectDuplex = 58;
-constexpr WORD kItemNupPostKind = 91;
-constexpr WORD kItemHFFontName = 115;
-constexpr WORD kItemLanguageId = 169;
-constexpr WORD kItemDspLanguageId = 170;
-constexpr WORD kItemCopyProtectFontName = 525;
-constexpr WORD kItemCharSet = 686;
-constexpr WORD kItemLockPrnMethod = 689;
 constexpr WORD kItemFirstWork = 723;
-constexpr WORD kItemDriverVersion = 1249;
-constexpr WORD kItemLockDstResolutionBoth = 10434;
-constexpr WORD kFirstPrivateField = 35;
-constexpr WORD kLastPrivateField = 696;
-constexpr int kFeatureSettingLock = 2;
+constexpr WORD kFirstPrivateField = Item::zdmMachineID;
+constexpr WORD kLastPrivateField = Item::zdmFoldingProgramType;
 
 // Settings that a set lock keeps out of the model's defaults.
 bool IsHeldByLock(SettingsContext* ctx, WORD id) {
     switch (id) {
-    case kItemDefaultSource: return CfgIsTrayLocked(ctx);
-    case kItemMediaType: return CfgIsMediaLocked(ctx);
-    case kItemNupPostKind: return CfgIsNupKindLocked(ctx);
-    case kItemFuncSelectDuplex: return CfgIsDuplexLocked(ctx);
-    case kItemLockPrnMethod: return CfgIsPrintTypeLocked(ctx);
-    case kItemLockDstResolutionBoth: return CfgIsResolutionLocked(ctx);
-    case kItemColor: return CfgIsColorLocked(ctx);
+    case Item::dmDefaultSource: return CfgIsTrayLocked(ctx);
+    case Item::zdmMediaType: return CfgIsMediaLocked(ctx);
+    case Item::zdmNUPPOSTKind: return CfgIsNupKindLocked(ctx);
+    case Item::zdmFuncSelectDuplex: return CfgIsDuplexLocked(ctx);
+    case Item::zdmLockPrnMethod: return CfgIsPrintTypeLocked(ctx);
+    case Item::zdmLockDstResolutionBoth: return CfgIsResolutionLocked(ctx);
+    case Item::dmColor: return CfgIsColorLocked(ctx);
     default: return false;
     }
 }
 
-bool IsFontTableItem(WORD id) { return id >= kItemFontTableNum && id <= kItemOptionFont; }
+bool IsFontTableItem(WORD id) { return id >= Item::zdmFontTableNum && id <= Item::zdmOptionFont; }
 
 void SetLanguageIds(SettingsContext* ctx) {
     const DWORD language = CfgGetHelpLanguageId(ctx);
-    CfgSetItemValue(ctx, kItemLanguageId, language);
-    CfgSetItemValue(ctx, kItemDspLanguageId, language);
+    CfgSetItemValue(ctx, Item::zdmLanguageID, language);
+    CfgSetItemValue(ctx, Item::zdmDspLanguageID, language);
 }
 
 }  // namespace
@@ -77,7 +62,7 @@ void CfgSetItemDefault(SettingsContext* ctx, ItemDescriptor* d) {
 void CfgSetDriverVersionText(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
     const ModelRecord* record = ctx->modelRecord ? ctx->modelRecord : CfgGetModelRecordTemplate();
-    if (ItemDescriptor* d = CfgFindItem(ctx, kItemDriverVersion)) CfgSetItemString(ctx, d, record->driverVersionText);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmDriverVersion)) CfgSetItemString(ctx, d, record->driverVersionText);
 }
 
 void CfgLoadModelDefaults(SettingsContext* ctx) {
@@ -89,7 +74,7 @@ void CfgLoadModelDefaults(SettingsContext* ctx) {
         ItemDescriptor* d = &table->rows[i];
         const WORD id = d->id;
         if (id == 0) continue;
-        if (id == kItemPresetNo) {
+        if (id == Item::zdmPresetNo) {
             // Model codes 119-134 are presets 0-15; 118 (no preset) wraps to 255.
             const LONG code = MdlGetNodeValue(id, ctx);
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(static_cast<DWORD>(code - kPresetNumberBase)));
@@ -102,11 +87,11 @@ void CfgLoadModelDefaults(SettingsContext* ctx) {
     SetLanguageIds(ctx);
     WCHAR face[32] = {};
     StoGetDefaultFontName(ctx, face);
-    if (ItemDescriptor* d = CfgFindItem(ctx, kItemHFFontName)) CfgSetItemString(ctx, d, face);
-    if (ItemDescriptor* d = CfgFindItem(ctx, kItemCopyProtectFontName)) CfgSetItemString(ctx, d, face);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmHFFontName)) CfgSetItemString(ctx, d, face);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmCopyProtectFontName)) CfgSetItemString(ctx, d, face);
     CfgSetAuthCharsets(ctx, 3);
     CfgLoadDriverId(ctx);
-    CfgSetItemToAnsiCharset(ctx, kItemCharSet);
+    CfgSetItemToAnsiCharset(ctx, Item::zdmCharSet);
 }
 
 void CfgResetWorkDefaults(SettingsContext* ctx) {

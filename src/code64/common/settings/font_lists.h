@@ -8,6 +8,8 @@
 
 #include <platform/wintypes.h>
 
+#include "table_ids.h"
+
 // Registers a block allocated with CfgAlloc; the table owns it from then on.
 DWORD CfgRegisterFontList(void* block, SIZE_T size);
 // The block behind a reference and its size, or none.
@@ -15,13 +17,7 @@ void* CfgResolveFontList(DWORD ref, SIZE_T* size = nullptr);
 // Frees the block behind a reference; unknown references are ignored.
 void CfgReleaseFontList(DWORD ref);
 
-constexpr WORD kItemFontTableNum = 10004;
-constexpr WORD kItemFontTable = 10005;
-constexpr WORD kItemDeviceFontNum = 10006;
-constexpr WORD kItemDeviceFont = 10007;
-constexpr WORD kItemOptionFontNum = 10008;
-constexpr WORD kItemOptionFont = 10009;
 constexpr SIZE_T kFontTableEntrySize = 128;
 // The three list references of a device mode, in the order they are freed.
-constexpr WORD kFontListItems[3] = {kItemDeviceFont, kItemOptionFont, kItemFontTable};
+constexpr WORD kFontListItems[3] = {Item::zdmDeviceFont, Item::zdmOptionFont, Item::zdmFontTable};
 constexpr SIZE_T kDeviceFontEntrySize = 68;

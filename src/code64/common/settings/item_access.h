@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cfg_context.h"
+#include "table_ids.h"
 
 ItemDescriptor* CfgFindItem(const SettingsContext* ctx, WORD id);
 ItemDescriptor* CfgFindItemByKey(const SettingsContext* ctx, WORD key);

@@ -73,18 +73,17 @@ BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* /*ctx*/) {
 // enabled values of the setting decide.
 BOOL CfgModelOffersSort(SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
-    constexpr WORD kItemSortType = 119;
     DWORD values[64] = {};
-    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, kItemSortType);
+    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, Item::zdmSortType);
     if (count <= 0) return FALSE;
     if (count > 64) return TRUE;
-    MdlListEnabledValueCodes(ctx, values, kItemSortType);
+    MdlListEnabledValueCodes(ctx, values, Item::zdmSortType);
     return (count == 1 && values[0] == 0) ? FALSE : TRUE;
 }
 
 ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId) {
-    constexpr WORD kFirstCustomFunc = 1461;
-    constexpr WORD kLastCustomFunc = 1492;
+    constexpr WORD kFirstCustomFunc = Item::wdmCustomFunc0;
+    constexpr WORD kLastCustomFunc = Item::wdmCustomFunc31;
     if (ctx == nullptr || ctx->devmode == nullptr || itemId < kFirstCustomFunc || itemId > kLastCustomFunc) return 0;
     return CfgGetItemValue(ctx, itemId);
 }
