@@ -11,9 +11,8 @@
 
 namespace {
 
-// dmCopies (ItemId 12) is named QXD_IDC_PRESET_EDIT_COPIES (key 407); QXD_ConvertDevmode
-// (key 29) is a named block; QXD_IDD_BASIC is page 1002; QXD_ScaleIllegalMessage is
-// message key 271.
+// dmCopies is named QXD_IDC_PRESET_EDIT_COPIES; QXD_ConvertDevmode is a named block;
+// QXD_ScaleIllegalMessage is a message key.
 const char kModel[] =
     "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
     "*NumericValue: \"3 1 1 999\"\n"
@@ -37,7 +36,7 @@ protected:
         ctx = ContextFor(kModel);
         ASSERT_NE(ctx, nullptr);
         ASSERT_NE(ctx->modelImage, nullptr);
-        block = MdlFindBlockByKey(407, ctx);
+        block = MdlFindBlockByKey(NameKey::QXD_IDC_PRESET_EDIT_COPIES, ctx);
         ASSERT_NE(block, nullptr);
     }
     void Copies(LONG n) { CfgSetItemValue(ctx, Item::dmCopies, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(n))); }
@@ -63,9 +62,9 @@ TEST_F(JudgeTest, ConditionsFollowTheSettingsWithUnsignedOrder) {
         EXPECT_EQ(MdlEvalNodeJudge(MdlFindNode(Item::dmCopies, ctx), 0, ctx), c.many);
         EXPECT_EQ(ctx->work->judgeStackTop, 0);
     }
-    EXPECT_EQ(MdlEvalJudgeByKey(407, 0, ctx), MdlEvalBlockJudge(block, 0, ctx));
-    EXPECT_EQ(MdlEvalJudgeByKey(398, 0, ctx), -1);
-    EXPECT_EQ(MdlEvalItemByKey(398, 0, ctx), -1);
+    EXPECT_EQ(MdlEvalJudgeByKey(NameKey::QXD_IDC_PRESET_EDIT_COPIES, 0, ctx), MdlEvalBlockJudge(block, 0, ctx));
+    EXPECT_EQ(MdlEvalJudgeByKey(NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE, 0, ctx), -1);
+    EXPECT_EQ(MdlEvalItemByKey(NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE, 0, ctx), -1);
 }
 
 TEST_F(JudgeTest, ValueWithoutValueConditionGetsTheNeutralAnswers) {
@@ -131,15 +130,15 @@ TEST_F(JudgeTest, ActionBlocksRerunASharedConditionAfterItHeld) {
 
 TEST_F(JudgeTest, PageActionStopsTheWalkAfterTheEarlierWrites) {
     Copies(5);
-    EXPECT_EQ(MdlApplyActionsByKey(29, 0, ctx), 1002);
+    EXPECT_EQ(MdlApplyActionsByKey(NameKey::QXD_ConvertDevmode, 0, ctx), Page::QXD_IDD_BASIC);
     EXPECT_EQ(Copies(), 3) << "the first action is written, the one after the page is not";
-    EXPECT_EQ(MdlApplyActionsByKey(398, 0, ctx), 0);
+    EXPECT_EQ(MdlApplyActionsByKey(NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE, 0, ctx), 0);
 }
 
 TEST_F(JudgeTest, AlertChainAnswersTheFirstMessageWhoseConditionHolds) {
     const ModelNode* node = MdlFindNode(Item::dmCopies, ctx);
     Copies(5);
-    EXPECT_EQ(MdlEvalNodeChoice(node, ctx), 271);
+    EXPECT_EQ(MdlEvalNodeChoice(node, ctx), NameKey::QXD_ScaleIllegalMessage);
     Copies(1);
     EXPECT_EQ(MdlEvalNodeChoice(node, ctx), 0) << "a record without a condition never applies";
     EXPECT_EQ(MdlCountChain(ImgPtr(block, kBlkAlerts)), 2);

@@ -541,7 +541,7 @@ TEST_F(GrBuildTest, EditedSizesEventAppliesRowsOnlyOutsideTheGraphicsDriver) {
     ASSERT_NE(ui, nullptr);
     PageEntry page{};
     page.pageId = 1017;
-    constexpr WORD kSlot2Width = 1118 + 4 * 2;
+    constexpr WORD kSlot2Width = Item::wdmFreeSize1Width + 4 * 2;
     for (SettingsContext* ctx : {gr, ui}) {
         ctx->work->customSizeFlag = 1;
         FreeSizeRow* row = StoGetFreeSizeRow(ctx, 2);

@@ -210,9 +210,9 @@ TEST_F(ItemAccessTest, TablesOnlyContextsReadZeroAndIgnoreWrites) {
 }
 
 TEST_F(ItemAccessTest, LookupsByKeyAndFieldName) {
-    ItemDescriptor* binder = CfgFindItemByKey(ctx, 10);
+    ItemDescriptor* binder = CfgFindItemByKey(ctx, NameKey::QXD_zdmJobBinder);
     ASSERT_NE(binder, nullptr);
-    EXPECT_EQ(binder->id, 704);
+    EXPECT_EQ(binder->id, Item::zdmJobBinder);
     EXPECT_EQ(CfgFindItemByFieldName(ctx, u"dmCopies"), Item(Item::dmCopies));
     EXPECT_EQ(CfgFindItemByFieldName(ctx, u"dmcopies"), nullptr) << "field names compare exactly";
     EXPECT_EQ(std::u16string(CfgGetItemFieldName(ctx, 37)), u"zdmPresetNo");  // by number on purpose

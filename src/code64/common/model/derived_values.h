@@ -6,6 +6,11 @@
 #include "cfg_context.h"
 #include "model_queries.h"
 
+// The derived settings are the ItemIds 723-914, bits of the work section that the
+// tables leave without a field name.
+constexpr WORD kFirstDerivedItem = 723;
+constexpr WORD kLastDerivedItem = 914;
+
 // The value of one derived setting: 0 or 1 (0 for every ItemId without a rule).
 LONG MdlGetDerivedValue(SettingsContext* ctx, WORD itemId);
 

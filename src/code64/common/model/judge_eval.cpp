@@ -30,13 +30,13 @@ bool ReadSetting(SettingsContext* ctx, WORD id, LONG* value) {
     ItemDescriptor* d = CfgFindItem(ctx, id);
     if (d == nullptr) return false;
     const WORD item = d->id;
-    if (item >= 723 && item <= 914) {
+    if (item >= kFirstDerivedItem && item <= kLastDerivedItem) {
         *value = MdlGetDerivedValue(ctx, item);
-    } else if (item >= 1259 && item <= 1418) {
+    } else if (item >= Item::wdmJudgeHookUcf00 && item <= Item::wdmJudgeHookUcf915) {
         *value = CfgEvalJudgeHookItem(ctx, item);
     } else if (item == Item::wdmJudgeHookCore00) {
         *value = MdlEvalJudgeHook(ctx, item);
-    } else if (item >= 1420 && item <= 1450) {
+    } else if (item >= Item::wdmJudgeHookCore01 && item <= Item::wdmJudgeHookCore031) {
         *value = 0;
     } else if (IsTextKind(ItemKind(d->typeWord))) {
         const size_t chars = ItemSize(d->typeWord) + 1;

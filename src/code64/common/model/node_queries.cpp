@@ -124,7 +124,7 @@ const ModelNode* MdlFindValidNode(WORD itemId, SettingsContext* ctx, DWORD tests
 }
 
 const ModelNode* MdlGetItemNode(WORD itemId, SettingsContext* ctx) {
-    if (itemId != 340 && itemId != 341) return MdlFindNode(itemId, ctx);
+    if (itemId != Item::zdmPaperFreeSizeWidth && itemId != Item::zdmPaperFreeSizeLength) return MdlFindNode(itemId, ctx);
     // The free-size width and length have a node per input type; the input one is asked.
     // The setting is put back raw so the query leaves no change behind.
     ItemDescriptor* d = CfgFindItem(ctx, Item::wdmInputFreeSizeType);

@@ -357,7 +357,9 @@ BYTE* CfgSetItemString(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR text) {
 
 BOOL CfgIsMetricUnit(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::zdmDspUnit) == 0 ? TRUE : FALSE; }
 
-BOOL CfgIsSentinelTextItem(WORD id) { return (id == 524 || id == 1112) ? TRUE : FALSE; }
+BOOL CfgIsSentinelTextItem(WORD id) {
+    return (id == Item::zdmCopyProtectChar || id == Item::wdmAuthenticationUserName) ? TRUE : FALSE;
+}
 
 WCHAR* CfgAnsiFieldToWide(WCHAR* buffer, const char* field, size_t bytes, int n) {
     if (buffer == nullptr || n < 1) return buffer;

@@ -113,7 +113,7 @@ LONG ListCheckFull(ItemDescriptor* d, WORD id, LONG passed, SettingsContext* ctx
         ApplyNupRule(n, passed, code, ctx);
         return 1;
     }
-    const bool matchingMode = id == Item::zdmColorMatchingMode || (id >= 961 && id <= 963);
+    const bool matchingMode = id == Item::zdmColorMatchingMode || (id >= Item::wdmColorMatchingText && id <= Item::wdmColorMatchingImage);
     if (matchingMode && passed >= 200 && passed <= 215) return 1;
     if (MdlEvalNodeJudge(n, code, ctx) != 0) return 4;
     if (MdlEvalNodeItem(n, code, ctx) != 0) return 5;

@@ -152,7 +152,10 @@ bool EqualsDefault(const SettingsContext* ctx, const ItemDescriptor* d) {
     return std::memcmp(now, old, ItemSize(d->typeWord)) == 0;
 }
 
-bool IsSavableBitField(WORD id) { return id >= 10001 && id <= 10434 && id > 10011 && id != 10354 && id != 10355; }
+bool IsSavableBitField(WORD id) {
+    return id > Item::zdmInstOptionFont && id <= Item::zdmLockDstResolutionBoth && id != Item::zdmPrnFuncAuthenticationMode &&
+           id != Item::zdmPrnFuncAuthenticationSecureMode;
+}
 
 }  // namespace
 
@@ -257,7 +260,7 @@ BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flag
                     failed = !StoSavePackedLockValue(printer, ctx, d, p->kind, p->valueName);
                 continue;
             }
-            if ((id == 10002 || id == 10003) && remotePrinter && CfgGetItemValue(ctx, Item::zdmServerLogCode) == 0) continue;
+            if ((id == Item::zdmLogCodeUse || id == Item::zdmLogCode) && remotePrinter && CfgGetItemValue(ctx, Item::zdmServerLogCode) == 0) continue;
             if (compare && EqualsDefault(ctx, d)) continue;
             if (In(id, kFirstActionItem, kLastActionItem)) {
                 if (id == kFirstActionItem) actionNoted = true;
