@@ -22,7 +22,8 @@ protected:
         ModelContextTest::SetUp();
         ctx = ContextFor(kModel);
         ASSERT_NE(ctx, nullptr);
-        for (WORD id : {Item::dmFields, Item::zdmFuncSelectScale, Item::zdmFuncSelectNup, Item::zdmScaleType, Item::zdmNUPPOSTKind, Item::zdmNUPType, Item::zdmLock000InfoBitResolution})
+        for (WORD id : {Item::dmFields, Item::zdmFuncSelectScale, Item::zdmFuncSelectNup, Item::zdmScaleType,
+                        Item::zdmNUPPOSTKind, Item::zdmNUPType, Item::zdmLock000InfoBitResolution})
             Set(id, 0);
         Set(Item::dmPaperSize, 9);
         Set(Item::zdmOutPaperSize, 9);
@@ -191,7 +192,9 @@ TEST_F(QualityCapTest, ReferenceModelRecomputesTheGeometry) {
     CfgSetItemValue(ref, Item::zdmLock000InfoBitResolution, 0);
     CfgSetItemValue(ref, Item::zdmFuncSelectScale, 0);
     CfgSetItemValue(ref, Item::zdmFuncSelectNup, 0);
-    for (WORD id : {Item::zdmSrcPaperWidthDot, Item::zdmSrcPaperLengthDot, Item::zdmDstPaperWidthDot, Item::zdmDstPaperLengthDot}) CfgSetItemValue(ref, id, 40000);
+    for (WORD id : {Item::zdmSrcPaperWidthDot, Item::zdmSrcPaperLengthDot, Item::zdmDstPaperWidthDot,
+                    Item::zdmDstPaperLengthDot})
+        CfgSetItemValue(ref, id, 40000);
     EXPECT_EQ(MdlGetForcedPrintQuality(ref, FALSE), 0) << "paper " << paper;
     EXPECT_LT(CfgGetItemValue(ref, Item::zdmDstPaperWidthDot), 30709u);
     EXPECT_GT(CfgGetItemValue(ref, Item::zdmDstPaperWidthDot), 0u);

@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr WORD kMedia[5] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType, Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
+constexpr WORD kMedia[5] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
+                            Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
 
 // Hooks that note their module number and answer as told.
 std::vector<int> g_visits;

@@ -152,7 +152,8 @@ protected:
         ctx = ContextFor(kModel);
         ASSERT_NE(ctx, nullptr);
         ASSERT_NE(ctx->modelImage, nullptr);
-        for (WORD id : {Item::dmCopies, Item::dmPrintQuality, Item::zdmPresetNo, Item::zdmScaleH, Item::zdmDuplexType, Item::zdmNUPType})
+        for (WORD id : {Item::dmCopies, Item::dmPrintQuality, Item::zdmPresetNo, Item::zdmScaleH, Item::zdmDuplexType,
+                        Item::zdmNUPType})
             ASSERT_NE(MdlGetItemNode(id, ctx), nullptr) << id;
         Store(Item::dmOrientation, 1);  // portrait
         Store(Item::dmCopies, 1);

@@ -330,7 +330,10 @@ namespace {
 
 // In this order: user code, owner, job password, user id, document name, telephone number
 // and line, stored-job password, authentication user, network key and password.
-constexpr WORD kUserSettings[] = {Item::zdmUserCode, Item::zdmOwnerName, Item::zdmJOBPassword, Item::zdmUserID, Item::zdmDocumentName, Item::zdmTelNo, Item::zdmTelLine, Item::zdmStoredPassword, Item::wdmAuthenticationUserName, Item::wdmAuthenticationNetworkKey, Item::wdmAuthenticationPassword};
+constexpr WORD kUserSettings[] = {Item::zdmUserCode, Item::zdmOwnerName, Item::zdmJOBPassword, Item::zdmUserID,
+                                  Item::zdmDocumentName, Item::zdmTelNo, Item::zdmTelLine, Item::zdmStoredPassword,
+                                  Item::wdmAuthenticationUserName, Item::wdmAuthenticationNetworkKey,
+                                  Item::wdmAuthenticationPassword};
 
 }  // namespace
 

@@ -15,11 +15,15 @@ namespace {
 
 // The five media types of covers, inserts and chapters; item codes 303-307 name the
 // source in this order of codes: 404, 405, 406, 407, 409.
-constexpr WORD kCoverMediaItems[5] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType, Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
+constexpr WORD kCoverMediaItems[5] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
+                                      Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
 
 constexpr WORD kFirstPageListItem = Item::wdmChapterNum;
 constexpr WORD kLastPageListItem = Item::wdmChapterUseTray8;
-constexpr WORD kChapterUseTrayItems[8] = {Item::wdmChapterUseTray1, Item::wdmChapterUseTray2, Item::wdmChapterUseTray3, Item::wdmChapterUseTray4, Item::wdmChapterUseTray5, Item::wdmChapterUseTray6, Item::wdmChapterUseTray7, Item::wdmChapterUseTray8};
+constexpr WORD kChapterUseTrayItems[8] = {Item::wdmChapterUseTray1, Item::wdmChapterUseTray2,
+                                          Item::wdmChapterUseTray3, Item::wdmChapterUseTray4,
+                                          Item::wdmChapterUseTray5, Item::wdmChapterUseTray6,
+                                          Item::wdmChapterUseTray7, Item::wdmChapterUseTray8};
 constexpr WORD kChapterDefTrayItems[3] = {Item::zdmChapterDefTray1, Item::zdmChapterDefTray2, Item::zdmChapterDefTray3};
 
 constexpr DWORD kTrayChapter1 = 0x20;

@@ -50,6 +50,17 @@ Area ImageArea(SettingsContext* ctx, WORD modelCode) {
     return a;
 }
 
+// The source sheet in dots, with a printable area inside margins as wide as the image
+// area's left and top margins.
+void SetSourceSheet(SettingsContext* ctx, LONG length, LONG width, const Area& area) {
+    Set(ctx, Item::zdmSrcPaperLengthDot, length);
+    Set(ctx, Item::zdmSrcPaperWidthDot, width);
+    Set(ctx, Item::zdmSrcPaperPrnLengthDot, length - 2 * area.rect.top);
+    Set(ctx, Item::zdmSrcPaperPrnWidthDot, width - 2 * area.rect.left);
+    Set(ctx, Item::zdmSrcXOffset, area.rect.left);
+    Set(ctx, Item::zdmSrcYOffset, area.rect.top);
+}
+
 // A master-unit size clamped to the model's custom-size limits, compared in display units.
 LONG ClampToLimits(SettingsContext* ctx, WORD limitItem, LONG master) {
     LONG minimum = 0, maximum = 0;
@@ -87,12 +98,7 @@ void CfgSetSourceGeometryFromDims(BYTE* devmode, SettingsContext* ctx) {
     const LONG width =
         static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<SHORT>(LeRead16(devmode + kDmPaperWidth)) > 0
                                                                ? LeRead16(devmode + kDmPaperWidth) : 0, q));
-    Set(ctx, Item::zdmSrcPaperLengthDot, length);
-    Set(ctx, Item::zdmSrcPaperWidthDot, width);
-    Set(ctx, Item::zdmSrcPaperPrnLengthDot, length - 2 * area.rect.top);
-    Set(ctx, Item::zdmSrcPaperPrnWidthDot, width - 2 * area.rect.left);
-    Set(ctx, Item::zdmSrcXOffset, area.rect.left);
-    Set(ctx, Item::zdmSrcYOffset, area.rect.top);
+    SetSourceSheet(ctx, length, width, area);
 }
 
 LONG CfgComputeSourceGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode, BOOL swap) {
@@ -117,12 +123,7 @@ LONG CfgComputeSourceGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* c
         Set(ctx, Item::zdmFuncSelectFreeShortOver, over ? 1 : 0);
         const LONG lengthDots = CfgMasterToDots(length, r);
         const LONG widthDots = CfgMasterToDots(width, r);
-        Set(ctx, Item::zdmSrcPaperLengthDot, lengthDots);
-        Set(ctx, Item::zdmSrcPaperWidthDot, widthDots);
-        Set(ctx, Item::zdmSrcPaperPrnLengthDot, lengthDots - 2 * area.rect.top);
-        Set(ctx, Item::zdmSrcPaperPrnWidthDot, widthDots - 2 * area.rect.left);
-        Set(ctx, Item::zdmSrcXOffset, area.rect.left);
-        Set(ctx, Item::zdmSrcYOffset, area.rect.top);
+        SetSourceSheet(ctx, lengthDots, widthDots, area);
         if (turn) std::swap(length, width);
         DWORD fields = LeRead32(devmode + kDmFields);
         if (over) {

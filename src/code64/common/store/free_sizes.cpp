@@ -29,8 +29,10 @@ struct SizeItems {
 constexpr SizeItems kWorkedOn = {915, 916, 917, 918, 919};
 constexpr SizeItems kSecond = {920, 921, 922, 923, 924};
 // The current custom sizes have no name: {width, length, tray, orientation}.
-constexpr WORD kCurrentPaper[4] = {Item::zdmPaperFreeSizeWidth, Item::zdmPaperFreeSizeLength, Item::zdmPaperFreeSizeTray, Item::zdmPaperFreeSizeOrient};
-constexpr WORD kCurrentPrint[4] = {Item::zdmPrintFreeSizeWidth, Item::zdmPrintFreeSizeLength, Item::zdmPrintFreeSizeTray, Item::zdmPrintFreeSizeOrient};
+constexpr WORD kCurrentPaper[4] = {Item::zdmPaperFreeSizeWidth, Item::zdmPaperFreeSizeLength,
+                                   Item::zdmPaperFreeSizeTray, Item::zdmPaperFreeSizeOrient};
+constexpr WORD kCurrentPrint[4] = {Item::zdmPrintFreeSizeWidth, Item::zdmPrintFreeSizeLength,
+                                   Item::zdmPrintFreeSizeTray, Item::zdmPrintFreeSizeOrient};
 
 // Slot table: paper code of each row.
 constexpr LONG kSlotPaper[kFreeSizeRowCount] = {384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 256, 448};
