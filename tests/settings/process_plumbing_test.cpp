@@ -13,7 +13,7 @@
 namespace {
 
 constexpr WORD kTablesOnly = 4;
-constexpr LONG kParkable = kKindConstraintService;  // parked in the general cache on mode 0
+constexpr LONG kParkable = kKindConstraintService;  // parked in the general cache on kReleaseToCache
 
 class ProcessPlumbingTest : public MachineRootTest {
 protected:
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ProcessPlumbingTest, AttachKeepsTheModuleAndDetachDestroysParkedContexts) {
     EXPECT_EQ(CfgGetModuleHandle(), reinterpret_cast<HINSTANCE>(0x5678));
-    CfgReleaseContext(Create(), 0);  // parked
+    CfgReleaseContext(Create(), kReleaseToCache);  // parked
     CfgProcessDetach();
     // After a new attach nothing parked is left (and the leak checker sees none lost).
     CfgProcessAttach(reinterpret_cast<HINSTANCE>(0x5678));
@@ -44,7 +44,7 @@ TEST_F(ProcessPlumbingTest, AttachKeepsTheModuleAndDetachDestroysParkedContexts)
 }
 
 TEST_F(ProcessPlumbingTest, EnsureAfterAttachKeepsParkedContexts) {
-    CfgReleaseContext(Create(), 0);
+    CfgReleaseContext(Create(), kReleaseToCache);
     CfgEnsureProcessAttached();  // must not prepare the caches again
     EXPECT_EQ(CfgExpireContexts(TRUE), 1);
 }
@@ -52,7 +52,7 @@ TEST_F(ProcessPlumbingTest, EnsureAfterAttachKeepsParkedContexts) {
 TEST_F(ProcessPlumbingTest, EnsureAfterDetachPreparesTheLocksAgain) {
     CfgProcessDetach();
     CfgEnsureProcessAttached();
-    CfgReleaseContext(Create(), 0);
+    CfgReleaseContext(Create(), kReleaseToCache);
     EXPECT_EQ(CfgExpireContexts(TRUE), 1) << "the cache's locks work again";
 }
 
@@ -75,12 +75,12 @@ TEST_F(ProcessPlumbingTest, HolderReleasesWithItsModeWhenItsScopeEnds) {
 
 TEST_F(ProcessPlumbingTest, HolderMovesOwnershipAndReleasesOnce) {
     SettingsContext* ctx = Create();
-    SettingsContextHolder a(ctx, 0);
+    SettingsContextHolder a(ctx, kReleaseToCache);
     SettingsContextHolder b(std::move(a));
     EXPECT_FALSE(a);
     EXPECT_EQ(b.get(), ctx);
     // Assigning over a holder releases what it held first.
-    SettingsContextHolder c(Create(), 0);
+    SettingsContextHolder c(Create(), kReleaseToCache);
     c = std::move(b);
     EXPECT_EQ(c.get(), ctx);
     EXPECT_EQ(CfgExpireContexts(TRUE), 1) << "the overwritten context was released";
@@ -92,12 +92,12 @@ TEST_F(ProcessPlumbingTest, HolderMovesOwnershipAndReleasesOnce) {
 TEST_F(ProcessPlumbingTest, HolderGivesTheContextBackOnRelease) {
     SettingsContext* ctx = nullptr;
     {
-        SettingsContextHolder held(Create(), 0);
+        SettingsContextHolder held(Create(), kReleaseToCache);
         ctx = held.release();
         EXPECT_FALSE(held);
     }
     EXPECT_EQ(CfgExpireContexts(TRUE), 0) << "a given-back context is not released";
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     SettingsContextHolder none;
     none.reset();  // holding nothing releases nothing
     EXPECT_EQ(none.get(), nullptr);

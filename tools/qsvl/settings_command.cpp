@@ -157,8 +157,8 @@ void PrintDerived(SettingsContext* ctx) {
         if (d == nullptr) continue;
         std::printf("%s=%ld\n", NameOf(*d).c_str(), static_cast<long>(MdlGetDerivedValue(ctx, id)));
     }
-    const LONG xdpi = static_cast<SHORT>(CfgGetItemValue(ctx, 38));
-    const LONG ydpi = static_cast<SHORT>(CfgGetItemValue(ctx, 39));
+    const LONG xdpi = static_cast<SHORT>(CfgGetItemValue(ctx, Item::zdmDstResolutionW));
+    const LONG ydpi = static_cast<SHORT>(CfgGetItemValue(ctx, Item::zdmDstResolutionH));
     auto mm = [](LONG dots, LONG dpi) { return dpi > 0 ? static_cast<double>(dots) * 25.4 / dpi : 0.0; };
     struct Area {
         const char* what;
@@ -207,7 +207,7 @@ int RunSettings(const Args& args) {
             std::printf("%s=%s\n", NameOf(d).c_str(), ValueOf(ctx, d).c_str());
         }
     }
-    if (ctx) CfgReleaseContext(ctx, 5);
+    if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
     StoTermLocks();
     ClosePrinter(printer);
     return status;
