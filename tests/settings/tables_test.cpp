@@ -884,6 +884,14 @@ TEST_F(TableGeneratorTest, RefusesBrokenTables) {
              lines[1] = Join(cells);
              t.Write("pages.tsv", lines);
          }, "page 1001 says 41 controls"},
+        {"control name", [](TableGeneratorTest& t) {
+             // The second control of page 1001 takes the name of the first, which has another id.
+             std::vector<std::string> lines = t.Lines("controls.tsv");
+             std::vector<std::string> cells = Split(lines[2]);
+             cells[2] = Split(lines[1])[2];
+             lines[2] = Join(cells);
+             t.Write("controls.tsv", lines);
+         }, "QXD_IDC_PRESET_ICONLIST names controls 2001 and 3300"},
     };
     for (const Case& c : cases) {
         SetUp();

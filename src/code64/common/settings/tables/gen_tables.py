@@ -512,11 +512,12 @@ def write_all(folder, out, ids_out):
     files["table_item_domains.cpp"] = "".join(s)
 
     assert set(OUTPUTS) | {"tables_internal.h"} == set(files)
+    ids = ids_header(items, vn, pages, controls, symbols + resources)
     os.makedirs(out, exist_ok=True)
     for name, text in files.items():
         write_file(os.path.join(out, name), text)
     os.makedirs(ids_out, exist_ok=True)
-    write_file(os.path.join(ids_out, IDS_HEADER), ids_header(items, vn, pages, controls, symbols + resources))
+    write_file(os.path.join(ids_out, IDS_HEADER), ids)
 
 
 def write_file(path, text):
