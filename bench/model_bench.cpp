@@ -20,7 +20,7 @@
 #include "model/model_reader.h"
 #include "model/node_queries.h"
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 #include "store/host.h"
@@ -117,7 +117,7 @@ void BM_CacheHit(benchmark::State& state) {
     SettingsContext* ctx = CfgCreateContextEx(m.printer, m.printer, nullptr, 4, kKindCapabilities, 0, nullptr);
     MdlLoadImage(ctx);
     for (auto _ : state) benchmark::DoNotOptimize(MdlLoadImage(ctx));
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 BENCHMARK(BM_CacheHit);
 
@@ -148,7 +148,7 @@ void BM_DisableHideSweep(benchmark::State& state) {
     state.counters["queries_per_sweep"] = static_cast<double>(queries);
     state.counters["queries_per_second"] =
         benchmark::Counter(static_cast<double>(queries * state.iterations()), benchmark::Counter::kIsRate);
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 BENCHMARK(BM_DisableHideSweep)->Unit(benchmark::kMicrosecond);
 

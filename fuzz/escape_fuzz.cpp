@@ -12,10 +12,10 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
-#include "command_stream.h"
-#include "escapes.h"
-#include "gr_entry.h"
-#include "printer_device.h"
+#include "device_record.h"
+#include "driver_hooks.h"
+#include "job_escapes.h"
+#include "stream_chunks.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "qsvl/context.h"
-#include "session/context.h"
 #include "dll_main.h"
 #include "machine_root.h"
+#include "qsvl/session.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST_F(DllMainTest, DetachDestroysParkedContextsBeforeTheLocksGo) {
     EXPECT_EQ(ExcGetModuleHandle(), self);
     SettingsContext* ctx = CfgCreateContextEx(nullptr, nullptr, nullptr, 4, 0x100000, 0, nullptr);
     ASSERT_NE(ctx, nullptr);
-    CfgReleaseContext(ctx, 0);  // parked in the general cache
+    CfgReleaseContext(ctx, kReleaseToCache);  // parked in the general cache
     EXPECT_TRUE(DllMain(self, DLL_THREAD_ATTACH, nullptr));
     EXPECT_TRUE(DllMain(self, DLL_PROCESS_DETACH, nullptr));
     // A new attach starts with empty caches: nothing parked survived the detach (and

@@ -9,9 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "drawing_state.h"
+#include "device_record.h"
+#include "driver_hooks.h"
+#include "stream_chunks.h"
 #include "gr_fixture.h"
-#include "page_commands.h"
 
 class BrushFixture : public GrDriverTest {
 protected:

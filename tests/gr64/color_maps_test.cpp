@@ -3,20 +3,13 @@
 #include <memory>
 
 #include "color_maps.h"
-#include "store/context_paths.h"
+#include "job_pjl.h"
+#include "qsvl/context.h"
 #include "gr_fixture.h"
 #include "qsvl/model_image.h"
 #include "settings/item_access.h"
 
 namespace {
-
-constexpr WORD kMediaType = 54;
-constexpr WORD kAdjustMode = 128;
-constexpr WORD kColorMatchingMode = 133;
-constexpr WORD kMachineTypeColor = 234;
-constexpr WORD kMatchingText = 961;
-constexpr WORD kMatchingLine = 962;
-constexpr WORD kMatchingImage = 963;
 
 class ColorMapsTest : public GrDriverTest {
 protected:
@@ -25,9 +18,9 @@ protected:
         Pdev p = Enable(AddReferencePrinter("QSVLC4525.PPD"));
         ASSERT_NE(p.record, nullptr);
         ctx = p.record->settings;
-        Set(kMachineTypeColor, 1);
-        Set(kAdjustMode, 0);
-        Set(kMediaType, 1);
+        Set(Item::zdmMachineTypeColor, 1);
+        Set(Item::zdmAdjustMode, 0);
+        Set(Item::zdmMediaType, 1);
     }
     void Set(WORD id, ULONG_PTR value) {
         CfgSetItemValue(ctx, id, value);
@@ -86,39 +79,39 @@ TEST_F(ColorMapsTest, SelectionTable) {
         {5, 1, "222"},   {129, 1, "222"},  {1, 2, "333"},   {128, 2, "334"}, {7, 2, "444"},
     };
     for (const Case& c : cases) {
-        Set(kColorMatchingMode, c.mode);
-        Set(kMediaType, c.media);
+        Set(Item::zdmColorMatchingMode, c.mode);
+        Set(Item::zdmMediaType, c.media);
         EXPECT_EQ(Maps(), c.maps) << c.mode << " " << c.media;
     }
 }
 
 TEST_F(ColorMapsTest, PerObjectMatching) {
-    Set(kAdjustMode, 1);
-    Set(kColorMatchingMode, 1);
-    Set(kMatchingText, 128);
-    Set(kMatchingLine, 5);
-    Set(kMatchingImage, 131);
+    Set(Item::zdmAdjustMode, 1);
+    Set(Item::zdmColorMatchingMode, 1);
+    Set(Item::wdmColorMatchingText, 128);
+    Set(Item::wdmColorMatchingLine, 5);
+    Set(Item::wdmColorMatchingImage, 131);
     EXPECT_EQ(Maps(), "120");
-    Set(kMatchingImage, 130);  // per object, an image value is taken as it is
+    Set(Item::wdmColorMatchingImage, 130);  // per object, an image value is taken as it is
     EXPECT_EQ(Maps(), "121");
-    Set(kMatchingText, 0);
+    Set(Item::wdmColorMatchingText, 0);
     EXPECT_EQ(Maps(), "021");
 }
 
 TEST_F(ColorMapsTest, MonochromeMachineWritesNoMap) {
-    Set(kMachineTypeColor, 0);
-    Set(kColorMatchingMode, 1);
+    Set(Item::zdmMachineTypeColor, 0);
+    Set(Item::zdmColorMatchingMode, 1);
     EXPECT_EQ(Maps(), "000");
-    Set(kAdjustMode, 1);
-    Set(kMatchingText, 1);
+    Set(Item::zdmAdjustMode, 1);
+    Set(Item::wdmColorMatchingText, 1);
     EXPECT_EQ(Maps(), "000");
     EXPECT_EQ(Line(0), "");
 }
 
 TEST_F(ColorMapsTest, PathLines) {
     // Colour matching 128 on media type 2: text and line art take map 3, images map 4.
-    Set(kColorMatchingMode, 128);
-    Set(kMediaType, 2);
+    Set(Item::zdmColorMatchingMode, 128);
+    Set(Item::zdmMediaType, 2);
     const std::string dir = DriverDir();
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(dir.back(), '\\');
@@ -126,9 +119,9 @@ TEST_F(ColorMapsTest, PathLines) {
     EXPECT_EQ(Line(2), "CRM=" + dir + "QV141CM3.vcm\n");
     EXPECT_EQ(Line(7), "CRM=" + dir + "QV141CM4.vcm\n");
     // Per object, an image matching of 131 drops the image line only.
-    Set(kAdjustMode, 1);
-    Set(kMatchingText, 1);
-    Set(kMatchingImage, 131);
+    Set(Item::zdmAdjustMode, 1);
+    Set(Item::wdmColorMatchingText, 1);
+    Set(Item::wdmColorMatchingImage, 131);
     EXPECT_EQ(Line(0), "CRM=" + dir + "QV141CM3.vcm\n");
     EXPECT_EQ(Line(3), "");
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "gr_fixture.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "device_caps.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "gr_fixture.h"
 #include "machine_root.h"
-#include "printer_device.h"
 
 namespace {
 

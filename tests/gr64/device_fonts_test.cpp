@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "device_fonts.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "gr_fixture.h"
 
 namespace {

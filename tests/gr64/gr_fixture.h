@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "gr_entry.h"
+#include "device_record.h"
+#include "driver_hooks.h"
+#include "store/host.h"
 #include "session/image_cache.h"
 #include "settings/item_access.h"
-#include "store/host.h"
 #include "machine_root.h"
-#include "printer_device.h"
 
 class GrDriverTest : public MachineRootTest {
 protected:

@@ -6,11 +6,12 @@
 #include <numeric>
 #include <vector>
 
-#include "drawing_state.h"
-#include "gr_fixture.h"
+#include "device_record.h"
+#include "image_blt.h"
+#include "image_copy.h"
 #include "image_encode.h"
-#include "page_commands.h"
-#include "printer_device.h"
+#include "stream_chunks.h"
+#include "gr_fixture.h"
 #include "stream_harness.h"
 
 namespace {

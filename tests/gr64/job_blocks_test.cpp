@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "doc_flow.h"
+#include "device_paper.h"
+#include "device_record.h"
+#include "job_blocks.h"
+#include "job_output.h"
+#include "stream_chunks.h"
 #include "settings/item_access.h"
-#include "paper_sets.h"
 #include "gr_fixture.h"
 #include "qsvl/le_bytes.h"
 #include "store/plugin_lists.h"
@@ -206,16 +209,16 @@ TEST_F(JobBlocksTest, DevmodeBlockCarriesThePaperTheUserChose) {
         PrinterDevice* pdev = Reference();
         ASSERT_NE(pdev, nullptr);
         SettingsContext* ctx = pdev->settings;
-        CfgSetItemValue(ctx, 348, front);
-        CfgSetItemValue(ctx, 46, 1024);
-        CfgSetItemValue(ctx, 55, 0);
-        CfgSetItemValue(ctx, 87, 0);
+        CfgSetItemValue(ctx, Item::zdmFrontFunc, front);
+        CfgSetItemValue(ctx, Item::zdmOutPaperSize, 1024);
+        CfgSetItemValue(ctx, Item::zdmFuncSelectScale, 0);
+        CfgSetItemValue(ctx, Item::zdmScaleType, 0);
         GrSavePaperSet1(ctx, TRUE);
         const std::vector<BYTE> chosen(ctx->devmode, ctx->devmode + 1236);
         // The rewrite the pages are rendered with.
-        CfgSetItemValue(ctx, 46, 9);
-        CfgSetItemValue(ctx, 55, 1);
-        CfgSetItemValue(ctx, 87, 2);
+        CfgSetItemValue(ctx, Item::zdmOutPaperSize, 9);
+        CfgSetItemValue(ctx, Item::zdmFuncSelectScale, 1);
+        CfgSetItemValue(ctx, Item::zdmScaleType, 2);
         const std::vector<BYTE> rewritten(ctx->devmode, ctx->devmode + 1236);
         sink = MemorySink{};
         ASSERT_TRUE(GrSendDevmodeBlock(pdev));

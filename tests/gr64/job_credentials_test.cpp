@@ -14,7 +14,9 @@
 #include "store/context_paths.h"
 #include "gr_fixture.h"
 #include "settings/item_access.h"
-#include "job_control.h"
+#include "device_record.h"
+#include "driver_hooks.h"
+#include "job_credentials.h"
 #include "stand_in_script.h"
 
 namespace {
@@ -32,7 +34,6 @@ const Setting kSettings[] = {
     {203, 1, u"UC77"},       {204, 2, u"Owner Olga"}, {207, 3, u"4711"},        {202, 4, u"olga"},
     {206, 5, u"Budget.xls"}, {208, 8, u"0815"},       {1112, 9, u"OLGA\\corp"}, {1114, 11, u"net-key-9"},
 };
-constexpr WORD kPassword = 1113;
 
 std::string Hex(const std::string& bytes, unsigned key = 0) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -69,7 +70,7 @@ protected:
         ASSERT_NE(jobId_, 0u);
         // Known values first, so that a setting left alone shows.
         for (const Setting& s : kSettings) Put(s.id, u"old");
-        Put(kPassword, u"old");
+        Put(Item::wdmAuthenticationPassword, u"old");
     }
 
     SettingsContext* Settings() { return pdev_->settings; }
@@ -152,7 +153,7 @@ TEST_F(JobCredentialsTest, EveryItemLandsInItsSettingAndTheComponentIsGivenBack)
     ScriptAll(u"pw");
     EXPECT_TRUE(GrRefreshJobCredentials(Settings(), pdev_->printer, jobId_));
     for (const Setting& s : kSettings) EXPECT_EQ(Get(s.id), U8(s.scripted)) << s.id;
-    EXPECT_EQ(Get(kPassword), Protected("pw"));
+    EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected("pw"));
     EXPECT_EQ(Outstanding(), 0u) << Calls();
 
     // Items in the map's order, each with its selector and a size query first; the password
@@ -183,9 +184,9 @@ TEST_F(JobCredentialsTest, TextsAreCutToTheirBuffers) {
     ScriptItem(1, u"ABCDEFGHIJKLMNOPQRST");                     // 20 characters, 18-byte buffer
     ScriptItem(5, u"A document name of forty characters ...");  // 34-byte buffer
     EXPECT_EQ(Read(), 1);
-    EXPECT_EQ(Get(203), "ABCDEFGH");
-    EXPECT_EQ(Get(206), "A document name ");
-    EXPECT_EQ(Get(202), "old") << "an item the component does not have keeps its setting";
+    EXPECT_EQ(Get(Item::zdmUserCode), "ABCDEFGH");
+    EXPECT_EQ(Get(Item::zdmDocumentName), "A document name ");
+    EXPECT_EQ(Get(Item::zdmUserID), "old") << "an item the component does not have keeps its setting";
 }
 
 TEST_F(JobCredentialsTest, PasswordsGoThroughTheExchangeAsBytesOfTheCodePage) {
@@ -200,10 +201,10 @@ TEST_F(JobCredentialsTest, PasswordsGoThroughTheExchangeAsBytesOfTheCodePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.password));
-        Put(kPassword, u"old");
+        Put(Item::wdmAuthenticationPassword, u"old");
         ScriptItem(10, c.password);
         EXPECT_EQ(Read(), 1);
-        EXPECT_EQ(Get(kPassword), c.stored);
+        EXPECT_EQ(Get(Item::wdmAuthenticationPassword), c.stored);
     }
 }
 
@@ -213,7 +214,7 @@ TEST_F(JobCredentialsTest, ALongPasswordIsCutAtEveryStepWithoutOverrun) {
     EXPECT_EQ(Read(), 1);
     // The item holds 192 characters; the protected text is cut to 256 bytes, and the setting
     // to what its 193-byte field holds with a terminator.
-    EXPECT_EQ(Get(kPassword), Protected(password.substr(0, 192)).substr(0, 192));
+    EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected(password.substr(0, 192)).substr(0, 192));
 }
 
 TEST_F(JobCredentialsTest, SecureModeHandsTheCredentialsToTheTransformFirst) {
@@ -233,13 +234,13 @@ TEST_F(JobCredentialsTest, SecureModeHandsTheCredentialsToTheTransformFirst) {
         EXPECT_EQ(Read(), 1);
         const std::string calls = Calls();
         if (c.secure) {
-            EXPECT_EQ(Get(kPassword), Protected("Secret-1", KeyOf(u"OLGA\\corp", u"net-key-9")));
+            EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected("Secret-1", KeyOf(u"OLGA\\corp", u"net-key-9")));
             EXPECT_NE(calls.find("TransformOpen 2 -> 0\nCaps 9\nGetItem 9 1 0\nGetItem 9 1 20\nCaps 11\n"),
                       std::string::npos)
                 << calls;
             EXPECT_NE(calls.find("SetParameter 256 16\nCaps 10\n"), std::string::npos) << calls;
         } else {
-            EXPECT_EQ(Get(kPassword), Protected("Secret-1"));
+            EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected("Secret-1"));
             EXPECT_NE(calls.find("TransformOpen 4 -> 0\nCaps 10\n"), std::string::npos) << calls;
         }
     }
@@ -251,21 +252,21 @@ TEST_F(JobCredentialsTest, TheUserNameGatesTheRead) {
     PlatSetUserName(u"olga");
     jobId_ = PlatAddJob(CfgGetPrinterName(Settings()), u"Budget", u"UNKNOWN");
     EXPECT_EQ(Read(), 1);
-    EXPECT_EQ(Get(203), "UC77");
+    EXPECT_EQ(Get(Item::zdmUserCode), "UC77");
 
     // A job that does not exist: the logged-on user too.
-    Put(203, u"old");
+    Put(Item::zdmUserCode, u"old");
     jobId_ = 9999;
     EXPECT_EQ(Read(), 1);
-    EXPECT_EQ(Get(203), "UC77");
+    EXPECT_EQ(Get(Item::zdmUserCode), "UC77");
 
     // Without any name nothing is read, and the component is not even opened.
-    Put(203, u"old");
+    Put(Item::zdmUserCode, u"old");
     PlatSetUserName(u"");
     jobId_ = PlatAddJob(CfgGetPrinterName(Settings()), u"Budget", u"UNKNOWN");
     EXPECT_TRUE(GrRefreshJobCredentials(Settings(), pdev_->printer, jobId_));
     EXPECT_EQ(Read(), 0);
-    EXPECT_EQ(Get(203), "old");
+    EXPECT_EQ(Get(Item::zdmUserCode), "old");
     EXPECT_EQ(Outstanding(), 0u);
 }
 
@@ -275,14 +276,14 @@ TEST_F(JobCredentialsTest, WithoutTheComponentNothingChanges) {
     EXPECT_TRUE(GrRefreshJobCredentials(Settings(), pdev_->printer, jobId_));
     EXPECT_EQ(Read(), 0);
     for (const Setting& s : kSettings) EXPECT_EQ(Get(s.id), "old");
-    EXPECT_EQ(Get(kPassword), "old");
+    EXPECT_EQ(Get(Item::wdmAuthenticationPassword), "old");
     EXPECT_EQ(Calls(), "");
 
     // A library of that name without the component's exports.
     ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"\\QXJC64.DLL", "stand-in"));
     ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", QSVL_QXSPOOL_PATH));
     EXPECT_EQ(Read(), 0);
-    EXPECT_EQ(Get(203), "old");
+    EXPECT_EQ(Get(Item::zdmUserCode), "old");
 }
 
 // Faults of the component, which is outside input: where the exchange stops, what the
@@ -327,15 +328,15 @@ TEST_F(JobCredentialsTest, FaultsOfTheComponentLeaveUnwrittenSettingsAlone) {
             RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
         RegCloseKey(key);
-        Put(203, u"old");
-        Put(kPassword, u"old");
+        Put(Item::zdmUserCode, u"old");
+        Put(Item::wdmAuthenticationPassword, u"old");
         SecureMode(c.secure ? 1 : 0);
         ScriptAll(u"pw");
         Script(c.name, c.value);
         EXPECT_EQ(Read(), c.result);
-        EXPECT_EQ(Get(203), c.userCode);
-        EXPECT_EQ(Get(kPassword), c.password != nullptr ? std::string(c.password) : Protected("pw"));
-        EXPECT_EQ(Get(204), c.result == 1 ? "Owner Olga" : "old") << "the other items are read all the same";
+        EXPECT_EQ(Get(Item::zdmUserCode), c.userCode);
+        EXPECT_EQ(Get(Item::wdmAuthenticationPassword), c.password != nullptr ? std::string(c.password) : Protected("pw"));
+        EXPECT_EQ(Get(Item::zdmOwnerName), c.result == 1 ? "Owner Olga" : "old") << "the other items are read all the same";
         EXPECT_EQ(Outstanding(), 0u) << Calls();
     }
 }
@@ -347,11 +348,11 @@ TEST_F(JobCredentialsTest, TheDocumentStartReadsThemAndStartsWithoutTheComponent
     for (bool present : {true, false}) {
         SCOPED_TRACE(present);
         if (!present) ASSERT_TRUE(DeleteFileW((std::u16string(kDriverDir) + u"\\QXJC64.DLL").c_str()));
-        Put(203, u"old");
+        Put(Item::zdmUserCode, u"old");
         SURFOBJ surface{};
         surface.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
         ASSERT_TRUE(DrvStartDoc(&surface, const_cast<LPWSTR>(u"Budget"), jobId_));
-        EXPECT_EQ(Get(203), present ? "UC77" : "old");
+        EXPECT_EQ(Get(Item::zdmUserCode), present ? "UC77" : "old");
         EXPECT_TRUE(DrvEndDoc(&surface, 0));
     }
 }
@@ -360,7 +361,7 @@ TEST_F(JobCredentialsTest, NoCredentialReachesAFile) {
     ScriptAll(u"Zq7-Secret");
     const std::string protectedText = Protected("Zq7-Secret");
     EXPECT_TRUE(GrRefreshJobCredentials(Settings(), pdev_->printer, jobId_));
-    ASSERT_EQ(Get(kPassword), protectedText);
+    ASSERT_EQ(Get(Item::wdmAuthenticationPassword), protectedText);
     const std::string u16(reinterpret_cast<const char*>(U16(protectedText).data()), protectedText.size() * 2);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(RootPath())) {
         if (!entry.is_regular_file()) continue;

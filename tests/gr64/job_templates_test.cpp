@@ -6,32 +6,18 @@
 #include <memory>
 #include <vector>
 
-#include "settings/cfg_alloc.h"
-#include "escapes.h"
+#include "qsvl/context.h"
+#include "job_escapes.h"
+#include "job_pjl.h"
+#include "job_templates.h"
+#include "stream_chunks.h"
 #include "settings/font_lists.h"
 #include "gr_fixture.h"
 #include "settings/item_access.h"
-#include "job_templates.h"
 #include "model/node_queries.h"
 #include "stream_harness.h"
 
 namespace {
-
-// Setting ids the tests write.
-constexpr WORD kDstResolutionW = 38;
-constexpr WORD kShiftDir = 95;
-constexpr WORD kShiftX = 96;
-constexpr WORD kShiftY = 97;
-constexpr WORD kMarginOdd = 98;
-constexpr WORD kHFPageForm = 111;
-constexpr WORD kUserId = 202;
-constexpr WORD kDocumentName = 206;
-constexpr WORD kPassword = 207;
-constexpr WORD kIniFileName = 697;
-constexpr WORD kSignedNumber = 691;  // a signed 16-bit setting without a special writer
-constexpr WORD kLogFileName = 992;
-constexpr WORD kDriverFileName = 993;
-constexpr WORD kFontTableSetting = 180;
 
 // Both passes of an expander: the text, or "<fail>" when either pass fails.
 std::string Expand(SettingsContext* ctx, TemplateExpander expander) {
@@ -163,8 +149,8 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
 TEST_F(JobTemplatesTest, ReferenceJobHeaderCarriesTheJobTexts) {
     PlatSetLocalTime(SYSTEMTIME{2026, 12, 1, 31, 23, 59, 58, 0});
     SettingsContext* ctx = EnableReference("QSVLC4525.PPD");
-    SetText(ctx, kDocumentName, u"Report Q4");
-    SetText(ctx, kUserId, u"ALICE");
+    SetText(ctx, Item::zdmDocumentName, u"Report Q4");
+    SetText(ctx, Item::zdmUserID, u"ALICE");
     const std::string text = Expand(ctx, GrExpandJobHeader);
     EXPECT_NE(text.find("@PJL COMMENT QSVL C4525\n@PJL JOB NAME=\"Report Q4\"\n@PJL SET QSVLDRIVERNAME"),
               std::string::npos)
@@ -235,11 +221,11 @@ TEST_F(JobTemplatesTest, HostileNamesNeverBreakALine) {
         Pdev p = Enable(h);
         ASSERT_NE(p.record, nullptr);
         SettingsContext* ctx = p.record->settings;
-        SetText(ctx, kDocumentName, hostile);
-        SetText(ctx, kUserId, hostile);
-        SetText(ctx, kPassword, u"1\"\n2");
-        ASSERT_EQ(std::u16string(CfgGetItemFieldName(ctx, kDocumentName)), u"zdmDocumentName");
-        ASSERT_EQ(std::u16string(CfgGetItemFieldName(ctx, kUserId)), u"zdmUserID");
+        SetText(ctx, Item::zdmDocumentName, hostile);
+        SetText(ctx, Item::zdmUserID, hostile);
+        SetText(ctx, Item::zdmJOBPassword, u"1\"\n2");
+        ASSERT_EQ(std::u16string(CfgGetItemFieldName(ctx, Item::zdmDocumentName)), u"zdmDocumentName");
+        ASSERT_EQ(std::u16string(CfgGetItemFieldName(ctx, Item::zdmUserID)), u"zdmUserID");
         // Secure job (the password line) on the copier, stored job (the owner line) on the printer.
         if (ItemDescriptor* d = CfgFindItemByFieldName(ctx, u"zdmOwnerName")) CfgSetItemString(ctx, d, hostile);
         for (const char* which : {"NORMAL", "SECURE", "STORE"}) {
@@ -299,7 +285,7 @@ protected:
         image = const_cast<BYTE*>(reinterpret_cast<const BYTE*>(ctx->modelImage));
         savedGroup = ImgU64(image, kImgJobStart);
         savedNodes = ImgU64(image, kImgNodeList);
-        CfgSetItemValue(ctx, kDstResolutionW, 600);
+        CfgSetItemValue(ctx, Item::zdmDstResolutionW, 600);
     }
     void TearDown() override {
         if (image) {
@@ -431,8 +417,8 @@ TEST_F(BuiltTemplateTest, FailuresStopTheExpansion) {
     EXPECT_LT(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
     UseJobHeader(Group({Literal("a"), Item(32000)}));  // no such setting
     EXPECT_LT(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
-    UseJobHeader(Group({Item(KeyOf(kDocumentName), 7)}));  // setting without a node of that sub-key
-    AddNode(KeyOf(kDocumentName), 0, kTypeString, nullptr, nullptr, nullptr);
+    UseJobHeader(Group({Item(KeyOf(Item::zdmDocumentName), 7)}));  // setting without a node of that sub-key
+    AddNode(KeyOf(Item::zdmDocumentName), 0, kTypeString, nullptr, nullptr, nullptr);
     EXPECT_LT(GrExpandJobHeader(ctx, 0, nullptr, &length), 0);
 
     // Nesting without end fails instead of running away.
@@ -466,30 +452,30 @@ TEST_F(BuiltTemplateTest, NumberFormatter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        AddNode(KeyOf(kSignedNumber), 0, kTypeNumeric, "N=", ";", Numeric(c.multiplier, c.divisor));
-        CfgSetItemValue(ctx, kSignedNumber, static_cast<ULONG_PTR>(static_cast<uint32_t>(c.value)));
-        UseJobHeader(Group({Item(KeyOf(kSignedNumber))}));
+        AddNode(KeyOf(Item::zdmCreepMarginInside), 0, kTypeNumeric, "N=", ";", Numeric(c.multiplier, c.divisor));
+        CfgSetItemValue(ctx, Item::zdmCreepMarginInside, static_cast<ULONG_PTR>(static_cast<uint32_t>(c.value)));
+        UseJobHeader(Group({Item(KeyOf(Item::zdmCreepMarginInside))}));
         EXPECT_EQ(JobHeader(), c.expected);
     }
 }
 
 TEST_F(BuiltTemplateTest, ListBooleanAndUnknownKinds) {
-    const SHORT key = KeyOf(kSignedNumber);
+    const SHORT key = KeyOf(Item::zdmCreepMarginInside);
     AddNode(key, 0, kTypePickOne, "L=", "\n", ListValues({{1, "ONE"}, {2, nullptr}}));
     UseJobHeader(Group({Item(key)}));
-    CfgSetItemValue(ctx, kSignedNumber, 1);
+    CfgSetItemValue(ctx, Item::zdmCreepMarginInside, 1);
     EXPECT_EQ(JobHeader(), "L=ONE\n");
-    CfgSetItemValue(ctx, kSignedNumber, 2);  // entry without text
+    CfgSetItemValue(ctx, Item::zdmCreepMarginInside, 2);  // entry without text
     EXPECT_EQ(JobHeader(), "");
-    CfgSetItemValue(ctx, kSignedNumber, 3);  // no entry
+    CfgSetItemValue(ctx, Item::zdmCreepMarginInside, 3);  // no entry
     EXPECT_EQ(JobHeader(), "");
 
     BYTE* flags = New(kBooleanSize);
     ImgPutPtr(flags, kBooleanTrueText, Text("ON"));
     AddNode(key, 0, kTypeBoolean, "B=", "\n", flags);
-    CfgSetItemValue(ctx, kSignedNumber, 1);
+    CfgSetItemValue(ctx, Item::zdmCreepMarginInside, 1);
     EXPECT_EQ(JobHeader(), "B=ON\n");
-    CfgSetItemValue(ctx, kSignedNumber, 0);  // no text for false
+    CfgSetItemValue(ctx, Item::zdmCreepMarginInside, 0);  // no text for false
     EXPECT_EQ(JobHeader(), "");
 
     AddNode(key, 0, kTypeNumeric | kTypeUnknown, "U=", "\n", Numeric(1, 1));
@@ -503,36 +489,36 @@ TEST_F(BuiltTemplateTest, ListBooleanAndUnknownKinds) {
 }
 
 TEST_F(BuiltTemplateTest, ScaledLengthsInDeviceDots) {
-    AddNode(KeyOf(kMarginOdd), 0, kTypeNumeric, "M=", ";", Numeric(1, 1));
-    AddNode(KeyOf(kShiftX), 0, kTypeNumeric, "X=", ";", Numeric(1, 1));
-    AddNode(KeyOf(kShiftY), 0, kTypeNumeric, "Y=", ";", Numeric(1, 1));
-    UseJobHeader(Group({Item(KeyOf(kMarginOdd)), Item(KeyOf(kShiftX)), Item(KeyOf(kShiftY))}));
-    CfgSetItemValue(ctx, kMarginOdd, 100);
-    CfgSetItemValue(ctx, kShiftX, 100);
-    CfgSetItemValue(ctx, kShiftY, 240);
+    AddNode(KeyOf(Item::zdmMarginOdd), 0, kTypeNumeric, "M=", ";", Numeric(1, 1));
+    AddNode(KeyOf(Item::zdmShiftMarginX), 0, kTypeNumeric, "X=", ";", Numeric(1, 1));
+    AddNode(KeyOf(Item::zdmShiftMarginY), 0, kTypeNumeric, "Y=", ";", Numeric(1, 1));
+    UseJobHeader(Group({Item(KeyOf(Item::zdmMarginOdd)), Item(KeyOf(Item::zdmShiftMarginX)), Item(KeyOf(Item::zdmShiftMarginY))}));
+    CfgSetItemValue(ctx, Item::zdmMarginOdd, 100);
+    CfgSetItemValue(ctx, Item::zdmShiftMarginX, 100);
+    CfgSetItemValue(ctx, Item::zdmShiftMarginY, 240);
     struct Case {
         int dir;
         const char* expected;
     } cases[] = {{0, "M=50;X=50;Y=120;"}, {1, "M=50;X=50;Y=120;"}, {2, "M=50;X=-50;Y=120;"},
                  {3, "M=50;X=50;Y=-120;"}, {4, "M=50;X=-50;Y=-120;"}};
     for (const Case& c : cases) {
-        CfgSetItemValue(ctx, kShiftDir, c.dir);
+        CfgSetItemValue(ctx, Item::zdmShiftDir, c.dir);
         EXPECT_EQ(JobHeader(), c.expected) << c.dir;
     }
-    CfgSetItemValue(ctx, kShiftDir, 0);
-    CfgSetItemValue(ctx, kShiftX, static_cast<ULONG_PTR>(static_cast<uint32_t>(-100)));
-    CfgSetItemValue(ctx, kDstResolutionW, 1200);
+    CfgSetItemValue(ctx, Item::zdmShiftDir, 0);
+    CfgSetItemValue(ctx, Item::zdmShiftMarginX, static_cast<ULONG_PTR>(static_cast<uint32_t>(-100)));
+    CfgSetItemValue(ctx, Item::zdmDstResolutionW, 1200);
     EXPECT_EQ(JobHeader(), "M=100;X=-100;Y=240;");
 
     // A divisor of 0 or a node without its number record writes nothing.
-    AddNode(KeyOf(kMarginOdd), 0, kTypeNumeric, "M=", ";", Numeric(1, 0));
-    AddNode(KeyOf(kShiftX), 0, kTypeNumeric, "X=", ";", nullptr);
+    AddNode(KeyOf(Item::zdmMarginOdd), 0, kTypeNumeric, "M=", ";", Numeric(1, 0));
+    AddNode(KeyOf(Item::zdmShiftMarginX), 0, kTypeNumeric, "X=", ";", nullptr);
     EXPECT_EQ(JobHeader(), "Y=240;");
 }
 
 TEST_F(BuiltTemplateTest, DateLineAndTime) {
     PlatSetLocalTime(SYSTEMTIME{2027, 1, 5, 2, 3, 4, 5, 0});
-    const SHORT key = static_cast<SHORT>(CfgFindItem(ctx, 210)->nameKey);
+    const SHORT key = static_cast<SHORT>(CfgFindItem(ctx, Item::zdmTime)->nameKey);
     AddNode(key, 0, kTypeNumeric, "T=", "\n", Numeric(1, 1));
     UseJobHeader(Group({Item(key)}));
     const std::string text = JobHeader();
@@ -557,8 +543,8 @@ TEST_F(BuiltTemplateTest, DeviceFontLine) {
         }
         CfgReleaseFontList(lastRef);
         lastRef = CfgRegisterFontList(block, size);
-        CfgSetItemValue(ctx, kItemDeviceFontNum, static_cast<ULONG_PTR>(count));
-        CfgSetItemValue(ctx, kItemDeviceFont, lastRef);
+        CfgSetItemValue(ctx, Item::zdmDeviceFontNum, static_cast<ULONG_PTR>(count));
+        CfgSetItemValue(ctx, Item::zdmDeviceFont, lastRef);
     };
     UseJobHeader(Group({Literal("<"), Entry(kCommandKindFont), Literal(">")}));
     setFonts({{1, u"QSVL Sans"}, {0x2FFFF, u"Hidden"}, {0x10002, u"A/B\"C\r\n"}}, 3);
@@ -574,21 +560,21 @@ TEST_F(BuiltTemplateTest, DeviceFontLine) {
     EXPECT_EQ(JobHeader(), "<>");
     setFonts({{1, u"x"}}, 0);
     EXPECT_EQ(JobHeader(), "<>");
-    CfgSetItemValue(ctx, kItemDeviceFontNum, 1);
-    CfgSetItemValue(ctx, kItemDeviceFont, 0);
+    CfgSetItemValue(ctx, Item::zdmDeviceFontNum, 1);
+    CfgSetItemValue(ctx, Item::zdmDeviceFont, 0);
     EXPECT_EQ(JobHeader(), "<>");
     CfgReleaseFontList(lastRef);
 }
 
 TEST_F(BuiltTemplateTest, SubstitutionTableLine) {
     // The setting's stored values 1 and 2 and the value keys they stand for.
-    CfgSetItemValue(ctx, kFontTableSetting, 1);
-    const auto withTable = static_cast<WORD>(CfgGetItemDecoded(ctx, kFontTableSetting));
-    CfgSetItemValue(ctx, kFontTableSetting, 2);
-    const auto withoutTable = static_cast<WORD>(CfgGetItemDecoded(ctx, kFontTableSetting));
+    CfgSetItemValue(ctx, Item::zdmTTFont, 1);
+    const auto withTable = static_cast<WORD>(CfgGetItemDecoded(ctx, Item::zdmTTFont));
+    CfgSetItemValue(ctx, Item::zdmTTFont, 2);
+    const auto withoutTable = static_cast<WORD>(CfgGetItemDecoded(ctx, Item::zdmTTFont));
     ASSERT_NE(withTable, withoutTable);
 
-    const SHORT key = KeyOf(kFontTableSetting);
+    const SHORT key = KeyOf(Item::zdmTTFont);
     BYTE* values = ListValues({{withTable, "SUBST"}, {withoutTable, "NONE"}}, kFontTblEntrySize);
     ImgPutU32(values, kFontTblCount, 1);  // the first entry carries a table
     AddNode(key, 0, kTypeFontTbl, "F=", "\n", values);
@@ -598,24 +584,24 @@ TEST_F(BuiltTemplateTest, SubstitutionTableLine) {
     const std::u16string names[4] = {u"Arial", u"QSVL Sans", u"Times/New", u"QSVL \"Serif\""};
     for (int i = 0; i < 4; ++i) std::memcpy(block + i * 64, names[i].data(), names[i].size() * 2);
     const DWORD ref = CfgRegisterFontList(block, 2 * kFontTableEntrySize);
-    CfgSetItemValue(ctx, kItemFontTableNum, 2);
-    CfgSetItemValue(ctx, kItemFontTable, ref);
+    CfgSetItemValue(ctx, Item::zdmFontTableNum, 2);
+    CfgSetItemValue(ctx, Item::zdmFontTable, ref);
 
-    CfgSetItemValue(ctx, kFontTableSetting, 1);
+    CfgSetItemValue(ctx, Item::zdmTTFont, 1);
     EXPECT_EQ(JobHeader(), "F=SUBST\n@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times_New+QSVL 'Serif'\" \r\n");
-    CfgSetItemValue(ctx, kFontTableSetting, 2);  // entry without a table
+    CfgSetItemValue(ctx, Item::zdmTTFont, 2);  // entry without a table
     EXPECT_EQ(JobHeader(), "F=NONE\n");
-    CfgSetItemValue(ctx, kFontTableSetting, 1);
-    CfgSetItemValue(ctx, kItemFontTableNum, 0);
+    CfgSetItemValue(ctx, Item::zdmTTFont, 1);
+    CfgSetItemValue(ctx, Item::zdmFontTableNum, 0);
     EXPECT_EQ(JobHeader(), "F=SUBST\n");
     CfgReleaseFontList(ref);
 }
 
 TEST_F(BuiltTemplateTest, PathsAndHelpFileNames) {
-    AddNode(KeyOf(kIniFileName), 0, kTypeString, "INI=", "\n", nullptr);
-    AddNode(KeyOf(kLogFileName), 0, kTypeString, "HLP=", "\n", nullptr);
-    AddNode(KeyOf(kDriverFileName), 0, kTypeString, "DLL=", "\n", nullptr);
-    UseJobHeader(Group({Item(KeyOf(kIniFileName)), Item(KeyOf(kLogFileName)), Item(KeyOf(kDriverFileName))}));
+    AddNode(KeyOf(Item::zdmIniFileName), 0, kTypeString, "INI=", "\n", nullptr);
+    AddNode(KeyOf(Item::wdmLogFileName), 0, kTypeString, "HLP=", "\n", nullptr);
+    AddNode(KeyOf(Item::wdmDriverFileName), 0, kTypeString, "DLL=", "\n", nullptr);
+    UseJobHeader(Group({Item(KeyOf(Item::zdmIniFileName)), Item(KeyOf(Item::wdmLogFileName)), Item(KeyOf(Item::wdmDriverFileName))}));
     const std::string ini = JobHeader();
     ASSERT_EQ(ini.rfind("INI=", 0), 0u) << ini;
     EXPECT_EQ(ini.find("HLP="), std::string::npos);  // no help file name: nothing
@@ -630,7 +616,7 @@ TEST_F(BuiltTemplateTest, PathsAndHelpFileNames) {
 }
 
 TEST_F(BuiltTemplateTest, PageFormResourceTexts) {
-    const SHORT key = KeyOf(kHFPageForm);
+    const SHORT key = KeyOf(Item::zdmHFPageForm);
     AddNode(key, 0, kTypePickOne, "PF=", "\n", ListValues({{731, "MODEL TEXT"}, {9, "OWN TEXT"}, {733, nullptr}}));
     UseJobHeader(Group({Item(key)}));
     ResourceTextRow* row = GrFindResourceTextRow(731);
@@ -638,25 +624,25 @@ TEST_F(BuiltTemplateTest, PageFormResourceTexts) {
     const std::u16string sent = u"ESCAPE \"TEXT\"";
     std::memcpy(row->text, sent.c_str(), (sent.size() + 1) * 2);
     // A row's key: the resource module's text (here none can be loaded), never the row's text.
-    CfgSetItemEncoded(ctx, kHFPageForm, 731);
+    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 731);
     EXPECT_EQ(JobHeader(), "PF=\n");
-    CfgSetItemEncoded(ctx, kHFPageForm, 9);  // no row: the entry's own text
+    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 9);  // no row: the entry's own text
     EXPECT_EQ(JobHeader(), "PF=OWN TEXT\n");
-    CfgSetItemEncoded(ctx, kHFPageForm, 733);  // entry without text
+    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 733);  // entry without text
     EXPECT_EQ(JobHeader(), "");
     GrResetResourceTextTable();
 }
 
 TEST_F(BuiltTemplateTest, StringSettings) {
-    const SHORT key = KeyOf(kDocumentName);
+    const SHORT key = KeyOf(Item::zdmDocumentName);
     AddNode(key, 0, kTypeString, "D=", "\n", nullptr);
     UseJobHeader(Group({Item(key)}));
-    SetText(ctx, kDocumentName, u"");
+    SetText(ctx, Item::zdmDocumentName, u"");
     EXPECT_EQ(JobHeader(), "");
     // A field filled to the end without terminator stops at the field's size.
-    const DWORD size = ItemSize(CfgFindItem(ctx, kDocumentName)->typeWord);
+    const DWORD size = ItemSize(CfgFindItem(ctx, Item::zdmDocumentName)->typeWord);
     std::u16string full(size, u'x');
-    SetText(ctx, kDocumentName, full.c_str());
+    SetText(ctx, Item::zdmDocumentName, full.c_str());
     const std::string text = JobHeader();
     ASSERT_GE(text.size(), 3u);
     EXPECT_LE(text.size() - 3, static_cast<size_t>(size));

@@ -4,6 +4,7 @@
 #ifdef QSVL_QSVLGR_PATH
 
 #include "gr_fixture.h"
+#include "driver_hooks.h"
 
 namespace {
 

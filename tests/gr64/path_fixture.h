@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "brush_fixture.h"
-#include "path_records.h"
+#include "state_clip.h"
+#include "stream_chunks.h"
 
 namespace path_test {
 

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "path_fixture.h"
+#include "device_record.h"
+#include "driver_hooks.h"
+#include "path_records.h"
+#include "state_page.h"
+#include "stream_records.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include <sstream>
 
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "gr_fixture.h"
+#include "device_surface.h"
+#include "driver_hooks.h"
 #include "job_stream_decoder.h"
 #include "stand_in_script.h"
-#include "surfaces.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
             CfgSetItemValue(ctx, item, value);
             devmode.assign(ctx->devmode, ctx->devmode + 1236);
         }
-        if (ctx) CfgReleaseContext(ctx, 5);
+        if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
         ClosePrinter(h);
         return devmode;
     }
@@ -121,7 +122,7 @@ TEST_F(PrintJobTest, TwoPagesThroughTheEngineOnBothModels) {
 TEST_F(PrintJobTest, BandedPagesCarryWhatTheEngineDrewAsBandImages) {
     PlatPrintJob job;
     job.printerName = Printer("QSVLC4525.PPD");
-    job.devmode = DevmodeWith(job.printerName, 174, 1);  // zdmImagePrint: the engine renders bands
+    job.devmode = DevmodeWith(job.printerName, Item::zdmImagePrint, 1);  // zdmImagePrint: the engine renders bands
     ASSERT_FALSE(job.devmode.empty());
     job.pages = 2;
     int bandsDrawn = 0;

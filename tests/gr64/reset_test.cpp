@@ -4,23 +4,11 @@
 #include <string>
 
 #include "gr_fixture.h"
-#include "paper_sets.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "store/plugin_lists.h"
 
 namespace {
-
-constexpr WORD kUserId = 202;
-constexpr WORD kUserCode = 203;
-constexpr WORD kOwnerName = 204;
-constexpr WORD kDocumentName = 206;
-constexpr WORD kJobPassword = 207;
-constexpr WORD kStoredPassword = 208;
-constexpr WORD kTelNo = 231;
-constexpr WORD kTelLine = 232;
-constexpr WORD kAuthUser = 1112;
-constexpr WORD kAuthPassword = 1113;
-constexpr WORD kAuthKey = 1114;
-constexpr WORD kNotCarried = 205;  // a text setting beside them that the reset leaves alone
 
 class ResetTest : public GrDriverTest {
 protected:
@@ -74,14 +62,14 @@ TEST_F(ResetTest, ABandedRecordTakesTheJobsUserSettings) {
         WORD id;
         std::u16string value;
     } texts[] = {
-        {kUserId, u"U77"},         {kUserCode, u"4711"},       {kOwnerName, u"Owner"},
-        {kDocumentName, u"Doc"},   {kJobPassword, u"pw1"},     {kStoredPassword, u"pw2"},
-        {kTelNo, u"+1 555 0100"},  {kAuthUser, u"alice"},      {kAuthPassword, u"secret"},
-        {kAuthKey, u"netkey"},     {kNotCarried, u"stays-old"},
+        {Item::zdmUserID, u"U77"},         {Item::zdmUserCode, u"4711"},       {Item::zdmOwnerName, u"Owner"},
+        {Item::zdmDocumentName, u"Doc"},   {Item::zdmJOBPassword, u"pw1"},     {Item::zdmStoredPassword, u"pw2"},
+        {Item::zdmTelNo, u"+1 555 0100"},  {Item::wdmAuthenticationUserName, u"alice"},      {Item::wdmAuthenticationPassword, u"secret"},
+        {Item::wdmAuthenticationNetworkKey, u"netkey"},     {Item::zdmMergeFileName, u"stays-old"},
     };
     for (const Entry& t : texts) SetText(oldPdev->settings, t.id, t.value);
-    CfgSetItemValue(oldPdev->settings, kTelLine, 2);
-    SetText(newPdev->settings, kNotCarried, u"new-own");
+    CfgSetItemValue(oldPdev->settings, Item::zdmTelLine, 2);
+    SetText(newPdev->settings, Item::zdmMergeFileName, u"new-own");
 
     OpenDocument(oldPdev);
     oldPdev->pageCount = 3;
@@ -90,11 +78,11 @@ TEST_F(ResetTest, ABandedRecordTakesTheJobsUserSettings) {
     ASSERT_TRUE(DrvResetPDEV(H(oldPdev), H(newPdev)));
 
     for (const Entry& t : texts) {
-        if (t.id == kNotCarried) continue;
+        if (t.id == Item::zdmMergeFileName) continue;
         EXPECT_EQ(U8(Text(newPdev->settings, t.id)), U8(t.value)) << t.id;
     }
-    EXPECT_EQ(CfgGetItemValue(newPdev->settings, kTelLine), 2u);
-    EXPECT_EQ(U8(Text(newPdev->settings, kNotCarried)), "new-own");
+    EXPECT_EQ(CfgGetItemValue(newPdev->settings, Item::zdmTelLine), 2u);
+    EXPECT_EQ(U8(Text(newPdev->settings, Item::zdmMergeFileName)), "new-own");
     EXPECT_EQ(newPdev->pageCount, 3);
     EXPECT_EQ(newPdev->jobId, 42u);
     EXPECT_NE(newPdev->flags & kPdevDocOpen, 0u);
@@ -106,13 +94,13 @@ TEST_F(ResetTest, AnUnbandedRecordKeepsItsOwnUserSettingsAndTheGlyphGenerationMo
     PrinterDevice* oldPdev = Enable(printer).record;
     PrinterDevice* newPdev = Enable(printer).record;
     ASSERT_NE(newPdev, nullptr);
-    SetText(oldPdev->settings, kUserCode, u"4711");
-    SetText(newPdev->settings, kUserCode, u"1");
+    SetText(oldPdev->settings, Item::zdmUserCode, u"4711");
+    SetText(newPdev->settings, Item::zdmUserCode, u"1");
     OpenDocument(oldPdev);
     newPdev->banding = 0;
     oldPdev->glyphGeneration = 7;
     ASSERT_TRUE(DrvResetPDEV(H(oldPdev), H(newPdev)));
-    EXPECT_EQ(U8(Text(newPdev->settings, kUserCode)), "1");
+    EXPECT_EQ(U8(Text(newPdev->settings, Item::zdmUserCode)), "1");
     EXPECT_EQ(oldPdev->glyphGeneration, 8) << "the old glyph cache was cleared";
     EXPECT_EQ(newPdev->glyphGeneration, 8);
 }

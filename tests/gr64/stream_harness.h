@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_stream.h"
+#include "stream_chunks.h"
 
 struct MemorySink {
     std::vector<std::uint8_t> bytes;

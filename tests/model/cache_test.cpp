@@ -20,7 +20,7 @@
 #include "model/image_serialize.h"
 #include "model/node_queries.h"
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 #include "store/host.h"
@@ -57,7 +57,7 @@ protected:
         MdlFreeImageCache();
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : contexts) CfgReleaseContext(c, kReleaseDestroy);
         for (HANDLE h : handles) ClosePrinter(h);
         MdlFreeImageCache();
         StoTermLocks();
@@ -209,6 +209,64 @@ TEST_F(ImageCacheTest, VersionMismatchUsesTheImageButWritesNoCacheFile) {
     NewProcess();
     ASSERT_NE(MdlLoadImage(Context(kPath)), nullptr);
     EXPECT_FALSE(ReadRootFile(kCache).has_value());
+}
+
+// The cache, not the serialiser, decides whether a compile leaves a cache file: only when
+// asked to, and for a context only when its driver version equals the image's FileVersion.
+TEST_F(ImageCacheTest, CompileWritesTheCacheFileOnlyWhenAskedAndTheVersionsAgree) {
+    struct Case {
+        const char* name;
+        const char* version;
+        bool withContext;
+        BOOL write;
+        bool written;
+    } cases[] = {
+        {"not asked", "7.60", false, FALSE, false},
+        {"asked, no context", "7.61", false, TRUE, true},
+        {"asked, context of the same version", "7.60", true, TRUE, true},
+        {"asked, context of another version", "7.61", true, TRUE, false},
+        {"context, not asked", "7.60", true, FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MdlDeleteCacheFile(kPath.c_str());
+        ASSERT_TRUE(WriteRootFile(kPath, Model(c.version, 999)));
+        SettingsContext* ctx = c.withContext ? Context(kPath) : nullptr;
+        const ModelImage* image = MdlCompileImage(ctx, kPath.c_str(), c.write);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(CopiesMax(image), 999);
+        MdlFreeImage(image);
+        auto bytes = ReadRootFile(kCache);
+        ASSERT_EQ(bytes.has_value(), c.written);
+        if (!c.written) continue;
+        // The file holds the serialiser's bytes unchanged.
+        size_t size = 0;
+        BYTE* fresh = MdlBuildImage(MdlCompileModelText(Model(c.version, 999)), &size);
+        ASSERT_EQ(bytes->size(), size);
+        EXPECT_EQ(std::memcmp(bytes->data(), fresh, size), 0);
+        CfgFreeBuffer(fresh);
+    }
+}
+
+TEST_F(ImageCacheTest, CacheFileWantedComparesTheDriverVersionWithoutCase) {
+    ASSERT_TRUE(WriteRootFile(kPath, Model("7.60", 999)));
+    SettingsContext* ctx = Context(kPath);
+    ASSERT_NE(ctx->modelRecord, nullptr);
+    struct Case {
+        const char* version;
+        bool wanted;
+    } cases[] = {{"7.60", true}, {"7.6", false}, {"7.600", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        size_t size = 0;
+        BYTE* block = MdlBuildImage(MdlCompileModelText(Model(c.version, 999)), &size);
+        ASSERT_NE(block, nullptr);
+        const auto* unrelocated = reinterpret_cast<const ModelImage*>(block);
+        EXPECT_EQ(MdlCacheFileWanted(ctx, unrelocated), c.wanted);
+        EXPECT_TRUE(MdlCacheFileWanted(nullptr, unrelocated));
+        CfgFreeBuffer(block);
+    }
+    EXPECT_FALSE(MdlCacheFileWanted(ctx, nullptr));
 }
 
 TEST_F(ImageCacheTest, FilesWhoseNamesEndAlikeNeverShareAnImage) {

@@ -27,8 +27,6 @@ const char kModel[] =
     "*Exclusive: { QXD_IDC_PRESET_EDIT_COPIES Judge1 NULL NULL NULL NULL NULL NULL "
     "NULL NULL NULL NULL NULL NULL NULL NULL }\n";
 
-constexpr WORD kOutPaperSize = 46;
-
 class DerivedTest : public ModelContextTest {
 protected:
     void SetUp() override {
@@ -40,8 +38,8 @@ protected:
     // Every input of the rules cleared; a portrait page (L = 0) on tray 1.
     void Reset(SettingsContext* c) {
         for (int i = 0; i < kDerivedInputCount; ++i) CfgSetItemValue(c, MdlDerivedInputItem(static_cast<DI>(i)), 0);
-        CfgSetItemValue(c, 127, 0);
-        CfgSetItemValue(c, 1003, 0);
+        CfgSetItemValue(c, Item::zdmBackCoverInputTray, 0);
+        CfgSetItemValue(c, Item::wdmChapterTray, 0);
         CfgSetItemValue(c, MdlDerivedInputItem(DI::Orientation), 1);
         CfgSetItemValue(c, MdlDerivedInputItem(DI::DefaultSource), kTrayCode1);
         if (c->modelRecord) c->modelRecord->machineId = 141;
@@ -50,7 +48,7 @@ protected:
     void Set(std::initializer_list<DI> inputs) {
         for (DI i : inputs) Set(i, 1);
     }
-    void Paper(WORD p) { CfgSetItemValue(ctx, kOutPaperSize, p); }
+    void Paper(WORD p) { CfgSetItemValue(ctx, Item::zdmOutPaperSize, p); }
     void Sheet(bool landscape) { Set(DI::Orientation, landscape ? 2 : 1); }
     // Tray 1 holds the paper, fed portrait or landscape; it is the source.
     void Tray1(WORD paper, bool landscapeFed) {
@@ -537,7 +535,7 @@ TEST_F(DerivedTest, GettersFollowWritesAndKeepContextsApart) {
     for (int round = 0; round < 3; ++round) {
         Set(DI::StapleType, 33 + round);
         CfgSetItemValue(other, MdlDerivedInputItem(DI::StapleType), 65 + round);
-        EXPECT_EQ(MdlGetDerivedInput(ctx, DI::StapleType), CfgGetItemValue(ctx, 121));
+        EXPECT_EQ(MdlGetDerivedInput(ctx, DI::StapleType), CfgGetItemValue(ctx, Item::zdmStapleType));
         EXPECT_EQ(MdlGetDerivedInput(ctx, DI::StapleType), 33u + round);
         EXPECT_EQ(MdlGetDerivedInput(other, DI::StapleType), 65u + round);
     }
@@ -545,7 +543,7 @@ TEST_F(DerivedTest, GettersFollowWritesAndKeepContextsApart) {
     Set(DI::TrayLock27, 1);
     EXPECT_EQ(MdlGetDerivedInput(ctx, DI::TrayLock27), 1u);
     EXPECT_EQ(MdlGetDerivedInput(other, DI::TrayLock27), 0u);
-    CfgSetItemValue(ctx, 127, 261);
+    CfgSetItemValue(ctx, Item::zdmBackCoverInputTray, 261);
     EXPECT_EQ(MdlGetBackCoverInputTray(ctx), 261u);
 }
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "qsvl/context.h"
 #include "model/image_dump.h"
 #include "model/image_serialize.h"
+#include "model/image_value_kinds.h"
 #include "model/model_reader.h"
 #include "model/node_queries.h"
-#include "settings/cfg_alloc.h"
 
 namespace {
 
@@ -175,6 +176,23 @@ TEST(ModelImageLayout, VariantNodeIsWrittenAfterThePlainNodeAndSharesItsValues) 
 }
 
 // Damaged blocks: every one is refused by the check.
+// The value kinds the serialiser and the relocation walker share: eight kinds, each once;
+// flag bits do not change a type word's kind, and type words outside the table carry no
+// value data.
+TEST(ModelImageValueKinds, TableListsEachKindOnceAndIgnoresFlagBits) {
+    ASSERT_EQ(std::size(kImageValueKinds), 8u);
+    for (size_t i = 0; i < std::size(kImageValueKinds); ++i) {
+        const ImageValueKind& k = kImageValueKinds[i];
+        SCOPED_TRACE(k.kind);
+        for (size_t j = i + 1; j < std::size(kImageValueKinds); ++j) EXPECT_NE(k.kind, kImageValueKinds[j].kind);
+        EXPECT_EQ(MdlSerialKind(k.kind), k.kind);
+        EXPECT_EQ(MdlSerialKind(k.kind | kTypeIdentity | kTypeUnknown), k.kind);
+        EXPECT_EQ(MdlValueEntrySize(k.kind), k.size);
+    }
+    for (WORD other : {WORD(0), WORD(0x0020), WORD(0x0301), kTypeIdentity})
+        EXPECT_EQ(MdlSerialKind(other), 0) << other;
+}
+
 TEST(ModelImageCheck, DamagedBlocksAreRefused) {
     const std::vector<BYTE> good = Build(kRichModel);
     ASSERT_TRUE(Check(good));

@@ -11,9 +11,8 @@
 
 namespace {
 
-// dmCopies (ItemId 12) is named QXD_IDC_PRESET_EDIT_COPIES (key 407); QXD_ConvertDevmode
-// (key 29) is a named block; QXD_IDD_BASIC is page 1002; QXD_ScaleIllegalMessage is
-// message key 271.
+// dmCopies is named QXD_IDC_PRESET_EDIT_COPIES; QXD_ConvertDevmode is a named block;
+// QXD_ScaleIllegalMessage is a message key.
 const char kModel[] =
     "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
     "*NumericValue: \"3 1 1 999\"\n"
@@ -37,11 +36,11 @@ protected:
         ctx = ContextFor(kModel);
         ASSERT_NE(ctx, nullptr);
         ASSERT_NE(ctx->modelImage, nullptr);
-        block = MdlFindBlockByKey(407, ctx);
+        block = MdlFindBlockByKey(NameKey::QXD_IDC_PRESET_EDIT_COPIES, ctx);
         ASSERT_NE(block, nullptr);
     }
-    void Copies(LONG n) { CfgSetItemValue(ctx, 12, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(n))); }
-    LONG Copies() { return static_cast<LONG>(CfgGetItemDecoded(ctx, 12)); }
+    void Copies(LONG n) { CfgSetItemValue(ctx, Item::dmCopies, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(n))); }
+    LONG Copies() { return static_cast<LONG>(CfgGetItemDecoded(ctx, Item::dmCopies)); }
     static const JudgeProgram* Program(const std::vector<WORD>& words) {
         return reinterpret_cast<const JudgeProgram*>(words.data());
     }
@@ -60,12 +59,12 @@ TEST_F(JudgeTest, ConditionsFollowTheSettingsWithUnsignedOrder) {
         Copies(c.copies);
         EXPECT_EQ(MdlEvalBlockJudge(block, 0, ctx), c.many) << c.copies;
         EXPECT_EQ(MdlEvalBlockItem(block, 0, ctx), c.small) << c.copies;
-        EXPECT_EQ(MdlEvalNodeJudge(MdlFindNode(12, ctx), 0, ctx), c.many);
+        EXPECT_EQ(MdlEvalNodeJudge(MdlFindNode(Item::dmCopies, ctx), 0, ctx), c.many);
         EXPECT_EQ(ctx->work->judgeStackTop, 0);
     }
-    EXPECT_EQ(MdlEvalJudgeByKey(407, 0, ctx), MdlEvalBlockJudge(block, 0, ctx));
-    EXPECT_EQ(MdlEvalJudgeByKey(398, 0, ctx), -1);
-    EXPECT_EQ(MdlEvalItemByKey(398, 0, ctx), -1);
+    EXPECT_EQ(MdlEvalJudgeByKey(NameKey::QXD_IDC_PRESET_EDIT_COPIES, 0, ctx), MdlEvalBlockJudge(block, 0, ctx));
+    EXPECT_EQ(MdlEvalJudgeByKey(NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE, 0, ctx), -1);
+    EXPECT_EQ(MdlEvalItemByKey(NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE, 0, ctx), -1);
 }
 
 TEST_F(JudgeTest, ValueWithoutValueConditionGetsTheNeutralAnswers) {
@@ -74,8 +73,8 @@ TEST_F(JudgeTest, ValueWithoutValueConditionGetsTheNeutralAnswers) {
     EXPECT_EQ(MdlEvalBlockItem(block, 77, ctx), 0);
     EXPECT_EQ(MdlEvalBlockJudge(nullptr, 0, ctx), 0);
     EXPECT_EQ(MdlEvalBlockValueJudge(nullptr, 0, ctx), 1);
-    EXPECT_EQ(MdlEvalValueJudge(12, 77, ctx), 1);
-    EXPECT_EQ(MdlEvalValueJudge(8, 77, ctx), -1) << "no node";
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmCopies, 77, ctx), 1);
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmPaperSize, 77, ctx), -1) << "no node";
 }
 
 TEST_F(JudgeTest, RunsOfHandBuiltProgramsLeaveTheStackAsFound) {
@@ -121,25 +120,25 @@ TEST_F(JudgeTest, ActionBlocksRerunASharedConditionAfterItHeld) {
     // Block 1 holds and sets copies to 1; block 2 shares the program, which is run again and
     // now fails, so its action (copies 7) is not applied.
     Copies(5);
-    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(12, ctx), ctx), 0);
+    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(Item::dmCopies, ctx), ctx), 0);
     EXPECT_EQ(Copies(), 1);
     // When the condition fails for block 1, block 2 is passed over.
-    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(12, ctx), ctx), 0);
+    EXPECT_EQ(MdlApplyNodeActions(MdlFindNode(Item::dmCopies, ctx), ctx), 0);
     EXPECT_EQ(Copies(), 1);
     EXPECT_EQ(MdlApplyNodeActions(nullptr, ctx), 0);
 }
 
 TEST_F(JudgeTest, PageActionStopsTheWalkAfterTheEarlierWrites) {
     Copies(5);
-    EXPECT_EQ(MdlApplyActionsByKey(29, 0, ctx), 1002);
+    EXPECT_EQ(MdlApplyActionsByKey(NameKey::QXD_ConvertDevmode, 0, ctx), Page::QXD_IDD_BASIC);
     EXPECT_EQ(Copies(), 3) << "the first action is written, the one after the page is not";
-    EXPECT_EQ(MdlApplyActionsByKey(398, 0, ctx), 0);
+    EXPECT_EQ(MdlApplyActionsByKey(NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE, 0, ctx), 0);
 }
 
 TEST_F(JudgeTest, AlertChainAnswersTheFirstMessageWhoseConditionHolds) {
-    const ModelNode* node = MdlFindNode(12, ctx);
+    const ModelNode* node = MdlFindNode(Item::dmCopies, ctx);
     Copies(5);
-    EXPECT_EQ(MdlEvalNodeChoice(node, ctx), 271);
+    EXPECT_EQ(MdlEvalNodeChoice(node, ctx), NameKey::QXD_ScaleIllegalMessage);
     Copies(1);
     EXPECT_EQ(MdlEvalNodeChoice(node, ctx), 0) << "a record without a condition never applies";
     EXPECT_EQ(MdlCountChain(ImgPtr(block, kBlkAlerts)), 2);

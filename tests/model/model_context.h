@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 #include "settings/item_access.h"
@@ -26,7 +26,7 @@ protected:
         MdlFreeImageCache();
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts_) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
         for (HANDLE h : handles_) ClosePrinter(h);
         MdlFreeImageCache();
         StoTermLocks();

@@ -58,10 +58,10 @@ protected:
         ctx = ContextFor(kModel);
         ASSERT_NE(ctx, nullptr);
         ASSERT_NE(ctx->modelImage, nullptr);
-        CfgSetItemEncoded(ctx, 8, 41);  // A4
-        CfgSetItemValue(ctx, 7, 1);      // portrait
-        CfgSetItemValue(ctx, 38, 600);
-        CfgSetItemValue(ctx, 12, 1);
+        CfgSetItemEncoded(ctx, Item::dmPaperSize, 41);  // A4
+        CfgSetItemValue(ctx, Item::dmOrientation, 1);      // portrait
+        CfgSetItemValue(ctx, Item::zdmDstResolutionW, 600);
+        CfgSetItemValue(ctx, Item::dmCopies, 1);
     }
     SettingsContext* ctx = nullptr;
 };
@@ -85,53 +85,53 @@ TEST_F(NodesTest, KindsValuesAndCounts) {
         EXPECT_EQ(MdlCountNodeValues(c.item, ctx), c.count) << c.item;
     }
     WORD index = 99;
-    ASSERT_NE(MdlGetNodeValues(8, ctx, &index), nullptr);
+    ASSERT_NE(MdlGetNodeValues(Item::dmPaperSize, ctx, &index), nullptr);
     EXPECT_EQ(index, 0);
     index = 99;
-    EXPECT_NE(MdlGetNodeValues(12, ctx, &index), nullptr);
+    EXPECT_NE(MdlGetNodeValues(Item::dmCopies, ctx, &index), nullptr);
     EXPECT_EQ(index, 99) << "no index for a Numeric node";
-    EXPECT_EQ(MdlGetNodeValues(13, ctx, &index), nullptr);
+    EXPECT_EQ(MdlGetNodeValues(Item::dmDefaultSource, ctx, &index), nullptr);
 }
 
 TEST_F(NodesTest, CurrentIndexBeyondTheListGivesValueZero) {
-    BYTE* node = const_cast<BYTE*>(reinterpret_cast<const BYTE*>(MdlFindNode(8, ctx)));
+    BYTE* node = const_cast<BYTE*>(reinterpret_cast<const BYTE*>(MdlFindNode(Item::dmPaperSize, ctx)));
     ImgPutU16(node, kNodeCurrentIndex, 2);
-    EXPECT_EQ(MdlGetNodeValue(8, ctx), 0);
+    EXPECT_EQ(MdlGetNodeValue(Item::dmPaperSize, ctx), 0);
     ImgPutU16(node, kNodeCurrentIndex, 1);
-    EXPECT_EQ(MdlGetNodeValue(8, ctx), 40);
+    EXPECT_EQ(MdlGetNodeValue(Item::dmPaperSize, ctx), 40);
     ImgPutU16(node, kNodeCurrentIndex, 0);
 }
 
 TEST_F(NodesTest, TypeUnknownNodeIsFoundButCountsAsAbsent) {
-    EXPECT_NE(MdlGetItemNode(38, ctx), nullptr);
-    EXPECT_EQ(MdlHasItemNode(ctx, 38), 0);
-    EXPECT_EQ(MdlHasItemNode(ctx, 12), 1);
-    EXPECT_EQ(MdlGetNodeRawType(38, ctx), 0x2000);
-    EXPECT_EQ(MdlGetNodeType(38, ctx), 0);
+    EXPECT_NE(MdlGetItemNode(Item::zdmDstResolutionW, ctx), nullptr);
+    EXPECT_EQ(MdlHasItemNode(ctx, Item::zdmDstResolutionW), 0);
+    EXPECT_EQ(MdlHasItemNode(ctx, Item::dmCopies), 1);
+    EXPECT_EQ(MdlGetNodeRawType(Item::zdmDstResolutionW, ctx), 0x2000);
+    EXPECT_EQ(MdlGetNodeType(Item::zdmDstResolutionW, ctx), 0);
 }
 
 TEST_F(NodesTest, ValueConditionsAndEnabledValues) {
-    EXPECT_EQ(MdlEvalValueJudge(8, 41, ctx), 1) << "A4 has no ValueCondition";
-    EXPECT_EQ(MdlEvalValueJudge(8, 40, ctx), 0);
-    CfgSetItemValue(ctx, 12, 2);
-    EXPECT_EQ(MdlEvalValueJudge(8, 40, ctx), 1);
-    EXPECT_EQ(MdlEvalValueJudge(12, 1, ctx), -1) << "no block";
-    EXPECT_NE(MdlGetNodeBlock(8, ctx), nullptr);
-    EXPECT_EQ(MdlGetNodeBlock(12, ctx), nullptr);
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmPaperSize, 41, ctx), 1) << "A4 has no ValueCondition";
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmPaperSize, 40, ctx), 0);
+    CfgSetItemValue(ctx, Item::dmCopies, 2);
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmPaperSize, 40, ctx), 1);
+    EXPECT_EQ(MdlEvalValueJudge(Item::dmCopies, 1, ctx), -1) << "no block";
+    EXPECT_NE(MdlGetNodeBlock(Item::dmPaperSize, ctx), nullptr);
+    EXPECT_EQ(MdlGetNodeBlock(Item::dmCopies, ctx), nullptr);
     // Valid-node search: with the node itself disabled there is no other.
-    EXPECT_EQ(MdlFindValidNode(8, ctx, 1), MdlFindNode(8, ctx));
+    EXPECT_EQ(MdlFindValidNode(Item::dmPaperSize, ctx, 1), MdlFindNode(Item::dmPaperSize, ctx));
 }
 
 TEST_F(NodesTest, EnabledValueCodesAreThePublicValuesOfEnabledChoices) {
     DWORD codes[2] = {};
-    ASSERT_EQ(MdlListEnabledValueCodes(ctx, codes, 7), 2);
+    ASSERT_EQ(MdlListEnabledValueCodes(ctx, codes, Item::dmOrientation), 2);
     EXPECT_EQ(codes[0], 1u);  // portrait, as stored in the device mode
     EXPECT_EQ(codes[1], 2u);
-    CfgSetItemValue(ctx, 12, 2);  // landscape is disabled now
-    ASSERT_EQ(MdlListEnabledValueCodes(ctx, codes, 7), 1);
+    CfgSetItemValue(ctx, Item::dmCopies, 2);  // landscape is disabled now
+    ASSERT_EQ(MdlListEnabledValueCodes(ctx, codes, Item::dmOrientation), 1);
     EXPECT_EQ(codes[0], 1u);
-    EXPECT_EQ(MdlListEnabledValueCodes(ctx, nullptr, 12), -1) << "not a PickOne node";
-    EXPECT_EQ(MdlListEnabledValueCodes(ctx, nullptr, 8), -1) << "PickPage is not PickOne";
+    EXPECT_EQ(MdlListEnabledValueCodes(ctx, nullptr, Item::dmCopies), -1) << "not a PickOne node";
+    EXPECT_EQ(MdlListEnabledValueCodes(ctx, nullptr, Item::dmPaperSize), -1) << "PickPage is not PickOne";
 }
 
 TEST_F(NodesTest, ResolutionCodes) {
@@ -159,7 +159,7 @@ TEST_F(NodesTest, PaperSizeAndImageAreaTurnForLandscape) {
     EXPECT_EQ(area.bottom, 2950);
     EXPECT_EQ(paper.width, 2100);
     // Landscape: only a portrait record exists, so it is used turned by a quarter.
-    CfgSetItemValue(ctx, 7, 2);
+    CfgSetItemValue(ctx, Item::dmOrientation, 2);
     ASSERT_EQ(MdlGetPaperSize(ctx, &size, 0), 1);
     EXPECT_EQ(size.width, 2970);
     EXPECT_EQ(size.length, 2100);
@@ -171,7 +171,7 @@ TEST_F(NodesTest, PaperSizeAndImageAreaTurnForLandscape) {
     EXPECT_EQ(paper.width, 2970);
     EXPECT_EQ(paper.length, 2100);
     // No record for the resolution, and no such paper.
-    CfgSetItemValue(ctx, 38, 1200);
+    CfgSetItemValue(ctx, Item::zdmDstResolutionW, 1200);
     EXPECT_EQ(MdlGetPaperImageArea(ctx, &area, &paper, 41), 0);
     EXPECT_EQ(MdlGetPaperImageArea(ctx, &area, &paper, 99), 0);
 }
@@ -209,35 +209,35 @@ TEST_F(NodesTest, InputAndOutputPaperSizes) {
     EXPECT_EQ(size.length, 2970);
     // Output "same as source", and an output paper measured as a source without
     // changing the source.
-    CfgSetItemValue(ctx, 46, 1024);
+    CfgSetItemValue(ctx, Item::zdmOutPaperSize, 1024);
     ASSERT_EQ(MdlGetOutputPaperSize(ctx, &size), 1);
     EXPECT_EQ(size.length, 2970);
-    CfgSetItemValue(ctx, 46, 8);  // A3
+    CfgSetItemValue(ctx, Item::zdmOutPaperSize, 8);  // A3
     ASSERT_EQ(MdlGetOutputPaperSize(ctx, &size), 1);
     EXPECT_EQ(size.width, 2970);
     EXPECT_EQ(size.length, 4200);
-    EXPECT_EQ(CfgGetItemValue(ctx, 8), 9u) << "the source paper is put back";
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmPaperSize), 9u) << "the source paper is put back";
     // A custom source: the current custom size (1/1200 inch) in 0.1 mm, turned for
     // landscape, when the device mode names its paper by code.
-    CfgSetItemValue(ctx, 8, 384);
-    CfgSetItemValue(ctx, 6, 0x2);
-    CfgSetItemValue(ctx, 916, 12000);
-    CfgSetItemValue(ctx, 917, 24000);
+    CfgSetItemValue(ctx, Item::dmPaperSize, 384);
+    CfgSetItemValue(ctx, Item::dmFields, 0x2);
+    CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, 12000);
+    CfgSetItemValue(ctx, Item::wdmFreeSizeLength, 24000);
     ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
     EXPECT_EQ(size.width, 2540);
     EXPECT_EQ(size.length, 5080);
-    CfgSetItemValue(ctx, 7, 2);
+    CfgSetItemValue(ctx, Item::dmOrientation, 2);
     ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
     EXPECT_EQ(size.width, 5080);
     // Without DM_PAPERSIZE and without the short-over switch: the public width and length.
-    CfgSetItemValue(ctx, 6, 0);
-    CfgSetItemValue(ctx, 9, 2500);
-    CfgSetItemValue(ctx, 10, 1500);
+    CfgSetItemValue(ctx, Item::dmFields, 0);
+    CfgSetItemValue(ctx, Item::dmPaperLength, 2500);
+    CfgSetItemValue(ctx, Item::dmPaperWidth, 1500);
     ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
     EXPECT_EQ(size.width, 1500);
     EXPECT_EQ(size.length, 2500);
     // A custom output paper is never turned.
-    CfgSetItemValue(ctx, 46, 385);
+    CfgSetItemValue(ctx, Item::zdmOutPaperSize, 385);
     ASSERT_EQ(MdlGetOutputPaperSize(ctx, &size), 1);
     EXPECT_EQ(size.width, 2540);
     EXPECT_EQ(size.length, 5080);
@@ -271,8 +271,8 @@ TEST_F(NodesTest, ContextWithoutImageHasNoNodes) {
     const ModelImage* image = ctx->modelImage;
     ctx->modelImage = nullptr;
     LONG count = 7;
-    EXPECT_EQ(MdlFindNode(8, ctx), nullptr);
-    EXPECT_EQ(MdlCountNodeValues(8, ctx), -1);
+    EXPECT_EQ(MdlFindNode(Item::dmPaperSize, ctx), nullptr);
+    EXPECT_EQ(MdlCountNodeValues(Item::dmPaperSize, ctx), -1);
     EXPECT_EQ(MdlGetDeviceFontList(ctx, &count), nullptr);
     EXPECT_EQ(count, 7);
     EXPECT_EQ(MdlFindBlockByKey(398, ctx), nullptr);

@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr WORD kFields = 6, kPaperSize = 8, kPrintQuality = 14, kDstResolutionW = 38, kSrcLength = 40,
-               kSrcWidth = 41, kOutPaperSize = 46, kDstLength = 47, kDstWidth = 48, kFuncSelectScale = 55,
-               kFuncSelectNup = 56, kScaleType = 87, kScaleH = 89, kScaleV = 90, kPosterKind = 91, kNupType = 92,
-               kLoadShare = 227, kLockResolution = 10425, kLockResolutionCode = 10434;
-
 // A model without paper: the geometry the test writes stays as written.
 const char kModel[] = "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999\"\n*CloseUI\n";
 
@@ -27,19 +22,20 @@ protected:
         ModelContextTest::SetUp();
         ctx = ContextFor(kModel);
         ASSERT_NE(ctx, nullptr);
-        for (WORD id : {kFields, kFuncSelectScale, kFuncSelectNup, kScaleType, kPosterKind, kNupType, kLockResolution})
+        for (WORD id : {Item::dmFields, Item::zdmFuncSelectScale, Item::zdmFuncSelectNup, Item::zdmScaleType,
+                        Item::zdmNUPPOSTKind, Item::zdmNUPType, Item::zdmLock000InfoBitResolution})
             Set(id, 0);
-        Set(kPaperSize, 9);
-        Set(kOutPaperSize, 9);
+        Set(Item::dmPaperSize, 9);
+        Set(Item::zdmOutPaperSize, 9);
         Geometry(10000, 10000, 10000, 10000);
     }
     void Set(WORD id, LONG v) { CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(v))); }
     LONG Get16(WORD id) { return static_cast<SHORT>(CfgGetItemValue(ctx, id) & 0xFFFF); }
     void Geometry(LONG srcW, LONG srcL, LONG dstW, LONG dstL) {
-        Set(kSrcWidth, srcW);
-        Set(kSrcLength, srcL);
-        Set(kDstWidth, dstW);
-        Set(kDstLength, dstL);
+        Set(Item::zdmSrcPaperWidthDot, srcW);
+        Set(Item::zdmSrcPaperLengthDot, srcL);
+        Set(Item::zdmDstPaperWidthDot, dstW);
+        Set(Item::zdmDstPaperLengthDot, dstL);
     }
 
     SettingsContext* ctx = nullptr;
@@ -65,27 +61,27 @@ TEST_F(QualityCapTest, CapsHighQualityOnlyForLargePaperAndLoadShare) {
              {-3, 3, 100, 100, 100, 100, 0},
              {1200, 3, 100, 100, -1, 100, 600},           // output dots compared unsigned
              {1200, 3, -5, 100, 100, 100, 0}}) {          // source dots compared signed
-        Set(kPrintQuality, c.quality);
-        Set(kLoadShare, c.loadShare);
+        Set(Item::dmPrintQuality, c.quality);
+        Set(Item::zdmLoadShare, c.loadShare);
         Geometry(c.srcW, c.srcL, c.dstW, c.dstL);
         EXPECT_EQ(MdlGetForcedPrintQuality(ctx, FALSE), c.forced) << c.quality << " share " << c.loadShare;
         // The destination resolution follows the public quality.
-        EXPECT_EQ(Get16(kDstResolutionW), c.quality);
+        EXPECT_EQ(Get16(Item::zdmDstResolutionW), c.quality);
         EXPECT_EQ(MdlGetForcedDstResolution(ctx, FALSE), c.forced);
     }
 }
 
 TEST_F(QualityCapTest, DestinationFlagTakesTheQualityFromTheDestinationResolution) {
-    Set(kLoadShare, 3);
+    Set(Item::zdmLoadShare, 3);
     Geometry(100, 100, 30709, 100);
-    Set(kPrintQuality, 300);
-    Set(kDstResolutionW, 1200);
+    Set(Item::dmPrintQuality, 300);
+    Set(Item::zdmDstResolutionW, 1200);
     EXPECT_EQ(MdlGetForcedDstResolution(ctx, TRUE), 600);
-    EXPECT_EQ(Get16(kPrintQuality), 1200);
+    EXPECT_EQ(Get16(Item::dmPrintQuality), 1200);
     EXPECT_EQ(MdlGetDerivedValue(ctx, 835), 0);
-    Set(kLoadShare, 2);
+    Set(Item::zdmLoadShare, 2);
     EXPECT_EQ(MdlGetDerivedValue(ctx, 835), 1);  // QXD_ResolutionOverCheck: nothing capped
-    Set(kLoadShare, 3);
+    Set(Item::zdmLoadShare, 3);
     Geometry(100, 100, 100, 100);
     EXPECT_EQ(MdlGetDerivedValue(ctx, 835), 1);
 }
@@ -110,16 +106,16 @@ TEST_F(QualityCapTest, ScaledSourceLimit) {
              {0, 0, 0, 0, 1, 8, 0x8003, 20000, 14000, TRUE},         // not poster kind
              {0, 0, 0, 0, 0, 9, 0x8003, 20000, 14000, TRUE},         // N-up off
              {1, 0, 100, 100, 1, 9, 0x8003, 20000, 14000, TRUE}}) {  // scaling wins
-        Set(kScaleType, 0);
-        Set(kScaleH, c.h);
-        Set(kScaleV, c.v);
-        Set(kScaleType, c.type);
-        Set(kFuncSelectScale, c.scale);
-        Set(kFuncSelectNup, c.nup);
-        Set(kPosterKind, c.kind);
-        Set(kNupType, c.nupType);
-        Set(kSrcWidth, c.w);
-        Set(kSrcLength, c.l);
+        Set(Item::zdmScaleType, 0);
+        Set(Item::zdmScaleH, c.h);
+        Set(Item::zdmScaleV, c.v);
+        Set(Item::zdmScaleType, c.type);
+        Set(Item::zdmFuncSelectScale, c.scale);
+        Set(Item::zdmFuncSelectNup, c.nup);
+        Set(Item::zdmNUPPOSTKind, c.kind);
+        Set(Item::zdmNUPType, c.nupType);
+        Set(Item::zdmSrcPaperWidthDot, c.w);
+        Set(Item::zdmSrcPaperLengthDot, c.l);
         EXPECT_EQ(MdlIsScaledSourceWithinLimit(ctx), c.within)
             << c.w << "x" << c.l << " scale " << c.scale << "/" << c.type << " poster " << c.kind << "/" << c.nupType;
     }
@@ -141,25 +137,25 @@ TEST_F(QualityCapTest, ResolutionLock) {
              {FALSE, FALSE, 3, 1200, 0, 600},    {TRUE, TRUE, 2, 1200, 0, 400},
              {FALSE, FALSE, 99, 1200, 600, 1200},  // no row: the lock is not in force
              {FALSE, FALSE, 99, 400, 0, 400}}) {
-        Set(kLockResolution, 1);
-        Set(kLockResolutionCode, c.lockCode);
-        Set(kLoadShare, 3);
+        Set(Item::zdmLock000InfoBitResolution, 1);
+        Set(Item::zdmLockDstResolutionBoth, c.lockCode);
+        Set(Item::zdmLoadShare, 3);
         Geometry(100, 100, 30709, 100);
-        const WORD target = c.destination ? kDstResolutionW : kPrintQuality;
-        Set(kPrintQuality, 300);
-        Set(kDstResolutionW, 300);
+        const WORD target = c.destination ? Item::zdmDstResolutionW : Item::dmPrintQuality;
+        Set(Item::dmPrintQuality, 300);
+        Set(Item::zdmDstResolutionW, 300);
         Set(target, c.previous);
         EXPECT_EQ(MdlComputeResolutionCap(ctx, c.destination, c.exact), c.forced)
             << "dest " << c.destination << " exact " << c.exact << " code " << c.lockCode << " previous " << c.previous;
         EXPECT_EQ(Get16(target), c.targetAfter);
-        EXPECT_EQ(Get16(kPrintQuality), Get16(kDstResolutionW));
+        EXPECT_EQ(Get16(Item::dmPrintQuality), Get16(Item::zdmDstResolutionW));
     }
     // Without the lock bit the locked code is ignored.
-    Set(kLockResolution, 0);
-    Set(kLockResolutionCode, 4);
-    Set(kPrintQuality, 400);
+    Set(Item::zdmLock000InfoBitResolution, 0);
+    Set(Item::zdmLockDstResolutionBoth, 4);
+    Set(Item::dmPrintQuality, 400);
     EXPECT_EQ(MdlGetForcedPrintQuality(ctx, FALSE), 0);
-    EXPECT_EQ(Get16(kPrintQuality), 400);
+    EXPECT_EQ(Get16(Item::dmPrintQuality), 400);
 }
 
 TEST_F(QualityCapTest, OutputSizeLimit) {
@@ -169,8 +165,8 @@ TEST_F(QualityCapTest, OutputSizeLimit) {
     };
     for (const Case& c : std::vector<Case>{{30708, 30708, TRUE}, {30709, 1, FALSE}, {1, 30709, FALSE},
                                            {-1, 1, FALSE}, {0, 0, TRUE}}) {
-        Set(kDstWidth, c.w);
-        Set(kDstLength, c.l);
+        Set(Item::zdmDstPaperWidthDot, c.w);
+        Set(Item::zdmDstPaperLengthDot, c.l);
         EXPECT_EQ(MdlIsOutputSizeWithinLimit(ctx), c.within) << c.w << "x" << c.l;
     }
 }
@@ -188,19 +184,21 @@ TEST_F(QualityCapTest, ReferenceModelRecomputesTheGeometry) {
     SettingsContext* ref = ContextFor(text);
     ASSERT_NE(ref, nullptr);
     ASSERT_NE(ref->modelImage, nullptr);
-    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ref, kPaperSize));
-    CfgSetItemValue(ref, kOutPaperSize, paper);
-    CfgSetItemValue(ref, kFields, CfgGetItemValue(ref, kFields) & ~0xCu);
-    CfgSetItemValue(ref, kPrintQuality, 1200);
-    CfgSetItemValue(ref, kLoadShare, 3);
-    CfgSetItemValue(ref, kLockResolution, 0);
-    CfgSetItemValue(ref, kFuncSelectScale, 0);
-    CfgSetItemValue(ref, kFuncSelectNup, 0);
-    for (WORD id : {kSrcWidth, kSrcLength, kDstWidth, kDstLength}) CfgSetItemValue(ref, id, 40000);
+    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ref, Item::dmPaperSize));
+    CfgSetItemValue(ref, Item::zdmOutPaperSize, paper);
+    CfgSetItemValue(ref, Item::dmFields, CfgGetItemValue(ref, Item::dmFields) & ~0xCu);
+    CfgSetItemValue(ref, Item::dmPrintQuality, 1200);
+    CfgSetItemValue(ref, Item::zdmLoadShare, 3);
+    CfgSetItemValue(ref, Item::zdmLock000InfoBitResolution, 0);
+    CfgSetItemValue(ref, Item::zdmFuncSelectScale, 0);
+    CfgSetItemValue(ref, Item::zdmFuncSelectNup, 0);
+    for (WORD id : {Item::zdmSrcPaperWidthDot, Item::zdmSrcPaperLengthDot, Item::zdmDstPaperWidthDot,
+                    Item::zdmDstPaperLengthDot})
+        CfgSetItemValue(ref, id, 40000);
     EXPECT_EQ(MdlGetForcedPrintQuality(ref, FALSE), 0) << "paper " << paper;
-    EXPECT_LT(CfgGetItemValue(ref, kDstWidth), 30709u);
-    EXPECT_GT(CfgGetItemValue(ref, kDstWidth), 0u);
-    EXPECT_LT(CfgGetItemValue(ref, kSrcLength), 30709u);
+    EXPECT_LT(CfgGetItemValue(ref, Item::zdmDstPaperWidthDot), 30709u);
+    EXPECT_GT(CfgGetItemValue(ref, Item::zdmDstPaperWidthDot), 0u);
+    EXPECT_LT(CfgGetItemValue(ref, Item::zdmSrcPaperLengthDot), 30709u);
 }
 
 }  // namespace

@@ -19,8 +19,7 @@
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "qsvl/context.h"
-#include "session/context.h"
-#include "session/image_cache.h"
+#include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "settings/item_access.h"
 #include "store/host.h"
@@ -524,7 +523,7 @@ TEST(ReferenceModelCommands, JobHeaderStartsWithUelAndEndsWithTheLanguageSwitch)
 class ReferenceModelContextTest : public MachineRootTest {
 protected:
     void TearDown() override {
-        if (ctx) CfgReleaseContext(ctx, 5);
+        if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
         CfgExpireContexts(TRUE);
         MdlFreeImageCache();
         if (printer) ClosePrinter(printer);

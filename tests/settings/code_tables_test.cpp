@@ -59,12 +59,12 @@ TEST(ValueSetsTest, MembershipAndBounds) {
 }
 
 TEST(ValueSetsTest, ItemDomainMatchesLowHalfOfTheId) {
-    EXPECT_TRUE(CfgIsValueInItemDomain(14, 600));
-    EXPECT_FALSE(CfgIsValueInItemDomain(14, 601));
+    EXPECT_TRUE(CfgIsValueInItemDomain(Item::dmPrintQuality, 600));
+    EXPECT_FALSE(CfgIsValueInItemDomain(Item::dmPrintQuality, 601));
     EXPECT_TRUE(CfgIsValueInItemDomain(0x1000E, 600)) << "rows match the low 16 bits of the ItemId";
-    EXPECT_TRUE(CfgIsValueInItemDomain(17, static_cast<DWORD>(-4))) << "members compare as 32-bit values";
-    EXPECT_FALSE(CfgIsValueInItemDomain(17, 0xFFFC)) << "a 16-bit look-alike of -4 is not -4";
-    EXPECT_FALSE(CfgIsValueInItemDomain(1, 0)) << "no row for dmDeviceName";
+    EXPECT_TRUE(CfgIsValueInItemDomain(Item::dmYResolution, static_cast<DWORD>(-4))) << "members compare as 32-bit values";
+    EXPECT_FALSE(CfgIsValueInItemDomain(Item::dmYResolution, 0xFFFC)) << "a 16-bit look-alike of -4 is not -4";
+    EXPECT_FALSE(CfgIsValueInItemDomain(Item::dmDeviceName, 0)) << "no row for dmDeviceName";
 }
 
 TEST(CodeMapsTest, RowCountsAndEnds) {
@@ -143,7 +143,7 @@ protected:
         ASSERT_NE(ctx, nullptr);
     }
     std::string Other() {
-        const ItemDescriptor* d = CfgFindItem(ctx, 10274);
+        const ItemDescriptor* d = CfgFindItem(ctx, Item::zdmOther);
         const char* p = reinterpret_cast<const char*>(CfgGetItemAddress(ctx, d));
         return std::string(p, strnlen(p, kOtherCodeSize));
     }
@@ -163,9 +163,9 @@ TEST_F(CodeTablesContextTest, OtherCodeByDriverTypeAndMemory) {
     };
     for (const Case& c : cases) {
         // A longer text before must not survive behind the new one.
-        std::memset(CfgGetItemAddress(ctx, CfgFindItem(ctx, 10274)), 'x', kOtherCodeSize);
-        CfgSetItemValue(ctx, 242, c.driverType);
-        CfgSetItemValue(ctx, 10012, c.memory);
+        std::memset(CfgGetItemAddress(ctx, CfgFindItem(ctx, Item::zdmOther)), 'x', kOtherCodeSize);
+        CfgSetItemValue(ctx, Item::zdmDriverType, c.driverType);
+        CfgSetItemValue(ctx, Item::zdmPrinterMemory, c.memory);
         CfgFillOtherCode(ctx);
         EXPECT_EQ(Other(), c.text) << "driver type " << int(c.driverType) << ", memory " << c.memory;
     }
@@ -191,14 +191,14 @@ TEST_F(CodeTablesContextTest, OneStepOptionNumber) {
         {"another setting", 10014, {105, 106}, 9, 0},
     };
     for (const Case& c : cases) {
-        CfgSetItemValue(ctx, 10110, 9);
+        CfgSetItemValue(ctx, Item::zdm1StepOptionNum, 9);
         DWORD state = 0;
         for (DWORD code : c.codes) CfgSetOneStepOptionNum(c.item, code, &state, ctx);
-        EXPECT_EQ(CfgGetItemValue(ctx, 10110), c.number) << c.what;
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdm1StepOptionNum), c.number) << c.what;
         EXPECT_EQ(state, c.state) << c.what;
     }
     CfgSetOneStepOptionNum(10023, 105, nullptr, ctx);  // no state word: nothing happens
-    EXPECT_EQ(CfgGetItemValue(ctx, 10110), 9u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdm1StepOptionNum), 9u);
 }
 
 TEST(ItemControlTableTest, RowsNameControlsOfThePageTable) {

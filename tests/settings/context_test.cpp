@@ -8,12 +8,14 @@
 #include <string>
 
 #include "qsvl/context.h"
+#include "qsvl/context.h"
+#include "qsvl/context.h"
 #include "session/context.h"
+#include "store/context_paths.h"
 #include "settings/cfg_alloc.h"
 #include "settings/font_lists.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "store/context_paths.h"
 #include "store/host.h"
 #include "machine_root.h"
 #include "settings_fixture.h"
@@ -67,7 +69,7 @@ TEST_F(ContextTest, TablesOnlyContextHasTablesWorkRecordAndHooksButNoModel) {
     EXPECT_EQ(std::u16string(ctx->work->printerName), u"Office A");
     EXPECT_EQ(std::u16string(ctx->work->driverName), u"QSVL Test Driver");
     EXPECT_EQ(ctx->work->connectionKind, 2u);
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 
 TEST_F(ContextTest, FullContextIsRefusedWithoutAModelAndNothingIsParked) {
@@ -80,18 +82,18 @@ TEST_F(ContextTest, ParkedContextIsReusedWithinItsTime) {
     const WORD flags = kTablesOnly | kCreateAllowReuse;
     SettingsContext* first = Create(printerA, flags, 0x1000000);
     ASSERT_NE(first, nullptr);
-    CfgReleaseContext(first, 4);
+    CfgReleaseContext(first, kReleaseToCapabilitiesCache);
     PlatAdvanceTickCount(500);  // exactly 500 ms later it is still parked
     HANDLE again = Open(u"Office A");
     SettingsContext* second = Create(again, flags | kCreateAnyHandle, 0x1000000);
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->printer, again) << "the reused context serves the new caller's handle";
-    CfgReleaseContext(second, 4);
+    CfgReleaseContext(second, kReleaseToCapabilitiesCache);
     PlatAdvanceTickCount(501);
     SettingsContext* third = Create(printerA, flags, 0x1000000);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(CfgExpireContexts(TRUE), 0) << "the parked context expired before the lookup";
-    CfgReleaseContext(third, 5);
+    CfgReleaseContext(third, kReleaseDestroy);
 }
 
 TEST_F(ContextTest, ReuseNeedsAMatchingRequest) {
@@ -118,19 +120,19 @@ TEST_F(ContextTest, ReuseNeedsAMatchingRequest) {
     for (const Case& c : cases) {
         SettingsContext* parked = Create(printerA, flags, 0x1000000);
         ASSERT_NE(parked, nullptr);
-        CfgReleaseContext(parked, 4);
+        CfgReleaseContext(parked, kReleaseToCapabilitiesCache);
         HANDLE h = c.otherPrinter ? printerB : c.otherHandle ? Open(u"Office A") : printerA;
         SettingsContext* got = Create(h, c.flags, c.kind);
         ASSERT_NE(got, nullptr) << c.what;
         EXPECT_EQ(got == parked, c.reused) << c.what;
-        CfgReleaseContext(got, 5);
+        CfgReleaseContext(got, kReleaseDestroy);
         CfgExpireContexts(TRUE);
     }
 }
 
 TEST_F(ContextTest, ReuseByFullRequestNeverGetsATablesOnlyContext) {
     SettingsContext* parked = Create(printerA, kTablesOnly | kCreateAllowReuse, 0x1000000);
-    CfgReleaseContext(parked, 4);
+    CfgReleaseContext(parked, kReleaseToCapabilitiesCache);
     EXPECT_EQ(Create(printerA, kCreateAllowReuse, 0x1000000), nullptr);
     EXPECT_EQ(CfgExpireContexts(TRUE), 1) << "the tables-only context stayed parked";
 }
@@ -139,13 +141,13 @@ TEST_F(ContextTest, DocumentRequestsOfSubKindTwoMatchOnlyTheirOwn) {
     const WORD flags = kTablesOnly | kCreateAllowReuse;
     SettingsContext* parked = Create(printerA, flags, 0x2000000);
     parked->work->callerSubKind = 1;
-    CfgReleaseContext(parked, 0);
+    CfgReleaseContext(parked, kReleaseToCache);
     SettingsContext* other = Create(printerA, flags, 0x2000000, 2);
     EXPECT_NE(other, parked);
-    CfgReleaseContext(other, 5);
+    CfgReleaseContext(other, kReleaseDestroy);
     SettingsContext* same = Create(printerA, flags, 0x2000000, 1);
     EXPECT_EQ(same, parked);
-    CfgReleaseContext(same, 5);
+    CfgReleaseContext(same, kReleaseDestroy);
 }
 
 TEST_F(ContextTest, AFullCacheEvictsTheOlderContext) {
@@ -153,24 +155,24 @@ TEST_F(ContextTest, AFullCacheEvictsTheOlderContext) {
     SettingsContext* a = Create(printerA, flags, 0x1000000);
     SettingsContext* b = Create(printerB, flags, 0x1000000);
     SettingsContext* c = Create(printerA, flags, 0x1000000);
-    CfgReleaseContext(a, 4);
+    CfgReleaseContext(a, kReleaseToCapabilitiesCache);
     PlatAdvanceTickCount(10);
-    CfgReleaseContext(b, 4);
+    CfgReleaseContext(b, kReleaseToCapabilitiesCache);
     PlatAdvanceTickCount(10);
-    CfgReleaseContext(c, 4);  // evicts a, the oldest
+    CfgReleaseContext(c, kReleaseToCapabilitiesCache);  // evicts a, the oldest
     SettingsContext* back = Create(printerB, flags, 0x1000000);
     EXPECT_EQ(back, b);
-    CfgReleaseContext(back, 5);
+    CfgReleaseContext(back, kReleaseDestroy);
     SettingsContext* backA = Create(printerA, flags, 0x1000000);
     EXPECT_EQ(backA, c);
-    CfgReleaseContext(backA, 5);
+    CfgReleaseContext(backA, kReleaseDestroy);
     EXPECT_EQ(CfgExpireContexts(TRUE), 0);
 }
 
 TEST_F(ContextTest, ExpiryComparesTickDifferencesAcrossTheWrap) {
     PlatSetTickCount(0xFFFFFF00ull);
     SettingsContext* ctx = Create(printerA, kTablesOnly, 0x2000000);
-    CfgReleaseContext(ctx, 0);
+    CfgReleaseContext(ctx, kReleaseToCache);
     PlatSetTickCount(0x1'00000000ull + 0x100);  // 512 ms later, after the wrap
     EXPECT_EQ(CfgExpireContexts(FALSE), 1);
 }
@@ -179,34 +181,34 @@ TEST_F(ContextTest, EvictionAcrossTheWrapKeepsTheNewerContext) {
     const WORD flags = kTablesOnly | kCreateAllowReuse;
     PlatSetTickCount(0xFFFFFFF0ull);
     SettingsContext* old = Create(printerA, flags, 0x1000000);
-    CfgReleaseContext(old, 4);
+    CfgReleaseContext(old, kReleaseToCapabilitiesCache);
     PlatSetTickCount(0x1'00000010ull);  // the tick wrapped: the newer stamp is the smaller
     SettingsContext* newer = Create(printerB, flags, 0x1000000);
-    CfgReleaseContext(newer, 4);
+    CfgReleaseContext(newer, kReleaseToCapabilitiesCache);
     SettingsContext* third = Create(printerA, flags | kCreateAnyHandle, 0x2000000);
-    CfgReleaseContext(third, 4);  // into the capabilities cache by its release mode
+    CfgReleaseContext(third, kReleaseToCapabilitiesCache);  // into the capabilities cache by its release mode
     EXPECT_EQ(Create(printerB, flags, 0x1000000), newer);
-    CfgReleaseContext(newer, 5);
+    CfgReleaseContext(newer, kReleaseDestroy);
 }
 
 TEST_F(ContextTest, JobBinderContextsAreNeverParked) {
     SettingsContext* ctx = Create(printerA, kTablesOnly, 0x2000000);
     GiveDevmode(ctx);
-    CfgSetItemValue(ctx, 704, 1);
-    CfgReleaseContext(ctx, 0);
+    CfgSetItemValue(ctx, Item::zdmJobBinder, 1);
+    CfgReleaseContext(ctx, kReleaseToCache);
     EXPECT_EQ(CfgExpireContexts(TRUE), 0);
 }
 
 TEST_F(ContextTest, ReleaseModesDecideWhoKeepsTheFontLists) {
-    for (WORD mode : {WORD{1}, WORD{5}}) {
+    for (WORD mode : {WORD{kReleaseKeepFontLists}, WORD{kReleaseDestroy}}) {
         SettingsContext* ctx = Create(printerA, kTablesOnly, 0);
         GiveDevmode(ctx);
         void* block = CfgAlloc(2 * kDeviceFontEntrySize);
         const DWORD ref = CfgRegisterFontList(block, 2 * kDeviceFontEntrySize);
-        CfgSetItemValue(ctx, kItemDeviceFontNum, 2);
-        CfgSetItemValue(ctx, kItemDeviceFont, ref);
+        CfgSetItemValue(ctx, Item::zdmDeviceFontNum, 2);
+        CfgSetItemValue(ctx, Item::zdmDeviceFont, ref);
         CfgReleaseContext(ctx, mode);
-        if (mode == 1) {
+        if (mode == kReleaseKeepFontLists) {
             EXPECT_EQ(CfgResolveFontList(ref), block) << "mode 1 leaves the lists to whoever took the device mode";
             CfgReleaseFontList(ref);
         } else {
@@ -221,21 +223,21 @@ TEST_F(ContextTest, DefaultCopyGetsFontListsOfItsOwn) {
     auto* block = static_cast<BYTE*>(CfgAlloc(3 * kFontTableEntrySize));
     block[0] = 0x5A;
     const DWORD ref = CfgRegisterFontList(block, 3 * kFontTableEntrySize);
-    CfgSetItemValue(ctx, kItemFontTableNum, 3);
-    CfgSetItemValue(ctx, kItemFontTable, ref);
-    CfgSetItemValue(ctx, kItemDeviceFontNum, 4);  // a count without a list
+    CfgSetItemValue(ctx, Item::zdmFontTableNum, 3);
+    CfgSetItemValue(ctx, Item::zdmFontTable, ref);
+    CfgSetItemValue(ctx, Item::zdmDeviceFontNum, 4);  // a count without a list
     ASSERT_TRUE(CfgSaveDefaultDevmode(ctx));
-    const DWORD copyRef = static_cast<DWORD>(CfgGetDefaultItemValue(ctx, kItemFontTable));
+    const DWORD copyRef = static_cast<DWORD>(CfgGetDefaultItemValue(ctx, Item::zdmFontTable));
     EXPECT_NE(copyRef, ref);
     SIZE_T size = 0;
     auto* copy = static_cast<BYTE*>(CfgResolveFontList(copyRef, &size));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(size, 3 * kFontTableEntrySize);
     EXPECT_EQ(copy[0], 0x5A);
-    EXPECT_EQ(CfgGetDefaultItemValue(ctx, kItemFontTableNum), 3u);
-    EXPECT_EQ(CfgGetDefaultItemValue(ctx, kItemDeviceFontNum), 0u);
-    EXPECT_EQ(CfgGetDefaultItemValue(ctx, kItemDeviceFont), 0u);
-    CfgReleaseContext(ctx, 5);
+    EXPECT_EQ(CfgGetDefaultItemValue(ctx, Item::zdmFontTableNum), 3u);
+    EXPECT_EQ(CfgGetDefaultItemValue(ctx, Item::zdmDeviceFontNum), 0u);
+    EXPECT_EQ(CfgGetDefaultItemValue(ctx, Item::zdmDeviceFont), 0u);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     EXPECT_EQ(CfgResolveFontList(copyRef), nullptr);
     EXPECT_EQ(CfgResolveFontList(ref), nullptr);
 }
@@ -246,7 +248,7 @@ TEST_F(ContextTest, NamesComeFromThePrinterOrTheFallbacks) {
     EXPECT_EQ(std::u16string(CfgGetDriverName(none)), u"US");
     EXPECT_EQ(std::u16string(CfgGetPrinterName(none)), u"");
     EXPECT_EQ(std::u16string(none->work->languageCode), u"us");
-    CfgReleaseContext(none, 5);
+    CfgReleaseContext(none, kReleaseDestroy);
 
     SettingsContext* ctx = Create(printerA, 1, 0);  // mode 1 is refused later, but names are fetched first
     EXPECT_EQ(ctx, nullptr);
@@ -259,7 +261,7 @@ TEST_F(ContextTest, NamesComeFromThePrinterOrTheFallbacks) {
     WritePrivateProfileStringW(u"Models", u"QSVL Test Driver", u"QSVL Test 45", CfgGetModelDataPath(ctx));
     ASSERT_NE(CfgReadModelName(ctx), nullptr);
     EXPECT_EQ(std::u16string(ctx->work->modelName), u"QSVL Test 45");
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 
 TEST_F(ContextTest, HelpLanguageCodeNeedsTwoLettersBeforeTheDot) {
@@ -275,14 +277,14 @@ TEST_F(ContextTest, HelpLanguageCodeNeedsTwoLettersBeforeTheDot) {
                         static_cast<DWORD>((std::u16string(c.help).size() + 1) * 2));
         SettingsContext* ctx = Create(printerA, kTablesOnly, 0);
         EXPECT_EQ(std::u16string(ctx->work->languageCode), c.code) << static_cast<int>(&c - cases);
-        CfgReleaseContext(ctx, 5);
+        CfgReleaseContext(ctx, kReleaseDestroy);
     }
 }
 
 TEST_F(ContextTest, SettingsIniLivesInTheCommonFolderUnlessATerminalServerUser) {
     SettingsContext* ctx = Create(printerA, kTablesOnly, 0);
     EXPECT_EQ(std::u16string(CfgGetIniPath(ctx)), u"C:\\_qsvl\\QXDRV.ini");
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     WCHAR path[MAX_PATH];
     EXPECT_TRUE(CfgGetIniPathFor(path, 0, printerA));
     EXPECT_EQ(std::u16string(path), u"C:\\_qsvl\\QXDRV.ini");
@@ -293,7 +295,7 @@ TEST_F(ContextTest, SettingsIniLivesInTheCommonFolderUnlessATerminalServerUser) 
     g_cfgCommonFolderSwitch = 0;
     EXPECT_EQ(ctx->work->kind, 0x40000);
     EXPECT_EQ(std::u16string(CfgGetIniPath(ctx)), u"C:\\_qsvl\\QXDRV.ini");
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 
 TEST_F(ContextTest, LocaleDefaultsFollowTheCountryCode) {
@@ -310,8 +312,8 @@ TEST_F(ContextTest, LocaleDefaultsFollowTheCountryCode) {
         EXPECT_EQ(ctx->work->localeFlags[0], c.paper);
         EXPECT_EQ(ctx->work->localeFlags[1], c.known);
         EXPECT_EQ(ctx->work->localeFlags[2], c.group);
-        EXPECT_EQ(CfgGetItemValue(ctx, 172), c.group) << "zdmLocaleID";
-        CfgReleaseContext(ctx, 5);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmLocaleID), c.group) << "zdmLocaleID";
+        CfgReleaseContext(ctx, kReleaseDestroy);
     }
 }
 

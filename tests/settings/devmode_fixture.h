@@ -14,7 +14,7 @@
 
 #include "qsvl/context.h"
 #include "qsvl/le_bytes.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "session/image_cache.h"
 #include "settings/item_access.h"
 #include "store/host.h"
@@ -28,7 +28,7 @@ protected:
         MdlFreeImageCache();
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts_) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
         CfgExpireContexts(TRUE);
         for (HANDLE h : handles_) ClosePrinter(h);
         MdlFreeImageCache();

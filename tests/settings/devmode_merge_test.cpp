@@ -9,9 +9,9 @@
 #include "devmode_fixture.h"
 #include "model/node_queries.h"
 #include "model/public_fields.h"
+#include "session/devmode_merge.h"
 #include "model/quality_cap.h"
 #include "qsvl/model_record.h"
-#include "session/devmode_merge.h"
 #include "settings/name_tables.h"
 #include "settings/status_bytes.h"
 #include "settings/units.h"
@@ -280,7 +280,7 @@ TEST_F(DevmodeMergeTest, UpgradeRunsTheModelConversionAndStampsTheVersion) {
     ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
     EXPECT_EQ(LeRead32(Current() + kDmPrivateVersion), 322u);
     // The steps ran up to the required version on the context's own work settings.
-    EXPECT_EQ(Value(ctx, 1020), 322);
+    EXPECT_EQ(Value(ctx, Item::wdmConvertVersion), 322);
     // Without the rule nothing runs, but the version is still stamped current.
     EXPECT_EQ(CfgConvertDevmodeSteps(315, 322, nullptr), 0);
     EXPECT_EQ(CfgUpgradeDevmode(Current(), ctx), 0) << "a current device mode has nothing to convert";
@@ -292,14 +292,14 @@ TEST_F(DevmodeMergeTest, CustomPaperSizeIsTakenInMasterUnits) {
     LeWrite16(&in[kDmPaperLength], 2970);
     LeWrite16(&in[kDmPaperWidth], 2100);
     Announce(in, kFieldPaperSize);  // 256 counts as length and width whatever the bits say
-    CfgSetItemValue(ctx, 85, 0);
+    CfgSetItemValue(ctx, Item::zdmFuncSelectFreeShortOver, 0);
     ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
     EXPECT_EQ(Public16(kDmPaperSize), 256);
     EXPECT_EQ(Public16(kDmPaperLength), 2970);
     EXPECT_EQ(Public16(kDmPaperWidth), 2100);
     EXPECT_EQ(CurrentFields() & (kFieldPaperLength | kFieldPaperWidth), kFieldPaperLength | kFieldPaperWidth);
-    EXPECT_EQ(Value(ctx, 341), static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, 2970, 1200)));
-    EXPECT_EQ(Value(ctx, 340), static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, 2100, 1200)));
+    EXPECT_EQ(Value(ctx, Item::zdmPaperFreeSizeLength), static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, 2970, 1200)));
+    EXPECT_EQ(Value(ctx, Item::zdmPaperFreeSizeWidth), static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, 2100, 1200)));
 }
 
 TEST_F(DevmodeMergeTest, InvalidPublicValuesFallBackToDefaults) {
@@ -316,7 +316,7 @@ TEST_F(DevmodeMergeTest, InvalidPublicValuesFallBackToDefaults) {
     LeWrite16(&in[kDmPrintQuality], static_cast<WORD>(-4));
     Announce(in, kFieldPrintQuality);
     ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
-    const LONG expected = MdlFindNode(14, ctx) ? MdlGetNodeValue(14, ctx) : static_cast<LONG>(rec->defaultPrintQuality);
+    const LONG expected = MdlFindNode(Item::dmPrintQuality, ctx) ? MdlGetNodeValue(Item::dmPrintQuality, ctx) : static_cast<LONG>(rec->defaultPrintQuality);
     if (const WORD forced = MdlGetForcedPrintQuality(ctx, FALSE)) {
         EXPECT_EQ(Public16(kDmPrintQuality), forced);
     } else {
@@ -340,7 +340,7 @@ TEST_F(DevmodeMergeTest, CollateFollowsTheIncomingBitOrTheSortSetting) {
         std::vector<BYTE> in = Own();
         LeWrite16(&in[kDmCollate], static_cast<WORD>(c.collate));
         Announce(in, c.fields);
-        CfgSetItemValue(ctx, 61, static_cast<ULONG_PTR>(c.sortSetting));
+        CfgSetItemValue(ctx, Item::zdmFuncSelectSort, static_cast<ULONG_PTR>(c.sortSetting));
         ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
         EXPECT_EQ(Public16(kDmCollate), sort ? c.expected : 0) << c.fields << " " << c.collate;
         EXPECT_EQ((CurrentFields() & kFieldCollate) != 0, sort);
@@ -370,13 +370,13 @@ TEST_F(DevmodeMergeTest, FormNameIsBoundedAndFollowsTheIncomingName) {
 TEST_F(DevmodeMergeTest, ApplyFlagsStayUntilTheNextMerge) {
     ASSERT_EQ(CfgApplyDevmode(ctx, nullptr, 0x20008), 1);
     EXPECT_EQ(CfgGetApplyFlags(ctx), 0x20008u);
-    EXPECT_EQ(Value(ctx, 1010), 0);
+    EXPECT_EQ(Value(ctx, Item::wdmCtrlWorkPrompt), 0);
     ASSERT_EQ(CfgApplyDevmode(ctx, nullptr, 0xC), 1);
     EXPECT_EQ(CfgGetApplyFlags(ctx), 0xCu);
-    EXPECT_EQ(Value(ctx, 1010), 1);
+    EXPECT_EQ(Value(ctx, Item::wdmCtrlWorkPrompt), 1);
     ASSERT_EQ(CfgApplyDevmode(ctx, nullptr, 0x10000008), 1);
-    EXPECT_EQ(Value(ctx, 1010), 1) << "a settings file leaves the prompt flag alone";
-    EXPECT_EQ(Value(ctx, 193), 1);
+    EXPECT_EQ(Value(ctx, Item::wdmCtrlWorkPrompt), 1) << "a settings file leaves the prompt flag alone";
+    EXPECT_EQ(Value(ctx, Item::zdmExtOutputEMFSpool), 1);
 }
 
 TEST_F(DevmodeMergeTest, RefreshWithoutStoredDefaultsKeepsTheBuffers) {
@@ -401,13 +401,13 @@ TEST_F(DevmodeMergeTest, RefreshWithoutStoredDefaultsKeepsTheBuffers) {
 
 TEST_F(DevmodeMergeTest, StartOfAnImageFormJobDropsScaling) {
     std::vector<BYTE> in = Own();
-    CfgSetItemValue(ctx, 1159, 1);
-    CfgSetItemValue(ctx, 55, 1);
-    CfgSetItemValue(ctx, 383, 1);
+    CfgSetItemValue(ctx, Item::wdmImageFormJob, 1);
+    CfgSetItemValue(ctx, Item::zdmFuncSelectScale, 1);
+    CfgSetItemValue(ctx, Item::zdmExtOutput2A4Fit, 1);
     ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x20008), 1);
-    EXPECT_EQ(Value(ctx, 55), 0);
-    EXPECT_EQ(Value(ctx, 46), 1024);
-    EXPECT_EQ(Value(ctx, 383), 0);
+    EXPECT_EQ(Value(ctx, Item::zdmFuncSelectScale), 0);
+    EXPECT_EQ(Value(ctx, Item::zdmOutPaperSize), 1024);
+    EXPECT_EQ(Value(ctx, Item::zdmExtOutput2A4Fit), 0);
 }
 
 TEST_F(DevmodeMergeTest, CompanionStatusIsRecomputedOnEveryMerge) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr WORD kItemCopies = 12;
-constexpr WORD kItemHFFontName = 115;
-constexpr WORD kItemDriverVersionText = 1249;
-
 std::vector<BYTE> DevmodeBytes(const BYTE* buffer) { return std::vector<BYTE>(buffer, buffer + kDevmodeSize); }
 
 TEST_F(DevmodeTest, OpenModeZeroWithoutStoredDevmodeHasFullDefaults) {
@@ -47,8 +43,8 @@ TEST_F(DevmodeTest, OpenModeZeroWithoutStoredDevmodeHasFullDefaults) {
         EXPECT_NE(fields & bit, 0u) << std::hex << bit;
     EXPECT_EQ(LeRead16(dm + 76), 1);  // portrait
     EXPECT_GT(LeRead16(dm + 86), 0);  // copies
-    EXPECT_EQ(Text(ctx, kItemDriverVersionText), u"7.60");
-    EXPECT_EQ(Text(ctx, kItemHFFontName), u"Arial");
+    EXPECT_EQ(Text(ctx, Item::wdmDriverVersion), u"7.60");
+    EXPECT_EQ(Text(ctx, Item::zdmHFFontName), u"Arial");
 }
 
 // A stored device mode that is the driver's own: the defaults of a first printer, with
@@ -224,10 +220,10 @@ TEST_F(DevmodeTest, WorkDefaultsTouchOnlySectionThree) {
     SettingsContext* ctx = OpenReference();
     ASSERT_NE(ctx, nullptr);
     std::vector<BYTE> before(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
-    CfgSetItemString(ctx, CfgFindItem(ctx, kItemDriverVersionText), u"0.00");
+    CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmDriverVersion), u"0.00");
     LeWrite16(ctx->devmode + 86, 9);
     CfgResetWorkDefaults(ctx);
-    EXPECT_EQ(Text(ctx, kItemDriverVersionText), u"7.60");
+    EXPECT_EQ(Text(ctx, Item::wdmDriverVersion), u"7.60");
     EXPECT_EQ(LeRead16(ctx->devmode + 86), 9);
     EXPECT_EQ(std::memcmp(before.data() + kDevmodeSize, ctx->devmode + kDevmodeSize, kSection2Size), 0);
 }
@@ -235,12 +231,11 @@ TEST_F(DevmodeTest, WorkDefaultsTouchOnlySectionThree) {
 TEST_F(DevmodeTest, TrayLockKeepsTheDefaultSource) {
     SettingsContext* ctx = OpenReference();
     ASSERT_NE(ctx, nullptr);
-    constexpr WORD kTrayLock = 10419;
-    CfgSetItemValue(ctx, kTrayLock, 1);
+    CfgSetItemValue(ctx, Item::zdmLock000InfoBitTray, 1);
     LeWrite16(ctx->devmode + 88, 42);
     CfgLoadModelDefaults(ctx);
     EXPECT_EQ(LeRead16(ctx->devmode + 88), 42);
-    CfgSetItemValue(ctx, kTrayLock, 0);
+    CfgSetItemValue(ctx, Item::zdmLock000InfoBitTray, 0);
     CfgLoadModelDefaults(ctx);
     EXPECT_NE(LeRead16(ctx->devmode + 88), 42);
 }
@@ -252,7 +247,7 @@ TEST_F(DevmodeTest, PerFieldWalkWorksOnTheGivenDevmode) {
     ASSERT_NE(ctx, nullptr);
     std::vector<BYTE> other(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
     other[368] = 0;
-    ItemDescriptor* d620 = CfgFindItem(ctx, 620);
+    ItemDescriptor* d620 = CfgFindItem(ctx, Item::zdmHidden3Func5);
     ASSERT_NE(d620, nullptr);
     BYTE* field620 = CfgGetItemAddressIn(other.data(), d620);
     ASSERT_NE(field620, nullptr);

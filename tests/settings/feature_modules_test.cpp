@@ -19,11 +19,8 @@
 
 namespace {
 
-constexpr WORD kCopies = 12, kSeparationCycle = 411, kFuncSelectChapter = 69;
-constexpr WORD kChapterMax = 994, kChapterNum = 996, kChapterUseTray1 = 997, kOvlPath = 953;
-constexpr WORD kChapterTray = 1003, kChapterPrint = 1004;
-constexpr WORD kDefTray1 = 10278, kDefTray2 = 10279, kDefTray3 = 10280;
-constexpr WORD kMedia[5] = {404, 405, 406, 407, 409};
+constexpr WORD kMedia[5] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
+                            Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
 
 // Hooks that note their module number and answer as told.
 std::vector<int> g_visits;
@@ -120,31 +117,31 @@ TEST_F(FeatureModulesTest, SectionWalksAndFileTransfersLetLaterModulesRun) {
 }
 
 TEST_F(FeatureModulesTest, EventsNoModuleAnswersLeaveTheRecordAsFilled) {
-    CfgFileItemEvent item{Item(kOvlPath), 0};
+    CfgFileItemEvent item{Item(Item::wdmOvlPath), 0};
     CfgDispatchEvent(ctx, kEventSettingsFileItem, &item);
     EXPECT_EQ(item.skip, 0u);
     DWORD sources = 7;
     CfgDispatchEvent(ctx, kEventPaperSourceList, &sources);
     EXPECT_EQ(sources, 7u);
     // Outside pass mode 2 the page-list module keeps every item.
-    StoItemEvent plain{0, Item(kOvlPath), 0};
+    StoItemEvent plain{0, Item(Item::wdmOvlPath), 0};
     CfgDispatchEvent(ctx, kEventLoadItem, &plain);
     EXPECT_EQ(plain.answer, 0);
 }
 
 TEST_F(FeatureModulesTest, PassModeTwoLoadsOnlyThePageListItems) {
-    Set(kChapterNum, 3);
-    Set(kChapterUseTray1, 4);
-    CfgSetItemString(ctx, Item(kOvlPath), u"C:\\ovl");
+    Set(Item::wdmChapterNum, 3);
+    Set(Item::wdmChapterUseTray1, 4);
+    CfgSetItemString(ctx, Item(Item::wdmOvlPath), u"C:\\ovl");
     ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
 
     SettingsContext* other = NewContext(0);
-    CfgSetItemString(other, CfgFindItem(other, kOvlPath), u"C:\\mine");
+    CfgSetItemString(other, CfgFindItem(other, Item::wdmOvlPath), u"C:\\mine");
     ASSERT_TRUE(StoLoadItemsWorker(printer, other, 3, kStoreModeChapters, nullptr));
-    EXPECT_EQ(CfgGetItemValue(other, kChapterNum), 3u);
-    EXPECT_EQ(CfgGetItemValue(other, kChapterUseTray1), 4u);
+    EXPECT_EQ(CfgGetItemValue(other, Item::wdmChapterNum), 3u);
+    EXPECT_EQ(CfgGetItemValue(other, Item::wdmChapterUseTray1), 4u);
     WCHAR text[300] = {};
-    CfgGetItemString(other, CfgFindItem(other, kOvlPath), text);
+    CfgGetItemString(other, CfgFindItem(other, Item::wdmOvlPath), text);
     EXPECT_EQ(std::u16string(text), u"C:\\mine");
 
     // The item events themselves: a chapter item passes, any other is skipped.
@@ -173,7 +170,7 @@ TEST_F(FeatureModulesTest, StampCountFollowsTheStampsSaved) {
     EXPECT_EQ(StoReadStampCount(ctx), 0);
     ASSERT_TRUE(StoSaveStamp(ctx, 4));
     EXPECT_EQ(StoReadStampCount(ctx), 5);
-    EXPECT_EQ(CfgGetItemDecoded(ctx, 118), 4u);
+    EXPECT_EQ(CfgGetItemDecoded(ctx, Item::zdmWmID), 4u);
     ASSERT_TRUE(StoSaveStamp(ctx, 2));
     ASSERT_TRUE(StoSaveStamp(ctx, kStampNotCounted));
     EXPECT_EQ(StoReadStampCount(ctx), 5);
@@ -202,21 +199,21 @@ TEST_F(FeatureModulesTest, TrayAttributeSetsTheFirstMatchingChapterDefaultTray) 
         WORD item;
         BYTE mask;
     };
-    const Case cases[] = {{0x60, kDefTray1, 4}, {0xC0, kDefTray2, 8}, {0x80, kDefTray3, 16}, {0x1F, 0, 0}};
+    const Case cases[] = {{0x60, Item::zdmChapterDefTray1, 4}, {0xC0, Item::zdmChapterDefTray2, 8}, {0x80, Item::zdmChapterDefTray3, 16}, {0x1F, 0, 0}};
     for (const Case& c : cases) {
-        for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) Set(id, 0);
+        for (WORD id : {Item::zdmChapterDefTray1, Item::zdmChapterDefTray2, Item::zdmChapterDefTray3}) Set(id, 0);
         BYTE mask = 0x1;
         CfgTrayAttributeEvent e{c.flags, 7, &mask};
         CfgDispatchEvent(ctx, kEventTrayAttribute, &e);
-        for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) EXPECT_EQ(Value(id), id == c.item ? 7u : 0u) << c.flags;
+        for (WORD id : {Item::zdmChapterDefTray1, Item::zdmChapterDefTray2, Item::zdmChapterDefTray3}) EXPECT_EQ(Value(id), id == c.item ? 7u : 0u) << c.flags;
         EXPECT_EQ(mask, 0x1 | c.mask) << c.flags;
     }
 }
 
 TEST_F(FeatureModulesTest, DefaultTraysTakeTheStoredValueOfDeviceTrayThree) {
-    for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) Set(id, 9);
+    for (WORD id : {Item::zdmChapterDefTray1, Item::zdmChapterDefTray2, Item::zdmChapterDefTray3}) Set(id, 9);
     CfgDispatchEvent(ctx, kEventDefaultTrays, nullptr);
-    for (WORD id : {kDefTray1, kDefTray2, kDefTray3}) EXPECT_EQ(Value(id), 1u) << id;  // device tray 3 is tray 1
+    for (WORD id : {Item::zdmChapterDefTray1, Item::zdmChapterDefTray2, Item::zdmChapterDefTray3}) EXPECT_EQ(Value(id), 1u) << id;  // device tray 3 is tray 1
     EXPECT_EQ(StoMapTrayValue(70), 298u);
     EXPECT_EQ(StoMapTrayValue(1000), 0u);
 }
@@ -227,20 +224,20 @@ TEST_F(FeatureModulesTest, SeparationCycleAndItsJudgeItem) {
     };
     const Case cases[] = {{3, 5, 1}, {3, 0, 0}, {5, 5, 0}, {-1, 0, 1}, {3, 0x8000, 0}};
     for (const Case& c : cases) {
-        SetSigned(kCopies, c.copies);
-        SetSigned(kSeparationCycle, c.cycle);
-        EXPECT_EQ(CfgEvalJudgeHookItem(ctx, 1403), c.judge) << c.copies << " / " << c.cycle;
+        SetSigned(Item::dmCopies, c.copies);
+        SetSigned(Item::zdmSeparationSheetCycle, c.cycle);
+        EXPECT_EQ(CfgEvalJudgeHookItem(ctx, Item::wdmJudgeHookUcf90), c.judge) << c.copies << " / " << c.cycle;
     }
-    SetSigned(kCopies, 3);
-    SetSigned(kSeparationCycle, 5);
+    SetSigned(Item::dmCopies, 3);
+    SetSigned(Item::zdmSeparationSheetCycle, 5);
     for (WORD id : {WORD{1404}, WORD{1418}, WORD{1291}, WORD{1290}, WORD{1419}})
         EXPECT_EQ(CfgEvalJudgeHookItem(ctx, id), 0) << id;
 
     CfgDispatchItemHook(ctx, 901);
-    EXPECT_EQ(Signed(kSeparationCycle), 3);
-    SetSigned(kCopies, 0);
+    EXPECT_EQ(Signed(Item::zdmSeparationSheetCycle), 3);
+    SetSigned(Item::dmCopies, 0);
     CfgDispatchItemHook(ctx, 901);
-    EXPECT_EQ(Signed(kSeparationCycle), 3) << "no copies leave the cycle alone";
+    EXPECT_EQ(Signed(Item::zdmSeparationSheetCycle), 3) << "no copies leave the cycle alone";
 }
 
 // The condition machine reaches the judge-hook items through the modules.
@@ -251,10 +248,10 @@ TEST_F(JudgeHookTest, ConditionsReadTheSeparationHook) {
         ContextFor("*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"3 1 1 999\"\n*CloseUI\n");
     ASSERT_NE(c, nullptr);
     const std::vector<WORD> program = {1, 1403, 3, 10};  // push wdmJudgeHookUcf90, end
-    CfgSetItemValue(c, kCopies, 3);
-    CfgSetItemValue(c, kSeparationCycle, 5);
+    CfgSetItemValue(c, Item::dmCopies, 3);
+    CfgSetItemValue(c, Item::zdmSeparationSheetCycle, 5);
     EXPECT_EQ(MdlRunJudge(reinterpret_cast<const JudgeProgram*>(program.data()), c), 1);
-    CfgSetItemValue(c, kSeparationCycle, 0);
+    CfgSetItemValue(c, Item::zdmSeparationSheetCycle, 0);
     EXPECT_EQ(MdlRunJudge(reinterpret_cast<const JudgeProgram*>(program.data()), c), 0);
 }
 
@@ -266,11 +263,11 @@ TEST_F(JudgeHookTest, AnIncomingResolutionTakesTheModelsCurrentChoiceAsStoredVal
         "*CloseUI\n");
     ASSERT_NE(c, nullptr);
     ASSERT_NE(c->modelImage, nullptr);
-    CfgResolutionEvent e{c->devmode, CfgFindItem(c, 152), 99};  // zdmDstResolutionBoth
+    CfgResolutionEvent e{c->devmode, CfgFindItem(c, Item::zdmDstResolutionBoth), 99};
     CfgDispatchEvent(c, kEventIncomingResolution, &e);
     EXPECT_EQ(e.value, 3u) << "model value 506 (600 x 600) is stored as 3";
     // An item the model has no node for keeps the value the caller offered.
-    CfgResolutionEvent none{c->devmode, CfgFindItem(c, 38), 99};
+    CfgResolutionEvent none{c->devmode, CfgFindItem(c, Item::zdmDstResolutionW), 99};
     CfgDispatchEvent(c, kEventIncomingResolution, &none);
     EXPECT_EQ(none.value, 99u);
 }
@@ -307,35 +304,35 @@ TEST_F(FeatureModulesTest, PageListsLoadOncePerContext) {
     SetIniKey(u"wdmChapterTrayMax", u"2");
     SetIniKey(u"wdmChapterNum", u"0");
     EXPECT_EQ(CfgLoadModuleData(ctx), 1);
-    EXPECT_EQ(Value(kChapterMax), 5u);
-    EXPECT_EQ(Value(995), 2u);
+    EXPECT_EQ(Value(Item::wdmChapterMax), 5u);
+    EXPECT_EQ(Value(Item::wdmChapterTrayMax), 2u);
 
     SetIniKey(u"wdmChapterMax", u"9");
-    Set(kChapterMax, 5);
+    Set(Item::wdmChapterMax, 5);
     EXPECT_EQ(CfgLoadModuleData(ctx), 1);
-    EXPECT_EQ(Value(kChapterMax), 5u) << "the second load reads nothing";
+    EXPECT_EQ(Value(Item::wdmChapterMax), 5u) << "the second load reads nothing";
 
     // Event 13 loads only with chapters on.
     SettingsContext* off = NewContext(0);
-    CfgSetItemValue(off, kFuncSelectChapter, 0);
+    CfgSetItemValue(off, Item::zdmFuncSelectChapter, 0);
     CfgDispatchEvent(off, kEventFieldsReconciled, nullptr);
     EXPECT_EQ(off->work->pageListsLoaded, 0u);
-    CfgSetItemValue(off, kFuncSelectChapter, 1);
+    CfgSetItemValue(off, Item::zdmFuncSelectChapter, 1);
     CfgDispatchEvent(off, kEventFieldsReconciled, nullptr);
     EXPECT_EQ(off->work->pageListsLoaded, 1u);
-    EXPECT_EQ(CfgGetItemValue(off, kChapterMax), 9u);
+    EXPECT_EQ(CfgGetItemValue(off, Item::wdmChapterMax), 9u);
 }
 
 // A list of chapter entries written into the context.
 void FillChapters(SettingsContext* c, std::initializer_list<ChapterEntry> entries) {
-    CfgSetItemValue(c, kChapterNum, entries.size());
+    CfgSetItemValue(c, Item::wdmChapterNum, entries.size());
     LONG i = 0;
     for (const ChapterEntry& e : entries) *StoGetChapterEntry(c, i++) = e;
 }
 
 TEST_F(FeatureModulesTest, ChaptersFollowTheWorkSectionThroughTheSettingsIni) {
     SetIniKey(u"wdmChapterMax", u"4");
-    Set(kChapterMax, 4);
+    Set(Item::wdmChapterMax, 4);
     FillChapters(ctx, {{3, 2, 0, 1, u""}, {7, 5, 3, 2, u"7-9"}, {12, 0, 1, 0, u""}});
     ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
     EXPECT_EQ(IniKey(u"wdmChapterPage2"), u"7");
@@ -344,7 +341,7 @@ TEST_F(FeatureModulesTest, ChaptersFollowTheWorkSectionThroughTheSettingsIni) {
     // A fresh context reads the lists once, sizes first.
     SettingsContext* other = NewContext(0);
     ASSERT_EQ(CfgLoadModuleData(other), 1);
-    ASSERT_EQ(CfgGetItemValue(other, kChapterNum), 3u);
+    ASSERT_EQ(CfgGetItemValue(other, Item::wdmChapterNum), 3u);
     const ChapterEntry* e = StoGetChapterEntry(other, 1);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->page, 7);
@@ -358,11 +355,11 @@ TEST_F(FeatureModulesTest, ChaptersFollowTheWorkSectionThroughTheSettingsIni) {
     // A page-0 entry ends the list when it is stored.
     StoGetChapterEntry(ctx, 2)->page = 0;
     ASSERT_TRUE(StoSaveChapters(ctx, nullptr));
-    EXPECT_EQ(Value(kChapterNum), 2u);
+    EXPECT_EQ(Value(Item::wdmChapterNum), 2u);
 }
 
 TEST_F(FeatureModulesTest, SettingsFileTransfersCarryTheChapterList) {
-    Set(kChapterMax, 2);
+    Set(Item::wdmChapterMax, 2);
     FillChapters(ctx, {{4, 1, 0, 1, u""}});
     const std::u16string file = u"C:\\_qsvl\\saved.txt";
     CfgFileTransferEvent write{2, file.c_str()};
@@ -382,10 +379,10 @@ TEST_F(FeatureModulesTest, SettingsFileTransfersCarryTheChapterList) {
 }
 
 TEST_F(FeatureModulesTest, TheChapterArrayGrowsWithTheListSizes) {
-    Set(kChapterMax, 1);
+    Set(Item::wdmChapterMax, 1);
     FillChapters(ctx, {{2, 0, 0, 0, u""}});
-    Set(kChapterMax, 40);
-    Set(kChapterNum, 40);
+    Set(Item::wdmChapterMax, 40);
+    Set(Item::wdmChapterNum, 40);
     ChapterEntry* last = StoGetChapterEntry(ctx, 39);
     ASSERT_NE(last, nullptr);
     last->page = 77;  // would overrun an array of the first size
@@ -393,16 +390,16 @@ TEST_F(FeatureModulesTest, TheChapterArrayGrowsWithTheListSizes) {
 }
 
 TEST_F(FeatureModulesTest, RevalidationRestoresTheNewEntrySettings) {
-    Set(kChapterMax, 3);
+    Set(Item::wdmChapterMax, 3);
     FillChapters(ctx, {{3, 2, 0, 1, u""}, {5, 4, 0, 2, u""}});
-    SetSigned(kChapterTray, 6);
-    Set(kChapterPrint, 1);
+    SetSigned(Item::wdmChapterTray, 6);
+    Set(Item::wdmChapterPrint, 1);
     CfgDispatchEvent(ctx, kEventSettingsReset, nullptr);
     // Without a model the node actions change nothing: the entries and settings stay.
     EXPECT_EQ(StoGetChapterEntry(ctx, 0)->tray, 2);
     EXPECT_EQ(StoGetChapterEntry(ctx, 1)->print, 2);
-    EXPECT_EQ(Signed(kChapterTray), 6);
-    EXPECT_EQ(Value(kChapterPrint), 1u);
+    EXPECT_EQ(Signed(Item::wdmChapterTray), 6);
+    EXPECT_EQ(Value(Item::wdmChapterPrint), 1u);
 }
 
 TEST_F(FeatureModulesTest, ControlStateOfTheOneControl) {
@@ -412,7 +409,7 @@ TEST_F(FeatureModulesTest, ControlStateOfTheOneControl) {
     PageEntry page{};
     page.pageId = 1000;
     CfgControlStateEvent e{&control, &page, 0};
-    Set(706, 1);
+    Set(Item::zdmCallSrc, 1);
     CfgDispatchEvent(ctx, kEventControlState, &e);
     EXPECT_EQ(e.answered, 0u);
     EXPECT_EQ(control.stateFlags, 0xFu);
@@ -429,8 +426,8 @@ TEST_F(FeatureModulesTest, CopyGuardAndWatermarkDisableTheirControlsOnPage1003) 
     guard.controlId = 2929;
     mark.controlId = 2406;
     other.controlId = 2000;
-    Set(541, 1);
-    Set(542, 0);
+    Set(Item::zdmFunc2SelectUICtrlCopyGuard, 1);
+    Set(Item::zdmFunc2SelectUICtrlWaterMark, 0);
     for (ControlEntry* c : {&guard, &mark, &other}) {
         CfgPageControlEvent e{&page, c};
         CfgDispatchEvent(ctx, kEventControlFlags, &e);
@@ -450,22 +447,22 @@ TEST_F(FeatureModulesTest, SavedColourMatchingComesBackOnceForItsPage) {
     ctx->work->savedColorMatchingFlags = kSavedColorMatchingText | kSavedColorMatchingImage;
     ctx->work->savedColorMatching[1] = 2;
     ctx->work->savedColorMatching[3] = 1;
-    Set(961, 0);
-    Set(962, 0);
-    Set(963, 0);
+    Set(Item::wdmColorMatchingText, 0);
+    Set(Item::wdmColorMatchingLine, 0);
+    Set(Item::wdmColorMatchingImage, 0);
     CfgPageEvent e{&page};
     CfgDispatchEvent(ctx, kEventRestoreColorMatching, &e);
-    EXPECT_EQ(Value(961), 2u);
-    EXPECT_EQ(Value(962), 0u);
-    EXPECT_EQ(Value(963), 1u);
+    EXPECT_EQ(Value(Item::wdmColorMatchingText), 2u);
+    EXPECT_EQ(Value(Item::wdmColorMatchingLine), 0u);
+    EXPECT_EQ(Value(Item::wdmColorMatchingImage), 1u);
     EXPECT_EQ(ctx->work->savedColorMatchingFlags, 0) << "event 35 cleared the saved flags";
 
     // Another page leaves everything.
     page.flags = 0;
     ctx->work->savedColorMatchingFlags = kSavedColorMatchingText;
-    Set(961, 0);
+    Set(Item::wdmColorMatchingText, 0);
     CfgDispatchEvent(ctx, kEventRestoreColorMatching, &e);
-    EXPECT_EQ(Value(961), 0u);
+    EXPECT_EQ(Value(Item::wdmColorMatchingText), 0u);
     EXPECT_EQ(ctx->work->savedColorMatchingFlags, kSavedColorMatchingText);
 }
 

@@ -15,9 +15,9 @@
 
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
+#include "session/devmode_merge.h"
 #include "qsvl/le_bytes.h"
 #include "session/devmode_create.h"
-#include "session/devmode_merge.h"
 #include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -33,19 +33,7 @@ constexpr LONG kOrdinary = 0;
 constexpr LONG kGraphics = kKindGraphicsDevice;
 
 constexpr WORD kA4 = 9;
-constexpr WORD kOutPaperSizeItem = 46;
-constexpr WORD kDstResolutionW = 38;
-constexpr WORD kDstResolutionH = 39;
-constexpr WORD kFreeShortOver = 85;
-constexpr WORD kUseUserMacro = 176;
-constexpr WORD kUserPrintMacro = 179;
-constexpr WORD kPaperFreeSizeWidth = 340;
-constexpr WORD kPaperFreeSizeLength = 341;
-constexpr WORD kPaperFreeSizeOrient = 343;
-constexpr WORD kFreeSizeWidth = 916;
-constexpr WORD kFreeSizeLength = 917;
-constexpr WORD kFreeSizeOrient = 919;
-constexpr WORD kChapterDefTrays[3] = {10278, 10279, 10280};
+constexpr WORD kChapterDefTrays[3] = {Item::zdmChapterDefTray1, Item::zdmChapterDefTray2, Item::zdmChapterDefTray3};
 
 LONG Dots(LONG tenthMm) {
     return static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(tenthMm), kMasterUnitsPerInch));
@@ -70,7 +58,7 @@ protected:
         ASSERT_NE(printer, nullptr);
     }
     void TearDown() override {
-        for (SettingsContext* c : mine_) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : mine_) CfgReleaseContext(c, kReleaseDestroy);
         mine_.clear();
         SettingsTest::TearDown();
     }
@@ -123,14 +111,14 @@ TEST_F(GrBuildTest, GraphicsContextRefersToTheCompiledInPageTableAndHasNoResourc
 
     // Releasing the graphics context leaves the compiled-in table whole (a free of it would
     // also be reported by the address checker).
-    ASSERT_EQ(CfgReleaseContext(gr, 5), 1);
+    ASSERT_EQ(CfgReleaseContext(gr, kReleaseDestroy), 1);
     EXPECT_EQ(compiled->count, pages);
     EXPECT_EQ(compiled->pages, entries);
     EXPECT_EQ(compiled->pages[0].controls, firstControls);
     SettingsContext* again = CfgCreateContextEx(printer, printer, nullptr, 0, kGraphics, 0, nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pageTable, compiled);
-    CfgReleaseContext(again, 5);
+    CfgReleaseContext(again, kReleaseDestroy);
 }
 
 TEST_F(GrBuildTest, TablesOnlyGraphicsContextAlsoSharesThePageTable) {
@@ -208,8 +196,8 @@ TEST_F(GrBuildTest, UserPrintMacro160SelectsEntry128OnlyInTheGraphicsDriver) {
     };
     for (const Case& c : cases) {
         for (SettingsContext* ctx : {gr, ui}) {
-            Put(ctx, kUseUserMacro, c.useMacro);
-            Put(ctx, kUserPrintMacro, c.macro);
+            Put(ctx, Item::zdmUseUserMacro, c.useMacro);
+            Put(ctx, Item::zdmUserPrintMacro, c.macro);
         }
         EXPECT_EQ(CfgGetQualityMacroEntry(gr), c.graphics) << "graphics, macro " << c.macro << " on " << c.useMacro;
         EXPECT_EQ(CfgGetQualityMacroEntry(ui), c.ordinary) << "ordinary, macro " << c.macro << " on " << c.useMacro;
@@ -231,17 +219,17 @@ TEST_F(GrBuildTest, OutputSameAsSourceCopiesTheSourceGeometryForEveryPaperInTheG
         for (WORD i = 0; i < 6; ++i) Put(ctx, static_cast<WORD>(40 + i), source[i]);
         for (WORD id = 47; id <= 52; ++id) Put(ctx, id, 1);
     }
-    EXPECT_EQ(CfgComputeOutputGeometry(1024, kOutPaperSizeItem, gr, gr->devmode), 1);
+    EXPECT_EQ(CfgComputeOutputGeometry(1024, Item::zdmOutPaperSize, gr, gr->devmode), 1);
     EXPECT_EQ(Items(gr, 47), source);
     // The ordinary build computes a standard source paper anew from the model's image area.
-    CfgComputeOutputGeometry(1024, kOutPaperSizeItem, ui, ui->devmode);
+    CfgComputeOutputGeometry(1024, Item::zdmOutPaperSize, ui, ui->devmode);
     EXPECT_NE(Items(ui, 47), source);
 
     // A custom source is copied in both builds.
     for (SettingsContext* ctx : {gr, ui}) {
         LeWrite16(ctx->devmode + kDmPaperSize, 256);
         for (WORD id = 47; id <= 52; ++id) Put(ctx, id, 1);
-        EXPECT_EQ(CfgComputeOutputGeometry(1024, kOutPaperSizeItem, ctx, ctx->devmode), 1);
+        EXPECT_EQ(CfgComputeOutputGeometry(1024, Item::zdmOutPaperSize, ctx, ctx->devmode), 1);
         EXPECT_EQ(Items(ctx, 47), source);
     }
 }
@@ -267,23 +255,23 @@ TEST_F(GrBuildTest, OutputCustomSizeTurnsByTheSlotOrientationInTheGraphicsDriver
     };
     for (const Case& c : cases) {
         for (SettingsContext* ctx : {gr, ui}) {
-            Put(ctx, kDstResolutionW, 600);
-            Put(ctx, kDstResolutionH, 600);
+            Put(ctx, Item::zdmDstResolutionW, 600);
+            Put(ctx, Item::zdmDstResolutionH, 600);
             // The current custom paper size (code 256) and the custom size being worked on
             // hold the same size, so the slot reload brings the same values back.
-            Put(ctx, kPaperFreeSizeWidth, 9920);
-            Put(ctx, kPaperFreeSizeLength, 14032);
-            Put(ctx, kPaperFreeSizeOrient, c.slotOrientation);
-            Put(ctx, kFreeSizeWidth, 9920);
-            Put(ctx, kFreeSizeLength, 14032);
-            Put(ctx, kFreeSizeOrient, c.slotOrientation);
+            Put(ctx, Item::zdmPaperFreeSizeWidth, 9920);
+            Put(ctx, Item::zdmPaperFreeSizeLength, 14032);
+            Put(ctx, Item::zdmPaperFreeSizeOrient, c.slotOrientation);
+            Put(ctx, Item::wdmFreeSizeWidth, 9920);
+            Put(ctx, Item::wdmFreeSizeLength, 14032);
+            Put(ctx, Item::wdmFreeSizeOrient, c.slotOrientation);
             LeWrite16(ctx->devmode + kDmOrientation, c.pageOrientation);
-            ASSERT_EQ(CfgComputeOutputGeometryEx(256, kOutPaperSizeItem, ctx, ctx->devmode, c.swapFlag), 1);
+            ASSERT_EQ(CfgComputeOutputGeometryEx(256, Item::zdmOutPaperSize, ctx, ctx->devmode, c.swapFlag), 1);
             const bool turned = CfgIsGraphicsDriverContext(ctx) ? c.graphicsTurned : c.ordinaryTurned;
-            EXPECT_EQ(Value(ctx, 47), turned ? 4960 : 7016)
+            EXPECT_EQ(Value(ctx, Item::zdmDstPaperLengthDot), turned ? 4960 : 7016)
                 << (ctx == gr ? "graphics" : "ordinary") << ", slot " << c.slotOrientation << ", page "
                 << c.pageOrientation << ", swap " << c.swapFlag;
-            EXPECT_EQ(Value(ctx, 48), turned ? 7016 : 4960);
+            EXPECT_EQ(Value(ctx, Item::zdmDstPaperWidthDot), turned ? 7016 : 4960);
         }
     }
 }
@@ -322,10 +310,10 @@ TEST_P(GrPaperMergeTest, BothBuilds) {
         const char* build = kind == kGraphics ? "graphics" : "ordinary";
         BYTE* c = ctx->devmode;
         LeWrite16(c + kDmOrientation, DMORIENT_PORTRAIT);
-        Put(ctx, kFreeShortOver, 0);
+        Put(ctx, Item::zdmFuncSelectFreeShortOver, 0);
         constexpr LONG kUnset = 5;
-        Put(ctx, kPaperFreeSizeLength, kUnset);
-        Put(ctx, kPaperFreeSizeWidth, kUnset);
+        Put(ctx, Item::zdmPaperFreeSizeLength, kUnset);
+        Put(ctx, Item::zdmPaperFreeSizeWidth, kUnset);
         std::vector<BYTE> in(c, c + kDevmodeSize);
         LeWrite32(in.data() + kDmFields, p.in.fields);
         LeWrite16(in.data() + kDmOrientation, static_cast<WORD>(p.in.orientation));
@@ -338,8 +326,8 @@ TEST_P(GrPaperMergeTest, BothBuilds) {
         EXPECT_EQ(static_cast<SHORT>(LeRead16(c + kDmPaperSize)), want.paper) << build;
         if (want.length >= 0) EXPECT_EQ(static_cast<SHORT>(LeRead16(c + kDmPaperLength)), want.length) << build;
         if (want.width >= 0) EXPECT_EQ(static_cast<SHORT>(LeRead16(c + kDmPaperWidth)), want.width) << build;
-        EXPECT_EQ(Value(ctx, kPaperFreeSizeLength), want.customLength < 0 ? kUnset : want.customLength) << build;
-        EXPECT_EQ(Value(ctx, kPaperFreeSizeWidth), want.customWidth < 0 ? kUnset : want.customWidth) << build;
+        EXPECT_EQ(Value(ctx, Item::zdmPaperFreeSizeLength), want.customLength < 0 ? kUnset : want.customLength) << build;
+        EXPECT_EQ(Value(ctx, Item::zdmPaperFreeSizeWidth), want.customWidth < 0 ? kUnset : want.customWidth) << build;
     }
 }
 
@@ -380,7 +368,7 @@ TEST_F(GrBuildTest, LandscapeCustomSizeIsTurnedOnceWhetherTheJobOrTheHeldDevmode
     ASSERT_NE(gr, nullptr);
     BYTE* c = gr->devmode;
     LeWrite16(c + kDmOrientation, DMORIENT_PORTRAIT);
-    Put(gr, kFreeShortOver, 0);
+    Put(gr, Item::zdmFuncSelectFreeShortOver, 0);
     std::vector<BYTE> job(c, c + kDevmodeSize);
     LeWrite32(job.data() + kDmFields, DM_ORIENTATION | DM_PAPERSIZE | kDims);
     LeWrite16(job.data() + kDmOrientation, DMORIENT_LANDSCAPE);
@@ -391,8 +379,8 @@ TEST_F(GrBuildTest, LandscapeCustomSizeIsTurnedOnceWhetherTheJobOrTheHeldDevmode
     const auto expectTurned = [&](const char* step) {
         EXPECT_EQ(LeRead16(c + kDmPaperLength), 2100) << step;
         EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2970) << step;
-        EXPECT_EQ(Value(gr, kPaperFreeSizeLength), Dots(2100)) << step;
-        EXPECT_EQ(Value(gr, kPaperFreeSizeWidth), Dots(2970)) << step;
+        EXPECT_EQ(Value(gr, Item::zdmPaperFreeSizeLength), Dots(2100)) << step;
+        EXPECT_EQ(Value(gr, Item::zdmPaperFreeSizeWidth), Dots(2970)) << step;
     };
     CfgMergePublicFields(c, job.data(), gr);
     expectTurned("job");
@@ -414,8 +402,8 @@ TEST_F(GrBuildTest, OrientationAloneTurnsAHeldCustomSizeOnceInTheGraphicsDriver)
         LeWrite16(c + kDmPaperLength, 2970);
         LeWrite16(c + kDmPaperWidth, 2100);
         LeWrite32(c + kDmFields, LeRead32(c + kDmFields) | DM_PAPERSIZE | kDims);
-        Put(ctx, kPaperFreeSizeLength, Dots(2970));
-        Put(ctx, kPaperFreeSizeWidth, Dots(2100));
+        Put(ctx, Item::zdmPaperFreeSizeLength, Dots(2970));
+        Put(ctx, Item::zdmPaperFreeSizeWidth, Dots(2100));
 
         std::vector<BYTE> in(c, c + kDevmodeSize);
         LeWrite32(in.data() + kDmFields, DM_ORIENTATION);
@@ -424,8 +412,8 @@ TEST_F(GrBuildTest, OrientationAloneTurnsAHeldCustomSizeOnceInTheGraphicsDriver)
         ASSERT_EQ(LeRead16(c + kDmOrientation), DMORIENT_LANDSCAPE);
         EXPECT_EQ(LeRead16(c + kDmPaperLength), graphics ? 2100 : 2970) << kind;
         EXPECT_EQ(LeRead16(c + kDmPaperWidth), graphics ? 2970 : 2100) << kind;
-        EXPECT_EQ(Value(ctx, kPaperFreeSizeLength), graphics ? Dots(2100) : Dots(2970)) << kind;
-        EXPECT_EQ(Value(ctx, kPaperFreeSizeWidth), graphics ? Dots(2970) : Dots(2100)) << kind;
+        EXPECT_EQ(Value(ctx, Item::zdmPaperFreeSizeLength), graphics ? Dots(2100) : Dots(2970)) << kind;
+        EXPECT_EQ(Value(ctx, Item::zdmPaperFreeSizeWidth), graphics ? Dots(2970) : Dots(2100)) << kind;
 
         // Landscape again (a device mode merged into itself): not turned a second time.
         CfgMergePublicFields(c, in.data(), ctx);
@@ -436,7 +424,7 @@ TEST_F(GrBuildTest, OrientationAloneTurnsAHeldCustomSizeOnceInTheGraphicsDriver)
         CfgMergePublicFields(c, in.data(), ctx);
         EXPECT_EQ(LeRead16(c + kDmPaperLength), 2970) << kind;
         EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2100) << kind;
-        EXPECT_EQ(Value(ctx, kPaperFreeSizeLength), Dots(2970)) << kind;
+        EXPECT_EQ(Value(ctx, Item::zdmPaperFreeSizeLength), Dots(2970)) << kind;
     }
 }
 
@@ -498,9 +486,9 @@ TEST_F(GrBuildTest, RowNameKeepsAtMost63Characters) {
     SettingsContext* gr = Full(kGraphics);
     ASSERT_NE(gr, nullptr);
     const std::u16string longName(80, u'x');
-    ASSERT_NE(CfgSetItemString(gr, CfgFindItem(gr, 915), longName.c_str()), nullptr);
+    ASSERT_NE(CfgSetItemString(gr, CfgFindItem(gr, Item::wdmFreeSizeName), longName.c_str()), nullptr);
     WCHAR held[1100] = {};
-    CfgGetItemString(gr, CfgFindItem(gr, 915), held);
+    CfgGetItemString(gr, CfgFindItem(gr, Item::wdmFreeSizeName), held);
     StoStoreFreeSizeRow(gr, 0);
     const FreeSizeRow* row = StoGetFreeSizeRow(gr, 0);
     ASSERT_NE(row, nullptr);
@@ -513,30 +501,30 @@ TEST_F(GrBuildTest, RowNameKeepsAtMost63Characters) {
 TEST_F(GrBuildTest, CurrentSizeRowsFillFromTheCurrentCustomSizesAndRestore) {
     SettingsContext* gr = Full(kGraphics);
     ASSERT_NE(gr, nullptr);
-    Put(gr, 340, 9920);
-    Put(gr, 341, 14032);
-    Put(gr, 342, 4);
-    Put(gr, 343, 2);
+    Put(gr, Item::zdmPaperFreeSizeWidth, 9920);
+    Put(gr, Item::zdmPaperFreeSizeLength, 14032);
+    Put(gr, Item::zdmPaperFreeSizeTray, 4);
+    Put(gr, Item::zdmPaperFreeSizeOrient, 2);
     StoFillCurrentSizeRow(gr, 256, 10);
     const FreeSizeRow* row = StoGetFreeSizeRow(gr, 10);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->width, static_cast<LONG>(CfgGetItemDecoded(gr, 340)));
+    EXPECT_EQ(row->width, static_cast<LONG>(CfgGetItemDecoded(gr, Item::zdmPaperFreeSizeWidth)));
     EXPECT_EQ(row->orientation, 2);
     StoRestoreFreeSizeItems(gr, 10);
-    EXPECT_EQ(CfgGetItemDecoded(gr, 916), CfgGetItemDecoded(gr, 340));
-    EXPECT_EQ(CfgGetItemDecoded(gr, 917), CfgGetItemDecoded(gr, 341));
-    EXPECT_EQ(Value(gr, 918), 4);
-    EXPECT_EQ(Value(gr, 919), 2);
+    EXPECT_EQ(CfgGetItemDecoded(gr, Item::wdmFreeSizeWidth), CfgGetItemDecoded(gr, Item::zdmPaperFreeSizeWidth));
+    EXPECT_EQ(CfgGetItemDecoded(gr, Item::wdmFreeSizeLength), CfgGetItemDecoded(gr, Item::zdmPaperFreeSizeLength));
+    EXPECT_EQ(Value(gr, Item::wdmFreeSizeTray), 4);
+    EXPECT_EQ(Value(gr, Item::wdmFreeSizeOrient), 2);
     // Any code but 256 and 448 leaves the row alone.
     const LONG width = row->width;
-    Put(gr, 340, 4800);
+    Put(gr, Item::zdmPaperFreeSizeWidth, 4800);
     StoFillCurrentSizeRow(gr, 1024, 10);
     StoFillCurrentSizeRow(gr, 384, 10);
     EXPECT_EQ(row->width, width);
     // 448 fills from the current print size.
-    Put(gr, 344, 4800);
+    Put(gr, Item::zdmPrintFreeSizeWidth, 4800);
     StoFillCurrentSizeRow(gr, 448, 11);
-    EXPECT_EQ(StoGetFreeSizeRow(gr, 11)->width, static_cast<LONG>(CfgGetItemDecoded(gr, 344)));
+    EXPECT_EQ(StoGetFreeSizeRow(gr, 11)->width, static_cast<LONG>(CfgGetItemDecoded(gr, Item::zdmPrintFreeSizeWidth)));
     EXPECT_EQ(StoFreeSizeSlotToPaper(10, 12), 256);
     EXPECT_EQ(StoFreeSizeSlotToPaper(11, 12), 448);
     EXPECT_EQ(StoFreeSizeSlotToPaper(12, 12), 0);
@@ -552,7 +540,7 @@ TEST_F(GrBuildTest, EditedSizesEventAppliesRowsOnlyOutsideTheGraphicsDriver) {
     ASSERT_NE(ui, nullptr);
     PageEntry page{};
     page.pageId = 1017;
-    constexpr WORD kSlot2Width = 1118 + 4 * 2;
+    constexpr WORD kSlot2Width = Item::wdmFreeSize1Width + 4 * 2;
     for (SettingsContext* ctx : {gr, ui}) {
         ctx->work->customSizeFlag = 1;
         FreeSizeRow* row = StoGetFreeSizeRow(ctx, 2);

@@ -33,11 +33,12 @@ protected:
 
 TEST_F(ItemAccessTest, FindItemAnswersOnlyRowsCarryingTheId) {
     const ItemTable* table = ctx->itemTable;
+    // The table's own numbers, on purpose: ids 1-1555 and 10001-10434 in rows 0-1988.
     ASSERT_EQ(table->count, 1989);
-    EXPECT_EQ(CfgFindItem(ctx, 1), &table->rows[0]);
-    EXPECT_EQ(CfgFindItem(ctx, 1555), &table->rows[1554]);
-    EXPECT_EQ(CfgFindItem(ctx, 10001), &table->rows[1555]);
-    EXPECT_EQ(CfgFindItem(ctx, 10434), &table->rows[1988]);
+    EXPECT_EQ(CfgFindItem(ctx, 1), &table->rows[0]);  // by number on purpose
+    EXPECT_EQ(CfgFindItem(ctx, 1555), &table->rows[1554]);  // by number on purpose
+    EXPECT_EQ(CfgFindItem(ctx, 10001), &table->rows[1555]);  // by number on purpose
+    EXPECT_EQ(CfgFindItem(ctx, 10434), &table->rows[1988]);  // by number on purpose
     // Ids between the dense run and 10001 have no row, although a direct index would
     // land on the rows of 10001-10434.
     for (WORD id : {0, 1556, 1600, 1989, 9999, 10000, 10435, 65535}) EXPECT_EQ(CfgFindItem(ctx, id), nullptr) << id;
@@ -45,13 +46,13 @@ TEST_F(ItemAccessTest, FindItemAnswersOnlyRowsCarryingTheId) {
 
 TEST_F(ItemAccessTest, BitKindsAddressTheirBitInTheLittleEndianWord) {
     // zdmFuncSelectCopyProtect: bit 24 of the 32-bit word at offset 436, that is bit 0 of byte 3.
-    ItemDescriptor* copyProtect = Item(79);
+    ItemDescriptor* copyProtect = Item(Item::zdmFuncSelectCopyProtect);
     ASSERT_EQ(ItemKind(copyProtect->typeWord), 40u);
     CfgWriteItemRaw(ctx, copyProtect, 1);
     EXPECT_EQ(ctx->devmode[436 + 3], 0x01);
     EXPECT_EQ(CfgReadItemRaw(ctx, copyProtect), 1u);
     // zdmFuncSelectPunch: bit 7 of the first byte.
-    ItemDescriptor* punch = Item(62);
+    ItemDescriptor* punch = Item(Item::zdmFuncSelectPunch);
     ASSERT_EQ(ItemKind(punch->typeWord), 23u);
     CfgWriteItemRaw(ctx, punch, 5);  // any non-zero value sets the bit
     EXPECT_EQ(ctx->devmode[436], 0x80);
@@ -77,13 +78,13 @@ TEST_F(ItemAccessTest, NumbersAreSignOrZeroExtendedByKind) {
         EXPECT_EQ(CfgGetItemValue(ctx, c.id), c.expected) << "item " << c.id;
     }
     // Writes keep only the field's width.
-    CfgSetItemValue(ctx, 53, 0x12345);
-    EXPECT_EQ(CfgGetItemValue(ctx, 53), 0x2345u);
-    EXPECT_EQ(At(53)[2], 0) << "the byte behind a 16-bit field is untouched";
+    CfgSetItemValue(ctx, Item::zdmOutputTrayID, 0x12345);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmOutputTrayID), 0x2345u);
+    EXPECT_EQ(At(Item::zdmOutputTrayID)[2], 0) << "the byte behind a 16-bit field is untouched";
 }
 
 TEST_F(ItemAccessTest, WritesMarkTheRowAndTheContext) {
-    ItemDescriptor* copies = Item(12);  // dmCopies
+    ItemDescriptor* copies = Item(Item::dmCopies);
     ctx->work->dirty = 0;
     EXPECT_EQ(CfgWriteItemRaw(ctx, copies, 3), 0u);
     EXPECT_EQ(copies->stateWord & 3, 1u);
@@ -93,9 +94,9 @@ TEST_F(ItemAccessTest, WritesMarkTheRowAndTheContext) {
     EXPECT_EQ(CfgWriteItemRaw(ctx, copies, 4), 0x10000u);
     EXPECT_EQ(CfgGetChangeFlags(ctx), 0x10000u) << "only bits of 0x011F0000 are raised";
     // The default copy's writer marks nothing.
-    ItemDescriptor* scale = Item(11);
+    ItemDescriptor* scale = Item(Item::dmScale);
     ctx->work->dirty = 0;
-    CfgSetDefaultItemValue(ctx, 11, 75);
+    CfgSetDefaultItemValue(ctx, Item::dmScale, 75);
     EXPECT_EQ(CfgReadDefaultItemRaw(ctx, scale), 75u);
     EXPECT_EQ(CfgReadItemRaw(ctx, scale), 0u);
     EXPECT_EQ(scale->stateWord & 3, 0u);
@@ -112,23 +113,23 @@ TEST_F(ItemAccessTest, LastErrorBelongsToTheContext) {
 }
 
 TEST_F(ItemAccessTest, HorizontalScaleFollowsIntoVerticalOnlyForUniformScaling) {
-    CfgSetItemValue(ctx, 87, 1);  // zdmScaleType
-    CfgSetItemValue(ctx, 89, 150);
-    EXPECT_EQ(CfgGetItemValue(ctx, 90), 150u);
-    EXPECT_EQ(Item(90)->stateWord & 3, 1u);
-    CfgSetItemValue(ctx, 87, 0);
-    Item(90)->stateWord = 0;
-    CfgSetItemValue(ctx, 89, 80);
-    EXPECT_EQ(CfgGetItemValue(ctx, 90), 150u);
-    EXPECT_EQ(Item(90)->stateWord & 3, 0u);
+    CfgSetItemValue(ctx, Item::zdmScaleType, 1);
+    CfgSetItemValue(ctx, Item::zdmScaleH, 150);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmScaleV), 150u);
+    EXPECT_EQ(Item(Item::zdmScaleV)->stateWord & 3, 1u);
+    CfgSetItemValue(ctx, Item::zdmScaleType, 0);
+    Item(Item::zdmScaleV)->stateWord = 0;
+    CfgSetItemValue(ctx, Item::zdmScaleH, 80);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmScaleV), 150u);
+    EXPECT_EQ(Item(Item::zdmScaleV)->stateWord & 3, 0u);
 }
 
 TEST_F(ItemAccessTest, ValueMapsTranslateBetweenStoredAndModelValues) {
-    ItemDescriptor* orientation = Item(7);
+    ItemDescriptor* orientation = Item(Item::dmOrientation);
     EXPECT_EQ(CfgDecodeItemValue(ctx, orientation, 1), 2026u);
     EXPECT_EQ(CfgDecodeItemValue(ctx, orientation, 2), 2027u);
     EXPECT_EQ(CfgEncodeItemValue(ctx, orientation, 2027), 2u);
-    ItemDescriptor* source = Item(13);
+    ItemDescriptor* source = Item(Item::dmDefaultSource);
     struct Pair {
         ULONG_PTR stored, model;
     };
@@ -146,29 +147,29 @@ TEST_F(ItemAccessTest, ValueMapsTranslateBetweenStoredAndModelValues) {
     // Encoding compares model values as 16-bit numbers.
     EXPECT_EQ(CfgEncodeItemValue(ctx, orientation, 0x10000 + 2027), 2u);
     // Items without a map pass values through.
-    EXPECT_EQ(CfgDecodeItemValue(ctx, Item(12), 7), 7u);
+    EXPECT_EQ(CfgDecodeItemValue(ctx, Item(Item::dmCopies), 7), 7u);
 }
 
 TEST_F(ItemAccessTest, OrientationChoosesTheSubMapOfNupType) {
-    ItemDescriptor* nup = Item(92);
+    ItemDescriptor* nup = Item(Item::zdmNUPType);
     ASSERT_NE(nup->side->valueMap, nullptr);
     const ValueMapEntry* first = nup->side->valueMap;
     const ValueMapEntry* second = first;
     while (second->model != 0) ++second;
     ++second;
     ASSERT_NE(second->model, 0) << "zdmNUPType has a second sub-map";
-    CfgSetItemValue(ctx, 7, 1);
+    CfgSetItemValue(ctx, Item::dmOrientation, 1);
     EXPECT_EQ(CfgDecodeItemValue(ctx, nup, first->stored), first->model);
-    CfgSetItemValue(ctx, 7, 2);
+    CfgSetItemValue(ctx, Item::dmOrientation, 2);
     EXPECT_EQ(CfgDecodeItemValue(ctx, nup, second->stored), second->model);
     EXPECT_EQ(CfgEncodeItemValue(ctx, nup, second->model), second->stored);
 }
 
 TEST_F(ItemAccessTest, AnsiTextFieldsAreBoundedByTheirSize) {
-    ItemDescriptor* ini = Item(697);  // zdmIniFileName, 16 bytes
+    ItemDescriptor* ini = Item(Item::zdmIniFileName);  // zdmIniFileName, 16 bytes
     ASSERT_EQ(ItemSize(ini->typeWord), 16u);
     CfgSetItemString(ctx, ini, u"ABCDEFGHIJKLMNOPQRST");
-    EXPECT_EQ(std::memcmp(At(697), "ABCDEFGHIJKLMNOP", 16), 0) << "16 bytes, no terminator";
+    EXPECT_EQ(std::memcmp(At(Item::zdmIniFileName), "ABCDEFGHIJKLMNOP", 16), 0) << "16 bytes, no terminator";
     EXPECT_EQ(ini->stateWord & 3, 1u);
     WCHAR buffer[64];
     std::fill(std::begin(buffer), std::end(buffer), u'#');
@@ -176,13 +177,13 @@ TEST_F(ItemAccessTest, AnsiTextFieldsAreBoundedByTheirSize) {
     EXPECT_EQ(std::u16string(buffer), u"ABCDEFGHIJKLMNO") << "at most 15 characters arrive";
     // A shorter text clears the rest of the field.
     CfgSetItemString(ctx, ini, u"QX\u20ac.ini");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(At(697))), "QX\x80.ini");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(At(Item::zdmIniFileName))), "QX\x80.ini");
     CfgGetItemString(ctx, ini, buffer);
     EXPECT_EQ(std::u16string(buffer), u"QX\u20ac.ini");
 }
 
 TEST_F(ItemAccessTest, WideTextFieldsStayInsideTheField) {
-    ItemDescriptor* form = Item(20);  // dmFormName, 32 wide characters
+    ItemDescriptor* form = Item(Item::dmFormName);  // dmFormName, 32 wide characters
     ASSERT_EQ(ItemKind(form->typeWord), 11u);
     std::u16string longName(40, u'x');
     CfgSetItemString(ctx, form, longName.c_str());
@@ -190,34 +191,34 @@ TEST_F(ItemAccessTest, WideTextFieldsStayInsideTheField) {
     CfgGetItemString(ctx, form, buffer);
     EXPECT_EQ(std::u16string(buffer), std::u16string(31, u'x'));
     // A field filled to the end by a foreign device mode still reads bounded.
-    for (int i = 0; i < 32; ++i) At(20)[2 * i] = 'y', At(20)[2 * i + 1] = 0;
-    At(20)[64] = 'z';  // dmLogPixels behind the field
+    for (int i = 0; i < 32; ++i) At(Item::dmFormName)[2 * i] = 'y', At(Item::dmFormName)[2 * i + 1] = 0;
+    At(Item::dmFormName)[64] = 'z';  // dmLogPixels behind the field
     CfgGetItemString(ctx, form, buffer);
     EXPECT_EQ(std::u16string(buffer), std::u16string(32, u'y'));
     // Non-text items read as "wrong".
-    CfgGetItemString(ctx, Item(12), buffer);
+    CfgGetItemString(ctx, Item(Item::dmCopies), buffer);
     EXPECT_EQ(std::u16string(buffer), u"wrong");
 }
 
 TEST_F(ItemAccessTest, TablesOnlyContextsReadZeroAndIgnoreWrites) {
     CfgFreeBuffer(ctx->devmode);
     ctx->devmode = nullptr;
-    EXPECT_EQ(CfgSetItemValue(ctx, 12, 9), 0u);
-    EXPECT_EQ(CfgGetItemValue(ctx, 12), 0u);
-    EXPECT_EQ(CfgGetItemAddress(ctx, Item(12)), nullptr);
+    EXPECT_EQ(CfgSetItemValue(ctx, Item::dmCopies, 9), 0u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmCopies), 0u);
+    EXPECT_EQ(CfgGetItemAddress(ctx, Item(Item::dmCopies)), nullptr);
     EXPECT_EQ(CfgSetItemValue(ctx, 1556, 1), 0u) << "an id without a row writes nothing";
 }
 
 TEST_F(ItemAccessTest, LookupsByKeyAndFieldName) {
-    ItemDescriptor* binder = CfgFindItemByKey(ctx, 10);
+    ItemDescriptor* binder = CfgFindItemByKey(ctx, NameKey::QXD_zdmJobBinder);
     ASSERT_NE(binder, nullptr);
-    EXPECT_EQ(binder->id, 704);
-    EXPECT_EQ(CfgFindItemByFieldName(ctx, u"dmCopies"), Item(12));
+    EXPECT_EQ(binder->id, Item::zdmJobBinder);
+    EXPECT_EQ(CfgFindItemByFieldName(ctx, u"dmCopies"), Item(Item::dmCopies));
     EXPECT_EQ(CfgFindItemByFieldName(ctx, u"dmcopies"), nullptr) << "field names compare exactly";
-    EXPECT_EQ(std::u16string(CfgGetItemFieldName(ctx, 37)), u"zdmPresetNo");
-    EXPECT_TRUE(CfgIsSentinelTextItem(524));
-    EXPECT_TRUE(CfgIsSentinelTextItem(1112));
-    EXPECT_FALSE(CfgIsSentinelTextItem(523));
+    EXPECT_EQ(std::u16string(CfgGetItemFieldName(ctx, 37)), u"zdmPresetNo");  // by number on purpose
+    EXPECT_TRUE(CfgIsSentinelTextItem(Item::zdmCopyProtectChar));
+    EXPECT_TRUE(CfgIsSentinelTextItem(Item::wdmAuthenticationUserName));
+    EXPECT_FALSE(CfgIsSentinelTextItem(Item::zdmCopyProtectPosi));
 }
 
 TEST_F(MachineRootTest, AnsiAndWideFollowTheFieldRules) {

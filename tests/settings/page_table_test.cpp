@@ -5,7 +5,7 @@
 #include <string>
 
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "store/host.h"
 #include "machine_root.h"
 #include "settings/name_tables.h"
@@ -22,7 +22,7 @@ protected:
         ASSERT_NE(ctx, nullptr);
     }
     void TearDown() override {
-        CfgReleaseContext(ctx, 5);
+        CfgReleaseContext(ctx, kReleaseDestroy);
         StoTermLocks();
         MachineRootTest::TearDown();
     }
@@ -83,7 +83,7 @@ TEST_F(PageTableTest, ControlStateBelongsToOneContext) {
     CfgFindPage(ctx, 1002)->controls[0].stateFlags = 3;
     EXPECT_EQ(CfgFindPage(other, 1002)->controls[0].stateFlags, 0u);
     EXPECT_EQ(CfgFindPage(nullptr, 1002)->controls[0].stateFlags, 0u) << "the compiled-in data is never written";
-    CfgReleaseContext(other, 5);
+    CfgReleaseContext(other, kReleaseDestroy);
 }
 
 }  // namespace

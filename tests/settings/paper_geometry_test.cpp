@@ -11,15 +11,6 @@
 
 namespace {
 
-constexpr WORD kPaperSizeItem = 8;
-constexpr WORD kOutPaperSizeItem = 46;
-constexpr WORD kDstResolutionW = 38;
-constexpr WORD kDstResolutionH = 39;
-constexpr WORD kFreeShortOver = 85;
-constexpr WORD kSrcFreeSizeWidth = 921;
-constexpr WORD kSrcFreeSizeLength = 922;
-constexpr WORD kFreeSizeWidth = 916;
-constexpr WORD kFreeSizeLength = 917;
 constexpr DWORD kA4 = 9;
 constexpr DWORD kCustomSlot0 = 384;
 
@@ -42,7 +33,7 @@ protected:
         ASSERT_NE(ctx, nullptr);
         ASSERT_NE(ctx->devmode, nullptr);
         dm = ctx->devmode;
-        ASSERT_EQ(Value(ctx, kDstResolutionW), 600);
+        ASSERT_EQ(Value(ctx, Item::zdmDstResolutionW), 600);
         LeWrite16(dm + kDmOrientation, DMORIENT_PORTRAIT);
     }
     std::vector<LONG> Items(WORD first) {
@@ -52,10 +43,10 @@ protected:
     }
     // A custom size in 1/1200 inch in the source and output custom-size settings.
     void SetCustomSize(LONG width, LONG length) {
-        CfgSetItemValue(ctx, kSrcFreeSizeWidth, width);
-        CfgSetItemValue(ctx, kSrcFreeSizeLength, length);
-        CfgSetItemValue(ctx, kFreeSizeWidth, width);
-        CfgSetItemValue(ctx, kFreeSizeLength, length);
+        CfgSetItemValue(ctx, Item::wdmSrcFreeSizeWidth, width);
+        CfgSetItemValue(ctx, Item::wdmSrcFreeSizeLength, length);
+        CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, width);
+        CfgSetItemValue(ctx, Item::wdmFreeSizeLength, length);
     }
     SettingsContext* ctx = nullptr;
     BYTE* dm = nullptr;
@@ -63,20 +54,20 @@ protected:
 
 TEST_F(PaperGeometryTest, A4FromTheImageArea) {
     LeWrite32(dm + kDmFields, DM_PAPERLENGTH | DM_PAPERWIDTH);
-    ASSERT_EQ(CfgComputeSourceGeometry(kA4, kPaperSizeItem, ctx, dm), 1);
+    ASSERT_EQ(CfgComputeSourceGeometry(kA4, Item::dmPaperSize, ctx, dm), 1);
     EXPECT_EQ(Items(40), (std::vector<LONG>{7016, 4961, 6816, 4761, 100, 100}));
     EXPECT_EQ(LeRead16(dm + kDmPaperLength), 2970);
     EXPECT_EQ(LeRead16(dm + kDmPaperWidth), 2100);
     EXPECT_EQ(LeRead32(dm + kDmFields), static_cast<DWORD>(DM_PAPERSIZE));
-    ASSERT_EQ(CfgComputeOutputGeometry(kA4, kOutPaperSizeItem, ctx, dm), 1);
+    ASSERT_EQ(CfgComputeOutputGeometry(kA4, Item::zdmOutPaperSize, ctx, dm), 1);
     EXPECT_EQ(Items(47), (std::vector<LONG>{7016, 4961, 6816, 4761, 100, 100}));
 }
 
 TEST_F(PaperGeometryTest, UnknownPaperKeepsThePreviousGeometry) {
     for (WORD id = 40; id <= 52; ++id) CfgSetItemValue(ctx, id, 77);
     const DWORD fields = LeRead32(dm + kDmFields);
-    EXPECT_EQ(CfgComputeSourceGeometry(0x3FF, kPaperSizeItem, ctx, dm), 0);
-    EXPECT_EQ(CfgComputeOutputGeometry(0x3FF, kOutPaperSizeItem, ctx, dm), 0);
+    EXPECT_EQ(CfgComputeSourceGeometry(0x3FF, Item::dmPaperSize, ctx, dm), 0);
+    EXPECT_EQ(CfgComputeOutputGeometry(0x3FF, Item::zdmOutPaperSize, ctx, dm), 0);
     EXPECT_EQ(Items(40), std::vector<LONG>(6, 77));
     EXPECT_EQ(Items(47), std::vector<LONG>(6, 77));
     EXPECT_EQ(LeRead32(dm + kDmFields), fields);
@@ -85,46 +76,46 @@ TEST_F(PaperGeometryTest, UnknownPaperKeepsThePreviousGeometry) {
 TEST_F(PaperGeometryTest, CustomSizeWithoutModelMarginsAt600Dpi) {
     SetCustomSize(9920, 14032);
     LeWrite32(dm + kDmFields, 0);
-    ASSERT_EQ(CfgComputeSourceGeometry(kCustomSlot0, kPaperSizeItem, ctx, dm), 1);
+    ASSERT_EQ(CfgComputeSourceGeometry(kCustomSlot0, Item::dmPaperSize, ctx, dm), 1);
     // The model gives no image area for custom sizes: no margins.
     EXPECT_EQ(Items(40), (std::vector<LONG>{7016, 4960, 7016, 4960, 0, 0}));
-    EXPECT_EQ(Value(ctx, kFreeShortOver), 0);
+    EXPECT_EQ(Value(ctx, Item::zdmFuncSelectFreeShortOver), 0);
     EXPECT_EQ(LeRead16(dm + kDmPaperLength), CfgDotsToUserUnits(kUnitTenthMm, 14032, 1200));
     EXPECT_EQ(LeRead16(dm + kDmPaperWidth), CfgDotsToUserUnits(kUnitTenthMm, 9920, 1200));
     EXPECT_EQ(LeRead32(dm + kDmFields), static_cast<DWORD>(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH));
 
     // The output paper "same as the source" on a custom source copies 40-45.
     LeWrite16(dm + kDmPaperSize, kCustomSlot0);
-    ASSERT_EQ(CfgComputeOutputGeometry(1024, kOutPaperSizeItem, ctx, dm), 1);
+    ASSERT_EQ(CfgComputeOutputGeometry(1024, Item::zdmOutPaperSize, ctx, dm), 1);
     EXPECT_EQ(Items(47), Items(40));
 }
 
 TEST_F(PaperGeometryTest, CustomSizeTurnedForLandscape) {
     SetCustomSize(9920, 14032);
     LeWrite16(dm + kDmOrientation, DMORIENT_LANDSCAPE);
-    ASSERT_EQ(CfgComputeSourceGeometryRotated(kCustomSlot0, kPaperSizeItem, ctx, dm), 1);
-    EXPECT_EQ(Value(ctx, 40), 4960);
-    EXPECT_EQ(Value(ctx, 41), 7016);
+    ASSERT_EQ(CfgComputeSourceGeometryRotated(kCustomSlot0, Item::dmPaperSize, ctx, dm), 1);
+    EXPECT_EQ(Value(ctx, Item::zdmSrcPaperLengthDot), 4960);
+    EXPECT_EQ(Value(ctx, Item::zdmSrcPaperWidthDot), 7016);
     // The public length and width keep the paper's own sides.
     EXPECT_EQ(LeRead16(dm + kDmPaperLength), CfgDotsToUserUnits(kUnitTenthMm, 14032, 1200));
     // The output custom size takes y for lengths and x for widths. These contexts are the
     // graphics driver's, which turns an output custom size by the slot's stored orientation
     // (wdmFreeSizeOrient, 2 = turned).
-    CfgSetItemValue(ctx, kDstResolutionH, 1200);
-    CfgSetItemValue(ctx, 919, 2);
-    ASSERT_EQ(CfgComputeOutputGeometryRotated(kCustomSlot0, kOutPaperSizeItem, ctx, dm), 1);
-    EXPECT_EQ(Value(ctx, 47), 9920);  // width 9920 as the length, at 1200
-    EXPECT_EQ(Value(ctx, 48), 7016);  // length 14032 as the width, at 600
+    CfgSetItemValue(ctx, Item::zdmDstResolutionH, 1200);
+    CfgSetItemValue(ctx, Item::wdmFreeSizeOrient, 2);
+    ASSERT_EQ(CfgComputeOutputGeometryRotated(kCustomSlot0, Item::zdmOutPaperSize, ctx, dm), 1);
+    EXPECT_EQ(Value(ctx, Item::zdmDstPaperLengthDot), 9920);  // width 9920 as the length, at 1200
+    EXPECT_EQ(Value(ctx, Item::zdmDstPaperWidthDot), 7016);  // length 14032 as the width, at 600
 }
 
 TEST_F(PaperGeometryTest, CustomSizeIsClampedToTheModelRecordLimits) {
     SetCustomSize(20000, 1000);
-    ASSERT_EQ(CfgComputeSourceGeometry(kCustomSlot0, kPaperSizeItem, ctx, dm), 1);
+    ASSERT_EQ(CfgComputeSourceGeometry(kCustomSlot0, Item::dmPaperSize, ctx, dm), 1);
     LONG minW = 0, maxW = 0, minL = 0, maxL = 0;
-    ASSERT_TRUE(CfgGetFreeSizeDisplayLimits(ctx, kFreeSizeWidth, &minW, &maxW));
-    ASSERT_TRUE(CfgGetFreeSizeDisplayLimits(ctx, kFreeSizeLength, &minL, &maxL));
-    EXPECT_EQ(Value(ctx, 41), CfgMasterToDots(CfgDisplayToMasterUnits(ctx, 0, maxW), 600));
-    EXPECT_EQ(Value(ctx, 40), CfgMasterToDots(CfgDisplayToMasterUnits(ctx, 0, minL), 600));
+    ASSERT_TRUE(CfgGetFreeSizeDisplayLimits(ctx, Item::wdmFreeSizeWidth, &minW, &maxW));
+    ASSERT_TRUE(CfgGetFreeSizeDisplayLimits(ctx, Item::wdmFreeSizeLength, &minL, &maxL));
+    EXPECT_EQ(Value(ctx, Item::zdmSrcPaperWidthDot), CfgMasterToDots(CfgDisplayToMasterUnits(ctx, 0, maxW), 600));
+    EXPECT_EQ(Value(ctx, Item::zdmSrcPaperLengthDot), CfgMasterToDots(CfgDisplayToMasterUnits(ctx, 0, minL), 600));
     EXPECT_LE(CfgDisplayToMasterUnits(ctx, 0, maxW), 14412);
     EXPECT_GE(CfgDisplayToMasterUnits(ctx, 0, minL), 6992);
 }

@@ -96,7 +96,7 @@ struct RuleCase {
 };
 
 TEST_F(PerFieldRulesTest, CheckAndResetModesFollowEachFamily) {
-    Store(38, 600);
+    Store(Item::zdmDstResolutionW, 600);
     const RuleCase cases[] = {
         {"gamma below its range", 399, 0, kPerFieldCheck, 0, 5},
         {"gamma at its top", 399, 9, kPerFieldCheck, 1, 9},
@@ -143,43 +143,43 @@ TEST_F(PerFieldRulesTest, CheckAndResetModesFollowEachFamily) {
 
 TEST_F(PerFieldRulesTest, FlagRowsSetOrClearTheirBit) {
     // zdmPlaneUseCMYKBlack (147) shares its byte with the other planes.
-    Store(144, 0);
-    Store(147, 0);
-    EXPECT_EQ(Run(147, 0, kPerFieldCheck), 0);
-    EXPECT_NE(Read(147), 0);
-    EXPECT_EQ(Read(144), 0) << "only the row's own bit";
-    EXPECT_EQ(Run(55, 1, kPerFieldCheck), 0);
-    EXPECT_EQ(Read(55), 0);
+    Store(Item::zdmPlaneUseCMYKCyan, 0);
+    Store(Item::zdmPlaneUseCMYKBlack, 0);
+    EXPECT_EQ(Run(Item::zdmPlaneUseCMYKBlack, 0, kPerFieldCheck), 0);
+    EXPECT_NE(Read(Item::zdmPlaneUseCMYKBlack), 0);
+    EXPECT_EQ(Read(Item::zdmPlaneUseCMYKCyan), 0) << "only the row's own bit";
+    EXPECT_EQ(Run(Item::zdmFuncSelectScale, 1, kPerFieldCheck), 0);
+    EXPECT_EQ(Read(Item::zdmFuncSelectScale), 0);
 }
 
 TEST_F(PerFieldRulesTest, ResolutionTakesAnAcceptedPrintQualityOrTheRecordDefault) {
-    Store(14, 1200);
-    EXPECT_EQ(Run(38, 601, kPerFieldCheck), 0);
-    EXPECT_EQ(Read(38), 1200);
-    EXPECT_EQ(Run(39, 1200, kPerFieldCheck), 1);
-    Store(14, 601);
-    EXPECT_EQ(Run(39, 601, kPerFieldCheck), 0);
-    EXPECT_EQ(Read(39), 600);
-    Store(14, 300);
-    EXPECT_EQ(Run(38, 600, kPerFieldReset), 0);
-    EXPECT_EQ(Read(38), 300);
+    Store(Item::dmPrintQuality, 1200);
+    EXPECT_EQ(Run(Item::zdmDstResolutionW, 601, kPerFieldCheck), 0);
+    EXPECT_EQ(Read(Item::zdmDstResolutionW), 1200);
+    EXPECT_EQ(Run(Item::zdmDstResolutionH, 1200, kPerFieldCheck), 1);
+    Store(Item::dmPrintQuality, 601);
+    EXPECT_EQ(Run(Item::zdmDstResolutionH, 601, kPerFieldCheck), 0);
+    EXPECT_EQ(Read(Item::zdmDstResolutionH), 600);
+    Store(Item::dmPrintQuality, 300);
+    EXPECT_EQ(Run(Item::zdmDstResolutionW, 600, kPerFieldReset), 0);
+    EXPECT_EQ(Read(Item::zdmDstResolutionW), 300);
 }
 
 TEST_F(PerFieldRulesTest, MarginWithAZeroResolutionAllowsNoMargin) {
-    Store(38, 0);
-    EXPECT_EQ(Run(98, 1, kPerFieldCheck), 0);
-    EXPECT_EQ(Read(98), 0);
-    EXPECT_EQ(Run(98, 0, kPerFieldCheck), 1);
+    Store(Item::zdmDstResolutionW, 0);
+    EXPECT_EQ(Run(Item::zdmMarginOdd, 1, kPerFieldCheck), 0);
+    EXPECT_EQ(Read(Item::zdmMarginOdd), 0);
+    EXPECT_EQ(Run(Item::zdmMarginOdd, 0, kPerFieldCheck), 1);
 }
 
 TEST_F(PerFieldRulesTest, CallbackNeverWritesThroughAnotherSettingsDescriptor) {
-    Store(445, 7);
-    Store(446, 9);
-    ItemDescriptor* other = CfgFindItem(ctx, 446);
-    const PerFieldRule* row = CfgFindPerFieldRule(445);
+    Store(Item::zdmSkipCount, 7);
+    Store(Item::zdmPrintSpeed, 9);
+    ItemDescriptor* other = CfgFindItem(ctx, Item::zdmPrintSpeed);
+    const PerFieldRule* row = CfgFindPerFieldRule(Item::zdmSkipCount);
     EXPECT_EQ(row->callback(445, 7, other, row->defaultValue, kPerFieldReset, ctx), 1);
-    EXPECT_EQ(Read(445), 7);
-    EXPECT_EQ(Read(446), 9);
+    EXPECT_EQ(Read(Item::zdmSkipCount), 7);
+    EXPECT_EQ(Read(Item::zdmPrintSpeed), 9);
     EXPECT_EQ(row->callback(445, 7, nullptr, row->defaultValue, kPerFieldReset, ctx), 1);
 }
 
@@ -230,10 +230,10 @@ TEST_F(PerFieldWalkTest, CheckModeRepairsAForeignPrivatePartOnceAndForAll) {
         const std::vector<BYTE> once(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
         CfgApplyPerFieldRules(ctx->devmode, ctx, kPerFieldCheck);
         EXPECT_TRUE(std::equal(once.begin(), once.end(), ctx->devmode)) << int(fill);
-        EXPECT_EQ(CfgGetItemValue(ctx, 35), 141u) << int(fill);
-        EXPECT_EQ(CfgGetItemValue(ctx, 687), 1u) << int(fill);  // zdmGroupMediaType, reset in check mode
-        EXPECT_EQ(CfgGetItemValue(ctx, 693), 5u) << int(fill);  // zdmFoldingType
-        const LONG gamma = static_cast<LONG>(CfgGetItemValue(ctx, 399));
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmMachineID), 141u) << int(fill);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmGroupMediaType), 1u) << int(fill);  // zdmGroupMediaType, reset in check mode
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmFoldingType), 5u) << int(fill);
+        const LONG gamma = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmGammaC));
         EXPECT_TRUE(gamma >= 1 && gamma <= 9) << int(fill);
     }
 }

@@ -155,7 +155,6 @@ TEST_F(PublicFieldsTest, ModelWithoutNodesGivesEveryDefault) {
 TEST_F(PublicFieldsTest, PublicDuplexFollowsTheDuplexType) {
     ctx = OpenReference();
     ASSERT_NE(ctx, nullptr);
-    constexpr WORD kFuncSelectDuplex = 58, kDuplexType = 94;
     ASSERT_TRUE(CfgIsInValueSet(kValueSetDuplexOneSide, 17));
     struct Row {
         LONG on, type;
@@ -168,8 +167,8 @@ TEST_F(PublicFieldsTest, PublicDuplexFollowsTheDuplexType) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.on << " " << r.type << " " << r.orientation);
-        CfgSetItemValue(ctx, kFuncSelectDuplex, r.on);
-        CfgSetItemValue(ctx, kDuplexType, r.type);
+        CfgSetItemValue(ctx, Item::zdmFuncSelectDuplex, r.on);
+        CfgSetItemValue(ctx, Item::zdmDuplexType, r.type);
         LeWrite16(ctx->devmode + kDmOrientation, r.orientation);
         LeWrite16(ctx->devmode + kDmDuplex, 0);
         CfgSyncPublicDuplex(ctx->devmode, ctx);
@@ -180,20 +179,19 @@ TEST_F(PublicFieldsTest, PublicDuplexFollowsTheDuplexType) {
 TEST_F(PublicFieldsTest, MediaTypeAndResolutionSync) {
     ctx = OpenReference();
     ASSERT_NE(ctx, nullptr);
-    constexpr WORD kMediaType = 54, kDstW = 38, kDstH = 39;
-    CfgSetItemValue(ctx, kMediaType, 3);
+    CfgSetItemValue(ctx, Item::zdmMediaType, 3);
     CfgSyncPublicMediaType(ctx->devmode, ctx);
     EXPECT_EQ(LeRead32(ctx->devmode + kDmMediaType), 3u);
 
     LeWrite16(ctx->devmode + kDmPrintQuality, 1200);
     CfgSyncResolutionFromQuality(ctx->devmode, ctx);
     EXPECT_EQ(LeRead16(ctx->devmode + kDmYResolution), 1200);
-    EXPECT_EQ(Value(ctx, kDstW), 1200);
-    EXPECT_EQ(Value(ctx, kDstH), 1200);
+    EXPECT_EQ(Value(ctx, Item::zdmDstResolutionW), 1200);
+    EXPECT_EQ(Value(ctx, Item::zdmDstResolutionH), 1200);
 
-    CfgSetItemValue(ctx, kDstW, 600);
+    CfgSetItemValue(ctx, Item::zdmDstResolutionW, 600);
     CfgSyncResolutionFromDst(ctx->devmode, ctx);
-    EXPECT_EQ(Value(ctx, kDstH), 600);
+    EXPECT_EQ(Value(ctx, Item::zdmDstResolutionH), 600);
     EXPECT_EQ(LeRead16(ctx->devmode + kDmPrintQuality), 600);
     EXPECT_EQ(LeRead16(ctx->devmode + kDmYResolution), 600);
 }
@@ -201,13 +199,12 @@ TEST_F(PublicFieldsTest, MediaTypeAndResolutionSync) {
 TEST_F(PublicFieldsTest, WatermarkAndMacroOnlyWhenSwitchedOn) {
     ctx = OpenReference();
     ASSERT_NE(ctx, nullptr);
-    constexpr WORD kWaterMark = 60, kWmId = 118, kUseMacro = 176;
-    CfgSetItemValue(ctx, kWmId, 4);
-    CfgSetItemValue(ctx, kWaterMark, 0);
+    CfgSetItemValue(ctx, Item::zdmWmID, 4);
+    CfgSetItemValue(ctx, Item::zdmFuncSelectWaterMark, 0);
     EXPECT_EQ(CfgGetActiveWatermarkId(ctx), -1);
-    CfgSetItemValue(ctx, kWaterMark, 1);
+    CfgSetItemValue(ctx, Item::zdmFuncSelectWaterMark, 1);
     EXPECT_EQ(CfgGetActiveWatermarkId(ctx), 4);
-    CfgSetItemValue(ctx, kUseMacro, 0);
+    CfgSetItemValue(ctx, Item::zdmUseUserMacro, 0);
     EXPECT_EQ(CfgGetActiveUserMacro(ctx), -1);
     EXPECT_EQ(CfgGetFixedResolution(ctx), 0);
     EXPECT_EQ(CfgGetActiveWatermarkId(nullptr), -1);

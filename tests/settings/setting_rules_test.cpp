@@ -88,14 +88,14 @@ TEST_F(RulesTest, AuthCharsetsByFlag) {
     };
     const Case cases[] = {{0, 9, 9}, {1, 1, 9}, {2, 9, 1}, {3, 1, 1}};
     for (const Case& c : cases) {
-        CfgSetItemValue(ctx, 613, 9);
-        CfgSetItemValue(ctx, 614, 9);
+        CfgSetItemValue(ctx, Item::zdmAuthUserNameCharSet, 9);
+        CfgSetItemValue(ctx, Item::zdmAuthPasswordCharSet, 9);
         CfgSetAuthCharsets(ctx, c.flags);
-        EXPECT_EQ(CfgGetItemValue(ctx, 613), c.user) << c.flags;
-        EXPECT_EQ(CfgGetItemValue(ctx, 614), c.password) << c.flags;
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmAuthUserNameCharSet), c.user) << c.flags;
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmAuthPasswordCharSet), c.password) << c.flags;
     }
-    CfgSetItemToAnsiCharset(ctx, 686);
-    EXPECT_EQ(CfgGetItemValue(ctx, 686), 1u);
+    CfgSetItemToAnsiCharset(ctx, Item::zdmCharSet);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmCharSet), 1u);
 }
 
 TEST_F(RulesTest, DriverIdFromTheModelIni) {
@@ -105,12 +105,12 @@ TEST_F(RulesTest, DriverIdFromTheModelIni) {
     const std::u16string path = CfgGetModelDataPath(ctx);
     ASSERT_GE(path.size(), 2u);
     ASSERT_EQ(path[1], u':');
-    CfgSetItemValue(ctx, 684, 9);
+    CfgSetItemValue(ctx, Item::zdmDriverID, 9);
     CfgLoadDriverId(ctx);
-    EXPECT_EQ(CfgGetItemValue(ctx, 684), 0u) << "no file: the default 0";
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmDriverID), 0u) << "no file: the default 0";
     ASSERT_TRUE(WriteRootFile(path, "[Other Driver]\r\nDriverID=5\r\n[QSVL Test Driver]\r\nDriverID=42\r\n"));
     CfgLoadDriverId(ctx);
-    EXPECT_EQ(CfgGetItemValue(ctx, 684), 42u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmDriverID), 42u);
 }
 
 TEST(ItemControlRefTest, FindsTheFirstRowOfTheLowHalf) {
@@ -174,8 +174,8 @@ TEST_F(RulesTest, LockBits) {
         EXPECT_TRUE(CfgIsAnyLockSet(ctx)) << id;
         CfgSetItemValue(ctx, id, 0);
     }
-    CfgSetItemValue(ctx, 10417, 1);
-    CfgSetItemValue(ctx, 10434, 1);
+    CfgSetItemValue(ctx, Item::zdmLockInfoLockSmallPaperTray, 1);
+    CfgSetItemValue(ctx, Item::zdmLockDstResolutionBoth, 1);
     EXPECT_FALSE(CfgIsAnyLockSet(ctx)) << "neighbours are no lock bits";
 }
 
@@ -268,10 +268,10 @@ TEST_F(RulesTest, HelpFileLanguageAndDecimalComma) {
         BOOL european;
     };
     for (const Case& c : {Case{1, FALSE}, Case{2, TRUE}, Case{6, TRUE}, Case{15, TRUE}, Case{16, FALSE}, Case{0, FALSE}}) {
-        CfgSetItemValue(ctx, 169, c.language);
+        CfgSetItemValue(ctx, Item::zdmLanguageID, c.language);
         EXPECT_EQ(CfgIsEuropeanLanguage(ctx), c.european) << int(c.language);
     }
-    CfgSetItemValue(ctx, 169, 4);
+    CfgSetItemValue(ctx, Item::zdmLanguageID, 4);
     EXPECT_EQ(std::u16string(CfgGetLanguageCode(ctx)), u"gm");
 }
 

@@ -68,8 +68,8 @@ TEST_F(StatusBytesTest, EnvironmentFlagsOfANewDeviceMode) {
         ASSERT_NE(ctx, nullptr);
         // Every byte starts dirty; zdmBidiFunc is not the creation's to write.
         std::memset(ctx->devmode + kStatusPLInstalled, 0x5A, kStatusByteCount);
-        CfgSetItemValue(ctx, 36, c.uiModeChange);
-        CfgSetItemValue(ctx, 10002, c.logCodeUse);
+        CfgSetItemValue(ctx, Item::zdmUIModeChange, c.uiModeChange);
+        CfgSetItemValue(ctx, Item::zdmLogCodeUse, c.logCodeUse);
         CfgSetEnvironmentFlags(ctx);
         const BYTE* dm = ctx->devmode;
         EXPECT_EQ(dm[kStatusCallSrc], 1);
@@ -255,10 +255,10 @@ TEST_F(StatusBytesTest, WordAccessorsAgreeWithTheBitItems) {
     SettingsContext* ctx = Context(nullptr);
     ASSERT_NE(ctx, nullptr);
     CfgDevmodeSetQualityFunc(ctx->devmode, 1u << 10);
-    EXPECT_EQ(CfgGetItemValue(ctx, 163), 1u) << "zdmQualityFuncColorRevision is bit 10";
-    CfgSetItemValue(ctx, 563, 1);  // zdmSupportFunc2SelectJobErr
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmQualityFuncColorRevision), 1u) << "zdmQualityFuncColorRevision is bit 10";
+    CfgSetItemValue(ctx, Item::zdmSupportFunc2SelectJobErr, 1);
     EXPECT_EQ(CfgDevmodeGetSupportFunc2(ctx->devmode), 2u);
-    CfgSetItemValue(ctx, 462, 1);  // zdmHidden2Func15
+    CfgSetItemValue(ctx, Item::zdmHidden2Func15, 1);
     EXPECT_EQ(CfgDevmodeGetHidden2Func(ctx->devmode), 0x8000);
 }
 
@@ -270,7 +270,7 @@ TEST_F(StatusBytesTest, ResolutionAccessorsGoThroughTheItems) {
     CfgSetDstResolutionW(ctx, 3);
     CfgSetDstResolutionH(ctx, 17);
     EXPECT_EQ(CfgGetPrintQuality(ctx), 600u);
-    EXPECT_EQ(CfgGetItemValue(ctx, 17), 1200u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmYResolution), 1200u);
     EXPECT_EQ(CfgGetDstResolutionW(ctx), 3u);
     EXPECT_EQ(CfgGetDstResolutionH(ctx), 17u);
     EXPECT_EQ(LeRead16(ctx->devmode + 90), 600) << "dmPrintQuality";

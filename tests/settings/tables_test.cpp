@@ -843,7 +843,7 @@ public:
     // Runs the generator; returns its exit status and leaves its error text in `message`.
     int Generate(std::string& message) {
         const std::string cmd = "python3 '" + (dir_ / "in" / "gen_tables.py").string() + "' '" + (dir_ / "in").string() +
-                                "' '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+                                "' '" + (dir_ / "out").string() + "' '" + (dir_ / "ids").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
         const int status = std::system(cmd.c_str());
         std::ifstream err(dir_ / "err.txt");
         message.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
@@ -858,6 +858,7 @@ TEST_F(TableGeneratorTest, AcceptsTheTablesAsTheyAre) {
     ASSERT_EQ(Generate(message), 0) << message;
     EXPECT_TRUE(fs::exists(dir_ / "out" / "table_items.cpp"));
     EXPECT_TRUE(fs::exists(dir_ / "out" / "tables_internal.h"));
+    EXPECT_TRUE(fs::exists(dir_ / "ids" / "table_ids.h"));
 }
 
 TEST_F(TableGeneratorTest, RefusesBrokenTables) {
@@ -883,6 +884,14 @@ TEST_F(TableGeneratorTest, RefusesBrokenTables) {
              lines[1] = Join(cells);
              t.Write("pages.tsv", lines);
          }, "page 1001 says 41 controls"},
+        {"control name", [](TableGeneratorTest& t) {
+             // The second control of page 1001 takes the name of the first, which has another id.
+             std::vector<std::string> lines = t.Lines("controls.tsv");
+             std::vector<std::string> cells = Split(lines[2]);
+             cells[2] = Split(lines[1])[2];
+             lines[2] = Join(cells);
+             t.Write("controls.tsv", lines);
+         }, "QXD_IDC_PRESET_ICONLIST names controls 2001 and 3300"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "settings/code_tables.h"
 #include "settings/item_access.h"
@@ -117,13 +117,13 @@ protected:
     }
     void TearDown() override {
         ctx->modelImage = nullptr;
-        CfgReleaseContext(ctx, 5);
+        CfgReleaseContext(ctx, kReleaseDestroy);
         StoTermLocks();
         MachineRootTest::TearDown();
     }
     void Set(WORD id, ULONG_PTR value) { CfgSetItemValue(ctx, id, value); }
     ULONG_PTR Get(WORD id) { return CfgGetItemValue(ctx, id); }
-    void Metric(bool metric) { Set(171, metric ? 0 : 1); }
+    void Metric(bool metric) { Set(Item::zdmDspUnit, metric ? 0 : 1); }
     SettingsContext* ctx = nullptr;
 };
 
@@ -148,10 +148,10 @@ TEST_F(UnitsContextTest, FreeSizeDisplayLimits) {
         EXPECT_EQ(maximum, c.maximum) << c.item << (c.metric ? " metric" : " inch");
     }
     LONG only = 0;
-    EXPECT_TRUE(CfgGetFreeSizeDisplayLimits(ctx, 917, nullptr, &only)) << "either output may be omitted";
+    EXPECT_TRUE(CfgGetFreeSizeDisplayLimits(ctx, Item::wdmFreeSizeLength, nullptr, &only)) << "either output may be omitted";
     EXPECT_EQ(only, 1799);
     LONG untouched = 77;
-    EXPECT_FALSE(CfgGetFreeSizeDisplayLimits(ctx, 918, &untouched, &untouched));
+    EXPECT_FALSE(CfgGetFreeSizeDisplayLimits(ctx, Item::wdmFreeSizeTray, &untouched, &untouched));
     EXPECT_EQ(untouched, 77);
 }
 
@@ -161,10 +161,10 @@ TEST_F(UnitsContextTest, MasterAndDisplayUnits) {
     EXPECT_EQ(CfgMasterToDisplayUnits(ctx, 0, -5), 0);
     EXPECT_EQ(CfgDisplayToMasterUnits(ctx, 0, -5), 0);
     EXPECT_EQ(CfgDisplayToMasterUnits(ctx, 0, 3050), 14408);
-    Set(916, 4250);
-    EXPECT_EQ(CfgMasterToDisplayUnits(ctx, 916, 999999), 900) << "with an ItemId the setting's value is converted";
-    EXPECT_EQ(CfgDisplayToMasterUnits(ctx, 917, 1480), 6992);
-    EXPECT_EQ(Get(917), 6992u) << "and the result is stored into it";
+    Set(Item::wdmFreeSizeWidth, 4250);
+    EXPECT_EQ(CfgMasterToDisplayUnits(ctx, Item::wdmFreeSizeWidth, 999999), 900) << "with an ItemId the setting's value is converted";
+    EXPECT_EQ(CfgDisplayToMasterUnits(ctx, Item::wdmFreeSizeLength, 1480), 6992);
+    EXPECT_EQ(Get(Item::wdmFreeSizeLength), 6992u) << "and the result is stored into it";
 
     Metric(false);
     EXPECT_EQ(CfgMasterToDisplayUnits(ctx, 0, 1212), 101);
@@ -226,9 +226,9 @@ TEST_F(UnitsContextTest, InchRegion) {
         {1, 1, 1, FALSE}, {0, 0, 1, TRUE}, {0, 1, 1, TRUE},
     };
     for (const Case& c : cases) {
-        Set(242, c.driverType);
-        Set(172, c.locale);
-        Set(365, c.hidden16);
+        Set(Item::zdmDriverType, c.driverType);
+        Set(Item::zdmLocaleID, c.locale);
+        Set(Item::zdmHiddenFunc16, c.hidden16);
         EXPECT_EQ(CfgIsInchRegion(ctx), c.inch) << int(c.driverType) << "/" << int(c.locale) << "/" << c.hidden16;
     }
 }
@@ -243,22 +243,22 @@ TEST_F(UnitsContextTest, OutputPaperSize) {
         {true, 1026, 1}, {false, 1026, 9}, {true, 1025, 1}, {false, 1028, 9},
         {false, 1024, 5}, {true, 1024, 5}, {false, 8, 8}, {false, 1029, 1029},
     };
-    Set(8, 5);
+    Set(Item::dmPaperSize, 5);
     for (const Case& c : cases) {
-        Set(242, c.inch ? 1 : 0);
-        Set(172, 1);
-        Set(46, c.out);
+        Set(Item::zdmDriverType, c.inch ? 1 : 0);
+        Set(Item::zdmLocaleID, 1);
+        Set(Item::zdmOutPaperSize, c.out);
         EXPECT_EQ(CfgGetOutputPaperSize(ctx), c.expected) << c.out << (c.inch ? " inch" : " metric");
     }
 }
 
 TEST_F(UnitsContextTest, StandardSizeFitNeverHoldsWithTheEmptyFittedList) {
-    Set(348, 8);      // zdmFrontFunc bit 3
-    Set(383, 1);      // zdmExtOutput2A4Fit
-    Set(46, 1024);
-    Set(209, 0);
-    Set(55, 0);
-    Set(8, 11);       // A5: differs from the A4 target
+    Set(Item::zdmFrontFunc, 8);      // zdmFrontFunc bit 3
+    Set(Item::zdmExtOutput2A4Fit, 1);
+    Set(Item::zdmOutPaperSize, 1024);
+    Set(Item::zdmPrnMethod, 0);
+    Set(Item::zdmFuncSelectScale, 0);
+    Set(Item::dmPaperSize, 11);       // A5: differs from the A4 target
     EXPECT_FALSE(CfgNeedsStandardSizeFit(ctx));
     EXPECT_FALSE(CfgEvalFitOutputSizeRule(ctx));
     EXPECT_EQ(CfgGetOutputPaperSize(ctx), 11u);
@@ -267,14 +267,14 @@ TEST_F(UnitsContextTest, StandardSizeFitNeverHoldsWithTheEmptyFittedList) {
 class PaperChangeTest : public UnitsContextTest {
 protected:
     void Dots(LONG srcWidth, LONG srcLength, LONG dstWidth, LONG dstLength) {
-        Set(41, static_cast<DWORD>(srcWidth));
-        Set(40, static_cast<DWORD>(srcLength));
-        Set(48, static_cast<DWORD>(dstWidth));
-        Set(47, static_cast<DWORD>(dstLength));
+        Set(Item::zdmSrcPaperWidthDot, static_cast<DWORD>(srcWidth));
+        Set(Item::zdmSrcPaperLengthDot, static_cast<DWORD>(srcLength));
+        Set(Item::zdmDstPaperWidthDot, static_cast<DWORD>(dstWidth));
+        Set(Item::zdmDstPaperLengthDot, static_cast<DWORD>(dstLength));
     }
     void Zoom(DWORD h, DWORD v) {
-        Set(89, h);
-        Set(90, v);
+        Set(Item::zdmScaleH, h);
+        Set(Item::zdmScaleV, v);
     }
 };
 
@@ -299,25 +299,25 @@ TEST_F(PaperChangeTest, ZoomFollowsThePaperChange) {
         {"another output paper", 8, 0, 1, 4960, 7016, 7016, 9920, 77},
     };
     for (const Case& c : cases) {
-        Set(8, 9);
-        Set(46, c.out);
-        Set(55, c.scaleOn);
-        Set(87, c.scaleType);
+        Set(Item::dmPaperSize, 9);
+        Set(Item::zdmOutPaperSize, c.out);
+        Set(Item::zdmFuncSelectScale, c.scaleOn);
+        Set(Item::zdmScaleType, c.scaleType);
         Dots(c.srcW, c.srcL, c.dstW, c.dstL);
         Zoom(77, 77);
         CfgApplyPaperChange(ctx, 1);
-        EXPECT_EQ(Get(89), c.zoom) << c.what;
-        EXPECT_EQ(Get(90), c.zoom) << c.what;
+        EXPECT_EQ(Get(Item::zdmScaleH), c.zoom) << c.what;
+        EXPECT_EQ(Get(Item::zdmScaleV), c.zoom) << c.what;
     }
 }
 
 TEST_F(PaperChangeTest, OtherKindsLeaveTheZoomAlone) {
-    Set(46, 1024);
-    Set(55, 0);
+    Set(Item::zdmOutPaperSize, 1024);
+    Set(Item::zdmFuncSelectScale, 0);
     Zoom(77, 77);
     for (int kind : {0, 2, 3, 4, 5}) {
         CfgApplyPaperChange(ctx, kind);
-        EXPECT_EQ(Get(89), 77u) << kind;
+        EXPECT_EQ(Get(Item::zdmScaleH), 77u) << kind;
     }
     CfgApplyPaperChange(nullptr, 1);
 }

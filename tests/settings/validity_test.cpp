@@ -146,16 +146,6 @@ const char kModel[] =
     "  QXD_IDC_EDIT_CHOICE_NUP NULL Huge NULL NULL NULL NULL NULL\n"
     "  QXD_IDC_EDIT_CHOICE_NUP_TYPE NULL NULL NupItems NULL NULL NULL NULL }\n";
 
-constexpr WORD kCopies = 12;
-constexpr WORD kQuality = 14;
-constexpr WORD kPreset = 37;
-constexpr WORD kNupSwitch = 56;
-constexpr WORD kDuplexSwitch = 58;
-constexpr WORD kScaleH = 89;
-constexpr WORD kNupKind = 91;
-constexpr WORD kNupType = 92;
-constexpr WORD kDuplexType = 94;
-
 class ValidityTest : public ModelContextTest {
 protected:
     void SetUp() override {
@@ -163,12 +153,13 @@ protected:
         ctx = ContextFor(kModel);
         ASSERT_NE(ctx, nullptr);
         ASSERT_NE(ctx->modelImage, nullptr);
-        for (WORD id : {kCopies, kQuality, kPreset, kScaleH, kDuplexType, kNupType})
+        for (WORD id : {Item::dmCopies, Item::dmPrintQuality, Item::zdmPresetNo, Item::zdmScaleH, Item::zdmDuplexType,
+                        Item::zdmNUPType})
             ASSERT_NE(MdlGetItemNode(id, ctx), nullptr) << id;
-        Store(7, 1);  // portrait
-        Store(kCopies, 1);
-        Store(kQuality, 600);
-        Store(kScaleH, 100);
+        Store(Item::dmOrientation, 1);  // portrait
+        Store(Item::dmCopies, 1);
+        Store(Item::dmPrintQuality, 600);
+        Store(Item::zdmScaleH, 100);
     }
     void Store(WORD id, LONG v) { CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(v))); }
     LONG Read(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
@@ -177,7 +168,7 @@ protected:
 };
 
 TEST_F(ValidityTest, ListValuesByMembershipJudgeAndItem) {
-    Store(kCopies, 2);  // 1200 disabled, 300 hidden
+    Store(Item::dmCopies, 2);  // 1200 disabled, 300 hidden
     struct Case {
         LONG value;
         LONG full, allowed, basic;
@@ -188,24 +179,24 @@ TEST_F(ValidityTest, ListValuesByMembershipJudgeAndItem) {
         {400, 0, 0, 0},  // not in the list
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Full(kQuality, c.value), c.full) << c.value;
-        EXPECT_EQ(CfgIsValueAllowed(kQuality, c.value, ctx), c.allowed) << c.value;
-        EXPECT_EQ(CfgIsValueAllowedBasic(kQuality, c.value, ctx), c.basic) << c.value;
+        EXPECT_EQ(Full(Item::dmPrintQuality, c.value), c.full) << c.value;
+        EXPECT_EQ(CfgIsValueAllowed(Item::dmPrintQuality, c.value, ctx), c.allowed) << c.value;
+        EXPECT_EQ(CfgIsValueAllowedBasic(Item::dmPrintQuality, c.value, ctx), c.basic) << c.value;
     }
-    Store(kCopies, 1);
-    EXPECT_EQ(Full(kQuality, 1200), 1);
-    EXPECT_EQ(Full(kQuality, 300), 1);
+    Store(Item::dmCopies, 1);
+    EXPECT_EQ(Full(Item::dmPrintQuality, 1200), 1);
+    EXPECT_EQ(Full(Item::dmPrintQuality, 300), 1);
 }
 
 TEST_F(ValidityTest, UnmappedStoredValueIsRejectedEverywhereWithoutRepair) {
-    Store(kPreset, 1);
-    EXPECT_EQ(Full(kPreset, 1), 1) << "stored 1 is slot 2 of the list";
-    EXPECT_EQ(Full(kPreset, 5), 0) << "mapped, but not in the node's list";
-    EXPECT_EQ(Full(kPreset, 50), 0);
-    EXPECT_EQ(CfgIsValueAllowed(kPreset, 50, ctx), 0);
-    EXPECT_EQ(CfgIsValueAllowedBasic(kPreset, 50, ctx), 0);
-    EXPECT_EQ(CfgValidateItemValueBasic(kPreset, 50, ctx), 0);
-    EXPECT_EQ(Read(kPreset), 1) << "the basic check repairs nothing for a mapped list";
+    Store(Item::zdmPresetNo, 1);
+    EXPECT_EQ(Full(Item::zdmPresetNo, 1), 1) << "stored 1 is slot 2 of the list";
+    EXPECT_EQ(Full(Item::zdmPresetNo, 5), 0) << "mapped, but not in the node's list";
+    EXPECT_EQ(Full(Item::zdmPresetNo, 50), 0);
+    EXPECT_EQ(CfgIsValueAllowed(Item::zdmPresetNo, 50, ctx), 0);
+    EXPECT_EQ(CfgIsValueAllowedBasic(Item::zdmPresetNo, 50, ctx), 0);
+    EXPECT_EQ(CfgValidateItemValueBasic(Item::zdmPresetNo, 50, ctx), 0);
+    EXPECT_EQ(Read(Item::zdmPresetNo), 1) << "the basic check repairs nothing for a mapped list";
 }
 
 TEST_F(ValidityTest, PresetRuleKeepsSlotsAndNoneAndResetsTheRest) {
@@ -214,28 +205,28 @@ TEST_F(ValidityTest, PresetRuleKeepsSlotsAndNoneAndResetsTheRest) {
         LONG after;  // stored byte, signed
     } cases[] = {{118, 9}, {119, 9}, {134, 9}, {0, 9}, {127, 9}, {-1, 9}, {200, 0}, {135, 0}, {117, 9}};
     for (const Case& c : cases) {
-        Store(kPreset, 9);
-        EXPECT_EQ(CfgValidateItemValue(kPreset, c.value, ctx), 1) << c.value;
-        EXPECT_EQ(static_cast<signed char>(Read(kPreset)), c.after) << c.value;
+        Store(Item::zdmPresetNo, 9);
+        EXPECT_EQ(CfgValidateItemValue(Item::zdmPresetNo, c.value, ctx), 1) << c.value;
+        EXPECT_EQ(static_cast<signed char>(Read(Item::zdmPresetNo)), c.after) << c.value;
     }
 }
 
 TEST_F(ValidityTest, DisabledValueIsReplacedByTheNodeValueUnlessFlagsKeepIt) {
-    Store(kCopies, 2);
-    Store(kQuality, 1200);
-    EXPECT_EQ(CfgValidateItemValue(kQuality, 1200, ctx), 1);
-    EXPECT_EQ(Read(kQuality), 600) << "the node's current value";
-    Store(kQuality, 300);
-    EXPECT_EQ(CfgValidateItemValue(kQuality, 300, ctx), 1);
-    EXPECT_EQ(Read(kQuality), 300) << "hidden is allowed";
+    Store(Item::dmCopies, 2);
+    Store(Item::dmPrintQuality, 1200);
+    EXPECT_EQ(CfgValidateItemValue(Item::dmPrintQuality, 1200, ctx), 1);
+    EXPECT_EQ(Read(Item::dmPrintQuality), 600) << "the node's current value";
+    Store(Item::dmPrintQuality, 300);
+    EXPECT_EQ(CfgValidateItemValue(Item::dmPrintQuality, 300, ctx), 1);
+    EXPECT_EQ(Read(Item::dmPrintQuality), 300) << "hidden is allowed";
     ASSERT_TRUE(SetApplyFlags(ctx, kApplyKeepDisabled));
-    Store(kCopies, 2);
-    Store(kQuality, 1200);
-    EXPECT_EQ(CfgValidateItemValue(kQuality, 1200, ctx), 1);
-    EXPECT_EQ(Read(kQuality), 1200);
-    Store(kQuality, 400);
-    EXPECT_EQ(CfgValidateItemValue(kQuality, 400, ctx), 1);
-    EXPECT_EQ(Read(kQuality), 600) << "only disabled values are kept";
+    Store(Item::dmCopies, 2);
+    Store(Item::dmPrintQuality, 1200);
+    EXPECT_EQ(CfgValidateItemValue(Item::dmPrintQuality, 1200, ctx), 1);
+    EXPECT_EQ(Read(Item::dmPrintQuality), 1200);
+    Store(Item::dmPrintQuality, 400);
+    EXPECT_EQ(CfgValidateItemValue(Item::dmPrintQuality, 400, ctx), 1);
+    EXPECT_EQ(Read(Item::dmPrintQuality), 600) << "only disabled values are kept";
 }
 
 TEST_F(ValidityTest, ScaleIsClampedToItsRangeOnlyUnderTheRepairFlag) {
@@ -243,39 +234,39 @@ TEST_F(ValidityTest, ScaleIsClampedToItsRangeOnlyUnderTheRepairFlag) {
         LONG value, repaired;
     } cases[] = {{10, 20}, {500, 400}};
     for (const Case& c : cases) {
-        Store(kScaleH, c.value);
-        EXPECT_EQ(CfgValidateItemValue(kScaleH, c.value, ctx), 1);
-        EXPECT_EQ(Read(kScaleH), 100) << "without the flag the node's value";
+        Store(Item::zdmScaleH, c.value);
+        EXPECT_EQ(CfgValidateItemValue(Item::zdmScaleH, c.value, ctx), 1);
+        EXPECT_EQ(Read(Item::zdmScaleH), 100) << "without the flag the node's value";
     }
-    EXPECT_EQ(CfgIsValueAllowed(kScaleH, 20, ctx), 1);
-    EXPECT_EQ(CfgIsValueAllowed(kScaleH, 401, ctx), 0);
+    EXPECT_EQ(CfgIsValueAllowed(Item::zdmScaleH, 20, ctx), 1);
+    EXPECT_EQ(CfgIsValueAllowed(Item::zdmScaleH, 401, ctx), 0);
     ASSERT_TRUE(SetApplyFlags(ctx, kApplyRepairToRange));
-    Store(kCopies, 1);
+    Store(Item::dmCopies, 1);
     for (const Case& c : cases) {
-        Store(kScaleH, c.value);
-        EXPECT_EQ(CfgValidateItemValue(kScaleH, c.value, ctx), 1);
-        EXPECT_EQ(Read(kScaleH), c.repaired) << c.value;
+        Store(Item::zdmScaleH, c.value);
+        EXPECT_EQ(CfgValidateItemValue(Item::zdmScaleH, c.value, ctx), 1);
+        EXPECT_EQ(Read(Item::zdmScaleH), c.repaired) << c.value;
     }
     // Direct repair inside the range: the node's value.
-    CfgRepairItemValue(ctx, CfgFindItem(ctx, kScaleH), kScaleH, 250);
-    EXPECT_EQ(Read(kScaleH), 100);
+    CfgRepairItemValue(ctx, CfgFindItem(ctx, Item::zdmScaleH), Item::zdmScaleH, 250);
+    EXPECT_EQ(Read(Item::zdmScaleH), 100);
 }
 
 TEST_F(ValidityTest, GatedTypeIsDisabledOnlyWhileItsSwitchIsOnAndAvailable) {
-    Store(kCopies, 2);  // IDB_E_DUP_T_P (stored 1) is disabled
-    Store(kDuplexSwitch, 0);
-    EXPECT_EQ(Full(kDuplexType, 1), 1) << "switch off";
-    Store(kDuplexSwitch, 1);
-    EXPECT_EQ(Full(kDuplexType, 1), 4) << "switch on, enabled, visible";
-    EXPECT_EQ(Full(kDuplexType, 3), 1);
-    Store(kCopies, 6);  // the switch itself is disabled
-    EXPECT_EQ(Full(kDuplexType, 1), 1);
-    Store(kCopies, 1);
-    EXPECT_EQ(Full(kDuplexType, 1), 1) << "value enabled";
+    Store(Item::dmCopies, 2);  // IDB_E_DUP_T_P (stored 1) is disabled
+    Store(Item::zdmFuncSelectDuplex, 0);
+    EXPECT_EQ(Full(Item::zdmDuplexType, 1), 1) << "switch off";
+    Store(Item::zdmFuncSelectDuplex, 1);
+    EXPECT_EQ(Full(Item::zdmDuplexType, 1), 4) << "switch on, enabled, visible";
+    EXPECT_EQ(Full(Item::zdmDuplexType, 3), 1);
+    Store(Item::dmCopies, 6);  // the switch itself is disabled
+    EXPECT_EQ(Full(Item::zdmDuplexType, 1), 1);
+    Store(Item::dmCopies, 1);
+    EXPECT_EQ(Full(Item::zdmDuplexType, 1), 1) << "value enabled";
 }
 
 TEST_F(ValidityTest, NupRuleKeepsKindAndTypeInStep) {
-    Store(kNupSwitch, 1);
+    Store(Item::zdmFuncSelectNup, 1);
     struct Case {
         const char* what;
         LONG orientation, kind, type, check;
@@ -288,39 +279,39 @@ TEST_F(ValidityTest, NupRuleKeepsKindAndTypeInStep) {
         {"kind outside the rule", 1, 5, 33, 2, 5, 33},
     };
     for (const Case& c : cases) {
-        Store(7, c.orientation);
-        Store(kNupKind, c.kind);
-        Store(kNupType, c.type);
-        EXPECT_EQ(Full(kNupType, c.check), 1) << c.what;
-        EXPECT_EQ(Read(kNupKind), c.kindAfter) << c.what;
-        EXPECT_EQ(Read(kNupType), c.typeAfter) << c.what;
+        Store(Item::dmOrientation, c.orientation);
+        Store(Item::zdmNUPPOSTKind, c.kind);
+        Store(Item::zdmNUPType, c.type);
+        EXPECT_EQ(Full(Item::zdmNUPType, c.check), 1) << c.what;
+        EXPECT_EQ(Read(Item::zdmNUPPOSTKind), c.kindAfter) << c.what;
+        EXPECT_EQ(Read(Item::zdmNUPType), c.typeAfter) << c.what;
     }
     // Same kind with a disabled value: the type follows the orientation.
-    Store(7, 1);
-    Store(kCopies, 2);
-    Store(kNupKind, 1);
-    Store(kNupType, 33);
-    EXPECT_EQ(Full(kNupType, 2), 1);
-    EXPECT_EQ(Read(kNupType), 1);
+    Store(Item::dmOrientation, 1);
+    Store(Item::dmCopies, 2);
+    Store(Item::zdmNUPPOSTKind, 1);
+    Store(Item::zdmNUPType, 33);
+    EXPECT_EQ(Full(Item::zdmNUPType, 2), 1);
+    EXPECT_EQ(Read(Item::zdmNUPType), 1);
 }
 
 TEST_F(ValidityTest, NupRuleDoesNothingWhileTheSwitchIsOffOrHidden) {
     for (LONG copies : {1L, 51L}) {
-        Store(kCopies, copies);
-        Store(kNupSwitch, copies == 1 ? 0 : 1);
-        Store(kNupKind, 1);
-        Store(kNupType, 1);
-        EXPECT_EQ(Full(kNupType, 33), 1);
-        EXPECT_EQ(Read(kNupKind), 1) << copies;
-        EXPECT_EQ(Read(kNupType), 1) << copies;
+        Store(Item::dmCopies, copies);
+        Store(Item::zdmFuncSelectNup, copies == 1 ? 0 : 1);
+        Store(Item::zdmNUPPOSTKind, 1);
+        Store(Item::zdmNUPType, 1);
+        EXPECT_EQ(Full(Item::zdmNUPType, 33), 1);
+        EXPECT_EQ(Read(Item::zdmNUPPOSTKind), 1) << copies;
+        EXPECT_EQ(Read(Item::zdmNUPType), 1) << copies;
     }
 }
 
 TEST_F(ValidityTest, OverridesAndAnswersWithoutModel) {
-    EXPECT_EQ(Full(179, 160), 1) << "user print macro 160";
-    EXPECT_EQ(Full(179, 161), 0);
-    EXPECT_EQ(Full(134, 255), 1) << "colour mode 255";
-    EXPECT_EQ(Full(134, 254), 0);
+    EXPECT_EQ(Full(Item::zdmUserPrintMacro, 160), 1) << "user print macro 160";
+    EXPECT_EQ(Full(Item::zdmUserPrintMacro, 161), 0);
+    EXPECT_EQ(Full(Item::zdmColorMode, 255), 1) << "colour mode 255";
+    EXPECT_EQ(Full(Item::zdmColorMode, 254), 0);
     // No name key (zdmMachineID), no descriptor, no node (dmICMIntent).
     for (WORD id : {35, 9999}) {
         EXPECT_EQ(CfgValidateItemValue(id, 1, ctx), 2) << id;
@@ -328,11 +319,11 @@ TEST_F(ValidityTest, OverridesAndAnswersWithoutModel) {
         EXPECT_EQ(CfgIsValueAllowed(id, 1, ctx), 2) << id;
         EXPECT_EQ(CfgIsValueAllowedBasic(id, 1, ctx), 2) << id;
     }
-    EXPECT_EQ(CfgIsValueAllowed(28, 1, ctx), 3);
+    EXPECT_EQ(CfgIsValueAllowed(Item::dmICMIntent, 1, ctx), 3);
 }
 
 TEST_F(ValidityTest, AcceptorsUseTheModelAndFallBackWithoutIt) {
-    Store(kCopies, 2);
+    Store(Item::dmCopies, 2);
     EXPECT_EQ(CfgAcceptQuality(600, ctx), 1);
     EXPECT_EQ(CfgAcceptQuality(1200, ctx), 0) << "the model governs and disables it";
     EXPECT_EQ(CfgAcceptQuality(2400, ctx), 0) << "not in the model's list, though in the domain";
@@ -355,8 +346,8 @@ TEST_F(ValidityTest, PaperSlotsOfTheStoredSizes) {
         LONG code, slot;
     } cases[] = {{384, 0}, {393, 9}, {256, -1}, {448, -1}, {9, -1}};
     for (const Case& c : cases) {
-        Store(8, c.code);
-        Store(46, c.code);
+        Store(Item::dmPaperSize, c.code);
+        Store(Item::zdmOutPaperSize, c.code);
         EXPECT_EQ(CfgGetPaperSlot(ctx), c.slot) << c.code;
         EXPECT_EQ(CfgGetOutPaperSlot(ctx), c.slot) << c.code;
     }
@@ -367,11 +358,11 @@ class ValidityUnknownTypeTest : public ModelContextTest {};
 TEST_F(ValidityUnknownTypeTest, TypeUnknownNodeAnswersThreeFromAllChecks) {
     SettingsContext* ctx = ContextFor("*OpenUI *QXD_PrintQuality: TypeUnknown\n*CloseUI\n");
     ASSERT_NE(ctx, nullptr);
-    ASSERT_NE(MdlGetItemNode(kQuality, ctx), nullptr);
-    EXPECT_EQ(CfgValidateItemValue(kQuality, 600, ctx), 3);
-    EXPECT_EQ(CfgValidateItemValueBasic(kQuality, 600, ctx), 3);
-    EXPECT_EQ(CfgIsValueAllowed(kQuality, 600, ctx), 3);
-    EXPECT_EQ(CfgIsValueAllowedBasic(kQuality, 600, ctx), 3);
+    ASSERT_NE(MdlGetItemNode(Item::dmPrintQuality, ctx), nullptr);
+    EXPECT_EQ(CfgValidateItemValue(Item::dmPrintQuality, 600, ctx), 3);
+    EXPECT_EQ(CfgValidateItemValueBasic(Item::dmPrintQuality, 600, ctx), 3);
+    EXPECT_EQ(CfgIsValueAllowed(Item::dmPrintQuality, 600, ctx), 3);
+    EXPECT_EQ(CfgIsValueAllowedBasic(Item::dmPrintQuality, 600, ctx), 3);
     EXPECT_EQ(CfgAcceptQuality(1200, ctx), 1) << "the fallback: the domain";
     EXPECT_EQ(CfgAcceptQuality(601, ctx), 0);
 }
@@ -402,21 +393,21 @@ TEST_F(ValidityReferenceTest, CopierListsGovernItsPublicFields) {
         {"colour 3", CfgAcceptColor, 3, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.accept(c.value, ctx), c.answer) << c.what;
-    EXPECT_EQ(CfgGetItemValue(ctx, 7), 1u) << "acceptors change nothing";
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmOrientation), 1u) << "acceptors change nothing";
 }
 
 TEST_F(ValidityReferenceTest, MonoPrinterFallsBackForItsAbsentColour) {
     std::string text = ReferenceModel("QSVLM4020.PPD") + kDriverTypeNode;
     SettingsContext* ctx = Open(text);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(CfgIsValueAllowed(15, 1, ctx), 3);
+    EXPECT_EQ(CfgIsValueAllowed(Item::dmColor, 1, ctx), 3);
     EXPECT_EQ(CfgAcceptColor(1, ctx), 1);
     EXPECT_EQ(CfgAcceptColor(2, ctx), 1);
     EXPECT_EQ(CfgAcceptColor(3, ctx), 0);
     // zdmExtPrintArea: PickOne with the flag, so its list (standard, stored 0) governs.
-    EXPECT_EQ(CfgIsValueAllowed(173, 0, ctx), 1);
-    EXPECT_EQ(CfgIsValueAllowed(173, 2, ctx), 0);
-    EXPECT_EQ(CfgIsValueAllowedBasic(173, 1, ctx), 0);
+    EXPECT_EQ(CfgIsValueAllowed(Item::zdmExtPrintArea, 0, ctx), 1);
+    EXPECT_EQ(CfgIsValueAllowed(Item::zdmExtPrintArea, 2, ctx), 0);
+    EXPECT_EQ(CfgIsValueAllowedBasic(Item::zdmExtPrintArea, 1, ctx), 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "store/host.h"
 #include "machine_root.h"
 
@@ -112,7 +112,7 @@ TEST_F(HostTest, SkippingTheRightsTestGrantsNoRights) {
     EXPECT_FALSE(StoHasAdminRights(ctx));
     PlatSetAdministrator(true);
     EXPECT_TRUE(StoHasAdminRights(ctx));
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 
 TEST_F(HostTest, SettingsMutexExcludesOtherProcessesAndNests) {
@@ -154,6 +154,6 @@ TEST_F(HostTest, ContextWithoutTheMutexNeitherWaitsNorReleases) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the mutex was never taken";
     StoReleaseSetupMutex(ctx);
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
 }
 }  // namespace

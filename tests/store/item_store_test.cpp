@@ -11,26 +11,21 @@
 #include "settings/hook_dispatch.h"
 #include "store/item_store.h"
 #include "store_fixture.h"
+#include "session/context.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-constexpr WORD kPrnMethod = 209, kActionSecurity = 211, kActionProof = 212, kActionStored = 213;
-constexpr WORD kApiUseFlag = 243, kFrontFunc = 348, kOvlPath = 953, kCopyProtectChar = 524;
-constexpr WORD kChapterNum = 996, kSpecialFunc0 = 1185, kTray1Name = 1452;
-constexpr WORD kServerUse = 10001, kRam = 10012, kRamType = 10013, kDuplex = 10014, kTray1Paper = 10175;
-constexpr WORD kLogging = 10275, kLockInfo = 10386, kLock000Default = 10418, kLock001Color = 10426;
-
 class ItemStoreTest : public StoreContextTest {};
 
 TEST_F(ItemStoreTest, PrinterDataValuesHaveTheWidthAndTypeOfTheirKind) {
-    Set(kRam, 0x12345678);
-    Set(kRamType, 0x1AB);  // an 8-bit item keeps its low byte
-    Set(kTray1Paper, 0xBEEF);
-    Set(kDuplex, 1);
-    Set(kLogging, 7);
-    CfgSetItemString(ctx, Item(kTray1Name), u"Bin A");
+    Set(Item::zdmPrinterMemory, 0x12345678);
+    Set(Item::zdmMemoryType, 0x1AB);  // an 8-bit item keeps its low byte
+    Set(Item::zdmTray1Paper, 0xBEEF);
+    Set(Item::zdmSourceOptionTypeDuplex, 1);
+    Set(Item::zdmLogging, 7);
+    CfgSetItemString(ctx, Item(Item::wdmPrintPostTray1Name), u"Bin A");
     ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
 
     struct Case {
@@ -65,33 +60,33 @@ TEST_F(ItemStoreTest, PrinterDataLoadsBackAndBitWordsAreSetWhenNonZero) {
     Bytes tray(17, 'x');  // no terminator inside the field
     SetValue(u"Tray1", kRegBinary, tray);
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, 0, nullptr));
-    EXPECT_EQ(Value(kRam), 256u);
-    EXPECT_EQ(Value(kDuplex), 1u);
-    EXPECT_EQ(Value(kLogging), 1u);
+    EXPECT_EQ(Value(Item::zdmPrinterMemory), 256u);
+    EXPECT_EQ(Value(Item::zdmSourceOptionTypeDuplex), 1u);
+    EXPECT_EQ(Value(Item::zdmLogging), 1u);
     WCHAR text[32] = {};
-    CfgGetItemString(ctx, Item(kTray1Name), text);
+    CfgGetItemString(ctx, Item(Item::wdmPrintPostTray1Name), text);
     EXPECT_EQ(std::u16string(text), std::u16string(16, u'x')) << "a text stays inside its field";
 }
 
 TEST_F(ItemStoreTest, PrinterDataOfTheWrongSizeOrTypeLeavesTheItem) {
-    Set(kRam, 5);
-    Set(kRamType, 6);
+    Set(Item::zdmPrinterMemory, 5);
+    Set(Item::zdmMemoryType, 6);
     SetValue(u"RAM", kRegBinary, {1, 2, 3, 4, 5, 6, 7, 8});  // longer than the item
     SetValue(u"RAMType", REG_SZ, {'7', 0});
-    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), 0, nullptr));
-    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRamType), 0, nullptr));
-    EXPECT_EQ(Value(kRam), 5u);
-    EXPECT_EQ(Value(kRamType), 6u);
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmPrinterMemory), 0, nullptr));
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmMemoryType), 0, nullptr));
+    EXPECT_EQ(Value(Item::zdmPrinterMemory), 5u);
+    EXPECT_EQ(Value(Item::zdmMemoryType), 6u);
     // A shorter value fills the first bytes; the rest of the field becomes zero.
     SetValue(u"RAM", kRegBinary, {9});
-    EXPECT_TRUE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), 0, nullptr));
-    EXPECT_EQ(Value(kRam), 9u);
+    EXPECT_TRUE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmPrinterMemory), 0, nullptr));
+    EXPECT_EQ(Value(Item::zdmPrinterMemory), 9u);
 }
 
 TEST_F(ItemStoreTest, PackedLockValuesAreCreatedFromTheBitsAndLoadedBack) {
-    Set(kLockInfo + 3, 1);
-    Set(kLock000Default + 1, 1);
-    Set(kLock001Color, 1);
+    Set(Item::zdmLockInfoLockInfo + 3, 1);
+    Set(Item::zdmLock000InfoBitDefault + 1, 1);
+    Set(Item::zdmLock001InfoBitColor, 1);
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, 0, nullptr));
     auto info = ReadValue(u"zdmLockInfo");
     ASSERT_TRUE(info.has_value()) << "the first load creates the packed value";
@@ -103,18 +98,18 @@ TEST_F(ItemStoreTest, PackedLockValuesAreCreatedFromTheBitsAndLoadedBack) {
     SetValue(u"zdmLockInfo", kRegBinary, {0x05, 0x00, 0x00, 0x80});
     SetValue(u"zdmLock001InfoBit", kRegBinary, {0x80});
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, 0, nullptr));
-    EXPECT_EQ(Value(kLockInfo), 1u);
-    EXPECT_EQ(Value(kLockInfo + 2), 1u);
-    EXPECT_EQ(Value(kLockInfo + 3), 0u);
-    EXPECT_EQ(Value(kLockInfo + 31), 1u);
-    EXPECT_EQ(Value(kLock001Color), 0u);
-    EXPECT_EQ(Value(kLock001Color + 7), 1u);
+    EXPECT_EQ(Value(Item::zdmLockInfoLockInfo), 1u);
+    EXPECT_EQ(Value(Item::zdmLockInfoLockInfo + 2), 1u);
+    EXPECT_EQ(Value(Item::zdmLockInfoLockInfo + 3), 0u);
+    EXPECT_EQ(Value(Item::zdmLockInfoLockInfo + 31), 1u);
+    EXPECT_EQ(Value(Item::zdmLock001InfoBitColor), 0u);
+    EXPECT_EQ(Value(Item::zdmLock001InfoBitColor + 7), 1u);
     // The descriptor lent for the packed value has its own fields back.
-    EXPECT_EQ(Item(kLockInfo)->valueName, nullptr);
-    EXPECT_EQ(ItemKind(Item(kLockInfo)->typeWord), 16u);
-    EXPECT_EQ(Item(kLockInfo)->storageKind, 0u);
+    EXPECT_EQ(Item(Item::zdmLockInfoLockInfo)->valueName, nullptr);
+    EXPECT_EQ(ItemKind(Item(Item::zdmLockInfoLockInfo)->typeWord), 16u);
+    EXPECT_EQ(Item(Item::zdmLockInfoLockInfo)->storageKind, 0u);
 
-    Set(kLockInfo + 1, 1);
+    Set(Item::zdmLockInfoLockInfo + 1, 1);
     ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
     EXPECT_EQ(ReadValue(u"zdmLockInfo")->bytes, (Bytes{0x07, 0, 0, 0x80}));
 }
@@ -122,26 +117,26 @@ TEST_F(ItemStoreTest, PackedLockValuesAreCreatedFromTheBitsAndLoadedBack) {
 TEST_F(ItemStoreTest, OlderActionKeysBuildTheActionWordOnce) {
     SetIniKey(u"ACT_PROOFPRINT", u"1");
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, -1, 0, nullptr));
-    EXPECT_EQ(Value(kActionProof), 1u);
-    EXPECT_EQ(Value(kActionSecurity), 0u);
+    EXPECT_EQ(Value(Item::zdmActionProof), 1u);
+    EXPECT_EQ(Value(Item::zdmActionSecurity), 0u);
     EXPECT_EQ(IniKey(u"zdmAction"), u"2");
     EXPECT_EQ(IniKey(u"ACT_PROOFPRINT"), u"1") << "the older keys stay as they were";
     // Once the packed key exists it alone counts.
     SetIniKey(u"ACT_SECUREPRINT", u"1");
     SetIniKey(u"zdmAction", u"4");
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 1, 0, nullptr));
-    EXPECT_EQ(Value(kActionProof), 0u);
-    EXPECT_EQ(Value(kActionSecurity), 0u);
-    EXPECT_EQ(Value(kActionStored), 1u);
-    EXPECT_EQ(Item(kActionSecurity)->valueName, std::u16string_view(u"ACT_SECUREPRINT"));
-    EXPECT_EQ(ItemKind(Item(kActionSecurity)->typeWord), 16u);
+    EXPECT_EQ(Value(Item::zdmActionProof), 0u);
+    EXPECT_EQ(Value(Item::zdmActionSecurity), 0u);
+    EXPECT_EQ(Value(Item::zdmActionStored), 1u);
+    EXPECT_EQ(Item(Item::zdmActionSecurity)->valueName, std::u16string_view(u"ACT_SECUREPRINT"));
+    EXPECT_EQ(ItemKind(Item(Item::zdmActionSecurity)->typeWord), 16u);
 }
 
 TEST_F(ItemStoreTest, SavingSectionOneWritesTheActionWordAndNumbersByKind) {
-    Set(kActionSecurity, 1);
-    Set(kActionStored, 1);
-    Set(kPrnMethod, 200);
-    Set(kFrontFunc, 0xFFFFFFF0u);
+    Set(Item::zdmActionSecurity, 1);
+    Set(Item::zdmActionStored, 1);
+    Set(Item::zdmPrnMethod, 200);
+    Set(Item::zdmFrontFunc, 0xFFFFFFF0u);
     ASSERT_TRUE(StoSaveItems(printer, ctx, 1, 0));
     EXPECT_EQ(IniKey(u"zdmAction"), u"5");
     EXPECT_EQ(IniKey(u"PrnMethod"), u"200");
@@ -159,10 +154,10 @@ TEST_F(ItemStoreTest, IniNumbersAreNarrowedByKindAndOutOfRangeTextIsRefused) {
         DWORD value;
     };
     const Case cases[] = {
-        {kFrontFunc, u"4294967295", TRUE, 0xFFFFFFFFu}, {kFrontFunc, u"-1", TRUE, 0xFFFFFFFFu},
-        {kFrontFunc, u"4294967296", FALSE, 77},         {kFrontFunc, u"99999999999999", FALSE, 77},
-        {kPrnMethod, u"300", TRUE, 44},                 {kPrnMethod, u"12abc", TRUE, 12},
-        {kApiUseFlag, u"", FALSE, 77},
+        {Item::zdmFrontFunc, u"4294967295", TRUE, 0xFFFFFFFFu}, {Item::zdmFrontFunc, u"-1", TRUE, 0xFFFFFFFFu},
+        {Item::zdmFrontFunc, u"4294967296", FALSE, 77},         {Item::zdmFrontFunc, u"99999999999999", FALSE, 77},
+        {Item::zdmPrnMethod, u"300", TRUE, 44},                 {Item::zdmPrnMethod, u"12abc", TRUE, 12},
+        {Item::zdmAPIUseFlag, u"", FALSE, 77},
     };
     for (const Case& c : cases) {
         Set(c.id, 77);
@@ -174,15 +169,15 @@ TEST_F(ItemStoreTest, IniNumbersAreNarrowedByKindAndOutOfRangeTextIsRefused) {
 }
 
 TEST_F(ItemStoreTest, EmptyTextKeysLeaveItemsExceptSentinelItems) {
-    CfgSetItemString(ctx, Item(kOvlPath), u"C:\\Overlays");
+    CfgSetItemString(ctx, Item(Item::wdmOvlPath), u"C:\\Overlays");
     SetIniKey(u"OverlayDataPath", u"");
-    EXPECT_FALSE(StoReadItemFromIni(ctx, Item(kOvlPath), IniPath().c_str(), nullptr, nullptr));
+    EXPECT_FALSE(StoReadItemFromIni(ctx, Item(Item::wdmOvlPath), IniPath().c_str(), nullptr, nullptr));
     WCHAR text[600] = {};
-    CfgGetItemString(ctx, Item(kOvlPath), text);
+    CfgGetItemString(ctx, Item(Item::wdmOvlPath), text);
     EXPECT_EQ(std::u16string(text), u"C:\\Overlays");
 
     // The copy-protect text has no key of its own; a settings file lends it one.
-    ItemDescriptor* d = Item(kCopyProtectChar);
+    ItemDescriptor* d = Item(Item::zdmCopyProtectChar);
     d->valueName = u"CopyProtect";
     CfgSetItemString(ctx, d, u"SECRET");
     EXPECT_FALSE(StoReadItemFromIni(ctx, d, IniPath().c_str(), nullptr, nullptr)) << "absent key";
@@ -197,10 +192,10 @@ TEST_F(ItemStoreTest, EmptyTextKeysLeaveItemsExceptSentinelItems) {
 
 TEST_F(ItemStoreTest, PathsWithoutADriveNeitherReadNorWrite) {
     const char16_t* unc = u"\\\\server\\share\\QSVL.ini";
-    Set(kPrnMethod, 3);
-    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(kPrnMethod), unc));
-    EXPECT_TRUE(StoReadItemFromIni(ctx, Item(kPrnMethod), unc, nullptr, nullptr));
-    EXPECT_EQ(Value(kPrnMethod), 3u);
+    Set(Item::zdmPrnMethod, 3);
+    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(Item::zdmPrnMethod), unc));
+    EXPECT_TRUE(StoReadItemFromIni(ctx, Item(Item::zdmPrnMethod), unc, nullptr, nullptr));
+    EXPECT_EQ(Value(Item::zdmPrnMethod), 3u);
     EXPECT_FALSE(IniKey(u"PrnMethod").has_value());
 }
 
@@ -215,22 +210,22 @@ TEST_F(ItemStoreTest, ContextsThatReadNoIniKeysLeaveThemAlone) {
     openMode1->work->openMode = 1;
     for (SettingsContext* c : {capabilities, openMode1}) {
         ASSERT_TRUE(StoLoadItemsWorker(printer, c, -1, 0, nullptr));
-        for (WORD id : {kPrnMethod, kApiUseFlag, kFrontFunc, kActionSecurity})
+        for (WORD id : {Item::zdmPrnMethod, Item::zdmAPIUseFlag, Item::zdmFrontFunc, Item::zdmActionSecurity})
             EXPECT_EQ(CfgGetItemValue(c, id), 0u) << id;
         WCHAR text[600] = {};
-        CfgGetItemString(c, CfgFindItem(c, kOvlPath), text);
+        CfgGetItemString(c, CfgFindItem(c, Item::wdmOvlPath), text);
         EXPECT_EQ(text[0], 0);
     }
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, -1, 0, nullptr));
-    EXPECT_EQ(Value(kPrnMethod), 7u);
-    EXPECT_EQ(Value(kFrontFunc), 9u);
+    EXPECT_EQ(Value(Item::zdmPrnMethod), 7u);
+    EXPECT_EQ(Value(Item::zdmFrontFunc), 9u);
 }
 
 TEST_F(ItemStoreTest, LoadingSectionThreeSetsTheSpecialFunctionsFromTheFeatureBits) {
-    for (WORD id = kSpecialFunc0; id <= kSpecialFunc0 + 15; ++id) Set(id, id == kSpecialFunc0 ? 1 : 0);
+    for (WORD id = Item::wdmSpecial1Func0; id <= Item::wdmSpecial1Func0 + 15; ++id) Set(id, id == Item::wdmSpecial1Func0 ? 1 : 0);
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 3, 0, nullptr));
-    for (WORD id = kSpecialFunc0; id <= kSpecialFunc0 + 15; ++id)
-        EXPECT_EQ(Value(id), CfgTestFeatureBit(id - kSpecialFunc0) ? 1u : 0u) << id;
+    for (WORD id = Item::wdmSpecial1Func0; id <= Item::wdmSpecial1Func0 + 15; ++id)
+        EXPECT_EQ(Value(id), CfgTestFeatureBit(id - Item::wdmSpecial1Func0) ? 1u : 0u) << id;
 }
 
 // The page-list module's answer: every item but the chapter items is dropped.
@@ -244,31 +239,31 @@ LONG KeepOnlyChapterItems(SettingsContext*, LONG event, void* param, void*) {
 
 TEST_F(ItemStoreTest, ChapterItemsFollowAPlainSectionThreeSaveUnderTheirFieldNames) {
     ctx->work->hookList->modules[4].eventHook = KeepOnlyChapterItems;
-    Set(kChapterNum, 3);
-    CfgSetItemString(ctx, Item(kOvlPath), u"C:\\ovl");
+    Set(Item::wdmChapterNum, 3);
+    CfgSetItemString(ctx, Item(Item::wdmOvlPath), u"C:\\ovl");
     ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
     EXPECT_EQ(IniKey(u"OverlayDataPath"), u"C:\\ovl");
     EXPECT_EQ(IniKey(u"wdmChapterNum"), u"3");
     EXPECT_TRUE(IniKey(u"wdmChapterPage").has_value());
     // The change of the chapter descriptors lasts; vetoed items keep theirs.
-    EXPECT_EQ(Item(kChapterNum)->storageKind, 2u);
-    EXPECT_EQ(Item(kChapterNum)->valueName, std::u16string_view(u"wdmChapterNum"));
-    EXPECT_EQ(Item(kOvlPath)->valueName, std::u16string_view(u"OverlayDataPath"));
+    EXPECT_EQ(Item(Item::wdmChapterNum)->storageKind, 2u);
+    EXPECT_EQ(Item(Item::wdmChapterNum)->valueName, std::u16string_view(u"wdmChapterNum"));
+    EXPECT_EQ(Item(Item::wdmOvlPath)->valueName, std::u16string_view(u"OverlayDataPath"));
 
     SettingsContext* other = NewContext(0);
     other->work->hookList->modules[4].eventHook = KeepOnlyChapterItems;
     ASSERT_TRUE(StoLoadItemsWorker(printer, other, 3, kStoreModeChapters, nullptr));
-    EXPECT_EQ(CfgGetItemValue(other, kChapterNum), 3u);
+    EXPECT_EQ(CfgGetItemValue(other, Item::wdmChapterNum), 3u);
 }
 
 TEST_F(ItemStoreTest, PlainSavesOfSectionTwoSkipValuesEqualToTheDefaultCopy) {
     ctx->work->openMode = 0;
     if (ctx->work->defaultDevmode == nullptr)
         ctx->work->defaultDevmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-    Set(kRam, 64);
-    Set(kDuplex, 1);
+    Set(Item::zdmPrinterMemory, 64);
+    Set(Item::zdmSourceOptionTypeDuplex, 1);
     ASSERT_TRUE(CfgSaveDefaultDevmode(ctx));
-    Set(kTray1Paper, 9);
+    Set(Item::zdmTray1Paper, 9);
     ASSERT_TRUE(StoSaveItems(printer, ctx, 2, 0));
     EXPECT_FALSE(ReadValue(u"RAM").has_value());
     EXPECT_FALSE(ReadValue(u"Duplex").has_value());
@@ -282,16 +277,16 @@ TEST_F(ItemStoreTest, PlainSavesOfSectionTwoSkipValuesEqualToTheDefaultCopy) {
 }
 
 TEST_F(ItemStoreTest, AFailedSaveIsReportedAndKeepsTheStoredValues) {
-    Set(kRam, 1);
+    Set(Item::zdmPrinterMemory, 1);
     ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
     PlatSetPrinterDataReadOnly(true);
-    Set(kRam, 2);
+    Set(Item::zdmPrinterMemory, 2);
     EXPECT_FALSE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
     PlatSetPrinterDataReadOnly(false);
     EXPECT_EQ(ReadValue(u"RAM")->bytes, (Bytes{1, 0, 0, 0}));
 
     // An INI that cannot be written (its folder is gone) fails the save the same way.
-    Set(kPrnMethod, 4);
+    Set(Item::zdmPrnMethod, 4);
     ASSERT_TRUE(StoSaveItems(printer, ctx, 1, 0));
     ASSERT_TRUE(DeleteFileW(IniPath().c_str()));
     ASSERT_TRUE(RemoveDirectoryW(u"C:\\_qsvl"));
@@ -300,7 +295,7 @@ TEST_F(ItemStoreTest, AFailedSaveIsReportedAndKeepsTheStoredValues) {
 }
 
 TEST_F(ItemStoreTest, ValueNamesThatWouldBreakTheIniAreRefused) {
-    ItemDescriptor* d = Item(kPrnMethod);
+    ItemDescriptor* d = Item(Item::zdmPrnMethod);
     LPCWSTR own = d->valueName;
     for (const char16_t* name : {u"a=b", u"[x]", u"line\nbreak"}) {
         d->valueName = name;
@@ -313,9 +308,9 @@ TEST_F(ItemStoreTest, ValueNamesThatWouldBreakTheIniAreRefused) {
 
 TEST_F(ItemStoreTest, LongIniTextsAreCutToTheirField) {
     SetIniKey(u"OverlayDataPath", std::u16string(600, u'p'));
-    ASSERT_TRUE(StoReadItemFromIni(ctx, Item(kOvlPath), IniPath().c_str(), nullptr, nullptr));
+    ASSERT_TRUE(StoReadItemFromIni(ctx, Item(Item::wdmOvlPath), IniPath().c_str(), nullptr, nullptr));
     WCHAR text[600] = {};
-    CfgGetItemString(ctx, Item(kOvlPath), text);
+    CfgGetItemString(ctx, Item(Item::wdmOvlPath), text);
     EXPECT_EQ(std::u16string(text), std::u16string(520, u'p')) << "521 bytes hold 520 characters";
 }
 
@@ -323,12 +318,12 @@ TEST_F(ItemStoreTest, UserCodeFlagsOfAServerPrinterAreKeptOnlyWhenTheServerUsesT
     HANDLE remotePrinter = AddPrinter(u"\\\\srv\\Remote", u"\\\\srv");
     SettingsContext* c = NewContext(0, remotePrinter);
     ASSERT_TRUE(StoIsRemotePrinter(c));
-    CfgSetItemValue(c, kServerUse, 0);
-    CfgSetItemValue(c, 10002, 1);
+    CfgSetItemValue(c, Item::zdmServerLogCode, 0);
+    CfgSetItemValue(c, Item::zdmLogCodeUse, 1);
     ASSERT_TRUE(StoSaveItems(remotePrinter, c, 2, kSaveNoDefaultCompare));
     EXPECT_TRUE(ReadValue(u"ServerUse", remotePrinter).has_value());
     EXPECT_FALSE(ReadValue(u"UserCodeUse", remotePrinter).has_value());
-    CfgSetItemValue(c, kServerUse, 1);
+    CfgSetItemValue(c, Item::zdmServerLogCode, 1);
     ASSERT_TRUE(StoSaveItems(remotePrinter, c, 2, kSaveNoDefaultCompare));
     EXPECT_TRUE(ReadValue(u"UserCodeUse", remotePrinter).has_value());
 }
@@ -336,19 +331,19 @@ TEST_F(ItemStoreTest, UserCodeFlagsOfAServerPrinterAreKeptOnlyWhenTheServerUsesT
 TEST_F(ItemStoreTest, SettingsFileImagesAndBuffersCarryTheSameKeyLines) {
     const char image[] = "APIUseFlag=9\r\nPrnMethod=12\r\n[Next]\r\nFrontFunc=5\r\n";
     DWORD resume = 0;
-    EXPECT_TRUE(StoReadItemFromIni(ctx, Item(kPrnMethod), IniPath().c_str(), image, &resume));
-    EXPECT_EQ(Value(kPrnMethod), 12u);
-    Set(kFrontFunc, 3);
-    EXPECT_FALSE(StoReadItemFromIni(ctx, Item(kFrontFunc), IniPath().c_str(), image, &resume))
+    EXPECT_TRUE(StoReadItemFromIni(ctx, Item(Item::zdmPrnMethod), IniPath().c_str(), image, &resume));
+    EXPECT_EQ(Value(Item::zdmPrnMethod), 12u);
+    Set(Item::zdmFrontFunc, 3);
+    EXPECT_FALSE(StoReadItemFromIni(ctx, Item(Item::zdmFrontFunc), IniPath().c_str(), image, &resume))
         << "the key lies in the next section";
-    EXPECT_EQ(Value(kFrontFunc), 3u);
+    EXPECT_EQ(Value(Item::zdmFrontFunc), 3u);
 
     char buffer[32] = {};
     DWORD used = 0;
-    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(kPrnMethod), IniPath().c_str(), buffer, &used, sizeof buffer));
+    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(Item::zdmPrnMethod), IniPath().c_str(), buffer, &used, sizeof buffer));
     EXPECT_EQ(std::string(buffer), "PrnMethod=12\r\n");
-    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(kFrontFunc), IniPath().c_str(), buffer, &used, sizeof buffer));
-    EXPECT_FALSE(StoWriteItemToIni(printer, ctx, Item(kApiUseFlag), IniPath().c_str(), buffer, &used, sizeof buffer))
+    EXPECT_TRUE(StoWriteItemToIni(printer, ctx, Item(Item::zdmFrontFunc), IniPath().c_str(), buffer, &used, sizeof buffer));
+    EXPECT_FALSE(StoWriteItemToIni(printer, ctx, Item(Item::zdmAPIUseFlag), IniPath().c_str(), buffer, &used, sizeof buffer))
         << "a full buffer takes no more";
     EXPECT_EQ(std::string(buffer), "PrnMethod=12\r\nFrontFunc=3\r\n");
     EXPECT_FALSE(IniKey(u"PrnMethod").has_value()) << "nothing went to the INI file";
@@ -399,12 +394,12 @@ TEST_F(RemoteReadTest, ServerValuesOfTheRightWidthAreTakenAndKeptLocally) {
     ServerValue(u"Logging", REG_BINARY, {1, 0, 0, 0});
     ServerValue(u"RAMType", REG_BINARY, {1, 2});  // one byte too many
     SetValue(u"Duplex", kRegBinary, {1, 0, 0, 0});  // local only: not read in a remote load
-    Set(kRamType, 5);
+    Set(Item::zdmMemoryType, 5);
     ASSERT_TRUE(StoLoadItemsWorker(printer, ctx, 2, kStoreModeRemote, &remote));
-    EXPECT_EQ(Value(kRam), 512u);
-    EXPECT_EQ(Value(kLogging), 1u);
-    EXPECT_EQ(Value(kRamType), 5u);
-    EXPECT_EQ(Value(kDuplex), 0u);
+    EXPECT_EQ(Value(Item::zdmPrinterMemory), 512u);
+    EXPECT_EQ(Value(Item::zdmLogging), 1u);
+    EXPECT_EQ(Value(Item::zdmMemoryType), 5u);
+    EXPECT_EQ(Value(Item::zdmSourceOptionTypeDuplex), 0u);
     EXPECT_EQ(std::string(remote.keyName), "PrinterDriverData");
     auto ram = ReadValue(u"RAM");
     ASSERT_TRUE(ram.has_value());
@@ -417,17 +412,17 @@ TEST_F(RemoteReadTest, ServerValuesOfTheRightWidthAreTakenAndKeptLocally) {
 TEST_F(RemoteReadTest, AFailingComponentWritesNothing) {
     ServerValue(u"RAM", REG_BINARY, {0, 2, 0, 0});
     ScriptFailure(5);
-    Set(kRam, 7);
-    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), kStoreModeRemote, &remote));
-    EXPECT_EQ(Value(kRam), 7u);
+    Set(Item::zdmPrinterMemory, 7);
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmPrinterMemory), kStoreModeRemote, &remote));
+    EXPECT_EQ(Value(Item::zdmPrinterMemory), 7u);
     EXPECT_FALSE(ReadValue(u"RAM").has_value());
-    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(kRam), kStoreModeRemote, nullptr));
+    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmPrinterMemory), kStoreModeRemote, nullptr));
 }
 
 TEST_F(ItemStoreTest, RestoreLoadsStoredSettingsAndMovesKeptQueryStateIntoPrinterData) {
     SetValue(u"RAM", kRegBinary, {0, 1, 0, 0});
     ASSERT_TRUE(StoRestoreDeviceQueryState(ctx));
-    EXPECT_EQ(Value(kRam), 256u);
+    EXPECT_EQ(Value(Item::zdmPrinterMemory), 256u);
 
     // A kept query state with a writable printer: option items go to printer data and
     // the printer's section of the state INI is removed.

@@ -273,15 +273,15 @@ TEST_F(IdentPluginTest, ThePathComesFromTheIdentUiListOfTheDriverDirectory) {
 }
 
 TEST_F(IdentPluginTest, UiControlWithoutPluginsClearsBothTakeOvers) {
-    Set(79, 1);
-    Set(60, 1);
-    Set(541, 1);
-    Set(542, 1);
+    Set(Item::zdmFuncSelectCopyProtect, 1);
+    Set(Item::zdmFuncSelectWaterMark, 1);
+    Set(Item::zdmFunc2SelectUICtrlCopyGuard, 1);
+    Set(Item::zdmFunc2SelectUICtrlWaterMark, 1);
     StoQueryUiControlPlugins(ctx);
-    EXPECT_EQ(Value(541), 0u);
-    EXPECT_EQ(Value(542), 0u);
-    EXPECT_EQ(Value(79), 1u) << "copy protection stays";
-    EXPECT_EQ(Value(60), 1u) << "watermark stays";
+    EXPECT_EQ(Value(Item::zdmFunc2SelectUICtrlCopyGuard), 0u);
+    EXPECT_EQ(Value(Item::zdmFunc2SelectUICtrlWaterMark), 0u);
+    EXPECT_EQ(Value(Item::zdmFuncSelectCopyProtect), 1u) << "copy protection stays";
+    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 1u) << "watermark stays";
 }
 
 // ---- User-interface control plug-ins -------------------------------------------------
@@ -304,10 +304,10 @@ protected:
         SetIniIds(u"UIControl", ids, dir);
     }
     void Start(ULONG_PTR copyProtect, ULONG_PTR waterMark) {
-        Set(79, copyProtect);
-        Set(60, waterMark);
-        Set(541, 1);
-        Set(542, 1);
+        Set(Item::zdmFuncSelectCopyProtect, copyProtect);
+        Set(Item::zdmFuncSelectWaterMark, waterMark);
+        Set(Item::zdmFunc2SelectUICtrlCopyGuard, 1);
+        Set(Item::zdmFunc2SelectUICtrlWaterMark, 1);
     }
     // The test plug-in library: built by the test build, or named by the environment.
     static const char* PluginLibrary() {
@@ -329,10 +329,10 @@ TEST_F(UiControlPluginTest, OnlyTheOfferedFunctionIsTakenOver) {
     AddPlugins({u"ui1.dll", u"ui2wm.dll"});
     Start(1, 1);
     StoQueryUiControlPlugins(ctx);
-    EXPECT_EQ(Value(542), 1u) << "watermark offered by the second plug-in";
-    EXPECT_EQ(Value(60), 0u) << "the driver's own watermark is cleared";
-    EXPECT_EQ(Value(541), 0u);
-    EXPECT_EQ(Value(79), 1u) << "copy protection left as it was";
+    EXPECT_EQ(Value(Item::zdmFunc2SelectUICtrlWaterMark), 1u) << "watermark offered by the second plug-in";
+    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 0u) << "the driver's own watermark is cleared";
+    EXPECT_EQ(Value(Item::zdmFunc2SelectUICtrlCopyGuard), 0u);
+    EXPECT_EQ(Value(Item::zdmFuncSelectCopyProtect), 1u) << "copy protection left as it was";
 }
 
 TEST_F(UiControlPluginTest, FailingPluginsOfferNothingAndAnOfferStands) {
@@ -340,10 +340,10 @@ TEST_F(UiControlPluginTest, FailingPluginsOfferNothingAndAnOfferStands) {
     AddPlugins({u"ui_cg.dll", u"missing_cgwm.dll", u"noopen_cgwm.dll", u"noiface_cgwm.dll", u"ui_plain.dll"});
     Start(1, 1);
     StoQueryUiControlPlugins(ctx);
-    EXPECT_EQ(Value(541), 1u);
-    EXPECT_EQ(Value(79), 0u);
-    EXPECT_EQ(Value(542), 0u);
-    EXPECT_EQ(Value(60), 1u);
+    EXPECT_EQ(Value(Item::zdmFunc2SelectUICtrlCopyGuard), 1u);
+    EXPECT_EQ(Value(Item::zdmFuncSelectCopyProtect), 0u);
+    EXPECT_EQ(Value(Item::zdmFunc2SelectUICtrlWaterMark), 0u);
+    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 1u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "session/context.h"
+#include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "store/host.h"
 #include "machine_root.h"
@@ -26,7 +26,7 @@ protected:
         StoInitLocks();
     }
     void TearDown() override {
-        for (SettingsContext* c : contexts_) CfgReleaseContext(c, 5);
+        for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
         contexts_.clear();
         CfgExpireContexts(TRUE);
         for (HANDLE h : handles_) ClosePrinter(h);

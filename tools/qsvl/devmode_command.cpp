@@ -53,7 +53,7 @@ int WriteDevmode(const std::string& printerName, const fs::path& out) {
             std::printf("%s: %u bytes, private version %u\n", out.c_str(), kDevmodeSize, CfgGetPrivateVersionOf(ctx->devmode));
         }
     }
-    if (ctx) CfgReleaseContext(ctx, 5);
+    if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
     StoTermLocks();
     ClosePrinter(printer);
     return status;

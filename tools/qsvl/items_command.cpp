@@ -84,7 +84,7 @@ int RunItems(const Args& args) {
             }
         }
     }
-    CfgReleaseContext(ctx, 5);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     StoTermLocks();
     return status;
 }

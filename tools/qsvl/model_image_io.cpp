@@ -51,6 +51,17 @@ const ModelImage* FromCacheBytes(const std::string& bytes, std::string& error) {
     return MdlRelocateImage(block);
 }
 
+// The image cache's name for the cache file of a host file (bytes carried one to a
+// character and back, so any file name survives).
+bool HostCacheFileName(const std::string& path, std::filesystem::path& cache) {
+    WCHAR name[264];
+    if (!MdlCacheFileName(Wide(path).c_str(), name)) return false;
+    std::string bytes;
+    for (const WCHAR* p = name; *p; ++p) bytes += static_cast<char>(*p);
+    cache = bytes;
+    return true;
+}
+
 }  // namespace
 
 bool IsWindowsPath(const std::string& path) {
@@ -96,9 +107,15 @@ void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) 
         return;
     }
     if (writeCache) {
-        // Beside the file: its extension replaced, written to a temp file and renamed.
-        std::filesystem::path cache(path);
-        cache.replace_extension(".BCS");
+        // A host file is out of the platform's reach, so the image cache cannot write
+        // beside it; its cache file takes the name the image cache gives and is written
+        // the same way, to a temp file renamed into place.
+        std::filesystem::path cache;
+        if (!HostCacheFileName(path, cache)) {
+            out.error = "the cache file's name would be longer than 263 characters";
+            CfgFreeBuffer(block);
+            return;
+        }
         const std::string temp = cache.string() + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(block), static_cast<std::streamsize>(size));

@@ -20,6 +20,7 @@
 
 #include "commands.h"
 #include "qsvl/context.h"
+#include "qsvl/context_holder.h"
 #include "qsvl/session.h"
 #include "text.h"
 
@@ -79,13 +80,11 @@ bool ParseOptions(const Args& args, PrintOptions* o) {
 // the driver; empty when the printer's own device mode is to be used.
 bool JobDevmode(HANDLE printer, int copies, std::vector<BYTE>* devmode) {
     if (copies == 0) return true;
-    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-    if (ctx == nullptr || ctx->devmode == nullptr) {
-        if (ctx) CfgReleaseContext(ctx, 5);
-        return false;
+    {
+        SettingsContextHolder ctx(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), kReleaseDestroy);
+        if (!ctx || ctx->devmode == nullptr) return false;
+        devmode->assign(ctx->devmode, ctx->devmode + kDevmodeSize);
     }
-    devmode->assign(ctx->devmode, ctx->devmode + kDevmodeSize);
-    CfgReleaseContext(ctx, 5);
     DEVMODEW pub;
     std::memcpy(&pub, devmode->data(), sizeof pub);
     pub.dmCopies = static_cast<SHORT>(copies);

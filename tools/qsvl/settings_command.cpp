@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "qsvl/context.h"
+#include "qsvl/context_holder.h"
 #include "qsvl/model.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -84,9 +85,9 @@ bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& valu
 
 int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
     // The application's copy of the device mode, changed through a context of its own.
-    SettingsContext* scratch = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    SettingsContextHolder held(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), kReleaseDestroy);
+    SettingsContext* scratch = held.get();
     if (scratch == nullptr || scratch->devmode == nullptr) {
-        if (scratch) CfgReleaseContext(scratch, 5);
         std::fputs("qsvl settings: cannot build a device mode to change\n", stderr);
         return 1;
     }
@@ -117,12 +118,9 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         }
         changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.substr(eq + 1), ValueOf(scratch, *d)});
     }
-    if (status != 0) {
-        CfgReleaseContext(scratch, 5);
-        return status;
-    }
+    if (status != 0) return status;
     CfgApplyDevmodeBounded(ctx, scratch->devmode, kDevmodeSize, kApplyMerge);
-    CfgReleaseContext(scratch, 5);
+    held.reset();
     for (const Change& c : changes) {
         const std::string now = ValueOf(ctx, *c.d);
         if (now != c.wanted) std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), c.value.c_str(), now.c_str());
@@ -156,8 +154,8 @@ void PrintDerived(SettingsContext* ctx) {
         if (d == nullptr) continue;
         std::printf("%s=%ld\n", NameOf(*d).c_str(), static_cast<long>(MdlGetDerivedValue(ctx, id)));
     }
-    const LONG xdpi = static_cast<SHORT>(CfgGetItemValue(ctx, 38));
-    const LONG ydpi = static_cast<SHORT>(CfgGetItemValue(ctx, 39));
+    const LONG xdpi = static_cast<SHORT>(CfgGetItemValue(ctx, Item::zdmDstResolutionW));
+    const LONG ydpi = static_cast<SHORT>(CfgGetItemValue(ctx, Item::zdmDstResolutionH));
     auto mm = [](LONG dots, LONG dpi) { return dpi > 0 ? static_cast<double>(dots) * 25.4 / dpi : 0.0; };
     struct Area {
         const char* what;
@@ -206,7 +204,7 @@ int RunSettings(const Args& args) {
             std::printf("%s=%s\n", NameOf(d).c_str(), ValueOf(ctx, d).c_str());
         }
     }
-    if (ctx) CfgReleaseContext(ctx, 5);
+    if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
     StoTermLocks();
     ClosePrinter(printer);
     return status;

@@ -67,7 +67,8 @@ def check(root):
         with open(os.path.join(public, name), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
-                if m and not m.group(1).startswith("qsvl/"):
+                # table_ids.h is generated from the tables; users name items through it.
+                if m and not m.group(1).startswith("qsvl/") and m.group(1) != "table_ids.h":
                     faults.append(f"include/qsvl/{name}:{number}: public header includes {m.group(1)}")
     for (rel, target), reason in ALLOWED.items():
         if (rel, target) not in used:

@@ -1,34 +1,30 @@
 // The DLL main routine of the settings-services library. At attach it sets up its own
-// lock and the settings library's cache locks; at detach it frees the image cache, then
-// the parked contexts, and only then the locks that guarded them.
+// lock, then the settings library's process state (CfgProcessAttach); at detach it
+// releases the settings library's state first (image cache, parked contexts, then their
+// locks) and its own lock last.
 #include "dll_main.h"
 
-#include "qsvl/model.h"
-#include "qsvl/session.h"
+#include "qsvl/process_attach.h"
 
 namespace {
 
-HINSTANCE g_module = nullptr;
 CRITICAL_SECTION g_interfaceLock;
 bool g_interfaceLockCreated = false;
 
 }  // namespace
 
-HINSTANCE ExcGetModuleHandle() { return g_module; }
+HINSTANCE ExcGetModuleHandle() { return CfgGetModuleHandle(); }
 
 extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     (void)reserved;
     switch (reason) {
     case DLL_PROCESS_ATTACH:
-        g_module = module;
         InitializeCriticalSection(&g_interfaceLock);
         g_interfaceLockCreated = true;
-        StoInitLocks();
+        CfgProcessAttach(module);
         break;
     case DLL_PROCESS_DETACH:
-        MdlFreeImageCache();
-        CfgExpireContexts(TRUE);
-        StoTermLocks();
+        CfgProcessDetach();
         if (g_interfaceLockCreated) {
             DeleteCriticalSection(&g_interfaceLock);
             g_interfaceLockCreated = false;

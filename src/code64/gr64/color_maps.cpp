@@ -4,20 +4,15 @@
 #include <cstdio>
 #include <new>
 
-#include "qsvl/model.h"
-#include "qsvl/model_record.h"
-#include "qsvl/session.h"
+#include "qsvl/context.h"
 #include "qsvl/settings.h"
+#include "qsvl/model_record.h"
+#include "qsvl/model.h"
+#include "job_pjl.h"
+#include "qsvl/session.h"
 
 namespace {
 
-constexpr WORD kItemMediaType = 54;           // zdmMediaType
-constexpr WORD kItemAdjustMode = 128;         // zdmAdjustMode
-constexpr WORD kItemColorMatchingMode = 133;  // zdmColorMatchingMode
-constexpr WORD kItemMachineTypeColor = 234;   // zdmMachineTypeColor
-constexpr WORD kItemMatchingText = 961;       // wdmColorMatchingText
-constexpr WORD kItemMatchingLine = 962;       // wdmColorMatchingLine
-constexpr WORD kItemMatchingImage = 963;      // wdmColorMatchingImage
 constexpr LONG kMatchingOff = 131;
 constexpr LONG kMediaTypeSpecial = 2;  // the media type that takes maps 3 and 4
 constexpr int kDriverDirBytes = 260;
@@ -36,17 +31,17 @@ ColorMapObject GrColorMapObjectOf(SHORT subKey) {
 }
 
 int GrSelectColorMap(SettingsContext* settings, ColorMapObject object) {
-    if (settings == nullptr || Setting(settings, kItemMachineTypeColor) == 0) return 0;
-    const WORD perObject = object == kMapObjectText   ? kItemMatchingText
-                           : object == kMapObjectLine ? kItemMatchingLine
-                                                      : kItemMatchingImage;
-    LONG c = Setting(settings, kItemColorMatchingMode);
-    if (Setting(settings, kItemAdjustMode) == 1)
+    if (settings == nullptr || Setting(settings, Item::zdmMachineTypeColor) == 0) return 0;
+    const WORD perObject = object == kMapObjectText   ? Item::wdmColorMatchingText
+                           : object == kMapObjectLine ? Item::wdmColorMatchingLine
+                                                      : Item::wdmColorMatchingImage;
+    LONG c = Setting(settings, Item::zdmColorMatchingMode);
+    if (Setting(settings, Item::zdmAdjustMode) == 1)
         c = Setting(settings, perObject);
     else if (object == kMapObjectImage && c != 0 && c != 1)
         c = 2;
     if (c == 0 || c == kMatchingOff) return 0;
-    const bool special = Setting(settings, kItemMediaType) == kMediaTypeSpecial;
+    const bool special = Setting(settings, Item::zdmMediaType) == kMediaTypeSpecial;
     return (IsFirstMapValue(c) ? 1 : 2) + (special ? 2 : 0);
 }
 

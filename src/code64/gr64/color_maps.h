@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "job_templates.h"
+#include "job_pjl.h"
 
 struct SettingsContext;
 struct ModelNode;
@@ -14,6 +14,7 @@ struct ItemDescriptor;
 
 // The object kind a node's second key selects: 0 text, 1 or 2 line art, any other image.
 enum ColorMapObject : int { kMapObjectText = 0, kMapObjectLine = 1, kMapObjectImage = 2 };
+// The object kind of a node's second key.
 ColorMapObject GrColorMapObjectOf(SHORT subKey);
 
 // The map (1-4) for the object, or 0 when no map line is written (a monochrome machine,

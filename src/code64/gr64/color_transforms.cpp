@@ -3,10 +3,12 @@
 // drawing never uses them (host matching reaches the page through the records' flags), so
 // they are only created and released here. A create releases the pair an earlier create
 // left behind first, so that no handle is lost.
+#include "color_transforms.h"
+
 #include <platform/icm.h>
 
-#include "gr_entry.h"
-#include "printer_device.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 
 // Deletes the stored transform and closes the stored profile, each when there is one.
 void GrReleaseColorTransform(PrinterDevice* pdev) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "printer_device.h"
+#include "device_record.h"
 
 // Character set and ANSI code page pairs, searched in this order.
 const std::array<CharsetCodePage, 14> kCharsetCodePages = {{

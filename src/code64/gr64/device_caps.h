@@ -29,6 +29,9 @@ void GrFillGdiInfo(PrinterDevice* pdev, ULONG size, GDIINFO* gdiInfo);
 // Fills the caller's DEVINFO (min(size, sizeof(DEVINFO)) bytes) and makes the default
 // palette; FALSE when the palette cannot be made.
 BOOL GrFillDevInfo(PrinterDevice* pdev, ULONG size, DEVINFO* devInfo, ULONG patternSize);
+// The halftone pattern size index for the resolution (two steps smaller with smaller).
 ULONG GrHalftonePatternSize(ULONG xResolution, ULONG yResolution, BOOL smaller);
+// The code-page table's row of a character set (kMapByCharset) or code page (kMapByCodePage).
 BOOL GrMapCharsetCodePage(UINT value, CharsetCodePage* out, int mode);
+// The engine's ANSI code page.
 UINT GrGetAnsiCodePage();

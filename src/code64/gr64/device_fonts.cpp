@@ -5,8 +5,8 @@
 // is absent.
 #include "device_fonts.h"
 
-#include "gr_entry.h"
-#include "printer_device.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 
 namespace {
 

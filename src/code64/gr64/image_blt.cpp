@@ -1,15 +1,19 @@
 // Images of the bit-block transfers: sources placed with a raster operation or stretched, sent
 // from their own bits when the printer reads their format and extent, otherwise through a
 // temporary engine bitmap; masked transfers as a one-bit mask image followed by the picture;
-// and the direct path for stretches whose temporary bitmap cannot be made.
+// the direct path for stretches whose temporary bitmap cannot be made; and those temporary
+// bitmaps.
+#include "image_blt.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "drawing_state.h"
-#include "image_blt.h"
-#include "page_commands.h"
-#include "printer_device.h"
+#include "device_record.h"
+#include "image_encode.h"
+#include "state_caches.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 
 namespace {
 
@@ -112,6 +116,33 @@ struct StreamMark {
 };
 
 }  // namespace
+
+SURFOBJ* GrCreateTempSurface(PrinterDevice* pdev, HSURF* out, LONG width, LONG height, ULONG bitmapFormat) {
+    if (out != nullptr) *out = nullptr;
+    if (pdev == nullptr || width <= 0 || height <= 0) return nullptr;
+    const LONG rowBytes = GrRowBytes(bitmapFormat, width);
+    if (rowBytes == 0) return nullptr;
+    const SIZEL size{width, height};
+    auto handle = reinterpret_cast<HSURF>(EngCreateBitmap(size, rowBytes, bitmapFormat, BMF_TOPDOWN | BMF_NOZEROINIT,
+                                                           nullptr));
+    if (handle == nullptr) return nullptr;
+    if (!EngAssociateSurface(handle, pdev->hdev, 0)) {
+        EngDeleteSurface(handle);
+        return nullptr;
+    }
+    SURFOBJ* surface = EngLockSurface(handle);
+    if (surface == nullptr) {
+        EngDeleteSurface(handle);
+        return nullptr;
+    }
+    if (out != nullptr) *out = handle;
+    return surface;
+}
+
+void GrFreeTempSurface(SURFOBJ* surface, HSURF handle) {
+    if (surface != nullptr) EngUnlockSurface(surface);
+    if (handle != nullptr) EngDeleteSurface(handle);
+}
 
 GrImageResources::~GrImageResources() {
     GrFreeTempSurface(temp, tempHandle);

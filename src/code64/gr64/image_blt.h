@@ -1,6 +1,7 @@
 // Images of the bit-block transfer hooks: a source bitmap placed with a raster operation
 // (GrBltImage), stretched (GrStretchImage), or, when no temporary bitmap can be made for a
-// stretch, sent from its own rows (GrSendImageDirect); and the four engine hooks that call them.
+// stretch, sent from its own rows (GrSendImageDirect); and the temporary bitmaps a source is
+// converted in.
 #pragma once
 
 #include <platform/winddi.h>
@@ -51,3 +52,9 @@ BOOL GrBltImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, RECTL* ta
 // a rectangle outside the bitmap, or a record that cannot be written.
 BYTE* GrSendImageDirect(PrinterDevice* pdev, SURFOBJ* source, RECTL* sourceRect, RECTL* destination,
                         XLATEOBJ* xlate, COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin, bool grayRamp);
+
+// A temporary engine bitmap (top-down, not zero-filled, tied to the PrinterDevice's engine
+// device without hooks), locked; null (and nothing left behind) on any failure.
+SURFOBJ* GrCreateTempSurface(PrinterDevice* pdev, HSURF* out, LONG width, LONG height, ULONG bitmapFormat);
+// Unlocks and deletes a temporary bitmap; null arguments are ignored.
+void GrFreeTempSurface(SURFOBJ* surface, HSURF handle);

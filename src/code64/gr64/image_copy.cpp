@@ -1,14 +1,16 @@
 // Bitmaps sent as image records: a bitmap (part) placed in a destination rectangle (also each
-// finished band), the 24-bit part shortcut, and the temporary bitmaps a source is converted in.
+// finished band), and the 24-bit part shortcut.
+#include "image_copy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "drawing_state.h"
+#include "device_record.h"
 #include "image_blt.h"
 #include "image_encode.h"
-#include "page_commands.h"
-#include "printer_device.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 
 namespace {
 
@@ -31,33 +33,6 @@ LONG Magnitude(LONG v) { return v == static_cast<LONG>(0x80000000) ? 0x7FFFFFFF 
 
 
 }  // namespace
-
-SURFOBJ* GrCreateTempSurface(PrinterDevice* pdev, HSURF* out, LONG width, LONG height, ULONG bitmapFormat) {
-    if (out != nullptr) *out = nullptr;
-    if (pdev == nullptr || width <= 0 || height <= 0) return nullptr;
-    const LONG rowBytes = GrRowBytes(bitmapFormat, width);
-    if (rowBytes == 0) return nullptr;
-    const SIZEL size{width, height};
-    auto handle = reinterpret_cast<HSURF>(EngCreateBitmap(size, rowBytes, bitmapFormat, BMF_TOPDOWN | BMF_NOZEROINIT,
-                                                           nullptr));
-    if (handle == nullptr) return nullptr;
-    if (!EngAssociateSurface(handle, pdev->hdev, 0)) {
-        EngDeleteSurface(handle);
-        return nullptr;
-    }
-    SURFOBJ* surface = EngLockSurface(handle);
-    if (surface == nullptr) {
-        EngDeleteSurface(handle);
-        return nullptr;
-    }
-    if (out != nullptr) *out = handle;
-    return surface;
-}
-
-void GrFreeTempSurface(SURFOBJ* surface, HSURF handle) {
-    if (surface != nullptr) EngUnlockSurface(surface);
-    if (handle != nullptr) EngDeleteSurface(handle);
-}
 
 BYTE* GrSendImage24Part(PrinterDevice* pdev, SURFOBJ* source, POINTL* sourcePoint, RECTL* destination) {
     if (!GrIsValidPdev(pdev) || source == nullptr || destination == nullptr || source->pvScan0 == nullptr) {

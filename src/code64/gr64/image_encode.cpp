@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "page_commands.h"
-#include "printer_device.h"
+#include "device_record.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
 
 namespace {
 

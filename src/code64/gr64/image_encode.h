@@ -1,6 +1,6 @@
 // Image records (0x20): the encoders that write a bitmap's rows into the command stream, the
-// row-size and depth rules of the engine's bitmap formats, the gray-ramp test and palette of
-// a colour translation, and the temporary bitmaps images are converted in.
+// row-size and depth rules of the engine's bitmap formats, and the gray-ramp test and palette
+// of a colour translation.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <platform/winddi.h>
 #include <platform/windows.h>
 
-#include "command_stream.h"
+#include "stream_chunks.h"
 
 struct PrinterDevice;
 
@@ -37,6 +37,7 @@ struct GrImageOutput {
     bool monochrome = false;  // 24-bit colour goes as 8-bit gray
     bool whole = false;       // the whole record in one reservation (GrEncodeImageWhole)
 };
+// How this PrinterDevice wants its images written.
 GrImageOutput GrImageOutputOf(const PrinterDevice* pdev);
 // The special output mode of text and images: printMethod 5, apiUse or devmodeBlock.
 bool GrIsSpecialOutputMode(const PrinterDevice* pdev);
@@ -89,13 +90,3 @@ bool GrIsGrayRamp(const XLATEOBJ* xlate, ULONG bitmapFormat);
 // gray ramp, or a translation without a table. False only when the pool is exhausted.
 bool GrBuildImagePalette(PrinterDevice* pdev, const XLATEOBJ* xlate, ULONG bitmapFormat, DWORD depthCode,
                          BYTE** palette);
-
-// A temporary engine bitmap (top-down, not zero-filled, tied to the PrinterDevice's engine
-// device without hooks), locked; null (and nothing left behind) on any failure.
-SURFOBJ* GrCreateTempSurface(PrinterDevice* pdev, HSURF* out, LONG width, LONG height, ULONG bitmapFormat);
-// Unlocks and deletes a temporary bitmap; null arguments are ignored.
-void GrFreeTempSurface(SURFOBJ* surface, HSURF handle);
-
-// A part of a 24-bit bitmap (the destination's size at the source point) as one record; null
-// when the part does not lie inside the bitmap or cannot be appended.
-BYTE* GrSendImage24Part(PrinterDevice* pdev, SURFOBJ* source, POINTL* sourcePoint, RECTL* destination);

@@ -1,19 +1,22 @@
 // The blocks a job carries besides its templates: the JOBNAME line (a second 0xF3 block) and
-// the device-mode block (0xF7); and the document name they are made from.
+// the device-mode block (0xF7); and the document name they are made from, with the name the
+// spooler holds for a job (used when the job is spooled as EMF, where the name given to
+// DrvStartDoc may not be the application's).
+#include "job_blocks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "qsvl/settings.h"
-#include "doc_flow.h"
-#include "drawing_state.h"
+#include "device_paper.h"
+#include "device_record.h"
 #include "qsvl/le_bytes.h"
-#include "paper_sets.h"
-#include "printer_device.h"
+#include "stream_chunks.h"
+#include "text_convert.h"
 
 namespace {
 
-constexpr WORD kItemFrontFunc = 348;  // zdmFrontFunc
 constexpr DWORD kFrontFitStandard = 0x8;
 constexpr DWORD kFrontFitListed = 0x20;
 
@@ -36,6 +39,30 @@ bool IsTrailByte(unsigned char c) { return c >= 0x40 && c != 0x7F; }
 
 // ---------------------------------------------------------------------------
 // Document name
+
+bool GrQueryJobDocumentName(HANDLE printer, DWORD jobId, std::u16string* name) {
+    if (name == nullptr) return false;
+    name->clear();
+    if (printer == nullptr || jobId == 0) return false;
+    DWORD needed = 0;
+    GetJobW(printer, jobId, 2, nullptr, 0, &needed);
+    if (needed < sizeof(JOB_INFO_2W)) return false;
+    std::vector<BYTE> buffer(needed);
+    if (!GetJobW(printer, jobId, 2, buffer.data(), needed, &needed)) return false;
+    JOB_INFO_2W info;
+    std::memcpy(&info, buffer.data(), sizeof info);
+    if (info.pDocument == nullptr) return false;
+    // The text must end inside the answer.
+    const auto* start = reinterpret_cast<const BYTE*>(info.pDocument);
+    const BYTE* end = buffer.data() + buffer.size();
+    if (start < buffer.data() || start >= end) return false;
+    const std::size_t room = static_cast<std::size_t>(end - start) / sizeof(WCHAR);
+    std::size_t length = 0;
+    while (length < room && info.pDocument[length] != 0) ++length;
+    if (length == room) return false;
+    name->assign(info.pDocument, length);
+    return true;
+}
 
 void GrStoreDocumentName(PrinterDevice* pdev, LPCWSTR name) {
     if (pdev->docName != nullptr) GrPoolFree(pdev->pool, pdev->docName);
@@ -114,7 +141,7 @@ BOOL GrSendDevmodeBlock(PrinterDevice* pdev) {
     if (!GrWriteOutput(&pdev->stream, header, sizeof header)) return FALSE;
 
     // The block carries the paper the user chose, not the rewritten one the pages use.
-    const DWORD front = static_cast<DWORD>(CfgGetItemValue(settings, kItemFrontFunc));
+    const DWORD front = static_cast<DWORD>(CfgGetItemValue(settings, Item::zdmFrontFunc));
     if (front & kFrontFitStandard) GrRestorePaperSet1(settings);
     if (front & kFrontFitListed) GrRestorePaperSet2(settings);
 

@@ -4,14 +4,16 @@
 // is handed through two transforms of the component before it is stored. A missing or
 // failing component leaves every setting it has not yet written as it was, and the document
 // starts all the same. Credentials are never logged, and every buffer that held one is wiped.
+#include "job_credentials.h"
+
 #include <cstring>
 #include <new>
 #include <string_view>
 
 #include "qsvl/context.h"
+#include "qsvl/context.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
-#include "job_control.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The job-header, page-header and page-end texts and the blocks that carry them.
 #include "job_templates.h"
+#include "stream_chunks.h"
 
 int GrExpandJobHeader(SettingsContext* settings, int size, char* buffer, int* length) {
     return GrExpandTemplate(settings, kTemplateJobHeader, size, buffer, length);

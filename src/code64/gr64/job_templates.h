@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "command_stream.h"
+#include "stream_chunks.h"
 
 struct SettingsContext;
 struct ModelNode;
@@ -38,39 +38,13 @@ enum TemplateSpecialValue : int {
 // The special-value number of a setting, 0 for a setting formatted by its node's kind.
 int GrSpecialValueOf(WORD itemId);
 
-// Output of a template writer. With a null buffer the writer only counts. In write mode no
-// byte is stored at or past `capacity`; `overflow` records that more was offered.
-struct TemplateSink {
-    char* buffer = nullptr;
-    int capacity = 0;
-    int position = 0;
-    bool overflow = false;
-};
-
-// Raw bytes (the model's own literals and affixes).
-void GrAppendBytes(TemplateSink* sink, const char* bytes, std::size_t n);
-// Prefix, text and suffix, each when present. `affixes` is a node's affix record {prefix,
-// suffix} or null. The text is written as it is: for texts of the model.
-int GrAppendValue(const BYTE* affixes, const char* text, TemplateSink* sink);
-// As GrAppendValue, for a text from outside the model (names, settings texts, paths): the
-// text passes GrMakePjlSafe first.
-int GrAppendOutsideValue(const BYTE* affixes, const char* text, TemplateSink* sink);
-
-// Makes a text from outside safe inside a quoted PJL value: control bytes (CR, LF, ESC and
-// the rest below 0x20, and 0x7F) become blanks and a double quote becomes an apostrophe.
-// With `listSafe`, '/' (the separator of the font lists) becomes '_' as well.
-std::string GrMakePjlSafe(const char* text, bool listSafe = false);
-
-// A wide text as 8-bit text of at most maxBytes bytes (a double-byte character is never cut
-// in half); empty for a null text.
-std::string GrWideToAnsi(LPCWSTR text, int maxBytes);
-
 // Expands one of the three templates. With size 0 or no buffer the call only counts:
 // *length := the byte count, result 1 when it is positive, otherwise the expansion's result.
 // With a size and a buffer of size + 1 bytes the text is stored at the buffer's start and
 // followed by a zero byte; *length := its length. A negative result is a failure, also when
 // the text would not fit in size bytes.
 int GrExpandTemplate(SettingsContext* settings, WORD templateId, int size, char* buffer, int* length);
+// GrExpandTemplate of the job header, the page header and the page end (TemplateExpanders).
 int GrExpandJobHeader(SettingsContext* settings, int size, char* buffer, int* length);
 int GrExpandPageHeader(SettingsContext* settings, int size, char* buffer, int* length);
 int GrExpandPageEnd(SettingsContext* settings, int size, char* buffer, int* length);

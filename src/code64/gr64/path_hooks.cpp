@@ -2,13 +2,19 @@
 // brush, colours, raster operation and clip for the call and writes the path as one path
 // record; paths the printer is not given (too many curves with the simplify setting, wide
 // styled lines, pattern pens) go back to the engine.
+#include "path_hooks.h"
+
 #include <new>
 
-#include "drawing_state.h"
-#include "gr_entry.h"
-#include "page_commands.h"
+#include "device_record.h"
+#include "driver_hooks.h"
 #include "path_records.h"
-#include "printer_device.h"
+#include "state_brush.h"
+#include "state_caches.h"
+#include "state_clip.h"
+#include "state_lines.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
 
 namespace {
 

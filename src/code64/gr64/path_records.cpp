@@ -5,15 +5,16 @@
 // The path is read whole before anything is written, so that a malformed path (Bezier points
 // not in threes, a subpath without a start point) appends nothing, and the record is
 // reserved for what its data really needs even when the engine's curve count is short.
+#include "path_records.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <vector>
 
-#include "command_stream.h"
-#include "page_commands.h"
-#include "path_records.h"
-#include "printer_device.h"
+#include "stream_chunks.h"
+#include "stream_records.h"
+#include "device_record.h"
 
 namespace {
 

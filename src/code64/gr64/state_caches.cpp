@@ -2,9 +2,10 @@
 // brush pattern (0x40) and colour (0x30). Each setter appends its record only when the
 // printer does not already hold that state on the current page, and changes its cache only
 // after the record was appended, so a failed append leaves the cache as it was.
-#include "drawing_state.h"
-#include "page_commands.h"
-#include "printer_device.h"
+#include "state_caches.h"
+#include "device_record.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
 
 BOOL GrSetRop(PrinterDevice* pdev, DWORD rop) {
     if (!GrIsValidPdev(pdev)) return FALSE;

@@ -1,6 +1,6 @@
 // The wide-to-8-bit conversion of names that leave the driver as 8-bit text (document
 // names, plug-in directories, escape texts, font names).
-#include "drawing_state.h"
+#include "text_convert.h"
 
 int GrUnicodeToAnsi(char* out, LPCWSTR in, int inputBytes, BYTE /*mode*/) {
     if (out == nullptr || in == nullptr || inputBytes <= 0) return 0;

@@ -129,9 +129,9 @@ private:
 
 WORD OperatorCode(std::string_view op) {
     static constexpr std::pair<std::string_view, WORD> kOps[] = {
-        {"==", kJudgeEqual}, {"!=", kJudgeNotEqual}, {"&&", kJudgeAnd},        {"||", kJudgeOr},
-        {"!", kJudgeNot},    {">", kJudgeGreater},   {"<", kJudgeLess},         {">=", kJudgeGreaterEqual},
-        {"<=", kJudgeLessEqual},
+#define JUDGE_OP(name, code, text, operands) {text, kJudge##name},
+#include "qsvl/judge_ops.def"
+#undef JUDGE_OP
     };
     for (const auto& [text, code] : kOps)
         if (op == text) return code;
@@ -256,9 +256,9 @@ LONG MdlValidateProgram(const JudgeOp* program, size_t maxRecords) {
         }
         if (r.op != kJudgeOpOperator) return 0;
         if (r.operand == kJudgeEnd) return depth == 1 ? 1 : 0;
-        if (r.operand == kJudgeNot) {
+        if (MdlJudgeOperands(r.operand) == 1) {
             if (depth < 1) return 0;
-        } else if (r.operand >= kJudgeEqual && r.operand <= kJudgeLessEqual) {
+        } else if (MdlJudgeOperands(r.operand) == 2) {
             if (depth < 2) return 0;
             --depth;
         } else {

@@ -20,17 +20,6 @@ enum MdlStatementKind : int {
     kMdlKindAlertAction = 6,
 };
 
-// Operator codes of JudgeProgram records of op 3.
-constexpr WORD kJudgeEqual = 1;
-constexpr WORD kJudgeNotEqual = 2;
-constexpr WORD kJudgeAnd = 3;
-constexpr WORD kJudgeOr = 4;
-constexpr WORD kJudgeNot = 5;
-constexpr WORD kJudgeGreater = 6;
-constexpr WORD kJudgeLess = 7;
-constexpr WORD kJudgeGreaterEqual = 8;
-constexpr WORD kJudgeLessEqual = 9;
-
 // Deepest nesting of parentheses a condition may have.
 constexpr int kMdlMaxConditionDepth = 64;
 // Most records one JudgeProgram may hold (named Judges are copied into later ones,

@@ -14,8 +14,6 @@ namespace {
 using DI = DerivedInput;
 using FG = FinisherGroup;
 
-constexpr WORD kFirstDerived = 723;
-constexpr WORD kLastDerived = 914;
 constexpr DWORD kFeedPortrait = 1;
 constexpr DWORD kFeedLandscape = 2;
 
@@ -356,7 +354,7 @@ LONG MdlIsForceFeedPortrait(SettingsContext* ctx) { return MdlGetFinishingFeed(c
 LONG MdlIsForceFeedLandscape(SettingsContext* ctx) { return MdlGetFinishingFeed(ctx) == 2 ? 1 : 0; }
 
 LONG MdlGetDerivedValue(SettingsContext* ctx, WORD itemId) {
-    if (ctx == nullptr || itemId < kFirstDerived || itemId > kLastDerived) return 0;
+    if (ctx == nullptr || itemId < kFirstDerivedItem || itemId > kLastDerivedItem) return 0;
     // Values that do not depend on the finisher groups' inputs.
     switch (itemId) {
     case 819: return MdlIsSheetLandscape(ctx);

@@ -6,6 +6,11 @@
 #include "qsvl/model.h"
 #include "settings/derived_inputs.h"
 
+// The derived settings are the ItemIds 723-914, bits of the work section that the
+// tables leave without a field name.
+constexpr WORD kFirstDerivedItem = 723;
+constexpr WORD kLastDerivedItem = 914;
+
 // Feed forced by the first installed finisher group: 0 no decision, 1 portrait,
 // 2 landscape, 3 free.
 LONG MdlGetFinishingFeed(SettingsContext* ctx);

@@ -13,8 +13,8 @@ bool AnySet(const SettingsContext* ctx, std::span<const DerivedInput> members) {
 
 }  // namespace
 
-ULONG_PTR MdlGetBackCoverInputTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, 127); }
-ULONG_PTR MdlGetChapterTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, 1003); }
+ULONG_PTR MdlGetBackCoverInputTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::zdmBackCoverInputTray); }
+ULONG_PTR MdlGetChapterTray(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::wdmChapterTray); }
 
 BOOL MdlIsFinisherInstalled(const SettingsContext* ctx, FinisherGroup group) {
     return AnySet(ctx, MdlFinisherGroupRow(group).members) ? TRUE : FALSE;

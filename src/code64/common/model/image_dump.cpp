@@ -230,8 +230,8 @@ MdlImageCounts MdlCountImage(const ModelImage* image) {
         ++c.nodes;
         const BYTE* data = MdlNodeValueData(n);
         if (data == nullptr || MdlNodeVariant(n) != 0) continue;
-        const WORD low = MdlNodeTypeWord(n) & 0xFF;
-        if (low == 1 || low == 2) {
+        const WORD low = MdlNodeTypeWord(n) & kTypeKindMask;
+        if (low == kTypePickOne || low == kTypePickMany) {
             for (const BYTE* e = data; e; e = MdlValueNext(e)) ++c.values;
         } else {
             ++c.values;

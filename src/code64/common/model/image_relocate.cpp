@@ -14,6 +14,7 @@
 #include "model/image_serialize.h"
 #include "model/judge_eval.h"
 
+#include "model/image_value_kinds.h"
 namespace {
 
 enum RecordKind : BYTE {
@@ -23,18 +24,6 @@ enum RecordKind : BYTE {
     kRecAction, kRecTransact, kRecAlertAction, kRecAlert, kRecBlock, kRecGroup, kRecEntry, kRecFont,
 };
 constexpr BYTE kStartMark = 0x80;
-constexpr int kMaxGroupDepth = 64;
-
-WORD SerialKind(WORD typeWord) {
-    const WORD kind = typeWord & static_cast<WORD>(~kTypeFlagMask);
-    switch (kind) {
-        case kTypePickOne: case kTypePickMany: case kTypeBoolean: case kTypeNumeric: case kTypeString:
-        case kTypePickPage: case kTypePickSlot: case kTypeFontTbl:
-            return kind;
-        default:
-            return 0;
-    }
-}
 
 class Walker {
 public:
@@ -221,9 +210,7 @@ private:
             default: break;
         }
         const size_t firstOff = ok_ ? static_cast<size_t>(ImgU64(img_, field)) : 0;
-        const size_t entrySize = kind == kTypePickPage ? kPaperEntrySize
-                                 : kind == kTypePickSlot ? kSlotEntrySize
-                                 : kind == kTypeFontTbl ? kFontTblEntrySize : kListEntrySize;
+        const size_t entrySize = MdlValueEntrySize(kind);
         const BYTE recKind = kind == kTypePickPage ? kRecPaper
                              : kind == kTypePickSlot ? kRecSlot
                              : kind == kTypeFontTbl ? kRecFontTbl : kRecValueList;
@@ -272,7 +259,7 @@ private:
                 sharing.push_back(n);
                 return;
             }
-            const WORD kind = SerialKind(ImgU16(img_, n + kNodeTypeWord));
+            const WORD kind = MdlSerialKind(ImgU16(img_, n + kNodeTypeWord));
             const size_t data = Values(n + kNodeValues, kind);
             if (data) plainData.emplace(data, kind);
         });
@@ -283,7 +270,7 @@ private:
                 const uint64_t v = ImgU64(img_, n + kNodeValues);
                 if (v != 0) {
                     auto it = plainData.find(static_cast<size_t>(v));
-                    const WORD kind = SerialKind(ImgU16(img_, n + kNodeTypeWord));
+                    const WORD kind = MdlSerialKind(ImgU16(img_, n + kNodeTypeWord));
                     if (it == plainData.end() || (kind != 0 && it->second != kind))
                         Fail("sharing node names no value data of its kind");
                 }
@@ -304,7 +291,7 @@ private:
     void Group(size_t field, int depth) {
         const size_t g = Ref(field, false);
         if (!Claim(g, kCommandGroupSize, kRecGroup, false)) return;
-        if (depth > kMaxGroupDepth) {
+        if (depth > kMaxCommandGroupDepth) {
             Fail("command groups nested too deep");
             return;
         }

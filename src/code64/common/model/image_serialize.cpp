@@ -17,31 +17,10 @@
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 
+#include "qsvl/context.h"
+#include "model/image_value_kinds.h"
+#include "qsvl/model_record.h"
 namespace {
-
-constexpr int kMaxGroupDepth = 64;
-
-// The serialiser kind of a type word: the value kinds that have stored value data, 0 for
-// every other type word.
-WORD SerialKind(WORD typeWord) {
-    const WORD kind = typeWord & static_cast<WORD>(~kTypeFlagMask);
-    switch (kind) {
-        case kTypePickOne: case kTypePickMany: case kTypeBoolean: case kTypeNumeric: case kTypeString:
-        case kTypePickPage: case kTypePickSlot: case kTypeFontTbl:
-            return kind;
-        default:
-            return 0;
-    }
-}
-
-size_t ListEntrySize(WORD kind) {
-    switch (kind) {
-        case kTypePickPage: return kPaperEntrySize;
-        case kTypePickSlot: return kSlotEntrySize;
-        case kTypeFontTbl: return kFontTblEntrySize;
-        default: return kListEntrySize;
-    }
-}
 
 // Number of a parse-time reference (low 16 bits, signed), as the text stores them.
 LONG RefNumber(uint64_t field) { return static_cast<SHORT>(field & 0xFFFF); }
@@ -236,7 +215,7 @@ private:
             const bool sharing = n->variant != 0;
             size_t values = 0;
             if (!sharing) {
-                values = WriteValues(SerialKind(n->typeWord), n->values);
+                values = WriteValues(MdlSerialKind(n->typeWord), n->values);
                 if (values != 0 && sharingKeys.count(n->nameKey)) shared[n->nameKey] = values;
             } else {
                 auto f = shared.find((n->typeWord & kTypeIdentity) ? n->variant : n->nameKey);
@@ -323,7 +302,7 @@ private:
             }
             ImgPutU64(rec, kValueText, w_.Text(e->text));
             ImgPutU64(rec, kValueNext, next);
-            next = w_.Put(rec, ListEntrySize(kind));
+            next = w_.Put(rec, MdlValueEntrySize(kind));
         }
         return next;
     }
@@ -397,7 +376,7 @@ private:
     }
 
     bool WriteGroup(const ParseCommandGroup* g, int depth, size_t* out) {
-        if (depth > kMaxGroupDepth) return false;
+        if (depth > kMaxCommandGroupDepth) return false;
         size_t thenList = 0, elseList = 0;
         if (!WriteEntries(g->thenList, depth, &thenList) || !WriteEntries(g->elseList, depth, &elseList)) return false;
         BYTE rec[kCommandGroupSize] = {};
@@ -465,24 +444,3 @@ BYTE* MdlBuildImage(ModelParseState* state, size_t* size) {
 }
 
 void MdlFreeImage(const ModelImage* image) { CfgFreeBuffer(const_cast<ModelImage*>(image)); }
-
-static bool SameVersion(LPCWSTR a, const ModelImage* image) {
-    WCHAR version[kImgFileVersionChars] = {};
-    std::memcpy(version, image, 2 * kImgFileVersionMax);
-    return a != nullptr && lstrcmpiW(a, version) == 0;
-}
-
-ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write) {
-    ModelParseState* state = MdlCompileModelFile(path);
-    if (state == nullptr) return nullptr;
-    size_t size = 0;
-    BYTE* block = MdlBuildImage(state, &size);
-    if (block == nullptr) return nullptr;
-    const ModelImage* unrelocated = reinterpret_cast<const ModelImage*>(block);
-    if (write && (ctx == nullptr || (ctx->modelRecord != nullptr &&
-                                     SameVersion(ctx->modelRecord->driverVersionText, unrelocated))))
-        MdlWriteCacheFile(unrelocated, path);
-    ModelImage* image = MdlRelocateImage(block);
-    if (image == nullptr) CfgFreeBuffer(block);
-    return image;
-}

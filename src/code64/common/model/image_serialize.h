@@ -1,5 +1,7 @@
 // Building the ModelImage from a parse state, relocating it, and checking a block
-// that came from outside (the cache file) before it is relocated.
+// that came from outside (the cache file) before it is relocated. The serialiser only
+// hands back the bytes; whether they become a cache file is the image cache's call
+// (image_cache.h).
 #pragma once
 
 #include <platform/wintypes.h>

@@ -10,17 +10,14 @@
 #include "model/node_queries.h"
 #include "qsvl/tables.h"
 #include "session/feature_modules.h"
+#include "settings/hook_dispatch.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
-#include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "settings/name_tables.h"
 #include "settings/page_table.h"
 
 namespace {
-
-constexpr WORD kCustomMediaDataNum = 1494;  // wdmCustomMediaDataNum
-constexpr WORD kLockInfoBitMedia = 10420;   // zdmLock000InfoBitMedia
 
 const BYTE* Ptr(const void* rec, size_t off) { return rec ? ImgPtr(rec, off) : nullptr; }
 const JudgeProgram* Prog(const void* rec, size_t off) { return reinterpret_cast<const JudgeProgram*>(Ptr(rec, off)); }
@@ -34,13 +31,13 @@ bool ReadSetting(SettingsContext* ctx, WORD id, LONG* value) {
     ItemDescriptor* d = CfgFindItem(ctx, id);
     if (d == nullptr) return false;
     const WORD item = d->id;
-    if (item >= 723 && item <= 914) {
+    if (item >= kFirstDerivedItem && item <= kLastDerivedItem) {
         *value = MdlGetDerivedValue(ctx, item);
-    } else if (item >= 1259 && item <= 1418) {
+    } else if (item >= Item::wdmJudgeHookUcf00 && item <= Item::wdmJudgeHookUcf915) {
         *value = CfgEvalJudgeHookItem(ctx, item);
-    } else if (item == kJudgeHookCore00) {
+    } else if (item == Item::wdmJudgeHookCore00) {
         *value = MdlEvalJudgeHook(ctx, item);
-    } else if (item >= 1420 && item <= 1450) {
+    } else if (item >= Item::wdmJudgeHookCore01 && item <= Item::wdmJudgeHookCore031) {
         *value = 0;
     } else if (IsTextKind(ItemKind(d->typeWord))) {
         const size_t chars = ItemSize(d->typeWord) + 1;
@@ -112,24 +109,24 @@ LONG MdlRunJudge(const JudgeProgram* program, SettingsContext* ctx) {
                 break;
             }
             LONG r = 0, l = 0;
-            if (operand == 5) {
+            if (operand == kJudgeNot) {
                 if (!pop(&r)) break;
                 if (!push(r == 0)) break;
                 continue;
             }
-            if (operand < 1 || operand > 9) continue;
+            if (MdlJudgeOperands(operand) != 2) continue;
             if (!pop(&r) || !pop(&l)) break;
             const DWORD ul = static_cast<DWORD>(l), ur = static_cast<DWORD>(r);
             LONG v = 0;
             switch (operand) {
-                case 1: v = l == r; break;
-                case 2: v = l != r; break;
-                case 3: v = l != 0 && r != 0; break;
-                case 4: v = l != 0 || r != 0; break;
-                case 6: v = ul > ur; break;
-                case 7: v = ul < ur; break;
-                case 8: v = ul >= ur; break;
-                case 9: v = ul <= ur; break;
+                case kJudgeEqual: v = l == r; break;
+                case kJudgeNotEqual: v = l != r; break;
+                case kJudgeAnd: v = l != 0 && r != 0; break;
+                case kJudgeOr: v = l != 0 || r != 0; break;
+                case kJudgeGreater: v = ul > ur; break;
+                case kJudgeLess: v = ul < ur; break;
+                case kJudgeGreaterEqual: v = ul >= ur; break;
+                case kJudgeLessEqual: v = ul <= ur; break;
             }
             push(v);
         }
@@ -204,7 +201,7 @@ LONG MdlEvalBlockJudge(const NodeConditionBlock* block, WORD value, SettingsCont
     if (block == nullptr) return 0;
     if (value == 0) return MdlRunJudge(Prog(block, kBlkDisable), ctx);
     const bool customMedia =
-        CfgIsFeatureEnabled(ctx, 5) == 1 && CfgTestFeatureBit(12) == 1 && CfgTestModelFeature(ctx, 1) == 1;
+        CfgIsFeatureEnabled(ctx, kFeatureCustomMedia) == 1 && CfgTestFeatureBit(kFeatureBitCustomMedia) == 1 && CfgTestModelFeature(ctx, 1) == 1;
     const CustomMediaRow* row = nullptr;
     for (const CustomMediaRow* r = CfgGetCustomMediaTable(); r->index != 0; ++r)
         if (r->stringId == value) row = r;
@@ -212,18 +209,18 @@ LONG MdlEvalBlockJudge(const NodeConditionBlock* block, WORD value, SettingsCont
     if (condition != nullptr) {
         const JudgeProgram* p = Prog(condition, kVcDisable);
         if (customMedia && MdlRunJudge(p, ctx) == 0) {
-            if (CfgIsFeatureEnabled(ctx, 2)) {
-                if (row == nullptr || CfgGetItemValue(ctx, kLockInfoBitMedia) != 0) return MdlRunJudge(p, ctx);
+            if (CfgIsFeatureEnabled(ctx, kFeatureSettingLock)) {
+                if (row == nullptr || CfgGetItemValue(ctx, Item::zdmLock000InfoBitMedia) != 0) return MdlRunJudge(p, ctx);
             } else if (row == nullptr) {
                 return MdlRunJudge(p, ctx);
             }
-            if (static_cast<LONG>(CfgGetItemValue(ctx, kCustomMediaDataNum)) < row->index) return 1;
+            if (static_cast<LONG>(CfgGetItemValue(ctx, Item::wdmCustomMediaDataNum)) < row->index) return 1;
             if (const JudgeProgram* base = MdlGetCustomMediaBaseJudge(ctx, block, row->quotaItemId)) p = base;
         }
         return MdlRunJudge(p, ctx);
     }
     if (!customMedia || row == nullptr) return 0;
-    if (static_cast<LONG>(CfgGetItemValue(ctx, kCustomMediaDataNum)) < row->index) return 1;
+    if (static_cast<LONG>(CfgGetItemValue(ctx, Item::wdmCustomMediaDataNum)) < row->index) return 1;
     return MdlRunJudge(MdlGetCustomMediaBaseJudge(ctx, block, row->quotaItemId), ctx);
 }
 

@@ -180,17 +180,17 @@ LONG MdlGetParseNodeValue(WORD itemId, const BYTE* header) {
             }
     }
     if (node == nullptr || node->values == nullptr) return 0;
-    switch ((node->typeWord & ~kTypeFlagMask) & 0xFF) {
-    case 1: {
+    switch ((node->typeWord & ~kTypeFlagMask) & kTypeKindMask) {
+    case kTypePickOne: {
         const auto* e = static_cast<const ParseValueEntry*>(node->values);
         for (unsigned i = 0; e != nullptr && i < node->currentIndex; ++i) e = e->next;
         return e ? static_cast<LONG>(static_cast<WORD>(e->value)) : 0;
     }
-    case 4:
+    case kTypeBoolean:
         return static_cast<LONG>(static_cast<const ParseBoolean*>(node->values)->value);
-    case 8:
+    case kTypeNumeric:
         return static_cast<const ParseNumeric*>(node->values)->defaultValue;
-    case 0x10:
+    case kTypeString:
         return static_cast<const ParseString*>(node->values)->defaultValue;
     default:
         return 0;

@@ -15,12 +15,6 @@
 
 namespace {
 
-constexpr WORD kPaperSizeItem = 8;       // dmPaperSize
-constexpr WORD kOrientationItem = 7;     // dmOrientation
-constexpr WORD kOutPaperSizeItem = 46;   // zdmOutPaperSize
-constexpr WORD kResolutionItem = 38;     // zdmDstResolutionW
-constexpr WORD kInputFreeSizeType = 1019;  // wdmInputFreeSizeType
-
 const ModelImage* ImageOf(const SettingsContext* ctx) { return ctx ? ctx->modelImage : nullptr; }
 
 WORD Kind(WORD typeWord) { return typeWord & static_cast<WORD>(~kTypeFlagMask); }
@@ -31,22 +25,22 @@ LONG NodeValue(const void* node) {
     if (node == nullptr) return 0;
     const BYTE* data = ImgPtr(node, kNodeValues);
     if (data == nullptr) return 0;
-    switch (ImgU16(node, kNodeTypeWord) & 0xFF) {
-        case 1: {
+    switch (ImgU16(node, kNodeTypeWord) & kTypeKindMask) {
+        case kTypePickOne: {
             WORD index = ImgU16(node, kNodeCurrentIndex);
             for (const BYTE* e = data; e; e = ImgPtr(e, kValueNext))
                 if (index-- == 0) return ImgU16(e, kValueCode);
             return 0;
         }
-        case 4: return ImgI32(data, kBooleanValue);
-        case 8: return ImgI32(data, kNumericDefault);
-        case 0x10: return ImgU16(data, kStringDefault);
+        case kTypeBoolean: return ImgI32(data, kBooleanValue);
+        case kTypeNumeric: return ImgI32(data, kNumericDefault);
+        case kTypeString: return ImgU16(data, kStringDefault);
         default: return 0;
     }
 }
 
 const BYTE* FindPaperEntry(const SettingsContext* ctx, WORD code) {
-    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    const ModelNode* node = MdlFindNode(Item::dmPaperSize, ctx);
     for (const BYTE* e = node ? MdlNodeValueData(node) : nullptr; e; e = MdlValueNext(e))
         if (MdlValueCode(e) == code) return e;
     return nullptr;
@@ -129,10 +123,10 @@ const ModelNode* MdlFindValidNode(WORD itemId, SettingsContext* ctx, DWORD tests
 }
 
 const ModelNode* MdlGetItemNode(WORD itemId, SettingsContext* ctx) {
-    if (itemId != 340 && itemId != 341) return MdlFindNode(itemId, ctx);
+    if (itemId != Item::zdmPaperFreeSizeWidth && itemId != Item::zdmPaperFreeSizeLength) return MdlFindNode(itemId, ctx);
     // The free-size width and length have a node per input type; the input one is asked.
     // The setting is put back raw so the query leaves no change behind.
-    ItemDescriptor* d = CfgFindItem(ctx, kInputFreeSizeType);
+    ItemDescriptor* d = CfgFindItem(ctx, Item::wdmInputFreeSizeType);
     if (d == nullptr) return MdlFindValidNode(itemId, ctx, 1);
     const ULONG_PTR saved = CfgReadItemRaw(ctx, d);
     CfgWriteItemRaw(ctx, d, 1);
@@ -181,8 +175,8 @@ const BYTE* MdlGetNodeValues(WORD itemId, const SettingsContext* ctx, WORD* curr
 LONG MdlCountNodeValues(WORD itemId, const SettingsContext* ctx) {
     const ModelNode* n = MdlFindNode(itemId, ctx);
     if (n == nullptr) return -1;
-    const WORD low = MdlNodeTypeWord(n) & 0xFF;
-    if (low != 1 && low != 2) return 0;
+    const WORD low = MdlNodeTypeWord(n) & kTypeKindMask;
+    if (low != kTypePickOne && low != kTypePickMany) return 0;
     LONG count = 0;
     for (const BYTE* e = MdlNodeValueData(n); e; e = MdlValueNext(e)) ++count;
     return count;
@@ -257,7 +251,7 @@ WORD MdlFindResolutionCodeAfter(WORD dpiX, WORD code) {
 // Paper geometry.
 
 LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId) {
-    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    const ModelNode* node = MdlFindNode(Item::dmPaperSize, ctx);
     if (node == nullptr || out == nullptr) return 0;
     WORD code;
     if (itemId != 0) {
@@ -270,16 +264,16 @@ LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId) {
     const BYTE* e = FindPaperEntry(ctx, code);
     if (e == nullptr) return 0;
     LONG w = ImgI32(e, kPaperWidth), l = ImgI32(e, kPaperLength);
-    if (CfgGetItemValue(ctx, kOrientationItem) == 2) std::swap(w, l);  // stored DMORIENT_LANDSCAPE
+    if (CfgGetItemValue(ctx, Item::dmOrientation) == 2) std::swap(w, l);  // stored DMORIENT_LANDSCAPE
     out->width = w;
     out->length = l;
     return 1;
 }
 
 LONG MdlGetPaperImageArea(SettingsContext* ctx, MdlRect* area, MdlSize* paper, WORD paperCode) {
-    if (MdlFindNode(kPaperSizeItem, ctx) == nullptr) return 0;
-    const WORD resolution = static_cast<WORD>(CfgGetItemDecoded(ctx, kResolutionItem));
-    const WORD orientation = static_cast<WORD>(CfgGetItemDecoded(ctx, kOrientationItem));
+    if (MdlFindNode(Item::dmPaperSize, ctx) == nullptr) return 0;
+    const WORD resolution = static_cast<WORD>(CfgGetItemDecoded(ctx, Item::zdmDstResolutionW));
+    const WORD orientation = static_cast<WORD>(CfgGetItemDecoded(ctx, Item::dmOrientation));
     const BYTE* e = FindPaperEntry(ctx, paperCode);
     if (e == nullptr) return 0;
     const BYTE* first = ImgPtr(e, kPaperGeometry);
@@ -304,7 +298,7 @@ LONG MdlGetPaperImageArea(SettingsContext* ctx, MdlRect* area, MdlSize* paper, W
 }
 
 WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length, BOOL tolerant) {
-    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    const ModelNode* node = MdlFindNode(Item::dmPaperSize, ctx);
     if (node == nullptr) return 0;
     const LONG t = tolerant ? 17 : 0;
     ItemDescriptor* d = CfgFindItemByKey(ctx, static_cast<WORD>(MdlNodeNameKey(node)));
@@ -314,7 +308,7 @@ WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length,
         if (!fits(W, L, width, length) && !fits(W, L, length, width)) continue;
         const WORD code = static_cast<WORD>(d ? CfgEncodeItemValue(ctx, d, MdlValueCode(e)) : MdlValueCode(e));
         if (code == 256 || (code >= 384 && code <= 393)) continue;
-        const LONG allowed = CfgIsValueAllowed(kOutPaperSizeItem, code, ctx);
+        const LONG allowed = CfgIsValueAllowed(Item::zdmOutPaperSize, code, ctx);
         if (allowed == 0 || allowed == 2 || allowed == 3) continue;
         return code;
     }
@@ -323,20 +317,14 @@ WORD MdlFindPaperSizeByDimensions(SettingsContext* ctx, LONG width, LONG length,
 
 namespace {
 
-constexpr WORD kFieldsItem = 6;
-constexpr WORD kPaperLengthItem = 9;
-constexpr WORD kPaperWidthItem = 10;
-constexpr WORD kFreeShortOverItem = 85;
-constexpr WORD kFreeSizeWidthItem = 916;
-constexpr WORD kFreeSizeLengthItem = 917;
 constexpr DWORD kFieldPaperSize = 0x2;
 constexpr LONG kSameAsSource = 1024;
 
 // The current custom size (1/1200 inch) in 0.1 mm, turned for landscape when asked.
 void CurrentCustomSize(SettingsContext* ctx, MdlSize* out, bool turn) {
-    out->width = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, kFreeSizeWidthItem)), 1200));
-    out->length = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, kFreeSizeLengthItem)), 1200));
-    if (turn && CfgGetItemValue(ctx, kOrientationItem) == 2) std::swap(out->width, out->length);
+    out->width = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, Item::wdmFreeSizeWidth)), 1200));
+    out->length = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, Item::wdmFreeSizeLength)), 1200));
+    if (turn && CfgGetItemValue(ctx, Item::dmOrientation) == 2) std::swap(out->width, out->length);
 }
 
 }  // namespace
@@ -353,24 +341,24 @@ LONG MdlGetCustomPaperSize(SettingsContext* ctx, MdlSize* out, LONG code, BOOL i
         CurrentCustomSize(ctx, out, false);
         return 1;
     }
-    const DWORD fields = static_cast<DWORD>(CfgGetItemValue(ctx, kFieldsItem));
-    const LONG paper = static_cast<SHORT>(CfgGetItemValue(ctx, kPaperSizeItem));
+    const DWORD fields = static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmFields));
+    const LONG paper = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmPaperSize));
     if ((fields & kFieldPaperSize) && paper != 256) {
         StoFillCurrentSizeRow(ctx, code, slot);
         StoLoadFreeSizeSlot(ctx, slot);
         CurrentCustomSize(ctx, out, true);
-    } else if (CfgGetItemValue(ctx, kFreeShortOverItem) == 1) {
+    } else if (CfgGetItemValue(ctx, Item::zdmFuncSelectFreeShortOver) == 1) {
         StoFillCurrentSizeRow(ctx, code, slot);
         CurrentCustomSize(ctx, out, true);
     } else {
-        out->width = static_cast<SHORT>(CfgGetItemValue(ctx, kPaperWidthItem));
-        out->length = static_cast<SHORT>(CfgGetItemValue(ctx, kPaperLengthItem));
+        out->width = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmPaperWidth));
+        out->length = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmPaperLength));
     }
     return 1;
 }
 
 LONG MdlGetInputPaperSize(SettingsContext* ctx, MdlSize* out) {
-    const ModelNode* node = MdlFindNode(kPaperSizeItem, ctx);
+    const ModelNode* node = MdlFindNode(Item::dmPaperSize, ctx);
     if (node == nullptr || out == nullptr) return 0;
     const ItemDescriptor* d = CfgFindItemByKey(ctx, static_cast<WORD>(MdlNodeNameKey(node)));
     if (d == nullptr) return 0;
@@ -381,14 +369,14 @@ LONG MdlGetInputPaperSize(SettingsContext* ctx, MdlSize* out) {
 
 LONG MdlGetOutputPaperSize(SettingsContext* ctx, MdlSize* out) {
     if (ctx == nullptr || out == nullptr) return 0;
-    const LONG code = static_cast<SHORT>(CfgGetItemValue(ctx, kOutPaperSizeItem));
+    const LONG code = static_cast<SHORT>(CfgGetItemValue(ctx, Item::zdmOutPaperSize));
     if (code == kSameAsSource) return MdlGetInputPaperSize(ctx, out);
     if (CfgIsCustomSizeCode(code)) return MdlGetCustomPaperSize(ctx, out, code, FALSE);
     // The output paper is measured as if it were the source paper.
-    const ULONG_PTR source = CfgGetItemValue(ctx, kPaperSizeItem);
-    CfgSetItemValue(ctx, kPaperSizeItem, static_cast<ULONG_PTR>(code));
+    const ULONG_PTR source = CfgGetItemValue(ctx, Item::dmPaperSize);
+    CfgSetItemValue(ctx, Item::dmPaperSize, static_cast<ULONG_PTR>(code));
     const LONG result = MdlGetInputPaperSize(ctx, out);
-    CfgSetItemValue(ctx, kPaperSizeItem, source);
+    CfgSetItemValue(ctx, Item::dmPaperSize, source);
     return result;
 }
 

@@ -22,36 +22,7 @@
 
 namespace {
 
-constexpr WORD kItemDstPaperLengthMM = 596;
-constexpr WORD kItemDstPaperWidthMM = 597;
-
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemDstResolutionW = 38;
-constexpr WORD kItemDstResolutionH = 39;
-constexpr WORD kItemSrcPaperLengthDot = 40;
-constexpr WORD kItemSrcPaperWidthDot = 41;
-constexpr WORD kItemSrcPaperPrnLengthDot = 42;
-constexpr WORD kItemSrcPaperPrnWidthDot = 43;
-constexpr WORD kItemSrcXOffset = 44;
-constexpr WORD kItemSrcYOffset = 45;
-constexpr WORD kItemDstPaperLengthDot = 47;
-constexpr WORD kItemDstPaperWidthDot = 48;
-constexpr WORD kItemDstPaperPrnLengthDot = 49;
-constexpr WORD kItemDstPaperPrnWidthDot = 50;
-constexpr WORD kItemDstXOffset = 51;
-constexpr WORD kItemDstYOffset = 52;
-constexpr WORD kItemFuncSelectFreeShortOver = 85;
-constexpr WORD kItemFreeSizeWidth = 916;
-constexpr WORD kItemFreeSizeLength = 917;
-constexpr WORD kItemFreeSizeOrient = 919;
-constexpr WORD kItemSrcFreeSizeWidth = 921;
-constexpr WORD kItemSrcFreeSizeLength = 922;
 constexpr WORD kUserDefinedSize = 256;
-constexpr WORD kItemOutPaperSize = 46;
-constexpr WORD kItemFuncSelectScale = 55;
-constexpr WORD kItemScaleType = 87;
-constexpr WORD kItemScaleH = 89;
-constexpr WORD kItemScaleV = 90;
 
 bool InRange(ULONG_PTR v, DWORD low, DWORD high) { return v >= low && v <= high; }
 
@@ -79,6 +50,17 @@ Area ImageArea(SettingsContext* ctx, WORD modelCode) {
     a.found = MdlGetPaperImageArea(ctx, &a.rect, &a.paper, modelCode) != 0;
     if (!a.found) a = Area{};
     return a;
+}
+
+// The source sheet in dots, with a printable area inside margins as wide as the image
+// area's left and top margins.
+void SetSourceSheet(SettingsContext* ctx, LONG length, LONG width, const Area& area) {
+    Set(ctx, Item::zdmSrcPaperLengthDot, length);
+    Set(ctx, Item::zdmSrcPaperWidthDot, width);
+    Set(ctx, Item::zdmSrcPaperPrnLengthDot, length - 2 * area.rect.top);
+    Set(ctx, Item::zdmSrcPaperPrnWidthDot, width - 2 * area.rect.left);
+    Set(ctx, Item::zdmSrcXOffset, area.rect.left);
+    Set(ctx, Item::zdmSrcYOffset, area.rect.top);
 }
 
 // A master-unit size clamped to the model's custom-size limits, compared in display units.
@@ -111,26 +93,21 @@ void CfgSetSourceGeometryFromDims(BYTE* devmode, SettingsContext* ctx) {
     if (ctx == nullptr || devmode == nullptr) return;
     CfgDevmodeScope scope(ctx, devmode);
     const DWORD q = static_cast<WORD>(LeRead16(devmode + kDmPrintQuality));
-    const Area area = ImageArea(ctx, DecodePaper(ctx, kItemPaperSize, kUserDefinedSize));
+    const Area area = ImageArea(ctx, DecodePaper(ctx, Item::dmPaperSize, kUserDefinedSize));
     const LONG length =
         static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<SHORT>(LeRead16(devmode + kDmPaperLength)) > 0
                                                                ? LeRead16(devmode + kDmPaperLength) : 0, q));
     const LONG width =
         static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<SHORT>(LeRead16(devmode + kDmPaperWidth)) > 0
                                                                ? LeRead16(devmode + kDmPaperWidth) : 0, q));
-    Set(ctx, kItemSrcPaperLengthDot, length);
-    Set(ctx, kItemSrcPaperWidthDot, width);
-    Set(ctx, kItemSrcPaperPrnLengthDot, length - 2 * area.rect.top);
-    Set(ctx, kItemSrcPaperPrnWidthDot, width - 2 * area.rect.left);
-    Set(ctx, kItemSrcXOffset, area.rect.left);
-    Set(ctx, kItemSrcYOffset, area.rect.top);
+    SetSourceSheet(ctx, length, width, area);
 }
 
 LONG CfgComputeSourceGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode, BOOL swap) {
     if (ctx == nullptr || devmode == nullptr) return 0;
     CfgDevmodeScope scope(ctx, devmode);
     const Area area = ImageArea(ctx, DecodePaper(ctx, itemId, paperCode));
-    Set(ctx, kItemFuncSelectFreeShortOver, 0);
+    Set(ctx, Item::zdmFuncSelectFreeShortOver, 0);
     const bool turn = swap && IsLandscape(devmode);
 
     if (CfgIsDefinedCustomSize(static_cast<LONG>(paperCode), ctx)) {
@@ -138,22 +115,17 @@ LONG CfgComputeSourceGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* c
         const LONG row = StoFreeSizePaperToSlot(static_cast<LONG>(paperCode));
         StoFillCurrentSizeRow(ctx, static_cast<LONG>(paperCode), row);
         StoRestoreFreeSizeItems2(ctx, row);
-        const LONG r = Get(ctx, kItemDstResolutionW);
-        LONG length = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemSrcFreeSizeLength));
-        LONG width = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemSrcFreeSizeWidth));
-        width = ClampToLimits(ctx, kItemFreeSizeWidth, width);
-        length = ClampToLimits(ctx, kItemFreeSizeLength, length);
+        const LONG r = Get(ctx, Item::zdmDstResolutionW);
+        LONG length = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::wdmSrcFreeSizeLength));
+        LONG width = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::wdmSrcFreeSizeWidth));
+        width = ClampToLimits(ctx, Item::wdmFreeSizeWidth, width);
+        length = ClampToLimits(ctx, Item::wdmFreeSizeLength, length);
         if (turn) std::swap(length, width);
         const bool over = length > kFreeSizePublicLimit || width > kFreeSizePublicLimit;
-        Set(ctx, kItemFuncSelectFreeShortOver, over ? 1 : 0);
+        Set(ctx, Item::zdmFuncSelectFreeShortOver, over ? 1 : 0);
         const LONG lengthDots = CfgMasterToDots(length, r);
         const LONG widthDots = CfgMasterToDots(width, r);
-        Set(ctx, kItemSrcPaperLengthDot, lengthDots);
-        Set(ctx, kItemSrcPaperWidthDot, widthDots);
-        Set(ctx, kItemSrcPaperPrnLengthDot, lengthDots - 2 * area.rect.top);
-        Set(ctx, kItemSrcPaperPrnWidthDot, widthDots - 2 * area.rect.left);
-        Set(ctx, kItemSrcXOffset, area.rect.left);
-        Set(ctx, kItemSrcYOffset, area.rect.top);
+        SetSourceSheet(ctx, lengthDots, widthDots, area);
         if (turn) std::swap(length, width);
         DWORD fields = LeRead32(devmode + kDmFields);
         if (over) {
@@ -176,12 +148,12 @@ LONG CfgComputeSourceGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* c
         return 1;
     }
     if (!CfgIsPaperSizeAllowed(static_cast<LONG>(paperCode), ctx) || !area.found) return 0;
-    Set(ctx, kItemSrcPaperLengthDot, area.paper.length);
-    Set(ctx, kItemSrcPaperWidthDot, area.paper.width);
-    Set(ctx, kItemSrcPaperPrnLengthDot, area.rect.bottom - area.rect.top);
-    Set(ctx, kItemSrcPaperPrnWidthDot, area.rect.right - area.rect.left);
-    Set(ctx, kItemSrcXOffset, area.rect.left);
-    Set(ctx, kItemSrcYOffset, area.rect.top);
+    Set(ctx, Item::zdmSrcPaperLengthDot, area.paper.length);
+    Set(ctx, Item::zdmSrcPaperWidthDot, area.paper.width);
+    Set(ctx, Item::zdmSrcPaperPrnLengthDot, area.rect.bottom - area.rect.top);
+    Set(ctx, Item::zdmSrcPaperPrnWidthDot, area.rect.right - area.rect.left);
+    Set(ctx, Item::zdmSrcXOffset, area.rect.left);
+    Set(ctx, Item::zdmSrcYOffset, area.rect.top);
     MdlSize size{};
     if (MdlGetPaperSize(ctx, &size, itemId)) {
         // The paper query already gives the size turned for landscape.
@@ -206,8 +178,8 @@ LONG CfgComputeOutputGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* c
     // The output paper's size in 0.1 mm, when the model knows it.
     MdlSize outputSize{};
     if (MdlGetOutputPaperSize(ctx, &outputSize)) {
-        Set(ctx, kItemDstPaperLengthMM, outputSize.length);
-        Set(ctx, kItemDstPaperWidthMM, outputSize.width);
+        Set(ctx, Item::zdmDstPaperLengthMM, outputSize.length);
+        Set(ctx, Item::zdmDstPaperWidthMM, outputSize.width);
     }
     const bool graphics = CfgIsGraphicsDriverContext(ctx) != 0;
     DWORD code = paperCode;
@@ -218,37 +190,37 @@ LONG CfgComputeOutputGeometryEx(DWORD paperCode, WORD itemId, SettingsContext* c
         // a custom source size is then made the custom size being worked on (915-919).
         if (custom || graphics) {
             for (WORD i = 0; i < 6; ++i)
-                Set(ctx, static_cast<WORD>(kItemDstPaperLengthDot + i), Get(ctx, static_cast<WORD>(kItemSrcPaperLengthDot + i)));
+                Set(ctx, static_cast<WORD>(Item::zdmDstPaperLengthDot + i), Get(ctx, static_cast<WORD>(Item::zdmSrcPaperLengthDot + i)));
             if (graphics && custom) LoadCustomSizeItems(ctx, code);
             return 1;
         }
     }
     const ItemDescriptor* map = CfgFindItem(ctx, itemId);
     const WORD modelCode = (map && CfgIsMappedValue(ctx, map, code)) ? DecodePaper(ctx, itemId, code)
-                                                                      : DecodePaper(ctx, kItemPaperSize, code);
+                                                                      : DecodePaper(ctx, Item::dmPaperSize, code);
     const Area area = ImageArea(ctx, modelCode);
     if (CfgIsDefinedCustomSize(static_cast<LONG>(code), ctx)) {
         LoadCustomSizeItems(ctx, code);
-        const LONG x = Get(ctx, kItemDstResolutionW);
-        const LONG y = Get(ctx, kItemDstResolutionH);
-        LONG length = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemFreeSizeLength));
-        LONG width = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemFreeSizeWidth));
+        const LONG x = Get(ctx, Item::zdmDstResolutionW);
+        const LONG y = Get(ctx, Item::zdmDstResolutionH);
+        LONG length = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::wdmFreeSizeLength));
+        LONG width = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::wdmFreeSizeWidth));
         // The graphics driver turns a custom size as its slot was stored, not by the caller.
-        const bool turn = graphics ? Get(ctx, kItemFreeSizeOrient) == DMORIENT_LANDSCAPE : swap && IsLandscape(devmode);
+        const bool turn = graphics ? Get(ctx, Item::wdmFreeSizeOrient) == DMORIENT_LANDSCAPE : swap && IsLandscape(devmode);
         if (turn) std::swap(length, width);
-        Set(ctx, kItemDstPaperLengthDot, CfgMasterToDots(length, y));
-        Set(ctx, kItemDstPaperWidthDot, CfgMasterToDots(width, x));
-        Set(ctx, kItemDstPaperPrnLengthDot, CfgMasterToDots(length, y) - 2 * area.rect.top);
-        Set(ctx, kItemDstPaperPrnWidthDot, CfgMasterToDots(width, x) - 2 * area.rect.left);
+        Set(ctx, Item::zdmDstPaperLengthDot, CfgMasterToDots(length, y));
+        Set(ctx, Item::zdmDstPaperWidthDot, CfgMasterToDots(width, x));
+        Set(ctx, Item::zdmDstPaperPrnLengthDot, CfgMasterToDots(length, y) - 2 * area.rect.top);
+        Set(ctx, Item::zdmDstPaperPrnWidthDot, CfgMasterToDots(width, x) - 2 * area.rect.left);
     } else {
         if (!CfgIsPaperSizeAllowed(static_cast<LONG>(code), ctx) || !area.found) return 0;
-        Set(ctx, kItemDstPaperLengthDot, area.paper.length);
-        Set(ctx, kItemDstPaperWidthDot, area.paper.width);
-        Set(ctx, kItemDstPaperPrnLengthDot, area.rect.bottom - area.rect.top);
-        Set(ctx, kItemDstPaperPrnWidthDot, area.rect.right - area.rect.left);
+        Set(ctx, Item::zdmDstPaperLengthDot, area.paper.length);
+        Set(ctx, Item::zdmDstPaperWidthDot, area.paper.width);
+        Set(ctx, Item::zdmDstPaperPrnLengthDot, area.rect.bottom - area.rect.top);
+        Set(ctx, Item::zdmDstPaperPrnWidthDot, area.rect.right - area.rect.left);
     }
-    Set(ctx, kItemDstXOffset, area.rect.left);
-    Set(ctx, kItemDstYOffset, area.rect.top);
+    Set(ctx, Item::zdmDstXOffset, area.rect.left);
+    Set(ctx, Item::zdmDstYOffset, area.rect.top);
     return 1;
 }
 
@@ -261,20 +233,20 @@ LONG CfgComputeOutputGeometryRotated(DWORD paperCode, WORD itemId, SettingsConte
 
 void CfgApplyPaperChange(SettingsContext* ctx, int kind) {
     if (ctx == nullptr) return;
-    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
-    const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, kItemOutPaperSize));
+    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmPaperSize));
+    const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmOutPaperSize));
     if (kind == kPaperChangeGeometry) {
-        CfgComputeSourceGeometryRotated(paper, kItemPaperSize, ctx, ctx->devmode);
+        CfgComputeSourceGeometryRotated(paper, Item::dmPaperSize, ctx, ctx->devmode);
         const bool fit = InRange(out, kOutPaperFitFirst, kOutPaperFitLast);
-        CfgComputeOutputGeometryRotated(fit ? CfgGetStandardFitPaper(ctx) : out, kItemOutPaperSize, ctx, ctx->devmode);
-        const ULONG_PTR scaleOn = CfgGetItemValue(ctx, kItemFuncSelectScale);
-        const ULONG_PTR scaleType = CfgGetItemValue(ctx, kItemScaleType);
+        CfgComputeOutputGeometryRotated(fit ? CfgGetStandardFitPaper(ctx) : out, Item::zdmOutPaperSize, ctx, ctx->devmode);
+        const ULONG_PTR scaleOn = CfgGetItemValue(ctx, Item::zdmFuncSelectScale);
+        const ULONG_PTR scaleType = CfgGetItemValue(ctx, Item::zdmScaleType);
         if (fit || (scaleOn == 1 && scaleType == 2)) {
             auto dim = [ctx](WORD id) { return static_cast<LONG>(static_cast<DWORD>(CfgGetItemDecoded(ctx, id))); };
-            const LONG srcW = dim(kItemSrcPaperWidthDot);
-            const LONG srcL = dim(kItemSrcPaperLengthDot);
-            const LONG dstW = dim(kItemDstPaperWidthDot);
-            const LONG dstL = dim(kItemDstPaperLengthDot);
+            const LONG srcW = dim(Item::zdmSrcPaperWidthDot);
+            const LONG srcL = dim(Item::zdmSrcPaperLengthDot);
+            const LONG dstW = dim(Item::zdmDstPaperWidthDot);
+            const LONG dstL = dim(Item::zdmDstPaperLengthDot);
             // A paper side of 0 (or below) has no ratio: the zoom keeps its last value
             // rather than taking -1, which the 16-bit settings would hold as 65535.
             if (srcW <= 0 || srcL <= 0 || dstW <= 0 || dstL <= 0) return;
@@ -282,13 +254,13 @@ void CfgApplyPaperChange(SettingsContext* ctx, int kind) {
             const LONG byLength = CfgScaleRatio(dstL, 100, srcL);
             const LONG zoom = byWidth < byLength ? byWidth : byLength;
             if (zoom <= 0 || zoom > 0xFFFF) return;
-            CfgSetItemEncoded(ctx, kItemScaleH, static_cast<ULONG_PTR>(zoom));
-            CfgSetItemEncoded(ctx, kItemScaleV, static_cast<ULONG_PTR>(zoom));
+            CfgSetItemEncoded(ctx, Item::zdmScaleH, static_cast<ULONG_PTR>(zoom));
+            CfgSetItemEncoded(ctx, Item::zdmScaleV, static_cast<ULONG_PTR>(zoom));
             return;
         }
         if (out == kOutPaperSameAsSource && (scaleOn == 0 || scaleType == 2)) {
-            CfgSetItemEncoded(ctx, kItemScaleH, 100);
-            CfgSetItemEncoded(ctx, kItemScaleV, 100);
+            CfgSetItemEncoded(ctx, Item::zdmScaleH, 100);
+            CfgSetItemEncoded(ctx, Item::zdmScaleV, 100);
         }
         return;
     }

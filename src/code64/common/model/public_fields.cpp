@@ -17,39 +17,6 @@
 
 namespace {
 
-constexpr WORD kItemSpecVersion = 2;
-constexpr WORD kItemDriverVersion = 3;
-constexpr WORD kItemSize = 4;
-constexpr WORD kItemDriverExtra = 5;
-constexpr WORD kItemFields = 6;
-constexpr WORD kItemOrientation = 7;
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemPaperLength = 9;
-constexpr WORD kItemPaperWidth = 10;
-constexpr WORD kItemScale = 11;
-constexpr WORD kItemCopies = 12;
-constexpr WORD kItemDefaultSource = 13;
-constexpr WORD kItemPrintQuality = 14;
-constexpr WORD kItemColor = 15;
-constexpr WORD kItemDuplex = 16;
-constexpr WORD kItemYResolution = 17;
-constexpr WORD kItemTTOption = 18;
-constexpr WORD kItemFormName = 20;
-constexpr WORD kItemICMMethod = 27;
-constexpr WORD kItemICMIntent = 28;
-constexpr WORD kItemMediaTypePublic = 29;
-constexpr WORD kItemDitherType = 30;
-constexpr WORD kItemDstResolutionW = 38;
-constexpr WORD kItemDstResolutionH = 39;
-constexpr WORD kItemMediaType = 54;
-constexpr WORD kItemFuncSelectDuplex = 58;
-constexpr WORD kItemFuncSelectWaterMark = 60;
-constexpr WORD kItemFuncSelectSort = 61;
-constexpr WORD kItemDuplexType = 94;
-constexpr WORD kItemWmId = 118;
-constexpr WORD kItemUseUserMacro = 176;
-constexpr WORD kItemUserPrintMacro = 179;
-constexpr WORD kItemCustomFunc0 = 1461;
 constexpr DWORD kFormNameChars = 32;
 
 // One public-field check at a time on the context's current device mode.
@@ -60,15 +27,15 @@ public:
           record_(ctx->modelRecord ? ctx->modelRecord : CfgGetModelRecordTemplate()) {}
 
     void CheckAll() {
-        Keep(kItemSpecVersion, kDmSpecVersion, record_->defaultSpecVersion);
-        Keep(kItemDriverVersion, kDmDriverVersion, record_->defaultDriverVersion);
-        Keep(kItemSize, kDmSize, kPublicDevmodeSize);
-        Keep(kItemDriverExtra, kDmDriverExtra, kPrivateDevmodeSize);
-        if (!HasNode(kItemFields)) LeWrite32(dm_ + kDmFields, static_cast<DWORD>(record_->defaultFields));
+        Keep(Item::dmSpecVersion, kDmSpecVersion, record_->defaultSpecVersion);
+        Keep(Item::dmDriverVersion, kDmDriverVersion, record_->defaultDriverVersion);
+        Keep(Item::dmSize, kDmSize, kPublicDevmodeSize);
+        Keep(Item::dmDriverExtra, kDmDriverExtra, kPrivateDevmodeSize);
+        if (!HasNode(Item::dmFields)) LeWrite32(dm_ + kDmFields, static_cast<DWORD>(record_->defaultFields));
         Orientation();
         PaperSize();
-        PaperDimension(kItemPaperLength, kDmPaperLength, kDmPaperWidth, DM_PAPERLENGTH, record_->defaultPaperLength);
-        PaperDimension(kItemPaperWidth, kDmPaperWidth, kDmPaperLength, DM_PAPERWIDTH, record_->defaultPaperWidth);
+        PaperDimension(Item::dmPaperLength, kDmPaperLength, kDmPaperWidth, DM_PAPERLENGTH, record_->defaultPaperLength);
+        PaperDimension(Item::dmPaperWidth, kDmPaperWidth, kDmPaperLength, DM_PAPERWIDTH, record_->defaultPaperWidth);
         Scale();
         Copies();
         DefaultSource();
@@ -79,10 +46,10 @@ public:
         TTOption();
         Collate();
         FormName();
-        NonZeroPickOne(kItemICMMethod, kDmICMMethod, record_->defaultICMMethod, DM_ICMMETHOD);
-        NonZeroPickOne(kItemICMIntent, kDmICMIntent, record_->defaultICMIntent, DM_ICMINTENT);
-        NonZeroPickOne(kItemMediaTypePublic, kDmMediaType, record_->defaultMediaType, 0);
-        NonZeroPickOne(kItemDitherType, kDmDitherType, record_->defaultDitherType, DM_DITHERTYPE);
+        NonZeroPickOne(Item::dmICMMethod, kDmICMMethod, record_->defaultICMMethod, DM_ICMMETHOD);
+        NonZeroPickOne(Item::dmICMIntent, kDmICMIntent, record_->defaultICMIntent, DM_ICMINTENT);
+        NonZeroPickOne(Item::dmMediaType, kDmMediaType, record_->defaultMediaType, 0);
+        NonZeroPickOne(Item::dmDitherType, kDmDitherType, record_->defaultDitherType, DM_DITHERTYPE);
     }
 
 private:
@@ -103,7 +70,7 @@ private:
     }
     bool PickOrRange(WORD id, LONG v) const {
         const WORD t = Type(id);
-        return (t == kNodePickOne && v > 0) || (t == kNodeNumeric && InRange(id, v));
+        return (t == kTypePickOne && v > 0) || (t == kTypeNumeric && InRange(id, v));
     }
 
     void Keep(WORD id, DWORD off, LONG_PTR def) {
@@ -111,18 +78,18 @@ private:
     }
     void Orientation() {
         const SHORT v = Get16(kDmOrientation);
-        if (!(Type(kItemOrientation) == kNodePickOne && (v == 1 || v == 2))) Set16(kDmOrientation, record_->defaultOrientation);
+        if (!(Type(Item::dmOrientation) == kTypePickOne && (v == 1 || v == 2))) Set16(kDmOrientation, record_->defaultOrientation);
         SetBits(DM_ORIENTATION);
     }
     void PaperSize() {
         const LONG v = static_cast<WORD>(Get16(kDmPaperSize));
-        if (!(Type(kItemPaperSize) == kNodePickPage && ((v >= 1 && v <= 118) || v >= 256)))
+        if (!(Type(Item::dmPaperSize) == kTypePickPage && ((v >= 1 && v <= 118) || v >= 256)))
             Set16(kDmPaperSize, record_->defaultPaperSize);
         SetBits(DM_PAPERSIZE);
     }
     void PaperDimension(WORD id, DWORD off, DWORD otherOff, DWORD bit, LONG_PTR def) {
         const SHORT v = Get16(off);
-        if (Type(id) == kNodeNumeric && v >= 0) {
+        if (Type(id) == kTypeNumeric && v >= 0) {
             if (v == 0) return;
             if (Get16(otherOff) > 0)
                 SetBits(bit);
@@ -134,45 +101,45 @@ private:
         ClearBits(bit);
     }
     void Scale() {
-        if (!PickOrRange(kItemScale, Get16(kDmScale))) Set16(kDmScale, record_->defaultScale);
+        if (!PickOrRange(Item::dmScale, Get16(kDmScale))) Set16(kDmScale, record_->defaultScale);
     }
     void Copies() {
         const SHORT v = Get16(kDmCopies);
-        if (!(Type(kItemCopies) == kNodeNumeric && InRange(kItemCopies, v) && v > 0))
+        if (!(Type(Item::dmCopies) == kTypeNumeric && InRange(Item::dmCopies, v) && v > 0))
             Set16(kDmCopies, record_->defaultCopies);
         SetBits(DM_COPIES);
     }
     void DefaultSource() {
         const LONG v = static_cast<WORD>(Get16(kDmDefaultSource));
-        if (!(Type(kItemDefaultSource) == kNodePickSlot && ((v >= 1 && v <= 15) || v >= 256)))
+        if (!(Type(Item::dmDefaultSource) == kTypePickSlot && ((v >= 1 && v <= 15) || v >= 256)))
             Set16(kDmDefaultSource, record_->defaultDefaultSource);
         SetBits(DM_DEFAULTSOURCE);
     }
     bool QualityAccepted() const {
         const SHORT v = Get16(kDmPrintQuality);
-        const WORD t = Type(kItemPrintQuality);
-        if ((t == kNodePickOne || t == kNodeNumeric) && v >= -4 && v <= -1) return true;
-        return PickOrRange(kItemPrintQuality, v);
+        const WORD t = Type(Item::dmPrintQuality);
+        if ((t == kTypePickOne || t == kTypeNumeric) && v >= -4 && v <= -1) return true;
+        return PickOrRange(Item::dmPrintQuality, v);
     }
     void PrintQuality() {
         if (!QualityAccepted()) Set16(kDmPrintQuality, record_->defaultPrintQuality);
         SetBits(DM_PRINTQUALITY);
     }
     void Color() {
-        if (Type(kItemColor) == kNodePickOne && Get16(kDmColor) > 0)
+        if (Type(Item::dmColor) == kTypePickOne && Get16(kDmColor) > 0)
             SetBits(DM_COLOR);
         else
             Set16(kDmColor, record_->defaultColor);
     }
     void Duplex() {
-        const WORD t = Type(kItemDuplex);
-        if (!((t == kNodePickOne || t == kNodeBoolean) && Get16(kDmDuplex) > 0)) Set16(kDmDuplex, record_->defaultDuplex);
+        const WORD t = Type(Item::dmDuplex);
+        if (!((t == kTypePickOne || t == kTypeBoolean) && Get16(kDmDuplex) > 0)) Set16(kDmDuplex, record_->defaultDuplex);
         SetBits(DM_DUPLEX);
     }
     void YResolution() {
-        if (PickOrRange(kItemYResolution, Get16(kDmYResolution))) {
+        if (PickOrRange(Item::dmYResolution, Get16(kDmYResolution))) {
             SetBits(DM_YRESOLUTION);
-        } else if (HasNode(kItemPrintQuality)) {
+        } else if (HasNode(Item::dmPrintQuality)) {
             PrintQuality();
             Set16(kDmYResolution, Get16(kDmPrintQuality));
         } else {
@@ -180,7 +147,7 @@ private:
         }
     }
     void TTOption() {
-        if (!(Type(kItemTTOption) == kNodePickOne && Get16(kDmTTOption) > 0)) Set16(kDmTTOption, record_->defaultTTOption);
+        if (!(Type(Item::dmTTOption) == kTypePickOne && Get16(kDmTTOption) > 0)) Set16(kDmTTOption, record_->defaultTTOption);
         SetBits(DM_TTOPTION);
     }
     void Collate() {
@@ -190,11 +157,11 @@ private:
             return;
         }
         if (LeRead32(dm_ + kDmFields) & DM_COLLATE) return;
-        Set16(kDmCollate, CfgGetItemValue(ctx_, kItemFuncSelectSort) != 0 ? 1 : 0);
+        Set16(kDmCollate, CfgGetItemValue(ctx_, Item::zdmFuncSelectSort) != 0 ? 1 : 0);
         SetBits(DM_COLLATE);
     }
     void FormName() {
-        if (HasNode(kItemFormName) && LeRead16(dm_ + kDmFormName) != 0) {
+        if (HasNode(Item::dmFormName) && LeRead16(dm_ + kDmFormName) != 0) {
             SetBits(DM_FORMNAME);
             return;
         }
@@ -206,7 +173,7 @@ private:
         ClearBits(DM_FORMNAME);
     }
     void NonZeroPickOne(WORD id, DWORD off, LONG_PTR def, DWORD bit) {
-        if (Type(id) == kNodePickOne && Get32(off) != 0) {
+        if (Type(id) == kTypePickOne && Get32(off) != 0) {
             if (bit) SetBits(bit);
         } else {
             Set32(off, def);
@@ -235,7 +202,7 @@ void CfgDefaultPublicFields(BYTE* devmode, LONG mode, SettingsContext* ctx) {
 void CfgSyncPublicMediaType(BYTE* devmode, SettingsContext* ctx) {
     if (ctx == nullptr || devmode == nullptr) return;
     CfgDevmodeScope scope(ctx, devmode);
-    LeWrite32(devmode + kDmMediaType, static_cast<DWORD>(CfgGetItemValue(ctx, kItemMediaType)));
+    LeWrite32(devmode + kDmMediaType, static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmMediaType)));
 }
 
 void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx) {
@@ -243,29 +210,29 @@ void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx) {
     CfgDevmodeScope scope(ctx, devmode);
     const WORD q = LeRead16(devmode + kDmPrintQuality);
     LeWrite16(devmode + kDmYResolution, q);
-    CfgSetItemValue(ctx, kItemDstResolutionW, static_cast<SHORT>(q));
-    CfgSetItemValue(ctx, kItemDstResolutionH, static_cast<SHORT>(q));
+    CfgSetItemValue(ctx, Item::zdmDstResolutionW, static_cast<SHORT>(q));
+    CfgSetItemValue(ctx, Item::zdmDstResolutionH, static_cast<SHORT>(q));
 }
 
 void CfgSyncResolutionFromDst(BYTE* devmode, SettingsContext* ctx) {
     if (ctx == nullptr || devmode == nullptr) return;
     CfgDevmodeScope scope(ctx, devmode);
-    const ULONG_PTR r = CfgGetItemValue(ctx, kItemDstResolutionW);
-    CfgSetItemValue(ctx, kItemDstResolutionH, r);
+    const ULONG_PTR r = CfgGetItemValue(ctx, Item::zdmDstResolutionW);
+    CfgSetItemValue(ctx, Item::zdmDstResolutionH, r);
     LeWrite16(devmode + kDmPrintQuality, static_cast<WORD>(r));
     LeWrite16(devmode + kDmYResolution, static_cast<WORD>(r));
 }
 
 LONG CfgGetActiveWatermarkId(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return -1;
-    if (CfgGetItemValue(ctx, kItemFuncSelectWaterMark) == 0) return -1;
-    return static_cast<LONG>(CfgGetItemValue(ctx, kItemWmId));
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0) return -1;
+    return static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmWmID));
 }
 
 LONG CfgGetActiveUserMacro(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return -1;
-    if (CfgGetItemValue(ctx, kItemUseUserMacro) != 1) return -1;
-    return static_cast<LONG>(CfgGetItemDecoded(ctx, kItemUserPrintMacro)) - 135;
+    if (CfgGetItemValue(ctx, Item::zdmUseUserMacro) != 1) return -1;
+    return static_cast<LONG>(CfgGetItemDecoded(ctx, Item::zdmUserPrintMacro)) - 135;
 }
 
 LONG CfgEvaluateAllNodes(SettingsContext* ctx) {
@@ -297,12 +264,11 @@ LONG CfgGetFixedResolution(SettingsContext*) { return 0; }
 
 BOOL CfgModelOffersSort(SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
-    constexpr WORD kItemSortType = 119;
     DWORD values[64] = {};
-    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, kItemSortType);
+    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, Item::zdmSortType);
     if (count <= 0) return FALSE;
     if (count > 64) return TRUE;
-    MdlListEnabledValueCodes(ctx, values, kItemSortType);
+    MdlListEnabledValueCodes(ctx, values, Item::zdmSortType);
     return (count == 1 && values[0] == 0) ? FALSE : TRUE;
 }
 

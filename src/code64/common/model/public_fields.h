@@ -31,13 +31,6 @@ constexpr DWORD kDmICMIntent = 192;
 constexpr DWORD kDmMediaType = 196;
 constexpr DWORD kDmDitherType = 200;
 
-// Node types of the model (MdlGetNodeType).
-constexpr WORD kNodePickOne = 1;
-constexpr WORD kNodeBoolean = 4;
-constexpr WORD kNodeNumeric = 8;
-constexpr WORD kNodePickPage = 257;
-constexpr WORD kNodePickSlot = 513;
-
 // Checks every public field of the context's current device mode in DEVMODEW order,
 // giving the ModelRecord's default where the model rejects a value.
 void CfgDefaultPublicFields(BYTE* devmode, LONG mode, SettingsContext* ctx);

@@ -14,27 +14,7 @@
 
 namespace {
 
-constexpr WORD kFields = 6;                  // dmFields
-constexpr WORD kPaperSize = 8;               // dmPaperSize
-constexpr WORD kPrintQuality = 14;           // dmPrintQuality
-constexpr WORD kDstResolutionW = 38;         // zdmDstResolutionW
-constexpr WORD kSrcPaperLengthDot = 40;
-constexpr WORD kSrcPaperWidthDot = 41;
-constexpr WORD kOutPaperSize = 46;           // zdmOutPaperSize
-constexpr WORD kDstPaperLengthDot = 47;
-constexpr WORD kDstPaperWidthDot = 48;
-constexpr WORD kFuncSelectScale = 55;
-constexpr WORD kFuncSelectNup = 56;
-constexpr WORD kScaleType = 87;
-constexpr WORD kScaleH = 89;
-constexpr WORD kScaleV = 90;
-constexpr WORD kNupPosterKind = 91;          // zdmNUPPOSTKind
-constexpr WORD kNupType = 92;
-constexpr WORD kLoadShare = 227;
-constexpr WORD kLockDstResolutionBoth = 10434;
-
 constexpr DWORD kPaperDimsFields = 0xC;      // DM_PAPERLENGTH | DM_PAPERWIDTH
-constexpr int kResolutionLockFeature = 2;
 constexpr DWORD kPosterKind = 9;
 constexpr DWORD kPosterBase = 0x8000;
 
@@ -48,16 +28,16 @@ bool WithinLimit(int64_t side) { return side <= kMaxDotsAtHighResolution; }
 
 WORD MdlComputeResolutionCap(SettingsContext* ctx, BOOL destination, BOOL exact) {
     if (ctx == nullptr) return 0;
-    const DWORD fields = Raw32(ctx, kFields);
+    const DWORD fields = Raw32(ctx, Item::dmFields);
     WORD result = 0;
 
     // Under a resolution lock the target setting takes the locked dpi. A lock code with
     // no resolution row leaves the target as it is and the lock out of force.
     bool locked = false;
     DWORD previous = 0;
-    if (CfgIsFeatureEnabled(ctx, kResolutionLockFeature) && CfgIsResolutionLocked(ctx)) {
-        const WORD target = destination ? kDstResolutionW : kPrintQuality;
-        const ResolutionRow* row = MdlFindResolutionRow(static_cast<WORD>(CfgGetItemValue(ctx, kLockDstResolutionBoth)));
+    if (CfgIsFeatureEnabled(ctx, kFeatureSettingLock) && CfgIsResolutionLocked(ctx)) {
+        const WORD target = destination ? Item::zdmDstResolutionW : Item::dmPrintQuality;
+        const ResolutionRow* row = MdlFindResolutionRow(static_cast<WORD>(CfgGetItemValue(ctx, Item::zdmLockDstResolutionBoth)));
         if (row != nullptr) {
             locked = true;
             previous = Raw32(ctx, target);
@@ -73,13 +53,13 @@ WORD MdlComputeResolutionCap(SettingsContext* ctx, BOOL destination, BOOL exact)
         if (!destination && (fields & kPaperDimsFields) == kPaperDimsFields)
             CfgSetSourceGeometryFromDims(ctx->devmode, ctx);
         else
-            CfgComputeSourceGeometry(Raw32(ctx, kPaperSize), kPaperSize, ctx, ctx->devmode);
-        CfgComputeOutputGeometry(Raw32(ctx, kOutPaperSize), kOutPaperSize, ctx, ctx->devmode);
+            CfgComputeSourceGeometry(Raw32(ctx, Item::dmPaperSize), Item::dmPaperSize, ctx, ctx->devmode);
+        CfgComputeOutputGeometry(Raw32(ctx, Item::zdmOutPaperSize), Item::zdmOutPaperSize, ctx, ctx->devmode);
     }
 
     // Negative quality codes read as large unsigned numbers, so they count as above 600.
-    if (Raw32(ctx, kPrintQuality) > kCappedResolution) {
-        const DWORD loadShare = Raw32(ctx, kLoadShare) & 0xFF;
+    if (Raw32(ctx, Item::dmPrintQuality) > kCappedResolution) {
+        const DWORD loadShare = Raw32(ctx, Item::zdmLoadShare) & 0xFF;
         if (loadShare > 2 && !(MdlIsOutputSizeWithinLimit(ctx) && MdlIsScaledSourceWithinLimit(ctx)))
             result = kCappedResolution;
     }
@@ -101,23 +81,23 @@ WORD MdlGetForcedDstResolution(SettingsContext* ctx, BOOL destination) {
 BOOL MdlIsOutputSizeWithinLimit(const SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
     constexpr DWORD limit = static_cast<DWORD>(kMaxDotsAtHighResolution);
-    return Raw32(ctx, kDstPaperWidthDot) <= limit && Raw32(ctx, kDstPaperLengthDot) <= limit ? TRUE : FALSE;
+    return Raw32(ctx, Item::zdmDstPaperWidthDot) <= limit && Raw32(ctx, Item::zdmDstPaperLengthDot) <= limit ? TRUE : FALSE;
 }
 
 BOOL MdlIsScaledSourceWithinLimit(const SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
-    int64_t w = Signed32(ctx, kSrcPaperWidthDot);
-    int64_t l = Signed32(ctx, kSrcPaperLengthDot);
-    if (CfgGetItemValue(ctx, kFuncSelectScale) != 0) {
-        const DWORD type = Raw32(ctx, kScaleType);
+    int64_t w = Signed32(ctx, Item::zdmSrcPaperWidthDot);
+    int64_t l = Signed32(ctx, Item::zdmSrcPaperLengthDot);
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectScale) != 0) {
+        const DWORD type = Raw32(ctx, Item::zdmScaleType);
         if (type != 2) {
-            const int64_t h = Signed16(ctx, kScaleH);
-            const int64_t v = type == 1 ? h : Signed16(ctx, kScaleV);
+            const int64_t h = Signed16(ctx, Item::zdmScaleH);
+            const int64_t v = type == 1 ? h : Signed16(ctx, Item::zdmScaleV);
             w = w * h / 100;  // integer division truncates toward zero
             l = l * v / 100;
         }
-    } else if (CfgGetItemValue(ctx, kFuncSelectNup) != 0 && Raw32(ctx, kNupPosterKind) == kPosterKind) {
-        const DWORD nupType = Raw32(ctx, kNupType) & 0xFFFF;
+    } else if (CfgGetItemValue(ctx, Item::zdmFuncSelectNup) != 0 && Raw32(ctx, Item::zdmNUPPOSTKind) == kPosterKind) {
+        const DWORD nupType = Raw32(ctx, Item::zdmNUPType) & 0xFFFF;
         if (nupType > kPosterBase) {
             const int64_t m = nupType - kPosterBase;
             if (m == 1) {

@@ -11,29 +11,6 @@
 
 namespace {
 
-// Settings with rules of their own.
-constexpr WORD kItemOrientation = 7;
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemDefaultSource = 13;
-constexpr WORD kItemPrintQuality = 14;
-constexpr WORD kItemColor = 15;
-constexpr WORD kItemDuplex = 16;
-constexpr WORD kItemTTOption = 18;
-constexpr WORD kItemICMMethod = 27;
-constexpr WORD kItemICMIntent = 28;
-constexpr WORD kItemMediaType = 29;
-constexpr WORD kItemDitherType = 30;
-constexpr WORD kItemPresetNo = 37;
-constexpr WORD kItemOutPaperSize = 46;
-constexpr WORD kItemFuncSelectNup = 56;
-constexpr WORD kItemScaleH = 89;
-constexpr WORD kItemScaleV = 90;
-constexpr WORD kItemNupKind = 91;
-constexpr WORD kItemNupType = 92;
-constexpr WORD kItemColorMatchingMode = 133;
-constexpr WORD kItemColorMode = 134;
-constexpr WORD kItemUserPrintMacro = 179;
-
 // Type settings whose disabled values count only while their function is switched on.
 struct GatedType {
     WORD item;
@@ -96,13 +73,13 @@ bool GateIsOn(WORD gate, SettingsContext* ctx) {
 }
 
 LONG StoredOrientation(const SettingsContext* ctx) {
-    return static_cast<SHORT>(CfgGetItemValue(ctx, kItemOrientation));
+    return static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmOrientation));
 }
 
 // zdmNUPType was found in its value list: keep zdmNUPPOSTKind and the type in step.
 void ApplyNupRule(const ModelNode* n, LONG passed, WORD v, SettingsContext* ctx) {
-    if (!GateIsOn(kItemFuncSelectNup, ctx)) return;
-    const LONG m = static_cast<LONG>(CfgGetItemValue(ctx, kItemNupKind));
+    if (!GateIsOn(Item::zdmFuncSelectNup, ctx)) return;
+    const LONG m = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmNUPPOSTKind));
     const LONG o = CfgGetNupKindOfType(passed);
     const bool portrait = StoredOrientation(ctx) == 1;
     const LONG r = portrait ? 1 : 3;
@@ -110,13 +87,13 @@ void ApplyNupRule(const ModelNode* n, LONG passed, WORD v, SettingsContext* ctx)
         if (m != 1 && m != 10 && m != 11) return;
         if (MdlEvalNodeJudge(n, v, ctx) == 0) return;
         const LONG type = m == 1 ? r : m == 10 ? (portrait ? 161 : 163) : (portrait ? 129 : 130);
-        CfgSetItemValue(ctx, kItemNupType, static_cast<ULONG_PTR>(type));
+        CfgSetItemValue(ctx, Item::zdmNUPType, static_cast<ULONG_PTR>(type));
         return;
     }
     switch (m) {
         case 1: case 2: case 3: case 4: case 9: case 10: case 11:
-            if (o != 0) CfgSetItemValue(ctx, kItemNupKind, static_cast<ULONG_PTR>(o));
-            if (o == 1) CfgSetItemValue(ctx, kItemNupType, static_cast<ULONG_PTR>(r));
+            if (o != 0) CfgSetItemValue(ctx, Item::zdmNUPPOSTKind, static_cast<ULONG_PTR>(o));
+            if (o == 1) CfgSetItemValue(ctx, Item::zdmNUPType, static_cast<ULONG_PTR>(r));
             break;
         default: break;
     }
@@ -131,11 +108,11 @@ LONG ListCheckFull(ItemDescriptor* d, WORD id, LONG passed, SettingsContext* ctx
     if (!InValueList(n, code)) return 0;
     for (const GatedType& g : kGatedTypes)
         if (g.item == id) return GateIsOn(g.gate, ctx) && MdlEvalNodeJudge(n, code, ctx) != 0 ? 4 : 1;
-    if (id == kItemNupType) {
+    if (id == Item::zdmNUPType) {
         ApplyNupRule(n, passed, code, ctx);
         return 1;
     }
-    const bool matchingMode = id == kItemColorMatchingMode || (id >= 961 && id <= 963);
+    const bool matchingMode = id == Item::zdmColorMatchingMode || (id >= Item::wdmColorMatchingText && id <= Item::wdmColorMatchingImage);
     if (matchingMode && passed >= 200 && passed <= 215) return 1;
     if (MdlEvalNodeJudge(n, code, ctx) != 0) return 4;
     if (MdlEvalNodeItem(n, code, ctx) != 0) return 5;
@@ -159,7 +136,7 @@ void ApplyPresetRule(SettingsContext* ctx, LONG value) {
     else if (w == kPresetNumberNone)
         w = 255;
     if (static_cast<DWORD>(w) <= 127 || (w & 0xFF) == 0xFF) return;
-    CfgSetItemEncoded(ctx, kItemPresetNo, 0);
+    CfgSetItemEncoded(ctx, Item::zdmPresetNo, 0);
 }
 
 LONG Signed16(LONG v) { return static_cast<SHORT>(v); }
@@ -202,7 +179,7 @@ LONG CfgCheckNodeValue(ItemDescriptor* d, WORD id, LONG value, SettingsContext* 
         a = value == 0 || value == 1 ? 1 : 0;
     else if (kind == kTypeNumeric)
         a = NumericCheck(n, value);
-    if ((id == kItemUserPrintMacro && value == 160) || (id == kItemColorMode && value == 255)) a = 1;
+    if ((id == Item::zdmUserPrintMacro && value == 160) || (id == Item::zdmColorMode && value == 255)) a = 1;
     return a;
 }
 
@@ -231,7 +208,7 @@ LONG CfgCheckNodeValueBasic(ItemDescriptor* d, WORD id, LONG value, SettingsCont
 
 void CfgRepairItemValue(SettingsContext* ctx, ItemDescriptor* d, WORD id, LONG value) {
     if (ctx == nullptr || d == nullptr) return;
-    if (id == kItemScaleH || id == kItemScaleV) {
+    if (id == Item::zdmScaleH || id == Item::zdmScaleV) {
         LONG lo = 0, hi = 0;
         if (NumericRange(MdlGetItemNode(id, ctx), &lo, &hi)) {
             if (value < lo) {
@@ -253,7 +230,7 @@ LONG CfgValidateItemValue(WORD id, LONG value, SettingsContext* ctx) {
     if (const LONG head = CheckHead(id, ctx, &d, &n)) return head;
     const LONG a = CfgCheckNodeValue(d, id, value, ctx, n);
     if (a == kValidityAllowed || a == kValidityHidden) return 1;
-    if (id == kItemPresetNo) {
+    if (id == Item::zdmPresetNo) {
         ApplyPresetRule(ctx, value);
         return 1;
     }
@@ -273,7 +250,7 @@ LONG CfgValidateItemValueBasic(WORD id, LONG value, SettingsContext* ctx) {
     if (CfgCheckNodeValueBasic(d, id, value, ctx) == 1) return 1;
     if (HasValueMap(d) && (MdlNodeTypeWord(n) & 3) != 0)
         return CfgIsMappedValue(ctx, d, static_cast<DWORD>(value)) ? 1 : 0;
-    if (id == kItemPresetNo) {
+    if (id == Item::zdmPresetNo) {
         ApplyPresetRule(ctx, value);
         return 1;
     }
@@ -299,7 +276,7 @@ LONG CfgIsValueAllowedBasic(WORD id, LONG value, SettingsContext* ctx) {
 // Fallback ranges.
 LONG CfgIsFallbackSource(LONG value) {
     const LONG v = Signed16(value);
-    return (v >= 1 && v <= 15) || CfgIsValueInItemDomain(kItemDefaultSource, static_cast<DWORD>(v)) ? 1 : 0;
+    return (v >= 1 && v <= 15) || CfgIsValueInItemDomain(Item::dmDefaultSource, static_cast<DWORD>(v)) ? 1 : 0;
 }
 LONG CfgIsOneOrTwo(LONG value) {
     const LONG v = Signed16(value);
@@ -307,10 +284,10 @@ LONG CfgIsOneOrTwo(LONG value) {
 }
 LONG CfgIsFallbackPaper(LONG value) {
     const LONG v = Signed16(value);
-    return (v >= 1 && v <= 118) || CfgIsValueInItemDomain(kItemPaperSize, static_cast<DWORD>(v)) ? 1 : 0;
+    return (v >= 1 && v <= 118) || CfgIsValueInItemDomain(Item::dmPaperSize, static_cast<DWORD>(v)) ? 1 : 0;
 }
 LONG CfgIsFallbackQuality(LONG value) {
-    return CfgIsValueInItemDomain(kItemPrintQuality, static_cast<DWORD>(Signed16(value))) ? 1 : 0;
+    return CfgIsValueInItemDomain(Item::dmPrintQuality, static_cast<DWORD>(Signed16(value))) ? 1 : 0;
 }
 LONG CfgIsFallbackDuplex(LONG value) {
     const LONG v = Signed16(value);
@@ -321,17 +298,17 @@ LONG CfgIsFallbackTTOption(LONG value) {
     return v >= 1 && v <= 4 ? 1 : 0;
 }
 LONG CfgIsFallbackICMMethod(LONG value) {
-    return (value >= 1 && value <= 4) || CfgIsValueInItemDomain(kItemICMMethod, static_cast<DWORD>(value)) ? 1 : 0;
+    return (value >= 1 && value <= 4) || CfgIsValueInItemDomain(Item::dmICMMethod, static_cast<DWORD>(value)) ? 1 : 0;
 }
 LONG CfgIsFallbackICMIntent(LONG value) {
-    return (value >= 1 && value <= 2) || CfgIsValueInItemDomain(kItemICMIntent, static_cast<DWORD>(value)) ? 1 : 0;
+    return (value >= 1 && value <= 2) || CfgIsValueInItemDomain(Item::dmICMIntent, static_cast<DWORD>(value)) ? 1 : 0;
 }
 LONG CfgIsFallbackMediaType(LONG value) {
-    return (value >= 1 && value <= 3) || CfgIsValueInItemDomain(kItemMediaType, static_cast<DWORD>(value)) ? 1 : 0;
+    return (value >= 1 && value <= 3) || CfgIsValueInItemDomain(Item::dmMediaType, static_cast<DWORD>(value)) ? 1 : 0;
 }
 LONG CfgIsFallbackDitherType(LONG value) {
     return (value >= 1 && value <= 4) || value == 10 ||
-                   CfgIsValueInItemDomain(kItemDitherType, static_cast<DWORD>(value))
+                   CfgIsValueInItemDomain(Item::dmDitherType, static_cast<DWORD>(value))
                ? 1
                : 0;
 }
@@ -344,43 +321,43 @@ LONG CfgIsQualityLevel(LONG value) {
 // the caller widened them to.
 LONG CfgAcceptSource(LONG value, SettingsContext* ctx) {
     value = Signed16(value);
-    return Accept(CfgIsValueAllowedBasic(kItemDefaultSource, value, ctx), value, CfgIsFallbackSource);
+    return Accept(CfgIsValueAllowedBasic(Item::dmDefaultSource, value, ctx), value, CfgIsFallbackSource);
 }
 LONG CfgAcceptOrientation(LONG value, SettingsContext* ctx) {
     value = Signed16(value);
-    return Accept(CfgValidateItemValueBasic(kItemOrientation, value, ctx), value, CfgIsOneOrTwo);
+    return Accept(CfgValidateItemValueBasic(Item::dmOrientation, value, ctx), value, CfgIsOneOrTwo);
 }
 LONG CfgIsPaperSizeAllowed(LONG value, SettingsContext* ctx) {
     value = Signed16(value);
-    return Accept(CfgIsValueAllowedBasic(kItemPaperSize, value, ctx), value, nullptr);
+    return Accept(CfgIsValueAllowedBasic(Item::dmPaperSize, value, ctx), value, nullptr);
 }
 LONG CfgAcceptQuality(LONG value, SettingsContext* ctx) {
     value = Signed16(value);
-    return Accept(CfgIsValueAllowedBasic(kItemPrintQuality, value, ctx), value, CfgIsFallbackQuality);
+    return Accept(CfgIsValueAllowedBasic(Item::dmPrintQuality, value, ctx), value, CfgIsFallbackQuality);
 }
 LONG CfgAcceptDuplex(LONG value, SettingsContext* ctx) {
     value = Signed16(value);
-    return Accept(CfgIsValueAllowedBasic(kItemDuplex, value, ctx), value, CfgIsFallbackDuplex);
+    return Accept(CfgIsValueAllowedBasic(Item::dmDuplex, value, ctx), value, CfgIsFallbackDuplex);
 }
 LONG CfgAcceptColor(LONG value, SettingsContext* ctx) {
     value = Signed16(value);
-    return Accept(CfgIsValueAllowedBasic(kItemColor, value, ctx), value, CfgIsOneOrTwo);
+    return Accept(CfgIsValueAllowedBasic(Item::dmColor, value, ctx), value, CfgIsOneOrTwo);
 }
 LONG CfgAcceptTTOption(LONG value, SettingsContext* ctx) {
     value = Signed16(value);
-    return Accept(CfgIsValueAllowedBasic(kItemTTOption, value, ctx), value, CfgIsFallbackTTOption);
+    return Accept(CfgIsValueAllowedBasic(Item::dmTTOption, value, ctx), value, CfgIsFallbackTTOption);
 }
 LONG CfgAcceptICMMethod(LONG value, SettingsContext* ctx) {
-    return Accept(CfgIsValueAllowedBasic(kItemICMMethod, value, ctx), value, CfgIsFallbackICMMethod);
+    return Accept(CfgIsValueAllowedBasic(Item::dmICMMethod, value, ctx), value, CfgIsFallbackICMMethod);
 }
 LONG CfgAcceptICMIntent(LONG value, SettingsContext* ctx) {
-    return Accept(CfgIsValueAllowedBasic(kItemICMIntent, value, ctx), value, CfgIsFallbackICMIntent);
+    return Accept(CfgIsValueAllowedBasic(Item::dmICMIntent, value, ctx), value, CfgIsFallbackICMIntent);
 }
 LONG CfgAcceptMediaType(LONG value, SettingsContext* ctx) {
-    return Accept(CfgIsValueAllowedBasic(kItemMediaType, value, ctx), value, CfgIsFallbackMediaType);
+    return Accept(CfgIsValueAllowedBasic(Item::dmMediaType, value, ctx), value, CfgIsFallbackMediaType);
 }
 LONG CfgAcceptDitherType(LONG value, SettingsContext* ctx) {
-    return Accept(CfgIsValueAllowedBasic(kItemDitherType, value, ctx), value, CfgIsFallbackDitherType);
+    return Accept(CfgIsValueAllowedBasic(Item::dmDitherType, value, ctx), value, CfgIsFallbackDitherType);
 }
 LONG CfgAcceptFormName(LONG, SettingsContext*) { return 1; }
 
@@ -394,10 +371,10 @@ LONG CfgIsCustomSizeCode(LONG code) {
 LONG CfgIsDefinedCustomSize(LONG code, SettingsContext*) { return code != 0 && CfgIsCustomSizeCode(code) ? 1 : 0; }
 LONG CfgIsSameAsSourceSize(LONG code) { return code == static_cast<LONG>(kSameAsSourceSizeCode) ? 1 : 0; }
 LONG CfgGetPaperSlot(SettingsContext* ctx) {
-    return ctx ? SlotOfCode(static_cast<SHORT>(CfgGetItemValue(ctx, kItemPaperSize))) : -1;
+    return ctx ? SlotOfCode(static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmPaperSize))) : -1;
 }
 LONG CfgGetOutPaperSlot(SettingsContext* ctx) {
-    return ctx ? SlotOfCode(static_cast<LONG>(CfgGetItemValue(ctx, kItemOutPaperSize))) : -1;
+    return ctx ? SlotOfCode(static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmOutPaperSize))) : -1;
 }
 
 void CfgSetItemDefault(SettingsContext* ctx, ItemDescriptor* d) {

@@ -1,8 +1,8 @@
 // The two ContextCaches: released contexts of the two most frequent short calls are
 // parked for up to 500 ms so that bursts of such calls reuse one context.
 //
-// Cache 0 holds device-capabilities contexts (kind 0x1000000, released with mode 4)
-// under lock 1; cache 1 holds every other kind (released with mode 0) under lock 2.
+// Cache 0 holds device-capabilities contexts (kind 0x1000000, released with kReleaseToCapabilitiesCache)
+// under lock 1; cache 1 holds every other kind (released with kReleaseToCache) under lock 2.
 // Slots are read and changed only inside the cache's lock; contexts are destroyed
 // after the lock is left.
 #include <platform/windows.h>
@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "qsvl/context.h"
+#include "qsvl/context.h"
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "settings/cfg_alloc.h"
-#include "settings/item_access.h"
 #include "store/context_paths.h"
+#include "settings/item_access.h"
 #include "store/host.h"
 
 void CfgDestroyContextNow(SettingsContext* ctx);
@@ -23,7 +25,6 @@ namespace {
 constexpr int kCapabilitiesCache = 0;
 constexpr int kGeneralCache = 1;
 constexpr DWORD kExpiryMs = 500;
-constexpr WORD kItemJobBinder = 704;
 // The creation options a reused context must share with the request: the open mode
 // and the mutex, rights and stored-settings options.
 constexpr WORD kFitMask = kCreateOpenModeMask | kCreateNoMutex | kCreateSkipAdminTest | kCreateLoadStored;
@@ -147,7 +148,7 @@ int CfgExpireContexts(BOOL force) {
 
 SettingsContext* CfgCacheOnRelease(SettingsContext* ctx, WORD mode) {
     if (ctx == nullptr) return nullptr;
-    if (CfgGetItemValue(ctx, kItemJobBinder) & 1) return ctx;
+    if (CfgGetItemValue(ctx, Item::zdmJobBinder) & 1) return ctx;
     const DWORD tick = CfgGetTickCount();
-    return CfgParkContext(mode == 4 ? kCapabilitiesCache : kGeneralCache, ctx, tick);
+    return CfgParkContext(mode == kReleaseToCapabilitiesCache ? kCapabilitiesCache : kGeneralCache, ctx, tick);
 }

@@ -12,19 +12,21 @@
 #include "model/judge_stack.h"
 #include "qsvl/context.h"
 #include "qsvl/model_record.h"
+#include "qsvl/context.h"
+#include "qsvl/context.h"
 #include "session/context.h"
+#include "store/context_paths.h"
 #include "session/devmode_create.h"
 #include "session/feature_modules.h"
+#include "settings/hook_dispatch.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
 #include "settings/font_lists.h"
-#include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "settings/message_table.h"
 #include "settings/page_table.h"
 #include "settings/resource_text.h"
-#include "store/context_paths.h"
 #include "store/host.h"
 #include "store/item_store.h"
 #include "store/store_model.h"
@@ -44,9 +46,9 @@ struct FontListItems {
     SIZE_T entrySize;
 };
 constexpr FontListItems kFontLists[3] = {
-    {kItemDeviceFontNum, kItemDeviceFont, kDeviceFontEntrySize},
-    {kItemOptionFontNum, kItemOptionFont, kDeviceFontEntrySize},
-    {kItemFontTableNum, kItemFontTable, kFontTableEntrySize},
+    {Item::zdmDeviceFontNum, Item::zdmDeviceFont, kDeviceFontEntrySize},
+    {Item::zdmOptionFontNum, Item::zdmOptionFont, kDeviceFontEntrySize},
+    {Item::zdmFontTableNum, Item::zdmFontTable, kFontTableEntrySize},
 };
 
 void DuplicateFontList(SettingsContext* ctx, const FontListItems& items) {
@@ -79,7 +81,7 @@ void Destroy(SettingsContext* ctx, bool freeFontLists) {
         CfgFreeDefaultDevmodeLists(ctx);
         CfgFreeBuffer(w->defaultDevmode);
         w->defaultDevmode = nullptr;
-        if (CfgIsFeatureEnabled(ctx, 2) && w->lockDevmode != nullptr) {
+        if (CfgIsFeatureEnabled(ctx, kFeatureSettingLock) && w->lockDevmode != nullptr) {
             CfgFreeBuffer(w->lockDevmode);
             w->lockDevmode = nullptr;
         }
@@ -134,7 +136,7 @@ bool BuildWorkRecord(SettingsContext* ctx, WORD flags, LONG kind, const PRINTER_
     CfgCacheHelpLanguageCode(ctx);
     w->defaultDevmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
     if (w->defaultDevmode == nullptr) return false;
-    if (CfgIsFeatureEnabled(ctx, 2)) {
+    if (CfgIsFeatureEnabled(ctx, kFeatureSettingLock)) {
         w->lockDevmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
         if (w->lockDevmode == nullptr) return false;
     }
@@ -233,11 +235,11 @@ SettingsContext* CfgCreateContext(HANDLE printer, HANDLE printer2, void* reserve
 
 LONG CfgReleaseContext(SettingsContext* ctx, WORD mode) {
     if (ctx == nullptr) return 0;
-    if (mode == 5) {
+    if (mode == kReleaseDestroy) {
         Destroy(ctx, true);
         return 1;
     }
-    if (mode == 4 || mode == 0) {
+    if (mode == kReleaseToCapabilitiesCache || mode == kReleaseToCache) {
         SettingsContext* back = CfgCacheOnRelease(ctx, mode);
         if (back != nullptr) Destroy(back, true);
         return 1;
@@ -247,7 +249,7 @@ LONG CfgReleaseContext(SettingsContext* ctx, WORD mode) {
     return 1;
 }
 
-LONG CfgDestroyContext(SettingsContext* ctx) { return CfgReleaseContext(ctx, 0); }
+LONG CfgDestroyContext(SettingsContext* ctx) { return CfgReleaseContext(ctx, kReleaseToCache); }
 
 void CfgDestroyContextNow(SettingsContext* ctx) { Destroy(ctx, true); }
 

@@ -25,7 +25,6 @@ constexpr DWORD kOffDriverExtra = 70;
 constexpr DWORD kOffFields = 72;
 constexpr DWORD kPublicHeaderEnd = 76;     // the size words and dmFields must be readable
 constexpr DWORD kPrivVersionAt = 137;      // private version, from the start of the private part
-constexpr WORD kConvertVersionItem = 1020;  // wdmConvertVersion
 
 // The public fields that dmFields announces, with their offsets and sizes.
 struct PublicField {
@@ -163,10 +162,10 @@ LONG CfgConvertDevmodeSteps(DWORD fromVersion, DWORD toVersion, SettingsContext*
     const ValueNameRow* rule = CfgFindValueNameByName("QXD_ConvertDevmode");
     if (rule == nullptr || rule->key == 0 || ctx == nullptr) return 0;
     for (DWORD v = fromVersion + 1; v <= toVersion; ++v) {
-        CfgSetItemValue(ctx, kConvertVersionItem, v);
+        CfgSetItemValue(ctx, Item::wdmConvertVersion, v);
         MdlApplyActionsByKey(static_cast<WORD>(rule->key), 0, ctx);
         // A rule may end the conversion early; it cannot make the loop skip a version.
-        if (static_cast<DWORD>(CfgGetItemValue(ctx, kConvertVersionItem)) >= toVersion) break;
+        if (static_cast<DWORD>(CfgGetItemValue(ctx, Item::wdmConvertVersion)) >= toVersion) break;
     }
     return 1;
 }

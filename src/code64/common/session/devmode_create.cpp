@@ -10,13 +10,13 @@
 
 #include "model/node_queries.h"
 #include "model/public_fields.h"
+#include "session/devmode_merge.h"
+#include "settings/devmode_header.h"
 #include "model/validity.h"
 #include "qsvl/model_record.h"
-#include "session/devmode_merge.h"
 #include "session/per_field_rules.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
-#include "settings/devmode_header.h"
 #include "settings/font_lists.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
@@ -30,48 +30,30 @@
 
 namespace {
 
-constexpr WORD kItemDefaultSource = 13;
-constexpr WORD kItemColor = 15;
-constexpr WORD kItemPresetNo = 37;
-constexpr WORD kItemMediaType = 54;
-constexpr WORD kItemFuncSelectDuplex = 58;
-constexpr WORD kItemNupPostKind = 91;
-constexpr WORD kItemHFFontName = 115;
-constexpr WORD kItemLanguageId = 169;
-constexpr WORD kItemDspLanguageId = 170;
-constexpr WORD kItemCopyProtectFontName = 525;
-constexpr WORD kItemCharSet = 686;
-constexpr WORD kItemLockPrnMethod = 689;
 constexpr WORD kItemFirstWork = 723;
-constexpr WORD kItemDriverVersion = 1249;
-constexpr WORD kItemDriverId = 684;
-constexpr WORD kItemLogCodeUse = 10002;
-constexpr WORD kItemUIModeChange = 36;
-constexpr WORD kItemLockDstResolutionBoth = 10434;
-constexpr WORD kFirstPrivateField = 35;
-constexpr WORD kLastPrivateField = 696;
-constexpr int kFeatureSettingLock = 2;
+constexpr WORD kFirstPrivateField = Item::zdmMachineID;
+constexpr WORD kLastPrivateField = Item::zdmFoldingProgramType;
 
 // Settings that a set lock keeps out of the model's defaults.
 bool IsHeldByLock(SettingsContext* ctx, WORD id) {
     switch (id) {
-    case kItemDefaultSource: return CfgIsTrayLocked(ctx);
-    case kItemMediaType: return CfgIsMediaLocked(ctx);
-    case kItemNupPostKind: return CfgIsNupKindLocked(ctx);
-    case kItemFuncSelectDuplex: return CfgIsDuplexLocked(ctx);
-    case kItemLockPrnMethod: return CfgIsPrintTypeLocked(ctx);
-    case kItemLockDstResolutionBoth: return CfgIsResolutionLocked(ctx);
-    case kItemColor: return CfgIsColorLocked(ctx);
+    case Item::dmDefaultSource: return CfgIsTrayLocked(ctx);
+    case Item::zdmMediaType: return CfgIsMediaLocked(ctx);
+    case Item::zdmNUPPOSTKind: return CfgIsNupKindLocked(ctx);
+    case Item::zdmFuncSelectDuplex: return CfgIsDuplexLocked(ctx);
+    case Item::zdmLockPrnMethod: return CfgIsPrintTypeLocked(ctx);
+    case Item::zdmLockDstResolutionBoth: return CfgIsResolutionLocked(ctx);
+    case Item::dmColor: return CfgIsColorLocked(ctx);
     default: return false;
     }
 }
 
-bool IsFontTableItem(WORD id) { return id >= kItemFontTableNum && id <= kItemOptionFont; }
+bool IsFontTableItem(WORD id) { return id >= Item::zdmFontTableNum && id <= Item::zdmOptionFont; }
 
 void SetLanguageIds(SettingsContext* ctx) {
     const DWORD language = CfgGetHelpLanguageId(ctx);
-    CfgSetItemValue(ctx, kItemLanguageId, language);
-    CfgSetItemValue(ctx, kItemDspLanguageId, language);
+    CfgSetItemValue(ctx, Item::zdmLanguageID, language);
+    CfgSetItemValue(ctx, Item::zdmDspLanguageID, language);
 }
 
 }  // namespace
@@ -79,7 +61,7 @@ void SetLanguageIds(SettingsContext* ctx) {
 void CfgSetDriverVersionText(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
     const ModelRecord* record = ctx->modelRecord ? ctx->modelRecord : CfgGetModelRecordTemplate();
-    if (ItemDescriptor* d = CfgFindItem(ctx, kItemDriverVersion)) CfgSetItemString(ctx, d, record->driverVersionText);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmDriverVersion)) CfgSetItemString(ctx, d, record->driverVersionText);
 }
 
 void CfgLoadModelDefaults(SettingsContext* ctx) {
@@ -91,7 +73,7 @@ void CfgLoadModelDefaults(SettingsContext* ctx) {
         ItemDescriptor* d = &table->rows[i];
         const WORD id = d->id;
         if (id == 0) continue;
-        if (id == kItemPresetNo) {
+        if (id == Item::zdmPresetNo) {
             // Model codes 119-134 are presets 0-15; 118 (no preset) wraps to 255.
             const LONG code = MdlGetNodeValue(id, ctx);
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(static_cast<DWORD>(code - kPresetNumberBase)));
@@ -104,11 +86,11 @@ void CfgLoadModelDefaults(SettingsContext* ctx) {
     SetLanguageIds(ctx);
     WCHAR face[32] = {};
     StoGetDefaultFontName(ctx, face);
-    if (ItemDescriptor* d = CfgFindItem(ctx, kItemHFFontName)) CfgSetItemString(ctx, d, face);
-    if (ItemDescriptor* d = CfgFindItem(ctx, kItemCopyProtectFontName)) CfgSetItemString(ctx, d, face);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmHFFontName)) CfgSetItemString(ctx, d, face);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmCopyProtectFontName)) CfgSetItemString(ctx, d, face);
     CfgSetAuthCharsets(ctx, 3);
     CfgLoadDriverId(ctx);
-    CfgSetItemToAnsiCharset(ctx, kItemCharSet);
+    CfgSetItemToAnsiCharset(ctx, Item::zdmCharSet);
 }
 
 void CfgResetWorkDefaults(SettingsContext* ctx) {
@@ -213,10 +195,10 @@ void CfgSetEnvironmentFlags(SettingsContext* ctx) {
     CfgClearPrintLog(ctx);
     CfgClearBiDirect(ctx);
     CfgClearNoPermission(ctx);
-    CfgWritePresentUIMode(ctx, CfgGetItemValue(ctx, kItemUIModeChange) != 0 ? 1 : 0);
+    CfgWritePresentUIMode(ctx, CfgGetItemValue(ctx, Item::zdmUIModeChange) != 0 ? 1 : 0);
     CfgWriteBidiSupport(ctx, StoIsPrinterBidiEnabled(ctx) ? 1 : 0);
     CfgWriteServerClientMode(ctx, StoIsRemotePrinter(ctx) ? 1 : 0);
-    CfgWriteUserCodeFix(ctx, CfgGetItemValue(ctx, kItemLogCodeUse) != 0 ? 1 : 0);
+    CfgWriteUserCodeFix(ctx, CfgGetItemValue(ctx, Item::zdmLogCodeUse) != 0 ? 1 : 0);
     CfgClearUserCodeGet(ctx);
     CfgClearJBInstalled(ctx);
     CfgClearPLInstalled(ctx);
@@ -231,5 +213,5 @@ void CfgLoadDriverId(SettingsContext* ctx) {
     // Only a path with a drive letter is read; anything else keeps the id at 0.
     if (path != nullptr && path[0] != 0 && path[1] == u':')
         id = StoReadIniInt(CfgGetDriverName(ctx), u"DriverID", 0, path);
-    CfgSetItemValue(ctx, kItemDriverId, id);
+    CfgSetItemValue(ctx, Item::zdmDriverID, id);
 }

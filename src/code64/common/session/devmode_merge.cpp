@@ -1,8 +1,8 @@
 // Applying an incoming device mode to a context (the merge steps in order), the apply
 // flags of the latest merge, and the refresh of the lock copy from the stored defaults.
 #include "session/devmode_merge.h"
-
 #include "settings/devmode_header.h"
+
 
 #include <platform/windows.h>
 
@@ -28,31 +28,10 @@
 
 namespace {
 
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemOutPaperSize = 46;
-constexpr WORD kItemFuncSelectScale = 55;
-constexpr WORD kItemFuncSelectNup = 56;
-constexpr WORD kItemFuncSelectWaterMark = 60;
-constexpr WORD kItemFuncSelectTonerSave = 68;
-constexpr WORD kItemFuncSelectCopyProtect = 79;
-constexpr WORD kItemNupPostKind = 91;
-constexpr WORD kItemNupType = 92;
-constexpr WORD kItemTextBitmapSupport = 166;
-constexpr WORD kItemEmfSpool = 193;
-constexpr WORD kItemExtOutput2A4Fit = 383;
-constexpr WORD kItemHidden2Func7 = 454;
-constexpr WORD kItemTintBlockUI = 540;
-constexpr WORD kItemPreviewFlag = 561;
-constexpr WORD kItemUIStart = 989;
-constexpr WORD kItemCtrlWorkPrompt = 1010;
-constexpr WORD kItemImageFormJob = 1159;
-constexpr WORD kItemCustomFunc1 = 1462;
-
 constexpr DWORD kOffFrontFunc = 852;
 constexpr DWORD kOffSupportFunc2 = 1020;
 constexpr DWORD kOffLockPrnMethod = 1178;
 constexpr DWORD kOrientationOffset = 76;
-constexpr LONG kLockFeature = 2;
 
 // The status bytes a merge keeps from the receiving process.
 constexpr DWORD kKeptStatusBytes[] = {kStatusCallSrc,  kStatusOsKind,           kStatusBatchInst,
@@ -111,22 +90,22 @@ KeptBytes SaveKept(const BYTE* dm) {
 }
 
 void ApplyIdentPlugin(SettingsContext* ctx, DWORD flags) {
-    if (!CfgTestFeatureBit(8) || !CfgIsFeatureEnabled(ctx, 3) || !(flags & kApplyGroupIdentPlugin)) return;
+    if (!CfgTestFeatureBit(kFeatureBitIdentPlugin) || !CfgIsFeatureEnabled(ctx, kFeatureIdentPlugin) || !(flags & kApplyGroupIdentPlugin)) return;
     const bool assigned = StoIsIdentPluginAssigned(ctx) != FALSE;
     const bool located = StoGetIdentPluginPath(ctx, nullptr) != FALSE;
     if (assigned && located) {
-        Set(ctx, kItemTintBlockUI, 1);
-        Set(ctx, kItemFuncSelectCopyProtect, 1);
-        Set(ctx, kItemFuncSelectWaterMark, 0);
-        Set(ctx, kItemFuncSelectTonerSave, 0);
-        const LONG kind = Get(ctx, kItemNupPostKind);
+        Set(ctx, Item::zdmFunc2SelectTintBlockUI, 1);
+        Set(ctx, Item::zdmFuncSelectCopyProtect, 1);
+        Set(ctx, Item::zdmFuncSelectWaterMark, 0);
+        Set(ctx, Item::zdmFuncSelectTonerSave, 0);
+        const LONG kind = Get(ctx, Item::zdmNUPPOSTKind);
         if (kind == 10 || kind == 11) {
-            Set(ctx, kItemFuncSelectNup, 0);
-            Set(ctx, kItemNupPostKind, 1);
-            Set(ctx, kItemNupType, LeRead16(ctx->devmode + kOrientationOffset) == 1 ? 1 : 3);
+            Set(ctx, Item::zdmFuncSelectNup, 0);
+            Set(ctx, Item::zdmNUPPOSTKind, 1);
+            Set(ctx, Item::zdmNUPType, LeRead16(ctx->devmode + kOrientationOffset) == 1 ? 1 : 3);
         }
     } else {
-        Set(ctx, kItemTintBlockUI, 0);
+        Set(ctx, Item::zdmFunc2SelectTintBlockUI, 0);
     }
 }
 
@@ -142,7 +121,7 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
     BYTE* current = ctx->devmode;
 
     ctx->work->applyFlags = flags;
-    if (!(flags & kApplySettingsFile)) Set(ctx, kItemCtrlWorkPrompt, (flags & kApplyPrompt) ? 1 : 0);
+    if (!(flags & kApplySettingsFile)) Set(ctx, Item::wdmCtrlWorkPrompt, (flags & kApplyPrompt) ? 1 : 0);
 
     Buffer work = Allocate(kDevmodeSize);
     if (!work) return 0;
@@ -163,24 +142,24 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
 
     // The private part: the winner's, with what describes the receiving process kept.
     const KeptBytes kept = SaveKept(current);
-    const bool lockOn = CfgIsFeatureEnabled(ctx, kLockFeature) != FALSE;
+    const bool lockOn = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;
     std::memcpy(current + kPublicDevmodeSize, work.get() + kPublicDevmodeSize, kPrivateDevmodeSize);
     for (size_t i = 0; i < std::size(kKeptStatusBytes); ++i) current[kKeptStatusBytes[i]] = kept.status[i];
     LeWrite32(current + kOffFrontFunc, kept.frontFunc);
-    if (lockOn && CfgIsPrintTypeLocked(ctx) && Get(ctx, kItemPreviewFlag) == 0 && !(flags & kApplyNoLockRestore))
+    if (lockOn && CfgIsPrintTypeLocked(ctx) && Get(ctx, Item::zdmFunc2SelectPreviewFlag) == 0 && !(flags & kApplyNoLockRestore))
         current[kOffLockPrnMethod] = kept.lockPrnMethod;
     if (flags & kApplyKeepJobNotify) {
         CfgDevmodeSetJobCompleteSupport(current, kept.supportFunc2);
         CfgDevmodeSetJobErrSupport(current, kept.supportFunc2);
     }
 
-    Set(ctx, kItemTextBitmapSupport, MdlGetNodeValue(kItemTextBitmapSupport, ctx) != 0 ? 1 : 0);
-    if (MdlGetNodeValue(kItemCustomFunc1, ctx) != 0) Set(ctx, kItemHidden2Func7, 1);
+    Set(ctx, Item::zdmQualityFuncTextBitmapSupport, MdlGetNodeValue(Item::zdmQualityFuncTextBitmapSupport, ctx) != 0 ? 1 : 0);
+    if (MdlGetNodeValue(Item::wdmCustomFunc1, ctx) != 0) Set(ctx, Item::zdmHidden2Func7, 1);
 
-    if ((flags & kApplyStartDoc) && Get(ctx, kItemImageFormJob) != 0) {
-        Set(ctx, kItemFuncSelectScale, 0);
-        Set(ctx, kItemOutPaperSize, static_cast<LONG>(kOutPaperSameAsSource));
-        Set(ctx, kItemExtOutput2A4Fit, 0);
+    if ((flags & kApplyStartDoc) && Get(ctx, Item::wdmImageFormJob) != 0) {
+        Set(ctx, Item::zdmFuncSelectScale, 0);
+        Set(ctx, Item::zdmOutPaperSize, static_cast<LONG>(kOutPaperSameAsSource));
+        Set(ctx, Item::zdmExtOutput2A4Fit, 0);
     }
     ApplyIdentPlugin(ctx, flags);
     if (lockOn && !StoIsWin9x() && StoIsRemotePrinter(ctx) && (flags & kApplyGroupLocks)) {
@@ -194,28 +173,28 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
     CfgWritePLInstalled(ctx, StoIsCompanionInstalled(8, ctx) ? 1 : 0);
     if (!(flags & kApplySettingsFile) && (flags & kApplyGroupLocks))
         StoReadPrinterDataSettings(ctx->printer, ctx, 1, 0);
-    if (CfgTestFeatureBit(10) && CfgIsFeatureEnabled(ctx, 4) && (flags & kApplyGroupUiPlugins))
+    if (CfgTestFeatureBit(kFeatureBitUiControlPlugins) && CfgIsFeatureEnabled(ctx, kFeatureUiControlPlugins) && (flags & kApplyGroupUiPlugins))
         StoQueryUiControlPlugins(ctx);
     CfgReconcilePublicFields(current, work.get(), ctx);
 
     DWORD eventFlags = flags;
     CfgDispatchEvent(ctx, kEventDevmodeApplied, &eventFlags);
-    Set(ctx, kItemEmfSpool, 1);
-    Set(ctx, kItemUIStart, 0);
+    Set(ctx, Item::zdmExtOutputEMFSpool, 1);
+    Set(ctx, Item::wdmUIStart, 0);
     if (flags & kApplyGroupEvaluate) CfgEvaluateAllNodes(ctx);
 
     const DWORD stored = CfgGetApplyFlags(ctx);
     if (stored & (kApplyFinish | kApplyPrompt)) {
         CfgFinishDevmode(current, ctx, 2);
     } else {
-        const LONG paper = static_cast<WORD>(CfgGetItemValue(ctx, kItemPaperSize));
+        const LONG paper = static_cast<WORD>(CfgGetItemValue(ctx, Item::dmPaperSize));
         if (CfgIsDefinedCustomSize(paper, ctx)) {
             StoLoadAllFreeSizes(ctx);
             const LONG slot = StoFreeSizePaperToSlot(paper);
             StoFillCurrentSizeRow(ctx, paper, slot);
             StoRestoreFreeSizeItems2(ctx, slot);
         }
-        CfgComputeOutputGeometry(static_cast<DWORD>(Get(ctx, kItemOutPaperSize)), kItemOutPaperSize, ctx, current);
+        CfgComputeOutputGeometry(static_cast<DWORD>(Get(ctx, Item::zdmOutPaperSize)), Item::zdmOutPaperSize, ctx, current);
     }
     return 1;
 }
@@ -257,9 +236,9 @@ LONG CfgRefreshDefaultDevmode(SettingsContext* ctx) {
     bool have = CfgReadDefaultSection(ctx) != 0;
     if (!have && ReadLockDefaultData(ctx)) {
         std::memcpy(ctx->devmode, ctx->work->lockDevmode, kDevmodeBufferSize);
-        CfgValidateItemRange(ctx, 35, 696);
-        CfgValidateItemRange(ctx, 10001, 10434);
-        CfgValidateItemRange(ctx, 1452, 1542);
+        CfgValidateItemRange(ctx, Item::zdmMachineID, Item::zdmFoldingProgramType);
+        CfgValidateItemRange(ctx, Item::zdmServerLogCode, Item::zdmLockDstResolutionBoth);
+        CfgValidateItemRange(ctx, Item::wdmPrintPostTray1Name, Item::wdmMedia16NameCharSet);
         have = true;
     }
     if (have) {

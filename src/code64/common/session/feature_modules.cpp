@@ -2,8 +2,8 @@
 // context copies the table and gives every module with a data size its own zero-filled
 // data block. Dispatch through the HookList is in settings/hook_dispatch.cpp.
 #include "session/feature_modules.h"
-
 #include "settings/hook_dispatch.h"
+
 
 #include "settings/cfg_alloc.h"
 #include "settings/custom_sizes.h"
@@ -33,12 +33,10 @@ const FeatureModule kModules[kFeatureModuleCount] = {
     {0, nullptr, CfgSeparationItemHook, NoControl, CfgMiscEventHook},           // 9 separation sheets, misc
 };
 
-constexpr WORD kFirstCmmHookItem = 1291;
-constexpr WORD kLastCmmHookItem = 1306;
-constexpr WORD kFirstSeparationHookItem = 1403;
-constexpr WORD kLastSeparationHookItem = 1418;
-constexpr WORD kItemCopies = 12;          // dmCopies
-constexpr WORD kItemSeparationCycle = 411;  // zdmSeparationSheetCycle
+constexpr WORD kFirstCmmHookItem = Item::wdmJudgeHookUcf20;
+constexpr WORD kLastCmmHookItem = Item::wdmJudgeHookUcf215;
+constexpr WORD kFirstSeparationHookItem = Item::wdmJudgeHookUcf90;
+constexpr WORD kLastSeparationHookItem = Item::wdmJudgeHookUcf915;
 
 }  // namespace
 
@@ -94,8 +92,8 @@ LONG CfgEvalJudgeHookItem(SettingsContext* ctx, WORD itemId) {
     if (itemId >= kFirstCmmHookItem && itemId <= kLastCmmHookItem) return StoQueryCmmControlState(ctx, itemId);
     if (itemId == kFirstSeparationHookItem) {
         // Separation sheets make sense only when fewer copies than a cycle are printed.
-        const auto copies = static_cast<SHORT>(CfgGetItemValue(ctx, kItemCopies));
-        const auto cycle = static_cast<SHORT>(CfgGetItemValue(ctx, kItemSeparationCycle));
+        const auto copies = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmCopies));
+        const auto cycle = static_cast<SHORT>(CfgGetItemValue(ctx, Item::zdmSeparationSheetCycle));
         return copies < cycle ? 1 : 0;
     }
     return 0;  // 1404-1418 and every other id

@@ -3,8 +3,9 @@
 // The cache file is outside input: it is accepted only when it is not older than the
 // description file, its size matches its header, both version texts agree and the
 // whole image passes MdlCheckImage; anything else is discarded and the model compiled
-// afresh. It is written to a temp file of this process and renamed into place, so
-// processes racing for one cache file each leave a whole file.
+// afresh. The cache decides whether and where a freshly compiled image is written (the
+// serialiser only builds the bytes). It is written to a temp file of this process and
+// renamed into place, so processes racing for one cache file each leave a whole file.
 #include "session/image_cache.h"
 
 #include <platform/windows.h>
@@ -179,6 +180,28 @@ void MdlWriteCacheFile(const ModelImage* image, LPCWSTR path) {
 void MdlDeleteCacheFile(LPCWSTR path) {
     WCHAR name[264];
     if (MdlCacheFileName(path, name)) DeleteFileW(name);
+}
+
+bool MdlCacheFileWanted(const SettingsContext* ctx, const ModelImage* unrelocated) {
+    if (unrelocated == nullptr) return false;
+    if (ctx == nullptr) return true;
+    if (ctx->modelRecord == nullptr || ctx->modelRecord->driverVersionText == nullptr) return false;
+    WCHAR version[kImgFileVersionChars] = {};
+    std::memcpy(version, unrelocated, 2 * kImgFileVersionMax);
+    return lstrcmpiW(ctx->modelRecord->driverVersionText, version) == 0;
+}
+
+ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write) {
+    ModelParseState* state = MdlCompileModelFile(path);
+    if (state == nullptr) return nullptr;
+    size_t size = 0;
+    BYTE* block = MdlBuildImage(state, &size);
+    if (block == nullptr) return nullptr;
+    const ModelImage* unrelocated = reinterpret_cast<const ModelImage*>(block);
+    if (write && MdlCacheFileWanted(ctx, unrelocated)) MdlWriteCacheFile(unrelocated, path);
+    ModelImage* image = MdlRelocateImage(block);
+    if (image == nullptr) CfgFreeBuffer(block);
+    return image;
 }
 
 const ModelImage* MdlLoadImage(SettingsContext* ctx) {

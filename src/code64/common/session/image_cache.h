@@ -10,6 +10,16 @@
 // The context's ModelImage, or none when the model cannot be had. Runs under the
 // settings mutex.
 const ModelImage* MdlLoadImage(SettingsContext* ctx);
+
+// Compiles the description file into a relocated image, or none; the one compile path of
+// the driver and of `qsvl model compile`. With write, the unrelocated image becomes the
+// cache file when MdlCacheFileWanted says so.
+ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write);
+
+// Whether a freshly compiled unrelocated image becomes the cache file: always without a
+// context (the command-line host), else only when the context's driver version text
+// equals the image's FileVersion.
+bool MdlCacheFileWanted(const SettingsContext* ctx, const ModelImage* unrelocated);
 // Frees every cached image; called at process detach.
 
 // The per-process cache, keyed by the description file's full path.

@@ -11,20 +11,21 @@
 
 namespace {
 
-constexpr WORD kItemCopies = 12;                 // dmCopies
-constexpr WORD kItemFuncSelectWaterMark = 60;
-constexpr WORD kItemWmId = 118;
-constexpr WORD kItemSeparationCycle = 411;       // zdmSeparationSheetCycle
-constexpr WORD kItemUiCtrlCopyGuard = 541;       // zdmFunc2SelectUICtrlCopyGuard
-constexpr WORD kItemUiCtrlWaterMark = 542;       // zdmFunc2SelectUICtrlWaterMark
-constexpr WORD kItemCallSrc = 706;
-constexpr WORD kColorMatchingItems[4] = {133, 961, 962, 963};
+constexpr WORD kColorMatchingItems[4] = {Item::zdmColorMatchingMode, Item::wdmColorMatchingText,
+                                         Item::wdmColorMatchingLine, Item::wdmColorMatchingImage};
 
-constexpr WORD kControlStateControl = 2384;
-constexpr SHORT kControlStatePage = 4004;
-constexpr SHORT kControlFlagsPage = 1003;
-constexpr WORD kCopyGuardControls[] = {2928, 2929, 2974};
-constexpr WORD kWaterMarkControls[] = {2088, 2089, 2090, 2091, 2092, 2406, 2407};
+constexpr WORD kControlStateControl = Control::QXD_IDC_TTF_CHOICE_DEVICEFONT2;
+constexpr SHORT kControlStatePage = Page::QXD_IDD_DIALOG_USER_TTF;
+constexpr SHORT kControlFlagsPage = Page::QXD_IDD_EDIT;
+constexpr WORD kCopyGuardControls[] = {Control::QXD_IDC_EDIT_BMP_ILLEGALCOPY_PROTECT,
+                                       Control::QXD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT,
+                                       Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT};
+constexpr WORD kWaterMarkControls[] = {
+    Control::QXD_IDC_EDIT_CHOICE_STAMP,        Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE,
+    Control::QXD_IDC_EDIT_BUTTON_STAMP,        Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP,
+    Control::QXD_IDC_EDIT_BUTTON_IMAGESTAMP,   Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL,
+    Control::QXD_IDC_EDIT_BUTTON_OVERLAY,
+};
 
 constexpr DWORD kPageKeepsColorMatching = 0x20;
 constexpr DWORD kPageFlagShown = 0x4;
@@ -57,8 +58,8 @@ void TakeIncomingResolution(SettingsContext* ctx, CfgResolutionEvent* e) {
 void MarkPageControls(SettingsContext* ctx, CfgPageControlEvent* e) {
     if (e == nullptr || e->page == nullptr || e->control == nullptr || e->page->pageId != kControlFlagsPage) return;
     const WORD id = e->control->controlId;
-    if (CfgGetItemValue(ctx, kItemUiCtrlCopyGuard) != 0 && Contains(kCopyGuardControls, id)) DisableControl(e->control);
-    if (CfgGetItemValue(ctx, kItemUiCtrlWaterMark) != 0 && Contains(kWaterMarkControls, id)) DisableControl(e->control);
+    if (CfgGetItemValue(ctx, Item::zdmFunc2SelectUICtrlCopyGuard) != 0 && Contains(kCopyGuardControls, id)) DisableControl(e->control);
+    if (CfgGetItemValue(ctx, Item::zdmFunc2SelectUICtrlWaterMark) != 0 && Contains(kWaterMarkControls, id)) DisableControl(e->control);
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ void MarkPageControls(SettingsContext* ctx, CfgPageControlEvent* e) {
 // Module 1.
 LONG CfgStampItemHook(SettingsContext* ctx, WORD itemCode, void*) {
     if (itemCode != kCodeStampSave) return 0;
-    if (CfgGetItemDecoded(ctx, kItemFuncSelectWaterMark) != 0) {
-        const auto id = static_cast<LONG>(CfgGetItemDecoded(ctx, kItemWmId));
+    if (CfgGetItemDecoded(ctx, Item::zdmFuncSelectWaterMark) != 0) {
+        const auto id = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::zdmWmID));
         if (id < StoReadStampCount(ctx)) StoSaveStamp(ctx, id);
     }
     return 1;
@@ -79,7 +80,7 @@ LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, voi
     auto* e = static_cast<CfgControlStateEvent*>(param);
     if (e->control == nullptr || e->control->controlId != kControlStateControl) return 0;
     const bool fromPage = e->page != nullptr && e->page->pageId == kControlStatePage;
-    if (CfgGetItemValue(ctx, kItemCallSrc) == 0 || fromPage) {
+    if (CfgGetItemValue(ctx, Item::zdmCallSrc) == 0 || fromPage) {
         e->control->stateFlags = (e->control->stateFlags & ~DWORD{0xC}) | 0x4;
         e->answered = 1;
     }
@@ -88,8 +89,8 @@ LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, voi
 
 // Module 9.
 void CfgSetSeparationCycle(SettingsContext* ctx) {
-    const auto copies = static_cast<SHORT>(CfgGetItemValue(ctx, kItemCopies));
-    if (copies > 0) CfgSetItemValue(ctx, kItemSeparationCycle, static_cast<ULONG_PTR>(copies));
+    const auto copies = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmCopies));
+    if (copies > 0) CfgSetItemValue(ctx, Item::zdmSeparationSheetCycle, static_cast<ULONG_PTR>(copies));
 }
 
 void CfgRestoreColorMatchingItems(SettingsContext* ctx, PageEntry* page) {

@@ -16,17 +16,16 @@ namespace {
 
 // The five media types of covers, inserts and chapters; item codes 303-307 name the
 // source in this order of codes: 404, 405, 406, 407, 409.
-constexpr WORD kCoverMediaItems[5] = {404, 405, 406, 407, 409};
+constexpr WORD kCoverMediaItems[5] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
+                                      Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
 
-constexpr WORD kItemFuncSelectChapter = 69;
-constexpr WORD kItemChapterMax = 994;
-constexpr WORD kItemChapterNum = 996;
-constexpr WORD kItemChapterTray = 1003;
-constexpr WORD kItemChapterPrint = 1004;
-constexpr WORD kFirstPageListItem = 996;
-constexpr WORD kLastPageListItem = 1009;
-constexpr WORD kChapterUseTrayItems[8] = {997, 998, 999, 1005, 1006, 1007, 1008, 1009};
-constexpr WORD kChapterDefTrayItems[3] = {10278, 10279, 10280};
+constexpr WORD kFirstPageListItem = Item::wdmChapterNum;
+constexpr WORD kLastPageListItem = Item::wdmChapterUseTray8;
+constexpr WORD kChapterUseTrayItems[8] = {Item::wdmChapterUseTray1, Item::wdmChapterUseTray2,
+                                          Item::wdmChapterUseTray3, Item::wdmChapterUseTray4,
+                                          Item::wdmChapterUseTray5, Item::wdmChapterUseTray6,
+                                          Item::wdmChapterUseTray7, Item::wdmChapterUseTray8};
+constexpr WORD kChapterDefTrayItems[3] = {Item::zdmChapterDefTray1, Item::zdmChapterDefTray2, Item::zdmChapterDefTray3};
 
 constexpr DWORD kTrayChapter1 = 0x20;
 constexpr DWORD kTrayChapter2 = 0x40;
@@ -56,7 +55,7 @@ void Set(SettingsContext* ctx, WORD id, LONG value) {
 // The chapter list goes with a settings file when the file is read or written as such,
 // or as a preset while wdmChapterNum is a preset member.
 bool ChapterNumIsPresetMember(SettingsContext* ctx) {
-    const ItemDescriptor* d = CfgFindItem(ctx, kItemChapterNum);
+    const ItemDescriptor* d = CfgFindItem(ctx, Item::wdmChapterNum);
     return d != nullptr && (d->stateWord & 0xC) != 0;
 }
 
@@ -114,17 +113,17 @@ void CfgSetChapterDefaultTrays(SettingsContext* ctx) {
 
 void CfgRevalidateChapterEntries(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return;
-    const LONG keptTray = Get(ctx, kItemChapterTray);
-    const LONG keptPrint = Get(ctx, kItemChapterPrint);
-    const LONG count = std::min(Get(ctx, kItemChapterMax), Get(ctx, kItemChapterNum));
+    const LONG keptTray = Get(ctx, Item::wdmChapterTray);
+    const LONG keptPrint = Get(ctx, Item::wdmChapterPrint);
+    const LONG count = std::min(Get(ctx, Item::wdmChapterMax), Get(ctx, Item::wdmChapterNum));
     for (LONG i = 0; i < count; ++i) {
         ChapterEntry* e = StoGetChapterEntry(ctx, i);
         if (e == nullptr) break;
         // The model's actions may move the tray to one that suits the current settings.
         const SHORT oldTray = e->tray;
-        Set(ctx, kItemChapterTray, oldTray);
-        CfgApplyItemNodeActions(ctx, kItemChapterTray);
-        e->tray = static_cast<SHORT>(Get(ctx, kItemChapterTray));
+        Set(ctx, Item::wdmChapterTray, oldTray);
+        CfgApplyItemNodeActions(ctx, Item::wdmChapterTray);
+        e->tray = static_cast<SHORT>(Get(ctx, Item::wdmChapterTray));
         if (e->tray != oldTray) {
             for (WORD id : kChapterUseTrayItems) {
                 if (static_cast<SHORT>(Get(ctx, id)) == oldTray) {
@@ -133,12 +132,12 @@ void CfgRevalidateChapterEntries(SettingsContext* ctx) {
                 }
             }
         }
-        Set(ctx, kItemChapterPrint, e->print);
-        CfgApplyItemNodeActions(ctx, kItemChapterPrint);
-        e->print = static_cast<BYTE>(Get(ctx, kItemChapterPrint));
+        Set(ctx, Item::wdmChapterPrint, e->print);
+        CfgApplyItemNodeActions(ctx, Item::wdmChapterPrint);
+        e->print = static_cast<BYTE>(Get(ctx, Item::wdmChapterPrint));
     }
-    Set(ctx, kItemChapterTray, keptTray);
-    Set(ctx, kItemChapterPrint, keptPrint & 0xFF);
+    Set(ctx, Item::wdmChapterTray, keptTray);
+    Set(ctx, Item::wdmChapterPrint, keptPrint & 0xFF);
 }
 
 LONG CfgLoadPageListsOnce(SettingsContext* ctx) {
@@ -154,7 +153,7 @@ LONG CfgLoadPageListsOnce(SettingsContext* ctx) {
 }
 
 void CfgLoadChapterDataIfOn(SettingsContext* ctx) {
-    if (Get(ctx, kItemFuncSelectChapter) != 0) CfgLoadModuleData(ctx);
+    if (Get(ctx, Item::zdmFuncSelectChapter) != 0) CfgLoadModuleData(ctx);
 }
 
 LONG CfgCoverMediaItemHook(SettingsContext* ctx, WORD itemCode, void*) {

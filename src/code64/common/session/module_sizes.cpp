@@ -4,15 +4,17 @@
 #include "model/paper_geometry.h"
 #include "qsvl/context.h"
 #include "session/feature_modules.h"
-#include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
+#include "settings/custom_sizes.h"
 #include "settings/units.h"
 
+#include "qsvl/context.h"
+#include "table_ids.h"
 namespace {
 
-constexpr SHORT kCustomSizePage = 1017;
-constexpr WORD kPaperSizeControl = 2017;
-constexpr WORD kPrintSizeControls[2] = {2023, 2053};
+constexpr SHORT kCustomSizePage = Page::QXD_IDD_DIALOG_FREESIZE;
+constexpr WORD kPaperSizeControl = Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE;
+constexpr WORD kPrintSizeControls[2] = {Control::QXD_IDC_PRESET_CHOICE_PRINTSIZE, Control::QXD_IDC_BASIC_CHOICE_PRINTSIZE};
 constexpr LONG kUserSlots = 10;
 
 // Event 47: the custom-size dialog closed. While the user interface shows its pages, the

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr WORD kItemResolutionW = 38;
-constexpr WORD kItemResolutionH = 39;
-constexpr WORD kItemPrintQuality = 14;
-constexpr WORD kItemDisplayUnit = 171;
-constexpr WORD kItemQsvlVersion = 233;
 constexpr DWORD kMarginLimitTenthMm = 500;  // 50 mm
 
 const ModelRecord* RecordOf(const SettingsContext* ctx) {
@@ -80,7 +75,7 @@ LONG CfgRuleWriteDefault(WORD itemId, DWORD, ItemDescriptor* d, LONG def, LONG, 
 }
 
 LONG CfgRuleFlagDefault(WORD itemId, DWORD, ItemDescriptor* d, LONG def, LONG, SettingsContext* ctx) {
-    if (itemId == kItemQsvlVersion) return Replace(itemId, d, ctx, RecordOf(ctx)->qsvlVersion);
+    if (itemId == Item::zdmQSVLVer) return Replace(itemId, d, ctx, RecordOf(ctx)->qsvlVersion);
     return Replace(itemId, d, ctx, def);
 }
 
@@ -95,9 +90,9 @@ LONG CfgRulePresetNo(WORD itemId, DWORD value, ItemDescriptor* d, LONG def, LONG
 LONG CfgRuleResolution(WORD itemId, DWORD value, ItemDescriptor* d, LONG, LONG mode, SettingsContext* ctx) {
     if (mode == kPerFieldCheck && CfgIsValueInItemDomain(itemId, value)) return 1;
     if (!CanWrite(itemId, d, ctx)) return 1;
-    const LONG quality = static_cast<SHORT>(CfgGetItemValue(ctx, kItemPrintQuality));
+    const LONG quality = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmPrintQuality));
     const ModelRecord* r = RecordOf(ctx);
-    LONG_PTR replacement = itemId == kItemResolutionH ? r->defaultOutputResolutionY : r->defaultOutputResolutionX;
+    LONG_PTR replacement = itemId == Item::zdmDstResolutionH ? r->defaultOutputResolutionY : r->defaultOutputResolutionX;
     if (CfgAcceptQuality(quality, ctx)) replacement = quality;
     return Replace(itemId, d, ctx, replacement);
 }
@@ -119,7 +114,7 @@ LONG CfgRuleInDomain(WORD itemId, DWORD value, ItemDescriptor* d, LONG def, LONG
 LONG CfgRuleInDomainModelDefault(WORD itemId, DWORD value, ItemDescriptor* d, LONG, LONG mode,
                                  SettingsContext* ctx) {
     const ModelRecord* r = RecordOf(ctx);
-    const LONG_PTR replacement = itemId == kItemDisplayUnit ? r->defaultDisplayUnit : r->defaultExtPrintArea;
+    const LONG_PTR replacement = itemId == Item::zdmDspUnit ? r->defaultDisplayUnit : r->defaultExtPrintArea;
     return KeepOrReplace(CfgIsValueInItemDomain(itemId, value), itemId, d, mode, ctx, replacement);
 }
 
@@ -131,7 +126,7 @@ LONG CfgRuleMargin(WORD itemId, DWORD value, ItemDescriptor* d, LONG def, LONG m
     bool within = false;
     if (mode == kPerFieldCheck && ctx != nullptr) {
         // A resolution of 0 read from the device mode gives a limit of 0 dots.
-        const DWORD resolution = static_cast<DWORD>(CfgGetItemValue(ctx, kItemResolutionW));
+        const DWORD resolution = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmDstResolutionW));
         within = value <= CfgUserUnitsToDots(kUnitTenthMm, kMarginLimitTenthMm, resolution);
     }
     return KeepOrReplace(within, itemId, d, mode, ctx, def);

@@ -11,16 +11,16 @@
 #include "model/node_queries.h"
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
+#include "session/devmode_merge.h"
+#include "settings/devmode_header.h"
 #include "model/quality_cap.h"
 #include "model/validity.h"
 #include "qsvl/context.h"
 #include "qsvl/le_bytes.h"
 #include "qsvl/model_record.h"
 #include "session/devmode_create.h"
-#include "session/devmode_merge.h"
 #include "settings/code_tables.h"
 #include "settings/custom_sizes.h"
-#include "settings/devmode_header.h"
 #include "settings/history.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -56,41 +56,6 @@ constexpr DWORD kDmMediaTypeBit = 0x2000000;
 constexpr DWORD kDmDitherTypeBit = 0x4000000;
 constexpr DWORD kFormNameChars = 32;
 
-// ItemIds of the public fields and of the private settings used here.
-constexpr WORD kItemOrientation = 7;
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemScale = 11;
-constexpr WORD kItemCopies = 12;
-constexpr WORD kItemDefaultSource = 13;
-constexpr WORD kItemPrintQuality = 14;
-constexpr WORD kItemUIModeChange = 36;
-constexpr WORD kItemDstResolutionW = 38;
-constexpr WORD kItemOutPaperSize = 46;
-constexpr WORD kItemMediaType = 54;
-constexpr WORD kItemFuncSelectScale = 55;
-constexpr WORD kItemFuncSelectNup = 56;
-constexpr WORD kItemFuncSelectDuplex = 58;
-constexpr WORD kItemFuncSelectSort = 61;
-constexpr WORD kItemFreeShortOver = 85;
-constexpr WORD kItemScaleType = 87;
-constexpr WORD kItemScaleH = 89;
-constexpr WORD kItemScaleV = 90;
-constexpr WORD kItemDuplexType = 94;
-constexpr WORD kItemDstResolutionBoth = 152;
-constexpr WORD kItemExtPrintArea = 173;
-constexpr WORD kItemUseUserMacro = 176;
-constexpr WORD kItemUserPrintMacro = 179;
-constexpr WORD kItemFreeSizeWidth = 340;
-constexpr WORD kItemFreeSizeLength = 341;
-constexpr WORD kItemHidden2Func15 = 462;
-constexpr WORD kItemHidden2Func24 = 471;
-constexpr WORD kItemSlotWidth = 916;
-constexpr WORD kItemSlotLength = 917;
-constexpr WORD kItemUIStart = 989;
-constexpr WORD kItemEmfSpool = 193;
-constexpr WORD kItemCustomFunc0 = 1461;
-constexpr WORD kItemOther = 10274;
-
 constexpr WORD kHookPublicReconciled = 124;
 
 LONG Get(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
@@ -122,7 +87,7 @@ void SetModelOrRecordDefault(BYTE* c, SettingsContext* ctx, WORD id, DWORD off, 
 
 // Limits of a number field: the ModelRecord's, or a Numeric node's when the model has one.
 void NumberLimits(SettingsContext* ctx, WORD id, LONG* lo, LONG* hi) {
-    if (MdlGetNodeType(id, ctx) != kNodeNumeric) return;
+    if (MdlGetNodeType(id, ctx) != kTypeNumeric) return;
     const ModelNode* n = MdlFindNode(id, ctx);
     const BYTE* data = n ? MdlNodeValueData(n) : nullptr;
     if (data == nullptr) return;
@@ -131,7 +96,7 @@ void NumberLimits(SettingsContext* ctx, WORD id, LONG* lo, LONG* hi) {
 }
 
 // The paper size of the model's paper node for the current paper, or false.
-bool ModelPaperSize(SettingsContext* ctx, MdlSize* size) { return MdlGetPaperSize(ctx, size, kItemPaperSize) == 1; }
+bool ModelPaperSize(SettingsContext* ctx, MdlSize* size) { return MdlGetPaperSize(ctx, size, Item::dmPaperSize) == 1; }
 
 // A custom size's length and width in tenths of a millimetre: 256 from the current custom
 // size, the user slots from their stored slot.
@@ -142,11 +107,11 @@ void CustomSizeDims(SettingsContext* ctx, LONG code, LONG* length, LONG* width) 
     LONG l, w;
     if (StoIsFreeSizePaper(code)) {
         StoLoadFreeSizeSlot(ctx, slot);
-        l = Get(ctx, kItemSlotLength);
-        w = Get(ctx, kItemSlotWidth);
+        l = Get(ctx, Item::wdmFreeSizeLength);
+        w = Get(ctx, Item::wdmFreeSizeWidth);
     } else {
-        l = Get(ctx, kItemFreeSizeLength);
-        w = Get(ctx, kItemFreeSizeWidth);
+        l = Get(ctx, Item::zdmPaperFreeSizeLength);
+        w = Get(ctx, Item::zdmPaperFreeSizeWidth);
     }
     *length = static_cast<LONG>(CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(l), kMasterUnitsPerInch));
     *width = static_cast<LONG>(CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(w), kMasterUnitsPerInch));
@@ -174,9 +139,9 @@ void MergeFormName(BYTE* c, const BYTE* in) {
 
 // The current custom size (341 length, 340 width) from a length and width in 0.1 mm.
 void SetCurrentCustomSize(SettingsContext* ctx, LONG length, LONG width) {
-    Set(ctx, kItemFreeSizeLength,
+    Set(ctx, Item::zdmPaperFreeSizeLength,
         static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(length), kMasterUnitsPerInch)));
-    Set(ctx, kItemFreeSizeWidth,
+    Set(ctx, Item::zdmPaperFreeSizeWidth,
         static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(width), kMasterUnitsPerInch)));
 }
 
@@ -219,7 +184,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, Setti
     const LONG inPaper = static_cast<WORD>(Field16(in, kDmPaperSize));
     if (inPaper == 256) {
         f = (f | kDmPaperDims) & ~kDmPaperSizeBit;
-        if (Get(ctx, kItemFreeShortOver) == 1) f = (f | kDmPaperSizeBit) & ~kDmPaperDims;
+        if (Get(ctx, Item::zdmFuncSelectFreeShortOver) == 1) f = (f | kDmPaperSizeBit) & ~kDmPaperDims;
     }
     const LONG inLength = Field16(in, kDmPaperLength), inWidth = Field16(in, kDmPaperWidth);
     // The graphics driver also takes the length and width beside a paper code, when that code
@@ -237,7 +202,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, Setti
         SetField16(c, kDmPaperLength, length);
         SetField16(c, kDmPaperWidth, width);
         SetBits(c, kDmPaperDims);
-        if (Get(ctx, kItemHidden2Func24) != 0)
+        if (Get(ctx, Item::zdmHidden2Func24) != 0)
             SetBits(c, kDmPaperSizeBit);
         else
             ClearBits(c, kDmPaperSizeBit);
@@ -247,7 +212,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, Setti
     } else if (f & kDmPaperSizeBit) {
         MdlSize size{};
         if (CfgIsDefinedCustomSize(inPaper, ctx)) {
-            if (Get(ctx, kItemFreeShortOver) != 0) {
+            if (Get(ctx, Item::zdmFuncSelectFreeShortOver) != 0) {
                 SetField16(c, kDmPaperSize, inPaper);
                 ClearBits(c, kDmPaperDims);
             } else {
@@ -262,12 +227,12 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, Setti
         } else if (CfgIsPaperSizeAllowed(inPaper, ctx)) {
             SetField16(c, kDmPaperSize, inPaper);
             ClearBits(c, kDmPaperDims);
-            if (Get(ctx, kItemFreeShortOver) == 0 && ModelPaperSize(ctx, &size)) {
+            if (Get(ctx, Item::zdmFuncSelectFreeShortOver) == 0 && ModelPaperSize(ctx, &size)) {
                 SetField16(c, kDmPaperLength, size.length);
                 SetField16(c, kDmPaperWidth, size.width);
             }
         } else {
-            SetModelOrRecordDefault(c, ctx, kItemPaperSize, kDmPaperSize,
+            SetModelOrRecordDefault(c, ctx, Item::dmPaperSize, kDmPaperSize,
                                     static_cast<LONG>(Record(ctx)->defaultPaperSize));
             ClearBits(c, kDmPaperDims);
         }
@@ -306,7 +271,7 @@ bool MergeAccepted(BYTE* c, const BYTE* in, SettingsContext* ctx, DWORD off, boo
 }
 
 void RecomputeUiStatus(SettingsContext* ctx) {
-    CfgWritePresentUIMode(ctx, Get(ctx, kItemUIModeChange) != 0 ? 1 : 0);
+    CfgWritePresentUIMode(ctx, Get(ctx, Item::zdmUIModeChange) != 0 ? 1 : 0);
     CfgWriteBidiSupport(ctx, StoIsPrinterBidiEnabled(ctx) ? 1 : 0);
     CfgWriteServerClientMode(ctx, StoIsRemotePrinter(ctx) ? 1 : 0);
 }
@@ -323,51 +288,51 @@ void ReconcileDuplex(const BYTE* c, SettingsContext* ctx) {
     if (duplex == 2 || duplex == 3) {
         // Long-edge binding in the page's own sense: (3, portrait) or (2, landscape).
         const bool firstPair = (duplex == 3 && !landscape) || (duplex == 2 && landscape);
-        if (Get(ctx, kItemFuncSelectDuplex) != 0) {
-            LONG t = Get(ctx, kItemDuplexType);
+        if (Get(ctx, Item::zdmFuncSelectDuplex) != 0) {
+            LONG t = Get(ctx, Item::zdmDuplexType);
             if (firstPair) {
                 if (!InSet(t, {1, 17, 20})) t = InSet(t, {18, 19}) ? 17 : InSet(t, {21, 22}) ? 20 : 1;
             } else {
                 if (!InSet(t, {2, 3, 18, 19, 21, 22})) t = t == 17 ? 19 : t == 20 ? 22 : 3;
             }
-            Set(ctx, kItemDuplexType, t);
+            Set(ctx, Item::zdmDuplexType, t);
         } else {
-            Set(ctx, kItemFuncSelectDuplex, 1);
-            Set(ctx, kItemDuplexType, firstPair ? 1 : 3);
+            Set(ctx, Item::zdmFuncSelectDuplex, 1);
+            Set(ctx, Item::zdmDuplexType, firstPair ? 1 : 3);
         }
-    } else if (StoIsOptionListItem(ctx, kItemCustomFunc0) == 0) {
-        Set(ctx, kItemFuncSelectDuplex, 0);
+    } else if (StoIsOptionListItem(ctx, Item::wdmCustomFunc0) == 0) {
+        Set(ctx, Item::zdmFuncSelectDuplex, 0);
     }
 }
 
 // A custom size handed to a standard-paper job is fitted onto the first allowed standard
 // paper of the same size.
 void FitCustomSize(const BYTE* in, DWORD both, SettingsContext* ctx) {
-    if (!CfgTestFeatureBit(4) || !(CfgGetApplyFlags(ctx) & kApplyStartDoc) || Get(ctx, kItemHidden2Func15) != 1) return;
+    if (!CfgTestFeatureBit(4) || !(CfgGetApplyFlags(ctx) & kApplyStartDoc) || Get(ctx, Item::zdmHidden2Func15) != 1) return;
     const LONG inPaper = static_cast<WORD>(Field16(in, kDmPaperSize));
     const LONG inLength = Field16(in, kDmPaperLength), inWidth = Field16(in, kDmPaperWidth);
     const bool dims = (both & kDmPaperDims) == kDmPaperDims && inLength > 0 && inWidth > 0 && inPaper == 256;
     const bool slot = (Fields(in) & kDmPaperSizeBit) && StoIsFreeSizePaper(inPaper);
     if (!dims && !slot) return;
-    if (Get(ctx, kItemOutPaperSize) != static_cast<LONG>(kOutPaperSameAsSource) || Get(ctx, kItemFuncSelectNup) != 0)
+    if (Get(ctx, Item::zdmOutPaperSize) != static_cast<LONG>(kOutPaperSameAsSource) || Get(ctx, Item::zdmFuncSelectNup) != 0)
         return;
-    if (Get(ctx, kItemFuncSelectDuplex) != 0 && !InSet(Get(ctx, kItemDuplexType), {1, 2, 3})) return;
+    if (Get(ctx, Item::zdmFuncSelectDuplex) != 0 && !InSet(Get(ctx, Item::zdmDuplexType), {1, 2, 3})) return;
     LONG width = inWidth, length = inLength;
     if (!dims) {
         StoLoadFreeSizeSlot(ctx, StoFreeSizePaperToSlot(inPaper));
         width = static_cast<LONG>(
-            CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(Get(ctx, kItemSlotWidth)), kMasterUnitsPerInch));
+            CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(Get(ctx, Item::wdmFreeSizeWidth)), kMasterUnitsPerInch));
         length = static_cast<LONG>(
-            CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(Get(ctx, kItemSlotLength)), kMasterUnitsPerInch));
+            CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(Get(ctx, Item::wdmFreeSizeLength)), kMasterUnitsPerInch));
     }
     const WORD paper = MdlFindPaperSizeByDimensions(ctx, width, length, TRUE);
     if (paper == 0) return;
-    Set(ctx, kItemOutPaperSize, paper);
-    Set(ctx, kItemExtPrintArea, 2);
-    Set(ctx, kItemFuncSelectScale, 1);
-    Set(ctx, kItemScaleType, 1);
-    Set(ctx, kItemScaleH, 100);
-    Set(ctx, kItemScaleV, 100);
+    Set(ctx, Item::zdmOutPaperSize, paper);
+    Set(ctx, Item::zdmExtPrintArea, 2);
+    Set(ctx, Item::zdmFuncSelectScale, 1);
+    Set(ctx, Item::zdmScaleType, 1);
+    Set(ctx, Item::zdmScaleH, 100);
+    Set(ctx, Item::zdmScaleV, 100);
 }
 
 // Source geometry from the length and width, or from the paper code.
@@ -378,13 +343,13 @@ void SourceGeometry(BYTE* c, const BYTE* in, DWORD both, SettingsContext* ctx) {
     if ((both & kDmPaperDims) == kDmPaperDims && dims && !bothHavePaper) {
         CfgSetSourceGeometryFromDims(c, ctx);
     } else if (both & kDmPaperSizeBit) {
-        CfgComputeSourceGeometry(paper, kItemPaperSize, ctx, c);
+        CfgComputeSourceGeometry(paper, Item::dmPaperSize, ctx, c);
     } else if (both & kDmOrientationBit) {
         const DWORD own = Fields(c);
         if ((own & kDmPaperDims) == kDmPaperDims && dims && !(own & kDmPaperSizeBit))
             CfgSetSourceGeometryFromDims(c, ctx);
         else if (own & kDmPaperSizeBit)
-            CfgComputeSourceGeometry(paper, kItemPaperSize, ctx, c);
+            CfgComputeSourceGeometry(paper, Item::dmPaperSize, ctx, c);
     }
 }
 
@@ -413,23 +378,23 @@ void CfgMergePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
 
     if (f & kDmDefaultSourceBit) {
         if (!CfgAcceptSource(Field16(in, kDmDefaultSource), ctx))
-            SetModelOrRecordDefault(c, ctx, kItemDefaultSource, kDmDefaultSource,
+            SetModelOrRecordDefault(c, ctx, Item::dmDefaultSource, kDmDefaultSource,
                                     static_cast<LONG>(rec->defaultDefaultSource));
         SetBits(c, kDmDefaultSourceBit);
     }
     if (f & kDmOrientationBit) {
         if (!CfgAcceptOrientation(Field16(in, kDmOrientation), ctx))
-            SetModelOrRecordDefault(c, ctx, kItemOrientation, kDmOrientation,
+            SetModelOrRecordDefault(c, ctx, Item::dmOrientation, kDmOrientation,
                                     static_cast<LONG>(rec->defaultOrientation));
         SetBits(c, kDmOrientationBit);
     }
     MergePaper(c, in, f, before, ctx);
     if (f & kDmScaleBit)
-        MergeNumber(c, in, ctx, kItemScale, kDmScale, static_cast<LONG>(rec->scaleMin),
+        MergeNumber(c, in, ctx, Item::dmScale, kDmScale, static_cast<LONG>(rec->scaleMin),
                     static_cast<LONG>(rec->scaleMax), static_cast<LONG>(rec->defaultScale));
     ClearBits(c, kDmScaleBit);  // scaling travels in the private settings, never in dmScale
     if (f & kDmCopiesBit) {
-        MergeNumber(c, in, ctx, kItemCopies, kDmCopies, static_cast<LONG>(rec->copiesMin),
+        MergeNumber(c, in, ctx, Item::dmCopies, kDmCopies, static_cast<LONG>(rec->copiesMin),
                     static_cast<LONG>(rec->copiesMax), static_cast<LONG>(rec->defaultCopies));
         SetBits(c, kDmCopiesBit);
     }
@@ -467,7 +432,7 @@ void CfgMergePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
         if (f & kDmCollateBit)
             SetField16(c, kDmCollate, Field16(in, kDmCollate) == 1 ? 1 : 0);
         else
-            SetField16(c, kDmCollate, Get(ctx, kItemFuncSelectSort) != 0 ? 1 : 0);
+            SetField16(c, kDmCollate, Get(ctx, Item::zdmFuncSelectSort) != 0 ? 1 : 0);
     }
 }
 
@@ -476,11 +441,11 @@ void CfgMergePrintQuality(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     const ModelRecord* rec = Record(ctx);
     const LONG incoming = Field16(in, kDmPrintQuality);
     if (CfgIsQualityLevel(incoming)) {
-        SetModelOrRecordDefault(c, ctx, kItemPrintQuality, kDmPrintQuality,
+        SetModelOrRecordDefault(c, ctx, Item::dmPrintQuality, kDmPrintQuality,
                                 static_cast<LONG>(rec->defaultPrintQuality));
     } else if (CfgAcceptQuality(incoming, ctx)) {
         SetField16(c, kDmPrintQuality, incoming);
-    } else if (ItemDescriptor* d = CfgFindItem(ctx, kItemDstResolutionW)) {
+    } else if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmDstResolutionW)) {
         CfgResolutionEvent e{c, d, static_cast<ULONG_PTR>(static_cast<DWORD>(incoming))};
         CfgDispatchEvent(ctx, kEventIncomingResolution, &e);
         SetField16(c, kDmPrintQuality, static_cast<LONG>(e.value));
@@ -489,18 +454,18 @@ void CfgMergePrintQuality(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     }
 
     // The resolution setting the quality must agree with.
-    WORD r = kItemDstResolutionW;
+    WORD r = Item::zdmDstResolutionW;
     const LONG q = Field16(c, kDmPrintQuality);
     LONG value = q;
-    if (MdlGetNodeType(kItemDstResolutionW, ctx) == kNodeNumeric) {
-        r = kItemDstResolutionBoth;
-        ItemDescriptor* both = CfgFindItem(ctx, kItemDstResolutionBoth);
-        const LONG current = Get(ctx, kItemDstResolutionBoth);
+    if (MdlGetNodeType(Item::zdmDstResolutionW, ctx) == kTypeNumeric) {
+        r = Item::zdmDstResolutionBoth;
+        ItemDescriptor* both = CfgFindItem(ctx, Item::zdmDstResolutionBoth);
+        const LONG current = Get(ctx, Item::zdmDstResolutionBoth);
         const ResolutionRow* row = CfgFindResolutionByCode(static_cast<WORD>(current));
         value = current;
-        if (Get(ctx, kItemUseUserMacro) != 1 || row == nullptr || row->dpiX != q) {
+        if (Get(ctx, Item::zdmUseUserMacro) != 1 || row == nullptr || row->dpiX != q) {
             WORD code = MdlFindResolutionCodeByX(static_cast<WORD>(q));
-            while (code != 0 && CfgCheckNodeValueBasic(both, kItemDstResolutionBoth, code, ctx) != kValidityAllowed)
+            while (code != 0 && CfgCheckNodeValueBasic(both, Item::zdmDstResolutionBoth, code, ctx) != kValidityAllowed)
                 code = MdlFindResolutionCodeAfter(static_cast<WORD>(q), code);
             value = code != 0 ? code : q;
         }
@@ -509,7 +474,7 @@ void CfgMergePrintQuality(BYTE* c, const BYTE* in, SettingsContext* ctx) {
         d != nullptr && CfgCheckNodeValueBasic(d, r, value, ctx) == kValidityRejected) {
         CfgResolutionEvent e{c, d, static_cast<ULONG_PTR>(static_cast<DWORD>(value))};
         CfgDispatchEvent(ctx, kEventIncomingResolution, &e);
-        if (r == kItemDstResolutionBoth) {
+        if (r == Item::zdmDstResolutionBoth) {
             if (const ResolutionRow* row = CfgFindResolutionByCode(static_cast<WORD>(e.value)))
                 SetField16(c, kDmPrintQuality, row->dpiX);
         } else {
@@ -518,13 +483,13 @@ void CfgMergePrintQuality(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     }
 
     const DWORD flags = CfgGetApplyFlags(ctx);
-    if (Get(ctx, kItemUseUserMacro) == 1 && (flags & kApplyMergeApi) && (flags & kApplyPrompt)) {
-        const LONG macro = Get(ctx, kItemUserPrintMacro);
+    if (Get(ctx, Item::zdmUseUserMacro) == 1 && (flags & kApplyMergeApi) && (flags & kApplyPrompt)) {
+        const LONG macro = Get(ctx, Item::zdmUserPrintMacro);
         if ((macro >= 32 && macro <= 39) || macro == 160) {
             const LONG remembered = Field16(c, kDmPrintQuality);
             CfgPushDevmodeHistory(ctx);
             StoLoadQualityEntry(ctx, macro - 32);
-            const LONG read = Get(ctx, kItemDstResolutionW);
+            const LONG read = Get(ctx, Item::zdmDstResolutionW);
             CfgPopDevmodeHistory(ctx, TRUE);
             if (read != remembered) SetField16(c, kDmPrintQuality, read);
         }
@@ -538,7 +503,7 @@ void CfgReconcilePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     if (c == nullptr || in == nullptr || ctx == nullptr) return;
     const DWORD both = Fields(in) & Fields(c);
     if (both & kDmDuplexBit) ReconcileDuplex(c, ctx);
-    if (both & kDmMediaTypeBit) Set(ctx, kItemMediaType, static_cast<LONG>(LeRead32(c + kDmMediaType)));
+    if (both & kDmMediaTypeBit) Set(ctx, Item::zdmMediaType, static_cast<LONG>(LeRead32(c + kDmMediaType)));
     StoReloadCurrentStamp(ctx);
     CfgApplyQualityMacro(ctx);
     CfgDispatchEvent(ctx, kEventColorMatchingChanged, nullptr);
@@ -547,13 +512,13 @@ void CfgReconcilePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     FitCustomSize(in, both, ctx);
     if (!(CfgGetApplyFlags(ctx) & kApplySettingsFile)) CfgSyncResolutionFromQuality(c, ctx);
     SourceGeometry(c, in, both, ctx);
-    CfgComputeOutputGeometry(static_cast<DWORD>(Get(ctx, kItemOutPaperSize)), kItemOutPaperSize, ctx, c);
+    CfgComputeOutputGeometry(static_cast<DWORD>(Get(ctx, Item::zdmOutPaperSize)), Item::zdmOutPaperSize, ctx, c);
     RecomputeUiStatus(ctx);
-    if (ItemDescriptor* other = CfgFindItem(ctx, kItemOther)) {
+    if (ItemDescriptor* other = CfgFindItem(ctx, Item::zdmOther)) {
         const BYTE* p = CfgGetItemAddress(ctx, other);
         if (p != nullptr && p[0] == 0) CfgFillOtherCode(ctx);
     }
-    Set(ctx, kItemUIStart, 0);
+    Set(ctx, Item::wdmUIStart, 0);
     CfgRunPerFieldRules(c, ctx, kPerFieldAfterMerge);
 }
 
@@ -567,18 +532,18 @@ void CfgFinishDevmode(BYTE* devmode, SettingsContext* ctx, LONG mode) {
 void CfgRefreshDerivedFields(BYTE* devmode, SettingsContext* ctx, LONG mode) {
     if (devmode == nullptr || ctx == nullptr) return;
     CfgSyncResolutionFromDst(devmode, ctx);
-    CfgComputeSourceGeometry(static_cast<WORD>(Field16(devmode, kDmPaperSize)), kItemPaperSize, ctx, devmode);
-    CfgComputeOutputGeometry(static_cast<DWORD>(Get(ctx, kItemOutPaperSize)), kItemOutPaperSize, ctx, devmode);
+    CfgComputeSourceGeometry(static_cast<WORD>(Field16(devmode, kDmPaperSize)), Item::dmPaperSize, ctx, devmode);
+    CfgComputeOutputGeometry(static_cast<DWORD>(Get(ctx, Item::zdmOutPaperSize)), Item::zdmOutPaperSize, ctx, devmode);
     RecomputeUiStatus(ctx);
     if (mode == 1 || mode == 3 || mode == 4) CfgFillOtherCode(ctx);
-    Set(ctx, kItemUIStart, 0);
+    Set(ctx, Item::wdmUIStart, 0);
     CfgDispatchEvent(ctx, kEventDerivedRefreshed, nullptr);
-    Set(ctx, kItemEmfSpool, 1);
+    Set(ctx, Item::zdmExtOutputEMFSpool, 1);
 }
 
 LONG CfgGetQualityMacroEntry(SettingsContext* ctx) {
-    if (ctx == nullptr || Get(ctx, kItemUseUserMacro) != 1) return -1;
-    const LONG macro = Get(ctx, kItemUserPrintMacro);
+    if (ctx == nullptr || Get(ctx, Item::zdmUseUserMacro) != 1) return -1;
+    const LONG macro = Get(ctx, Item::zdmUserPrintMacro);
     if (macro >= 32 && macro <= 39) return macro - 32;
     if (macro == 160 && CfgIsGraphicsDriverContext(ctx)) return macro - 32;
     return -1;
@@ -600,14 +565,14 @@ void CfgApplyQualityMacro(SettingsContext* ctx) {
 void CfgSyncPublicDuplex(BYTE* devmode, SettingsContext* ctx) {
     if (ctx == nullptr || devmode == nullptr) return;
     CfgDevmodeScope scope(ctx, devmode);
-    if (CfgGetItemValue(ctx, kItemFuncSelectDuplex) == 0) {
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectDuplex) == 0) {
         LeWrite16(devmode + kDmDuplex, DMDUP_SIMPLEX);
         return;
     }
     const WORD current = LeRead16(devmode + kDmDuplex);
-    if (StoIsOptionListItem(ctx, kItemCustomFunc0) != 0 && current != DMDUP_VERTICAL && current != DMDUP_HORIZONTAL)
+    if (StoIsOptionListItem(ctx, Item::wdmCustomFunc0) != 0 && current != DMDUP_VERTICAL && current != DMDUP_HORIZONTAL)
         return;
-    const LONG type = static_cast<LONG>(CfgGetItemValue(ctx, kItemDuplexType));
+    const LONG type = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmDuplexType));
     const bool landscape = LeRead16(devmode + kDmOrientation) == DMORIENT_LANDSCAPE;
     WORD duplex;
     if (type == 0)

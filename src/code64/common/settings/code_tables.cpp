@@ -111,12 +111,6 @@ constexpr ItemControlRef kItemControls[kItemControlRefRows + 1] = {
 
 // ---- zdmOther --------------------------------------------------------------------------
 
-constexpr WORD kItemDriverType = 242;
-constexpr WORD kItemPrinterMemory = 10012;
-constexpr WORD kItemOther = 10274;
-constexpr WORD kItemOneStepType = 10023;
-constexpr WORD kItemOneStepNum = 10110;
-
 }  // namespace
 
 const ValueSetRow* CfgGetValueSet(DWORD index) { return index < kValueSetCount ? &kValueSets[index] : nullptr; }
@@ -152,12 +146,12 @@ const CodeMapRow* CfgGetDeviceCodeMap8() { return kDeviceCode8Map; }
 const CodeMapRow* CfgGetDeviceCodeMap9() { return kDeviceCode9Map; }
 
 void CfgSetOneStepOptionNum(DWORD itemId, DWORD optionCode, DWORD* state, SettingsContext* ctx) {
-    if (state == nullptr || itemId != kItemOneStepType) return;
+    if (state == nullptr || itemId != Item::zdmSourceOptionType1Step) return;
     if ((optionCode == 105 || optionCode == 30) && *state == 0) {
-        CfgSetItemValue(ctx, kItemOneStepNum, 1);
+        CfgSetItemValue(ctx, Item::zdm1StepOptionNum, 1);
         *state = 1;
     } else if (optionCode == 106 && *state <= 1) {
-        CfgSetItemValue(ctx, kItemOneStepNum, 2);
+        CfgSetItemValue(ctx, Item::zdm1StepOptionNum, 2);
         *state = 2;
     }
 }
@@ -167,14 +161,14 @@ const ItemControlRef* CfgGetItemControlTable() { return kItemControls; }
 const char* CfgGetOtherCodeBase(BYTE driverType) { return driverType == 0 ? "8303890107d00a" : "8302890107d00a"; }
 
 void CfgFillOtherCode(SettingsContext* ctx) {
-    ItemDescriptor* d = CfgFindItem(ctx, kItemOther);
+    ItemDescriptor* d = CfgFindItem(ctx, Item::zdmOther);
     if (d == nullptr || ctx->devmode == nullptr) return;
     auto* text = static_cast<char*>(CfgAlloc(kOtherCodeSize));
     if (text == nullptr) return;
-    const char* base = CfgGetOtherCodeBase(static_cast<BYTE>(CfgGetItemValue(ctx, kItemDriverType)));
+    const char* base = CfgGetOtherCodeBase(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmDriverType)));
     std::memcpy(text, base, std::strlen(base));
     // The memory class sits in characters 6-7 and 12-13 of the code.
-    const ULONG_PTR memory = CfgGetItemValue(ctx, kItemPrinterMemory);
+    const ULONG_PTR memory = CfgGetItemValue(ctx, Item::zdmPrinterMemory);
     if (memory == 64) {
         std::memcpy(text + 6, "01", 2);
         std::memcpy(text + 12, "0a", 2);

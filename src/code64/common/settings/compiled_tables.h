@@ -72,8 +72,22 @@ DWORD CfgGetSection2Size();
 DWORD CfgGetSection3Size();
 DWORD CfgGetDevmodeBufferSize();
 
+// Features that CfgIsFeatureEnabled answers for; this build turns on features 0-5.
+enum CfgFeature : int {
+    kFeatureSettingLock = 2,       // the administrator's locks: lock bits and the lock device mode
+    kFeatureIdentPlugin = 3,       // the identification plug-in is asked when a device mode is applied
+    kFeatureUiControlPlugins = 4,  // the control plug-ins of the user interface are asked then too
+    kFeatureCustomMedia = 5,       // custom media types
+};
+// Product feature bits that CfgTestFeatureBit answers for (this build turns on bit 7 only).
+enum CfgFeatureBit : int {
+    kFeatureBitIdentPlugin = 8,        // the identification plug-in, with kFeatureIdentPlugin
+    kFeatureBitUiControlPlugins = 10,  // the control plug-ins, with kFeatureUiControlPlugins
+    kFeatureBitCustomMedia = 12,       // custom media types, with kFeatureCustomMedia
+};
+
 // Switches of this build.
-BOOL CfgIsFeatureEnabled(const SettingsContext* ctx, int feature);  // features 0-5; 2 is the setting lock
+BOOL CfgIsFeatureEnabled(const SettingsContext* ctx, int feature);  // a CfgFeature
 BOOL CfgTestFeatureBit(int bit);                                      // product feature bits
 BOOL CfgTestModelFeature(const SettingsContext* ctx, DWORD mask);     // the context's model variant word
 BOOL CfgIsApiEnabled();

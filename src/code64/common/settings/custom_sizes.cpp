@@ -19,7 +19,7 @@ constexpr DWORD kRowsLoadedFlag = 0x4000000;
 constexpr UINT kFirstSlotCaption = 109;
 constexpr UINT kPaperSizeCaption = 752;
 constexpr UINT kPrintSizeCaption = 753;
-constexpr WORD kFirstSlotItem = 1118;  // slot n: 1118 + 4n (width, length, tray, orientation)
+constexpr WORD kFirstSlotItem = Item::wdmFreeSize1Width;  // slot n: 1118 + 4n (width, length, tray, orientation)
 constexpr int kNameChars = 63;
 
 // The five settings of a custom size: name, width, length, tray, orientation.
@@ -29,8 +29,10 @@ struct SizeItems {
 constexpr SizeItems kWorkedOn = {915, 916, 917, 918, 919};
 constexpr SizeItems kSecond = {920, 921, 922, 923, 924};
 // The current custom sizes have no name: {width, length, tray, orientation}.
-constexpr WORD kCurrentPaper[4] = {340, 341, 342, 343};
-constexpr WORD kCurrentPrint[4] = {344, 345, 346, 347};
+constexpr WORD kCurrentPaper[4] = {Item::zdmPaperFreeSizeWidth, Item::zdmPaperFreeSizeLength,
+                                   Item::zdmPaperFreeSizeTray, Item::zdmPaperFreeSizeOrient};
+constexpr WORD kCurrentPrint[4] = {Item::zdmPrintFreeSizeWidth, Item::zdmPrintFreeSizeLength,
+                                   Item::zdmPrintFreeSizeTray, Item::zdmPrintFreeSizeOrient};
 
 // Slot table: paper code of each row.
 constexpr LONG kSlotPaper[kFreeSizeRowCount] = {384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 256, 448};

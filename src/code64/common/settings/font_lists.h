@@ -9,13 +9,13 @@
 #include <platform/wintypes.h>
 #include "qsvl/settings.h"
 
+#include "table_ids.h"
+
 // Registers a block allocated with CfgAlloc; the table owns it from then on.
 DWORD CfgRegisterFontList(void* block, SIZE_T size);
 // The block behind a reference and its size, or none.
 // Frees the block behind a reference; unknown references are ignored.
 void CfgReleaseFontList(DWORD ref);
 
-constexpr WORD kItemOptionFontNum = 10008;
-constexpr WORD kItemOptionFont = 10009;
 // The three list references of a device mode, in the order they are freed.
-constexpr WORD kFontListItems[3] = {kItemDeviceFont, kItemOptionFont, kItemFontTable};
+constexpr WORD kFontListItems[3] = {Item::zdmDeviceFont, Item::zdmOptionFont, Item::zdmFontTable};

@@ -17,15 +17,6 @@
 
 namespace {
 
-constexpr WORD kItemOrientation = 7;
-constexpr WORD kItemScaleType = 87;
-constexpr WORD kItemScaleH = 89;
-constexpr WORD kItemScaleV = 90;
-constexpr WORD kItemNupType = 92;
-constexpr WORD kItemDuplexType = 94;
-constexpr WORD kItemPunchType = 120;
-constexpr WORD kItemStapleType = 121;
-constexpr WORD kItemDspUnit = 171;
 constexpr DWORD kChangeFlagMask = 0x011F0000;
 
 // Index of the first row that breaks the dense run of ids; ids above 10000 map onto
@@ -147,9 +138,9 @@ const ValueMapEntry* ChooseSubMap(const SettingsContext* ctx, const ItemDescript
     if (d == nullptr || d->side == nullptr || d->side->valueMap == nullptr) return nullptr;
     const ValueMapEntry* map = d->side->valueMap;
     bool second = false;
-    if (d->id == kItemNupType || d->id == kItemDuplexType)
-        second = CfgGetItemValue(ctx, kItemOrientation) == 2;
-    else if (d->id == kItemPunchType || d->id == kItemStapleType)
+    if (d->id == Item::zdmNUPType || d->id == Item::zdmDuplexType)
+        second = CfgGetItemValue(ctx, Item::dmOrientation) == 2;
+    else if (d->id == Item::zdmPunchType || d->id == Item::zdmStapleType)
         second = MdlIsSheetLandscape(ctx) == 1;
     if (second) {
         while (map->model != 0) ++map;
@@ -277,7 +268,7 @@ DWORD CfgWriteItemRaw(SettingsContext* ctx, ItemDescriptor* d, ULONG_PTR value) 
     WriteAt(p, d, value);
     d->stateWord = (d->stateWord & ~3u) | 1u;
     if (ctx->work) ctx->work->dirty = 1;
-    if (d->id == kItemScaleH && CfgGetItemValue(ctx, kItemScaleType) == 1) CfgSetItemValue(ctx, kItemScaleV, value);
+    if (d->id == Item::zdmScaleH && CfgGetItemValue(ctx, Item::zdmScaleType) == 1) CfgSetItemValue(ctx, Item::zdmScaleV, value);
     if (d->changeWord & kChangeFlagMask) return CfgRaiseChangeFlags(ctx, d->changeWord & kChangeFlagMask);
     return 0;
 }
@@ -364,9 +355,11 @@ BYTE* CfgSetItemString(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR text) {
     return p;
 }
 
-BOOL CfgIsMetricUnit(const SettingsContext* ctx) { return CfgGetItemValue(ctx, kItemDspUnit) == 0 ? TRUE : FALSE; }
+BOOL CfgIsMetricUnit(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::zdmDspUnit) == 0 ? TRUE : FALSE; }
 
-BOOL CfgIsSentinelTextItem(WORD id) { return (id == 524 || id == 1112) ? TRUE : FALSE; }
+BOOL CfgIsSentinelTextItem(WORD id) {
+    return (id == Item::zdmCopyProtectChar || id == Item::wdmAuthenticationUserName) ? TRUE : FALSE;
+}
 
 WCHAR* CfgAnsiFieldToWide(WCHAR* buffer, const char* field, size_t bytes, int n) {
     if (buffer == nullptr || n < 1) return buffer;

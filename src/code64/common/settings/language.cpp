@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr WORD kItemLanguageId = 169;
 constexpr DWORD kHelpFileNameBytes = 1025;
 
 constexpr WORD kEuropeanLanguages[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -85,7 +84,7 @@ LPCWSTR CfgLanguageNumberToCode(DWORD number) {
 }
 
 LPCWSTR CfgGetLanguageCode(const SettingsContext* ctx) {
-    return CfgLanguageNumberToCode(static_cast<DWORD>(CfgGetItemValue(ctx, kItemLanguageId)));
+    return CfgLanguageNumberToCode(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmLanguageID)));
 }
 
 DWORD CfgLanguageCodeToNumber(LPCWSTR code) {
@@ -133,7 +132,7 @@ LPCWSTR CfgGetHelpLanguageCode(SettingsContext* ctx) {
 }
 
 BOOL CfgIsEuropeanLanguage(const SettingsContext* ctx) {
-    const ULONG_PTR number = CfgGetItemValue(ctx, kItemLanguageId);
+    const ULONG_PTR number = CfgGetItemValue(ctx, Item::zdmLanguageID);
     for (WORD n : kEuropeanLanguages)
         if (n == number) return TRUE;
     return FALSE;

@@ -12,19 +12,7 @@
 
 namespace {
 
-constexpr WORD kItemAuthUserNameCharSet = 613;
-constexpr WORD kItemAuthPasswordCharSet = 614;
-
-constexpr WORD kLockDefault = 10418;
-constexpr WORD kLockTray = 10419;
-constexpr WORD kLockMedia = 10420;
-constexpr WORD kLockNupKind = 10421;
-constexpr WORD kLockNupKindAll = 10422;
-constexpr WORD kLockDuplex = 10423;
-constexpr WORD kLockPrintType = 10424;
-constexpr WORD kLockResolution = 10425;
-constexpr WORD kLockColor = 10426;
-constexpr WORD kLockLast = 10433;
+constexpr WORD kLockLast = Item::zdmLock001InfoBit7;
 
 // {Windows charset, driver charset code}; Johab and Hangul share a code.
 struct CharsetRow {
@@ -67,8 +55,15 @@ int CharsetOfCodePage(UINT codePage) {
 }
 
 constexpr WORD kTrayItems[kTrayItemCount] = {
-    13,   123,  125,  127,  342,  346,  408,  918,  923,  997,  998,  999,   1003,  1005,  1006,  1007,  1008,
-    1009, 1120, 1124, 1128, 1132, 1136, 1140, 1144, 1148, 1152, 1156, 10276, 10277, 10278, 10279, 10280, 10288,
+    Item::dmDefaultSource, Item::zdmMPInputTray, Item::zdmCoverInputTray, Item::zdmBackCoverInputTray,
+    Item::zdmPaperFreeSizeTray, Item::zdmPrintFreeSizeTray, Item::zdmReverseCoverInputTray, Item::wdmFreeSizeTray,
+    Item::wdmSrcFreeSizeTray, Item::wdmChapterUseTray1, Item::wdmChapterUseTray2, Item::wdmChapterUseTray3,
+    Item::wdmChapterTray, Item::wdmChapterUseTray4, Item::wdmChapterUseTray5, Item::wdmChapterUseTray6,
+    Item::wdmChapterUseTray7, Item::wdmChapterUseTray8, Item::wdmFreeSize1Tray, Item::wdmFreeSize2Tray,
+    Item::wdmFreeSize3Tray, Item::wdmFreeSize4Tray, Item::wdmFreeSize5Tray, Item::wdmFreeSize6Tray,
+    Item::wdmFreeSize7Tray, Item::wdmFreeSize8Tray, Item::wdmFreeSize9Tray, Item::wdmFreeSize10Tray,
+    Item::zdmCoverDefTray, Item::zdmMPDefTray, Item::zdmChapterDefTray1, Item::zdmChapterDefTray2,
+    Item::zdmChapterDefTray3, Item::zdmReverseCoverDefTray,
 };
 
 BOOL IsSet(const SettingsContext* ctx, WORD id) { return CfgGetItemValue(ctx, id) != 0 ? TRUE : FALSE; }
@@ -91,8 +86,8 @@ BYTE CfgGetAnsiCharsetCode() { return CfgCharsetCodeOfCodePage(GetACP()); }
 void CfgSetItemToAnsiCharset(SettingsContext* ctx, WORD itemId) { CfgSetItemValue(ctx, itemId, CfgGetAnsiCharsetCode()); }
 
 void CfgSetAuthCharsets(SettingsContext* ctx, DWORD flags) {
-    if (flags & 1) CfgSetItemToAnsiCharset(ctx, kItemAuthUserNameCharSet);
-    if (flags & 2) CfgSetItemToAnsiCharset(ctx, kItemAuthPasswordCharSet);
+    if (flags & 1) CfgSetItemToAnsiCharset(ctx, Item::zdmAuthUserNameCharSet);
+    if (flags & 2) CfgSetItemToAnsiCharset(ctx, Item::zdmAuthPasswordCharSet);
 }
 
 const ItemControlRef* CfgFindItemControlRef(DWORD itemId) {
@@ -117,19 +112,19 @@ BOOL CfgIsValidNameCharEx(WCHAR ch, int mode, BOOL wideBit) {
 }
 
 BOOL CfgIsAnyLockSet(const SettingsContext* ctx) {
-    for (WORD id = kLockDefault; id <= kLockLast; ++id)
+    for (WORD id = Item::zdmLock000InfoBitDefault; id <= kLockLast; ++id)
         if (IsSet(ctx, id)) return TRUE;
     return FALSE;
 }
-BOOL CfgIsDefaultLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockDefault); }
-BOOL CfgIsTrayLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockTray); }
-BOOL CfgIsMediaLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockMedia); }
-BOOL CfgIsNupKindLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockNupKind); }
-BOOL CfgIsNupKindAllLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockNupKindAll); }
-BOOL CfgIsDuplexLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockDuplex); }
-BOOL CfgIsPrintTypeLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockPrintType); }
-BOOL CfgIsResolutionLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockResolution); }
-BOOL CfgIsColorLocked(const SettingsContext* ctx) { return IsSet(ctx, kLockColor); }
+BOOL CfgIsDefaultLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitDefault); }
+BOOL CfgIsTrayLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitTray); }
+BOOL CfgIsMediaLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitMedia); }
+BOOL CfgIsNupKindLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitNupKind); }
+BOOL CfgIsNupKindAllLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitNupKindAll); }
+BOOL CfgIsDuplexLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitDuplex); }
+BOOL CfgIsPrintTypeLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitPrintType); }
+BOOL CfgIsResolutionLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock000InfoBitResolution); }
+BOOL CfgIsColorLocked(const SettingsContext* ctx) { return IsSet(ctx, Item::zdmLock001InfoBitColor); }
 
 BOOL CfgIsTrayItem(DWORD itemId) {
     for (WORD id : kTrayItems)

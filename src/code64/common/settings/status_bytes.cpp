@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr WORD kItemPrintQuality = 14;
-constexpr WORD kItemYResolution = 17;
-constexpr WORD kItemDstResolutionW = 38;
-constexpr WORD kItemDstResolutionH = 39;
-
 constexpr DWORD kOffPrivSignature = 349;
 constexpr DWORD kOffPrivSize = 353;
 constexpr DWORD kOffPrivVersion = 357;
@@ -158,10 +153,10 @@ void CfgDevmodeSetJobErrSupport(BYTE* devmode, DWORD value) { CopySupportBit(dev
 BYTE CfgDevmodeGetLockPrnMethod(const BYTE* devmode) { return ReadByte(devmode, kOffLockPrnMethod); }
 void CfgDevmodeSetLockPrnMethod(BYTE* devmode, BYTE value) { WriteByte(devmode, kOffLockPrnMethod, value); }
 
-ULONG_PTR CfgGetPrintQuality(const SettingsContext* ctx) { return CfgGetItemValue(ctx, kItemPrintQuality); }
-ULONG_PTR CfgGetDstResolutionW(const SettingsContext* ctx) { return CfgGetItemValue(ctx, kItemDstResolutionW); }
-ULONG_PTR CfgGetDstResolutionH(const SettingsContext* ctx) { return CfgGetItemValue(ctx, kItemDstResolutionH); }
-void CfgSetPrintQuality(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, kItemPrintQuality, value); }
-void CfgSetYResolution(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, kItemYResolution, value); }
-void CfgSetDstResolutionW(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, kItemDstResolutionW, value); }
-void CfgSetDstResolutionH(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, kItemDstResolutionH, value); }
+ULONG_PTR CfgGetPrintQuality(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::dmPrintQuality); }
+ULONG_PTR CfgGetDstResolutionW(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::zdmDstResolutionW); }
+ULONG_PTR CfgGetDstResolutionH(const SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::zdmDstResolutionH); }
+void CfgSetPrintQuality(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, Item::dmPrintQuality, value); }
+void CfgSetYResolution(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, Item::dmYResolution, value); }
+void CfgSetDstResolutionW(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, Item::zdmDstResolutionW, value); }
+void CfgSetDstResolutionH(SettingsContext* ctx, ULONG_PTR value) { CfgSetItemValue(ctx, Item::zdmDstResolutionH, value); }

@@ -11,6 +11,8 @@
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
 
+#include "qsvl/context.h"
+#include "table_ids.h"
 // Offsets of the status bytes from the start of the device mode.
 constexpr DWORD kStatusPLInstalled = 1218;       // 705 zdmPLInstalled
 constexpr DWORD kStatusCallSrc = 1219;           // 706 zdmCallSrc
@@ -30,7 +32,7 @@ constexpr DWORD kStatusUserCodeDll = 1232;       // 719 zdmUserCodeDLL
 constexpr DWORD kStatusTse = 1233;               // 720 zdmTSE
 constexpr DWORD kStatusAdmin = 1234;             // 721 zdmAdmin
 constexpr DWORD kStatusBidiFunc = 1235;          // 722 zdmBidiFunc
-constexpr WORD kFirstStatusItem = 705;
+constexpr WORD kFirstStatusItem = Item::zdmPLInstalled;
 constexpr DWORD kStatusByteCount = 18;
 static_assert(kStatusBidiFunc + 1 == kDevmodeSize, "the status bytes end the private part");
 

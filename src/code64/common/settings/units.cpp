@@ -13,25 +13,6 @@ namespace {
 constexpr uint64_t kMax32 = 0xFFFFFFFFu;
 constexpr LONG kMaxLong = 0x7FFFFFFF;
 
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemSrcPaperLengthDot = 40;
-constexpr WORD kItemSrcPaperWidthDot = 41;
-constexpr WORD kItemOutPaperSize = 46;
-constexpr WORD kItemDstPaperLengthDot = 47;
-constexpr WORD kItemDstPaperWidthDot = 48;
-constexpr WORD kItemFuncSelectScale = 55;
-constexpr WORD kItemScaleType = 87;
-constexpr WORD kItemScaleH = 89;
-constexpr WORD kItemScaleV = 90;
-constexpr WORD kItemPrnMethod = 209;
-constexpr WORD kItemDriverType = 242;
-constexpr WORD kItemLocaleId = 172;
-constexpr WORD kItemFrontFunc = 348;
-constexpr WORD kItemHiddenFunc16 = 365;
-constexpr WORD kItemExtOutput2A4Fit = 383;
-constexpr WORD kItemFreeSizeWidth = 916;
-constexpr WORD kItemFreeSizeLength = 917;
-
 constexpr LONG kEventStandardFitPaper = 54;
 
 // Papers fitted to the smaller standard sizes, 1027, papers fitted to the larger ones,
@@ -150,10 +131,10 @@ BOOL CfgGetFreeSizeDisplayLimits(SettingsContext* ctx, WORD itemId, LONG* minimu
     const ModelRecord* record = RecordOf(ctx);
     LONG low = 0;
     LONG high = 0;
-    if (itemId == kItemFreeSizeWidth) {
+    if (itemId == Item::wdmFreeSizeWidth) {
         low = static_cast<LONG>(record->customWidthMin);
         high = static_cast<LONG>(record->customWidthMax);
-    } else if (itemId == kItemFreeSizeLength) {
+    } else if (itemId == Item::wdmFreeSizeLength) {
         low = static_cast<LONG>(record->customLengthMin);
         high = static_cast<LONG>(record->customLengthMax);
     } else {
@@ -172,8 +153,8 @@ LONG CfgScaleRatio(LONG a, LONG b, LONG c) {
 }
 
 BOOL CfgIsInchRegion(const SettingsContext* ctx) {
-    const bool r = CfgGetItemValue(ctx, kItemDriverType) != 0 && CfgGetItemValue(ctx, kItemLocaleId) != 0;
-    const bool flip = CfgGetItemValue(ctx, kItemHiddenFunc16) == 1;
+    const bool r = CfgGetItemValue(ctx, Item::zdmDriverType) != 0 && CfgGetItemValue(ctx, Item::zdmLocaleID) != 0;
+    const bool flip = CfgGetItemValue(ctx, Item::zdmHiddenFunc16) == 1;
     return (flip ? !r : r) ? TRUE : FALSE;
 }
 
@@ -187,14 +168,14 @@ DWORD CfgGetStandardFitPaper(SettingsContext* ctx) {
 }
 
 BOOL CfgNeedsStandardSizeFit(SettingsContext* ctx) {
-    if ((CfgGetItemValue(ctx, kItemFrontFunc) & 8) == 0 || CfgGetItemValue(ctx, kItemExtOutput2A4Fit) == 0)
+    if ((CfgGetItemValue(ctx, Item::zdmFrontFunc) & 8) == 0 || CfgGetItemValue(ctx, Item::zdmExtOutput2A4Fit) == 0)
         return FALSE;
-    if (!InRange(CfgGetItemValue(ctx, kItemOutPaperSize), kOutPaperSameAsSource, kOutPaperFitLast)) return FALSE;
-    const ULONG_PTR method = CfgGetItemValue(ctx, kItemPrnMethod);
+    if (!InRange(CfgGetItemValue(ctx, Item::zdmOutPaperSize), kOutPaperSameAsSource, kOutPaperFitLast)) return FALSE;
+    const ULONG_PTR method = CfgGetItemValue(ctx, Item::zdmPrnMethod);
     if (method == 5 || method == 7) return FALSE;
-    if (CfgGetItemValue(ctx, kItemFuncSelectScale) != 0 && CfgGetItemValue(ctx, kItemScaleType) != 2) return FALSE;
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectScale) != 0 && CfgGetItemValue(ctx, Item::zdmScaleType) != 2) return FALSE;
     const DWORD target = CfgGetStandardFitPaper(ctx);
-    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
+    const DWORD paper = static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmPaperSize));
     if (target == paper) return FALSE;
     return IsListedForTarget(target, paper) ? TRUE : FALSE;
 }
@@ -207,10 +188,10 @@ BOOL CfgIsStandardFitSource(SettingsContext* ctx, DWORD paperCode) {
 void CfgSetFittedPaperListForTest(const DWORD* list) { g_fittedPapers = list != nullptr ? list : kFittedPapers; }
 
 DWORD CfgGetOutputPaperSize(SettingsContext* ctx) {
-    const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, kItemOutPaperSize));
+    const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmOutPaperSize));
     if (out == kOutPaperSameAsSource)
         return CfgNeedsStandardSizeFit(ctx) ? CfgGetStandardFitPaper(ctx)
-                                            : static_cast<DWORD>(CfgGetItemValue(ctx, kItemPaperSize));
+                                            : static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmPaperSize));
     if (InRange(out, kOutPaperFitFirst, kOutPaperFitLast)) return CfgGetStandardFitPaper(ctx);
     return out;
 }

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr WORD kItemChapterMax = 994;
-constexpr WORD kItemChapterNum = 996;
-
 LONG ItemNumber(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
 
 // The array with room for at least `needed` entries; grown (keeping its entries) when
@@ -38,8 +35,8 @@ ChapterEntry* EnsureEntries(SettingsContext* ctx, LONG needed) {
 }
 
 LONG Capacity(SettingsContext* ctx) {
-    const LONG max = ItemNumber(ctx, kItemChapterMax);
-    const LONG num = ItemNumber(ctx, kItemChapterNum);
+    const LONG max = ItemNumber(ctx, Item::wdmChapterMax);
+    const LONG num = ItemNumber(ctx, Item::wdmChapterNum);
     return (max > num ? max : num) + 1;
 }
 
@@ -78,16 +75,16 @@ void StoFormatChapterKey(WCHAR* out, LONG i, int keyKind) {
 }
 
 ChapterEntry* StoGetChapterEntry(SettingsContext* ctx, LONG i) {
-    if (ctx == nullptr || ctx->work == nullptr || i < 0 || i >= ItemNumber(ctx, kItemChapterNum)) return nullptr;
+    if (ctx == nullptr || ctx->work == nullptr || i < 0 || i >= ItemNumber(ctx, Item::wdmChapterNum)) return nullptr;
     ChapterEntry* entries = EnsureEntries(ctx, Capacity(ctx));
     return entries != nullptr ? &entries[i] : nullptr;
 }
 
 LONG StoLoadChapters(SettingsContext* ctx, LPCWSTR file) {
     if (ctx == nullptr || ctx->work == nullptr) return 0;
-    const LONG num = ItemNumber(ctx, kItemChapterNum);
+    const LONG num = ItemNumber(ctx, Item::wdmChapterNum);
     if (num <= 0) return num;
-    const LONG max = ItemNumber(ctx, kItemChapterMax);
+    const LONG max = ItemNumber(ctx, Item::wdmChapterMax);
     ChapterEntry* entries = EnsureEntries(ctx, Capacity(ctx));
     if (entries == nullptr) return num;
     LPCWSTR path = FileOrIni(ctx, file);
@@ -110,7 +107,7 @@ LONG StoLoadChapters(SettingsContext* ctx, LPCWSTR file) {
 
 BOOL StoSaveChapters(SettingsContext* ctx, LPCWSTR file) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    const LONG max = ItemNumber(ctx, kItemChapterMax);
+    const LONG max = ItemNumber(ctx, Item::wdmChapterMax);
     LPCWSTR path = FileOrIni(ctx, file);
     for (LONG i = 0; i < max; ++i) {
         ChapterEntry* e = StoGetChapterEntry(ctx, i);
@@ -126,7 +123,7 @@ BOOL StoSaveChapters(SettingsContext* ctx, LPCWSTR file) {
                         StoWriteIniString(CfgGetPrinterName(ctx), key, range, path);
         if (!ok) return FALSE;
         if (e->page == 0) {
-            CfgSetItemValue(ctx, kItemChapterNum, static_cast<ULONG_PTR>(i));
+            CfgSetItemValue(ctx, Item::wdmChapterNum, static_cast<ULONG_PTR>(i));
             break;
         }
     }

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr WORD kItemLocaleId = 172;
-
 // Appends text to a field of `capacity` characters; false (field unchanged) when it does not fit.
 bool Append(WCHAR* field, size_t capacity, const WCHAR* text) {
     const size_t have = sto::Length(field);
@@ -267,5 +265,5 @@ DWORD CfgApplyLocaleDefaults(SettingsContext* ctx) {
     ctx->work->localeFlags[0] = paper;
     ctx->work->localeFlags[1] = known;
     ctx->work->localeFlags[2] = group;
-    return CfgSetItemValue(ctx, kItemLocaleId, group);
+    return CfgSetItemValue(ctx, Item::zdmLocaleID, group);
 }

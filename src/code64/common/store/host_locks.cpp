@@ -2,6 +2,8 @@
 #include <mutex>
 
 #include "qsvl/context.h"
+#include "qsvl/context.h"
+#include "qsvl/context.h"
 #include "session/context.h"
 #include "store/host.h"
 

@@ -21,33 +21,26 @@
 
 namespace {
 
-constexpr WORD kFirstLoadedItem = 35;  // the public DEVMODEW fields are never loaded
-constexpr WORD kFirstHeaderItem = 697;
-constexpr WORD kLastHeaderItem = 722;
-constexpr WORD kFirstActionItem = 211;
-constexpr WORD kLastActionItem = 226;
-constexpr WORD kFirstSpecial = 1169;
-constexpr WORD kLastSpecial = 1184;
-constexpr WORD kFirstSpecialFunc = 1185;
-constexpr WORD kLastSpecialFunc = 1200;
-constexpr WORD kFirstLockInfo = 1201;
-constexpr WORD kLastLockInfo = 1216;
+constexpr WORD kFirstLoadedItem = Item::zdmMachineID;  // the public DEVMODEW fields are never loaded
+constexpr WORD kFirstHeaderItem = Item::zdmIniFileName;
+constexpr WORD kLastHeaderItem = Item::zdmBidiFunc;
+constexpr WORD kFirstActionItem = Item::zdmActionSecurity;
+constexpr WORD kLastActionItem = Item::zdmAction15;
+constexpr WORD kFirstSpecial = Item::wdmSpecial1;
+constexpr WORD kLastSpecial = Item::wdmSpecial16;
+constexpr WORD kFirstSpecialFunc = Item::wdmSpecial1Func0;
+constexpr WORD kLastSpecialFunc = Item::wdmSpecial2Func7;
+constexpr WORD kFirstLockInfo = Item::wdmLock000Info;
+constexpr WORD kLastLockInfo = Item::wdmLock015Info;
 constexpr WORD kLockStateMirrorCode = 312;
-constexpr WORD kFirstCustomFunc = 1461;
-constexpr WORD kLastCustomFunc = 1492;
-constexpr WORD kFirstCustomMedia = 1494;
-constexpr WORD kLastCustomMedia = 1542;
-constexpr WORD kServerUse = 10001;
-constexpr WORD kFirstFontListItem = 10004;
-constexpr WORD kLastFontListItem = 10009;
-constexpr WORD kFirstPackedLock = 10386;
-constexpr WORD kLastPackedLock = 10433;
-// Read directly here; to be completed with the status-byte and lock-bit accessors
-// (CfgGetServerClientMode, CfgIsDefaultLocked) once they exist.
-constexpr WORD kItemServerClientMode = 714;  // zdmServerClientMode
-constexpr WORD kItemLockDefaults = 10418;     // zdmLock000InfoBitDefault
-constexpr int kLockFeature = 2;
-constexpr int kCustomMediaFeature = 5;
+constexpr WORD kFirstCustomFunc = Item::wdmCustomFunc0;
+constexpr WORD kLastCustomFunc = Item::wdmCustomFunc31;
+constexpr WORD kFirstCustomMedia = Item::wdmCustomMediaDataNum;
+constexpr WORD kLastCustomMedia = Item::wdmMedia16NameCharSet;
+constexpr WORD kFirstFontListItem = Item::zdmFontTableNum;
+constexpr WORD kLastFontListItem = Item::zdmOptionFont;
+constexpr WORD kFirstPackedLock = Item::zdmLockInfoLockInfo;
+constexpr WORD kLastPackedLock = Item::zdmLock001InfoBit7;
 constexpr DWORD kKindU8 = 4;
 constexpr DWORD kKindU16 = 5;
 constexpr DWORD kKindU32 = 6;
@@ -77,7 +70,7 @@ const PackedLock* PackedLockStartingAt(WORD id) {
 }
 
 bool CustomMediaOn(const SettingsContext* ctx) {
-    return CfgIsFeatureEnabled(ctx, kCustomMediaFeature) && CfgTestFeatureBit(12) && CfgTestModelFeature(ctx, 1);
+    return CfgIsFeatureEnabled(ctx, kFeatureCustomMedia) && CfgTestFeatureBit(kFeatureBitCustomMedia) && CfgTestModelFeature(ctx, 1);
 }
 
 // A descriptor lent another value name, kind (and storage kind) for one call; its own
@@ -161,7 +154,10 @@ bool EqualsDefault(const SettingsContext* ctx, const ItemDescriptor* d) {
     return std::memcmp(now, old, ItemSize(d->typeWord)) == 0;
 }
 
-bool IsSavableBitField(WORD id) { return id >= 10001 && id <= 10434 && id > 10011 && id != 10354 && id != 10355; }
+bool IsSavableBitField(WORD id) {
+    return id > Item::zdmInstOptionFont && id <= Item::zdmLockDstResolutionBoth && id != Item::zdmPrnFuncAuthenticationMode &&
+           id != Item::zdmPrnFuncAuthenticationSecureMode;
+}
 
 }  // namespace
 
@@ -171,7 +167,7 @@ BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG
     LPCWSTR iniPath = CfgGetIniPath(ctx);
     const WorkRecord* w = ctx->work;
     const bool iniAllowed = w->openMode != 1 && (w->kind & kKindsWithoutIni) == 0;
-    const bool lockOn = CfgIsFeatureEnabled(ctx, kLockFeature) != FALSE;
+    const bool lockOn = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;
     const bool customMedia = CustomMediaOn(ctx);
     bool actionNoted = false;
     bool userFunctionsWanted = false;
@@ -226,7 +222,7 @@ BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG
     if (actionNoted) LoadActionWord(printer, ctx, iniPath);
     StoWalkEvent done{section, mode};
     CfgDispatchEvent(ctx, kEventItemsLoaded, &done);
-    if (lockOn && CfgGetItemValue(ctx, kItemLockDefaults) != 0) StoLoadLockDefaultData(printer, ctx);
+    if (lockOn && CfgGetItemValue(ctx, Item::zdmLock000InfoBitDefault) != 0) StoLoadLockDefaultData(printer, ctx);
     if (userFunctionsWanted) {
         StoLoadUserFunctions(ctx);
         StoLoadSettingsEnabled(ctx);
@@ -242,7 +238,7 @@ BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flag
         MutexHold hold(ctx);
         LPCWSTR iniPath = CfgGetIniPath(ctx);
         const WorkRecord* w = ctx->work;
-        const bool lockOn = CfgIsFeatureEnabled(ctx, kLockFeature) != FALSE;
+        const bool lockOn = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;
         const bool customMedia = CustomMediaOn(ctx);
         const bool remotePrinter = StoIsRemotePrinter(ctx) != FALSE;
         const bool compare = w->openMode == 0 && section == 2 && w->defaultDevmode != nullptr &&
@@ -266,7 +262,7 @@ BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flag
                     failed = !StoSavePackedLockValue(printer, ctx, d, p->kind, p->valueName);
                 continue;
             }
-            if ((id == 10002 || id == 10003) && remotePrinter && CfgGetItemValue(ctx, kServerUse) == 0) continue;
+            if ((id == Item::zdmLogCodeUse || id == Item::zdmLogCode) && remotePrinter && CfgGetItemValue(ctx, Item::zdmServerLogCode) == 0) continue;
             if (compare && EqualsDefault(ctx, d)) continue;
             if (In(id, kFirstActionItem, kLastActionItem)) {
                 if (id == kFirstActionItem) actionNoted = true;
@@ -351,7 +347,7 @@ BOOL StoLoadPrinterDataSettings(HANDLE printer, LONG which, SettingsContext* ctx
 BOOL StoRestoreDeviceQueryState(SettingsContext* ctx) {
     if (ctx == nullptr) return TRUE;
     StoLoadPrinterDataSettings(ctx->printer, -1, ctx);
-    if (CfgGetItemValue(ctx, kItemServerClientMode) == 1 || !StoIsBidiFlagInIni(ctx)) return TRUE;
+    if (CfgGetItemValue(ctx, Item::zdmServerClientMode) == 1 || !StoIsBidiFlagInIni(ctx)) return TRUE;
     StoLoadPrinterStateIni(ctx);
     // The graphics driver reads the kept state but leaves moving it into printer data to
     // the user interface: it never rewrites the flag, saves items or clears the state.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr WORD kItemLogging = 10275;
 constexpr DWORD kTransferSize = sizeof(WorkRecord::transferBuffer);
 static_assert(kTransferSize == 1044);
 
@@ -21,7 +20,7 @@ bool IsBitKind(DWORD kind) { return kind >= 16 && kind <= 47; }
 bool IsAnsiTextKind(DWORD kind) { return kind == 7 || kind == 10; }
 bool IsWideTextKind(DWORD kind) { return kind == 8 || kind == 11; }
 
-DWORD TypeOf(const ItemDescriptor* d) { return d->id == kItemLogging ? kRegDword : kRegBinary; }
+DWORD TypeOf(const ItemDescriptor* d) { return d->id == Item::zdmLogging ? kRegDword : kRegBinary; }
 
 // A read value must be of the type the store writes (or the other printer-data number
 // type) and no longer than the width asked for.

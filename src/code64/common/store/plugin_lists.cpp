@@ -21,10 +21,6 @@ constexpr int kAnsiBytes = 2 * kIniValueChars;
 constexpr DWORD kPathChars = 260;
 constexpr DWORD kIdentPathBytes = 510;
 constexpr DWORD kAssignedIdBytes = 260;  // data read of one "PluginID%d" value
-constexpr WORD kItemFuncSelectWaterMark = 60;
-constexpr WORD kItemFuncSelectCopyProtect = 79;
-constexpr WORD kItemUiCtrlCopyGuard = 541;
-constexpr WORD kItemUiCtrlWaterMark = 542;
 
 std::u16string Wide(const char* text) {
     if (text == nullptr || text[0] == 0) return {};
@@ -391,8 +387,8 @@ void StoQueryUiControlPlugins(SettingsContext* ctx) {
                     AskUiControlPlugin(ctx->printer, r->installPath, copyGuard, waterMark);
             }
     }
-    CfgSetItemValue(ctx, kItemUiCtrlCopyGuard, copyGuard);
-    if (copyGuard == 1) CfgSetItemValue(ctx, kItemFuncSelectCopyProtect, 0);
-    CfgSetItemValue(ctx, kItemUiCtrlWaterMark, waterMark);
-    if (waterMark == 1) CfgSetItemValue(ctx, kItemFuncSelectWaterMark, 0);
+    CfgSetItemValue(ctx, Item::zdmFunc2SelectUICtrlCopyGuard, copyGuard);
+    if (copyGuard == 1) CfgSetItemValue(ctx, Item::zdmFuncSelectCopyProtect, 0);
+    CfgSetItemValue(ctx, Item::zdmFunc2SelectUICtrlWaterMark, waterMark);
+    if (waterMark == 1) CfgSetItemValue(ctx, Item::zdmFuncSelectWaterMark, 0);
 }

@@ -72,8 +72,8 @@ BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* /*ctx*/) {
 // To be completed with the PJL option values of zdmSortType: until then the model's
 // enabled values of the setting decide.
 ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId) {
-    constexpr WORD kFirstCustomFunc = 1461;
-    constexpr WORD kLastCustomFunc = 1492;
+    constexpr WORD kFirstCustomFunc = Item::wdmCustomFunc0;
+    constexpr WORD kLastCustomFunc = Item::wdmCustomFunc31;
     if (ctx == nullptr || ctx->devmode == nullptr || itemId < kFirstCustomFunc || itemId > kLastCustomFunc) return 0;
     return CfgGetItemValue(ctx, itemId);
 }

@@ -83,7 +83,7 @@ BOOL StoWriteStampCount(SettingsContext* ctx, LONG n) {
 BOOL StoSaveStamp(SettingsContext* ctx, LONG n) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     if (n != kStampNotCounted && n >= StoReadStampCount(ctx) && !StoWriteStampCount(ctx, n + 1)) return FALSE;
-    CfgSetItemEncoded(ctx, 118, static_cast<ULONG_PTR>(n));  // zdmWmID
+    CfgSetItemEncoded(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
     StoCachePresetSlot(ctx, nullptr, 3);
     return TRUE;
 }

@@ -72,57 +72,77 @@ constexpr WORD kCreateAnyHandle = 0x1000;
 
 constexpr int kJudgeStackEntries = 256;
 
-// One zero-filled work record per context, owned by the context and freed with it.
+// One zero-filled work record per context, grouped by the code that owns each field.
+// The record is internal: it is never written to a file, a device mode or another
+// module, so only the template copy in context_create.cpp depends on its whole size.
 struct WorkRecord {
-    WCHAR iniPath[MAX_PATH];
-    BYTE* history[3];
+    // Creation and caching (settings/context_create.cpp, context_cache.cpp).
+    LONG kind;                       // the kind word the context was created for
+    WORD openMode;                   // low byte of the creation flags
+    DWORD creationFlags;             // the creation flags, compared when a parked context is reused
     LONG callerSubKind;
-    WORD judgeStackTop;
-    LONG* judgeStack;
-    DWORD dirty;
-    WORD openMode;
+    DWORD useSettingsMutex;
+    DWORD testAdminRights;
+    DWORD modelVariantWord;
+
+    // Names and paths the context caches (settings/context_paths.cpp).
+    WCHAR iniPath[MAX_PATH];
     WCHAR languageCode[32];
     WCHAR driverName[32];
     WCHAR modelName[33];
-    WCHAR textBuffer[1025];
     WCHAR printerName[261];
     WCHAR savedPrinterName[261];
-    DWORD historyStatus[4];          // three history slots, then the current change-flag word
-    void* historyFontList;
     WCHAR modelDataPath[MAX_PATH];
     WCHAR driverDir[MAX_PATH];
+    WCHAR driverFilePath[MAX_PATH];  // scratch for the driver-directory path builders
     WORD localeFlags[3];             // default paper code, locale-known marker, country group
-    BYTE* defaultDevmode;
-    DWORD useSettingsMutex;
-    DWORD testAdminRights;
-    LONG kind;
-    HookList* hookList;
-    BYTE* lockDevmode;
-    DWORD modelVariantWord;
+
+    // Printer information taken from the spooler (store/host_printer_info.cpp).
     DWORD connectionKind;            // 0 unknown, 1 remote (server named), 2 local
     DWORD printerInfoTaken;
     DWORD printerAttributes;
-    // Fields of the neighbouring services.
-    DWORD creationFlags;             // the creation flags, compared when a parked context is reused
-    DWORD customSizeFlag;            // set by the user-interface frame while pages are shown
-    ApiSession* apiSession;          // outside-program session block, or none
-    WCHAR driverFilePath[MAX_PATH];  // scratch for the driver-directory path builders
+
+    // Judge stack of the condition evaluator (model/judge_stack.cpp, judge_eval.cpp).
+    LONG* judgeStack;
+    WORD judgeStackTop;
+
+    // History of the settings and the change-flag word (settings/history.cpp,
+    // change_flags.cpp).
+    BYTE* history[3];
+    DWORD historyStatus[4];          // three history slots, then the current change-flag word
+    void* historyFontList;
+    LONG lastError;                  // reason left by the latest settings-file operation
+
+    // Item access and the item store (settings/item_access.cpp, store/item_store*.cpp).
+    DWORD dirty;                     // an item was written since the context was built
+    WCHAR textBuffer[1025];
     BYTE transferBuffer[1044];       // the item store's buffer for printer-data reads
-    // Chapters, page lists and colour matching (feature modules).
+
+    // Device-mode copies (settings/context_create.cpp, devmode_merge.cpp, item_access.cpp).
+    BYTE* defaultDevmode;
+    BYTE* lockDevmode;
+    DWORD applyFlags;                // flags of the latest CfgApplyDevmode
+
+    // Feature modules: hooks, chapters, page lists, colour matching, custom sizes
+    // (settings/feature_modules.cpp and module_*.cpp, store/chapters.cpp, free_sizes.cpp).
+    HookList* hookList;
     ChapterEntry* chapterEntries;    // wdmChapterMax + 1 entries once used, else none
     WORD chapterCapacity;            // entries the array holds
     WORD previousChapterNum;         // wdmChapterNum before the last delete or clear
     DWORD pageListsLoaded;           // the page lists were read from printer data
     BYTE savedColorMatchingFlags;    // which of the four saved bytes hold a value
     BYTE savedColorMatching[4];      // zdmColorMatchingMode, wdmColorMatchingText/Line/Image
-    DWORD applyFlags;                // flags of the latest CfgApplyDevmode
-    LONG lastError;                  // reason left by the latest settings-file operation
-    // The graphics driver's two paper save sets: {saved mark, zdmOutPaperSize,
+    DWORD customSizeFlag;            // set by the user-interface frame while pages are shown
+    FreeSizeRow* freeSizeRows;       // the twelve custom-size rows once used, else none
+
+    // Graphics-driver state (gr64 paper sets): {saved mark, zdmOutPaperSize,
     // zdmFuncSelectScale, zdmScaleType}; set 1 for the standard-size fit, set 2 for the
     // listed-paper fit.
     DWORD paperSet1[4];
     DWORD paperSet2[4];
-    FreeSizeRow* freeSizeRows;       // the twelve custom-size rows once used, else none
+
+    // Outside-program interfaces.
+    ApiSession* apiSession;          // outside-program session block, or none
 };
 
 // The context itself: fifteen pointer-size fields.

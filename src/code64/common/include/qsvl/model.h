@@ -50,8 +50,6 @@ LONG CfgComputeOutputGeometry(DWORD paperCode, WORD itemId, SettingsContext* ctx
 // program that would leave the 256 entries ends with 0.
 LONG MdlRunJudge(const JudgeProgram* program, SettingsContext* ctx);
 
-// The judge hook that gates the device-mode block of a job.
-constexpr WORD kJudgeHookCore00 = 1419;  // wdmJudgeHookCore00
 // The value of a judge hook setting: for wdmJudgeHookCore00, 1 when zdmFrontFunc has bit
 // 0x100, zdmAPIUseFlag is 0, bit 0 of zdmJobBinder is clear and the low bytes of
 // zdmPreviewPrint and zdmPLInstalled are both non-zero; 0 otherwise, and 0 for every other

@@ -84,6 +84,8 @@ constexpr WORD kTypeFontTbl = 0x0401;
 constexpr WORD kTypeIdentity = 0x1000;
 constexpr WORD kTypeUnknown = 0x2000;
 constexpr WORD kTypeFlagMask = kTypeIdentity | kTypeUnknown;
+// The low byte of a type word is the node's kind: pick-one, boolean, numeric or string.
+constexpr WORD kTypeKindMask = 0x00FF;
 
 // ModelNode, 48 bytes.
 constexpr size_t kNodeSize = 48;
@@ -157,6 +159,22 @@ constexpr WORD kJudgeOpSetting = 1;
 constexpr WORD kJudgeOpConstant = 2;
 constexpr WORD kJudgeOpOperator = 3;
 constexpr WORD kJudgeEnd = 10;
+// Operator codes of records of op kJudgeOpOperator, from judge_ops.def.
+enum JudgeOperator : WORD {
+#define JUDGE_OP(name, code, text, operands) kJudge##name = code,
+#include "qsvl/judge_ops.def"
+#undef JUDGE_OP
+};
+// Operands an operator code takes from the stack: 1 or 2, and 0 for a code that is no operator.
+constexpr int MdlJudgeOperands(WORD code) {
+    switch (code) {
+#define JUDGE_OP(name, value, text, operands) \
+    case value: return operands;
+#include "qsvl/judge_ops.def"
+#undef JUDGE_OP
+        default: return 0;
+    }
+}
 
 constexpr size_t kValueConditionSize = 40;
 constexpr size_t kVcNext = 0;

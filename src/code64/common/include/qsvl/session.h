@@ -16,6 +16,19 @@ SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reser
                                     LONG subKind, const _PRINTER_INFO_2W* info);
 // CfgCreateContextEx with the default flags.
 SettingsContext* CfgCreateContext(HANDLE printer, HANDLE printer2, void* reserved, LONG kind);
+// How CfgReleaseContext ends a context (its mode).
+enum ContextRelease : WORD {
+    // Park it in the general cache for a later request to reuse; a context of a job
+    // binder job, or one the full cache pushes out, is destroyed with its font lists.
+    kReleaseToCache = 0,
+    // Destroy it now but leave the device mode's font lists registered: whoever took
+    // the device mode owns them from now on (any mode other than 0, 4 and 5 does the same).
+    kReleaseKeepFontLists = 1,
+    // Park it in the capabilities cache, as kReleaseToCache does in the general one.
+    kReleaseToCapabilitiesCache = 4,
+    // Destroy it now with its font lists.
+    kReleaseDestroy = 5,
+};
 // Gives a context back: parked in a cache or destroyed, by mode.
 LONG CfgReleaseContext(SettingsContext* ctx, WORD mode);
 // Destroys a context and everything it holds.

@@ -6,6 +6,7 @@
 #include <platform/wintypes.h>
 
 #include "qsvl/context.h"
+#include "table_ids.h"
 
 // Zero-filled block of n bytes from the process heap, or none.
 void* CfgAlloc(SIZE_T n);
@@ -56,10 +57,6 @@ const ValueNameRow* CfgFindValueNameByKey(WORD key);
 const ValueNameRow* CfgFindValueNameByName(const char* name);
 
 // The font-list settings (a reference to a process-wide list each) and their entry sizes.
-constexpr WORD kItemDeviceFont = 10007;
-constexpr WORD kItemDeviceFontNum = 10006;
-constexpr WORD kItemFontTable = 10005;
-constexpr WORD kItemFontTableNum = 10004;
 constexpr SIZE_T kDeviceFontEntrySize = 68;
 constexpr SIZE_T kFontTableEntrySize = 128;
 // The font list a reference names, or none; its byte size into *size.

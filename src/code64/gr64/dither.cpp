@@ -1,8 +1,0 @@
-// Colour dithering: the driver leaves every colour to the engine's halftoning.
-#include "gr_entry.h"
-#include "printer_device.h"
-
-extern "C" ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
-    if (GrPdevFromHandle(dhpdev) == nullptr) return 0;
-    return DCR_HALFTONE;
-}
