@@ -1,7 +1,8 @@
 // Parsing and editing of INI files line by line (see ini_document.h). A line is a section
 // header "[name]", a comment starting with ';', a blank, or an entry "key=value" (a line
 // without '=' inside a section is a key with no value). Blanks and tabs around names and
-// values do not count.
+// values do not count: names a caller gives are trimmed as well before they are compared or
+// written, as Windows does, so " Name " finds, changes and writes the section "Name".
 #include "ini_document.h"
 
 namespace plat {
@@ -72,8 +73,9 @@ std::u16string IniDocument::Serialize() const {
 }
 
 size_t IniDocument::FindSection(std::u16string_view section) const {
+    const std::u16string name = Trim(section);
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && EqualNoCase(lines_[i].name, section)) return i;
+        if (lines_[i].kind == Kind::Section && EqualNoCase(lines_[i].name, name)) return i;
     return npos;
 }
 
@@ -106,8 +108,9 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
 const std::u16string* IniDocument::Find(std::u16string_view section, std::u16string_view key) const {
     const size_t header = FindSection(section);
     if (header == npos) return nullptr;
+    const std::u16string name = Trim(key);
     for (size_t i = header + 1; i < SectionEnd(header); ++i)
-        if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) return &lines_[i].value;
+        if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, name)) return &lines_[i].value;
     return nullptr;
 }
 
@@ -123,11 +126,12 @@ std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view sect
     return entries;
 }
 
-bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+bool IniDocument::Set(std::u16string_view section, std::u16string_view keyName, std::u16string_view value) {
+    const std::u16string key = Trim(keyName);
     const size_t header = FindSection(section);
     if (header == npos) {
-        lines_.push_back(Classify(u"[" + std::u16string(section) + u"]"));
-        lines_.push_back(Classify(std::u16string(key) + u"=" + std::u16string(value)));
+        lines_.push_back(Classify(u"[" + Trim(section) + u"]"));
+        lines_.push_back(Classify(key + u"=" + std::u16string(value)));
         return true;
     }
     const size_t end = SectionEnd(header);
@@ -143,14 +147,14 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
         }
         if (line.kind == Kind::Entry || line.kind == Kind::Comment) insertAt = i + 1;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  Classify(std::u16string(key) + u"=" + std::u16string(value)));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Classify(key + u"=" + std::u16string(value)));
     return true;
 }
 
-bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view key) {
+bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view keyName) {
     const size_t header = FindSection(section);
     if (header == npos) return false;
+    const std::u16string key = Trim(keyName);
     for (size_t i = header + 1; i < SectionEnd(header); ++i) {
         if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -171,7 +175,7 @@ bool IniDocument::DeleteSection(std::u16string_view section) {
 bool IniDocument::ReplaceSection(std::u16string_view section, const std::vector<std::u16string>& entries) {
     size_t header = FindSection(section);
     if (header == npos) {
-        lines_.push_back(Classify(u"[" + std::u16string(section) + u"]"));
+        lines_.push_back(Classify(u"[" + Trim(section) + u"]"));
         header = lines_.size() - 1;
     } else {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header) + 1,
