@@ -94,6 +94,10 @@ bool PlatAddPrinterDriver(const PlatDriverSpec& driver);
 // ERROR_PRINTER_ALREADY_EXISTS, when a printer of that name exists.
 bool PlatAddPrinter(const PlatPrinterSpec& printer);
 std::vector<std::u16string> PlatListPrinters();
+// Why a name cannot name a new printer (empty, longer than 220 characters, ',' or '\\' or a
+// control character in it), as a sentence for a person; empty when the name is fine. Adding a
+// printer with such a name fails with ERROR_INVALID_PRINTER_NAME.
+std::string PlatPrinterNameProblem(std::u16string_view name);
 void PlatSetPrinterStatus(std::u16string_view printerName, DWORD status);
 // SetPrinterDataW and its kin answer ERROR_ACCESS_DENIED while this is set.
 void PlatSetPrinterDataReadOnly(bool readOnly);
