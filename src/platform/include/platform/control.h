@@ -26,6 +26,12 @@ std::string PlatGetMachineRoot();
 // spooler and module map keep no in-process copies. Open handles stay valid.
 void PlatResetState();
 
+// Writes a host file as a whole through the platform's atomic write (the one every writer of
+// the system uses; <platform/atomic_file.h> has its Windows-path form): a new temporary file
+// beside it, created exclusively and never through a link, renamed into place when complete
+// and removed on failure. False, with "cannot write PATH: reason" in *reason, on failure.
+bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason = nullptr);
+
 // Where a Windows path lives on the host, names matched case-insensitively against what
 // exists; none for a path that cannot be mapped (UNC, bad characters, ".." above the drive).
 std::optional<std::string> PlatHostPath(std::u16string_view windowsPath);
