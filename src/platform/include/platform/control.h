@@ -20,6 +20,11 @@
 // returns to the default, decided again on first use.
 bool PlatSetMachineRoot(const std::string& hostFolder);
 std::string PlatGetMachineRoot();
+// Why the machine root cannot hold the system's state, as a sentence naming the path (QSVL_ROOT
+// set but empty, a root that is a file or cannot be created, a read-only or unwritable root);
+// empty when it can. An empty QSVL_ROOT is never replaced by the default: every operation on
+// the root then fails. Hosts check this before their first operation and show the reason.
+std::string PlatMachineRootProblem();
 
 // Returns every fact to its default (clock included) and forgets the in-process state that
 // belongs to a root: the current directory and the environment block. INI files, registry,
