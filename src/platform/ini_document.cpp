@@ -13,19 +13,21 @@ constexpr size_t npos = static_cast<size_t>(-1);
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-std::u16string Trim(std::u16string_view text) {
+std::u16string_view TrimView(std::u16string_view text) {
     size_t start = 0, end = text.size();
     while (start < end && IsBlank(text[start])) ++start;
     while (end > start && IsBlank(text[end - 1])) --end;
-    return std::u16string(text.substr(start, end - start));
+    return text.substr(start, end - start);
 }
+
+std::u16string Trim(std::u16string_view text) { return std::u16string(TrimView(text)); }
 
 }  // namespace
 
 IniDocument::Line IniDocument::Classify(std::u16string text) {
     Line line;
     line.text = std::move(text);
-    const std::u16string trimmed = Trim(line.text);
+    const std::u16string_view trimmed = TrimView(line.text);
     if (trimmed.empty()) {
         line.kind = Kind::Blank;
     } else if (trimmed[0] == u';') {
@@ -33,13 +35,13 @@ IniDocument::Line IniDocument::Classify(std::u16string text) {
     } else if (trimmed[0] == u'[') {
         line.kind = Kind::Section;
         const size_t close = trimmed.find(u']');
-        line.name = Trim(std::u16string_view(trimmed).substr(1, close == std::u16string::npos ? npos : close - 1));
+        line.name = Trim(trimmed.substr(1, close == std::u16string_view::npos ? npos : close - 1));
     } else {
         line.kind = Kind::Entry;
         const size_t equals = trimmed.find(u'=');
-        line.hasEquals = equals != std::u16string::npos;
-        line.name = Trim(std::u16string_view(trimmed).substr(0, equals));
-        if (line.hasEquals) line.value = Trim(std::u16string_view(trimmed).substr(equals + 1));
+        line.hasEquals = equals != std::u16string_view::npos;
+        line.name = Trim(trimmed.substr(0, equals));
+        if (line.hasEquals) line.value = Trim(trimmed.substr(equals + 1));
     }
     return line;
 }
@@ -100,7 +102,7 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
     std::vector<std::u16string> names;
     const size_t header = FindSection(section);
     if (header == npos) return names;
-    for (size_t i = header + 1; i < SectionEnd(header); ++i)
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
         if (lines_[i].kind == Kind::Entry && !lines_[i].name.empty()) names.push_back(lines_[i].name);
     return names;
 }
@@ -109,7 +111,7 @@ const std::u16string* IniDocument::Find(std::u16string_view section, std::u16str
     const size_t header = FindSection(section);
     if (header == npos) return nullptr;
     const std::u16string name = Trim(key);
-    for (size_t i = header + 1; i < SectionEnd(header); ++i)
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
         if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, name)) return &lines_[i].value;
     return nullptr;
 }
@@ -118,7 +120,7 @@ std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view sect
     std::vector<std::u16string> entries;
     const size_t header = FindSection(section);
     if (header == npos) return entries;
-    for (size_t i = header + 1; i < SectionEnd(header); ++i) {
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
         const Line& line = lines_[i];
         if (line.kind != Kind::Entry) continue;
         entries.push_back(line.hasEquals ? line.name + u"=" + line.value : line.name);
@@ -155,7 +157,7 @@ bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view key
     const size_t header = FindSection(section);
     if (header == npos) return false;
     const std::u16string key = Trim(keyName);
-    for (size_t i = header + 1; i < SectionEnd(header); ++i) {
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
         if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
