@@ -46,23 +46,6 @@ bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
     return true;
 }
 
-bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
-    DWORD error = 0;
-    if (name == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    if (!ResolvePath(View(name), path, error)) {
-        SetLastError(error);
-        return false;
-    }
-    if (!path.parentExists) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    return true;
-}
-
 // Windows wildcard match without case: '*' any run, '?' one character; "*.*" is "*", and a
 // pattern "name.*" also matches "name" without an extension.
 bool MatchWildcard(std::u16string_view pattern, std::u16string_view name) {
@@ -150,6 +133,24 @@ bool SameHostFile(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
+    DWORD error = 0;
+    if (name == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (!ResolvePath(View(name), path, error)) {
+        SetLastError(error);
+        return false;
+    }
+    if (!path.parentExists) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace plat
 
 using namespace plat;

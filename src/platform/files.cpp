@@ -467,20 +467,8 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
 }
 
 HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName) {
-    if (lpFileName == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
     ResolvedPath path;
-    DWORD error = 0;
-    if (!ResolvePath(View(lpFileName), path, error)) {
-        SetLastError(error);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (!path.parentExists) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (!ResolveTarget(lpFileName, path)) return INVALID_HANDLE_VALUE;
     HostFileInfo info;
     if (path.exists && StatHostPath(path.host, info) && (info.directory || info.readOnly)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -488,6 +476,7 @@ HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName) {
     }
     auto file = std::make_shared<FileObject>();
     file->atomic = std::make_unique<AtomicHostFile>();
+    DWORD error = ERROR_SUCCESS;
     if (!file->atomic->Open(path.host, &error)) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
