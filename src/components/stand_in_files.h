@@ -2,6 +2,7 @@
 // log files they write. Header-only, so that each stand-in library stays one translation unit.
 #pragma once
 
+#include <platform/atomic_file.h>
 #include <platform/windows.h>
 
 #include <cstddef>
@@ -50,19 +51,12 @@ inline bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
     return WriteFile(file, bytes, count, &done, nullptr) && done == count;
 }
 
-// Rewrites "<job file>.log" with the log's lines: a temp file renamed into place, so the log
-// is always whole.
+// Rewrites "<job file>.log" with the log's lines through the platform's atomic write, so the
+// log is always whole.
 inline void SaveLog(const std::u16string& jobPath, const std::string& log) {
     if (jobPath.empty()) return;
     const std::u16string logPath = jobPath + u".log";
-    const std::u16string tempPath = logPath + u".tmp";
-    HANDLE file =
-        CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const bool ok = WriteAll(file, log.data(), static_cast<DWORD>(log.size()));
-    CloseHandle(file);
-    if (!ok || !MoveFileExW(tempPath.c_str(), logPath.c_str(), MOVEFILE_REPLACE_EXISTING))
-        DeleteFileW(tempPath.c_str());
+    QsvlWriteFileAtomicW(logPath.c_str(), log.data(), static_cast<DWORD>(log.size()));
 }
 
 }  // namespace standin

@@ -22,4 +22,8 @@ bool StatHostFd(int fd, HostFileInfo& info);
 // attribute kept, FILE_ATTRIBUTE_NORMAL.
 DWORD AttributesOf(const HostFileInfo& info);
 
+// Resolves for a function that creates or replaces the name: its folder must exist. Sets the
+// last error (ERROR_INVALID_PARAMETER, the path's error, ERROR_PATH_NOT_FOUND) otherwise.
+bool ResolveTarget(LPCWSTR name, ResolvedPath& path);
+
 }  // namespace plat

@@ -46,23 +46,6 @@ bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
     return true;
 }
 
-bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
-    DWORD error = 0;
-    if (name == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    if (!ResolvePath(View(name), path, error)) {
-        SetLastError(error);
-        return false;
-    }
-    if (!path.parentExists) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    return true;
-}
-
 // Windows wildcard match without case: '*' any run, '?' one character; "*.*" is "*", and a
 // pattern "name.*" also matches "name" without an extension.
 bool MatchWildcard(std::u16string_view pattern, std::u16string_view name) {
@@ -98,8 +81,8 @@ void FillFindData(const FindEntry& entry, WIN32_FIND_DATAW& data) {
     std::memcpy(data.cFileName, entry.name.data(), entry.name.size() * sizeof(WCHAR));
 }
 
-// Copies source to a temporary file beside target and renames it into place; with
-// failIfExists an existing target is never replaced, even when it appears meanwhile.
+// Copies source through the atomic-write helper; with failIfExists an existing target is
+// never replaced, even when it appears meanwhile.
 bool CopyHostFile(const std::string& source, const std::string& target, bool failIfExists) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -108,11 +91,10 @@ bool CopyHostFile(const std::string& source, const std::string& target, bool fai
     }
     struct stat st {};
     ::fstat(in, &st);
-    const size_t slash = target.rfind('/');
-    std::string temp = target.substr(0, slash) + "/." + target.substr(slash + 1) + ".tmpXXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        SetLastError(ErrorFromErrno(errno));
+    AtomicHostFile out;
+    DWORD error = ERROR_SUCCESS;
+    if (!out.Open(target, &error)) {
+        SetLastError(error);
         ::close(in);
         return false;
     }
@@ -121,36 +103,24 @@ bool CopyHostFile(const std::string& source, const std::string& target, bool fai
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = ErrorFromErrno(errno);
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
-        if (!ok) break;
+        if (!(ok = out.Write(std::string_view(buffer, static_cast<size_t>(n)), &error))) break;
     }
-    const int copyError = errno;
     ::close(in);
+    if (!ok) {
+        SetLastError(error);
+        return false;  // the helper removes its temporary file
+    }
     // The copy keeps the source's read-only mark and last write time, as on Windows.
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
-    ::fchmod(out, st.st_mode & 07777);
-    if (::close(out) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        SetLastError(ErrorFromErrno(copyError));
-        return false;
-    }
-    const int renamed = failIfExists ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE)
-                                     : ::rename(temp.c_str(), target.c_str());
-    if (renamed != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(e));
+    ::futimens(out.Fd(), times);
+    out.SetMode(st.st_mode & 07777);
+    if (!out.Commit(&error, !failIfExists)) {
+        SetLastError(error);
         return false;
     }
     return true;
@@ -163,6 +133,24 @@ bool SameHostFile(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
+    DWORD error = 0;
+    if (name == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (!ResolvePath(View(name), path, error)) {
+        SetLastError(error);
+        return false;
+    }
+    if (!path.parentExists) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace plat
 
 using namespace plat;

@@ -1,7 +1,10 @@
 // File handles of the platform stand-in: CreateFileW with the five dispositions and their
 // last-error codes, reading, writing, the file pointer, sizes, times, and read-only file
-// mappings. Share modes are accepted and not enforced; asynchronous I/O is not offered.
+// mappings, and the atomic whole-file writes every writer of the system uses. Share modes are
+// accepted and not enforced; asynchronous I/O is not offered.
 #include "file_info.h"
+
+#include <platform/atomic_file.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,10 +20,12 @@ namespace {
 struct FileObject : KernelObject {
     FileObject() : KernelObject(ObjectKind::File) {}
     ~FileObject() override {
+        if (atomic) return;  // its descriptor and temporary file are the helper's to remove
         if (fd >= 0) ::close(fd);
         if (deleteOnClose) ::unlink(hostPath.c_str());
     }
     int fd = -1;
+    std::unique_ptr<AtomicHostFile> atomic;  // a file of QsvlCreateAtomicFileW until committed
     std::string hostPath;
     bool canRead = false;
     bool canWrite = false;
@@ -459,6 +464,61 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
     }
     ::munmap(const_cast<void*>(lpBaseAddress), length);
     return TRUE;
+}
+
+HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName) {
+    ResolvedPath path;
+    if (!ResolveTarget(lpFileName, path)) return INVALID_HANDLE_VALUE;
+    HostFileInfo info;
+    if (path.exists && StatHostPath(path.host, info) && (info.directory || info.readOnly)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto file = std::make_shared<FileObject>();
+    file->atomic = std::make_unique<AtomicHostFile>();
+    DWORD error = ERROR_SUCCESS;
+    if (!file->atomic->Open(path.host, &error)) {
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    file->fd = file->atomic->Fd();
+    file->hostPath = path.host;
+    file->canWrite = true;
+    HANDLE handle = AddHandle(file);
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL WINAPI QsvlCommitAtomicFile(HANDLE hFile) {
+    auto file = FileOf(hFile);
+    if (!file) return FALSE;
+    if (!file->atomic) {  // a handle of CreateFileW stays open
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD error = ERROR_SUCCESS;
+    const bool committed = file->atomic->Commit(&error);
+    file->fd = -1;
+    RemoveHandle(hFile, ObjectKind::File);
+    SetLastError(error);
+    return committed ? TRUE : FALSE;
+}
+
+BOOL WINAPI QsvlWriteFileAtomicW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNumberOfBytes) {
+    if (lpBuffer == nullptr && nNumberOfBytes != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    HANDLE file = QsvlCreateAtomicFileW(lpFileName);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    DWORD written = 0;
+    if (!WriteFile(file, lpBuffer, nNumberOfBytes, &written, nullptr)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
+        return FALSE;
+    }
+    return QsvlCommitAtomicFile(file);
 }
 
 }  // extern "C"

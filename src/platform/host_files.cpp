@@ -1,13 +1,21 @@
 // Host file helpers of the platform stand-in: errno to Windows error codes, whole-file reads,
-// atomic replacement (temporary file, then rename), folder creation, file times and the
-// root's lock files.
+// atomic replacement (a new temporary file beside the target, then rename) with the clean-up
+// of temporary files killed writers left, folder creation, file times and the root's lock
+// files.
 #include "plat_internal.h"
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,40 +73,192 @@ bool ReadHostFile(const std::string& path, std::string& out, int* err) {
     return true;
 }
 
-bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, DWORD* error) {
+// ---- Atomic writes ------------------------------------------------------------------------
+
+namespace {
+
+// When the platform library was loaded: temporary files last changed before it belong to an
+// earlier process.
+const std::time_t g_loadTime = std::time(nullptr);
+
+// A temporary file whose writer is gone is removed once it is this old, even when the
+// process that finds it started before it was written.
+constexpr std::time_t kStaleAge = 10 * 60;
+
+// Longest part of the target's name a temporary name repeats, in bytes, so that the
+// temporary name stays within the host's 255-byte limit.
+constexpr size_t kTempBaseBytes = 200;
+
+std::string Folder(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + "/." + base + ".tmpXXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The writer's process id of a temporary name of ours (".<name>.tmp<pid>-<6 letters or
+// digits>"), or 0 for any other name.
+pid_t TempNameOwner(std::string_view name) {
+    if (name.size() < 14 || name[0] != '.') return 0;
+    const std::string_view suffix = name.substr(name.size() - 7);
+    if (suffix[0] != '-') return 0;
+    for (const char c : suffix.substr(1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+    const size_t tmp = name.rfind(".tmp", name.size() - 7);
+    if (tmp == std::string_view::npos || tmp == 0) return 0;
+    const std::string_view digits = name.substr(tmp + 4, name.size() - 7 - tmp - 4);
+    if (digits.empty() || digits.size() > 9) return 0;
+    long pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// The rule for removing temporary files left in a folder (by a killed writer): a regular file
+// of this user with our temporary name, whose writer process no longer exists, and which was
+// last changed before this process loaded the platform or more than kStaleAge ago. A live
+// writer's file is never touched: its process exists, or (a writer this process cannot see,
+// in another process namespace sharing the root) it keeps changing the file as it writes.
+void RemoveStaleTemps(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const pid_t self = ::getpid();
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TempNameOwner(entry->d_name);
+        if (owner <= 0 || owner == self) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (st.st_mtime < g_loadTime || st.st_mtime + kStaleAge < now) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+std::string RandomLetters(size_t count) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[16] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // No random bytes: time and a counter still make the name unlikely to be taken.
+        static std::atomic<unsigned> counter{0};
+        const auto seed = static_cast<unsigned long long>(std::time(nullptr)) * 2654435761u + counter++;
+        for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> ((i * 5) % 64));
+    }
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += kLetters[bytes[i % sizeof bytes] % (sizeof kLetters - 1)];
+    return out;
+}
+
+}  // namespace
+
+bool IsAtomicTempName(std::string_view name) { return TempNameOwner(name) > 0; }
+
+AtomicHostFile::~AtomicHostFile() { Abandon(); }
+
+bool AtomicHostFile::Open(const std::string& target, DWORD* error) {
+    Abandon();
+    const std::string folder = Folder(target);
+    std::string base = BaseName(target);
+    if (base.size() > kTempBaseBytes) {
+        size_t cut = kTempBaseBytes;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 letters
+        base.resize(cut);
+    }
+    RemoveStaleTemps(folder);
+    const std::string prefix = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = prefix + RandomLetters(6);
+        // A new file only: an existing name, a link planted at the name included, is never opened.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            fd_ = fd;
+            temp_ = std::move(temp);
+            target_ = target;
+            if (error) *error = ERROR_SUCCESS;
+            return true;
+        }
+        if (errno == EEXIST || errno == ELOOP) continue;
+        errno_ = errno;
         if (error) *error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno);
         return false;
     }
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
+    errno_ = EEXIST;
+    if (error) *error = ERROR_FILE_EXISTS;
+    return false;
+}
+
+bool AtomicHostFile::Write(std::string_view bytes, DWORD* error) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            if (error) *error = ErrorFromErrno(e);
+            errno_ = errno;
+            if (error) *error = fd_ < 0 ? ERROR_INVALID_HANDLE : ErrorFromErrno(errno);
             return false;
         }
         done += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        if (error) *error = ErrorFromErrno(e);
+    return true;
+}
+
+bool AtomicHostFile::Commit(DWORD* error, bool replace) {
+    if (fd_ < 0) {
+        errno_ = EBADF;
+        if (error) *error = ERROR_INVALID_HANDLE;
         return false;
     }
-    if (error) *error = ERROR_SUCCESS;
-    return true;
+    // The file keeps the mode it is given, else the mode of the file it replaces (a link is
+    // replaced, never followed), else 0644.
+    mode_t mode = 0644;
+    struct stat old {};
+    if (mode_) {
+        mode = *mode_;
+    } else if (::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    }
+    ::fchmod(fd_, mode);
+    const int fd = fd_;
+    fd_ = -1;
+    int failure = ::close(fd) != 0 ? errno : 0;
+    if (failure == 0) {
+        const int renamed = replace ? ::rename(temp_.c_str(), target_.c_str())
+                                    : ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0) failure = errno;
+    }
+    if (failure != 0) {
+        errno_ = failure;
+        ::unlink(temp_.c_str());
+        if (error) *error = failure == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(failure);
+    } else if (error) {
+        *error = ERROR_SUCCESS;
+    }
+    temp_.clear();
+    target_.clear();
+    mode_.reset();
+    return failure == 0;
+}
+
+void AtomicHostFile::Abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    target_.clear();
+    mode_.reset();
+}
+
+bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, DWORD* error) {
+    AtomicHostFile file;
+    return file.Open(path, error) && file.Write(bytes, error) && file.Commit(error);
 }
 
 bool MakeHostDirs(const std::string& path, unsigned mode) {
@@ -154,3 +314,10 @@ RootFileLock::~RootFileLock() {
 }
 
 }  // namespace plat
+
+bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason) {
+    plat::AtomicHostFile file;
+    if (file.Open(hostPath) && file.Write(bytes) && file.Commit()) return true;
+    if (reason) *reason = "cannot write " + hostPath + ": " + std::strerror(file.LastErrno());
+    return false;
+}

@@ -1,7 +1,8 @@
 // Parsing and editing of INI files line by line (see ini_document.h). A line is a section
 // header "[name]", a comment starting with ';', a blank, or an entry "key=value" (a line
 // without '=' inside a section is a key with no value). Blanks and tabs around names and
-// values do not count.
+// values do not count: names a caller gives are trimmed as well before they are compared or
+// written, as Windows does, so " Name " finds, changes and writes the section "Name".
 #include "ini_document.h"
 
 namespace plat {
@@ -12,19 +13,21 @@ constexpr size_t npos = static_cast<size_t>(-1);
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-std::u16string Trim(std::u16string_view text) {
+std::u16string_view TrimView(std::u16string_view text) {
     size_t start = 0, end = text.size();
     while (start < end && IsBlank(text[start])) ++start;
     while (end > start && IsBlank(text[end - 1])) --end;
-    return std::u16string(text.substr(start, end - start));
+    return text.substr(start, end - start);
 }
+
+std::u16string Trim(std::u16string_view text) { return std::u16string(TrimView(text)); }
 
 }  // namespace
 
 IniDocument::Line IniDocument::Classify(std::u16string text) {
     Line line;
     line.text = std::move(text);
-    const std::u16string trimmed = Trim(line.text);
+    const std::u16string_view trimmed = TrimView(line.text);
     if (trimmed.empty()) {
         line.kind = Kind::Blank;
     } else if (trimmed[0] == u';') {
@@ -32,13 +35,13 @@ IniDocument::Line IniDocument::Classify(std::u16string text) {
     } else if (trimmed[0] == u'[') {
         line.kind = Kind::Section;
         const size_t close = trimmed.find(u']');
-        line.name = Trim(std::u16string_view(trimmed).substr(1, close == std::u16string::npos ? npos : close - 1));
+        line.name = Trim(trimmed.substr(1, close == std::u16string_view::npos ? npos : close - 1));
     } else {
         line.kind = Kind::Entry;
         const size_t equals = trimmed.find(u'=');
-        line.hasEquals = equals != std::u16string::npos;
-        line.name = Trim(std::u16string_view(trimmed).substr(0, equals));
-        if (line.hasEquals) line.value = Trim(std::u16string_view(trimmed).substr(equals + 1));
+        line.hasEquals = equals != std::u16string_view::npos;
+        line.name = Trim(trimmed.substr(0, equals));
+        if (line.hasEquals) line.value = Trim(trimmed.substr(equals + 1));
     }
     return line;
 }
@@ -72,8 +75,9 @@ std::u16string IniDocument::Serialize() const {
 }
 
 size_t IniDocument::FindSection(std::u16string_view section) const {
+    const std::u16string name = Trim(section);
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && EqualNoCase(lines_[i].name, section)) return i;
+        if (lines_[i].kind == Kind::Section && EqualNoCase(lines_[i].name, name)) return i;
     return npos;
 }
 
@@ -98,7 +102,7 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
     std::vector<std::u16string> names;
     const size_t header = FindSection(section);
     if (header == npos) return names;
-    for (size_t i = header + 1; i < SectionEnd(header); ++i)
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
         if (lines_[i].kind == Kind::Entry && !lines_[i].name.empty()) names.push_back(lines_[i].name);
     return names;
 }
@@ -106,8 +110,9 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
 const std::u16string* IniDocument::Find(std::u16string_view section, std::u16string_view key) const {
     const size_t header = FindSection(section);
     if (header == npos) return nullptr;
-    for (size_t i = header + 1; i < SectionEnd(header); ++i)
-        if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) return &lines_[i].value;
+    const std::u16string name = Trim(key);
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+        if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, name)) return &lines_[i].value;
     return nullptr;
 }
 
@@ -115,7 +120,7 @@ std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view sect
     std::vector<std::u16string> entries;
     const size_t header = FindSection(section);
     if (header == npos) return entries;
-    for (size_t i = header + 1; i < SectionEnd(header); ++i) {
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
         const Line& line = lines_[i];
         if (line.kind != Kind::Entry) continue;
         entries.push_back(line.hasEquals ? line.name + u"=" + line.value : line.name);
@@ -123,11 +128,12 @@ std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view sect
     return entries;
 }
 
-bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+bool IniDocument::Set(std::u16string_view section, std::u16string_view keyName, std::u16string_view value) {
+    const std::u16string key = Trim(keyName);
     const size_t header = FindSection(section);
     if (header == npos) {
-        lines_.push_back(Classify(u"[" + std::u16string(section) + u"]"));
-        lines_.push_back(Classify(std::u16string(key) + u"=" + std::u16string(value)));
+        lines_.push_back(Classify(u"[" + Trim(section) + u"]"));
+        lines_.push_back(Classify(key + u"=" + std::u16string(value)));
         return true;
     }
     const size_t end = SectionEnd(header);
@@ -143,15 +149,15 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
         }
         if (line.kind == Kind::Entry || line.kind == Kind::Comment) insertAt = i + 1;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  Classify(std::u16string(key) + u"=" + std::u16string(value)));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Classify(key + u"=" + std::u16string(value)));
     return true;
 }
 
-bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view key) {
+bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view keyName) {
     const size_t header = FindSection(section);
     if (header == npos) return false;
-    for (size_t i = header + 1; i < SectionEnd(header); ++i) {
+    const std::u16string key = Trim(keyName);
+    for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
         if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
@@ -171,7 +177,7 @@ bool IniDocument::DeleteSection(std::u16string_view section) {
 bool IniDocument::ReplaceSection(std::u16string_view section, const std::vector<std::u16string>& entries) {
     size_t header = FindSection(section);
     if (header == npos) {
-        lines_.push_back(Classify(u"[" + std::u16string(section) + u"]"));
+        lines_.push_back(Classify(u"[" + Trim(section) + u"]"));
         header = lines_.size() - 1;
     } else {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header) + 1,

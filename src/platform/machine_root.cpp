@@ -4,9 +4,13 @@
 // and the host set through the control interface.
 #include "plat_internal.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -18,8 +22,12 @@ std::string g_root;  // empty until first use or PlatSetMachineRoot
 Facts g_facts;
 std::set<std::string> g_madeFolders;  // host folders known to exist
 
-std::string DefaultRoot() {
-    if (const char* env = std::getenv("QSVL_ROOT"); env != nullptr && *env != 0) return env;
+// Stands for the root when QSVL_ROOT is set but empty: nothing can be created below a
+// character device, so every operation on the root fails instead of quietly writing to the
+// default root (PlatMachineRootProblem says why).
+constexpr char kNoRoot[] = "/dev/null/QSVL_ROOT is empty";
+
+std::string HomeRoot() {
     std::string home;
     if (const char* h = std::getenv("HOME"); h != nullptr && *h != 0) {
         home = h;
@@ -29,6 +37,11 @@ std::string DefaultRoot() {
         home = "/tmp";
     }
     return home + "/.local/share/qsvl";
+}
+
+std::string DefaultRoot() {
+    if (const char* env = std::getenv("QSVL_ROOT"); env != nullptr) return *env != 0 ? env : kNoRoot;
+    return HomeRoot();
 }
 
 std::string Absolute(std::string path) {
@@ -123,6 +136,30 @@ bool PlatSetMachineRoot(const std::string& hostFolder) {
 }
 
 std::string PlatGetMachineRoot() { return RootDir(); }
+
+std::string PlatMachineRootProblem() {
+    const std::string root = RootDir();
+    if (root == kNoRoot)
+        return "QSVL_ROOT is set but empty: set it to the folder of the machine root, or unset it to use " +
+               HomeRoot();
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0)
+        return "the machine root " + root + " cannot be created: " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "the machine root " + root + " is not a folder";
+    // Read-only as the file functions see it (no owner write permission), or on a read-only
+    // or otherwise unwritable file system: a probe file is created and removed.
+    if ((st.st_mode & S_IWUSR) == 0) return "the machine root " + root + " is read-only";
+    std::string probe = root + "/.qsvl-probe.XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return "the machine root " + root + " is not writable: " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    for (const char* sub : {"/drive_c", "/drive_c/Windows", "/drive_c/Users"}) {
+        const std::string folder = root + sub;
+        if (!HostIsDirectory(folder)) return "the machine root " + root + " has no folder " + folder;
+    }
+    return {};
+}
 
 void PlatResetState() {
     ChangeFacts([](Facts& f) { f = Facts{}; });

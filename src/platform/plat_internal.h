@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -113,7 +114,42 @@ std::u16string CurrentDirectory();
 
 DWORD ErrorFromErrno(int err);
 bool ReadHostFile(const std::string& path, std::string& out, int* err = nullptr);
-// Writes to a temporary file in the same folder and renames it over path.
+// Every file the system writes is written by this helper: the bytes go to a new temporary
+// file beside the target, named ".<name>.tmp<pid>-<6 letters>" and created exclusively
+// (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, so a file or link planted at the name is never
+// opened), which is renamed over the target when complete and removed on any failure. A
+// target that is a link is replaced by the new file, not followed. Opening also removes the
+// temporary files of killed writers from the folder (rule at RemoveStaleTemps).
+class AtomicHostFile {
+public:
+    AtomicHostFile() = default;
+    ~AtomicHostFile();  // removes an uncommitted temporary file
+    AtomicHostFile(const AtomicHostFile&) = delete;
+    AtomicHostFile& operator=(const AtomicHostFile&) = delete;
+
+    bool Open(const std::string& target, DWORD* error = nullptr);
+    bool Write(std::string_view bytes, DWORD* error = nullptr);
+    int Fd() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Target() const { return target_; }
+    // The mode the file gets; else it keeps the mode of the file it replaces, or 0644.
+    void SetMode(unsigned mode) { mode_ = mode; }
+    // Closes and renames into place; replace=false never replaces an existing target
+    // (ERROR_FILE_EXISTS). The temporary file is gone afterwards either way.
+    bool Commit(DWORD* error = nullptr, bool replace = true);
+    void Abandon();
+    int LastErrno() const { return errno_; }  // the host's reason for the last failure
+
+private:
+    int fd_ = -1;
+    std::string temp_;
+    std::string target_;
+    std::optional<unsigned> mode_;
+    int errno_ = 0;
+};
+
+// Whether a file name is one of the helper's temporary names.
+bool IsAtomicTempName(std::string_view name);
 bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, DWORD* error = nullptr);
 bool MakeHostDirs(const std::string& path, unsigned mode = 0777);
 bool HostExists(const std::string& path);

@@ -5,9 +5,35 @@
 // ERROR_INSUFFICIENT_BUFFER and the size needed.
 #include "spooler_store.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
+
+// A printer's name is at most kMaxPrinterName characters; its own part (after \\server\ for
+// a remote printer) is not empty and has no ',' or '\\' (they separate server, printer
+// and options in the names OpenPrinter takes) and no control character, which would break the
+// line-based files the spooler keeps for the printer.
+std::string PrinterNameProblem(std::u16string_view name) {
+    if (name.size() > kMaxPrinterName)
+        return "the printer name has " + std::to_string(name.size()) + " characters, more than the " +
+               std::to_string(kMaxPrinterName) + " allowed";
+    std::u16string_view own = name;
+    if (own.starts_with(u"\\\\")) {
+        const size_t slash = own.find(u'\\', 2);
+        own = slash == std::u16string_view::npos ? std::u16string_view() : own.substr(slash + 1);
+    }
+    if (own.empty()) return "the printer name is empty";
+    for (const char16_t c : own) {
+        if (c == u',' || c == u'\\') return std::string("the printer name contains '") + static_cast<char>(c) + "'";
+        if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
+            return std::string("the printer name contains the control character ") + code;
+        }
+    }
+    return {};
+}
 
 namespace {
 
@@ -17,9 +43,7 @@ std::shared_ptr<PrinterObject> PrinterOf(HANDLE handle) {
     return printer;
 }
 
-bool IsValidPrinterName(std::u16string_view name) {
-    return !name.empty() && name.size() <= 220 && name.find(u',') == std::u16string_view::npos;
-}
+bool IsValidPrinterName(std::u16string_view name) { return PrinterNameProblem(name).empty(); }
 
 // Driver file names without a folder live in the driver directory.
 std::u16string DriverFilePath(const std::u16string& file) {
@@ -125,6 +149,8 @@ bool PlatAddPrinter(const PlatPrinterSpec& spec) {
 }
 
 std::vector<std::u16string> PlatListPrinters() { return ListPrinterNames(); }
+
+std::string PlatPrinterNameProblem(std::u16string_view name) { return PrinterNameProblem(name); }
 
 void PlatSetPrinterStatus(std::u16string_view printerName, DWORD status) {
     RootFileLock lock("spooler");

@@ -57,6 +57,11 @@ struct PrinterObject : KernelObject {
     bool server = false;
 };
 
+// Longest printer name the spooler takes, in characters.
+constexpr size_t kMaxPrinterName = 220;
+// Why a name cannot name a new local printer, or empty when it can.
+std::string PrinterNameProblem(std::u16string_view name);
+
 std::string PrinterFolder(std::u16string_view printerName);
 std::string PrinterDataPath(std::u16string_view printerName);
 

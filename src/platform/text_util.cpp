@@ -197,6 +197,19 @@ std::string EncodeFileName(std::u16string_view name) {
     }
     // "." and ".." are not usable as names of their own.
     if (out == "." || out == "..") out = out == "." ? "%2E" : "%2E%2E";
+    // A name beyond the host's 255 bytes (a long name in a script of three-byte letters is
+    // nine bytes a letter) keeps its first 200 bytes and a hash of the whole, so that it still
+    // maps to one file name of its own.
+    if (out.size() > 255) {
+        std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+        for (const unsigned char c : out) hash = (hash ^ c) * 1099511628211ULL;
+        size_t keep = 200;  // never inside a %XX
+        if (out[keep - 1] == '%') keep -= 1;
+        else if (out[keep - 2] == '%') keep -= 2;
+        out.resize(keep);
+        out += '~';
+        for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(hash >> shift) & 15];
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "machine_root.h"
@@ -133,7 +134,8 @@ TEST_F(QxfilterTest, WritesTheJobAndLogsTheCallOrder) {
     table_ = nullptr;
 
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\f.spl"), "headtail");
-    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\f.spl.tmp").has_value());
+    for (const auto& entry : std::filesystem::directory_iterator(HostPathOf(u"C:\\Jobs")))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\f.spl.log"),
               "Open names=C:\\p\\f.dll|C:\\drv\\QXSPOOL.DLL\nStartDoc job=9\nStartPage\nWrite 4\nEndPage\nWrite 4\n"
               "EndDoc\nClose\nDispose\n");

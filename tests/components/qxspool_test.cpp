@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <unistd.h>
 
 #include "machine_root.h"
 #include "stand_in_script.h"
@@ -47,6 +50,13 @@ protected:
         ScriptStandInText(kScriptKey, name, text);
     }
     static std::u16string LastJobFile() { return ReadStandInText(kScriptKey, u"LastJobFile"); }
+    // The names in a folder of the root, hidden ones included.
+    static std::set<std::string> FolderNames(std::u16string_view folder) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(HostPathOf(folder)))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
 
     BOOL Write(std::uint64_t h, std::string_view bytes) {
         DWORD written = 0xFFFF;
@@ -77,10 +87,30 @@ TEST_F(QxspoolTest, WritesTheJobAndLogsTheCallOrder) {
     EXPECT_TRUE(close(h));
 
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\first.spl"), std::string("\xF3\0\0\0\x02\0\0\0ABtail", 14));
-    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\out\\first.spl.tmp").has_value());
+    EXPECT_EQ(FolderNames(u"C:\\Jobs\\out"), (std::set<std::string>{"first.spl", "first.spl.log"}))
+        << "no temporary file is left";
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\first.spl.log"),
               "StartDocEx job=7\nStartPage\nWritePrinter 10\nEndPage\nWritePrinter 4\nEndDoc\nClose\n");
     EXPECT_EQ(LastJobFile(), u"C:\\Jobs\\out\\first.spl");
+}
+
+// Links another user planted where a job's or log's temporary file used to be are never
+// written through: the job and its log go through the platform's atomic write.
+TEST_F(QxspoolTest, PlantedLinksBesideTheJobAreNotFollowed) {
+    ASSERT_TRUE(WriteRootFile(u"C:\\Jobs\\victim.txt", "precious"));
+    ASSERT_TRUE(WriteRootFile(u"C:\\Jobs\\out\\placeholder", ""));
+    const std::string victim = HostPathOf(u"C:\\Jobs\\victim.txt");
+    const std::string folder = HostPathOf(u"C:\\Jobs\\out");
+    for (const char* name : {"/job.spl.tmp", "/job.spl.log.tmp"})
+        ASSERT_EQ(::symlink(victim.c_str(), (folder + name).c_str()), 0);
+    ScriptText(u"JobFile", u"C:\\Jobs\\out\\job.spl");
+    const std::uint64_t h = startDocEx(printer_, 3);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(Write(h, "job bytes"));
+    EXPECT_TRUE(close(h));
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\victim.txt"), "precious");
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\job.spl"), "job bytes");
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\job.spl.log"), "StartDocEx job=3\nWritePrinter 9\nClose\n");
 }
 
 TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobId) {

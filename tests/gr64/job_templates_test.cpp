@@ -202,8 +202,9 @@ TEST_F(JobTemplatesTest, BlocksGoOutThroughTheStream) {
 TEST_F(JobTemplatesTest, HostileNamesNeverBreakALine) {
     const char16_t hostile[] = u"a\r\n@PJL SET X=\"1\"\x1B%-12345X\t\x7F" u"b";
     const std::string cleaned = "a  @PJL SET X='1' %-12345X  b";
-    // The printer's own name and the names the driver writes from it.
-    const std::u16string printerName = std::u16string(u"P\"\r\n") + u"x";
+    // The printer's own name and the names the driver writes from it (the spooler refuses
+    // control characters in printer names, so only the quote is left to clean).
+    const std::u16string printerName = std::u16string(u"P\"") + u"x";
     PlatPrinterSpec entry;
     entry.name = printerName;
     entry.driver.name = u"QSVL\x1B C4525\"";
@@ -246,7 +247,7 @@ TEST_F(JobTemplatesTest, HostileNamesNeverBreakALine) {
                 EXPECT_NE(text.find("@PJL SET OWNER=\"" + cleaned.substr(0, 8)), std::string::npos) << text;
             if (std::string(which) == "SECURE") EXPECT_NE(text.find("HOLDKEY=\"1' 2\"\n"), std::string::npos) << text;
             EXPECT_NE(text.find("@PJL SET QSVLDRIVERNAME = \"QSVL  C4525'\" \r\n"), std::string::npos) << text;
-            EXPECT_NE(text.find("\"P'  x"), std::string::npos) << text;
+            EXPECT_NE(text.find("\"P'x"), std::string::npos) << text;
         }
         Disable(p.record);
         ClosePrinter(h);

@@ -242,6 +242,36 @@ TEST_F(IniTest, WriteSectionReplacesItsKeysOnly) {
     EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[A]\nx=1\ny=2\n[New]\nz=3\n");
 }
 
+// Windows trims blanks around section and key names whenever it reads, writes or compares
+// them: a name given with blanks finds the stored name, and saving it again and again adds
+// nothing.
+TEST_F(IniTest, NamesWithBlanksAreTrimmedOnEveryPath) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[Main]\r\nKey=old\r\n"));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"  Main\t", u" Key  ", u"new", kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u" Fresh ", u"\tk ", u"v", kIni));
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[Main]\r\nKey=new\r\n[Fresh]\r\nk=v\r\n");
+    const std::string once = ReadRootFile(kIni).value_or("");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(WritePrivateProfileStringW(u" Fresh ", u" k", u"v", kIni));
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Main ", u"Key ", u"new", kIni));
+        ASSERT_TRUE(WritePrivateProfileSectionW(u" Whole ", u"a=1\0", kIni));
+    }
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), once + "[Whole]\r\na=1\r\n") << "repeated saves add nothing";
+
+    struct Case {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+    };
+    const Case cases[] = {{u" Main ", u" Key ", u"new"}, {u"Main", u"Key", u"new"}, {u"\tfresh", u"K\t", u"v"}};
+    for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << U8(c.section) << "/" << U8(c.key);
+    EXPECT_EQ(List(u"  Main ", 64), std::vector<std::u16string>{u"Key"});
+
+    ASSERT_TRUE(WritePrivateProfileStringW(u" main", u"  KEY", nullptr, kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u" whole ", nullptr, nullptr, kIni));
+    EXPECT_EQ(ReadRootFile(kIni).value_or(""), "[Main]\r\n[Fresh]\r\nk=v\r\n");
+}
+
 TEST_F(IniTest, LineBreaksInWrittenTextAreRefused) {
     EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"two\nlines", kIni));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -194,6 +194,89 @@ TEST_F(SpoolerTest, AddPrinterNeedsAnInstalledDriverAndAFreeName) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// A name with a line break would break the printer's line-based files; ',' and '\\' separate
+// the parts of the names OpenPrinter takes. Both ways of adding a printer refuse such names,
+// and the control call says why.
+TEST_F(SpoolerTest, PrinterNamesFollowTheSpoolerRules) {
+    struct Case {
+        std::u16string name;
+        const char* reason;  // a part of the explanation, or null for a good name
+    };
+    const Case cases[] = {
+        {u"", "empty"},
+        {u"Line\nBreak", "control character 0x0A"},
+        {u"Tab\tName", "control character 0x09"},
+        {u"Bell\x7F", "control character 0x7F"},
+        {u"a,b", "','"},
+        {u"back\\slash", "'\\'"},
+        {std::u16string(221, u'x'), "221 characters, more than the 220"},
+        {std::u16string(220, u'y'), nullptr},
+        {u"  Blanks Around  ", nullptr},
+        {u"\u65E5\u672C Printer", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.name.substr(0, 12)));
+        const std::string problem = PlatPrinterNameProblem(c.name);
+        PlatPrinterSpec spec;
+        spec.name = c.name;
+        spec.driver.name = u"QSVL Color";  // installed by SetUp
+        PRINTER_INFO_2W info{};
+        const std::u16string other = c.name + u"2";  // AddPrinterW's own copy under another name
+        info.pPrinterName = const_cast<LPWSTR>(c.reason != nullptr ? c.name.c_str() : other.c_str());
+        info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+        info.pDriverName = const_cast<LPWSTR>(u"QSVL Color");
+        info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+        if (c.reason == nullptr) {
+            EXPECT_EQ(problem, "");
+            EXPECT_TRUE(PlatAddPrinter(spec));
+            if (other.size() <= 220) {
+                HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+                EXPECT_NE(added, nullptr);
+                if (added != nullptr) ClosePrinter(added);
+            }
+            continue;
+        }
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        EXPECT_FALSE(PlatAddPrinter(spec));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+        EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info)), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    }
+    const auto printers = PlatListPrinters();
+    for (const auto& name : printers) EXPECT_EQ(name.find_first_of(u"\n\t,"), std::u16string::npos) << U8(name);
+    EXPECT_EQ(printers.size(), 1u + 3u + 2u) << "the office printer, three good names, two AddPrinterW copies";
+}
+
+// The longest names in a script of three-byte letters still get a folder of their own.
+TEST_F(SpoolerTest, LongestNamesInAnyScriptAreStored) {
+    const std::u16string first(220, u'\u65E5');
+    const std::u16string second = std::u16string(219, u'\u65E5') + u"x";
+    for (const auto& name : {first, second}) {
+        PlatPrinterSpec spec;
+        spec.name = name;
+        spec.driver.name = u"QSVL Color";
+        EXPECT_TRUE(PlatAddPrinter(spec)) << GetLastError();
+    }
+    for (const auto& name : {first, second}) {
+        HANDLE h = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr));
+        DWORD value = name.back();
+        EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Own"), REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+    }
+    for (const auto& name : {first, second}) {
+        HANDLE h = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr));
+        DWORD value = 0, type = 0, needed = 0;
+        EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Own"), &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(value, static_cast<DWORD>(name.back())) << "each name keeps its own data";
+        ClosePrinter(h);
+    }
+    EXPECT_EQ(PlatListPrinters().size(), 3u);
+}
+
 TEST_F(SpoolerTest, RemotePrinterNamesItsServer) {
     PlatPrinterSpec spec;
     spec.name = u"\\\\server\\Shared";

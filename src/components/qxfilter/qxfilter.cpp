@@ -14,11 +14,12 @@
 // Written back:
 //   "LastJobFile"      REG_SZ    the job file of the latest document opened
 //
-// The job bytes go to "<job file>.tmp" while the document is open and are renamed into place
-// at its end. The log "<job file>.log" has one line per call ("Open names=a|b", "StartDoc
-// job=7", "StartPage", "Write 8", "EndPage", "EndDoc", "Close", "Dispose") and is rewritten
-// (temp file, then rename) after every call but a successful write. "Dispose" goes to the log
-// of the latest document, since the table is given back after its documents are closed.
+// The job bytes go to a temporary file of the platform's atomic write (beside the job file,
+// created exclusively) while the document is open and replace the job file at its end. The log
+// "<job file>.log" has one line per call ("Open names=a|b", "StartDoc job=7", "StartPage",
+// "Write 8", "EndPage", "EndDoc", "Close", "Dispose") and is rewritten (temp file, then rename)
+// after every call but a successful write. "Dispose" goes to the log of the latest document,
+// since the table is given back after its documents are closed.
 #include <platform/windows.h>
 
 #include "../stand_in_files.h"
@@ -52,7 +53,6 @@ struct Script {
 
 struct Job {
     std::u16string path;
-    std::u16string tempPath;
     HANDLE file = INVALID_HANDLE_VALUE;
     std::string log;
     std::uint64_t written = 0;
@@ -100,10 +100,8 @@ Job* FindJob(std::uint64_t handle) {
 void FinishJob(Job& job) {
     if (job.finished) return;
     job.finished = true;
-    if (job.file != INVALID_HANDLE_VALUE) CloseHandle(job.file);
+    if (job.file != INVALID_HANDLE_VALUE) QsvlCommitAtomicFile(job.file);
     job.file = INVALID_HANDLE_VALUE;
-    if (!MoveFileExW(job.tempPath.c_str(), job.path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        DeleteFileW(job.tempPath.c_str());
 }
 
 void WriteBack(const std::u16string& path) {
@@ -140,16 +138,14 @@ BOOL Open(std::uint64_t* handle, char** names) {
         ++g_documents;
         job->path = !job->script.jobFile.empty() ? job->script.jobFile
                                                   : u"C:\\QSVL\\Filter\\FILTER" + DecimalText(g_documents) + u".SPL";
-        job->tempPath = job->path + u".tmp";
-        CreateParentFolders(job->path);
+            CreateParentFolders(job->path);
         WriteBack(job->path);
         Record(*job, "Open names=" + JoinNames(names));
         if (job->script.failOpen != 0) {
             Record(*job, "refused");
             return FALSE;
         }
-        job->file = CreateFileW(job->tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        job->file = QsvlCreateAtomicFileW(job->path.c_str());
         if (job->file == INVALID_HANDLE_VALUE) {
             Record(*job, "cannot create the job file");
             return FALSE;

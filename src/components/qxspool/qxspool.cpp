@@ -8,12 +8,13 @@
 // Written back:
 //   "LastJobFile"    REG_SZ    the job file of the latest document started
 //
-// The job bytes go to "<job file>.tmp" while the document is open and are renamed into place
-// at its end, so a job file is always a whole document. The log "<job file>.log" has one line
-// per call ("StartDocEx job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"),
-// except that successful writes in a row share one line with their total, so the log stays
-// small however many pieces a page is written in. It is rewritten (temp file, then rename) after every call but a successful write, so it is
-// whole at every page boundary and at the end of the document.
+// The job bytes go to a temporary file of the platform's atomic write (beside the job file,
+// created exclusively) while the document is open and replace the job file at its end, so a job
+// file is always a whole document. The log "<job file>.log" has one line per call ("StartDocEx
+// job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"), except that successful
+// writes in a row share one line with their total, so the log stays small however many pieces a
+// page is written in. It is rewritten (temp file, then rename) after every call but a
+// successful write, so it is whole at every page boundary and at the end of the document.
 #include <platform/windows.h>
 
 #include "../stand_in_files.h"
@@ -34,7 +35,6 @@ constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
 
 struct Job {
     std::u16string path;
-    std::u16string tempPath;
     HANDLE file = INVALID_HANDLE_VALUE;
     std::string log;
     std::uint64_t written = 0;
@@ -75,14 +75,12 @@ Job* FindJob(std::uint64_t handle) {
     return g_jobs.count(job) != 0 ? job : nullptr;
 }
 
-// Closes the temp file and renames it into place; the first call wins.
+// Puts the job file in place (the platform closes the handle); the first call wins.
 void FinishJob(Job& job) {
     if (job.finished) return;
     job.finished = true;
-    CloseHandle(job.file);
+    if (job.file != INVALID_HANDLE_VALUE) QsvlCommitAtomicFile(job.file);
     job.file = INVALID_HANDLE_VALUE;
-    if (!MoveFileExW(job.tempPath.c_str(), job.path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        DeleteFileW(job.tempPath.c_str());
 }
 
 std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
@@ -96,7 +94,6 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
         RegCloseKey(key);
     }
     if (job->path.empty()) job->path = u"C:\\QSVL\\Spool\\JOB" + DecimalText(jobId) + u".SPL";
-    job->tempPath = job->path + u".tmp";
     CreateParentFolders(job->path);
 
     HKEY out = nullptr;
@@ -112,8 +109,7 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
         Record(*job, "refused");
         return 0;
     }
-    job->file = CreateFileW(job->tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+    job->file = QsvlCreateAtomicFileW(job->path.c_str());
     if (job->file == INVALID_HANDLE_VALUE) {
         Record(*job, "cannot create the job file");
         return 0;

@@ -20,11 +20,22 @@
 // returns to the default, decided again on first use.
 bool PlatSetMachineRoot(const std::string& hostFolder);
 std::string PlatGetMachineRoot();
+// Why the machine root cannot hold the system's state, as a sentence naming the path (QSVL_ROOT
+// set but empty, a root that is a file or cannot be created, a read-only or unwritable root);
+// empty when it can. An empty QSVL_ROOT is never replaced by the default: every operation on
+// the root then fails. Hosts check this before their first operation and show the reason.
+std::string PlatMachineRootProblem();
 
 // Returns every fact to its default (clock included) and forgets the in-process state that
 // belongs to a root: the current directory and the environment block. INI files, registry,
 // spooler and module map keep no in-process copies. Open handles stay valid.
 void PlatResetState();
+
+// Writes a host file as a whole through the platform's atomic write (the one every writer of
+// the system uses; <platform/atomic_file.h> has its Windows-path form): a new temporary file
+// beside it, created exclusively and never through a link, renamed into place when complete
+// and removed on failure. False, with "cannot write PATH: reason" in *reason, on failure.
+bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason = nullptr);
 
 // Where a Windows path lives on the host, names matched case-insensitively against what
 // exists; none for a path that cannot be mapped (UNC, bad characters, ".." above the drive).
@@ -94,6 +105,10 @@ bool PlatAddPrinterDriver(const PlatDriverSpec& driver);
 // ERROR_PRINTER_ALREADY_EXISTS, when a printer of that name exists.
 bool PlatAddPrinter(const PlatPrinterSpec& printer);
 std::vector<std::u16string> PlatListPrinters();
+// Why a name cannot name a new printer (empty, longer than 220 characters, ',' or '\\' or a
+// control character in it), as a sentence for a person; empty when the name is fine. Adding a
+// printer with such a name fails with ERROR_INVALID_PRINTER_NAME.
+std::string PlatPrinterNameProblem(std::u16string_view name);
 void PlatSetPrinterStatus(std::u16string_view printerName, DWORD status);
 // SetPrinterDataW and its kin answer ERROR_ACCESS_DENIED while this is set.
 void PlatSetPrinterDataReadOnly(bool readOnly);

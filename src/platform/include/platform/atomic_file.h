@@ -1,0 +1,26 @@
+// Stand-in services of the platform (a header of their own, outside windows.h) for writing
+// a whole file atomically: every file the system writes goes through them. The bytes go to a
+// new temporary file beside the target, created exclusively (never an existing file, never
+// through a link planted at its name), which replaces the target only when it is complete; a
+// failure, or a handle closed without commit, removes it, and a crash leaves the old file or
+// the new one, never half of one. A target that is a link is replaced, not followed.
+#pragma once
+
+#include <platform/wintypes.h>
+
+extern "C" {
+
+// A write handle (WriteFile, SetFilePointerEx, FlushFileBuffers) on a new temporary file
+// beside lpFileName, or INVALID_HANDLE_VALUE with the last error: ERROR_PATH_NOT_FOUND for a
+// missing folder, ERROR_ACCESS_DENIED for a folder or a read-only target. CloseHandle
+// without QsvlCommitAtomicFile abandons the file.
+HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName);
+
+// Renames the temporary file over the target and closes the handle, whether it succeeds or
+// not; on failure the temporary file is removed and the target stays as it was.
+BOOL WINAPI QsvlCommitAtomicFile(HANDLE hFile);
+
+// Writes nNumberOfBytes bytes as the whole new content of lpFileName, atomically.
+BOOL WINAPI QsvlWriteFileAtomicW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNumberOfBytes);
+
+}  // extern "C"
