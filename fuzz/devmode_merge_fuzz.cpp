@@ -12,7 +12,6 @@
 #include <platform/windows.h>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "session/devmode_merge.h"
 #include "settings/cfg_alloc.h"
 #include "store/host.h"

@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "gr_fixture.h"
 #include "device_surface.h"
 #include "driver_hooks.h"

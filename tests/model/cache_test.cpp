@@ -20,7 +20,6 @@
 #include "model/image_serialize.h"
 #include "model/node_queries.h"
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 #include "store/host.h"

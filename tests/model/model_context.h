@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 #include "settings/item_access.h"

@@ -19,7 +19,6 @@
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "settings/item_access.h"
 #include "store/host.h"

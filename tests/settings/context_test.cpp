@@ -8,8 +8,6 @@
 #include <string>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "session/context.h"
 #include "store/context_paths.h"
 #include "settings/cfg_alloc.h"

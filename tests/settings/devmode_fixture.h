@@ -14,7 +14,6 @@
 
 #include "qsvl/context.h"
 #include "qsvl/le_bytes.h"
-#include "qsvl/context.h"
 #include "session/image_cache.h"
 #include "settings/item_access.h"
 #include "store/host.h"

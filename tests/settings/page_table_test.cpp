@@ -5,7 +5,6 @@
 #include <string>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "store/host.h"
 #include "machine_root.h"
 #include "settings/name_tables.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "settings/code_tables.h"
 #include "settings/item_access.h"

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "store/host.h"
 #include "machine_root.h"
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "store/host.h"
 #include "machine_root.h"

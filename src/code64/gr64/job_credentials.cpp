@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 

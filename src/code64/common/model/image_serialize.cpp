@@ -19,7 +19,6 @@
 
 #include "qsvl/context.h"
 #include "model/image_value_kinds.h"
-#include "qsvl/model_record.h"
 namespace {
 
 // Number of a parse-time reference (low 16 bits, signed), as the text stores them.

@@ -10,8 +10,6 @@
 #include <string_view>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "session/context.h"
 #include "settings/cfg_alloc.h"
 #include "store/context_paths.h"

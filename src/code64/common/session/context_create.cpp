@@ -12,8 +12,6 @@
 #include "model/judge_stack.h"
 #include "qsvl/context.h"
 #include "qsvl/model_record.h"
-#include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "session/context.h"
 #include "store/context_paths.h"
 #include "session/devmode_create.h"

@@ -8,7 +8,6 @@
 #include "settings/custom_sizes.h"
 #include "settings/units.h"
 
-#include "qsvl/context.h"
 #include "table_ids.h"
 namespace {
 

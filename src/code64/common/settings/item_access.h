@@ -7,7 +7,6 @@
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
 
-#include "qsvl/context.h"
 #include "table_ids.h"
 // The field name ("zdmPaperSize", ...) of an ItemId, or none.
 LPCWSTR CfgGetItemFieldName(const SettingsContext* ctx, WORD id);

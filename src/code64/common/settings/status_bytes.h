@@ -11,7 +11,6 @@
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
 
-#include "qsvl/context.h"
 #include "table_ids.h"
 // Offsets of the status bytes from the start of the device mode.
 constexpr DWORD kStatusPLInstalled = 1218;       // 705 zdmPLInstalled

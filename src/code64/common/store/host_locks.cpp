@@ -2,8 +2,6 @@
 #include <mutex>
 
 #include "qsvl/context.h"
-#include "qsvl/context.h"
-#include "qsvl/context.h"
 #include "session/context.h"
 #include "store/host.h"
 
