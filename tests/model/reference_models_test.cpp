@@ -25,6 +25,7 @@
 #include "model_test_util.h"
 #include "node_queries.h"
 #include "page_table.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const ReferenceModel kColourMfp = {"QSVLC4525.PPD", "QSVL C4525"};
 const ReferenceModel kMonoPrinter = {"QSVLM4020.PPD", "QSVL M4020"};
 
 std::string ModelText(const char* file) {
-    std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/" + file, std::ios::binary);
+    std::ifstream in(SourcePath("models/") + file, std::ios::binary);
     EXPECT_TRUE(in.good()) << file;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -802,7 +803,7 @@ TEST_F(ReferenceModelContextTest, PrinterBookletNeedsSingleUpPortraitStandardPap
 class ReferenceModelIniTest : public MachineRootTest {
 protected:
     void SetUp() override {
-        std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/QXDRV2.ini", std::ios::binary);
+        std::ifstream in(SourcePath("models/QXDRV2.ini"), std::ios::binary);
         ASSERT_TRUE(in.good());
         ASSERT_TRUE(WriteRootFile(kPath, std::string(std::istreambuf_iterator<char>(in), {})));
     }

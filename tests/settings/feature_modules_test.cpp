@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../model/model_context.h"
-#include "../store/store_fixture.h"
+#include "model_context.h"
+#include "store_fixture.h"
 #include "bidi_query.h"
 #include "chapters.h"
 #include "feature_modules.h"

@@ -27,6 +27,7 @@
 #include "public_fields.h"
 #include "settings_fixture.h"
 #include "units.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class GrBuildTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/QSVLC4525.PPD", std::ios::binary);
+        std::ifstream in(SourcePath("models/QSVLC4525.PPD"), std::ios::binary);
         ASSERT_TRUE(in.good());
         const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\GRB.PPD", model));

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../model/model_context.h"
+#include "model_context.h"
 #include "devmode.h"
 #include "devmode_fixture.h"
 #include "item_access.h"

@@ -19,6 +19,7 @@
 
 #include "cfg_tables.h"
 #include "name_tables.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -795,7 +796,7 @@ public:
                                             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "in");
-        const fs::path src = fs::path(QSVL_SOURCE_DIR) / "src/code64/common/settings/tables";
+        const fs::path src = fs::path(SourcePath("src/code64/common/settings/tables"));
         for (const auto& entry : fs::directory_iterator(src))
             if (entry.path().extension() == ".tsv" || entry.path().extension() == ".py")
                 fs::copy_file(entry.path(), dir_ / "in" / entry.path().filename());

@@ -1,5 +1,5 @@
 // Test fixture: a printer whose description file is a small model written by the test,
-// and a full SettingsContext on it with the compiled image.
+// and a full SettingsContext on it with the compiled image (the model and settings suites).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "image_cache.h"
 #include "item_access.h"
 #include "machine_root.h"
+#include "test_contexts.h"
+#include "test_printers.h"
 
 class ModelContextTest : public MachineRootTest {
 protected:
@@ -31,24 +33,17 @@ protected:
     }
     // A full context on a printer whose model is the text (FileVersion 7.60 is put first).
     SettingsContext* ContextFor(const std::string& model) {
-        const std::u16string path = u"C:\\Models\\M" + U16(std::to_string(contexts_.size())) + u".PPD";
-        EXPECT_TRUE(WriteRootFile(path, "*FileVersion: 7.60\n" + model));
-        PlatPrinterSpec spec;
-        spec.name = u"P" + U16(std::to_string(contexts_.size()));
-        spec.driver.name = u"QSVL Test Driver " + spec.name;
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = path;
-        spec.driver.configFile = u"qsvlui.dll";
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(spec.name.c_str()), &h, nullptr));
+        const std::u16string n = U16(std::to_string(contexts_.size()));
+        TestPrinter printer;
+        printer.name = u"P" + n;
+        printer.driverName = u"QSVL Test Driver " + printer.name;
+        printer.dataFile = u"C:\\Models\\M" + n + u".PPD";
+        HANDLE h = InstallPrinterWithModel(printer, "*FileVersion: 7.60\n" + model);
+        EXPECT_NE(h, nullptr);
         handles_.push_back(h);
-        SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, 0, kKindCapabilities, 0, nullptr);
+        SettingsContext* ctx = CreateModelContext(h, kKindCapabilities);
         EXPECT_NE(ctx, nullptr);
-        if (ctx == nullptr) return nullptr;
-        contexts_.push_back(ctx);
-        // Until device modes are built at creation, the context gets a zero-filled buffer.
-        if (ctx->devmode == nullptr) ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
+        if (ctx != nullptr) contexts_.push_back(ctx);
         return ctx;
     }
 

@@ -15,6 +15,8 @@
 #include "context.h"
 #include "host.h"
 #include "machine_root.h"
+#include "test_contexts.h"
+#include "test_printers.h"
 
 class SettingsTest : public MachineRootTest {
 protected:
@@ -37,16 +39,15 @@ protected:
     // test writes it) and opens it.
     HANDLE AddPrinter(const std::u16string& name, const std::u16string& server = u"",
                       const std::u16string& dataFile = u"QSVLTEST.PPD", DWORD attributes = 0) {
-        PlatPrinterSpec spec;
-        spec.name = name;
-        spec.serverName = server;
-        spec.attributes = attributes;
-        spec.driver.name = u"QSVL Test Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = dataFile;
-        spec.driver.configFile = u"qsvlui.dll";
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        return OpenTestPrinter(name);
+        TestPrinter printer;
+        printer.name = name;
+        printer.server = server;
+        printer.dataFile = dataFile;
+        printer.attributes = attributes;
+        HANDLE h = InstallTestPrinter(printer);
+        EXPECT_NE(h, nullptr) << U8(name);
+        if (h != nullptr) handles_.push_back(h);
+        return h;
     }
     HANDLE OpenTestPrinter(const std::u16string& name) {
         HANDLE h = nullptr;
@@ -57,11 +58,9 @@ protected:
     // A tables-only context with a zero-filled device-mode buffer of its own; released
     // with the test.
     SettingsContext* TablesContext(HANDLE printer = nullptr, LONG kind = 0, WORD flags = 4) {
-        SettingsContext* c = CfgCreateContextEx(printer, printer, nullptr, flags, kind, 0, nullptr);
+        SettingsContext* c = CreateTablesContext(printer, kind, flags);
         EXPECT_NE(c, nullptr);
-        if (c == nullptr) return nullptr;
-        c->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-        contexts_.push_back(c);
+        if (c != nullptr) contexts_.push_back(c);
         return c;
     }
 
