@@ -16,24 +16,12 @@
 #include "item_access.h"
 #include "le_bytes.h"
 #include "machine_root.h"
+#include "model_context.h"
 #include "test_paths.h"
 #include "test_printers.h"
 
-class DevmodeTest : public MachineRootTest {
+class DevmodeTest : public ModelPrinterTest {
 protected:
-    void SetUp() override {
-        StoResetHostState();
-        StoInitLocks();
-        MdlFreeImageCache();
-    }
-    void TearDown() override {
-        for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
-        CfgExpireContexts(TRUE);
-        for (HANDLE h : handles_) ClosePrinter(h);
-        MdlFreeImageCache();
-        StoTermLocks();
-    }
-
     static std::string ReferenceModel(const char* file) {
         std::string text = ReferenceModelText(file);
         EXPECT_FALSE(text.empty()) << file;
@@ -43,18 +31,16 @@ protected:
     // A printer with the model text (a whole model file) and the stored device mode, and a
     // context of the creation flags on it.
     SettingsContext* Open(const std::string& modelText, const std::vector<BYTE>& stored = {}, WORD flags = 0) {
-        const std::string n = std::to_string(handles_.size());
+        const std::string n = std::to_string(PrinterCount());
         TestPrinter printer;
         printer.name = u"Printer" + U16(n);
         printer.driverName = u"QSVL C4525";
         printer.dataFile = u"M" + U16(n) + u".PPD";
         printer.devMode = stored;
-        HANDLE h = InstallPrinterWithModel(printer, modelText);
+        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(printer, modelText));
         EXPECT_NE(h, nullptr);
-        handles_.push_back(h);
-        SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, flags, kKindGraphicsDevice, 0, nullptr);
+        SettingsContext* ctx = Keep(CfgCreateContextEx(h, h, nullptr, flags, kKindGraphicsDevice, 0, nullptr));
         EXPECT_NE(ctx, nullptr);
-        if (ctx) contexts_.push_back(ctx);
         return ctx;
     }
     SettingsContext* OpenReference(const std::vector<BYTE>& stored = {}, WORD flags = 0) {
@@ -76,8 +62,4 @@ protected:
         std::string s(reinterpret_cast<const char*>(p), n);
         return s.substr(0, s.find('\0'));
     }
-
-private:
-    std::vector<HANDLE> handles_;
-    std::vector<SettingsContext*> contexts_;
 };
