@@ -16,11 +16,11 @@
 #include "item_access.h"
 #include "le_bytes.h"
 #include "machine_root.h"
-#include "model_context.h"
+#include "settings_fixture.h"
 #include "test_paths.h"
 #include "test_printers.h"
 
-class DevmodeTest : public ModelPrinterTest {
+class DevmodeTest : public PrinterContextsTest {
 protected:
     static std::string ReferenceModel(const char* file) {
         std::string text = ReferenceModelText(file);
