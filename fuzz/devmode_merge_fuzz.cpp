@@ -4,17 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include <platform/control.h>
 #include <platform/windows.h>
 
 #include "qsvl/context.h"
 #include "session/devmode_merge.h"
-#include "settings/cfg_alloc.h"
 #include "store/host.h"
+#include "test_contexts.h"
+#include "test_printers.h"
 
 namespace {
 
@@ -35,22 +33,13 @@ Fixture* Setup() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
         StoInitLocks();
-        const auto path = PlatHostPath(u"C:\\Models\\FUZZ.PPD");
-        if (!path) return f;
-        std::filesystem::create_directories(std::filesystem::path(*path).parent_path());
-        std::ofstream(*path, std::ios::binary) << kModel;
-        PlatPrinterSpec spec;
-        spec.name = u"Fuzz Printer";
-        spec.driver.name = u"QSVL Fuzz Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"C:\\Models\\FUZZ.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        PlatAddPrinter(spec);
-        HANDLE h = nullptr;
-        if (!OpenPrinterW(const_cast<LPWSTR>(spec.name.c_str()), &h, nullptr)) return f;
-        f->ctx = CfgCreateContextEx(h, h, nullptr, 0, kKindCapabilities, 0, nullptr);
-        if (f->ctx != nullptr && f->ctx->devmode == nullptr)
-            f->ctx->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
+        TestPrinter printer;
+        printer.name = u"Fuzz Printer";
+        printer.driverName = u"QSVL Fuzz Driver";
+        printer.dataFile = u"C:\\Models\\FUZZ.PPD";
+        HANDLE h = InstallPrinterWithModel(printer, kModel);
+        if (h == nullptr) return f;
+        f->ctx = CreateModelContext(h, kKindCapabilities);
         if (f->ctx != nullptr && f->ctx->devmode != nullptr)
             f->start.assign(f->ctx->devmode, f->ctx->devmode + kDevmodeBufferSize);
         return f;

@@ -5,17 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include <platform/control.h>
 #include <platform/windows.h>
 
 #include "device_record.h"
 #include "driver_hooks.h"
 #include "job_escapes.h"
 #include "stream_chunks.h"
+#include "test_printers.h"
 
 namespace {
 
@@ -43,19 +41,12 @@ BOOL Discard(std::uint64_t, const void*, DWORD count, DWORD* written) {
 PrinterDevice* Setup() {
     static PrinterDevice* pdev = [] () -> PrinterDevice* {
         DllMain(reinterpret_cast<HINSTANCE>(static_cast<LONG_PTR>(0x5A5A0000)), DLL_PROCESS_ATTACH, nullptr);
-        const auto path = PlatHostPath(u"C:\\Models\\FUZZ.PPD");
-        if (!path) return nullptr;
-        std::filesystem::create_directories(std::filesystem::path(*path).parent_path());
-        std::ofstream(*path, std::ios::binary) << kModel;
-        PlatPrinterSpec spec;
-        spec.name = u"Fuzz Printer";
-        spec.driver.name = u"QSVL Fuzz Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"C:\\Models\\FUZZ.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        PlatAddPrinter(spec);
-        HANDLE h = nullptr;
-        if (!OpenPrinterW(const_cast<LPWSTR>(spec.name.c_str()), &h, nullptr)) return nullptr;
+        TestPrinter printer;
+        printer.name = u"Fuzz Printer";
+        printer.driverName = u"QSVL Fuzz Driver";
+        printer.dataFile = u"C:\\Models\\FUZZ.PPD";
+        HANDLE h = InstallPrinterWithModel(printer, kModel);
+        if (h == nullptr) return nullptr;
         GDIINFO gdi{};
         DEVINFO dev{};
         DHPDEV d = DrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, nullptr, h);

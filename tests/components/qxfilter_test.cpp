@@ -13,18 +13,11 @@
 
 #include "machine_root.h"
 #include "stand_in_script.h"
+#include "test_paths.h"
 
 namespace {
 
-#ifdef QSVL_QXFILTER_PATH
-const std::string kFilterLibrary = QSVL_QXFILTER_PATH;
-#else
-// Beside the output library stand-in until the build names it.
-const std::string kFilterLibrary = [] {
-    std::string path = QSVL_QXSPOOL_PATH;
-    return path.substr(0, path.find_last_of('/') + 1) + "libqxfilter.so";
-}();
-#endif
+const std::string kFilterLibrary = BuiltLibrary("qxfilter");
 
 using GetInterfaceFn = BOOL (*)(DWORD, void**);
 using DisposeFn = BOOL (*)(void*);

@@ -11,6 +11,7 @@
 
 #include "machine_root.h"
 #include "stand_in_script.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ Fn EntryOf(void* table, std::size_t index) {
 class Qxjc64Test : public MachineRootTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", QSVL_QXJC64_PATH));
+        ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", BuiltLibrary("qxjc64")));
         module_ = LoadLibraryW(u"qxjc64.dll");
         ASSERT_NE(module_, nullptr) << PlatLastModuleError();
         getInterface =

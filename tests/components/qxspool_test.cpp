@@ -13,6 +13,7 @@
 
 #include "machine_root.h"
 #include "stand_in_script.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
 class QxspoolTest : public MachineRootTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
+        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", BuiltLibrary("qxspool")));
         module_ = LoadLibraryW(u"qxspool.dll");
         ASSERT_NE(module_, nullptr) << PlatLastModuleError();
         startDocEx = Bind<StartDocFn>("DrvSplStartDocEx");

@@ -23,6 +23,7 @@
 #include "session/image_cache.h"
 #include "settings/item_access.h"
 #include "machine_root.h"
+#include "test_paths.h"
 
 class GrDriverTest : public MachineRootTest {
 protected:
@@ -43,7 +44,7 @@ protected:
     static HINSTANCE ModuleHandle() { return reinterpret_cast<HINSTANCE>(static_cast<LONG_PTR>(0x5A5A0000)); }
 
     static std::string ReferenceModel(const char* file) {
-        std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/" + file, std::ios::binary);
+        std::ifstream in(SourcePath("models/") + file, std::ios::binary);
         EXPECT_TRUE(in.good()) << file;
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -18,6 +18,7 @@
 #include "driver_hooks.h"
 #include "job_credentials.h"
 #include "stand_in_script.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class JobCredentialsTest : public GrDriverTest {
 protected:
     void SetUp() override {
         GrDriverTest::SetUp();
-        ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", QSVL_QXJC64_PATH));
+        ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", BuiltLibrary("qxjc64")));
         ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"\\QXJC64.DLL", "stand-in"));
         pdev_ = Enable(AddReferencePrinter("QSVLC4525.PPD")).record;
         ASSERT_NE(pdev_, nullptr);
@@ -281,7 +282,7 @@ TEST_F(JobCredentialsTest, WithoutTheComponentNothingChanges) {
 
     // A library of that name without the component's exports.
     ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"\\QXJC64.DLL", "stand-in"));
-    ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", QSVL_QXSPOOL_PATH));
+    ASSERT_TRUE(PlatRegisterModule(u"QXJC64.DLL", BuiltLibrary("qxspool")));
     EXPECT_EQ(Read(), 0);
     EXPECT_EQ(Get(Item::zdmUserCode), "old");
 }
@@ -342,7 +343,7 @@ TEST_F(JobCredentialsTest, FaultsOfTheComponentLeaveUnwrittenSettingsAlone) {
 }
 
 TEST_F(JobCredentialsTest, TheDocumentStartReadsThemAndStartsWithoutTheComponentToo) {
-    ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
+    ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", BuiltLibrary("qxspool")));
     ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"\\QXSPOOL.DLL", "stand-in"));
     ScriptAll(u"pw");
     for (bool present : {true, false}) {

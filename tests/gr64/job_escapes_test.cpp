@@ -13,6 +13,7 @@
 #include "gr_fixture.h"
 #include "settings/item_access.h"
 #include "stream_harness.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -325,7 +326,7 @@ namespace {
 
 // Raw data through escape 19 lands unframed in the job file of the output library stand-in.
 TEST_F(EscapeTest, PassThroughReachesTheOutputLibraryJobFile) {
-    ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
+    ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", BuiltLibrary("qxspool")));
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL", 0, nullptr, 0, KEY_WRITE,
                               nullptr, &key, nullptr),

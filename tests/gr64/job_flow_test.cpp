@@ -19,18 +19,11 @@
 #include "store/plugin_lists.h"
 #include "stream_harness.h"
 #include "stand_in_script.h"
+#include "test_paths.h"
 
 namespace {
 
-#ifdef QSVL_QXFILTER_PATH
-const std::string kFilterLibrary = QSVL_QXFILTER_PATH;
-#else
-// Beside the output library stand-in until the build names it.
-const std::string kFilterLibrary = [] {
-    std::string path = QSVL_QXSPOOL_PATH;
-    return path.substr(0, path.find_last_of('/') + 1) + "libqxfilter.so";
-}();
-#endif
+const std::string kFilterLibrary = BuiltLibrary("qxfilter");
 
 constexpr char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 constexpr char16_t kSpoolKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
@@ -133,7 +126,7 @@ protected:
     void SetUp() override {
         GrDriverTest::SetUp();
         PlatSetLocalTime(SYSTEMTIME{2026, 3, 6, 14, 9, 5, 7, 0});
-        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
+        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", BuiltLibrary("qxspool")));
         ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"\\QXSPOOL.DLL", "stand-in"));
         ScriptText(kSpoolKey, u"JobFile", kJobFile);
         ScriptText(kFilterKey, u"JobFile", kFilterJobFile);
@@ -579,7 +572,7 @@ TEST_F(DocFlowTest, BrokenFilterRefusesTheDocument) {
         SCOPED_TRACE(c.what);
         InstallFilterPlugin(kPluginPath);
         // The output library's stand-in has no IQSVLGetInterface.
-        if (c.noInterfaceExport) ASSERT_TRUE(PlatRegisterModule(u"QXFILTER.DLL", QSVL_QXSPOOL_PATH));
+        if (c.noInterfaceExport) ASSERT_TRUE(PlatRegisterModule(u"QXFILTER.DLL", BuiltLibrary("qxspool")));
         if (c.script != nullptr) ScriptDword(kFilterKey, c.script, 1);
         PrinterDevice* pdev = Open();
         ASSERT_NE(pdev, nullptr);

@@ -1,10 +1,8 @@
 // The graphics driver as the print subsystem meets it: the shared library loaded by name,
-// its exports found, and a PDEV made and released through the hook table alone. Built when
-// the test program is told where the library is (QSVL_QSVLGR_PATH).
-#ifdef QSVL_QSVLGR_PATH
-
+// its exports found, and a PDEV made and released through the hook table alone.
 #include "gr_fixture.h"
 #include "driver_hooks.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ F As(PFN f) {
 
 TEST_F(GrDriverTest, LoadedLibraryExportsFourEntriesAndServesAPdev) {
     HANDLE printer = AddReferencePrinter("QSVLC4525.PPD");
-    ASSERT_TRUE(PlatRegisterModule(u"qsvlgr.dll", QSVL_QSVLGR_PATH));
+    ASSERT_TRUE(PlatRegisterModule(u"qsvlgr.dll", BuiltLibrary("qsvlgr")));
     HMODULE module = LoadLibraryW(u"qsvlgr.dll");
     ASSERT_NE(module, nullptr) << PlatLastModuleError();
     for (const char* name : {"DllMain", "DrvQueryDriverInfo", "DrvEnableDriver", "DrvDisableDriver"})
@@ -47,5 +45,3 @@ TEST_F(GrDriverTest, LoadedLibraryExportsFourEntriesAndServesAPdev) {
     As<DisablePdevFn>(ded.pdrvfn[1].pfn)(pdev);
     EXPECT_TRUE(FreeLibrary(module));
 }
-
-#endif  // QSVL_QSVLGR_PATH

@@ -1,9 +1,6 @@
 // Whole print jobs as the print subsystem runs them: the engine stand-in loads the graphics
 // driver library by name, drives a document through the hook table (bands included) and the
-// output library stand-in writes the job file. Built when the test program is told where the
-// driver library is (QSVL_QSVLGR_PATH).
-#ifdef QSVL_QSVLGR_PATH
-
+// output library stand-in writes the job file.
 #include <platform/engine_host.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include "driver_hooks.h"
 #include "job_stream_decoder.h"
 #include "stand_in_script.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -25,8 +23,8 @@ class PrintJobTest : public GrDriverTest {
 protected:
     void SetUp() override {
         GrDriverTest::SetUp();
-        ASSERT_TRUE(PlatRegisterModule(u"qsvlgr.dll", QSVL_QSVLGR_PATH));
-        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
+        ASSERT_TRUE(PlatRegisterModule(u"qsvlgr.dll", BuiltLibrary("qsvlgr")));
+        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", BuiltLibrary("qxspool")));
         ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"QXSPOOL.DLL", "stand-in"));
         ScriptStandInText(u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL", u"JobFile", kJobFile);
     }
@@ -167,5 +165,3 @@ TEST_F(PrintJobTest, AJobWithoutItsOutputLibraryFailsAndCleansUp) {
 }
 
 }  // namespace
-
-#endif  // QSVL_QSVLGR_PATH

@@ -8,6 +8,7 @@
 #include "state_brush_realize.h"
 #include "state_caches.h"
 #include "stream_inputs.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -441,8 +442,6 @@ TEST_F(BrushTest, EveryColourIsLeftToHalftoning) {
 
 }  // namespace
 
-#ifdef QSVL_QSVLGR_PATH
-
 #include <platform/engine_host.h>
 
 namespace {
@@ -452,8 +451,8 @@ class BrushJobTest : public GrDriverTest {
 protected:
     void SetUp() override {
         GrDriverTest::SetUp();
-        ASSERT_TRUE(PlatRegisterModule(u"qsvlgr.dll", QSVL_QSVLGR_PATH));
-        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH));
+        ASSERT_TRUE(PlatRegisterModule(u"qsvlgr.dll", BuiltLibrary("qsvlgr")));
+        ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", BuiltLibrary("qxspool")));
         ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QXSPOOL.DLL", "stand-in"));
         HKEY k = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL", 0, nullptr, 0, KEY_WRITE,
@@ -508,5 +507,3 @@ TEST_F(BrushJobTest, TheEngineRealisesBrushesThroughTheLoadedDriver) {
 }
 
 }  // namespace
-
-#endif  // QSVL_QSVLGR_PATH

@@ -10,6 +10,7 @@
 #include "model/derived_values.h"
 #include "model_context.h"
 #include "model/quality_cap.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(QualityCapTest, OutputSizeLimit) {
 // On the colour reference model the geometry comes from the model's paper, so a stale
 // oversize in the device mode does not force anything.
 TEST_F(QualityCapTest, ReferenceModelRecomputesTheGeometry) {
-    std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/QSVLC4525.PPD", std::ios::binary);
+    std::ifstream in(SourcePath("models/QSVLC4525.PPD"), std::ios::binary);
     ASSERT_TRUE(in.good());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string version = "*FileVersion: 7.60\n";

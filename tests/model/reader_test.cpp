@@ -4,6 +4,7 @@
 #include "model/char_class.h"
 #include "machine_root.h"
 #include "model_test_util.h"
+#include "test_printers.h"
 
 #include "settings/cfg_alloc.h"
 
@@ -192,16 +193,11 @@ TEST_F(ModelFileTest, ReadFileVersionTakesTheFirstStatement) {
 }
 
 TEST_F(ModelFileTest, ModelFilePathIsTheDriversDataFile) {
-    PlatPrinterSpec spec;
-    spec.name = u"Office";
-    spec.driver.name = u"QSVL Test Driver";
-    spec.driver.driverPath = u"qsvlgr.dll";
-    spec.driver.dataFile = u"C:\\models\\MODEL.PPD";
-    spec.driver.configFile = u"qsvlui.dll";
-    ASSERT_TRUE(PlatAddPrinter(spec));
-    HANDLE printer = nullptr;
-    std::u16string name = u"Office";
-    ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+    TestPrinter office;
+    office.name = u"Office";
+    office.dataFile = u"C:\\models\\MODEL.PPD";
+    HANDLE printer = InstallTestPrinter(office);
+    ASSERT_NE(printer, nullptr);
     LPWSTR path = MdlGetModelFilePath(printer);
     ASSERT_NE(path, nullptr);
     EXPECT_NE(std::u16string(path).find(u"MODEL.PPD"), std::u16string::npos);

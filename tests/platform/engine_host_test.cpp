@@ -3,6 +3,7 @@
 // failure at any entry still taking everything down, and a driver whose bands never end.
 #include "machine_root.h"
 #include "testlib/fake_driver.h"
+#include "test_paths.h"
 
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
@@ -18,7 +19,7 @@ using Calls = std::vector<std::string>;
 class EngineHostTest : public MachineRootTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PlatRegisterModule(u"fakegr.dll", QSVL_FAKE_DRIVER));
+        ASSERT_TRUE(PlatRegisterModule(u"fakegr.dll", BuiltLibrary("qsvl_fake_driver")));
         PlatPrinterSpec printer;
         printer.name = u"Fake Printer";
         printer.driver.name = u"Fake Driver";

@@ -2,6 +2,7 @@
 // needs the file in the root; the entry point sees attach and detach; GetProcAddress and
 // GetModuleFileNameW answer for the loaded module.
 #include "machine_root.h"
+#include "test_paths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +12,7 @@ namespace {
 
 class ModulesTest : public MachineRootTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(PlatRegisterModule(u"QXTEST.dll", QSVL_PLAT_TEST_MODULE)); }
+    void SetUp() override { ASSERT_TRUE(PlatRegisterModule(u"QXTEST.dll", BuiltLibrary("qsvl_plat_test_module"))); }
     void TearDown() override {
         unsetenv("QSVL_PLAT_TEST_LOG");
         unsetenv("QSVL_PLAT_TEST_FAIL_ATTACH");
@@ -76,7 +77,7 @@ TEST_F(ModulesTest, UnmappedOrUnloadableNamesFail) {
     EXPECT_NE(PlatLastModuleError().find("libbroken"), std::string::npos);
     ASSERT_TRUE(PlatUnregisterModule(u"qxtest.dll"));
     EXPECT_EQ(LoadLibraryW(u"qxtest.dll"), nullptr);
-    ASSERT_TRUE(PlatRegisterModule(u"qxtest", QSVL_PLAT_TEST_MODULE));
+    ASSERT_TRUE(PlatRegisterModule(u"qxtest", BuiltLibrary("qsvl_plat_test_module")));
     ASSERT_TRUE(PlatClearModules());
     EXPECT_EQ(LoadLibraryW(u"qxtest.dll"), nullptr);
 }
@@ -100,7 +101,7 @@ TEST_F(ModulesTest, MapIsReadableText) {
     std::ifstream in(RootPath() + "/modules.map");
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find(std::string("QXTEST.dll=") + QSVL_PLAT_TEST_MODULE), std::string::npos);
+    EXPECT_NE(text.str().find(std::string("QXTEST.dll=") + BuiltLibrary("qsvl_plat_test_module")), std::string::npos);
 }
 
 }  // namespace

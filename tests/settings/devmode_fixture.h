@@ -7,8 +7,6 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,48 +16,31 @@
 #include "settings/item_access.h"
 #include "store/host.h"
 #include "machine_root.h"
+#include "settings_fixture.h"
+#include "test_paths.h"
+#include "test_printers.h"
 
-class DevmodeTest : public MachineRootTest {
+class DevmodeTest : public PrinterContextsTest {
 protected:
-    void SetUp() override {
-        StoResetHostState();
-        StoInitLocks();
-        MdlFreeImageCache();
-    }
-    void TearDown() override {
-        for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
-        CfgExpireContexts(TRUE);
-        for (HANDLE h : handles_) ClosePrinter(h);
-        MdlFreeImageCache();
-        StoTermLocks();
-    }
-
     static std::string ReferenceModel(const char* file) {
-        std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/" + file, std::ios::binary);
-        EXPECT_TRUE(in.good()) << file;
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string text = ReferenceModelText(file);
+        EXPECT_FALSE(text.empty()) << file;
+        return text;
     }
 
     // A printer with the model text (a whole model file) and the stored device mode, and a
     // context of the creation flags on it.
     SettingsContext* Open(const std::string& modelText, const std::vector<BYTE>& stored = {}, WORD flags = 0) {
-        const std::string n = std::to_string(handles_.size());
-        const std::u16string file = u"M" + U16(n) + u".PPD";
-        EXPECT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + file, modelText));
-        PlatPrinterSpec spec;
-        spec.name = u"Printer" + U16(n);
-        spec.driver.name = u"QSVL C4525";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = file;
-        spec.driver.configFile = u"qsvlui.dll";
-        spec.devMode = stored;
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(spec.name.c_str()), &h, nullptr));
-        handles_.push_back(h);
-        SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, flags, kKindGraphicsDevice, 0, nullptr);
+        const std::string n = std::to_string(PrinterCount());
+        TestPrinter printer;
+        printer.name = u"Printer" + U16(n);
+        printer.driverName = u"QSVL C4525";
+        printer.dataFile = u"M" + U16(n) + u".PPD";
+        printer.devMode = stored;
+        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(printer, modelText));
+        EXPECT_NE(h, nullptr);
+        SettingsContext* ctx = Keep(CfgCreateContextEx(h, h, nullptr, flags, kKindGraphicsDevice, 0, nullptr));
         EXPECT_NE(ctx, nullptr);
-        if (ctx) contexts_.push_back(ctx);
         return ctx;
     }
     SettingsContext* OpenReference(const std::vector<BYTE>& stored = {}, WORD flags = 0) {
@@ -81,8 +62,4 @@ protected:
         std::string s(reinterpret_cast<const char*>(p), n);
         return s.substr(0, s.find('\0'));
     }
-
-private:
-    std::vector<HANDLE> handles_;
-    std::vector<SettingsContext*> contexts_;
 };

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "../model/model_context.h"
-#include "../store/store_fixture.h"
-#include "model/judge_eval.h"
-#include "session/feature_modules.h"
-#include "settings/hook_dispatch.h"
+#include "model_context.h"
+#include "store_fixture.h"
 #include "store/bidi_query.h"
 #include "store/chapters.h"
+#include "session/feature_modules.h"
+#include "settings/hook_dispatch.h"
 #include "store/item_store.h"
+#include "model/judge_eval.h"
 #include "store/module_data.h"
 #include "store/settings_files.h"
 

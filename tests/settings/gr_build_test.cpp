@@ -13,19 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "model/paper_geometry.h"
-#include "model/public_fields.h"
-#include "session/devmode_merge.h"
-#include "qsvl/le_bytes.h"
-#include "session/devmode_create.h"
-#include "settings/custom_sizes.h"
-#include "settings/hook_dispatch.h"
-#include "settings/item_access.h"
-#include "settings/page_table.h"
-#include "settings/resource_text.h"
 #include "store/bidi_query.h"
+#include "session/devmode_create.h"
+#include "session/devmode_merge.h"
+#include "settings/hook_dispatch.h"
+#include "settings/custom_sizes.h"
+#include "settings/item_access.h"
+#include "qsvl/le_bytes.h"
+#include "settings/page_table.h"
+#include "model/paper_geometry.h"
+#include "settings/resource_text.h"
+#include "model/public_fields.h"
 #include "settings_fixture.h"
 #include "settings/units.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class GrBuildTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        std::ifstream in(std::string(QSVL_SOURCE_DIR) + "/models/QSVLC4525.PPD", std::ios::binary);
+        std::ifstream in(SourcePath("models/QSVLC4525.PPD"), std::ios::binary);
         ASSERT_TRUE(in.good());
         const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\GRB.PPD", model));

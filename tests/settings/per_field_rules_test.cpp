@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "../model/model_context.h"
+#include "model_context.h"
 #include "session/devmode_create.h"
 #include "devmode_fixture.h"
+#include "settings/item_access.h"
 #include "qsvl/model_record.h"
 #include "session/per_field_rules.h"
-#include "settings/item_access.h"
 
 namespace {
 

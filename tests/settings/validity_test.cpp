@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../model/model_context.h"
+#include "model_context.h"
 #include "devmode_fixture.h"
 #include "model/node_queries.h"
 #include "model/validity.h"

@@ -11,6 +11,7 @@
 #include "qsvl/context.h"
 #include "store/host.h"
 #include "machine_root.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(HostTest, TerminalServerOnNt6WithAPrinterAsksTheQueryLibrary) {
     EXPECT_FALSE(StoDetectTerminalServer(printer)) << "no query library in the driver directory";
 
     // The library in the driver directory, answering what the stand-in's registry value says.
-    ASSERT_TRUE(PlatRegisterModule(u"QXTSE.dll", QSVL_QXTSE_PATH));
+    ASSERT_TRUE(PlatRegisterModule(u"QXTSE.dll", BuiltLibrary("qxtse")));
     WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QXTSE.dll", "stand-in");
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QSVL Stand-ins\\QXTSE", 0, nullptr, 0, KEY_ALL_ACCESS,

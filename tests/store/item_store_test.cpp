@@ -12,6 +12,7 @@
 #include "store/item_store.h"
 #include "store_fixture.h"
 #include "session/context.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ class RemoteReadTest : public ItemStoreTest {
 protected:
     void SetUp() override {
         ItemStoreTest::SetUp();
-        ASSERT_TRUE(PlatRegisterModule(u"XMConfig.dll", QSVL_XMCONFIG_PATH));
+        ASSERT_TRUE(PlatRegisterModule(u"XMConfig.dll", BuiltLibrary("xmconfig")));
         module = LoadLibraryW(u"XMConfig.dll");
         ASSERT_NE(module, nullptr) << PlatLastModuleError();
         std::memset(&remote, 0, sizeof remote);

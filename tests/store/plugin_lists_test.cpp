@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store_fixture.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -309,13 +310,10 @@ protected:
         Set(Item::zdmFunc2SelectUICtrlCopyGuard, 1);
         Set(Item::zdmFunc2SelectUICtrlWaterMark, 1);
     }
-    // The test plug-in library: built by the test build, or named by the environment.
+    // The test plug-in library the test build made.
     static const char* PluginLibrary() {
-#ifdef QSVL_UICTRL_TEST_PLUGIN
-        return QSVL_UICTRL_TEST_PLUGIN;
-#else
-        return std::getenv("QSVL_UICTRL_TEST_PLUGIN");
-#endif
+        static const std::string path = BuiltLibrary("qsvl_uictrl_test_plugin");
+        return path.c_str();
     }
     void SetUp() override {
         IdentPluginTest::SetUp();

@@ -1,5 +1,5 @@
-// Test support: a fresh machine root per test and small helpers for UTF-16 text and for files
-// inside the root.
+// Test support: a fresh machine root per test. The helpers for UTF-16 text and files in the
+// root come with it (root_files.h).
 #pragma once
 
 #include <platform/control.h>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "root_files.h"
 
 // Makes a new temporary folder the machine root, with every platform fact at its default,
 // and removes the folder (the root returns to the default) when it goes away.
@@ -34,17 +34,3 @@ protected:
 private:
     ScopedMachineRoot root_;
 };
-
-// UTF-16 from UTF-8 and back.
-std::u16string U16(std::string_view utf8);
-std::string U8(std::u16string_view utf16);
-
-// Host path of a Windows path in the current root (names matched without case).
-std::string HostPathOf(std::u16string_view windowsPath);
-// Writes bytes to a Windows path in the root, creating its folders; false on failure.
-bool WriteRootFile(std::u16string_view windowsPath, std::string_view bytes);
-// The bytes of a file at a Windows path in the root, or none when it cannot be read.
-std::optional<std::string> ReadRootFile(std::u16string_view windowsPath);
-
-// A file of tests/data.
-std::string TestDataPath(std::string_view relativePath);

@@ -13,16 +13,20 @@
 #include <vector>
 
 #include "qsvl/context.h"
-#include "settings/cfg_alloc.h"
 #include "store/host.h"
+#include "session/image_cache.h"
 #include "machine_root.h"
+#include "test_contexts.h"
+#include "test_printers.h"
 
-class SettingsTest : public MachineRootTest {
+// Fixture base: a fresh machine root with the settings library's locks and an empty image
+// cache. The printers and contexts a test hands to Keep are closed and released when it ends.
+class PrinterContextsTest : public MachineRootTest {
 protected:
     void SetUp() override {
-        MachineRootTest::SetUp();
         StoResetHostState();
         StoInitLocks();
+        MdlFreeImageCache();
     }
     void TearDown() override {
         for (SettingsContext* c : contexts_) CfgReleaseContext(c, kReleaseDestroy);
@@ -30,43 +34,57 @@ protected:
         CfgExpireContexts(TRUE);
         for (HANDLE h : handles_) ClosePrinter(h);
         handles_.clear();
+        MdlFreeImageCache();
         StoTermLocks();
         StoResetHostState();
-        MachineRootTest::TearDown();
     }
+    SettingsContext* Keep(SettingsContext* ctx) {
+        if (ctx != nullptr) contexts_.push_back(ctx);
+        return ctx;
+    }
+    HANDLE Keep(HANDLE printer) {
+        if (printer != nullptr) handles_.push_back(printer);
+        return printer;
+    }
+    // How many printers the test has installed through the fixture, for unique names.
+    size_t PrinterCount() const { return printers_; }
+    HANDLE KeepNewPrinter(HANDLE printer) {
+        ++printers_;
+        return Keep(printer);
+    }
+
+private:
+    std::vector<HANDLE> handles_;
+    std::vector<SettingsContext*> contexts_;
+    size_t printers_ = 0;
+};
+
+// Printers with the test driver and tables-only contexts.
+class SettingsTest : public PrinterContextsTest {
+protected:
     // Adds a printer with the test driver (a model file that does not exist unless the
     // test writes it) and opens it.
     HANDLE AddPrinter(const std::u16string& name, const std::u16string& server = u"",
                       const std::u16string& dataFile = u"QSVLTEST.PPD", DWORD attributes = 0) {
-        PlatPrinterSpec spec;
-        spec.name = name;
-        spec.serverName = server;
-        spec.attributes = attributes;
-        spec.driver.name = u"QSVL Test Driver";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = dataFile;
-        spec.driver.configFile = u"qsvlui.dll";
-        EXPECT_TRUE(PlatAddPrinter(spec));
-        return OpenTestPrinter(name);
+        TestPrinter printer;
+        printer.name = name;
+        printer.server = server;
+        printer.dataFile = dataFile;
+        printer.attributes = attributes;
+        HANDLE h = KeepNewPrinter(InstallTestPrinter(printer));
+        EXPECT_NE(h, nullptr) << U8(name);
+        return h;
     }
     HANDLE OpenTestPrinter(const std::u16string& name) {
         HANDLE h = nullptr;
         EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr));
-        if (h != nullptr) handles_.push_back(h);
-        return h;
+        return Keep(h);
     }
     // A tables-only context with a zero-filled device-mode buffer of its own; released
     // with the test.
     SettingsContext* TablesContext(HANDLE printer = nullptr, LONG kind = 0, WORD flags = 4) {
-        SettingsContext* c = CfgCreateContextEx(printer, printer, nullptr, flags, kind, 0, nullptr);
+        SettingsContext* c = Keep(CreateTablesContext(printer, kind, flags));
         EXPECT_NE(c, nullptr);
-        if (c == nullptr) return nullptr;
-        c->devmode = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
-        contexts_.push_back(c);
         return c;
     }
-
-private:
-    std::vector<SettingsContext*> contexts_;
-    std::vector<HANDLE> handles_;
 };

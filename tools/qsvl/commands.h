@@ -1,10 +1,29 @@
-// Commands of the command-line host.
+// Commands of the command-line host, and the table that lists and dispatches them.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 using Args = std::vector<std::string>;
+
+// What a command returns when its arguments do not fit its synopsis: the host then prints
+// the command's usage from the table and exits 2.
+constexpr int kBadUsage = -1;
+
+// One way of calling a command: its arguments and what it does, one line.
+struct CommandForm {
+    const char* synopsis;
+    const char* help;
+};
+
+// One command of the host: its name (one or two words), its forms and its handler, which
+// gets the arguments after the name.
+struct Command {
+    const char* name;
+    std::span<const CommandForm> forms;
+    int (*run)(const Args& args);
+};
 
 int RunItems(const Args& args);
 int RunModelCheck(const Args& args);
@@ -14,5 +33,4 @@ int RunPrinter(const Args& args);
 int RunSettings(const Args& args);
 int RunDump(const Args& args);
 int RunDevmode(const Args& args);
-int RunPrint(const Args& args);
 int RunPrint(const Args& args);

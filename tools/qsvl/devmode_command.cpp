@@ -107,6 +107,5 @@ int CheckDevmode(const fs::path& path) {
 int RunDevmode(const Args& args) {
     if (args.size() == 2 && args[0] == "--check") return CheckDevmode(args[1]);
     if (args.size() == 3 && args[1] == "--out") return WriteDevmode(args[0], args[2]);
-    std::fputs("usage: qsvl devmode NAME --out FILE | qsvl devmode --check FILE\n", stderr);
-    return 2;
+    return kBadUsage;
 }

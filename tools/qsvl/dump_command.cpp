@@ -10,10 +10,7 @@
 #include "job_stream_decoder.h"
 
 int RunDump(const Args& args) {
-    if (args.size() != 1) {
-        std::fputs("usage: qsvl dump FILE\n", stderr);
-        return 2;
-    }
+    if (args.size() != 1) return kBadUsage;
     const std::string& path = args[0];
     std::ifstream file(path, std::ios::binary);
     if (!file) {

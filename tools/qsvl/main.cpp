@@ -1,59 +1,96 @@
 // qsvl: the command-line host. It plays the print subsystem and outside programs
-// against a machine root (QSVL_ROOT).
+// against a machine root (QSVL_ROOT). Usage, help and dispatch come from one table.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "commands.h"
 
 namespace {
 
-void Usage() {
-    std::fputs(
-        "usage: qsvl COMMAND [ARGS]\n"
-        "  items [NAME|ID ...]   list setting items: id, name, section, kind, size, offset, storage, value name\n"
-        "  model compile FILE    compile a model description file and write its cache file\n"
-        "  model dump FILE       show the compiled model in readable text\n"
-        "  model check FILE      list the statements of a model description file that cannot be taken\n"
-        "  printer add NAME --model FILE [--driver NAME]\n"
-        "                        install a printer with a model description file in the machine root\n"
-        "  settings NAME         every setting of the printer's device mode as name=value\n"
-        "  settings NAME --derived   the derived finishing values and the paper geometry\n"
-        "  settings NAME name=value ...\n"
-        "                        change settings as an application's device mode would, and store them\n"
-        "  devmode NAME --out FILE   write the printer's device mode\n"
-        "  devmode --check FILE  check a device-mode file and say what is wrong with it\n"
-        "  print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]\n"
-        "                        print a job of N pages through the graphics driver and write the job file\n"
-        "  print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]\n"
-        "                        print a job of N pages through the graphics driver and write the job file\n"
-        "  dump FILE             decode a job stream: blocks, PJL lines and page commands\n",
-        stderr);
+constexpr CommandForm kItems[] = {
+    {"[NAME|ID ...]", "list setting items: id, name, section, kind, size, offset, storage, value name"}};
+constexpr CommandForm kModelCompile[] = {{"FILE", "compile a model description file and write its cache file"}};
+constexpr CommandForm kModelDump[] = {{"FILE", "show the compiled model in readable text"}};
+constexpr CommandForm kModelCheck[] = {{"FILE", "list the statements of a model description file that cannot be taken"}};
+constexpr CommandForm kPrinter[] = {
+    {"add NAME --model FILE [--driver NAME]", "install a printer with a model description file in the machine root"}};
+constexpr CommandForm kSettings[] = {
+    {"NAME", "every setting of the printer's device mode as name=value"},
+    {"NAME --derived", "the derived finishing values and the paper geometry"},
+    {"NAME name=value ...", "change settings as an application's device mode would, and store them"}};
+constexpr CommandForm kDevmode[] = {{"NAME --out FILE", "write the printer's device mode"},
+                                    {"--check FILE", "check a device-mode file and say what is wrong with it"}};
+constexpr CommandForm kPrint[] = {
+    {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]",
+     "print a job of N pages through the graphics driver and write the job file"}};
+constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
+
+constexpr Command kCommands[] = {
+    {"items", kItems, RunItems},
+    {"model compile", kModelCompile, RunModelCompile},
+    {"model dump", kModelDump, RunModelDump},
+    {"model check", kModelCheck, RunModelCheck},
+    {"printer", kPrinter, RunPrinter},
+    {"settings", kSettings, RunSettings},
+    {"devmode", kDevmode, RunDevmode},
+    {"print", kPrint, RunPrint},
+    {"dump", kDump, RunDump},
+};
+
+// The forms of one command, or of every command, each with its help line.
+void PrintUsage(FILE* out, const Command* only) {
+    if (only == nullptr) std::fputs("usage: qsvl COMMAND [ARGS]   (qsvl COMMAND --help for one command)\n", out);
+    for (const Command& c : kCommands) {
+        if (only != nullptr && only != &c) continue;
+        for (const CommandForm& f : c.forms) {
+            const std::string call = std::string(c.name) + " " + f.synopsis;
+            if (only != nullptr)
+                std::fprintf(out, "usage: qsvl %s\n    %s\n", call.c_str(), f.help);
+            else if (call.size() <= 22)
+                std::fprintf(out, "  %-22s%s\n", call.c_str(), f.help);
+            else
+                std::fprintf(out, "  %s\n  %-22s%s\n", call.c_str(), "", f.help);
+        }
+    }
+}
+
+// The command named by the first one or two arguments; *words says how many it took.
+const Command* FindCommand(int argc, char** argv, int* words) {
+    for (const Command& c : kCommands) {
+        const std::string_view name = c.name;
+        const size_t space = name.find(' ');
+        if (space == std::string_view::npos) {
+            if (name == argv[1]) return *words = 1, &c;
+        } else if (argc > 2 && name.substr(0, space) == argv[1] && name.substr(space + 1) == argv[2]) {
+            return *words = 2, &c;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        Usage();
+        PrintUsage(argc < 2 ? stderr : stdout, nullptr);
         return argc < 2 ? 2 : 0;
     }
-    const std::string command = argv[1];
-    Args args(argv + 2, argv + argc);
-    if (command == "items") return RunItems(args);
-    if (command == "printer") return RunPrinter(args);
-    if (command == "settings") return RunSettings(args);
-    if (command == "dump") return RunDump(args);
-    if (command == "devmode") return RunDevmode(args);
-    if (command == "print") return RunPrint(args);
-    if (command == "print") return RunPrint(args);
-    if (command == "model" && !args.empty()) {
-        const Args rest(args.begin() + 1, args.end());
-        if (args[0] == "compile") return RunModelCompile(rest);
-        if (args[0] == "dump") return RunModelDump(rest);
-        if (args[0] == "check") return RunModelCheck(rest);
+    int words = 0;
+    const Command* command = FindCommand(argc, argv, &words);
+    if (command == nullptr) {
+        std::fprintf(stderr, "qsvl: unknown command '%s'\n", argv[1]);
+        PrintUsage(stderr, nullptr);
+        return 2;
     }
-    std::fprintf(stderr, "qsvl: unknown command '%s'\n", command.c_str());
-    Usage();
+    const Args args(argv + 1 + words, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        PrintUsage(stdout, command);
+        return 0;
+    }
+    const int status = command->run(args);
+    if (status != kBadUsage) return status;
+    PrintUsage(stderr, command);
     return 2;
 }

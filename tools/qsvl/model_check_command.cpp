@@ -19,10 +19,7 @@ struct StateDeleter {
 }  // namespace
 
 int RunModelCheck(const Args& args) {
-    if (args.size() != 1) {
-        std::fputs("usage: qsvl model check FILE\n", stderr);
-        return 2;
-    }
+    if (args.size() != 1) return kBadUsage;
     const std::string& path = args[0];
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -7,10 +7,7 @@
 #include "model_image_io.h"
 
 int RunModelDump(const Args& args) {
-    if (args.size() != 1) {
-        std::fputs("usage: qsvl model dump FILE\n", stderr);
-        return 2;
-    }
+    if (args.size() != 1) return kBadUsage;
     const std::string& path = args[0];
     LoadedImage loaded;
     LoadModelImage(path, false, loaded);

@@ -10,18 +10,18 @@
 #include <platform/registry.h>
 #include <platform/windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "commands.h"
-#include "qsvl/context.h"
-#include "qsvl/context_holder.h"
-#include "qsvl/session.h"
 #include "text.h"
 
 namespace {
@@ -46,7 +46,7 @@ bool ParseCount(const std::string& text, int low, int high, int* value) {
     return true;
 }
 
-// The options, or a usage message and false.
+// The options, or false (after saying what is wrong with an option).
 bool ParseOptions(const Args& args, PrintOptions* o) {
     if (args.empty() || args[0].empty() || args[0][0] == '-') return false;
     o->printer = args[0];
@@ -76,21 +76,22 @@ bool ParseOptions(const Args& args, PrintOptions* o) {
     return true;
 }
 
-// The printer's device mode with the copies changed, as an application would hand it to
-// the driver; empty when the printer's own device mode is to be used.
-bool JobDevmode(HANDLE printer, int copies, std::vector<BYTE>* devmode) {
-    if (copies == 0) return true;
-    {
-        SettingsContextHolder ctx(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), kReleaseDestroy);
-        if (!ctx || ctx->devmode == nullptr) return false;
-        devmode->assign(ctx->devmode, ctx->devmode + kDevmodeSize);
-    }
+// The device mode an application hands the driver to change the copies: the public part
+// alone, naming only dmCopies, which the driver merges into the printer's own settings.
+// Empty when the printer's own device mode is to be used.
+std::vector<BYTE> JobDevmode(const std::u16string& printerName, int copies) {
+    if (copies == 0) return {};
     DEVMODEW pub;
-    std::memcpy(&pub, devmode->data(), sizeof pub);
+    std::memset(&pub, 0, sizeof pub);
+    const size_t chars = std::min(printerName.size(), std::size(pub.dmDeviceName) - 1);
+    std::memcpy(pub.dmDeviceName, printerName.data(), chars * sizeof(WCHAR));
+    pub.dmSpecVersion = 0x401;
+    pub.dmSize = sizeof(DEVMODEW);
+    pub.dmFields = DM_COPIES;
     pub.dmCopies = static_cast<SHORT>(copies);
-    pub.dmFields |= DM_COPIES;
-    std::memcpy(devmode->data(), &pub, sizeof pub);
-    return true;
+    std::vector<BYTE> bytes(sizeof pub);
+    std::memcpy(bytes.data(), &pub, sizeof pub);
+    return bytes;
 }
 
 // A rectangle of the page filled black through the driver's DrvBitBlt, as an application's
@@ -144,26 +145,19 @@ std::u16string ReadLastJobFile() {
 
 int RunPrint(const Args& args) {
     PrintOptions o;
-    if (!ParseOptions(args, &o)) {
-        std::fputs("usage: qsvl print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]\n", stderr);
-        return 2;
-    }
+    if (!ParseOptions(args, &o)) return kBadUsage;
     const std::u16string name = FromUtf8(o.printer);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
         std::fprintf(stderr, "qsvl print: no printer named '%s'\n", o.printer.c_str());
         return 1;
     }
+    ClosePrinter(printer);
     PlatPrintJob job;
     job.printerName = name;
     job.docName = FromUtf8(o.docName);
     job.pages = o.pages;
-    const bool haveDevmode = JobDevmode(printer, o.copies, &job.devmode);
-    ClosePrinter(printer);
-    if (!haveDevmode) {
-        std::fprintf(stderr, "qsvl print: '%s': its device mode cannot be had\n", o.printer.c_str());
-        return 1;
-    }
+    job.devmode = JobDevmode(name, o.copies);
     // The page size is what the driver reported to the engine (GDIINFO), known before the
     // first page is drawn.
     PlatPrintResult result;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands.h"
+#include "library_paths.h"
 #include "text.h"
 
 namespace {
@@ -74,10 +75,7 @@ bool InstallModule(const char16_t* dllName, const char* sharedLibrary) {
 }  // namespace
 
 int RunPrinter(const Args& args) {
-    if (args.size() < 4 || args[0] != "add" || args[2] != "--model") {
-        std::fputs("usage: qsvl printer add NAME --model FILE [--driver NAME]\n", stderr);
-        return 2;
-    }
+    if (args.size() < 4 || args[0] != "add" || args[2] != "--model") return kBadUsage;
     const std::string name = args[1];
     const fs::path model = args[3];
     std::string driver = args.size() >= 6 && args[4] == "--driver" ? args[5] : DriverNameFor(model);
@@ -96,7 +94,7 @@ int RunPrinter(const Args& args) {
     }
     for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
         if (fs::is_regular_file(model.parent_path() / ini)) CopyInto(model.parent_path() / ini, kDriverDir + FromUtf8(ini));
-    if (!InstallModule(u"qsvlgr.dll", QSVL_QSVLGR_PATH) || !InstallModule(u"QXSPOOL.DLL", QSVL_QXSPOOL_PATH)) {
+    if (!InstallModule(u"qsvlgr.dll", GraphicsDriverLibrary()) || !InstallModule(u"QXSPOOL.DLL", OutputLibrary())) {
         std::fprintf(stderr, "qsvl printer add: cannot install the driver's libraries (%s)\n", PlatLastModuleError().c_str());
         return 1;
     }

@@ -176,10 +176,7 @@ void PrintDerived(SettingsContext* ctx) {
 }  // namespace
 
 int RunSettings(const Args& args) {
-    if (args.empty()) {
-        std::fputs("usage: qsvl settings NAME [--derived | name=value ...]\n", stderr);
-        return 2;
-    }
+    if (args.empty()) return kBadUsage;
     std::u16string name = FromUtf8(args[0]);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) {

@@ -1,0 +1,149 @@
+// Tests of the table generator: it accepts the tables as they are and refuses broken ones
+// with a reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qsvl/tables.h"
+#include "settings/name_tables.h"
+#include "table_rows.h"
+#include "test_paths.h"
+
+namespace {
+
+using namespace table_rows;
+
+// ---------------------------------------------------------------- the generator's checks
+
+namespace fs = std::filesystem;
+
+// A copy of the table folder in a temporary folder, changed by the test, then handed
+// to the generator; the generator must refuse a broken table with a message.
+class TableGeneratorTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("qsvl_tables_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "in");
+        const fs::path src = fs::path(SourcePath("src/code64/common/settings/tables"));
+        for (const auto& entry : fs::directory_iterator(src))
+            if (entry.path().extension() == ".tsv" || entry.path().extension() == ".py")
+                fs::copy_file(entry.path(), dir_ / "in" / entry.path().filename());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Replaces the line of a table whose first column equals `first` by `edit` of its columns.
+    void EditRow(const std::string& table, const std::string& first, const std::function<void(std::vector<std::string>&)>& edit) {
+        std::vector<std::string> lines = Lines(table);
+        bool done = false;
+        for (size_t i = 1; i < lines.size() && !done; ++i) {
+            std::vector<std::string> cells = Split(lines[i]);
+            if (cells[0] != first) continue;
+            edit(cells);
+            lines[i] = Join(cells);
+            done = true;
+        }
+        ASSERT_TRUE(done) << table << " " << first;
+        Write(table, lines);
+    }
+
+    std::vector<std::string> Lines(const std::string& table) {
+        std::ifstream in(dir_ / "in" / table);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    void Write(const std::string& table, const std::vector<std::string>& lines) {
+        std::ofstream out(dir_ / "in" / table, std::ios::trunc);
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    static std::vector<std::string> Split(const std::string& line) {
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
+        if (!line.empty() && line.back() == '\t') cells.push_back("");
+        return cells;
+    }
+    static std::string Join(const std::vector<std::string>& cells) {
+        std::string s;
+        for (size_t i = 0; i < cells.size(); ++i) s += (i ? "\t" : "") + cells[i];
+        return s;
+    }
+
+    // Runs the generator; returns its exit status and leaves its error text in `message`.
+    int Generate(std::string& message) {
+        const std::string cmd = "python3 '" + (dir_ / "in" / "gen_tables.py").string() + "' '" + (dir_ / "in").string() +
+                                "' '" + (dir_ / "out").string() + "' '" + (dir_ / "ids").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        const int status = std::system(cmd.c_str());
+        std::ifstream err(dir_ / "err.txt");
+        message.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        return status;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(TableGeneratorTest, AcceptsTheTablesAsTheyAre) {
+    std::string message;
+    ASSERT_EQ(Generate(message), 0) << message;
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "table_items.cpp"));
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "tables_internal.h"));
+    EXPECT_TRUE(fs::exists(dir_ / "ids" / "table_ids.h"));
+}
+
+TEST_F(TableGeneratorTest, RefusesBrokenTables) {
+    struct Case { const char* what; std::function<void(TableGeneratorTest&)> change; const char* message; };
+    const Case cases[] = {
+        {"duplicate key", [](TableGeneratorTest& t) { t.EditRow("value_names.tsv", "11", [](auto& c) { c[0] = "10"; }); },
+         "duplicate key 10"},
+        {"overlap", [](TableGeneratorTest& t) { t.EditRow("items.tsv", "61", [](auto& c) { c[3] = "21"; }); },
+         "item 61 overlaps item 60"},
+        {"outside", [](TableGeneratorTest& t) { t.EditRow("items.tsv", "1555", [](auto& c) { c[5] = "4087"; }); },
+         "outside section 3"},
+        {"bit", [](TableGeneratorTest& t) { t.EditRow("items.tsv", "88", [](auto& c) { c[3] = "24"; }); },
+         "does not fit a word of 1 bytes"},
+        {"order", [](TableGeneratorTest& t) {
+             std::vector<std::string> lines = t.Lines("items.tsv");
+             std::swap(lines[10], lines[11]);
+             t.Write("items.tsv", lines);
+         }, "sorted"},
+        {"controls", [](TableGeneratorTest& t) {
+             std::vector<std::string> lines = t.Lines("pages.tsv");
+             std::vector<std::string> cells = Split(lines[1]);
+             cells[5] = "41";
+             lines[1] = Join(cells);
+             t.Write("pages.tsv", lines);
+         }, "page 1001 says 41 controls"},
+        {"control name", [](TableGeneratorTest& t) {
+             // The second control of page 1001 takes the name of the first, which has another id.
+             std::vector<std::string> lines = t.Lines("controls.tsv");
+             std::vector<std::string> cells = Split(lines[2]);
+             cells[2] = Split(lines[1])[2];
+             lines[2] = Join(cells);
+             t.Write("controls.tsv", lines);
+         }, "QXD_IDC_PRESET_ICONLIST names controls 2001 and 3300"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.change(*this);
+        std::string message;
+        EXPECT_NE(Generate(message), 0) << c.what;
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+        EXPECT_FALSE(fs::exists(dir_ / "out" / "table_items.cpp")) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Test fixtures on printers with models, for the model and settings suites.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <string>
+#include <vector>
+
+#include "qsvl/context.h"
+#include "store/host.h"
+#include "session/image_cache.h"
+#include "settings/item_access.h"
+#include "machine_root.h"
+#include "settings_fixture.h"
+#include "test_contexts.h"
+#include "test_printers.h"
+
+// A printer whose description file is a small model written by the test, and a full
+// capabilities context on it.
+class ModelContextTest : public PrinterContextsTest {
+protected:
+    // A full context on a printer whose model is the text (FileVersion 7.60 is put first).
+    SettingsContext* ContextFor(const std::string& model) {
+        const std::u16string n = U16(std::to_string(PrinterCount()));
+        TestPrinter printer;
+        printer.name = u"P" + n;
+        printer.driverName = u"QSVL Test Driver " + printer.name;
+        printer.dataFile = u"C:\\Models\\M" + n + u".PPD";
+        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(printer, "*FileVersion: 7.60\n" + model));
+        EXPECT_NE(h, nullptr);
+        SettingsContext* ctx = Keep(CreateModelContext(h, kKindCapabilities));
+        EXPECT_NE(ctx, nullptr);
+        return ctx;
+    }
+};

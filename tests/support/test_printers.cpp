@@ -1,0 +1,30 @@
+// Test support: installing printers (see test_printers.h).
+#include "test_printers.h"
+
+#include <platform/control.h>
+
+#include "root_files.h"
+
+
+HANDLE InstallTestPrinter(const TestPrinter& printer) {
+    PlatPrinterSpec spec;
+    spec.name = printer.name;
+    spec.serverName = printer.server;
+    spec.attributes = printer.attributes;
+    spec.driver.name = printer.driverName;
+    spec.driver.driverPath = u"qsvlgr.dll";
+    spec.driver.dataFile = printer.dataFile;
+    spec.driver.configFile = u"qsvlui.dll";
+    spec.devMode = printer.devMode;
+    if (!PlatAddPrinter(spec)) return nullptr;
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &h, nullptr)) return nullptr;
+    return h;
+}
+
+HANDLE InstallPrinterWithModel(const TestPrinter& printer, std::string_view modelText) {
+    const bool inDriverDirectory = printer.dataFile.find(u'\\') == std::u16string::npos;
+    const std::u16string path = inDriverDirectory ? kDriverDirectory + printer.dataFile : printer.dataFile;
+    if (!WriteRootFile(path, modelText)) return nullptr;
+    return InstallTestPrinter(printer);
+}

@@ -1,0 +1,29 @@
+// Test support: installing a printer in the machine root's spooler, the one way every suite
+// and fuzz target does it. Free of GoogleTest.
+#pragma once
+
+#include <platform/windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TestPrinter {
+    std::u16string name;
+    std::u16string driverName = u"QSVL Test Driver";
+    std::u16string dataFile = u"QSVLTEST.PPD";  // the model file; need not exist
+    std::u16string server;
+    DWORD attributes = 0;
+    std::vector<BYTE> devMode;  // the printer's stored device mode; empty: none
+};
+
+// Adds the printer with the driver's library names (qsvlgr.dll, qsvlui.dll) and opens it;
+// null when either fails. The caller closes the handle.
+HANDLE InstallTestPrinter(const TestPrinter& printer);
+
+// The root's driver directory: a data file named without a folder is found there.
+inline constexpr char16_t kDriverDirectory[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+// Writes the model text as the printer's data file (into the driver directory when the
+// name has no folder), then installs and opens the printer; null when any step fails.
+HANDLE InstallPrinterWithModel(const TestPrinter& printer, std::string_view modelText);

@@ -1,0 +1,8 @@
+// The driver's libraries that `qsvl printer add` installs into a printer's driver folder: the
+// files this build made, named in one generated source file (library_paths.cpp in the build
+// folder) so that no other compile line carries an absolute path.
+#pragma once
+
+// The graphics driver library (qsvlgr.dll) and the output library stand-in (QXSPOOL.DLL).
+const char* GraphicsDriverLibrary();
+const char* OutputLibrary();
