@@ -698,3 +698,229 @@ BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMa
                                POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
 
 }  // extern "C"
+
+// ---- Text: fonts, strings and glyphs --------------------------------------------------------
+
+// A realised font as the engine hands it to a hook.
+struct _FONTOBJ {
+    ULONG iUniq;           // one realisation of a face at one size and transform
+    ULONG iFace;           // device font index; 0 for an engine font
+    ULONG cxMax;           // widest glyph in device units
+    FLONG flFontType;      // FO_...
+    ULONG_PTR iTTUniq;
+    ULONG_PTR iFile;
+    SIZEL sizLogResPpi;
+    ULONG ulStyleSize;
+    PVOID pvConsumer;
+    PVOID pvProducer;
+};
+static_assert(sizeof(FONTOBJ) == 64);
+static_assert(offsetof(FONTOBJ, flFontType) == 12);
+static_assert(offsetof(FONTOBJ, iTTUniq) == 16);
+static_assert(offsetof(FONTOBJ, sizLogResPpi) == 32);
+static_assert(offsetof(FONTOBJ, pvConsumer) == 48);
+
+#define FO_TYPE_RASTER 0x00000001
+#define FO_TYPE_DEVICE 0x00000002
+#define FO_TYPE_TRUETYPE 0x00000004
+#define FO_TYPE_OPENTYPE 0x00000008
+#define FO_SIM_BOLD 0x00002000
+#define FO_SIM_ITALIC 0x00004000
+#define FO_GRAY16 0x00010000
+
+// Modes of FONTOBJ_cGetGlyphs and answers of DrvGetGlyphMode.
+#define FO_HGLYPHS 0L
+#define FO_GLYPHBITS 1L
+#define FO_PATHOBJ 2L
+
+// A glyph bitmap: 1 bit a pixel, rows of (cx + 7) / 8 bytes, most significant bit leftmost.
+typedef struct _GLYPHBITS {
+    POINTL ptlOrigin;   // top-left pixel relative to the glyph's position
+    SIZEL sizlBitmap;
+    BYTE aj[1];
+} GLYPHBITS;
+static_assert(offsetof(GLYPHBITS, aj) == 16);
+
+typedef union _GLYPHDEF {
+    GLYPHBITS* pgb;
+    PATHOBJ* ppo;
+} GLYPHDEF;
+static_assert(sizeof(GLYPHDEF) == 8);
+
+typedef struct _GLYPHPOS {
+    HGLYPH hg;
+    GLYPHDEF* pgdf;
+    POINTL ptl;         // the glyph's position (its origin on the baseline) in device units
+} GLYPHPOS, *PGLYPHPOS;
+static_assert(sizeof(GLYPHPOS) == 24);
+static_assert(offsetof(GLYPHPOS, pgdf) == 8);
+static_assert(offsetof(GLYPHPOS, ptl) == 16);
+
+typedef struct _POINTQF {
+    LONGLONG x;
+    LONGLONG y;
+} POINTQF;
+
+struct _GLYPHDATA {
+    GLYPHDEF gdf;
+    HGLYPH hg;
+    FIX fxD;
+    FIX fxA;
+    FIX fxAB;
+    FIX fxInkTop;
+    FIX fxInkBottom;
+    RECTL rclInk;
+    POINTQF ptqD;
+};
+static_assert(sizeof(GLYPHDATA) == 64);
+static_assert(offsetof(GLYPHDATA, hg) == 8);
+static_assert(offsetof(GLYPHDATA, rclInk) == 32);
+static_assert(offsetof(GLYPHDATA, ptqD) == 48);
+
+// A string as the engine hands it to DrvTextOut.
+struct _STROBJ {
+    ULONG cGlyphs;
+    FLONG flAccel;       // SO_...
+    ULONG ulCharInc;     // the fixed advance with SO_FLAG_DEFAULT_PLACEMENT, else 0
+    RECTL rclBkGround;
+    GLYPHPOS* pgp;       // every glyph at once, or null: then STROBJ_bEnum hands out batches
+    LPWSTR pwszOrg;      // the codes (glyph indices with SO_GLYPHINDEX_TEXTOUT)
+};
+static_assert(sizeof(STROBJ) == 48);
+static_assert(offsetof(STROBJ, rclBkGround) == 12);
+static_assert(offsetof(STROBJ, pgp) == 32);
+static_assert(offsetof(STROBJ, pwszOrg) == 40);
+
+#define SO_FLAG_DEFAULT_PLACEMENT 0x00000001
+#define SO_HORIZONTAL 0x00000002
+#define SO_VERTICAL 0x00000004
+#define SO_REVERSED 0x00000008
+#define SO_ZERO_BEARINGS 0x00000010
+#define SO_CHAR_INC_EQUAL_BM_BASE 0x00000020
+#define SO_MAXEXT_EQUAL_BM_SIDE 0x00000040
+#define SO_DO_NOT_SUBSTITUTE_DEVICE_FONT 0x00000080
+#define SO_GLYPHINDEX_TEXTOUT 0x00000100
+
+using FWORD = SHORT;
+using PTRDIFF = LONG_PTR;
+
+typedef struct _PANOSE {
+    BYTE bFamilyType;
+    BYTE bSerifStyle;
+    BYTE bWeight;
+    BYTE bProportion;
+    BYTE bContrast;
+    BYTE bStrokeVariation;
+    BYTE bArmStyle;
+    BYTE bLetterform;
+    BYTE bMidline;
+    BYTE bXHeight;
+} PANOSE;
+static_assert(sizeof(PANOSE) == 10);
+
+// A face's metrics in notional units; the names follow the record at the given byte offsets
+// from its start, as zero-terminated UTF-16.
+struct _IFIMETRICS {
+    ULONG cjThis;
+    ULONG cjIfiExtra;
+    PTRDIFF dpwszFamilyName;
+    PTRDIFF dpwszStyleName;
+    PTRDIFF dpwszFaceName;
+    PTRDIFF dpwszUniqueName;
+    PTRDIFF dpFontSim;
+    LONG lEmbedId;
+    LONG lItalicAngle;
+    LONG lCharBias;
+    PTRDIFF dpCharSets;
+    BYTE jWinCharSet;
+    BYTE jWinPitchAndFamily;
+    USHORT usWinWeight;
+    ULONG flInfo;
+    USHORT fsSelection;
+    USHORT fsType;
+    FWORD fwdUnitsPerEm;
+    FWORD fwdLowestPPEm;
+    FWORD fwdWinAscender;
+    FWORD fwdWinDescender;
+    FWORD fwdMacAscender;
+    FWORD fwdMacDescender;
+    FWORD fwdMacLineGap;
+    FWORD fwdTypoAscender;
+    FWORD fwdTypoDescender;
+    FWORD fwdTypoLineGap;
+    FWORD fwdAveCharWidth;
+    FWORD fwdMaxCharInc;
+    FWORD fwdCapHeight;
+    FWORD fwdXHeight;
+    FWORD fwdSubscriptXSize;
+    FWORD fwdSubscriptYSize;
+    FWORD fwdSubscriptXOffset;
+    FWORD fwdSubscriptYOffset;
+    FWORD fwdSuperscriptXSize;
+    FWORD fwdSuperscriptYSize;
+    FWORD fwdSuperscriptXOffset;
+    FWORD fwdSuperscriptYOffset;
+    FWORD fwdUnderscoreSize;
+    FWORD fwdUnderscorePosition;
+    FWORD fwdStrikeoutSize;
+    FWORD fwdStrikeoutPosition;
+    BYTE chFirstChar;
+    BYTE chLastChar;
+    BYTE chDefaultChar;
+    BYTE chBreakChar;
+    WCHAR wcFirstChar;
+    WCHAR wcLastChar;
+    WCHAR wcDefaultChar;
+    WCHAR wcBreakChar;
+    POINTL ptlBaseline;
+    POINTL ptlAspect;
+    POINTL ptlCaret;
+    RECTL rclFontBox;
+    BYTE achVendId[4];
+    ULONG cKerningPairs;
+    ULONG ulPanoseCulture;
+    PANOSE panose;
+    PVOID Align;
+};
+static_assert(sizeof(IFIMETRICS) == 224);
+static_assert(offsetof(IFIMETRICS, dpCharSets) == 64);
+static_assert(offsetof(IFIMETRICS, jWinCharSet) == 72);
+static_assert(offsetof(IFIMETRICS, usWinWeight) == 74);
+static_assert(offsetof(IFIMETRICS, fsType) == 82);
+static_assert(offsetof(IFIMETRICS, fwdUnitsPerEm) == 84);
+static_assert(offsetof(IFIMETRICS, fwdWinAscender) == 88);
+static_assert(offsetof(IFIMETRICS, fwdAveCharWidth) == 104);
+static_assert(offsetof(IFIMETRICS, wcDefaultChar) == 144);
+static_assert(offsetof(IFIMETRICS, rclFontBox) == 172);
+static_assert(offsetof(IFIMETRICS, panose) == 200);
+
+// fsType bits (embedding rights of the font file).
+#define FM_TYPE_LICENSED 0x0002
+#define FM_READONLY_EMBED 0x0004
+#define FM_EDITABLE_EMBED 0x0008
+
+extern "C" {
+
+// The face's metrics, or null for an unknown font.
+PIFIMETRICS APIENTRY FONTOBJ_pifi(FONTOBJ* pfo);
+// The font's notional-to-device transform, or null for an unknown font.
+XFORMOBJ* APIENTRY FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+// cGlyph glyphs (only 1 is served) in the form iMode asks (FO_GLYPHBITS, FO_PATHOBJ): *ppvGlyph
+// receives a GLYPHDATA whose gdf holds the bitmap or the outline, valid until the next call
+// for the same font. The number of glyphs answered; 0 for an unknown font, glyph or mode.
+ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph);
+// Restarts the batches of a string.
+void APIENTRY STROBJ_vEnumStart(STROBJ* pstro);
+// The next batch of glyph positions; TRUE while more batches follow. An unknown string
+// answers FALSE with an empty batch.
+BOOL APIENTRY STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos);
+// The code page of the string's codes (the machine's ANSI code page).
+DWORD APIENTRY STROBJ_dwGetCodePage(STROBJ* pstro);
+// The engine's own drawing of a string on a bitmap surface: the opaque rectangle in the
+// opaque brush's colour, each glyph's bitmap in the foreground colour, then the extra
+// rectangles; clipped to a clip of one or more rectangles. Device surfaces and pattern
+// foreground brushes are refused (ERROR_NOT_SUPPORTED).
+BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                         RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+
+}  // extern "C"
