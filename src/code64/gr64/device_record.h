@@ -37,8 +37,7 @@ void* GrPoolAlloc(MemoryPool* pool, SIZE_T n);
 // Gives one block back before the pool goes; a pointer the pool did not hand out is ignored.
 void GrPoolFree(MemoryPool* pool, void* p);
 
-// Per-page drawing state caches, each opening with its 16-bit valid flag. fontValid has no
-// remembered values yet: the font-selection state comes with the text records.
+// Per-page drawing state caches, each opening with its 16-bit valid flag.
 struct PdevStateCaches {
     SHORT lineValid;
     SHORT ropValid;
@@ -65,6 +64,9 @@ struct PdevStateCaches {
     BYTE lineCap;
     BYTE lineJoin;
     DWORD lineMiterLimit;
+    // The font of the last font record (0x50 or 0x56); valid while fontValid is 1.
+    DWORD fontLastId;
+    signed char fontLastCodeKind;
 };
 
 struct PrinterDevice {
@@ -126,6 +128,9 @@ struct PrinterDevice {
     DWORD deviceFontMode;
     void* glyphCache[kGlyphCacheBuckets];
     WORD glyphGeneration;
+    // Glyph cache entries of earlier pages, kept for reuse so that a clear walks each entry
+    // once (the pool frees them with the record).
+    void* glyphFree;
     DWORD printMethod;
     BYTE* devmodeCopy;
     DWORD jobId;

@@ -10,7 +10,8 @@ BOOL GrClearGlyphCache(PrinterDevice* pdev) {
         auto* entry = static_cast<GrGlyphEntry*>(head);
         while (entry != nullptr) {
             GrGlyphEntry* next = entry->next;
-            GrPoolFree(pdev->pool, entry);
+            entry->next = static_cast<GrGlyphEntry*>(pdev->glyphFree);
+            pdev->glyphFree = entry;
             entry = next;
         }
         head = nullptr;

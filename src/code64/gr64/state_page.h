@@ -14,7 +14,8 @@ struct GrGlyphEntry {
     signed char codeKind;  // 2 UTF-16 codes, 3 glyph indices
 };
 
-// Empties the glyph cache (its entries go back to the pool) and advances its generation
+// Empties the glyph cache (its entries go to the record's free list, for the next page's
+// glyphs; the pool frees them with the record) and advances its generation
 // number, wrapping at 16 bits; TRUE (an invalid PrinterDevice is left alone).
 BOOL GrClearGlyphCache(PrinterDevice* pdev);
 // Clears the valid flags of the per-page drawing state caches and of the clip cache; the
