@@ -1,54 +1,136 @@
-// Least forms of the two text hooks, whose work comes with the text output (the drawing and
-// brush hooks have theirs in image_hooks, path_hooks and state_brush_realize).
-// Each validates its device record first, as every hook does, then answers as a call the
-// driver does not support yet: DrvTextOut follows the common head of the drawing hooks (no
-// output wanted: success; a failed write: failure) and otherwise fails with
-// ERROR_NOT_SUPPORTED.
+// The text hooks. DrvTextOut paints the opaque rectangle, selects the text colour, raster
+// operation and clip, selects the font and sends the glyphs in the form the font and the
+// settings call for, then the underline and strike-out rectangles. Banding devices leave the
+// string to the engine, which draws it into the band.
 #include "device_record.h"
 #include "driver_hooks.h"
+#include "state_brush.h"
+#include "state_caches.h"
+#include "state_clip.h"
+#include "stream_inputs.h"
+#include "stream_records.h"
+#include "text_font_spec.h"
+#include "text_glyph_send.h"
 
 namespace {
 
-// The common head of a drawing hook; true when the hook has already answered in *result.
-bool DrawingHead(const SURFOBJ* pso, BOOL* result) {
-    PrinterDevice* pdev = GrPdevFromSurface(pso);
-    if (pdev == nullptr) {
-        *result = FALSE;
-        return true;
-    }
-    if (pdev->noOutput != 0) {
-        *result = TRUE;
-        return true;
-    }
-    if ((pdev->flags & kPdevWriteFailed) != 0) {
-        *result = FALSE;
-        return true;
-    }
-    return false;
+constexpr ULONG kPatternColor = 0xFFFFFFFF;
+constexpr DWORD kWhite = 0xFFFFFF;
+
+DWORD HostMatched(const BRUSHOBJ* brush) {
+    return brush != nullptr && (brush->flColorType & BR_HOST_ICM) != 0 ? 1 : 0;
 }
 
-BOOL NotYet() {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
+bool IsEmpty(const RECTL& r) { return r.left == r.right || r.top == r.bottom; }
+
+// The colours of a brush in a text colour state: a solid brush (or none: black) is one colour
+// on white, a pattern brush its realisation's two colours.
+void BrushColors(const BRUSHOBJ* brush, const RealizedBrush* realized, ColorState* state) {
+    if (brush == nullptr || brush->iSolidColor != kPatternColor) {
+        state->mode = 1;
+        state->first = brush == nullptr ? 0 : brush->iSolidColor;
+        state->second = kWhite;
+    } else {
+        state->mode = kColorModeOpaque;
+        state->first = realized != nullptr ? realized->foreground : kWhite;
+        state->second = realized != nullptr ? realized->background : kWhite;
+    }
+    state->third = 0;
+    state->thirdSwitch = 0;
+    state->purpose = kColorPurposeText;
+    state->hostMatched = HostMatched(brush);
 }
 
-// A drawing hook not yet supported.
-BOOL PendingDrawing(const SURFOBJ* pso) {
-    BOOL result = FALSE;
-    if (DrawingHead(pso, &result)) return result;
-    return NotYet();
+BOOL SelectTextState(PrinterDevice* pdev, ColorState& state) {
+    GrSwapStateColors(&state);
+    if (!GrSetColor(pdev, &state)) return FALSE;
+    if (!GrSetBkMode(pdev, static_cast<DWORD>(state.mode))) return FALSE;
+    return GrSetRop(pdev, GrMixToRop(static_cast<BYTE>(state.mix & 0xFF)));
 }
 
-constexpr ULONG kGlyphModeBits = 1;     // FO_GLYPHBITS
+// The opaque rectangle, painted with its own brush (its pattern selected too, so that no
+// pattern of an earlier drawing shows through).
+BOOL PaintOpaque(PrinterDevice* pdev, SURFOBJ* pso, const RECTL& rect, BRUSHOBJ* brush, POINTL* origin, MIX mix) {
+    ColorState state{};
+    GrMixToBrushState(pdev, static_cast<WORD>(mix), &state, 0);
+    const RealizedBrush* realized = GrSelectBrush(pdev, pso, brush, origin);
+    if (realized == nullptr || !GrSetPattern(pdev, realized)) return FALSE;
+    BrushColors(brush, realized, &state);
+    if (!SelectTextState(pdev, state)) return FALSE;
+    return GrEncodeRectCommand(&pdev->stream, rect, rect, kRectFill) != nullptr ? TRUE : FALSE;
+}
+
+// The text colour. Without a foreground brush the text is black (a solid black brush is
+// selected so that the pattern in force is a solid one).
+BOOL SelectForeground(PrinterDevice* pdev, SURFOBJ* pso, BRUSHOBJ* brush, POINTL* origin, MIX mix) {
+    ColorState state{};
+    GrMixToBrushState(pdev, static_cast<WORD>(mix), &state, 0);
+    BRUSHOBJ black{};
+    black.iSolidColor = 0;
+    const RealizedBrush* realized = GrSelectBrush(pdev, pso, brush != nullptr ? brush : &black, origin);
+    if (realized == nullptr || !GrSetPattern(pdev, realized)) return FALSE;
+    BrushColors(brush, realized, &state);
+    return SelectTextState(pdev, state);
+}
 
 }  // namespace
 
-// Glyph bitmaps for every font until the text output chooses per font.
 extern "C" ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
     if (GrPdevFromHandle(dhpdev) == nullptr) return 0;
-    return kGlyphModeBits;
+    return FO_GLYPHBITS;
 }
-extern "C" BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
-                                    POINTL*, MIX) {
-    return PendingDrawing(pso);
+
+extern "C" BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                                    RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
+                                    MIX mix) {
+    if (pso == nullptr || pstro == nullptr || pfo == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    PrinterDevice* pdev = GrPdevFromSurface(pso);
+    if (pdev == nullptr) return FALSE;
+    const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+    if (ifi == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (pdev->noOutput != 0) return TRUE;
+    if ((pdev->flags & kPdevWriteFailed) != 0) return FALSE;
+    if (pdev->banding != 0) {
+        POINTL zero{0, 0};
+        return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque,
+                          pptlOrg != nullptr ? pptlOrg : &zero, mix);
+    }
+
+    if (GrSelectClip(pdev, pco) == -1) return FALSE;
+    if (pboOpaque != nullptr && prclOpaque != nullptr && !IsEmpty(*prclOpaque) &&
+        !PaintOpaque(pdev, pso, *prclOpaque, pboOpaque, pptlOrg, mix))
+        return FALSE;
+    if (!SelectForeground(pdev, pso, pboFore, pptlOrg, mix)) return FALSE;
+
+    XFORMOBJ* xo = FONTOBJ_pxoGetXform(pfo);
+    if (xo == nullptr) return FALSE;
+    TextGeometry geometry{};
+    XFORML xform{};
+    if (XFORMOBJ_iGetXform(xo, &xform) == DDI_ERROR) return FALSE;
+    GrComputeTextGeometry(ifi, xform, &geometry);
+
+    FontSpec spec{};
+    BOOL sent = FALSE;
+    if (pdev->deviceFontMode == 0 || GrSpecialOutputMode(pdev)) {
+        if (!GrBuildTrueTypeFontSpec(pdev, pstro, pfo, ifi, geometry, &spec)) return FALSE;
+        sent = spec.kind == kFontKindRun ? GrSendTextRun(pdev, pfo, pstro, geometry.metrics, geometry.ascent, &spec)
+                                         : GrSendGlyphOutlines(pdev, pfo, pstro);
+    } else {
+        if (!GrBuildBitmapFontSpec(pdev, pstro, pfo, ifi, geometry, &spec)) return FALSE;
+        sent = spec.kind == kFontKindRun ? GrSendTextRun(pdev, pfo, pstro, geometry.metrics, geometry.ascent, &spec)
+                                         : GrSendBitmapText(pdev, pfo, pstro, geometry, &spec);
+    }
+    if (!sent) return FALSE;
+
+    if (prclExtra != nullptr) {
+        for (const RECTL* r = prclExtra; !IsEmpty(*r); ++r)
+            if (GrEncodeRectCommand(&pdev->stream, *r, *r, kRectFill) == nullptr) return FALSE;
+    }
+    return TRUE;
 }
