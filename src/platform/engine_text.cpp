@@ -37,6 +37,12 @@ std::atomic<int> g_textOutCalls{0};
 
 LONG RoundFix26(FT_Pos v) { return static_cast<LONG>(v >= 0 ? (v + 32) >> 6 : -((-v + 32) >> 6)); }
 
+// A rectangle of 64-bit sums held to the 32-bit range (glyphs of a test may lie anywhere).
+RECTL Rect64(long long l, long long t, long long r, long long b) {
+    auto hold = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, -2147483647ll - 1, 2147483647ll)); };
+    return RECTL{hold(l), hold(t), hold(r), hold(b)};
+}
+
 void Unite(RECTL& box, const RECTL& r, bool& empty) {
     if (r.left >= r.right || r.top >= r.bottom) return;
     if (empty) {
@@ -113,17 +119,16 @@ PlatString::PlatString(PlatFont& font, const PlatStringSpec& spec) : record_(new
                 }
                 RECTL cell{};
                 if (spec.vertical) {
-                    cell = RECTL{gp.ptl.x, gp.ptl.y - ascent, gp.ptl.x + fs.emPixels, gp.ptl.y - ascent + fs.emPixels};
+                    cell = Rect64(gp.ptl.x, gp.ptl.y - ascent, gp.ptl.x + fs.emPixels, gp.ptl.y - ascent + fs.emPixels);
                 } else if (upright) {
-                    cell = RECTL{gp.ptl.x, gp.ptl.y - ascent, gp.ptl.x + std::max<LONG>(RoundFix26(adv.x), 1),
-                                 gp.ptl.y + descent};
+                    cell = Rect64(gp.ptl.x, gp.ptl.y - ascent, gp.ptl.x + std::max<LONG>(RoundFix26(adv.x), 1),
+                                  gp.ptl.y + descent);
                 }
                 Unite(box, cell, empty);
                 if (gb != nullptr) {
-                    const RECTL ink{gp.ptl.x + gb->ptlOrigin.x, gp.ptl.y + gb->ptlOrigin.y,
-                                    gp.ptl.x + gb->ptlOrigin.x + gb->sizlBitmap.cx,
-                                    gp.ptl.y + gb->ptlOrigin.y + gb->sizlBitmap.cy};
-                    Unite(box, ink, empty);
+                    const long long x = static_cast<long long>(gp.ptl.x) + gb->ptlOrigin.x;
+                    const long long y = static_cast<long long>(gp.ptl.y) + gb->ptlOrigin.y;
+                    Unite(box, Rect64(x, y, x + gb->sizlBitmap.cx, y + gb->sizlBitmap.cy), empty);
                 }
             }
             if (upright && fixedPitch && !spec.vertical && spec.positions.empty() && fixedAdvance > 0) {
