@@ -7,6 +7,7 @@
 #include <platform/control.h>
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
+#include <platform/engine_text_control.h>
 #include <platform/registry.h>
 #include <platform/windows.h>
 
@@ -129,6 +130,47 @@ bool DrawBand(PlatPageCanvas& canvas, LONG width, LONG height) {
     return true;
 }
 
+// The text of each page: paragraphs in three faces and sizes, a line turned by 30 degrees, a
+// line in the Japanese face, and a line with an end-user-defined character (private use). An
+// unbanded page sends each string through the driver's DrvTextOut; a banded one has the
+// engine draw it into each band (EngTextOut), at the band's place on the page.
+bool DrawText(PlatPageCanvas& canvas, LONG width, LONG height) {
+    using PfnTextOut = BOOL(APIENTRY*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                                       POINTL*, MIX);
+    const auto textOut = canvas.HookAs<PfnTextOut>(INDEX_DrvTextOut);
+    if (!canvas.banded && textOut == nullptr) return true;
+    struct Line {
+        PlatFontSpec font;
+        const char16_t* text;
+        LONG x, y;  // page position of the first glyph, as a share of the page in thousandths
+    };
+    const LONG em = std::max<LONG>(20, height / 80);
+    const Line lines[] = {
+        {{"serif", em * 2}, u"QSVL test page", 120, 80},
+        {{"sans", em}, u"The quick brown fox jumps over the lazy dog. 0123456789", 120, 130},
+        {{"sans", em}, u"Pack my box with five dozen liquor jugs; sphinx of black quartz, judge my vow.", 120, 160},
+        {{"serif", em}, u"Serif paragraph: How vexingly quick daft zebras jump!", 120, 200},
+        {{"mono", em}, u"mono: for (int i = 0; i < 10; ++i) sum += i;", 120, 240},
+        {{"gothic", em}, u"\u65E5\u672C\u8A9E\u306E\u884C\u3002\u30C6\u30B9\u30C8", 120, 280},
+        {{"sans", em, 300}, u"A line turned by thirty degrees", 150, 420},
+        {{"sans", em}, u"User-defined character: \uE000", 120, 320},
+    };
+    BRUSHOBJ black{};
+    black.iSolidColor = 0;
+    for (const Line& line : lines) {
+        PlatFont font(line.font);
+        if (!font.ok()) continue;  // a face whose file is missing is left out
+        const POINTL page{width * line.x / 1000, height * line.y / 1000};
+        PlatString str(font, {line.text, POINTL{page.x - canvas.origin.x, page.y - canvas.origin.y}});
+        const BOOL ok = canvas.banded ? EngTextOut(canvas.surface, str.object(), font.object(), nullptr, nullptr,
+                                                   nullptr, &black, nullptr, nullptr, 0x0D0D)
+                                      : textOut(canvas.surface, str.object(), font.object(), nullptr, nullptr,
+                                                nullptr, &black, nullptr, nullptr, 0x0D0D);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::u16string ReadLastJobFile() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSpoolScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
@@ -162,7 +204,9 @@ int RunPrint(const Args& args) {
     // first page is drawn.
     PlatPrintResult result;
     job.draw = [&result](PlatPageCanvas& canvas) {
-        return DrawBand(canvas, static_cast<LONG>(result.gdi.ulHorzRes), static_cast<LONG>(result.gdi.ulVertRes));
+        const auto width = static_cast<LONG>(result.gdi.ulHorzRes);
+        const auto height = static_cast<LONG>(result.gdi.ulVertRes);
+        return DrawBand(canvas, width, height) && DrawText(canvas, width, height);
     };
     const bool ok = PlatRunPrintJob(job, result);
     if (!ok) {
