@@ -332,6 +332,29 @@ TEST_F(TextOutTest, ArgumentsAndFailuresAreReported) {
     EXPECT_EQ(DrvGetGlyphMode(reinterpret_cast<DHPDEV>(pdev_), font.object()), static_cast<ULONG>(FO_GLYPHBITS));
 }
 
+BOOL DiscardOutput(std::uint64_t, const void*, DWORD count, DWORD* written) {
+    *written = count;
+    return TRUE;
+}
+
+TEST_F(TextOutTest, StringsLongerThanARunCountGoGlyphByGlyph) {
+    // Megabytes of records: the stream flushes on the way, so only its tail is read back.
+    GrBindStreamOutput(&pdev_->stream, nullptr, 1, DiscardOutput);
+    PlatFont font({"mono", 4});
+    PlatString s(font, {std::u16string(70000, u'i'), POINTL{0, 100}});
+    for (bool bitmap : {false, true}) {
+        SCOPED_TRACE(bitmap);
+        pdev_->deviceFontMode = bitmap ? 1 : 0;
+        GrResetPageStateCaches(pdev_);
+        ASSERT_TRUE(Draw(font, s));
+        EXPECT_EQ(pdev_->flags & kPdevWriteFailed, 0u);
+        const auto rs = Take();
+        EXPECT_EQ(Count(rs, 0x52) + Count(rs, 0x55), 0);
+        EXPECT_GT(Count(rs, bitmap ? 0x53 : 0x51), 100);
+    }
+    GrBindStreamOutput(&pdev_->stream, nullptr, 0, nullptr);
+}
+
 // A stream allocator that adds no chunk to the built-in one.
 int g_chunksLeft = 0;
 void* OneChunk(void*, std::size_t n) {

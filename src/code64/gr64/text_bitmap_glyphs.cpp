@@ -102,6 +102,8 @@ BOOL GrSendBitmapText(PrinterDevice* pdev, FONTOBJ* font, STROBJ* str, const Tex
     const bool upright = spec->angle == 0 && (str->flAccel & SO_VERTICAL) == 0;
     // Turned, vertical and end-user fonts go glyph by glyph and leave the cache alone.
     if (!cacheable || !upright) return GrSendBitmapGlyphs(pdev, font, str, geometry, false, spec);
+    // A glyph run counts its entries in 16 bits: longer strings are placed glyph by glyph.
+    if (str->cGlyphs > kMaxRunGlyphs) return GrSendBitmapGlyphs(pdev, font, str, geometry, true, spec);
     return GrSendGlyphRun(pdev, font, str, geometry, spec);
 }
 

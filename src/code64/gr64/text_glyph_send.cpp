@@ -57,6 +57,8 @@ BOOL GrSendTextRun(PrinterDevice* pdev, FONTOBJ*, STROBJ* str, const TextMetrics
                    const FontSpec* spec) {
     const RECTL& bg = str->rclBkGround;
     if (str->cGlyphs == 0) return TRUE;
+    // A run counts its codes in 16 bits: longer strings go glyph by glyph.
+    if (str->cGlyphs > kMaxRunGlyphs) return GrSendGlyphCells(pdev, str, metrics, ascent, spec, nullptr);
     std::vector<WORD> codes(str->cGlyphs);
     if ((str->flAccel & SO_FLAG_DEFAULT_PLACEMENT) != 0 && str->ulCharInc != 0 && str->pwszOrg != nullptr &&
         str->ulCharInc <= 32767) {

@@ -50,5 +50,7 @@ BOOL GrDownloadGlyphs(PrinterDevice* pdev, FONTOBJ* font, STROBJ* str, const Fon
 BOOL GrSendGlyphRun(PrinterDevice* pdev, FONTOBJ* font, STROBJ* str, const TextGeometry& geometry,
                     const FontSpec* spec);
 
+// The most glyphs a run record (0x52, 0x55) counts.
+constexpr ULONG kMaxRunGlyphs = 0xFFFF;
 // The largest glyph bitmap the driver sends, in bytes of rows; a larger one fails the string.
 constexpr unsigned long long kMaxGlyphBitmapBytes = 1ull << 22;
