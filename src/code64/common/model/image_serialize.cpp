@@ -14,7 +14,6 @@
 #include "model/model_reader.h"
 #include "model/parse_state.h"
 #include "qsvl/model_record.h"
-#include "session/image_cache.h"
 #include "settings/cfg_alloc.h"
 
 #include "qsvl/context.h"
