@@ -33,6 +33,12 @@ plant() {
     ln -s "$WORK/victim-tmp" "$1.tmp"
     ln -s "$WORK/victim" "$1"
 }
+# Links at FILE.<pid>.tmp for the next process ids too (made by one process), the name a
+# writer of one temporary file a process would pick.
+plant_pids() {
+    perl -e 'open(my $f, "<", "/proc/sys/kernel/ns_last_pid") or exit 0; my $n = <$f>;
+             symlink($ARGV[1], "$ARGV[0]." . ($n + $_) . ".tmp") for 1 .. 300;' "$1" "$WORK/victim-tmp"
+}
 untouched() {
     [ "$(cat victim-tmp)" = victim ] || fail "the link at $1.tmp was written through"
     [ "$(cat victim)" = victim ] || fail "the link at $1 was written through"
@@ -55,6 +61,7 @@ model-cache-link)
     # The host's own cache file beside a model file on the host.
     cp "$SOURCE/models/QSVLC4525.PPD" model.PPD
     plant model.BCS
+    plant_pids model.BCS
     run 0 "" "$QSVL" model compile "$WORK/model.PPD"
     untouched model.BCS ;;
 driver-cache-link)
@@ -65,6 +72,7 @@ driver-cache-link)
     echo victim > victim
     ln -s "$WORK/victim-tmp" root/drive_c/models/model.BCS.tmp
     ln -s "$WORK/victim" root/drive_c/models/model.BCS
+    (cd root/drive_c/models && plant_pids model.BCS)
     run 0 "" "$QSVL" model compile "C:\\models\\model.PPD"
     untouched root/drive_c/models/model.BCS ;;
 directory)
