@@ -1,11 +1,14 @@
 // Typed reads and writes of settings through their descriptors.
 #include <gtest/gtest.h>
 
+#include <platform/control.h>
+
 #include <cstring>
 #include <string>
 
 #include "settings/cfg_alloc.h"
 #include "settings/change_flags.h"
+#include "qsvl/settings.h"
 #include "settings/item_access.h"
 #include "store/host.h"
 #include "machine_root.h"
@@ -234,6 +237,63 @@ TEST_F(MachineRootTest, AnsiAndWideFollowTheFieldRules) {
     EXPECT_EQ(std::memcmp(ansi, "abc\0\0\0", 6), 0) << "the field is zero-filled first";
     CfgWideToAnsi(ansi, u"abcdefgh", 6);
     EXPECT_EQ(std::memcmp(ansi, "abcdef", 6), 0) << "a text that needs the whole field gets no terminator";
+}
+
+// A number fits its item kind exactly when the stored field gives it back unchanged.
+TEST(ItemValueFits, EachKindKeepsItsOwnRange) {
+    auto type = [](DWORD kind, DWORD size) { return (kind << 24) | size; };
+    const struct {
+        DWORD kind, size;
+        long long value;
+        bool fits;
+        long long low, high;
+    } cases[] = {
+        {1, 1, -128, true, -128, 127},          {1, 1, 127, true, -128, 127},
+        {1, 1, 200, false, -128, 127},          {1, 1, -129, false, -128, 127},
+        {2, 2, -32768, true, -32768, 32767},    {2, 2, 32768, false, -32768, 32767},
+        {4, 1, 255, true, 0, 255},              {4, 1, 256, false, 0, 255},
+        {4, 1, -1, false, 0, 255},              {5, 2, 65535, true, 0, 65535},
+        {5, 2, 65541, false, 0, 65535},         {5, 2, -1, false, 0, 65535},
+        {3, 4, -2147483648LL, true, -2147483648LL, 4294967295LL},
+        {3, 4, 4294967295LL, true, -2147483648LL, 4294967295LL},
+        {6, 4, 4294967296LL, false, -2147483648LL, 4294967295LL},
+        {6, 4, -2147483649LL, false, -2147483648LL, 4294967295LL},
+        {16, 1, 1, true, 0, 1},                 {16, 1, 2, false, 0, 1},
+        {47, 4, 0, true, 0, 1},                 {47, 4, -1, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        long long low = 99, high = 99;
+        EXPECT_EQ(CfgItemValueFits(type(c.kind, c.size), c.value, &low, &high), c.fits)
+            << "kind " << c.kind << " value " << c.value;
+        EXPECT_EQ(low, c.low) << "kind " << c.kind;
+        EXPECT_EQ(high, c.high) << "kind " << c.kind;
+    }
+    for (DWORD kind : {0u, 7u, 8u, 12u, 48u})
+        EXPECT_FALSE(CfgItemValueFits(type(kind, 4), 0)) << "kind " << kind << " holds no number";
+}
+
+// A text fits when it and its terminator fit the field: 8-bit fields counted in code-page
+// bytes, wide fields in UTF-16 units.
+TEST_F(MachineRootTest, ItemTextFitsCountsTheFieldsOwnUnits) {
+    auto type = [](DWORD kind, DWORD size) { return (kind << 24) | size; };
+    size_t length = 0, most = 0;
+    EXPECT_TRUE(CfgItemTextFits(type(7, 4), u"abc", &length, &most));
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(most, 3u);
+    EXPECT_FALSE(CfgItemTextFits(type(10, 4), u"abcd", &length, &most));
+    EXPECT_EQ(length, 4u);
+    EXPECT_TRUE(CfgItemTextFits(type(8, 8), u"abc", &length, &most));
+    EXPECT_EQ(most, 3u) << "a wide field of 8 bytes holds 3 characters and the terminator";
+    EXPECT_FALSE(CfgItemTextFits(type(11, 8), u"abcd", &length, &most));
+    EXPECT_EQ(length, 4u);
+    EXPECT_TRUE(CfgItemTextFits(type(8, 8), u"", &length, &most));
+    EXPECT_FALSE(CfgItemTextFits(type(5, 2), u"", &length, &most)) << "a number item holds no text";
+    // In a double-byte code page a character may take two bytes of an 8-bit field.
+    ASSERT_TRUE(PlatSetAnsiCodePage(932));
+    EXPECT_FALSE(CfgItemTextFits(type(7, 4), u"\u3042\u3044", &length, &most));
+    EXPECT_EQ(length, 4u);
+    EXPECT_TRUE(CfgItemTextFits(type(8, 6), u"\u3042\u3044", &length, &most));
+    ASSERT_TRUE(PlatSetAnsiCodePage(1252));
 }
 
 }  // namespace

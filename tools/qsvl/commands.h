@@ -17,12 +17,14 @@ struct CommandForm {
     const char* help;
 };
 
-// One command of the host: its name (one or two words), its forms and its handler, which
-// gets the arguments after the name.
+// One command of the host: its name (one or two words), its forms, its handler, which gets
+// the arguments after the name, and whether those arguments make it use the machine root
+// (the host then checks the root first and names what is wrong with it).
 struct Command {
     const char* name;
     std::span<const CommandForm> forms;
     int (*run)(const Args& args);
+    bool (*usesRoot)(const Args& args);
 };
 
 int RunItems(const Args& args);

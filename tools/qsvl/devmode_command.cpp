@@ -1,16 +1,16 @@
 // qsvl devmode NAME --out FILE: writes the printer's device mode (public part and private
 // part, 1236 bytes) to FILE. qsvl devmode --check FILE: says whether a device-mode file is
 // one of this driver's and, when not, every reason why; exit 0 only for a sound one.
+#include <platform/control.h>
 #include <platform/windows.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 #include "qsvl/context.h"
 #include "qsvl/le_bytes.h"
 #include "qsvl/model_record.h"
@@ -36,18 +36,11 @@ int WriteDevmode(const std::string& printerName, const fs::path& out) {
         std::fprintf(stderr, "qsvl devmode: '%s': its model cannot be had\n", printerName.c_str());
         status = 1;
     } else {
-        // Written beside the target and renamed, so a failure never leaves half a file.
-        const fs::path temp = out.string() + ".tmp";
-        {
-            std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-            file.write(reinterpret_cast<const char*>(ctx->devmode), kDevmodeSize);
-            if (!file.good()) status = 1;
-        }
-        std::error_code error;
-        if (status == 0) fs::rename(temp, out, error);
-        if (status != 0 || error) {
-            fs::remove(temp, error);
-            std::fprintf(stderr, "qsvl devmode: cannot write %s\n", out.c_str());
+        // One atomic write: a new file beside the target, never through a link, renamed in.
+        std::string reason;
+        if (!PlatWriteFileAtomic(out.string(), std::string_view(reinterpret_cast<const char*>(ctx->devmode), kDevmodeSize),
+                                 &reason)) {
+            std::fprintf(stderr, "qsvl devmode: %s\n", reason.c_str());
             status = 1;
         } else {
             std::printf("%s: %u bytes, private version %u\n", out.c_str(), kDevmodeSize, CfgGetPrivateVersionOf(ctx->devmode));
@@ -60,12 +53,12 @@ int WriteDevmode(const std::string& printerName, const fs::path& out) {
 }
 
 int CheckDevmode(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "qsvl devmode: cannot read %s\n", path.c_str());
-        return 2;
+    std::vector<BYTE> bytes;
+    std::string error;
+    if (!ReadInputFile(path.string(), kMaxDevmodeFileBytes, "device-mode file", bytes, error)) {
+        std::fprintf(stderr, "qsvl devmode: %s\n", error.c_str());
+        return 1;
     }
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> faults;
     const ModelRecord& record = g_modelRecord;
     if (bytes.size() < kPublicDevmodeSize) {

@@ -1,25 +1,25 @@
 // qsvl dump FILE: decodes a job stream as the graphics driver writes it.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 
 #include "job_stream_decoder.h"
 
 int RunDump(const Args& args) {
     if (args.size() != 1) return kBadUsage;
     const std::string& path = args[0];
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "qsvl dump: cannot open '%s'\n", path.c_str());
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxJobFileBytes, "job file", bytes, error)) {
+        std::fprintf(stderr, "qsvl dump: %s\n", error.c_str());
         return 1;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        std::fprintf(stderr, "qsvl dump: cannot read '%s'\n", path.c_str());
+    // A job always has blocks; an empty file is no job, not one of zero blocks.
+    if (bytes.empty()) {
+        std::fprintf(stderr, "qsvl dump: '%s' is empty: it holds no blocks\n", path.c_str());
         return 1;
     }
     std::string text;

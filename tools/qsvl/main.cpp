@@ -1,11 +1,15 @@
 // qsvl: the command-line host. It plays the print subsystem and outside programs
 // against a machine root (QSVL_ROOT). Usage, help and dispatch come from one table.
+#include <platform/control.h>
+
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 
 #include "commands.h"
+#include "model_image_io.h"
 
 namespace {
 
@@ -27,16 +31,23 @@ constexpr CommandForm kPrint[] = {
      "print a job of N pages through the graphics driver and write the job file"}};
 constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
 
+bool Always(const Args&) { return true; }
+bool Never(const Args&) { return false; }
+// A model file given as a Windows path is read through the machine root.
+bool ModelInRoot(const Args& args) { return args.size() == 1 && IsWindowsPath(args[0]); }
+// `devmode --check FILE` reads a host file only.
+bool DevmodeUsesRoot(const Args& args) { return args.empty() || args[0] != "--check"; }
+
 constexpr Command kCommands[] = {
-    {"items", kItems, RunItems},
-    {"model compile", kModelCompile, RunModelCompile},
-    {"model dump", kModelDump, RunModelDump},
-    {"model check", kModelCheck, RunModelCheck},
-    {"printer", kPrinter, RunPrinter},
-    {"settings", kSettings, RunSettings},
-    {"devmode", kDevmode, RunDevmode},
-    {"print", kPrint, RunPrint},
-    {"dump", kDump, RunDump},
+    {"items", kItems, RunItems, Never},
+    {"model compile", kModelCompile, RunModelCompile, ModelInRoot},
+    {"model dump", kModelDump, RunModelDump, ModelInRoot},
+    {"model check", kModelCheck, RunModelCheck, Never},
+    {"printer", kPrinter, RunPrinter, Always},
+    {"settings", kSettings, RunSettings, Always},
+    {"devmode", kDevmode, RunDevmode, DevmodeUsesRoot},
+    {"print", kPrint, RunPrint, Always},
+    {"dump", kDump, RunDump, Never},
 };
 
 // The forms of one command, or of every command, each with its help line.
@@ -89,7 +100,25 @@ int main(int argc, char** argv) {
         PrintUsage(stdout, command);
         return 0;
     }
-    const int status = command->run(args);
+    if (command->usesRoot(args)) {
+        if (const std::string problem = PlatMachineRootProblem(); !problem.empty()) {
+            std::fprintf(stderr, "qsvl: %s: %s\n", command->name, problem.c_str());
+            return 1;
+        }
+    }
+    int status = 1;
+    // No exception leaves a command: what escapes is reported with the command's name.
+    try {
+        status = command->run(args);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "qsvl: %s: %s\n", command->name, e.what());
+        return 1;
+    } catch (...) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "qsvl: %s: an unexpected failure\n", command->name);
+        return 1;
+    }
     if (status != kBadUsage) return status;
     PrintUsage(stderr, command);
     return 2;

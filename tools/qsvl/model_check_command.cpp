@@ -2,12 +2,11 @@
 // statement the compiler could not take, or took only in part, with its line and the
 // reason. Exit 0 only when there is none.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "commands.h"
+#include "input_file.h"
 #include "qsvl/model.h"
 
 namespace {
@@ -21,15 +20,11 @@ struct StateDeleter {
 int RunModelCheck(const Args& args) {
     if (args.size() != 1) return kBadUsage;
     const std::string& path = args[0];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
-        return 2;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(stderr, "%s: read error\n", path.c_str());
-        return 2;
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxModelFileBytes, "model file", bytes, error)) {
+        std::fprintf(stderr, "qsvl model check: %s\n", error.c_str());
+        return 1;
     }
     std::unique_ptr<ModelParseState, StateDeleter> state(MdlCompileModelText(bytes));
     if (!state) {

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string_view>
+
+#include "input_file.h"
 
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
@@ -21,11 +22,10 @@ std::u16string Wide(const std::string& s) {
     return out;
 }
 
-bool ReadHost(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// A model description or cache file on the host, refused beyond kMaxModelFileBytes or when
+// it is not a regular file; `error` then says why.
+bool ReadHost(const std::string& path, std::string& bytes, std::string& error) {
+    return ReadInputFile(path, kMaxModelFileBytes, "model file", bytes, error);
 }
 
 bool EndsWithBcs(const std::string& path) {
@@ -75,10 +75,11 @@ void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) 
         const std::u16string wide = Wide(path);
         if (EndsWithBcs(path)) {
             auto host = PlatHostPath(wide);
-            if (!host || !ReadHost(*host, bytes)) {
-                out.error = "cannot be read";
+            if (!host) {
+                out.error = "cannot be read: no such place in the machine root";
                 return;
             }
+            if (!ReadHost(*host, bytes, out.error)) return;
             out.image = FromCacheBytes(bytes, out.error);
             return;
         }
@@ -92,10 +93,7 @@ void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) 
             for (const WCHAR* p = name; *p; ++p) out.cacheFile += static_cast<char>(*p);
         return;
     }
-    if (!ReadHost(path, bytes)) {
-        out.error = "cannot be read";
-        return;
-    }
+    if (!ReadHost(path, bytes, out.error)) return;
     if (EndsWithBcs(path)) {
         out.image = FromCacheBytes(bytes, out.error);
         return;
@@ -109,21 +107,16 @@ void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) 
     if (writeCache) {
         // A host file is out of the platform's reach, so the image cache cannot write
         // beside it; its cache file takes the name the image cache gives and is written
-        // the same way, to a temp file renamed into place.
+        // through the same atomic write.
         std::filesystem::path cache;
         if (!HostCacheFileName(path, cache)) {
             out.error = "the cache file's name would be longer than 263 characters";
             CfgFreeBuffer(block);
             return;
         }
-        const std::string temp = cache.string() + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(block), static_cast<std::streamsize>(size));
-        f.close();
-        std::error_code ec;
-        if (!f || (std::filesystem::rename(temp, cache, ec), ec)) {
-            std::filesystem::remove(temp, ec);
-            out.error = "the cache file " + cache.string() + " cannot be written";
+        std::string reason;
+        if (!PlatWriteFileAtomic(cache.string(), std::string_view(reinterpret_cast<const char*>(block), size), &reason)) {
+            out.error = "the cache file cannot be written: " + reason;
             CfgFreeBuffer(block);
             return;
         }

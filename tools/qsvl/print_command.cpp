@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 #include "text.h"
 
 namespace {
@@ -212,6 +213,9 @@ int RunPrint(const Args& args) {
     if (!ok) {
         std::fprintf(stderr, "qsvl print: the job failed at %s (error %u)\n",
                      result.failedCall.empty() ? "an unknown call" : result.failedCall.c_str(), result.lastError);
+        // A root that turned unwritable is the likeliest cause; name it with its path.
+        if (const std::string problem = PlatMachineRootProblem(); !problem.empty())
+            std::fprintf(stderr, "qsvl print: %s\n", problem.c_str());
         return 1;
     }
     const std::u16string jobFile = ReadLastJobFile();
@@ -224,14 +228,13 @@ int RunPrint(const Args& args) {
     const auto bytes = fs::file_size(*host, ec);
     std::string where = *host;
     if (!o.out.empty()) {
-        // Copied through a temporary file beside the target, so FILE is whole or untouched.
-        const fs::path target = o.out;
-        const fs::path temp = target.string() + ".tmp";
-        fs::copy_file(*host, temp, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(temp, target, ec);
-        if (ec) {
-            fs::remove(temp);
-            std::fprintf(stderr, "qsvl print: cannot write %s: %s\n", o.out.c_str(), ec.message().c_str());
+        // Copied through the one atomic write, so FILE is whole or untouched and no link
+        // planted beside it or at it is written through.
+        std::string job;
+        std::string reason;
+        if (!ReadInputFile(*host, kMaxJobFileBytes, "job file", job, reason) ||
+            !PlatWriteFileAtomic(o.out, job, &reason)) {
+            std::fprintf(stderr, "qsvl print: %s\n", reason.c_str());
             return 1;
         }
         where = o.out;

@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "library_paths.h"
+#include "model_image_io.h"
 #include "text.h"
 
 namespace {
@@ -79,6 +80,11 @@ int RunPrinter(const Args& args) {
     const std::string name = args[1];
     const fs::path model = args[3];
     std::string driver = args.size() >= 6 && args[4] == "--driver" ? args[5] : DriverNameFor(model);
+    // The platform's own rules for a new printer's name, with the reason it gives.
+    if (const std::string problem = PlatPrinterNameProblem(FromUtf8(name)); !problem.empty()) {
+        std::fprintf(stderr, "qsvl printer add: '%s': %s\n", name.c_str(), problem.c_str());
+        return 1;
+    }
     if (name.empty() || name.find_first_of("\\,!") != std::string::npos) {
         std::fprintf(stderr, "qsvl printer add: '%s' is not a printer name\n", name.c_str());
         return 2;
@@ -86,6 +92,21 @@ int RunPrinter(const Args& args) {
     if (!fs::is_regular_file(model)) {
         std::fprintf(stderr, "qsvl printer add: %s: no such model file\n", model.c_str());
         return 1;
+    }
+    // A model file that compiles to no nodes (empty, or only comments) would install a
+    // printer that fails at its first job; it is refused here, where its name is known.
+    {
+        LoadedImage loaded;
+        LoadModelImage(model.string(), false, loaded);
+        if (loaded.image == nullptr) {
+            std::fprintf(stderr, "qsvl printer add: %s: %s\n", model.c_str(), loaded.error.c_str());
+            return 1;
+        }
+        if (MdlCountImage(loaded.image).nodes == 0) {
+            std::fprintf(stderr, "qsvl printer add: %s: the model file describes nothing (no statement compiles to a node)\n",
+                         model.c_str());
+            return 1;
+        }
     }
     const std::u16string modelFile = FromUtf8(model.filename().string());
     if (!CopyInto(model, kDriverDir + modelFile)) {

@@ -7,6 +7,7 @@
 // printer's device mode and settings.
 #include <platform/windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -48,6 +49,11 @@ ItemDescriptor* FindSetting(SettingsContext* ctx, const std::string& name) {
     return nullptr;
 }
 
+bool IsWideText(const ItemDescriptor* d) {
+    const DWORD kind = ItemKind(d->typeWord);
+    return kind == 8 || kind == 11;
+}
+
 bool IsText(const ItemDescriptor* d) {
     const DWORD kind = ItemKind(d->typeWord);
     return kind == 7 || kind == 8 || kind == 10 || kind == 11;
@@ -56,7 +62,16 @@ bool IsText(const ItemDescriptor* d) {
 // Writes one assignment into the scratch context; false with a reason when it cannot.
 bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& value, std::string* why) {
     if (IsText(d)) {
-        CfgSetItemString(scratch, d, FromUtf8(value).c_str());
+        // A text longer than the field is refused, never cut.
+        const std::u16string text = FromUtf8(value);
+        size_t length = 0;
+        size_t most = 0;
+        if (!CfgItemTextFits(d->typeWord, text.c_str(), &length, &most)) {
+            *why = "is " + std::to_string(length) + (IsWideText(d) ? " characters" : " bytes") + " long, more than the " +
+                   std::to_string(most) + " the setting holds";
+            return false;
+        }
+        CfgSetItemString(scratch, d, text.c_str());
         return true;
     }
     const DWORD kind = ItemKind(d->typeWord);
@@ -65,10 +80,14 @@ bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& valu
         return false;
     }
     char* end = nullptr;
+    errno = 0;
     const long long number = std::strtoll(value.c_str(), &end, 0);
     if (!value.empty() && *end == 0) {
-        if (number < -2147483648LL || number > 4294967295LL) {
-            *why = "is out of range";
+        // A number that the field cannot hold is refused, never wrapped.
+        long long low = 0;
+        long long high = 0;
+        if (!CfgItemValueFits(d->typeWord, number, &low, &high) || errno == ERANGE) {
+            *why = "is out of range: the setting holds " + std::to_string(low) + " to " + std::to_string(high);
             return false;
         }
         CfgWriteItemRaw(scratch, d, static_cast<ULONG_PTR>(static_cast<DWORD>(number)));

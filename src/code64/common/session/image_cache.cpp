@@ -4,10 +4,11 @@
 // description file, its size matches its header, both version texts agree and the
 // whole image passes MdlCheckImage; anything else is discarded and the model compiled
 // afresh. The cache decides whether and where a freshly compiled image is written (the
-// serialiser only builds the bytes). It is written to a temp file of this process and
-// renamed into place, so processes racing for one cache file each leave a whole file.
+// serialiser only builds the bytes). It is written through the platform's atomic write,
+// so processes racing for one cache file each leave a whole file.
 #include "session/image_cache.h"
 
+#include <platform/atomic_file.h>
 #include <platform/windows.h>
 
 #include <cstring>
@@ -152,29 +153,9 @@ BYTE* MdlReadCacheFile(LPCWSTR path) {
 void MdlWriteCacheFile(const ModelImage* image, LPCWSTR path) {
     WCHAR name[264];
     if (image == nullptr || !MdlCacheFileName(path, name)) return;
-    // The temp file's name carries the process id so racing processes never share one.
-    WCHAR temp[300];
-    const size_t n = WideLen(name);
-    std::memcpy(temp, name, n * sizeof(WCHAR));
-    size_t p = n;
-    temp[p++] = u'.';
-    DWORD pid = GetCurrentProcessId();
-    WCHAR digits[12];
-    int d = 0;
-    do {
-        digits[d++] = static_cast<WCHAR>(u'0' + pid % 10);
-        pid /= 10;
-    } while (pid != 0);
-    while (d > 0) temp[p++] = digits[--d];
-    for (WCHAR c : u".tmp") temp[p++] = c;  // copies the terminator too
-
-    HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE || file == nullptr) return;
-    const DWORD size = ImgU32(image, kImgTotalSize);
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, image, size, &written, nullptr);
-    CloseHandle(file);
-    if (!ok || written != size || !MoveFileExW(temp, name, MOVEFILE_REPLACE_EXISTING)) DeleteFileW(temp);
+    // The atomic write gives each writer its own temporary file, created exclusively and
+    // never through a link, so racing processes each leave a whole file.
+    QsvlWriteFileAtomicW(name, image, ImgU32(image, kImgTotalSize));
 }
 
 void MdlDeleteCacheFile(LPCWSTR path) {

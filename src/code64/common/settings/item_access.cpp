@@ -382,6 +382,48 @@ WCHAR* CfgAnsiToWide(WCHAR* buffer, const char* text, int n) {
     return CfgAnsiFieldToWide(buffer, text, len, n);
 }
 
+bool CfgItemValueFits(DWORD typeWord, long long value, long long* low, long long* high) {
+    const DWORD kind = ItemKind(typeWord);
+    long long lo = 0;
+    long long hi = 0;
+    // The ranges ReadAt and WriteAt keep without wrapping.
+    switch (kind) {
+    case 1: lo = -128, hi = 127; break;
+    case 2: lo = -32768, hi = 32767; break;
+    case 4: hi = 0xFF; break;
+    case 5: hi = 0xFFFF; break;
+    case 3:
+    case 6: lo = -2147483648LL, hi = 0xFFFFFFFFLL; break;
+    default:
+        if (kind < 16 || kind > 47) return false;
+        hi = 1;
+        break;
+    }
+    if (low) *low = lo;
+    if (high) *high = hi;
+    return value >= lo && value <= hi;
+}
+
+bool CfgItemTextFits(DWORD typeWord, LPCWSTR text, size_t* length, size_t* most) {
+    const DWORD kind = ItemKind(typeWord);
+    const DWORD size = ItemSize(typeWord);
+    if (text == nullptr || (!IsAnsiText(kind) && !IsWideText(kind))) return false;
+    size_t units = 0;
+    while (text[units] != 0) ++units;
+    size_t len = units;
+    size_t room = size / 2;
+    if (IsAnsiText(kind)) {
+        room = size;
+        len = units == 0 ? 0
+                         : static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(units), nullptr, 0,
+                                                                   nullptr, nullptr));
+    }
+    const size_t holds = room == 0 ? 0 : room - 1;  // one place for the terminator
+    if (length) *length = len;
+    if (most) *most = holds;
+    return len <= holds;
+}
+
 char* CfgWideToAnsi(char* buffer, LPCWSTR text, int n) {
     if (buffer == nullptr || text == nullptr) return buffer;
     size_t len = 0;

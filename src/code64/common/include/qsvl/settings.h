@@ -47,6 +47,17 @@ DWORD CfgWriteItemEncoded(SettingsContext* ctx, ItemDescriptor* d, ULONG_PTR mod
 // Writes a stored value through a descriptor, as is.
 DWORD CfgWriteItemRaw(SettingsContext* ctx, ItemDescriptor* d, ULONG_PTR value);
 
+// Whether a number can be stored in a number item of this type word without wrapping:
+// kinds 1 and 2 signed 8 and 16 bits, 4 and 5 unsigned 8 and 16 bits, 3 and 6 32 bits
+// (signed or unsigned), bit fields (16-47) 0 or 1. The range into *low and *high (for a
+// message). False for kinds that hold no number.
+bool CfgItemValueFits(DWORD typeWord, long long value, long long* low = nullptr, long long* high = nullptr);
+// Whether a text fits a text item of this type word with its terminator: 8-bit fields
+// (kinds 7, 10) measured in bytes of the ANSI code page, wide fields (8, 11) in UTF-16
+// units. The text's length and the most the field holds into *length and *most. False
+// for kinds that hold no text.
+bool CfgItemTextFits(DWORD typeWord, LPCWSTR text, size_t* length = nullptr, size_t* most = nullptr);
+
 // First row of the SymbolTable, then of the resource-name table, whose name equals the
 // 8-bit name byte for byte; null for a null or empty name or an unknown name.
 const SymbolRow* CfgFindSymbolByName(const char* name);

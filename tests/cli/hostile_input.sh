@@ -1,0 +1,130 @@
+#!/bin/sh
+# Hostile inputs to the host, one case a call: hostile_input.sh QSVL WORK SOURCE CASE.
+# WORK is a scratch folder of the case (emptied first), whose root/ is the machine root;
+# PRINTER_ROOT, where given, is a machine root with the printer "Office Copier" installed,
+# copied to root/ by the cases that use it. Each case exits non-zero with
+# a line saying what went wrong.
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+CASE=$4
+PRINTER_ROOT=${5:-}
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 1
+export QSVL_ROOT="$WORK/root"
+
+fail() { echo "FAIL: $*"; exit 1; }
+# run EXPECTED-STATUS PATTERN COMMAND...: the status and a line of the output matching.
+run() {
+    want=$1 pattern=$2
+    shift 2
+    "$@" > out.txt 2>&1
+    got=$?
+    [ "$got" -eq "$want" ] || { cat out.txt; fail "'$*' exited $got, not $want"; }
+    grep -q -e "$pattern" out.txt || { cat out.txt; fail "'$*' said no '$pattern'"; }
+}
+# A planted link at FILE.tmp and at FILE, both to files of someone else: the write must
+# leave both of those untouched and FILE a regular file of its own.
+plant() {
+    echo victim > victim-tmp
+    echo victim > victim
+    ln -s "$WORK/victim-tmp" "$1.tmp"
+    ln -s "$WORK/victim" "$1"
+}
+# Links at FILE.<pid>.tmp for the next process ids too (made by one process), the name a
+# writer of one temporary file a process would pick.
+plant_pids() {
+    perl -e 'open(my $f, "<", "/proc/sys/kernel/ns_last_pid") or exit 0; my $n = <$f>;
+             symlink($ARGV[1], "$ARGV[0]." . ($n + $_) . ".tmp") for 1 .. 300;' "$1" "$WORK/victim-tmp"
+}
+untouched() {
+    [ "$(cat victim-tmp)" = victim ] || fail "the link at $1.tmp was written through"
+    [ "$(cat victim)" = victim ] || fail "the link at $1 was written through"
+    [ -f "$1" ] && [ ! -L "$1" ] || fail "$1 is not a regular file of its own"
+}
+
+case $CASE in
+print-out-link)
+    cp -a "$PRINTER_ROOT" root
+    plant job.spl
+    run 0 "2 pages" "$QSVL" print "Office Copier" --pages 2 --out "$WORK/job.spl"
+    untouched job.spl ;;
+devmode-out-link)
+    cp -a "$PRINTER_ROOT" root
+    plant dm.bin
+    run 0 "1236 bytes" "$QSVL" devmode "Office Copier" --out "$WORK/dm.bin"
+    untouched dm.bin
+    [ "$(wc -c < dm.bin)" -eq 1236 ] || fail "dm.bin is not the device mode" ;;
+model-cache-link)
+    # The host's own cache file beside a model file on the host.
+    cp "$SOURCE/models/QSVLC4525.PPD" model.PPD
+    plant model.BCS
+    plant_pids model.BCS
+    run 0 "" "$QSVL" model compile "$WORK/model.PPD"
+    untouched model.BCS ;;
+driver-cache-link)
+    # The driver's cache file beside a model file in the machine root.
+    mkdir -p root/drive_c/models
+    cp "$SOURCE/models/QSVLC4525.PPD" root/drive_c/models/model.PPD
+    echo victim > victim-tmp
+    echo victim > victim
+    ln -s "$WORK/victim-tmp" root/drive_c/models/model.BCS.tmp
+    ln -s "$WORK/victim" root/drive_c/models/model.BCS
+    (cd root/drive_c/models && plant_pids model.BCS)
+    run 0 "" "$QSVL" model compile "C:\\models\\model.PPD"
+    untouched root/drive_c/models/model.BCS ;;
+directory)
+    mkdir dir
+    for command in "dump" "devmode --check" "model check" "model compile" "model dump"; do
+        # shellcheck disable=SC2086
+        run 1 "is a directory" "$QSVL" $command "$WORK/dir"
+    done ;;
+not-a-file)
+    run 1 "not a regular file" "$QSVL" dump /dev/zero
+    run 1 "not a regular file" "$QSVL" devmode --check /dev/zero
+    run 1 "not a regular file" "$QSVL" model check /dev/zero ;;
+devmode-over-limit)
+    head -c 131071 /dev/zero > big.dm
+    run 1 "131071 bytes, more than the 131070" "$QSVL" devmode --check big.dm ;;
+empty-job)
+    : > empty.spl
+    run 1 "holds no blocks" "$QSVL" dump empty.spl ;;
+empty-model)
+    : > Empty.PPD
+    run 1 "Empty.PPD: .*describes nothing" "$QSVL" printer add P --model "$WORK/Empty.PPD"
+    printf '*%% only a comment\n*%% and another\n' > Comment.PPD
+    run 1 "Comment.PPD: .*describes nothing" "$QSVL" printer add P --model "$WORK/Comment.PPD"
+    run 1 "no printer named 'P'" "$QSVL" settings P ;;
+bad-root)
+    QSVL_ROOT= run 1 "QSVL_ROOT is set but empty" "$QSVL" settings P
+    : > afile
+    QSVL_ROOT="$WORK/afile" run 1 "$WORK/afile is not a folder" "$QSVL" settings P
+    mkdir ro
+    chmod a-w ro
+    QSVL_ROOT="$WORK/ro" run 1 "$WORK/ro is read-only" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+    chmod u+w ro ;;
+print-read-only-root)
+    cp -a "$PRINTER_ROOT" root
+    chmod -R a-w root
+    run 1 "$WORK/root is read-only" "$QSVL" print "Office Copier"
+    chmod -R u+w root ;;
+printer-name)
+    run 1 "control character" "$QSVL" printer add "$(printf 'A\nB')" --model "$SOURCE/models/QSVLC4525.PPD"
+    long=$(printf '%0221d' 0)
+    run 1 "220" "$QSVL" printer add "$long" --model "$SOURCE/models/QSVLC4525.PPD" ;;
+settings-fit)
+    cp -a "$PRINTER_ROOT" root
+    "$QSVL" settings "Office Copier" > before.txt 2>&1 || fail "the settings cannot be shown"
+    run 1 "dmCopies: '65541' is out of range: the setting holds -\?[0-9]* to \(65535\|32767\)" \
+        "$QSVL" settings "Office Copier" dmCopies=65541
+    run 1 "zdmBrightness: '200' is out of range: the setting holds -128 to 127" \
+        "$QSVL" settings "Office Copier" zdmBrightness=200
+    run 1 "dmFormName: '.*' is 40 characters long, more than the 31" \
+        "$QSVL" settings "Office Copier" dmFormName=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA
+    "$QSVL" settings "Office Copier" > after.txt 2>&1
+    cmp -s before.txt after.txt || fail "a refused value changed the stored settings" ;;
+*) fail "no case '$CASE'" ;;
+esac
+exit 0
