@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "stream_inputs.h"
-#include "text_font_spec.h"
+#include "text_font_select.h"
 
 struct PrinterDevice;
 

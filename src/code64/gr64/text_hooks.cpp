@@ -9,7 +9,7 @@
 #include "state_clip.h"
 #include "stream_inputs.h"
 #include "stream_records.h"
-#include "text_font_spec.h"
+#include "text_font_select.h"
 #include "text_glyph_send.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // FontSpec builders and the string metrics. The kind rules (which fonts go as outlines rather
 // than as runs) read the font's embedding rights, its transform and its names; names the
 // printer treats specially are listed at the top.
-#include "text_font_spec.h"
+#include "text_font_select.h"
 
 #include <cstdio>
 #include <cstring>
