@@ -13,6 +13,7 @@
 #include "driver_hooks.h"
 #include "stream_chunks.h"
 #include "gr_fixture.h"
+#include "stream_take.h"
 
 class BrushFixture : public GrDriverTest {
 protected:
@@ -68,25 +69,11 @@ protected:
     }
 
     // What the page holds so far, then an empty stream.
-    Bytes Take() {
-        CommandStream& s = pdev_->stream;
-        Bytes out;
-        if (s.first != nullptr) out.assign(s.firstChunk.data, s.firstChunk.head.pos);
-        GrDiscardStream(&s);
-        return out;
-    }
+    Bytes Take() { return TakeStream(pdev_); }
     // The next reservation of any size fails until Recover.
-    void BreakStream() {
-        CommandStream& s = pdev_->stream;
-        ASSERT_NE(GrReserveCommand(&s, kStreamChunkBytes - 4), nullptr);
-        s.device.alloc = &FailingAlloc;
-    }
-    void Recover() {
-        GrLinkStream(pdev_);
-        GrDiscardStream(&pdev_->stream);
-    }
+    void BreakStream() { ::BreakStream(pdev_); }
+    void Recover() { RecoverStream(pdev_); }
 
-    static void* FailingAlloc(void*, std::size_t) { return nullptr; }
 
     PrinterDevice* pdev_ = nullptr;
     SURFOBJ* target_ = nullptr;

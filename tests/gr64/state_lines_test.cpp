@@ -10,12 +10,12 @@
 #include "stream_chunks.h"
 #include "stream_records.h"
 #include "gr_fixture.h"
+#include "stream_take.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void* FailingAlloc(void*, std::size_t) { return nullptr; }
 
 class LineAttrsTest : public GrDriverTest {
 protected:
@@ -27,22 +27,11 @@ protected:
         GrDiscardStream(&pdev_->stream);
     }
 
-    Bytes Take() {
-        CommandStream& s = pdev_->stream;
-        Bytes out;
-        if (s.first != nullptr) out.assign(s.firstChunk.data, s.firstChunk.head.pos);
-        GrDiscardStream(&s);
-        return out;
-    }
-    void BreakStream() {
-        CommandStream& s = pdev_->stream;
-        ASSERT_NE(GrReserveCommand(&s, kStreamChunkBytes - 4), nullptr);
-        s.device.alloc = &FailingAlloc;
-    }
-    void Recover() {
-        GrLinkStream(pdev_);
-        GrDiscardStream(&pdev_->stream);
-    }
+    // What the page holds so far, then an empty stream.
+    Bytes Take() { return TakeStream(pdev_); }
+    // The next reservation of any size fails until Recover.
+    void BreakStream() { ::BreakStream(pdev_); }
+    void Recover() { RecoverStream(pdev_); }
 
     PrinterDevice* pdev_ = nullptr;
 };

@@ -9,12 +9,12 @@
 #include "state_page.h"
 #include "stream_chunks.h"
 #include "gr_fixture.h"
+#include "stream_take.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void* FailingAlloc(void*, std::size_t) { return nullptr; }
 
 class DrawingStateTest : public GrDriverTest {
 protected:
@@ -28,25 +28,11 @@ protected:
     }
 
     // What the page holds so far, then an empty stream.
-    Bytes Take() {
-        CommandStream& s = pdev_->stream;
-        Bytes out;
-        if (s.first != nullptr) out.assign(s.firstChunk.data, s.firstChunk.head.pos);
-        GrDiscardStream(&s);
-        return out;
-    }
+    Bytes Take() { return TakeStream(pdev_); }
 
-    // The next reservation of any size fails: the built-in chunk is full and no chunk can be
-    // added. Undone by Recover.
-    void BreakStream() {
-        CommandStream& s = pdev_->stream;
-        ASSERT_NE(GrReserveCommand(&s, kStreamChunkBytes - 4), nullptr);
-        s.device.alloc = &FailingAlloc;
-    }
-    void Recover() {
-        GrLinkStream(pdev_);
-        GrDiscardStream(&pdev_->stream);
-    }
+    // The next reservation of any size fails until Recover.
+    void BreakStream() { ::BreakStream(pdev_); }
+    void Recover() { RecoverStream(pdev_); }
 
     void NewPage() { GrResetPageStateCaches(pdev_); }
 
