@@ -15,7 +15,9 @@
 #include "store/item_store.h"
 #include "model/judge_eval.h"
 #include "store/module_data.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
+#include "store/stamps.h"
 
 namespace {
 

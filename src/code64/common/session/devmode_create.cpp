@@ -26,7 +26,9 @@
 #include "store/host.h"
 #include "store/ini_access.h"
 #include "store/item_store.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
+#include "store/stamps.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "settings/item_access.h"
 #include "store/chapters.h"
 #include "store/color_profiles.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
+#include "store/stamps.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "store/bidi_query.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
+#include "store/stamps.h"
 
 namespace {
 

@@ -30,7 +30,9 @@
 #include "store/host.h"
 #include "store/ini_access.h"
 #include "store/printer_data_lists.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
+#include "store/stamps.h"
 
 namespace {
 
