@@ -2,8 +2,10 @@
 // string takes (run, cells, outlines, bitmap glyphs with downloads), the font-selection and
 // glyph caches across strings and pages, colours and rectangles, and the checks of what the
 // engine hands over.
+#include <platform/control.h>
 #include <platform/engine_text_control.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -381,6 +383,178 @@ TEST_F(TextOutTest, ARecordThatCannotBeAppendedFailsTheCall) {
         const auto rs = Take();
         EXPECT_EQ(Count(rs, 0x52) + Count(rs, 0x55), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// How the TrueType path sends "abc": by name (a run, or one cell record of form 0 a glyph
+// when the font is turned) or as outlines (one record 0x51 of form 1 a glyph).
+enum class Sent { ByName, Outlines };
+
+Sent FormOf(const std::vector<TextRecord>& rs) {
+    EXPECT_EQ(Count(rs, 0), 0);
+    if (Count(rs, 0x52) == 1 && Count(rs, 0x51) == 0) return Sent::ByName;
+    EXPECT_EQ(Count(rs, 0x51), 3);
+    const TextRecord* r = First(rs, 0x51);
+    return r != nullptr && r->bytes[2] == 1 ? Sent::Outlines : Sent::ByName;
+}
+
+// The face name a font record carries.
+std::string FaceOf(const std::vector<TextRecord>& rs) {
+    const TextRecord* f = First(rs, 0x50);
+    return f == nullptr ? std::string("(no font record)") : std::string(reinterpret_cast<const char*>(f->bytes.data() + 24));
+}
+
+TEST_F(TextOutTest, FontNamesDecideBetweenRunAndOutlines) {
+    struct Case {
+        const char* name;
+        std::u16string family;
+        std::u16string face;
+        DWORD major;       // the system's major version
+        bool eudcOption;
+        bool special;      // a special output mode (print method 5)
+        bool mirrored;     // a transform that alone asks for outlines
+        UINT codePage;
+        Sent sent;
+    };
+    const std::u16string dfg = u"\uFF24\uFF26\uFF27Font";  // full-width D, F, G
+    const std::u16string gaiji = u"My\u5916\u5B57";
+    const Case cases[] = {
+        {"plain name", u"Plain", u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"mirrored: outlines", u"Plain", u"Plain", 10, false, false, true, 1252, Sent::Outlines},
+        {"EUDC without the option overrides the transform", u"EUDC", u"Plain", 10, false, false, true, 1252, Sent::ByName},
+        {"EUDC face without the option overrides it too", u"Plain", u"EUDC", 10, false, false, true, 1252, Sent::ByName},
+        {"EUDC with the option", u"EUDC", u"Plain", 10, true, false, false, 1252, Sent::Outlines},
+        {"EUDC family without the option, then a temporary face in special output", u"EUDC", u"x.tmp", 10, false,
+         true, true, 1252, Sent::Outlines},
+        {"digit family, then an EUDC face without the option", u"12345", u"EUDC", 10, false, false, true, 1252,
+         Sent::ByName},
+        {"full-width DFG prefix in code page 932", dfg, u"Plain", 10, false, false, false, 932, Sent::Outlines},
+        {"full-width DFG prefix in code page 1252 is other bytes", dfg, u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"full-width DFG prefix on the face", u"Plain", dfg, 10, false, false, false, 932, Sent::Outlines},
+        {"gaiji in the name with the option", gaiji, u"Plain", 10, true, false, false, 1252, Sent::Outlines},
+        {"gaiji in the face with the option", u"Plain", gaiji, 10, true, false, false, 1252, Sent::Outlines},
+        {"gaiji without the option", gaiji, u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"lower-case temporary name, version 6", u"font.tmp", u"Plain", 6, false, false, false, 1252, Sent::Outlines},
+        {"upper-case temporary name, version 10", u"FONT.TMP", u"Plain", 10, false, false, false, 1252, Sent::Outlines},
+        {"mixed-case temporary name is not one", u"font.Tmp", u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"three underscores, version 6", u"a___b", u"Plain", 6, false, false, false, 1252, Sent::Outlines},
+        {"two underscores", u"a__b", u"Plain", 6, false, false, false, 1252, Sent::ByName},
+        {"digits only, version 6", u"12345", u"Plain", 6, false, false, false, 1252, Sent::Outlines},
+        {"digits and a letter", u"12345a", u"Plain", 6, false, false, false, 1252, Sent::ByName},
+        {"digits only, version 5", u"12345", u"Plain", 5, false, false, false, 1252, Sent::ByName},
+        {"three underscores, version 5", u"a___b", u"Plain", 5, false, false, false, 1252, Sent::ByName},
+        {"temporary name, version 5", u"font.tmp", u"Plain", 5, false, false, false, 1252, Sent::ByName},
+        {"temporary name, version 5, special output", u"font.tmp", u"Plain", 5, false, true, false, 1252,
+         Sent::Outlines},
+        {"temporary face, version 6", u"Plain", u"face.TMP", 6, false, false, false, 1252, Sent::ByName},
+        {"temporary face, special output", u"Plain", u"face.TMP", 6, false, true, false, 1252, Sent::Outlines},
+        {"temporary face, version 5, special output", u"Plain", u"face.tmp", 5, false, true, false, 1252,
+         Sent::Outlines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PlatSetAnsiCodePage(c.codePage));
+        pdev_->osVersion.dwMajorVersion = c.major;
+        pdev_->eudcOption = c.eudcOption ? 1 : 0;
+        pdev_->printMethod = c.special ? 5 : 0;
+        PlatFontSpec spec{"sans", 30, 0, c.mirrored};
+        spec.familyName = c.family;
+        spec.faceName = c.face;
+        PlatFont font(spec);
+        ASSERT_TRUE(font.ok());
+        PlatString s(font, {u"abc", POINTL{50, 400}});
+        ASSERT_TRUE(Draw(font, s));
+        const auto rs = Take();
+        EXPECT_EQ(FormOf(rs), c.sent);
+        GrResetPageStateCaches(pdev_);
+    }
+    ASSERT_TRUE(PlatSetAnsiCodePage(1252));
+}
+
+TEST_F(TextOutTest, AFontNamedEudcWithTheOptionIsSelectedUnderASuffixedNameEveryTime) {
+    pdev_->eudcOption = 1;
+    PlatFontSpec spec{"sans", 30};
+    spec.familyName = u"EUDC";
+    spec.faceName = u"EUDC";
+    PlatFont font(spec);
+    PlatString s(font, {u"abc", POINTL{50, 400}});
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "EUDC_%x", static_cast<unsigned>(font.object()->iUniq));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Draw(font, s));
+        const auto rs = Take();
+        EXPECT_EQ(FaceOf(rs), expected);
+        EXPECT_EQ(FormOf(rs), Sent::Outlines);
+    }
+}
+
+TEST_F(TextOutTest, ResidentJapaneseFacesGoByNameInBitmapMode) {
+    struct Case {
+        const char* name;
+        std::u16string family;
+        std::u16string face;
+        UINT codePage;
+        bool byName;
+    };
+    const std::u16string mincho = u"\u660E\u671D";
+    const std::u16string gothic = u"\uFF7A\uFF9E\uFF7C\uFF6F\uFF78";  // half-width katakana
+    const Case cases[] = {
+        {"mincho", mincho, u"Other", 932, true},
+        {"gothic", gothic, u"Other", 932, true},
+        {"vertical mincho", u"@" + mincho, u"Other", 932, true},
+        {"vertical gothic", u"@" + gothic, u"Other", 932, true},
+        {"resident face under another family", u"Other", gothic, 932, true},
+        {"a longer name", mincho + u"X", u"Other", 932, false},
+        {"a name that only starts like one", u"@@" + mincho, u"Other", 932, false},
+        {"the same name in code page 1252", mincho, u"Other", 1252, false},
+        {"an ordinary face", u"Other", u"Other", 932, false},
+    };
+    BitmapMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PlatSetAnsiCodePage(c.codePage));
+        PlatFontSpec spec{"gothic", 32};
+        spec.familyName = c.family;
+        spec.faceName = c.face;
+        PlatFont font(spec);
+        ASSERT_TRUE(font.ok());
+        PlatString s(font, {u"\u65E5\u672C\u8A9E", POINTL{60, 500}});
+        ASSERT_TRUE(Draw(font, s));
+        const auto rs = Take();
+        ASSERT_EQ(Count(rs, 0), 0);
+        if (c.byName) {
+            EXPECT_EQ(Count(rs, 0x50), 1);
+            EXPECT_EQ(Count(rs, 0x56), 0);
+            EXPECT_EQ(Count(rs, 0x52), 1);
+            EXPECT_EQ(Count(rs, 0x54), 0);
+        } else {
+            EXPECT_EQ(Count(rs, 0x50), 0);
+            EXPECT_EQ(Count(rs, 0x56), 1);
+            EXPECT_EQ(Count(rs, 0x54), 3);
+            EXPECT_EQ(Count(rs, 0x55), 1);
+        }
+        GrClearGlyphCache(pdev_);
+        GrResetPageStateCaches(pdev_);
+    }
+    ASSERT_TRUE(PlatSetAnsiCodePage(1252));
+}
+
+TEST_F(TextOutTest, AFontNamedEudcInBitmapModeGoesGlyphByGlyphOutsideTheCache) {
+    BitmapMode();
+    PlatFontSpec spec{"sans", 30};
+    spec.familyName = u"EUDC";
+    PlatFont font(spec);
+    PlatString s(font, {u"AB", POINTL{100, 300}});
+    ASSERT_TRUE(Draw(font, s));
+    const auto rs = Take();
+    EXPECT_EQ(Count(rs, 0x57), 2);
+    EXPECT_EQ(Count(rs, 0x53), 0);
+    EXPECT_EQ(Count(rs, 0x54), 0);
+    for (void* head : pdev_->glyphCache) EXPECT_EQ(head, nullptr);
 }
 
 }  // namespace
