@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "path_fixture.h"
 #include "state_page.h"
@@ -63,6 +64,15 @@ const TextRecord* First(const std::vector<TextRecord>& rs, std::uint8_t op) {
     for (const TextRecord& r : rs)
         if (r.opcode == op) return &r;
     return nullptr;
+}
+
+// A font over a real file that presents the given family and face names.
+PlatFontSpec NamedFont(const char* file, LONG em, std::u16string family, std::u16string face,
+                       bool mirrored = false) {
+    PlatFontSpec spec{file, em, 0, mirrored};
+    spec.familyName = std::move(family);
+    spec.faceName = std::move(face);
+    return spec;
 }
 
 class TextOutTest : public PathFixture {
@@ -294,6 +304,60 @@ TEST_F(TextOutTest, OpaqueRectangleForegroundAndExtraRectangles) {
     EXPECT_EQ(path_test::GetS32(rs.back().bytes.data() + 12), 290);
 }
 
+// The opaque rectangle is painted with a solid brush of its own colour even when the last
+// drawing left a hatch pattern selected.
+TEST_F(TextOutTest, TheOpaqueRectangleNeverTakesTheLastDrawingsPattern) {
+    PlatBrushSpec hatchSpec;
+    hatchSpec.target = target_;
+    hatchSpec.hatch = HS_DIAGCROSS;
+    PlatBrush hatch(hatchSpec);
+    RECTL fill{0, 0, 64, 64};
+    POINTL origin{0, 0};
+    ASSERT_TRUE(DrvBitBlt(target_, nullptr, nullptr, nullptr, nullptr, &fill, nullptr, nullptr, hatch.object(),
+                          &origin, 0xF0F0));
+    auto rs = Take();
+    const TextRecord* pattern = First(rs, 0x40);
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_NE(pattern->bytes[1] & 0x80, 0);  // the hatch is a pattern brush
+
+    PlatFont font({"sans", 40});
+    PlatString s(font, {u"Hi", POINTL{100, 300}});
+    BRUSHOBJ yellow{};
+    yellow.iSolidColor = 0x00FFFF;
+    RECTL opaque{90, 250, 300, 320};
+    ASSERT_TRUE(Draw(font, s, nullptr, &opaque, &yellow));
+    rs = Take();
+    ASSERT_EQ(Count(rs, 0), 0);
+    std::size_t brush = 0, color = 0, rect = 0;
+    for (std::size_t i = 0; i < rs.size() && rect == 0; ++i) {
+        if (rs[i].opcode == 0x40) brush = i + 1;
+        if (rs[i].opcode == 0x30) color = i + 1;
+        if (rs[i].opcode == 0x10) rect = i + 1;
+    }
+    ASSERT_NE(rect, 0u);
+    ASSERT_NE(brush, 0u) << "a brush is selected before the opaque rectangle";
+    EXPECT_LT(brush, rect);
+    EXPECT_EQ(rs[brush - 1].bytes[1] & 0x80, 0);  // solid
+    ASSERT_NE(color, 0u);
+    // The rectangle's colour, in the order the colour record keeps.
+    EXPECT_EQ(std::vector<std::uint8_t>(rs[color - 1].bytes.begin() + 4, rs[color - 1].bytes.begin() + 7),
+              (std::vector<std::uint8_t>{0x00, 0xFF, 0xFF}));
+}
+
+// An outline whose cell would leave the 32-bit range fails the string; nothing is cut.
+TEST_F(TextOutTest, OutlinesBeyondThirtyTwoBitsFailTheString) {
+    // A font named EUDC with the EUDC option goes as outlines.
+    pdev_->eudcOption = 1;
+    PlatFont eudc(NamedFont("serif", 30, u"EUDC", u""));
+    PlatStringSpec spec{u"AB", POINTL{0, 300}};
+    spec.positions = {POINTL{100, 300}, POINTL{0x7FFFFFF0, 300}};
+    PlatString s(eudc, spec);
+    EXPECT_FALSE(Draw(eudc, s));
+    const auto rs = Take();
+    EXPECT_EQ(Count(rs, 0), 0);
+    EXPECT_EQ(Count(rs, 0x51), 1);  // the first glyph went before the second was refused
+}
+
 TEST_F(TextOutTest, PrivateUseCharactersWithTheEudcOptionGoAsOutlinesUnderASuffixedName) {
     pdev_->eudcOption = 1;
     PlatFont font({"sans", 40});
@@ -460,10 +524,7 @@ TEST_F(TextOutTest, FontNamesDecideBetweenRunAndOutlines) {
         pdev_->osVersion.dwMajorVersion = c.major;
         pdev_->eudcOption = c.eudcOption ? 1 : 0;
         pdev_->printMethod = c.special ? 5 : 0;
-        PlatFontSpec spec{"sans", 30, 0, c.mirrored};
-        spec.familyName = c.family;
-        spec.faceName = c.face;
-        PlatFont font(spec);
+        PlatFont font(NamedFont("sans", 30, c.family, c.face, c.mirrored));
         ASSERT_TRUE(font.ok());
         PlatString s(font, {u"abc", POINTL{50, 400}});
         ASSERT_TRUE(Draw(font, s));
@@ -476,10 +537,7 @@ TEST_F(TextOutTest, FontNamesDecideBetweenRunAndOutlines) {
 
 TEST_F(TextOutTest, AFontNamedEudcWithTheOptionIsSelectedUnderASuffixedNameEveryTime) {
     pdev_->eudcOption = 1;
-    PlatFontSpec spec{"sans", 30};
-    spec.familyName = u"EUDC";
-    spec.faceName = u"EUDC";
-    PlatFont font(spec);
+    PlatFont font(NamedFont("sans", 30, u"EUDC", u"EUDC"));
     PlatString s(font, {u"abc", POINTL{50, 400}});
     char expected[32];
     std::snprintf(expected, sizeof expected, "EUDC_%x", static_cast<unsigned>(font.object()->iUniq));
@@ -517,10 +575,7 @@ TEST_F(TextOutTest, ResidentJapaneseFacesGoByNameInBitmapMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(PlatSetAnsiCodePage(c.codePage));
-        PlatFontSpec spec{"gothic", 32};
-        spec.familyName = c.family;
-        spec.faceName = c.face;
-        PlatFont font(spec);
+        PlatFont font(NamedFont("gothic", 32, c.family, c.face));
         ASSERT_TRUE(font.ok());
         PlatString s(font, {u"\u65E5\u672C\u8A9E", POINTL{60, 500}});
         ASSERT_TRUE(Draw(font, s));
@@ -545,9 +600,7 @@ TEST_F(TextOutTest, ResidentJapaneseFacesGoByNameInBitmapMode) {
 
 TEST_F(TextOutTest, AFontNamedEudcInBitmapModeGoesGlyphByGlyphOutsideTheCache) {
     BitmapMode();
-    PlatFontSpec spec{"sans", 30};
-    spec.familyName = u"EUDC";
-    PlatFont font(spec);
+    PlatFont font(NamedFont("sans", 30, u"EUDC", u""));
     PlatString s(font, {u"AB", POINTL{100, 300}});
     ASSERT_TRUE(Draw(font, s));
     const auto rs = Take();
