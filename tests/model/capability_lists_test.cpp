@@ -269,3 +269,37 @@ TEST_F(CapabilityRuleTest, ANumericCopyCountGivesItsMaximum) {
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(CfgGetMaxCopies(ctx), 250);
 }
+
+TEST_F(CapabilityRuleTest, ANumericResolutionListsItsOneValue) {
+    const std::string numeric = std::string(kPaperHead) +
+                                "*CloseUI: *QXD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+                                "*OpenUI *QXD_DstResolutionW: Numeric\n"
+                                "*NumericValue: \"4 1200 300 2400 1 1 1 1\"\n"
+                                "*CloseUI: *QXD_DstResolutionW\n";
+    // With a numeric node for both resolutions the current value is the one pair.
+    SettingsContext* both = ContextFor(numeric +
+                                       "*OpenUI *QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION: Numeric\n"
+                                       "*NumericValue: \"4 1200 300 2400 1 1 1 1\"\n"
+                                       "*CloseUI: *QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION\n");
+    ASSERT_NE(both, nullptr);
+    CfgSetItemValue(both, Item::zdmDstResolutionW, 1200);
+    for (LONG mode : {kResolutionPairs, kResolutionCodes}) {
+        DWORD out[3] = {0, 0, 0xEEEEEEEE};
+        EXPECT_EQ(CfgListResolutions(both, out, mode), 1);
+        EXPECT_EQ(out[0], 1200u);
+        EXPECT_EQ(out[1], 1200u);
+        EXPECT_EQ(out[2], 0xEEEEEEEEu);
+    }
+    // A current value of 0 is no usable list.
+    CfgSetItemValue(both, Item::zdmDstResolutionW, 0);
+    DWORD out[2] = {};
+    EXPECT_EQ(CfgListResolutions(both, out, kResolutionPairs), 1);
+    EXPECT_EQ(out[0], 600u);
+    // Without the node of both resolutions the ModelRecord's pair stands.
+    SettingsContext* alone = ContextFor(numeric);
+    ASSERT_NE(alone, nullptr);
+    CfgSetItemValue(alone, Item::zdmDstResolutionW, 1200);
+    EXPECT_EQ(CfgListResolutions(alone, out, kResolutionPairs), 1);
+    EXPECT_EQ(out[0], 600u);
+    EXPECT_EQ(out[1], 600u);
+}
