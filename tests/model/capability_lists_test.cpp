@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/capability_lists.h"
+#include "qsvl/capabilities.h"
 #include "model/node_queries.h"
 #include "model_context.h"
 #include "settings/custom_sizes.h"

@@ -9,7 +9,7 @@
 #include "model/public_fields.h"
 #include "qsvl/le_bytes.h"
 #include "settings/item_access.h"
-#include "settings/pjl_options.h"
+#include "qsvl/pjl_options.h"
 #include "settings_fixture.h"
 #include "test_paths.h"
 

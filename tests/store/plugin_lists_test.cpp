@@ -191,6 +191,33 @@ TEST_F(PluginListTest, AnIniInstallPathStaysInsideTheDriverDirectory) {
     }
 }
 
+TEST_F(PluginListTest, ARegisteredInstallPathMustBeAPlainAbsolutePath) {
+    struct Case {
+        const char16_t* value;
+        const char* path;  // null: absent
+    } cases[] = {
+        {u"D:\\plugins\\first.dll", "D:\\plugins\\first.dll"},
+        {u"c:\\drv\\..dll", "c:\\drv\\..dll"},
+        {u"D:\\plugins\\..\\..\\Windows\\evil.dll", nullptr},
+        {u"D:\\plugins/../evil.dll", nullptr},
+        {u"first.dll", nullptr},
+        {u"\\\\server\\share\\first.dll", nullptr},
+        {u"D:first.dll", nullptr},
+        {u"D:\\a:b.dll", nullptr},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        AddRegistryPlugin(u"iQSVLFilter", {u"r" + U16(std::to_string(i)), u"", cases[i].value});
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_EQ(list->count, std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(U8(cases[i].value));
+        if (cases[i].path == nullptr)
+            EXPECT_EQ(Record(static_cast<DWORD>(i)).installPath, nullptr);
+        else
+            EXPECT_STREQ(Record(static_cast<DWORD>(i)).installPath, cases[i].path);
+    }
+}
+
 TEST_F(PluginListTest, AnOddIniCountIsBounded) {
     SetIniIds(u"iQSVLFilter", {u"only"});
     SetIni(u"iQSVLFilter", u"Count", u"-3");

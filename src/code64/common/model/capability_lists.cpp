@@ -1,7 +1,7 @@
 // Capability lists: a setting's value list walked in model order, the values the model
 // does not disable kept, and each value code turned into the public id (the device-mode
 // value of its SymbolTable row), its resource name or its paper size.
-#include "model/capability_lists.h"
+#include "qsvl/capabilities.h"
 
 #include <cstring>
 

@@ -19,7 +19,7 @@
 #include "settings/devmode_header.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "settings/pjl_options.h"
+#include "qsvl/pjl_options.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PJL option table and the queries over it. The rows, values and clause lists are the
 // readable blocks of pjl_options.def; the first call links them once into the table of
 // rows, value lists and clause chains that the callers walk.
-#include "settings/pjl_options.h"
+#include "qsvl/pjl_options.h"
 
 #include <algorithm>
 #include <deque>
