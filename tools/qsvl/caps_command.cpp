@@ -106,8 +106,9 @@ void PrintRanges(SettingsContext* ctx) {
     std::printf("landscape rotation: %d\n", CfgGetLandscapeRotation(ctx));
 }
 
-// The primary PJL name of a stored value in a row (an alias only when nothing else has it).
-const char* PjlName(const PjlOption& row, DWORD stored) {
+// The primary PJL name of a stored value in a row; a value that only an alias names is
+// shown with its stored value ("CUSTOM=384").
+std::string PjlName(const PjlOption& row, DWORD stored) {
     const char* alias = nullptr;
     for (ULONG_PTR i = 0; i < row.values->count; ++i) {
         const PjlOptionValue& v = row.values->values[i];
@@ -115,7 +116,7 @@ const char* PjlName(const PjlOption& row, DWORD stored) {
         if ((v.flags & kPjlValueAlias) == 0) return v.name;
         if (alias == nullptr) alias = v.name;
     }
-    return alias != nullptr ? alias : "?";
+    return std::string(alias != nullptr ? alias : "?") + "=" + std::to_string(stored);
 }
 
 void PrintPjlOptions(SettingsContext* ctx) {
@@ -132,7 +133,7 @@ void PrintPjlOptions(SettingsContext* ctx) {
             continue;
         std::printf("  %s:", row.name);
         if (count == 0) std::printf(" none");
-        for (DWORD i = 0; i < count; ++i) std::printf(" %s", PjlName(row, values[i]));
+        for (DWORD i = 0; i < count; ++i) std::printf(" %s", PjlName(row, values[i]).c_str());
         std::printf("\n");
     }
 }
