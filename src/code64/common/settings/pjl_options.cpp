@@ -88,33 +88,41 @@ const PjlListNode* Chain(LinkedTable& t, std::span<const Clause> clauses) {
     return next;
 }
 
-const LinkedTable* Build() {
-    auto* t = new (std::nothrow) LinkedTable;
-    if (t == nullptr) return nullptr;
-    t->rows.reserve(std::size(pjlrun::kRows));
+void Fill(LinkedTable& t) {
+    t.rows.reserve(std::size(pjlrun::kRows));
     for (const RowSpec& spec : pjlrun::kRows) {
         const PjlValueList* list = nullptr;
         std::vector<PjlOptionValue> values;
         for (std::span<const ValueSpec> run : spec.runs)
             for (const ValueSpec& v : run)
-                values.push_back(PjlOptionValue{v.flags, v.stored, v.name, 0, Chain(*t, v.dependents),
-                                                Chain(*t, v.conditions), 0});
+                values.push_back(PjlOptionValue{v.flags, v.stored, v.name, 0, Chain(t, v.dependents),
+                                                Chain(t, v.conditions), 0});
         if (!values.empty()) {
-            t->values.push_back(std::move(values));
-            t->lists.push_back(PjlValueList{t->values.back().size(), t->values.back().data()});
-            list = &t->lists.back();
+            t.values.push_back(std::move(values));
+            t.lists.push_back(PjlValueList{t.values.back().size(), t.values.back().data()});
+            list = &t.lists.back();
         }
-        t->rows.push_back(PjlOption{spec.setting, 0, spec.kind, spec.classMask, spec.valueType, spec.name, nullptr,
-                                    list, nullptr});
+        t.rows.push_back(PjlOption{spec.setting, 0, spec.kind, spec.classMask, spec.valueType, spec.name, nullptr,
+                                   list, nullptr});
     }
-    t->table = PjlOptionTable{t->rows.size(), t->rows.data()};
-    return t;
+    t.table = PjlOptionTable{t.rows.size(), t.rows.data()};
 }
 
+// Linked once per loaded module, in place, and freed with the module; none when memory ran
+// out while linking.
 const LinkedTable* Linked() {
-    // Built once per process and kept to its end, as a compiled-in table would be.
-    static const LinkedTable* table = Build();
-    return table;
+    static LinkedTable table;
+    static bool linked = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            Fill(table);
+            linked = true;
+        } catch (...) {
+            linked = false;
+        }
+    });
+    return linked ? &table : nullptr;
 }
 
 // While the administrator's locks are on, these rows narrow a setting to the value that
