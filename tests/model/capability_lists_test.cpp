@@ -12,8 +12,6 @@
 #include "settings/item_access.h"
 #include "settings/units.h"
 
-std::string ReferenceModelText(std::string_view file);
-
 namespace {
 
 std::vector<WORD> Ids(SettingsContext* ctx, LONG (*list)(SettingsContext*, WORD*)) {
@@ -72,23 +70,7 @@ std::vector<DWORD> Resolutions(SettingsContext* ctx, LONG mode) {
     return v;
 }
 
-class CapabilityModelTest : public PrinterContextsTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter printer;
-        printer.name = u"Caps";
-        printer.driverName = u"QSVL Caps Driver";
-        printer.dataFile = u"C:\\Models\\" + U16(GetParam());
-        const std::string text = ReferenceModelText(GetParam());
-        ASSERT_FALSE(text.empty());
-        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(printer, text));
-        ASSERT_NE(h, nullptr);
-        ctx = Keep(CreateModelContext(h, 0));
-        ASSERT_NE(ctx, nullptr);
-    }
-    SettingsContext* ctx = nullptr;
-};
+class CapabilityModelTest : public ReferenceContextTest {};
 
 struct ModelLists {
     const char* file;
@@ -215,7 +197,7 @@ TEST_P(CapabilityModelTest, TheCurrentCustomSizeIsListedWithItsOwnSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, CapabilityModelTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
-                         [](const auto& info) { return std::string(info.param).substr(0, 9); });
+                         ReferenceModelName);
 
 }  // namespace
 

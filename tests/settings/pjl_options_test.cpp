@@ -10,10 +10,8 @@
 #include "qsvl/le_bytes.h"
 #include "settings/item_access.h"
 #include "qsvl/pjl_options.h"
-#include "settings_fixture.h"
+#include "model_context.h"
 #include "test_paths.h"
-
-std::string ReferenceModelText(std::string_view file);
 
 namespace {
 
@@ -231,19 +229,10 @@ TEST_F(PjlConditionTest, FindRespectsTheClassMask) {
 
 // ---- Offered values on both reference models ------------------------------------------
 
-class PjlModelTest : public PrinterContextsTest, public ::testing::WithParamInterface<const char*> {
+class PjlModelTest : public ReferenceContextTest {
 protected:
     void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter printer;
-        printer.name = u"Pjl";
-        printer.driverName = u"QSVL Pjl Driver";
-        printer.dataFile = u"C:\\Models\\" + U16(GetParam());
-        const std::string text = ReferenceModelText(GetParam());
-        ASSERT_FALSE(text.empty());
-        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(printer, text));
-        ASSERT_NE(h, nullptr);
-        ctx = Keep(CreateModelContext(h, 0));
+        ReferenceContextTest::SetUp();
         ASSERT_NE(ctx, nullptr);
         // No installed option and no lock: each case sets what it needs.
         for (WORD id : {Item::zdmSourceOptionType1Step, Item::zdmSourceOptionTypeMulti,
@@ -267,7 +256,6 @@ protected:
         return v;
     }
     void Set(WORD id, DWORD value) { CfgSetItemValue(ctx, id, value); }
-    SettingsContext* ctx = nullptr;
 };
 
 using V = std::vector<DWORD>;
@@ -377,6 +365,6 @@ TEST_P(PjlModelTest, ApplyingDefaultsMarksThePrintQuality) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, PjlModelTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
-                         [](const auto& info) { return std::string(info.param).substr(0, 9); });
+                         ReferenceModelName);
 
 }  // namespace

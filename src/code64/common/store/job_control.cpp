@@ -155,6 +155,24 @@ DWORD RequestInterface(JcGetInterfaceFn get, JobControlInterface** table, WORD* 
     return result;
 }
 
+// Reads an item whose value is larger than the caller's buffer: into a zeroed buffer of the
+// size the component asked for, of which the first `keep` bytes are copied out. False when
+// that size is beyond what the bridge takes (the item is then skipped); the result of the
+// read into *result.
+bool ReadOversized(const JobControlInterface* t, HANDLE connection, DWORD code, DWORD type, DWORD needed, void* out,
+                   DWORD keep, DWORD* result) {
+    if (needed > kLargestItemBytes) return false;
+    std::vector<BYTE> whole;
+    try {
+        whole.assign(needed, 0);
+    } catch (...) {
+        return false;
+    }
+    *result = t->getItem(connection, code, type, whole.data(), needed, &needed);
+    std::memcpy(out, whole.data(), keep);
+    return true;
+}
+
 }  // namespace
 
 const JcItemMapRow* StoGetJcItemMap() { return kItemMap; }
@@ -254,16 +272,8 @@ DWORD StoReadJobControlItemNow(SettingsContext* ctx, DWORD code) {
     if ((result != kJcOk && result != kJcMoreData) || needed == 0) return result;
     if (needed <= text.bytes()) {
         result = t->getItem(s->connection, code, kJcTypeText, text.data(), needed, &needed);
-    } else {
-        if (needed > kLargestItemBytes) return result;
-        std::vector<BYTE> whole;
-        try {
-            whole.assign(needed, 0);
-        } catch (...) {
-            return result;
-        }
-        result = t->getItem(s->connection, code, kJcTypeText, whole.data(), needed, &needed);
-        std::memcpy(text.data(), whole.data(), text.bytes());
+    } else if (!ReadOversized(t, s->connection, code, kJcTypeText, needed, text.data(), text.bytes(), &result)) {
+        return result;
     }
     // A text that fills its buffer keeps its terminator in the buffer's last character.
     text.chars[text.chars.size() - 2] = 0;
@@ -437,15 +447,8 @@ BOOL StoReadJobControlItem(HANDLE printer, DWORD code, DWORD type, void* buffer)
     if (needed <= fixed) {
         held.table->getItem(connection, code, type, buffer, fixed, &needed);
     } else {
-        if (needed > kLargestItemBytes) return FALSE;
-        std::vector<BYTE> whole;
-        try {
-            whole.assign(needed, 0);
-        } catch (...) {
-            return FALSE;
-        }
-        held.table->getItem(connection, code, type, whole.data(), needed, &needed);
-        std::memcpy(buffer, whole.data(), fixed);
+        DWORD ignored = 0;
+        if (!ReadOversized(held.table, connection, code, type, needed, buffer, fixed, &ignored)) return FALSE;
         const WCHAR zero = 0;
         std::memcpy(static_cast<BYTE*>(buffer) + fixed - sizeof zero, &zero, sizeof zero);
     }
