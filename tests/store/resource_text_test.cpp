@@ -9,6 +9,7 @@
 
 #include "model_context.h"
 #include "settings/custom_sizes.h"
+#include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "store/context_paths.h"
 #include "store/resource_text.h"
@@ -206,6 +207,31 @@ TEST_F(ResourceTextTest, DecorationsByKind) {
     Language(1);
     EXPECT_EQ(Text(31, FALSE), u"Mailbox bin 3");
     EXPECT_EQ(Text(112, FALSE), u"Custom size 4");
+}
+
+// A feature module's answer to event 16: the id it saw, and a text of its own for id 566.
+UINT g_decoratedId = 0;
+LONG RewriteShiftText(SettingsContext*, LONG event, void* param, void*) {
+    if (event != kEventDecorateText) return 0;
+    auto* e = static_cast<CfgDecorateTextEvent*>(param);
+    g_decoratedId = e->stringId;
+    if (e->stringId == 566) std::memcpy(e->text, u"Shifted by a module", sizeof u"Shifted by a module");
+    return 1;
+}
+
+TEST_F(ResourceTextTest, KindFourLetsTheFeatureModulesRewriteTheText) {
+    FeatureModule& module = ctx->work->hookList->modules[0];
+    const FeatureEventHook original = module.eventHook;
+    module.eventHook = RewriteShiftText;
+    g_decoratedId = 0;
+    EXPECT_EQ(Text(566, TRUE, 64), u"Shifted by a module");
+    EXPECT_EQ(g_decoratedId, 566u);
+    EXPECT_EQ(Text(565, TRUE, 64), u"Shift left and down") << "a module may leave it as loaded";
+    EXPECT_EQ(g_decoratedId, 565u);
+    g_decoratedId = 0;
+    EXPECT_EQ(Text(566, FALSE, 64), u"Shift right and up");
+    EXPECT_EQ(g_decoratedId, 0u) << "no decoration, no event";
+    module.eventHook = original;
 }
 
 TEST_F(ResourceTextTest, FixedPointFormatting) {
