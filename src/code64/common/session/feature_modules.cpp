@@ -20,12 +20,10 @@ LONG NoItem(SettingsContext*, WORD, void*) { return 0; }
 LONG NoControl(SettingsContext*, void*, void*) { return 0; }
 LONG NoEvent(SettingsContext*, LONG, void*, void*) { return 0; }
 
-// Modules 2 and 8 (colour-profile list, setting locks) are to be completed with their own
-// features; until then their hooks answer 0. Module 3 answers only part of its events.
 const FeatureModule kModules[kFeatureModuleCount] = {
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 0
     {0, nullptr, CfgStampItemHook, NoControl, NoEvent},                         // 1 stamp save
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 2 colour-profile list
+    {0, nullptr, StoCmmActionHook, NoControl, StoCmmEventHook},                 // 2 colour-profile list
     {0, nullptr, NoItem, NoControl, StoSizeInputEventHook},                     // 3 custom-size input
     {8, nullptr, CfgCoverMediaItemHook, NoControl, CfgPageListEventHook},       // 4 covers, page lists, chapters
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 5

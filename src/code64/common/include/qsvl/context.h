@@ -129,9 +129,11 @@ struct WorkRecord {
     ChapterEntry* chapterEntries;    // wdmChapterMax + 1 entries once used, else none
     WORD chapterCapacity;            // entries the array holds
     WORD previousChapterNum;         // wdmChapterNum before the last delete or clear
+    LONG chapterSelection;           // entry the chapter delete acts on (set by its caller)
     DWORD pageListsLoaded;           // the page lists were read from printer data
     BYTE savedColorMatchingFlags;    // which of the four saved bytes hold a value
     BYTE savedColorMatching[4];      // zdmColorMatchingMode, wdmColorMatchingText/Line/Image
+    WCHAR cmmEditText[2][261];       // name and file texts of the add-profile dialog (store/color_profiles.cpp)
     DWORD customSizeFlag;            // set by the user-interface frame while pages are shown
     FreeSizeRow* freeSizeRows;       // the twelve custom-size rows once used, else none
 
