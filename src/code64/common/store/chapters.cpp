@@ -291,6 +291,11 @@ LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR 
         const bool oldLeft = a < oldCount;
         const bool newLeft = pages[b] != 0;
         if (!oldLeft && !newLeft) break;
+        // A page the list just took again is dropped, also when that filled the list.
+        if (newLeft && j > 0 && entries[j - 1].page == pages[b]) {
+            ++b;
+            continue;
+        }
         if (j >= max) return 1;
         if (!newLeft) {
             entries[j++] = old[a++];
@@ -308,10 +313,6 @@ LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR 
             for (LONG k = 0; k < oldCount; ++k)
                 if (old[k].page != 0 && Collides(span, isRange, old[k])) return 1;
         if (kind == 3 && cover && p == 1) return 1;
-        if (j > 0 && entries[j - 1].page == p) {
-            ++b;  // the page is in the list already
-            continue;
-        }
         if (!oldLeft || old[a].page >= p) {
             ChapterEntry e{};
             e.page = static_cast<SHORT>(p);
