@@ -235,7 +235,7 @@ TEST_F(FeatureModulesTest, SeparationCycleAndItsJudgeItem) {
     for (WORD id : {WORD{1404}, WORD{1418}, WORD{1290}, WORD{1419}})
         EXPECT_EQ(CfgEvalJudgeHookItem(ctx, id), 0) << id;
     // 1291 belongs to the colour-profile list: no profile chosen counts as a built-in one.
-    EXPECT_EQ(CfgEvalJudgeHookItem(ctx, 1291), 1);
+    EXPECT_EQ(CfgEvalJudgeHookItem(ctx, Item::wdmJudgeHookUcf20), 1);
 
     CfgDispatchItemHook(ctx, 901);
     EXPECT_EQ(Signed(Item::zdmSeparationSheetCycle), 3);
