@@ -71,6 +71,11 @@ TEST_F(ColorProfilesTest, CountsDefaultAndSectionsFollowTheLanguage) {
     EXPECT_EQ(Section(3), u"ColorMatching3us");
     Set(Item::zdmLanguageID, CfgLanguageCodeToNumber(u"fr"));
     EXPECT_EQ(Section(12), u"ColorMatching12fr");
+    // Counts from the shared file stay within bounds.
+    SetIniKey(u"CmmCount", u"-5", u"fr");
+    EXPECT_EQ(StoReadCmmCount(ctx), 0);
+    SetIniKey(u"CmmCount", u"2000000000", u"fr");
+    EXPECT_EQ(StoReadCmmCount(ctx), 1024);
     ASSERT_TRUE(StoWriteCmmCount(ctx, 7));
     EXPECT_EQ(IniKey(u"CmmCount", u"fr"), u"7");
     EXPECT_EQ(IniKey(u"CmmCount", u"us"), std::nullopt) << "each language keeps its own list";

@@ -11,6 +11,7 @@
 #include "store/chapters.h"
 #include "store/color_profiles.h"
 #include "store/presets.h"
+#include "store/setting_locks.h"
 #include "store/settings_files.h"
 #include "store/stamps.h"
 
@@ -29,7 +30,7 @@ const FeatureModule kModules[kFeatureModuleCount] = {
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 5
     {0, nullptr, NoItem, NoControl, CfgControlStateEventHook},                  // 6 control state
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 7
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 8 setting locks
+    {0, nullptr, StoLockItemHook, NoControl, StoLockEventHook},                 // 8 setting locks
     {0, nullptr, CfgSeparationItemHook, NoControl, CfgMiscEventHook},           // 9 separation sheets, misc
 };
 

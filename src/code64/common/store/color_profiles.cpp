@@ -50,8 +50,13 @@ void ToWide(WCHAR* out, const char* text, size_t capacity) {
     out[i] = 0;
 }
 
+// The counts come from a file every user can write: a count outside 0 to kCmmMostEntries
+// is taken as the nearest bound, so no walk over the list runs away.
+constexpr LONG kCmmMostEntries = 1024;
+
 LONG ReadCount(SettingsContext* ctx, LPCWSTR key, INT fallback) {
-    return static_cast<INT>(StoReadIniInt(LanguageSection(ctx), key, fallback, CfgGetIniPath(ctx)));
+    const LONG n = static_cast<INT>(StoReadIniInt(LanguageSection(ctx), key, fallback, CfgGetIniPath(ctx)));
+    return n < 0 ? 0 : (n > kCmmMostEntries ? kCmmMostEntries : n);
 }
 
 BOOL WriteNumber(LPCWSTR section, LPCWSTR key, LONG value, LPCWSTR file) {
@@ -200,7 +205,9 @@ LONG EntryText(SettingsContext* ctx, CfgDecorateTextEvent* e) {
     StoLoadCmmEntry(ctx, static_cast<LONG>(e->stringId - kFirstTextId));
     WCHAR name[kCmmTextChars] = {};
     ReadPlace(ctx, PlaceOf(ctx, kCmmEditName, false), name);
-    if (e->text != nullptr) std::memcpy(e->text, name, sizeof name);
+    // The name and its terminator only: the text buffer holds kCmmTextChars characters.
+    if (e->text != nullptr)
+        std::memcpy(e->text, name, (std::char_traits<char16_t>::length(name) + 1) * sizeof(WCHAR));
     return 1;
 }
 

@@ -84,7 +84,8 @@ BOOL StoDeleteCmmEntry(SettingsContext* ctx, LONG n);
 // Keeps the active colour-matching code in the WorkRecord's saved codes.
 void StoApplyColorAdjustMode(SettingsContext* ctx);
 
-// Module 2's hooks.
+// Module 2's hooks. Event 16 (CfgDecorateTextEvent) writes the name of entry (id - 565) for
+// the text ids 565-580 into a text buffer of at least kCmmTextChars characters.
 LONG StoCmmActionHook(SettingsContext* ctx, WORD code, void* data);
 LONG StoCmmEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
 // 0 or 1 for the judge-hook items 1291-1306 (1291-1293 answer, the others are 0).
