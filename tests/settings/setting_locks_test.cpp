@@ -10,6 +10,7 @@
 #include "devmode_fixture.h"
 #include "session/feature_modules.h"
 #include "settings/hook_dispatch.h"
+#include "settings/compiled_tables.h"
 #include "store/setting_locks.h"
 #include "store_fixture.h"
 

@@ -226,8 +226,9 @@ void SyncResolutionFile(SettingsContext* ctx, const ItemDescriptor* both, bool l
             y.WriteValue(rowY);
         }
     } else if (f.HasLock()) {
-        if (!Same(f.kept, current) && KeptValueIsValid(ctx, both, f.kept)) {
-            f.WriteValue(f.kept);
+        if (!Same(f.kept, current)) {
+            // A kept value that fails the rules is dropped; the lock entries go either way.
+            if (KeptValueIsValid(ctx, both, f.kept)) f.WriteValue(f.kept);
             if (x.HasLock()) {
                 if (KeptValueIsValid(ctx, dx, x.kept)) x.WriteValue(x.kept);
                 x.DeleteLock();
