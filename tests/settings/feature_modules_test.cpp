@@ -232,8 +232,10 @@ TEST_F(FeatureModulesTest, SeparationCycleAndItsJudgeItem) {
     }
     SetSigned(Item::dmCopies, 3);
     SetSigned(Item::zdmSeparationSheetCycle, 5);
-    for (WORD id : {WORD{1404}, WORD{1418}, WORD{1291}, WORD{1290}, WORD{1419}})
+    for (WORD id : {WORD{1404}, WORD{1418}, WORD{1290}, WORD{1419}})
         EXPECT_EQ(CfgEvalJudgeHookItem(ctx, id), 0) << id;
+    // 1291 belongs to the colour-profile list: no profile chosen counts as a built-in one.
+    EXPECT_EQ(CfgEvalJudgeHookItem(ctx, Item::wdmJudgeHookUcf20), 1);
 
     CfgDispatchItemHook(ctx, 901);
     EXPECT_EQ(Signed(Item::zdmSeparationSheetCycle), 3);

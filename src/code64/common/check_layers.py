@@ -20,8 +20,6 @@ RANK = {name: i for i, name in enumerate(LAYERS)}
 
 # (including file, included header): why the upward include stays for now.
 ALLOWED = {
-    ("model/judge_eval.cpp", "session/feature_modules.h"):
-        "judge-hook items 1291-1306 ask the colour-profile list of the store (not built yet)",
     ("store/host_locks.cpp", "session/context.h"):
         "StoInitLocks empties the context caches at process attach; one attach call replaces it",
 }

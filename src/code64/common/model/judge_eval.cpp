@@ -9,7 +9,6 @@
 #include "model/judge_hooks.h"
 #include "model/node_queries.h"
 #include "qsvl/tables.h"
-#include "session/feature_modules.h"
 #include "settings/hook_dispatch.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"

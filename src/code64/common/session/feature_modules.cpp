@@ -11,6 +11,7 @@
 #include "store/chapters.h"
 #include "store/color_profiles.h"
 #include "store/presets.h"
+#include "store/setting_locks.h"
 #include "store/settings_files.h"
 #include "store/stamps.h"
 
@@ -20,18 +21,16 @@ LONG NoItem(SettingsContext*, WORD, void*) { return 0; }
 LONG NoControl(SettingsContext*, void*, void*) { return 0; }
 LONG NoEvent(SettingsContext*, LONG, void*, void*) { return 0; }
 
-// Modules 2 and 8 (colour-profile list, setting locks) are to be completed with their own
-// features; until then their hooks answer 0. Module 3 answers only part of its events.
 const FeatureModule kModules[kFeatureModuleCount] = {
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 0
     {0, nullptr, CfgStampItemHook, NoControl, NoEvent},                         // 1 stamp save
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 2 colour-profile list
+    {0, nullptr, StoCmmActionHook, NoControl, StoCmmEventHook},                 // 2 colour-profile list
     {0, nullptr, NoItem, NoControl, StoSizeInputEventHook},                     // 3 custom-size input
     {8, nullptr, CfgCoverMediaItemHook, NoControl, CfgPageListEventHook},       // 4 covers, page lists, chapters
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 5
     {0, nullptr, NoItem, NoControl, CfgControlStateEventHook},                  // 6 control state
     {0, nullptr, NoItem, NoControl, NoEvent},                                   // 7
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 8 setting locks
+    {0, nullptr, StoLockItemHook, NoControl, StoLockEventHook},                 // 8 setting locks
     {0, nullptr, CfgSeparationItemHook, NoControl, CfgMiscEventHook},           // 9 separation sheets, misc
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/hook_dispatch.h"
+#include "store/chapters.h"
 
 constexpr LONG kFeatureModuleCount = 10;
 
@@ -23,8 +24,6 @@ constexpr BYTE kSavedColorMatchingImage = 0x8;  // wdmColorMatchingImage (963)
 const FeatureModule* CfgGetFeatureModuleTable(LONG* count);
 BOOL CfgCreateHookList(SettingsContext* ctx);
 void CfgFreeHookList(SettingsContext* ctx);
-// Value of a judge-hook item for the condition machine; 0 for ids no module answers.
-LONG CfgEvalJudgeHookItem(SettingsContext* ctx, WORD itemId);
 
 // Module 1: stamp save.
 LONG CfgStampItemHook(SettingsContext* ctx, WORD itemCode, void* data);
@@ -41,17 +40,31 @@ void CfgRevalidateChapterEntries(SettingsContext* ctx);
 LONG CfgLoadPageListsOnce(SettingsContext* ctx);
 void CfgLoadChapterDataIfOn(SettingsContext* ctx);
 
-// The tray key table of module 4: model value of a tray choice -> tray number.
-struct TrayKeyRow {
-    DWORD tray;
-    WORD modelValue;
-};
-constexpr int kTrayKeyRows = 32;
-const TrayKeyRow* CfgGetTrayKeyTable(int* count);
-DWORD CfgMapTrayKeyToTray(WORD modelValue);
 
-// Module 3: custom-size input.
+// Module 3: custom-size input. Events of the custom-size dialogs (user interface), each
+// with a CfgSizeInputEvent whose target is the control entry:
+constexpr LONG kEventSizeEditShown = 38;      // value := the inch value of a length or width edit
+constexpr LONG kEventSizeEditTyped = 39;      // the inch value := value
+constexpr LONG kEventSizeEditRefreshed = 40;  // as 38
+constexpr LONG kEventSizeEditChanged = 41;    // the inch value := value (1/1200 inch) in display units
+constexpr LONG kEventSizeSync = 42;           // no target: StoSyncInchPaperSize
+constexpr LONG kEventSizeSpinMoved = 43;      // the inch value of a length or width spin := value
+constexpr LONG kEventSizeLimits = 46;         // value, maximum, limitsGiven := the control's limits
+constexpr LONG kEventSizeEditIsNumber = 51;   // value := 1 for an edit that takes a plain number
+constexpr LONG kEventSizeEditAccepted = 55;   // as 41
+// Events 38-43 and 55 act only on inch custom paper; every listed event answers 1.
 LONG StoSizeInputEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
+// Brings zdmPaperINCHLength and zdmPaperINCHWidth in line with the custom size (1/1200 inch),
+// kept within the size-input edits' ranges; nothing without usable edits.
+void StoSyncInchPaperSize(SettingsContext* ctx);
+// The first usable (present and not hidden) length or width edit of the page, or none.
+ControlEntry* StoFindUsableSizeOption(SettingsContext* ctx, PageEntry* page, BOOL length);
+// Limits in 1/1200 inch of a tray and orientation from the model's custom-size limit table:
+// 1 with a matching row, else 0 (outputs untouched).
+LONG StoGetFreeSizeLimits(SettingsContext* ctx, LONG tray, LONG orientation, LONG* minimum, LONG* maximum,
+                          BOOL length);
+// The model's custom-size limit table, or none (the default table then serves).
+const void* StoFindModelNameIndex(SettingsContext* ctx);
 
 // Module 6: control state.
 LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, void* data);

@@ -164,4 +164,3 @@ void StoLoadAllFreeSizes(SettingsContext* /*ctx*/) {}
 // not built yet: a slot load leaves the settings as they are, and no control has limits
 // of its own (CfgGetControlRange then takes the model's Numeric range).
 void StoLoadFreeSizeSlot(SettingsContext*, LONG) {}
-LONG StoGetControlSizeLimits(SettingsContext*, const ControlEntry*, LONG*, LONG*) { return 0; }

@@ -126,3 +126,6 @@ struct CfgJobTextEvent {
 // Dispatch through the context's HookList: in table order until a hook answers non-zero;
 // nothing without a HookList.
 void CfgDispatchItemHook(SettingsContext* ctx, WORD itemCode);
+// Value of a judge-hook item for the condition machine, answered by the module that owns
+// it (session/feature_modules.cpp); 0 for ids no module answers.
+LONG CfgEvalJudgeHookItem(SettingsContext* ctx, WORD itemId);

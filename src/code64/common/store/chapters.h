@@ -24,12 +24,48 @@ constexpr int kChapterKeyKind = 3;
 constexpr int kChapterKeyPrint = 4;
 constexpr int kChapterKeyRange = 5;
 
+constexpr int kChapterRangeChars = 16;
+
+// The tray key table of module 4 (session/module_pages.cpp): model value of a tray choice
+// -> tray number.
+struct TrayKeyRow {
+    DWORD tray;
+    WORD modelValue;
+};
+constexpr int kTrayKeyRows = 32;
+const TrayKeyRow* CfgGetTrayKeyTable(int* count);
+DWORD CfgMapTrayKeyToTray(WORD modelValue);
+
 // Entry i, or none when i < 0, i >= wdmChapterNum or the array cannot be allocated.
 ChapterEntry* StoGetChapterEntry(SettingsContext* ctx, LONG i);
 void StoFormatChapterKey(WCHAR* out, LONG i, int keyKind);  // out holds 32 characters
+// One key of entry i in the printer's section of the file (none: the per-printer settings
+// INI): an integer (default 0), or a range text of at most 16 characters into out (17);
+// the text's length.
+LONG StoReadChapterInt(SettingsContext* ctx, LONG i, int keyKind, LPCWSTR file);
+LONG StoReadChapterText(SettingsContext* ctx, LONG i, int keyKind, LPCWSTR file, WCHAR* out);
+BOOL StoWriteChapterInt(SettingsContext* ctx, LONG i, int keyKind, LONG value, LPCWSTR file);
+BOOL StoWriteChapterText(SettingsContext* ctx, LONG i, int keyKind, LPCWSTR text, LPCWSTR file);
 // Reads the entries from the file (none: the per-printer settings INI); -> wdmChapterNum.
 LONG StoLoadChapters(SettingsContext* ctx, LPCWSTR file);
 // Writes the reachable entries; a page-0 entry ends the list and sets wdmChapterNum.
 // Returns 0 when a write failed.
 BOOL StoSaveChapters(SettingsContext* ctx, LPCWSTR file);
 void StoFreeChapterEntries(SettingsContext* ctx);
+
+// The tray number of a stored wdmChapterTray value.
+DWORD StoMapChapterTray(SettingsContext* ctx, LONG storedTray);
+// Merges pages (ending with 0) into the list as entries of the current wdmChapterKind,
+// wdmChapterTray and wdmChapterPrint; ranges, when given, holds one range text ("4-6") per
+// page. 0 done; 1 refused with the list unchanged: too many entries, overlapping ranges, a
+// range that is not "first-last" in numbers, a range from page 1 under a cover, more trays
+// than wdmChapterTrayMax, or print modes 1 and 2 on one tray.
+LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR (*ranges)[kChapterRangeChars]);
+// Removes the entry the WorkRecord's chapter selection names. 0 done; 1 when the chapter
+// dialog's choice list is missing, the selection names no entry or memory fails.
+LONG StoDeleteChapterEntry(SettingsContext* ctx);
+// Empties the list; 0.
+LONG StoClearChapterEntries(SettingsContext* ctx);
+// 1 when a list is missing or one of the first wdmChapterNum entries (at most
+// wdmChapterMax) differs in page, tray, kind or print; range texts are not compared.
+LONG StoChapterEntriesDiffer(SettingsContext* ctx, const ChapterEntry* a, const ChapterEntry* b);

@@ -123,6 +123,7 @@ struct WorkRecord {
     DWORD historyStatus[4];          // three history slots, then the current change-flag word
     void* historyFontList;
     LONG lastError;                  // reason left by the latest settings-file operation
+    void* keptCustomMedia;           // custom media set aside for the length of one store (store/settings_file_load.cpp)
 
     // Item access and the item store (settings/item_access.cpp, store/item_store*.cpp).
     DWORD dirty;                     // an item was written since the context was built
@@ -140,9 +141,11 @@ struct WorkRecord {
     ChapterEntry* chapterEntries;    // wdmChapterMax + 1 entries once used, else none
     WORD chapterCapacity;            // entries the array holds
     WORD previousChapterNum;         // wdmChapterNum before the last delete or clear
+    LONG chapterSelection;           // entry the chapter delete acts on (set by its caller)
     DWORD pageListsLoaded;           // the page lists were read from printer data
     BYTE savedColorMatchingFlags;    // which of the four saved bytes hold a value
     BYTE savedColorMatching[4];      // zdmColorMatchingMode, wdmColorMatchingText/Line/Image
+    WCHAR cmmEditText[2][261];       // name and file texts of the add-profile dialog (store/color_profiles.cpp)
     DWORD customSizeFlag;            // set by the user-interface frame while pages are shown
     FreeSizeRow* freeSizeRows;       // the twelve custom-size rows once used, else none
 
