@@ -38,6 +38,8 @@ constexpr CommandForm kPresets[] = {
     {"NAME --add FILE TITLE [COMMENT]", "enter a settings file (a Windows path) into the preset list"},
     {"NAME --remove N", "take preset N out of the list (built-in presets stay)"}};
 constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
+constexpr CommandForm kCaps[] = {
+    {"NAME", "what the printer can do: bins, papers, sizes, resolutions, ranges and the PJL values offered"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
@@ -57,6 +59,7 @@ constexpr Command kCommands[] = {
     {"print", kPrint, RunPrint, Always},
     {"dump", kDump, RunDump, Never},
     {"presets", kPresets, RunPresets, Always},
+    {"caps", kCaps, RunCaps, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.

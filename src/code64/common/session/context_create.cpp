@@ -28,6 +28,7 @@
 #include "settings/resource_text.h"
 #include "store/host.h"
 #include "store/item_store.h"
+#include "store/job_control.h"
 #include "store/store_model.h"
 
 DWORD g_cfgCommonFolderSwitch = 0;
@@ -77,6 +78,7 @@ void Destroy(SettingsContext* ctx, bool freeFontLists) {
     if (ctx == nullptr) return;
     WorkRecord* w = ctx->work;
     if (w != nullptr) {
+        StoReleaseJobControl(ctx);
         CfgFreeDefaultDevmodeLists(ctx);
         CfgFreeBuffer(w->defaultDevmode);
         w->defaultDevmode = nullptr;
