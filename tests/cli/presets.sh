@@ -26,10 +26,14 @@ setting() {
 }
 
 run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
-run 0 "" "$QSVL" settings P zdmFuncSelectDuplex=1 dmCopies=3
-run 0 "saved" "$QSVL" settings P --save 'C:\presets\duplex.vst'
-run 0 "" "$QSVL" settings P zdmFuncSelectDuplex=0 dmCopies=5
-[ "$(setting zdmFuncSelectDuplex)" = 0 ] || fail "duplex is $(setting zdmFuncSelectDuplex) before the preset"
+run 0 "" "$QSVL" settings P zdmFuncSelectStaple=1 dmCopies=3
+# The file is saved on the host inside the root's drive C and listed by its Windows path.
+mkdir -p "$QSVL_ROOT/drive_c/presets"
+run 0 "saved" "$QSVL" settings P --save "$QSVL_ROOT/drive_c/presets/duplex.vst"
+# A preset holds its settings under the printer's name; the save wrote the driver's.
+sed -i '0,/^\[[^]]*\]/s//[P]/' "$QSVL_ROOT/drive_c/presets/duplex.vst"
+run 0 "" "$QSVL" settings P zdmFuncSelectStaple=0 dmCopies=5
+[ "$(setting zdmFuncSelectStaple)" = 0 ] || fail "stapling is $(setting zdmFuncSelectStaple) before the preset"
 
 run 0 "added preset 0" "$QSVL" presets P --add 'C:\presets\duplex.vst' Duplex "two-sided"
 run 0 "added preset 1" "$QSVL" presets P --add 'C:\presets\duplex.vst' Again
@@ -38,7 +42,7 @@ grep -q "Duplex" out.txt || { cat out.txt; fail "the preset's name is not listed
 grep -q "two-sided" out.txt || { cat out.txt; fail "the preset's comment is not listed"; }
 
 run 0 "preset 0 applied" "$QSVL" presets P --apply 0
-[ "$(setting zdmFuncSelectDuplex)" = 1 ] || fail "duplex is $(setting zdmFuncSelectDuplex) after the preset"
+[ "$(setting zdmFuncSelectStaple)" = 1 ] || fail "stapling is $(setting zdmFuncSelectStaple) after the preset"
 [ "$(setting dmCopies)" = 5 ] || fail "copies changed to $(setting dmCopies): they are not a preset setting"
 
 # Errors name the key or file and the reason.

@@ -68,6 +68,14 @@ DWORD ReadKey(SettingsContext* ctx, LPCWSTR key, WCHAR* out, DWORD capacity) {
     return StoReadIniString(StoGetPrinterSection(ctx), key, u"", out, capacity, IniPath(ctx));
 }
 
+// The file path a list key names; false (last error "unreadable") when the key is empty.
+bool ListedPath(SettingsContext* ctx, LPCWSTR listKey, WCHAR* path) {
+    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return false;
+    if (ReadKey(ctx, listKey, path, kListPathChars) != 0) return true;
+    CfgSetLastError(ctx, kSfErrorUnreadable);
+    return false;
+}
+
 // Settings mutex held for the life of a scope.
 class SettingsMutex {
 public:
@@ -409,12 +417,8 @@ BOOL StoLoadQualityName(SettingsContext* ctx, LPCWSTR listKey) {
 }
 
 BOOL StoLoadQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
-    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
     WCHAR path[kListPathChars];
-    if (ReadKey(ctx, listKey, path, kListPathChars) == 0) {
-        CfgSetLastError(ctx, kSfErrorUnreadable);
-        return FALSE;
-    }
+    if (!ListedPath(ctx, listKey, path)) return FALSE;
     // A file of another version is rebuilt from the driver's copy by the load itself.
     BOOL loaded = StoLoadListedFile(ctx, path, SF_QUALITY);
     if (!loaded && CfgGetLastError(ctx) == kSfErrorHeader) loaded = StoLoadListedFile(ctx, path, SF_QUALITY);
@@ -430,12 +434,8 @@ BOOL StoLoadQualityEntry(SettingsContext* ctx, LONG n) {
 }
 
 BOOL StoSaveQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
-    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
     WCHAR path[kListPathChars];
-    if (ReadKey(ctx, listKey, path, kListPathChars) == 0) {
-        CfgSetLastError(ctx, kSfErrorUnreadable);
-        return FALSE;
-    }
+    if (!ListedPath(ctx, listKey, path)) return FALSE;
     return StoSaveSettingsFile(ctx->printer, path, SF_QUALITY, ctx);
 }
 
@@ -446,12 +446,8 @@ BOOL StoSaveQualityEntry(SettingsContext* ctx, LONG n) {
 }
 
 BOOL StoLoadSharedQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
-    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
     WCHAR path[kListPathChars];
-    if (ReadKey(ctx, listKey, path, kListPathChars) == 0) {
-        CfgSetLastError(ctx, kSfErrorUnreadable);
-        return FALSE;
-    }
+    if (!ListedPath(ctx, listKey, path)) return FALSE;
     WCHAR shared[kListPathChars] = {};
     if (!StoMakeReadOnlyListPath(shared, NamePart(path), kListPathChars, ctx)) {
         CfgSetLastError(ctx, kSfErrorUnreadable);
