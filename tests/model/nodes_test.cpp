@@ -6,6 +6,8 @@
 #include "model/judge_eval.h"
 #include "model_context.h"
 #include "model/node_queries.h"
+#include "settings/custom_sizes.h"
+#include <platform/windows.h>
 
 namespace {
 
@@ -223,6 +225,10 @@ TEST_F(NodesTest, InputAndOutputPaperSizes) {
     CfgSetItemValue(ctx, Item::dmFields, 0x2);
     CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, 12000);
     CfgSetItemValue(ctx, Item::wdmFreeSizeLength, 24000);
+    // Slots 0 and 1 (papers 384 and 385) hold the size in the printer's settings INI.
+    CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    ASSERT_TRUE(StoSaveFreeSizeSlot(ctx, 0));
+    ASSERT_TRUE(StoSaveFreeSizeSlot(ctx, 1));
     ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
     EXPECT_EQ(size.width, 2540);
     EXPECT_EQ(size.length, 5080);

@@ -168,16 +168,6 @@ TEST_F(FeatureModulesTest, CoverMediaCodesCopyTheSourceIntoTheOtherFour) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Value(kMedia[i]), 10u + i);
 }
 
-TEST_F(FeatureModulesTest, StampCountFollowsTheStampsSaved) {
-    EXPECT_EQ(StoReadStampCount(ctx), 0);
-    ASSERT_TRUE(StoSaveStamp(ctx, 4));
-    EXPECT_EQ(StoReadStampCount(ctx), 5);
-    EXPECT_EQ(CfgGetItemDecoded(ctx, Item::zdmWmID), 4u);
-    ASSERT_TRUE(StoSaveStamp(ctx, 2));
-    ASSERT_TRUE(StoSaveStamp(ctx, kStampNotCounted));
-    EXPECT_EQ(StoReadStampCount(ctx), 5);
-}
-
 TEST(ChapterTrayFlags, AnswerPerKind) {
     struct Case {
         DWORD flags, kind;

@@ -8,6 +8,8 @@
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
 #include "settings/units.h"
+#include "settings/change_flags.h"
+#include "settings/custom_sizes.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ protected:
         CfgSetItemValue(ctx, Item::wdmSrcFreeSizeLength, length);
         CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, width);
         CfgSetItemValue(ctx, Item::wdmFreeSizeLength, length);
+        // The size is the user's slot 0, as the rows hold it once the slots were read.
+        StoStoreFreeSizeRow(ctx, 0);
+        CfgRaiseChangeFlags(ctx, 0x4000000);
     }
     SettingsContext* ctx = nullptr;
     BYTE* dm = nullptr;
@@ -103,6 +108,7 @@ TEST_F(PaperGeometryTest, CustomSizeTurnedForLandscape) {
     // (wdmFreeSizeOrient, 2 = turned).
     CfgSetItemValue(ctx, Item::zdmDstResolutionH, 1200);
     CfgSetItemValue(ctx, Item::wdmFreeSizeOrient, 2);
+    StoStoreFreeSizeRow(ctx, 0);  // the slot keeps the turned orientation
     ASSERT_EQ(CfgComputeOutputGeometryRotated(kCustomSlot0, Item::zdmOutPaperSize, ctx, dm), 1);
     EXPECT_EQ(Value(ctx, Item::zdmDstPaperLengthDot), 9920);  // width 9920 as the length, at 1200
     EXPECT_EQ(Value(ctx, Item::zdmDstPaperWidthDot), 7016);  // length 14032 as the width, at 600

@@ -31,6 +31,12 @@ constexpr CommandForm kDevmode[] = {{"NAME --out FILE", "write the printer's dev
 constexpr CommandForm kPrint[] = {
     {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]",
      "print a job of N pages through the graphics driver and write the job file"}};
+constexpr CommandForm kPresets[] = {
+    {"NAME", "list the printer's presets, quality sets, stamps and custom paper sizes"},
+    {"NAME --apply N", "load preset N into the printer's settings and store them"},
+    {"NAME --quality N", "load quality set N into the printer's settings and store them"},
+    {"NAME --add FILE TITLE [COMMENT]", "enter a settings file (a Windows path) into the preset list"},
+    {"NAME --remove N", "take preset N out of the list (built-in presets stay)"}};
 constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
 constexpr CommandForm kCaps[] = {
     {"NAME", "what the printer can do: bins, papers, sizes, resolutions, ranges and the PJL values offered"}};
@@ -52,6 +58,7 @@ constexpr Command kCommands[] = {
     {"devmode", kDevmode, RunDevmode, DevmodeUsesRoot},
     {"print", kPrint, RunPrint, Always},
     {"dump", kDump, RunDump, Never},
+    {"presets", kPresets, RunPresets, Always},
     {"caps", kCaps, RunCaps, Always},
 };
 

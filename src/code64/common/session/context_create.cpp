@@ -14,6 +14,7 @@
 #include "qsvl/model_record.h"
 #include "session/context.h"
 #include "store/context_paths.h"
+#include "store/free_sizes.h"
 #include "session/devmode_create.h"
 #include "session/feature_modules.h"
 #include "settings/hook_dispatch.h"
@@ -105,8 +106,8 @@ void Destroy(SettingsContext* ctx, bool freeFontLists) {
             CfgFreeBuffer(h);
             h = nullptr;
         }
-        CfgFreeBuffer(w->historyFontList);
-        w->historyFontList = nullptr;
+        CfgReleaseFontList(w->historyFontList);
+        w->historyFontList = 0;
         CfgFreeHookList(ctx);
         CfgFreeBuffer(w->lockDevmode);  // a lock copy left when the lock feature was off
         CfgFreeBuffer(w);
@@ -120,6 +121,7 @@ bool BuildWorkRecord(SettingsContext* ctx, WORD flags, LONG kind, const PRINTER_
     if (w == nullptr) return false;
     std::memcpy(static_cast<void*>(w), &kWorkRecordTemplate, sizeof(WorkRecord));
     ctx->work = w;
+    StoRegisterFreeSizeSections();
     StoCachePrinterInfo(info, ctx);
     for (BYTE*& h : w->history) {
         h = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));

@@ -18,6 +18,7 @@
 #include "settings/compiled_tables.h"
 #include "settings/custom_sizes.h"
 #include "settings/history.h"
+#include "store/default_section.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "settings/setting_rules.h"

@@ -5,10 +5,12 @@
 #include "settings/custom_sizes.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "settings/change_flags.h"
+#include "settings/history.h"
 #include "settings/item_access.h"
 
 namespace {
@@ -25,8 +27,10 @@ constexpr int kNameChars = 63;
 struct SizeItems {
     WORD name, width, length, tray, orientation;
 };
-constexpr SizeItems kWorkedOn = {915, 916, 917, 918, 919};
-constexpr SizeItems kSecond = {920, 921, 922, 923, 924};
+constexpr SizeItems kWorkedOn = {Item::wdmFreeSizeName, Item::wdmFreeSizeWidth, Item::wdmFreeSizeLength,
+                                  Item::wdmFreeSizeTray, Item::wdmFreeSizeOrient};
+constexpr SizeItems kSecond = {Item::wdmSrcFreeSizeName, Item::wdmSrcFreeSizeWidth, Item::wdmSrcFreeSizeLength,
+                                Item::wdmSrcFreeSizeTray, Item::wdmSrcFreeSizeOrient};
 // The current custom sizes have no name: {width, length, tray, orientation}.
 constexpr WORD kCurrentPaper[4] = {Item::zdmPaperFreeSizeWidth, Item::zdmPaperFreeSizeLength,
                                    Item::zdmPaperFreeSizeTray, Item::zdmPaperFreeSizeOrient};
@@ -156,11 +160,66 @@ LONG StoFreeSizePaperToSlot(LONG code) {
     return 0;
 }
 
-// Reading the user's slots from the slot sections of the settings INI is not built yet:
-// no slot is read and the rows of the user's slots stay unloaded.
-void StoLoadAllFreeSizes(SettingsContext* /*ctx*/) {}
+namespace {
 
-// Loading a slot into the current custom-size settings and the dialogs' size limits are
-// not built yet: a slot load leaves the settings as they are, and no control has limits
-// of its own (CfgGetControlRange then takes the model's Numeric range).
-void StoLoadFreeSizeSlot(SettingsContext*, LONG) {}
+FreeSizeSectionIo g_sectionIo = nullptr;
+
+void ClearItems(SettingsContext* ctx, const SizeItems& items) {
+    if (ItemDescriptor* d = CfgFindItem(ctx, items.name)) CfgSetItemString(ctx, d, u"");
+    for (WORD id : {items.width, items.length, items.tray, items.orientation})
+        if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgWriteItemRaw(ctx, d, 0);
+}
+
+// Stored width, length, tray and orientation of 916-919 into slot n's own settings.
+void CopyIntoSlot(SettingsContext* ctx, LONG n) {
+    const WORD from[4] = {kWorkedOn.width, kWorkedOn.length, kWorkedOn.tray, kWorkedOn.orientation};
+    for (WORD k = 0; k < 4; ++k) {
+        ItemDescriptor* src = CfgFindItem(ctx, from[k]);
+        ItemDescriptor* dst = CfgFindItem(ctx, static_cast<WORD>(kFirstSlotItem + 4 * n + k));
+        if (src != nullptr && dst != nullptr) CfgWriteItemRaw(ctx, dst, CfgReadItemRaw(ctx, src));
+    }
+}
+
+bool UserSlot(SettingsContext* ctx, LONG n) { return ctx != nullptr && ctx->devmode != nullptr && n >= 0 && n < kUserSlots; }
+
+}  // namespace
+
+void StoSetFreeSizeSectionIo(FreeSizeSectionIo io) { g_sectionIo = io; }
+
+BOOL StoLoadFreeSizeSlot(SettingsContext* ctx, LONG n) {
+    if (!UserSlot(ctx, n)) return FALSE;
+    ClearItems(ctx, kWorkedOn);
+    const BOOL read = g_sectionIo != nullptr ? g_sectionIo(ctx, n, kFreeSizeLoad) : FALSE;
+    CopyIntoSlot(ctx, n);
+    return read;
+}
+
+BOOL StoLoadFreeSizeSlot2(SettingsContext* ctx, LONG n) {
+    if (!UserSlot(ctx, n)) return FALSE;
+    ClearItems(ctx, kSecond);
+    return g_sectionIo != nullptr ? g_sectionIo(ctx, n, kFreeSizeLoad2) : FALSE;
+}
+
+BOOL StoSaveFreeSizeSlot(SettingsContext* ctx, LONG n) {
+    if (!UserSlot(ctx, n) || g_sectionIo == nullptr || !g_sectionIo(ctx, n, kFreeSizeSave)) return FALSE;
+    CopyIntoSlot(ctx, n);
+    // Loaded rows stay current with what was stored.
+    if (CfgGetChangeFlags(ctx) & kRowsLoadedFlag) StoStoreFreeSizeRow(ctx, n);
+    return TRUE;
+}
+
+void StoLoadAllFreeSizes(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr || ctx->devmode == nullptr) return;
+    if (CfgGetChangeFlags(ctx) & kRowsLoadedFlag) return;
+    // Without the store's section reader the rows stay unloaded: a later call tries again.
+    if (g_sectionIo == nullptr) return;
+    CfgPushDevmodeHistory(ctx);
+    for (LONG n = 0; n < kUserSlots; ++n) {
+        StoLoadFreeSizeSlot(ctx, n);
+        StoStoreFreeSizeRow(ctx, n);
+    }
+    CfgPopDevmodeHistory(ctx, TRUE);
+    // The rows are readable from here on: RestoreRow and the row copies test the flag.
+    CfgRaiseChangeFlags(ctx, kRowsLoadedFlag);
+    for (LONG n = 0; n < kUserSlots; ++n) StoApplyFreeSizeRow(ctx, n);
+}

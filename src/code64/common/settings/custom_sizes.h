@@ -6,26 +6,11 @@
 #pragma once
 
 #include "qsvl/context.h"
-
-struct FreeSizeRow {
-    char caption[64];   // slot caption shown in lists (rows 10 and 11: wide text)
-    char caption2[64];  // second copy of the caption
-    char name[64];      // the user's name of the size, 8-bit
-    LONG width;         // logical value of the width setting, 1/1200 inch
-    LONG length;        // logical value of the length setting, 1/1200 inch
-    SHORT tray;         // stored value of the tray setting
-    SHORT orientation;  // stored value of the orientation setting
-};
-static_assert(sizeof(FreeSizeRow) == 204);
-
-constexpr LONG kFreeSizeRowCount = 12;
+#include "qsvl/presets.h"  // FreeSizeRow, StoGetFreeSizeRow, StoLoadAllFreeSizes
 
 LONG StoGetFreeSizeRowCount();
 // Paper code of a slot among the first rowCount rows of the slot table, else 0.
 LONG StoFreeSizeSlotToPaper(LONG slot, LONG rowCount);
-// Row n (0-11) of the context, allocated zero-filled at first use; null for another n or
-// without memory.
-FreeSizeRow* StoGetFreeSizeRow(SettingsContext* ctx, LONG n);
 void StoFreeFreeSizeRows(SettingsContext* ctx);
 
 // Settings 915-919 (StoStoreFreeSizeRow) or 920-924 (StoStoreFreeSizeRow2) into row n. The
@@ -39,13 +24,28 @@ void StoApplyFreeSizeRow(SettingsContext* ctx, LONG n);
 // Paper codes of the custom sizes: the ten user slots 384-393, 256 (slot 10) and 448 (slot 11).
 BOOL StoIsFreeSizePaper(LONG code);
 LONG StoFreeSizePaperToSlot(LONG code);
-void StoLoadAllFreeSizes(SettingsContext* ctx);
 void StoFillCurrentSizeRow(SettingsContext* ctx, LONG code, LONG row);
 void StoRestoreFreeSizeItems2(SettingsContext* ctx, LONG row);
 void StoRestoreFreeSizeItems(SettingsContext* ctx, LONG row);
 
-// Loads custom-size slot n (0-9) into the current custom-size settings and the slot's own.
-void StoLoadFreeSizeSlot(SettingsContext* ctx, LONG slot);
+// Reading and writing a slot's section of the settings INI is the store's: it registers
+// its routine when a context is built (store/free_sizes.cpp). Modes below; 1 when the
+// section was moved, 0 when it was missing, unreadable or could not be written.
+constexpr DWORD kFreeSizeLoad = 1;    // section -> 915-919
+constexpr DWORD kFreeSizeLoad2 = 2;   // section -> 920-924
+constexpr DWORD kFreeSizeSave = 3;    // 915-919 -> section
+using FreeSizeSectionIo = BOOL (*)(SettingsContext* ctx, LONG slot, DWORD mode);
+void StoSetFreeSizeSectionIo(FreeSizeSectionIo io);
+
+// Clears 915-919, loads slot n's section into them and copies their stored width, length,
+// tray and orientation into the slot's own four settings. 0 when nothing was read (the
+// cleared values are copied all the same) or n is not a user slot.
+BOOL StoLoadFreeSizeSlot(SettingsContext* ctx, LONG slot);
+// Clears 920-924 and loads slot n's section into them (under the keys of 915-919).
+BOOL StoLoadFreeSizeSlot2(SettingsContext* ctx, LONG slot);
+// Stores 915-919 into slot n's section, then copies them into the slot's four settings.
+// 0 when the write failed (the settings are left as they are).
+BOOL StoSaveFreeSizeSlot(SettingsContext* ctx, LONG slot);
 // Limits in 1/1200 inch of a width or length control of the custom-size dialogs; 1 with
 // limits, 0 (outputs untouched) for any other control.
 LONG StoGetControlSizeLimits(SettingsContext* ctx, const ControlEntry* control, LONG* minimum, LONG* maximum);

@@ -1,14 +1,24 @@
-// Settings history: saved copies of the device-mode buffer, and the default section.
-// To be completed with the settings history (snapshots, preset entries).
+// Settings history: three saved copies of the device-mode buffer with their change-flag
+// words, and snapshots of the whole ItemTable. The default section and the preset list
+// of the settings INI need the store: see store/default_section.h and store/presets.h.
 #pragma once
 
 #include "qsvl/context.h"
 
-// Pushes a copy of the current device-mode buffer into history slot 0 (event 26).
+// Shifts the slots down (slot 2 takes slot 1, slot 1 takes slot 0) and copies the current
+// device-mode buffer and change-flag word into slot 0; dispatches event 26.
 void CfgPushDevmodeHistory(SettingsContext* ctx);
-// Drops slot 0; with restore non-zero copies it back over the current buffer first (event 27).
+// With restore: slot 0 becomes the current device mode and change-flag word, the dirty word
+// and every row's change state become 0 (event 27). Without: a remembered font table is
+// freed. Then slot 0 takes slot 1 and slot 1 takes slot 2; slot 2 keeps its content.
 void CfgPopDevmodeHistory(SettingsContext* ctx, BOOL restore);
-// 1 when the printer's ".DefaultSection" was read into the current device mode, else 0.
-LONG CfgReadDefaultSection(SettingsContext* ctx);
-// Writes the current settings into the ".DefaultSection"; 1, or 0 without buffers.
-LONG CfgWriteDefaultSection(SettingsContext* ctx);
+
+// A copy of the context's ItemTable rows (state words included; side records shared),
+// or none without memory. A snapshot whose rows found no memory holds none.
+ItemTable* CfgSnapshotItemTable(SettingsContext* ctx);
+// Writes the snapshot's rows back and frees the snapshot; none does nothing.
+void CfgRestoreItemTable(SettingsContext* ctx, ItemTable* snapshot);
+
+// Remembers the font table a caller detached from the current device mode (the history
+// hands it back or frees it); replaces and frees one remembered before.
+void CfgRememberFontTable(SettingsContext* ctx, DWORD ref, DWORD count);

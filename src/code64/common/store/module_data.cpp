@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "model/judge_eval.h"
+#include "settings/compiled_tables.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "store/context_paths.h"
@@ -9,7 +11,7 @@
 
 void StoLoadListCounts(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return;
-    for (WORD id : {WORD{994}, WORD{995}}) {
+    for (WORD id : {Item::wdmChapterMax, Item::wdmChapterTrayMax}) {
         LPCWSTR key = CfgGetItemFieldName(ctx, id);
         if (key == nullptr) continue;
         const INT v = static_cast<INT>(StoReadIniInt(CfgGetPrinterName(ctx), key, 0, CfgGetIniPath(ctx)));
@@ -22,3 +24,26 @@ LONG CfgLoadModuleData(SettingsContext* ctx) {
     CfgDispatchEvent(ctx, kEventLoadModuleData, &answer);
     return static_cast<LONG>(answer);
 }
+
+BOOL CfgSaveWorkItems(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    constexpr LONG kWorkSection = 3;
+    constexpr DWORD kSaveFlags = 2;
+    return StoSaveItems(ctx->printer, ctx, kWorkSection, kSaveFlags);
+}
+
+const ModelNode* CfgFindKeyNode(SettingsContext* ctx, WORD nameKey) {
+    if (ctx == nullptr || nameKey == 0) return nullptr;
+    return MdlFindNodeByKey(nameKey, ctx);
+}
+
+LONG CfgIsKeyNodeDisabled(SettingsContext* ctx, WORD nameKey) {
+    const ModelNode* node = CfgFindKeyNode(ctx, nameKey);
+    return node != nullptr ? MdlEvalNodeJudge(node, 0, ctx) : 0;
+}
+
+void CfgSetTrayItemValue(DWORD /*trayCode*/, WORD itemId, ULONG_PTR value, SettingsContext* ctx) {
+    if (ctx != nullptr && ctx->devmode != nullptr) CfgSetItemValue(ctx, itemId, value);
+}
+
+BOOL CfgIsFeatureBit15Set() { return CfgTestFeatureBit(15) ? TRUE : FALSE; }

@@ -1,19 +1,43 @@
-// Presets and quality sets.
+// Presets and quality sets: the lists of preset and quality-set files in the printer's
+// section of the per-printer settings INI, loading a preset by its list key (with the
+// stamp fix-up), the per-context cache of the sixteen preset slots, quality sets, and
+// the default font name of new settings.
 #pragma once
 
 #include "qsvl/context.h"
+#include "qsvl/presets.h"
 
 // The default face name of new settings into out (at least 32 characters): the Japanese
 // gothic face with a Japanese resource file, else "Arial".
 void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out);
 
-// Quality sets and the lists' INI section.
+// The lists' section (the context's printer name); the keys are in qsvl/presets.h.
 LPCWSTR StoGetPrinterSection(SettingsContext* ctx);
-void StoFormatQualityKey(WCHAR* out, LONG n);  // out holds at least 32 characters
-BOOL StoLoadQualityEntry(SettingsContext* ctx, LONG n);
-BOOL StoLoadQualityName(SettingsContext* ctx, LPCWSTR key);
 
 // Modes: 0 forget every buffer without freeing it, 1 unpack, 2 pack, 3 free every buffer.
 // 1 when mode 1 restored a preset, else 0.
 LONG StoCachePresetSlot(SettingsContext* ctx, LPCWSTR listKey, LONG mode);
+
+
+// Quality sets by list key or by number n ("QualityList%d"; StoLoadQualityEntry in
+// qsvl/presets.h).
+BOOL StoLoadQualityFile(SettingsContext* ctx, LPCWSTR listKey);
+BOOL StoLoadQualityName(SettingsContext* ctx, LPCWSTR listKey);
+BOOL StoSaveQualityFile(SettingsContext* ctx, LPCWSTR listKey);
 BOOL StoSaveQualityEntry(SettingsContext* ctx, LONG n);
+// The shared copy (".vsq" in the settings folder) of a listed quality set.
+BOOL StoLoadSharedQualityFile(SettingsContext* ctx, LPCWSTR listKey);
+BOOL StoLoadSharedQualityEntry(SettingsContext* ctx, LONG n);
+
+// Puts every number setting of the marked class that a file load read through the
+// device mode's validity rules: a value the model refuses becomes the setting's default.
+// classShift picks the state-word pair (2 preset, 4 quality, 6 stamp).
+void StoCheckLoadedClass(SettingsContext* ctx, int classShift);
+
+// Loads a listed settings file with the flags. The transfer answers 0 whenever one item of
+// the class is missing from the file, so "loaded" here means: the file was there and the
+// load left no error (header accepted, file readable).
+BOOL StoLoadListedFile(SettingsContext* ctx, LPCWSTR path, DWORD flags);
+
+// Decimal text of n into out (at least 12 characters).
+void StoFormatDecimal(WCHAR* out, LONG n);

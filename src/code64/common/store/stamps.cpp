@@ -1,20 +1,38 @@
-// Stamps. To be completed with storing a stamp's items.
+// Stamps.
 #include "store/stamps.h"
 
+#include "settings/change_flags.h"
+#include "settings/code_tables.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
-#include "store/context_paths.h"
-#include "store/ini_access.h"
-#include "store/presets.h"
+#include <initializer_list>
 
-// To be completed with the stamps.
-void StoReloadCurrentStamp(SettingsContext* /*ctx*/) {}
+#include "store/context_paths.h"
+#include "store/host.h"
+#include "store/ini_access.h"
+#include "store/list_sections.h"
+#include "store/presets.h"
+#include "store/settings_files.h"
+
+namespace {
 
 // "StampCount" lives in the section named by the language code of the per-printer
 // settings INI.
-static LPCWSTR StampCountSection(SettingsContext* ctx) {
+LPCWSTR StampCountSection(SettingsContext* ctx) {
     LPCWSTR code = CfgGetLanguageCode(ctx);
     return (code != nullptr && code[0] != 0) ? code : u"us";
+}
+
+}  // namespace
+
+void StoFormatListSection(WCHAR* out, LPCWSTR prefix, LONG n, SettingsContext* ctx) {
+    if (out == nullptr) return;
+    WCHAR digits[16];
+    StoFormatDecimal(digits, n);
+    size_t i = 0;
+    for (LPCWSTR part : {prefix, static_cast<LPCWSTR>(digits), StampCountSection(ctx)})
+        for (size_t k = 0; part != nullptr && part[k] != 0 && i + 1 < 48; ++k) out[i++] = part[k];
+    out[i] = 0;
 }
 
 LONG StoReadStampCount(SettingsContext* ctx) {
@@ -25,25 +43,53 @@ LONG StoReadStampCount(SettingsContext* ctx) {
 BOOL StoWriteStampCount(SettingsContext* ctx, LONG n) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     WCHAR text[16];
-    unsigned long v = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
-    WCHAR digits[12];
-    int d = 0;
-    do {
-        digits[d++] = static_cast<WCHAR>(u'0' + v % 10);
-        v /= 10;
-    } while (v != 0 && d < 11);
-    int i = 0;
-    if (n < 0) text[i++] = u'-';
-    while (d > 0) text[i++] = digits[--d];
-    text[i] = 0;
+    StoFormatDecimal(text, n);
     return StoWriteIniString(StampCountSection(ctx), u"StampCount", text, CfgGetIniPath(ctx));
 }
 
-// To be completed with storing the stamp items into "Stamp%d%s" (settings-file transfer).
-BOOL StoSaveStamp(SettingsContext* ctx, LONG n) {
+void StoFormatStampSection(WCHAR* out, LONG n, SettingsContext* ctx) { StoFormatListSection(out, u"Stamp", n, ctx); }
+
+BOOL StoLoadStamp(SettingsContext* ctx, LONG n) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    if (n != kStampNotCounted && n >= StoReadStampCount(ctx) && !StoWriteStampCount(ctx, n + 1)) return FALSE;
+    WCHAR section[48];
+    StoFormatStampSection(section, n, ctx);
+    // A stamp without a section (past the list, or never stored) loads nothing.
+    WCHAR version[16] = {};
+    StoReadIniString(section, u"VstVersion", u"", version, 16, CfgGetIniPath(ctx));
+    BOOL loaded = FALSE;
+    if (version[0] != 0) {
+        PrinterSectionScope scope(ctx, section);
+        StoLoadSettingsFile(ctx->printer, CfgGetIniPath(ctx), SF_STAMP, ctx);
+        loaded = CfgGetLastError(ctx) == kSfErrorNone ? TRUE : FALSE;
+    }
+    if (loaded) StoCheckLoadedClass(ctx, 6);
     CfgSetItemEncoded(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
+    return loaded;
+}
+
+BOOL StoSaveStamp(SettingsContext* ctx, LONG n) {
+    if (ctx == nullptr || ctx->work == nullptr || n < 0) return FALSE;
+    WCHAR section[48];
+    StoFormatStampSection(section, n, ctx);
+    BOOL stored;
+    StoAcquireSetupMutex(ctx);
+    CfgSetItemEncoded(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
+    {
+        PrinterSectionScope scope(ctx, section);
+        stored = StoSaveSettingsFile(ctx->printer, CfgGetIniPath(ctx), SF_STAMP, ctx);
+    }
+    // The count names the stamp only once its section is written.
+    if (stored && n != kStampNotCounted && n >= StoReadStampCount(ctx) && !StoWriteStampCount(ctx, n + 1))
+        stored = FALSE;
+    StoReleaseSetupMutex(ctx);
     StoCachePresetSlot(ctx, nullptr, 3);
-    return TRUE;
+    return stored;
+}
+
+void StoReloadCurrentStamp(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr || ctx->devmode == nullptr) return;
+    if (CfgGetItemDecoded(ctx, Item::zdmFuncSelectWaterMark) == 0) return;
+    const DWORD kind = static_cast<DWORD>(CfgGetItemDecoded(ctx, Item::zdmWmKind));
+    if (!CfgIsValueInItemDomain(Item::zdmWmKind, kind)) return;
+    StoLoadStamp(ctx, static_cast<LONG>(CfgGetItemDecoded(ctx, Item::zdmWmID)));
 }

@@ -11,7 +11,7 @@ struct ModelImage;     // the model compiler's image
 struct HookList;       // feature_modules.h
 struct ApiSession;     // outside-program interfaces' session block
 struct ChapterEntry;   // store/chapters.h
-struct FreeSizeRow;    // store/free_sizes.h
+struct FreeSizeRow;    // qsvl/presets.h
 
 // Context copy of one ItemTable row. The value map and the field name live in a
 // small side record that the descriptor owns.
@@ -121,7 +121,8 @@ struct WorkRecord {
     // change_flags.cpp).
     BYTE* history[3];
     DWORD historyStatus[4];          // three history slots, then the current change-flag word
-    void* historyFontList;
+    DWORD historyFontList;           // remembered font table (a font-list reference), 0 none
+    DWORD historyFontCount;          // its entry count
     LONG lastError;                  // reason left by the latest settings-file operation
     void* keptCustomMedia;           // custom media set aside for the length of one store (store/settings_file_load.cpp)
 
@@ -148,6 +149,7 @@ struct WorkRecord {
     WCHAR cmmEditText[2][261];       // name and file texts of the add-profile dialog (store/color_profiles.cpp)
     DWORD customSizeFlag;            // set by the user-interface frame while pages are shown
     FreeSizeRow* freeSizeRows;       // the twelve custom-size rows once used, else none
+    BYTE* presetCache[16];           // packed preset slots (store/presets.cpp), else none
 
     // Graphics-driver state (gr64 paper sets): {saved mark, zdmOutPaperSize,
     // zdmFuncSelectScale, zdmScaleType}; set 1 for the standard-size fit, set 2 for the

@@ -1,0 +1,97 @@
+// Custom-size slots: the slot table, the slot sections and the lazy load of the rows.
+#include <string>
+
+#include "presets_fixture.h"
+#include "settings/change_flags.h"
+#include "settings/custom_sizes.h"
+#include "settings/language.h"
+#include "store/free_sizes.h"
+
+namespace {
+
+TEST(FreeSizeSlots, TableMapsSlotsAndPaperCodes) {
+    struct Case {
+        LONG slot, rows, paper;
+    };
+    const Case cases[] = {{0, 12, 384}, {9, 12, 393}, {10, 12, 256}, {11, 12, 448},
+                          {12, 12, 0},  {10, 10, 0},  {-1, 12, 0}};
+    for (const Case& c : cases) EXPECT_EQ(StoFreeSizeSlotToPaper(c.slot, c.rows), c.paper) << c.slot;
+    EXPECT_EQ(StoFreeSizePaperToSlot(448), 11);
+    EXPECT_EQ(StoFreeSizePaperToSlot(256), 10);
+    EXPECT_EQ(StoFreeSizePaperToSlot(387), 3);
+}
+
+class FreeSizeTest : public PresetStoreTest {
+protected:
+    std::u16string Section(LONG n) {
+        WCHAR out[48];
+        StoFormatFreeSizeSection(out, n, ctx);
+        return out;
+    }
+    void SetName(WORD id, const std::u16string& text) { CfgSetItemString(ctx, Item(id), text.c_str()); }
+    // A slot section written by hand, keys = the field names of 915-919.
+    void WriteSlot(LONG n, const std::u16string& name, LONG width, LONG length) {
+        const std::u16string s = Section(n);
+        SetIniKey(u"VstVersion", u"322", s);
+        SetIniKey(CfgGetItemFieldName(ctx, Item::wdmFreeSizeName), name, s);
+        SetIniKey(CfgGetItemFieldName(ctx, Item::wdmFreeSizeWidth), std::u16string(u"") + ToText(width), s);
+        SetIniKey(CfgGetItemFieldName(ctx, Item::wdmFreeSizeLength), ToText(length), s);
+    }
+    static std::u16string ToText(LONG v) {
+        std::string t = std::to_string(v);
+        return std::u16string(t.begin(), t.end());
+    }
+};
+
+TEST_F(FreeSizeTest, SectionNamesCarryTheLanguageCode) {
+    LPCWSTR code = CfgGetLanguageCode(ctx);
+    const std::u16string suffix = (code != nullptr && code[0] != 0) ? code : u"us";
+    EXPECT_EQ(Section(3), u"FreeSize3" + suffix);
+}
+
+TEST_F(FreeSizeTest, FillCurrentSizeRowIgnoresOtherCodes) {
+    FreeSizeRow* row = StoGetFreeSizeRow(ctx, 10);
+    ASSERT_NE(row, nullptr);
+    row->width = 77;
+    StoFillCurrentSizeRow(ctx, 1024, 10);
+    EXPECT_EQ(row->width, 77);
+}
+
+TEST_F(FreeSizeTest, SavedSlotLandsInItsSectionAndItsOwnSettings) {
+    SetName(Item::wdmFreeSizeName, u"Postcard");
+    Set(Item::wdmFreeSizeWidth, 4800);
+    Set(Item::wdmFreeSizeLength, 7000);
+    ASSERT_TRUE(StoSaveFreeSizeSlot(ctx, 3));
+    EXPECT_EQ(IniKey(CfgGetItemFieldName(ctx, Item::wdmFreeSizeName), Section(3)), u"Postcard");
+    EXPECT_EQ(Value(Item::wdmFreeSize4Width), Value(Item::wdmFreeSizeWidth));
+    EXPECT_EQ(CfgReadItemRaw(ctx, Item(Item::wdmFreeSize4Length)), CfgReadItemRaw(ctx, Item(Item::wdmFreeSizeLength)));
+}
+
+TEST_F(FreeSizeTest, LazyLoadReadsEverySlotOnceAndLeavesTheEditedSize) {
+    WriteSlot(0, u"Card", 4800, 7200);
+    WriteSlot(7, u"Banner", 9600, 20000);
+    // A context built after the slots were written: building one may already run the load.
+    ctx = NewContext(0);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(CfgGetChangeFlags(ctx) & 0x4000000u, 0u);
+    SetName(Item::wdmFreeSizeName, u"Editing");
+    Set(Item::wdmFreeSizeWidth, 5000);
+    const ULONG_PTR width = Value(Item::wdmFreeSizeWidth);
+
+    StoLoadAllFreeSizes(ctx);
+    ASSERT_NE(CfgGetChangeFlags(ctx) & 0x4000000u, 0u);
+    EXPECT_STREQ(StoGetFreeSizeRow(ctx, 0)->name, "Card");
+    EXPECT_STREQ(StoGetFreeSizeRow(ctx, 7)->name, "Banner");
+    EXPECT_STREQ(StoGetFreeSizeRow(ctx, 4)->name, "") << "a missing section loads cleared values";
+    EXPECT_EQ(StoGetFreeSizeRow(ctx, 4)->width, 0);
+    EXPECT_EQ(Value(Item::wdmFreeSizeWidth), width) << "the size being edited is as before";
+    EXPECT_EQ(CfgReadItemRaw(ctx, Item(Item::wdmFreeSize8Width)),
+              static_cast<ULONG_PTR>(static_cast<DWORD>(StoGetFreeSizeRow(ctx, 7)->width)));
+
+    // A second call reads no file.
+    WriteSlot(0, u"Changed", 1, 1);
+    StoLoadAllFreeSizes(ctx);
+    EXPECT_STREQ(StoGetFreeSizeRow(ctx, 0)->name, "Card");
+}
+
+}  // namespace

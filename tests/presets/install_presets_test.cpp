@@ -1,0 +1,138 @@
+// Install presets, the user code, the print-notification query and the small helpers.
+#include <string>
+
+#include "presets_fixture.h"
+#include "store/install_presets.h"
+#include "store/module_data.h"
+
+namespace {
+
+TEST(PresetRecords, FileNamesMatchInTheirFirstEightCharactersWithoutCase) {
+    PresetRecord records[3] = {};
+    const char16_t* files[3] = {u"C:\\a\\Office.vst", u"D:\\b\\BOOKLET_LONGNAME.vst", u"plain.vst"};
+    for (int i = 0; i < 3; ++i) std::char_traits<char16_t>::copy(records[i].file, files[i], std::char_traits<char16_t>::length(files[i]) + 1);
+    struct Case {
+        const char16_t* name;
+        LONG index;
+    };
+    const Case cases[] = {{u"X:\\other\\office.vst", 0},   {u"booklet_other.vst", 1}, {u"BOOKLET.vst", -1},
+                          {u"Plain.vst", 2},                {u"plain2.vst", -1},       {u"", -1}};
+    for (const Case& c : cases) EXPECT_EQ(StoFindPresetFileIndex(c.name, 3, records), c.index) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    EXPECT_EQ(StoFindPresetFileIndex(u"a.vst", 3, nullptr), -1);
+    EXPECT_EQ(StoFindPresetFileIndex(nullptr, 3, records), -1);
+}
+
+class InstallPresetTest : public PresetStoreTest {
+protected:
+    std::u16string Model() { return u"C:\\_qsvl\\model.ini"; }
+    void ModelKey(const std::u16string& key, const std::u16string& value) {
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Presets", key.c_str(), value.c_str(), Model().c_str()));
+    }
+    std::optional<std::u16string> ModelValue(const std::u16string& key) {
+        WCHAR b[300] = {};
+        GetPrivateProfileStringW(u"Presets", key.c_str(), u"\x1", b, 300, Model().c_str());
+        if (std::u16string(b) == u"\x1") return std::nullopt;
+        return std::u16string(b);
+    }
+};
+
+TEST_F(InstallPresetTest, SectionWithoutFilesAnswersOneAndChangesNothing) {
+    SetIniKey(u"Count", u"2");
+    ModelKey(u"Other", u"1");
+    EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets", kImportAsPresets | kImportKeepList, ctx, 0, nullptr));
+    ModelKey(u"NumDeficonfiles", u"0");
+    EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets", kImportAsPresets | kImportKeepList, ctx, 0, nullptr));
+    EXPECT_EQ(StoReadPresetCount(ctx), 2);
+    EXPECT_FALSE(ModelValue(u"DrvInstPresetDone").has_value());
+    // Without the keep flag the list is emptied first.
+    EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets", kImportAsPresets, ctx, 0, nullptr));
+    EXPECT_EQ(StoReadPresetCount(ctx), 0);
+}
+
+TEST_F(InstallPresetTest, InstallationMarksTheSection) {
+    ModelKey(u"NumDeficonfiles", u"1");
+    ModelKey(u"Deficonfiles1", u"nothing-here");
+    EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets", 0x141, ctx, 0, nullptr));
+    EXPECT_EQ(ModelValue(u"DrvInstPresetDone"), u"1");
+}
+
+class UserCodeTest : public PresetStoreTest {
+protected:
+    std::u16string UserIni() {
+        WCHAR b[300] = {};
+        EXPECT_NE(StoBuildCommonFolderPath(b, 300, u"QXUSER.ini", ctx), nullptr);
+        return b;
+    }
+    std::optional<std::u16string> UserKey(const std::u16string& section, const std::u16string& key) {
+        WCHAR b[300] = {};
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"\x1", b, 300, UserIni().c_str());
+        if (std::u16string(b) == u"\x1") return std::nullopt;
+        return std::u16string(b);
+    }
+    void PutUserKey(const std::u16string& section, const std::u16string& key, const std::u16string& value) {
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), UserIni().c_str()));
+    }
+    std::u16string Text(WORD id) {
+        WCHAR b[1100] = {};
+        CfgGetItemString(ctx, Item(id), b);
+        return b;
+    }
+};
+
+TEST_F(UserCodeTest, MissingFileIsCreatedWithEmptyValues) {
+    CfgSetItemString(ctx, Item(Item::zdmLogCode), u"999");
+    Set(Item::zdmLogCodeUse, 1);
+    ASSERT_TRUE(StoLoadUserCode(ctx));
+    EXPECT_EQ(UserKey(u"Office A", u"UserCode"), u"0");
+    EXPECT_EQ(UserKey(u"Office A", u"UserCodeString"), u"");
+    EXPECT_EQ(UserKey(u"MELVO UserCode", u"MRUUserCode"), u"");
+    EXPECT_EQ(Value(Item::zdmLogCodeUse), 0u);
+    EXPECT_EQ(Text(Item::zdmLogCode), u"");
+    EXPECT_EQ(Text(Item::zdmDllLogCode), u"");
+}
+
+TEST_F(UserCodeTest, CodeInUseIsReadWithItsFixMark) {
+    PutUserKey(u"Office A", u"UserCode", u"1");
+    PutUserKey(u"Office A", u"UserCodeString", u"4711");
+    PutUserKey(u"Office A", u"UserCodeFIX", u"1");
+    ASSERT_TRUE(StoLoadUserCode(ctx));
+    EXPECT_EQ(Value(Item::zdmLogCodeUse), 1u);
+    EXPECT_EQ(Text(Item::zdmLogCode), u"4711");
+    EXPECT_EQ(Text(Item::zdmDllLogCode), u"4711");
+    EXPECT_EQ(Value(Item::zdmUserCodeFIX), 1u);
+}
+
+TEST_F(UserCodeTest, RecentCodeIsTakenButNeverCopiedIntoTheSharedFile) {
+    PutUserKey(u"MELVO UserCode", u"MRUUserCode", u"1234");
+    ASSERT_TRUE(StoLoadUserCode(ctx));
+    EXPECT_EQ(Text(Item::zdmLogCode), u"1234");
+    EXPECT_EQ(Value(Item::zdmLogCodeUse), 0u);
+    EXPECT_EQ(UserKey(u"Office A", u"UserCode"), u"0");
+    EXPECT_NE(UserKey(u"Office A", u"UserCodeString"), u"1234") << "a user code is not written in the clear";
+}
+
+TEST_F(PresetStoreTest, WithoutNotificationLibraryTheSupportIsOffAndTheSettingsStay) {
+    Set(Item::zdmSupportFunc2SelectJobComplete, 1);
+    Set(Item::zdmSupportFunc2SelectJobErr, 1);
+    Set(Item::zdmFunc2SelectJobComplete, 1);
+    Set(Item::zdmFunc2SelectJobErr, 1);
+    CfgQueryPrintNotification(ctx, 0);
+    EXPECT_EQ(Value(Item::zdmSupportFunc2SelectJobComplete), 0u);
+    EXPECT_EQ(Value(Item::zdmSupportFunc2SelectJobErr), 0u);
+    EXPECT_EQ(Value(Item::zdmFunc2SelectJobComplete), 1u);
+    EXPECT_EQ(Value(Item::zdmFunc2SelectJobErr), 1u);
+}
+
+TEST_F(PresetStoreTest, SmallHelpers) {
+    EXPECT_FALSE(CfgIsFeatureBit15Set());
+    EXPECT_EQ(CfgIsKeyNodeDisabled(ctx, 0), 0);
+    EXPECT_EQ(CfgFindKeyNode(ctx, 0), nullptr);
+    CfgSetTrayItemValue(3, Item::dmCopies, 5, ctx);
+    EXPECT_EQ(Value(Item::dmCopies), 5u);
+    EXPECT_TRUE(StoLoadUserCodeIfEnabled(ctx));
+    SetIniKey(CfgGetItemFieldName(ctx, Item::wdmChapterMax), u"40");
+    StoLoadListCounts(ctx);
+    EXPECT_EQ(Value(Item::wdmChapterMax), 40u);
+}
+
+}  // namespace

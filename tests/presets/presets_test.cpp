@@ -1,0 +1,219 @@
+// Preset and quality lists, the preset cache, built-in presets and preset loads.
+#include <cstring>
+#include <vector>
+
+#include "presets_fixture.h"
+#include "settings/change_flags.h"
+#include "store/default_section.h"
+#include "store/stamps.h"
+
+namespace {
+
+TEST(PresetKeys, FormatAsListed) {
+    struct Case {
+        LONG n, part;
+        const char16_t* key;
+    };
+    const Case cases[] = {{0, 0, u"PresetList0"}, {3, 1, u"PresetList3Name"}, {15, 2, u"PresetList15Comment"},
+                          {-1, 0, u"PresetList-1"}, {7, 5, u"PresetList7"}};
+    for (const Case& c : cases) {
+        WCHAR out[32];
+        StoFormatPresetKey(out, c.n, c.part);
+        EXPECT_EQ(std::u16string(out), c.key);
+    }
+    WCHAR q[32];
+    StoFormatQualityKey(q, 12);
+    EXPECT_EQ(std::u16string(q), u"QualityList12");
+}
+
+using PresetListTest = PresetStoreTest;
+
+TEST_F(PresetListTest, AppendWritesEntryThenCountAndClearKeepsEntries) {
+    EXPECT_EQ(StoReadPresetCount(ctx), 0);
+    EXPECT_EQ(StoReadQualityCount(ctx), 0);
+    ASSERT_EQ(CfgAppendPresetEntry(ctx, u"C:\\p\\a.vst", u"Alpha", u"first"), 1);
+    EXPECT_EQ(IniKey(u"PresetList0"), u"C:\\p\\a.vst");
+    EXPECT_EQ(IniKey(u"PresetList0Name"), u"Alpha");
+    EXPECT_EQ(IniKey(u"PresetList0Comment"), u"first");
+    EXPECT_EQ(IniKey(u"Count"), u"1");
+    ASSERT_EQ(CfgAppendPresetEntry(ctx, u"C:\\p\\b.vst", u"Beta", u""), 1);
+    EXPECT_EQ(IniKey(u"PresetList1"), u"C:\\p\\b.vst");
+    EXPECT_EQ(StoReadPresetCount(ctx), 2);
+
+    ASSERT_EQ(CfgClearPresetList(ctx), 1);
+    EXPECT_EQ(IniKey(u"Count"), u"0");
+    EXPECT_EQ(IniKey(u"PresetList1"), u"C:\\p\\b.vst") << "entries past the count stay";
+    ASSERT_EQ(CfgAppendPresetEntry(ctx, u"C:\\p\\c.vst", u"Gamma", u""), 1);
+    EXPECT_EQ(IniKey(u"PresetList0"), u"C:\\p\\c.vst") << "a later append overwrites entry 0";
+}
+
+TEST_F(PresetListTest, RemovingMovesLaterEntriesDownAndRefusesBuiltInOnes) {
+    for (LONG n = 0; n < 4; ++n) AddEntry(n, u"C:\\_qsvl\\p" + std::u16string(1, char16_t(u'0' + n)) + u".vst");
+    SetIniKey(u"Count", u"4");
+    // p2.vst says it is read-only.
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"Readonly", u"1", u"C:\\_qsvl\\p2.vst"));
+
+    struct Case {
+        LONG n;
+        bool builtIn;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, true}, Case{3, false}})
+        EXPECT_EQ(StoIsBuiltInPreset(ctx, c.n), c.builtIn ? TRUE : FALSE) << c.n;
+
+    CfgSetLastError(ctx, 0);
+    EXPECT_FALSE(StoRemovePresetEntry(ctx, 0));
+    EXPECT_EQ(CfgGetLastError(ctx), static_cast<LONG>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(StoRemovePresetEntry(ctx, 2));
+    EXPECT_FALSE(StoRemovePresetEntry(ctx, 4)) << "past the list";
+    EXPECT_FALSE(StoRemovePresetEntry(ctx, -1));
+    EXPECT_EQ(StoReadPresetCount(ctx), 4);
+
+    ASSERT_TRUE(StoRemovePresetEntry(ctx, 1));
+    EXPECT_EQ(StoReadPresetCount(ctx), 3);
+    EXPECT_EQ(IniKey(u"PresetList1"), u"C:\\_qsvl\\p2.vst");
+    EXPECT_EQ(IniKey(u"PresetList1Name"), u"name C:\\_qsvl\\p2.vst");
+    EXPECT_EQ(IniKey(u"PresetList2"), u"C:\\_qsvl\\p3.vst");
+    EXPECT_EQ(IniKey(u"PresetList2Comment"), u"comment C:\\_qsvl\\p3.vst");
+    EXPECT_TRUE(StoIsBuiltInPreset(ctx, 1)) << "the read-only preset moved down with its mark";
+}
+
+class PresetCacheTest : public PresetStoreTest {
+protected:
+    // A preset-class bit field, found in the table.
+    ItemDescriptor* PresetBitField() {
+        for (SHORT i = 0; i < ctx->itemTable->count; ++i) {
+            ItemDescriptor& d = ctx->itemTable->rows[i];
+            const DWORD kind = ItemKind(d.typeWord);
+            if ((d.stateWord & (3u << 2)) != 0 && kind >= 16 && kind <= 47 && CfgGetItemAddress(ctx, &d) != nullptr)
+                return &d;
+        }
+        return nullptr;
+    }
+    ItemDescriptor* PresetNumber() {
+        for (SHORT i = 0; i < ctx->itemTable->count; ++i) {
+            ItemDescriptor& d = ctx->itemTable->rows[i];
+            const DWORD kind = ItemKind(d.typeWord);
+            if ((d.stateWord & (3u << 2)) != 0 && kind >= 3 && kind <= 6 && CfgGetItemAddress(ctx, &d) != nullptr)
+                return &d;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(PresetCacheTest, PackAndUnpackRestoreThePresetItemsOnly) {
+    ItemDescriptor* number = PresetNumber();
+    ASSERT_NE(number, nullptr);
+    ASSERT_EQ(Item(Item::dmCopies)->stateWord & (15u << 2), 0u) << "copies are in no class";
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList2", 1), 0) << "nothing packed yet";
+
+    CfgWriteItemRaw(ctx, number, 1);
+    Set(Item::dmCopies, 4);
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList2", 2), 0);
+    CfgWriteItemRaw(ctx, number, 0);
+    Set(Item::dmCopies, 9);
+
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList5", 1), 0) << "another slot";
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"presetlist2", 1), 0) << "keys compare with case";
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList16", 2), 0);
+    EXPECT_EQ(CfgReadItemRaw(ctx, number), 0u);
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList2", 1), 1);
+    EXPECT_EQ(CfgReadItemRaw(ctx, number), 1u);
+    EXPECT_EQ(Value(Item::dmCopies), 9u) << "settings outside the classes stay";
+
+    // A list change empties the cache.
+    ASSERT_EQ(CfgAppendPresetEntry(ctx, u"C:\\x.vst", u"x", u""), 1);
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList2", 1), 0);
+}
+
+TEST_F(PresetCacheTest, UnpackedBitFieldKeepsTheOtherBitsOfItsWord) {
+    ItemDescriptor* field = PresetBitField();
+    ASSERT_NE(field, nullptr);
+    const DWORD bit = 1u << (ItemKind(field->typeWord) - 16);
+    const DWORD width = ItemSize(field->typeWord);
+    BYTE* at = CfgGetItemAddress(ctx, field);
+    auto word = [&] {
+        DWORD v = 0;
+        std::memcpy(&v, at, width);
+        return v;
+    };
+    auto setWord = [&](DWORD v) { std::memcpy(at, &v, width); };
+
+    // A bit of the same word that no marked setting owns.
+    DWORD owned = 0;
+    for (SHORT i = 0; i < ctx->itemTable->count; ++i) {
+        const ItemDescriptor& d = ctx->itemTable->rows[i];
+        const DWORD kind = ItemKind(d.typeWord);
+        if ((d.stateWord & ((3u << 2) | (3u << 6))) != 0 && kind >= 16 && kind <= 47 &&
+            CfgGetItemAddress(ctx, &d) == at)
+            owned |= 1u << (kind - 16);
+    }
+    DWORD other = 0;
+    for (DWORD b = 0; b < 8 * width && other == 0; ++b)
+        if ((owned & (1u << b)) == 0) other = 1u << b;
+    ASSERT_NE(other, 0u) << "every bit of the word belongs to a marked setting";
+
+    setWord(bit);
+    StoCachePresetSlot(ctx, u"PresetList1", 2);
+    // The field's bit is cleared and the unowned bit is set meanwhile.
+    setWord(other);
+    ASSERT_EQ(StoCachePresetSlot(ctx, u"PresetList1", 1), 1);
+    EXPECT_EQ(word() & bit, bit) << "the field's own bit comes back";
+    EXPECT_EQ(word() & other, other) << "the other bit keeps its new value";
+}
+
+TEST_F(PresetCacheTest, WidenedStampMarksNeverOverflowTheSlot) {
+    ASSERT_EQ(StoCachePresetSlot(ctx, u"PresetList0", 2), 0);
+    // A stamp transfer gives 1022-1032 the stamp mark: the walk grows.
+    std::vector<DWORD> kept;
+    for (WORD id = Item::wdmWmLinePitch; id <= Item::wdmWmSecretPattern; ++id) {
+        kept.push_back(Item(id)->stateWord);
+        Item(id)->stateWord = (Item(id)->stateWord & ~(3u << 6)) | (1u << 6);
+    }
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList0", 1), 0) << "a slot packed under other marks is not unpacked";
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList0", 2), 0);  // repacks at the new size (ASan watches)
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList0", 1), 1);
+    StoCachePresetSlot(ctx, nullptr, 3);
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList0", 1), 0);
+}
+
+TEST_F(PresetListTest, LoadByIndexOutsideTheSlotsChangesNothing) {
+    SetIniKey(u"PresetList0", u"C:\\_qsvl\\zero.vst");
+    const std::vector<BYTE> before(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
+    for (LONG n : {-1, 16, 100}) {
+        EXPECT_FALSE(StoLoadPresetByIndex(ctx, n)) << n;
+        EXPECT_EQ(std::vector<BYTE>(ctx->devmode, ctx->devmode + kDevmodeBufferSize), before) << n;
+    }
+}
+
+TEST_F(PresetListTest, DefaultSectionMissingReadsNothing) {
+    const std::vector<BYTE> before(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
+    EXPECT_EQ(CfgReadDefaultSection(ctx), 0);
+    EXPECT_EQ(std::vector<BYTE>(ctx->devmode, ctx->devmode + kDevmodeBufferSize), before);
+}
+
+TEST_F(PresetListTest, PresetLoadFallsBackToTheFirstEntryAndFixesTheStamp) {
+    // PresetList0 names a file holding copies... of the preset class: the watermark on, stamp 5.
+    Set(Item::zdmFuncSelectWaterMark, 1);
+    Set(Item::zdmWmID, 5);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, u"C:\\_qsvl\\zero.vst", SF_PRESET, ctx));
+    SetIniKey(u"PresetList0", u"C:\\_qsvl\\zero.vst");
+    SetIniKey(u"PresetList3", u"");
+    ASSERT_TRUE(StoWriteStampCount(ctx, 3));
+    Set(Item::zdmWmID, 1);
+
+    EXPECT_TRUE(StoLoadPresetByKey(ctx, u"PresetList3"));
+    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 0u) << "stamp 5 is past the count of 3";
+    EXPECT_EQ(Value(Item::zdmWmID), 0u);
+    EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList3", 1), 1) << "the load packed its slot";
+}
+
+TEST_F(PresetListTest, DefaultSectionRoundTrip) {
+    Set(Item::dmCopies, 6);
+    ASSERT_EQ(CfgWriteDefaultSection(ctx), 1);
+    Set(Item::dmCopies, 1);
+    ASSERT_EQ(CfgReadDefaultSection(ctx), 1);
+    EXPECT_EQ(Value(Item::dmCopies), 6u);
+    EXPECT_EQ(std::u16string(CfgGetPrinterName(ctx)), u"Office A") << "the printer name comes back";
+}
+
+}  // namespace

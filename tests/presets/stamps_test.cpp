@@ -1,0 +1,66 @@
+// Stamps: the count, the sections and the store of the stamp class.
+#include <string>
+
+#include "presets_fixture.h"
+#include "settings/language.h"
+#include "store/stamps.h"
+
+namespace {
+
+class StampTest : public PresetStoreTest {
+protected:
+    std::u16string Code() {
+        LPCWSTR code = CfgGetLanguageCode(ctx);
+        return (code != nullptr && code[0] != 0) ? code : u"us";
+    }
+    std::u16string Section(LONG n) {
+        WCHAR out[48];
+        StoFormatStampSection(out, n, ctx);
+        return out;
+    }
+    bool SectionHasKey(LONG n, WORD item) { return IniKey(CfgGetItemFieldName(ctx, item), Section(n)).has_value(); }
+};
+
+TEST_F(StampTest, SectionNamesCarryTheLanguageCode) {
+    EXPECT_EQ(Section(2), u"Stamp2" + Code());
+    EXPECT_EQ(Section(256), u"Stamp256" + Code());
+    CfgSetItemValue(ctx, Item::zdmLanguageID, CfgLanguageCodeToNumber(u"gm"));
+    ASSERT_EQ(std::u16string(CfgGetLanguageCode(ctx)), u"gm");
+    EXPECT_EQ(Section(0), u"Stamp0gm");
+}
+
+TEST_F(StampTest, CountIsReadAndWrittenInTheLanguageSection) {
+    EXPECT_EQ(StoReadStampCount(ctx), 0);
+    ASSERT_TRUE(StoWriteStampCount(ctx, 12));
+    EXPECT_EQ(IniKey(u"StampCount", Code()), u"12");
+    EXPECT_EQ(StoReadStampCount(ctx), 12);
+}
+
+// Moved here from the feature-module tests; it now also checks the stamps were stored.
+TEST_F(StampTest, StampCountFollowsTheStampsSaved) {
+    EXPECT_EQ(StoReadStampCount(ctx), 0);
+    ASSERT_TRUE(StoSaveStamp(ctx, 4));
+    EXPECT_EQ(StoReadStampCount(ctx), 5);
+    EXPECT_EQ(CfgGetItemDecoded(ctx, Item::zdmWmID), 4u);
+    ASSERT_TRUE(StoSaveStamp(ctx, 2));
+    ASSERT_TRUE(StoSaveStamp(ctx, kStampNotCounted));
+    EXPECT_EQ(StoReadStampCount(ctx), 5);
+    for (LONG n : {4, 2, 256}) {
+        EXPECT_TRUE(IniKey(u"VstVersion", Section(n)).has_value()) << n;
+        EXPECT_TRUE(SectionHasKey(n, Item::zdmWmKind)) << n;
+    }
+    for (LONG n : {0, 1, 3}) EXPECT_FALSE(IniKey(u"VstVersion", Section(n)).has_value()) << "no section for " << n;
+}
+
+TEST_F(StampTest, StoredStampLoadsBackAndSetsItsNumber) {
+    Set(Item::zdmWmKind, 2);
+    ASSERT_TRUE(StoSaveStamp(ctx, 1));
+    Set(Item::zdmWmKind, 1);
+    Set(Item::zdmWmID, 0);
+    ASSERT_TRUE(StoLoadStamp(ctx, 1));
+    EXPECT_EQ(Value(Item::zdmWmKind), 2u);
+    EXPECT_EQ(Value(Item::zdmWmID), 1u);
+    EXPECT_FALSE(StoLoadStamp(ctx, 7)) << "a stamp past the list loads nothing";
+}
+
+}  // namespace

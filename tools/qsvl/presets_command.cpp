@@ -1,0 +1,188 @@
+// qsvl presets NAME [--apply N | --quality N | --add FILE TITLE [COMMENT] | --remove N]: the
+// printer's presets, quality sets, stamps and custom paper sizes as its settings INI lists
+// them; with --apply or --quality the preset or quality set n is loaded into the printer's
+// settings, which are then stored as the printer's device mode and settings; --add enters
+// a settings file (a Windows path) into the preset list, --remove takes entry n out.
+#include <platform/windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "commands.h"
+#include "qsvl/context.h"
+#include "qsvl/presets.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
+#include "text.h"
+
+namespace {
+
+std::string IniText(SettingsContext* ctx, LPCWSTR section, const std::u16string& key) {
+    WCHAR buffer[600] = {};
+    GetPrivateProfileStringW(section, key.c_str(), u"", buffer, 600, CfgGetIniPath(ctx));
+    return ToUtf8(buffer);
+}
+
+std::string PresetKey(LONG n, LONG part) {
+    WCHAR key[32];
+    StoFormatPresetKey(key, n, part);
+    return ToUtf8(key);
+}
+
+std::string QualityKey(LONG n) {
+    WCHAR key[32];
+    StoFormatQualityKey(key, n);
+    return ToUtf8(key);
+}
+
+// Sizes are kept in 1/1200 inch; shown in millimetres.
+double Millimetres(LONG master) { return static_cast<double>(master) * 25.4 / 1200.0; }
+
+void List(SettingsContext* ctx) {
+    LPCWSTR section = CfgGetPrinterName(ctx);
+    const LONG presets = StoReadPresetCount(ctx);
+    std::printf("# presets (%ld)\n", static_cast<long>(presets));
+    for (LONG n = 0; n < presets && n < kPresetSlots; ++n) {
+        const std::string key = PresetKey(n, 0);
+        std::printf("%ld\t%s\t%s\t%s%s\n", static_cast<long>(n), IniText(ctx, section, FromUtf8(PresetKey(n, 1))).c_str(),
+                    IniText(ctx, section, FromUtf8(key)).c_str(),
+                    IniText(ctx, section, FromUtf8(PresetKey(n, 2))).c_str(),
+                    StoIsBuiltInPreset(ctx, n) ? "\t(built in)" : "");
+    }
+    const LONG quality = StoReadQualityCount(ctx);
+    std::printf("# quality sets (%ld)\n", static_cast<long>(quality));
+    for (LONG n = 0; n < quality && n < 256; ++n) {
+        const std::string key = QualityKey(n);
+        std::printf("%ld\t%s\t%s\n", static_cast<long>(n), IniText(ctx, section, FromUtf8(key + "Name")).c_str(),
+                    IniText(ctx, section, FromUtf8(key)).c_str());
+    }
+    const LONG stamps = StoReadStampCount(ctx);
+    std::printf("# stamps (%ld)\n", static_cast<long>(stamps));
+    for (LONG n = 0; n < stamps && n < 256; ++n) {
+        WCHAR name[48];
+        StoFormatStampSection(name, n, ctx);
+        const bool stored = !IniText(ctx, name, u"VstVersion").empty();
+        std::printf("%ld\t[%s]%s\n", static_cast<long>(n), ToUtf8(name).c_str(), stored ? "" : "\t(no section)");
+    }
+    StoLoadAllFreeSizes(ctx);
+    std::printf("# custom paper sizes\n");
+    for (LONG n = 0; n < 10; ++n) {
+        const FreeSizeRow* row = StoGetFreeSizeRow(ctx, n);
+        if (row == nullptr || (row->width == 0 && row->length == 0 && row->name[0] == 0)) continue;
+        std::printf("%ld\t%s\t%.1f x %.1f mm\ttray %d\torientation %d\n", static_cast<long>(n), row->name,
+                    Millimetres(row->width), Millimetres(row->length), row->tray, row->orientation);
+    }
+}
+
+bool Store(HANDLE printer, SettingsContext* ctx) {
+    std::string info(sizeof(PRINTER_INFO_2W), '\0');
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
+    if (!GetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), static_cast<DWORD>(info.size()), &needed))
+        return false;
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(ctx->devmode);
+    return SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), 0) && StoSaveAllItems(printer, ctx) &&
+           StoSaveItems(printer, ctx, 2, 0);
+}
+
+// Loads entry n of a list; false with the reason printed.
+bool Apply(SettingsContext* ctx, const std::string& printerName, const std::string& what, LONG n) {
+    LPCWSTR section = CfgGetPrinterName(ctx);
+    const bool preset = what == "--apply";
+    const LONG count = preset ? StoReadPresetCount(ctx) : StoReadQualityCount(ctx);
+    const std::string key = preset ? PresetKey(n, 0) : QualityKey(n);
+    const std::string ini = ToUtf8(CfgGetIniPath(ctx));
+    if (n < 0 || n >= count || (preset && n >= kPresetSlots)) {
+        std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: no such entry (the list holds %ld)\n", printerName.c_str(),
+                     ini.c_str(), key.c_str(), static_cast<long>(count));
+        return false;
+    }
+    const std::string file = IniText(ctx, section, FromUtf8(key));
+    const BOOL loaded = preset ? StoLoadPresetByIndex(ctx, n) : StoLoadQualityEntry(ctx, n);
+    if (!loaded) {
+        const bool exists = !file.empty() && GetFileAttributesW(FromUtf8(file).c_str()) != INVALID_FILE_ATTRIBUTES;
+        std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: '%s' %s\n", printerName.c_str(), ini.c_str(), key.c_str(),
+                     file.c_str(),
+                     file.empty() ? "is empty" : exists ? "could not be read as a settings file" : "does not exist");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunPresets(const Args& args) {
+    if (args.empty()) return kBadUsage;
+    const bool add = args.size() >= 4 && args.size() <= 5 && args[1] == "--add";
+    if (!add && args.size() != 1 && args.size() != 3) return kBadUsage;
+    LONG n = 0;
+    if (args.size() == 3) {
+        if (args[1] != "--apply" && args[1] != "--quality" && args[1] != "--remove") return kBadUsage;
+        char* end = nullptr;
+        n = static_cast<LONG>(std::strtol(args[2].c_str(), &end, 10));
+        if (args[2].empty() || *end != 0) return kBadUsage;
+    }
+    std::u16string name = FromUtf8(args[0]);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+        std::fprintf(stderr, "qsvl presets: no printer named '%s'\n", args[0].c_str());
+        return 1;
+    }
+    StoInitLocks();
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    int status = 0;
+    if (ctx == nullptr || ctx->devmode == nullptr) {
+        std::fprintf(stderr, "qsvl presets: '%s': its model cannot be had (model file missing or unreadable)\n",
+                     args[0].c_str());
+        status = 1;
+    } else if (args.size() == 1) {
+        List(ctx);
+    } else if (add) {
+        const std::u16string file = FromUtf8(args[2]);
+        const std::u16string title = FromUtf8(args[3]);
+        const std::u16string comment = FromUtf8(args.size() == 5 ? args[4] : std::string());
+        const LONG at = StoReadPresetCount(ctx);
+        if (file.size() < 3 || file[1] != u':' || file[2] != u'\\') {
+            std::fprintf(stderr, "qsvl presets: '%s': '%s' is not a full Windows path (C:\\...)\n", args[0].c_str(),
+                         args[2].c_str());
+            status = 1;
+        } else if (at >= kPresetSlots) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s: the list already holds %ld presets\n", args[0].c_str(),
+                         ToUtf8(CfgGetIniPath(ctx)).c_str(), static_cast<long>(at));
+            status = 1;
+        } else if (!CfgAppendPresetEntry(ctx, file.c_str(), title.c_str(), comment.c_str())) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s could not be written\n", args[0].c_str(),
+                         ToUtf8(CfgGetIniPath(ctx)).c_str(), PresetKey(at, 0).c_str());
+            status = 1;
+        } else {
+            std::printf("added preset %ld to '%s'\n", static_cast<long>(at), args[0].c_str());
+        }
+    } else if (args[1] == "--remove") {
+        if (StoIsBuiltInPreset(ctx, n) && n >= 0 && n < StoReadPresetCount(ctx)) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: a built-in preset cannot be removed\n",
+                         args[0].c_str(), ToUtf8(CfgGetIniPath(ctx)).c_str(), PresetKey(n, 0).c_str());
+            status = 1;
+        } else if (!StoRemovePresetEntry(ctx, n)) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: no such entry or the list could not be written\n",
+                         args[0].c_str(), ToUtf8(CfgGetIniPath(ctx)).c_str(), PresetKey(n, 0).c_str());
+            status = 1;
+        } else {
+            std::printf("removed preset %ld from '%s'\n", static_cast<long>(n), args[0].c_str());
+        }
+    } else if (!Apply(ctx, args[0], args[1], n)) {
+        status = 1;
+    } else if (!Store(printer, ctx)) {
+        std::fprintf(stderr, "qsvl presets: '%s': the settings could not be stored\n", args[0].c_str());
+        status = 1;
+    } else {
+        std::printf("%s %ld applied to '%s'\n", args[1] == "--apply" ? "preset" : "quality set", static_cast<long>(n),
+                    args[0].c_str());
+    }
+    if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
+    StoTermLocks();
+    ClosePrinter(printer);
+    return status;
+}
