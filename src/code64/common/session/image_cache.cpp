@@ -186,6 +186,14 @@ ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write) {
 
 const ModelImage* MdlLoadImage(SettingsContext* ctx) {
     if (ctx == nullptr) return nullptr;
+    // An image this process already holds is found under the process's own lock alone: the
+    // settings mutex, a lock file shared with every process of the machine, guards the cache
+    // file and the compile, which a hit does not touch.
+    if (LPWSTR path = MdlGetModelFilePath(ctx->printer2)) {
+        const ModelImage* cached = MdlFindCachedImage(path);
+        CfgFreeBuffer(path);
+        if (cached != nullptr) return cached;
+    }
     StoAcquireSetupMutex(ctx);
     std::lock_guard<std::recursive_mutex> guard(CacheLock());
     const ModelImage* image = nullptr;
