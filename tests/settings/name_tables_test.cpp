@@ -135,7 +135,7 @@ TEST(NameIndexes, AnswerWhatAWalkInTableOrderAnswers) {
     // Near misses of real names: cut short, one byte longer, another case.
     const size_t real = names.size();
     for (size_t i = 0; i < real; i += 7) {
-        const std::string& n = names[i];
+        const std::string n = names[i];  // a copy: the pushes below may move the vector
         if (n.size() > 1) names.push_back(n.substr(0, n.size() - 1));
         names.push_back(n + "X");
         std::string lower = n;
