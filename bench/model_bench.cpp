@@ -1,8 +1,9 @@
-// Benchmarks of the model subsystem on the larger reference model: compiling the
-// description file into an image, loading the image from its cache file, and a full
-// sweep of the disable and hide queries over every node and value, as the user
-// interface and the capability lists run them. With the CUPS library, the time
-// ppdOpenFile takes for the PPD file named by QSVL_BENCH_PPD is measured alongside.
+// Benchmarks of the model subsystem: compiling every reference model into an image (bytes
+// processed are the models' sizes), loading the larger model's image from its cache file,
+// a cache hit, and a full sweep of the disable and hide queries over every node and value,
+// as the user interface and the capability lists run them. With the CUPS library, the peer
+// reads every PPD file of the folder named by QSVL_BENCH_PPD_DIR (ppdOpenFile, then
+// ppdMarkDefaults, then ppdClose) in the same run; bench/run prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <platform/control.h>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "model/image_serialize.h"
 #include "model/judge_eval.h"
@@ -42,6 +45,15 @@ std::string LargestModel() {
         best = e.path().string();
     }
     return best;
+}
+
+// Every model description file of models/.
+std::vector<std::string> AllModels() {
+    std::vector<std::string> paths;
+    for (const auto& e : fs::directory_iterator(QSVL_MODELS_DIR))
+        if (e.path().extension() == ".PPD") paths.push_back(e.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -92,6 +104,27 @@ void BM_CompileModel(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CompileModel)->Unit(benchmark::kMicrosecond);
+
+// Every reference model compiled once per iteration: the time per KB of model text.
+void BM_CompileAllModels(benchmark::State& state) {
+    TheMachine();
+    std::vector<std::string> texts;
+    for (const std::string& path : AllModels()) texts.push_back(ReadAll(path));
+    int64_t bytes = 0;
+    for (const std::string& text : texts) bytes += static_cast<int64_t>(text.size());
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            size_t size = 0;
+            BYTE* block = MdlBuildImage(MdlCompileModelText(text), &size);
+            benchmark::DoNotOptimize(block);
+            CfgFreeBuffer(block);
+        }
+    }
+    state.counters["files"] = static_cast<double>(texts.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_CompileAllModels)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFromCacheFile(benchmark::State& state) {
     Machine& m = TheMachine();
@@ -152,20 +185,40 @@ void BM_DisableHideSweep(benchmark::State& state) {
 BENCHMARK(BM_DisableHideSweep)->Unit(benchmark::kMicrosecond);
 
 #ifdef QSVL_BENCH_HAVE_CUPS
+// The peer: every PPD file of QSVL_BENCH_PPD_DIR opened, marked with its defaults and closed
+// once per iteration, read from the page cache as our models are.
 void BM_PpdOpenFile(benchmark::State& state) {
-    const char* path = std::getenv("QSVL_BENCH_PPD");
-    if (path == nullptr || *path == 0) {
-        state.SkipWithError("QSVL_BENCH_PPD names no PPD file");
+    const char* dir = std::getenv("QSVL_BENCH_PPD_DIR");
+    if (dir == nullptr || *dir == 0) {
+        state.SkipWithError("QSVL_BENCH_PPD_DIR names no folder of PPD files");
+        return;
+    }
+    std::vector<std::string> paths;
+    int64_t bytes = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".ppd") continue;
+        paths.push_back(e.path().string());
+        bytes += static_cast<int64_t>(e.file_size());
+    }
+    std::sort(paths.begin(), paths.end());
+    if (paths.empty()) {
+        state.SkipWithError("no PPD files");
         return;
     }
     for (auto _ : state) {
-        ppd_file_t* ppd = ppdOpenFile(path);
-        if (ppd == nullptr) {
-            state.SkipWithError("ppdOpenFile failed");
-            break;
+        for (const std::string& path : paths) {
+            ppd_file_t* ppd = ppdOpenFile(path.c_str());
+            if (ppd == nullptr) {
+                state.SkipWithError(("ppdOpenFile failed on " + path).c_str());
+                return;
+            }
+            ppdMarkDefaults(ppd);
+            ppdClose(ppd);
         }
-        ppdClose(ppd);
     }
+    state.counters["files"] = static_cast<double>(paths.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_PpdOpenFile)->Unit(benchmark::kMicrosecond);
 #endif

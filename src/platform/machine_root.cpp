@@ -21,6 +21,10 @@ std::mutex g_mutex;
 std::string g_root;  // empty until first use or PlatSetMachineRoot
 Facts g_facts;
 std::set<std::string> g_madeFolders;  // host folders known to exist
+// The root and user whose skeleton folders are all known to exist, so that RootDir, asked on
+// every path and spooler call, costs a comparison.
+std::string g_skeletonRoot;
+std::u16string g_skeletonUser;
 
 // Stands for the root when QSVL_ROOT is set but empty: nothing can be created below a
 // character device, so every operation on the root fails instead of quietly writing to the
@@ -53,15 +57,15 @@ std::string Absolute(std::string path) {
     return path;
 }
 
-void MakeOnce(const std::string& folder, unsigned mode) {
+bool MakeOnce(const std::string& folder, unsigned mode) {
     {
         std::lock_guard lock(g_mutex);
-        if (g_madeFolders.count(folder)) return;
+        if (g_madeFolders.count(folder)) return true;
     }
-    if (MakeHostDirs(folder, mode)) {
-        std::lock_guard lock(g_mutex);
-        g_madeFolders.insert(folder);
-    }
+    if (!MakeHostDirs(folder, mode)) return false;
+    std::lock_guard lock(g_mutex);
+    g_madeFolders.insert(folder);
+    return true;
 }
 
 // The folders every Windows installation has, so that callers find the system, driver,
@@ -69,11 +73,18 @@ void MakeOnce(const std::string& folder, unsigned mode) {
 void MakeSkeleton(const std::string& root, const std::u16string& user) {
     const std::string c = root + "/drive_c";
     const std::string profile = c + "/Users/" + ToUtf8(user);
+    bool all = true;
     for (const char* sub : {"/Windows/System32/spool/drivers/x64/3", "/Windows/Temp", "/ProgramData",
                             "/Program Files", "/Users/Public"})
-        MakeOnce(c + sub, 0777);
+        all = MakeOnce(c + sub, 0777) && all;
     for (const char* sub : {"/AppData/Local/Temp", "/AppData/LocalLow", "/AppData/Roaming"})
-        MakeOnce(profile + sub, 0777);
+        all = MakeOnce(profile + sub, 0777) && all;
+    if (!all) return;
+    std::lock_guard lock(g_mutex);
+    // Unless the root was changed meanwhile, which cleared what was known.
+    if (root != g_root) return;
+    g_skeletonRoot = root;
+    g_skeletonUser = user;
 }
 
 }  // namespace
@@ -89,6 +100,7 @@ std::string RootDir() {
     {
         std::lock_guard lock(g_mutex);
         if (g_root.empty()) g_root = Absolute(DefaultRoot());
+        if (g_root == g_skeletonRoot && g_facts.userName == g_skeletonUser) return g_root;
         root = g_root;
         user = g_facts.userName;
     }
@@ -120,6 +132,7 @@ bool PlatSetMachineRoot(const std::string& hostFolder) {
         std::lock_guard lock(g_mutex);
         g_root.clear();
         g_madeFolders.clear();
+        g_skeletonRoot.clear();
         return true;
     }
     const std::string root = Absolute(hostFolder);
@@ -129,6 +142,7 @@ bool PlatSetMachineRoot(const std::string& hostFolder) {
         std::lock_guard lock(g_mutex);
         g_root = root;
         g_madeFolders.clear();  // a folder of the same name may have been removed meanwhile
+        g_skeletonRoot.clear();
         user = g_facts.userName;
     }
     MakeSkeleton(root, user);

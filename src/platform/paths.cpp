@@ -46,11 +46,13 @@ std::vector<std::u16string> SplitNames(std::u16string_view text) {
 
 // The existing entry of folder whose name equals name without case; the exact spelling wins,
 // otherwise the first in byte order, so the answer does not depend on the folder's order.
-bool FindEntryNoCase(const std::string& folder, std::u16string_view name, std::string& found) {
+// Whether the entry is a folder goes to *isFolder, from the same stat where there is one.
+bool FindEntryNoCase(const std::string& folder, std::u16string_view name, std::string& found, bool* isFolder) {
     const std::string exact = folder + "/" + ToUtf8(name);
     struct stat st {};
     if (::stat(exact.c_str(), &st) == 0) {
         found = exact;
+        *isFolder = S_ISDIR(st.st_mode);
         return true;
     }
     DIR* dir = ::opendir(folder.c_str());
@@ -65,6 +67,7 @@ bool FindEntryNoCase(const std::string& folder, std::u16string_view name, std::s
     ::closedir(dir);
     if (best.empty()) return false;
     found = folder + "/" + best;
+    *isFolder = HostIsDirectory(found);
     return true;
 }
 
@@ -158,7 +161,8 @@ bool ResolvePath(std::u16string_view path, ResolvedPath& out, DWORD& error, bool
     for (size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         std::string next;
-        const bool found = currentIsFolder && FindEntryNoCase(current, names[i], next);
+        bool nextIsFolder = false;
+        const bool found = currentIsFolder && FindEntryNoCase(current, names[i], next, &nextIsFolder);
         if (!found) next = current + "/" + ToUtf8(names[i]);
         if (last) {
             out.hostParent = current;
@@ -167,7 +171,7 @@ bool ResolvePath(std::u16string_view path, ResolvedPath& out, DWORD& error, bool
             out.exists = found;
         }
         current = next;
-        currentIsFolder = found && HostIsDirectory(current);
+        currentIsFolder = found && nextIsFolder;
     }
     out.host = current;
     return true;

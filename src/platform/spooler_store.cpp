@@ -1,4 +1,10 @@
 // Reading and writing the spooler's printer and driver records (see spooler_store.h).
+//
+// Like the real spooler, the stand-in keeps the records it has read in memory: a record is
+// kept with the change stamp of its file (device, inode, size, modification and change
+// times) and served again while a stat of the file gives the same stamp. Every write
+// replaces the file by a rename, so a change made by any process, this one or another,
+// gives a new stamp and the record is read afresh.
 #include "spooler_store.h"
 
 #include <algorithm>
@@ -7,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace plat {
 
@@ -82,6 +91,65 @@ std::string Line(std::string_view name, DWORD number, bool hex = false) {
     return std::string(name) + "=" + buffer + "\n";
 }
 
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+bool StampOf(const std::string& path, FileStamp& stamp, int* err) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        *err = errno;
+        return false;
+    }
+    stamp = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// Records read from their files, by the file's host path, each with the stamp the file had
+// before it was read (a change during the read then shows as a new stamp next time).
+template <typename Record>
+class RecordCache {
+public:
+    bool Find(const std::string& path, const FileStamp& stamp, Record& out) {
+        std::lock_guard lock(m_);
+        const auto it = records_.find(path);
+        if (it == records_.end() || !(it->second.first == stamp)) return false;
+        out = it->second.second;
+        return true;
+    }
+    void Keep(const std::string& path, const FileStamp& stamp, const Record& record) {
+        std::lock_guard lock(m_);
+        records_.insert_or_assign(path, std::make_pair(stamp, record));
+    }
+    void Forget(const std::string& path) {
+        std::lock_guard lock(m_);
+        records_.erase(path);
+    }
+
+private:
+    std::mutex m_;
+    std::unordered_map<std::string, std::pair<FileStamp, Record>> records_;
+};
+
+RecordCache<PrinterRecord>& PrinterCache() {
+    static auto* cache = new RecordCache<PrinterRecord>;  // outlives every static destructor
+    return *cache;
+}
+
+RecordCache<DriverRecord>& DriverCache() {
+    static auto* cache = new RecordCache<DriverRecord>;
+    return *cache;
+}
+
 std::string DriverFile(std::u16string_view driverName, std::u16string_view environment) {
     return RootSubdir("spool") + "/drivers/" + EncodeFileName(Upper(environment)) + "/" +
            EncodeFileName(Upper(driverName)) + ".txt";
@@ -97,10 +165,13 @@ std::string PrinterDataPath(std::u16string_view printerName) { return PrinterFol
 
 DWORD LoadPrinter(std::u16string_view printerName, PrinterRecord& p) {
     if (printerName.empty()) return ERROR_INVALID_PRINTER_NAME;
+    const std::string path = PrinterFolder(printerName) + "/printer.txt";
     std::string text;
     int err = 0;
-    if (!ReadHostFile(PrinterFolder(printerName) + "/printer.txt", text, &err))
-        return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ERROR_CANTREAD;
+    FileStamp stamp;
+    if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ERROR_CANTREAD;
+    if (PrinterCache().Find(path, stamp, p) && EqualNoCase(p.name, printerName)) return ERROR_SUCCESS;
+    if (!ReadHostFile(path, text, &err)) return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ERROR_CANTREAD;
     Fields f;
     std::vector<BYTE> devMode;
     std::string hex;
@@ -118,6 +189,7 @@ DWORD LoadPrinter(std::u16string_view printerName, PrinterRecord& p) {
     if (const std::string* raw = Field(f, "DevMode"); raw != nullptr && !raw->empty()) {
         if (!ParseHexBytes(*raw, devMode) || !CheckDevMode(devMode.data(), devMode.size(), p.devMode)) return ERROR_BADDB;
     }
+    PrinterCache().Keep(path, stamp, p);
     return ERROR_SUCCESS;
 }
 
@@ -133,12 +205,14 @@ DWORD SavePrinter(const PrinterRecord& p) {
             Line("StartTime", p.startTime) + Line("UntilTime", p.untilTime) + Line("Status", p.status, true);
     text += "DevMode=" + HexBytes(p.devMode) + "\n";
     DWORD error = ERROR_SUCCESS;
+    PrinterCache().Forget(folder + "/printer.txt");
     return WriteHostFileAtomic(folder + "/printer.txt", text, &error) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 bool DeletePrinterFiles(std::u16string_view printerName) {
     const std::string folder = PrinterFolder(printerName);
     // The record goes first, so a half-deleted printer is already gone for everyone.
+    PrinterCache().Forget(folder + "/printer.txt");
     if (::unlink((folder + "/printer.txt").c_str()) != 0) return false;
     ::unlink((folder + "/data.txt").c_str());
     ::rmdir(folder.c_str());
@@ -167,10 +241,13 @@ std::vector<std::u16string> ListPrinterNames() {
 
 DWORD LoadDriver(std::u16string_view driverName, std::u16string_view environment, DriverRecord& d) {
     if (driverName.empty()) return ERROR_UNKNOWN_PRINTER_DRIVER;
+    const std::string path = DriverFile(driverName, environment);
     std::string text;
     int err = 0;
-    if (!ReadHostFile(DriverFile(driverName, environment), text, &err))
-        return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_CANTREAD;
+    FileStamp stamp;
+    if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_CANTREAD;
+    if (DriverCache().Find(path, stamp, d) && EqualNoCase(d.name, driverName)) return ERROR_SUCCESS;
+    if (!ReadHostFile(path, text, &err)) return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_CANTREAD;
     Fields f;
     const bool ok = ParseFields(text, f) && TextField(f, "Name", d.name) &&
                     TextField(f, "Environment", d.environment) && NumberField(f, "Version", d.version) &&
@@ -178,7 +255,9 @@ DWORD LoadDriver(std::u16string_view driverName, std::u16string_view environment
                     TextField(f, "ConfigFile", d.configFile) && TextField(f, "HelpFile", d.helpFile) &&
                     ListField(f, "DependentFiles", d.dependentFiles) && TextField(f, "MonitorName", d.monitorName) &&
                     TextField(f, "DefaultDataType", d.defaultDataType);
-    return ok && EqualNoCase(d.name, driverName) ? ERROR_SUCCESS : ERROR_BADDB;
+    if (!ok || !EqualNoCase(d.name, driverName)) return ERROR_BADDB;
+    DriverCache().Keep(path, stamp, d);
+    return ERROR_SUCCESS;
 }
 
 DWORD SaveDriver(const DriverRecord& d) {
@@ -192,6 +271,7 @@ DWORD SaveDriver(const DriverRecord& d) {
             Line("HelpFile", d.helpFile) + "DependentFiles=" + files + "\n" + Line("MonitorName", d.monitorName) +
             Line("DefaultDataType", d.defaultDataType);
     DWORD error = ERROR_SUCCESS;
+    DriverCache().Forget(path);
     return WriteHostFileAtomic(path, text, &error) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 

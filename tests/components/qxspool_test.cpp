@@ -180,4 +180,30 @@ TEST_F(QxspoolTest, TwoDocumentsAtOnceKeepTheirOwnFiles) {
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\b.spl"), "B");
 }
 
+// The log is whole at every page boundary while a long document goes on, and a new document
+// on the same job file starts a new log rather than adding to the last one.
+TEST_F(QxspoolTest, TheLogIsWholeAtEveryPageAndStartsAfreshPerDocument) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\long.spl");
+    for (int doc = 0; doc < 2; ++doc) {
+        SCOPED_TRACE(doc);
+        const std::uint64_t h = startDocEx(printer_, 20 + doc);
+        ASSERT_NE(h, 0u);
+        std::string expected = "StartDocEx job=" + std::to_string(20 + doc) + "\n";
+        for (int page = 1; page <= 40; ++page) {
+            ASSERT_TRUE(startPage(h));
+            for (int piece = 0; piece < page % 3 + 1; ++piece) ASSERT_TRUE(Write(h, std::string(4096, 'x')));
+            ASSERT_TRUE(endPage(h));
+            expected += "StartPage\nWritePrinter " + std::to_string(4096 * (page % 3 + 1)) + "\nEndPage\n";
+            if (page % 13 == 0) ASSERT_EQ(ReadRootFile(u"C:\\Jobs\\long.spl.log"), expected) << "page " << page;
+        }
+        ASSERT_TRUE(Write(h, "ab"));
+        ASSERT_TRUE(Write(h, "c"));
+        EXPECT_TRUE(endDoc(h));
+        EXPECT_TRUE(close(h));
+        expected += "WritePrinter 3\nEndDoc\nClose\n";
+        EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\long.spl.log"), expected);
+    }
+    EXPECT_EQ(FolderNames(u"C:\\Jobs"), (std::set<std::string>{"long.spl", "long.spl.log"}));
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -325,6 +327,58 @@ TEST_F(SpoolerTest, DamagedPrinterRecordIsRefused) {
     DWORD needed = 0;
     EXPECT_FALSE(GetPrinterW(printer_, 2, nullptr, 0, &needed));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+// The spooler keeps the records it read in memory; a change made by another process (or by
+// hand) since must still be seen: the record is read again when its file changed.
+TEST_F(SpoolerTest, RecordsChangedElsewhereAreReadAgain) {
+    auto info = [&] {
+        std::vector<BYTE> buffer = Info(2, GetPrinterW);
+        const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+        return std::make_pair(p->Status, std::u16string(p->pComment));
+    };
+    auto driverHelp = [&] {
+        std::vector<BYTE> buffer = Info(3, GetDriver);
+        const std::u16string path = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data())->pHelpFile;
+        return path.substr(path.rfind(u'\\') + 1);  // the name, after the driver directory
+    };
+    EXPECT_EQ(info(), std::make_pair(DWORD{0}, std::u16string(u"second floor")));
+    EXPECT_EQ(driverHelp(), u"qsvl.chm");  // both records are now held in memory
+
+    // Another process pauses the printer.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HANDLE h = nullptr;
+        const bool ok = OpenPrinterW(const_cast<LPWSTR>(u"Office Printer"), &h, nullptr) && SetPrinterW(h, 0, nullptr, 1);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(info().first, static_cast<DWORD>(PRINTER_STATUS_PAUSED));
+
+    // The files edited by hand, each keeping its length.
+    for (const char* which : {"printer", "driver"}) {
+        SCOPED_TRACE(which);
+        const bool printer = which[0] == 'p';
+        const std::string path = printer ? RootPath() + "/spool/printers/OFFICE PRINTER/printer.txt"
+                                         : RootPath() + "/spool/drivers/WINDOWS X64/QSVL COLOR.txt";
+        std::ifstream in(path);
+        ASSERT_TRUE(in.good()) << path;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string from = printer ? "second floor" : "qsvl.chm";
+        const std::string to = printer ? "third floor!" : "othr.hlp";
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(), to);
+        const std::string temp = path + ".new";
+        std::ofstream(temp) << text;
+        ASSERT_EQ(std::rename(temp.c_str(), path.c_str()), 0);
+    }
+    EXPECT_EQ(info().second, u"third floor!");
+    EXPECT_EQ(driverHelp(), u"othr.hlp");
 }
 
 }  // namespace

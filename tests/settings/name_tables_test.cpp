@@ -1,7 +1,11 @@
 // Tests of the searches of the compiled-in name tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "qsvl/tables.h"
 #include "settings/name_tables.h"
@@ -80,6 +84,103 @@ TEST(NameTableHeaders, PointAtTheCompiledInRows) {
     EXPECT_EQ(CfgGetSymbolTable()->rows, g_symbolRows);
     EXPECT_EQ(CfgGetResourceNameTable()->count, 1267);
     EXPECT_EQ(CfgGetResourceNameTable()->rows, g_resourceNameRows);
+}
+
+// The indexed searches against a walk of the tables in order, for every name and key the
+// tables carry, plus names that no row carries: the answers must be the same rows.
+namespace walk {
+
+const ValueNameRow* ValueNameByName(const char* name) {
+    for (int i = 0; i < g_valueNameRowCount; ++i)
+        if (g_valueNameRows[i].name != nullptr && std::strcmp(g_valueNameRows[i].name, name) == 0)
+            return &g_valueNameRows[i];
+    return nullptr;
+}
+
+const ValueNameRow* ValueNameByKey(WORD key) {
+    for (int i = 0; i < g_valueNameRowCount; ++i)
+        if (static_cast<WORD>(g_valueNameRows[i].key) == key) return &g_valueNameRows[i];
+    return nullptr;
+}
+
+const SymbolRow* SymbolIn(const SymbolRow* rows, int count, const char* name) {
+    for (int i = 0; i < count; ++i)
+        if (rows[i].name != nullptr && std::strcmp(rows[i].name, name) == 0) return &rows[i];
+    return nullptr;
+}
+
+const SymbolRow* SymbolByName(const char* name) {
+    if (const SymbolRow* row = SymbolIn(g_symbolRows, g_symbolRowCount, name)) return row;
+    return SymbolIn(g_resourceNameRows, g_resourceNameRowCount, name);
+}
+
+const SymbolRow* SymbolIn(const SymbolRow* rows, int count, WORD settingId, WORD modelValue) {
+    for (int i = 0; i < count; ++i)
+        if (static_cast<WORD>(rows[i].settingId) == settingId && rows[i].modelValue == modelValue) return &rows[i];
+    return nullptr;
+}
+
+const SymbolRow* SymbolByKey(WORD settingId, WORD modelValue) {
+    if (const SymbolRow* row = SymbolIn(g_symbolRows, g_symbolRowCount, settingId, modelValue)) return row;
+    return SymbolIn(g_resourceNameRows, g_resourceNameRowCount, settingId, modelValue);
+}
+
+}  // namespace walk
+
+TEST(NameIndexes, AnswerWhatAWalkInTableOrderAnswers) {
+    std::vector<std::string> names;
+    for (int i = 0; i < g_valueNameRowCount; ++i) names.emplace_back(g_valueNameRows[i].name);
+    for (int i = 0; i < g_symbolRowCount; ++i) names.emplace_back(g_symbolRows[i].name);
+    for (int i = 0; i < g_resourceNameRowCount; ++i) names.emplace_back(g_resourceNameRows[i].name);
+    // Near misses of real names: cut short, one byte longer, another case.
+    const size_t real = names.size();
+    for (size_t i = 0; i < real; i += 7) {
+        const std::string n = names[i];  // a copy: the pushes below may move the vector
+        if (n.size() > 1) names.push_back(n.substr(0, n.size() - 1));
+        names.push_back(n + "X");
+        std::string lower = n;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        names.push_back(lower);
+    }
+    int duplicates = 0;
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        const ValueNameRow* valueName = walk::ValueNameByName(n.c_str());
+        const SymbolRow* symbol = walk::SymbolByName(n.c_str());
+        ASSERT_EQ(CfgFindValueNameByName(n.c_str()), valueName);
+        ASSERT_EQ(CfgFindValueNameByName(std::string_view(n)), valueName);
+        ASSERT_EQ(CfgFindSymbolByName(n.c_str()), symbol);
+        ASSERT_EQ(CfgFindSymbolByName(std::string_view(n)), symbol);
+        if (symbol != nullptr && symbol != walk::SymbolIn(g_resourceNameRows, g_resourceNameRowCount, n.c_str()) &&
+            walk::SymbolIn(g_resourceNameRows, g_resourceNameRowCount, n.c_str()) != nullptr)
+            ++duplicates;
+    }
+    // The tables do repeat names across the two symbol tables, so first-row-wins is exercised.
+    EXPECT_GT(duplicates, 0);
+
+    for (int i = 0; i < g_valueNameRowCount; ++i) {
+        const WORD key = static_cast<WORD>(g_valueNameRows[i].key);
+        ASSERT_EQ(CfgFindValueNameByKey(key), walk::ValueNameByKey(key)) << key;
+    }
+    for (const auto* table : {CfgGetSymbolTable(), CfgGetResourceNameTable()}) {
+        for (int i = 0; i < table->count; ++i) {
+            const WORD id = static_cast<WORD>(table->rows[i].settingId);
+            const WORD value = table->rows[i].modelValue;
+            ASSERT_EQ(CfgFindSymbolByKey(id, value), walk::SymbolByKey(id, value)) << id << " " << value;
+            ASSERT_EQ(CfgFindSymbolByKey(id, static_cast<WORD>(value + 1)),
+                      walk::SymbolByKey(id, static_cast<WORD>(value + 1)));
+        }
+    }
+}
+
+TEST(NameIndexes, ViewsAreCutAtTheirFirstNul) {
+    // A token with a NUL inside answers as its C-string prefix would.
+    const std::string withNul = std::string("QXD_IDD_PRESET") + '\0' + "tail";
+    EXPECT_EQ(CfgFindValueNameByName(std::string_view(withNul)), CfgFindValueNameByName("QXD_IDD_PRESET"));
+    const std::string symbolWithNul = std::string("IDS_PAPERSIZE_A3") + '\0' + "x";
+    EXPECT_EQ(CfgFindSymbolByName(std::string_view(symbolWithNul)), CfgFindSymbolByName("IDS_PAPERSIZE_A3"));
+    EXPECT_EQ(CfgFindSymbolByName(std::string_view("\0IDS_PAPERSIZE_A3", 17)), nullptr);
+    EXPECT_EQ(CfgFindValueNameByName(std::string_view()), nullptr);
 }
 
 }  // namespace

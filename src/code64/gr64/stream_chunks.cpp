@@ -25,15 +25,35 @@ void SetWriteFailed(CommandStream* stream) {
     if (stream->device.flags != nullptr) *stream->device.flags |= kDeviceFlagWriteFailed;
 }
 
-void FreeAddedChunks(CommandStream* stream) {
+// Moves the added chunks to the spare list while it has room, and frees the rest.
+void EmptyAddedChunks(CommandStream* stream) {
     if (stream->first == nullptr) return;
     StreamChunk* chunk = stream->first->next;
     while (chunk != nullptr) {
         StreamChunk* next = chunk->next;
-        StreamFree(stream, chunk);
+        if (stream->spareBytes + chunk->capacity <= kStreamSpareBytes) {
+            chunk->next = stream->spare;
+            stream->spare = chunk;
+            stream->spareBytes += chunk->capacity;
+        } else {
+            StreamFree(stream, chunk);
+        }
         chunk = next;
     }
     stream->first->next = nullptr;
+}
+
+// A kept chunk of at least dataBytes, taken off the spare list (the smallest that fits, so
+// that large chunks stay for large records), or null.
+StreamChunk* TakeSpareChunk(CommandStream* stream, std::size_t dataBytes) {
+    StreamChunk** best = nullptr;
+    for (StreamChunk** link = &stream->spare; *link != nullptr; link = &(*link)->next)
+        if ((*link)->capacity >= dataBytes && (best == nullptr || (*link)->capacity < (*best)->capacity)) best = link;
+    if (best == nullptr) return nullptr;
+    StreamChunk* chunk = *best;
+    *best = chunk->next;
+    stream->spareBytes -= chunk->capacity;
+    return chunk;
 }
 
 }  // namespace
@@ -56,7 +76,19 @@ void GrResetStream(CommandStream* stream) {
 }
 
 void GrDiscardStream(CommandStream* stream) {
-    FreeAddedChunks(stream);
+    if (stream->first != nullptr) {
+        for (StreamChunk* chunk = stream->first->next; chunk != nullptr;) {
+            StreamChunk* next = chunk->next;
+            StreamFree(stream, chunk);
+            chunk = next;
+        }
+        stream->first->next = nullptr;
+    }
+    while (StreamChunk* chunk = stream->spare) {
+        stream->spare = chunk->next;
+        StreamFree(stream, chunk);
+    }
+    stream->spareBytes = 0;
     GrResetStream(stream);
 }
 
@@ -76,10 +108,15 @@ BYTE* GrReserveCommand(CommandStream* stream, std::size_t n) {
             if (!GrFlushStream(stream)) return nullptr;
             chunk = stream->current;
         }
+        // The chunk's size stays the record rounded up to the chunk unit, also when a larger
+        // kept chunk serves it, so that the stream's blocks are the same either way.
         const std::size_t dataBytes = (n - 1) / kStreamChunkBytes * kStreamChunkBytes + kStreamChunkBytes;
-        void* memory = StreamAlloc(stream, sizeof(StreamChunk) + dataBytes);
-        if (memory == nullptr) return nullptr;
-        auto* added = static_cast<StreamChunk*>(memory);
+        StreamChunk* added = TakeSpareChunk(stream, dataBytes);
+        if (added == nullptr) {
+            added = static_cast<StreamChunk*>(StreamAlloc(stream, sizeof(StreamChunk) + dataBytes));
+            if (added == nullptr) return nullptr;
+            added->capacity = dataBytes;
+        }
         added->next = nullptr;
         added->pos = ChunkData(added);
         added->end = added->pos + dataBytes;
@@ -145,7 +182,8 @@ BOOL GrFlushStream(CommandStream* stream) {
     if (stream->current == nullptr) GrResetStream(stream);
     if (stream->buffered == 0) return TRUE;
     const BOOL sent = GrSendChunks(stream);
-    GrDiscardStream(stream);
+    EmptyAddedChunks(stream);
+    GrResetStream(stream);
     return sent;
 }
 

@@ -13,8 +13,10 @@
 // file is always a whole document. The log "<job file>.log" has one line per call ("StartDocEx
 // job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"), except that successful
 // writes in a row share one line with their total, so the log stays small however many pieces a
-// page is written in. It is rewritten (temp file, then rename) after every call but a
-// successful write, so it is whole at every page boundary and at the end of the document.
+// page is written in. Its first line replaces any older log (temp file, then rename); every
+// later call but a successful write appends its line (after the pending total of the writes
+// before it), so the log is whole at every page boundary and at the end of the document, and
+// a job costs the same for each of its pages however many there are.
 #include <platform/windows.h>
 
 #include "../stand_in_files.h"
@@ -34,9 +36,15 @@ using namespace standin;
 constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
 
 struct Job {
+    ~Job() {
+        if (logFile != INVALID_HANDLE_VALUE) CloseHandle(logFile);
+    }
     std::u16string path;
     HANDLE file = INVALID_HANDLE_VALUE;
-    std::string log;
+    HANDLE logFile = INVALID_HANDLE_VALUE;  // open for appending once the first line is in place
+    bool logStarted = false;
+    std::uint64_t pendingWrites = 0;  // total of the successful writes since the last line
+    bool writesPending = false;
     std::uint64_t written = 0;
     DWORD failAfter = 0;
     bool failAfterSet = false;
@@ -46,27 +54,34 @@ struct Job {
 std::mutex g_lock;
 std::set<Job*> g_jobs;
 
-// Adds a line to the log; the file is rewritten unless told otherwise.
-void Record(Job& job, const std::string& line, bool save = true) {
-    job.log += line;
-    job.log += '\n';
-    if (save) SaveLog(job.path, job.log);
-}
-
-// A successful write: added to the total of the log's last line when that line is one too.
-void RecordWrite(Job& job, DWORD count) {
-    static const std::string kPrefix = "WritePrinter ";
-    const std::size_t start = job.log.rfind('\n', job.log.size() >= 2 ? job.log.size() - 2 : 0);
-    const std::size_t lineStart = start == std::string::npos ? 0 : start + 1;
-    if (!job.log.empty() && job.log.compare(lineStart, kPrefix.size(), kPrefix) == 0 &&
-        job.log.find(' ', lineStart + kPrefix.size()) == std::string::npos) {
-        const std::uint64_t total =
-            std::stoull(job.log.substr(lineStart + kPrefix.size(), job.log.size() - 1 - lineStart - kPrefix.size()));
-        job.log.resize(lineStart);
-        Record(job, kPrefix + std::to_string(total + count), false);
+// Adds a line to the log, after the line of the writes that came before it.
+void Record(Job& job, const std::string& line) {
+    std::string text;
+    if (job.writesPending) text = "WritePrinter " + std::to_string(job.pendingWrites) + "\n";
+    job.writesPending = false;
+    job.pendingWrites = 0;
+    text += line;
+    text += '\n';
+    if (job.path.empty()) return;
+    const std::u16string logPath = job.path + u".log";
+    if (!job.logStarted) {
+        job.logStarted = true;
+        SaveLog(job.path, text);
+        job.logFile = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (job.logFile != INVALID_HANDLE_VALUE && !SetFilePointerEx(job.logFile, LARGE_INTEGER{}, nullptr, FILE_END)) {
+            CloseHandle(job.logFile);
+            job.logFile = INVALID_HANDLE_VALUE;
+        }
         return;
     }
-    Record(job, kPrefix + std::to_string(count), false);
+    if (job.logFile != INVALID_HANDLE_VALUE) WriteAll(job.logFile, text.data(), static_cast<DWORD>(text.size()));
+}
+
+// A successful write: added to the total that the log's next line will carry.
+void RecordWrite(Job& job, DWORD count) {
+    job.pendingWrites += count;
+    job.writesPending = true;
 }
 
 // The live job behind a handle, or null. Called with g_lock held.

@@ -186,14 +186,13 @@ private:
     }
 
     bool Name(std::string_view name) {
-        std::string z(name);
-        if (const ValueNameRow* row = CfgFindValueNameByName(z.c_str()))
+        if (const ValueNameRow* row = CfgFindValueNameByName(name))
             return Append({kJudgeOpSetting, static_cast<WORD>(row->settingId)});
         WORD value = 0;
         if (MdlFindValueName(name, &value)) return Append({kJudgeOpConstant, value});
         LONG number = MdlFindStatementName(kMdlKindJudge, name);
         const JudgeRecord* judge = number != 0 ? FindJudgeRecord(state_, number) : nullptr;
-        if (judge == nullptr) return Fail("unknown name \"" + z + "\" in a condition");
+        if (judge == nullptr) return Fail("unknown name \"" + std::string(name) + "\" in a condition");
         size_t records = static_cast<size_t>(judge->programSize) / sizeof(JudgeOp);
         for (size_t i = 0; i + 1 < records; ++i)
             if (!Append(judge->program[i])) return false;

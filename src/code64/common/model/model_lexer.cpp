@@ -9,16 +9,12 @@
 // ---------------------------------------------------------------------------
 // Buffers and the arena
 
-bool TokenBuffer::Append(char c) {
-    if (length >= Capacity()) {
-        try {
-            text.resize(text.size() + kGrowStep, '\0');
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+bool TokenBuffer::Grow() {
+    try {
+        text.resize(text.size() + kGrowStep, '\0');
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    text[length++] = c;
-    text[length] = '\0';
     return true;
 }
 

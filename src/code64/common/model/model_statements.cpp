@@ -123,9 +123,7 @@ LONG MdlStatementNumber(std::string_view word) {
 }
 
 bool MdlFindValueName(std::string_view name, WORD* value) {
-    if (name.empty()) return false;
-    std::string z(name);
-    const SymbolRow* row = CfgFindSymbolByName(z.c_str());
+    const SymbolRow* row = CfgFindSymbolByName(name);
     if (row == nullptr) return false;
     *value = row->modelValue;
     return true;

@@ -45,8 +45,16 @@ struct TokenBuffer {
         length = 0;
         text[0] = '\0';
     }
-    // Appends one byte; false when memory ran out.
-    bool Append(char c);
+    // Appends one byte; false when memory ran out. Inline: the lexer calls it for every byte
+    // of a model file, and only a full buffer takes the call that grows it.
+    bool Append(char c) {
+        if (length >= Capacity() && !Grow()) return false;
+        text[length++] = c;
+        text[length] = '\0';
+        return true;
+    }
+    // Adds kGrowStep bytes of room; false when memory ran out.
+    bool Grow();
 };
 
 // The keyword, the first word, the second word and the value of one statement.

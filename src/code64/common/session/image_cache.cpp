@@ -131,18 +131,17 @@ BYTE* MdlReadCacheFile(LPCWSTR path) {
     if (!GetFileSizeEx(cache.h, &size) || size.QuadPart <= static_cast<LONGLONG>(kImageHeaderSize) ||
         size.QuadPart > 0x7FFFFFFF)
         return nullptr;
-    HANDLE mapping = CreateFileMappingW(cache.h, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (mapping == nullptr) return nullptr;
-    const BYTE* view = static_cast<const BYTE*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    CloseHandle(mapping);
-    if (view == nullptr) return nullptr;
+    // One read of the whole file into the image's buffer: the image is small, and a read
+    // costs far less than mapping and unmapping a view of it.
     const size_t n = static_cast<size_t>(size.QuadPart);
-    BYTE* block = nullptr;
-    if (ImgU32(view, kImgTotalSize) == n) {
-        block = static_cast<BYTE*>(CfgAlloc(n));
-        if (block) std::memcpy(block, view, n);
+    BYTE* block = static_cast<BYTE*>(CfgAlloc(n));
+    if (block == nullptr) return nullptr;
+    DWORD got = 0;
+    if (!ReadFile(cache.h, block, static_cast<DWORD>(n), &got, nullptr) || got != n ||
+        ImgU32(block, kImgTotalSize) != n) {
+        CfgFreeBuffer(block);
+        return nullptr;
     }
-    UnmapViewOfFile(view);
     if (block != nullptr && !MdlCheckImage(block, n)) {
         CfgFreeBuffer(block);
         block = nullptr;
@@ -187,6 +186,14 @@ ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write) {
 
 const ModelImage* MdlLoadImage(SettingsContext* ctx) {
     if (ctx == nullptr) return nullptr;
+    // An image this process already holds is found under the process's own lock alone: the
+    // settings mutex, a lock file shared with every process of the machine, guards the cache
+    // file and the compile, which a hit does not touch.
+    if (LPWSTR path = MdlGetModelFilePath(ctx->printer2)) {
+        const ModelImage* cached = MdlFindCachedImage(path);
+        CfgFreeBuffer(path);
+        if (cached != nullptr) return cached;
+    }
     StoAcquireSetupMutex(ctx);
     std::lock_guard<std::recursive_mutex> guard(CacheLock());
     const ModelImage* image = nullptr;

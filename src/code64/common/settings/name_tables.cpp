@@ -1,25 +1,72 @@
-// Searches of the compiled-in name tables. The tables are small (a few thousand
-// rows) and searched rarely (model compilation, binding of pages), so every search
-// walks its table in order and answers the first match, as the table order decides
-// between rows that share a name or a number.
+// Searches of the compiled-in name tables. Model compilation looks names up tens of
+// thousands of times, so each search goes through a hash index built once per process
+// from the tables. The indexes are filled in table order and keep the first row for a
+// name or key that several rows share, so they answer exactly what a walk of the table
+// in order would (the SymbolTable's rows before the resource-name table's).
 #include "settings/name_tables.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
-bool IsEmpty(const char* name) { return name == nullptr || name[0] == '\0'; }
-
-const SymbolRow* FindSymbol(const SymbolRow* rows, int count, WORD settingId, WORD modelValue) {
-    for (int i = 0; i < count; ++i)
-        if (static_cast<WORD>(rows[i].settingId) == settingId && rows[i].modelValue == modelValue) return &rows[i];
-    return nullptr;
+// Names cut at their first NUL, as a C-string comparison would see them.
+std::string_view CName(std::string_view name) {
+    const size_t nul = name.find('\0');
+    return nul == std::string_view::npos ? name : name.substr(0, nul);
 }
 
-const SymbolRow* FindSymbol(const SymbolRow* rows, int count, const char* name) {
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(rows[i].name, name) == 0) return &rows[i];
-    return nullptr;
+DWORD SymbolKey(WORD settingId, WORD modelValue) { return (DWORD(settingId) << 16) | modelValue; }
+
+struct ValueNameIndex {
+    std::unordered_map<std::string_view, const ValueNameRow*> byName;
+    std::unordered_map<WORD, const ValueNameRow*> byKey;
+    ValueNameIndex() {
+        byName.reserve(static_cast<size_t>(g_valueNameRowCount));
+        byKey.reserve(static_cast<size_t>(g_valueNameRowCount));
+        for (int i = 0; i < g_valueNameRowCount; ++i) {
+            const ValueNameRow& row = g_valueNameRows[i];
+            if (row.name != nullptr) byName.emplace(std::string_view(row.name), &row);  // first row wins
+            byKey.emplace(static_cast<WORD>(row.key), &row);
+        }
+    }
+};
+
+struct SymbolIndex {
+    std::unordered_map<std::string_view, const SymbolRow*> byName;
+    std::unordered_map<DWORD, const SymbolRow*> byKey;
+    SymbolIndex() {
+        const size_t total = static_cast<size_t>(g_symbolRowCount + g_resourceNameRowCount);
+        byName.reserve(total);
+        byKey.reserve(total);
+        Add(g_symbolRows, g_symbolRowCount);
+        Add(g_resourceNameRows, g_resourceNameRowCount);
+    }
+    void Add(const SymbolRow* rows, int count) {
+        for (int i = 0; i < count; ++i) {
+            const SymbolRow& row = rows[i];
+            if (row.name != nullptr) byName.emplace(std::string_view(row.name), &row);  // first row wins
+            byKey.emplace(SymbolKey(static_cast<WORD>(row.settingId), row.modelValue), &row);
+        }
+    }
+};
+
+const ValueNameIndex& ValueNames() {
+    static const ValueNameIndex index;
+    return index;
+}
+
+const SymbolIndex& Symbols() {
+    static const SymbolIndex index;
+    return index;
+}
+
+template <class Map>
+auto Lookup(const Map& map, const typename Map::key_type& key) -> typename Map::mapped_type {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -40,26 +87,28 @@ const SymbolTable* CfgGetResourceNameTable() {
     return &table;
 }
 
-const ValueNameRow* CfgFindValueNameByKey(WORD key) {
-    for (int i = 0; i < g_valueNameRowCount; ++i)
-        if (static_cast<WORD>(g_valueNameRows[i].key) == key) return &g_valueNameRows[i];
-    return nullptr;
-}
+const ValueNameRow* CfgFindValueNameByKey(WORD key) { return Lookup(ValueNames().byKey, key); }
 
 const ValueNameRow* CfgFindValueNameByName(const char* name) {
-    if (IsEmpty(name)) return nullptr;
-    for (int i = 0; i < g_valueNameRowCount; ++i)
-        if (std::strcmp(g_valueNameRows[i].name, name) == 0) return &g_valueNameRows[i];
-    return nullptr;
+    return name == nullptr ? nullptr : CfgFindValueNameByName(std::string_view(name));
+}
+
+const ValueNameRow* CfgFindValueNameByName(std::string_view name) {
+    name = CName(name);
+    if (name.empty()) return nullptr;
+    return Lookup(ValueNames().byName, name);
 }
 
 const SymbolRow* CfgFindSymbolByKey(WORD settingId, WORD modelValue) {
-    if (const SymbolRow* row = FindSymbol(g_symbolRows, g_symbolRowCount, settingId, modelValue)) return row;
-    return FindSymbol(g_resourceNameRows, g_resourceNameRowCount, settingId, modelValue);
+    return Lookup(Symbols().byKey, SymbolKey(settingId, modelValue));
 }
 
 const SymbolRow* CfgFindSymbolByName(const char* name) {
-    if (IsEmpty(name)) return nullptr;
-    if (const SymbolRow* row = FindSymbol(g_symbolRows, g_symbolRowCount, name)) return row;
-    return FindSymbol(g_resourceNameRows, g_resourceNameRowCount, name);
+    return name == nullptr ? nullptr : CfgFindSymbolByName(std::string_view(name));
+}
+
+const SymbolRow* CfgFindSymbolByName(std::string_view name) {
+    name = CName(name);
+    if (name.empty()) return nullptr;
+    return Lookup(Symbols().byName, name);
 }

@@ -8,6 +8,8 @@
 #include "qsvl/settings.h"
 #include "qsvl/tables.h"
 
+#include <string_view>
+
 // The compiled-in tables behind their headers, as the context template holds them.
 const ValueNameTable* CfgGetValueNameTable();
 const SymbolTable* CfgGetSymbolTable();
@@ -16,3 +18,8 @@ const SymbolTable* CfgGetResourceNameTable();
 // First row of the SymbolTable, then of the resource-name table, whose setting id and
 // model value both equal the given ones (16-bit comparison), or null.
 const SymbolRow* CfgFindSymbolByKey(WORD settingId, WORD modelValue);
+
+// The by-name searches for a name that is not NUL-terminated (a token of a model file);
+// the name is cut at its first NUL, as the C-string searches would see it.
+const SymbolRow* CfgFindSymbolByName(std::string_view name);
+const ValueNameRow* CfgFindValueNameByName(std::string_view name);
