@@ -19,6 +19,8 @@
 //   "QueryCount<code>"  REG_DWORD  the filling query returns this count (default: 32-bit
 //                                  entries for arrays, zero-ended texts for code 82, 1 for text)
 //   "QueryFail<code>"   REG_DWORD  non-zero: the filling query answers -1
+//   "QuerySize<code>"   REG_DWORD  the size request names this size instead (the filling
+//                                  query still hands over only the scripted bytes)
 //   "Item<code>"        REG_BINARY the answer of get item (category 15); none: not delivered
 //   "ItemSizeDenied<code>" REG_DWORD non-zero: the size request answers 0 with error 5
 // Written back:
@@ -255,7 +257,8 @@ LONG Query(void* query, DWORD code, void* buffer, DWORD size, DWORD* outSize) {
     ScriptBytes(Name(u"Query", code), &answer);
     *outSize = static_cast<DWORD>(answer.size());
     if (buffer == nullptr) {
-        Log("query " + std::to_string(code) + " size " + std::to_string(answer.size()));
+        *outSize = ScriptDwordOr(Name(u"QuerySize", code), *outSize);
+        Log("query " + std::to_string(code) + " size " + std::to_string(*outSize));
         return 0;
     }
     if (ScriptDwordOr(Name(u"QueryFail", code), 0) != 0) {

@@ -484,8 +484,8 @@ BOOL StoLoadLockDefaultData(HANDLE printer, SettingsContext* ctx) {
     const DWORD size = CfgGetDevmodeBufferSize();
     auto* copy = static_cast<BYTE*>(CfgAlloc(size));
     if (copy == nullptr) return FALSE;
-    // The lock copy is taken whole or not at all: it must be a buffer of this driver.
-    const bool ok = StoReadPrinterDataExact(printer, u"LockDefaultData", copy, size) && CfgCheckDevmodeHeader(copy);
+    // The lock copy is taken whole or not at all: a value of another size leaves it as it was.
+    const bool ok = StoReadPrinterDataExact(printer, u"LockDefaultData", copy, size) != FALSE;
     if (ok) std::memcpy(ctx->work->lockDevmode, copy, size);
     CfgFreeBuffer(copy);
     return ok ? TRUE : FALSE;

@@ -11,6 +11,7 @@
 
 #include "qsvl/context.h"
 #include "qsvl/session.h"
+#include "store/remote_config.h"
 
 // "BidiFlag" of the state INI when the key is absent.
 constexpr UINT kBidiFlagMissing = 7;
@@ -43,6 +44,6 @@ BOOL StoLoadStateFile(LPCWSTR path, SettingsContext* ctx);
 void StoGetRemoteBidiDllPath(WCHAR* buffer, DWORD size, SettingsContext* ctx);
 BOOL StoIsRemoteBidiAvailable(SettingsContext* ctx);
 DWORD StoGetRemoteConfigMode(SettingsContext* ctx);
-// Takes over a server's state from a copy of its state INI; `serverPrinter` is the
-// printer's name on the server. Answers 1.
-BOOL StoAdoptServerState(LPCWSTR copiedStateIni, LPCWSTR serverPrinter, SettingsContext* ctx);
+// Takes over a server's state from a copy of its state INI; the remote record names the
+// printer on the server. Answers 1.
+BOOL StoAdoptServerState(LPCWSTR copiedStateIni, const RemoteConfigState* remote, SettingsContext* ctx);
