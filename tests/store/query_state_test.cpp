@@ -146,4 +146,49 @@ TEST_F(QueryStateTest, AdoptingAServerStateKeepsItLocallyAndMarksAPresetRefresh)
     EXPECT_EQ(IniKey(u"PresetRefresh"), std::optional<std::u16string>(u"1"));
 }
 
+TEST_F(QueryStateTest, TheKeptStateHoldsOptionsAndFlagsButNoSecret) {
+    Set(Item::zdmSourceOptionTypeDuplex, 1);
+    Set(Item::zdmLogCodeUse, 1);
+    CfgSetItemString(ctx, Item(Item::zdmLogCode), u"4711");
+    CfgSetItemString(ctx, Item(Item::zdmDllLogCode), u"8642");
+    CfgWriteBidiFunc(ctx, 0x47);
+    ASSERT_TRUE(StoSaveDeviceQueryResult(ctx));
+    EXPECT_EQ(StateKey(u"BidiFlag"), u"1");
+    EXPECT_EQ(StateKey(u"BidiFunc"), u"71");
+    EXPECT_EQ(StateKey(u"BidiExFlag"), u"1");
+    EXPECT_EQ(StateKey(u"zdmSourceOptionTypeDuplex"), u"1");
+    // The user codes never reach the folder every user reads.
+    HANDLE file = CreateFileW(kStateIni, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char text[65536] = {};
+    DWORD got = 0;
+    ReadFile(file, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(file);
+    const std::string all(text, got);
+    EXPECT_EQ(all.find("4711"), std::string::npos);
+    EXPECT_EQ(all.find("8642"), std::string::npos);
+    EXPECT_EQ(all.find("zdmLogCodeUse"), std::string::npos);
+}
+
+TEST_F(QueryStateTest, AnImportTakesOnlyStateSettingsFromTheSharedFile) {
+    // A section as an export writes it (its header names this driver and language), with
+    // keys planted beside the options.
+    const std::string header = "VstVersion=322\r\nVstMachine=141\r\nVstLanguage=" +
+                               std::to_string(Value(Item::zdmLanguageID)) + "\r\n";
+    ASSERT_TRUE(WriteRootFile(kStateIni, "[Office A]\r\n" + header +
+                                         "BidiFlag=1\r\nBidiFunc=9\r\nzdmSourceOptionTypeDuplex=1\r\n"
+                                         "zdmLogCodeUse=1\r\nzdmDllLogCode=1234\r\ndmCopies=99\r\n"
+                                         "zdmPrnFuncAuthenticationMode=1\r\n"));
+    Set(Item::dmCopies, 1);
+    ASSERT_TRUE(StoLoadPrinterStateIni(ctx));
+    EXPECT_EQ(Value(Item::zdmSourceOptionTypeDuplex), 1u);
+    EXPECT_EQ(CfgGetBidiFunc(ctx), 9);
+    EXPECT_EQ(Value(Item::zdmLogCodeUse), 0u);
+    EXPECT_EQ(Value(Item::dmCopies), 1u);
+    EXPECT_EQ(Value(Item::zdmPrnFuncAuthenticationMode), 0u);
+    WCHAR code[32] = {};
+    CfgGetItemString(ctx, Item(Item::zdmDllLogCode), code);
+    EXPECT_EQ(std::u16string(code), u"");
+}
+
 }  // namespace

@@ -6,3 +6,5 @@
 // The graphics driver library (qsvlgr.dll) and the output library stand-in (QXSPOOL.DLL).
 const char* GraphicsDriverLibrary();
 const char* OutputLibrary();
+// The bidirectional-component stand-in (qxbidi64.dll) that `qsvl bidi --query` installs.
+const char* BidiComponentLibrary();

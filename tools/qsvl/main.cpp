@@ -30,6 +30,11 @@ constexpr CommandForm kPrint[] = {
     {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]",
      "print a job of N pages through the graphics driver and write the job file"}};
 constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
+constexpr CommandForm kBidi[] = {
+    {"NAME", "the printer's bidirectional option state: the query on record and the options it set"},
+    {"NAME [--enable] --query [--machine MODEL] [--trays CODES] [--paper CODES] [--media CODES] [--attributes WORDS] "
+     "[--options CODES] [--memory BYTES] [--version TEXT]",
+     "play the printer with these answers and run the option query as the user interface does"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
@@ -48,6 +53,7 @@ constexpr Command kCommands[] = {
     {"devmode", kDevmode, RunDevmode, DevmodeUsesRoot},
     {"print", kPrint, RunPrint, Always},
     {"dump", kDump, RunDump, Never},
+    {"bidi", kBidi, RunBidi, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.

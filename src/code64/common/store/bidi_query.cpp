@@ -600,3 +600,13 @@ BOOL StoEnsureBidiOptions(SettingsContext* ctx, BOOL mayQuery) {
     CfgSetItemValue(ctx, Item::zdmBiDirect, 0);
     return FALSE;
 }
+
+BOOL StoGetBidiState(SettingsContext* ctx, BidiState* out) {
+    if (ctx == nullptr || out == nullptr || ctx->devmode == nullptr) return FALSE;
+    out->printerBidi = StoIsPrinterBidiEnabled(ctx);
+    out->inPrinterData = StoIsBidiFlagSet(ctx->printer, ctx);
+    out->inStateIni = StoHasBidiFlagEntry(ctx) ? (StoIsBidiFlagInIni(ctx) ? 1 : 0) : -1;
+    out->biDirect = static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmBiDirect));
+    out->functionFlags = CfgGetBidiFunc(ctx);
+    return TRUE;
+}

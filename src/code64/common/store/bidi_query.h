@@ -8,10 +8,10 @@
 // own, so that queries on two threads never share one.
 #pragma once
 
+#include "qsvl/bidi.h"
 #include "qsvl/context.h"
 
-// The component's file and its initialisation entry.
-inline constexpr WCHAR kBidiComponentFile[] = u"qxbidi64.dll";
+// The component's initialisation entry (its file: kBidiComponentFile).
 inline constexpr char kBidiInitEntry[] = "MelvoInitializeBidiApiV2W";
 
 // The entry points the initialisation entry puts into the table's slots 1-5, 7 and 8.

@@ -624,11 +624,11 @@ BOOL StoGetHelpFileName(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
     return TRUE;
 }
 
-// To be completed with the PJL option values of zdmSortType: until then the model's
-// enabled values of the setting decide.
+// The stored value of one of the 32 custom functions; any other ItemId answers 0.
 ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId) {
     constexpr WORD kFirstCustomFunc = Item::wdmCustomFunc0;
     constexpr WORD kLastCustomFunc = Item::wdmCustomFunc31;
     if (ctx == nullptr || ctx->devmode == nullptr || itemId < kFirstCustomFunc || itemId > kLastCustomFunc) return 0;
-    return CfgGetItemValue(ctx, itemId);
+    const ItemDescriptor* d = CfgFindItem(ctx, itemId);
+    return d != nullptr ? CfgReadItemRaw(ctx, d) : 0;
 }
