@@ -5,6 +5,12 @@
 // into a copy of the device mode, which is merged into the printer's context (checks,
 // repairs); what was refused or repaired is reported, and the result is stored as the
 // printer's device mode and settings.
+//
+// qsvl settings NAME --save FILE / --load FILE: the printer's settings into a settings file
+// and back. FILE is a host file; the library works on a scratch copy inside the machine
+// root. A load that is refused (another model or language, a locked setting) names the
+// line and key; values the model does not take are reported with their line.
+#include <platform/control.h>
 #include <platform/windows.h>
 
 #include <cerrno>
@@ -15,11 +21,16 @@
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 #include "qsvl/context.h"
 #include "qsvl/context_holder.h"
 #include "qsvl/model.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
+#include "qsvl/model_record.h"
+#include "settings/change_flags.h"
+#include "settings/item_access.h"
+#include "store/settings_files.h"
 #include "text.h"
 
 namespace {
@@ -102,6 +113,30 @@ bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& valu
     return false;
 }
 
+// The context's device mode as the printer's, and its settings into the printer's store.
+int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
+    // The printer's device mode and its stored settings.
+    std::vector<BYTE> info(sizeof(PRINTER_INFO_2W));
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
+    if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
+        std::fputs("qsvl settings: cannot read the printer's information\n", stderr);
+        return 1;
+    }
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(ctx->devmode);
+    if (!SetPrinterW(printer, 2, info.data(), 0)) {
+        std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
+        return 1;
+    }
+    if (!StoSaveAllItems(printer, ctx) || !StoSaveItems(printer, ctx, 2, 0)) {
+        std::fputs("qsvl settings: the settings could not be stored\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
     // The application's copy of the device mode, changed through a context of its own.
     SettingsContextHolder held(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), kReleaseDestroy);
@@ -144,26 +179,242 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         const std::string now = ValueOf(ctx, *c.d);
         if (now != c.wanted) std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), c.value.c_str(), now.c_str());
     }
-    // The printer's device mode and its stored settings.
-    std::vector<BYTE> info(sizeof(PRINTER_INFO_2W));
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
-    if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
-        std::fputs("qsvl settings: cannot read the printer's information\n", stderr);
+    return StoreOnPrinter(printer, ctx);
+}
+
+// ---- Settings files --------------------------------------------------------------------
+
+constexpr std::size_t kMaxSettingsFileBytes = kIni8FileLimit;
+
+// One key line of a settings file: where it is and what it holds.
+struct KeyLine {
+    int line;
+    std::string key, value;
+};
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+// The key lines of the first section [name] of the text, and the section's line number
+// (0 when the file has no such section).
+std::vector<KeyLine> SectionKeys(const std::string& text, const std::string& name, int* sectionLine) {
+    std::vector<KeyLine> keys;
+    *sectionLine = 0;
+    bool inside = false;
+    int number = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++number;
+        at = end + 1;
+        if (!line.empty() && line[0] == '[') {
+            if (inside) break;
+            const size_t close = line.find(']');
+            if (close != std::string::npos && SameNoCase(line.substr(1, close - 1), name)) {
+                inside = true;
+                *sectionLine = number;
+            }
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (inside && eq != std::string::npos && eq > 0) keys.push_back({number, line.substr(0, eq), line.substr(eq + 1)});
+    }
+    return keys;
+}
+
+const KeyLine* FindKey(const std::vector<KeyLine>& keys, const std::string& key) {
+    for (const KeyLine& k : keys)
+        if (SameNoCase(k.key, key)) return &k;
+    return nullptr;
+}
+
+// A scratch copy of the settings file inside the machine root, removed when done.
+class ScratchFile {
+public:
+    ScratchFile() {
+        WCHAR folder[MAX_PATH] = {};
+        const DWORD n = GetTempPathW(MAX_PATH, folder);
+        std::u16string path = n > 0 && n < MAX_PATH ? std::u16string(folder) : std::u16string(u"C:\\Windows\\Temp\\");
+        CreateDirectoryW(path.c_str(), nullptr);
+        if (path.back() != u'\\') path += u'\\';
+        path_ = path + u"qsvl-settings-" + FromUtf8(std::to_string(GetCurrentProcessId())) + u".ini";
+        DeleteFileW(path_.c_str());
+    }
+    ~ScratchFile() { DeleteFileW(path_.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    LPCWSTR path() const { return path_.c_str(); }
+    bool Write(const std::string& bytes, std::string* reason) const {
+        const auto host = PlatHostPath(path_);
+        if (!host) {
+            *reason = "no scratch file in the machine root";
+            return false;
+        }
+        return PlatWriteFileAtomic(*host, bytes, reason);
+    }
+    bool Read(std::string& bytes, std::string* reason) const {
+        const auto host = PlatHostPath(path_);
+        if (!host) {
+            *reason = "no scratch file in the machine root";
+            return false;
+        }
+        return ReadInputFile(*host, kMaxSettingsFileBytes, "settings file", bytes, *reason);
+    }
+
+private:
+    std::u16string path_;
+};
+
+bool HostFileExists(const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file) {
+    ScratchFile scratch;
+    std::string bytes, reason;
+    // The file's other sections are kept: it is merged into, never started over.
+    if (HostFileExists(file)) {
+        if (!ReadInputFile(file, kMaxSettingsFileBytes, "settings file", bytes, reason)) {
+            std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
+            return 1;
+        }
+    }
+    if (!scratch.Write(bytes, &reason)) {
+        std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
         return 1;
     }
-    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    p2->pDevMode = reinterpret_cast<DEVMODEW*>(ctx->devmode);
-    if (!SetPrinterW(printer, 2, info.data(), 0)) {
-        std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
+    if (!StoSaveSettingsFile(printer, scratch.path(), 0, ctx)) {
+        std::fprintf(stderr, "qsvl settings: '%s': the settings could not be saved (error %ld)\n", file.c_str(),
+                     static_cast<long>(CfgGetLastError(ctx)));
         return 1;
     }
-    if (!StoSaveAllItems(printer, ctx) || !StoSaveItems(printer, ctx, 2, 0)) {
-        std::fputs("qsvl settings: the settings could not be stored\n", stderr);
+    if (!scratch.Read(bytes, &reason) || !PlatWriteFileAtomic(file, bytes, &reason)) {
+        std::fprintf(stderr, "qsvl settings: '%s': %s\n", file.c_str(), reason.c_str());
         return 1;
     }
+    std::printf("saved the settings of '%s' into '%s', section [%s]\n", ToUtf8(CfgGetPrinterName(ctx)).c_str(),
+                file.c_str(), ToUtf8(CfgGetDriverName(ctx)).c_str());
     return 0;
+}
+
+// Why the header of the section was refused, naming the line and key.
+void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::string& section,
+                   const std::vector<KeyLine>& keys, int sectionLine) {
+    if (sectionLine == 0) {
+        std::fprintf(stderr, "qsvl settings: %s: no section [%s] (nor one named after the driver): not a settings file of this printer\n",
+                     file.c_str(), section.c_str());
+        return;
+    }
+    struct Expect {
+        const char* key;
+        long value;
+        const char* what;
+    };
+    const Expect expected[] = {
+        {"VstVersion", static_cast<long>(ctx->modelRecord->settingsFileVersion), "settings-file version"},
+        {"VstMachine", static_cast<long>(ctx->modelRecord->machineId), "machine"},
+        {"VstLanguage", static_cast<long>(CfgGetItemValue(ctx, Item::zdmLanguageID)), "language"},
+    };
+    for (const Expect& e : expected) {
+        const KeyLine* k = FindKey(keys, e.key);
+        if (k == nullptr) {
+            std::fprintf(stderr, "qsvl settings: %s:%d: section [%s] has no %s\n", file.c_str(), sectionLine,
+                         section.c_str(), e.key);
+            return;
+        }
+        const long got = std::strtol(k->value.c_str(), nullptr, 10);
+        const bool same = std::string(e.key) == "VstVersion" ? got / 100 == e.value / 100 : got == e.value;
+        if (!same) {
+            std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is another %s than this printer's (%ld)\n", file.c_str(),
+                         k->line, e.key, k->value.c_str(), e.what, e.value);
+            return;
+        }
+    }
+    std::fprintf(stderr, "qsvl settings: %s:%d: the header of section [%s] was refused\n", file.c_str(), sectionLine,
+                 section.c_str());
+}
+
+int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file) {
+    std::string bytes, reason;
+    if (!ReadInputFile(file, kMaxSettingsFileBytes, "settings file", bytes, reason)) {
+        std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
+        return 1;
+    }
+    ScratchFile scratch;
+    if (!scratch.Write(bytes, &reason)) {
+        std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
+        return 1;
+    }
+    // The section the load reads: the driver's name when that section holds a header,
+    // else the printer's.
+    int sectionLine = 0;
+    std::string section = ToUtf8(CfgGetDriverName(ctx));
+    std::vector<KeyLine> keys = SectionKeys(bytes, section, &sectionLine);
+    if (FindKey(keys, "VstVersion") == nullptr) {
+        section = ToUtf8(CfgGetPrinterName(ctx));
+        keys = SectionKeys(bytes, section, &sectionLine);
+    }
+    const BOOL loaded = StoLoadSettingsFile(printer, scratch.path(), 0, ctx);
+    const LONG code = CfgGetLastError(ctx);
+    if (code == kSfErrorHeader) {
+        ExplainHeader(ctx, file, section, keys, sectionLine);
+        return 1;
+    }
+    if (code == kSfErrorLocked) {
+        for (size_t row = 0; StoLockedSettingId(row) != 0; ++row) {
+            if (StoCheckLockedSetting(ctx, scratch.path(), FromUtf8(section).c_str(), row)) continue;
+            const WORD id = StoLockedSettingId(row);
+            const std::string key = ToUtf8(CfgGetItemFieldName(ctx, id));
+            const KeyLine* k = FindKey(keys, key);
+            const ItemDescriptor* d = CfgFindItem(ctx, id);
+            const std::string now = d != nullptr ? ValueOf(ctx, *d) : "?";
+            if (k != nullptr)
+                std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s differs from the locked setting (%s); nothing was loaded\n",
+                             file.c_str(), k->line, key.c_str(), k->value.c_str(), now.c_str());
+            else
+                std::fprintf(stderr, "qsvl settings: %s: section [%s] has no %s, which is locked (%s); nothing was loaded\n",
+                             file.c_str(), section.c_str(), key.c_str(), now.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "qsvl settings: %s: a locked setting differs; nothing was loaded\n", file.c_str());
+        return 1;
+    }
+    if (code == kSfErrorUnreadable || (!loaded && code != kSfErrorNone)) {
+        std::fprintf(stderr, "qsvl settings: %s: the file cannot be read as a settings file\n", file.c_str());
+        return 1;
+    }
+    // Values of the device mode the model does not take were repaired on the way in.
+    for (const KeyLine& k : keys) {
+        const ItemDescriptor* d = CfgFindItemByFieldName(ctx, FromUtf8(k.key).c_str());
+        if (d == nullptr || d->id > 722 || ItemSection(d->typeWord) != 1 || IsText(d)) continue;
+        if (d->id == Item::zdmPresetNo || d->id == Item::zdmOSKind) continue;
+        char* end = nullptr;
+        const long long wanted = std::strtoll(k.value.c_str(), &end, 10);
+        if (k.value.empty() || *end != 0) continue;
+        const long long now = static_cast<long long>(static_cast<LONG>(static_cast<DWORD>(CfgReadItemRaw(ctx, d))));
+        if (static_cast<DWORD>(now) != static_cast<DWORD>(wanted))
+            std::printf("%s:%d: %s=%s was refused or repaired: now %s\n", file.c_str(), k.line, k.key.c_str(),
+                        k.value.c_str(), ValueOf(ctx, *d).c_str());
+    }
+    if (!loaded)
+        std::printf("note: %s: some settings of this model are missing or unreadable in section [%s]; they keep their values\n",
+                    file.c_str(), section.c_str());
+    const int status = StoreOnPrinter(printer, ctx);
+    if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", file.c_str(), section.c_str(),
+                                 ToUtf8(CfgGetPrinterName(ctx)).c_str());
+    return status;
 }
 
 // The derived finishing values and the paper geometry, in dots and in millimetres.
@@ -209,6 +460,13 @@ int RunSettings(const Args& args) {
         std::fprintf(stderr, "qsvl settings: '%s': its model cannot be had (model file missing or unreadable)\n",
                      args[0].c_str());
         status = 1;
+    } else if (args.size() == 3 && args[1] == "--save") {
+        status = SaveSettingsFile(printer, ctx, args[2]);
+    } else if (args.size() == 3 && args[1] == "--load") {
+        status = LoadSettingsFile(printer, ctx, args[2]);
+    } else if (args.size() == 2 && (args[1] == "--save" || args[1] == "--load")) {
+        std::fprintf(stderr, "qsvl settings: %s needs a FILE\n", args[1].c_str());
+        status = kBadUsage;
     } else if (args.size() == 2 && args[1] == "--derived") {
         PrintDerived(ctx);
     } else if (args.size() > 1) {

@@ -42,13 +42,11 @@ LONG CfgCheckDevmodeVersion(const BYTE* devmode);
 LONG CfgCompareVersions(DWORD stored, DWORD required);
 
 LONG CfgUpgradeDevmode(const BYTE* devmode, SettingsContext* ctx);
-LONG CfgConvertDevmodeSteps(DWORD fromVersion, DWORD toVersion, SettingsContext* ctx);
 
 void CfgMergePublicFields(BYTE* current, const BYTE* incoming, SettingsContext* ctx);
 void CfgMergePrintQuality(BYTE* current, const BYTE* incoming, SettingsContext* ctx);
 void CfgReconcilePublicFields(BYTE* current, const BYTE* incoming, SettingsContext* ctx);
 
-void CfgFinishDevmode(BYTE* devmode, SettingsContext* ctx, LONG mode);
 void CfgRefreshDerivedFields(BYTE* devmode, SettingsContext* ctx, LONG mode);
 void CfgApplyQualityMacro(SettingsContext* ctx);
 // The quality-list entry the user print macro selects ("QualityList%d" with this number), or

@@ -51,6 +51,10 @@ inline constexpr WCHAR kExportFileName[] = u"QXEXPORT.txt";
 
 // --- The transfer (store/settings_files.cpp) ---
 
+// Passwords, network keys, user and log codes: never written into a settings file or the
+// export text, which other users can read.
+bool StoIsSecretItem(WORD id);
+
 // Moves the items of one section between the file and the context as the flags say.
 // 1 success, 0 failure; sets the last error.
 BOOL StoTransferFileItems(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
@@ -86,6 +90,8 @@ BOOL StoTransferAuthAndLockItems(LPCWSTR path, DWORD flags, SettingsContext* ctx
 // 1 when every locked setting in the section matches the context.
 BOOL StoCheckLockedSettings(SettingsContext* ctx, LPCWSTR path, LPCWSTR section);
 BOOL StoCheckLockedSetting(SettingsContext* ctx, LPCWSTR path, LPCWSTR section, size_t row);
+// The setting a row of that check tests, 0 past the last row.
+WORD StoLockedSettingId(size_t row);
 // Custom media (1025-1040) stored as plain media for the length of one store.
 BOOL StoSetAsideCustomMedia(SettingsContext* ctx);
 void StoRestoreKeptSettings(SettingsContext* ctx);

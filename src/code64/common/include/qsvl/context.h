@@ -112,6 +112,7 @@ struct WorkRecord {
     DWORD historyStatus[4];          // three history slots, then the current change-flag word
     void* historyFontList;
     LONG lastError;                  // reason left by the latest settings-file operation
+    void* keptCustomMedia;           // custom media set aside for the length of one store (store/settings_file_load.cpp)
 
     // Item access and the item store (settings/item_access.cpp, store/item_store*.cpp).
     DWORD dirty;                     // an item was written since the context was built

@@ -110,3 +110,7 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
 DWORD CfgGetDevmodeSpecVersion(const BYTE* devmode);
 // The private version (major * 100 + minor) of a device mode.
 DWORD CfgGetPrivateVersionOf(const BYTE* devmode);
+// Runs the model's conversion rule once for each version after fromVersion up to toVersion.
+LONG CfgConvertDevmodeSteps(DWORD fromVersion, DWORD toVersion, SettingsContext* ctx);
+// Refreshes the derived fields of a device mode and keeps its public fields in step.
+void CfgFinishDevmode(BYTE* devmode, SettingsContext* ctx, LONG mode);

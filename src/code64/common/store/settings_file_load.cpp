@@ -1,0 +1,394 @@
+// Loading a settings file into a context and storing a context into one, as whole
+// operations under the settings mutex: the section is chosen (driver name, language
+// code or the printer's), a store first completes the context with what its settings
+// refer to, a plain load repairs the context afterwards, the authentication and lock
+// settings move separately, and a plain load that would change a locked setting is
+// refused before anything is read.
+#include <platform/windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/node_queries.h"
+#include "model/public_fields.h"
+#include "qsvl/session.h"
+#include "settings/change_flags.h"
+#include "settings/compiled_tables.h"
+#include "settings/custom_sizes.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
+#include "settings/language.h"
+#include "settings/setting_rules.h"
+#include "store/context_paths.h"
+#include "store/host.h"
+#include "store/ini_access.h"
+#include "store/item_store.h"
+#include "store/presets.h"
+#include "store/query_state.h"
+#include "store/settings_files.h"
+#include "store/stamps.h"
+#include "store/store_text.h"
+
+namespace {
+
+constexpr DWORD kNameChars = 261;
+constexpr DWORD kPresetNone = 255;
+constexpr DWORD kQualityMacroBase = 135;
+constexpr LONG kFreeSizeUserSlots = 10;
+constexpr ULONG_PTR kDmIcmMethod = 0x00800000;
+constexpr ULONG_PTR kDmIcmIntent = 0x01000000;
+constexpr ULONG_PTR kDmMediaType = 0x02000000;
+constexpr DWORD kApplyOwnDevmode = 0x10000008;
+constexpr DWORD kCustomMediaFirst = 1025;
+constexpr DWORD kCustomMediaLast = 1040;
+
+DWORD Without(DWORD flags) { return flags & ~SF_CALLER_MARK; }
+
+bool IsDrivePath(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
+
+// The cached printer name, replaced for one operation and put back when it ends.
+class SectionNameScope {
+public:
+    explicit SectionNameScope(SettingsContext* ctx) : ctx_(ctx), kept_(ctx->work->printerName) {}
+    ~SectionNameScope() { sto::CopyCut(ctx_->work->printerName, kNameChars, kept_.c_str()); }
+    void Use(LPCWSTR name) { sto::CopyCut(ctx_->work->printerName, kNameChars, name); }
+    SectionNameScope(const SectionNameScope&) = delete;
+    SectionNameScope& operator=(const SectionNameScope&) = delete;
+
+private:
+    SettingsContext* ctx_;
+    std::u16string kept_;
+};
+
+class MutexScope {
+public:
+    explicit MutexScope(SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx); }
+    ~MutexScope() { StoReleaseSetupMutex(ctx_); }
+    MutexScope(const MutexScope&) = delete;
+    MutexScope& operator=(const MutexScope&) = delete;
+
+private:
+    SettingsContext* ctx_;
+};
+
+ULONG_PTR Raw(SettingsContext* ctx, WORD id) {
+    ItemDescriptor* d = CfgFindItem(ctx, id);
+    return d != nullptr && CfgGetItemAddress(ctx, d) != nullptr ? CfgReadItemRaw(ctx, d) : 0;
+}
+
+void SetRaw(SettingsContext* ctx, WORD id, ULONG_PTR value) {
+    if (ItemDescriptor* d = CfgFindItem(ctx, id); d != nullptr && CfgGetItemAddress(ctx, d) != nullptr)
+        CfgWriteItemRaw(ctx, d, value);
+}
+
+LONG Value(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
+
+// The custom-size slot (0-9) a paper code selects, or -1.
+LONG UserSlotOf(LONG paper) {
+    if (!StoIsFreeSizePaper(paper)) return -1;
+    const LONG slot = StoFreeSizePaperToSlot(paper);
+    return slot >= 0 && slot < kFreeSizeUserSlots ? slot : -1;
+}
+
+// Settings locked against a plain load, in the order tested, with their lock tests.
+struct LockRow {
+    WORD id;
+    BOOL (*locked)(const SettingsContext*);
+};
+constexpr LockRow kLockRows[] = {
+    {Item::dmDefaultSource, CfgIsTrayLocked},
+    {Item::zdmMediaType, CfgIsMediaLocked},
+    {Item::zdmFuncSelectNup, CfgIsNupKindLocked},
+    {Item::zdmNUPPOSTKind, CfgIsNupKindLocked},
+    {Item::zdmPrnMethod, CfgIsPrintTypeLocked},
+    {Item::zdmFuncSelectDuplex, CfgIsDuplexLocked},
+    {Item::dmColor, CfgIsColorLocked},
+    {Item::zdmDstResolutionBoth, CfgIsResolutionLocked},
+    {Item::zdmDstResolutionW, CfgIsResolutionLocked},
+    {Item::zdmDstResolutionH, CfgIsResolutionLocked},
+};
+
+// Decimal text as written by the transfer; false for anything else.
+bool ParseDecimal(const WCHAR* text, long long& value) {
+    size_t i = 0;
+    bool negative = false;
+    if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
+    if (text[i] < u'0' || text[i] > u'9') return false;
+    value = 0;
+    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > 0xFFFFFFFFll) return false;
+    }
+    if (text[i] != 0) return false;
+    if (negative) value = -value;
+    return true;
+}
+
+// The media settings whose custom values (1025-1040) are stored as plain media (1).
+struct MediaRow {
+    WORD id;
+    DWORD replacement;
+};
+constexpr MediaRow kCustomMediaRows[] = {
+    {Item::dmMediaType, 1},           {Item::zdmMediaType, 1},         {Item::zdmCoverMediaType, 1},
+    {Item::zdmBackCoverMediaType, 1}, {Item::zdmMPInputMediaType, 1},  {Item::zdmChapterMediaType, 1},
+    {Item::zdmReverseCoverMediaType, 1},
+};
+constexpr size_t kCustomMediaCount = sizeof(kCustomMediaRows) / sizeof(kCustomMediaRows[0]);
+
+struct KeptMedia {
+    DWORD value;
+    DWORD set;
+    WORD id;
+    DWORD replacement;
+};
+
+// The repairs after a plain load (see StoLoadSettingsFile).
+void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& special, ULONG_PTR osKind) {
+    for (size_t i = 0; i < special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), special[i]);
+
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) StoStoreFreeSizeRow(ctx, slot);
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) {
+        StoStoreFreeSizeRow2(ctx, slot);
+        StoRestoreFreeSizeItems(ctx, slot);
+    }
+    if (Value(ctx, Item::zdmFuncSelectWaterMark) != 0) {
+        LONG n = Value(ctx, Item::zdmWmID);
+        const LONG count = StoReadStampCount(ctx);
+        if (n >= count) {
+            n = count;
+            CfgSetItemValue(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
+        }
+        StoSaveStamp(ctx, n);
+    }
+
+    if (osKind == 0 || osKind == 1) {
+        SetRaw(ctx, Item::dmICMMethod, 1);
+        SetRaw(ctx, Item::dmICMIntent, 1);
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~(kDmIcmMethod | kDmIcmIntent));
+        CfgSetItemValue(ctx, Item::zdmColorMatching, 0);
+        CfgSetItemValue(ctx, Item::zdmICMType, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMType, ctx)));
+        CfgSetItemValue(ctx, Item::zdmICMIntent, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMIntent, ctx)));
+    }
+    if (osKind == 0 || osKind == 3)
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) | kDmMediaType);
+    else if (osKind == 1 || osKind == 2)
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~kDmMediaType);
+    SetRaw(ctx, Item::zdmOSKind, osKind);
+
+    if (Value(ctx, Item::zdmUseUserMacro) == 1) {
+        const LONG entry = Value(ctx, Item::zdmUserPrintMacro) - static_cast<LONG>(kQualityMacroBase);
+        if (entry >= 0) StoSaveQualityEntry(ctx, entry);
+    }
+    SetRaw(ctx, Item::zdmPresetNo, kPresetNone);
+
+    const bool uiMode = Value(ctx, Item::zdmUIModeChange) == 1;
+    if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
+    CfgApplyLocaleDefaults(ctx);
+    const bool adjust = Value(ctx, Item::zdmAdjustMode) == 1;
+    if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 0);
+    // The loaded values pass the same validity rules as an incoming device mode.
+    CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
+    if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 1);
+    CfgNotifySettingsChanged(ctx);
+    if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 1);
+}
+
+// Loads into the context what its settings refer to, before a store writes them.
+void CompleteBeforeStore(SettingsContext* ctx) {
+    StoLoadAllFreeSizes(ctx);
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) StoRestoreFreeSizeItems2(ctx, slot);
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) StoRestoreFreeSizeItems(ctx, slot);
+    StoReloadCurrentStamp(ctx);
+    if (Value(ctx, Item::zdmUseUserMacro) == 1) {
+        const LONG entry = Value(ctx, Item::zdmUserPrintMacro) - static_cast<LONG>(kQualityMacroBase);
+        if (entry >= 0) StoLoadQualityEntry(ctx, entry);
+    }
+    DWORD answer = 0;
+    CfgDispatchEvent(ctx, kEventLoadModuleData, &answer);
+    CfgFinishDevmode(ctx->devmode, ctx, 0);
+}
+
+}  // namespace
+
+BOOL StoCheckLockedSetting(SettingsContext* ctx, LPCWSTR path, LPCWSTR section, size_t row) {
+    if (ctx == nullptr || row >= sizeof(kLockRows) / sizeof(kLockRows[0])) return FALSE;
+    const LockRow& lock = kLockRows[row];
+    if (!lock.locked(ctx)) return TRUE;
+    LPCWSTR key = CfgGetItemFieldName(ctx, lock.id);
+    if (key == nullptr) return FALSE;
+    WCHAR text[kNameChars] = {};
+    if (StoReadIniString(section, key, u"", text, kNameChars, path) == 0 || text[0] == 0) return FALSE;
+    long long value = 0;
+    if (!ParseDecimal(text, value)) return FALSE;
+    if (lock.id == Item::zdmNUPPOSTKind && CfgIsNupKindAllLocked(ctx)) return value >= 1 && value <= 4;
+    return static_cast<DWORD>(value) == static_cast<DWORD>(Raw(ctx, lock.id)) ? TRUE : FALSE;
+}
+
+WORD StoLockedSettingId(size_t row) {
+    return row < sizeof(kLockRows) / sizeof(kLockRows[0]) ? kLockRows[row].id : 0;
+}
+
+BOOL StoCheckLockedSettings(SettingsContext* ctx, LPCWSTR path, LPCWSTR section) {
+    if (ctx == nullptr) return FALSE;
+    for (size_t row = 0; row < sizeof(kLockRows) / sizeof(kLockRows[0]); ++row)
+        if (!StoCheckLockedSetting(ctx, path, section, row)) return FALSE;
+    return TRUE;
+}
+
+BOOL StoTransferAuthAndLockItems(LPCWSTR path, DWORD flags, SettingsContext* ctx, WORD firstId, WORD lastId) {
+    if (ctx == nullptr || !IsDrivePath(path)) return FALSE;
+    flags = Without(flags);
+    WCHAR section[kNameChars];
+    if (!StoChooseTransferSection(ctx, flags, section, kNameChars)) return FALSE;
+    BOOL result = TRUE;
+    for (DWORD id = firstId; id <= lastId; ++id) {
+        const bool auth = id == Item::zdmPrnFuncAuthenticationMode || id == Item::zdmPrnFuncAuthenticationSecureMode;
+        const bool lock = id == Item::zdmLockInfoLockInfo ||
+                          (id >= Item::zdmLock000InfoBitDefault && id <= Item::zdmLockDstResolutionBoth);
+        if (!auth && !(lock && ((flags & SF_DEFAULTS) || flags == SF_WRITE))) continue;
+        if (flags != SF_READ && flags != SF_WRITE) continue;
+        if (flags == SF_READ && auth && !StoRewriteBidiFlag(ctx)) continue;
+        ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(id));
+        LPCWSTR key = CfgGetItemFieldName(ctx, static_cast<WORD>(id));
+        if (d == nullptr || key == nullptr || key[0] == 0) continue;
+        LPCWSTR keptSection = d->sectionOverride;
+        LPCWSTR keptKey = d->valueName;
+        d->sectionOverride = section;
+        d->valueName = key;
+        BOOL ok;
+        if (flags == SF_WRITE) {
+            const bool lockInfo = id == Item::zdmLockInfoLockInfo && CfgGetItemAddress(ctx, d) != nullptr;
+            const ULONG_PTR kept = lockInfo ? CfgReadItemRaw(ctx, d) : 0;
+            if (lockInfo) CfgWriteItemRaw(ctx, d, CfgIsAnyLockSet(ctx) ? 1 : 0);
+            ok = StoWriteItemToIni(nullptr, ctx, d, path);
+            if (lockInfo) CfgWriteItemRaw(ctx, d, kept);
+        } else {
+            ok = StoReadItemFromIni(ctx, d, path, nullptr, nullptr);
+        }
+        d->sectionOverride = keptSection;
+        d->valueName = keptKey;
+        if (!ok) result = FALSE;
+        if (flags == SF_READ && result) StoWriteItemToPrinterData(ctx->printer, ctx, d);
+    }
+    return result;
+}
+
+BOOL StoSetAsideCustomMedia(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    auto* kept = static_cast<KeptMedia*>(CfgAlloc(sizeof(KeptMedia) * kCustomMediaCount));
+    if (kept == nullptr) return FALSE;
+    CfgFreeBuffer(ctx->work->keptCustomMedia);
+    ctx->work->keptCustomMedia = kept;
+    for (size_t i = 0; i < kCustomMediaCount; ++i) {
+        KeptMedia& k = kept[i];
+        k.id = kCustomMediaRows[i].id;
+        k.replacement = kCustomMediaRows[i].replacement;
+        k.value = static_cast<DWORD>(Raw(ctx, k.id));
+        if (k.value >= kCustomMediaFirst && k.value <= kCustomMediaLast) {
+            SetRaw(ctx, k.id, k.replacement);
+            k.set = 1;
+        }
+    }
+    return TRUE;
+}
+
+void StoRestoreKeptSettings(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr || ctx->work->keptCustomMedia == nullptr) return;
+    auto* kept = static_cast<KeptMedia*>(ctx->work->keptCustomMedia);
+    for (size_t i = 0; i < kCustomMediaCount; ++i)
+        if (kept[i].set == 1) SetRaw(ctx, kept[i].id, kept[i].value);
+    CfgFreeBuffer(kept);
+    ctx->work->keptCustomMedia = nullptr;
+}
+
+BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    MutexScope mutex(ctx);
+    SectionNameScope name(ctx);
+    const DWORD base = Without(flags);
+    const bool plain = base == 0 || base == SF_READ;
+
+    if ((plain || (base & SF_DRIVERSECTION)) && IsDrivePath(path)) {
+        // A file saved under the driver's name is read from that section, whatever the
+        // printer is called.
+        LPCWSTR driver = CfgGetDriverName(ctx);
+        WCHAR version[kNameChars] = {};
+        if (driver != nullptr && driver[0] != 0) {
+            StoReadIniString(driver, u"VstVersion", u"*", version, kNameChars, path);
+            if (!sto::EqualNoCase(version, u"*")) name.Use(driver);
+        }
+    }
+    ULONG_PTR osKind = 0;
+    std::vector<ULONG_PTR> special;
+    if (plain) {
+        osKind = Raw(ctx, Item::zdmOSKind);
+        for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) special.push_back(Raw(ctx, id));
+    }
+
+    BOOL result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
+    const LONG code = CfgGetLastError(ctx);
+    BOOL r2 = TRUE;
+    if (code != kSfErrorLocked)
+        r2 = StoTransferAuthAndLockItems(path, base | SF_READ, ctx, Item::zdmServerLogCode,
+                                         Item::zdmLockDstResolutionBoth);
+    if (result) {
+        if (!r2) {
+            result = FALSE;
+        } else if (code == kSfErrorHeader && (base & SF_QUALITY)) {
+            // A quality file of another version is rebuilt from the driver's own copy.
+            WCHAR shipped[MAX_PATH] = {};
+            if (StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx))
+                StoConvertSettingsFile(path, shipped, SF_QUALITY, ctx);
+            result = TRUE;
+        }
+    }
+    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind);
+    CfgSetLastError(ctx, code);
+    return result;
+}
+
+BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    MutexScope mutex(ctx);
+    const DWORD base = Without(flags);
+    const bool complete = base == 0 || base == SF_WRITE || base == SF_PRESET || base == (SF_PRESET | SF_WRITE);
+    std::vector<BYTE> kept;
+    if (complete && ctx->devmode != nullptr) {
+        // The file holds the completed settings; the context keeps its own.
+        kept.assign(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
+        CompleteBeforeStore(ctx);
+    }
+    BOOL result = StoTransferFileItems(printer, path, base | SF_WRITE, ctx);
+    const LONG code = CfgGetLastError(ctx);
+    // The authentication and lock keys go into the section just written; a failed
+    // section leaves the file as it was and nothing more is written.
+    if (result && !StoTransferAuthAndLockItems(path, base | SF_WRITE, ctx, Item::zdmServerLogCode,
+                                               Item::zdmLockDstResolutionBoth))
+        result = FALSE;
+    if (!kept.empty()) std::copy(kept.begin(), kept.end(), ctx->devmode);
+    CfgSetLastError(ctx, code);
+    return result;
+}
+
+BOOL StoSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    const DWORD base = Without(flags);
+    const bool setAside = ((base & SF_LANGSAVE) || base == 0) && CfgTestFeatureBit(kFeatureBitCustomMedia) &&
+                          CfgTestModelFeature(ctx, 1) && Value(ctx, Item::zdmHidden2Func21) == 0;
+    if (setAside && !StoSetAsideCustomMedia(ctx)) return FALSE;
+    BOOL result;
+    {
+        SectionNameScope name(ctx);
+        if (base & SF_LANGSAVE) {
+            name.Use(CfgGetLanguageCode(ctx));
+            flags &= ~SF_LANGSAVE;
+        } else if (base == 0 || base == SF_WRITE) {
+            name.Use(CfgGetDriverName(ctx));
+        }
+        result = StoSaveSettingsFileLocked(printer, path, flags, ctx);
+    }
+    if (setAside) StoRestoreKeptSettings(ctx);
+    return result;
+}

@@ -1,0 +1,158 @@
+// Listed settings files: path macros, listed names that must stay inside the driver's
+// folders, derived names (.vsr, .vsq, .vsd), the [disable] and [condition] checks, the
+// watermark switch and the copy of a shipped file into a user file.
+#include <platform/atomic_file.h>
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <string>
+
+#include "settings/item_access.h"
+#include "store/folders.h"
+#include "store/settings_files.h"
+#include "store_fixture.h"
+#include "test_paths.h"
+
+namespace {
+
+void WriteAll(LPCWSTR path, const std::string& bytes) {
+    ASSERT_TRUE(QsvlWriteFileAtomicW(path, bytes.data(), static_cast<DWORD>(bytes.size())));
+}
+
+class ListedFilesTest : public StoreContextTest {
+protected:
+    std::u16string SystemDir() {
+        WCHAR buffer[MAX_PATH] = {};
+        GetSystemDirectoryW(buffer, MAX_PATH);
+        return buffer;
+    }
+    std::u16string WindowsDir() {
+        WCHAR buffer[MAX_PATH] = {};
+        GetWindowsDirectoryW(buffer, MAX_PATH);
+        return buffer;
+    }
+    std::u16string Expand(const std::u16string& name, LONG mode, BOOL* ok = nullptr) {
+        WCHAR buffer[MAX_PATH] = {};
+        sto_copy(buffer, name);
+        const BOOL result = StoExpandPathMacros(buffer, MAX_PATH, mode, ctx);
+        if (ok) *ok = result;
+        return buffer;
+    }
+    static void sto_copy(WCHAR* buffer, const std::u16string& text) {
+        for (size_t i = 0; i < text.size() && i + 1 < MAX_PATH; ++i) buffer[i] = text[i];
+    }
+};
+
+TEST_F(ListedFilesTest, PathMacrosExpandIntoTheSystemFolders) {
+    const std::u16string system = SystemDir();
+    const std::u16string driver = CfgGetDriverDir(ctx);
+    ASSERT_FALSE(driver.empty());
+    struct Case {
+        std::u16string name;
+        LONG mode;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"C:\\abs\\x.vsd", 1, u"C:\\abs\\x.vsd"},
+        {u"%WINDIR%\\x.vsd", 0, WindowsDir() + u"\\\\x.vsd"},
+        {u"%windir%\\x.vsd", 1, driver + u"x.vsd"},
+        {u"%sysdir%x.vsd", 0, system + u"\\x.vsd"},
+        {u".\\x.vsd", 1, driver + u"x.vsd"},
+        {u".\\x.vsd", 0, system + u"\\x.vsd"},
+        {u"x.vsd", 1, driver + u"x.vsd"},
+        {u"x.vsd", 0, system + u"\\x.vsd"},
+        {u"..\\..\\x.vsd", 0, u"C:\\x.vsd"},
+    };
+    for (const Case& c : cases) {
+        BOOL ok = FALSE;
+        EXPECT_EQ(Expand(c.name, c.mode, &ok), c.expected) << U8(c.name.c_str());
+        EXPECT_TRUE(ok) << U8(c.name.c_str());
+    }
+    BOOL ok = TRUE;
+    EXPECT_EQ(Expand(u"..\\..\\..\\..\\..\\x.vsd", 0, &ok), u"");  // beyond the root
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Expand(u"%windir%" + std::u16string(260, u'a'), 0, &ok), u"");
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(ListedFilesTest, ListedNamesNeedABaseAndAShortExtensionAndStayInsideTheirFolders) {
+    WCHAR common[MAX_PATH] = {};
+    ASSERT_GT(StoGetCommonFolder(common, MAX_PATH, ctx), 0u);
+    struct Case {
+        std::u16string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {u"preset1.vss", true},
+        {u"%windir%\\preset1.vss", true},
+        {std::u16string(common) + u"\\mine.vsr", true},
+        {u"abc.defg", false},           // extension longer than 3 characters
+        {u".vsd", false},               // no base name
+        {u"noextension", false},
+        {u"..\\..\\x.vsd", false},      // leaves the folder
+        {u"sub\\..\\..\\x.vsd", false},
+        {u"C:\\Users\\other\\x.vsd", false},  // an absolute path elsewhere
+        {u"\\x.vsd", false},
+    };
+    for (const Case& c : cases) {
+        WCHAR buffer[MAX_PATH] = {};
+        sto_copy(buffer, c.name);
+        EXPECT_EQ(StoResolveListFileName(buffer, MAX_PATH, ctx) != FALSE, c.accepted) << U8(c.name.c_str());
+    }
+}
+
+TEST_F(ListedFilesTest, DerivedNamesKeepTheNamePartAndChangeFolderAndExtension) {
+    WCHAR out[MAX_PATH] = {};
+    ASSERT_TRUE(StoGetDriverQualityFilePath(out, u"C:\\any\\where\\fine.vss", MAX_PATH, ctx));
+    EXPECT_EQ(std::u16string(out), std::u16string(CfgGetDriverDir(ctx)) + u"fine.vsq");
+    ASSERT_TRUE(StoSetVsdExtension(out, u"C:\\a\\b.c.vss", MAX_PATH, ctx));
+    EXPECT_EQ(std::u16string(out), u"C:\\a\\b.c.vsd");
+    ASSERT_TRUE(StoMakeReadOnlyListPath(out, u"C:\\a\\user.vss", MAX_PATH, ctx));
+    WCHAR common[MAX_PATH] = {};
+    StoGetCommonFolder(common, MAX_PATH, ctx);
+    EXPECT_EQ(std::u16string(out), std::u16string(common) + u"\\user.vsr");
+    EXPECT_FALSE(StoSetVsdExtension(out, u"C:\\a\\b.vss", 8, ctx));  // does not fit
+    EXPECT_EQ(out[0], 0);
+}
+
+TEST_F(ListedFilesTest, DisableSectionTurnsAFileOffForItsDriverOnly) {
+    const WCHAR path[] = u"C:\\_qsvl\\listed.vss";
+    WriteAll(path, "[disable]\r\nQSVL Other Driver=1\r\n");
+    EXPECT_TRUE(StoIsFileEnabledForModel(path, ctx));
+    WriteAll(path, "[disable]\r\nQSVL Test Driver=1\r\n");
+    EXPECT_FALSE(StoIsFileEnabledForModel(path, ctx));
+    WriteAll(path, "[disable]\r\nQSVL Test Driver=0\r\n");
+    EXPECT_TRUE(StoIsFileEnabledForModel(path, ctx));
+}
+
+TEST_F(ListedFilesTest, WatermarkSwitchReadsVsrAndVsdFilesOnly) {
+    const WCHAR vsr[] = u"C:\\_qsvl\\a.vsr";
+    const WCHAR vsd[] = u"C:\\_qsvl\\a.vsd";
+    const WCHAR vss[] = u"C:\\_qsvl\\a.vss";
+    WriteAll(vsr, "[Office A]\r\nzdmFuncSelectWaterMark=1\r\n");
+    WriteAll(vsd, "[us]\r\nzdmFuncSelectWaterMark=0\r\n");
+    WriteAll(vss, "[Office A]\r\nzdmFuncSelectWaterMark=0\r\n");
+    Set(Item::zdmFunc2SelectTintBlockUI, 0);
+    EXPECT_TRUE(StoCheckFileWatermarkOff(vss, ctx));  // the switch is off: every file passes
+    Set(Item::zdmFunc2SelectTintBlockUI, 1);
+    EXPECT_FALSE(StoCheckFileWatermarkOff(vsr, ctx));
+    EXPECT_TRUE(StoCheckFileWatermarkOff(vsd, ctx));
+    EXPECT_FALSE(StoCheckFileWatermarkOff(vss, ctx));
+    EXPECT_FALSE(StoCheckFileWatermarkOff(nullptr, ctx));
+}
+
+TEST_F(ListedFilesTest, ConditionsPassWhenTheModelHasNoConditionNode) {
+    const WCHAR path[] = u"C:\\_qsvl\\cond.vss";
+    WriteAll(path, "[condition]\r\nConditionOption0_0=NoSuchValue\r\n");
+    EXPECT_TRUE(StoCheckFileConditions(path, ctx));
+}
+
+TEST_F(ListedFilesTest, VstVersionIsLookedUpInThePrinterSection) {
+    const WCHAR path[] = u"C:\\_qsvl\\v.vss";
+    WriteAll(path, "[us]\r\nVstVersion=322\r\n");
+    EXPECT_FALSE(StoHasVstVersion(path, ctx));
+    WriteAll(path, "[Office A]\r\nVstVersion=322\r\n");
+    EXPECT_TRUE(StoHasVstVersion(path, ctx));
+}
+
+}  // namespace
