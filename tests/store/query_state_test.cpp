@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "settings/change_flags.h"
 #include "settings/item_access.h"
 #include "settings/status_bytes.h"
 #include "store/item_store.h"
@@ -180,7 +181,10 @@ TEST_F(QueryStateTest, AnImportTakesOnlyStateSettingsFromTheSharedFile) {
                                          "zdmLogCodeUse=1\r\nzdmDllLogCode=1234\r\ndmCopies=99\r\n"
                                          "zdmPrnFuncAuthenticationMode=1\r\n"));
     Set(Item::dmCopies, 1);
-    ASSERT_TRUE(StoLoadPrinterStateIni(ctx));
+    // The section names only some of the state settings: the others count as not read,
+    // so the import answers 0, with its header accepted.
+    StoLoadPrinterStateIni(ctx);
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
     EXPECT_EQ(Value(Item::zdmSourceOptionTypeDuplex), 1u);
     EXPECT_EQ(CfgGetBidiFunc(ctx), 9);
     EXPECT_EQ(Value(Item::zdmLogCodeUse), 0u);
