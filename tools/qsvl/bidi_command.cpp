@@ -233,6 +233,9 @@ int RunBidi(const Args& args) {
                 const BOOL done = StoQueryBidiOptionsFromUi(held.get(), nullptr);
                 std::printf("query: %s\n", done ? "done" : "failed");
                 if (!done) status = 1;
+            } else {
+                // A query on record sets zdmBiDirect; none is run here.
+                StoEnsureBidiOptions(held.get(), FALSE);
             }
             Show(held.get());
         }

@@ -65,13 +65,10 @@ struct BidiSession {
     void* query = nullptr;
 };
 
-// Makes sure the options are known: a query on record sets zdmBiDirect; otherwise a query
-// is run when allowed. 1/0.
-BOOL StoEnsureBidiOptions(SettingsContext* ctx, BOOL mayQuery);
+// StoEnsureBidiOptions and StoQueryBidiOptionsFromUi are declared in qsvl/bidi.h.
 // 1 success, 0 failure. The state record is passed through; the flags do not change the query.
 BOOL StoQueryBidiOptions(SettingsContext* ctx, void* state, DWORD flags);
 BOOL StoQueryBidiOptionsAuto(SettingsContext* ctx);
-BOOL StoQueryBidiOptionsFromUi(SettingsContext* ctx, void* state);
 // 1 when the component loads, fills its table and opens the printer (all given back again).
 BOOL StoProbeBidiComponent(SettingsContext* ctx, DWORD flags);
 // One query: load, open, model check, start, the option steps, close.

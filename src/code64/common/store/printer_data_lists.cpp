@@ -371,8 +371,10 @@ BOOL StoLoadFontTable(HANDLE printer, SettingsContext* ctx) {
     SetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, 0, 0);
     DWORD count = 0;
     if (!ReadCount(printer, u"FontTableNum", &count)) {
+        // A printer that never had the table gets the model's; a model without one leaves
+        // the table empty, which is a whole table.
         if (!StoSaveFontTable(printer, ctx, kFontSaveFromModel)) return TRUE;
-        if (!ReadCount(printer, u"FontTableNum", &count)) return FALSE;
+        if (!ReadCount(printer, u"FontTableNum", &count)) return TRUE;
     }
     if (count == 0) return TRUE;
     const DWORD bytes = count * kFontTableRowSize;

@@ -20,5 +20,8 @@ struct BidiState {
 
 // The state of the context's printer; 0 without a context.
 BOOL StoGetBidiState(SettingsContext* ctx, BidiState* out);
+// Makes sure the options are known: a query on record sets zdmBiDirect; without one a
+// query runs only when allowed. 1/0.
+BOOL StoEnsureBidiOptions(SettingsContext* ctx, BOOL mayQuery);
 // Runs the option query as the user interface asks for it: 1 success, 0 failure.
 BOOL StoQueryBidiOptionsFromUi(SettingsContext* ctx, void* state);
