@@ -120,9 +120,20 @@ pid_t TempNameOwner(std::string_view name) {
     return static_cast<pid_t>(pid);
 }
 
+// Whether a name is the temporary name earlier versions of the writer used
+// (".<name>.tmp" and six letters or digits, without the writer's process id).
+bool IsLegacyTempName(std::string_view name) {
+    if (name.size() < 12 || name[0] != '.') return false;
+    if (name.substr(name.size() - 10, 4) != ".tmp") return false;
+    for (const char c : name.substr(name.size() - 6))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 // The rule for removing temporary files left in a folder (by a killed writer): a regular file
 // of this user with our temporary name, whose writer process no longer exists, and which was
-// last changed before this process loaded the platform or more than kStaleAge ago. A live
+// last changed before this process loaded the platform or more than kStaleAge ago; a file of
+// the earlier versions' name only when it is more than kStaleAge old. A live
 // writer's file is never touched: its process exists, or (a writer this process cannot see,
 // in another process namespace sharing the root) it keeps changing the file as it writes.
 void RemoveStaleTemps(const std::string& folder) {
@@ -132,13 +143,19 @@ void RemoveStaleTemps(const std::string& folder) {
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const pid_t owner = TempNameOwner(entry->d_name);
-        if (owner <= 0 || owner == self) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        // An earlier version's name carries no process id: only its age can tell that its
+        // writer is gone.
+        const bool legacy = owner <= 0 && IsLegacyTempName(entry->d_name);
+        if (!legacy) {
+            if (owner <= 0 || owner == self) continue;
+            if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        }
         struct stat st {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
-        if (st.st_mtime < g_loadTime || st.st_mtime + kStaleAge < now) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        const bool old = st.st_mtime + kStaleAge < now;
+        if (old || (!legacy && st.st_mtime < g_loadTime)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
 }

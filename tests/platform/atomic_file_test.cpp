@@ -167,7 +167,11 @@ TEST_F(AtomicFileTest, TemporaryFilesOfKilledWritersAreRemovedByTheNextWrite) {
         {".result.bin.tmp" + dead + "-Fresh1", 0, false},        // written just now: maybe a live writer
         {".result.bin.tmp" + live + "-Alive1", 3600, false},     // its writer still runs
         {".result.bin.tmp" + self + "-Mine01", 3600, false},     // this process's own
-        {".result.bin.tmpXYZ123", 3600, false},                  // not our temporary name
+        {".result.bin.tmpXYZ123", 3600, true},                   // an earlier version's name, long unchanged
+        {".result.bin.tmpXYZ124", 0, false},                     // the same, written just now
+        {".result.bin.tmpXYZ12", 3600, false},                   // not a temporary name of ours
+        {".result.bin.tmpXY-123", 3600, false},                  // nor this
+        {"result.bin.tmpABC123", 3600, false},                   // nor a visible name
         {"result.bin.tmp" + dead + "-NoDot1", 3600, false},      // a visible name is never ours
         {".result.bin.tmp" + dead + "-Short", 3600, false},      // five letters
     };
