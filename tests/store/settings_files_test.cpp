@@ -12,6 +12,7 @@
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
+#include "settings/language.h"
 #include "store/folders.h"
 #include "store/ini8_text.h"
 #include "store/settings_files.h"
@@ -391,6 +392,87 @@ TEST_F(SettingsFileTest, TheExportTextHoldsThePrinterDataSettingsWithoutFontList
     EXPECT_TRUE(Has(text, "\r\nzdmFontTableNum=0\r\n"));
     EXPECT_FALSE(Has(text, "zdmLogCodeUse="));  // 10001-10003 stay out
     EXPECT_EQ(Value(Item::zdmFontTableNum), 3u);  // put back after the write
+}
+
+}  // namespace
+
+namespace {
+
+// Whole loads and stores on a printer with the colour reference model.
+class SettingsFileLoadTest : public PrinterContextsTest {
+protected:
+    void SetUp() override {
+        PrinterContextsTest::SetUp();
+        TestPrinter p;
+        p.name = u"Color A";
+        p.driverName = u"QSVL C4525";
+        p.dataFile = u"QSVLC4525.PPD";
+        printer = KeepNewPrinter(InstallPrinterWithModel(p, ReferenceModelText("QSVLC4525.PPD")));
+        ASSERT_NE(printer, nullptr);
+        ctx = Keep(CreateModelContext(printer, 0));
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_NE(ctx->devmode, nullptr);
+        CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    }
+    std::string File() { return ReadAll(kFile); }
+    ULONG_PTR Value(WORD id) { return CfgGetItemValue(ctx, id); }
+    void Set(WORD id, ULONG_PTR value) { CfgSetItemValue(ctx, id, value); }
+    ULONG_PTR Raw(WORD id) { return CfgReadItemRaw(ctx, CfgFindItem(ctx, id)); }
+
+    HANDLE printer = nullptr;
+    SettingsContext* ctx = nullptr;
+};
+
+TEST_F(SettingsFileLoadTest, APlainStoreUsesTheDriverSectionAndAPlainLoadReadsItWhateverThePrinterIsCalled) {
+    Set(Item::dmCopies, 4);
+    Set(Item::wdmSpecial1, 5);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, kFile, 0, ctx));
+    const std::string text = File();
+    EXPECT_EQ(text.rfind("[QSVL C4525]\r\n", 0), 0u) << text.substr(0, 60);
+    EXPECT_FALSE(Has(text, "[Color A]"));
+    EXPECT_TRUE(Has(text, "\r\nzdmLockInfoLockInfo=")) << "the lock keys follow the walk";
+
+    Set(Item::dmCopies, 1);
+    Set(Item::wdmSpecial1, 77);
+    Set(Item::zdmPresetNo, 3);
+    StoLoadSettingsFile(printer, kFile, 0, ctx);
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
+    EXPECT_EQ(Value(Item::dmCopies), 4u);
+    EXPECT_EQ(Raw(Item::wdmSpecial1), 77u);  // kept from before the load
+    EXPECT_EQ(Raw(Item::zdmPresetNo) & 0xFF, 255u);
+    EXPECT_EQ(U8(CfgGetPrinterName(ctx)), "Color A");  // the cached name is put back
+}
+
+TEST_F(SettingsFileLoadTest, ALanguageStoreWritesUnderTheLanguageCode) {
+    ASSERT_TRUE(StoSaveSettingsFile(printer, kFile, SF_LANGSAVE, ctx));
+    const std::string text = File();
+    const std::string code = U8(CfgGetLanguageCode(ctx));
+    EXPECT_EQ(text.rfind("[" + code + "]\r\n", 0), 0u) << text.substr(0, 60);
+}
+
+TEST_F(SettingsFileLoadTest, ALockedSettingThatDiffersRefusesThePlainLoadAndChangesNothing) {
+    ASSERT_TRUE(StoSaveSettingsFile(printer, kFile, 0, ctx));
+    const ULONG_PTR source = Raw(Item::dmDefaultSource);
+    std::string text = File();
+    const size_t at = text.find("\r\ndmDefaultSource=");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find("\r\n", at + 2);
+    text.replace(at, end - at, "\r\ndmDefaultSource=" + std::to_string(source + 1));
+    const size_t copies = text.find("\r\ndmCopies=");
+    text.replace(copies, text.find("\r\n", copies + 2) - copies, "\r\ndmCopies=9");
+    WriteAll(kFile, text);
+    CfgSetItemValue(ctx, Item::zdmLock000InfoBitTray, 1);
+    Set(Item::dmCopies, 2);
+    EXPECT_FALSE(StoLoadSettingsFile(printer, kFile, 0, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorLocked);
+    EXPECT_EQ(Value(Item::dmCopies), 2u);
+}
+
+TEST_F(SettingsFileLoadTest, LoadsOtherThanPlainLeaveTheAuthenticationModesAlone) {
+    Set(Item::zdmPrnFuncAuthenticationMode, 0);
+    WriteAll(kFile, "[Color A]\r\nzdmPrnFuncAuthenticationMode=1\r\nzdmFuncSelectNup=1\r\n");
+    StoLoadSettingsFile(printer, kFile, SF_PRESET, ctx);
+    EXPECT_EQ(Value(Item::zdmPrnFuncAuthenticationMode), 0u);
 }
 
 }  // namespace
