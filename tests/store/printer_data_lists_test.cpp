@@ -108,9 +108,13 @@ TEST_F(PrinterDataListsTest, FontTableReadsAndCounts) {
     SetValue(u"FontTableNum", kRegBinary, {2, 0});
     EXPECT_FALSE(StoLoadFontTable(printer, ctx));
     EXPECT_EQ(Value(Item::zdmFontTableNum), 0u);
-    // Nor does a count of the wrong width.
-    SetValue(u"FontTableNum", kRegBinary, {1, 0, 0, 0});
-    EXPECT_FALSE(StoLoadFontTable(printer, ctx));
+    // A count of the wrong width is not taken: the printer counts as never having had the
+    // table, and this context's model has none to give, so the table stays empty.
+    SetValue(u"TTFontTable2", kRegBinary, Bytes(64, 'c'));
+    SetValue(u"DevFontTable2", kRegBinary, Bytes(64, 'd'));
+    SetValue(u"FontTableNum", kRegBinary, {2, 0, 0, 0});
+    EXPECT_TRUE(StoLoadFontTable(printer, ctx));
+    EXPECT_EQ(Value(Item::zdmFontTableNum), 0u);
 }
 
 TEST_F(PrinterDataListsTest, AFontListWhoseBytesDoNotMatchItsCountIsNotTaken) {
