@@ -8,3 +8,11 @@ const char* GraphicsDriverLibrary();
 const char* OutputLibrary();
 // The bidirectional-component stand-in (qxbidi64.dll) that `qsvl bidi --query` installs.
 const char* BidiComponentLibrary();
+
+// The resource modules (strings of each display language, bitmaps): DLL name and library
+// file, ended by a row of nulls.
+struct ResourceModule {
+    const char16_t* dllName;
+    const char* library;
+};
+const ResourceModule* ResourceModules();

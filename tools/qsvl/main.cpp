@@ -37,6 +37,8 @@ constexpr CommandForm kBidi[] = {
     {"NAME [--enable] --query [--machine MODEL] [--trays CODES] [--paper CODES] [--media CODES] [--attributes WORDS] "
      "[--options CODES] [--memory BYTES] [--version TEXT]",
      "play the printer with these answers and run the option query as the user interface does"}};
+constexpr CommandForm kCaps[] = {
+    {"NAME", "what the printer can do: bins, papers, sizes, resolutions, ranges and the PJL values offered"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
@@ -56,6 +58,7 @@ constexpr Command kCommands[] = {
     {"print", kPrint, RunPrint, Always},
     {"dump", kDump, RunDump, Never},
     {"bidi", kBidi, RunBidi, Always},
+    {"caps", kCaps, RunCaps, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.
