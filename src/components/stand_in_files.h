@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -33,6 +34,44 @@ inline std::u16string ReadText(HKEY key, const char16_t* name) {
         return {};
     buffer[MAX_PATH] = 0;
     return std::u16string(buffer);
+}
+
+// A REG_DWORD value of a script key under HKLM; false when the key or value is missing.
+inline bool ScriptDword(const char16_t* scriptKey, const std::u16string& name, DWORD* out) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    const bool got = ReadDword(key, name.c_str(), out);
+    RegCloseKey(key);
+    return got;
+}
+
+inline DWORD ScriptDwordOr(const char16_t* scriptKey, const std::u16string& name, DWORD fallback) {
+    DWORD value = fallback;
+    return ScriptDword(scriptKey, name, &value) ? value : fallback;
+}
+
+// Adds a line to the script key's "Calls" text and records how much is "Outstanding".
+inline void AppendCall(const char16_t* scriptKey, const std::string& line, DWORD outstanding) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    std::u16string calls;
+    DWORD size = 0;
+    DWORD type = 0;
+    if (RegQueryValueExW(key, u"Calls", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
+        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1, 0);
+        if (RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) ==
+            ERROR_SUCCESS)
+            calls = text.data();
+    }
+    calls += std::u16string(line.begin(), line.end());
+    calls += u'\n';
+    RegSetValueExW(key, u"Calls", 0, REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
+                   static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR)));
+    RegSetValueExW(key, u"Outstanding", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding),
+                   sizeof outstanding);
+    RegCloseKey(key);
 }
 
 inline std::u16string DecimalText(std::uint64_t n) {

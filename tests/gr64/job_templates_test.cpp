@@ -96,6 +96,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET STAPLE=NONE\n"
                                                     "@PJL SET PUNCH=NONE\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
+                                                    "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
     SettingsContext* m4020 = EnableReference("QSVLM4020.PPD");
     EXPECT_EQ(Expand(m4020, GrExpandJobHeader), std::string(kUel) + "@PJL COMMENT QSVL M4020\n" + withPrinter(1) +
@@ -112,6 +113,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET NUP=1\n"
                                                     "@PJL SET OUTBIN=FACEDOWN\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
+                                                    "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/4+QSVL Serif/6+QSVL Mono/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
 }
 
@@ -143,6 +145,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
                                                                  "@PJL SET STAPLE=NONE\n"
                                                                  "@PJL SET PUNCH=NONE\n"
                                                                  "@PJL SET ECONOMODE=OFF\n"
+                                                                 "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                                  "@PJL ENTER LANGUAGE=QSVL\n");
 }
 
@@ -532,7 +535,9 @@ TEST_F(BuiltTemplateTest, DeviceFontLine) {
         DWORD id;
         const char16_t* name;
     };
-    DWORD lastRef = 0;
+    // The context holds the model's device fonts from its first load; they are given back
+    // with the first list set here.
+    DWORD lastRef = static_cast<DWORD>(CfgReadItemRaw(ctx, CfgFindItem(ctx, Item::zdmDeviceFont)));
     auto setFonts = [&](const std::vector<Row>& rows, LONG count) {
         const SIZE_T size = rows.size() * kDeviceFontEntrySize;
         auto* block = static_cast<BYTE*>(CfgAlloc(size ? size : 1));
@@ -585,6 +590,7 @@ TEST_F(BuiltTemplateTest, SubstitutionTableLine) {
     const std::u16string names[4] = {u"Arial", u"QSVL Sans", u"Times/New", u"QSVL \"Serif\""};
     for (int i = 0; i < 4; ++i) std::memcpy(block + i * 64, names[i].data(), names[i].size() * 2);
     const DWORD ref = CfgRegisterFontList(block, 2 * kFontTableEntrySize);
+    CfgReleaseFontList(static_cast<DWORD>(CfgReadItemRaw(ctx, CfgFindItem(ctx, Item::zdmFontTable))));
     CfgSetItemValue(ctx, Item::zdmFontTableNum, 2);
     CfgSetItemValue(ctx, Item::zdmFontTable, ref);
 

@@ -9,7 +9,9 @@
 
 #include "settings/compiled_tables.h"
 #include "settings/hook_dispatch.h"
+#include "settings/status_bytes.h"
 #include "store/item_store.h"
+#include "store/query_state.h"
 #include "store_fixture.h"
 #include "session/context.h"
 #include "test_paths.h"
@@ -425,12 +427,29 @@ TEST_F(ItemStoreTest, RestoreLoadsStoredSettingsAndMovesKeptQueryStateIntoPrinte
     ASSERT_TRUE(StoRestoreDeviceQueryState(ctx));
     EXPECT_EQ(Value(Item::zdmPrinterMemory), 256u);
 
-    // A kept query state with a writable printer: option items go to printer data and
-    // the printer's section of the state INI is removed.
+    // A caller that cannot write printer data keeps its query result in the state INI.
     SetValue(u"BidiFlag", kRegBinary, {1, 0, 0, 0});
-    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"BidiFlag", u"1", u"C:\\_qsvl\\QXSTATE.ini"));
-    EXPECT_FALSE(ReadValue(u"MultiTray").has_value());
-    ASSERT_TRUE(StoRestoreDeviceQueryState(ctx));
+    Set(Item::zdmSourceOptionTypeDuplex, 1);
+    CfgWriteBidiFunc(ctx, 0x45);
+    PlatSetPrinterDataReadOnly(true);
+    EXPECT_FALSE(StoRewriteBidiFlag(ctx));
+    ASSERT_TRUE(StoSaveDeviceQueryResult(ctx));
+    PlatSetPrinterDataReadOnly(false);
+    WCHAR text[16] = {};
+    GetPrivateProfileStringW(u"Office A", u"zdmSourceOptionTypeDuplex", u"gone", text, 16, u"C:\\_qsvl\\QXSTATE.ini");
+    EXPECT_EQ(std::u16string(text), u"1") << "the kept state holds the options";
+    EXPECT_FALSE(ReadValue(u"Duplex").has_value()) << "printer data was not written";
+
+    // The next context with write access takes the kept options, writes them into printer
+    // data and removes the printer's section of the state INI.
+    SettingsContext* writer = NewContext(0);
+    ASSERT_EQ(CfgGetItemValue(writer, Item::zdmSourceOptionTypeDuplex), 0u);
+    ASSERT_TRUE(StoRestoreDeviceQueryState(writer));
+    EXPECT_EQ(CfgGetItemValue(writer, Item::zdmSourceOptionTypeDuplex), 1u);
+    EXPECT_EQ(CfgGetBidiFunc(writer), 0x45);
+    auto duplex = ReadValue(u"Duplex");
+    ASSERT_TRUE(duplex.has_value());
+    EXPECT_EQ(duplex->bytes, (Bytes{1, 0, 0, 0}));
     EXPECT_TRUE(ReadValue(u"MultiTray").has_value()) << "every option item is written";
     EXPECT_FALSE(ReadValue(u"Tray1").has_value()) << "and nothing else";
     WCHAR flag[8] = {};

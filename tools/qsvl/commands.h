@@ -37,4 +37,5 @@ int RunDump(const Args& args);
 int RunDevmode(const Args& args);
 int RunPrint(const Args& args);
 int RunPresets(const Args& args);
+int RunBidi(const Args& args);
 int RunCaps(const Args& args);

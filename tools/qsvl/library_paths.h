@@ -6,6 +6,8 @@
 // The graphics driver library (qsvlgr.dll) and the output library stand-in (QXSPOOL.DLL).
 const char* GraphicsDriverLibrary();
 const char* OutputLibrary();
+// The bidirectional-component stand-in (qxbidi64.dll) that `qsvl bidi --query` installs.
+const char* BidiComponentLibrary();
 
 // The resource modules (strings of each display language, bitmaps): DLL name and library
 // file, ended by a row of nulls.

@@ -38,6 +38,11 @@ constexpr CommandForm kPresets[] = {
     {"NAME --add FILE TITLE [COMMENT]", "enter a settings file (a Windows path) into the preset list"},
     {"NAME --remove N", "take preset N out of the list (built-in presets stay)"}};
 constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
+constexpr CommandForm kBidi[] = {
+    {"NAME", "the printer's bidirectional option state: the query on record and the options it set"},
+    {"NAME [--enable] --query [--machine MODEL] [--trays CODES] [--paper CODES] [--media CODES] [--attributes WORDS] "
+     "[--options CODES] [--memory BYTES] [--version TEXT]",
+     "play the printer with these answers and run the option query as the user interface does"}};
 constexpr CommandForm kCaps[] = {
     {"NAME", "what the printer can do: bins, papers, sizes, resolutions, ranges and the PJL values offered"}};
 
@@ -59,6 +64,7 @@ constexpr Command kCommands[] = {
     {"print", kPrint, RunPrint, Always},
     {"dump", kDump, RunDump, Never},
     {"presets", kPresets, RunPresets, Always},
+    {"bidi", kBidi, RunBidi, Always},
     {"caps", kCaps, RunCaps, Always},
 };
 

@@ -70,17 +70,10 @@ std::set<const void*> g_contexts;
 
 std::u16string Name(const char16_t* prefix, DWORD n) { return std::u16string(prefix) + DecimalText(n); }
 
-bool ScriptDword(const std::u16string& name, DWORD* out) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    const bool got = ReadDword(key, name.c_str(), out);
-    RegCloseKey(key);
-    return got;
-}
+bool ScriptDword(const std::u16string& name, DWORD* out) { return standin::ScriptDword(kScriptKey, name, out); }
 
 DWORD ScriptDwordOr(const std::u16string& name, DWORD fallback) {
-    DWORD value = fallback;
-    return ScriptDword(name, &value) ? value : fallback;
+    return standin::ScriptDwordOr(kScriptKey, name, fallback);
 }
 
 // A scripted text of any length up to kLongestText; false when there is none.
@@ -105,27 +98,7 @@ bool ScriptText(const std::u16string& name, std::u16string* out) {
 
 // Adds a line to "Calls" and records what is outstanding.
 void Log(const std::string& line) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    std::u16string calls;
-    DWORD size = 0;
-    DWORD type = 0;
-    if (RegQueryValueExW(key, u"Calls", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
-        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1, 0);
-        if (RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) ==
-            ERROR_SUCCESS)
-            calls = text.data();
-    }
-    calls += std::u16string(line.begin(), line.end());
-    calls += u'\n';
-    RegSetValueExW(key, u"Calls", 0, REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
-                   static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR)));
-    const DWORD outstanding = static_cast<DWORD>(g_tables.size() + g_connections.size() + g_contexts.size());
-    RegSetValueExW(key, u"Outstanding", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding),
-                   sizeof outstanding);
-    RegCloseKey(key);
+    AppendCall(kScriptKey, line, static_cast<DWORD>(g_tables.size() + g_connections.size() + g_contexts.size()));
 }
 
 std::string Number(DWORD n) { return std::to_string(n); }

@@ -191,3 +191,76 @@ BOOL StoGetLocalAppDataLow(WCHAR* buffer, DWORD size) {
     if (ole) FreeLibrary(ole);
     return result;
 }
+
+namespace {
+
+constexpr DWORD kFolderChars = MAX_PATH;  // 260
+constexpr DWORD kRoomForFiles = 47;       // the longest file name put below a client folder
+constexpr DWORD kRoomForUserFiles = 41;
+
+bool StartsWithNoCase(const WCHAR* text, const char16_t* prefix) {
+    for (; *prefix != 0; ++text, ++prefix) {
+        WCHAR a = *text, b = *prefix;
+        if (a >= u'a' && a <= u'z') a = static_cast<WCHAR>(a - u'a' + u'A');
+        if (b >= u'a' && b <= u'z') b = static_cast<WCHAR>(b - u'a' + u'A');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+bool FolderExists(const WCHAR* folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(folder, &found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FindClose(h);
+    return true;
+}
+
+// "\" (when missing) and "_qsvl" after an existing folder; false when it does not exist
+// or the result would not fit.
+bool ExtendExisting(WCHAR* folder) {
+    if (!FolderExists(folder)) return false;
+    const size_t n = Length(folder);
+    WCHAR extended[kFolderChars];
+    const bool joined = (n > 0 && folder[n - 1] == u'\\') ? Join(extended, kFolderChars, folder, kFolderName)
+                                                          : Join(extended, kFolderChars, folder, u"\\", kFolderName);
+    if (!joined) return false;
+    return Join(folder, kFolderChars, extended);
+}
+
+}  // namespace
+
+int StoReadFolderValue(HANDLE printer, LPCWSTR valueName, WCHAR* buffer, DWORD size) {
+    if (buffer != nullptr && size > 0) buffer[0] = 0;
+    if (valueName == nullptr) return 0;
+    WCHAR value[kFolderChars + 1] = {};
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(valueName), &type, reinterpret_cast<BYTE*>(value),
+                        kFolderChars * sizeof(WCHAR), &needed) != ERROR_SUCCESS)
+        return 0;
+    value[kFolderChars] = 0;  // a stored text need not carry its terminator
+    if (needed / sizeof(WCHAR) < kFolderChars) value[needed / sizeof(WCHAR)] = 0;
+    if (value[0] == 0) return 0;
+
+    WCHAR folder[kFolderChars] = {};
+    constexpr char16_t kSystemRoot[] = u"%SYSTEMROOT%";
+    constexpr char16_t kUserProfile[] = u"%USERPROFILE%";
+    if (StartsWithNoCase(value, kSystemRoot)) {
+        WCHAR windows[kFolderChars];
+        const UINT n = GetWindowsDirectoryW(windows, kFolderChars);
+        if (n == 0 || n >= kFolderChars) return 0;
+        if (!Join(folder, kFolderChars, windows, value + Length(kSystemRoot))) return 0;
+        if (Length(folder) + kRoomForFiles >= kFolderChars) return 0;
+        if (!ExtendExisting(folder)) return 0;
+    } else if (StartsWithNoCase(value, kUserProfile)) {
+        // The whole value stands for the per-user settings folder.
+        if (StoGetUserFolderNoContext(folder, kFolderChars) == 0) return -1;
+        if (Length(folder) + kRoomForUserFiles >= kFolderChars) return 0;
+    } else {
+        if (!Join(folder, kFolderChars, value)) return 0;
+        if (Length(folder) + kRoomForFiles >= kFolderChars) return 0;
+        if (!ExtendExisting(folder)) return 0;
+    }
+    if (buffer != nullptr && Length(folder) < size) Join(buffer, size, folder);
+    return 1;
+}

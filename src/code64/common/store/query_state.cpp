@@ -1,32 +1,132 @@
-// Least forms of the bidirectional query state: the flag tests and the section
-// deletion work on the state INI in the common folder; the import of the kept state
-// is to be completed with the saved-settings import.
+// The bidirectional query state: "BidiFlag", "BidiFunc", "SrvlinkConnection" and
+// "PresetRefresh" in printer data, the printer's section of the state INI, and the
+// remote-configuration switch.
+//
+// The state INI lies in the folder every user writes. An import from it therefore runs
+// into the context as the settings-file import does, and then every option it changed is
+// put to the validity rules a device mode meets: a value the model does not accept goes
+// back to what the context held, so a planted value never reaches printer data.
 #include "store/query_state.h"
 
 #include <platform/windows.h>
 
-#include "store/context_paths.h"
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/validity.h"
+#include "settings/code_tables.h"
+#include "settings/compiled_tables.h"
+#include "settings/item_access.h"
+#include "settings/status_bytes.h"
+#include "store/file_utils.h"
+#include "store/host.h"
 #include "store/ini_access.h"
+#include "store/item_store.h"
 #include "store/paths.h"
+#include "store/printer_data_lists.h"
+#include "store/settings_files.h"
 
 namespace {
 
-bool StateIniPath(SettingsContext* ctx, WCHAR* path) {
-    StoBuildCommonFolderPath(path, MAX_PATH, u"QXSTATE.ini", ctx);
-    return path[0] != 0;
+constexpr char16_t kStateIniName[] = u"QXSTATE.ini";
+constexpr char16_t kRemoteSwitchKey[] = u"Software\\MELVO\\Relay Printer Driver";
+constexpr int kFeatureBitServerLink = 0;
+constexpr int kFeatureBitRelay = 7;
+
+bool CustomMediaOn(const SettingsContext* ctx) {
+    return CfgIsFeatureEnabled(ctx, kFeatureCustomMedia) && CfgTestFeatureBit(kFeatureBitCustomMedia) &&
+           CfgTestModelFeature(ctx, 1);
+}
+
+// The settings a state import may change: the bit fields outside value set 5 and, with
+// custom media on, the custom-media items.
+bool IsStateItem(const SettingsContext* ctx, WORD id) {
+    if (id >= Item::zdmServerLogCode && id <= Item::zdmLockDstResolutionBoth)
+        return !CfgIsInValueSet(kValueSetFileSkipSection2, id);
+    return CustomMediaOn(ctx) && id >= Item::wdmCustomMediaDataNum && id <= Item::wdmMedia16NameCharSet;
+}
+
+bool IsNumberKind(DWORD kind) { return kind >= 1 && kind <= 6; }
+bool IsBitKind(DWORD kind) { return kind >= 16 && kind <= 47; }
+
+// After an import: each state setting whose stored bytes changed is checked as an
+// incoming device mode's value would be; one the model refuses gets its old bytes back.
+// Text settings of the state (custom-media names) are kept terminated inside their field.
+void ValidateImportedState(SettingsContext* ctx, const std::vector<BYTE>& before) {
+    const ItemTable* table = ctx->itemTable;
+    const DWORD bufferSize = static_cast<DWORD>(before.size());
+    for (int i = 0; table != nullptr && i < table->count; ++i) {
+        ItemDescriptor* d = &table->rows[i];
+        if (!IsStateItem(ctx, d->id)) continue;
+        BYTE* now = CfgGetItemAddress(ctx, d);
+        if (now == nullptr) continue;
+        const DWORD offset = static_cast<DWORD>(now - ctx->devmode);
+        const DWORD kind = ItemKind(d->typeWord);
+        const DWORD width = IsBitKind(kind) ? 4 : ItemSize(d->typeWord);
+        if (width == 0 || offset + width > bufferSize) continue;
+        if (std::memcmp(now, before.data() + offset, width) == 0) continue;
+        bool keep = true;
+        if (IsBitKind(kind) || IsNumberKind(kind)) {
+            const LONG value = static_cast<LONG>(CfgReadItemDecoded(ctx, d));
+            keep = CfgIsValueAllowedBasic(d->id, value, ctx) != kValidityRejected;
+        } else {
+            now[width - 1] = 0;
+        }
+        if (!keep) std::memcpy(now, before.data() + offset, width);
+    }
+}
+
+// The import of a state file's section into the context, validated.
+BOOL ImportState(LPCWSTR path, SettingsContext* ctx) {
+    if (ctx->devmode == nullptr) return FALSE;
+    const DWORD size = CfgGetDevmodeBufferSize();
+    std::vector<BYTE> before(ctx->devmode, ctx->devmode + size);
+    const BOOL result = StoLoadSettingsFile(ctx->printer, path, SF_STATE, ctx);
+    ValidateImportedState(ctx, before);
+    return result;
+}
+
+std::u16string Decimal(DWORD value) {
+    const std::string s = std::to_string(value);
+    return std::u16string(s.begin(), s.end());
+}
+
+// The section of the context's printer and the state INI path; false when either is missing.
+bool StateSection(SettingsContext* ctx, WCHAR* path, LPCWSTR* section) {
+    if (ctx == nullptr) return false;
+    *section = CfgGetPrinterName(ctx);
+    return *section != nullptr && (*section)[0] != 0 && StoGetStateIniPath(ctx, path, MAX_PATH);
 }
 
 }  // namespace
 
-BOOL StoIsBidiFlagInIni(SettingsContext* ctx) {
-    WCHAR path[MAX_PATH];
-    LPCWSTR printer = CfgGetPrinterName(ctx);
-    if (printer == nullptr || !StateIniPath(ctx, path)) return FALSE;
-    return StoReadIniInt(printer, u"BidiFlag", 0, path) != 0 ? TRUE : FALSE;
+// ---- Printer data -------------------------------------------------------------------------
+
+BOOL StoReadBidiFlag(HANDLE printer, DWORD* value, SettingsContext* /*ctx*/) {
+    if (value == nullptr) return FALSE;
+    BYTE bytes[4] = {};
+    if (!StoReadPrinterDataExact(printer, u"BidiFlag", bytes, sizeof bytes)) return FALSE;
+    *value = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
+             (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+    return TRUE;
 }
 
-// To be completed with the import of the state INI (saved-settings import).
-BOOL StoLoadPrinterStateIni(SettingsContext* /*ctx*/) { return FALSE; }
+BOOL StoIsBidiFlagSet(HANDLE printer, SettingsContext* ctx) {
+    DWORD value = 0;
+    return StoReadBidiFlag(printer, &value, ctx) && (value & 1) != 0 ? TRUE : FALSE;
+}
+
+BOOL StoWriteBidiFlag(HANDLE printer, DWORD value, SettingsContext* /*ctx*/) {
+    const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                           static_cast<BYTE>(value >> 24)};
+    return StoSetPrinterDataBinary(printer, bytes, sizeof bytes, u"BidiFlag");
+}
+
+BOOL StoWriteBidiFunc(HANDLE printer, DWORD value, SettingsContext* /*ctx*/) {
+    const BYTE byte = static_cast<BYTE>(value);
+    return StoSetPrinterDataBinary(printer, &byte, 1, u"BidiFunc");
+}
 
 BOOL StoRewriteBidiFlag(SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
@@ -34,15 +134,167 @@ BOOL StoRewriteBidiFlag(SettingsContext* ctx) {
     DWORD type = 0;
     DWORD needed = 0;
     if (GetPrinterDataW(ctx->printer, const_cast<LPWSTR>(u"BidiFlag"), &type, value, sizeof value, &needed) !=
-        ERROR_SUCCESS)
+            ERROR_SUCCESS ||
+        needed > sizeof value)
         return FALSE;
     return SetPrinterDataW(ctx->printer, const_cast<LPWSTR>(u"BidiFlag"), type, value, needed) == ERROR_SUCCESS
                ? TRUE
                : FALSE;
 }
 
+BOOL StoReadSrvlinkConnection(HANDLE printer, DWORD* value, SettingsContext* /*ctx*/) {
+    if (value == nullptr) return FALSE;
+    BYTE bytes[4] = {};
+    if (!StoReadPrinterDataExact(printer, u"SrvlinkConnection", bytes, sizeof bytes)) return FALSE;
+    *value = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
+             (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+    return TRUE;
+}
+
+// ---- State INI ----------------------------------------------------------------------------
+
+BOOL StoGetStateIniPath(SettingsContext* ctx, WCHAR* path, DWORD size) {
+    if (path == nullptr || size == 0) return FALSE;
+    path[0] = 0;
+    StoBuildCommonFolderPath(path, size, kStateIniName, ctx);
+    return path[0] != 0 ? TRUE : FALSE;
+}
+
+BOOL StoHasBidiFlagEntry(SettingsContext* ctx) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section)) return FALSE;
+    return StoReadIniInt(section, u"BidiFlag", kBidiFlagMissing, path) != kBidiFlagMissing ? TRUE : FALSE;
+}
+
+BOOL StoIsBidiFlagInIni(SettingsContext* ctx) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section)) return FALSE;
+    return StoReadIniInt(section, u"BidiFlag", 0, path) != 0 ? TRUE : FALSE;
+}
+
+BOOL StoSetBidiFlagIni(SettingsContext* ctx, DWORD flag) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section)) return FALSE;
+    return StoWriteIniString(section, u"BidiFlag", flag != 0 ? u"1" : u"0", path);
+}
+
+BOOL StoSetBidiExFlagIni(SettingsContext* ctx, DWORD flag) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section)) return FALSE;
+    return StoWriteIniString(section, u"BidiExFlag", flag != 0 ? u"1" : u"0", path);
+}
+
+BOOL StoWriteBidiFuncIni(SettingsContext* ctx, DWORD value) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section)) return FALSE;
+    return StoWriteIniString(section, u"BidiFunc", Decimal(value & 0xFF).c_str(), path);
+}
+
+BOOL StoLoadBidiFuncIni(SettingsContext* ctx) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section) || ctx->devmode == nullptr) return FALSE;
+    // The flags are one byte: a larger number in the shared file is not taken.
+    const UINT value = StoReadIniInt(section, u"BidiFunc", 0, path);
+    CfgWriteBidiFunc(ctx, value <= 0xFF ? value : 0);
+    return TRUE;
+}
+
 void StoClearPrinterStateSection(SettingsContext* ctx) {
     WCHAR path[MAX_PATH];
-    LPCWSTR printer = CfgGetPrinterName(ctx);
-    if (printer != nullptr && StateIniPath(ctx, path)) StoWriteIniString(printer, nullptr, nullptr, path);
+    LPCWSTR section = nullptr;
+    if (StateSection(ctx, path, &section)) StoWriteIniString(section, nullptr, nullptr, path);
+}
+
+BOOL StoLoadPrinterStateIni(SettingsContext* ctx) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section)) return FALSE;
+    const BOOL result = ImportState(path, ctx);
+    StoLoadBidiFuncIni(ctx);
+    return result;
+}
+
+BOOL StoSaveDeviceQueryResult(SettingsContext* ctx) {
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = nullptr;
+    if (!StateSection(ctx, path, &section)) return FALSE;
+    const BOOL result = StoSaveSettingsFile(ctx->printer, path, SF_STATE, ctx);
+    StoSetBidiFlagIni(ctx, 1);
+    StoWriteBidiFuncIni(ctx, CfgGetBidiFunc(ctx));
+    StoSetBidiExFlagIni(ctx, 1);
+    return result;
+}
+
+BOOL StoLoadStateFile(LPCWSTR path, SettingsContext* ctx) {
+    if (path == nullptr || path[0] == 0 || ctx == nullptr || ctx->devmode == nullptr) return FALSE;
+    LPCWSTR section = CfgGetPrinterName(ctx);
+    if (section == nullptr) return FALSE;
+    const BOOL result = ImportState(path, ctx);
+    const UINT value = StoReadIniInt(section, u"BidiFunc", 0, path);
+    CfgWriteBidiFunc(ctx, value <= 0xFF ? value : 0);
+    return result;
+}
+
+// ---- Remote configuration -----------------------------------------------------------------
+
+void StoGetRemoteBidiDllPath(WCHAR* buffer, DWORD size, SettingsContext* ctx) {
+    if (buffer == nullptr || size == 0) return;
+    buffer[0] = 0;
+    LPCWSTR file = CfgTestFeatureBit(kFeatureBitRelay)        ? u"VURADIVE.dll"
+                   : CfgTestFeatureBit(kFeatureBitServerLink) ? u"SRVLINKSV.dll"
+                                                              : u"";
+    WCHAR system[MAX_PATH] = {};
+    if (StoGetSystemDir(system, MAX_PATH, ctx) == 0) return;
+    const std::u16string path = std::u16string(system) + u"\\" + file;
+    if (path.size() < size) std::memcpy(buffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+}
+
+BOOL StoIsRemoteBidiAvailable(SettingsContext* ctx) {
+    LPCWSTR value = CfgTestFeatureBit(kFeatureBitRelay)        ? u"XMBIDI_FLG"
+                    : CfgTestFeatureBit(kFeatureBitServerLink) ? u"SRVLINK_FLG"
+                                                               : nullptr;
+    if (value == nullptr) return FALSE;
+    BYTE data[8] = {};
+    if (!StoReadMachineRegValue(kRemoteSwitchKey, value, data, sizeof data)) return FALSE;
+    if ((data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24)) != 1) return FALSE;
+    WCHAR path[MAX_PATH];
+    StoGetRemoteBidiDllPath(path, MAX_PATH, ctx);
+    return path[0] != 0 && StoFileExists(path) ? TRUE : FALSE;
+}
+
+DWORD StoGetRemoteConfigMode(SettingsContext* ctx) {
+    if (ctx == nullptr || !StoDetectTerminalServer(ctx->printer) || !StoIsRemoteBidiAvailable(ctx)) return 0;
+    DWORD connection = 0;
+    return StoReadSrvlinkConnection(ctx->printer, &connection, ctx) && connection == 1 ? 1 : 2;
+}
+
+BOOL StoAdoptServerState(LPCWSTR copiedStateIni, const RemoteConfigState* remote, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr || copiedStateIni == nullptr || remote == nullptr) return TRUE;
+    WCHAR serverPrinter[sizeof remote->serverPrinterNameCopy / sizeof(WCHAR)];
+    std::memcpy(serverPrinter, remote->serverPrinterNameCopy, sizeof serverPrinter);
+    serverPrinter[sizeof remote->serverPrinterNameCopy / sizeof(WCHAR) - 1] = 0;
+    if (StoReadIniInt(serverPrinter, u"BidiFlag", kBidiFlagMissing, copiedStateIni) == kBidiFlagMissing) {
+        StoClearPrinterStateSection(ctx);
+        return TRUE;
+    }
+    WorkRecord* w = ctx->work;
+    constexpr size_t kNameChars = sizeof w->printerName / sizeof(WCHAR);
+    std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
+    size_t n = 0;
+    for (; serverPrinter[n] != 0 && n + 1 < kNameChars; ++n) w->printerName[n] = serverPrinter[n];
+    w->printerName[n] = 0;
+    StoLoadStateFile(copiedStateIni, ctx);
+    std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
+    StoSaveDeviceQueryResult(ctx);
+    const BYTE one[4] = {1, 0, 0, 0};
+    StoSetPrinterDataBinary(ctx->printer, one, sizeof one, u"PresetRefresh");
+    if (LPCWSTR ini = CfgGetIniPath(ctx); ini != nullptr && ini[0] != 0)
+        StoWriteIniString(CfgGetPrinterName(ctx), u"PresetRefresh", u"1", ini);
+    return TRUE;
 }
