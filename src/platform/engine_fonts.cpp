@@ -127,6 +127,8 @@ void BuildMetrics(PlatFont::Record* r) {
     if (family.empty()) family = Widen(face->family_name);
     std::u16string full = SfntName(face, TT_NAME_ID_FULL_NAME);
     if (full.empty()) full = family;
+    if (!r->spec.familyName.empty()) family = r->spec.familyName;
+    if (!r->spec.faceName.empty()) full = r->spec.faceName;
     std::u16string style = SfntName(face, TT_NAME_ID_FONT_SUBFAMILY);
     if (style.empty()) style = Widen(face->style_name);
 
@@ -189,6 +191,8 @@ void BuildMetrics(PlatFont::Record* r) {
     hash.Add(r->spec.escapement);
     hash.Add(r->spec.mirrored);
     hash.Add(r->spec.simulations);
+    for (char16_t c : r->spec.familyName) hash.Add(c);
+    for (char16_t c : r->spec.faceName) hash.Add(c);
     r->object.iUniq = hash.h == 0 ? 1 : hash.h;
     r->object.iTTUniq = hash.h;
     r->object.flFontType = FO_TYPE_TRUETYPE | r->spec.simulations;

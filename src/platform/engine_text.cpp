@@ -117,12 +117,14 @@ PlatString::PlatString(PlatFont& font, const PlatStringSpec& spec) : record_(new
                     penX += adv.x;
                     penY -= adv.y;
                 }
+                // Positions near the ends of the 32-bit range: the cell is computed in 64 bits.
                 RECTL cell{};
+                const long long px = gp.ptl.x;
+                const long long py = gp.ptl.y;
                 if (spec.vertical) {
-                    cell = Rect64(gp.ptl.x, gp.ptl.y - ascent, gp.ptl.x + fs.emPixels, gp.ptl.y - ascent + fs.emPixels);
+                    cell = Rect64(px, py - ascent, px + fs.emPixels, py - ascent + fs.emPixels);
                 } else if (upright) {
-                    cell = Rect64(gp.ptl.x, gp.ptl.y - ascent, gp.ptl.x + std::max<LONG>(RoundFix26(adv.x), 1),
-                                  gp.ptl.y + descent);
+                    cell = Rect64(px, py - ascent, px + std::max<LONG>(RoundFix26(adv.x), 1), py + descent);
                 }
                 Unite(box, cell, empty);
                 if (gb != nullptr) {

@@ -206,10 +206,10 @@ TEST_F(BltTest, SourcesInAPrinterFormatAreSentFromTheirOwnRows) {
             const std::size_t used = c.format == BMF_1BPP ? 5 : (c.format == BMF_8BPP ? 5 : 9);
             EXPECT_EQ(0, std::memcmp(b.data() + rowsAt + y * c.rowBytes, RowOf(src, y), used)) << "row " << y;
         }
-        // The state before the image: white image colours, opaque mode, copy.
-        EXPECT_EQ(Ops(records), (std::vector<BYTE>{kOpColor, kOpBkMode, kOpRop, kOpImage}));
-        EXPECT_EQ(Bytes(b.begin() + records[0].at + 4, b.begin() + records[0].at + 7), Bytes(3, 0xFF));
-        EXPECT_EQ(b[records[1].at + 1], 2);
+        // The state before the image: opaque mode, copy, then white image colours.
+        EXPECT_EQ(Ops(records), (std::vector<BYTE>{kOpBkMode, kOpRop, kOpColor, kOpImage}));
+        EXPECT_EQ(Bytes(b.begin() + records[2].at + 4, b.begin() + records[2].at + 7), Bytes(3, 0xFF));
+        EXPECT_EQ(b[records[0].at + 1], 2);
         GrResetPageStateCaches(pdev_);
     }
 }
@@ -219,7 +219,7 @@ TEST_F(BltTest, ASourcePointInsideTheBitmapSendsThePartAtItsOrigin) {
     ASSERT_TRUE(BitBlt(src, RECTL{0, 0, 3, 2}, POINTL{2, 1}, nullptr, 0xCCCC));
     const Bytes b = Take();
     const auto records = Split(b);
-    ASSERT_EQ(Ops(records), (std::vector<BYTE>{kOpColor, kOpBkMode, kOpRop, kOpImage}));
+    ASSERT_EQ(Ops(records), (std::vector<BYTE>{kOpBkMode, kOpRop, kOpColor, kOpImage}));
     const Record& image = records.back();
     ExpectImageHeader(b, image, 0xA2, 0, RECTL{0, 0, 3, 2}, POINTL{0, 0}, 3, 2);
     for (LONG y = 0; y < 2; ++y)
@@ -277,9 +277,9 @@ TEST_F(BltTest, MaskedTransferSendsTheMaskThenThePicture) {
     const Bytes b = Take();
     const auto records = Split(b);
     ASSERT_EQ(Ops(records),
-              (std::vector<BYTE>{kOpColor, kOpBkMode, kOpRop, kOpRop, kOpImage, kOpRop, kOpImage}));
-    EXPECT_EQ(b[records[1].at + 1], 1);  // transparent: the background leaves the destination
-    EXPECT_EQ(b[records[2].at + 1], 0xCC);
+              (std::vector<BYTE>{kOpBkMode, kOpRop, kOpColor, kOpRop, kOpImage, kOpRop, kOpImage}));
+    EXPECT_EQ(b[records[0].at + 1], 1);  // transparent: the background leaves the destination
+    EXPECT_EQ(b[records[1].at + 1], 0xCC);
     EXPECT_EQ(b[records[3].at + 1], 0xEE);
     ExpectImageHeader(b, records[4], 0x20, 0, RECTL{0, 0, 4, 2}, POINTL{0, 0}, 4, 2);
     EXPECT_EQ(b[records[4].at + 56] & 0xF0, 0x50);
@@ -540,6 +540,43 @@ TEST_F(BltTest, StretchWithAnOperationSendsTheBrushColourAndTheOperation) {
     // No source: nothing to stretch.
     EXPECT_FALSE(DrvStretchBltROP(target_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr,
                                   COLORONCOLOR, brush.object(), 0xB8B8));
+}
+
+// A source transfer selects background mode and raster operation before the image colours;
+// an opaque background sends the brush's second colour (flag 0x08), a transparent one only
+// the first.
+TEST_F(BltTest, SourceTransferSelectsModeAndOperationBeforeTheColoursOfItsMode) {
+    PlatBrushSpec spec;
+    spec.target = target_;
+    spec.hatch = HS_CROSS;  // black lines on white
+    PlatBrush brush(spec);
+    struct Case {
+        const char* name;
+        ROP4 rop4;
+        BYTE mode;
+        bool second;
+    };
+    const Case cases[] = {
+        {"opaque background", 0xB8B8, 2, true},
+        {"background left alone", 0xAAB8, 1, false},
+    };
+    SURFOBJ* src = Filled(4, 2, BMF_24BPP, 0x11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrResetPageStateCaches(pdev_);
+        ASSERT_TRUE(BitBlt(src, RECTL{0, 0, 4, 2}, POINTL{0, 0}, brush.object(), c.rop4));
+        const Bytes b = Take();
+        const auto records = Split(b);
+        ASSERT_EQ(Ops(records), (std::vector<BYTE>{kOpBrush, kOpBkMode, kOpRop, kOpColor, kOpImage}));
+        EXPECT_EQ(b[records[1].at + 1], c.mode);
+        EXPECT_EQ(b[records[2].at + 1], 0xB8);
+        const Record& color = records[3];
+        EXPECT_EQ((b[color.at + 2] & kColorSecond) != 0, c.second);
+        EXPECT_EQ(color.size, c.second ? 12u : 8u);
+        // First the black of the lines, then (opaque) the white background.
+        EXPECT_EQ(Bytes(b.begin() + color.at + 4, b.begin() + color.at + 7), Bytes(3, 0x00));
+        if (c.second) EXPECT_EQ(Bytes(b.begin() + color.at + 7, b.begin() + color.at + 10), Bytes(3, 0xFF));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "text_font_select.h"
 #include "text_geometry.h"
 
 namespace {
@@ -98,6 +99,54 @@ TEST(Geometry, IntegerHypotenuseIsTheCeilingOfTheRoot) {
         {-6, -8, 10}, {100000, 100000, 141422}, {46341, 1, 46342}, {INT32_MIN, INT32_MIN, INT32_MAX},
     };
     for (const Case& c : cases) EXPECT_EQ(GrIntHypot(c.a, c.b), c.r) << c.a << "," << c.b;
+}
+
+// The escapement of a font's transform in whole degrees, 0 to 359. Transforms of large fonts
+// at high resolution give products beyond 16 bits; they keep their direction instead of
+// wrapping.
+TEST(Geometry, TextAngleKeepsItsDirectionBeyondSixteenBits) {
+    struct Case {
+        const char* name;
+        float m11, m12;
+        SHORT angle;
+    };
+    const Case cases[] = {
+        {"upright", 0.05f, 0.0f, 0},
+        {"turned up a quarter", 0.0f, -0.05f, 90},
+        {"upside down", -0.05f, 0.0f, 180},
+        {"turned down a quarter", 0.0f, 0.05f, 270},
+        {"forty-five degrees", 0.05f, -0.05f, 45},
+        {"upright, 50000 in 16 bits would read negative", 10.0f, 0.0f, 0},
+        {"forty-five degrees at scale 20", 20.0f, -20.0f, 45},
+        {"three hundred fifteen at scale 20", 20.0f, 20.0f, 315},
+        {"huge quarter turn", 0.0f, -1000.0f, 90},
+    };
+    for (const Case& c : cases) {
+        XFORML x{};
+        x.eM11 = c.m11;
+        x.eM12 = c.m12;
+        x.eM22 = 1.0f;
+        EXPECT_EQ(GrTextAngle(x), c.angle) << c.name;
+    }
+}
+
+TEST(Geometry, MirroredTransformsHaveDiagonalsOfOppositeSign) {
+    struct Case {
+        float m11, m22;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, false}, {-1.0f, 1.0f, true},  {1.0f, -1.0f, true}, {-1.0f, -1.0f, false},
+        {0.0f, -1.0f, false},  // a zero diagonal is no mirror
+        {0.0001f, -1.0f, false},  // truncated to 0 at 5000
+        {30.0f, -30.0f, true},    // beyond 16 bits
+    };
+    for (const Case& c : cases) {
+        XFORML x{};
+        x.eM11 = c.m11;
+        x.eM22 = c.m22;
+        EXPECT_EQ(GrIsMirroredXform(x), c.mirrored) << c.m11 << " " << c.m22;
+    }
 }
 
 }  // namespace

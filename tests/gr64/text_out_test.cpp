@@ -2,10 +2,13 @@
 // string takes (run, cells, outlines, bitmap glyphs with downloads), the font-selection and
 // glyph caches across strings and pages, colours and rectangles, and the checks of what the
 // engine hands over.
+#include <platform/control.h>
 #include <platform/engine_text_control.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "path_fixture.h"
 #include "state_page.h"
@@ -61,6 +64,15 @@ const TextRecord* First(const std::vector<TextRecord>& rs, std::uint8_t op) {
     for (const TextRecord& r : rs)
         if (r.opcode == op) return &r;
     return nullptr;
+}
+
+// A font over a real file that presents the given family and face names.
+PlatFontSpec NamedFont(const char* file, LONG em, std::u16string family, std::u16string face,
+                       bool mirrored = false) {
+    PlatFontSpec spec{file, em, 0, mirrored};
+    spec.familyName = std::move(family);
+    spec.faceName = std::move(face);
+    return spec;
 }
 
 class TextOutTest : public PathFixture {
@@ -292,6 +304,60 @@ TEST_F(TextOutTest, OpaqueRectangleForegroundAndExtraRectangles) {
     EXPECT_EQ(path_test::GetS32(rs.back().bytes.data() + 12), 290);
 }
 
+// The opaque rectangle is painted with a solid brush of its own colour even when the last
+// drawing left a hatch pattern selected.
+TEST_F(TextOutTest, TheOpaqueRectangleNeverTakesTheLastDrawingsPattern) {
+    PlatBrushSpec hatchSpec;
+    hatchSpec.target = target_;
+    hatchSpec.hatch = HS_DIAGCROSS;
+    PlatBrush hatch(hatchSpec);
+    RECTL fill{0, 0, 64, 64};
+    POINTL origin{0, 0};
+    ASSERT_TRUE(DrvBitBlt(target_, nullptr, nullptr, nullptr, nullptr, &fill, nullptr, nullptr, hatch.object(),
+                          &origin, 0xF0F0));
+    auto rs = Take();
+    const TextRecord* pattern = First(rs, 0x40);
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_NE(pattern->bytes[1] & 0x80, 0);  // the hatch is a pattern brush
+
+    PlatFont font({"sans", 40});
+    PlatString s(font, {u"Hi", POINTL{100, 300}});
+    BRUSHOBJ yellow{};
+    yellow.iSolidColor = 0x00FFFF;
+    RECTL opaque{90, 250, 300, 320};
+    ASSERT_TRUE(Draw(font, s, nullptr, &opaque, &yellow));
+    rs = Take();
+    ASSERT_EQ(Count(rs, 0), 0);
+    std::size_t brush = 0, color = 0, rect = 0;
+    for (std::size_t i = 0; i < rs.size() && rect == 0; ++i) {
+        if (rs[i].opcode == 0x40) brush = i + 1;
+        if (rs[i].opcode == 0x30) color = i + 1;
+        if (rs[i].opcode == 0x10) rect = i + 1;
+    }
+    ASSERT_NE(rect, 0u);
+    ASSERT_NE(brush, 0u) << "a brush is selected before the opaque rectangle";
+    EXPECT_LT(brush, rect);
+    EXPECT_EQ(rs[brush - 1].bytes[1] & 0x80, 0);  // solid
+    ASSERT_NE(color, 0u);
+    // The rectangle's colour, in the order the colour record keeps.
+    EXPECT_EQ(std::vector<std::uint8_t>(rs[color - 1].bytes.begin() + 4, rs[color - 1].bytes.begin() + 7),
+              (std::vector<std::uint8_t>{0x00, 0xFF, 0xFF}));
+}
+
+// An outline whose cell would leave the 32-bit range fails the string; nothing is cut.
+TEST_F(TextOutTest, OutlinesBeyondThirtyTwoBitsFailTheString) {
+    // A font named EUDC with the EUDC option goes as outlines.
+    pdev_->eudcOption = 1;
+    PlatFont eudc(NamedFont("serif", 30, u"EUDC", u""));
+    PlatStringSpec spec{u"AB", POINTL{0, 300}};
+    spec.positions = {POINTL{100, 300}, POINTL{0x7FFFFFF0, 300}};
+    PlatString s(eudc, spec);
+    EXPECT_FALSE(Draw(eudc, s));
+    const auto rs = Take();
+    EXPECT_EQ(Count(rs, 0), 0);
+    EXPECT_EQ(Count(rs, 0x51), 1);  // the first glyph went before the second was refused
+}
+
 TEST_F(TextOutTest, PrivateUseCharactersWithTheEudcOptionGoAsOutlinesUnderASuffixedName) {
     pdev_->eudcOption = 1;
     PlatFont font({"sans", 40});
@@ -381,6 +447,167 @@ TEST_F(TextOutTest, ARecordThatCannotBeAppendedFailsTheCall) {
         const auto rs = Take();
         EXPECT_EQ(Count(rs, 0x52) + Count(rs, 0x55), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// How the TrueType path sends "abc": by name (a run, or one cell record of form 0 a glyph
+// when the font is turned) or as outlines (one record 0x51 of form 1 a glyph).
+enum class Sent { ByName, Outlines };
+
+Sent FormOf(const std::vector<TextRecord>& rs) {
+    EXPECT_EQ(Count(rs, 0), 0);
+    if (Count(rs, 0x52) == 1 && Count(rs, 0x51) == 0) return Sent::ByName;
+    EXPECT_EQ(Count(rs, 0x51), 3);
+    const TextRecord* r = First(rs, 0x51);
+    return r != nullptr && r->bytes[2] == 1 ? Sent::Outlines : Sent::ByName;
+}
+
+// The face name a font record carries.
+std::string FaceOf(const std::vector<TextRecord>& rs) {
+    const TextRecord* f = First(rs, 0x50);
+    return f == nullptr ? std::string("(no font record)") : std::string(reinterpret_cast<const char*>(f->bytes.data() + 24));
+}
+
+TEST_F(TextOutTest, FontNamesDecideBetweenRunAndOutlines) {
+    struct Case {
+        const char* name;
+        std::u16string family;
+        std::u16string face;
+        DWORD major;       // the system's major version
+        bool eudcOption;
+        bool special;      // a special output mode (print method 5)
+        bool mirrored;     // a transform that alone asks for outlines
+        UINT codePage;
+        Sent sent;
+    };
+    const std::u16string dfg = u"\uFF24\uFF26\uFF27Font";  // full-width D, F, G
+    const std::u16string gaiji = u"My\u5916\u5B57";
+    const Case cases[] = {
+        {"plain name", u"Plain", u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"mirrored: outlines", u"Plain", u"Plain", 10, false, false, true, 1252, Sent::Outlines},
+        {"EUDC without the option overrides the transform", u"EUDC", u"Plain", 10, false, false, true, 1252, Sent::ByName},
+        {"EUDC face without the option overrides it too", u"Plain", u"EUDC", 10, false, false, true, 1252, Sent::ByName},
+        {"EUDC with the option", u"EUDC", u"Plain", 10, true, false, false, 1252, Sent::Outlines},
+        {"EUDC family without the option, then a temporary face in special output", u"EUDC", u"x.tmp", 10, false,
+         true, true, 1252, Sent::Outlines},
+        {"digit family, then an EUDC face without the option", u"12345", u"EUDC", 10, false, false, true, 1252,
+         Sent::ByName},
+        {"full-width DFG prefix in code page 932", dfg, u"Plain", 10, false, false, false, 932, Sent::Outlines},
+        {"full-width DFG prefix in code page 1252 is other bytes", dfg, u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"full-width DFG prefix on the face", u"Plain", dfg, 10, false, false, false, 932, Sent::Outlines},
+        {"gaiji in the name with the option", gaiji, u"Plain", 10, true, false, false, 1252, Sent::Outlines},
+        {"gaiji in the face with the option", u"Plain", gaiji, 10, true, false, false, 1252, Sent::Outlines},
+        {"gaiji without the option", gaiji, u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"lower-case temporary name, version 6", u"font.tmp", u"Plain", 6, false, false, false, 1252, Sent::Outlines},
+        {"upper-case temporary name, version 10", u"FONT.TMP", u"Plain", 10, false, false, false, 1252, Sent::Outlines},
+        {"mixed-case temporary name is not one", u"font.Tmp", u"Plain", 10, false, false, false, 1252, Sent::ByName},
+        {"three underscores, version 6", u"a___b", u"Plain", 6, false, false, false, 1252, Sent::Outlines},
+        {"two underscores", u"a__b", u"Plain", 6, false, false, false, 1252, Sent::ByName},
+        {"digits only, version 6", u"12345", u"Plain", 6, false, false, false, 1252, Sent::Outlines},
+        {"digits and a letter", u"12345a", u"Plain", 6, false, false, false, 1252, Sent::ByName},
+        {"digits only, version 5", u"12345", u"Plain", 5, false, false, false, 1252, Sent::ByName},
+        {"three underscores, version 5", u"a___b", u"Plain", 5, false, false, false, 1252, Sent::ByName},
+        {"temporary name, version 5", u"font.tmp", u"Plain", 5, false, false, false, 1252, Sent::ByName},
+        {"temporary name, version 5, special output", u"font.tmp", u"Plain", 5, false, true, false, 1252,
+         Sent::Outlines},
+        {"temporary face, version 6", u"Plain", u"face.TMP", 6, false, false, false, 1252, Sent::ByName},
+        {"temporary face, special output", u"Plain", u"face.TMP", 6, false, true, false, 1252, Sent::Outlines},
+        {"temporary face, version 5, special output", u"Plain", u"face.tmp", 5, false, true, false, 1252,
+         Sent::Outlines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PlatSetAnsiCodePage(c.codePage));
+        pdev_->osVersion.dwMajorVersion = c.major;
+        pdev_->eudcOption = c.eudcOption ? 1 : 0;
+        pdev_->printMethod = c.special ? 5 : 0;
+        PlatFont font(NamedFont("sans", 30, c.family, c.face, c.mirrored));
+        ASSERT_TRUE(font.ok());
+        PlatString s(font, {u"abc", POINTL{50, 400}});
+        ASSERT_TRUE(Draw(font, s));
+        const auto rs = Take();
+        EXPECT_EQ(FormOf(rs), c.sent);
+        GrResetPageStateCaches(pdev_);
+    }
+    ASSERT_TRUE(PlatSetAnsiCodePage(1252));
+}
+
+TEST_F(TextOutTest, AFontNamedEudcWithTheOptionIsSelectedUnderASuffixedNameEveryTime) {
+    pdev_->eudcOption = 1;
+    PlatFont font(NamedFont("sans", 30, u"EUDC", u"EUDC"));
+    PlatString s(font, {u"abc", POINTL{50, 400}});
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "EUDC_%x", static_cast<unsigned>(font.object()->iUniq));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Draw(font, s));
+        const auto rs = Take();
+        EXPECT_EQ(FaceOf(rs), expected);
+        EXPECT_EQ(FormOf(rs), Sent::Outlines);
+    }
+}
+
+TEST_F(TextOutTest, ResidentJapaneseFacesGoByNameInBitmapMode) {
+    struct Case {
+        const char* name;
+        std::u16string family;
+        std::u16string face;
+        UINT codePage;
+        bool byName;
+    };
+    const std::u16string mincho = u"\u660E\u671D";
+    const std::u16string gothic = u"\uFF7A\uFF9E\uFF7C\uFF6F\uFF78";  // half-width katakana
+    const Case cases[] = {
+        {"mincho", mincho, u"Other", 932, true},
+        {"gothic", gothic, u"Other", 932, true},
+        {"vertical mincho", u"@" + mincho, u"Other", 932, true},
+        {"vertical gothic", u"@" + gothic, u"Other", 932, true},
+        {"resident face under another family", u"Other", gothic, 932, true},
+        {"a longer name", mincho + u"X", u"Other", 932, false},
+        {"a name that only starts like one", u"@@" + mincho, u"Other", 932, false},
+        {"the same name in code page 1252", mincho, u"Other", 1252, false},
+        {"an ordinary face", u"Other", u"Other", 932, false},
+    };
+    BitmapMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PlatSetAnsiCodePage(c.codePage));
+        PlatFont font(NamedFont("gothic", 32, c.family, c.face));
+        ASSERT_TRUE(font.ok());
+        PlatString s(font, {u"\u65E5\u672C\u8A9E", POINTL{60, 500}});
+        ASSERT_TRUE(Draw(font, s));
+        const auto rs = Take();
+        ASSERT_EQ(Count(rs, 0), 0);
+        if (c.byName) {
+            EXPECT_EQ(Count(rs, 0x50), 1);
+            EXPECT_EQ(Count(rs, 0x56), 0);
+            EXPECT_EQ(Count(rs, 0x52), 1);
+            EXPECT_EQ(Count(rs, 0x54), 0);
+        } else {
+            EXPECT_EQ(Count(rs, 0x50), 0);
+            EXPECT_EQ(Count(rs, 0x56), 1);
+            EXPECT_EQ(Count(rs, 0x54), 3);
+            EXPECT_EQ(Count(rs, 0x55), 1);
+        }
+        GrClearGlyphCache(pdev_);
+        GrResetPageStateCaches(pdev_);
+    }
+    ASSERT_TRUE(PlatSetAnsiCodePage(1252));
+}
+
+TEST_F(TextOutTest, AFontNamedEudcInBitmapModeGoesGlyphByGlyphOutsideTheCache) {
+    BitmapMode();
+    PlatFont font(NamedFont("sans", 30, u"EUDC", u""));
+    PlatString s(font, {u"AB", POINTL{100, 300}});
+    ASSERT_TRUE(Draw(font, s));
+    const auto rs = Take();
+    EXPECT_EQ(Count(rs, 0x57), 2);
+    EXPECT_EQ(Count(rs, 0x53), 0);
+    EXPECT_EQ(Count(rs, 0x54), 0);
+    for (void* head : pdev_->glyphCache) EXPECT_EQ(head, nullptr);
 }
 
 }  // namespace

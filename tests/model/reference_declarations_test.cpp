@@ -133,12 +133,19 @@ TEST(ReferenceModelFeatures, ColourAndFinishingBelongToTheCopierOnly) {
         EXPECT_NE(mfp.Node(name), nullptr) << name;
         EXPECT_EQ(mono.Node(name), nullptr) << name;
     }
-    // Colour: a choice on the copier, a setting of unknown type (absent) on the printer.
+    // Colour: a choice on the copier; on the printer a hidden choice (absent to the user)
+    // whose only value is greyscale.
     const ParseModelNode* colour = mfp.Node("QXD_IDC_PRESET_CHOICE_COLOR");
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(ChoiceCodes(colour), (std::vector<WORD>{ValueOf("IDS_COLOR"), ValueOf("IDS_MONO")}));
-    ASSERT_NE(mono.Node("QXD_IDC_PRESET_CHOICE_COLOR"), nullptr);
-    EXPECT_EQ(mono.Node("QXD_IDC_PRESET_CHOICE_COLOR")->typeWord, 0x2000);
+    const ParseModelNode* monoColour = mono.Node("QXD_IDC_PRESET_CHOICE_COLOR");
+    ASSERT_NE(monoColour, nullptr);
+    EXPECT_EQ(monoColour->typeWord, 0x2001);  // PickOne|TypeUnknown
+    EXPECT_EQ(ChoiceCodes(monoColour), (std::vector<WORD>{ValueOf("IDS_MONO")}));
+    // The machine-colour setting: present on the copier, of unknown type on the printer.
+    ASSERT_NE(mfp.Node("QXD_MachineColor"), nullptr);
+    ASSERT_NE(mono.Node("QXD_MachineColor"), nullptr);
+    EXPECT_EQ(mono.Node("QXD_MachineColor")->typeWord, 0x2000);
     // Both resolutions on both.
     for (const ParsedModel* m : {&mfp, &mono})
         EXPECT_EQ(ChoiceCodes(m->Node("QXD_PrintQuality")),

@@ -20,6 +20,7 @@
 #include "model/node_queries.h"
 #include "settings/item_access.h"
 #include "model/judge_eval.h"
+#include "model/validity.h"
 #include "machine_root.h"
 #include "model_test_util.h"
 #include "settings/page_table.h"
@@ -258,7 +259,10 @@ TEST_F(ReferenceModelContextTest, RuleNodesAnswerForInstalledOptionsAndConversio
 
 TEST_F(ReferenceModelContextTest, PrinterHasNoColourAndStoresJobsOnlyOnItsDisk) {
     Open(kMonoPrinter);
-    EXPECT_EQ(MdlHasItemNode(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_COLOR")), 0);
+    // No colour machine; its colour choice holds greyscale only, so colour is refused.
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmMachineTypeColor), 0u);
+    EXPECT_EQ(CfgGetItemDecoded(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_COLOR")), ValueOf("IDS_MONO"));
+    EXPECT_EQ(CfgIsValueAllowed(Item::dmColor, 2, ctx), 0);
     EXPECT_EQ(MdlHasItemNode(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_PAPERSIZE")), 1);
     EXPECT_EQ(MdlFindNode(ItemOf("QXD_IDC_FINISH_CHOICE_STAPLE"), ctx), nullptr);
 

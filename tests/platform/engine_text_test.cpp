@@ -72,6 +72,32 @@ TEST(EngineFonts, IdentityAndMetricsComeFromTheFontFile) {
     EXPECT_EQ(FONTOBJ_pifi(nullptr), nullptr);
 }
 
+TEST(EngineFonts, ANameOverrideChangesOnlyTheNamesAndTheIdentity) {
+    PlatFont own({"sans", 50});
+    PlatFontSpec spec{"sans", 50};
+    spec.familyName = u"EUDC";
+    spec.faceName = u"\u660E\u671D";
+    PlatFont named(spec);
+    ASSERT_TRUE(named.ok());
+    const IFIMETRICS* a = FONTOBJ_pifi(own.object());
+    const IFIMETRICS* b = FONTOBJ_pifi(named.object());
+    EXPECT_EQ(Name(b, b->dpwszFamilyName), u"EUDC");
+    EXPECT_EQ(Name(b, b->dpwszFaceName), u"\u660E\u671D");
+    EXPECT_EQ(Name(b, b->dpwszStyleName), Name(a, a->dpwszStyleName));
+    EXPECT_EQ(b->fwdUnitsPerEm, a->fwdUnitsPerEm);
+    EXPECT_EQ(b->fsType, a->fsType);
+    EXPECT_EQ(named.GlyphOf(u'A'), own.GlyphOf(u'A'));
+    // Another name is another font to the driver, so its selection is not skipped.
+    EXPECT_NE(named.object()->iUniq, own.object()->iUniq);
+    spec.faceName = u"Other";
+    EXPECT_NE(PlatFont(spec).object()->iUniq, named.object()->iUniq);
+    // Only the face given: the family stays the file's.
+    PlatFontSpec faceOnly{"sans", 50};
+    faceOnly.faceName = u"Other";
+    PlatFont f(faceOnly);
+    EXPECT_EQ(Name(FONTOBJ_pifi(f.object()), FONTOBJ_pifi(f.object())->dpwszFamilyName), u"DejaVu Sans");
+}
+
 TEST(EngineFonts, TheTransformScalesNotionalUnitsAndTurnsWithTheEscapement) {
     PlatFont upright({"sans", 100});
     const float s = 100.0f / static_cast<float>(FONTOBJ_pifi(upright.object())->fwdUnitsPerEm);

@@ -397,7 +397,15 @@ TEST_F(ValidityReferenceTest, CopierListsGovernItsPublicFields) {
 }
 
 TEST_F(ValidityReferenceTest, MonoPrinterFallsBackForItsAbsentColour) {
+    // The monochrome printer with its colour choice declared absent (the reference model
+    // itself hides the choice but keeps greyscale as its one value).
     std::string text = ReferenceModel("QSVLM4020.PPD") + kDriverTypeNode;
+    const std::string hidden = "*OpenUI *QXD_IDC_PRESET_CHOICE_COLOR: PickOne|TypeUnknown\n"
+                               "*DefaultQXD_IDC_PRESET_CHOICE_COLOR: IDS_MONO\n"
+                               "*QXD_IDC_PRESET_CHOICE_COLOR IDS_MONO: \"GRAYSCALE\"\n";
+    const std::size_t at = text.find(hidden);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, hidden.size(), "*OpenUI *QXD_IDC_PRESET_CHOICE_COLOR: TypeUnknown\n");
     SettingsContext* ctx = Open(text);
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(CfgIsValueAllowed(Item::dmColor, 1, ctx), 3);

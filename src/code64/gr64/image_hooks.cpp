@@ -48,21 +48,26 @@ DWORD ModeOfRop4(DWORD rop4) { return ((rop4 >> 8) & 0xFF) == 0xAA ? 1 : 2; }
 // 1 when the brush object's colours were matched by the host, 0 without a brush object.
 DWORD HostMatched(const BRUSHOBJ* pbo) { return pbo != nullptr && (pbo->flColorType & BR_HOST_ICM) != 0 ? 1 : 0; }
 
-// The brush, pattern and colour of an image transfer (DrvBitBlt's source path and
-// DrvStretchBltROP): the brush's colours, white without a brush, purpose image.
-bool SelectImageColors(PrinterDevice* pdev, SURFOBJ* target, BRUSHOBJ* pbo, POINTL* origin) {
-    ColorState state{};
+// The brush and pattern of an image transfer (DrvBitBlt's source path and DrvStretchBltROP)
+// and the colour state they give: the brush's colours, white without a brush, purpose image.
+bool SelectImageBrush(PrinterDevice* pdev, SURFOBJ* target, BRUSHOBJ* pbo, POINTL* origin, ColorState* state) {
+    *state = ColorState{};
     RealizedBrush* brush = nullptr;
     if (pbo != nullptr) {
         brush = GrSelectBrush(pdev, target, pbo, origin);
         if (brush != nullptr && !GrSetPattern(pdev, brush)) return false;
     }
-    state.first = brush != nullptr ? brush->foreground : kWhite;
-    state.second = brush != nullptr ? brush->background : kWhite;
-    GrSwapStateColors(&state);
-    state.purpose = kColorPurposeImage;
-    state.hostMatched = HostMatched(pbo);
-    return GrSetColor(pdev, &state) != FALSE;
+    state->first = brush != nullptr ? brush->foreground : kWhite;
+    state->second = brush != nullptr ? brush->background : kWhite;
+    return true;
+}
+
+// Sends the colour state of an image transfer.
+bool SetImageColors(PrinterDevice* pdev, BRUSHOBJ* pbo, ColorState* state) {
+    GrSwapStateColors(state);
+    state->purpose = kColorPurposeImage;
+    state->hostMatched = HostMatched(pbo);
+    return GrSetColor(pdev, state) != FALSE;
 }
 
 // The scratch solid brush with the given colours.
@@ -140,10 +145,14 @@ extern "C" BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
     const auto fg = static_cast<BYTE>(rop4 & 0xFF);
     if (psoSrc == nullptr || fg == 0x00 || fg == 0xFF) return BrushFill(pdev, psoTrg, pco, prclTrg, pbo, pptlBrush, rop4);
 
-    // The source path.
-    if (!SelectImageColors(pdev, psoTrg, pbo, pptlBrush)) return FALSE;
-    if (!GrSetBkMode(pdev, ModeOfRop4(rop4))) return FALSE;
+    // The source path: brush, background mode and raster operation, then the colours. The
+    // colour state carries the mode, so an opaque background sends the second colour too.
+    ColorState state{};
+    if (!SelectImageBrush(pdev, psoTrg, pbo, pptlBrush, &state)) return FALSE;
+    state.mode = static_cast<SHORT>(ModeOfRop4(rop4));
+    if (!GrSetBkMode(pdev, static_cast<DWORD>(state.mode))) return FALSE;
     if (!GrSetRop(pdev, rop4 == kRopMaskedCopy && psoMask == nullptr ? kRopCopy : rop4)) return FALSE;
+    if (!SetImageColors(pdev, pbo, &state)) return FALSE;
     if (GrSelectClip(pdev, pco) == -1) return FALSE;
     return GrBltImage(pdev, pxlo, psoSrc, prclTrg, pptlSrc, psoMask, pptlMask, rop4);
 }
@@ -210,7 +219,8 @@ extern "C" BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
     }
     if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) return FALSE;
     if (!GrSetBkMode(pdev, ModeOfRop4(rop4))) return FALSE;
-    if (!SelectImageColors(pdev, psoDest, pbo, pptlHTOrg)) return FALSE;
+    ColorState state{};
+    if (!SelectImageBrush(pdev, psoDest, pbo, pptlHTOrg, &state) || !SetImageColors(pdev, pbo, &state)) return FALSE;
     if (!GrSetRop(pdev, rop4 == kRopMaskedCopy && psoMask == nullptr ? kRopCopy : rop4)) return FALSE;
     if (GrSelectClip(pdev, pco) == -1) return FALSE;
     return GrStretchImage(pdev, pxlo, psoSrc, pca, pptlHTOrg, prclDest, prclSrc, psoMask, pptlMask, rop4);

@@ -20,6 +20,11 @@ struct PlatFontSpec {
     LONG escapement = 0;     // tenths of a degree, counter-clockwise on the page
     bool mirrored = false;   // the font's x axis runs right to left
     FLONG simulations = 0;   // FO_SIM_BOLD, FO_SIM_ITALIC (flags only; glyphs are not changed)
+    // When not empty, the family and face names the font presents instead of the file's own
+    // (a test can show the driver a name such as "EUDC" over a real font file). The name is
+    // part of the realisation's identity.
+    std::u16string familyName;
+    std::u16string faceName;
 };
 
 // A realised font. Its identity (iUniq, names, fsType, metrics) comes from the font file;
