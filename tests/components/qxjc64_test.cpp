@@ -68,30 +68,8 @@ protected:
     static void ScriptText(const std::u16string& name, std::u16string_view text) {
         ScriptStandInText(kScriptKey, name, text);
     }
-    static std::string Calls() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-        std::vector<char16_t> text(1 << 16, 0);
-        DWORD size = static_cast<DWORD>(text.size() * 2 - 2);
-        DWORD type = 0;
-        RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-        RegCloseKey(key);
-        std::string out;
-        for (char16_t c : text) {
-            if (c == 0) break;
-            out += static_cast<char>(c);
-        }
-        return out;
-    }
-    static DWORD Outstanding() {
-        HKEY key = nullptr;
-        DWORD value = 0xFFFF;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
-        DWORD size = sizeof value;
-        RegQueryValueExW(key, u"Outstanding", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
-        return value;
-    }
+    static std::string Calls() { return ReadStandInLog(kScriptKey); }
+    static DWORD Outstanding() { return ReadStandInDword(kScriptKey, u"Outstanding"); }
 
     HMODULE module_ = nullptr;
     GetInterfaceFn getInterface = nullptr;

@@ -22,6 +22,12 @@ struct RegPlugin {
     DWORD perPrinter = 0;
 };
 
+// An install path as the source gives it, and the path the record must carry (null: absent).
+struct PathCase {
+    const char16_t* value;
+    const char* path;
+};
+
 class PluginListTest : public StoreContextTest {
 protected:
     void SetUp() override {
@@ -75,6 +81,19 @@ protected:
         return ids;
     }
     const PluginRecord& Record(DWORD i) const { return *list->records[i]; }
+    // Loads the list and compares each record's install path with its case, in order.
+    template <std::size_t N>
+    void ExpectInstallPaths(const PathCase (&cases)[N]) {
+        ASSERT_NE(Load(), nullptr);
+        ASSERT_EQ(list->count, N);
+        for (std::size_t i = 0; i < N; ++i) {
+            SCOPED_TRACE(U8(cases[i].value));
+            if (cases[i].path == nullptr)
+                EXPECT_EQ(Record(static_cast<DWORD>(i)).installPath, nullptr);
+            else
+                EXPECT_STREQ(Record(static_cast<DWORD>(i)).installPath, cases[i].path);
+        }
+    }
 
     PluginList* list = nullptr;
 };
@@ -162,10 +181,7 @@ TEST_F(PluginListTest, TextsOverTwoHundredFiftyCharactersCountAsAbsent) {
 }
 
 TEST_F(PluginListTest, AnIniInstallPathStaysInsideTheDriverDirectory) {
-    struct Case {
-        const char16_t* value;
-        const char* path;  // null: absent
-    } cases[] = {
+    const PathCase cases[] = {
         {u"filter.dll", "C:\\drv\\filter.dll"},
         {u"sub\\filter.dll", "C:\\drv\\sub\\filter.dll"},
         {u"..\\filter.dll", nullptr},
@@ -180,15 +196,23 @@ TEST_F(PluginListTest, AnIniInstallPathStaysInsideTheDriverDirectory) {
     SetIniIds(u"iQSVLFilter", ids);
     for (std::size_t i = 0; i < std::size(cases); ++i) SetIni(ids[i], u"InstallPath", cases[i].value);
 
-    ASSERT_NE(Load(), nullptr);
-    ASSERT_EQ(list->count, std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(U8(cases[i].value));
-        if (cases[i].path == nullptr)
-            EXPECT_EQ(Record(static_cast<DWORD>(i)).installPath, nullptr);
-        else
-            EXPECT_STREQ(Record(static_cast<DWORD>(i)).installPath, cases[i].path);
-    }
+    ExpectInstallPaths(cases);
+}
+
+TEST_F(PluginListTest, ARegisteredInstallPathMustBeAPlainAbsolutePath) {
+    const PathCase cases[] = {
+        {u"D:\\plugins\\first.dll", "D:\\plugins\\first.dll"},
+        {u"c:\\drv\\..dll", "c:\\drv\\..dll"},
+        {u"D:\\plugins\\..\\..\\Windows\\evil.dll", nullptr},
+        {u"D:\\plugins/../evil.dll", nullptr},
+        {u"first.dll", nullptr},
+        {u"\\\\server\\share\\first.dll", nullptr},
+        {u"D:first.dll", nullptr},
+        {u"D:\\a:b.dll", nullptr},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        AddRegistryPlugin(u"iQSVLFilter", {u"r" + U16(std::to_string(i)), u"", cases[i].value});
+    ExpectInstallPaths(cases);
 }
 
 TEST_F(PluginListTest, AnOddIniCountIsBounded) {

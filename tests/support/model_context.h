@@ -16,6 +16,7 @@
 #include "machine_root.h"
 #include "settings_fixture.h"
 #include "test_contexts.h"
+#include "test_paths.h"
 #include "test_printers.h"
 
 // A printer whose description file is a small model written by the test, and a full
@@ -36,3 +37,28 @@ protected:
         return ctx;
     }
 };
+
+// A full context on a printer with the reference model the parameter names (its file
+// under models/), for suites that run on both reference models.
+class ReferenceContextTest : public PrinterContextsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        PrinterContextsTest::SetUp();
+        TestPrinter printer;
+        printer.name = u"Reference";
+        printer.driverName = u"QSVL Reference Driver";
+        printer.dataFile = u"C:\\Models\\" + U16(GetParam());
+        const std::string text = ReferenceModelText(GetParam());
+        ASSERT_FALSE(text.empty()) << GetParam();
+        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(printer, text));
+        ASSERT_NE(h, nullptr);
+        ctx = Keep(CreateModelContext(h, 0));
+        ASSERT_NE(ctx, nullptr);
+    }
+    SettingsContext* ctx = nullptr;
+};
+// The test-name suffix of a reference model: its file name without the extension.
+inline std::string ReferenceModelName(const ::testing::TestParamInfo<const char*>& info) {
+    const std::string file = info.param;
+    return file.substr(0, file.find('.'));
+}

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline void ScriptStandInDword(std::u16string_view key, std::u16string_view name, DWORD value) {
     HKEY k = nullptr;
@@ -39,4 +40,34 @@ inline std::u16string ReadStandInText(std::u16string_view key, std::u16string_vi
     RegQueryValueExW(k, value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
     RegCloseKey(k);
     return buffer;
+}
+
+// The stand-in's call log ("Calls", one line per call) as 8-bit text, empty when missing.
+inline std::string ReadStandInLog(std::u16string_view key) {
+    HKEY k = nullptr;
+    const std::u16string path(key);
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return {};
+    std::vector<char16_t> text(1 << 16, 0);
+    DWORD size = static_cast<DWORD>(text.size() * 2 - 2);
+    DWORD type = 0;
+    RegQueryValueExW(k, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    RegCloseKey(k);
+    std::string out;
+    for (char16_t c : text) {
+        if (c == 0) break;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// A number the stand-in wrote back (such as "Outstanding"), 0xFFFF when missing.
+inline DWORD ReadStandInDword(std::u16string_view key, std::u16string_view name) {
+    HKEY k = nullptr;
+    const std::u16string path(key), value_name(name);
+    DWORD value = 0xFFFF;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return value;
+    DWORD size = sizeof value;
+    RegQueryValueExW(k, value_name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(k);
+    return value;
 }

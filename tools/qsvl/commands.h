@@ -36,3 +36,4 @@ int RunSettings(const Args& args);
 int RunDump(const Args& args);
 int RunDevmode(const Args& args);
 int RunPrint(const Args& args);
+int RunCaps(const Args& args);

@@ -32,6 +32,8 @@ constexpr CommandForm kPrint[] = {
     {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]",
      "print a job of N pages through the graphics driver and write the job file"}};
 constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
+constexpr CommandForm kCaps[] = {
+    {"NAME", "what the printer can do: bins, papers, sizes, resolutions, ranges and the PJL values offered"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
@@ -50,6 +52,7 @@ constexpr Command kCommands[] = {
     {"devmode", kDevmode, RunDevmode, DevmodeUsesRoot},
     {"print", kPrint, RunPrint, Always},
     {"dump", kDump, RunDump, Never},
+    {"caps", kCaps, RunCaps, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.

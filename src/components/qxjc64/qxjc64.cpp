@@ -15,9 +15,18 @@
 //   "TransformStatus<mode>"     REG_DWORD the filling transform call answers this status
 //   "TransformLength<mode>"     REG_DWORD the filling transform call reports this length
 //   "SetParameterStatus"        REG_DWORD set parameter answers this status
+//   "SetStatus<code>"           REG_DWORD set item answers this status (nothing kept)
+//   "Number<code>"              REG_DWORD the 32-bit value of an item read with its source
+//   "SourceStatus<code>"        REG_DWORD get item with source answers this status
+//   "ModeStatus"                REG_DWORD connection mode answers this status
 // Written back:
 //   "Calls"        REG_SZ    one line per call: entry, codes and sizes (never a text)
 //   "Outstanding"  REG_DWORD tables, connections and transform contexts not yet given back
+//
+// Items the driver sets (slot 3) are kept in memory while the module stays loaded and
+// answer later reads before any script: texts for get item, numbers for get item with
+// source. They never reach the registry or the log, as some of them are credentials.
+// Slot 6 sets and clears bits of a connection's mode.
 //
 // The transforms: mode 4 writes the input bytes as upper-case hexadecimal; mode 2 does the
 // same after XOR with a key made from the credentials set before (the sum of the UTF-16
@@ -30,6 +39,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -130,7 +140,12 @@ struct Table {
 
 struct Connection {
     std::u16string printer;
+    DWORD mode = 0;
 };
+
+// Values set through slot 3, by item code.
+std::map<DWORD, std::u16string> g_setTexts;
+std::map<DWORD, DWORD> g_setNumbers;
 
 struct Context {
     DWORD mode = 0;
@@ -179,7 +194,8 @@ DWORD GetItem(HANDLE connection, DWORD code, DWORD selector, void* buffer, DWORD
     *needed = 0;
     if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
     std::u16string text;
-    const bool has = ScriptText(Name(u"Item", code), &text);
+    const auto set = g_setTexts.find(code);
+    const bool has = set != g_setTexts.end() ? (text = set->second, true) : ScriptText(Name(u"Item", code), &text);
     DWORD scripted = kOk;
     if (ScriptDword(Name(u"Status", code), &scripted) && scripted != kOk) {
         if (scripted != kNoItem && has) *needed = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
@@ -217,6 +233,66 @@ DWORD ItemCaps(HANDLE connection, DWORD code, DWORD* flags) {
     if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
     std::u16string text;
     *flags = ScriptDwordOr(Name(u"Caps", code), ScriptText(Name(u"Item", code), &text) ? 1 : 0);
+    return kOk;
+}
+
+DWORD SetItem(HANDLE connection, DWORD code, DWORD type, const void* buffer, DWORD size) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Log("SetItem " + Number(code) + " " + Number(type) + " " + Number(size));
+    if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
+    DWORD scripted = kOk;
+    if (ScriptDword(Name(u"SetStatus", code), &scripted) && scripted != kOk) return scripted;
+    if (buffer == nullptr || size == 0) return kBadArgument;
+    if (type == 4) {
+        if (size != sizeof(DWORD)) return kBadArgument;
+        DWORD value = 0;
+        std::memcpy(&value, buffer, sizeof value);
+        g_setNumbers[code] = value;
+        return kOk;
+    }
+    if (type != 1) return kBadArgument;
+    // A text ends at its terminator or at the end of the buffer.
+    std::u16string text;
+    const auto* bytes = static_cast<const BYTE*>(buffer);
+    for (DWORD i = 0; i + 1 < size && text.size() < kLongestText; i += 2) {
+        WCHAR c = 0;
+        std::memcpy(&c, bytes + i, sizeof c);
+        if (c == 0) break;
+        text += c;
+    }
+    g_setTexts[code] = text;
+    return kOk;
+}
+
+DWORD ConnectionMode(HANDLE connection, DWORD set, DWORD clear) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Log("Mode " + Number(set) + " " + Number(clear));
+    Connection* c = Live<Connection>(g_connections, connection);
+    if (c == nullptr) return kBadHandle;
+    const DWORD status = ScriptDwordOr(u"ModeStatus", kOk);
+    if (status == kOk) c->mode = (c->mode | set) & ~clear;
+    return status;
+}
+
+DWORD GetItemWithSource(HANDLE connection, DWORD code, DWORD source, DWORD type, void* buffer, DWORD size,
+                        DWORD* needed) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Log("GetItemSource " + Number(code) + " " + Number(source) + " " + Number(type) + " " + Number(size));
+    if (needed == nullptr) return kBadArgument;
+    *needed = 0;
+    if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
+    DWORD scripted = kOk;
+    if (ScriptDword(Name(u"SourceStatus", code), &scripted) && scripted != kOk) return scripted;
+    if (type != 4) return GetItem(connection, code, type, buffer, size, needed);
+    DWORD value = 0;
+    const auto set = g_setNumbers.find(code);
+    if (set != g_setNumbers.end())
+        value = set->second;
+    else if (!ScriptDword(Name(u"Number", code), &value))
+        return kNoItem;
+    *needed = sizeof value;
+    if (buffer == nullptr || size < sizeof value) return kMoreData;
+    std::memcpy(buffer, &value, sizeof value);
     return kOk;
 }
 
@@ -338,6 +414,9 @@ QXJC64_EXPORT DWORD JCGetInterface(DWORD version, void** table) {
                 t->entries[0] = AsEntry(&Open);
                 t->entries[1] = AsEntry(&Close);
                 t->entries[2] = AsEntry(&GetItem);
+                t->entries[3] = AsEntry(&SetItem);
+                t->entries[6] = AsEntry(&ConnectionMode);
+                t->entries[7] = AsEntry(&GetItemWithSource);
                 t->entries[8] = AsEntry(&ItemCaps);
             } else {
                 t->entries[0] = AsEntry(&TransformOpen);

@@ -5,8 +5,13 @@
 
 #include <platform/spooler.h>
 
+#include <new>
+#include <vector>
+
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
+#include "model/paper_geometry.h"
+#include "model/quality_cap.h"
 #include "model/validity.h"
 #include "qsvl/le_bytes.h"
 #include "qsvl/model_record.h"
@@ -14,6 +19,7 @@
 #include "settings/devmode_header.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
+#include "qsvl/pjl_options.h"
 
 namespace {
 
@@ -264,12 +270,31 @@ LONG CfgGetFixedResolution(SettingsContext*) { return 0; }
 
 BOOL CfgModelOffersSort(SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
-    DWORD values[64] = {};
-    const LONG count = MdlListEnabledValueCodes(ctx, nullptr, Item::zdmSortType);
-    if (count <= 0) return FALSE;
-    if (count > 64) return TRUE;
-    MdlListEnabledValueCodes(ctx, values, Item::zdmSortType);
+    DWORD count = 0;
+    if (CfgListOptionValues(ctx, Item::zdmSortType, 0, nullptr, &count) != kPjlListTooSmall ||
+        static_cast<LONG>(count) <= 0)
+        return FALSE;
+    std::vector<DWORD> values;
+    try {
+        values.resize(count);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    if (CfgListOptionValues(ctx, Item::zdmSortType, count, values.data(), &count) != kPjlListDone) return FALSE;
     return (count == 1 && values[0] == 0) ? FALSE : TRUE;
+}
+
+LONG CfgApplyPjlOptionDefaults(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return 0;
+    BYTE* dm = ctx->devmode;
+    if (const WORD forced = MdlGetForcedPrintQuality(ctx, FALSE)) LeWrite16(dm + kDmPrintQuality, forced);
+    LeWrite32(dm + kDmFields, LeRead32(dm + kDmFields) | DM_PRINTQUALITY);
+    CfgSyncResolutionFromQuality(dm, ctx);
+    CfgComputeSourceGeometry(static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmPaperSize)), Item::dmPaperSize, ctx, dm);
+    CfgComputeOutputGeometry(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmOutPaperSize)), Item::zdmOutPaperSize,
+                             ctx, dm);
+    CfgEvaluateAllNodes(ctx);
+    return 0;
 }
 
 BOOL CfgIsSortAvailable(SettingsContext* ctx) { return ctx ? CfgModelOffersSort(ctx) : FALSE; }

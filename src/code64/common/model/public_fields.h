@@ -52,6 +52,10 @@ void CfgNotifySettingsChanged(SettingsContext* ctx);
 void CfgNotifyEvent13(SettingsContext* ctx);
 LONG CfgGetFixedResolution(SettingsContext* ctx);
 
-// 1 when the model's value list of zdmSortType (119) offers sorting: more than one
-// value, or one non-zero value. To be completed with the PJL option values.
+// 1 when the PJL option values of zdmSortType offer sorting under the installed options:
+// anything but the single value 0.
 BOOL CfgModelOffersSort(SettingsContext* ctx);
+// Refreshes the device mode after settings were changed through PJL variables: the forced
+// print quality, the resolution from it, the source and output geometry and every node's
+// actions. Answers 0.
+LONG CfgApplyPjlOptionDefaults(SettingsContext* ctx);

@@ -27,6 +27,7 @@
 #include "settings/resource_text.h"
 #include "store/host.h"
 #include "store/item_store.h"
+#include "store/job_control.h"
 #include "store/store_model.h"
 
 DWORD g_cfgCommonFolderSwitch = 0;
@@ -76,6 +77,7 @@ void Destroy(SettingsContext* ctx, bool freeFontLists) {
     if (ctx == nullptr) return;
     WorkRecord* w = ctx->work;
     if (w != nullptr) {
+        StoReleaseJobControl(ctx);
         CfgFreeDefaultDevmodeLists(ctx);
         CfgFreeBuffer(w->defaultDevmode);
         w->defaultDevmode = nullptr;

@@ -91,6 +91,26 @@ void FreeRecord(PluginRecord* r) {
     std::free(r);
 }
 
+// A path has no ".." step that would climb out of the folder it names.
+bool HasNoParentStep(const std::string& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// A registered install path names its library by drive and folders ("D:\plugins\a.dll"),
+// never through a ".." step; anything else counts as absent.
+bool IsPlainAbsolutePath(const std::string& path) {
+    const bool drive = path.size() > 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && path[2] == '\\';
+    return drive && path.find(':', 2) == std::string::npos && HasNoParentStep(path);
+}
+
 // ---- Registry -----------------------------------------------------------------------
 
 class RegKey {
@@ -162,8 +182,9 @@ bool RegistryRecord(const char* category, const std::string& id, RecordValues& v
     if (!key.Open(CategoryPath(category) + u"\\" + Wide(id.c_str()))) return false;
     v.id = id;
     v.hasName = ReadRegText(key.get(), u"Name", v.name);
-    // The registry's path is taken as registered.
-    v.hasPath = ReadRegText(key.get(), u"InstallPath", v.installPath);
+    // The registry's path is taken as registered when it is a plain absolute path.
+    v.hasPath = ReadRegText(key.get(), u"InstallPath", v.installPath) && IsPlainAbsolutePath(v.installPath);
+    if (!v.hasPath) v.installPath.clear();
     v.forceRaw = ReadRegDword(key.get(), u"ForceRAW");
     v.perPrinter = ReadRegDword(key.get(), u"PerPrinter");
     return true;
@@ -207,14 +228,7 @@ std::vector<std::string> IniIds(const PluginIni& ini, const char* category, cons
 bool StaysInDirectory(const std::string& relative) {
     if (relative.empty() || relative[0] == '\\' || relative[0] == '/' || relative.find(':') != std::string::npos)
         return false;
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        std::size_t end = relative.find_first_of("\\/", start);
-        if (end == std::string::npos) end = relative.size();
-        if (relative.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
+    return HasNoParentStep(relative);
 }
 
 RecordValues IniRecord(const PluginIni& ini, const std::string& id, const char* directory) {

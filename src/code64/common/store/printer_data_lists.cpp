@@ -69,8 +69,7 @@ BOOL StoIsCompanionInstalled(DWORD kind, SettingsContext* /*ctx*/) {
                                                                                                           : FALSE;
 }
 
-// To be completed with the PJL option values of zdmSortType: until then the model's
-// enabled values of the setting decide.
+// The custom-function settings answer their stored value; every other setting 0.
 ULONG_PTR StoIsOptionListItem(SettingsContext* ctx, WORD itemId) {
     constexpr WORD kFirstCustomFunc = Item::wdmCustomFunc0;
     constexpr WORD kLastCustomFunc = Item::wdmCustomFunc31;

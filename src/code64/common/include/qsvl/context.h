@@ -75,6 +75,17 @@ constexpr int kJudgeStackEntries = 256;
 // One zero-filled work record per context, grouped by the code that owns each field.
 // The record is internal: it is never written to a file, a device mode or another
 // module, so only the template copy in context_create.cpp depends on its whole size.
+// The job-control component as a context holds it (store/job_control.cpp): the library,
+// its two entries, the interface table, the version in use and the open connection.
+struct JcInterfaceState {
+    HMODULE library;
+    HANDLE connection;
+    void* getInterface;
+    void* disposeInterface;
+    void* table;
+    WORD version;
+};
+
 struct WorkRecord {
     // Creation and caching (settings/context_create.cpp, context_cache.cpp).
     LONG kind;                       // the kind word the context was created for
@@ -144,6 +155,9 @@ struct WorkRecord {
 
     // Outside-program interfaces.
     ApiSession* apiSession;          // outside-program session block, or none
+
+    // Job-control component (store/job_control.cpp).
+    JcInterfaceState jobControl;
 };
 
 // The context itself: fifteen pointer-size fields.
