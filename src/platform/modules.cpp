@@ -152,6 +152,13 @@ HMODULE Load(std::u16string_view name) {
 }
 
 }  // namespace
+
+void* LoadedModuleHandle(HMODULE module) {
+    if (module == nullptr || module == ProcessModule()) return ProcessModule();
+    std::lock_guard lock(g_modulesMutex);
+    return g_modules.find(module) != g_modules.end() ? module : nullptr;
+}
+
 }  // namespace plat
 
 using namespace plat;

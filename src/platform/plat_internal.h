@@ -200,4 +200,10 @@ bool CloseKernelHandle(HANDLE handle);
 // Waits on a mutex handle (mutex.cpp); false when the handle is no mutex.
 bool WaitOnMutexHandle(HANDLE handle, DWORD milliseconds, DWORD& result);
 
+// ---- Modules (modules.cpp) --------------------------------------------------------------
+
+// The shared-library handle of a module LoadLibraryW loaded and has not freed (a null module
+// is the process's own program); null for any other handle.
+void* LoadedModuleHandle(HMODULE module);
+
 }  // namespace plat

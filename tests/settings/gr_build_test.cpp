@@ -22,7 +22,7 @@
 #include "qsvl/le_bytes.h"
 #include "settings/page_table.h"
 #include "model/paper_geometry.h"
-#include "settings/resource_text.h"
+#include "store/resource_text.h"
 #include "model/public_fields.h"
 #include "settings_fixture.h"
 #include "settings/units.h"
@@ -444,10 +444,11 @@ TEST_F(GrBuildTest, StoredRowsTakeTheSlotNameAsCaptionInTheGraphicsDriver) {
         SizeItemIds items;
         LONG row;
         const char16_t* name;
+        const char* caption;  // resource text 109 + row of the English string module
     };
     const Case cases[] = {
-        {StoStoreFreeSizeRow, {915, 916, 917, 918, 919}, 3, u"Poster"},
-        {StoStoreFreeSizeRow2, {920, 921, 922, 923, 924}, 7, u"Banner"},
+        {StoStoreFreeSizeRow, {915, 916, 917, 918, 919}, 3, u"Poster", "Custom size 4"},
+        {StoStoreFreeSizeRow2, {920, 921, 922, 923, 924}, 7, u"Banner", "Custom size 8"},
     };
     SettingsContext* gr = Full(kGraphics);
     SettingsContext* ui = Full(kOrdinary);
@@ -476,8 +477,9 @@ TEST_F(GrBuildTest, StoredRowsTakeTheSlotNameAsCaptionInTheGraphicsDriver) {
                 // The ordinary build captions the row with resource text 109 + n.
                 WCHAR text[64] = {};
                 CfgLoadResourceText(ui, 109 + static_cast<UINT>(c.row), text, 64, FALSE);
-                EXPECT_EQ(Field(row->caption, 64), U8(text));
-                EXPECT_EQ(Field(row->caption2, 64), U8(text));
+                EXPECT_EQ(U8(text), c.caption);
+                EXPECT_EQ(Field(row->caption, 64), c.caption);
+                EXPECT_EQ(Field(row->caption2, 64), c.caption);
             }
         }
     }

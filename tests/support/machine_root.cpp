@@ -3,6 +3,8 @@
 
 #include <platform/windows.h>
 
+#include "test_printers.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -24,6 +26,7 @@ ScopedMachineRoot::ScopedMachineRoot() : path_(TempFolder()) {
         return;
     }
     PlatResetState();
+    if (!InstallResourceModules()) ADD_FAILURE() << "cannot install the resource modules";
 }
 
 ScopedMachineRoot::~ScopedMachineRoot() {

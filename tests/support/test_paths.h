@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // A file under the source root.
 std::string SourcePath(std::string_view relative);
@@ -16,3 +18,6 @@ std::string ReferenceModelText(std::string_view file);
 // The file the build made for a library target of ours (a component stand-in, the graphics
 // driver, a test module), by its CMake target name; empty when this build has none.
 std::string BuiltLibrary(std::string_view target);
+
+// The resource modules this build made: {DLL name, library file}.
+std::vector<std::pair<std::string, std::string>> BuiltResourceModules();

@@ -4,6 +4,7 @@
 #include <platform/control.h>
 
 #include "root_files.h"
+#include "test_paths.h"
 
 
 HANDLE InstallTestPrinter(const TestPrinter& printer) {
@@ -27,4 +28,14 @@ HANDLE InstallPrinterWithModel(const TestPrinter& printer, std::string_view mode
     const std::u16string path = inDriverDirectory ? kDriverDirectory + printer.dataFile : printer.dataFile;
     if (!WriteRootFile(path, modelText)) return nullptr;
     return InstallTestPrinter(printer);
+}
+
+bool InstallResourceModules() {
+    bool ok = true;
+    for (const auto& [dll, library] : BuiltResourceModules()) {
+        const std::u16string name = U16(dll);
+        ok = WriteRootFile(kDriverDirectory + name, "resource module; loaded through the machine root's module map\n") &&
+             PlatRegisterModule(name, library) && ok;
+    }
+    return ok;
 }

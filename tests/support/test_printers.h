@@ -27,3 +27,9 @@ inline constexpr char16_t kDriverDirectory[] = u"C:\\Windows\\System32\\spool\\d
 // Writes the model text as the printer's data file (into the driver directory when the
 // name has no folder), then installs and opens the printer; null when any step fails.
 HANDLE InstallPrinterWithModel(const TestPrinter& printer, std::string_view modelText);
+
+// Installs the resource modules this build made into the root's driver directory (a file
+// under each DLL name, and its module-map entry), as a driver installation places them;
+// false when any step fails. Every test root has them (ScopedMachineRoot); a test that
+// needs a driver without its resource modules unregisters them.
+bool InstallResourceModules();

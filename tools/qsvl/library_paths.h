@@ -6,3 +6,11 @@
 // The graphics driver library (qsvlgr.dll) and the output library stand-in (QXSPOOL.DLL).
 const char* GraphicsDriverLibrary();
 const char* OutputLibrary();
+
+// The resource modules (strings of each display language, bitmaps): DLL name and library
+// file, ended by a row of nulls.
+struct ResourceModule {
+    const char16_t* dllName;
+    const char* library;
+};
+const ResourceModule* ResourceModules();

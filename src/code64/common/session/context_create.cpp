@@ -24,7 +24,7 @@
 #include "settings/item_access.h"
 #include "settings/message_table.h"
 #include "settings/page_table.h"
-#include "settings/resource_text.h"
+#include "store/resource_text.h"
 #include "store/host.h"
 #include "store/item_store.h"
 #include "store/job_control.h"

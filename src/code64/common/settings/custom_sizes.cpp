@@ -10,7 +10,6 @@
 #include "settings/cfg_alloc.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
-#include "settings/resource_text.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "settings/change_flags.h"
 #include "settings/derived_inputs.h"
 #include "settings/name_tables.h"
-#include "settings/resource_text.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <platform/kernel.h>
 #include <platform/nls.h>
 #include <platform/registry.h>
+#include <platform/resources.h>
 #include <platform/security.h>
 #include <platform/spooler.h>
 #include <platform/sync.h>

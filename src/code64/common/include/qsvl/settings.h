@@ -73,8 +73,8 @@ constexpr SIZE_T kFontTableEntrySize = 128;
 // The font list a reference names, or none; its byte size into *size.
 void* CfgResolveFontList(DWORD ref, SIZE_T* size = nullptr);
 
-// Resource text id of the context's string module into the buffer (decorated by the
-// feature modules when asked); the number of characters, 0 without one.
+// Resource text id of the context's string module into the buffer, decorated when asked
+// (store/resource_text.h); the number of characters, 0 without one.
 int CfgLoadResourceText(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity, BOOL decorate);
 
 // Writes the low byte of value as the bidirectional status byte.

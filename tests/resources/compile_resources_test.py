@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""The resource compiler: what it refuses in a source, and the bundle it writes.
+
+  compile_resources_test.py SOURCE_ROOT
+"""
+
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+ROOT = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+COMPILER = os.path.join(ROOT, "resources", "compile_resources.py")
+NAMES = """setting_id\tname_key\tmodel_value\tflag\tname\tstored_value
+0\t0\t41\t0\tIDS_PAPERSIZE_A4\t0
+0\t0\t42\t0\tIDS_PAPERSIZE_A5\t0
+0\t0\t6045\t0\tIDB_I_POS_4_M_P\t0
+"""
+
+
+def png(width, height, colour_type, rows, palette=None):
+    """An 8-bit PNG; rows are lists of channel tuples; filter 1 (sub) on every row."""
+    raw = bytearray()
+    for row in rows:
+        flat = [c for px in row for c in px]
+        channels = len(row[0])
+        raw.append(1)
+        for i, v in enumerate(flat):
+            raw.append((v - (flat[i - channels] if i >= channels else 0)) & 0xFF)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+    if palette:
+        data += chunk(b"PLTE", bytes(c for rgb in palette for c in rgb))
+    return data + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b"")
+
+
+def parse_bundle(source):
+    """{(type, name, language): bytes} of a generated source."""
+    numbers = re.search(r"\{(.*)\}", source, re.S).group(1)
+    bundle = bytes(int(n) for n in re.findall(r"\d+", numbers))
+    assert bundle[:8] == b"QSVLRES1"
+    total, count = struct.unpack("<II", bundle[8:16])
+    assert total == len(bundle)
+    out = {}
+    for i in range(count):
+        t, n, lang, _, offset, size = struct.unpack("<IIHHII", bundle[16 + 20 * i:36 + 20 * i])
+        assert offset % 4 == 0
+        out[(t, n, lang)] = bundle[offset:offset + size]
+    return out
+
+
+class CompilerTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.dir = self.folder.name
+        self.names = self.write("names.tsv", NAMES)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def write(self, name, text, binary=False):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb" if binary else "w", encoding=None if binary else "utf-8") as f:
+            f.write(text)
+        return path
+
+    def run_compiler(self, *args):
+        output = os.path.join(self.dir, "out.cpp")
+        result = subprocess.run([sys.executable, COMPILER, "--names", self.names, "--output", output, *args],
+                                capture_output=True, text=True)
+        source = None
+        if result.returncode == 0:
+            with open(output, encoding="ascii") as f:
+                source = f.read()
+        return result.returncode, result.stderr, source
+
+    def test_refused_strings_name_file_line_and_reason(self):
+        cases = [
+            ('IDS_NOT_A_NAME = "x"\n', r"strings\.txt:1: IDS_NOT_A_NAME is not a name"),
+            ('\n# c\nIDS_PAPERSIZE_A4 = x\n', r"strings\.txt:3: expected NAME"),
+            ('IDS_PAPERSIZE_A4 = "a"\nIDS_PAPERSIZE_A4 = "b"\n', r":2: string IDS_PAPERSIZE_A4 was given before, at line 1"),
+            ('41 = "a"\n', r":1: id 41 has the name IDS_PAPERSIZE_A4; use the name"),
+            ('70000 = "a"\n', r":1: string id 70000 is outside 1-65535"),
+            ('0 = "a"\n', r"outside 1-65535"),
+            ('IDS_PAPERSIZE_A4 = "a"b"\n', r"a quote inside the text"),
+            ('IDS_PAPERSIZE_A4 = "a\\q"\n', r"unknown escape \\q"),
+            ('IDS_PAPERSIZE_A4 = "a\\u12"\n', r"four hexadecimal digits"),
+            ('IDS_PAPERSIZE_A4 = "' + "x" * 4097 + '"\n', r"longer than 4096"),
+            ('foo = "a"\n', r"neither an IDS_ name nor a string id"),
+        ]
+        for text, pattern in cases:
+            with self.subTest(text=text[:40]):
+                strings = self.write("strings.txt", text)
+                code, err, _ = self.run_compiler("--strings", strings)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
+    def test_every_name_needs_a_text_unless_the_fallback_has_it(self):
+        part = self.write("de.txt", 'IDS_PAPERSIZE_A4 = "A4 (DIN)"\n')
+        code, err, _ = self.run_compiler("--strings", part, "--all-names")
+        self.assertEqual(code, 1)
+        self.assertIn("no text for 1 names: IDS_PAPERSIZE_A5", err)
+        base = self.write("us.txt", 'IDS_PAPERSIZE_A4 = "A4"\nIDS_PAPERSIZE_A5 = "A5"\n7 = "seven"\n')
+        code, err, source = self.run_compiler("--strings", part, "--fallback", base, "--all-names", "--language", "0407")
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        # Ids 7, 41 and 42 lie in blocks 1 and 3 of 16 counted strings each.
+        self.assertEqual(sorted(bundle), [(6, 1, 0x0407), (6, 3, 0x0407)])
+
+        def strings(block):
+            data, out, at = bundle[(6, block, 0x0407)], [], 0
+            for _ in range(16):
+                n = struct.unpack("<H", data[at:at + 2])[0]
+                out.append(data[at + 2:at + 2 + 2 * n].decode("utf-16-le"))
+                at += 2 + 2 * n
+            self.assertEqual(at, len(data))
+            return out
+        self.assertEqual(strings(1)[7], "seven")
+        self.assertEqual(strings(3)[9], "A4 (DIN)", "the language's own text wins")
+        self.assertEqual(strings(3)[10], "A5", "the fallback fills the gap")
+        self.assertEqual(strings(3)[0], "")
+
+    def test_escapes_and_non_bmp_characters(self):
+        strings = self.write("s.txt", 'IDS_PAPERSIZE_A4 = " a\\"b\\\\c\\n\\u00e9 \U0001F600 "\n')
+        code, err, source = self.run_compiler("--strings", strings, "--language", "0409")
+        self.assertEqual(code, 0, err)
+        data = parse_bundle(source)[(6, 3, 0x0409)]
+        at = 0
+        for _ in range(9):
+            at += 2 + 2 * struct.unpack("<H", data[at:at + 2])[0]
+        n = struct.unpack("<H", data[at:at + 2])[0]
+        self.assertEqual(data[at + 2:at + 2 + 2 * n].decode("utf-16-le"), ' a"b\\c\n\u00e9 \U0001F600 ')
+        self.assertEqual(n, 12, "a character outside the basic plane counts two")
+
+    def test_pictures_become_bottom_up_24_bit_bitmaps(self):
+        red, green, blue, white = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
+        cases = [
+            ("rgb", png(2, 2, 2, [[red, green], [blue, white]])),
+            ("palette", png(2, 2, 3, [[(0,), (1,)], [(2,), (3,)]], palette=[red, green, blue, white])),
+            ("alpha", png(2, 2, 6, [[red + (255,), green + (255,)], [blue + (255,), (0, 0, 0, 0)]])),
+        ]
+        for label, data in cases:
+            with self.subTest(label):
+                folder = os.path.join(self.dir, label)
+                self.write(os.path.join(label, "IDB_I_POS_4_M_P.png"), data, binary=True)
+                code, err, source = self.run_compiler("--bitmaps", folder)
+                self.assertEqual(code, 0, err)
+                dib = parse_bundle(source)[(2, 6045, 0)]
+                size, width, height, planes, bits, compression = struct.unpack("<IiiHHI", dib[:20])
+                self.assertEqual((size, width, height, planes, bits, compression), (40, 2, 2, 1, 24, 0))
+                # Rows of 8 bytes (6 padded to 4), the bottom row first, each pixel blue-green-red;
+                # a transparent pixel is laid over white.
+                self.assertEqual(dib[40:48], bytes([255, 0, 0, 255, 255, 255, 0, 0]))
+                self.assertEqual(dib[48:56], bytes([0, 0, 255, 0, 255, 0, 0, 0]))
+
+    def test_refused_pictures(self):
+        cases = [
+            ("IDB_NOT_KNOWN.png", png(1, 1, 2, [[(1, 2, 3)]]), r"IDB_NOT_KNOWN is not an IDB_ name"),
+            ("IDB_I_POS_4_M_P.png", b"GIF89a....", r"not a PNG file"),
+            ("IDB_I_POS_4_M_P.png", png(1, 1, 2, [[(1, 2, 3)]])[:40], r"cut short|no IHDR|wrong length|Error"),
+            ("IDB_I_POS_4_M_P.bmp", b"BM" + b"\0" * 12 + struct.pack("<I", 108) + b"\0" * 100, r"info header is 108 bytes"),
+        ]
+        for i, (name, data, pattern) in enumerate(cases):
+            with self.subTest(name=name, case=i):
+                folder = os.path.join(self.dir, f"bad{i}")
+                self.write(os.path.join(f"bad{i}", name), data, binary=True)
+                code, err, _ = self.run_compiler("--bitmaps", folder)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
+    def test_the_project_sources_compile(self):
+        tables = os.path.join(ROOT, "src", "code64", "common", "settings", "tables")
+        self.names = os.path.join(tables, "resource_names.tsv")
+        us = os.path.join(ROOT, "resources", "strings", "us.txt")
+        code, err, _ = self.run_compiler("--names", os.path.join(tables, "symbols.tsv"), "--strings", us, "--all-names")
+        self.assertEqual(code, 0, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
