@@ -16,12 +16,6 @@
 
 namespace {
 
-constexpr char kModel[] =
-    "*FileVersion: 7.60\n"
-    "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
-    "*NumericValue: \"1 1 1 999\"\n"
-    "*CloseUI\n";
-
 constexpr DWORD kFlags[] = {0x8, 0x2000004, 0x20008, 0x10008, 0x10000008, 0x2220000A, 0x40000008, 0x40000C, 0x0};
 
 struct Fixture {
@@ -32,16 +26,8 @@ struct Fixture {
 Fixture* Setup() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
-        StoInitLocks();
-        TestPrinter printer;
-        printer.name = u"Fuzz Printer";
-        printer.driverName = u"QSVL Fuzz Driver";
-        printer.dataFile = u"C:\\Models\\FUZZ.PPD";
-        HANDLE h = InstallPrinterWithModel(printer, kModel);
-        if (h == nullptr) return f;
-        f->ctx = CreateModelContext(h, kKindCapabilities);
-        if (f->ctx != nullptr && f->ctx->devmode != nullptr)
-            f->start.assign(f->ctx->devmode, f->ctx->devmode + kDevmodeBufferSize);
+        f->ctx = CreateFuzzModelContext(kFuzzModel);
+        if (f->ctx != nullptr) f->start.assign(f->ctx->devmode, f->ctx->devmode + kDevmodeBufferSize);
         return f;
     }();
     return fixture;

@@ -23,12 +23,6 @@
 
 namespace {
 
-constexpr char kModel[] =
-    "*FileVersion: 7.60\n"
-    "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
-    "*NumericValue: \"1 1 1 999\"\n"
-    "*CloseUI\n";
-
 constexpr DWORD kFlags[] = {0,
                             SF_READ,
                             SF_PRESET | SF_CALLER_MARK,
@@ -52,17 +46,9 @@ struct Fixture {
 Fixture* Setup() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
-        StoInitLocks();
         CreateDirectoryW(u"C:\\fuzz", nullptr);
-        TestPrinter printer;
-        printer.name = u"Fuzz Printer";
-        printer.driverName = u"QSVL Fuzz Driver";
-        printer.dataFile = u"C:\\Models\\FUZZ.PPD";
-        HANDLE h = InstallPrinterWithModel(printer, kModel);
-        if (h == nullptr) return f;
-        f->ctx = CreateModelContext(h, kKindCapabilities);
-        if (f->ctx != nullptr && f->ctx->devmode != nullptr)
-            f->start.assign(f->ctx->devmode, f->ctx->devmode + kDevmodeBufferSize);
+        f->ctx = CreateFuzzModelContext(kFuzzModel);
+        if (f->ctx != nullptr) f->start.assign(f->ctx->devmode, f->ctx->devmode + kDevmodeBufferSize);
         return f;
     }();
     return fixture;

@@ -3,6 +3,7 @@
 
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
+#include "test_printers.h"
 
 namespace {
 
@@ -21,4 +22,20 @@ SettingsContext* CreateTablesContext(HANDLE printer, LONG kind, WORD flags) {
 
 SettingsContext* CreateModelContext(HANDLE printer, LONG kind, WORD flags) {
     return WithDevmodeBuffer(CfgCreateContextEx(printer, printer, nullptr, flags, kind, 0, nullptr));
+}
+
+SettingsContext* CreateFuzzModelContext(const char* modelText) {
+    StoInitLocks();
+    TestPrinter printer;
+    printer.name = u"Fuzz Printer";
+    printer.driverName = u"QSVL Fuzz Driver";
+    printer.dataFile = u"C:\\Models\\FUZZ.PPD";
+    HANDLE h = InstallPrinterWithModel(printer, modelText);
+    if (h == nullptr) return nullptr;
+    SettingsContext* ctx = CreateModelContext(h, kKindCapabilities);
+    if (ctx != nullptr && ctx->devmode == nullptr) {
+        CfgReleaseContext(ctx, kReleaseDestroy);
+        return nullptr;
+    }
+    return ctx;
 }

@@ -15,3 +15,14 @@ SettingsContext* CreateTablesContext(HANDLE printer, LONG kind = 0, WORD flags =
 // buffer when creation left it none (a capabilities context builds no device mode). Null
 // when it cannot be made.
 SettingsContext* CreateModelContext(HANDLE printer, LONG kind, WORD flags = 0);
+
+// The small model of the fuzz targets: one Numeric setting.
+inline constexpr char kFuzzModel[] =
+    "*FileVersion: 7.60\n"
+    "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
+    "*NumericValue: \"1 1 1 999\"\n"
+    "*CloseUI\n";
+// For fuzz targets: the library's locks, the printer "Fuzz Printer" of the driver "QSVL Fuzz
+// Driver" with the model text as C:\Models\FUZZ.PPD, and a full capabilities context on it
+// that has a device mode; null when any step fails.
+SettingsContext* CreateFuzzModelContext(const char* modelText);

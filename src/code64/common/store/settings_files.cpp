@@ -52,16 +52,8 @@ bool InQualityClass(const ItemDescriptor* d) { return (d->stateWord & 0x30) != 0
 bool InStampClass(const ItemDescriptor* d) { return (d->stateWord & 0xC0) != 0; }
 
 std::u16string Decimal(LONG value) {
-    const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(static_cast<long long>(value))
-                                            : static_cast<unsigned long long>(value);
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) digits.insert(digits.begin(), u'-');
-    return digits;
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 // A section buffer that grows up to kIni8SectionLimit bytes.
