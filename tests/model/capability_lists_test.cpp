@@ -11,6 +11,7 @@
 #include "settings/custom_sizes.h"
 #include "settings/item_access.h"
 #include "settings/units.h"
+#include "store/module_data.h"
 
 namespace {
 
@@ -284,4 +285,30 @@ TEST_F(CapabilityRuleTest, ANumericResolutionListsItsOneValue) {
     EXPECT_EQ(CfgListResolutions(alone, out, kResolutionPairs), 1);
     EXPECT_EQ(out[0], 600u);
     EXPECT_EQ(out[1], 600u);
+}
+
+// The value walk of the small store helpers: the next entry of a pick list, none after the
+// last, and none for a node without a list (a number).
+TEST_F(CapabilityRuleTest, NextListValueWalksPickListsOnly) {
+    SettingsContext* ctx = ContextFor(std::string(kPaperHead) +
+                                      "*QXD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+                                      "*PageMMValue Size IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+                                      "*PageMMValue Size IDS_PAPERSIZE_A3: \"2970 4200\"\n"
+                                      "*CloseUI: *QXD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+                                      "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
+                                      "*NumericValue: \"3 1 1 250 1 1 1 1\"\n"
+                                      "*CloseUI: *QXD_IDC_PRESET_EDIT_COPIES\n");
+    ASSERT_NE(ctx, nullptr);
+    const ModelNode* paper = MdlFindNode(Item::dmPaperSize, ctx);
+    ASSERT_NE(paper, nullptr);
+    const BYTE* first = MdlNodeValueData(paper);
+    ASSERT_NE(first, nullptr);
+    const BYTE* second = CfgGetNextListValue(paper, first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(MdlValueCode(second), MdlValueCode(first));
+    EXPECT_EQ(CfgGetNextListValue(paper, second), nullptr);
+    EXPECT_EQ(CfgGetNextListValue(paper, nullptr), nullptr);
+    const ModelNode* copies = MdlFindNode(Item::dmCopies, ctx);
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(CfgGetNextListValue(copies, MdlNodeValueData(copies)), nullptr);
 }

@@ -7,8 +7,12 @@
 
 #include <string>
 
+#include "qsvl/presets.h"
+#include "qsvl/session.h"
 #include "settings/item_access.h"
 #include "store/folders.h"
+#include "store/ini_access.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
 #include "store_fixture.h"
 #include "test_paths.h"
@@ -153,6 +157,30 @@ TEST_F(ListedFilesTest, VstVersionIsLookedUpInThePrinterSection) {
     EXPECT_FALSE(StoHasVstVersion(path, ctx));
     WriteAll(path, "[Office A]\r\nVstVersion=322\r\n");
     EXPECT_TRUE(StoHasVstVersion(path, ctx));
+}
+
+// A listed file joins the preset list, with "NoName" for an empty name; with the checks asked
+// for, a file its driver disables is passed over without an entry.
+TEST_F(ListedFilesTest, AddedEntriesJoinThePresetListUnlessTheirChecksFail) {
+    const WCHAR path[] = u"C:\\_qsvl\\add.vss";
+    WriteAll(path, "[disable]\r\nQSVL Other Driver=1\r\n");
+    const LONG before = StoReadPresetCount(ctx);
+    ASSERT_TRUE(StoAddSettingsFileEntry(path, u"", u"a comment", kAddEntryChecked, ctx));
+    ASSERT_EQ(StoReadPresetCount(ctx), before + 1);
+    WCHAR key[32];
+    WCHAR text[MAX_PATH] = {};
+    StoFormatPresetKey(key, before, 1);
+    StoReadIniString(StoGetPrinterSection(ctx), key, u"", text, MAX_PATH, CfgGetIniPath(ctx));
+    EXPECT_EQ(std::u16string(text), u"NoName");
+    StoFormatPresetKey(key, before, 0);
+    StoReadIniString(StoGetPrinterSection(ctx), key, u"", text, MAX_PATH, CfgGetIniPath(ctx));
+    EXPECT_EQ(std::u16string(text), path);
+
+    WriteAll(path, "[disable]\r\nQSVL Test Driver=1\r\n");
+    EXPECT_TRUE(StoAddSettingsFileEntry(path, u"Off", nullptr, kAddEntryChecked, ctx));
+    EXPECT_EQ(StoReadPresetCount(ctx), before + 1) << "a disabled file adds no entry";
+    EXPECT_TRUE(StoAddSettingsFileEntry(path, u"Unchecked", nullptr, 0, ctx));
+    EXPECT_EQ(StoReadPresetCount(ctx), before + 2) << "without the checks every file is added";
 }
 
 }  // namespace

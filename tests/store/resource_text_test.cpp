@@ -189,8 +189,7 @@ TEST_F(ResourceTextTest, DecorationsByKind) {
         // Kind 3: the unit text of the display unit, whichever of the two is asked.
         {153, kInch, 1, u" inch"},
         {154, kMetric, 1, u" mm"},
-        // Kind 4 with no module rewriting it, and kind 6 with its switches off: as loaded.
-        {565, kInch, 1, u"Shift left and down"},
+        // Kind 6 with its switches off: as loaded.
         {13708, kInch, 1, u"Custom media 1"},
         // Kind 5 outside the two custom-size pages: zeros in the display unit.
         {13275, kInch, 1, u"Width (0.00 - 0.00)"},
@@ -203,8 +202,12 @@ TEST_F(ResourceTextTest, DecorationsByKind) {
         Units(c.unit);
         EXPECT_EQ(Text(c.id, TRUE), c.text) << c.id << " unit " << c.unit << " language " << c.language;
     }
-    // Without the flag nothing is decorated.
+    // Kind 4: the modules rewrite the text. The colour-profile list answers 565-580 with its
+    // entries' names; this context has no settings INI, so entry 0's name is empty.
     Language(1);
+    EXPECT_EQ(Text(565, TRUE), u"");
+    EXPECT_EQ(Text(565, FALSE), u"Shift left and down");
+    // Without the flag nothing is decorated.
     EXPECT_EQ(Text(31, FALSE), u"Mailbox bin 3");
     EXPECT_EQ(Text(112, FALSE), u"Custom size 4");
 }

@@ -86,6 +86,9 @@ struct CfgTrayAttributeEvent {
     BYTE* flags;     // the query's flags byte
 };
 
+// Event 16's record: `text` holds kDecorateTextChars characters whatever the caller's own
+// buffer holds, so an answering module never writes past it.
+constexpr DWORD kDecorateTextChars = 261;
 struct CfgDecorateTextEvent {
     DWORD stringId;
     WCHAR* text;

@@ -7,13 +7,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/public_fields.h"
 #include "settings/code_tables.h"
+#include "settings/history.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
 #include "settings/page_table.h"
 #include "store/host.h"
 #include "store/ini_access.h"
+#include "store/presets.h"
 
 namespace {
 
@@ -200,6 +203,7 @@ LONG CopyIniData(SettingsContext* ctx, const CfgIniCopyEvent* e) {
 }
 
 // Event 16: the display name of entry (id - 565) as the text of a value.
+static_assert(kCmmTextChars <= kDecorateTextChars, "an entry's name fits the event's text");
 LONG EntryText(SettingsContext* ctx, CfgDecorateTextEvent* e) {
     if (e == nullptr || e->stringId < kFirstTextId || e->stringId > kLastTextId) return 0;
     StoLoadCmmEntry(ctx, static_cast<LONG>(e->stringId - kFirstTextId));
@@ -406,10 +410,44 @@ LONG StoCmmActionHook(SettingsContext* ctx, WORD code, void*) {
     return 0;
 }
 
+namespace {
+
+// Event 36: colour-matching codes that point past the list after a delete are repaired
+// from the shared quality file of the active user macro.
+LONG RepairColorMatchingCodes(SettingsContext* ctx) {
+    if (CfgGetItemValue(ctx, Item::zdmUseUserMacro) != 1) return 1;
+    const LONG macro = CfgGetActiveUserMacro(ctx);
+    ItemDescriptor* items[4] = {};
+    ULONG_PTR kept[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        items[k] = CfgFindItem(ctx, kCodeItems[k]);
+        if (items[k] == nullptr) return 1;
+        kept[k] = CfgReadItemRaw(ctx, items[k]);
+    }
+    // The macro's codes are read on a pushed copy of the settings, which the pop restores.
+    CfgPushDevmodeHistory(ctx);
+    ItemTable* snapshot = CfgSnapshotItemTable(ctx);
+    const bool loaded = macro >= 0 && StoLoadSharedQualityEntry(ctx, macro) != FALSE;
+    ULONG_PTR noted[4] = {};
+    for (int k = 0; k < 4; ++k) noted[k] = CfgReadItemRaw(ctx, items[k]);
+    CfgPopDevmodeHistory(ctx, TRUE);
+    CfgRestoreItemTable(ctx, snapshot);
+    if (!loaded) return 1;
+    const LONG count = StoReadCmmCount(ctx);
+    for (int k = 0; k < 4; ++k)
+        if (kept[k] >= static_cast<ULONG_PTR>(kCmmCodeBase) &&
+            static_cast<LONG>(kept[k]) - kCmmCodeBase >= count)
+            CfgWriteItemRaw(ctx, items[k], noted[k]);
+    return 1;
+}
+
+}  // namespace
+
 LONG StoCmmEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
     if (ctx == nullptr) return 0;
     switch (event) {
     case kEventCopyIniData: return CopyIniData(ctx, static_cast<const CfgIniCopyEvent*>(param));
+    case kEventColorMatchingChanged: return RepairColorMatchingCodes(ctx);
     case kEventDecorateText: return EntryText(ctx, static_cast<CfgDecorateTextEvent*>(param));
     case kEventPictureQuery: return DensityPicture(ctx, static_cast<CfgPictureEvent*>(param));
     case kEventScrollbarQuery: return DensityScrollbar(static_cast<CfgControlAnswerEvent*>(param));

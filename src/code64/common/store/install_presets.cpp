@@ -232,8 +232,8 @@ void CfgQueryPrintNotification(SettingsContext* ctx, DWORD flags) {
     if (library == nullptr) return clearSupport();
     using Capability = DWORD (*)(const char* printer, DWORD* bits);
     using Value = DWORD (*)(DWORD* bits);
-    auto capability = reinterpret_cast<Capability>(GetProcAddress(library, "XMGetPrintNotificationCapability"));
-    auto value = reinterpret_cast<Value>(GetProcAddress(library, "XMGetPrintNotificationValue"));
+    auto capability = reinterpret_cast<Capability>(reinterpret_cast<void (*)()>(GetProcAddress(library, "XMGetPrintNotificationCapability")));
+    auto value = reinterpret_cast<Value>(reinterpret_cast<void (*)()>(GetProcAddress(library, "XMGetPrintNotificationValue")));
     if (capability == nullptr || value == nullptr) {
         FreeLibrary(library);
         return clearSupport();

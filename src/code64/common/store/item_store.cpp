@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "qsvl/session.h"
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
 #include "settings/devmode_header.h"
@@ -373,19 +374,18 @@ void StoFreeFontBuffers(SettingsContext* ctx) {
     }
 }
 
-// To be completed with the device-mode version and header checks of the device-mode
-// merge: until then the printer's device mode is taken when its public part names a
-// version and both parts have this driver's sizes.
+// Takes the printer's stored device mode when its version is known and both parts have this
+// driver's sizes; the answer is the header check of the copy.
 BOOL StoLoadPrinterDefaultDevmode(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return FALSE;
     auto* info = static_cast<PRINTER_INFO_2W*>(StoGetPrinterInfo(ctx->printer, 2));
     if (info == nullptr) return FALSE;
     BOOL taken = FALSE;
     const DEVMODEW* dm = info->pDevMode;
-    if (dm != nullptr && dm->dmSpecVersion != 0 && dm->dmSize == kPublicDevmodeSize &&
-        dm->dmDriverExtra == kPrivateDevmodeSize) {
+    if (dm != nullptr && CfgGetDevmodeSpecVersion(reinterpret_cast<const BYTE*>(dm)) != 0 &&
+        dm->dmSize == kPublicDevmodeSize && dm->dmDriverExtra == kPrivateDevmodeSize) {
         std::memcpy(ctx->devmode, dm, kDevmodeSize);
-        taken = TRUE;
+        taken = CfgCheckDevmodeHeaderAnyVersion(ctx->devmode);
     }
     CfgFreeBuffer(info);
     return taken;

@@ -210,10 +210,9 @@ BOOL StoAddSettingsFileEntry(LPCWSTR path, LPCWSTR name, LPCWSTR comment, DWORD 
     if ((flags & kAddEntryChecked) &&
         !(StoIsFileEnabledForModel(path, ctx) && StoCheckFileConditions(path, ctx) && StoCheckFileWatermarkOff(path, ctx)))
         return TRUE;
-    // The preset list's append is not in this branch yet: the entry is refused.
-    (void)name;
-    (void)comment;
-    return FALSE;
+    // A failed append (the list could not be written) is reported, not answered as done.
+    const LPCWSTR title = (name != nullptr && name[0] != 0) ? name : u"NoName";
+    return CfgAppendPresetEntry(ctx, path, title, comment != nullptr ? comment : u"") != 0 ? TRUE : FALSE;
 }
 
 void StoConvertSettingsFile(LPCWSTR target, LPCWSTR source, DWORD flags, SettingsContext* ctx) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "model/judge_eval.h"
+#include "qsvl/model.h"
 #include "settings/compiled_tables.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -40,6 +41,13 @@ const ModelNode* CfgFindKeyNode(SettingsContext* ctx, WORD nameKey) {
 LONG CfgIsKeyNodeDisabled(SettingsContext* ctx, WORD nameKey) {
     const ModelNode* node = CfgFindKeyNode(ctx, nameKey);
     return node != nullptr ? MdlEvalNodeJudge(node, 0, ctx) : 0;
+}
+
+const BYTE* CfgGetNextListValue(const ModelNode* node, const BYTE* entry) {
+    if (node == nullptr || entry == nullptr) return nullptr;
+    const WORD kind = MdlNodeTypeWord(node) & kTypeKindMask;
+    if (kind != kTypePickOne && kind != kTypePickMany) return nullptr;
+    return MdlValueNext(entry);
 }
 
 void CfgSetTrayItemValue(DWORD /*trayCode*/, WORD itemId, ULONG_PTR value, SettingsContext* ctx) {

@@ -17,6 +17,9 @@ BOOL CfgSaveWorkItems(SettingsContext* ctx);
 const ModelNode* CfgFindKeyNode(SettingsContext* ctx, WORD nameKey);
 // 0 for key 0 or a key without node; else the node's Judge condition for value 0.
 LONG CfgIsKeyNodeDisabled(SettingsContext* ctx, WORD nameKey);
+// The value entry after `entry` in the node's list of values, or none: only pick-one and
+// pick-many nodes have such a list.
+const BYTE* CfgGetNextListValue(const ModelNode* node, const BYTE* entry);
 // Stores the value of a tray's setting (the tray code is not needed to find it).
 void CfgSetTrayItemValue(DWORD trayCode, WORD itemId, ULONG_PTR value, SettingsContext* ctx);
 // Product feature bit 15 as 1/0.

@@ -290,9 +290,16 @@ void CfgDecorateResourceText(SettingsContext* ctx, UINT id, WCHAR* buffer, int c
     case kDecoratePaperSize: DecoratePaperSize(ctx, id, buffer, capacity); return;
     case kDecorateUnit: Assign(buffer, capacity, UnitText(ctx)); return;
     case kDecorateByModules: {
-        CfgDecorateTextEvent event{id, buffer};
+        // The modules answer into a record of the event's own size; the caller gets what fits.
+        WCHAR answer[kDecorateTextChars];
+        size_t n = 0;
+        for (; n + 1 < kDecorateTextChars && n + 1 < static_cast<size_t>(capacity) && buffer[n] != 0; ++n)
+            answer[n] = buffer[n];
+        answer[n] = 0;
+        CfgDecorateTextEvent event{id, answer};
         CfgDispatchEvent(ctx, kEventDecorateText, &event);
-        buffer[capacity - 1] = 0;
+        answer[kDecorateTextChars - 1] = 0;
+        Assign(buffer, capacity, answer);
         return;
     }
     case kDecorateSizeRange: DecorateSizeRange(ctx, id, buffer, capacity); return;

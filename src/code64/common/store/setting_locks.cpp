@@ -96,8 +96,7 @@ bool KeptValueIsValid(SettingsContext* ctx, const ItemDescriptor* d, const WCHAR
 // The lists in the printer's section of the settings INI: "Count" files named by
 // "PresetList<n>", "QualityCount" files named by "QualityList<n>".
 LONG ListCount(SettingsContext* ctx, bool quality) {
-    const LONG n = static_cast<INT>(
-        StoReadIniInt(StoGetPrinterSection(ctx), quality ? u"QualityCount" : u"Count", 0, CfgGetIniPath(ctx)));
+    const LONG n = quality ? StoReadQualityCount(ctx) : StoReadPresetCount(ctx);
     // The count is outside input: a walk never goes past kMostListedFiles files.
     return n < 0 ? 0 : (n > kMostListedFiles ? kMostListedFiles : n);
 }
@@ -106,15 +105,10 @@ LONG ListCount(SettingsContext* ctx, bool quality) {
 // empty or names a file outside the driver's folders.
 bool ListedFile(SettingsContext* ctx, LONG i, bool quality, WCHAR* path) {
     WCHAR key[40];
-    if (quality) {
+    if (quality)
         StoFormatQualityKey(key, i);
-    } else {
-        char text[32];
-        std::snprintf(text, sizeof text, "PresetList%ld", static_cast<long>(i));
-        size_t k = 0;
-        for (; text[k] != 0; ++k) key[k] = static_cast<WCHAR>(text[k]);
-        key[k] = 0;
-    }
+    else
+        StoFormatPresetKey(key, i, 0);
     path[0] = 0;
     StoReadIniString(StoGetPrinterSection(ctx), key, u"", path, kText, CfgGetIniPath(ctx));
     if (path[0] == 0) return false;
