@@ -128,7 +128,9 @@ DWORD BoundedWideLength(const BYTE* p, DWORD n) {
 
 void MergeFormName(BYTE* c, const BYTE* in) {
     // The form name follows the incoming device mode: an empty incoming name clears the
-    // current one, any other is copied (at most 31 characters and a terminator).
+    // current one, any other is copied (at most 31 characters and a terminator), which keeps
+    // a form chosen by name. A merge that changes only dmPaperSize leaves the name as it
+    // was: no form name is tied to a paper code.
     const DWORD len = BoundedWideLength(in + kDmFormName, kFormNameChars);
     std::memset(c + kDmFormName, 0, kFormNameChars * 2);
     if (len == 0) {
