@@ -10,21 +10,7 @@ WORK=$2
 SOURCE=$3
 CASE=$4
 PRINTER_ROOT=${5:-}
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 1
-export QSVL_ROOT="$WORK/root"
-
-fail() { echo "FAIL: $*"; exit 1; }
-# run EXPECTED-STATUS PATTERN COMMAND...: the status and a line of the output matching.
-run() {
-    want=$1 pattern=$2
-    shift 2
-    "$@" > out.txt 2>&1
-    got=$?
-    [ "$got" -eq "$want" ] || { cat out.txt; fail "'$*' exited $got, not $want"; }
-    grep -q -e "$pattern" out.txt || { cat out.txt; fail "'$*' said no '$pattern'"; }
-}
+. "$SOURCE/tests/cli/case_lib.sh"
 # A planted link at FILE.tmp and at FILE, both to files of someone else: the write must
 # leave both of those untouched and FILE a regular file of its own.
 plant() {

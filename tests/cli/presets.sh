@@ -7,23 +7,7 @@ set -u
 QSVL=$1
 WORK=$2
 SOURCE=$3
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 1
-export QSVL_ROOT="$WORK/root"
-
-fail() { echo "FAIL: $*"; exit 1; }
-run() {
-    want=$1 pattern=$2
-    shift 2
-    "$@" > out.txt 2>&1
-    got=$?
-    [ "$got" -eq "$want" ] || { cat out.txt; fail "'$*' exited $got, not $want"; }
-    [ -z "$pattern" ] || grep -q -e "$pattern" out.txt || { cat out.txt; fail "'$*' said no '$pattern'"; }
-}
-setting() {
-    "$QSVL" settings P | grep "^$1=" | head -1 | cut -d= -f2-
-}
+. "$SOURCE/tests/cli/case_lib.sh"
 
 run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
 run 0 "" "$QSVL" settings P zdmFuncSelectStaple=1 dmCopies=3

@@ -11,26 +11,7 @@ QSVL=$1
 WORK=$2
 SOURCE=$3
 CASE=$4
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 1
-export QSVL_ROOT="$WORK/root"
-
-fail() { echo "FAIL: $*"; exit 1; }
-# run EXPECTED-STATUS PATTERN COMMAND...: the status and a line of the output matching
-# (any output for an empty pattern).
-run() {
-    want=$1 pattern=$2
-    shift 2
-    "$@" > out.txt 2>&1
-    got=$?
-    [ "$got" -eq "$want" ] || { cat out.txt; fail "'$*' exited $got, not $want"; }
-    [ -z "$pattern" ] || grep -q -e "$pattern" out.txt || { cat out.txt; fail "'$*' said no '$pattern'"; }
-}
-# The value of a setting as `qsvl settings` shows it.
-setting() {
-    "$QSVL" settings P | grep "^$1=" | head -1 | cut -d= -f2-
-}
+. "$SOURCE/tests/cli/case_lib.sh"
 install() {
     run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/$1.PPD"
 }
