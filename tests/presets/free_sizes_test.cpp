@@ -5,6 +5,8 @@
 #include "settings/change_flags.h"
 #include "settings/custom_sizes.h"
 #include "settings/language.h"
+#include "model/paper_geometry.h"
+#include "settings/units.h"
 #include "store/free_sizes.h"
 
 namespace {
@@ -36,6 +38,11 @@ protected:
         SetIniKey(CfgGetItemFieldName(ctx, Item::wdmFreeSizeName), name, s);
         SetIniKey(CfgGetItemFieldName(ctx, Item::wdmFreeSizeWidth), std::u16string(u"") + ToText(width), s);
         SetIniKey(CfgGetItemFieldName(ctx, Item::wdmFreeSizeLength), ToText(length), s);
+    }
+    std::u16string Name(WORD id) {
+        WCHAR text[64] = {};
+        CfgGetItemString(ctx, Item(id), text);
+        return text;
     }
     static std::u16string ToText(LONG v) {
         std::string t = std::to_string(v);
@@ -92,6 +99,36 @@ TEST_F(FreeSizeTest, LazyLoadReadsEverySlotOnceAndLeavesTheEditedSize) {
     WriteSlot(0, u"Changed", 1, 1);
     StoLoadAllFreeSizes(ctx);
     EXPECT_STREQ(StoGetFreeSizeRow(ctx, 0)->name, "Card");
+}
+
+// A paper change to a custom-size slot's code loads that slot into the size being edited:
+// kind 3 for the paper size, kind 4 for the print size; other codes and kinds load nothing.
+TEST_F(FreeSizeTest, PaperChangesToASlotCodeLoadThatSlot) {
+    WriteSlot(2, u"Card", 4800, 7200);
+    WriteSlot(7, u"Banner", 9600, 20000);
+    struct Case {
+        const char* what;
+        LONG kind;
+        WORD item;
+        ULONG_PTR code;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {"paper size on slot 2", 3, Item::dmPaperSize, 386, u"Card"},
+        {"print size on slot 7", 4, Item::zdmOutPaperSize, 391, u"Banner"},
+        {"paper size A4", 3, Item::dmPaperSize, 9, u"Editing"},
+        {"the user's own custom size", 3, Item::dmPaperSize, 256, u"Editing"},
+        {"print size with kind 3", 3, Item::zdmOutPaperSize, 391, u"Editing"},
+        {"kind 1 on a slot code", 1, Item::dmPaperSize, 386, u"Editing"},
+    };
+    for (const Case& c : cases) {
+        Set(Item::dmPaperSize, 9);
+        Set(Item::zdmOutPaperSize, 1024);
+        SetName(Item::wdmFreeSizeName, u"Editing");
+        Set(c.item, c.code);
+        CfgApplyPaperChange(ctx, c.kind);
+        EXPECT_EQ(Name(Item::wdmFreeSizeName), c.name) << c.what;
+    }
 }
 
 }  // namespace
