@@ -1,7 +1,10 @@
 // Install presets, the user code, the print-notification query and the small helpers.
 #include <string>
 
+#include "platform/control.h"
 #include "presets_fixture.h"
+#include "root_files.h"
+#include "test_paths.h"
 #include "store/install_presets.h"
 #include "store/module_data.h"
 
@@ -133,6 +136,60 @@ TEST_F(PresetStoreTest, SmallHelpers) {
     SetIniKey(CfgGetItemFieldName(ctx, Item::wdmChapterMax), u"40");
     StoLoadListCounts(ctx);
     EXPECT_EQ(Value(Item::wdmChapterMax), 40u);
+}
+
+// The print-notification library answers the support bits, and unless only the capability
+// is asked, the switches; a failed capability call clears the support and leaves the switches.
+class PrintNotificationTest : public PresetStoreTest {
+protected:
+    void SetUp() override {
+        PresetStoreTest::SetUp();
+        WCHAR system[MAX_PATH] = {};
+        ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+        ASSERT_TRUE(WriteRootFile(std::u16string(system) + u"\\XMPNInf.dll", "stand-in\n"));
+        ASSERT_TRUE(PlatRegisterModule(u"XMPNInf.dll", BuiltLibrary("xmpninf")));
+    }
+    void Script(const char16_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QSVL Stand-ins\\XMPNINF", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    void Switches(ULONG_PTR complete, ULONG_PTR error) {
+        Set(Item::zdmFunc2SelectJobComplete, complete);
+        Set(Item::zdmFunc2SelectJobErr, error);
+    }
+};
+
+TEST_F(PrintNotificationTest, TheLibraryAnswersSupportAndSwitches) {
+    struct Case {
+        const char* what;
+        DWORD capability, capabilityResult, value, valueResult, flags;
+        ULONG_PTR supportComplete, supportError, complete, error;
+    };
+    const Case cases[] = {
+        {"both supported, both on", 3, 0, 3, 0, 0, 1, 1, 1, 1},
+        {"errors only, completion on", 2, 0, 1, 0, 0, 0, 1, 1, 0},
+        {"capability only", 3, 0, 0, 0, 1, 1, 1, 1, 1},
+        {"value call fails: switches stay", 1, 0, 0, 5, 0, 1, 0, 1, 1},
+        {"capability call fails: no support", 3, 7, 0, 0, 0, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Script(u"Capability", c.capability);
+        Script(u"CapabilityResult", c.capabilityResult);
+        Script(u"Value", c.value);
+        Script(u"ValueResult", c.valueResult);
+        Switches(1, 1);
+        Set(Item::zdmSupportFunc2SelectJobComplete, 1);
+        Set(Item::zdmSupportFunc2SelectJobErr, 1);
+        CfgQueryPrintNotification(ctx, c.flags);
+        EXPECT_EQ(Value(Item::zdmSupportFunc2SelectJobComplete), c.supportComplete) << c.what;
+        EXPECT_EQ(Value(Item::zdmSupportFunc2SelectJobErr), c.supportError) << c.what;
+        EXPECT_EQ(Value(Item::zdmFunc2SelectJobComplete), c.complete) << c.what;
+        EXPECT_EQ(Value(Item::zdmFunc2SelectJobErr), c.error) << c.what;
+    }
 }
 
 }  // namespace

@@ -214,7 +214,9 @@ BOOL StoLoadUserCode(SettingsContext* ctx) {
     return TRUE;
 }
 
-BOOL StoLoadUserCodeIfEnabled(SettingsContext*) { return TRUE; }
+// The device-mode application loads the user code only where the common module is built
+// in; no library of this system has it, so the call loads nothing there and answers 1.
+BOOL StoLoadUserCodeIfEnabled(SettingsContext* ctx) { return CfgIsCommonModuleOn() ? StoLoadUserCode(ctx) : TRUE; }
 
 void CfgQueryPrintNotification(SettingsContext* ctx, DWORD flags) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;

@@ -44,7 +44,7 @@ BOOL StoCheckDefaultPresetAllowed(LPCWSTR file, SettingsContext* ctx);
 // The user code of QXUSER.ini into zdmLogCodeUse, zdmLogCode, zdmDllLogCode and
 // zdmUserCodeFIX; creates the file when missing. 1, or 0 without memory.
 BOOL StoLoadUserCode(SettingsContext* ctx);
-// Bound to the common-module switch, which is off: answers 1 and loads nothing.
+// StoLoadUserCode where the common module is built in; else 1, loading nothing.
 BOOL StoLoadUserCodeIfEnabled(SettingsContext* ctx);
 
 // Support (562, 563) and, unless bit 0 of flags asks for the capability only, the
