@@ -10,6 +10,9 @@
 
 namespace {
 
+using standin::AppendCall;
+using standin::ScriptDwordOr;
+
 constexpr char16_t kScript[] = u"SOFTWARE\\QSVL Stand-ins\\XMPNINF";
 
 }  // namespace
