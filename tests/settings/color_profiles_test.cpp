@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <platform/atomic_file.h>
+
 #include "devmode_fixture.h"
 #include "session/feature_modules.h"
 #include "settings/hook_dispatch.h"
 #include "settings/language.h"
 #include "settings/page_table.h"
 #include "store/color_profiles.h"
+#include "store/folders.h"
 #include "store_fixture.h"
 
 namespace {
@@ -356,6 +359,32 @@ TEST_F(ColorProfilesOnCopierTest, ProfilesAddedThroughTheDispatchAreSelectableBy
     GetPrivateProfileStringW((u"ColorMatching1" + section).c_str(), u"zdmColorMatchingMode", u"", moved, kCmmTextChars,
                              ini.c_str());
     EXPECT_EQ(std::u16string(moved), u"Proof");
+}
+
+// Event 36 after a delete: with the user print macro on, a code that now points past the list
+// takes the code the macro's shared quality file holds; codes inside the list stay.
+TEST_F(ColorProfilesTest, CodesPastTheListTakeTheMacrosSharedQualityCodes) {
+    SetCounts(3, 1, 16);
+    WriteProfiles(3);
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_NE(StoGetCommonFolder(folder, MAX_PATH, ctx), 0u);
+    const std::u16string shared = std::u16string(folder) + u"\\macro0.vsq";
+    const std::string text = "[us]\r\nzdmColorMatchingMode=201\r\nwdmColorMatchingText=202\r\n";
+    ASSERT_TRUE(QsvlWriteFileAtomicW(shared.c_str(), text.data(), static_cast<DWORD>(text.size())));
+    SetIniKey(u"QualityList0", std::u16string(folder) + u"\\macro0.vss");
+    SetRaw(Item::zdmUseUserMacro, 1);
+    SetRaw(Item::zdmUserPrintMacro, 32);  // the first quality set
+    SetRaw(Item::zdmColorMatchingMode, 205);  // past the list of three
+    SetRaw(Item::wdmColorMatchingText, 201);  // inside it
+    CfgDispatchEvent(ctx, kEventColorMatchingChanged, nullptr);
+    EXPECT_EQ(CfgReadItemRaw(ctx, Item(Item::zdmColorMatchingMode)), 201u);
+    EXPECT_EQ(CfgReadItemRaw(ctx, Item(Item::wdmColorMatchingText)), 201u);
+
+    // With the macro off nothing is repaired.
+    SetRaw(Item::zdmUseUserMacro, 0);
+    SetRaw(Item::zdmColorMatchingMode, 205);
+    CfgDispatchEvent(ctx, kEventColorMatchingChanged, nullptr);
+    EXPECT_EQ(CfgReadItemRaw(ctx, Item(Item::zdmColorMatchingMode)), 205u);
 }
 
 }  // namespace
