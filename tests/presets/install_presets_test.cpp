@@ -5,7 +5,9 @@
 #include "presets_fixture.h"
 #include "root_files.h"
 #include "test_paths.h"
+#include "qsvl/session.h"
 #include "store/install_presets.h"
+#include "store/settings_files.h"
 #include "store/module_data.h"
 
 namespace {
@@ -56,6 +58,31 @@ TEST_F(InstallPresetTest, InstallationMarksTheSection) {
     ModelKey(u"NumDeficonfiles", u"1");
     ModelKey(u"Deficonfiles1", u"nothing-here");
     EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets", 0x141, ctx, 0, nullptr));
+    EXPECT_EQ(ModelValue(u"DrvInstPresetDone"), u"1");
+}
+
+// An installation enters the listed files its driver does not disable as presets, under the
+// names of their read-only list copies, with the name and comment the files carry.
+TEST_F(InstallPresetTest, InstallationEntersTheEnabledFilesAsPresets) {
+    const std::u16string dir = CfgGetDriverDir(ctx);
+    const std::u16string staple = dir + u"\\staple.vss";
+    const std::u16string booklet = dir + u"\\booklet.vss";
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Presets", u"setname", u"Stapled", staple.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Presets", u"setcomment", u"Top left", staple.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Presets", u"setname", u"Booklet", booklet.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"disable", u"QSVL Test Driver", u"1", booklet.c_str()));
+    ModelKey(u"NumDeficonfiles", u"3");
+    ModelKey(u"Deficonfiles1", staple);
+    ModelKey(u"Deficonfiles2", booklet);
+    ModelKey(u"Deficonfiles3", u"no-extension");
+    ASSERT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets", kImportAsPresets | kImportModelOnly |
+                                                                             kImportInstallation, ctx, 0, nullptr));
+    ASSERT_EQ(StoReadPresetCount(ctx), 1);
+    WCHAR copy[MAX_PATH] = {};
+    ASSERT_TRUE(StoMakeReadOnlyListPath(copy, staple.c_str(), MAX_PATH, ctx));
+    EXPECT_EQ(IniKey(Key(0, 0)), std::u16string(copy));
+    EXPECT_EQ(IniKey(Key(0, 1)), u"Stapled");
+    EXPECT_EQ(IniKey(Key(0, 2)), u"Top left");
     EXPECT_EQ(ModelValue(u"DrvInstPresetDone"), u"1");
 }
 
