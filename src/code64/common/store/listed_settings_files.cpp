@@ -329,13 +329,18 @@ BOOL StoResolveListFileName(WCHAR* path, DWORD capacity, SettingsContext* ctx) {
     return extension >= 1 && extension <= 3 ? TRUE : FALSE;
 }
 
-BOOL StoMakeReadOnlyListPath(WCHAR* out, LPCWSTR path, DWORD capacity, SettingsContext* ctx) {
-    if (out == nullptr || path == nullptr || ctx == nullptr || ctx->work == nullptr) return FALSE;
+BOOL StoMakeListCopyPath(WCHAR* out, LPCWSTR path, DWORD capacity, LPCWSTR extension, SettingsContext* ctx) {
+    if (out == nullptr || path == nullptr || extension == nullptr || ctx == nullptr || ctx->work == nullptr)
+        return FALSE;
     WCHAR folder[MAX_PATH] = {};
     const bool perUser = StoIsTerminalServer(ctx->printer) && !(ctx->work->kind & kKindCommonFolder);
     const DWORD n = perUser ? StoGetUserFolder(folder, MAX_PATH, ctx) : StoGetCommonFolder(folder, MAX_PATH, ctx);
     if (n == 0) return FALSE;
-    return DeriveName(out, capacity, folder, path, u"vsr") ? TRUE : FALSE;
+    return DeriveName(out, capacity, folder, path, extension) ? TRUE : FALSE;
+}
+
+BOOL StoMakeReadOnlyListPath(WCHAR* out, LPCWSTR path, DWORD capacity, SettingsContext* ctx) {
+    return StoMakeListCopyPath(out, path, capacity, u"vsr", ctx);
 }
 
 BOOL StoGetDriverQualityFilePath(WCHAR* out, LPCWSTR path, DWORD capacity, SettingsContext* ctx) {

@@ -179,14 +179,6 @@ LONG Unpack(SettingsContext* ctx, LONG slot) {
     return 1;
 }
 
-// Name part of a path: behind the last backslash or slash.
-LPCWSTR NamePart(LPCWSTR path) {
-    LPCWSTR name = path;
-    for (LPCWSTR p = path; p != nullptr && *p != 0; ++p)
-        if (*p == u'\\' || *p == u'/') name = p + 1;
-    return name;
-}
-
 // Reads key + "Name" of the printer's section into wdmUserSetName.
 void LoadNameInto(SettingsContext* ctx, LPCWSTR listKey, WORD item) {
     WCHAR key[48] = {};
@@ -448,23 +440,12 @@ BOOL StoSaveQualityEntry(SettingsContext* ctx, LONG n) {
 BOOL StoLoadSharedQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
     WCHAR path[kListPathChars];
     if (!ListedPath(ctx, listKey, path)) return FALSE;
+    // The shared copy: the list file's name in the settings folder, as a quality file.
     WCHAR shared[kListPathChars] = {};
-    if (!StoMakeReadOnlyListPath(shared, NamePart(path), kListPathChars, ctx)) {
+    if (!StoMakeListCopyPath(shared, path, kListPathChars, u"vsq", ctx)) {
         CfgSetLastError(ctx, kSfErrorUnreadable);
         return FALSE;
     }
-    // The extension becomes "vsq".
-    size_t dot = Length(shared);
-    for (size_t i = Length(shared); i > 0; --i) {
-        if (shared[i - 1] == u'.') {
-            dot = i - 1;
-            break;
-        }
-        if (shared[i - 1] == u'\\') break;
-    }
-    if (dot + 5 > kListPathChars) return FALSE;
-    shared[dot] = 0;
-    Append(shared, kListPathChars, u".vsq");
     const BOOL loaded = StoLoadListedFile(ctx, shared, SF_QUALITY | SF_LANGSECTION);
     if (loaded) StoCheckLoadedClass(ctx, 4);
     StoLoadQualityName(ctx, listKey);

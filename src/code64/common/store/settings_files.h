@@ -110,5 +110,7 @@ BOOL StoHasVstVersion(LPCWSTR path, SettingsContext* ctx);
 BOOL StoExpandPathMacros(WCHAR* path, DWORD capacity, LONG mode, SettingsContext* ctx);
 BOOL StoResolveListFileName(WCHAR* path, DWORD capacity, SettingsContext* ctx);
 BOOL StoMakeReadOnlyListPath(WCHAR* out, LPCWSTR path, DWORD capacity, SettingsContext* ctx);
+// The file's name in the settings folder (per user on a terminal server) with `extension`.
+BOOL StoMakeListCopyPath(WCHAR* out, LPCWSTR path, DWORD capacity, LPCWSTR extension, SettingsContext* ctx);
 BOOL StoGetDriverQualityFilePath(WCHAR* out, LPCWSTR path, DWORD capacity, SettingsContext* ctx);
 BOOL StoSetVsdExtension(WCHAR* out, LPCWSTR path, DWORD capacity, SettingsContext* ctx);
