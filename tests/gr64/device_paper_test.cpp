@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gr_fixture.h"
+#include "settings/fitted_papers.h"
 #include "settings/units.h"
 
 namespace {
@@ -15,14 +16,15 @@ constexpr DWORD kPaperA5 = 11;
 constexpr DWORD kPaperB4 = 12;
 constexpr DWORD kPaperLegal = 5;
 
-// A5 is fitted to the smaller standard paper, B4 to the larger one.
-constexpr DWORD kFitList[] = {kPaperA5, 1027, kPaperB4, 0};
+// This program carries the tests' configuration (tests/support/configuration), whose
+// fitted-paper list fits A5 to the smaller standard paper and B4 to the larger one.
 
 class PaperSetsTest : public GrDriverTest {
 protected:
     void SetUp() override {
         GrDriverTest::SetUp();
-        CfgSetFittedPaperListForTest(kFitList);
+        const std::vector<DWORD> fitted(CfgGetFittedPaperList().begin(), CfgGetFittedPaperList().end());
+        ASSERT_EQ(fitted, (std::vector<DWORD>{kPaperA5, kFittedPaperSeparator, kPaperB4, 0}));
         pdev = Enable(AddReferencePrinter("QSVLC4525.PPD")).record;
         ASSERT_NE(pdev, nullptr);
         s = pdev->settings;
@@ -38,10 +40,6 @@ protected:
         Set(Item::zdmFuncSelectNup, 0);
         Set(Item::zdmFuncSelectDuplex, 0);
         target = CfgGetStandardFitPaper(s);
-    }
-    void TearDown() override {
-        CfgSetFittedPaperListForTest(nullptr);
-        GrDriverTest::TearDown();
     }
     void Set(WORD id, ULONG_PTR v) { CfgSetItemValue(s, id, v); }
     ULONG_PTR Get(WORD id) { return CfgGetItemValue(s, id); }
@@ -61,9 +59,6 @@ TEST_F(PaperSetsTest, FitSourcesAreTheListPartOfTheTarget) {
     EXPECT_FALSE(CfgIsStandardFitSource(s, kPaperB4)) << "listed for the larger papers only";
     EXPECT_FALSE(CfgIsStandardFitSource(s, 1027)) << "the separator is no paper";
     EXPECT_FALSE(CfgIsStandardFitSource(nullptr, kPaperA5));
-    CfgSetFittedPaperListForTest(nullptr);
-    EXPECT_FALSE(CfgIsStandardFitSource(s, kPaperA5)) << "the compiled-in list is empty";
-    EXPECT_FALSE(CfgNeedsStandardSizeFit(s));
 }
 
 TEST_F(PaperSetsTest, StandardFitRewritesTheOutputPaperAndRestoresTheSavedChoice) {

@@ -10,6 +10,7 @@
 #include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
 #include "settings/page_table.h"
+#include "store/free_size_limits.h"
 #include "store_fixture.h"
 
 namespace {

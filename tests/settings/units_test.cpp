@@ -7,6 +7,7 @@
 #include "qsvl/context.h"
 #include "settings/cfg_alloc.h"
 #include "settings/code_tables.h"
+#include "settings/fitted_papers.h"
 #include "settings/item_access.h"
 #include "store/host.h"
 #include "machine_root.h"
@@ -258,6 +259,9 @@ TEST_F(UnitsContextTest, StandardSizeFitNeverHoldsWithTheEmptyFittedList) {
     Set(Item::zdmPrnMethod, 0);
     Set(Item::zdmFuncSelectScale, 0);
     Set(Item::dmPaperSize, 11);       // A5: differs from the A4 target
+    const std::vector<DWORD> fitted(CfgGetFittedPaperList().begin(), CfgGetFittedPaperList().end());
+    EXPECT_EQ(fitted, (std::vector<DWORD>{kFittedPaperSeparator, 0})) << "the product's list has no rows";
+    EXPECT_FALSE(CfgIsStandardFitSource(ctx, 11)) << "the compiled-in list is empty";
     EXPECT_FALSE(CfgNeedsStandardSizeFit(ctx));
     EXPECT_FALSE(CfgEvalFitOutputSizeRule(ctx));
     EXPECT_EQ(CfgGetOutputPaperSize(ctx), 11u);

@@ -59,12 +59,6 @@ LONG StoSizeInputEventHook(SettingsContext* ctx, LONG event, void* param, void* 
 void StoSyncInchPaperSize(SettingsContext* ctx);
 // The first usable (present and not hidden) length or width edit of the page, or none.
 ControlEntry* StoFindUsableSizeOption(SettingsContext* ctx, PageEntry* page, BOOL length);
-// Limits in 1/1200 inch of a tray and orientation from the model's custom-size limit table:
-// 1 with a matching row, else 0 (outputs untouched).
-LONG StoGetFreeSizeLimits(SettingsContext* ctx, LONG tray, LONG orientation, LONG* minimum, LONG* maximum,
-                          BOOL length);
-// The model's custom-size limit table, or none (the default table then serves).
-const void* StoFindModelNameIndex(SettingsContext* ctx);
 
 // Module 6: control state.
 LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, void* data);

@@ -1,8 +1,8 @@
 // Feature module 3: custom-size input. Its event hook keeps the inch values of a custom
 // paper size (zdmPaperINCHLength, zdmPaperINCHWidth in 1/100 inch) in step with the
 // custom-size dialogs and the device mode, answers the dialogs' limit questions, and puts
-// the edited custom-size rows back into the slot settings. The custom-size limit tables
-// (per model, tray, orientation and platform) live here too.
+// the edited custom-size rows back into the slot settings. The limits come from the
+// store's custom-size limit tables (store/free_size_limits.h).
 #include <climits>
 
 #include "model/node_queries.h"
@@ -19,7 +19,7 @@
 #include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "settings/units.h"
-#include "store/host.h"
+#include "store/free_size_limits.h"
 
 #include "table_ids.h"
 namespace {
@@ -157,102 +157,7 @@ void ApplyEditedSizes(SettingsContext* ctx, const CfgPageControlEvent* e) {
         CfgApplyPaperChange(ctx, kPaperChangeOutputSlot);
 }
 
-// Custom-size limit tables. A row: platform (1 Windows 9x, 2 Windows NT, 3 both), tray,
-// orientation, then {minimum, maximum} in display units of length and width for metric,
-// then for inch; a row of tray 0 ends a table. The model tables are picked by a mask of
-// model positions; the source rows name sources whose limits come from the next matching
-// row while their setting is on. This configuration has no rows: every lookup finds no
-// limits and the controls' own ranges apply.
-struct FreeSizeLimitRow {
-    WORD platform;
-    WORD tray;
-    WORD orientation;
-    LONG limits[4][2];
-};
-struct FreeSizeModelTable {
-    DWORD modelMask;
-    const FreeSizeLimitRow* rows;
-};
-struct FreeSizeSourceRow {
-    WORD sourceKey;
-    WORD itemId;
-};
-
-constexpr FreeSizeLimitRow kDefaultLimitRows[] = {{0, 0, 0, {}}};
-constexpr FreeSizeModelTable kModelLimitTables[] = {{0, nullptr}};
-constexpr FreeSizeSourceRow kAlternateSources[] = {{0, 0}};
-
-// Position (1-based) of the driver name in the ModelRecord's model-variant list; 0 when absent.
-LONG ModelPosition(SettingsContext* ctx) {
-    const ModelRecord* r = ctx->modelRecord;
-    if (r == nullptr || r->modelVariants == nullptr) return 0;
-    LPCWSTR driver = CfgGetDriverName(ctx);
-    if (driver == nullptr) return 0;
-    const ModelVariantList* list = r->modelVariants;
-    for (WORD i = 0; i < list->count && i < 32; ++i) {
-        LPCWSTR name = list->entries[i].name;
-        if (name == nullptr) continue;
-        size_t k = 0;
-        while (name[k] != 0 && name[k] == driver[k]) ++k;
-        if (name[k] == 0 && driver[k] == 0) return i + 1;
-    }
-    return 0;
-}
-
-bool RowMatches(const FreeSizeLimitRow& row, LONG tray, LONG orientation, WORD platform) {
-    return row.tray == tray && row.orientation == orientation && (row.platform == 3 || row.platform == platform);
-}
-
-// Whether a tray's limits come from the second matching row: the tray is a listed source
-// whose setting is on.
-bool UsesAlternateRow(SettingsContext* ctx, LONG tray) {
-    if (!CfgTestFeatureBit(15)) return false;
-    for (const FreeSizeSourceRow* s = kAlternateSources; s->itemId != 0; ++s)
-        if (s->sourceKey == tray && Get(ctx, s->itemId) != 0) return true;
-    return false;
-}
-
 }  // namespace
-
-const void* StoFindModelNameIndex(SettingsContext* ctx) {
-    if (ctx == nullptr) return nullptr;
-    const LONG position = ModelPosition(ctx);
-    if (position == 0) return nullptr;
-    for (const FreeSizeModelTable* t = kModelLimitTables; t->rows != nullptr; ++t)
-        if (t->modelMask & (1u << (position - 1))) return t->rows;
-    return nullptr;
-}
-
-LONG StoGetFreeSizeLimits(SettingsContext* ctx, LONG tray, LONG orientation, LONG* minimum, LONG* maximum,
-                          BOOL length) {
-    if (ctx == nullptr) return 0;
-    const auto* rows = static_cast<const FreeSizeLimitRow*>(StoFindModelNameIndex(ctx));
-    if (rows == nullptr) rows = kDefaultLimitRows;
-    const WORD platform = StoIsWin9x() ? 1 : 2;
-    const FreeSizeLimitRow* found = nullptr;
-    bool skipFirst = UsesAlternateRow(ctx, tray);
-    for (const FreeSizeLimitRow* r = rows; r->tray != 0; ++r) {
-        if (!RowMatches(*r, tray, orientation, platform)) continue;
-        if (skipFirst) {
-            skipFirst = false;
-            continue;
-        }
-        found = r;
-        break;
-    }
-    if (found == nullptr) return 0;
-    const int pair = (CfgIsMetricUnit(ctx) ? 0 : 2) + (length ? 0 : 1);
-    // Limits in 1/1200 inch on whole display units: the minimum rounded down, the maximum up.
-    const LONG low = CfgDisplayToMasterUnits(ctx, 0, found->limits[pair][0]);
-    const LONG high = CfgDisplayToMasterUnits(ctx, 0, found->limits[pair][1]);
-    if (minimum) *minimum = CfgDisplayToMasterUnits(ctx, 0, CfgMasterToDisplayUnits(ctx, 0, low));
-    if (maximum) {
-        LONG up = CfgMasterToDisplayUnits(ctx, 0, high);
-        if (CfgDisplayToMasterUnits(ctx, 0, up) < high) ++up;
-        *maximum = CfgDisplayToMasterUnits(ctx, 0, up);
-    }
-    return 1;
-}
 
 LONG StoGetControlSizeLimits(SettingsContext* ctx, const ControlEntry* control, LONG* minimum, LONG* maximum) {
     if (ctx == nullptr || control == nullptr) return 0;

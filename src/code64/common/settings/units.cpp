@@ -5,6 +5,7 @@
 
 #include "qsvl/model_record.h"
 #include "settings/custom_sizes.h"
+#include "settings/fitted_papers.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 
@@ -15,25 +16,18 @@ constexpr LONG kMaxLong = 0x7FFFFFFF;
 
 constexpr LONG kEventStandardFitPaper = 54;
 
-// Papers fitted to the smaller standard sizes, 1027, papers fitted to the larger ones,
-// then 0. The compiled-in list is empty.
-constexpr DWORD kFittedPapers[] = {1027, 0};
-constexpr DWORD kFittedPapersSeparator = 1027;
-
-// The list in force: the compiled-in one unless a test put its own in place.
-const DWORD* g_fittedPapers = kFittedPapers;
-
 // Whether paper is listed for the fit target: the part before the separator holds the
 // papers fitted to the smaller targets (Letter, A4), the part after it the others.
 bool IsListedForTarget(DWORD target, DWORD paper) {
     const bool small = target == kPaperLetter || target == kPaperA4;
     bool inSmallPart = true;
-    for (const DWORD* p = g_fittedPapers; *p != 0; ++p) {
-        if (*p == kFittedPapersSeparator) {
+    for (const DWORD p : CfgGetFittedPaperList()) {
+        if (p == 0) break;
+        if (p == kFittedPaperSeparator) {
             inSmallPart = false;
             continue;
         }
-        if (inSmallPart == small && *p == paper) return true;
+        if (inSmallPart == small && p == paper) return true;
     }
     return false;
 }
@@ -184,8 +178,6 @@ BOOL CfgIsStandardFitSource(SettingsContext* ctx, DWORD paperCode) {
     if (ctx == nullptr) return FALSE;
     return IsListedForTarget(CfgGetStandardFitPaper(ctx), paperCode) ? TRUE : FALSE;
 }
-
-void CfgSetFittedPaperListForTest(const DWORD* list) { g_fittedPapers = list != nullptr ? list : kFittedPapers; }
 
 DWORD CfgGetOutputPaperSize(SettingsContext* ctx) {
     const DWORD out = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmOutPaperSize));

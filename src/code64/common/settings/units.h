@@ -60,8 +60,3 @@ BOOL CfgIsInchRegion(const SettingsContext* ctx);
 // The paper code the output is printed on: the source paper, the standard fit paper or
 // the chosen output paper.
 DWORD CfgGetOutputPaperSize(SettingsContext* ctx);
-// 1 when paperCode is listed for fitting to the current standard fit paper.
-// Test seam: puts a fitted-paper list in place of the compiled-in (empty) one, in the same
-// form (papers for the smaller targets, 1027, papers for the larger ones, 0); null puts the
-// compiled-in list back. The list must outlive its use; not for concurrent callers.
-void CfgSetFittedPaperListForTest(const DWORD* list);

@@ -15,6 +15,7 @@
 #include "settings/language.h"
 #include "settings/units.h"
 #include "store/context_paths.h"
+#include "store/free_size_limits.h"
 
 namespace {
 
@@ -119,19 +120,6 @@ std::u16string UnitText(SettingsContext* ctx) {
     return unit;
 }
 
-// The limits of custom sizes on a tray and orientation, in master units. They come from
-// the custom-size input module's limit table, which this build does not hold yet: no
-// limits are known, so nothing is clamped and the ranges show zero.
-BOOL FreeSizeLimits(SettingsContext* ctx, LONG tray, LONG orientation, LONG* minimum, LONG* maximum, BOOL length) {
-    (void)ctx;
-    (void)tray;
-    (void)orientation;
-    (void)length;
-    *minimum = 0;
-    *maximum = 0;
-    return FALSE;
-}
-
 LONG Clamp(LONG value, LONG minimum, LONG maximum) {
     if (value > maximum) return maximum;
     if (value < minimum) return minimum;
@@ -149,8 +137,10 @@ void DecoratePaperSize(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacit
         length = row->length;
         LONG minimum = 0;
         LONG maximum = 0;
-        if (FreeSizeLimits(ctx, row->tray, row->orientation, &minimum, &maximum, FALSE)) width = Clamp(width, minimum, maximum);
-        if (FreeSizeLimits(ctx, row->tray, row->orientation, &minimum, &maximum, TRUE)) length = Clamp(length, minimum, maximum);
+        if (StoGetFreeSizeLimits(ctx, row->tray, row->orientation, &minimum, &maximum, FALSE))
+            width = Clamp(width, minimum, maximum);
+        if (StoGetFreeSizeLimits(ctx, row->tray, row->orientation, &minimum, &maximum, TRUE))
+            length = Clamp(length, minimum, maximum);
         WCHAR name[kSlotNameChars + 1] = {};
         CfgAnsiFieldToWide(name, row->name, kSlotNameChars, kSlotNameChars + 1);
         Assign(buffer, capacity, name);
@@ -219,8 +209,8 @@ void DecorateSizeRange(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacit
     LONG minimum = 0;
     LONG maximum = 0;
     const BOOL lengthLimits = id >= kFirstLengthRangeText && id <= kLastLengthRangeText;
-    FreeSizeLimits(ctx, static_cast<LONG>(CfgGetItemValue(ctx, trayItem)), static_cast<LONG>(CfgGetItemValue(ctx, orientItem)),
-                   &minimum, &maximum, lengthLimits);
+    StoGetFreeSizeLimits(ctx, static_cast<LONG>(CfgGetItemValue(ctx, trayItem)),
+                         static_cast<LONG>(CfgGetItemValue(ctx, orientItem)), &minimum, &maximum, lengthLimits);
     auto show = [&](LONG master) {
         WCHAR text[kFixedPointChars] = {};
         CfgFormatFixedPoint(text, metric ? 10 : 100, CfgMasterToDisplayUnits(ctx, 0, master), ctx);

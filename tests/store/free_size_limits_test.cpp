@@ -1,0 +1,155 @@
+// Custom-size limits from the configuration's tables, and the size texts that show them.
+// This program is linked with the tests' configuration (tests/support/configuration), whose
+// default table gives tray 1 portrait 148-432 by 90-297 mm (5.83-17.01 by 3.54-11.69 inch).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model_context.h"
+#include "qsvl/presets.h"
+#include "settings/custom_sizes.h"
+#include "settings/fitted_papers.h"
+#include "settings/item_access.h"
+#include "settings/units.h"
+#include "store/free_size_limits.h"
+#include "store/resource_text.h"
+
+namespace {
+
+const char kModel[] = "*UIResDLLName: \"QXRESUS.DLL\"\n";
+
+constexpr ULONG_PTR kMetric = 0;
+constexpr ULONG_PTR kInch = 1;
+
+class FreeSizeLimitsTest : public ModelContextTest {
+protected:
+    void SetUp() override {
+        ModelContextTest::SetUp();
+        ctx = ContextFor(kModel);
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_NE(ctx->work, nullptr);
+    }
+    void Set(WORD id, ULONG_PTR v) { CfgSetItemValue(ctx, id, v); }
+    std::u16string Text(UINT id) {
+        WCHAR buffer[256] = {};
+        CfgLoadResourceText(ctx, id, buffer, 256, TRUE);
+        return buffer;
+    }
+
+    SettingsContext* ctx = nullptr;
+};
+
+TEST_F(FreeSizeLimitsTest, TheProgramCarriesTheTestsConfiguration) {
+    const std::vector<DWORD> fitted(CfgGetFittedPaperList().begin(), CfgGetFittedPaperList().end());
+    EXPECT_EQ(fitted, (std::vector<DWORD>{11, kFittedPaperSeparator, 12, 0}));
+    EXPECT_EQ(StoGetFreeSizeLimitRows().size(), 6u);
+    ASSERT_EQ(StoGetFreeSizeModelTables().size(), 1u);
+    EXPECT_EQ(StoGetFreeSizeModelTables()[0].modelMask, 0x80000000u);
+    ASSERT_EQ(StoGetFreeSizeAlternateSources().size(), 1u);
+    EXPECT_EQ(StoGetFreeSizeAlternateSources()[0].itemId, Item::zdmSourceOptionTypeDuplex);
+    const FreeSizeLimitRow& first = StoGetFreeSizeLimitRows()[0];
+    EXPECT_EQ(first.limits[1][1], 2970) << "metric width maximum";
+    EXPECT_EQ(first.limits[2][0], 583) << "inch length minimum";
+}
+
+TEST_F(FreeSizeLimitsTest, LookupTakesTheFirstRowOfTheTrayOrientationAndPlatform) {
+    Set(Item::zdmDspUnit, kMetric);
+    // A listed source with its setting on; feature bit 15 is off in this build, so the first
+    // matching row still serves.
+    Set(Item::zdmSourceOptionTypeDuplex, 1);
+    struct Case {
+        LONG tray, orientation;
+        BOOL length;
+        LONG found, minimum, maximum;  // display units (0.1 mm)
+    } cases[] = {
+        {1, 1, TRUE, 1, 1480, 4320},
+        {1, 1, FALSE, 1, 900, 2970},
+        {1, 2, TRUE, 1, 1000, 2000},   // the Windows NT row
+        {2, 1, TRUE, 1, 2000, 3000},   // the Windows 9x row is passed over
+        {3, 1, TRUE, 0, -7, -7},       // no row: outputs untouched
+        {1, 3, FALSE, 0, -7, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tray " << c.tray << " orientation " << c.orientation << " length "
+                                        << c.length);
+        LONG low = -7, high = -7;
+        EXPECT_EQ(StoGetFreeSizeLimits(ctx, c.tray, c.orientation, &low, &high, c.length), c.found);
+        if (c.found == 0) {
+            EXPECT_EQ(low, -7);
+            EXPECT_EQ(high, -7);
+            continue;
+        }
+        EXPECT_EQ(CfgMasterToDisplayUnits(ctx, 0, low), c.minimum);
+        EXPECT_EQ(CfgMasterToDisplayUnits(ctx, 0, high), c.maximum);
+        EXPECT_LE(CfgDisplayToMasterUnits(ctx, 0, c.minimum), low) << "the minimum is rounded down";
+        EXPECT_GE(CfgDisplayToMasterUnits(ctx, 0, c.maximum), high) << "the maximum is rounded up";
+    }
+    EXPECT_EQ(StoFindModelNameIndex(ctx), nullptr) << "the test model is not at position 32";
+    EXPECT_EQ(StoGetFreeSizeLimits(nullptr, 1, 1, nullptr, nullptr, TRUE), 0);
+}
+
+TEST_F(FreeSizeLimitsTest, SizeRangeTextsShowTheLimitsOfTheEditedTrayAndOrientation) {
+    struct Case {
+        SHORT page;
+        ULONG_PTR inputType;  // 1: the paper size is entered on page 1041, else the print size
+        ULONG_PTR unit;
+        UINT id;
+        const char16_t* text;
+    } cases[] = {
+        {Page::QXD_IDD_DIALOG_FREESIZE, 0, kMetric, 13273, u"Length (148 - 432)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE, 0, kMetric, 13276, u"Width (90 to 297)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE, 0, kInch, 13274, u"Length (5.83 to 17.01)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE, 0, kInch, 13275, u"Width (3.54 - 11.69)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE_INPUT, 1, kMetric, 13273, u"Length (148 - 432)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE_INPUT, 0, kMetric, 13273, u"Length (100 - 200)"},
+        {0, 1, kMetric, 13273, u"Length (0 - 0)"},
+    };
+    // Page 1017 edits tray 1 portrait; page 1041 the paper size on tray 1 portrait, the
+    // print size on tray 1 landscape.
+    Set(Item::wdmFreeSizeTray, 1);
+    Set(Item::wdmFreeSizeOrient, 1);
+    Set(Item::zdmPaperFreeSizeTray, 1);
+    Set(Item::zdmPaperFreeSizeOrient, 1);
+    Set(Item::zdmPrintFreeSizeTray, 1);
+    Set(Item::zdmPrintFreeSizeOrient, 2);
+    for (const Case& c : cases) {
+        ctx->currentPageId = c.page;
+        Set(Item::wdmInputFreeSizeType, c.inputType);
+        Set(Item::zdmDspUnit, c.unit);
+        EXPECT_EQ(Text(c.id), c.text) << "page " << c.page << " id " << c.id;
+    }
+    // A tray without limits shows zeros.
+    ctx->currentPageId = Page::QXD_IDD_DIALOG_FREESIZE;
+    Set(Item::zdmDspUnit, kMetric);
+    Set(Item::wdmFreeSizeTray, 3);
+    EXPECT_EQ(Text(13273), u"Length (0 - 0)");
+}
+
+TEST_F(FreeSizeLimitsTest, SlotSizeTextsAreClampedToTheLimitsOfTheSlotsTray) {
+    Set(Item::zdmDspUnit, kMetric);
+    struct Case {
+        SHORT tray;
+        LONG width, length;  // 1/1200 inch
+        const char16_t* text;
+    } cases[] = {
+        // 500 mm wide and 50 mm long on tray 1 portrait: cut to 297 and raised to 148 mm.
+        {1, 23622, 2362, u"Banner(297.0 x 148.0 mm)"},
+        {1, 10200, 13200, u"Banner(215.9 x 279.4 mm)"},  // inside the limits
+        {3, 23622, 2362, u"Banner(500.0 x 50.0 mm)"},    // no limits on tray 3
+    };
+    for (const Case& c : cases) {
+        FreeSizeRow* row = StoGetFreeSizeRow(ctx, 0);
+        ASSERT_NE(row, nullptr);
+        std::memset(row->name, 0, sizeof row->name);
+        std::strncpy(row->name, "Banner", sizeof row->name - 1);
+        row->width = c.width;
+        row->length = c.length;
+        row->tray = c.tray;
+        row->orientation = 1;
+        EXPECT_EQ(Text(109), c.text) << "tray " << c.tray << " " << c.width << " x " << c.length;
+    }
+}
+
+}  // namespace
