@@ -1,7 +1,10 @@
 // Install presets, the user code, the print-notification query and the small helpers.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/control.h"
+#include "model_context.h"
 #include "presets_fixture.h"
 #include "root_files.h"
 #include "test_paths.h"
@@ -84,6 +87,104 @@ TEST_F(InstallPresetTest, InstallationEntersTheEnabledFilesAsPresets) {
     EXPECT_EQ(IniKey(Key(0, 1)), u"Stapled");
     EXPECT_EQ(IniKey(Key(0, 2)), u"Top left");
     EXPECT_EQ(ModelValue(u"DrvInstPresetDone"), u"1");
+}
+
+// The import's file flags on one listed file of the driver directory whose settings (in its
+// language section) turn scaling on: putting it in place writes its read-only list copy,
+// converting rewrites the copy from it, an existing copy is kept when asked, and the copy
+// can be deleted afterwards.
+class ImportFlagsTest : public InstallPresetTest {
+protected:
+    void SetUp() override {
+        InstallPresetTest::SetUp();
+        listed = std::u16string(CfgGetDriverDir(ctx)) + u"scaled.vss";  // the folder ends in a backslash
+        Set(Item::zdmFuncSelectScale, 1);
+        ASSERT_TRUE(StoSaveSettingsFile(printer, listed.c_str(), SF_PRESET | SF_LANGSAVE, ctx));
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Presets", u"setname", u"Scaled", listed.c_str()));
+        Set(Item::zdmFuncSelectScale, 0);
+        WCHAR copy[MAX_PATH] = {};
+        ASSERT_TRUE(StoMakeReadOnlyListPath(copy, listed.c_str(), MAX_PATH, ctx));
+        listCopy = copy;
+        ModelKey(u"NumDeficonfiles", u"1");
+        ModelKey(u"Deficonfiles1", u"scaled.vss");  // a plain name is looked for in the driver directory
+    }
+    bool CopyExists() { return GetFileAttributesW(listCopy.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    // The scaling switch the list copy holds, or none.
+    std::optional<std::u16string> CopyScale() {
+        WCHAR b[32] = {};
+        GetPrivateProfileStringW(u"Office A", u"zdmFuncSelectScale", u"\x1", b, 32, listCopy.c_str());
+        if (!CopyExists() || std::u16string(b) == u"\x1") return std::nullopt;
+        return std::u16string(b);
+    }
+    // A list copy of an earlier import whose scaling is off.
+    void StaleCopy() { ASSERT_TRUE(StoSaveSettingsFile(printer, listCopy.c_str(), SF_PRESET, ctx)); }
+
+    std::u16string listed, listCopy;
+};
+
+TEST_F(ImportFlagsTest, FileFlagsWriteKeepAndDeleteTheListCopy) {
+    struct Case {
+        const char* what;
+        bool staleCopy;
+        DWORD flags;
+        bool copyAfter;
+        const char16_t* scale;  // the copy's scaling switch afterwards
+    } cases[] = {
+        {"put in place writes the missing copy", false, kImportPutInPlace, true, u"1"},
+        {"put in place rewrites an existing copy", true, kImportPutInPlace, true, u"1"},
+        {"an existing copy is kept when asked", true, kImportPutInPlace | kImportKeepListCopy, true, u"0"},
+        {"presets converted into their copies", true, kImportAsPresets | kImportConvert, true, u"1"},
+        {"presets without conversion leave the copy", true, kImportAsPresets, true, u"0"},
+        {"the copy is deleted afterwards", true, kImportPutInPlace | kImportDeleteListCopy, false, nullptr},
+        {"deleted without a copy to delete", false, kImportDeleteListCopy, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(listCopy.c_str());
+        if (c.staleCopy) StaleCopy();
+        ASSERT_EQ(CopyScale().has_value(), c.staleCopy);
+        EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets", c.flags, ctx, 0, nullptr));
+        EXPECT_EQ(CopyExists(), c.copyAfter);
+        if (c.scale != nullptr) EXPECT_EQ(CopyScale(), std::u16string(c.scale));
+        EXPECT_EQ(Value(Item::zdmFuncSelectScale), 0u) << "the context's settings stay as they were";
+    }
+}
+
+// A preset is allowed unless the settings it loads make the preset control's alert hold: the
+// model's preset list (zdmPresetNo) warns while scaling is on.
+const char kPresetAlertModel[] =
+    "*OpenUI *QXD_IDC_BASIC_CHOICE_SCALE: Numeric\n*NumericValue: \"0 0 0 1\"\n*CloseUI\n"
+    "*OpenUI *QXD_IDC_PRESET_ICONLIST: Numeric\n*NumericValue: \"0 0 0 99\"\n*CloseUI\n"
+    "*Judge Judge1: QXD_IDC_BASIC_CHOICE_SCALE > 0\n"
+    "*Alert Alert1: { Judge1 QXD_ScaleIllegalMessage MB_ICONSTOP MB_OK AlertAtOnce NULL }\n"
+    "*Exclusive: { QXD_IDC_PRESET_ICONLIST NULL NULL NULL Alert1 NULL NULL NULL }\n";
+
+class DefaultPresetAllowedTest : public ModelContextTest {};
+
+TEST_F(DefaultPresetAllowedTest, APresetRaisingThePresetListsAlertIsRefusedAndTheSettingsStay) {
+    SettingsContext* ctx = ContextFor(kPresetAlertModel);
+    ASSERT_NE(ctx, nullptr);
+    CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    const char16_t* scaled = u"C:\\_qsvl\\scaled.vst";
+    const char16_t* plain = u"C:\\_qsvl\\plain.vst";
+    CfgSetItemValue(ctx, Item::zdmFuncSelectScale, 1);
+    ASSERT_TRUE(StoSaveSettingsFile(ctx->printer, scaled, SF_PRESET, ctx));
+    CfgSetItemValue(ctx, Item::zdmFuncSelectScale, 0);
+    ASSERT_TRUE(StoSaveSettingsFile(ctx->printer, plain, SF_PRESET, ctx));
+    const std::vector<BYTE> before(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
+    struct Case {
+        const char16_t* file;
+        BOOL allowed;
+    } cases[] = {
+        {scaled, FALSE},
+        {plain, TRUE},
+        {u"C:\\_qsvl\\missing.vst", TRUE},  // a failed load leaves nothing to refuse
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoCheckDefaultPresetAllowed(c.file, ctx), c.allowed) << std::string(c.file, c.file + 20);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), ctx->devmode)) << "the device mode is put back";
+    }
+    EXPECT_FALSE(StoCheckDefaultPresetAllowed(nullptr, ctx));
 }
 
 class UserCodeTest : public PresetStoreTest {
