@@ -1,5 +1,8 @@
 // Custom-size slots: the slot table, the slot sections and the lazy load of the rows.
+#include <cstring>
 #include <string>
+
+#include "model_context.h"
 
 #include "presets_fixture.h"
 #include "settings/change_flags.h"
@@ -8,6 +11,7 @@
 #include "model/paper_geometry.h"
 #include "settings/units.h"
 #include "store/free_sizes.h"
+#include "store/resource_text.h"
 
 namespace {
 
@@ -128,6 +132,45 @@ TEST_F(FreeSizeTest, PaperChangesToASlotCodeLoadThatSlot) {
         Set(c.item, c.code);
         CfgApplyPaperChange(ctx, c.kind);
         EXPECT_EQ(Name(Item::wdmFreeSizeName), c.name) << c.what;
+    }
+}
+
+// The caption of a current-size row is the resource text of the paper or print size in a
+// 64-byte field of wide characters: at most 31 characters and their terminator, also where
+// the text is longer (the German paper-size caption has 33).
+class CurrentSizeCaptionTest : public ModelContextTest {};
+
+TEST_F(CurrentSizeCaptionTest, CaptionsAreCutTo31CharactersAndKeepTheirTerminator) {
+    SettingsContext* ctx = ContextFor("*UIResDLLName: \"QXRESUS.DLL\"\n");
+    ASSERT_NE(ctx, nullptr);
+    constexpr DWORD kGerman = 4;
+    struct Case {
+        DWORD language;
+        LONG code, row;
+        const char16_t* caption;
+    } cases[] = {
+        {1, 256, 10, u"Custom paper size "},
+        {1, 448, 11, u"Custom print size "},
+        {kGerman, 256, 10, u"Benutzerdefiniertes Papierforma"},
+        {kGerman, 448, 11, u"Benutzerdefiniertes Druckformat"},
+    };
+    for (const Case& c : cases) {
+        CfgSetItemValue(ctx, Item::zdmLanguageID, c.language);
+        CfgFreeResourceModules(ctx);
+        FreeSizeRow* row = StoGetFreeSizeRow(ctx, c.row);
+        ASSERT_NE(row, nullptr);
+        std::memset(row->caption, 'x', sizeof row->caption);
+        StoFillCurrentSizeRow(ctx, c.code, c.row);
+        std::u16string caption;
+        for (size_t i = 0; i + 1 < sizeof row->caption; i += 2) {
+            const char16_t ch = static_cast<char16_t>(static_cast<unsigned char>(row->caption[i]) |
+                                                      static_cast<unsigned char>(row->caption[i + 1]) << 8);
+            if (ch == 0) break;
+            caption += ch;
+        }
+        EXPECT_EQ(caption, c.caption) << "language " << c.language << " code " << c.code;
+        EXPECT_EQ(row->caption[62], 0) << "the terminator of a 31-character caption";
+        EXPECT_EQ(row->caption[63], 0);
     }
 }
 
