@@ -12,6 +12,8 @@
 #include "store/item_store.h"
 #include "store/paths.h"
 #include "store/query_state.h"
+#include "model_context.h"
+#include "qsvl/session.h"
 #include "stand_in_script.h"
 #include "store_fixture.h"
 #include "test_paths.h"
@@ -193,6 +195,38 @@ TEST_F(QueryStateTest, AnImportTakesOnlyStateSettingsFromTheSharedFile) {
     WCHAR code[32] = {};
     CfgGetItemString(ctx, Item(Item::zdmDllLogCode), code);
     EXPECT_EQ(std::u16string(code), u"");
+}
+
+// The state INI lies in the folder every user writes. On a printer whose model allows no
+// large-capacity tray (its option ranges over 0 only), a tray planted in the state INI is
+// put to the model's rule and refused: the option keeps what the context held, while an
+// option the model leaves open beside it is taken.
+class StateValidityTest : public ModelContextTest {};
+
+TEST_F(StateValidityTest, AnOptionValueTheModelRefusesIsNotTakenFromTheStateIni) {
+    SettingsContext* ctx = ContextFor("*OpenUI *QXD_OptionLCT1: Numeric\n*NumericValue: \"0 0 0 0\"\n*CloseUI\n");
+    ASSERT_NE(ctx, nullptr);
+    WCHAR path[MAX_PATH] = {};
+    ASSERT_TRUE(StoGetStateIniPath(ctx, path, MAX_PATH));
+    const std::u16string folder = std::u16string(path).substr(0, std::u16string(path).rfind(u'\\'));
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(StoSaveDeviceQueryResult(ctx));
+    const std::u16string section = CfgGetPrinterName(ctx);
+    struct Case {
+        const char16_t* lct, *duplex;
+        ULONG_PTR lctAfter, duplexAfter;
+    } cases[] = {
+        {u"1", u"1", 0, 1},  // the planted tray is refused, the duplex unit taken
+        {u"0", u"0", 0, 0},
+        {u"1", u"0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"zdmSourceOptionTypeLCT1", c.lct, path));
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"zdmSourceOptionTypeDuplex", c.duplex, path));
+        StoLoadPrinterStateIni(ctx);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeLCT1), c.lctAfter);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeDuplex), c.duplexAfter);
+    }
 }
 
 }  // namespace

@@ -63,11 +63,24 @@ void ValidateImportedState(SettingsContext* ctx, const std::vector<BYTE>& before
         if (now == nullptr) continue;
         const DWORD offset = static_cast<DWORD>(now - ctx->devmode);
         const DWORD kind = ItemKind(d->typeWord);
-        const DWORD width = IsBitKind(kind) ? 4 : ItemSize(d->typeWord);
+        if (IsBitKind(kind)) {
+            // A bit field shares its byte with other settings: only its own bit is compared
+            // and, when refused, put back.
+            const DWORD byte = (kind - 16) / 8;
+            const BYTE mask = static_cast<BYTE>(1u << ((kind - 16) % 8));
+            if (offset + byte >= bufferSize) continue;
+            const BYTE old = before[offset + byte];
+            if (((now[byte] ^ old) & mask) == 0) continue;
+            const LONG value = static_cast<LONG>(CfgReadItemDecoded(ctx, d));
+            if (CfgIsValueAllowedBasic(d->id, value, ctx) == kValidityRejected)
+                now[byte] = static_cast<BYTE>((now[byte] & ~mask) | (old & mask));
+            continue;
+        }
+        const DWORD width = ItemSize(d->typeWord);
         if (width == 0 || offset + width > bufferSize) continue;
         if (std::memcmp(now, before.data() + offset, width) == 0) continue;
         bool keep = true;
-        if (IsBitKind(kind) || IsNumberKind(kind)) {
+        if (IsNumberKind(kind)) {
             const LONG value = static_cast<LONG>(CfgReadItemDecoded(ctx, d));
             keep = CfgIsValueAllowedBasic(d->id, value, ctx) != kValidityRejected;
         } else {
