@@ -1,8 +1,10 @@
 // Custom-size slots: the slot table, the slot sections and the lazy load of the rows.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model_context.h"
+#include "qsvl/capabilities.h"
 
 #include "presets_fixture.h"
 #include "settings/change_flags.h"
@@ -172,6 +174,52 @@ TEST_F(CurrentSizeCaptionTest, CaptionsAreCutTo31CharactersAndKeepTheirTerminato
         EXPECT_EQ(row->caption[62], 0) << "the terminator of a 31-character caption";
         EXPECT_EQ(row->caption[63], 0);
     }
+}
+
+// The paper list of the capabilities names a user custom size by its slot's caption (the
+// slot's resource text) and gives the slot's own size; the slots are loaded for the list.
+class SlotCapabilityTest : public ModelContextTest {};
+
+TEST_F(SlotCapabilityTest, PaperListsNameUserSizesByTheirSlotCaptionAndSize) {
+    SettingsContext* ctx = ContextFor(
+        "*UIResDLLName: \"QXRESUS.DLL\"\n"
+        "*OpenUI *QXD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+        "*DefaultQXD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
+        "*QXD_IDC_PRESET_CHOICE_PAPERSIZE: IDList { { IDS_PAPERSIZE_A4 \"A4\" } { IDS_FREESIZE4 \"USER4\" } }\n"
+        "*PageMMValue Size IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+        "*CloseUI\n");
+    ASSERT_NE(ctx, nullptr);
+    CfgSetItemValue(ctx, Item::zdmDspUnit, 0);
+    // Slot 3 (paper code 387): 100 x 150 mm, written as the store writes a slot section.
+    WCHAR section[48];
+    StoFormatFreeSizeSection(section, 3, ctx);
+    const std::u16string ini = CfgGetIniPath(ctx);
+    CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+    auto put = [&](const char16_t* key, const char16_t* value) {
+        ASSERT_TRUE(WritePrivateProfileStringW(section, key, value, ini.c_str()));
+    };
+    put(u"VstVersion", u"322");
+    put(CfgGetItemFieldName(ctx, Item::wdmFreeSizeName), u"Postcard");
+    put(CfgGetItemFieldName(ctx, Item::wdmFreeSizeWidth), u"4724");
+    put(CfgGetItemFieldName(ctx, Item::wdmFreeSizeLength), u"7086");
+    ASSERT_EQ(CfgGetChangeFlags(ctx) & 0x4000000u, 0u) << "the slots are not loaded yet";
+
+    std::vector<WORD> ids(2, 0);
+    ASSERT_EQ(CfgListItemValueIds(ctx, ids.data(), Item::dmPaperSize), 2);
+    EXPECT_EQ(ids, (std::vector<WORD>{9, 387}));
+    for (LONG stride : {64, 8}) {
+        std::vector<WCHAR> names(static_cast<size_t>(2 * stride), u'#');
+        ASSERT_EQ(CfgListItemValueNames(ctx, names.data(), stride, Item::dmPaperSize), 2);
+        const std::u16string slot(names.data() + stride);
+        EXPECT_EQ(slot, std::u16string(u"Custom size 4").substr(0, static_cast<size_t>(stride - 1)))
+            << "stride " << stride;
+    }
+    EXPECT_STREQ(StoGetFreeSizeRow(ctx, 3)->name, "Postcard") << "the list loaded the slots";
+    CfgPaperDimension pairs[2] = {};
+    ASSERT_EQ(CfgListPaperDimensions(ctx, pairs), 2);
+    EXPECT_EQ(pairs[0].width, 2100);
+    EXPECT_EQ(pairs[1].width, 1000);
+    EXPECT_EQ(pairs[1].length, 1500);
 }
 
 }  // namespace
