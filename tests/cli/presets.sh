@@ -13,9 +13,12 @@ run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
 run 0 "" "$QSVL" settings P zdmFuncSelectStaple=1 dmCopies=3
 # The file is saved on the host inside the root's drive C and listed by its Windows path.
 mkdir -p "$QSVL_ROOT/drive_c/presets"
-run 0 "saved" "$QSVL" settings P --save "$QSVL_ROOT/drive_c/presets/duplex.vst"
-# A preset holds its settings under the printer's name; the save wrote the driver's.
-sed -i '0,/^\[[^]]*\]/s//[P]/' "$QSVL_ROOT/drive_c/presets/duplex.vst"
+# A preset holds its settings under the printer's name, where presets are read; a plain save
+# writes the driver's section, which a preset load does not read.
+run 0 "section \\[P\\]" "$QSVL" settings P --save-preset "$QSVL_ROOT/drive_c/presets/duplex.vst"
+run 0 "saved the settings" "$QSVL" settings P --save "$QSVL_ROOT/drive_c/presets/plain.vst"
+grep -q '^\[P\]' "$QSVL_ROOT/drive_c/presets/duplex.vst" || fail "the preset file has no section [P]"
+grep -q '^\[P\]' "$QSVL_ROOT/drive_c/presets/plain.vst" && fail "the plain save wrote the printer's section"
 run 0 "" "$QSVL" settings P zdmFuncSelectStaple=0 dmCopies=5
 [ "$(setting zdmFuncSelectStaple)" = 0 ] || fail "stapling is $(setting zdmFuncSelectStaple) before the preset"
 

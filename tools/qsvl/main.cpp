@@ -25,7 +25,8 @@ constexpr CommandForm kSettings[] = {
     {"NAME --derived", "the derived finishing values and the paper geometry"},
     {"NAME name=value ...", "change settings as an application's device mode would, and store them"},
     {"NAME --save FILE", "save the printer's settings into a settings file (other sections of FILE are kept)"},
-    {"NAME --load FILE", "load a settings file into the printer's settings and store them"}};
+    {"NAME --load FILE", "load a settings file into the printer's settings and store them"},
+    {"NAME --save-preset FILE", "save the printer's settings as a preset file (its printer section), for presets --add"}};
 constexpr CommandForm kDevmode[] = {{"NAME --out FILE", "write the printer's device mode"},
                                     {"--check FILE", "check a device-mode file and say what is wrong with it"}};
 constexpr CommandForm kPrint[] = {

@@ -7,7 +7,9 @@
 // printer's device mode and settings.
 //
 // qsvl settings NAME --save FILE / --load FILE: the printer's settings into a settings file
-// and back. FILE is a host file; the library works on a scratch copy inside the machine
+// and back. A plain save writes under the driver's name, which plain loads read; presets are
+// read from the printer's section only, so --save-preset FILE writes there, as a preset is
+// saved. FILE is a host file; the library works on a scratch copy inside the machine
 // root. A load that is refused (another model or language, a locked setting) names the
 // line and key; values the model does not take are reported with their line.
 #include <platform/control.h>
@@ -281,7 +283,9 @@ bool HostFileExists(const std::string& path) {
     return false;
 }
 
-int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file) {
+// flags 0: a plain settings file (the driver's section); SF_PRESET: a preset file (the
+// printer's section).
+int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file, DWORD flags) {
     ScratchFile scratch;
     std::string bytes, reason;
     // The file's other sections are kept: it is merged into, never started over.
@@ -295,7 +299,9 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
         return 1;
     }
-    if (!StoSaveSettingsFile(printer, scratch.path(), 0, ctx)) {
+    // The section the save writes, named before the library caches another name for the call.
+    const std::string section = ToUtf8(flags == 0 ? CfgGetDriverName(ctx) : CfgGetPrinterName(ctx));
+    if (!StoSaveSettingsFile(printer, scratch.path(), flags, ctx)) {
         std::fprintf(stderr, "qsvl settings: '%s': the settings could not be saved (error %ld)\n", file.c_str(),
                      static_cast<long>(CfgGetLastError(ctx)));
         return 1;
@@ -305,7 +311,7 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         return 1;
     }
     std::printf("saved the settings of '%s' into '%s', section [%s]\n", ToUtf8(CfgGetPrinterName(ctx)).c_str(),
-                file.c_str(), ToUtf8(CfgGetDriverName(ctx)).c_str());
+                file.c_str(), section.c_str());
     return 0;
 }
 
@@ -461,10 +467,12 @@ int RunSettings(const Args& args) {
                      args[0].c_str());
         status = 1;
     } else if (args.size() == 3 && args[1] == "--save") {
-        status = SaveSettingsFile(printer, ctx, args[2]);
+        status = SaveSettingsFile(printer, ctx, args[2], 0);
+    } else if (args.size() == 3 && args[1] == "--save-preset") {
+        status = SaveSettingsFile(printer, ctx, args[2], SF_PRESET);
     } else if (args.size() == 3 && args[1] == "--load") {
         status = LoadSettingsFile(printer, ctx, args[2]);
-    } else if (args.size() == 2 && (args[1] == "--save" || args[1] == "--load")) {
+    } else if (args.size() == 2 && (args[1] == "--save" || args[1] == "--save-preset" || args[1] == "--load")) {
         std::fprintf(stderr, "qsvl settings: %s needs a FILE\n", args[1].c_str());
         status = kBadUsage;
     } else if (args.size() == 2 && args[1] == "--derived") {
