@@ -1,6 +1,7 @@
-// Custom-size limits from the configuration's tables, and the size texts that show them.
-// This program is linked with the tests' configuration (tests/support/configuration), whose
-// default table gives tray 1 portrait 148-432 by 90-297 mm (5.83-17.01 by 3.54-11.69 inch).
+// Custom-size limits from the configuration's tables, and the size texts and custom-size
+// controls that show them. This program is linked with the tests' configuration
+// (tests/support/configuration), whose default table gives tray 1 portrait 148-432 by
+// 90-297 mm (5.83-17.01 by 3.54-11.69 inch).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +12,9 @@
 #include "qsvl/presets.h"
 #include "settings/custom_sizes.h"
 #include "settings/fitted_papers.h"
+#include "model/node_queries.h"
 #include "settings/item_access.h"
+#include "settings/page_table.h"
 #include "settings/units.h"
 #include "store/free_size_limits.h"
 #include "store/resource_text.h"
@@ -88,6 +91,31 @@ TEST_F(FreeSizeLimitsTest, LookupTakesTheFirstRowOfTheTrayOrientationAndPlatform
     }
     EXPECT_EQ(StoFindModelNameIndex(ctx), nullptr) << "the test model is not at position 32";
     EXPECT_EQ(StoGetFreeSizeLimits(nullptr, 1, 1, nullptr, nullptr, TRUE), 0);
+}
+
+TEST_F(FreeSizeLimitsTest, CustomSizeControlsTakeTheirRangeFromTheLimits) {
+    Set(Item::zdmDspUnit, kMetric);
+    Set(Item::wdmFreeSizeTray, 1);
+    Set(Item::wdmFreeSizeOrient, 1);
+    PageEntry* page = CfgFindPage(ctx, Page::QXD_IDD_DIALOG_FREESIZE);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        WORD control;
+        LONG tray, minimum, maximum;  // 0.1 mm
+    } cases[] = {
+        {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, 1, 1480, 4320},
+        {Control::QXD_IDC_FREESIZE_SPIN_WIDTH_MM, 1, 900, 2970},
+        {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, 3, -5, -5},  // no limits: the range stays as it was
+    };
+    for (const Case& c : cases) {
+        Set(Item::wdmFreeSizeTray, static_cast<ULONG_PTR>(c.tray));
+        ControlEntry* control = CfgFindControlByCtrlId(ctx, page, c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        LONG minimum = -5, maximum = -5;
+        CfgGetControlRange(ctx, control, &minimum, &maximum);
+        EXPECT_EQ(minimum, c.minimum) << "control " << c.control << " tray " << c.tray;
+        EXPECT_EQ(maximum, c.maximum) << "control " << c.control << " tray " << c.tray;
+    }
 }
 
 TEST_F(FreeSizeLimitsTest, SizeRangeTextsShowTheLimitsOfTheEditedTrayAndOrientation) {
