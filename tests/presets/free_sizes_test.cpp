@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model_context.h"
+#include "resource_context.h"
 #include "qsvl/capabilities.h"
 
 #include "presets_fixture.h"
@@ -140,11 +140,9 @@ TEST_F(FreeSizeTest, PaperChangesToASlotCodeLoadThatSlot) {
 // The caption of a current-size row is the resource text of the paper or print size in a
 // 64-byte field of wide characters: at most 31 characters and their terminator, also where
 // the text is longer (the German paper-size caption has 33).
-class CurrentSizeCaptionTest : public ModelContextTest {};
+class CurrentSizeCaptionTest : public ResourceContextTest {};
 
 TEST_F(CurrentSizeCaptionTest, CaptionsAreCutTo31CharactersAndKeepTheirTerminator) {
-    SettingsContext* ctx = ContextFor("*UIResDLLName: \"QXRESUS.DLL\"\n");
-    ASSERT_NE(ctx, nullptr);
     constexpr DWORD kGerman = 4;
     struct Case {
         DWORD language;
@@ -178,17 +176,18 @@ TEST_F(CurrentSizeCaptionTest, CaptionsAreCutTo31CharactersAndKeepTheirTerminato
 
 // The paper list of the capabilities names a user custom size by its slot's caption (the
 // slot's resource text) and gives the slot's own size; the slots are loaded for the list.
-class SlotCapabilityTest : public ModelContextTest {};
+class SlotCapabilityTest : public ResourceContextTest {
+protected:
+    std::string ModelLines() const override {
+        return "*OpenUI *QXD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+               "*DefaultQXD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
+               "*QXD_IDC_PRESET_CHOICE_PAPERSIZE: IDList { { IDS_PAPERSIZE_A4 \"A4\" } { IDS_FREESIZE4 \"USER4\" } }\n"
+               "*PageMMValue Size IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+               "*CloseUI\n";
+    }
+};
 
 TEST_F(SlotCapabilityTest, PaperListsNameUserSizesByTheirSlotCaptionAndSize) {
-    SettingsContext* ctx = ContextFor(
-        "*UIResDLLName: \"QXRESUS.DLL\"\n"
-        "*OpenUI *QXD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
-        "*DefaultQXD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
-        "*QXD_IDC_PRESET_CHOICE_PAPERSIZE: IDList { { IDS_PAPERSIZE_A4 \"A4\" } { IDS_FREESIZE4 \"USER4\" } }\n"
-        "*PageMMValue Size IDS_PAPERSIZE_A4: \"2100 2970\"\n"
-        "*CloseUI\n");
-    ASSERT_NE(ctx, nullptr);
     CfgSetItemValue(ctx, Item::zdmDspUnit, 0);
     // Slot 3 (paper code 387): 100 x 150 mm, written as the store writes a slot section.
     WCHAR section[48];

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model_context.h"
+#include "resource_context.h"
 #include "qsvl/presets.h"
 #include "settings/custom_sizes.h"
 #include "settings/fitted_papers.h"
@@ -21,27 +21,17 @@
 
 namespace {
 
-const char kModel[] = "*UIResDLLName: \"QXRESUS.DLL\"\n";
-
 constexpr ULONG_PTR kMetric = 0;
 constexpr ULONG_PTR kInch = 1;
 
-class FreeSizeLimitsTest : public ModelContextTest {
+class FreeSizeLimitsTest : public ResourceContextTest {
 protected:
-    void SetUp() override {
-        ModelContextTest::SetUp();
-        ctx = ContextFor(kModel);
-        ASSERT_NE(ctx, nullptr);
-        ASSERT_NE(ctx->work, nullptr);
-    }
     void Set(WORD id, ULONG_PTR v) { CfgSetItemValue(ctx, id, v); }
     std::u16string Text(UINT id) {
         WCHAR buffer[256] = {};
         CfgLoadResourceText(ctx, id, buffer, 256, TRUE);
         return buffer;
     }
-
-    SettingsContext* ctx = nullptr;
 };
 
 TEST_F(FreeSizeLimitsTest, TheProgramCarriesTheTestsConfiguration) {

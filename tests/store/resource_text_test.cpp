@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "model_context.h"
+#include "resource_context.h"
 #include "settings/custom_sizes.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -17,22 +17,18 @@
 
 namespace {
 
-const char kModel[] =
-    "*UIResDLLName: \"QXRESUS.DLL\"\n"
-    "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999\"\n*CloseUI\n";
-
 constexpr DWORD kGerman = 4;   // display-language number of "gm", a European language
 constexpr DWORD kFrench = 6;   // "fr": no module of that language is built
 constexpr ULONG_PTR kMetric = 0;
 constexpr ULONG_PTR kInch = 1;
 
-class ResourceTextTest : public ModelContextTest {
+class ResourceTextTest : public ResourceContextTest {
 protected:
+    std::string ModelLines() const override {
+        return "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999\"\n*CloseUI\n";
+    }
     void SetUp() override {
-        ModelContextTest::SetUp();
-        ctx = ContextFor(kModel);
-        ASSERT_NE(ctx, nullptr);
-        ASSERT_NE(ctx->work, nullptr);
+        ResourceContextTest::SetUp();
         Units(kInch);
     }
     void Units(ULONG_PTR unit) { CfgSetItemValue(ctx, Item::zdmDspUnit, unit); }
@@ -57,8 +53,6 @@ protected:
         row->width = width;
         row->length = length;
     }
-
-    SettingsContext* ctx = nullptr;
 };
 
 TEST_F(ResourceTextTest, TheDisplayLanguagePicksTheStringModule) {
