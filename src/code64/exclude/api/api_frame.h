@@ -24,10 +24,28 @@ constexpr LONG kApiWideBitmapLevel = 6;      // bitmaps are 64 bytes from this l
 
 // The current level (the one item calls obey) and the printer level (read by the last
 // QSVLDrvCheckAPIVer).
+// ApiGetLevel answers the level pinned on this thread by an ApiLevelScope, else the
+// process-wide one.
 LONG ApiGetLevel();
 LONG ApiGetPrinterLevel();
 void ApiSetLevel(LONG level);
 void ApiSetPrinterLevel(LONG level);
+
+// Pins a level on the calling thread for the scope: every ApiGetLevel of the thread then
+// answers it, whatever other threads negotiate meanwhile. Each export opens one at its
+// start (the default pins the process-wide level as it is at that moment); scopes nest.
+class ApiLevelScope {
+public:
+    ApiLevelScope();
+    explicit ApiLevelScope(LONG level);
+    ~ApiLevelScope();
+    ApiLevelScope(const ApiLevelScope&) = delete;
+    ApiLevelScope& operator=(const ApiLevelScope&) = delete;
+
+private:
+    bool hadPin_;
+    LONG keptPin_;
+};
 
 // Row of the limit tables for a level: below 0 uses row 0, above 16 uses row 16.
 struct ApiLimitRow {
@@ -105,9 +123,17 @@ LONG ApiGetLastError(DWORD session);
 constexpr size_t kApiCheckNameChars = 256;
 constexpr size_t kApiEnableNameChars = 261;
 
+// The row of a status id at a given level (ApiFindStatusItem uses the current level).
+const struct StatusItemEntry* ApiFindStatusItemAt(DWORD id, LONG level);
+
 // The context and the session block of an open session id, or none (0 and unknown ids).
 SettingsContext* ApiSessionContext(DWORD session);
 ApiSession* ApiSessionBlock(DWORD session);
+// Rows of the session's command-state snapshot array (status M of the printer level at
+// enable); 0 for no session.
+DWORD ApiSessionSnapshotRows(DWORD session);
+// Number of sessions open in the process.
+size_t ApiOpenSessionCount();
 
 // Opens the session's printer by its name (defaults may be null) and makes the handle
 // both printer handles of the session's context. 0 when the session has no WorkRecord,
