@@ -2,6 +2,8 @@
 // handlers.
 #include "status/status_b_util.h"
 
+#include "status/status_handlers.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,11 +11,12 @@
 
 #include "caps/caps_table.h"
 #include "model/judge_eval.h"
+#include "model/node_queries.h"
 #include "model/validity.h"
 #include "qsvl/model.h"
+#include "qsvlexc.h"
 #include "settings/units.h"
 
-extern "C" LONG QSVLDrvGetCaps(DWORD session, DWORD id, void* buffer);
 
 namespace statusb {
 
@@ -69,55 +72,30 @@ void ApplyItemActions(SettingsContext* ctx, WORD item) {
         if (MdlNodeItemId(n) == item) MdlApplyNodeActions(n, ctx);
 }
 
-// Versions of the items of this area that have more than one record layout; every other
-// item has version 1 only, 32 bytes from any level.
-namespace {
-struct VersionedItem {
-    DWORD id;
-    VersionRow rows[3];
-    DWORD count;
-};
-constexpr VersionedItem kVersionedItems[] = {
-    {7, {{32, 1}, {32, 12}, {}}, 2},
-    {8, {{32, 1}, {32, 10}, {32, 12}}, 3},
-    {11, {{32, 1}, {32, 14}, {}}, 2},
-    {14, {{32, 1}, {32, 10}, {}}, 2},
-    {19, {{32, 1}, {32, 10}, {}}, 2},
-    {28, {{32, 1}, {32, 12}, {32, 14}}, 3},
-    {47, {{104, 8}, {108, 10}, {}}, 2},
-    {56, {{0, 0}, {824, 11}, {}}, 2},
-};
-constexpr VersionRow kSingleVersion = {32, 0};
-}  // namespace
-
-const VersionRow* FindVersionRow(DWORD id, DWORD version) {
-    for (const VersionedItem& item : kVersionedItems)
-        if (item.id == id) return version >= 1 && version <= item.count ? &item.rows[version - 1] : nullptr;
-    return version == 1 ? &kSingleVersion : nullptr;
-}
-
 DWORD NewestVersion(DWORD id) {
-    for (const VersionedItem& item : kVersionedItems)
-        if (item.id == id) return item.count;
-    return 1;
+    const StatusVersions* versions = StatusFindVersions(id);
+    return versions ? versions->count : 1;
 }
 
 DWORD SetVersion(DWORD id, const BYTE* record, LONG level) {
-    DWORD v = U32(record, 0);
-    if (v == 0) v = 1;  // a record without a version gets the first layout: nothing is read beyond it
-    if (v > NewestVersion(id)) v = NewestVersion(id);
-    const VersionRow* row = FindVersionRow(id, v);
-    return row != nullptr && level >= row->minLevel ? v : 0;
+    return StatusSetVersion(id, U32(record, 0), level < 0 ? 0 : static_cast<DWORD>(level));
 }
 
-DWORD GetVersion(DWORD session, DWORD id, DWORD requested, LONG level) {
-    const DWORD v = requested == 0 ? NewestVersion(id) : requested;
-    const VersionRow* row = FindVersionRow(id, v);
-    if (row == nullptr || level < row->minLevel) {
+DWORD GetVersion(DWORD session, DWORD id, DWORD requested, LONG level, DWORD* size) {
+    DWORD served = 0;
+    DWORD bytes = 0;
+    if (StatusFindVersions(id) != nullptr) {
+        served = StatusGetVersion(id, requested, level < 0 ? 0 : static_cast<DWORD>(level), &bytes);
+    } else if (requested <= 1) {
+        served = 1;
+        bytes = 32;
+    }
+    if (served == 0) {
         ApiSetLastError(session, kApiErrVersion);
         return 0;
     }
-    return v;
+    if (size != nullptr) *size = bytes;
+    return served;
 }
 
 WORD SwitchOf(DWORD id) { return ApiFindFunctionSwitch(static_cast<LONG>(id), nullptr); }

@@ -41,26 +41,15 @@ bool TextEquals(SettingsContext* ctx, WORD item, const BYTE* field, size_t len);
 // Applies the model's actions of every node of the setting, in the image's node order.
 void ApplyItemActions(SettingsContext* ctx, WORD item);
 
-// ---- Structure versions ----
-struct VersionRow {
-    DWORD size;
-    LONG minLevel;
-};
-// The row of a version (1-based) of an item of this area, null when the item has no such
-// version. Items without a table have version 1 only: {32, 0}.
-const VersionRow* FindVersionRow(DWORD id, DWORD version);
-// The item's newest structure version.
+// ---- Structure versions (the catalogue's version table, status_handlers.h) ----
+// The item's newest structure version (1 for items outside the version table).
 DWORD NewestVersion(DWORD id);
-// SET: the record's version, capped at the item's newest (0 counts as 1); 0 when the
-// level does not reach that version (refuse without a code).
+// SET: the version served for the record's version word at the level; 0 when the level
+// does not reach it (refuse without a code).
 DWORD SetVersion(DWORD id, const BYTE* record, LONG level);
-// GET: the version served (0 asks for the newest); 0 after storing last error 6 when the
-// level does not reach it.
-DWORD GetVersion(DWORD session, DWORD id, DWORD requested, LONG level);
-inline DWORD VersionSize(DWORD id, DWORD version) {
-    const VersionRow* row = FindVersionRow(id, version);
-    return row ? row->size : 32;
-}
+// GET: the version served (0 asks for the newest), its record size into *size; 0 after
+// storing last error 6 when the level does not reach it.
+DWORD GetVersion(DWORD session, DWORD id, DWORD requested, LONG level, DWORD* size);
 
 // ---- Function switch ----
 // The function switch of a status id, 0 when none.

@@ -85,7 +85,8 @@ LONG ApiVerifySort(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetSort(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel());
+    DWORD size = 32;
+    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
     if (v == 0) return -1;
     if (record == nullptr) return 32;
     Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmSortType)));

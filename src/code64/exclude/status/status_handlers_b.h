@@ -110,6 +110,3 @@ LONG ApiGetLoadShare(DWORD session, DWORD id, BYTE* record, DWORD version);
 LONG ApiSetDriverInfo(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, LONG mode);
 LONG ApiVerifyDriverInfo(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, LONG mode);
 LONG ApiGetDriverInfo(DWORD session, DWORD id, BYTE* record, DWORD version);
-
-// VERIFY that always answers 1 (1, 34): the item cannot be compared after SET.
-LONG ApiVerifyAlways(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, LONG mode);

@@ -96,14 +96,15 @@ LONG ApiVerifyNup(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetNup(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel());
+    DWORD size = 32;
+    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
     if (v == 0) return -1;
     if (record != nullptr) {
         Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmNUPType)));
         if (v >= 2) Put32(record, 8, static_cast<DWORD>(Get(ctx, Item::zdmNUPLine)));
         Put32(record, kSwitchWord, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectNup)));
     }
-    return static_cast<LONG>(VersionSize(id, v));
+    return static_cast<LONG>(size);
 }
 
 // ---- 15 duplex ----
@@ -250,7 +251,8 @@ LONG ApiVerifyRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetRotation(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel());
+    DWORD size = 32;
+    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
     if (v == 0) return -1;
     if (record == nullptr) return 32;
     Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmExtOutputPaperRotation)));
@@ -376,10 +378,10 @@ LONG ApiVerifyHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetHeaderFooter(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel());
+    DWORD size = 32;
+    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
     if (v == 0) return -1;
-    const LONG size = static_cast<LONG>(VersionSize(id, v));
-    if (record == nullptr) return size;
+    if (record == nullptr) return static_cast<LONG>(size);
     DWORD parts = 0;
     for (const HfPart& p : kHfPartRows) {
         if (Get(ctx, p.switchItem) != 0) parts |= p.bit;
@@ -393,7 +395,7 @@ LONG ApiGetHeaderFooter(DWORD session, DWORD id, BYTE* record, DWORD version) {
     if (v >= 2)
         Put32(record, kHfOrder,
               CapsOffered(session, kCapsHeaderFooterOrder) ? static_cast<DWORD>(Get(ctx, Item::zdmHFFuncSelectOrder)) : 0);
-    return size;
+    return static_cast<LONG>(size);
 }
 
 // ---- 58 manual-tray orientation ----

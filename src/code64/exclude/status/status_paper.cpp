@@ -7,6 +7,8 @@
 // metric setting the two are the same numbers.
 #include <cstring>
 
+#include <platform/spooler.h>
+
 #include "model/node_queries.h"
 #include "model/public_fields.h"
 #include "model/validity.h"
@@ -182,23 +184,24 @@ LONG ApiVerifyPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel());
+    DWORD size = 32;
+    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
     if (v == 0) return -1;
-    if (record == nullptr) return static_cast<LONG>(VersionSize(id, v));
-    const LONG size = Get(ctx, Item::dmPaperSize);
+    if (record == nullptr) return static_cast<LONG>(size);
+    const LONG paper = Get(ctx, Item::dmPaperSize);
     DWORD width = 0, length = 0;
     SourceDims(ctx, &width, &length);
-    Put32(record, 4, static_cast<DWORD>(size));
+    Put32(record, 4, static_cast<DWORD>(paper));
     Put32(record, 8, width);
     Put32(record, 12, length);
     Put32(record, 16, 0);
     if (v >= 2) {
-        if (size == static_cast<LONG>(kPaperCustom))
+        if (paper == static_cast<LONG>(kPaperCustom))
             Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::zdmPaperFreeSizeOrient)));
-        else if (IsStoredCustomSize(size))
+        else if (IsStoredCustomSize(paper))
             Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::wdmSrcFreeSizeOrient)));
     }
-    return static_cast<LONG>(VersionSize(id, v));
+    return static_cast<LONG>(size);
 }
 
 // ---- 8 output paper ----
@@ -248,26 +251,27 @@ LONG ApiVerifyOutPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetOutPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel());
+    DWORD size = 32;
+    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
     if (v == 0) return -1;
-    const LONG size = Get(ctx, Item::zdmOutPaperSize);
-    if (v == 1 && size == static_cast<LONG>(kOutPaperCustom)) {
+    const LONG paper = Get(ctx, Item::zdmOutPaperSize);
+    if (v == 1 && paper == static_cast<LONG>(kOutPaperCustom)) {
         // The first layout cannot describe a custom output size.
         ApiSetLastError(session, kApiErrVersion);
         return -1;
     }
-    if (record == nullptr) return static_cast<LONG>(VersionSize(id, v));
-    Put32(record, 4, static_cast<DWORD>(size));
+    if (record == nullptr) return static_cast<LONG>(size);
+    Put32(record, 4, static_cast<DWORD>(paper));
     Put32(record, 16, 0);
-    if (v == 1) return static_cast<LONG>(VersionSize(id, v));
+    if (v == 1) return static_cast<LONG>(size);
     DWORD width = 0, length = 0;
-    if (size == static_cast<LONG>(kOutPaperSameAsSource)) {
+    if (paper == static_cast<LONG>(kOutPaperSameAsSource)) {
         SourceDims(ctx, &width, &length);
-    } else if (size == static_cast<LONG>(kOutPaperCustom)) {
+    } else if (paper == static_cast<LONG>(kOutPaperCustom)) {
         width = ToDisplay(ctx, Item::zdmPrintFreeSizeWidth);
         length = ToDisplay(ctx, Item::zdmPrintFreeSizeLength);
         if (v >= 3) Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::zdmPrintFreeSizeOrient)));
-    } else if (CfgIsDefinedCustomSize(size, ctx)) {
+    } else if (CfgIsDefinedCustomSize(paper, ctx)) {
         width = ToDisplay(ctx, Item::wdmFreeSizeWidth);
         length = ToDisplay(ctx, Item::wdmFreeSizeLength);
         if (v >= 3) Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::wdmFreeSizeOrient)));
@@ -280,7 +284,7 @@ LONG ApiGetOutPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
     }
     Put32(record, 8, width);
     Put32(record, 12, length);
-    return static_cast<LONG>(VersionSize(id, v));
+    return static_cast<LONG>(size);
 }
 
 // ---- 11 scaling ----
@@ -425,5 +429,3 @@ LONG ApiGetTrayPaper(DWORD session, DWORD, BYTE* record, DWORD) {
     }
     return kSize;
 }
-
-LONG ApiVerifyAlways(DWORD, DWORD, BYTE*, BYTE*, LONG) { return 1; }
