@@ -253,6 +253,58 @@ int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffer);
 
 /* ---- Constraint service and PJL SET lines ---- */
 
+/* An exclusive handle on a printer: a command base (a block of "@PJL SET" lines, each
+ * ended by CR LF, the block ended by a NUL) fixes a job's settings; updates change one
+ * variable at a time and answer the change list (the other variables the printer's rules
+ * changed in consequence). Opaque to the caller. */
+typedef struct ExcHandle ExcHandle;
+
+/* Results. For the exports that set, 1 means a change list is pending; for the exports
+ * that answer text, 1 means the buffer is too small (nothing is written). */
+#define EXC_RESULT_OK 0
+#define EXC_RESULT_CHANGED 1
+#define EXC_RESULT_TOO_SMALL 1
+#define EXC_RESULT_FAILED (-1)
+#define EXC_RESULT_BASE_REJECTED (-2)
+
+/* ExcGetWaterMarkList kinds. */
+#define EXC_STAMP_TEXT 0
+#define EXC_STAMP_IMAGE 1
+
+/* ExcGetDriverDevmode: the one mode (the model's defaults) and the size it answers. */
+#define EXC_DEVMODE_DEFAULTS 1
+#define EXC_DRIVER_DEVMODE_SIZE 1172
+
+/* Output buffers: the caller passes the buffer's size, the buffer and a pointer (may be
+ * null) that receives the needed size, every NUL counted. A size of 0 or a null buffer
+ * asks for the needed size; a buffer smaller than that answers 1 and nothing is written.
+ * Lists are NUL-separated elements followed by one more NUL. A negative size counts as 0.
+ * Values of SET lines are tokens without blanks, control bytes or stray double quotes,
+ * at most 271 bytes; a line that breaks these rules is malformed. */
+ExcHandle* ExcGetExclusive(const char* printerName);
+void ExcFreeExclusive(ExcHandle* handle);
+/* 0 accepted without changes; 1 accepted, change list pending; -1 failure (also a
+ * malformed line); -2 base rejected (empty, or paper size, orientation, output paper size
+ * or tray missing). */
+int32_t ExcSetCommandBase(ExcHandle* handle, const char* base, int32_t* changeLength);
+int32_t ExcGetCommandBase(ExcHandle* handle, int32_t size, char* buffer, int32_t* length);
+/* One "@PJL SET" line. 0 nothing changed or line ignored; 1 change list pending; -1
+ * failure or malformed line. */
+int32_t ExcUpdateCommand(ExcHandle* handle, const char* line, int32_t* changeLength);
+/* The pending change list, read once. */
+int32_t ExcGetCommandChange(ExcHandle* handle, int32_t size, char* buffer, int32_t* length);
+/* The values a command variable may take (onlyAvailable: only those that change nothing
+ * else of the base). */
+int32_t ExcGetCommandValue(ExcHandle* handle, const char* name, int32_t onlyAvailable, int32_t size, char* buffer,
+                           int32_t* length);
+int32_t ExcGetPrinterOption(ExcHandle* handle, const char* name, int32_t size, char* buffer, int32_t* length);
+int32_t ExcGetPrinterValue(ExcHandle* handle, const char* name, int32_t size, char* buffer, int32_t* length);
+/* The stored stamps of a kind, one element of lines per stamp. */
+int32_t ExcGetWaterMarkList(ExcHandle* handle, int32_t kind, int32_t size, char* buffer, int32_t* length);
+int32_t ExcGetIniFileName(const char* printerName, int32_t size, char* buffer, int32_t* length);
+/* The model's default settings as an 8-bit device mode (EXC_DRIVER_DEVMODE_SIZE bytes). */
+int32_t ExcGetDriverDevmode(const char* printerName, int32_t mode, int32_t size, void* devmode, int32_t* size_out);
+
 #ifdef __cplusplus
 }
 #endif
