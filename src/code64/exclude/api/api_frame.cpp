@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "api/api_items.h"
+#include "caps/caps_table.h"
 
 namespace {
 
@@ -127,11 +128,9 @@ void ApiBuildSupportBitmaps(LONG level) {
     BYTE caps[kApiBitmapBytes] = {};
     BYTE status[kApiBitmapBytes] = {};
     {
-        // ApiFindCapsItem reads the current level: pin the printer level on this thread
-        // only, so other sessions' calls keep theirs.
-        ApiLevelScope pin(level);
+        const ApiLimitRow limits = ApiCapsLimitsAt(level);
         for (DWORD id = 1; id <= 282; ++id) {
-            const CapsEntry* row = ApiFindCapsItem(id);
+            const CapsEntry* row = ApiFindCapsItemWithin(id, limits.n, limits.m);
             if (row != nullptr && row->id == id && row->supported != 0 && ApiBitTest(g_templates.caps, kApiBitmapBytes, id))
                 ApiBitSet(caps, sizeof caps, id);
         }

@@ -24,9 +24,6 @@
 #include "store/job_control.h"
 #include "table_ids.h"
 
-// The margin reset of the device-mode export (caps/).
-void ApiResetMarginItems(SettingsContext* ctx);
-
 namespace {
 
 // Status ids whose items a function switch turns on and off; flags are read by the change
@@ -118,10 +115,6 @@ void ApiSetCustomPaper(SettingsContext* ctx, const BYTE* record) {
     WriteRaw(ctx, Item::dmPaperLength, LeRead16(record + 12));
     const ULONG_PTR fields = CfgGetItemValue(ctx, Item::dmFields);
     WriteRaw(ctx, Item::dmFields, (fields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~static_cast<ULONG_PTR>(DM_PAPERSIZE));
-}
-
-void ApiResetMarginsIfOff(SettingsContext* ctx) {
-    if (ctx != nullptr && CfgGetItemValue(ctx, Item::zdmFuncSelectMargin) == 0) ApiResetMarginItems(ctx);
 }
 
 BOOL ApiMarginCheckNeeded(SettingsContext* ctx, DWORD statusId) {
