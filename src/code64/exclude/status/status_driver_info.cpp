@@ -3,6 +3,7 @@
 // option's value names, a few switches, the job binder and the tracking id. A sub-code
 // whose level the session does not reach does nothing (SET answers 1, GET the size).
 #include <cstring>
+#include <string>
 
 #include <platform/windows.h>
 

@@ -89,7 +89,7 @@ LPCWSTR PrinterName(SettingsContext* ctx) { return ctx->work ? ctx->work->printe
 
 // The current preset's index (0-based) as zdmPresetNo stores it, -1 for none.
 LONG CurrentPresetIndex(SettingsContext* ctx) {
-    const LONG stored = static_cast<SCHAR>(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmPresetNo)));
+    const LONG stored = static_cast<signed char>(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmPresetNo)));
     return stored >= 0 && stored < kPresetSlots ? stored : -1;
 }
 
@@ -172,7 +172,7 @@ LONG ApiSetPreset(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiVerifyPreset(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr || record == nullptr) return -1;
-    const LONG stored = static_cast<SCHAR>(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmPresetNo)));
+    const LONG stored = static_cast<signed char>(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmPresetNo)));
     return static_cast<LONG>(U32(record, kPresetOff)) - 1 == stored ? 1 : -1;
 }
 
