@@ -800,6 +800,29 @@ QSVL_CAPS_OFFSET(caps127List, 1136);
 
 /* ---- Device-mode export and quality data ---- */
 
+/* QSVLDrvGetDevmode(session, flags, buffer): rebuilds the session's device mode and
+ * copies it (public part and private part, QSVL_DEVMODE_SIZE bytes) into the buffer when
+ * one is given; answers QSVL_DEVMODE_SIZE, or -1. The call has no buffer size: the buffer
+ * must hold the size a call with a null buffer answers. The first of flags 1, 2, 4 chooses
+ * the mode; other flags alone fail with last error 1.
+ * QSVLDrvGetDevmodeEx(session, 8, buffer, devmode) merges the caller's device mode into the
+ * session's first (other flags: as QSVLDrvGetDevmode; flags other than exactly 8 without
+ * 1, 2, 4 fail with last error 1; no device mode: last error 5).
+ * The copy never holds the secrets (job and stored-print passwords, user code,
+ * authentication password, network key): their fields are empty. A device mode handed
+ * back with such a field empty keeps the session's own value. */
+#define QSVL_DEVMODE_SIZE 1236u
+#define QSVL_DEVMODE_DEFAULTS 0x1
+#define QSVL_DEVMODE_STORED 0x2
+#define QSVL_DEVMODE_CURRENT 0x4
+#define QSVL_DEVMODE_MERGE 0x8
+#define QSVL_DEVMODE_QUERY_OPTIONS 0x10
+#define QSVL_DEVMODE_QUERY_NOTIFICATION 0x20
+#define QSVL_DEVMODE_INSTALL_PRESETS 0x40
+
+int32_t QSVLDrvGetDevmode(uint32_t session, int32_t flags, void* buffer);
+int32_t QSVLDrvGetDevmodeEx(uint32_t session, int32_t flags, void* buffer, const void* devmode);
+
 /* ---- Constraint service and PJL SET lines ---- */
 
 /* An exclusive handle on a printer: a command base (a block of "@PJL SET" lines, each
