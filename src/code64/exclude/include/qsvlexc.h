@@ -41,6 +41,480 @@ extern "C" {
 
 int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffer);
 
+/* The all-capabilities record: every capability's answer in one 1144-byte record,
+ * little-endian. An answer field holds the capability's answer (-1 included); a list is
+ * its count and a block of count elements (the block's pointer at the next multiple of 8;
+ * a count of 0 has no block); a pair holds the two numbers the capability writes. A field
+ * whose status item the session does not serve, or whose API level is not reached, is 0.
+ *
+ * QSVLDrvGetCaps(session, QSVL_CAPS_BUILD_ALL, NULL) answers a 32-bit handle of a new
+ * record (0 when none was built), not an address: a 64-bit address does not fit the
+ * 32-bit answer. QSVLDrvGetAllCapsRecord(handle) gives the record's address (NULL for a
+ * handle that names no record); the record and its blocks stay valid until
+ * QSVLDrvGetCaps(session, QSVL_CAPS_FREE_ALL, (void*)(uintptr_t)handle) frees them. The
+ * record's layout (its size and every offset) is the same whichever way it is reached. */
+typedef struct QSVLAllCapsRecord {
+    void* statusBitmap;                 /* 0: copy of the capability-0 answer */
+    int32_t caps1;
+    uint32_t caps2Count;
+    void* caps2List;        /* count x 4 bytes */
+    uint32_t caps3Count;
+    uint32_t reserved28;
+    void* caps3List;        /* count x 24 bytes */
+    uint32_t caps4Count;
+    uint32_t reserved44;
+    void* caps4List;        /* count x 4 bytes */
+    uint32_t caps5Count;
+    uint32_t reserved60;
+    void* caps5List;        /* count x 64 bytes */
+    uint32_t caps6Count;
+    uint32_t reserved76;
+    void* caps6List;        /* count x 4 bytes */
+    uint32_t caps7Count;
+    uint32_t reserved92;
+    void* caps7List;        /* count x 64 bytes */
+    int32_t caps8;
+    int32_t caps9;
+    uint32_t caps10Count;
+    uint32_t reserved116;
+    void* caps10List;        /* count x 4 bytes */
+    uint32_t caps11Count;
+    uint32_t reserved132;
+    void* caps11List;        /* count x 64 bytes */
+    uint32_t caps12Count;
+    uint32_t reserved148;
+    void* caps12List;        /* count x 8 bytes */
+    uint16_t caps13[2];
+    uint16_t caps14[2];
+    uint32_t caps15Count;
+    uint32_t reserved172;
+    void* caps15List;        /* count x 4 bytes */
+    uint32_t caps16Count;
+    uint32_t reserved188;
+    void* caps16List;        /* count x 64 bytes */
+    int32_t caps17;
+    uint32_t caps18Count;
+    void* caps18List;        /* count x 4 bytes */
+    int32_t caps19;
+    uint16_t caps20[2];
+    uint16_t caps21[2];
+    int32_t caps22;
+    int32_t caps23;
+    int32_t caps24;
+    int32_t caps25;
+    int32_t caps26;
+    int32_t caps27;
+    int32_t caps28;
+    int32_t caps29;
+    uint32_t caps30Count;
+    void* caps30List;        /* count x 4 bytes */
+    int32_t caps31;
+    uint32_t caps32Count;
+    void* caps32List;        /* count x 4 bytes */
+    uint32_t caps33Count;
+    uint32_t reserved292;
+    void* caps33List;        /* count x 64 bytes */
+    int32_t caps34;
+    int32_t caps35;
+    int32_t caps36;
+    int32_t caps37;
+    int32_t caps38;
+    uint32_t caps39Count;
+    void* caps39List;        /* count x 4 bytes */
+    uint32_t caps40Count;
+    uint32_t reserved340;
+    void* caps40List;        /* count x 4 bytes */
+    uint32_t caps41Count;
+    uint32_t reserved356;
+    void* caps41List;        /* count x 4 bytes */
+    int32_t caps42;
+    int32_t caps43;
+    int32_t caps44;
+    uint32_t caps45Count;
+    void* caps45List;        /* count x 4 bytes */
+    int32_t caps46;
+    uint32_t caps47Count;
+    void* caps47List;        /* count x 4 bytes */
+    int32_t caps48;
+    int32_t caps49;
+    int32_t caps50;
+    int32_t caps51;
+    int32_t caps52;
+    int32_t caps53;
+    uint32_t caps54Count;
+    uint32_t reserved436;
+    void* caps54List;        /* count x 4 bytes */
+    int32_t caps55;
+    uint32_t caps56Count;
+    void* caps56List;        /* count x 4 bytes */
+    int32_t caps57;
+    uint32_t caps66Count;
+    void* caps66List;        /* count x 4 bytes */
+    uint32_t caps67Count;
+    uint32_t reserved484;
+    void* caps67List;        /* count x 4 bytes */
+    int32_t caps60;
+    int32_t caps257;
+    uint32_t caps61Count;
+    uint32_t reserved508;
+    void* caps61List;        /* count x 4 bytes */
+    int32_t caps62;
+    int32_t caps258;
+    int32_t caps259;
+    int32_t caps63;
+    int32_t caps260;
+    int32_t caps261;
+    int32_t caps64;
+    int32_t caps262;
+    int32_t caps263;
+    int32_t caps65;
+    int32_t caps264;
+    int32_t caps265;
+    uint32_t caps266Count;
+    uint32_t reserved572;
+    void* caps266List;        /* count x 4 bytes */
+    uint32_t caps267Count;
+    uint32_t reserved588;
+    void* caps267List;        /* count x 64 bytes */
+    uint32_t caps268Count;
+    uint32_t reserved604;
+    void* caps268List;        /* count x 4 bytes */
+    uint32_t caps269Count;
+    uint32_t reserved620;
+    void* caps269List;        /* count x 64 bytes */
+    int32_t caps270;
+    uint32_t caps271Count;
+    void* caps271List;        /* count x 4 bytes */
+    uint32_t caps272Count;
+    uint32_t reserved652;
+    void* caps272List;        /* count x 64 bytes */
+    int32_t caps69;
+    int32_t caps273;
+    int32_t caps274;
+    uint32_t caps275Count;
+    void* caps275List;        /* count x 4 bytes */
+    int32_t caps70;
+    int32_t caps71;
+    int32_t caps72;
+    int32_t caps73;
+    int32_t caps74;
+    uint32_t caps75Count;
+    void* caps75List;        /* count x 4 bytes */
+    int32_t caps76;
+    uint32_t caps77Count;
+    void* caps77List;        /* count x 4 bytes */
+    int32_t caps78;
+    int32_t caps79;
+    int32_t caps80;
+    int32_t caps81;
+    int32_t caps82;
+    int32_t caps83;
+    int32_t caps276;
+    uint32_t caps277Count;
+    void* caps277List;        /* count x 4 bytes */
+    uint32_t caps278Count;
+    uint32_t reserved780;
+    void* caps278List;        /* count x 4 bytes */
+    uint32_t caps279Count;
+    uint32_t reserved796;
+    void* caps279List;        /* count x 64 bytes */
+    int32_t caps280;
+    uint32_t caps281Count;
+    void* caps281List;        /* count x 4 bytes */
+    uint32_t caps282Count;
+    uint32_t reserved828;
+    void* caps282List;        /* count x 64 bytes */
+    uint32_t caps85Count;
+    uint32_t reserved844;
+    void* caps85List;        /* count x 4 bytes */
+    uint32_t caps86Count;
+    uint32_t reserved860;
+    void* caps86List;        /* count x 64 bytes */
+    int32_t caps84;
+    int32_t caps87;
+    int32_t caps88;
+    int32_t caps89;
+    int32_t caps90;
+    int32_t caps91;
+    uint32_t caps92Count;
+    uint32_t reserved900;
+    void* caps92List;        /* count x 4 bytes */
+    uint32_t caps93Count;
+    uint32_t reserved916;
+    void* caps93List;        /* count x 4 bytes */
+    int32_t caps94;
+    int32_t caps95;
+    int32_t caps96;
+    int32_t caps97;
+    int32_t caps98;
+    int32_t caps99;
+    int32_t caps100;
+    int32_t caps101;
+    int32_t caps102;
+    uint32_t caps103Count;
+    void* caps103List;        /* count x 4 bytes */
+    uint32_t caps104Count;
+    uint32_t reserved980;
+    void* caps104List;        /* count x 4 bytes */
+    uint32_t caps105Count;
+    uint32_t reserved996;
+    void* caps105List;        /* count x 4 bytes */
+    uint32_t caps106Count;
+    uint32_t reserved1012;
+    void* caps106List;        /* count x 4 bytes */
+    uint32_t caps107Count;
+    uint32_t reserved1028;
+    void* caps107List;        /* count x 4 bytes */
+    int32_t caps108;
+    uint32_t caps109Count;
+    void* caps109List;        /* count x 4 bytes */
+    int32_t caps110;
+    int32_t caps111;
+    int32_t caps112;
+    int32_t caps113;
+    int32_t caps114;
+    int32_t caps115;
+    int32_t caps116;
+    int32_t caps117;
+    int32_t caps118;
+    int32_t caps119;
+    int32_t caps120;
+    int32_t caps121;
+    int32_t caps122;
+    int32_t caps123;
+    uint32_t caps124[2];
+    uint32_t caps125[2];
+    int32_t caps126;
+    uint32_t caps127Count;
+    void* caps127List;        /* count x 260 bytes */
+} QSVLAllCapsRecord;
+
+#define QSVL_ALLCAPS_RECORD_SIZE 1144u
+
+const QSVLAllCapsRecord* QSVLDrvGetAllCapsRecord(uint32_t handle);
+
+/* QSVLDrvGetCapsEx: QSVLDrvGetCaps with the buffer's size in bytes. It answers as
+ * QSVLDrvGetCaps and stores into *needed (when given) the bytes the answer takes in a
+ * buffer. A buffer shorter than that gets nothing written and the call answers -1; a null
+ * buffer or a size of 0 only asks. */
+int32_t QSVLDrvGetCapsEx(uint32_t session, uint32_t id, void* buffer, uint32_t size, uint32_t* needed);
+
+/* Bytes one element of a capability's answer takes in the caller's buffer: a list's entry,
+ * a pair's two numbers; 0 for ids that write nothing, 1 for id 0 (the bitmap's bytes). */
+uint32_t QSVLDrvGetCapsElementSize(uint32_t id);
+
+#if defined(__cplusplus)
+#define QSVL_CAPS_STATIC_ASSERT(cond, text) static_assert(cond, text)
+#else
+#define QSVL_CAPS_STATIC_ASSERT(cond, text) _Static_assert(cond, text)
+#endif
+#define QSVL_CAPS_OFFSET(field, offset) \
+    QSVL_CAPS_STATIC_ASSERT(offsetof(QSVLAllCapsRecord, field) == (offset), "QSVLAllCapsRecord." #field)
+QSVL_CAPS_STATIC_ASSERT(sizeof(void*) == 8, "the records of this header are those of 64-bit programs");
+QSVL_CAPS_STATIC_ASSERT(sizeof(QSVLAllCapsRecord) == QSVL_ALLCAPS_RECORD_SIZE, "QSVLAllCapsRecord size");
+QSVL_CAPS_OFFSET(statusBitmap, 0);
+QSVL_CAPS_OFFSET(caps1, 8);
+QSVL_CAPS_OFFSET(caps2Count, 12);
+QSVL_CAPS_OFFSET(caps2List, 16);
+QSVL_CAPS_OFFSET(caps3Count, 24);
+QSVL_CAPS_OFFSET(caps3List, 32);
+QSVL_CAPS_OFFSET(caps4Count, 40);
+QSVL_CAPS_OFFSET(caps4List, 48);
+QSVL_CAPS_OFFSET(caps5Count, 56);
+QSVL_CAPS_OFFSET(caps5List, 64);
+QSVL_CAPS_OFFSET(caps6Count, 72);
+QSVL_CAPS_OFFSET(caps6List, 80);
+QSVL_CAPS_OFFSET(caps7Count, 88);
+QSVL_CAPS_OFFSET(caps7List, 96);
+QSVL_CAPS_OFFSET(caps8, 104);
+QSVL_CAPS_OFFSET(caps9, 108);
+QSVL_CAPS_OFFSET(caps10Count, 112);
+QSVL_CAPS_OFFSET(caps10List, 120);
+QSVL_CAPS_OFFSET(caps11Count, 128);
+QSVL_CAPS_OFFSET(caps11List, 136);
+QSVL_CAPS_OFFSET(caps12Count, 144);
+QSVL_CAPS_OFFSET(caps12List, 152);
+QSVL_CAPS_OFFSET(caps13, 160);
+QSVL_CAPS_OFFSET(caps14, 164);
+QSVL_CAPS_OFFSET(caps15Count, 168);
+QSVL_CAPS_OFFSET(caps15List, 176);
+QSVL_CAPS_OFFSET(caps16Count, 184);
+QSVL_CAPS_OFFSET(caps16List, 192);
+QSVL_CAPS_OFFSET(caps17, 200);
+QSVL_CAPS_OFFSET(caps18Count, 204);
+QSVL_CAPS_OFFSET(caps18List, 208);
+QSVL_CAPS_OFFSET(caps19, 216);
+QSVL_CAPS_OFFSET(caps20, 220);
+QSVL_CAPS_OFFSET(caps21, 224);
+QSVL_CAPS_OFFSET(caps22, 228);
+QSVL_CAPS_OFFSET(caps23, 232);
+QSVL_CAPS_OFFSET(caps24, 236);
+QSVL_CAPS_OFFSET(caps25, 240);
+QSVL_CAPS_OFFSET(caps26, 244);
+QSVL_CAPS_OFFSET(caps27, 248);
+QSVL_CAPS_OFFSET(caps28, 252);
+QSVL_CAPS_OFFSET(caps29, 256);
+QSVL_CAPS_OFFSET(caps30Count, 260);
+QSVL_CAPS_OFFSET(caps30List, 264);
+QSVL_CAPS_OFFSET(caps31, 272);
+QSVL_CAPS_OFFSET(caps32Count, 276);
+QSVL_CAPS_OFFSET(caps32List, 280);
+QSVL_CAPS_OFFSET(caps33Count, 288);
+QSVL_CAPS_OFFSET(caps33List, 296);
+QSVL_CAPS_OFFSET(caps34, 304);
+QSVL_CAPS_OFFSET(caps35, 308);
+QSVL_CAPS_OFFSET(caps36, 312);
+QSVL_CAPS_OFFSET(caps37, 316);
+QSVL_CAPS_OFFSET(caps38, 320);
+QSVL_CAPS_OFFSET(caps39Count, 324);
+QSVL_CAPS_OFFSET(caps39List, 328);
+QSVL_CAPS_OFFSET(caps40Count, 336);
+QSVL_CAPS_OFFSET(caps40List, 344);
+QSVL_CAPS_OFFSET(caps41Count, 352);
+QSVL_CAPS_OFFSET(caps41List, 360);
+QSVL_CAPS_OFFSET(caps42, 368);
+QSVL_CAPS_OFFSET(caps43, 372);
+QSVL_CAPS_OFFSET(caps44, 376);
+QSVL_CAPS_OFFSET(caps45Count, 380);
+QSVL_CAPS_OFFSET(caps45List, 384);
+QSVL_CAPS_OFFSET(caps46, 392);
+QSVL_CAPS_OFFSET(caps47Count, 396);
+QSVL_CAPS_OFFSET(caps47List, 400);
+QSVL_CAPS_OFFSET(caps48, 408);
+QSVL_CAPS_OFFSET(caps49, 412);
+QSVL_CAPS_OFFSET(caps50, 416);
+QSVL_CAPS_OFFSET(caps51, 420);
+QSVL_CAPS_OFFSET(caps52, 424);
+QSVL_CAPS_OFFSET(caps53, 428);
+QSVL_CAPS_OFFSET(caps54Count, 432);
+QSVL_CAPS_OFFSET(caps54List, 440);
+QSVL_CAPS_OFFSET(caps55, 448);
+QSVL_CAPS_OFFSET(caps56Count, 452);
+QSVL_CAPS_OFFSET(caps56List, 456);
+QSVL_CAPS_OFFSET(caps57, 464);
+QSVL_CAPS_OFFSET(caps66Count, 468);
+QSVL_CAPS_OFFSET(caps66List, 472);
+QSVL_CAPS_OFFSET(caps67Count, 480);
+QSVL_CAPS_OFFSET(caps67List, 488);
+QSVL_CAPS_OFFSET(caps60, 496);
+QSVL_CAPS_OFFSET(caps257, 500);
+QSVL_CAPS_OFFSET(caps61Count, 504);
+QSVL_CAPS_OFFSET(caps61List, 512);
+QSVL_CAPS_OFFSET(caps62, 520);
+QSVL_CAPS_OFFSET(caps258, 524);
+QSVL_CAPS_OFFSET(caps259, 528);
+QSVL_CAPS_OFFSET(caps63, 532);
+QSVL_CAPS_OFFSET(caps260, 536);
+QSVL_CAPS_OFFSET(caps261, 540);
+QSVL_CAPS_OFFSET(caps64, 544);
+QSVL_CAPS_OFFSET(caps262, 548);
+QSVL_CAPS_OFFSET(caps263, 552);
+QSVL_CAPS_OFFSET(caps65, 556);
+QSVL_CAPS_OFFSET(caps264, 560);
+QSVL_CAPS_OFFSET(caps265, 564);
+QSVL_CAPS_OFFSET(caps266Count, 568);
+QSVL_CAPS_OFFSET(caps266List, 576);
+QSVL_CAPS_OFFSET(caps267Count, 584);
+QSVL_CAPS_OFFSET(caps267List, 592);
+QSVL_CAPS_OFFSET(caps268Count, 600);
+QSVL_CAPS_OFFSET(caps268List, 608);
+QSVL_CAPS_OFFSET(caps269Count, 616);
+QSVL_CAPS_OFFSET(caps269List, 624);
+QSVL_CAPS_OFFSET(caps270, 632);
+QSVL_CAPS_OFFSET(caps271Count, 636);
+QSVL_CAPS_OFFSET(caps271List, 640);
+QSVL_CAPS_OFFSET(caps272Count, 648);
+QSVL_CAPS_OFFSET(caps272List, 656);
+QSVL_CAPS_OFFSET(caps69, 664);
+QSVL_CAPS_OFFSET(caps273, 668);
+QSVL_CAPS_OFFSET(caps274, 672);
+QSVL_CAPS_OFFSET(caps275Count, 676);
+QSVL_CAPS_OFFSET(caps275List, 680);
+QSVL_CAPS_OFFSET(caps70, 688);
+QSVL_CAPS_OFFSET(caps71, 692);
+QSVL_CAPS_OFFSET(caps72, 696);
+QSVL_CAPS_OFFSET(caps73, 700);
+QSVL_CAPS_OFFSET(caps74, 704);
+QSVL_CAPS_OFFSET(caps75Count, 708);
+QSVL_CAPS_OFFSET(caps75List, 712);
+QSVL_CAPS_OFFSET(caps76, 720);
+QSVL_CAPS_OFFSET(caps77Count, 724);
+QSVL_CAPS_OFFSET(caps77List, 728);
+QSVL_CAPS_OFFSET(caps78, 736);
+QSVL_CAPS_OFFSET(caps79, 740);
+QSVL_CAPS_OFFSET(caps80, 744);
+QSVL_CAPS_OFFSET(caps81, 748);
+QSVL_CAPS_OFFSET(caps82, 752);
+QSVL_CAPS_OFFSET(caps83, 756);
+QSVL_CAPS_OFFSET(caps276, 760);
+QSVL_CAPS_OFFSET(caps277Count, 764);
+QSVL_CAPS_OFFSET(caps277List, 768);
+QSVL_CAPS_OFFSET(caps278Count, 776);
+QSVL_CAPS_OFFSET(caps278List, 784);
+QSVL_CAPS_OFFSET(caps279Count, 792);
+QSVL_CAPS_OFFSET(caps279List, 800);
+QSVL_CAPS_OFFSET(caps280, 808);
+QSVL_CAPS_OFFSET(caps281Count, 812);
+QSVL_CAPS_OFFSET(caps281List, 816);
+QSVL_CAPS_OFFSET(caps282Count, 824);
+QSVL_CAPS_OFFSET(caps282List, 832);
+QSVL_CAPS_OFFSET(caps85Count, 840);
+QSVL_CAPS_OFFSET(caps85List, 848);
+QSVL_CAPS_OFFSET(caps86Count, 856);
+QSVL_CAPS_OFFSET(caps86List, 864);
+QSVL_CAPS_OFFSET(caps84, 872);
+QSVL_CAPS_OFFSET(caps87, 876);
+QSVL_CAPS_OFFSET(caps88, 880);
+QSVL_CAPS_OFFSET(caps89, 884);
+QSVL_CAPS_OFFSET(caps90, 888);
+QSVL_CAPS_OFFSET(caps91, 892);
+QSVL_CAPS_OFFSET(caps92Count, 896);
+QSVL_CAPS_OFFSET(caps92List, 904);
+QSVL_CAPS_OFFSET(caps93Count, 912);
+QSVL_CAPS_OFFSET(caps93List, 920);
+QSVL_CAPS_OFFSET(caps94, 928);
+QSVL_CAPS_OFFSET(caps95, 932);
+QSVL_CAPS_OFFSET(caps96, 936);
+QSVL_CAPS_OFFSET(caps97, 940);
+QSVL_CAPS_OFFSET(caps98, 944);
+QSVL_CAPS_OFFSET(caps99, 948);
+QSVL_CAPS_OFFSET(caps100, 952);
+QSVL_CAPS_OFFSET(caps101, 956);
+QSVL_CAPS_OFFSET(caps102, 960);
+QSVL_CAPS_OFFSET(caps103Count, 964);
+QSVL_CAPS_OFFSET(caps103List, 968);
+QSVL_CAPS_OFFSET(caps104Count, 976);
+QSVL_CAPS_OFFSET(caps104List, 984);
+QSVL_CAPS_OFFSET(caps105Count, 992);
+QSVL_CAPS_OFFSET(caps105List, 1000);
+QSVL_CAPS_OFFSET(caps106Count, 1008);
+QSVL_CAPS_OFFSET(caps106List, 1016);
+QSVL_CAPS_OFFSET(caps107Count, 1024);
+QSVL_CAPS_OFFSET(caps107List, 1032);
+QSVL_CAPS_OFFSET(caps108, 1040);
+QSVL_CAPS_OFFSET(caps109Count, 1044);
+QSVL_CAPS_OFFSET(caps109List, 1048);
+QSVL_CAPS_OFFSET(caps110, 1056);
+QSVL_CAPS_OFFSET(caps111, 1060);
+QSVL_CAPS_OFFSET(caps112, 1064);
+QSVL_CAPS_OFFSET(caps113, 1068);
+QSVL_CAPS_OFFSET(caps114, 1072);
+QSVL_CAPS_OFFSET(caps115, 1076);
+QSVL_CAPS_OFFSET(caps116, 1080);
+QSVL_CAPS_OFFSET(caps117, 1084);
+QSVL_CAPS_OFFSET(caps118, 1088);
+QSVL_CAPS_OFFSET(caps119, 1092);
+QSVL_CAPS_OFFSET(caps120, 1096);
+QSVL_CAPS_OFFSET(caps121, 1100);
+QSVL_CAPS_OFFSET(caps122, 1104);
+QSVL_CAPS_OFFSET(caps123, 1108);
+QSVL_CAPS_OFFSET(caps124, 1112);
+QSVL_CAPS_OFFSET(caps125, 1120);
+QSVL_CAPS_OFFSET(caps126, 1128);
+QSVL_CAPS_OFFSET(caps127Count, 1132);
+QSVL_CAPS_OFFSET(caps127List, 1136);
+#undef QSVL_CAPS_OFFSET
+
 /* ---- Device-mode export and quality data ---- */
 
 /* ---- Constraint service and PJL SET lines ---- */
