@@ -36,10 +36,9 @@ std::vector<DWORD> AllRowIds() {
     return ids;
 }
 
-BYTE* LevelRequest(BYTE (&request)[8], LONG level) {
-    std::memset(request, 0, sizeof request);
-    std::memcpy(request + 4, &level, sizeof level);
-    return request;
+const QsvlInitRequest* LevelRequest(QsvlInitRequest& request, LONG level) {
+    request = QsvlInitRequest{0, level};
+    return &request;
 }
 
 std::string Slot(const std::vector<BYTE>& buffer, size_t width, size_t i) {
@@ -142,7 +141,7 @@ TEST_F(CapsQueryTest, LoweredLevelHidesHigherIds) {
     const DWORD s = OpenSession("Lowered");
     EXPECT_EQ(QSVLDrvGetCaps(s, 74, nullptr), 1);
     EXPECT_EQ(QSVLDrvGetCaps(s, 95, nullptr), 1);
-    BYTE request[8];
+    QsvlInitRequest request;
     struct Case {
         LONG level;
         DWORD id;

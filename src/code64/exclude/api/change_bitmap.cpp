@@ -16,8 +16,7 @@
 #include "qsvl/le_bytes.h"
 #include "qsvl/settings.h"
 #include "settings/item_access.h"
-// The resolution kind of the catalogue (status/).
-LONG ApiGetResolutionKind(SettingsContext* ctx);
+#include "status/status_handlers_b.h"
 #include "store/chapters.h"
 #include "store/module_data.h"
 #include "table_ids.h"
