@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "api/api_checks.h"
+#include "status/status_handlers_b.h"
 #include "model/node_queries.h"
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
@@ -110,11 +111,7 @@ void ApiRefreshLoadShareModes(SettingsContext* ctx) {
 
 void ApiSetCustomPaper(SettingsContext* ctx, const BYTE* record) {
     if (ctx == nullptr || record == nullptr || ctx->devmode == nullptr) return;
-    WriteRaw(ctx, Item::dmPaperSize, LeRead32(record + 4));
-    WriteRaw(ctx, Item::dmPaperWidth, LeRead16(record + 8));
-    WriteRaw(ctx, Item::dmPaperLength, LeRead16(record + 12));
-    const ULONG_PTR fields = CfgGetItemValue(ctx, Item::dmFields);
-    WriteRaw(ctx, Item::dmFields, (fields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~static_cast<ULONG_PTR>(DM_PAPERSIZE));
+    ApiStoreCustomPaper(ctx, record);  // display units to 0.1 mm, sizes beyond 16 bits kept apart
 }
 
 BOOL ApiMarginCheckNeeded(SettingsContext* ctx, DWORD statusId) {
