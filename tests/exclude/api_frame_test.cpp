@@ -21,10 +21,10 @@
 
 namespace {
 
-BYTE* Request(BYTE (&buffer)[8], LONG level) {
-    std::memset(buffer, 0xAB, 4);  // bytes 0-3 are not read
-    std::memcpy(buffer + 4, &level, sizeof level);
-    return buffer;
+const QsvlInitRequest* Request(QsvlInitRequest& request, LONG level) {
+    request.reserved = 0xABABABAB;  // not read
+    request.level = level;
+    return &request;
 }
 
 using ApiFrameTest = ApiSessionTest;
@@ -102,7 +102,7 @@ TEST_F(ApiFrameTest, LevelReadRefusesMissingEmptyAndOverlongNames) {
 }
 
 TEST_F(ApiFrameTest, InitNegotiatesAgainstThePrinterLevel) {
-    BYTE request[8];
+    QsvlInitRequest request;
     ApiSetPrinterLevel(12);
     EXPECT_EQ(QSVLDrvInit(0, Request(request, 5)), 0);
     EXPECT_EQ(ApiGetLevel(), kApiInitialLevel);

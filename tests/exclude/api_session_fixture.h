@@ -1,5 +1,5 @@
 // Test fixture for the outside-program interfaces: a fresh machine root, the library's
-// process state, the interface levels at their start values, and printers on the reference
+// process attach and detach (its DllMain), the interface levels at their start values, and printers on the reference
 // models whose model INI (QXDRV2.ini in the driver directory) states the interface level.
 // Sessions a test leaves open are closed when it ends.
 #pragma once
@@ -15,22 +15,27 @@
 #include "api/api_frame.h"
 #include "qsvl/context.h"
 #include "session/image_cache.h"
-#include "settings_fixture.h"
+#include "dll_main.h"
+#include "machine_root.h"
+#include "root_files.h"
+#include "store/host.h"
 #include "test_paths.h"
 #include "test_printers.h"
 
-class ApiSessionTest : public PrinterContextsTest {
+class ApiSessionTest : public MachineRootTest {
 protected:
     void SetUp() override {
-        PrinterContextsTest::SetUp();
+        StoResetHostState();
+        ASSERT_TRUE(DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr));
         ApiSetLevel(kApiInitialLevel);
         ApiSetPrinterLevel(kApiInitialPrinterLevel);
     }
     void TearDown() override {
-        ApiCloseAllSessions();
+        // The detach closes the sessions a test left open and destroys every context.
+        DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
         ApiSetLevel(kApiInitialLevel);
         ApiSetPrinterLevel(kApiInitialPrinterLevel);
-        PrinterContextsTest::TearDown();
+        StoResetHostState();
     }
 
     // Writes the model INI of the driver directory with the interface keys; a negative
@@ -62,11 +67,9 @@ protected:
     DWORD OpenSession(const std::string& name, const char* modelFile = "QSVLC4525.PPD", int level = 16) {
         WriteModelIni(level);
         InstallReference(name, modelFile);
-        BYTE request[8] = {};
-        const LONG wanted = kApiMaxLevel;
-        std::memcpy(request + 4, &wanted, sizeof wanted);
+        const QsvlInitRequest request{0, kApiMaxLevel};
         EXPECT_EQ(QSVLDrvCheckAPIVer(name.c_str()), level > 16 ? 16 : level);
-        EXPECT_EQ(QSVLDrvInit(1, request), 1);
+        EXPECT_EQ(QSVLDrvInit(1, &request), 1);
         const DWORD session = QSVLDrvEnable(name.c_str());
         EXPECT_NE(session, 0u);
         return session;

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 
+#include "qsvlexc.h"
+
 struct SettingsContext;
 struct ApiSession;
 
@@ -159,18 +161,7 @@ private:
     HANDLE handle_;
 };
 
-// The exports of the frame, callable from C++ tests and other areas as well.
-extern "C" {
-LONG QSVLDrvCheckAPIVer(const char* printerName);
-LONG QSVLDrvInit(LONG enable, const void* request);
-DWORD QSVLDrvEnable(const char* printerName);
-LONG QSVLDrvDisable(DWORD session);
-DWORD QSVLDrvGetLastError(DWORD session);
-LONG QSVLDrvGetStatus(DWORD session, DWORD id, void* record, DWORD version);
-LONG QSVLDrvSetStatus(DWORD session, DWORD id, void* record, void* changeBitmap, LONG mode);
-LONG QSVLDrvSaveQualityData(DWORD session);
-LONG QSVLDrvRestoreQualityData(DWORD session);
-}
+// The exports of the frame and the status dispatch are declared in the C header.
 
 // Process detach: closes every session still open.
 void ApiCloseAllSessions();

@@ -19,6 +19,7 @@
 #include "qsvl/context.h"
 #include "qsvl/model_record.h"
 #include "qsvl/presets.h"
+#include "qsvl/process_attach.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "session/context.h"
@@ -274,6 +275,7 @@ void ApiCloseAllSessions() {
 
 extern "C" QSVLEXC_EXPORT LONG QSVLDrvCheckAPIVer(const char* printerName) {
     try {
+        CfgEnsureProcessAttached();
         std::u16string name = WideName(printerName, kApiCheckNameChars);
         if (name.empty()) return 0;
         HANDLE printer = nullptr;
@@ -291,12 +293,12 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvCheckAPIVer(const char* printerName) {
     }
 }
 
-extern "C" QSVLEXC_EXPORT LONG QSVLDrvInit(LONG enable, const void* request) {
+extern "C" QSVLEXC_EXPORT LONG QSVLDrvInit(LONG enable, const QsvlInitRequest* request) {
     if (enable == 0) return 0;
     LONG requested = kApiMaxLevel;
     bool haveRequest = false;
     if (request != nullptr) {
-        std::memcpy(&requested, static_cast<const BYTE*>(request) + 4, sizeof requested);
+        std::memcpy(&requested, reinterpret_cast<const BYTE*>(request) + offsetof(QsvlInitRequest, level), sizeof requested);
         haveRequest = true;
     }
     LONG level = ApiGetPrinterLevel();
@@ -308,6 +310,7 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvInit(LONG enable, const void* request) {
 
 extern "C" QSVLEXC_EXPORT DWORD QSVLDrvEnable(const char* printerName) {
     try {
+        CfgEnsureProcessAttached();
         std::u16string name = WideName(printerName, kApiEnableNameChars);
         if (name.empty()) return 0;
         // A name longer than the level read takes leaves the printer level as it was.

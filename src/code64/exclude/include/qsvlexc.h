@@ -17,6 +17,81 @@ extern "C" {
 
 /* ---- Interface frame: levels, sessions, last-error codes ---- */
 
+/* Calling order: QSVLDrvCheckAPIVer, QSVLDrvInit, QSVLDrvEnable, item calls,
+ * QSVLDrvDisable. The API level is process-wide: the printer level is read from the
+ * printer's model INI by every QSVLDrvCheckAPIVer (and enable), the current level that
+ * item calls obey changes at QSVLDrvInit (initially 3). Each call reads the level once at
+ * its start, so the sizes it works with hold for the whole call. */
+#define QSVL_API_MAX_LEVEL 16
+#define QSVL_API_LAST_ERROR_LEVEL 9 /* the last error is kept from this level on */
+#define QSVL_API_WIDE_BITMAP_LEVEL 6 /* bitmaps are 64 bytes from this level on, else 32 */
+#define QSVL_API_BITMAP_MAX_BYTES 64u
+
+/* Request record of QSVLDrvInit. */
+typedef struct QsvlInitRequest {
+    uint32_t reserved; /* not read */
+    int32_t level;     /* the level the program asks for */
+} QsvlInitRequest;
+
+/* Last-error codes (QSVLDrvGetLastError; 0xFFFFFFFF when none is kept). */
+#define QSVL_ERR_NONE 0
+#define QSVL_ERR_BAD_MODE 1
+#define QSVL_ERR_NOT_SUPPORTED 2
+#define QSVL_ERR_NO_SUCH_CAPABILITY 3
+#define QSVL_ERR_MISSING_INPUT 5
+#define QSVL_ERR_VERSION 6
+#define QSVL_ERR_NOT_AVAILABLE 7
+#define QSVL_ERR_FONT_MISSING 8
+#define QSVL_ERR_STAMP_MISSING 9
+#define QSVL_ERR_BAD_FILE 10
+#define QSVL_ERR_BAD_CHARS 11
+#define QSVL_ERR_NOT_ACCEPTED 12
+#define QSVL_ERR_NOT_READABLE 13
+#define QSVL_ERR_NO_RIGHTS 14
+#define QSVL_ERR_CONFLICT 15
+#define QSVL_ERR_GENERAL 100
+#define QSVL_ERR_MACRO_BOUND 1000
+#define QSVL_ERR_SETTINGS_FILE 1001
+#define QSVL_ERR_TERMINAL_SERVER 1002
+#define QSVL_LAST_ERROR_NONE 0xFFFFFFFFu
+
+/* The printer's API level (0..16) from its model INI (3 when the INI names none); 0 for
+ * a missing or empty name or one longer than 256 characters. A level of 3 or less also
+ * becomes the current level. */
+int32_t QSVLDrvCheckAPIVer(const char* printerName);
+/* enable 0: nothing changes, answers 0. Otherwise the current level becomes the printer
+ * level, lowered to request->level when that is smaller; answers 1. */
+int32_t QSVLDrvInit(int32_t enable, const QsvlInitRequest* request);
+/* A session on the printer (non-zero id, unique among open sessions), 0 on failure
+ * (names longer than 261 characters are refused). */
+uint32_t QSVLDrvEnable(const char* printerName);
+/* Closes the session; always 1. */
+int32_t QSVLDrvDisable(uint32_t session);
+/* The session's last-error code; 0xFFFFFFFF for session 0, an unknown session or a
+ * current level below 9. */
+uint32_t QSVLDrvGetLastError(uint32_t session);
+
+/* Reads a status item into record (its first word the version, written by the call).
+ * version 0 asks for the item's own version. The record must hold the size that a call
+ * with a null record answers for the same version; answers that size, -1 on failure. */
+int32_t QSVLDrvGetStatus(uint32_t session, uint32_t id, void* record, uint32_t version);
+/* Changes a status item from record. changeBitmap (may be null) receives the other status
+ * ids that changed with it; it must hold 32 bytes below level 6, else 64 (the size that
+ * QSVLDrvGetCaps answers for id 0). mode 2 with a record newer than the item's version
+ * changes nothing. Answers 0, the item's version (newer record) or -1; a refused change
+ * leaves the settings as they were. */
+int32_t QSVLDrvSetStatus(uint32_t session, uint32_t id, void* record, void* changeBitmap, int32_t mode);
+/* Keeps the session's quality settings, and puts them back (the values at enable when
+ * nothing was kept); 1, or 0 for an unknown session. */
+int32_t QSVLDrvSaveQualityData(uint32_t session);
+int32_t QSVLDrvRestoreQualityData(uint32_t session);
+
+#if defined(__cplusplus)
+static_assert(sizeof(QsvlInitRequest) == 8 && offsetof(QsvlInitRequest, level) == 4, "init request");
+#else
+_Static_assert(sizeof(QsvlInitRequest) == 8 && offsetof(QsvlInitRequest, level) == 4, "init request");
+#endif
+
 /* ---- Status items: records and exports ---- */
 
 /* -- Paper, layout, finishing, colour, quality, settings-file, preset and
