@@ -34,11 +34,10 @@ protected:
         HANDLE h = InstallPrinterWithModel(printer, text);
         ASSERT_NE(h, nullptr);
         ClosePrinter(h);
-        BYTE request[8] = {};
-        const LONG wanted = level;
-        std::memcpy(request + 4, &wanted, sizeof wanted);
+        QsvlInitRequest request{};
+        request.level = level;
         QSVLDrvCheckAPIVer("P");
-        ASSERT_EQ(QSVLDrvInit(1, request), 1);
+        ASSERT_EQ(QSVLDrvInit(1, &request), 1);
         session = QSVLDrvEnable("P");
         ASSERT_NE(session, 0u);
     }

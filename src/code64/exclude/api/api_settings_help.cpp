@@ -65,10 +65,6 @@ constexpr LoadShareKey kLoadShareKeys[] = {{0, 2669}, {1, 2670}, {2, 2671}, {16,
 constexpr DWORD kUnsigned16Kind = 5;
 constexpr DWORD kPaperSizeCustom = 256;
 
-void WriteRaw(SettingsContext* ctx, WORD id, ULONG_PTR value) {
-    if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgWriteItemRaw(ctx, d, value);
-}
-
 }  // namespace
 
 const ApiFunctionSwitchRow* ApiGetFunctionSwitchTable() { return kFunctionSwitches; }
