@@ -11,6 +11,8 @@
 #include "status_items_fixture.h"
 #include "store/ini_access.h"
 #include "store/presets.h"
+#include "settings/change_flags.h"
+#include "store/settings_files.h"
 
 namespace {
 
@@ -125,11 +127,20 @@ TEST_P(FileItemsTest, ApplyingASettingsFileNeedsAdministratorRights) {
 
 TEST_P(FileItemsTest, ReadingASettingsFileLeavesTheSessionAndAnswersCrLf) {
     Open();
-    WriteSettingsFile("read.vst");
+    // A file the store writes from the session, with the copies the session then leaves.
+    const std::u16string path = u"C:\\_qsvl\\read.vst";
+    Put(Item::dmCopies, 3);
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), path.c_str(), 0, Ctx()));
+    }
+    ASSERT_TRUE(StoWriteIniString(u"P", u"wdmPresetName", u"Office", path.c_str()));
+    ASSERT_TRUE(StoWriteIniString(u"P", u"wdmPresetComment", u"first\\nsecond", path.c_str()));
+    Put(Item::dmCopies, 7);
     std::vector<BYTE> before(Ctx()->devmode, Ctx()->devmode + kDevmodeBufferSize);
     QsvlSettingsFileRecord r{};
     std::strcpy(r.path, "C:\\_qsvl\\read.vst");
-    ASSERT_EQ(Get(QSVL_STATUS_SETTINGS_FILE, r), 824) << LastError();
+    ASSERT_EQ(Get(QSVL_STATUS_SETTINGS_FILE, r), 824) << LastError() << " " << CfgGetLastError(Ctx());
     EXPECT_STREQ(r.name, "Office");
     EXPECT_STREQ(r.comment, "first\r\nsecond");
     EXPECT_EQ(std::memcmp(before.data(), Ctx()->devmode, kDevmodeSize), 0);

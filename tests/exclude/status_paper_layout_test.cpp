@@ -11,6 +11,9 @@ namespace {
 // Shift, binding-margin and creep settings that not every reference model defines, so
 // that the layout items have something to accept (0.1 mm in the record, dots stored).
 constexpr char kMarginModel[] = R"(
+*OpenUI *QXD_IDC_FINISH_CHOICE_MARGIN: Boolean
+*DefaultQXD_IDC_FINISH_CHOICE_MARGIN: False
+*CloseUI: *QXD_IDC_FINISH_CHOICE_MARGIN
 *OpenUI *QXD_IDC_MARGIN_CHOICE_POSITION: PickOne
 *DefaultQXD_IDC_MARGIN_CHOICE_POSITION: IDS_MARGIN_LEFT
 *QXD_IDC_MARGIN_CHOICE_POSITION IDS_MARGIN_LEFT: "LEFT"
@@ -153,7 +156,7 @@ TEST_P(PaperItemsTest, ResolutionRoundTripsThroughItsCode) {
     EXPECT_EQ(Set(QSVL_STATUS_RESOLUTION, r), -1);
     EXPECT_EQ(LastError(), 100u);
     r.a = code;
-    EXPECT_EQ(Set(QSVL_STATUS_RESOLUTION, r), 0);
+    EXPECT_EQ(Set(QSVL_STATUS_RESOLUTION, r), 0) << LastError();
 }
 
 using LayoutItemsTest = StatusItemsTest;
@@ -261,15 +264,15 @@ TEST_P(LayoutItemsTest, CreepMarginsAreStoredInDotsAndReadAsZeroWhileMarginsAreO
     Open(16, kMarginModel);
     QsvlGroupRecord r{};
     r.version = 1;
-    r.a = 12;
-    r.b = 7;
+    r.a = 5;
+    r.b = 3;
     ASSERT_EQ(Set(QSVL_STATUS_CREEP_MARGIN, r), 0) << LastError();
-    EXPECT_EQ(Value(Item::zdmCreepMarginInside), static_cast<LONG>(Dots(12)));
+    EXPECT_EQ(Value(Item::zdmCreepMarginInside), static_cast<LONG>(Dots(5)));
     EXPECT_EQ(Value(Item::zdmFuncSelectMargin), 1);
     QsvlGroupRecord back{};
     ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
-    EXPECT_EQ(back.a, 12u);
-    EXPECT_EQ(back.b, 7u);
+    EXPECT_EQ(back.a, 5u);
+    EXPECT_EQ(back.b, 3u);
     Put(Item::zdmFuncSelectMargin, 0);
     ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
     EXPECT_EQ(back.a, 0u);
