@@ -114,6 +114,7 @@ extern "C" {
 
 QSVLEXC_EXPORT int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffer) {
     try {
+        ApiLevelScope pin;
         return ApiQueryCapsAt(session, id, static_cast<BYTE*>(buffer), ApiGetLevel(), static_cast<size_t>(-1));
     } catch (...) {
         return -1;
@@ -122,6 +123,7 @@ QSVLEXC_EXPORT int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffe
 
 QSVLEXC_EXPORT int32_t QSVLDrvGetCapsEx(uint32_t session, uint32_t id, void* buffer, uint32_t size, uint32_t* needed) {
     try {
+        ApiLevelScope pin;
         size_t need = 0;
         const LONG answer = ApiGetCapsSized(session, id, static_cast<BYTE*>(buffer), size, &need);
         if (needed != nullptr) *needed = static_cast<uint32_t>(need);
