@@ -158,7 +158,7 @@ LONG ComputeChanges(ExcHandle* handle, const char* update) {
 LONG ExcOpenHandleContext(ExcHandle* handle, BOOL query) {
     if (handle == nullptr) return kFailed;
     ReleaseHandleContext(handle);
-    handle->context = CfgCreateContext(handle->printer, nullptr, nullptr, kKindConstraintService);
+    handle->context = CfgCreateContext(handle->printer, handle->printer, nullptr, kKindConstraintService);
     if (handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
     StoEnsureBidiOptions(handle->context, query);
     TakeUserCode(handle);
