@@ -387,3 +387,11 @@ EXC_EXPORT int32_t ExcGetIniFileName(const char* printerName, int32_t size, char
         return kFailed;
     }
 }
+
+EXC_EXPORT int32_t ExcCopyHandleDevmode(ExcHandle* handle, int32_t size, void* buffer, int32_t* needed) {
+    SetOut(needed, 0);
+    if (handle == nullptr || handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
+    const LONG length = static_cast<LONG>(kDevmodeSize);
+    SetOut(needed, length);
+    return CopyOut(reinterpret_cast<const char*>(handle->context->devmode), length, size, static_cast<char*>(buffer));
+}
