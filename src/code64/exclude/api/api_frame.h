@@ -12,6 +12,8 @@
 
 #include <cstddef>
 
+#include "qsvlexc.h"
+
 struct SettingsContext;
 struct ApiSession;
 
@@ -24,10 +26,28 @@ constexpr LONG kApiWideBitmapLevel = 6;      // bitmaps are 64 bytes from this l
 
 // The current level (the one item calls obey) and the printer level (read by the last
 // QSVLDrvCheckAPIVer).
+// ApiGetLevel answers the level pinned on this thread by an ApiLevelScope, else the
+// process-wide one.
 LONG ApiGetLevel();
 LONG ApiGetPrinterLevel();
 void ApiSetLevel(LONG level);
 void ApiSetPrinterLevel(LONG level);
+
+// Pins a level on the calling thread for the scope: every ApiGetLevel of the thread then
+// answers it, whatever other threads negotiate meanwhile. Each export opens one at its
+// start (the default pins the process-wide level as it is at that moment); scopes nest.
+class ApiLevelScope {
+public:
+    ApiLevelScope();
+    explicit ApiLevelScope(LONG level);
+    ~ApiLevelScope();
+    ApiLevelScope(const ApiLevelScope&) = delete;
+    ApiLevelScope& operator=(const ApiLevelScope&) = delete;
+
+private:
+    bool hadPin_;
+    LONG keptPin_;
+};
 
 // Row of the limit tables for a level: below 0 uses row 0, above 16 uses row 16.
 struct ApiLimitRow {
@@ -105,9 +125,17 @@ LONG ApiGetLastError(DWORD session);
 constexpr size_t kApiCheckNameChars = 256;
 constexpr size_t kApiEnableNameChars = 261;
 
+// The row of a status id at a given level (ApiFindStatusItem uses the current level).
+const struct StatusItemEntry* ApiFindStatusItemAt(DWORD id, LONG level);
+
 // The context and the session block of an open session id, or none (0 and unknown ids).
 SettingsContext* ApiSessionContext(DWORD session);
 ApiSession* ApiSessionBlock(DWORD session);
+// Rows of the session's command-state snapshot array (status M of the printer level at
+// enable); 0 for no session.
+DWORD ApiSessionSnapshotRows(DWORD session);
+// Number of sessions open in the process.
+size_t ApiOpenSessionCount();
 
 // Opens the session's printer by its name (defaults may be null) and makes the handle
 // both printer handles of the session's context. 0 when the session has no WorkRecord,
@@ -133,18 +161,7 @@ private:
     HANDLE handle_;
 };
 
-// The exports of the frame, callable from C++ tests and other areas as well.
-extern "C" {
-LONG QSVLDrvCheckAPIVer(const char* printerName);
-LONG QSVLDrvInit(LONG enable, const void* request);
-DWORD QSVLDrvEnable(const char* printerName);
-LONG QSVLDrvDisable(DWORD session);
-DWORD QSVLDrvGetLastError(DWORD session);
-LONG QSVLDrvGetStatus(DWORD session, DWORD id, void* record, DWORD version);
-LONG QSVLDrvSetStatus(DWORD session, DWORD id, void* record, void* changeBitmap, LONG mode);
-LONG QSVLDrvSaveQualityData(DWORD session);
-LONG QSVLDrvRestoreQualityData(DWORD session);
-}
+// The exports of the frame and the status dispatch are declared in the C header.
 
 // Process detach: closes every session still open.
 void ApiCloseAllSessions();

@@ -3,6 +3,8 @@
 // setting and flags.
 #include "caps/caps_table.h"
 
+#include "caps/caps_handlers.h"
+
 #include "table_ids.h"
 
 #include <array>
@@ -10,15 +12,14 @@
 namespace {
 
 constexpr BYTE TS = kCapsTerminalServerLocked;
-// The handlers are added as they are built; until then a row answers 0 (no handler).
-#define QSVL_CAPS_HANDLER(name) nullptr
+constexpr ApiCapsHandlerFn None = nullptr;
 constexpr CapsShape Scalar = CapsShape::Scalar;
 constexpr CapsShape List = CapsShape::List;
 constexpr CapsShape Pair = CapsShape::Pair;
 
 constexpr CapsEntry kAllRows[] = {
 #define QSVL_CAPS_ROW(id, supported, gate, handler, shape, element, setting, flags) \
-    {id, supported, 1, static_cast<WORD>(gate), QSVL_CAPS_HANDLER(handler)},
+    {id, supported, 1, static_cast<WORD>(gate), handler},
 #include "caps/caps_items.def"
 };
 
@@ -39,7 +40,8 @@ constexpr bool RowsInPlace() {
         if (kAllRows[kCapsLowCount + i].id != kCapsHighFirst + i) return false;
     for (size_t i = 0; i < kRowCount; ++i) {
         if (kAllInfo[i].id != kAllRows[i].id) return false;
-        // List and pair rows name their element size, scalar rows none.
+        // Unserved rows have no handler; list and pair rows name their element size.
+        if (!kAllRows[i].supported && kAllRows[i].handler) return false;
         if ((kAllInfo[i].shape == CapsShape::Scalar) != (kAllInfo[i].element == 0)) return false;
     }
     return kAllRows[kRowCount - 1].id == kCapsMachineColorId;

@@ -2,6 +2,7 @@
 // (status_versions.def), expanded into the rows the dispatcher and the handlers look up.
 #include "api/api_items.h"
 #include "status/status_handlers.h"
+#include "status/status_handlers_b.h"
 
 #include "table_ids.h"
 
