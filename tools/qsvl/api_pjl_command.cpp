@@ -8,7 +8,7 @@
 // --devmode the handle's device mode into FILE (for `qsvl devmode --check`). Lines of the
 // files may end with LF alone; they are sent with CR LF. Errors name the file, the line and
 // the reason.
-#include "api_pjl_command.h"
+#include "api_host.h"
 
 #include <cstdio>
 #include <fstream>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
 #include "input_file.h"
 #include "pjl/pjl_text.h"
 #include "qsvlexc.h"
@@ -45,13 +44,13 @@ struct Exports {
 };
 
 template <typename T>
-bool Bind(HMODULE library, const char* name, T* out, std::string* missing) {
-    *out = reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+bool Bind(const ApiHost& library, const char* name, T* out, std::string* missing) {
+    *out = library.Export<T>(name);
     if (*out == nullptr && missing->empty()) *missing = name;
     return *out != nullptr;
 }
 
-bool BindAll(HMODULE library, Exports* e, std::string* missing) {
+bool BindAll(const ApiHost& library, Exports* e, std::string* missing) {
     Bind(library, "ExcGetExclusive", &e->getExclusive, missing);
     Bind(library, "ExcFreeExclusive", &e->freeExclusive, missing);
     Bind(library, "ExcSetCommandBase", &e->setBase, missing);
@@ -153,7 +152,8 @@ const char* const kRequired[][2] = {
 
 }  // namespace
 
-int RunApiPjl(HMODULE library, const std::string& printer, const std::vector<std::string>& args) {
+int RunApiPjl(ApiHost& host, const Args& args) {
+    const std::string& printer = host.printer();
     std::string basePath, updatesPath, devmodePath;
     std::vector<std::string> valueNames;
     bool onlyAvailable = false;
@@ -179,7 +179,7 @@ int RunApiPjl(HMODULE library, const std::string& printer, const std::vector<std
 
     Exports e;
     std::string missing;
-    if (library == nullptr || !BindAll(library, &e, &missing)) {
+    if (!BindAll(host, &e, &missing)) {
         std::fprintf(stderr, "qsvl api pjl: the settings-services library lacks %s\n",
                      missing.empty() ? "its exports" : missing.c_str());
         return 1;
@@ -218,7 +218,9 @@ int RunApiPjl(HMODULE library, const std::string& printer, const std::vector<std
     if (set == -2) {
         std::string lacking;
         char value[kPjlTokenSize];
+        const bool blank = base.find_first_not_of(" \t\r\n") == std::string::npos;
         for (const auto& r : kRequired) {
+            if (blank) break;
             ExcFindPjlValue(base.c_str(), r[0], value);
             if (value[0] == '\0') lacking += std::string(lacking.empty() ? "" : ", ") + r[0] + " (" + r[1] + ")";
         }
