@@ -190,6 +190,28 @@ TEST_F(StampTest, SelectionTakesTheInterfaceStampOrAListedOne) {
     EXPECT_EQ(Value(session, Item::zdmFuncSelectWaterMark), 0u);
 }
 
+TEST_F(StampTest, CopyingAStoredStampNeedsAListedOne) {
+    // Status 50, sub-code 247: the public id of a stored stamp at offset 24. The reference
+    // models list no stored stamps (they offer no watermark), so every id is refused and
+    // the interface stamp stays.
+    const DWORD session = OpenSession("P");
+    Stamp s;
+    s.text = "MINE";
+    GuardedRecord mine = Record(s);
+    ASSERT_EQ(Set(session, 16, mine, 3), 0);
+    const LONG listed = QSVLDrvGetCaps(session, 32, nullptr);
+    for (DWORD publicId : {QSVL_STAMP_INTERFACE_ID, 0u, static_cast<DWORD>(listed) + 1}) {
+        QsvlDriverInfoRecord copy{};
+        copy.version = 1;
+        copy.subCode = QSVL_DRVINFO_COPY_STAMP;
+        copy.u.v.value = publicId;
+        EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_DRIVER_INFO, &copy, nullptr, 0), -1) << publicId;
+    }
+    GuardedRecord back(QSVL_STAMP_RECORD_SIZE_V3);
+    EXPECT_EQ(Get(session, 16, back, 3), 420);
+    EXPECT_EQ(back.Text(offsetof(SR, text)), "MINE");
+}
+
 TEST_F(StampTest, CopyProtectionHandlers) {
     // The reference models offer no copy protection, so the handlers are called here
     // directly on a session, with its printer open as the dispatcher opens it.
