@@ -248,6 +248,29 @@ LONG ExcWriteSettingsBlock(PjlText* out, const ExcHandle* handle) {
     return 0;
 }
 
+// ---- The next command base ---------------------------------------------------------------
+
+LONG ExcMergeBase(PjlText* out, const ExcHandle* handle, const char* base, const char* current,
+                  const char* update) {
+    if (out == nullptr || base == nullptr) return 0;
+    char name[kPjlTokenSize], v0[kPjlTokenSize], c[kPjlTokenSize], u[kPjlTokenSize];
+    for (const char* p = base;;) {
+        const LONG n = ExcParsePjlLine(p, name, v0);
+        if (n <= 0) break;
+        p += n;
+        ExcFindPjlValue(current, name, c);
+        const char* write = nullptr;
+        if (c[0] != '\0') {
+            write = c;
+        } else if (update != nullptr && ExcFindPjlOption(handle, name, kPjlClassJob) != nullptr) {
+            ExcFindPjlValue(update, name, u);
+            write = u[0] != '\0' ? u : v0;
+        }
+        if (write != nullptr && ExcWritePjlLine(out, name, write) != 0) return -1;
+    }
+    return 0;
+}
+
 // ---- FORCEFEED ----------------------------------------------------------------------
 
 const char* ExcCurrentForceFeed(ExcHandle* handle) {

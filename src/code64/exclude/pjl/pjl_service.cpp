@@ -158,7 +158,7 @@ LONG ComputeChanges(ExcHandle* handle, const char* update) {
 LONG ExcOpenHandleContext(ExcHandle* handle, BOOL query) {
     if (handle == nullptr) return kFailed;
     ReleaseHandleContext(handle);
-    handle->context = CfgCreateContext(handle->printer, nullptr, nullptr, kKindConstraintService);
+    handle->context = CfgCreateContext(handle->printer, handle->printer, nullptr, kKindConstraintService);
     if (handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
     StoEnsureBidiOptions(handle->context, query);
     TakeUserCode(handle);
@@ -386,4 +386,12 @@ EXC_EXPORT int32_t ExcGetIniFileName(const char* printerName, int32_t size, char
     } catch (...) {
         return kFailed;
     }
+}
+
+EXC_EXPORT int32_t ExcCopyHandleDevmode(ExcHandle* handle, int32_t size, void* buffer, int32_t* needed) {
+    SetOut(needed, 0);
+    if (handle == nullptr || handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
+    const LONG length = static_cast<LONG>(kDevmodeSize);
+    SetOut(needed, length);
+    return CopyOut(reinterpret_cast<const char*>(handle->context->devmode), length, size, static_cast<char*>(buffer));
 }
