@@ -471,6 +471,40 @@ TEST_P(PjlServiceTest, IniFileNameIsThePrintersSettingsIni) {
     for (const char* bad : {"No Such Printer", "", "Ref\nerence"}) EXPECT_EQ(ExcGetIniFileName(bad, 8, b, &n), -1) << bad;
 }
 
+TEST_P(PjlServiceTest, DriverDevmodeIsTheModelDefaultsInEightBitForm) {
+    std::vector<BYTE> a(EXC_DRIVER_DEVMODE_SIZE + 8, 0xEE);
+    int32_t size = -7;
+    EXPECT_EQ(ExcGetDriverDevmode(kPrinter, 1, EXC_DRIVER_DEVMODE_SIZE - 1, a.data(), &size), 1);
+    EXPECT_EQ(size, 1172);
+    EXPECT_EQ(a[0], 0xEE);
+    EXPECT_EQ(ExcGetDriverDevmode(kPrinter, 1, 4000, nullptr, &size), 1);
+    EXPECT_EQ(ExcGetDriverDevmode(kPrinter, 2, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), -1);
+    EXPECT_EQ(ExcGetDriverDevmode("No Such Printer", 1, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), -1);
+    EXPECT_EQ(a[0], 0xEE);
+    ASSERT_EQ(ExcGetDriverDevmode(kPrinter, 1, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), 0);
+    EXPECT_EQ(a[EXC_DRIVER_DEVMODE_SIZE], 0xEE) << "written past the size";
+    auto u16 = [&](size_t at) { return static_cast<unsigned>(a[at] | (a[at + 1] << 8)); };
+    EXPECT_STREQ(reinterpret_cast<const char*>(a.data()), kPrinter);
+    EXPECT_EQ(u16(36), 220u - 64);   // dmSize of the 8-bit form
+    EXPECT_EQ(u16(38), 1016u);       // dmDriverExtra
+    EXPECT_EQ(u16(54), 1u);          // dmCopies of the model defaults
+    EXPECT_EQ(u16(44), 1u);          // dmOrientation: portrait
+    EXPECT_NE(u16(46), 0u);          // dmPaperSize
+    // The form name is the 8-bit text of the wide one, inside its 32 bytes.
+    const std::string form(reinterpret_cast<const char*>(a.data() + 70), 32);
+    EXPECT_FALSE(form.c_str()[0] == '\0');
+
+    // A printer name of 40 characters stands cut to 31.
+    const std::string longName(40, 'L');
+    TestPrinter printer;
+    printer.name = U16(longName);
+    printer.driverName = u"QSVL Reference Driver";
+    printer.dataFile = u"C:\\Models\\" + U16(GetParam());
+    ASSERT_NE(KeepNewPrinter(InstallPrinterWithModel(printer, ReferenceModelText(GetParam()))), nullptr);
+    ASSERT_EQ(ExcGetDriverDevmode(longName.c_str(), 1, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data())), longName.substr(0, 31));
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, PjlServiceTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
                          ReferenceModelName);
 

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "api/api_frame.h"
+#include "caps/devmode_export.h"
 #include "model/public_fields.h"
 #include "pjl_bridge.h"
 #include "pjl_handle.h"
@@ -42,6 +45,22 @@ constexpr WORD kRequiredSettings[] = {Item::dmPaperSize, Item::dmOrientation, It
 // The job-control item of the user code and its most characters.
 constexpr DWORD kUserCodeItem = 1;
 constexpr int kUserCodeChars = 8;
+
+// The 8-bit device mode: the wide one less 32 characters of device name and 32 of form
+// name. Offsets of the wide (W) and 8-bit (A) layouts.
+constexpr LONG kAnsiDevmodeSize = static_cast<LONG>(kDevmodeSize) - 64;
+constexpr size_t kWideSpecVersion = 64;   // dmSpecVersion .. end of dmCollate: 38 bytes
+constexpr size_t kAnsiSpecVersion = 32;
+constexpr size_t kSpecToCollate = 38;
+constexpr size_t kWideSize = 68;          // dmSize (u16), then dmDriverExtra (u16)
+constexpr size_t kAnsiSize = 36;
+constexpr size_t kWideFormName = 102;
+constexpr size_t kAnsiFormName = 70;
+constexpr size_t kFormNameChars = 32;
+constexpr size_t kWideLogPixels = 166;
+constexpr size_t kAnsiLogPixels = 102;
+constexpr size_t kDeviceNameBytes = 32;
+constexpr int32_t kDefaultsMode = 1;
 
 constexpr DWORD kStampKindText = 1;
 constexpr DWORD kStampKindImage = 2;
@@ -383,6 +402,58 @@ EXC_EXPORT int32_t ExcGetIniFileName(const char* printerName, int32_t size, char
         const LONG need = ansi[0] != '\0' ? static_cast<LONG>(std::strlen(ansi) + 1) : 0;
         SetOut(length, need);
         return CopyOut(ansi, need, size, buffer);
+    } catch (...) {
+        return kFailed;
+    }
+}
+
+EXC_EXPORT int32_t ExcGetDriverDevmode(const char* printerName, int32_t mode, int32_t size, void* devmode,
+                                       int32_t* sizeOut) {
+    SetOut(sizeOut, kAnsiDevmodeSize);
+    if (devmode == nullptr || size < kAnsiDevmodeSize) return kTooSmall;
+    if (mode != kDefaultsMode) return kFailed;
+    try {
+        const LONG level = ApiGetLevel();  // read once for the whole call
+        HANDLE printer = OpenNamedPrinter(printerName);
+        if (printer == nullptr) return kFailed;
+        SettingsContext* ctx = CfgCreateContext(printer, printer, nullptr, kKindConstraintService);
+        std::vector<BYTE> wide(kDevmodeSize, 0);
+        bool built = false;
+        if (ctx != nullptr && ctx->devmode != nullptr) {
+            ApiExportDefaultDevmode(ctx, level, wide.data());
+            built = true;
+        }
+        if (ctx != nullptr) {
+            CfgReleaseContext(ctx, kReleaseToCache);
+            CfgExpireContexts(TRUE);
+        }
+        ClosePrinter(printer);
+        if (!built) return kFailed;
+        // The sizes the wide device mode states must lay the 8-bit one inside the caller's
+        // buffer; anything else is refused before a byte is written.
+        const WORD wideSize = static_cast<WORD>(wide[kWideSize] | (wide[kWideSize + 1] << 8));
+        const WORD extra = static_cast<WORD>(wide[kWideSize + 2] | (wide[kWideSize + 3] << 8));
+        if (wideSize < kWideLogPixels) return kFailed;
+        const size_t ansiSize = static_cast<size_t>(wideSize) - 64;
+        const size_t tail = ansiSize + extra - kAnsiLogPixels;
+        if (kAnsiLogPixels + tail > static_cast<size_t>(kAnsiDevmodeSize) || kWideLogPixels + tail > wide.size())
+            return kFailed;
+        char form[kFormNameChars + 1] = {};
+        WCHAR wideForm[kFormNameChars + 1] = {};
+        std::memcpy(wideForm, wide.data() + kWideFormName, kFormNameChars * sizeof(WCHAR));
+        if (wideForm[0] != 0 &&
+            WideCharToMultiByte(CP_ACP, 0, wideForm, -1, form, static_cast<int>(sizeof form), nullptr, nullptr) == 0)
+            return kFailed;
+        BYTE* out = static_cast<BYTE*>(devmode);
+        std::memset(out, 0, static_cast<size_t>(kAnsiDevmodeSize));
+        std::memcpy(out + kAnsiSpecVersion, wide.data() + kWideSpecVersion, kSpecToCollate);
+        out[kAnsiSize] = static_cast<BYTE>(ansiSize & 0xFF);
+        out[kAnsiSize + 1] = static_cast<BYTE>(ansiSize >> 8);
+        std::memcpy(out + kAnsiFormName, form, kFormNameChars);
+        std::memcpy(out + kAnsiLogPixels, wide.data() + kWideLogPixels, tail);
+        const size_t nameLength = std::min(std::strlen(printerName), kDeviceNameBytes - 1);
+        std::memcpy(out, printerName, nameLength);
+        return kOk;
     } catch (...) {
         return kFailed;
     }
