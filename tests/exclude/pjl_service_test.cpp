@@ -17,6 +17,8 @@
 #include "qsvl/settings.h"
 #include "qsvlexc.h"
 #include "settings/item_access.h"
+#include "store/folders.h"
+#include "store/host.h"
 #include "store/stamps.h"
 
 namespace {
@@ -469,6 +471,20 @@ TEST_P(PjlServiceTest, IniFileNameIsThePrintersSettingsIni) {
     int32_t n = -7;
     char b[8];
     for (const char* bad : {"No Such Printer", "", "Ref\nerence"}) EXPECT_EQ(ExcGetIniFileName(bad, 8, b, &n), -1) << bad;
+    // On a terminal server each user has the file in a folder of their own (on NT 5.1 the
+    // system itself answers whether it is one).
+    PlatSetOsVersion(5, 1, 2600);
+    PlatSetTerminalServer(true);
+    StoResetHostState();
+    std::vector<char> user = Read([&](int32_t s, char* p, int32_t* m) { return ExcGetIniFileName(kPrinter, s, p, m); });
+    ASSERT_FALSE(user.empty());
+    const std::string userText(user.data());
+    EXPECT_NE(userText, text);
+    EXPECT_EQ(userText.substr(userText.size() - 10), "\\QXDRV.ini");
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_GT(StoGetUserFolderNoContext(folder, MAX_PATH), 0u);
+    EXPECT_EQ(userText, U8(folder) + "\\QXDRV.ini");
+    StoResetHostState();
 }
 
 TEST_P(PjlServiceTest, DriverDevmodeIsTheModelDefaultsInEightBitForm) {
