@@ -18,7 +18,10 @@
 #include "qsvl/settings.h"
 #include "qsvlexc.h"
 #include "settings/item_access.h"
+#include "stand_in_script.h"
+#include "store/job_control.h"
 #include "store/stamps.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -188,6 +191,23 @@ TEST_F(PjlBridgeTest, UserCodeIsQuotedAndNeverBreaksALine) {
     EXPECT_EQ(ExcGetPrinterValue(handle, "USERCODE", sizeof small, small, &need), 1);
     EXPECT_EQ(need, 7);
     EXPECT_EQ(small[0], '#');
+}
+
+TEST_F(PjlBridgeTest, HandleTakesTheJobControlUserCodeCutToEightCharacters) {
+    ASSERT_TRUE(PlatRegisterModule(kJcComponentFile, BuiltLibrary("qxjc64")));
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + kJcComponentFile, "stand-in"));
+    struct Case {
+        const char16_t* delivered;
+        const char* answer;
+    };
+    const Case cases[] = {{u"U42", "\"U42\""}, {u"ABCDEFGHIJ", "\"ABCDEFGH\""}, {u"A\"B", ""}};
+    for (const Case& c : cases) {
+        ScriptStandInText(u"SOFTWARE\\QSVL Stand-ins\\QXJC64", u"Item1", c.delivered);
+        ExcFreeExclusive(handle);
+        handle = ExcGetExclusive("Small");
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(UserCode(), c.answer);
+    }
 }
 
 TEST_F(PjlBridgeTest, RecordedSettingsAreWrittenThroughTheirEntries) {
