@@ -29,7 +29,6 @@ namespace {
 // resolution); a vertical scale whose factors are 0; the user code as a string; stamp
 // rows: page range switch, start and end page, density, font name, font scale.
 constexpr char kModel[] =
-    "*FileVersion: 7.60\n"
     "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
     "*NumericValue: \"4 1 1 999 1 1 1 2\"\n"
     "*OptionCommand: { \"@PJL  SET COPIES = \" \" <0D0A>\" }\n"
@@ -71,24 +70,20 @@ constexpr char kModel[] =
     "*OptionCommand: { \"@PJL SET WMKSCALE=\" \"<0D0A>\" }\n"
     "*CloseUI: *QXD_IDC_STAMP_IMAGE_SCROLLBAR_SIZE\n";
 
-class PjlBridgeTest : public PrinterContextsTest {
+// The small model's printer ("P0", installed by the base fixture) and a handle on it.
+class PjlBridgeTest : public ModelContextTest {
 protected:
     void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter printer;
-        printer.name = u"Small";
-        printer.driverName = u"QSVL Small Driver";
-        printer.dataFile = u"C:\\Models\\SMALL.PPD";
-        printerHandle = KeepNewPrinter(InstallPrinterWithModel(printer, kModel));
-        ASSERT_NE(printerHandle, nullptr);
+        ModelContextTest::SetUp();
+        ASSERT_NE(ContextFor(kModel), nullptr);
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
-        handle = ExcGetExclusive("Small");
+        handle = ExcGetExclusive("P0");
         ASSERT_NE(handle, nullptr);
         ctx = handle->context;
     }
     void TearDown() override {
         ExcFreeExclusive(handle);
-        PrinterContextsTest::TearDown();
+        ModelContextTest::TearDown();
     }
     std::string Text(DWORD setting, DWORD type, DWORD value) {
         std::string text;
@@ -125,7 +120,6 @@ protected:
         return buffer;
     }
 
-    HANDLE printerHandle = nullptr;
     ExcHandle* handle = nullptr;
     SettingsContext* ctx = nullptr;
 };
@@ -204,7 +198,7 @@ TEST_F(PjlBridgeTest, HandleTakesTheJobControlUserCodeCutToEightCharacters) {
     for (const Case& c : cases) {
         ScriptStandInText(u"SOFTWARE\\QSVL Stand-ins\\QXJC64", u"Item1", c.delivered);
         ExcFreeExclusive(handle);
-        handle = ExcGetExclusive("Small");
+        handle = ExcGetExclusive("P0");
         ASSERT_NE(handle, nullptr);
         EXPECT_EQ(UserCode(), c.answer);
     }

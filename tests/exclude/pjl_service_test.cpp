@@ -66,24 +66,18 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
     return false;
 }
 
-class PjlServiceTest : public PrinterContextsTest, public ::testing::WithParamInterface<const char*> {
+// The reference printer ("Reference") of the parameter's model, installed by the base fixture
+// with a full context (ctx) of the test's own on it.
+class PjlServiceTest : public ReferenceContextTest {
 protected:
     void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter printer;
-        printer.name = u"Reference";
-        printer.driverName = u"QSVL Reference Driver";
-        printer.dataFile = u"C:\\Models\\" + U16(GetParam());
-        const std::string text = ReferenceModelText(GetParam());
-        ASSERT_FALSE(text.empty()) << GetParam();
-        printerHandle = KeepNewPrinter(InstallPrinterWithModel(printer, text));
-        ASSERT_NE(printerHandle, nullptr);
+        ReferenceContextTest::SetUp();
         CreateDirectoryW(u"C:\\_qsvl", nullptr);  // the printer's settings folder
     }
     void TearDown() override {
         ExcFreeExclusive(handle);
         handle = nullptr;
-        PrinterContextsTest::TearDown();
+        ReferenceContextTest::TearDown();
     }
     ExcHandle* Open() {
         handle = ExcGetExclusive(kPrinter);
@@ -140,7 +134,6 @@ protected:
     }
     ULONG_PTR Setting(WORD id) { return CfgGetItemValue(handle->context, id); }
 
-    HANDLE printerHandle = nullptr;
     ExcHandle* handle = nullptr;
     int32_t changeLength = 0;
 };
@@ -426,14 +419,10 @@ TEST_P(PjlServiceTest, NullHandleFailsEveryExport) {
 // ---- Stamps and the INI path ---------------------------------------------------------------
 
 TEST_P(PjlServiceTest, StampListHoldsOneElementPerStampOfTheAskedKind) {
-    {
-        SettingsContext* ctx = Keep(CreateModelContext(printerHandle, 0));
-        ASSERT_NE(ctx, nullptr);
-        // Stamps 0 and 2 are text stamps, stamp 1 an image stamp.
-        for (const auto& [n, kind] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}}) {
-            CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(kind));
-            ASSERT_TRUE(StoSaveStamp(ctx, n));
-        }
+    // Stamps 0 and 2 are text stamps, stamp 1 an image stamp.
+    for (const auto& [n, kind] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}}) {
+        CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(kind));
+        ASSERT_TRUE(StoSaveStamp(ctx, n));
     }
     ASSERT_NE(Open(), nullptr);
     const ULONG_PTR copiesBefore = Setting(Item::dmCopies);

@@ -293,50 +293,42 @@ EXC_EXPORT int32_t ExcGetCommandChange(ExcHandle* handle, int32_t size, char* bu
 
 // ---- Values of a variable, printer options and values ------------------------------------
 
-EXC_EXPORT int32_t ExcGetCommandValue(ExcHandle* handle, const char* name, int32_t onlyAvailable, int32_t size,
-                                      char* buffer, int32_t* length) {
-    if (handle == nullptr) return kFailed;
+// The frame of the exports that answer a list or block built into a PjlText: the needed
+// size (0 when the builder wrote nothing), the copy when the buffer holds it. build answers
+// 0, or -1 when memory failed.
+template <typename Build>
+int32_t AnswerText(ExcHandle* handle, int32_t size, char* buffer, int32_t* length, Build build) {
+    if (handle == nullptr || handle->context == nullptr) return kFailed;
     try {
         SetOut(length, 0);
-        const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassJob);
-        if (option == nullptr) return kOk;
-        if (onlyAvailable != 0 && !ExcIsVariableSettable(handle, option)) return kOk;
-        PjlTextHolder list;
-        if (!list.ok()) return kFailed;
-        LONG built = 0;
-        if (option->valueType == kPjlTypeEnum || option->valueType == 4)
-            built = ExcListChoiceValues(handle, option, name, onlyAvailable != 0, list.get());
-        else if (option->valueType == kPjlTypeNumber)
-            built = ExcListNumberValues(handle, option, name, onlyAvailable != 0, list.get());
-        if (built < 0) return kFailed;
-        SetOut(length, list.length());
-        return CopyOut(list.data(), list.length(), size, buffer);
+        PjlTextHolder text;
+        if (!text.ok() || build(text.get()) < 0) return kFailed;
+        SetOut(length, text.length());
+        return CopyOut(text.data(), text.length(), size, buffer);
     } catch (...) {
         return kFailed;
     }
 }
 
+EXC_EXPORT int32_t ExcGetCommandValue(ExcHandle* handle, const char* name, int32_t onlyAvailable, int32_t size,
+                                      char* buffer, int32_t* length) {
+    return AnswerText(handle, size, buffer, length, [&](PjlText* list) -> LONG {
+        const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassJob);
+        if (option == nullptr) return 0;
+        if (onlyAvailable != 0 && !ExcIsVariableSettable(handle, option)) return 0;
+        if (option->valueType == kPjlTypeEnum || option->valueType == kPjlTypeBoolean)
+            return ExcListChoiceValues(handle, option, name, onlyAvailable != 0, list);
+        if (option->valueType == kPjlTypeNumber)
+            return ExcListNumberValues(handle, option, name, onlyAvailable != 0, list);
+        return 0;  // string variables have no value list
+    });
+}
+
 EXC_EXPORT int32_t ExcGetPrinterOption(ExcHandle* handle, const char* name, int32_t size, char* buffer,
                                        int32_t* length) {
-    if (handle == nullptr) return kFailed;
-    try {
-        SetOut(length, 0);
-        const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassOwnCondition);
-        if (option == nullptr || option->values == nullptr) return kOk;
-        PjlTextHolder list;
-        if (!list.ok()) return kFailed;
-        for (ULONG_PTR i = 0; i < option->values->count; ++i) {
-            const PjlOptionValue& e = option->values->values[i];
-            if (e.name == nullptr || !ExcIsEntryAvailable(handle->context, option, &e)) continue;
-            if (PjlTextAppend(list.get(), e.name) != 0 || PjlTextAppendByte(list.get(), '\0') != 0) return kFailed;
-        }
-        if (list.length() == 0) return kOk;
-        if (PjlTextAppendByte(list.get(), '\0') != 0) return kFailed;
-        SetOut(length, list.length());
-        return CopyOut(list.data(), list.length(), size, buffer);
-    } catch (...) {
-        return kFailed;
-    }
+    return AnswerText(handle, size, buffer, length, [&](PjlText* list) -> LONG {
+        return ExcListPrinterOptions(handle->context, ExcFindPjlOption(handle, name, kPjlClassOwnCondition), list);
+    });
 }
 
 EXC_EXPORT int32_t ExcGetPrinterValue(ExcHandle* handle, const char* name, int32_t size, char* buffer,
@@ -357,29 +349,20 @@ EXC_EXPORT int32_t ExcGetPrinterValue(ExcHandle* handle, const char* name, int32
 
 EXC_EXPORT int32_t ExcGetWaterMarkList(ExcHandle* handle, int32_t kind, int32_t size, char* buffer,
                                        int32_t* length) {
-    if (handle == nullptr || handle->context == nullptr) return kFailed;
-    try {
-        SetOut(length, 0);
-        PjlTextHolder list;
-        if (!list.ok()) return kFailed;
-        {
-            ExcDevmodeSnapshot keep(handle->context);
-            if (!keep.ok()) return kFailed;
-            const LONG count = StoReadStampCount(handle->context);
-            const DWORD wanted = kind == 0 ? kStampKindText : kStampKindImage;
-            for (LONG i = 0; i < count; ++i) {
-                if (!StoLoadStamp(handle->context, i)) continue;
-                if (CfgGetItemValue(handle->context, Item::zdmWmKind) != wanted) continue;
-                if (ExcWriteWatermarkStamp(list.get(), handle->context, kind == 0 ? 0 : 1) != 0) return kFailed;
-            }
+    return AnswerText(handle, size, buffer, length, [&](PjlText* list) -> LONG {
+        // Loading a stamp writes the device mode: the copy puts it back.
+        ExcDevmodeSnapshot keep(handle->context);
+        if (!keep.ok()) return -1;
+        const LONG count = StoReadStampCount(handle->context);
+        const DWORD wanted = kind == 0 ? kStampKindText : kStampKindImage;
+        for (LONG i = 0; i < count; ++i) {
+            if (!StoLoadStamp(handle->context, i)) continue;
+            if (CfgGetItemValue(handle->context, Item::zdmWmKind) != wanted) continue;
+            if (ExcWriteWatermarkStamp(list, handle->context, kind == 0 ? 0 : 1) != 0) return -1;
         }
-        if (list.length() == 0) return kOk;
-        if (PjlTextAppendByte(list.get(), '\0') != 0) return kFailed;
-        SetOut(length, list.length());
-        return CopyOut(list.data(), list.length(), size, buffer);
-    } catch (...) {
-        return kFailed;
-    }
+        // Each stamp is one element; the list ends with one more NUL.
+        return list->length > 0 ? PjlTextAppendByte(list, '\0') : 0;
+    });
 }
 
 // ---- Exports without a handle --------------------------------------------------------------
