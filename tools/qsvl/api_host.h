@@ -45,3 +45,4 @@ private:
 // after its name.
 int RunApiStatus(ApiHost& host, const Args& args);
 int RunApiCaps(ApiHost& host, const Args& args);
+int RunApiPjl(ApiHost& host, const Args& args);
