@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "api/api_checks.h"
+#include "status/status_handlers_b.h"
 #include "model/node_queries.h"
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
@@ -64,10 +65,6 @@ constexpr LoadShareKey kLoadShareKeys[] = {{0, 2669}, {1, 2670}, {2, 2671}, {16,
 constexpr DWORD kUnsigned16Kind = 5;
 constexpr DWORD kPaperSizeCustom = 256;
 
-void WriteRaw(SettingsContext* ctx, WORD id, ULONG_PTR value) {
-    if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgWriteItemRaw(ctx, d, value);
-}
-
 }  // namespace
 
 const ApiFunctionSwitchRow* ApiGetFunctionSwitchTable() { return kFunctionSwitches; }
@@ -110,11 +107,7 @@ void ApiRefreshLoadShareModes(SettingsContext* ctx) {
 
 void ApiSetCustomPaper(SettingsContext* ctx, const BYTE* record) {
     if (ctx == nullptr || record == nullptr || ctx->devmode == nullptr) return;
-    WriteRaw(ctx, Item::dmPaperSize, LeRead32(record + 4));
-    WriteRaw(ctx, Item::dmPaperWidth, LeRead16(record + 8));
-    WriteRaw(ctx, Item::dmPaperLength, LeRead16(record + 12));
-    const ULONG_PTR fields = CfgGetItemValue(ctx, Item::dmFields);
-    WriteRaw(ctx, Item::dmFields, (fields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~static_cast<ULONG_PTR>(DM_PAPERSIZE));
+    ApiStoreCustomPaper(ctx, record);  // display units to 0.1 mm, sizes beyond 16 bits kept apart
 }
 
 BOOL ApiMarginCheckNeeded(SettingsContext* ctx, DWORD statusId) {

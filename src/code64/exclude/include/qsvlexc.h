@@ -94,6 +94,238 @@ _Static_assert(sizeof(QsvlInitRequest) == 8 && offsetof(QsvlInitRequest, level) 
 
 /* ---- Status items: records and exports ---- */
 
+/* Status records, block 1: the single-value items, print method and job information,
+ * stamps and copy protection, covers, mark paper and chapters.
+ *
+ * Every record starts with its structure version (uint32). A GET writes only the fields
+ * its layout names; with a null record it writes nothing and answers the record's size.
+ * Records whose size the version gives (print method 10, stamp 16, chapters 67) must
+ * hold at least the size that a GET with a null record answers for that version.
+ *
+ * Secrets are never returned: a GET of the print method reports whether a job password
+ * or stored-print password is set by writing QSVL_SECRET_MASK into the password fields
+ * it serves (an empty field: none set), never the digits; the authentication password
+ * and the network key are never read back at all. A SET accepts them in the clear. */
+
+#define QSVL_STATUS_VALUE_RECORD_SIZE 32u
+
+/* Single-value items (2-6, 9, 22-25, 27, 38, 45, 48, 49, 52, 53, 57, 72-75, 257,
+ * 265, 266, 268), print actions (29-33, 76-78), authentication mode (54), stamp selection
+ * (17) and the covers (12, 13, 64, 65, 66). */
+typedef struct QSVLStatusValueRecord {
+    uint32_t version;
+    uint32_t value;      /* the item's value (stamp 17: public stamp id; 64/65: mode; 12/13: type) */
+    uint32_t value2;     /* 12, 13, 64, 65: tray */
+    uint32_t value3;     /* 64, 65: printed side outside */
+    uint8_t unused[12];
+    uint32_t switchWord; /* items with a function switch (12, 13, 17) */
+} QSVLStatusValueRecord;
+
+/* Print method (status 10) and user id (status 26). */
+#define QSVL_PRINT_METHOD_NORMAL 0u
+#define QSVL_PRINT_METHOD_LOCKED 1u
+#define QSVL_PRINT_METHOD_SAMPLE 2u
+#define QSVL_PRINT_METHOD_STORED 3u
+#define QSVL_PRINT_METHOD_FILE_MERGE 5u
+#define QSVL_PRINT_METHOD_OVERLAY 7u
+#define QSVL_PRINT_METHOD_HOLD 8u
+#define QSVL_PRINT_METHOD_SAVE 9u
+#define QSVL_PRINT_METHOD_PRINT_AND_SAVE 10u
+
+#define QSVL_PM_USER_ID 0x1u
+#define QSVL_PM_JOB_PASSWORD4 0x2u
+#define QSVL_PM_STORED_PASSWORD4 0x4u
+#define QSVL_PM_OWNER_NAME 0x8u
+#define QSVL_PM_DOCUMENT_NAME 0x10u
+#define QSVL_PM_MERGE_FILE 0x20u
+#define QSVL_PM_OVERLAY_PATH 0x40u
+#define QSVL_PM_JOB_PASSWORD8 0x80u
+#define QSVL_PM_STORED_PASSWORD8 0x100u
+#define QSVL_PM_HOLD_DOCUMENT 0x200u
+#define QSVL_PM_SAVE_DOCUMENT 0x400u
+#define QSVL_PM_SAVE_PASSWORD 0x800u
+#define QSVL_PM_PRINT_SAVE_DOCUMENT 0x1000u
+#define QSVL_PM_PRINT_SAVE_PASSWORD 0x2000u
+#define QSVL_PM_SHARED_DATA 0x4000u
+
+/* What a GET writes into a password field when a password is set (whatever its length). */
+#define QSVL_SECRET_MASK "****"
+
+#define QSVL_PRINT_METHOD_RECORD_SIZE_V1 392u
+#define QSVL_PRINT_METHOD_RECORD_SIZE_V2 408u
+#define QSVL_PRINT_METHOD_RECORD_SIZE_V3 484u
+
+typedef struct QSVLPrintMethodRecord {
+    uint32_t version;
+    uint32_t method;
+    uint32_t flags;
+    char userId[9];
+    char jobPassword4[5];
+    char storedPassword4[5];
+    char ownerName[17];
+    char documentName[17];
+    char mergeFileName[65];
+    char overlayPath[260];
+    /* version 2 */
+    char jobPassword8[9];
+    char storedPassword8[9];
+    /* version 3 (GET only, except sharedData) */
+    char holdDocumentName[17];
+    char saveDocumentName[17];
+    char savePassword[9];
+    char printSaveDocumentName[17];
+    char printSavePassword[9];
+    uint8_t unused[3];
+    uint32_t sharedData;
+} QSVLPrintMethodRecord;
+
+/* Authentication user name and password (status 59). The mode reads 0 off, 1 on,
+ * 2 on with secure mode. */
+#define QSVL_AUTHENTICATION_RECORD_SIZE 524u
+typedef struct QSVLAuthenticationRecord {
+    uint32_t version;
+    uint32_t mode;
+    char userName[257];
+    char password[259];
+} QSVLAuthenticationRecord;
+
+/* Authentication mode and network key (status 60). */
+#define QSVL_NETWORK_KEY_RECORD_SIZE 44u
+typedef struct QSVLNetworkKeyRecord {
+    uint32_t version;
+    uint32_t mode;
+    char networkKey[33];
+    uint8_t unused[3];
+} QSVLNetworkKeyRecord;
+
+/* The interface stamp (status 16). Kinds: 0 none, 1 text, 2 image, 3 overlay, 128
+ * security pattern. Public stamp id of the interface stamp (status 17): 256. */
+#define QSVL_STAMP_KIND_NONE 0u
+#define QSVL_STAMP_KIND_TEXT 1u
+#define QSVL_STAMP_KIND_IMAGE 2u
+#define QSVL_STAMP_KIND_OVERLAY 3u
+#define QSVL_STAMP_KIND_SECURITY 128u
+#define QSVL_STAMP_INTERFACE_ID 256u
+#define QSVL_STAMP_RECORD_SIZE_V1 372u
+#define QSVL_STAMP_RECORD_SIZE_V2 412u
+#define QSVL_STAMP_RECORD_SIZE_V3 420u
+
+typedef struct QSVLStampRecord {
+    uint32_t version;
+    uint32_t kind;
+    uint32_t position;
+    uint32_t opaque;
+    uint32_t pages;
+    uint32_t fontStyle;
+    uint32_t effect;
+    uint32_t colour;
+    uint32_t density;
+    uint32_t size;        /* points (text kinds) or percent (image) */
+    uint32_t angle;
+    char text[33];
+    char fontName[32];
+    char path[263];       /* kinds 2, 3: file path; kind 128: second text */
+    /* version 2 */
+    uint32_t linePitch;
+    uint32_t textPattern;
+    uint32_t tilePattern;
+    uint32_t tileColour;
+    uint32_t tileDensity;
+    uint32_t tileMask;
+    uint32_t tileRotate;  /* bit 0 */
+    uint32_t securityPattern;
+    uint8_t unused[8];
+    /* version 3 */
+    uint32_t twoPlane;
+    uint32_t printOrder;
+} QSVLStampRecord;
+
+/* Copy protection (status 55). Modes: 0 off, 1 copy guard only, 2 pattern with text,
+ * 3 copy guard with text. Position 64 repeats the text over the page. Border: 0 none,
+ * 3 outline, 255 white background. */
+#define QSVL_COPY_PROTECT_RECORD_SIZE 172u
+typedef struct QSVLCopyProtectRecord {
+    uint32_t version;
+    uint32_t mode;
+    uint32_t colour;
+    uint32_t density;
+    uint32_t tileMask;
+    uint32_t switchPattern;
+    char text[65];
+    char fontName[35];
+    uint32_t fontSize;
+    uint32_t fontStyle;
+    uint32_t angle;
+    uint32_t position;
+    uint32_t linePitch;
+    uint32_t reversed;
+    uint32_t border;
+    uint8_t unused[20];
+} QSVLCopyProtectRecord;
+
+/* Chapters (status 67). Operations of a SET: 0 switch only, 1 add, 2 delete one,
+ * 3 delete all. Kinds: 0 chapter with tray and print side, 1 without tray, 3 page range. */
+#define QSVL_CHAPTER_RECORD_SIZE_V1 36u
+#define QSVL_CHAPTER_RECORD_SIZE_V2 40u
+typedef struct QSVLChapterRecord {
+    uint32_t version;
+    uint32_t chapterSwitch;
+    uint32_t operation;
+    uint32_t count;
+    uint32_t chapter;   /* 1-based; GET: the chapter to read, 0 = none */
+    uint32_t page;
+    uint32_t kind;
+    uint32_t tray;
+    uint32_t printSide;
+    /* version 2 */
+    uint32_t lastPage;
+} QSVLChapterRecord;
+
+#ifndef QSVLEXC_STATIC_ASSERT
+#if defined(__cplusplus)
+#define QSVLEXC_STATIC_ASSERT(expr, what) static_assert(expr, what)
+#else
+#define QSVLEXC_STATIC_ASSERT(expr, what) _Static_assert(expr, what)
+#endif
+#endif
+QSVLEXC_STATIC_ASSERT(sizeof(QSVLStatusValueRecord) == 32, "value record size");
+QSVLEXC_STATIC_ASSERT(offsetof(QSVLStatusValueRecord, value) == 4 && offsetof(QSVLStatusValueRecord, value2) == 8 &&
+                   offsetof(QSVLStatusValueRecord, value3) == 12 && offsetof(QSVLStatusValueRecord, switchWord) == 28,
+               "value record offsets");
+QSVLEXC_STATIC_ASSERT(sizeof(QSVLPrintMethodRecord) == 484, "print method record size");
+QSVLEXC_STATIC_ASSERT(offsetof(QSVLPrintMethodRecord, userId) == 12 && offsetof(QSVLPrintMethodRecord, jobPassword4) == 21 &&
+                   offsetof(QSVLPrintMethodRecord, storedPassword4) == 26 &&
+                   offsetof(QSVLPrintMethodRecord, ownerName) == 31 &&
+                   offsetof(QSVLPrintMethodRecord, documentName) == 48 &&
+                   offsetof(QSVLPrintMethodRecord, mergeFileName) == 65 &&
+                   offsetof(QSVLPrintMethodRecord, overlayPath) == 130,
+               "print method record offsets, version 1");
+QSVLEXC_STATIC_ASSERT(offsetof(QSVLPrintMethodRecord, jobPassword8) == 390 &&
+                   offsetof(QSVLPrintMethodRecord, storedPassword8) == 399 &&
+                   offsetof(QSVLPrintMethodRecord, holdDocumentName) == 408 &&
+                   offsetof(QSVLPrintMethodRecord, saveDocumentName) == 425 &&
+                   offsetof(QSVLPrintMethodRecord, savePassword) == 442 &&
+                   offsetof(QSVLPrintMethodRecord, printSaveDocumentName) == 451 &&
+                   offsetof(QSVLPrintMethodRecord, printSavePassword) == 468 &&
+                   offsetof(QSVLPrintMethodRecord, sharedData) == 480,
+               "print method record offsets, versions 2 and 3");
+QSVLEXC_STATIC_ASSERT(sizeof(QSVLAuthenticationRecord) == 524 && offsetof(QSVLAuthenticationRecord, userName) == 8 &&
+                   offsetof(QSVLAuthenticationRecord, password) == 265,
+               "authentication record");
+QSVLEXC_STATIC_ASSERT(sizeof(QSVLNetworkKeyRecord) == 44 && offsetof(QSVLNetworkKeyRecord, networkKey) == 8,
+               "network key record");
+QSVLEXC_STATIC_ASSERT(sizeof(QSVLStampRecord) == 420 && offsetof(QSVLStampRecord, angle) == 40 &&
+                   offsetof(QSVLStampRecord, text) == 44 && offsetof(QSVLStampRecord, fontName) == 77 &&
+                   offsetof(QSVLStampRecord, path) == 109 && offsetof(QSVLStampRecord, linePitch) == 372 &&
+                   offsetof(QSVLStampRecord, tileRotate) == 396 && offsetof(QSVLStampRecord, securityPattern) == 400 &&
+                   offsetof(QSVLStampRecord, twoPlane) == 412 && offsetof(QSVLStampRecord, printOrder) == 416,
+               "stamp record");
+QSVLEXC_STATIC_ASSERT(sizeof(QSVLCopyProtectRecord) == 172 && offsetof(QSVLCopyProtectRecord, text) == 24 &&
+                   offsetof(QSVLCopyProtectRecord, fontName) == 89 && offsetof(QSVLCopyProtectRecord, fontSize) == 124 &&
+                   offsetof(QSVLCopyProtectRecord, position) == 136 && offsetof(QSVLCopyProtectRecord, border) == 148,
+               "copy protection record");
+QSVLEXC_STATIC_ASSERT(sizeof(QSVLChapterRecord) == 40 && offsetof(QSVLChapterRecord, lastPage) == 36, "chapter record");
+
 /* -- Paper, layout, finishing, colour, quality, settings-file, preset and
  *    driver-information records (status ids below). Fields are uint32 unless the
  *    record says otherwise; "unused" bytes are neither read nor written. -- */

@@ -101,7 +101,16 @@ DWORD GetVersion(DWORD session, DWORD id, DWORD requested, LONG level, DWORD* si
 WORD SwitchOf(DWORD id) { return ApiFindFunctionSwitch(static_cast<LONG>(id), nullptr); }
 
 bool CapsOffered(DWORD session, DWORD capsId) {
+    // The query opens and closes the printer for itself and clears the context's handles
+    // on the way out; the handler that asks still works on the handle its caller opened.
+    SettingsContext* ctx = ApiSessionContext(session);
+    const HANDLE printer = ctx ? ctx->printer : nullptr;
+    const HANDLE printer2 = ctx ? ctx->printer2 : nullptr;
     const LONG a = QSVLDrvGetCaps(session, capsId, nullptr);
+    if (ctx != nullptr) {
+        ctx->printer = printer;
+        ctx->printer2 = printer2;
+    }
     return a != -1 && a != 0;
 }
 

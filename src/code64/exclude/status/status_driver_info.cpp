@@ -13,6 +13,7 @@
 #include "store/item_store.h"
 #include "store/job_control.h"
 #include "status/status_b_util.h"
+#include "status/status_handlers.h"
 #include "status/status_handlers_b.h"
 
 using namespace statusb;
@@ -159,9 +160,7 @@ LONG ApiSetDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     case kUserCode:
         return SetUserCode(session, ctx, record);
     case kCopyStamp:
-        // Copying a stored stamp into the interface stamp belongs to the stamp items.
-        ApiSetLastError(session, kApiErrGeneral);
-        return -1;
+        return StatusCopyStoredStamp(session, U32(record, kValue));
     case kJobBinder: {
         const LONG binder = I32(record, kValue);
         if (!Accepted(ctx, Item::zdmJobBinder, binder)) return -1;

@@ -5,6 +5,9 @@
 
 #include "api/api_items.h"
 
+// The catalogue row of a status id (1..79, 257..269) whatever the level, or null.
+const StatusItemEntry* StatusCatalogueRow(DWORD id);
+
 // ---- Record versions (status_versions.def) ----
 
 struct StatusVersionRow {
@@ -60,6 +63,9 @@ LONG StatusSetStamp(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, L
 LONG StatusGetStamp(DWORD session, DWORD id, BYTE* record, DWORD version);
 LONG StatusSetStampSelect(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, LONG mode);
 LONG StatusGetStampSelect(DWORD session, DWORD id, BYTE* record, DWORD version);
+// Status 50's sub-code 247 (its SET): copies the stored stamp of a public stamp id into
+// the interface stamp; from API level 12 on, below it accepted without doing anything.
+LONG StatusCopyStoredStamp(DWORD session, DWORD publicId);
 LONG StatusSetCopyProtect(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, LONG mode);
 LONG StatusVerifyCopyProtect(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, LONG mode);
 LONG StatusGetCopyProtect(DWORD session, DWORD id, BYTE* record, DWORD version);

@@ -21,6 +21,11 @@ LONG ApiGetResolutionKind(SettingsContext* ctx);
 // Whether a custom paper's width and length lie within the model's custom-size limits of
 // the level (capabilities 14 and 13 below level 16, 125 and 124 from 16).
 BOOL ApiIsCustomSizeInRange(SettingsContext* ctx, LONG level, DWORD width, DWORD length);
+// The paper of a custom-paper record (size at 4, width at 8 and length at 12 in display
+// units) into the device mode: the public width and length in 0.1 mm with their field bits,
+// or, when a side does not fit the 16-bit fields, zdmFuncSelectFreeShortOver set and the
+// public fields cleared with DM_PAPERSIZE in their place.
+void ApiStoreCustomPaper(SettingsContext* ctx, const BYTE* record);
 // Tries the value with the item's function switch on, on a copy of the device mode that
 // is put back in every case: 1 when the switch stays on and the value is accepted.
 BOOL ApiTryWithSwitchOn(DWORD session, SettingsContext* ctx, DWORD statusId, WORD switchItem, WORD item, LONG value);

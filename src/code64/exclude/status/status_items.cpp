@@ -60,6 +60,12 @@ static_assert(VersionsMatchCatalogue(), "catalogue version = number of record ve
 
 }  // namespace
 
+const StatusItemEntry* StatusCatalogueRow(DWORD id) {
+    if (id >= 1 && id <= kStatusLowCount) return &g_statusItemsLow[id - 1];
+    if (id >= kStatusHighFirst && id < kStatusHighFirst + kStatusHighCount) return &g_statusItemsHigh[id - kStatusHighFirst];
+    return nullptr;
+}
+
 const StatusVersions* StatusFindVersions(DWORD id) {
     for (const StatusVersions& row : kVersionTable) {
         if (row.id == id) return &row;

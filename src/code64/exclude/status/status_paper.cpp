@@ -88,6 +88,25 @@ bool ReadPair(SettingsContext* ctx, DWORD capsId, bool wide, DWORD* width, DWORD
 
 }  // namespace
 
+void ApiStoreCustomPaper(SettingsContext* ctx, const BYTE* record) {
+    if (ctx == nullptr || record == nullptr || ctx->devmode == nullptr) return;
+    Set(ctx, Item::dmPaperSize, I32(record, 4));
+    const DWORD w = DisplayToTenthMm(ctx, U32(record, 8));
+    const DWORD l = DisplayToTenthMm(ctx, U32(record, 12));
+    const bool over = w > kPublicSideLimit || l > kPublicSideLimit;
+    Set(ctx, Item::zdmFuncSelectFreeShortOver, over ? 1 : 0);
+    if (over) {
+        // The 16-bit public fields cannot carry the size: the custom-size settings do.
+        Set(ctx, Item::dmPaperLength, 0);
+        Set(ctx, Item::dmPaperWidth, 0);
+        SetFieldBits(ctx, DM_PAPERSIZE, DM_PAPERLENGTH | DM_PAPERWIDTH);
+    } else {
+        Set(ctx, Item::dmPaperWidth, static_cast<LONG>(w));
+        Set(ctx, Item::dmPaperLength, static_cast<LONG>(l));
+        SetFieldBits(ctx, DM_PAPERLENGTH | DM_PAPERWIDTH, DM_PAPERSIZE);
+    }
+}
+
 BOOL ApiIsCustomSizeInRange(SettingsContext* ctx, LONG level, DWORD width, DWORD length) {
     if (ctx == nullptr || width == 0 || length == 0) return FALSE;
     // The limits are 0.1 mm; the record's numbers are display units.
@@ -138,19 +157,7 @@ LONG ApiSetPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
             Put32(record, 8, width);
             Put32(record, 12, length);
         }
-        const DWORD w = DisplayToTenthMm(ctx, width);
-        const DWORD l = DisplayToTenthMm(ctx, length);
-        const bool over = w > kPublicSideLimit || l > kPublicSideLimit;
-        Set(ctx, Item::zdmFuncSelectFreeShortOver, over ? 1 : 0);
-        if (over) {
-            Set(ctx, Item::dmPaperLength, 0);
-            Set(ctx, Item::dmPaperWidth, 0);
-            SetFieldBits(ctx, DM_PAPERSIZE, DM_PAPERLENGTH | DM_PAPERWIDTH);
-        } else {
-            Set(ctx, Item::dmPaperWidth, static_cast<LONG>(w));
-            Set(ctx, Item::dmPaperLength, static_cast<LONG>(l));
-            SetFieldBits(ctx, DM_PAPERLENGTH | DM_PAPERWIDTH, DM_PAPERSIZE);
-        }
+        ApiStoreCustomPaper(ctx, record);
         CfgDisplayToMasterUnits(ctx, Item::zdmPaperFreeSizeWidth, static_cast<LONG>(std::min<DWORD>(width, 0x7FFFFFFF)));
         CfgDisplayToMasterUnits(ctx, Item::zdmPaperFreeSizeLength, static_cast<LONG>(std::min<DWORD>(length, 0x7FFFFFFF)));
         ApiComputePaperGeometry(ctx);
