@@ -225,6 +225,18 @@ LONG ExcListNumberValues(ExcHandle* handle, const PjlOption* option, const char*
     return EndList(out);
 }
 
+// ---- Printer options and values ------------------------------------------------------------
+
+LONG ExcListPrinterOptions(SettingsContext* ctx, const PjlOption* option, PjlText* out) {
+    if (ctx == nullptr || option == nullptr || option->values == nullptr || out == nullptr) return 0;
+    for (ULONG_PTR i = 0; i < option->values->count; ++i) {
+        const PjlOptionValue& e = option->values->values[i];
+        if (e.name == nullptr || !ExcIsEntryAvailable(ctx, option, &e)) continue;
+        if (AppendElement(out, e.name) != 0) return -1;
+    }
+    return EndList(out);
+}
+
 // ---- Printer values ---------------------------------------------------------------------
 
 LONG ExcFormatPrinterValue(SettingsContext* ctx, const PjlOption* option, DWORD size, char* buffer, DWORD* needed) {
