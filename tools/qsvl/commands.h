@@ -39,3 +39,4 @@ int RunPrint(const Args& args);
 int RunPresets(const Args& args);
 int RunBidi(const Args& args);
 int RunCaps(const Args& args);
+int RunApi(const Args& args);

@@ -8,6 +8,8 @@ const char* GraphicsDriverLibrary();
 const char* OutputLibrary();
 // The bidirectional-component stand-in (qxbidi64.dll) that `qsvl bidi --query` installs.
 const char* BidiComponentLibrary();
+// The settings services library (qsvlexc.dll) that `qsvl api` loads.
+const char* SettingsServicesLibrary();
 
 // The resource modules (strings of each display language, bitmaps): DLL name and library
 // file, ended by a row of nulls.

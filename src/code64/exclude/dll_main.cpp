@@ -1,9 +1,12 @@
 // The DLL main routine of the settings-services library. At attach it sets up its own
 // lock, then the settings library's process state (CfgProcessAttach); at detach it
-// releases the settings library's state first (image cache, parked contexts, then their
-// locks) and its own lock last.
+// closes the sessions still open, releases the settings library's state (image cache,
+// parked contexts, then their locks) and its own lock last. A program that links the
+// library without a loader that calls DllMain gets the settings library's locks from the
+// first export it calls (CfgEnsureProcessAttached).
 #include "dll_main.h"
 
+#include "api/api_frame.h"
 #include "qsvl/process_attach.h"
 
 namespace {
@@ -24,6 +27,9 @@ extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE 
         CfgProcessAttach(module);
         break;
     case DLL_PROCESS_DETACH:
+        // Sessions the program left open go first: their contexts are then destroyed
+        // with the parked ones.
+        ApiCloseAllSessions();
         CfgProcessDetach();
         if (g_interfaceLockCreated) {
             DeleteCriticalSection(&g_interfaceLock);

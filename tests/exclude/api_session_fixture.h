@@ -1,0 +1,77 @@
+// Test fixture for the outside-program interfaces: a fresh machine root, the library's
+// process attach and detach (its DllMain), the interface levels at their start values, and printers on the reference
+// models whose model INI (QXDRV2.ini in the driver directory) states the interface level.
+// Sessions a test leaves open are closed when it ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "api/api_frame.h"
+#include "qsvl/context.h"
+#include "session/image_cache.h"
+#include "dll_main.h"
+#include "machine_root.h"
+#include "root_files.h"
+#include "store/host.h"
+#include "test_paths.h"
+#include "test_printers.h"
+
+class ApiSessionTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        StoResetHostState();
+        ASSERT_TRUE(DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr));
+        ApiSetLevel(kApiInitialLevel);
+        ApiSetPrinterLevel(kApiInitialPrinterLevel);
+    }
+    void TearDown() override {
+        // The detach closes the sessions a test left open and destroys every context.
+        DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+        ApiSetLevel(kApiInitialLevel);
+        ApiSetPrinterLevel(kApiInitialPrinterLevel);
+        StoResetHostState();
+    }
+
+    // Writes the model INI of the driver directory with the interface keys; a negative
+    // level leaves the level key out.
+    static void WriteModelIni(int level, int func1 = 0) {
+        std::string text = "[QSVLAPI]\r\n";
+        if (level >= 0) text += "QSVLAPIVer=" + std::to_string(level) + "\r\n";
+        text += "QSVLAPIFunc1=" + std::to_string(func1) + "\r\n";
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXDRV2.ini", text));
+    }
+
+    // Installs a printer on a reference model (file under models/) and closes the handle
+    // the installation opened; the name is what outside programs pass in.
+    static void InstallReference(const std::string& name, const char* modelFile = "QSVLC4525.PPD") {
+        TestPrinter printer;
+        printer.name = U16(name);
+        printer.driverName = u"QSVL Reference Driver";
+        printer.dataFile = u"C:\\Models\\" + U16(modelFile);
+        const std::string text = ReferenceModelText(modelFile);
+        ASSERT_FALSE(text.empty()) << modelFile;
+        // The common settings folder that a driver installation makes.
+        CreateDirectoryW(u"C:\\_qsvl", nullptr);
+        HANDLE h = InstallPrinterWithModel(printer, text);
+        ASSERT_NE(h, nullptr) << name;
+        ClosePrinter(h);
+    }
+
+    // A printer named name on the model, the interface at level 16 and a session on it.
+    DWORD OpenSession(const std::string& name, const char* modelFile = "QSVLC4525.PPD", int level = 16) {
+        WriteModelIni(level);
+        InstallReference(name, modelFile);
+        const QsvlInitRequest request{0, kApiMaxLevel};
+        EXPECT_EQ(QSVLDrvCheckAPIVer(name.c_str()), level > 16 ? 16 : level);
+        EXPECT_EQ(QSVLDrvInit(1, &request), 1);
+        const DWORD session = QSVLDrvEnable(name.c_str());
+        EXPECT_NE(session, 0u);
+        return session;
+    }
+};

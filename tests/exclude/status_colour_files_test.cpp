@@ -1,0 +1,327 @@
+// Colour, quality, settings-file, preset, load-share and driver-information status items
+// through QSVLDrvSetStatus/QSVLDrvGetStatus, on both reference models.
+#include <platform/control.h>
+
+#include <fstream>
+
+#include "machine_root.h"
+#include "qsvl/presets.h"
+#include "root_files.h"
+#include "status/status_handlers_b.h"
+#include "status_items_fixture.h"
+#include "store/ini_access.h"
+#include "store/presets.h"
+#include "settings/change_flags.h"
+#include "store/settings_files.h"
+
+namespace {
+
+using ColourItemsTest = StatusItemsTest;
+QSVL_ON_BOTH_MODELS(ColourItemsTest);
+
+TEST_P(ColourItemsTest, AllPlanesOffIsRefused) {
+    Open();
+    QsvlGroupRecord r{};
+    r.version = 1;
+    EXPECT_EQ(Set(QSVL_STATUS_PLANES, r), -1);
+}
+
+TEST_P(ColourItemsTest, GatedColourItemsAnswerMinusOneWithoutTheirCapability) {
+    Open();
+    struct Case {
+        DWORD id;
+        DWORD caps;
+    };
+    for (const Case c : {Case{QSVL_STATUS_ICM_INTENT, 278}, Case{QSVL_STATUS_COLOUR_MATCHING, 281}}) {
+        if (QSVLDrvGetCaps(session, c.caps, nullptr) > 0) continue;  // offered: nothing to refuse
+        QsvlColourAdjustRecord r{};
+        EXPECT_EQ(Get(c.id, r), -1) << c.id;
+    }
+    if (QSVLDrvGetCaps(session, 274, nullptr) == 0) {
+        QsvlGroupRecord r{};
+        r.version = 1;
+        r.switchWord = 0;  // even turning toner save off needs its place
+        EXPECT_EQ(Set(QSVL_STATUS_TONER_SAVE, r), -1);
+    }
+}
+
+TEST_P(ColourItemsTest, AdjustmentByObjectWritesTheObjectsVariant) {
+    Open();
+    Put(Item::zdmAdjustMode, 1);
+    Put(Item::zdmAdjustObject, 0);  // text
+    const LONG base = Value(Item::zdmColorMode);
+    QsvlColourAdjustRecord back{};
+    ASSERT_EQ(Get(QSVL_STATUS_COLOUR_MODE, back), 32);
+    EXPECT_EQ(back.value, static_cast<int16_t>(base));
+    Put(Item::wdmColorModeText, 2);
+    ASSERT_EQ(Get(QSVL_STATUS_COLOUR_MODE, back), 32);
+    EXPECT_EQ(back.text, 2);
+    // A colour mode that only images take is refused for text.
+    QsvlColourAdjustRecord r{};
+    r.version = 1;
+    r.value = 255;
+    EXPECT_EQ(Set(QSVL_STATUS_COLOUR_MODE, r), -1);
+}
+
+using FileItemsTest = StatusItemsTest;
+QSVL_ON_BOTH_MODELS(FileItemsTest);
+
+// A settings file under the printer's name section with a name and a two-line comment.
+std::u16string WriteSettingsFile(const char* name) {
+    const std::u16string path = u"C:\\_qsvl\\" + U16(name);
+    const std::string text = std::string("[P]\r\nVstVersion=760\r\nwdmPresetName=Office\r\n") +
+                             "wdmPresetComment=first\\nsecond\r\n";
+    EXPECT_TRUE(WriteRootFile(path, text));
+    return path;
+}
+
+TEST_P(FileItemsTest, SettingsFileNeedsAnAbsolutePathOfAnExistingFile) {
+    Open();
+    struct Case {
+        const char* path;
+    };
+    for (const Case c : {Case{"relative\\file.vst"}, Case{"C:\\_qsvl\\missing.vst"}, Case{"C:\\_qsvl"}, Case{""}}) {
+        QsvlSettingsFileRecord r{};
+        r.version = 1;
+        std::strcpy(r.path, c.path);
+        EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1) << c.path;
+        EXPECT_EQ(LastError(), 10u) << c.path;
+        EXPECT_EQ(Get(QSVL_STATUS_SETTINGS_FILE, r), -1) << c.path;
+        EXPECT_EQ(LastError(), 10u) << c.path;
+    }
+    // A path that fills its field without a terminator is not read past the field.
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    std::memset(r.path, 'A', sizeof r.path);
+    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
+    EXPECT_EQ(LastError(), 10u);
+}
+
+TEST_P(FileItemsTest, SettingsFileIsRefusedUnderAFileMergeWithoutANewCode) {
+    Open();
+    Put(Item::zdmPrnMethod, 5);
+    WriteSettingsFile("merge.vst");
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    std::strcpy(r.path, "C:\\_qsvl\\merge.vst");
+    {
+        // The handler itself: the dispatcher presets 7 around it.
+        ApiPrinterScope printer(session, true);
+        MarkLastError();
+        EXPECT_EQ(ApiSetSettingsFile(session, 1, reinterpret_cast<BYTE*>(&r), nullptr, 0), -1);
+        EXPECT_EQ(LastError(), 4242u);
+    }
+}
+
+TEST_P(FileItemsTest, ApplyingASettingsFileNeedsAdministratorRights) {
+    Open();
+    WriteSettingsFile("rights.vst");
+    PlatSetAdministrator(false);
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    std::strcpy(r.path, "C:\\_qsvl\\rights.vst");
+    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
+    EXPECT_EQ(LastError(), 14u);
+}
+
+TEST_P(FileItemsTest, AnAppliedSettingsFileIsTakenAndARejectedOneLeavesTheSession) {
+    Open();
+    PlatSetAdministrator(true);
+    const std::u16string path = u"C:\\_qsvl\\apply.vst";
+    Put(Item::dmCopies, 3);
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), path.c_str(), 0, Ctx()));
+    }
+    Put(Item::dmCopies, 7);
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    std::strcpy(r.path, "C:\\_qsvl\\apply.vst");
+    ASSERT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::dmCopies), 3);
+    // A file whose header the store rejects: refused, and the session keeps its settings.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\bad.vst", "[P]\r\nVstVersion=1\r\ndmCopies=9\r\n"));
+    Put(Item::dmCopies, 5);
+    std::strcpy(r.path, "C:\\_qsvl\\bad.vst");
+    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
+    EXPECT_EQ(LastError(), 1001u);
+    EXPECT_EQ(Value(Item::dmCopies), 5);
+}
+
+TEST_P(FileItemsTest, ReadingASettingsFileLeavesTheSessionAndAnswersCrLf) {
+    Open();
+    // A file the store writes from the session, with the copies the session then leaves.
+    const std::u16string path = u"C:\\_qsvl\\read.vst";
+    Put(Item::dmCopies, 3);
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), path.c_str(), 0, Ctx()));
+    }
+    ASSERT_TRUE(StoWriteIniString(u"P", u"wdmPresetName", u"Office", path.c_str()));
+    ASSERT_TRUE(StoWriteIniString(u"P", u"wdmPresetComment", u"first\\nsecond", path.c_str()));
+    Put(Item::dmCopies, 7);
+    std::vector<BYTE> before(Ctx()->devmode, Ctx()->devmode + kDevmodeBufferSize);
+    QsvlSettingsFileRecord r{};
+    std::strcpy(r.path, "C:\\_qsvl\\read.vst");
+    ASSERT_EQ(Get(QSVL_STATUS_SETTINGS_FILE, r), 824) << LastError() << " " << CfgGetLastError(Ctx());
+    EXPECT_STREQ(r.name, "Office");
+    EXPECT_STREQ(r.comment, "first\r\nsecond");
+    EXPECT_EQ(std::memcmp(before.data(), Ctx()->devmode, kDevmodeSize), 0);
+}
+
+TEST_P(FileItemsTest, PresetNumbersAreCheckedAgainstTheList) {
+    Open(13);
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    r.presetNumber = 1;
+    EXPECT_EQ(Set(QSVL_STATUS_PRESET, r), -1);  // the first layout carries no preset
+    r.version = 2;
+    r.presetNumber = 0;
+    EXPECT_EQ(Set(QSVL_STATUS_PRESET, r), -1);
+    r.presetNumber = static_cast<DWORD>(StoReadPresetCount(Ctx())) + 1;
+    EXPECT_EQ(Set(QSVL_STATUS_PRESET, r), -1);
+    if (QSVLDrvGetCaps(session, 85, nullptr) > 0) {
+        QsvlSettingsFileRecord g{};
+        g.presetNumber = 0;  // the current preset: only from level 14
+        EXPECT_EQ(Get(QSVL_STATUS_PRESET, g, 2), -1);
+        EXPECT_EQ(LastError(), 7u);
+    }
+}
+
+TEST_P(FileItemsTest, LoadShareWithoutAnAvailableRowIsRefused) {
+    Open();
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 77;  // no row carries this public value
+    EXPECT_EQ(Set(QSVL_STATUS_LOAD_SHARE, r), -1);
+}
+
+using DriverInfoTest = StatusItemsTest;
+QSVL_ON_BOTH_MODELS(DriverInfoTest);
+
+TEST_P(DriverInfoTest, VersionsAndUnknownSubCodes) {
+    Open();
+    QsvlDriverInfoRecord r{};
+    r.subCode = QSVL_DRVINFO_VERSIONS;
+    ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), 300);
+    EXPECT_STREQ(r.text, "6.639");
+    EXPECT_NE(r.u.driverVersion[0], 0);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_DRIVER_INFO, nullptr, 0), 300);
+    // A sub-code without a row changes nothing and succeeds.
+    QsvlDriverInfoRecord set{};
+    set.version = 1;
+    set.subCode = 100;
+    std::vector<BYTE> before(Ctx()->devmode, Ctx()->devmode + kDevmodeSize);
+    EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, set), 0);
+    // Read-only sub-codes refuse a change with their own code.
+    set.subCode = QSVL_DRVINFO_PUNCH_NAMES;
+    EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, set), -1);
+    EXPECT_EQ(LastError(), 12u);
+    set.subCode = QSVL_DRVINFO_COPY_STAMP;
+    EXPECT_EQ(Get(QSVL_STATUS_DRIVER_INFO, set), -1);
+    EXPECT_EQ(LastError(), 13u);
+}
+
+TEST_P(DriverInfoTest, TrackingIdKeepsTwentyCharactersAndRefusesLineBreaks) {
+    Open();
+    QsvlDriverInfoRecord r{};
+    r.version = 1;
+    r.subCode = QSVL_DRVINFO_TRACKING_ID;
+    std::strcpy(r.text, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+    ASSERT_EQ(Set(QSVL_STATUS_DRIVER_INFO, r), 0) << LastError();
+    QsvlDriverInfoRecord back{};
+    back.subCode = QSVL_DRVINFO_TRACKING_ID;
+    ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, back), 300);
+    EXPECT_STREQ(back.text, "ABCDEFGHIJKLMNOPQRST");
+    for (const char* bad : {"ab\r\ncd", "a\"b", "x\ty"}) {
+        std::strcpy(r.text, bad);
+        EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, r), -1) << bad;
+        EXPECT_EQ(LastError(), 11u) << bad;
+    }
+}
+
+// The user-code control of the initial-settings dialog, shown: a node with a condition
+// block whose conditions never hold.
+constexpr char kUserCodeModel[] = R"(
+*OpenUI *QXD_IDC_INIT_BUTTON_USERCODE: Boolean
+*DefaultQXD_IDC_INIT_BUTTON_USERCODE: True
+*CloseUI: *QXD_IDC_INIT_BUTTON_USERCODE
+*Exclusive: {
+  QXD_IDC_INIT_BUTTON_USERCODE NULL NULL NULL NULL NULL NULL NULL }
+)";
+
+LONG SetUserCode(DWORD session, const char* code) {
+    QsvlDriverInfoRecord r{};
+    r.version = 1;
+    r.subCode = QSVL_DRVINFO_USER_CODE;
+    std::strcpy(r.text, code);
+    return QSVLDrvSetStatus(session, QSVL_STATUS_DRIVER_INFO, &r, nullptr, 0);
+}
+
+TEST_P(DriverInfoTest, UserCodeIsCheckedAndNeedsTheControlAndTheRights) {
+    Open(16, kUserCodeModel);
+    PlatSetAdministrator(true);
+    struct Case {
+        const char* code;
+        LONG answer;
+        DWORD error;  // 7: the dispatcher's code, no code of the handler's own
+    };
+    const Case cases[] = {{"123456789", -1, 7}, {"12a4", -1, 11}, {"", -1, 7}, {"4711", 0, 0}};
+    for (const Case& c : cases) {
+        MarkLastError();
+        EXPECT_EQ(SetUserCode(session, c.code), c.answer) << c.code;
+        EXPECT_EQ(LastError(), c.answer == 0 ? 4242u : c.error) << c.code;
+    }
+    WCHAR code[16] = {};
+    CfgGetItemString(Ctx(), CfgFindItem(Ctx(), Item::zdmUserCode), code);
+    EXPECT_EQ(std::u16string(code), u"4711");
+    PlatSetAdministrator(false);
+    EXPECT_EQ(SetUserCode(session, "1234"), -1);
+    EXPECT_EQ(LastError(), 14u);
+}
+
+TEST_P(DriverInfoTest, UserCodeIsRefusedWhereTheControlIsNotShown) {
+    Open();
+    EXPECT_EQ(SetUserCode(session, "1234"), -1);
+    EXPECT_EQ(LastError(), 7u);
+}
+
+TEST_P(DriverInfoTest, UserCodeIsNeverReadBack) {
+    Open(16, kUserCodeModel);
+    CfgSetItemString(Ctx(), CfgFindItem(Ctx(), Item::zdmUserCode), u"4711");
+    QsvlDriverInfoRecord back{};
+    back.subCode = QSVL_DRVINFO_USER_CODE;
+    std::strcpy(back.text, "sentinel");
+    ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, back), 300);
+    EXPECT_STREQ(back.text, "");  // the secret stays inside: only its presence is told
+    EXPECT_EQ(back.u.v.bufferSize, 1u);
+    EXPECT_EQ(back.u.v.value, 1u);  // the control is shown
+}
+
+TEST_P(DriverInfoTest, PunchNamesGoToA64BitBufferOfTheCallersSize) {
+    Open();
+    QsvlDriverInfoRecord r{};
+    r.subCode = QSVL_DRVINFO_PUNCH_NAMES;
+    r.u.v.value = 2;  // no such mode
+    EXPECT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), -1);
+    EXPECT_EQ(LastError(), 7u);
+    r.u.v.value = 0;
+    ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), 300);
+    const DWORD needed = r.u.v.bufferSize;
+    if (needed == 0) return;  // the model's punch option lists no names
+    std::vector<char> buffer(needed + 8, '#');
+    const uint64_t address = reinterpret_cast<uintptr_t>(buffer.data());
+    r.u.v.value = 1;
+    r.u.v.namesBufferLow = static_cast<uint32_t>(address);
+    r.u.v.namesBufferHigh = static_cast<uint32_t>(address >> 32);
+    r.u.v.bufferSize = needed - 1;  // short: refused, nothing written
+    EXPECT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), -1);
+    for (char c : buffer) EXPECT_EQ(c, '#');
+    r.u.v.bufferSize = needed;
+    ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), 300);
+    EXPECT_EQ(buffer[needed - 1], 0);
+    EXPECT_EQ(buffer[needed - 2], 0);  // the list ends with its double terminator inside
+    EXPECT_EQ(buffer[needed], '#');
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Test fixture for the status items of paper, layout, finishing, colour, quality, settings
+// files, presets and driver information: a session on a printer of a reference model
+// (the test parameter), optionally with model statements added, reached through the
+// exports as an outside program reaches it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "api/api_frame.h"
+#include "api_session_fixture.h"
+#include "qsvl/context.h"
+#include "qsvl/settings.h"
+#include "qsvlexc.h"
+#include "test_paths.h"
+#include "test_printers.h"
+
+class StatusItemsTest : public ApiSessionTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Installs printer "P" on the parameter's model with the statements of `extra` whose
+    // setting the model does not define yet, and opens a session at the level.
+    void Open(int level = 16, const std::string& extra = "") {
+        WriteModelIni(level);
+        std::string text = ReferenceModelText(GetParam());
+        ASSERT_FALSE(text.empty());
+        text += MissingBlocks(text, extra);
+        TestPrinter printer;
+        printer.name = u"P";
+        printer.driverName = u"QSVL Reference Driver";
+        printer.dataFile = u"C:\\Models\\" + U16(GetParam());
+        CreateDirectoryW(u"C:\\_qsvl", nullptr);
+        HANDLE h = InstallPrinterWithModel(printer, text);
+        ASSERT_NE(h, nullptr);
+        ClosePrinter(h);
+        QsvlInitRequest request{};
+        request.level = level;
+        QSVLDrvCheckAPIVer("P");
+        ASSERT_EQ(QSVLDrvInit(1, &request), 1);
+        session = QSVLDrvEnable("P");
+        ASSERT_NE(session, 0u);
+    }
+
+    // The blocks of `extra` ("*OpenUI *NAME: ..." up to its "*CloseUI") whose NAME the
+    // model text does not open already, then everything of `extra` from its first
+    // "*Exclusive" on.
+    static std::string MissingBlocks(const std::string& model, const std::string& extra) {
+        std::string out;
+        const size_t exclusive = extra.find("*Exclusive");
+        size_t at = 0;
+        while ((at = extra.find("*OpenUI *", at)) != std::string::npos) {
+            const size_t nameEnd = extra.find(':', at);
+            const size_t end = extra.find("*CloseUI", at);
+            const size_t lineEnd = extra.find('\n', end);
+            const std::string head = extra.substr(at, nameEnd - at + 1);
+            if (model.find(head) == std::string::npos) out += extra.substr(at, lineEnd + 1 - at);
+            at = lineEnd;
+            if (exclusive != std::string::npos && at > exclusive) break;
+        }
+        if (exclusive != std::string::npos) out += extra.substr(exclusive);
+        return out;
+    }
+
+    template <class R>
+    LONG Set(DWORD id, R& record, LONG mode = 0) {
+        return QSVLDrvSetStatus(session, id, &record, nullptr, mode);
+    }
+    template <class R>
+    LONG Get(DWORD id, R& record, DWORD version = 0) {
+        return QSVLDrvGetStatus(session, id, &record, version);
+    }
+    SettingsContext* Ctx() { return ApiSessionContext(session); }
+    LONG Value(WORD item) { return static_cast<LONG>(CfgGetItemValue(Ctx(), item)); }
+    void Put(WORD item, LONG value) { CfgSetItemValue(Ctx(), item, static_cast<ULONG_PTR>(value)); }
+    DWORD LastError() { return QSVLDrvGetLastError(session); }
+    // Stores a known code so a test can tell "no new code" from an old one.
+    void MarkLastError() { ApiSetLastError(session, 4242); }
+
+    DWORD session = 0;
+};
+
+inline std::string ModelSuffix(const ::testing::TestParamInfo<const char*>& info) {
+    const std::string file = info.param;
+    return file.substr(0, file.find('.'));
+}
+
+#define QSVL_ON_BOTH_MODELS(suite) \
+    INSTANTIATE_TEST_SUITE_P(Models, suite, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"), ModelSuffix)

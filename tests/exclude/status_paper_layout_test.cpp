@@ -1,0 +1,282 @@
+// Paper, layout and finishing status items through QSVLDrvSetStatus/QSVLDrvGetStatus, on
+// both reference models.
+#include <platform/spooler.h>
+
+#include "settings/units.h"
+#include "status/status_handlers_b.h"
+#include "status_items_fixture.h"
+
+namespace {
+
+// Shift, binding-margin and creep settings that not every reference model defines, so
+// that the layout items have something to accept (0.1 mm in the record, dots stored).
+constexpr char kMarginModel[] = R"(
+*OpenUI *QXD_IDC_FINISH_CHOICE_MARGIN: Boolean
+*DefaultQXD_IDC_FINISH_CHOICE_MARGIN: False
+*CloseUI: *QXD_IDC_FINISH_CHOICE_MARGIN
+*OpenUI *QXD_IDC_MARGIN_CHOICE_POSITION: PickOne
+*DefaultQXD_IDC_MARGIN_CHOICE_POSITION: IDS_MARGIN_LEFT
+*QXD_IDC_MARGIN_CHOICE_POSITION IDS_MARGIN_LEFT: "LEFT"
+*QXD_IDC_MARGIN_CHOICE_POSITION IDS_MARGIN_TOP: "TOP"
+*CloseUI: *QXD_IDC_MARGIN_CHOICE_POSITION
+*OpenUI *QXD_IDC_EDIT_EDIT_MARGIN: Numeric
+*NumericValue: "3 0 0 600 1 1 1 1"
+*CloseUI: *QXD_IDC_EDIT_EDIT_MARGIN
+*OpenUI *QXD_IDC_EDIT_EDIT_SHIFT_Y: Numeric
+*NumericValue: "3 0 0 600 1 1 1 1"
+*CloseUI: *QXD_IDC_EDIT_EDIT_SHIFT_Y
+*OpenUI *QXD_IDC_EDIT_EDIT_MARGIN_FACE: Numeric
+*NumericValue: "3 0 0 600 1 1 1 1"
+*CloseUI: *QXD_IDC_EDIT_EDIT_MARGIN_FACE
+*OpenUI *QXD_IDC_EDIT_EDIT_MARGIN_BACK: Numeric
+*NumericValue: "3 0 0 600 1 1 1 1"
+*CloseUI: *QXD_IDC_EDIT_EDIT_MARGIN_BACK
+*OpenUI *QXD_IDC_MARGIN_SPIN_CREEP_INSIDE_PAGE: Numeric
+*NumericValue: "3 0 0 600 1 1 1 1"
+*CloseUI: *QXD_IDC_MARGIN_SPIN_CREEP_INSIDE_PAGE
+*OpenUI *QXD_IDC_MARGIN_SPIN_CREEP_OUTSIDE_PAGE: Numeric
+*NumericValue: "3 0 0 600 1 1 1 1"
+*CloseUI: *QXD_IDC_MARGIN_SPIN_CREEP_OUTSIDE_PAGE
+)";
+
+DWORD Dots(DWORD tenthMm) { return CfgUserUnitsToDots(kUnitTenthMm, tenthMm, kMasterUnitsPerInch); }
+
+using PaperItemsTest = StatusItemsTest;
+QSVL_ON_BOTH_MODELS(PaperItemsTest);
+
+// A custom paper comes in display units: metric units are the public 0.1 mm as they are,
+// inch units (0.01 inch) are converted, and the length below the width is swapped in the
+// caller's record.
+TEST_P(PaperItemsTest, CustomPaperIsSwappedAndReachesThePublicFieldsInTenthMm) {
+    Open();
+    struct Case {
+        LONG unit;  // zdmDspUnit: 0 metric, 1 inch
+        DWORD width, length;
+        DWORD publicWidth, publicLength;  // 0.1 mm after the swap
+    };
+    const Case cases[] = {
+        {0, 3000, 2000, 2000, 3000},
+        {1, 1100, 850, 2159, 2794},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        Put(Item::zdmDspUnit, c.unit);
+        QsvlPaperRecord r{};
+        r.version = 1;
+        r.size = 256;
+        r.width = c.width;
+        r.length = c.length;
+        ASSERT_EQ(Set(QSVL_STATUS_PAPER, r), 0) << LastError();
+        EXPECT_EQ(r.width, c.length);
+        EXPECT_EQ(r.length, c.width);
+        EXPECT_EQ(Value(Item::dmPaperSize), 256);
+        EXPECT_EQ(Value(Item::dmPaperWidth), static_cast<LONG>(c.publicWidth));
+        EXPECT_EQ(Value(Item::dmPaperLength), static_cast<LONG>(c.publicLength));
+        const DWORD fields = static_cast<DWORD>(Value(Item::dmFields));
+        EXPECT_EQ(fields & (DM_PAPERWIDTH | DM_PAPERLENGTH | DM_PAPERSIZE), DWORD{DM_PAPERWIDTH | DM_PAPERLENGTH});
+        EXPECT_EQ(Value(Item::zdmPaperFreeSizeWidth), CfgDisplayToMasterUnits(Ctx(), 0, static_cast<LONG>(c.length)));
+        QsvlPaperRecord back{};
+        ASSERT_EQ(Get(QSVL_STATUS_PAPER, back), 32);
+        EXPECT_EQ(back.size, 256u);
+        EXPECT_EQ(back.width, c.length);
+        EXPECT_EQ(back.length, c.width);
+    }
+}
+
+TEST_P(PaperItemsTest, CustomPaperOutsideTheModelsLimitsIsRefusedAndChangesNothing) {
+    Open();
+    const LONG before = Value(Item::dmPaperSize);
+    const DWORD sizes[][2] = {{0, 2000}, {2000, 0}, {10, 20}, {60000, 90000}};
+    for (const auto& s : sizes) {
+        QsvlPaperRecord r{};
+        r.version = 1;
+        r.size = 256;
+        r.width = s[0];
+        r.length = s[1];
+        EXPECT_EQ(Set(QSVL_STATUS_PAPER, r), -1) << s[0] << "x" << s[1];
+        EXPECT_EQ(Value(Item::dmPaperSize), before);
+    }
+}
+
+TEST_P(PaperItemsTest, PaperGetServesTheVersionTheLevelAllowsAndWritesOnlyItsFields) {
+    Open(11);
+    QsvlPaperRecord r;
+    std::memset(&r, 0xAA, sizeof r);
+    EXPECT_EQ(Get(QSVL_STATUS_PAPER, r, 2), -1);
+    EXPECT_EQ(LastError(), 6u);
+    ASSERT_EQ(Get(QSVL_STATUS_PAPER, r, 1), 32);
+    EXPECT_EQ(r.version, 1u);
+    EXPECT_EQ(r.orientation, 0u);
+    for (BYTE b : r.unused) EXPECT_EQ(b, 0xAA);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_PAPER, nullptr, 1), 32);
+}
+
+TEST_P(PaperItemsTest, CustomOutputSizeNeedsTheSecondLayout) {
+    Open();
+    QsvlPaperRecord r{};
+    r.version = 1;
+    r.size = 448;
+    r.width = 2000;
+    r.length = 3000;
+    EXPECT_EQ(Set(QSVL_STATUS_OUTPUT_PAPER, r), -1);
+    // A custom output size already in place cannot be described by the first layout.
+    Put(Item::zdmOutPaperSize, 448);
+    QsvlPaperRecord back{};
+    EXPECT_EQ(Get(QSVL_STATUS_OUTPUT_PAPER, back, 1), -1);
+    EXPECT_EQ(LastError(), 6u);
+    EXPECT_EQ(Get(QSVL_STATUS_OUTPUT_PAPER, back, 3), 32);
+    EXPECT_EQ(back.size, 448u);
+}
+
+TEST_P(PaperItemsTest, TrayPaperAnswersOnlyForOfferedTraysAndClearsTheRectangles) {
+    Open();
+    QsvlTrayPaperRecord r{};
+    r.tray = 9999;
+    EXPECT_EQ(Get(QSVL_STATUS_TRAY_PAPER, r), -1);
+    EXPECT_EQ(LastError(), 7u);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_TRAY_PAPER, nullptr, 0), 56);
+    std::memset(&r, 0x55, sizeof r);
+    r.tray = 1;  // the first tray slot's source, offered by both models
+    ASSERT_EQ(Get(QSVL_STATUS_TRAY_PAPER, r), 56) << LastError();
+    EXPECT_EQ(r.paper, static_cast<DWORD>(Value(Item::zdmTray1Paper)));
+    EXPECT_EQ(r.media, static_cast<DWORD>(Value(Item::zdmTray1Media)));
+    for (const auto& rect : r.rects)
+        for (int32_t v : rect) EXPECT_EQ(v, 0);
+}
+
+TEST_P(PaperItemsTest, ResolutionRoundTripsThroughItsCode) {
+    Open();
+    ASSERT_EQ(ApiGetResolutionKind(Ctx()), 0);  // both models list their resolutions
+    QsvlGroupRecord r{};
+    ASSERT_EQ(Get(QSVL_STATUS_RESOLUTION, r), 32);
+    const DWORD code = r.a;
+    EXPECT_NE(code, 0u);
+    r.version = 1;
+    r.a = 0x7FFF;  // no row of the resolution table
+    EXPECT_EQ(Set(QSVL_STATUS_RESOLUTION, r), -1);
+    EXPECT_EQ(LastError(), 100u);
+    r.a = code;
+    EXPECT_EQ(Set(QSVL_STATUS_RESOLUTION, r), 0) << LastError();
+}
+
+using LayoutItemsTest = StatusItemsTest;
+QSVL_ON_BOTH_MODELS(LayoutItemsTest);
+
+TEST_P(LayoutItemsTest, BindingDuplexTurnsTheMarginsOnInDots) {
+    Open(16, kMarginModel);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 3;  // long-edge binding on the left
+    r.b = 50;
+    r.c = 30;
+    r.switchWord = 1;
+    ASSERT_EQ(Set(QSVL_STATUS_DUPLEX, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::zdmFuncSelectMargin), 1);
+    EXPECT_EQ(Value(Item::zdmMarginOdd), static_cast<LONG>(Dots(50)));
+    EXPECT_EQ(Value(Item::zdmMarginEven), static_cast<LONG>(Dots(30)));
+    QsvlGroupRecord back{};
+    ASSERT_EQ(Get(QSVL_STATUS_DUPLEX, back), 32);
+    EXPECT_EQ(back.b, 50u);
+    EXPECT_EQ(back.c, 30u);
+    EXPECT_EQ(back.switchWord, 1u);
+}
+
+TEST_P(LayoutItemsTest, ShiftAlwaysTurnsTheMarginSwitchOnAndReadsBackInTenthMm) {
+    Open(16, kMarginModel);
+    for (DWORD word : {0u, 1u}) {
+        Put(Item::zdmFuncSelectMargin, 0);
+        QsvlGroupRecord r{};
+        r.version = 1;
+        r.a = static_cast<DWORD>(Value(Item::zdmShiftDir));
+        r.b = 25;
+        r.c = 40;
+        r.switchWord = word;
+        ASSERT_EQ(Set(QSVL_STATUS_SHIFT, r), 0) << word << " " << LastError();
+        EXPECT_EQ(Value(Item::zdmFuncSelectMargin), 1);
+        QsvlGroupRecord back{};
+        ASSERT_EQ(Get(QSVL_STATUS_SHIFT, back), 32);
+        EXPECT_EQ(back.b, 25u);
+        EXPECT_EQ(back.c, 40u);
+    }
+}
+
+TEST_P(LayoutItemsTest, MarginConversionsRoundTripOverTheRange) {
+    for (DWORD tenthMm = 0; tenthMm <= 3000; ++tenthMm)
+        ASSERT_EQ(CfgDotsToUserUnits(kUnitTenthMm, Dots(tenthMm), kMasterUnitsPerInch), tenthMm) << tenthMm;
+}
+
+TEST_P(LayoutItemsTest, SwitchWordZeroTurnsAFunctionOffWhateverTheOtherFields) {
+    Open();
+    struct Case {
+        DWORD id;
+        WORD switchItem;
+    };
+    const Case cases[] = {{QSVL_STATUS_NUP, Item::zdmFuncSelectNup},
+                          {QSVL_STATUS_STAPLE, Item::zdmFuncSelectStaple},
+                          {QSVL_STATUS_PUNCH, Item::zdmFuncSelectPunch},
+                          {QSVL_STATUS_SORT, Item::zdmFuncSelectSort}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Put(c.switchItem, 1);
+        QsvlGroupRecord r{};
+        r.version = 1;
+        r.a = 0xDEAD;  // no such type
+        r.switchWord = 0;
+        const LONG answer = Set(c.id, r);
+        if (answer == -1 && LastError() == 7u && Value(c.switchItem) == 1) continue;  // the model hides the function
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(Value(c.switchItem), 0);
+    }
+}
+
+TEST_P(LayoutItemsTest, IndexRotationNeedsTheTabMedia) {
+    Open();
+    Put(Item::zdmMediaType, 0);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 1;
+    EXPECT_EQ(Set(QSVL_STATUS_INDEX_ROTATION, r), -1);
+    EXPECT_EQ(LastError(), 15u);
+    r.a = 3;
+    EXPECT_EQ(Set(QSVL_STATUS_INDEX_ROTATION, r), -1);
+}
+
+TEST_P(LayoutItemsTest, FoldingTypeOffTurnsFoldingOffWithoutLookingFurther) {
+    Open();
+    Put(Item::zdmFunc2SelectFolding, 1);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 255;
+    r.b = 0xBAD;
+    r.c = 0xFF;
+    BYTE* record = reinterpret_cast<BYTE*>(&r);
+    {
+        ApiPrinterScope printer(session, true);
+        EXPECT_EQ(ApiSetFolding(session, QSVL_STATUS_FOLDING, record, nullptr, 0), 1);
+    }
+    EXPECT_EQ(Value(Item::zdmFunc2SelectFolding), 0);
+    QsvlGroupRecord back{};
+    ASSERT_EQ(Get(QSVL_STATUS_FOLDING, back), 32);
+    EXPECT_EQ(back.a, 255u);
+}
+
+TEST_P(LayoutItemsTest, CreepMarginsAreStoredInDotsAndReadAsZeroWhileMarginsAreOff) {
+    Open(16, kMarginModel);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 12;
+    r.b = 7;
+    ASSERT_EQ(Set(QSVL_STATUS_CREEP_MARGIN, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::zdmCreepMarginInside), static_cast<LONG>(Dots(12)));
+    EXPECT_EQ(Value(Item::zdmFuncSelectMargin), 1);
+    QsvlGroupRecord back{};
+    ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
+    EXPECT_EQ(back.a, 12u);
+    EXPECT_EQ(back.b, 7u);
+    Put(Item::zdmFuncSelectMargin, 0);
+    ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
+    EXPECT_EQ(back.a, 0u);
+    EXPECT_EQ(back.b, 0u);
+}
+
+}  // namespace
