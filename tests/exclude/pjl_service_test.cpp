@@ -316,8 +316,14 @@ TEST_P(PjlServiceTest, ValuesOfAVariableAllOrOnlyThoseThatChangeNothingElse) {
     // STAPLE = OFF in the base recorded the staple switch: FORCEFEED takes part, and only
     // the feed the finishing rules allow now is offered.
     EXPECT_EQ(Values("FORCEFEED", true), std::vector<std::string>{"ALL"});
+    const std::vector<BYTE> devmodeBefore(handle->context->devmode, handle->context->devmode + kDevmodeBufferSize);
+    const std::vector<BYTE> marksBefore = handle->marks;
     const std::vector<std::string> media = Values("MEDIATYPE", false);
     const std::vector<std::string> quiet = Values("MEDIATYPE", true);
+    // The trials left no trace: device mode, recorded settings and base as they were.
+    EXPECT_TRUE(std::equal(devmodeBefore.begin(), devmodeBefore.end(), handle->context->devmode));
+    EXPECT_EQ(handle->marks, marksBefore);
+    EXPECT_EQ(Base(), kBase);
     EXPECT_TRUE(Has(media, "THICK"));
     EXPECT_TRUE(Has(quiet, "PLAIN"));
     EXPECT_FALSE(Has(quiet, "THICK")) << "THICK moves the tray";
@@ -425,7 +431,8 @@ TEST_P(PjlServiceTest, StampListHoldsOneElementPerStampOfTheAskedKind) {
         ASSERT_TRUE(StoSaveStamp(ctx, n));
     }
     ASSERT_NE(Open(), nullptr);
-    const ULONG_PTR copiesBefore = Setting(Item::dmCopies);
+    CfgSetItemValue(handle->context, Item::zdmWmKind, 0);
+    const std::vector<BYTE> before(handle->context->devmode, handle->context->devmode + kDevmodeBufferSize);
     auto list = [&](int32_t kind) {
         return Read([&](int32_t s, char* p, int32_t* n) { return ExcGetWaterMarkList(handle, kind, s, p, n); });
     };
@@ -437,8 +444,8 @@ TEST_P(PjlServiceTest, StampListHoldsOneElementPerStampOfTheAskedKind) {
     EXPECT_EQ(std::string(text.begin(), text.end()), two);
     EXPECT_EQ(std::string(image.begin(), image.end()), one);
     // Loading the stamps did not leave their settings in the handle's device mode.
-    EXPECT_EQ(Setting(Item::dmCopies), copiesBefore);
-    EXPECT_EQ(Setting(Item::zdmWmKind), CfgGetItemValue(handle->context, Item::zdmWmKind));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), handle->context->devmode));
+    EXPECT_EQ(Setting(Item::zdmWmKind), 0u);
 }
 
 TEST_P(PjlServiceTest, StampListIsEmptyWithoutStamps) {

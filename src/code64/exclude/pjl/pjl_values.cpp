@@ -73,12 +73,12 @@ ExcDevmodeSnapshot::~ExcDevmodeSnapshot() {
     if (ok_) std::memcpy(ctx_->devmode, bytes_.data(), kDevmodeBufferSize);
 }
 
-ExcTrialState::ExcTrialState(ExcHandle* handle) : handle_(handle) {
-    if (handle_ == nullptr || handle_->context == nullptr || handle_->context->devmode == nullptr) return;
+ExcTrialState::ExcTrialState(ExcHandle* handle)
+    : handle_(handle), devmode_(handle != nullptr ? handle->context : nullptr) {
+    if (handle_ == nullptr || !devmode_.ok()) return;
     try {
         marks_ = handle_->marks;
         values_ = handle_->values;
-        devmode_.assign(handle_->context->devmode, handle_->context->devmode + kDevmodeBufferSize);
         ok_ = true;
     } catch (const std::bad_alloc&) {
         ok_ = false;
@@ -89,7 +89,7 @@ ExcTrialState::~ExcTrialState() {
     if (!ok_) return;
     handle_->marks.swap(marks_);
     handle_->values.swap(values_);
-    std::memcpy(handle_->context->devmode, devmode_.data(), kDevmodeBufferSize);
+    // The device mode goes back when devmode_ goes.
 }
 
 // ---- Availability and trials -------------------------------------------------------------
