@@ -18,7 +18,10 @@
 #include "qsvl/settings.h"
 #include "qsvlexc.h"
 #include "settings/item_access.h"
+#include "stand_in_script.h"
+#include "store/job_control.h"
 #include "store/stamps.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -26,7 +29,6 @@ namespace {
 // resolution); a vertical scale whose factors are 0; the user code as a string; stamp
 // rows: page range switch, start and end page, density, font name, font scale.
 constexpr char kModel[] =
-    "*FileVersion: 7.60\n"
     "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
     "*NumericValue: \"4 1 1 999 1 1 1 2\"\n"
     "*OptionCommand: { \"@PJL  SET COPIES = \" \" <0D0A>\" }\n"
@@ -68,24 +70,20 @@ constexpr char kModel[] =
     "*OptionCommand: { \"@PJL SET WMKSCALE=\" \"<0D0A>\" }\n"
     "*CloseUI: *QXD_IDC_STAMP_IMAGE_SCROLLBAR_SIZE\n";
 
-class PjlBridgeTest : public PrinterContextsTest {
+// The small model's printer ("P0", installed by the base fixture) and a handle on it.
+class PjlBridgeTest : public ModelContextTest {
 protected:
     void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter printer;
-        printer.name = u"Small";
-        printer.driverName = u"QSVL Small Driver";
-        printer.dataFile = u"C:\\Models\\SMALL.PPD";
-        printerHandle = KeepNewPrinter(InstallPrinterWithModel(printer, kModel));
-        ASSERT_NE(printerHandle, nullptr);
+        ModelContextTest::SetUp();
+        ASSERT_NE(ContextFor(kModel), nullptr);
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
-        handle = ExcGetExclusive("Small");
+        handle = ExcGetExclusive("P0");
         ASSERT_NE(handle, nullptr);
         ctx = handle->context;
     }
     void TearDown() override {
         ExcFreeExclusive(handle);
-        PrinterContextsTest::TearDown();
+        ModelContextTest::TearDown();
     }
     std::string Text(DWORD setting, DWORD type, DWORD value) {
         std::string text;
@@ -122,7 +120,6 @@ protected:
         return buffer;
     }
 
-    HANDLE printerHandle = nullptr;
     ExcHandle* handle = nullptr;
     SettingsContext* ctx = nullptr;
 };
@@ -188,6 +185,23 @@ TEST_F(PjlBridgeTest, UserCodeIsQuotedAndNeverBreaksALine) {
     EXPECT_EQ(ExcGetPrinterValue(handle, "USERCODE", sizeof small, small, &need), 1);
     EXPECT_EQ(need, 7);
     EXPECT_EQ(small[0], '#');
+}
+
+TEST_F(PjlBridgeTest, HandleTakesTheJobControlUserCodeCutToEightCharacters) {
+    ASSERT_TRUE(PlatRegisterModule(kJcComponentFile, BuiltLibrary("qxjc64")));
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + kJcComponentFile, "stand-in"));
+    struct Case {
+        const char16_t* delivered;
+        const char* answer;
+    };
+    const Case cases[] = {{u"U42", "\"U42\""}, {u"ABCDEFGHIJ", "\"ABCDEFGH\""}, {u"A\"B", ""}};
+    for (const Case& c : cases) {
+        ScriptStandInText(u"SOFTWARE\\QSVL Stand-ins\\QXJC64", u"Item1", c.delivered);
+        ExcFreeExclusive(handle);
+        handle = ExcGetExclusive("P0");
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(UserCode(), c.answer);
+    }
 }
 
 TEST_F(PjlBridgeTest, RecordedSettingsAreWrittenThroughTheirEntries) {

@@ -17,6 +17,8 @@
 #include "qsvl/settings.h"
 #include "qsvlexc.h"
 #include "settings/item_access.h"
+#include "store/folders.h"
+#include "store/host.h"
 #include "store/stamps.h"
 
 namespace {
@@ -64,24 +66,18 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
     return false;
 }
 
-class PjlServiceTest : public PrinterContextsTest, public ::testing::WithParamInterface<const char*> {
+// The reference printer ("Reference") of the parameter's model, installed by the base fixture
+// with a full context (ctx) of the test's own on it.
+class PjlServiceTest : public ReferenceContextTest {
 protected:
     void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter printer;
-        printer.name = u"Reference";
-        printer.driverName = u"QSVL Reference Driver";
-        printer.dataFile = u"C:\\Models\\" + U16(GetParam());
-        const std::string text = ReferenceModelText(GetParam());
-        ASSERT_FALSE(text.empty()) << GetParam();
-        printerHandle = KeepNewPrinter(InstallPrinterWithModel(printer, text));
-        ASSERT_NE(printerHandle, nullptr);
+        ReferenceContextTest::SetUp();
         CreateDirectoryW(u"C:\\_qsvl", nullptr);  // the printer's settings folder
     }
     void TearDown() override {
         ExcFreeExclusive(handle);
         handle = nullptr;
-        PrinterContextsTest::TearDown();
+        ReferenceContextTest::TearDown();
     }
     ExcHandle* Open() {
         handle = ExcGetExclusive(kPrinter);
@@ -138,7 +134,6 @@ protected:
     }
     ULONG_PTR Setting(WORD id) { return CfgGetItemValue(handle->context, id); }
 
-    HANDLE printerHandle = nullptr;
     ExcHandle* handle = nullptr;
     int32_t changeLength = 0;
 };
@@ -321,8 +316,14 @@ TEST_P(PjlServiceTest, ValuesOfAVariableAllOrOnlyThoseThatChangeNothingElse) {
     // STAPLE = OFF in the base recorded the staple switch: FORCEFEED takes part, and only
     // the feed the finishing rules allow now is offered.
     EXPECT_EQ(Values("FORCEFEED", true), std::vector<std::string>{"ALL"});
+    const std::vector<BYTE> devmodeBefore(handle->context->devmode, handle->context->devmode + kDevmodeBufferSize);
+    const std::vector<BYTE> marksBefore = handle->marks;
     const std::vector<std::string> media = Values("MEDIATYPE", false);
     const std::vector<std::string> quiet = Values("MEDIATYPE", true);
+    // The trials left no trace: device mode, recorded settings and base as they were.
+    EXPECT_TRUE(std::equal(devmodeBefore.begin(), devmodeBefore.end(), handle->context->devmode));
+    EXPECT_EQ(handle->marks, marksBefore);
+    EXPECT_EQ(Base(), kBase);
     EXPECT_TRUE(Has(media, "THICK"));
     EXPECT_TRUE(Has(quiet, "PLAIN"));
     EXPECT_FALSE(Has(quiet, "THICK")) << "THICK moves the tray";
@@ -424,17 +425,14 @@ TEST_P(PjlServiceTest, NullHandleFailsEveryExport) {
 // ---- Stamps and the INI path ---------------------------------------------------------------
 
 TEST_P(PjlServiceTest, StampListHoldsOneElementPerStampOfTheAskedKind) {
-    {
-        SettingsContext* ctx = Keep(CreateModelContext(printerHandle, 0));
-        ASSERT_NE(ctx, nullptr);
-        // Stamps 0 and 2 are text stamps, stamp 1 an image stamp.
-        for (const auto& [n, kind] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}}) {
-            CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(kind));
-            ASSERT_TRUE(StoSaveStamp(ctx, n));
-        }
+    // Stamps 0 and 2 are text stamps, stamp 1 an image stamp.
+    for (const auto& [n, kind] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}}) {
+        CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(kind));
+        ASSERT_TRUE(StoSaveStamp(ctx, n));
     }
     ASSERT_NE(Open(), nullptr);
-    const ULONG_PTR copiesBefore = Setting(Item::dmCopies);
+    CfgSetItemValue(handle->context, Item::zdmWmKind, 0);
+    const std::vector<BYTE> before(handle->context->devmode, handle->context->devmode + kDevmodeBufferSize);
     auto list = [&](int32_t kind) {
         return Read([&](int32_t s, char* p, int32_t* n) { return ExcGetWaterMarkList(handle, kind, s, p, n); });
     };
@@ -446,8 +444,8 @@ TEST_P(PjlServiceTest, StampListHoldsOneElementPerStampOfTheAskedKind) {
     EXPECT_EQ(std::string(text.begin(), text.end()), two);
     EXPECT_EQ(std::string(image.begin(), image.end()), one);
     // Loading the stamps did not leave their settings in the handle's device mode.
-    EXPECT_EQ(Setting(Item::dmCopies), copiesBefore);
-    EXPECT_EQ(Setting(Item::zdmWmKind), CfgGetItemValue(handle->context, Item::zdmWmKind));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), handle->context->devmode));
+    EXPECT_EQ(Setting(Item::zdmWmKind), 0u);
 }
 
 TEST_P(PjlServiceTest, StampListIsEmptyWithoutStamps) {
@@ -469,6 +467,54 @@ TEST_P(PjlServiceTest, IniFileNameIsThePrintersSettingsIni) {
     int32_t n = -7;
     char b[8];
     for (const char* bad : {"No Such Printer", "", "Ref\nerence"}) EXPECT_EQ(ExcGetIniFileName(bad, 8, b, &n), -1) << bad;
+    // On a terminal server each user has the file in a folder of their own (on NT 5.1 the
+    // system itself answers whether it is one).
+    PlatSetOsVersion(5, 1, 2600);
+    PlatSetTerminalServer(true);
+    StoResetHostState();
+    std::vector<char> user = Read([&](int32_t s, char* p, int32_t* m) { return ExcGetIniFileName(kPrinter, s, p, m); });
+    ASSERT_FALSE(user.empty());
+    const std::string userText(user.data());
+    EXPECT_NE(userText, text);
+    EXPECT_EQ(userText.substr(userText.size() - 10), "\\QXDRV.ini");
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_GT(StoGetUserFolderNoContext(folder, MAX_PATH), 0u);
+    EXPECT_EQ(userText, U8(folder) + "\\QXDRV.ini");
+    StoResetHostState();
+}
+
+TEST_P(PjlServiceTest, DriverDevmodeIsTheModelDefaultsInEightBitForm) {
+    std::vector<BYTE> a(EXC_DRIVER_DEVMODE_SIZE + 8, 0xEE);
+    int32_t size = -7;
+    EXPECT_EQ(ExcGetDriverDevmode(kPrinter, 1, EXC_DRIVER_DEVMODE_SIZE - 1, a.data(), &size), 1);
+    EXPECT_EQ(size, 1172);
+    EXPECT_EQ(a[0], 0xEE);
+    EXPECT_EQ(ExcGetDriverDevmode(kPrinter, 1, 4000, nullptr, &size), 1);
+    EXPECT_EQ(ExcGetDriverDevmode(kPrinter, 2, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), -1);
+    EXPECT_EQ(ExcGetDriverDevmode("No Such Printer", 1, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), -1);
+    EXPECT_EQ(a[0], 0xEE);
+    ASSERT_EQ(ExcGetDriverDevmode(kPrinter, 1, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), 0);
+    EXPECT_EQ(a[EXC_DRIVER_DEVMODE_SIZE], 0xEE) << "written past the size";
+    auto u16 = [&](size_t at) { return static_cast<unsigned>(a[at] | (a[at + 1] << 8)); };
+    EXPECT_STREQ(reinterpret_cast<const char*>(a.data()), kPrinter);
+    EXPECT_EQ(u16(36), 220u - 64);   // dmSize of the 8-bit form
+    EXPECT_EQ(u16(38), 1016u);       // dmDriverExtra
+    EXPECT_EQ(u16(54), 1u);          // dmCopies of the model defaults
+    EXPECT_EQ(u16(44), 1u);          // dmOrientation: portrait
+    EXPECT_NE(u16(46), 0u);          // dmPaperSize
+    // The form name is the 8-bit text of the wide one, inside its 32 bytes.
+    const std::string form(reinterpret_cast<const char*>(a.data() + 70), 32);
+    EXPECT_FALSE(form.c_str()[0] == '\0');
+
+    // A printer name of 40 characters stands cut to 31.
+    const std::string longName(40, 'L');
+    TestPrinter printer;
+    printer.name = U16(longName);
+    printer.driverName = u"QSVL Reference Driver";
+    printer.dataFile = u"C:\\Models\\" + U16(GetParam());
+    ASSERT_NE(KeepNewPrinter(InstallPrinterWithModel(printer, ReferenceModelText(GetParam()))), nullptr);
+    ASSERT_EQ(ExcGetDriverDevmode(longName.c_str(), 1, EXC_DRIVER_DEVMODE_SIZE, a.data(), &size), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data())), longName.substr(0, 31));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PjlServiceTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),

@@ -122,7 +122,30 @@ TEST_P(FileItemsTest, ApplyingASettingsFileNeedsAdministratorRights) {
     std::strcpy(r.path, "C:\\_qsvl\\rights.vst");
     EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
     EXPECT_EQ(LastError(), 14u);
+}
+
+TEST_P(FileItemsTest, AnAppliedSettingsFileIsTakenAndARejectedOneLeavesTheSession) {
+    Open();
     PlatSetAdministrator(true);
+    const std::u16string path = u"C:\\_qsvl\\apply.vst";
+    Put(Item::dmCopies, 3);
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), path.c_str(), 0, Ctx()));
+    }
+    Put(Item::dmCopies, 7);
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    std::strcpy(r.path, "C:\\_qsvl\\apply.vst");
+    ASSERT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::dmCopies), 3);
+    // A file whose header the store rejects: refused, and the session keeps its settings.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\bad.vst", "[P]\r\nVstVersion=1\r\ndmCopies=9\r\n"));
+    Put(Item::dmCopies, 5);
+    std::strcpy(r.path, "C:\\_qsvl\\bad.vst");
+    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
+    EXPECT_EQ(LastError(), 1001u);
+    EXPECT_EQ(Value(Item::dmCopies), 5);
 }
 
 TEST_P(FileItemsTest, ReadingASettingsFileLeavesTheSessionAndAnswersCrLf) {
@@ -217,31 +240,62 @@ TEST_P(DriverInfoTest, TrackingIdKeepsTwentyCharactersAndRefusesLineBreaks) {
     }
 }
 
-TEST_P(DriverInfoTest, UserCodeIsCheckedAndNeverReadBack) {
-    Open();
+// The user-code control of the initial-settings dialog, shown: a node with a condition
+// block whose conditions never hold.
+constexpr char kUserCodeModel[] = R"(
+*OpenUI *QXD_IDC_INIT_BUTTON_USERCODE: Boolean
+*DefaultQXD_IDC_INIT_BUTTON_USERCODE: True
+*CloseUI: *QXD_IDC_INIT_BUTTON_USERCODE
+*Exclusive: {
+  QXD_IDC_INIT_BUTTON_USERCODE NULL NULL NULL NULL NULL NULL NULL }
+)";
+
+LONG SetUserCode(DWORD session, const char* code) {
+    QsvlDriverInfoRecord r{};
+    r.version = 1;
+    r.subCode = QSVL_DRVINFO_USER_CODE;
+    std::strcpy(r.text, code);
+    return QSVLDrvSetStatus(session, QSVL_STATUS_DRIVER_INFO, &r, nullptr, 0);
+}
+
+TEST_P(DriverInfoTest, UserCodeIsCheckedAndNeedsTheControlAndTheRights) {
+    Open(16, kUserCodeModel);
+    PlatSetAdministrator(true);
     struct Case {
         const char* code;
         LONG answer;
-        DWORD error;  // 0: no code of its own (the dispatcher's 7)
+        DWORD error;  // 7: the dispatcher's code, no code of the handler's own
     };
-    const Case cases[] = {{"123456789", -1, 7}, {"12a4", -1, 11}, {"", -1, 7}};
+    const Case cases[] = {{"123456789", -1, 7}, {"12a4", -1, 11}, {"", -1, 7}, {"4711", 0, 0}};
     for (const Case& c : cases) {
-        QsvlDriverInfoRecord r{};
-        r.version = 1;
-        r.subCode = QSVL_DRVINFO_USER_CODE;
-        std::strcpy(r.text, c.code);
-        EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, r), c.answer) << c.code;
-        if (QSVLDrvGetLastError(session) != 7u || c.error != 7)  // a hidden control refuses first
-            EXPECT_EQ(LastError(), c.error) << c.code;
+        MarkLastError();
+        EXPECT_EQ(SetUserCode(session, c.code), c.answer) << c.code;
+        EXPECT_EQ(LastError(), c.answer == 0 ? 4242u : c.error) << c.code;
     }
-    Put(Item::zdmUserCode, 0);
+    WCHAR code[16] = {};
+    CfgGetItemString(Ctx(), CfgFindItem(Ctx(), Item::zdmUserCode), code);
+    EXPECT_EQ(std::u16string(code), u"4711");
+    PlatSetAdministrator(false);
+    EXPECT_EQ(SetUserCode(session, "1234"), -1);
+    EXPECT_EQ(LastError(), 14u);
+}
+
+TEST_P(DriverInfoTest, UserCodeIsRefusedWhereTheControlIsNotShown) {
+    Open();
+    EXPECT_EQ(SetUserCode(session, "1234"), -1);
+    EXPECT_EQ(LastError(), 7u);
+}
+
+TEST_P(DriverInfoTest, UserCodeIsNeverReadBack) {
+    Open(16, kUserCodeModel);
     CfgSetItemString(Ctx(), CfgFindItem(Ctx(), Item::zdmUserCode), u"4711");
     QsvlDriverInfoRecord back{};
     back.subCode = QSVL_DRVINFO_USER_CODE;
     std::strcpy(back.text, "sentinel");
     ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, back), 300);
-    EXPECT_STREQ(back.text, "");  // the secret stays inside
+    EXPECT_STREQ(back.text, "");  // the secret stays inside: only its presence is told
     EXPECT_EQ(back.u.v.bufferSize, 1u);
+    EXPECT_EQ(back.u.v.value, 1u);  // the control is shown
 }
 
 TEST_P(DriverInfoTest, PunchNamesGoToA64BitBufferOfTheCallersSize) {

@@ -43,9 +43,11 @@ protected:
     }
 
     // The blocks of `extra` ("*OpenUI *NAME: ..." up to its "*CloseUI") whose NAME the
-    // model text does not open already.
+    // model text does not open already, then everything of `extra` from its first
+    // "*Exclusive" on.
     static std::string MissingBlocks(const std::string& model, const std::string& extra) {
         std::string out;
+        const size_t exclusive = extra.find("*Exclusive");
         size_t at = 0;
         while ((at = extra.find("*OpenUI *", at)) != std::string::npos) {
             const size_t nameEnd = extra.find(':', at);
@@ -54,7 +56,9 @@ protected:
             const std::string head = extra.substr(at, nameEnd - at + 1);
             if (model.find(head) == std::string::npos) out += extra.substr(at, lineEnd + 1 - at);
             at = lineEnd;
+            if (exclusive != std::string::npos && at > exclusive) break;
         }
+        if (exclusive != std::string::npos) out += extra.substr(exclusive);
         return out;
     }
 

@@ -31,12 +31,12 @@ constexpr char kMarginModel[] = R"(
 *OpenUI *QXD_IDC_EDIT_EDIT_MARGIN_BACK: Numeric
 *NumericValue: "3 0 0 600 1 1 1 1"
 *CloseUI: *QXD_IDC_EDIT_EDIT_MARGIN_BACK
-*OpenUI *QXD_IDC_MARGIN_EDIT_CREEP_INSIDE_PAGE: Numeric
+*OpenUI *QXD_IDC_MARGIN_SPIN_CREEP_INSIDE_PAGE: Numeric
 *NumericValue: "3 0 0 600 1 1 1 1"
-*CloseUI: *QXD_IDC_MARGIN_EDIT_CREEP_INSIDE_PAGE
-*OpenUI *QXD_IDC_MARGIN_EDIT_CREEP_OUTSIDE_PAGE: Numeric
+*CloseUI: *QXD_IDC_MARGIN_SPIN_CREEP_INSIDE_PAGE
+*OpenUI *QXD_IDC_MARGIN_SPIN_CREEP_OUTSIDE_PAGE: Numeric
 *NumericValue: "3 0 0 600 1 1 1 1"
-*CloseUI: *QXD_IDC_MARGIN_EDIT_CREEP_OUTSIDE_PAGE
+*CloseUI: *QXD_IDC_MARGIN_SPIN_CREEP_OUTSIDE_PAGE
 )";
 
 DWORD Dots(DWORD tenthMm) { return CfgUserUnitsToDots(kUnitTenthMm, tenthMm, kMasterUnitsPerInch); }
@@ -264,15 +264,15 @@ TEST_P(LayoutItemsTest, CreepMarginsAreStoredInDotsAndReadAsZeroWhileMarginsAreO
     Open(16, kMarginModel);
     QsvlGroupRecord r{};
     r.version = 1;
-    r.a = 5;
-    r.b = 3;
+    r.a = 12;
+    r.b = 7;
     ASSERT_EQ(Set(QSVL_STATUS_CREEP_MARGIN, r), 0) << LastError();
-    EXPECT_EQ(Value(Item::zdmCreepMarginInside), static_cast<LONG>(Dots(5)));
+    EXPECT_EQ(Value(Item::zdmCreepMarginInside), static_cast<LONG>(Dots(12)));
     EXPECT_EQ(Value(Item::zdmFuncSelectMargin), 1);
     QsvlGroupRecord back{};
     ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
-    EXPECT_EQ(back.a, 5u);
-    EXPECT_EQ(back.b, 3u);
+    EXPECT_EQ(back.a, 12u);
+    EXPECT_EQ(back.b, 7u);
     Put(Item::zdmFuncSelectMargin, 0);
     ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
     EXPECT_EQ(back.a, 0u);

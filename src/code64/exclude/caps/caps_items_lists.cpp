@@ -38,23 +38,6 @@ LONG CodesOrZero(SettingsContext* ctx, WORD setting, BYTE* buffer) {
     return CapsWriteValues(buffer, codes);
 }
 
-// Sets a setting for the length of a scope, and puts the old value back.
-class TemporaryValue {
-public:
-    TemporaryValue(SettingsContext* ctx, WORD setting, ULONG_PTR value)
-        : ctx_(ctx), setting_(setting), old_(CfgGetItemValue(ctx, setting)) {
-        CfgSetItemValue(ctx, setting, value);
-    }
-    ~TemporaryValue() { CfgSetItemValue(ctx_, setting_, old_); }
-    TemporaryValue(const TemporaryValue&) = delete;
-    TemporaryValue& operator=(const TemporaryValue&) = delete;
-
-private:
-    SettingsContext* ctx_;
-    WORD setting_;
-    ULONG_PTR old_;
-};
-
 // zdmAdjustMode at 0 for the length of a scope when it was 1.
 class AdjustModeOff {
 public:
@@ -267,11 +250,22 @@ LONG CapsLoadShareModes(SettingsContext*, DWORD, BYTE* buffer) {
     return CapsWriteValues(buffer, values);
 }
 
-LONG CapsDuplexBindings(SettingsContext* ctx, DWORD id, BYTE* buffer) {
+namespace {
+
+// The start of the duplex lists: none without duplex (capability 25 answers 0), else a
+// leading 0 unless the duplex lock is on.
+bool StartDuplexList(SettingsContext* ctx, std::vector<DWORD>* values) {
     constexpr DWORD kDuplexOffered = 25;
-    if (ApiQueryCapsNested(ctx, kDuplexOffered, nullptr) == 0) return 0;
+    if (ApiQueryCapsNested(ctx, kDuplexOffered, nullptr) == 0) return false;
+    if (!CfgIsDuplexLocked(ctx)) values->push_back(0);
+    return true;
+}
+
+}  // namespace
+
+LONG CapsDuplexBindings(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     std::vector<DWORD> values;
-    if (!CfgIsDuplexLocked(ctx)) values.push_back(0);
+    if (!StartDuplexList(ctx, &values)) return 0;
     std::vector<DWORD> bindings;
     {
         DevmodeSnapshot snapshot(ctx);
@@ -284,10 +278,8 @@ LONG CapsDuplexBindings(SettingsContext* ctx, DWORD id, BYTE* buffer) {
 }
 
 LONG CapsDuplexTypes(SettingsContext* ctx, DWORD id, BYTE* buffer) {
-    constexpr DWORD kDuplexOffered = 25;
-    if (ApiQueryCapsNested(ctx, kDuplexOffered, nullptr) == 0) return 0;
     std::vector<DWORD> values;
-    if (!CfgIsDuplexLocked(ctx)) values.push_back(0);
+    if (!StartDuplexList(ctx, &values)) return 0;
     std::vector<DWORD> codes;
     if (ApiListEnabledValueCodes(ctx, &codes, CapsRowSetting(id)) > 0) values.insert(values.end(), codes.begin(), codes.end());
     return CapsWriteValues(buffer, values);

@@ -295,6 +295,11 @@ bool SameNoCase(const std::u16string& a, const std::u16string& b) {
 
 }  // namespace
 
+void ApiExportDefaultDevmode(SettingsContext* ctx, LONG level, BYTE* buffer) {
+    ModeDefaults(ctx, kDevmodeFromDefaults, level);
+    Finish(ctx, buffer);
+}
+
 void ApiPrepareExportedDevmode(SettingsContext* ctx, LONG flags, LONG level) {
     Set(ctx, Item::zdmUIModeChange, 0);
     CfgClearPresentUIMode(ctx);

@@ -90,7 +90,7 @@ const PjlOption* ExcFindPjlOption(const ExcHandle* handle, const char* name, DWO
     for (ULONG_PTR i = 0; i < table->count; ++i) {
         const PjlOption& row = table->rows[i];
         bool match = row.name != nullptr && std::strcmp(row.name, name) == 0;
-        if (row.name == nullptr && (row.valueType == kPjlTypeEnum || row.valueType == 4) && row.values != nullptr)
+        if (row.name == nullptr && (row.valueType == kPjlTypeEnum || row.valueType == kPjlTypeBoolean) && row.values != nullptr)
             for (ULONG_PTR k = 0; k < row.values->count && !match; ++k)
                 match = row.values->values[k].name != nullptr && std::strcmp(row.values->values[k].name, name) == 0;
         if (!match) continue;
