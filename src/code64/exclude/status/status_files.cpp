@@ -164,7 +164,8 @@ LONG ApiSetPreset(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     CfgSetItemValue(ctx, Item::zdmPresetNo, number - 1);
     WCHAR key[32];
     StoFormatPresetKey(key, static_cast<LONG>(number - 1), 0);
-    StoLoadPresetByKey(ctx, key);
+    // A preset whose file cannot be loaded is not selected.
+    if (!StoLoadPresetByKey(ctx, key)) return -1;
     CfgSaveWorkItems(ctx);
     return 1;
 }
