@@ -2,8 +2,8 @@
 // picks a status id (bytes 0-1), a record version (byte 2, below the item's own up to one
 // above it) and a mode (byte 3); the rest is the caller's record. The record is set and
 // then read back in a buffer of exactly the size the item answers for that version,
-// framed by guard bytes, as is the change bitmap: a write past either is a fault. Each
-// input starts from the same settings of one session on the colour reference model.
+// framed by guard bytes, as is the change bitmap: a write past either is a fault. The
+// inputs work on one session on the colour reference model, closed at exit.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,6 @@ constexpr BYTE kGuardByte = 0xA5;
 
 struct Fixture {
     DWORD session = 0;
-    std::vector<BYTE> start;
 };
 
 Fixture* Setup() {
@@ -51,8 +50,7 @@ Fixture* Setup() {
         const QsvlInitRequest request{0, QSVL_API_MAX_LEVEL};
         QSVLDrvInit(1, &request);
         f->session = QSVLDrvEnable(kPrinter);
-        if (SettingsContext* ctx = ApiSessionContext(f->session))
-            f->start.assign(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
+        std::atexit([] { DllMain(nullptr, DLL_PROCESS_DETACH, nullptr); });
         return f;
     }();
     return fixture;
@@ -79,9 +77,7 @@ struct Guarded {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 4096) return 0;
     Fixture* f = Setup();
-    SettingsContext* ctx = ApiSessionContext(f->session);
-    if (ctx == nullptr || f->start.empty()) return 0;
-    std::memcpy(ctx->devmode, f->start.data(), kDevmodeBufferSize);
+    if (f->session == 0) return 0;
 
     const DWORD id = static_cast<DWORD>(data[0] | data[1] << 8) % (kStatusHighFirst + kStatusHighCount + 1);
     const StatusItemEntry* row = ApiFindStatusItem(id);

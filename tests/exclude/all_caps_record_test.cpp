@@ -15,27 +15,6 @@ namespace {
 
 using AllCapsRecordTest = ApiSessionTest;
 
-// Field rows of the record, read from the same table the builder reads.
-enum class FieldKind { Answer, List, Halves16, Halves32 };
-struct FieldRow {
-    DWORD caps;
-    FieldKind kind;
-    WORD offset;
-    WORD offset2;
-    WORD element;
-    WORD status;
-    BYTE level;
-};
-constexpr FieldKind Answer = FieldKind::Answer;
-constexpr FieldKind List = FieldKind::List;
-constexpr FieldKind Halves16 = FieldKind::Halves16;
-constexpr FieldKind Halves32 = FieldKind::Halves32;
-constexpr FieldRow kFields[] = {
-#define QSVL_ALLCAPS_FIELD(caps, kind, offset, offset2, element, status, level) \
-    {caps, kind, offset, offset2, element, status, level},
-#include "caps/all_caps_fields.def"
-};
-
 LONG I32(const BYTE* record, size_t offset) {
     LONG v = 0;
     std::memcpy(&v, record + offset, sizeof v);
@@ -65,17 +44,21 @@ void ExpectFieldsMatchQueries(DWORD session, const BYTE* record, int level) {
     for (size_t i = 0; i < 8; ++i) covered[i] = true;
     const LONG shiftRange = QSVLDrvGetCaps(session, 34, nullptr);
     const LONG creep = QSVLDrvGetCaps(session, 112, nullptr);
-    for (const FieldRow& f : kFields) {
+    size_t count = 0;
+    const AllCapsField* fields = ApiAllCapsFields(&count);
+    ASSERT_EQ(count, 150u);
+    for (size_t k = 0; k < count; ++k) {
+        const AllCapsField& f = fields[k];
         const bool left = level < f.level || !Served(bitmap, static_cast<size_t>(bitmapSize), f.status) ||
                           (f.caps >= 35 && f.caps <= 38 && shiftRange == 0) ||
                           (f.caps >= 113 && f.caps <= 116 && creep == 0);
         SCOPED_TRACE(f.caps);
         switch (f.kind) {
-        case FieldKind::Answer:
+        case AllCapsFieldKind::Answer:
             covered[f.offset] = covered[f.offset + 1] = covered[f.offset + 2] = covered[f.offset + 3] = true;
             EXPECT_EQ(I32(record, f.offset), left ? 0 : QSVLDrvGetCaps(session, f.caps, nullptr));
             break;
-        case FieldKind::List: {
+        case AllCapsFieldKind::List: {
             for (size_t i = 0; i < 4; ++i) covered[f.offset + i] = true;
             for (size_t i = 0; i < 8; ++i) covered[f.offset2 + i] = true;
             const LONG count = I32(record, f.offset);
@@ -93,8 +76,8 @@ void ExpectFieldsMatchQueries(DWORD session, const BYTE* record, int level) {
             EXPECT_EQ(std::memcmp(block, fill.data(), fill.size()), 0);
             break;
         }
-        case FieldKind::Halves16:
-        case FieldKind::Halves32: {
+        case AllCapsFieldKind::Halves16:
+        case AllCapsFieldKind::Halves32: {
             for (size_t i = 0; i < f.element; ++i) covered[f.offset + i] = true;
             BYTE pair[8] = {};
             if (!left) QSVLDrvGetCaps(session, f.caps, pair);

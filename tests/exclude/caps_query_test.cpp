@@ -12,6 +12,8 @@
 
 #include "api/api_frame.h"
 #include "api_session_fixture.h"
+#include "caps/caps_handlers.h"
+#include "caps/caps_query.h"
 #include "caps/caps_table.h"
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
@@ -280,6 +282,51 @@ TEST_F(CapsQueryTest, RangesAndPairs) {
     ASSERT_EQ(QSVLDrvGetCaps(s, 125, smallest), 1);
     EXPECT_GT(largest[0], smallest[0]);
     EXPECT_GT(largest[1], smallest[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// The model INI's function bits switch capabilities 57 and 118 and the extra colour mode of 61.
+TEST_F(CapsQueryTest, FunctionBitsOfTheModelIni) {
+    const DWORD s = OpenSession("Bits");
+    const LONG modes = QSVLDrvGetCaps(s, 61, nullptr);
+    ASSERT_GT(modes, 0);
+    struct Case {
+        int func1;
+        LONG caps57, caps118, extraModes;
+    } cases[] = {{0, 0, 0, 0}, {0x4, 1, 0, 0}, {0x200, 0, 1, 0}, {0x2, 0, 0, 1}, {0x206, 1, 1, 1}};
+    for (const Case& c : cases) {
+        WriteModelIni(16, c.func1);
+        EXPECT_EQ(QSVLDrvGetCaps(s, 57, nullptr), c.caps57) << c.func1;
+        EXPECT_EQ(QSVLDrvGetCaps(s, 118, nullptr), c.caps118) << c.func1;
+        const LONG n = QSVLDrvGetCaps(s, 61, nullptr);
+        ASSERT_EQ(n, modes + c.extraModes) << c.func1;
+        std::vector<DWORD> values(static_cast<size_t>(n));
+        ASSERT_EQ(QSVLDrvGetCaps(s, 61, values.data()), n);
+        if (c.extraModes) EXPECT_EQ(values.back(), 255u);
+    }
+}
+
+// A fill is bounded by the bytes the caller's buffer holds: a list longer than that (one
+// that grew since it was counted) is refused without a byte written, and the bytes it
+// needs are reported.
+TEST_F(CapsQueryTest, AFillLongerThanTheBufferIsRefusedUnwritten) {
+    const DWORD s = OpenSession("Bound");
+    const LONG n = QSVLDrvGetCaps(s, 10, nullptr);
+    ASSERT_GT(n, 1);
+    std::vector<BYTE> buffer(static_cast<size_t>(n) * 4, kGuard);
+    size_t needed = 0;
+    // As if the count had been one less when it was asked.
+    {
+        CapsCallScope scope(s, 16, 0);
+        EXPECT_EQ(ApiQueryCapsAt(s, 10, buffer.data(), 16, buffer.size() - 4), -1);
+        needed = CapsCall().needed;
+    }
+    EXPECT_EQ(needed, buffer.size());
+    for (BYTE b : buffer) ASSERT_EQ(b, kGuard);
+    EXPECT_EQ(ApiQueryCapsAt(s, 10, buffer.data(), 16, buffer.size()), n);
 }
 
 }  // namespace

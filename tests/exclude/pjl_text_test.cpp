@@ -164,7 +164,8 @@ TEST(PjlBlocks, DiffReportsWhatChangedAndWhatDidNotTake) {
     };
     const Case cases[] = {
         {"OFF", "ON", "ON", ""},                        // took what the caller asked
-        {"OFF", "ON", "T:ALL", "@PJL SET DUPLEX = ON \r\n"},  // changed in consequence
+        {"OFF", "ON", "T:TRAY1", "@PJL SET DUPLEX = ON \r\n"},  // changed in consequence
+        {"OFF", "ON", "T:ALL", "@PJL SET DUPLEX = ON \r\n@PJL SET TRAY = TRAY1 \r\n"},
         {"OFF", "OFF", "ON", "@PJL SET DUPLEX = OFF \r\n"},   // the request did not take
         {"OFF", "OFF", nullptr, ""},
         {"OFF", "ON", nullptr, "@PJL SET DUPLEX = ON \r\n"},

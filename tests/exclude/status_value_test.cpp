@@ -182,4 +182,47 @@ TEST_F(StatusValueTest, CoverModesReadBackThroughTheirTypeMapping) {
     }
 }
 
+TEST_F(StatusValueTest, FrontCoverMarkPaperAndCoverMediaFollowTheModel) {
+    // The reference models offer no covers, mark paper or cover media: a switch word 0
+    // turns the function off, anything else is refused and changes nothing.
+    const DWORD session = OpenSession("P");
+    struct Case {
+        DWORD id;
+        WORD switchItem, typeItem, trayItem;
+    };
+    const Case cases[] = {{12, Item::zdmFuncSelectCover, Item::zdmCoverType, Item::zdmCoverInputTray},
+                          {13, Item::zdmFuncSelectMark, Item::zdmMarkPaperType, Item::zdmMPInputTray}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Put(session, c.switchItem, 1);
+        GuardedRecord record(QSVL_STATUS_VALUE_RECORD_SIZE);
+        record.Clear();
+        record.Put32(4, 1);
+        record.Put32(8, 1);
+        record.Put32(28, 0);
+        EXPECT_EQ(Set(session, c.id, record), 0);
+        EXPECT_EQ(Value(session, c.switchItem), 0u);
+        record.Put32(28, 1);
+        EXPECT_EQ(Set(session, c.id, record), -1);
+        EXPECT_EQ(Value(session, c.switchItem), 0u);
+        Put(session, c.typeItem, 2);
+        Put(session, c.trayItem, 3);
+        GuardedRecord back(QSVL_STATUS_VALUE_RECORD_SIZE);
+        EXPECT_EQ(Get(session, c.id, back), 32);
+        EXPECT_EQ(back.Get32(4), 2u);
+        EXPECT_EQ(back.Get32(8), 3u);
+        EXPECT_EQ(back.Get32(28), 0u);
+        EXPECT_TRUE(back.UntouchedFrom(32));
+    }
+    const DWORD media = Value(session, Item::zdmCoverMediaType);
+    GuardedRecord record(QSVL_STATUS_VALUE_RECORD_SIZE);
+    record.Clear();
+    record.Put32(4, media + 1);
+    EXPECT_EQ(Set(session, 66, record), -1);
+    EXPECT_EQ(Value(session, Item::zdmCoverMediaType), media);
+    Put(session, Item::zdmMPInputMediaType, 5);
+    EXPECT_EQ(Get(session, 66, record), 32);
+    EXPECT_EQ(record.Get32(4), 5u);
+}
+
 }  // namespace

@@ -220,8 +220,10 @@ int RunApi(const Args& args) {
     // Each area's subcommand: one branch line each.
     int (*run)(ApiHost&, const Args&) = nullptr;
     if (sub == "status") run = RunApiStatus;
+    if (sub == "caps") run = RunApiCaps;
+    if (sub == "pjl") run = RunApiPjl;
     if (run == nullptr) {
-        std::fprintf(stderr, "qsvl api: unknown subcommand '%s' (known: status)\n", sub.c_str());
+        std::fprintf(stderr, "qsvl api: unknown subcommand '%s' (known: status, caps, pjl)\n", sub.c_str());
         return 2;
     }
     ApiHost host;

@@ -44,3 +44,5 @@ private:
 // The subcommands of `qsvl api NAME SUB ...`: each gets the open host and the arguments
 // after its name.
 int RunApiStatus(ApiHost& host, const Args& args);
+int RunApiCaps(ApiHost& host, const Args& args);
+int RunApiPjl(ApiHost& host, const Args& args);

@@ -47,7 +47,11 @@ constexpr CommandForm kCaps[] = {
     {"NAME", "what the printer can do: bins, papers, sizes, resolutions, ranges and the PJL values offered"}};
 constexpr CommandForm kApi[] = {
     {"NAME status get ID [--out FILE]", "read a status item through the settings services and show its record"},
-    {"NAME status set ID VALUE|FILE", "change a status item (its value word, or a whole record file) and name what changed"}};
+    {"NAME status set ID VALUE|FILE", "change a status item (its value word, or a whole record file) and name what changed"},
+    {"NAME caps [ID]", "list what the printer offers (every capability with its answer and entries), or one capability"},
+    {"NAME pjl BASEFILE [UPDATES|-] [--values VAR]... [--available] [--devmode FILE]",
+     "set a command base of @PJL SET lines, apply each update line (file or standard input) and show its change "
+     "list, the values of variables, the resulting base, and write the resulting device mode"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }

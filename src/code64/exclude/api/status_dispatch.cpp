@@ -24,6 +24,7 @@
 #include "qsvl/le_bytes.h"
 #include "qsvl/settings.h"
 #include "session/context.h"
+#include "status/status_handlers.h"
 #include "settings/setting_rules.h"
 #include "store/chapters.h"
 #include "store/item_store.h"
@@ -168,8 +169,21 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvGetStatus(DWORD session, DWORD id, void* r
             ApiSetLastError(session, kApiErrVersion);
             return -1;
         }
-        const DWORD served = version == 0 ? row->version : version;
-        const LONG answer = row->get(session, id, record, served);
+        // The handler gets the version as asked (0: the newest the level serves). The
+        // record's first word names the version served: the one asked for, else the
+        // item's own, or for an item of several versions the newest the level reaches, so
+        // that the record can be handed back to a change at the same level.
+        const LONG answer = row->get(session, id, record, version);
+        DWORD served = version == 0 ? row->version : version;
+        if (const StatusVersions* versions = version == 0 ? StatusFindVersions(id) : nullptr) {
+            DWORD size = 0;
+            for (DWORD k = versions->count; k >= 1; --k) {
+                if (StatusGetVersion(id, k, static_cast<DWORD>(ApiGetLevel()), &size) != 0) {
+                    served = k;
+                    break;
+                }
+            }
+        }
         if (record != nullptr) LeWrite32(record, served);
         if (answer != -1) ApiSetLastError(session, kept);
         return answer;
@@ -264,7 +278,9 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvSetStatus(DWORD session, DWORD id, void* r
                 } else {
                     if (marginArmed) ApiResetMarginsIfOff(ctx);
                     result = newer ? static_cast<LONG>(row->version) : 0;
-                    if (id != 50 && id != 56) CfgSetItemValue(ctx, Item::zdmPresetNo, kPresetNone);
+                    if (id != 50 && id != 56) {
+                if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmPresetNo)) CfgWriteItemRaw(ctx, d, kPresetNone);
+            }
                 }
             }
         }

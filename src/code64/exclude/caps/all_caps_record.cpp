@@ -16,18 +16,8 @@
 
 namespace {
 
-enum class FieldKind { Answer, List, Halves16, Halves32 };
-
-struct FieldRow {
-    DWORD caps;
-    FieldKind kind;
-    WORD offset;
-    WORD offset2;
-    WORD element;
-    WORD status;
-    BYTE level;
-};
-
+using FieldKind = AllCapsFieldKind;
+using FieldRow = AllCapsField;
 constexpr FieldKind Answer = FieldKind::Answer;
 constexpr FieldKind List = FieldKind::List;
 constexpr FieldKind Halves16 = FieldKind::Halves16;
@@ -134,6 +124,11 @@ bool Gather(DWORD session, LONG level, Record* record) {
 }
 
 }  // namespace
+
+const AllCapsField* ApiAllCapsFields(size_t* count) {
+    if (count != nullptr) *count = sizeof(kFields) / sizeof(kFields[0]);
+    return kFields;
+}
 
 DWORD ApiBuildAllCapsRecord(DWORD session, LONG level) {
     auto record = std::make_unique<Record>();

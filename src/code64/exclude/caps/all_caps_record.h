@@ -11,6 +11,20 @@
 
 constexpr size_t kAllCapsRecordSize = 1144;
 
+// One field of the record (all_caps_fields.def), in the order the record is gathered.
+enum class AllCapsFieldKind { Answer, List, Halves16, Halves32 };
+struct AllCapsField {
+    DWORD caps;
+    AllCapsFieldKind kind;
+    WORD offset;   // the answer, the count or the pair
+    WORD offset2;  // a list's block pointer
+    WORD element;  // bytes of one element of a list, or of the pair
+    WORD status;   // the status id whose support bit the field needs
+    BYTE level;    // the lowest API level the field needs
+};
+// The fields, and how many there are.
+const AllCapsField* ApiAllCapsFields(size_t* count);
+
 // Builds a record for the session at a level; its handle, 0 when no record was built (the
 // session's last error is then 100, unless the record memory itself was missing).
 DWORD ApiBuildAllCapsRecord(DWORD session, LONG level);

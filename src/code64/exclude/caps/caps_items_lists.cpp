@@ -12,6 +12,7 @@
 #include "qsvl/model_record.h"
 #include "qsvl/settings.h"
 #include "settings/setting_rules.h"
+#include "settings/status_bytes.h"
 #include "store/printer_data_lists.h"
 #include "table_ids.h"
 
@@ -85,6 +86,13 @@ private:
     BYTE* copy_;
 };
 
+// Capability 276 answers neither 0 nor -1.
+bool ColorMatchingOffered(SettingsContext* ctx) {
+    constexpr DWORD kColorMatching = 276;
+    const LONG offered = ApiQueryCapsNested(ctx, kColorMatching, nullptr);
+    return offered != 0 && offered != -1;
+}
+
 }  // namespace
 
 LONG CapsPjlValues(SettingsContext* ctx, DWORD id, BYTE* buffer) {
@@ -135,8 +143,8 @@ LONG CapsPaperDimensions(SettingsContext* ctx, DWORD, BYTE* buffer) {
 
 LONG CapsPrintMethods(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     // The companion programs' status bytes are refreshed first, and stay so.
-    CfgSetItemValue(ctx, Item::zdmJBInstalled, StoIsCompanionInstalled(kCompanionJobBinder, ctx) ? 1 : 0);
-    CfgSetItemValue(ctx, Item::zdmPLInstalled, StoIsCompanionInstalled(kCompanionPreview, ctx) ? 1 : 0);
+    CfgWriteJBInstalled(ctx, StoIsCompanionInstalled(kCompanionJobBinder, ctx) ? 1 : 0);
+    CfgWritePLInstalled(ctx, StoIsCompanionInstalled(kCompanionPreview, ctx) ? 1 : 0);
     std::vector<DWORD> codes;
     const LONG n = ApiListEnabledValueCodes(ctx, &codes, CapsRowSetting(id));
     return n <= 0 ? n : CapsWriteValues(buffer, codes);
@@ -259,11 +267,22 @@ LONG CapsLoadShareModes(SettingsContext*, DWORD, BYTE* buffer) {
     return CapsWriteValues(buffer, values);
 }
 
-LONG CapsDuplexBindings(SettingsContext* ctx, DWORD id, BYTE* buffer) {
+namespace {
+
+// The start of the duplex lists: none without duplex (capability 25 answers 0), else a
+// leading 0 unless the duplex lock is on.
+bool StartDuplexList(SettingsContext* ctx, std::vector<DWORD>* values) {
     constexpr DWORD kDuplexOffered = 25;
-    if (ApiQueryCapsNested(ctx, kDuplexOffered, nullptr) == 0) return 0;
+    if (ApiQueryCapsNested(ctx, kDuplexOffered, nullptr) == 0) return false;
+    if (!CfgIsDuplexLocked(ctx)) values->push_back(0);
+    return true;
+}
+
+}  // namespace
+
+LONG CapsDuplexBindings(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     std::vector<DWORD> values;
-    if (!CfgIsDuplexLocked(ctx)) values.push_back(0);
+    if (!StartDuplexList(ctx, &values)) return 0;
     std::vector<DWORD> bindings;
     {
         DevmodeSnapshot snapshot(ctx);
@@ -276,10 +295,8 @@ LONG CapsDuplexBindings(SettingsContext* ctx, DWORD id, BYTE* buffer) {
 }
 
 LONG CapsDuplexTypes(SettingsContext* ctx, DWORD id, BYTE* buffer) {
-    constexpr DWORD kDuplexOffered = 25;
-    if (ApiQueryCapsNested(ctx, kDuplexOffered, nullptr) == 0) return 0;
     std::vector<DWORD> values;
-    if (!CfgIsDuplexLocked(ctx)) values.push_back(0);
+    if (!StartDuplexList(ctx, &values)) return 0;
     std::vector<DWORD> codes;
     if (ApiListEnabledValueCodes(ctx, &codes, CapsRowSetting(id)) > 0) values.insert(values.end(), codes.begin(), codes.end());
     return CapsWriteValues(buffer, values);
@@ -351,16 +368,12 @@ LONG CapsTonerSaveLevels(SettingsContext* ctx, DWORD id, BYTE* buffer) {
 }
 
 LONG CapsColorMatchingCodes(SettingsContext* ctx, DWORD id, BYTE* buffer) {
-    constexpr DWORD kColorMatching = 276;
-    const LONG offered = ApiQueryCapsNested(ctx, kColorMatching, nullptr);
-    if (offered == 0 || offered == -1) return 0;
+    if (!ColorMatchingOffered(ctx)) return 0;
     return CodesOrZero(ctx, CapsRowSetting(id), buffer);
 }
 
 LONG CapsColorMatchingNames(SettingsContext* ctx, DWORD id, BYTE* buffer) {
-    constexpr DWORD kColorMatching = 276;
-    const LONG offered = ApiQueryCapsNested(ctx, kColorMatching, nullptr);
-    if (offered == 0 || offered == -1) return 0;
+    if (!ColorMatchingOffered(ctx)) return 0;
     std::vector<std::string> names;
     const LONG n = ApiListEnabledValueNames(ctx, &names, CapsRowSetting(id), ApiCapsElementSize(id), 1);
     if (n < 0) return 0;

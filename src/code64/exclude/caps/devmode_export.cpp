@@ -187,7 +187,10 @@ LONG Finish(SettingsContext* ctx, BYTE* buffer) {
     return static_cast<LONG>(kDevmodeSize);
 }
 
-LONG GetDevmode(DWORD session, LONG flags, BYTE* buffer) {
+// The frame both exports share: the session, its printer open for the call, the page
+// lists read again at their next use; then the body with the context and the call's level.
+template <typename Body>
+LONG WithSessionPrinter(DWORD session, Body body) {
     if (session == 0) return -1;
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
@@ -197,58 +200,56 @@ LONG GetDevmode(DWORD session, LONG flags, BYTE* buffer) {
         ApiSetLastError(session, kApiErrGeneral);
         return -1;
     }
-    const LONG uiModeChange = Value(ctx, Item::zdmUIModeChange);
     if (ctx->work != nullptr) ctx->work->pageListsLoaded = 0;
-    if (flags & kDevmodeFromDefaults) {
-        ApiSetLastError(session, kApiErrNone);
-        ModeDefaults(ctx, flags, level);
-    } else if (flags & kDevmodeFromStored) {
-        ApiSetLastError(session, kApiErrNone);
-        if (!ModeStored(ctx, flags, level)) {
-            ApiSetLastError(session, kApiErrGeneral);
+    return body(ctx, level);
+}
+
+LONG GetDevmode(DWORD session, LONG flags, BYTE* buffer) {
+    return WithSessionPrinter(session, [&](SettingsContext* ctx, LONG level) -> LONG {
+        const LONG uiModeChange = Value(ctx, Item::zdmUIModeChange);
+        if (flags & kDevmodeFromDefaults) {
+            ApiSetLastError(session, kApiErrNone);
+            ModeDefaults(ctx, flags, level);
+        } else if (flags & kDevmodeFromStored) {
+            ApiSetLastError(session, kApiErrNone);
+            if (!ModeStored(ctx, flags, level)) {
+                ApiSetLastError(session, kApiErrGeneral);
+                return -1;
+            }
+        } else if (flags & kDevmodeCurrent) {
+            ModeCurrent(ctx, flags, level);
+        } else {
+            ApiSetLastError(session, kApiErrBadMode);
             return -1;
         }
-    } else if (flags & kDevmodeCurrent) {
-        ModeCurrent(ctx, flags, level);
-    } else {
-        ApiSetLastError(session, kApiErrBadMode);
-        return -1;
-    }
-    Set(ctx, Item::zdmUIModeChange, uiModeChange);
-    return Finish(ctx, buffer);
+        Set(ctx, Item::zdmUIModeChange, uiModeChange);
+        return Finish(ctx, buffer);
+    });
 }
 
 LONG GetDevmodeEx(DWORD session, LONG flags, BYTE* buffer, const BYTE* callerDevmode) {
     if (flags & (kDevmodeFromDefaults | kDevmodeFromStored | kDevmodeCurrent)) return GetDevmode(session, flags, buffer);
-    if (session == 0) return -1;
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr) return -1;
-    const LONG level = ApiGetLevel();
-    ApiPrinterScope printer(session, false);
-    if (!printer) {
-        ApiSetLastError(session, kApiErrGeneral);
-        return -1;
-    }
-    if (ctx->work != nullptr) ctx->work->pageListsLoaded = 0;
-    if (flags != kDevmodeMergeCaller) {
-        ApiSetLastError(session, kApiErrBadMode);
-        return -1;
-    }
-    if (callerDevmode == nullptr) {
-        ApiSetLastError(session, kApiErrMissingInput);
-        return -1;
-    }
-    const KeptSecrets secrets = KeepSecrets(ctx);
-    ApiRevalidateFinishing(ctx, callerDevmode);
-    RestoreEmptySecrets(ctx, secrets);
-    const LONG uiModeChange = Value(ctx, Item::zdmUIModeChange);
-    ApiPrepareExportedDevmode(ctx, flags, level);
-    ApiApplyShiftDefaults(ctx);
-    if (Value(ctx, Item::zdmFuncSelectMargin) == 0) ApiResetMarginItems(ctx);
-    ApiReadJobInfo(ctx, kApiJobAllItems);
-    ApiRevalidateFinishing(ctx, nullptr);
-    Set(ctx, Item::zdmUIModeChange, uiModeChange);
-    return Finish(ctx, buffer);
+    return WithSessionPrinter(session, [&](SettingsContext* ctx, LONG level) -> LONG {
+        if (flags != kDevmodeMergeCaller) {
+            ApiSetLastError(session, kApiErrBadMode);
+            return -1;
+        }
+        if (callerDevmode == nullptr) {
+            ApiSetLastError(session, kApiErrMissingInput);
+            return -1;
+        }
+        const KeptSecrets secrets = KeepSecrets(ctx);
+        ApiRevalidateFinishing(ctx, callerDevmode);
+        RestoreEmptySecrets(ctx, secrets);
+        const LONG uiModeChange = Value(ctx, Item::zdmUIModeChange);
+        ApiPrepareExportedDevmode(ctx, flags, level);
+        ApiApplyShiftDefaults(ctx);
+        if (Value(ctx, Item::zdmFuncSelectMargin) == 0) ApiResetMarginItems(ctx);
+        ApiReadJobInfo(ctx, kApiJobAllItems);
+        ApiRevalidateFinishing(ctx, nullptr);
+        Set(ctx, Item::zdmUIModeChange, uiModeChange);
+        return Finish(ctx, buffer);
+    });
 }
 
 // ---- Install-time presets ----
@@ -293,6 +294,11 @@ bool SameNoCase(const std::u16string& a, const std::u16string& b) {
 }
 
 }  // namespace
+
+void ApiExportDefaultDevmode(SettingsContext* ctx, LONG level, BYTE* buffer) {
+    ModeDefaults(ctx, kDevmodeFromDefaults, level);
+    Finish(ctx, buffer);
+}
 
 void ApiPrepareExportedDevmode(SettingsContext* ctx, LONG flags, LONG level) {
     Set(ctx, Item::zdmUIModeChange, 0);

@@ -41,3 +41,7 @@ void ApiMergeDevmode(SettingsContext* ctx, const BYTE* devmode, SIZE_T devmodeBy
 // Filters the printer's preset list against the default settings files and adds new
 // default files as presets; 1 when the import took something.
 LONG ApiApplyInstallPresets(SettingsContext* ctx);
+// The device mode rebuilt from the model defaults (mode 1 of the export) on a context of
+// the caller's own, copied as an outside program takes it (secrets cleared) into buffer
+// (kDevmodeSize bytes). level: the level the calling export read once.
+void ApiExportDefaultDevmode(SettingsContext* ctx, LONG level, BYTE* buffer);

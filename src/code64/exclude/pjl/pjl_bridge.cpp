@@ -90,7 +90,7 @@ const PjlOption* ExcFindPjlOption(const ExcHandle* handle, const char* name, DWO
     for (ULONG_PTR i = 0; i < table->count; ++i) {
         const PjlOption& row = table->rows[i];
         bool match = row.name != nullptr && std::strcmp(row.name, name) == 0;
-        if (row.name == nullptr && (row.valueType == kPjlTypeEnum || row.valueType == 4) && row.values != nullptr)
+        if (row.name == nullptr && (row.valueType == kPjlTypeEnum || row.valueType == kPjlTypeBoolean) && row.values != nullptr)
             for (ULONG_PTR k = 0; k < row.values->count && !match; ++k)
                 match = row.values->values[k].name != nullptr && std::strcmp(row.values->values[k].name, name) == 0;
         if (!match) continue;
@@ -245,6 +245,29 @@ LONG ExcWriteSettingsBlock(PjlText* out, const ExcHandle* handle) {
         }
     }
     if (PjlTextAppendByte(out, '\0') != 0) return -1;
+    return 0;
+}
+
+// ---- The next command base ---------------------------------------------------------------
+
+LONG ExcMergeBase(PjlText* out, const ExcHandle* handle, const char* base, const char* current,
+                  const char* update) {
+    if (out == nullptr || base == nullptr) return 0;
+    char name[kPjlTokenSize], v0[kPjlTokenSize], c[kPjlTokenSize], u[kPjlTokenSize];
+    for (const char* p = base;;) {
+        const LONG n = ExcParsePjlLine(p, name, v0);
+        if (n <= 0) break;
+        p += n;
+        ExcFindPjlValue(current, name, c);
+        const char* write = nullptr;
+        if (c[0] != '\0') {
+            write = c;
+        } else if (update != nullptr && ExcFindPjlOption(handle, name, kPjlClassJob) != nullptr) {
+            ExcFindPjlValue(update, name, u);
+            write = u[0] != '\0' ? u : v0;
+        }
+        if (write != nullptr && ExcWritePjlLine(out, name, write) != 0) return -1;
+    }
     return 0;
 }
 

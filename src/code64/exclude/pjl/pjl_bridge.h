@@ -44,6 +44,9 @@ LONG ExcListNumberValues(ExcHandle* handle, const PjlOption* option, const char*
 BOOL ExcTryValue(ExcHandle* handle, const PjlOption* option, const PjlOptionValue* entry, ULONG_PTR value,
                  const char* valueName);
 BOOL ExcIsEntryAvailable(SettingsContext* ctx, const PjlOption* option, const PjlOptionValue* entry);
+// The value names of a printer option's available entries, NUL-separated with a final NUL;
+// nothing for no option. 0, or -1 without memory.
+LONG ExcListPrinterOptions(SettingsContext* ctx, const PjlOption* option, PjlText* out);
 // The printer value text of a class-4 variable; *needed := length + 1 (0 without text);
 // 1 when size is below it (nothing copied), else 0.
 LONG ExcFormatPrinterValue(SettingsContext* ctx, const PjlOption* option, DWORD size, char* buffer,

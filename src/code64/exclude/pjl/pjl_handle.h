@@ -29,24 +29,6 @@ struct ExcHandle {
     LONG ChangeLength() const { return hasChange ? static_cast<LONG>(change.size() + 1) : 0; }
 };
 
-// A copy of what a trial changes (marks, values and the device-mode buffer), put back
-// when it goes out of scope.
-class ExcTrialState {
-public:
-    explicit ExcTrialState(ExcHandle* handle);
-    ~ExcTrialState();
-    ExcTrialState(const ExcTrialState&) = delete;
-    ExcTrialState& operator=(const ExcTrialState&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    ExcHandle* handle_;
-    std::vector<BYTE> marks_;
-    std::vector<LONG> values_;
-    std::vector<BYTE> devmode_;
-    bool ok_ = false;
-};
-
 // A copy of the context's device-mode buffer, put back when it goes out of scope.
 class ExcDevmodeSnapshot {
 public:
@@ -59,5 +41,23 @@ public:
 private:
     SettingsContext* ctx_;
     std::vector<BYTE> bytes_;
+    bool ok_ = false;
+};
+
+// A copy of what a trial changes (the handle's marks and values, and the device mode), put
+// back when it goes out of scope.
+class ExcTrialState {
+public:
+    explicit ExcTrialState(ExcHandle* handle);
+    ~ExcTrialState();
+    ExcTrialState(const ExcTrialState&) = delete;
+    ExcTrialState& operator=(const ExcTrialState&) = delete;
+    bool ok() const { return ok_ && devmode_.ok(); }
+
+private:
+    ExcHandle* handle_;
+    ExcDevmodeSnapshot devmode_;
+    std::vector<BYTE> marks_;
+    std::vector<LONG> values_;
     bool ok_ = false;
 };

@@ -8,6 +8,9 @@
 
 #include "qsvl/pjl_options.h"
 
+// Value type of boolean variables (the table's own constants name the others).
+constexpr ULONG_PTR kPjlTypeBoolean = 4;
+
 struct ExcHandle;
 struct ModelNode;
 struct SettingsContext;

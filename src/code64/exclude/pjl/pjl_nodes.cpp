@@ -42,6 +42,25 @@ bool IsDots(const SettingsContext* ctx, DWORD setting) {
     return d != nullptr && d->unitCode == kUnitDots;
 }
 
+// v x up / down in unsigned 32-bit arithmetic, truncating: up and down are the numeric
+// record's m and d towards the text, d and m towards the value, for lengths in dots each
+// with its resolution term (the output resolution against 1200). A factor or resolution of
+// 0, or a divisor that wraps to 0, leaves the value unscaled rather than dividing by zero.
+uint32_t Scale(const SettingsContext* ctx, DWORD setting, const BYTE* record, uint32_t v, bool toText) {
+    const uint32_t m = static_cast<uint16_t>(ImgI16(record, kNumericCmdMultiplier));
+    const uint32_t d = static_cast<uint16_t>(ImgI16(record, kNumericCmdDivisor));
+    if (m == 0 || d == 0) return v;
+    uint32_t up = toText ? m : d;
+    uint32_t down = toText ? d : m;
+    if (IsDots(ctx, setting)) {
+        const uint32_t res = ResolutionW(ctx);
+        if (res == 0) return v;
+        up *= toText ? res : kDotsBase;
+        down *= toText ? kDotsBase : res;
+    }
+    return down == 0 ? v : v * up / down;
+}
+
 // A text that may stand between double quotes in a line: no control byte, no quote.
 bool IsQuotableText(const std::string& s) {
     for (char c : s)
@@ -148,17 +167,7 @@ bool ExcNodeValueText(const SettingsContext* ctx, const ModelNode* node, DWORD t
             *text = "0";
             return true;
         }
-        const uint32_t m = static_cast<uint16_t>(ImgI16(r, kNumericCmdMultiplier));
-        const uint32_t d = static_cast<uint16_t>(ImgI16(r, kNumericCmdDivisor));
-        uint32_t v = value;
-        // Scale factors or a resolution of 0 leave the value unscaled.
-        if (IsDots(ctx, setting)) {
-            const uint32_t res = ResolutionW(ctx);
-            const uint32_t divisor = d * kDotsBase;  // 32-bit arithmetic; a wrap to 0 is not divided by
-            if (m != 0 && divisor != 0 && res != 0) v = v * m * res / divisor;
-        } else if (m != 0 && d != 0) {
-            v = v * m / d;
-        }
+        uint32_t v = Scale(ctx, setting, r, value, true);
         if (value != 0 && v == 0) v = 1;
         *text = std::to_string(v);
         return true;
@@ -182,16 +191,7 @@ bool ExcTextToNumber(const SettingsContext* ctx, const ModelNode* node, DWORD se
         *value = n;
         return true;
     }
-    const uint32_t m = static_cast<uint16_t>(ImgI16(r, kNumericCmdMultiplier));
-    const uint32_t d = static_cast<uint16_t>(ImgI16(r, kNumericCmdDivisor));
-    uint32_t v = n;
-    if (IsDots(ctx, setting)) {
-        const uint32_t res = ResolutionW(ctx);
-        const uint32_t divisor = m * res;
-        if (d != 0 && divisor != 0) v = n * d * kDotsBase / divisor;
-    } else if (m != 0 && d != 0) {
-        v = n * d / m;
-    }
+    const uint32_t v = Scale(ctx, setting, r, n, false);
     *value = v == 0 ? 1 : v;
     return true;
 }

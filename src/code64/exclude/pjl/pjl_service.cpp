@@ -8,7 +8,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "api/api_frame.h"
+#include "caps/devmode_export.h"
 #include "model/public_fields.h"
 #include "pjl_bridge.h"
 #include "pjl_handle.h"
@@ -42,6 +45,22 @@ constexpr WORD kRequiredSettings[] = {Item::dmPaperSize, Item::dmOrientation, It
 // The job-control item of the user code and its most characters.
 constexpr DWORD kUserCodeItem = 1;
 constexpr int kUserCodeChars = 8;
+
+// The 8-bit device mode: the wide one less 32 characters of device name and 32 of form
+// name. Offsets of the wide (W) and 8-bit (A) layouts.
+constexpr LONG kAnsiDevmodeSize = static_cast<LONG>(kDevmodeSize) - 64;
+constexpr size_t kWideSpecVersion = 64;   // dmSpecVersion .. end of dmCollate: 38 bytes
+constexpr size_t kAnsiSpecVersion = 32;
+constexpr size_t kSpecToCollate = 38;
+constexpr size_t kWideSize = 68;          // dmSize (u16), then dmDriverExtra (u16)
+constexpr size_t kAnsiSize = 36;
+constexpr size_t kWideFormName = 102;
+constexpr size_t kAnsiFormName = 70;
+constexpr size_t kFormNameChars = 32;
+constexpr size_t kWideLogPixels = 166;
+constexpr size_t kAnsiLogPixels = 102;
+constexpr size_t kDeviceNameBytes = 32;
+constexpr int32_t kDefaultsMode = 1;
 
 constexpr DWORD kStampKindText = 1;
 constexpr DWORD kStampKindImage = 2;
@@ -158,7 +177,7 @@ LONG ComputeChanges(ExcHandle* handle, const char* update) {
 LONG ExcOpenHandleContext(ExcHandle* handle, BOOL query) {
     if (handle == nullptr) return kFailed;
     ReleaseHandleContext(handle);
-    handle->context = CfgCreateContext(handle->printer, nullptr, nullptr, kKindConstraintService);
+    handle->context = CfgCreateContext(handle->printer, handle->printer, nullptr, kKindConstraintService);
     if (handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
     StoEnsureBidiOptions(handle->context, query);
     TakeUserCode(handle);
@@ -274,50 +293,42 @@ EXC_EXPORT int32_t ExcGetCommandChange(ExcHandle* handle, int32_t size, char* bu
 
 // ---- Values of a variable, printer options and values ------------------------------------
 
-EXC_EXPORT int32_t ExcGetCommandValue(ExcHandle* handle, const char* name, int32_t onlyAvailable, int32_t size,
-                                      char* buffer, int32_t* length) {
-    if (handle == nullptr) return kFailed;
+// The frame of the exports that answer a list or block built into a PjlText: the needed
+// size (0 when the builder wrote nothing), the copy when the buffer holds it. build answers
+// 0, or -1 when memory failed.
+template <typename Build>
+int32_t AnswerText(ExcHandle* handle, int32_t size, char* buffer, int32_t* length, Build build) {
+    if (handle == nullptr || handle->context == nullptr) return kFailed;
     try {
         SetOut(length, 0);
-        const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassJob);
-        if (option == nullptr) return kOk;
-        if (onlyAvailable != 0 && !ExcIsVariableSettable(handle, option)) return kOk;
-        PjlTextHolder list;
-        if (!list.ok()) return kFailed;
-        LONG built = 0;
-        if (option->valueType == kPjlTypeEnum || option->valueType == 4)
-            built = ExcListChoiceValues(handle, option, name, onlyAvailable != 0, list.get());
-        else if (option->valueType == kPjlTypeNumber)
-            built = ExcListNumberValues(handle, option, name, onlyAvailable != 0, list.get());
-        if (built < 0) return kFailed;
-        SetOut(length, list.length());
-        return CopyOut(list.data(), list.length(), size, buffer);
+        PjlTextHolder text;
+        if (!text.ok() || build(text.get()) < 0) return kFailed;
+        SetOut(length, text.length());
+        return CopyOut(text.data(), text.length(), size, buffer);
     } catch (...) {
         return kFailed;
     }
 }
 
+EXC_EXPORT int32_t ExcGetCommandValue(ExcHandle* handle, const char* name, int32_t onlyAvailable, int32_t size,
+                                      char* buffer, int32_t* length) {
+    return AnswerText(handle, size, buffer, length, [&](PjlText* list) -> LONG {
+        const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassJob);
+        if (option == nullptr) return 0;
+        if (onlyAvailable != 0 && !ExcIsVariableSettable(handle, option)) return 0;
+        if (option->valueType == kPjlTypeEnum || option->valueType == kPjlTypeBoolean)
+            return ExcListChoiceValues(handle, option, name, onlyAvailable != 0, list);
+        if (option->valueType == kPjlTypeNumber)
+            return ExcListNumberValues(handle, option, name, onlyAvailable != 0, list);
+        return 0;  // string variables have no value list
+    });
+}
+
 EXC_EXPORT int32_t ExcGetPrinterOption(ExcHandle* handle, const char* name, int32_t size, char* buffer,
                                        int32_t* length) {
-    if (handle == nullptr) return kFailed;
-    try {
-        SetOut(length, 0);
-        const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassOwnCondition);
-        if (option == nullptr || option->values == nullptr) return kOk;
-        PjlTextHolder list;
-        if (!list.ok()) return kFailed;
-        for (ULONG_PTR i = 0; i < option->values->count; ++i) {
-            const PjlOptionValue& e = option->values->values[i];
-            if (e.name == nullptr || !ExcIsEntryAvailable(handle->context, option, &e)) continue;
-            if (PjlTextAppend(list.get(), e.name) != 0 || PjlTextAppendByte(list.get(), '\0') != 0) return kFailed;
-        }
-        if (list.length() == 0) return kOk;
-        if (PjlTextAppendByte(list.get(), '\0') != 0) return kFailed;
-        SetOut(length, list.length());
-        return CopyOut(list.data(), list.length(), size, buffer);
-    } catch (...) {
-        return kFailed;
-    }
+    return AnswerText(handle, size, buffer, length, [&](PjlText* list) -> LONG {
+        return ExcListPrinterOptions(handle->context, ExcFindPjlOption(handle, name, kPjlClassOwnCondition), list);
+    });
 }
 
 EXC_EXPORT int32_t ExcGetPrinterValue(ExcHandle* handle, const char* name, int32_t size, char* buffer,
@@ -338,29 +349,20 @@ EXC_EXPORT int32_t ExcGetPrinterValue(ExcHandle* handle, const char* name, int32
 
 EXC_EXPORT int32_t ExcGetWaterMarkList(ExcHandle* handle, int32_t kind, int32_t size, char* buffer,
                                        int32_t* length) {
-    if (handle == nullptr || handle->context == nullptr) return kFailed;
-    try {
-        SetOut(length, 0);
-        PjlTextHolder list;
-        if (!list.ok()) return kFailed;
-        {
-            ExcDevmodeSnapshot keep(handle->context);
-            if (!keep.ok()) return kFailed;
-            const LONG count = StoReadStampCount(handle->context);
-            const DWORD wanted = kind == 0 ? kStampKindText : kStampKindImage;
-            for (LONG i = 0; i < count; ++i) {
-                if (!StoLoadStamp(handle->context, i)) continue;
-                if (CfgGetItemValue(handle->context, Item::zdmWmKind) != wanted) continue;
-                if (ExcWriteWatermarkStamp(list.get(), handle->context, kind == 0 ? 0 : 1) != 0) return kFailed;
-            }
+    return AnswerText(handle, size, buffer, length, [&](PjlText* list) -> LONG {
+        // Loading a stamp writes the device mode: the copy puts it back.
+        ExcDevmodeSnapshot keep(handle->context);
+        if (!keep.ok()) return -1;
+        const LONG count = StoReadStampCount(handle->context);
+        const DWORD wanted = kind == 0 ? kStampKindText : kStampKindImage;
+        for (LONG i = 0; i < count; ++i) {
+            if (!StoLoadStamp(handle->context, i)) continue;
+            if (CfgGetItemValue(handle->context, Item::zdmWmKind) != wanted) continue;
+            if (ExcWriteWatermarkStamp(list, handle->context, kind == 0 ? 0 : 1) != 0) return -1;
         }
-        if (list.length() == 0) return kOk;
-        if (PjlTextAppendByte(list.get(), '\0') != 0) return kFailed;
-        SetOut(length, list.length());
-        return CopyOut(list.data(), list.length(), size, buffer);
-    } catch (...) {
-        return kFailed;
-    }
+        // Each stamp is one element; the list ends with one more NUL.
+        return list->length > 0 ? PjlTextAppendByte(list, '\0') : 0;
+    });
 }
 
 // ---- Exports without a handle --------------------------------------------------------------
@@ -386,4 +388,64 @@ EXC_EXPORT int32_t ExcGetIniFileName(const char* printerName, int32_t size, char
     } catch (...) {
         return kFailed;
     }
+}
+
+EXC_EXPORT int32_t ExcGetDriverDevmode(const char* printerName, int32_t mode, int32_t size, void* devmode,
+                                       int32_t* sizeOut) {
+    SetOut(sizeOut, kAnsiDevmodeSize);
+    if (devmode == nullptr || size < kAnsiDevmodeSize) return kTooSmall;
+    if (mode != kDefaultsMode) return kFailed;
+    try {
+        const LONG level = ApiGetLevel();  // read once for the whole call
+        HANDLE printer = OpenNamedPrinter(printerName);
+        if (printer == nullptr) return kFailed;
+        SettingsContext* ctx = CfgCreateContext(printer, printer, nullptr, kKindConstraintService);
+        std::vector<BYTE> wide(kDevmodeSize, 0);
+        bool built = false;
+        if (ctx != nullptr && ctx->devmode != nullptr) {
+            ApiExportDefaultDevmode(ctx, level, wide.data());
+            built = true;
+        }
+        if (ctx != nullptr) {
+            CfgReleaseContext(ctx, kReleaseToCache);
+            CfgExpireContexts(TRUE);
+        }
+        ClosePrinter(printer);
+        if (!built) return kFailed;
+        // The sizes the wide device mode states must lay the 8-bit one inside the caller's
+        // buffer; anything else is refused before a byte is written.
+        const WORD wideSize = static_cast<WORD>(wide[kWideSize] | (wide[kWideSize + 1] << 8));
+        const WORD extra = static_cast<WORD>(wide[kWideSize + 2] | (wide[kWideSize + 3] << 8));
+        if (wideSize < kWideLogPixels) return kFailed;
+        const size_t ansiSize = static_cast<size_t>(wideSize) - 64;
+        const size_t tail = ansiSize + extra - kAnsiLogPixels;
+        if (kAnsiLogPixels + tail > static_cast<size_t>(kAnsiDevmodeSize) || kWideLogPixels + tail > wide.size())
+            return kFailed;
+        char form[kFormNameChars + 1] = {};
+        WCHAR wideForm[kFormNameChars + 1] = {};
+        std::memcpy(wideForm, wide.data() + kWideFormName, kFormNameChars * sizeof(WCHAR));
+        if (wideForm[0] != 0 &&
+            WideCharToMultiByte(CP_ACP, 0, wideForm, -1, form, static_cast<int>(sizeof form), nullptr, nullptr) == 0)
+            return kFailed;
+        BYTE* out = static_cast<BYTE*>(devmode);
+        std::memset(out, 0, static_cast<size_t>(kAnsiDevmodeSize));
+        std::memcpy(out + kAnsiSpecVersion, wide.data() + kWideSpecVersion, kSpecToCollate);
+        out[kAnsiSize] = static_cast<BYTE>(ansiSize & 0xFF);
+        out[kAnsiSize + 1] = static_cast<BYTE>(ansiSize >> 8);
+        std::memcpy(out + kAnsiFormName, form, kFormNameChars);
+        std::memcpy(out + kAnsiLogPixels, wide.data() + kWideLogPixels, tail);
+        const size_t nameLength = std::min(std::strlen(printerName), kDeviceNameBytes - 1);
+        std::memcpy(out, printerName, nameLength);
+        return kOk;
+    } catch (...) {
+        return kFailed;
+    }
+}
+
+EXC_EXPORT int32_t ExcCopyHandleDevmode(ExcHandle* handle, int32_t size, void* buffer, int32_t* needed) {
+    SetOut(needed, 0);
+    if (handle == nullptr || handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
+    const LONG length = static_cast<LONG>(kDevmodeSize);
+    SetOut(needed, length);
+    return CopyOut(reinterpret_cast<const char*>(handle->context->devmode), length, size, static_cast<char*>(buffer));
 }

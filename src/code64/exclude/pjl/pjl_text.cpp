@@ -1,12 +1,13 @@
 // "@PJL SET" lines: the growable text, the line parser and writer, and the block
-// operations (value of a name, difference, merge).
+// operations (value of a name, difference). The merge, which needs the variable table,
+// is in pjl_bridge.cpp. This file stands alone so that the command-line host reads
+// lines with the same parser.
 #include "pjl_text.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "pjl_bridge.h"
 
 namespace {
 
@@ -222,27 +223,6 @@ LONG ExcDiffBlocks(PjlText* out, const char* base, const char* current, const ch
         else
             write = u[0] != '\0' && std::strcmp(u, v) != 0;  // the request did not take
         if (write && ExcWritePjlLine(out, name, v) != 0) return -1;
-    }
-    return 0;
-}
-
-LONG ExcMergeBase(PjlText* out, const ExcHandle* handle, const char* base, const char* current,
-                  const char* update) {
-    if (out == nullptr || base == nullptr) return 0;
-    char name[kPjlTokenSize], v0[kPjlTokenSize], c[kPjlTokenSize], u[kPjlTokenSize];
-    for (const char* p = base;;) {
-        const LONG n = ExcParsePjlLine(p, name, v0);
-        if (n <= 0) break;
-        p += n;
-        ExcFindPjlValue(current, name, c);
-        const char* write = nullptr;
-        if (c[0] != '\0') {
-            write = c;
-        } else if (update != nullptr && ExcFindPjlOption(handle, name, kPjlClassJob) != nullptr) {
-            ExcFindPjlValue(update, name, u);
-            write = u[0] != '\0' ? u : v0;
-        }
-        if (write != nullptr && ExcWritePjlLine(out, name, write) != 0) return -1;
     }
     return 0;
 }

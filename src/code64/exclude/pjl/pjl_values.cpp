@@ -73,12 +73,12 @@ ExcDevmodeSnapshot::~ExcDevmodeSnapshot() {
     if (ok_) std::memcpy(ctx_->devmode, bytes_.data(), kDevmodeBufferSize);
 }
 
-ExcTrialState::ExcTrialState(ExcHandle* handle) : handle_(handle) {
-    if (handle_ == nullptr || handle_->context == nullptr || handle_->context->devmode == nullptr) return;
+ExcTrialState::ExcTrialState(ExcHandle* handle)
+    : handle_(handle), devmode_(handle != nullptr ? handle->context : nullptr) {
+    if (handle_ == nullptr || !devmode_.ok()) return;
     try {
         marks_ = handle_->marks;
         values_ = handle_->values;
-        devmode_.assign(handle_->context->devmode, handle_->context->devmode + kDevmodeBufferSize);
         ok_ = true;
     } catch (const std::bad_alloc&) {
         ok_ = false;
@@ -89,7 +89,7 @@ ExcTrialState::~ExcTrialState() {
     if (!ok_) return;
     handle_->marks.swap(marks_);
     handle_->values.swap(values_);
-    std::memcpy(handle_->context->devmode, devmode_.data(), kDevmodeBufferSize);
+    // The device mode goes back when devmode_ goes.
 }
 
 // ---- Availability and trials -------------------------------------------------------------
@@ -221,6 +221,18 @@ LONG ExcListNumberValues(ExcHandle* handle, const PjlOption* option, const char*
         std::string text;
         if (!ExcNodeValueText(handle->context, node, kPjlTypeNumber, setting, static_cast<DWORD>(v), &text)) return 0;
         if (AppendElement(out, text.c_str()) != 0) return -1;
+    }
+    return EndList(out);
+}
+
+// ---- Printer options and values ------------------------------------------------------------
+
+LONG ExcListPrinterOptions(SettingsContext* ctx, const PjlOption* option, PjlText* out) {
+    if (ctx == nullptr || option == nullptr || option->values == nullptr || out == nullptr) return 0;
+    for (ULONG_PTR i = 0; i < option->values->count; ++i) {
+        const PjlOptionValue& e = option->values->values[i];
+        if (e.name == nullptr || !ExcIsEntryAvailable(ctx, option, &e)) continue;
+        if (AppendElement(out, e.name) != 0) return -1;
     }
     return EndList(out);
 }

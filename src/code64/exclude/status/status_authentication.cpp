@@ -5,8 +5,6 @@
 
 #include "api/api_checks.h"
 #include "api/api_frame.h"
-#include "platform/nls.h"
-#include "settings/setting_rules.h"
 #include "status/status_common.h"
 #include "status/status_handlers.h"
 #include "status/status_records.h"
@@ -23,26 +21,11 @@ constexpr DWORD kCapsAuthentication = 89;
 constexpr DWORD kCapsUserNameLength = 90;
 constexpr DWORD kCapsPasswordLength = 91;
 constexpr LONG kLevelSecureModeNeedsPassword = 12;
-constexpr size_t kNetworkKeyChars = 32;
 
 // 0 off, 1 authentication on, 2 on with secure mode.
 DWORD AuthMode(const SettingsContext* ctx) {
     if (StatusGet(ctx, Item::zdmPrnFuncAuthenticationMode) == 0) return 0;
     return StatusGet(ctx, Item::zdmPrnFuncAuthenticationSecureMode) != 0 ? 2 : 1;
-}
-
-enum class TextCheck { Ok, BadChars, Refused };
-
-// An authentication text: every character passes the name test of its kind and is no
-// double-byte lead byte, nor a control byte or a double quote (the text enters PJL
-// lines); at most `longest` characters.
-TextCheck CheckAuthText(const std::string& text, int kind, size_t longest) {
-    for (char c : text) {
-        const auto byte = static_cast<BYTE>(c);
-        if (IsDBCSLeadByte(byte) || !CfgIsValidNameChar(static_cast<WCHAR>(byte), kind)) return TextCheck::BadChars;
-    }
-    if (!ApiIsSafeLineText(text.c_str())) return TextCheck::BadChars;
-    return text.size() <= longest ? TextCheck::Ok : TextCheck::Refused;
 }
 
 LONG GetMode(DWORD session, BYTE* record, LONG size) {
@@ -81,7 +64,7 @@ LONG StatusSetAuthentication(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     std::string password;
     const bool nameEnds = RecordText(record, offsetof(AR, userName), sizeof(AR{}.userName), &name);
     if (!nameEnds) return -1;
-    switch (CheckAuthText(name, 1, static_cast<size_t>(longestName))) {
+    switch (CheckAuthenticationText(name, 1, static_cast<size_t>(longestName))) {
     case TextCheck::BadChars: ApiSetLastError(session, kApiErrBadChars); return -1;
     case TextCheck::Refused: return -1;
     case TextCheck::Ok: break;
@@ -89,7 +72,7 @@ LONG StatusSetAuthentication(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (name.empty()) return -1;
     if (!RecordText(record, offsetof(AR, password), sizeof(AR{}.password), &password)) return -1;
     if (level == kLevelSecureModeNeedsPassword && AuthMode(ctx) == 2 && password.empty()) return -1;
-    switch (CheckAuthText(password, 2, static_cast<size_t>(longestPassword))) {
+    switch (CheckAuthenticationText(password, 2, static_cast<size_t>(longestPassword))) {
     case TextCheck::BadChars: ApiSetLastError(session, kApiErrBadChars); return -1;
     case TextCheck::Refused: return -1;
     case TextCheck::Ok: break;
@@ -116,16 +99,11 @@ LONG StatusSetNetworkKey(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (mode > 2 || (mode == 2 && highest < 2)) return -1;
     std::string key;
     if (mode == 2) {
-        const BYTE* field = record + offsetof(NK, networkKey);
-        size_t n = 0;
-        for (; n < sizeof(NK{}.networkKey) && field[n] != 0; ++n) {
-            if (field[n] < 32 || field[n] > 126 || IsDBCSLeadByte(field[n]) || field[n] == '"') {
-                ApiSetLastError(session, kApiErrBadChars);
-                return -1;
-            }
+        switch (CheckNetworkKey(record + offsetof(NK, networkKey), sizeof(NK{}.networkKey), &key)) {
+        case TextCheck::BadChars: ApiSetLastError(session, kApiErrBadChars); return -1;
+        case TextCheck::Refused: return -1;
+        case TextCheck::Ok: break;
         }
-        if (n > kNetworkKeyChars) return -1;
-        key.assign(reinterpret_cast<const char*>(field), n);
     }
 
     const DWORD keptMode = StatusGet(ctx, Item::zdmPrnFuncAuthenticationMode);

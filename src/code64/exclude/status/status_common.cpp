@@ -11,6 +11,8 @@
 #include "qsvl/model.h"
 #include "api/api_frame.h"
 #include "model/validity.h"
+#include "platform/nls.h"
+#include "settings/setting_rules.h"
 #include "qsvlexc.h"
 #include "qsvl/settings.h"
 #include "settings/code_tables.h"
@@ -146,4 +148,24 @@ bool IsDigits(std::string_view text) {
         if (c < '0' || c > '9') return false;
     }
     return true;
+}
+
+TextCheck CheckAuthenticationText(std::string_view text, int kind, size_t longest) {
+    for (char c : text) {
+        const auto byte = static_cast<BYTE>(c);
+        if (IsDBCSLeadByte(byte) || !CfgIsValidNameChar(static_cast<WCHAR>(byte), kind)) return TextCheck::BadChars;
+        if (byte < 0x20 || byte == 0x7F || c == '"') return TextCheck::BadChars;
+    }
+    return text.size() <= longest ? TextCheck::Ok : TextCheck::Refused;
+}
+
+TextCheck CheckNetworkKey(const BYTE* field, size_t width, std::string* key) {
+    constexpr size_t kKeyChars = 32;
+    size_t n = 0;
+    for (; n < width && field[n] != 0; ++n) {
+        if (field[n] < 32 || field[n] > 126 || field[n] == '"' || IsDBCSLeadByte(field[n])) return TextCheck::BadChars;
+    }
+    if (n > kKeyChars || n == width) return TextCheck::Refused;
+    key->assign(reinterpret_cast<const char*>(field), n);
+    return TextCheck::Ok;
 }

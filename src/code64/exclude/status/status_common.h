@@ -72,3 +72,14 @@ bool StatusReadFromIni(SettingsContext* ctx, WORD setting);
 // ---- Texts ----
 // Every character is a decimal digit (an empty text passes).
 bool IsDigits(std::string_view text);
+
+enum class TextCheck { Ok, BadChars, Refused };
+// An authentication user name (kind 1) or password (kind 2): every character passes the
+// settings core's name test of its kind and is no double-byte lead byte, nor a control
+// byte or a double quote (the text enters PJL lines) -> BadChars; longer than `longest`
+// characters -> Refused.
+TextCheck CheckAuthenticationText(std::string_view text, int kind, size_t longest);
+// A network key field of `width` bytes: printable characters 32..126 other than the
+// double quote (else BadChars), ending within 32 characters (else Refused); the key into
+// *key.
+TextCheck CheckNetworkKey(const BYTE* field, size_t width, std::string* key);

@@ -35,6 +35,40 @@ constexpr DWORD kTileRotated = 2;
 
 DWORD U32(const BYTE* record, size_t offset) { return RecordU32(record, offset); }
 
+// The record speaks the public values of the stamp kind and position; the settings keep
+// them in the settings core's own codes (the security pattern is kind 4 there, and the
+// positions count 1..6 and 65..70 where the record has one bit each).
+constexpr DWORD kStoredSecurityKind = 4;
+struct PositionCode {
+    DWORD publicValue, stored;
+};
+constexpr PositionCode kPositions[] = {{0, 0},   {1, 1},   {2, 2},   {4, 3},   {8, 4},   {16, 5},  {32, 6},
+                                       {64, 64}, {65, 65}, {66, 66}, {68, 67}, {72, 68}, {80, 69}, {96, 70}};
+
+bool IsPublicKind(DWORD kind) {
+    return kind == QSVL_STAMP_KIND_NONE || kind == QSVL_STAMP_KIND_TEXT || kind == QSVL_STAMP_KIND_IMAGE ||
+           kind == QSVL_STAMP_KIND_OVERLAY || kind == QSVL_STAMP_KIND_SECURITY;
+}
+DWORD StoredKind(DWORD kind) { return kind == QSVL_STAMP_KIND_SECURITY ? kStoredSecurityKind : kind; }
+DWORD PublicKind(DWORD stored) { return stored == kStoredSecurityKind ? QSVL_STAMP_KIND_SECURITY : stored; }
+
+// The stored code of a public position, or false for a value outside the list.
+bool StoredPosition(DWORD position, DWORD* stored) {
+    for (const PositionCode& code : kPositions) {
+        if (code.publicValue == position) {
+            *stored = code.stored;
+            return true;
+        }
+    }
+    return false;
+}
+DWORD PublicPosition(DWORD stored) {
+    for (const PositionCode& code : kPositions) {
+        if (code.stored == stored) return code.publicValue;
+    }
+    return stored;
+}
+
 // Which stamp kinds print on two planes (capability 77), and whether the print order is
 // offered (capability 78).
 struct StampCaps {
@@ -77,6 +111,7 @@ int IsListedStamp(DWORD session, SettingsContext* ctx, DWORD publicId) {
 // The checks of a stamp definition (every one before anything is written).
 struct StampDefinition {
     DWORD version, kind;
+    DWORD storedPosition = 0;
     bool textLike;
     std::string text, fontName, path;
     StampCaps caps;
@@ -89,7 +124,7 @@ LONG Refuse(DWORD session, LONG code = 0) {
 
 LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, StampDefinition* s) {
     const DWORD k = s->kind;
-    if (!IsDomain(Item::zdmWmKind, k)) return -1;
+    if (!IsPublicKind(k)) return -1;
     if (k == QSVL_STAMP_KIND_SECURITY) {
         if (level < kSecurityKindLevel || s->version < 2) return -1;
         if (!ApiHasFunc1Bits(ctx, kApiFunc1Watermark128)) return -1;
@@ -102,7 +137,7 @@ LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, S
     const bool placed = k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE || (k == QSVL_STAMP_KIND_SECURITY && s->textLike);
     const bool opaqueUsed = placed || k == QSVL_STAMP_KIND_OVERLAY;
     const DWORD position = U32(record, offsetof(SR, position));
-    if (placed && !IsDomain(Item::wdmWmPosi, position)) return -1;
+    if (placed && !StoredPosition(position, &s->storedPosition)) return -1;
     if (opaqueUsed && U32(record, offsetof(SR, opaque)) > 1) return -1;
     if (U32(record, offsetof(SR, pages)) > 1) return -1;
 
@@ -157,9 +192,9 @@ LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, S
 void WriteStamp(SettingsContext* ctx, const BYTE* record, const StampDefinition& s) {
     const DWORD k = s.kind;
     const bool placed = k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE || (k == QSVL_STAMP_KIND_SECURITY && s.textLike);
-    StatusPut(ctx, Item::zdmWmKind, k);
+    StatusPut(ctx, Item::zdmWmKind, StoredKind(k));
     if (s.textLike) StatusPut(ctx, Item::wdmWmUnit, 0);
-    if (placed) StatusPut(ctx, Item::wdmWmPosi, U32(record, offsetof(SR, position)));
+    if (placed) StatusPut(ctx, Item::wdmWmPosi, s.storedPosition);
     StatusPut(ctx, Item::wdmWmOpaque, U32(record, offsetof(SR, opaque)));
     StatusPut(ctx, Item::wdmWmPage, U32(record, offsetof(SR, pages)));
     StatusPut(ctx, Item::wdmWmStartPage, 1);
@@ -203,7 +238,7 @@ void WriteStamp(SettingsContext* ctx, const BYTE* record, const StampDefinition&
 // Fills the GET fields of the stamp loaded into the session's settings.
 // Answers false when the caller asked for a version that cannot hold the stamp's kind.
 LONG FillStamp(DWORD session, SettingsContext* ctx, BYTE* record, DWORD version) {
-    const DWORD k = StatusGet(ctx, Item::zdmWmKind);
+    const DWORD k = PublicKind(StatusGet(ctx, Item::zdmWmKind));
     PutRecordU32(record, offsetof(SR, kind), k);
     if (k == QSVL_STAMP_KIND_SECURITY && version < 2) return Refuse(session, kApiErrVersion);
     const std::string text = StatusGetText(ctx, Item::wdmWmChar);
@@ -212,7 +247,7 @@ LONG FillStamp(DWORD session, SettingsContext* ctx, BYTE* record, DWORD version)
     const bool placed = k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE || (k == QSVL_STAMP_KIND_SECURITY && textLike);
     const bool opaqueUsed = placed || k == QSVL_STAMP_KIND_OVERLAY;
     auto put = [&](size_t offset, bool used, WORD setting) { PutRecordU32(record, offset, used ? StatusGet(ctx, setting) : 0); };
-    put(offsetof(SR, position), placed, Item::wdmWmPosi);
+    PutRecordU32(record, offsetof(SR, position), placed ? PublicPosition(StatusGet(ctx, Item::wdmWmPosi)) : 0);
     put(offsetof(SR, opaque), opaqueUsed, Item::wdmWmOpaque);
     put(offsetof(SR, pages), true, Item::wdmWmPage);
     put(offsetof(SR, fontStyle), textLike, Item::wdmWmFontStyle);

@@ -1,0 +1,25 @@
+#!/bin/sh
+# The host as an outside program of the settings services: api_status.sh QSVL WORK SOURCE.
+# A status item is read (shown field by field and written to a file), changed by value and
+# from the file; unknown subcommands, printers and items are refused with the reason.
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+. "$SOURCE/tests/cli/case_lib.sh"
+
+run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+run 0 "status 7 on 'P' (level 16): version [0-9]*, 32 bytes" "$QSVL" api P status get 7 --out paper.rec
+grep -q "+4 " out.txt || { cat out.txt; fail "the record's fields are not shown"; }
+[ "$(wc -c < paper.rec)" -eq 32 ] || fail "the record file holds $(wc -c < paper.rec) bytes, not 32"
+run 0 "status 7 set (answer 0)" "$QSVL" api P status set 7 1
+grep -q "changed with it:" out.txt || { cat out.txt; fail "the changed items are not named"; }
+run 0 "status 7 set" "$QSVL" api P status set 7 paper.rec
+run 1 "refused: last error" "$QSVL" api P status set 7 54321
+run 1 "cannot be read: answer -1, last error 2" "$QSVL" api P status get 300
+run 1 "no session on printer 'Nobody'" "$QSVL" api Nobody status get 7
+run 2 "unknown subcommand 'bogus'" "$QSVL" api P bogus
+run 2 "" "$QSVL" api P status get seven
+printf 'ab' > short.rec
+run 1 "less than a record's version word" "$QSVL" api P status set 7 short.rec
+echo ok

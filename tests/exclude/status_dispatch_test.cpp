@@ -1,0 +1,208 @@
+// The status dispatch as outside programs call it: QSVLDrvGetStatus and QSVLDrvSetStatus
+// on sessions of both reference models, their version rules, their last errors, the
+// change bitmap's size, and the roll-back of a refused change.
+#include <gtest/gtest.h>
+
+#include <platform/control.h>
+
+#include <cstring>
+#include <vector>
+
+#include "api/api_frame.h"
+#include "api/api_items.h"
+#include "api_session_fixture.h"
+#include "qsvl/context.h"
+#include "qsvl/le_bytes.h"
+#include "qsvl/settings.h"
+#include "settings/status_bytes.h"
+#include "qsvlexc.h"
+#include "table_ids.h"
+
+namespace {
+
+constexpr BYTE kGuard = 0xC3;
+
+class StatusDispatchTest : public ApiSessionTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ApiSessionTest::SetUp();
+        session = OpenSession("P", GetParam());
+        ASSERT_NE(session, 0u);
+        ctx = ApiSessionContext(session);
+        ASSERT_NE(ctx, nullptr);
+    }
+    // The item's record at its own version, read through the export.
+    std::vector<BYTE> Read(DWORD id) {
+        const int32_t size = QSVLDrvGetStatus(session, id, nullptr, 0);
+        EXPECT_GT(size, 4) << id;
+        std::vector<BYTE> record(size > 0 ? static_cast<size_t>(size) : 64, 0);
+        EXPECT_EQ(QSVLDrvGetStatus(session, id, record.data(), 0), size) << id;
+        return record;
+    }
+    std::vector<BYTE> Devmode() const { return std::vector<BYTE>(ctx->devmode, ctx->devmode + kDevmodeBufferSize); }
+    DWORD RowVersion(DWORD id) const { return ApiFindStatusItem(id)->version; }
+
+    DWORD session = 0;
+    SettingsContext* ctx = nullptr;
+};
+
+TEST_P(StatusDispatchTest, ReadingServesTheVersionAskedAndRefusesNewerOnes) {
+    const DWORD v = RowVersion(QSVL_STATUS_PAPER);
+    const int32_t size = QSVLDrvGetStatus(session, QSVL_STATUS_PAPER, nullptr, 0);
+    EXPECT_EQ(size, static_cast<int32_t>(sizeof(QsvlPaperRecord)));
+    QsvlPaperRecord paper;
+    std::memset(&paper, 0xEE, sizeof paper);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_PAPER, &paper, 0), size);
+    EXPECT_EQ(paper.version, v);
+    EXPECT_NE(paper.size, 0u);
+    // A newer version than the item's: refused, the handler does not run, nothing written.
+    std::memset(&paper, 0xEE, sizeof paper);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_PAPER, &paper, v + 1), -1);
+    EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
+    EXPECT_EQ(paper.version, 0xEEEEEEEEu);
+    // Below the level of the item's newest version, version 0 serves (and names) the newest
+    // the level reaches, so the record can be handed back to a change at that level.
+    if (v > 1) {
+        const QsvlInitRequest low{0, 5};
+        ASSERT_EQ(QSVLDrvInit(1, &low), 1);
+        std::vector<BYTE> scaling(32, 0);
+        ASSERT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_SCALING, scaling.data(), 0), 32);
+        EXPECT_EQ(LeRead32(scaling.data()), 1u);
+        const QsvlInitRequest high{0, 16};
+        ASSERT_EQ(QSVLDrvInit(1, &high), 1);
+    }
+    // Older versions are served as asked, with the asked version in the first word.
+    if (v > 1) {
+        EXPECT_GT(QSVLDrvGetStatus(session, QSVL_STATUS_PAPER, &paper, v - 1), 0);
+        EXPECT_EQ(paper.version, v - 1);
+    }
+}
+
+TEST_P(StatusDispatchTest, ExportChecksAndTheirLastErrors) {
+    BYTE record[64] = {};
+    struct Case {
+        DWORD session;
+        DWORD id;
+        bool set;
+        BYTE* record;
+        LONG answer;
+        LONG lastError;  // -1: unchanged from the 8 stored before
+    } cases[] = {
+        {0, QSVL_STATUS_PAPER, false, record, -1, -1},
+        {0, QSVL_STATUS_PAPER, true, record, -1, -1},
+        {session + 77, QSVL_STATUS_PAPER, false, record, -1, -1},
+        {session, 37, false, record, -1, QSVL_ERR_NOT_SUPPORTED},   // row marked unsupported
+        {session, 263, true, record, -1, QSVL_ERR_NOT_SUPPORTED},   // not in the template
+        {session, 80, false, record, -1, QSVL_ERR_NOT_SUPPORTED},   // no row at any level
+        {session, 36, false, record, -1, -1},                      // no handlers: last error kept
+        {session, 36, true, record, -1, QSVL_ERR_GENERAL},
+        {session, QSVL_STATUS_PAPER, true, nullptr, -1, QSVL_ERR_MISSING_INPUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << (c.set ? " set" : " get"));
+        ASSERT_TRUE(ApiSetLastError(session, QSVL_ERR_FONT_MISSING));
+        const LONG answer = c.set ? QSVLDrvSetStatus(c.session, c.id, c.record, nullptr, 1)
+                                  : QSVLDrvGetStatus(c.session, c.id, c.record, 0);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(QSVLDrvGetLastError(session),
+                  static_cast<DWORD>(c.lastError == -1 ? QSVL_ERR_FONT_MISSING : c.lastError));
+    }
+}
+
+TEST_P(StatusDispatchTest, ASuccessfulCallLeavesTheEarlierLastError) {
+    ASSERT_TRUE(ApiSetLastError(session, QSVL_ERR_STAMP_MISSING));
+    std::vector<BYTE> paper = Read(QSVL_STATUS_PAPER);
+    EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_STAMP_MISSING));
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), 0);
+    EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_STAMP_MISSING));
+}
+
+TEST_P(StatusDispatchTest, NewerRecordsWithModeTwoChangeNothing) {
+    std::vector<BYTE> paper = Read(QSVL_STATUS_PAPER);
+    const DWORD v = RowVersion(QSVL_STATUS_PAPER);
+    const DWORD other = LeRead32(paper.data() + 4) == 9 ? 1 : 9;  // Letter or A4, whichever is not current
+    LeWrite32(paper.data() + 4, other);
+    LeWrite32(paper.data(), v + 1);
+    const std::vector<BYTE> before = Devmode();
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 2), static_cast<LONG>(v));
+    EXPECT_EQ(Devmode(), before);
+    // Another mode goes on and answers the item's version.
+    LeWrite32(paper.data(), v + 1);
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), static_cast<LONG>(v));
+    EXPECT_EQ(LeRead32(Read(QSVL_STATUS_PAPER).data() + 4), other);
+}
+
+TEST_P(StatusDispatchTest, AChangeMarksThePresetAsNoLongerMatching) {
+    ItemDescriptor* preset = CfgFindItem(ctx, Item::zdmPresetNo);
+    ASSERT_NE(preset, nullptr);
+    CfgWriteItemRaw(ctx, preset, 2);
+    std::vector<BYTE> paper = Read(QSVL_STATUS_PAPER);
+    ASSERT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), 0);
+    EXPECT_EQ(static_cast<BYTE>(CfgReadItemRaw(ctx, preset)), 255);
+}
+
+TEST_P(StatusDispatchTest, TheChangeBitmapNeverGrowsPastTheLevelsSize) {
+    struct Case {
+        LONG level;
+        size_t bytes;
+    } cases[] = {{16, 64}, {5, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        const QsvlInitRequest request{0, c.level};
+        ASSERT_EQ(QSVLDrvInit(1, &request), 1);
+        // An item of the model set to what it holds: a change that succeeds and fills the
+        // bitmap (paper, duplex and stapling: the first that the model takes at the level).
+        bool done = false;
+        for (DWORD id : {QSVL_STATUS_PAPER, QSVL_STATUS_DUPLEX, QSVL_STATUS_STAPLE}) {
+            const int32_t size = QSVLDrvGetStatus(session, id, nullptr, 0);
+            if (size <= 4) continue;
+            std::vector<BYTE> record(static_cast<size_t>(size), 0);
+            ASSERT_EQ(QSVLDrvGetStatus(session, id, record.data(), 0), size);
+            std::vector<BYTE> bitmap(96, kGuard);
+            if (QSVLDrvSetStatus(session, id, record.data(), bitmap.data(), 1) != 0) {
+                // A refusal clears exactly the bitmap's own size as well.
+                for (size_t i = c.bytes; i < bitmap.size(); ++i) ASSERT_EQ(bitmap[i], kGuard) << "byte " << i;
+                continue;
+            }
+            for (size_t i = c.bytes; i < bitmap.size(); ++i) ASSERT_EQ(bitmap[i], kGuard) << "byte " << i;
+            // Every byte of the bitmap's own size was cleared or set by the call.
+            for (size_t i = 0; i < c.bytes; ++i) EXPECT_NE(bitmap[i], kGuard) << "byte " << i;
+            done = true;
+            break;
+        }
+        EXPECT_TRUE(done) << "no item was taken";
+    }
+}
+
+TEST_P(StatusDispatchTest, ARefusedChangeLeavesEverythingAsItWas) {
+    std::vector<BYTE> paper = Read(QSVL_STATUS_PAPER);
+    LeWrite32(paper.data() + 4, 54321);  // no paper of the model
+    const std::vector<BYTE> before = Devmode();
+    std::vector<BYTE> bitmap(64, 0xFF);
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), bitmap.data(), 1), -1);
+    EXPECT_NE(QSVLDrvGetLastError(session), 0u);
+    EXPECT_EQ(Devmode(), before);
+    EXPECT_EQ(bitmap, std::vector<BYTE>(64, 0));
+}
+
+TEST_P(StatusDispatchTest, PrintActionsAreLockedInATerminalServerSession) {
+    // The device mode says the session runs in a terminal-server environment.
+    CfgWriteTse(ctx, 1);
+    // A record larger than any item's, version 1: the lock refuses before any handler.
+    std::vector<BYTE> record(1024, 0);
+    record[0] = 1;
+    const std::vector<BYTE> before = Devmode();
+    std::vector<BYTE> bitmap(64, 0xFF);
+    EXPECT_EQ(QSVLDrvSetStatus(session, 29, record.data(), bitmap.data(), 1), -1);
+    EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_TERMINAL_SERVER));
+    EXPECT_EQ(Devmode(), before);
+    EXPECT_EQ(bitmap, std::vector<BYTE>(64, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceModels, StatusDispatchTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const std::string file = info.param;
+                             return file.substr(0, file.find('.'));
+                         });
+
+}  // namespace
