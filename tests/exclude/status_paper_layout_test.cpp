@@ -2,6 +2,7 @@
 // both reference models.
 #include <platform/spooler.h>
 
+#include "model/validity.h"
 #include "settings/units.h"
 #include "status/status_handlers_b.h"
 #include "status_items_fixture.h"
@@ -277,6 +278,30 @@ TEST_P(LayoutItemsTest, CreepMarginsAreStoredInDotsAndReadAsZeroWhileMarginsAreO
     ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
     EXPECT_EQ(back.a, 0u);
     EXPECT_EQ(back.b, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// N-up types carry their kind: the type's kind is written with it, tried with the switch
+// on; a type the model refuses leaves the kind as it was.
+TEST_P(LayoutItemsTest, NupTypeWritesItsKindAndARefusedTypeKeepsTheOldKind) {
+    Open();
+    if (CfgIsValueAllowed(Item::zdmNUPType, 33, Ctx()) != 1) GTEST_SKIP() << "the model offers no 4-up";
+    Put(Item::zdmFuncSelectNup, 0);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 33;  // 4-up, across
+    r.switchWord = 1;
+    ASSERT_EQ(Set(QSVL_STATUS_NUP, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::zdmNUPType), 33);
+    EXPECT_EQ(Value(Item::zdmNUPPOSTKind), 2);
+    EXPECT_EQ(Value(Item::zdmFuncSelectNup), 1);
+    r.a = 129;  // a kind-11 type: not offered by the model, and only from level 15
+    EXPECT_EQ(Set(QSVL_STATUS_NUP, r), -1);
+    EXPECT_EQ(Value(Item::zdmNUPPOSTKind), 2);
+    EXPECT_EQ(Value(Item::zdmNUPType), 33);
 }
 
 }  // namespace
