@@ -156,8 +156,8 @@ LONG ApiGetSettingsFile(DWORD session, DWORD, BYTE* record, DWORD) {
 // ---- 56 preset ----
 
 LONG ApiSetPreset(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     if (SetVersion(id, record, ApiGetLevel()) < 2) return -1;
     const DWORD number = U32(record, kPresetOff);
     if (number == 0 || number > static_cast<DWORD>(std::max<LONG>(StoReadPresetCount(ctx), 0))) return -1;
@@ -171,8 +171,8 @@ LONG ApiSetPreset(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyPreset(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG stored = static_cast<signed char>(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmPresetNo)));
     return static_cast<LONG>(U32(record, kPresetOff)) - 1 == stored ? 1 : -1;
 }
@@ -214,8 +214,8 @@ LONG ApiGetPreset(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 61 load share ----
 
 LONG ApiSetLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG group = I32(record, 4);
     const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
     for (size_t i = 0; i < kApiLoadShareModeRows; ++i) {
@@ -228,8 +228,8 @@ LONG ApiSetLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG group = I32(record, 4);
     const LONG current = Get(ctx, Item::zdmLoadShare);
     const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
