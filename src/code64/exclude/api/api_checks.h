@@ -14,6 +14,8 @@
 
 #include <cstddef>
 
+#include "qsvl/settings.h"
+
 struct SettingsContext;
 struct ModelNode;
 struct ItemDescriptor;
@@ -166,6 +168,24 @@ BOOL ApiWriteJobInfo(SettingsContext* ctx, DWORD itemBit);
 // or when the section lies outside the buffer).
 ULONG_PTR ApiReadSavedItemValue(SettingsContext* ctx, const BYTE* saved, size_t savedSize,
                                 const ItemDescriptor* descriptor);
+
+// ---- Scoped settings ----
+// Sets a setting for the length of a scope and puts the kept value back.
+class ApiTemporaryValue {
+public:
+    ApiTemporaryValue(SettingsContext* ctx, WORD setting, ULONG_PTR value)
+        : ctx_(ctx), setting_(setting), kept_(CfgGetItemValue(ctx, setting)) {
+        CfgSetItemValue(ctx, setting, value);
+    }
+    ~ApiTemporaryValue() { CfgSetItemValue(ctx_, setting_, kept_); }
+    ApiTemporaryValue(const ApiTemporaryValue&) = delete;
+    ApiTemporaryValue& operator=(const ApiTemporaryValue&) = delete;
+
+private:
+    SettingsContext* ctx_;
+    WORD setting_;
+    ULONG_PTR kept_;
+};
 
 // ---- Snapshots ----
 // Copies of the device mode (public and private part) and of section 3; restore 1 copies

@@ -21,17 +21,27 @@ bool EqualsNoCase(const char* a, const char* b, size_t n) {
     return true;
 }
 
-// The last position of a single-byte character (double-byte characters passed over), or
-// none.
-const char* FindLast(const char* text, char c) {
-    const char* found = nullptr;
+// Calls fn with each single-byte character of the text (a double-byte character is passed
+// over whole) until fn answers true; true when it did.
+template <typename Fn>
+bool AnySingleByte(const char* text, Fn fn) {
     for (const char* p = text; *p != 0; ++p) {
         if (IsLead(*p) && p[1] != 0) {
             ++p;
             continue;
         }
-        if (*p == c) found = p;
+        if (fn(p)) return true;
     }
+    return false;
+}
+
+// The last position of a single-byte character, or none.
+const char* FindLast(const char* text, char c) {
+    const char* found = nullptr;
+    AnySingleByte(text, [&](const char* p) {
+        if (*p == c) found = p;
+        return false;
+    });
     return found;
 }
 
@@ -48,15 +58,10 @@ BOOL ApiIsAlphanumeric(const char* text) {
 
 BOOL ApiCheckPathChars(const char* text, BOOL allowBackslash) {
     if (text == nullptr) return FALSE;
-    for (const char* p = text; *p != 0; ++p) {
-        if (IsLead(*p) && p[1] != 0) {
-            ++p;
-            continue;
-        }
-        if (std::strchr("/:;,*?\"<>|", *p) != nullptr) return FALSE;
-        if (*p == '\\' && !allowBackslash) return FALSE;
-    }
-    return TRUE;
+    const bool refused = AnySingleByte(text, [allowBackslash](const char* p) {
+        return std::strchr("/:;,*?\"<>|", *p) != nullptr || (*p == '\\' && !allowBackslash);
+    });
+    return refused ? FALSE : TRUE;
 }
 
 BOOL ApiIsValidFileName(const char* text) { return ApiCheckPathChars(text, FALSE); }
@@ -94,14 +99,7 @@ BOOL ApiIsOverlayFilePath(const char* text) {
 
 BOOL ApiContainsChar(const char* text, char c) {
     if (text == nullptr) return FALSE;
-    for (const char* p = text; *p != 0; ++p) {
-        if (IsLead(*p) && p[1] != 0) {
-            ++p;
-            continue;
-        }
-        if (*p == c) return TRUE;
-    }
-    return FALSE;
+    return AnySingleByte(text, [c](const char* p) { return *p == c; }) ? TRUE : FALSE;
 }
 
 BOOL ApiIsDuplexKind(LONG value) { return value >= 1 && value <= 3 ? TRUE : FALSE; }

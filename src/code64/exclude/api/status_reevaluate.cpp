@@ -84,27 +84,10 @@ void ApplySettingActions(SettingsContext* ctx, WORD setting) {
         if (MdlNodeItemId(n) == setting) MdlApplyNodeActions(n, ctx);
 }
 
-// Sets a setting for the length of a scope and puts the kept value back.
-class TemporaryValue {
-public:
-    TemporaryValue(SettingsContext* ctx, WORD setting, ULONG_PTR value)
-        : ctx_(ctx), setting_(setting), kept_(CfgGetItemValue(ctx, setting)) {
-        CfgSetItemValue(ctx, setting, value);
-    }
-    ~TemporaryValue() { CfgSetItemValue(ctx_, setting_, kept_); }
-    TemporaryValue(const TemporaryValue&) = delete;
-    TemporaryValue& operator=(const TemporaryValue&) = delete;
-
-private:
-    SettingsContext* ctx_;
-    WORD setting_;
-    ULONG_PTR kept_;
-};
-
 void ApplyDependents(SettingsContext* ctx, DWORD id, const BYTE* record) {
     switch (id) {
     case 3: {
-        TemporaryValue start(ctx, Item::wdmUIStart, 1);
+        ApiTemporaryValue start(ctx, Item::wdmUIStart, 1);
         ApplySettingActions(ctx, Item::zdmMediaType);
         return;
     }
@@ -123,7 +106,7 @@ void ApplyDependents(SettingsContext* ctx, DWORD id, const BYTE* record) {
         return;
     }
     case 262: {
-        TemporaryValue prompt(ctx, Item::wdmCtrlWorkPrompt, 1);
+        ApiTemporaryValue prompt(ctx, Item::wdmCtrlWorkPrompt, 1);
         for (WORD s : {Item::zdmUseUserMacro, Item::zdmPrintMacro, Item::zdmBalanceMacro, Item::zdmUserPrintMacro})
             ApplySettingActions(ctx, s);
         return;

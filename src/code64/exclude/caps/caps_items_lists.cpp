@@ -38,23 +38,6 @@ LONG CodesOrZero(SettingsContext* ctx, WORD setting, BYTE* buffer) {
     return CapsWriteValues(buffer, codes);
 }
 
-// Sets a setting for the length of a scope, and puts the old value back.
-class TemporaryValue {
-public:
-    TemporaryValue(SettingsContext* ctx, WORD setting, ULONG_PTR value)
-        : ctx_(ctx), setting_(setting), old_(CfgGetItemValue(ctx, setting)) {
-        CfgSetItemValue(ctx, setting, value);
-    }
-    ~TemporaryValue() { CfgSetItemValue(ctx_, setting_, old_); }
-    TemporaryValue(const TemporaryValue&) = delete;
-    TemporaryValue& operator=(const TemporaryValue&) = delete;
-
-private:
-    SettingsContext* ctx_;
-    WORD setting_;
-    ULONG_PTR old_;
-};
-
 // zdmAdjustMode at 0 for the length of a scope when it was 1.
 class AdjustModeOff {
 public:
