@@ -305,3 +305,22 @@ TEST_P(LayoutItemsTest, NupTypeWritesItsKindAndARefusedTypeKeepsTheOldKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GET never writes beyond the size of the version it serves, and refuses versions the
+// level does not reach.
+TEST_P(LayoutItemsTest, HeaderFooterGetKeepsToTheSizeOfItsVersion) {
+    Open(9);
+    std::vector<BYTE> record(sizeof(QsvlHeaderFooterRecord) + 8, 0xAA);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_HEADER_FOOTER, record.data(), 2), -1);
+    EXPECT_EQ(LastError(), 6u);
+    ASSERT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_HEADER_FOOTER, record.data(), 1), 104);
+    for (size_t i = 104; i < record.size(); ++i) EXPECT_EQ(record[i], 0xAA) << i;
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_HEADER_FOOTER, nullptr, 1), 104);
+    QsvlGroupRecord rotation{};
+    EXPECT_EQ(Get(QSVL_STATUS_ROTATION, rotation, 2), -1);  // version 2 from level 12
+    EXPECT_EQ(LastError(), 6u);
+}
+
+}  // namespace
