@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "pjl/pjl_bridge.h"
 #include "pjl/pjl_text.h"
 
 namespace {
