@@ -188,6 +188,33 @@ TEST_P(FileItemsTest, PresetNumbersAreCheckedAgainstTheList) {
     }
 }
 
+TEST_P(FileItemsTest, APresetIsSelectedAndItsNameAndCommentReadBack) {
+    Open();
+    const std::u16string path = u"C:\\_qsvl\\preset.vst";
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), path.c_str(), SF_PRESET, Ctx()));
+    }
+    ASSERT_NE(CfgAppendPresetEntry(Ctx(), path.c_str(), u"Draft", u"two\\nlines"), 0);
+    QsvlSettingsFileRecord r{};
+    r.version = 2;
+    r.presetNumber = 1;
+    ASSERT_EQ(Set(QSVL_STATUS_PRESET, r), 0) << LastError();
+    EXPECT_EQ(static_cast<signed char>(Value(Item::zdmPresetNo)), 0);
+    // A preset whose file is gone is not selected.
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    EXPECT_EQ(Set(QSVL_STATUS_PRESET, r), -1);
+    QsvlSettingsFileRecord back{};
+    back.presetNumber = 0;  // the current preset
+    ASSERT_EQ(Get(QSVL_STATUS_PRESET, back), 824) << LastError();
+    EXPECT_STREQ(back.name, "Draft");
+    EXPECT_STREQ(back.comment, "two\r\nlines");
+    back = {};
+    back.presetNumber = 2;  // beyond the list
+    EXPECT_EQ(Get(QSVL_STATUS_PRESET, back), -1);
+    EXPECT_EQ(LastError(), 7u);
+}
+
 TEST_P(FileItemsTest, LoadShareWithoutAnAvailableRowIsRefused) {
     Open();
     QsvlGroupRecord r{};

@@ -2,6 +2,7 @@
 // both reference models.
 #include <platform/spooler.h>
 
+#include "model/validity.h"
 #include "settings/units.h"
 #include "status/status_handlers_b.h"
 #include "status_items_fixture.h"
@@ -277,6 +278,49 @@ TEST_P(LayoutItemsTest, CreepMarginsAreStoredInDotsAndReadAsZeroWhileMarginsAreO
     ASSERT_EQ(Get(QSVL_STATUS_CREEP_MARGIN, back), 32);
     EXPECT_EQ(back.a, 0u);
     EXPECT_EQ(back.b, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// N-up types carry their kind: the type's kind is written with it, tried with the switch
+// on; a type the model refuses leaves the kind as it was.
+TEST_P(LayoutItemsTest, NupTypeWritesItsKindAndARefusedTypeKeepsTheOldKind) {
+    Open();
+    if (CfgIsValueAllowed(Item::zdmNUPType, 33, Ctx()) != 1) GTEST_SKIP() << "the model offers no 4-up";
+    Put(Item::zdmFuncSelectNup, 0);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 33;  // 4-up, across
+    r.switchWord = 1;
+    ASSERT_EQ(Set(QSVL_STATUS_NUP, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::zdmNUPType), 33);
+    EXPECT_EQ(Value(Item::zdmNUPPOSTKind), 2);
+    EXPECT_EQ(Value(Item::zdmFuncSelectNup), 1);
+    r.a = 129;  // a kind-11 type: not offered by the model, and only from level 15
+    EXPECT_EQ(Set(QSVL_STATUS_NUP, r), -1);
+    EXPECT_EQ(Value(Item::zdmNUPPOSTKind), 2);
+    EXPECT_EQ(Value(Item::zdmNUPType), 33);
+}
+
+}  // namespace
+
+namespace {
+
+// A GET never writes beyond the size of the version it serves, and refuses versions the
+// level does not reach.
+TEST_P(LayoutItemsTest, HeaderFooterGetKeepsToTheSizeOfItsVersion) {
+    Open(9);
+    std::vector<BYTE> record(sizeof(QsvlHeaderFooterRecord) + 8, 0xAA);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_HEADER_FOOTER, record.data(), 2), -1);
+    EXPECT_EQ(LastError(), 6u);
+    ASSERT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_HEADER_FOOTER, record.data(), 1), 104);
+    for (size_t i = 104; i < record.size(); ++i) EXPECT_EQ(record[i], 0xAA) << i;
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_HEADER_FOOTER, nullptr, 1), 104);
+    QsvlGroupRecord rotation{};
+    EXPECT_EQ(Get(QSVL_STATUS_ROTATION, rotation, 2), -1);  // version 2 from level 12
+    EXPECT_EQ(LastError(), 6u);
 }
 
 }  // namespace

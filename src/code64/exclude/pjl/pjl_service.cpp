@@ -32,11 +32,11 @@
 
 namespace {
 
-constexpr LONG kOk = 0;
-constexpr LONG kChanged = 1;
-constexpr LONG kTooSmall = 1;
-constexpr LONG kFailed = -1;
-constexpr LONG kBaseRejected = -2;
+constexpr LONG kOk = EXC_RESULT_OK;
+constexpr LONG kChanged = EXC_RESULT_CHANGED;
+constexpr LONG kTooSmall = EXC_RESULT_TOO_SMALL;
+constexpr LONG kFailed = EXC_RESULT_FAILED;
+constexpr LONG kBaseRejected = EXC_RESULT_BASE_REJECTED;
 
 // The settings a command base must set.
 constexpr WORD kRequiredSettings[] = {Item::dmPaperSize, Item::dmOrientation, Item::zdmOutPaperSize,
@@ -49,6 +49,7 @@ constexpr int kUserCodeChars = 8;
 // The 8-bit device mode: the wide one less 32 characters of device name and 32 of form
 // name. Offsets of the wide (W) and 8-bit (A) layouts.
 constexpr LONG kAnsiDevmodeSize = static_cast<LONG>(kDevmodeSize) - 64;
+static_assert(kAnsiDevmodeSize == EXC_DRIVER_DEVMODE_SIZE, "the C header states the 8-bit device mode's size");
 constexpr size_t kWideSpecVersion = 64;   // dmSpecVersion .. end of dmCollate: 38 bytes
 constexpr size_t kAnsiSpecVersion = 32;
 constexpr size_t kSpecToCollate = 38;
@@ -60,8 +61,9 @@ constexpr size_t kFormNameChars = 32;
 constexpr size_t kWideLogPixels = 166;
 constexpr size_t kAnsiLogPixels = 102;
 constexpr size_t kDeviceNameBytes = 32;
-constexpr int32_t kDefaultsMode = 1;
+constexpr int32_t kDefaultsMode = EXC_DEVMODE_DEFAULTS;
 
+// zdmWmKind of a stored stamp.
 constexpr DWORD kStampKindText = 1;
 constexpr DWORD kStampKindImage = 2;
 
@@ -354,11 +356,12 @@ EXC_EXPORT int32_t ExcGetWaterMarkList(ExcHandle* handle, int32_t kind, int32_t 
         ExcDevmodeSnapshot keep(handle->context);
         if (!keep.ok()) return -1;
         const LONG count = StoReadStampCount(handle->context);
-        const DWORD wanted = kind == 0 ? kStampKindText : kStampKindImage;
+        const DWORD wanted = kind == EXC_STAMP_TEXT ? kStampKindText : kStampKindImage;
         for (LONG i = 0; i < count; ++i) {
             if (!StoLoadStamp(handle->context, i)) continue;
             if (CfgGetItemValue(handle->context, Item::zdmWmKind) != wanted) continue;
-            if (ExcWriteWatermarkStamp(list, handle->context, kind == 0 ? 0 : 1) != 0) return -1;
+            if (ExcWriteWatermarkStamp(list, handle->context, kind == EXC_STAMP_TEXT ? EXC_STAMP_TEXT : EXC_STAMP_IMAGE) != 0)
+                return -1;
         }
         // Each stamp is one element; the list ends with one more NUL.
         return list->length > 0 ? PjlTextAppendByte(list, '\0') : 0;

@@ -14,7 +14,7 @@ struct ExcHandle;
 LONG ExcOpenHandleContext(ExcHandle* handle, BOOL query);
 
 // For the command-line host (not part of the outside interface): the handle's current
-// device mode, public and private part (dmSize + dmDriverExtra bytes), into buffer. The
+// device mode, public and private part (kDevmodeSize bytes), into buffer. The
 // needed size goes to *needed; 1 when buffer is null or smaller, -1 without a handle or
 // device mode, else 0.
 extern "C" int32_t ExcCopyHandleDevmode(ExcHandle* handle, int32_t size, void* buffer, int32_t* needed);

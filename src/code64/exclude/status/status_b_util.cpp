@@ -98,6 +98,21 @@ DWORD GetVersion(DWORD session, DWORD id, DWORD requested, LONG level, DWORD* si
     return served;
 }
 
+SettingsContext* ChangeContext(DWORD session, const BYTE* record) {
+    return record != nullptr ? ApiSessionContext(session) : nullptr;
+}
+
+DWORD BeginGet(DWORD session, DWORD id, DWORD version, SettingsContext** ctx, DWORD* size) {
+    *ctx = ApiSessionContext(session);
+    return *ctx != nullptr ? GetVersion(session, id, version, ApiGetLevel(), size) : 0;
+}
+
+bool SwitchedOff(SettingsContext* ctx, const BYTE* record, WORD switchItem) {
+    if (I32(record, kSwitchWord) != 0) return false;
+    Set(ctx, switchItem, 0);
+    return true;
+}
+
 WORD SwitchOf(DWORD id) { return ApiFindFunctionSwitch(static_cast<LONG>(id), nullptr); }
 
 bool CapsOffered(DWORD session, DWORD capsId) {

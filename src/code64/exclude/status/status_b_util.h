@@ -51,10 +51,19 @@ DWORD SetVersion(DWORD id, const BYTE* record, LONG level);
 // storing last error 6 when the level does not reach it.
 DWORD GetVersion(DWORD session, DWORD id, DWORD requested, LONG level, DWORD* size);
 
+// ---- Handler prologues ----
+// SET and VERIFY: the session's context, null when it or the record is missing.
+SettingsContext* ChangeContext(DWORD session, const BYTE* record);
+// GET of a versioned item: the session's context and the version served with its record
+// size; 0 when the context is missing or (last error 6) the level does not reach it.
+DWORD BeginGet(DWORD session, DWORD id, DWORD version, SettingsContext** ctx, DWORD* size);
+
 // ---- Function switch ----
 // The function switch of a status id, 0 when none.
 WORD SwitchOf(DWORD id);
 constexpr size_t kSwitchWord = 28;
+// The switch pattern's first step: a switch word of 0 turns the switch off; true then.
+bool SwitchedOff(SettingsContext* ctx, const BYTE* record, WORD switchItem);
 
 // ---- Capabilities ----
 // A capability gate: the capability's query answers neither -1 nor 0.

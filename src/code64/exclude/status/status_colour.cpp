@@ -72,8 +72,8 @@ constexpr WORD kBalance[] = {Item::zdmColorBalanceR, Item::zdmColorBalanceG, Ite
 // ---- 35 planes ----
 
 LONG ApiSetPlanes(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     bool any = false;
     for (size_t i = 0; i < 4; ++i) {
         const LONG v = I32(record, 4 + 4 * i);
@@ -86,8 +86,8 @@ LONG ApiSetPlanes(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyPlanes(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     for (size_t i = 0; i < 4; ++i)
         if (I32(record, 4 + 4 * i) != Get(ctx, kPlanes[i])) return -1;
     return 1;
@@ -151,8 +151,8 @@ LONG ApiGetColourAdjust(DWORD session, DWORD id, BYTE* record, DWORD) {
 // ---- 43 colour balance ----
 
 LONG ApiSetColourBalance(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     for (size_t i = 0; i < 3; ++i)
         if (!Accepted(ctx, kBalance[i], I16(record, 8 + 2 * i))) return -1;
     for (size_t i = 0; i < 3; ++i) Set(ctx, ApiGetAdjustedItem(ctx, kBalance[i]), I16(record, 8 + 2 * i));
@@ -160,8 +160,8 @@ LONG ApiSetColourBalance(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyColourBalance(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     for (size_t i = 0; i < 3; ++i)
         if (I16(record, 8 + 2 * i) != static_cast<SHORT>(Get(ctx, ApiGetAdjustedItem(ctx, kBalance[i])))) return -1;
     return 1;
@@ -182,8 +182,8 @@ LONG ApiGetColourBalance(DWORD session, DWORD, BYTE* record, DWORD) {
 // ---- 262 print-quality macros ----
 
 LONG ApiSetQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const bool p = ListOffered(ctx, kCapsPrintMacros);
     const bool b = ListOffered(ctx, kCapsBalanceMacros);
     const LONG printMacro = I32(record, 4);
@@ -227,8 +227,8 @@ LONG ApiSetQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG word = I32(record, kSwitchWord);
     if (word != 0) {
         if (I32(record, 12) != Get(ctx, Item::zdmUserPrintMacro)) return -1;
@@ -260,8 +260,8 @@ LONG ApiGetQualityMacro(DWORD session, DWORD, BYTE* record, DWORD) {
 // ---- 264 toner save ----
 
 LONG ApiSetTonerSave(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG place = CapsDirect(ctx, kCapsTonerSavePlace, nullptr);
     if (place == 0 || place == -1) return -1;
     if (place == kTonerSaveOnUserDialog && !ApiIsUserMacroQuality(ctx)) {

@@ -151,8 +151,8 @@ LONG GetPunchNames(DWORD session, SettingsContext* ctx, BYTE* record) {
 }  // namespace
 
 LONG ApiSetDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD code = U32(record, kSubCode);
     const LONG level = SubCodeLevel(code);
     if (level < 0 || ApiGetLevel() < level) return 1;
@@ -178,8 +178,8 @@ LONG ApiSetDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     if (U32(record, kSubCode) == kJobBinder && ApiGetLevel() >= SubCodeLevel(kJobBinder))
         return I32(record, kValue) == Get(ctx, Item::zdmJobBinder) ? 1 : -1;
     return 1;

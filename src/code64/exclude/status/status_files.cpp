@@ -156,22 +156,23 @@ LONG ApiGetSettingsFile(DWORD session, DWORD, BYTE* record, DWORD) {
 // ---- 56 preset ----
 
 LONG ApiSetPreset(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     if (SetVersion(id, record, ApiGetLevel()) < 2) return -1;
     const DWORD number = U32(record, kPresetOff);
     if (number == 0 || number > static_cast<DWORD>(std::max<LONG>(StoReadPresetCount(ctx), 0))) return -1;
     CfgSetItemValue(ctx, Item::zdmPresetNo, number - 1);
     WCHAR key[32];
     StoFormatPresetKey(key, static_cast<LONG>(number - 1), 0);
-    StoLoadPresetByKey(ctx, key);
+    // A preset whose file cannot be loaded is not selected.
+    if (!StoLoadPresetByKey(ctx, key)) return -1;
     CfgSaveWorkItems(ctx);
     return 1;
 }
 
 LONG ApiVerifyPreset(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG stored = static_cast<signed char>(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmPresetNo)));
     return static_cast<LONG>(U32(record, kPresetOff)) - 1 == stored ? 1 : -1;
 }
@@ -213,8 +214,8 @@ LONG ApiGetPreset(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 61 load share ----
 
 LONG ApiSetLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG group = I32(record, 4);
     const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
     for (size_t i = 0; i < kApiLoadShareModeRows; ++i) {
@@ -227,8 +228,8 @@ LONG ApiSetLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG group = I32(record, 4);
     const LONG current = Get(ctx, Item::zdmLoadShare);
     const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();

@@ -43,15 +43,12 @@ LONG ApiVerifySwitchOnly(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 // ---- 19 sorting ----
 
 LONG ApiSetSort(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     if (v == 0) return -1;
+    if (SwitchedOff(ctx, record, Item::zdmFuncSelectSort)) return 1;
     const LONG sw = I32(record, kSwitchWord);
-    if (sw == 0) {
-        Set(ctx, Item::zdmFuncSelectSort, 0);
-        return 1;
-    }
     const LONG type = I32(record, 4);
     const LONG sheet = I32(record, 8);
     const LONG cycle = I32(record, 12);
@@ -71,8 +68,8 @@ LONG ApiSetSort(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifySort(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     if (I32(record, kSwitchWord) == 0) return 1;
     if (Get(ctx, Item::zdmFuncSelectSort) == 0) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
@@ -83,10 +80,9 @@ LONG ApiVerifySort(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiGetSort(DWORD session, DWORD id, BYTE* record, DWORD version) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr) return -1;
+    SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
+    const DWORD v = BeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record == nullptr) return 32;
     Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmSortType)));
@@ -159,8 +155,8 @@ WORD FoldingSubTypeItem(LONG type) {
 }  // namespace
 
 LONG ApiSetFolding(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG type = I32(record, 4);
     if (type == kFoldingOff && SwitchOf(id) != 0) {
         Set(ctx, Item::zdmFunc2SelectFolding, 0);

@@ -59,11 +59,8 @@ LONG ApiSetNup(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     const DWORD v = SetVersion(id, record, level);
     const LONG type = I32(record, 4);
     if (v == 0 || (CfgIsNupKindLocked(ctx) && type == 0)) return -1;
+    if (SwitchedOff(ctx, record, Item::zdmFuncSelectNup)) return 1;
     const LONG sw = I32(record, kSwitchWord);
-    if (sw == 0) {
-        Set(ctx, Item::zdmFuncSelectNup, 0);
-        return 1;
-    }
     if (!Accepted(ctx, Item::zdmNUPType, type)) return -1;
     const LONG oldKind = Get(ctx, Item::zdmNUPPOSTKind);
     if (const NupKindRow* row = FindNupKind(type)) {
@@ -84,8 +81,8 @@ LONG ApiSetNup(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyNup(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     if (I32(record, kSwitchWord) == 0) return 1;
     if (Get(ctx, Item::zdmFuncSelectNup) == 0) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
@@ -94,10 +91,9 @@ LONG ApiVerifyNup(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiGetNup(DWORD session, DWORD id, BYTE* record, DWORD version) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr) return -1;
+    SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
+    const DWORD v = BeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record != nullptr) {
         Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmNUPType)));
@@ -110,8 +106,8 @@ LONG ApiGetNup(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 15 duplex ----
 
 LONG ApiSetDuplex(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG type = I32(record, 4);
     if (CfgIsDuplexLocked(ctx)) {
         std::vector<DWORD> types;
@@ -162,8 +158,8 @@ LONG ApiGetDuplex(DWORD session, DWORD, BYTE* record, DWORD) {
 // ---- 18 shift ----
 
 LONG ApiSetShift(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG dir = I32(record, 4);
     const LONG x = static_cast<LONG>(MarginToDots(I32(record, 8)));
     const LONG y = static_cast<LONG>(MarginToDots(I32(record, 12)));
@@ -198,8 +194,8 @@ constexpr size_t kLayoutOffsets[] = {12, 16};
 }  // namespace
 
 LONG ApiSetRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     if (v == 0) return -1;
     const LONG rotation = I32(record, 4);
@@ -232,8 +228,8 @@ LONG ApiSetRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     const LONG rotation = I32(record, 4);
     const LONG mode = I32(record, 8);
@@ -249,10 +245,9 @@ LONG ApiVerifyRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiGetRotation(DWORD session, DWORD id, BYTE* record, DWORD version) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr) return -1;
+    SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
+    const DWORD v = BeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record == nullptr) return 32;
     Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmExtOutputPaperRotation)));
@@ -299,8 +294,8 @@ bool PlainText(const BYTE* field, size_t len) {
 }  // namespace
 
 LONG ApiSetHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     if (v == 0) return -1;
     const ModelNode* marginNode = ApiGetEffectiveNode(ctx, Item::zdmFuncSelectMargin);
@@ -351,8 +346,8 @@ LONG ApiSetHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     const DWORD parts = U32(record, kHfParts) & kHfPartMask;
     for (const HfPart& p : kHfPartRows) {
@@ -376,10 +371,9 @@ LONG ApiVerifyHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiGetHeaderFooter(DWORD session, DWORD id, BYTE* record, DWORD version) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr) return -1;
+    SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
+    const DWORD v = BeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record == nullptr) return static_cast<LONG>(size);
     DWORD parts = 0;
@@ -401,8 +395,8 @@ LONG ApiGetHeaderFooter(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 58 manual-tray orientation ----
 
 LONG ApiSetManualTray(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG sw = I32(record, 4);
     const LONG orientation = I32(record, 8);
     if (SwitchOf(id) != 0 && sw == 0) {
@@ -418,8 +412,8 @@ LONG ApiSetManualTray(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyManualTray(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG sw = I32(record, 4);
     if (sw != Get(ctx, Item::zdmExtOutput2OrientationManualTray)) return -1;
     return sw == 0 || I32(record, 8) == Get(ctx, Item::zdmOrientationManualTray) ? 1 : -1;
@@ -443,8 +437,8 @@ constexpr LONG kIndexModes = 3;
 }  // namespace
 
 LONG ApiSetIndexRotation(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG mode = I32(record, 4);
     if (mode < 0 || mode >= kIndexModes) return -1;
     if (Get(ctx, Item::zdmMediaType) != kIndexTabMedia) {
@@ -464,8 +458,8 @@ LONG IndexMode(SettingsContext* ctx) {
 }  // namespace
 
 LONG ApiVerifyIndexRotation(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     return I32(record, 4) == IndexMode(ctx) ? 1 : -1;
 }
 
@@ -531,8 +525,8 @@ LONG ApiSetMarginArea(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyMarginArea(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG a = I32(record, 4);
     const LONG b = I32(record, 8);
     switch (id) {

@@ -170,8 +170,8 @@ LONG ApiSetPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     const LONG size = I32(record, 4);
     if (size != Get(ctx, Item::dmPaperSize)) return -1;
@@ -189,10 +189,9 @@ LONG ApiVerifyPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiGetPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr) return -1;
+    SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
+    const DWORD v = BeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record == nullptr) return static_cast<LONG>(size);
     const LONG paper = Get(ctx, Item::dmPaperSize);
@@ -214,8 +213,8 @@ LONG ApiGetPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 8 output paper ----
 
 LONG ApiSetOutPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     const LONG size = I32(record, 4);
     if (v == 0 || !Accepted(ctx, Item::zdmOutPaperSize, size)) return -1;
@@ -243,8 +242,8 @@ LONG ApiSetOutPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyOutPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     const LONG size = I32(record, 4);
     if (size != Get(ctx, Item::zdmOutPaperSize)) return -1;
@@ -256,10 +255,9 @@ LONG ApiVerifyOutPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiGetOutPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr) return -1;
+    SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = GetVersion(session, id, version, ApiGetLevel(), &size);
+    const DWORD v = BeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     const LONG paper = Get(ctx, Item::zdmOutPaperSize);
     if (v == 1 && paper == static_cast<LONG>(kOutPaperCustom)) {
@@ -304,15 +302,12 @@ bool HasH(LONG type) { return type == kScaleFree || type == kScaleFreeXY; }
 }  // namespace
 
 LONG ApiSetScaling(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
     if (v == 0) return -1;
+    if (SwitchedOff(ctx, record, Item::zdmFuncSelectScale)) return 1;
     const LONG sw = I32(record, kSwitchWord);
-    if (sw == 0) {
-        Set(ctx, Item::zdmFuncSelectScale, 0);
-        return 1;
-    }
     const LONG type = I32(record, 4);
     const LONG h = I32(record, 8);
     const LONG vScale = I32(record, 12);
@@ -331,8 +326,8 @@ LONG ApiSetScaling(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyScaling(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     if (I32(record, kSwitchWord) == 0) return 1;
     if (Get(ctx, Item::zdmFuncSelectScale) == 0) return -1;
     const DWORD v = SetVersion(id, record, ApiGetLevel());
@@ -363,8 +358,8 @@ LONG ApiGetScaling(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 34 resolution ----
 
 LONG ApiSetResolution(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
+    SettingsContext* ctx = ChangeContext(session, record);
+    if (ctx == nullptr) return -1;
     const LONG kind = ApiGetResolutionKind(ctx);
     if (kind == 1) {
         const LONG dpi = I32(record, 4);
