@@ -28,6 +28,9 @@ using HRGN = HRGN__*;
 #define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1)))
 #define GDI_ERROR 0xFFFFFFFFL
 #define CLR_INVALID 0xFFFFFFFF
+#ifndef ERROR_INVALID_WINDOW_HANDLE
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#endif
 
 // ---- Colours ------------------------------------------------------------------------------
 
