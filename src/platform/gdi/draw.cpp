@@ -147,6 +147,11 @@ struct Painter {
             for (LONG x = m.x0; x < m.x0 + m.width; ++x)
                 if (m.At(x, y) && (except == nullptr || !except->At(x, y))) PlotBrush(x, y);
     }
+    // A closed shape: the interior (inside the pen's band) with the brush, the band with the pen.
+    void Shape(const Pen& pen, const Mask& outer, const Mask& inner) {
+        if (!BrushIsNull(dc.state.brush)) FillMask(pen.null ? outer : inner, nullptr);
+        if (!pen.null) PenMask(outer, pen.rgb, &inner);
+    }
     void PenMask(const Mask& m, DWORD rgb, const Mask* except) {
         for (LONG y = m.y0; y < m.y0 + m.height; ++y)
             for (LONG x = m.x0; x < m.x0 + m.width; ++x)
@@ -326,10 +331,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
         const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
         const double w = pen.null ? 0 : pen.width;
-        const Mask outer = FillEllipse(cx, cy, rx, ry);
-        const Mask inner = FillEllipse(cx, cy, rx - w, ry - w);
-        if (!BrushIsNull(dc.state.brush)) painter.FillMask(pen.null ? outer : inner, nullptr);
-        if (!pen.null) painter.PenMask(outer, pen.rgb, &inner);
+        painter.Shape(pen, FillEllipse(cx, cy, rx, ry), FillEllipse(cx, cy, rx - w, ry - w));
         return TRUE;
     });
 }
@@ -358,10 +360,7 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
             return m;
         };
         const double w = pen.null ? 0 : pen.width;
-        const Mask outer = shape(0);
-        const Mask inner = shape(w);
-        if (!BrushIsNull(dc.state.brush)) painter.FillMask(pen.null ? outer : inner, nullptr);
-        if (!pen.null) painter.PenMask(outer, pen.rgb, &inner);
+        painter.Shape(pen, shape(0), shape(w));
         return TRUE;
     });
 }

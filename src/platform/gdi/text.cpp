@@ -130,6 +130,14 @@ BOOL Out(HDC hdc, int x, int y, UINT options, const RECT* lprect, std::u16string
     return TRUE;
 }
 
+// The realised font of a DC and its metrics; null when the handle is no DC.
+Face* FaceOfDc(HDC hdc, TEXTMETRICW& tm) {
+    Dc* dc = FindDc(hdc);
+    Face* face = dc != nullptr ? DcFace(*dc) : nullptr;
+    if (face != nullptr) Metrics(face, tm);
+    return face;
+}
+
 std::u16string_view ScriptName(BYTE charset) {
     switch (charset) {
     case ANSI_CHARSET: return u"Western";
@@ -253,12 +261,9 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
         return FALSE;
     }
     GdiLock lock(Mutex());
-    Dc* dc = FindDc(hdc);
-    if (dc == nullptr) return FALSE;
-    Face* face = DcFace(*dc);
-    if (face == nullptr) return FALSE;
     TEXTMETRICW tm{};
-    Metrics(face, tm);
+    Face* face = FaceOfDc(hdc, tm);
+    if (face == nullptr) return FALSE;
     psizl->cx = Measure(face, Text(lpString, c)).width;
     psizl->cy = tm.tmHeight;
     return TRUE;
@@ -270,12 +275,7 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
         return FALSE;
     }
     GdiLock lock(Mutex());
-    Dc* dc = FindDc(hdc);
-    if (dc == nullptr) return FALSE;
-    Face* face = DcFace(*dc);
-    if (face == nullptr) return FALSE;
-    Metrics(face, *lptm);
-    return TRUE;
+    return FaceOfDc(hdc, *lptm) != nullptr;
 }
 
 int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {

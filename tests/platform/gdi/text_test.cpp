@@ -183,6 +183,24 @@ TEST_F(GdiText, EllipsesShortenWhatDoesNotFit) {
     EXPECT_EQ(wide.right, Width(dc(), u"Fits"));
 }
 
+TEST_F(GdiText, DrawTextExKeepsItsMargins) {
+    DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 7, 5, 0};
+    WCHAR text[] = u"Cover";
+    RECT r{10, 0, 190, 30};
+    const int height = DrawTextExW(dc(), text, -1, &r, DT_SINGLELINE | DT_CALCRECT, &params);
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(r.right, 10 + 7 + Width(dc(), u"Cover") + 5);
+    canvas_.Fill(kWhite);
+    RECT box{10, 0, 190, 30};
+    EXPECT_EQ(DrawTextExW(dc(), text, -1, &box, DT_SINGLELINE | DT_RIGHT, &params), height);
+    EXPECT_EQ(params.uiLengthDrawn, 5u);
+    const RECT ink = canvas_.Inked();
+    EXPECT_LE(ink.right, 190 - 5 + 1);
+    EXPECT_GE(ink.left, 190 - 5 - Width(dc(), u"Cover") - 1);
+    params.cbSize = 4;
+    EXPECT_EQ(DrawTextExW(dc(), text, -1, &box, DT_SINGLELINE, &params), 0);
+}
+
 TEST_F(GdiText, PrefixesUnderlineTheMarkedLetter) {
     RECT a{0, 0, 0, 0};
     RECT b{0, 0, 0, 0};
@@ -291,6 +309,18 @@ TEST(GdiFonts, EnumerationListsTheInstalledFamilies) {
     families.clear();
     EXPECT_EQ(EnumFontFamiliesExW(screen, &japanese, collect, reinterpret_cast<LPARAM>(&families), 0), 1);
     EXPECT_TRUE(families.empty()) << "no Japanese in that family";
+
+    // EnumFontFamiliesW with a family name lists that family's styles.
+    families.clear();
+    std::vector<LONG> weights;
+    auto styles = [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+        reinterpret_cast<std::vector<LONG>*>(p)->push_back(lf->lfWeight);
+        EXPECT_EQ(std::u16string_view(lf->lfFaceName), u"DejaVu Sans Mono");
+        return 1;
+    };
+    EnumFontFamiliesW(screen, u"DejaVu Sans Mono", styles, reinterpret_cast<LPARAM>(&weights));
+    EXPECT_NE(std::find(weights.begin(), weights.end(), FW_NORMAL), weights.end());
+    EXPECT_NE(std::find(weights.begin(), weights.end(), FW_BOLD), weights.end());
 
     // A procedure that answers 0 stops the enumeration, and its answer is returned.
     int calls = 0;
