@@ -352,6 +352,65 @@ TEST(GdiDrawing, DibSectionsKeepTheirRowOrderInMemory) {
     DeleteObject(dib);
 }
 
+TEST(GdiDrawing, HatchAndPatternBrushesRepeatOverTheSurface) {
+    struct Case {
+        int hatch;
+        int inked;  // pixels of an 8x8 cell in the hatch colour
+    };
+    const Case cases[] = {{HS_HORIZONTAL, 8}, {HS_VERTICAL, 8}, {HS_FDIAGONAL, 8}, {HS_BDIAGONAL, 8},
+                          {HS_CROSS, 15}, {HS_DIAGCROSS, 16}};
+    for (const Case& c : cases) {
+        Canvas canvas(16, 16, kBlue);
+        HBRUSH hatch = CreateHatchBrush(c.hatch, kRed);
+        SetBkMode(canvas.dc(), TRANSPARENT);
+        const RECT all{0, 0, 16, 16};
+        FillRect(canvas.dc(), &all, hatch);
+        EXPECT_EQ(canvas.Count(kRed), 4 * c.inked) << c.hatch;
+        EXPECT_EQ(canvas.Count(kBlue), 256 - 4 * c.inked) << "transparent gaps " << c.hatch;
+        SetBkMode(canvas.dc(), OPAQUE);
+        SetBkColor(canvas.dc(), kWhite);
+        FillRect(canvas.dc(), &all, hatch);
+        EXPECT_EQ(canvas.Count(kWhite), 256 - 4 * c.inked) << "opaque gaps " << c.hatch;
+        DeleteObject(hatch);
+    }
+
+    // A pattern brush tiles its bitmap from the surface origin, and outlives the bitmap.
+    Canvas tile(2, 2, kRed);
+    SetPixel(tile.dc(), 1, 1, kBlue);
+    HBRUSH pattern = CreatePatternBrush(tile.bitmap());
+    Canvas canvas(6, 6);
+    const RECT part{1, 1, 6, 6};
+    FillRect(canvas.dc(), &part, pattern);
+    EXPECT_EQ(canvas.At(1, 1), kBlue);
+    EXPECT_EQ(canvas.At(2, 2), kRed);
+    EXPECT_EQ(canvas.At(3, 3), kBlue);
+    EXPECT_EQ(canvas.At(0, 0), kWhite);
+    LOGBRUSH record{};
+    GetObjectW(pattern, sizeof record, &record);
+    EXPECT_EQ(record.lbStyle, UINT(BS_PATTERN));
+    DeleteObject(pattern);
+}
+
+TEST(GdiDrawing, GetDIBitsReadsRowsInTheAskedOrder) {
+    Canvas canvas(3, 2);
+    SetPixel(canvas.dc(), 0, 0, kRed);   // top left
+    SetPixel(canvas.dc(), 2, 1, kBlue);  // bottom right
+    HDC screen = GetDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    EXPECT_EQ(GetDIBits(screen, canvas.bitmap(), 0, 2, nullptr, &info, DIB_RGB_COLORS), 2) << "describes";
+    EXPECT_EQ(info.bmiHeader.biWidth, 3);
+    EXPECT_EQ(info.bmiHeader.biBitCount, 32);
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biHeight = 2;  // bottom-up: the bottom row first, rows of 12 bytes
+    BYTE rows[24] = {};
+    ASSERT_EQ(GetDIBits(screen, canvas.bitmap(), 0, 2, rows, &info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(rows[6], 0xFF) << "blue of the bottom-right pixel, first row";
+    EXPECT_EQ(rows[12 + 2], 0xFF) << "red of the top-left pixel, second row";
+    EXPECT_EQ(rows[12 + 0], 0x00);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST(GdiDrawing, PicturesAreWrittenAsPngFiles) {
     Canvas canvas(5, 3);
     SetPixel(canvas.dc(), 0, 0, kRed);
