@@ -13,4 +13,5 @@
 #include <platform/spooler.h>
 #include <platform/sync.h>
 #include <platform/timeapi.h>
+#include <platform/user.h>
 #include <platform/version.h>
