@@ -3,6 +3,7 @@
 
 #include <platform/wintypes.h>
 
+#include <platform/gdi.h>
 #include <platform/icm.h>
 #include <platform/ini.h>
 #include <platform/kernel.h>
