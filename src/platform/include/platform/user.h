@@ -7,8 +7,32 @@
 // queue and timers, and a window belongs to the thread that created it.
 #pragma once
 
-#include <platform/windef.h>
 #include <platform/wintypes.h>
+
+// ---- Handles and packed points ---------------------------------------------------------
+// HWND, HDC, POINT, SIZE and RECT come from wintypes.h; the drawing handles are GDI's.
+struct HMENU__;
+using HMENU = HMENU__*;
+struct HICON__;
+using HICON = HICON__*;
+using HCURSOR = HICON;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HFONT__;
+using HFONT = HFONT__*;
+
+// A point packed into 32 bits, as mouse messages carry it.
+typedef struct tagPOINTS {
+    SHORT x;
+    SHORT y;
+} POINTS, *PPOINTS;
+static_assert(sizeof(POINTS) == 4);
+
+#define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
+#define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
+#define MAKELRESULT(l, h) (static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(l, h))))
+#define GET_X_LPARAM(lp) (static_cast<int>(static_cast<SHORT>(LOWORD(lp))))
+#define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<SHORT>(HIWORD(lp))))
 
 // ---- Procedures ------------------------------------------------------------------------
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -86,6 +110,17 @@ typedef struct tagWINDOWPOS {
     UINT flags;
 } WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
 static_assert(sizeof(WINDOWPOS) == 40 && offsetof(WINDOWPOS, flags) == 32);
+
+typedef struct tagNCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    PWINDOWPOS lppos;
+} NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
+static_assert(sizeof(NCCALCSIZE_PARAMS) == 56);
+
+typedef struct tagSTYLESTRUCT {
+    DWORD styleOld;
+    DWORD styleNew;
+} STYLESTRUCT, *LPSTYLESTRUCT;
 
 typedef struct tagNMHDR {
     HWND hwndFrom;
@@ -297,6 +332,18 @@ using LPDLGTEMPLATEW = DLGTEMPLATE*;
 #define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 #define SC_CONTEXTHELP 0xF180
+
+// WM_MOUSEACTIVATE answers.
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
+// WM_NOTIFYFORMAT.
+#define NFR_ANSI 1
+#define NFR_UNICODE 2
+#define NF_QUERY 3
+#define NF_REQUERY 4
 
 // WM_HELP context kinds.
 #define HELPINFO_WINDOW 0x0001
@@ -1091,6 +1138,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 BOOL WINAPI IsWindowVisible(HWND hWnd);
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
+
+// a * b / c in 64 bits, rounded half away from zero; -1 when c is 0 or the answer overflows.
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 // Rectangle arithmetic.
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
