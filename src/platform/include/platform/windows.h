@@ -14,4 +14,5 @@
 #include <platform/spooler.h>
 #include <platform/sync.h>
 #include <platform/timeapi.h>
+#include <platform/user.h>
 #include <platform/version.h>
