@@ -84,6 +84,17 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             return w ? static_cast<LRESULT>(w->text.size()) : 0;
         }
         case WM_CLOSE: DestroyWindow(hWnd); return 0;
+        case WM_PAINT: {  // validates the update region
+            PAINTSTRUCT ps{};
+            if (BeginPaint(hWnd, &ps) != nullptr) EndPaint(hWnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND: {  // the class's background brush, if it has one
+            const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(hWnd, GCLP_HBRBACKGROUND));
+            RECT client{};
+            if (brush == nullptr || !GetClientRect(hWnd, &client)) return 0;
+            return FillRect(reinterpret_cast<HDC>(wParam), &client, brush) ? 1 : 0;
+        }
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hWnd, WM_CLOSE, 0, 0);
             return 0;

@@ -10,3 +10,6 @@
 bool PlatGdiWritePng(HGDIOBJ bitmapOrDc, const std::string& hostPath);
 // How many objects (not counting stock objects) and DCs are alive: a leak shows as growth.
 size_t PlatGdiLiveObjects();
+// A window whose update region is not empty (null when none): the message loop sends it
+// WM_PAINT when its queue is empty, as GetMessageW does on Windows.
+HWND PlatGdiWindowToPaint();
