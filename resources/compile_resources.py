@@ -8,7 +8,7 @@ folder describes the source files; the bundle layout is described in resources.c
 
   compile_resources.py --names TSV [--names TSV ...] --output FILE.cpp
                        [--language HEX] [--strings FILE [--fallback FILE] [--all-names]]
-                       [--bitmaps DIR]
+                       [--bitmaps DIR] [--dialogs DIR --style-header FILE]
 
 Every problem is reported as "file:line: reason" (or "file: reason") and fails the build.
 """
@@ -20,6 +20,7 @@ import sys
 import zlib
 
 RT_BITMAP = 2
+RT_DIALOG = 5
 RT_STRING = 6
 MAX_STRING = 4096  # UTF-16 units of one string; longer texts are refused
 
@@ -41,7 +42,8 @@ def read_names(paths):
                 if len(cells) <= max(name_col, value_col):
                     continue
                 name = cells[name_col]
-                if not (name.startswith("IDS_") or name.startswith("IDB_")):
+                if not (name.startswith("IDS_") or name.startswith("IDB_") or name.startswith("IDD_")
+                        or name.startswith("IDC_")):
                     continue
                 value = int(cells[value_col])
                 if names.get(name, value) != value:
@@ -255,6 +257,237 @@ def read_bitmaps(folder, names):
     return bitmaps
 
 
+# ---- Dialog templates ---------------------------------------------------------------------
+#
+# One file per dialog, named by its resource name (an IDD_ name of the name tables, or a
+# decimal id). Statements, one per line, '#' starting a comment:
+#   DIALOG x y cx cy            the dialog's place and client size in dialog units
+#   STYLE expr / EXSTYLE expr   styles: names of the window system's header, numbers, '|', NOT name
+#   CAPTION "text"              FONT points "face"              CLASS "name"
+#   CONTROL "text" id class style x y cx cy [exstyle]
+# A control id is a number, IDOK-style name or a name of the tables; a control class is one of
+# the predefined ones (Button, Edit, Static, ListBox, ScrollBar, ComboBox) or any class name.
+# Controls are children and visible unless their style says NOT WS_VISIBLE. The template is
+# written in Windows' standard form (DLGTEMPLATE and its DLGITEMTEMPLATEs).
+
+PREDEFINED_CLASSES = {"button": 0x80, "edit": 0x81, "static": 0x82, "listbox": 0x83, "scrollbar": 0x84, "combobox": 0x85}
+
+
+def read_style_names(path):
+    """Numeric #define constants of the window system's header: style, id and message names."""
+    import re
+    names = {}
+    pattern = re.compile(r"^#define\s+([A-Z][A-Z0-9_]*)\s+\(?(-?(?:0x[0-9A-Fa-f]+|[0-9]+))L?\)?\s*$")
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = pattern.match(line.strip())
+            if m:
+                names[m.group(1)] = int(m.group(2), 0)
+    return names
+
+
+def dialog_tokens(line, where):
+    tokens = []
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if c.isspace():
+            i += 1
+        elif c == "#":
+            break
+        elif c == '"':
+            j = i + 1
+            text = []
+            while j < len(line) and line[j] != '"':
+                if line[j] == "\\" and j + 1 < len(line):
+                    text.append(line[j:j + 2])
+                    j += 2
+                else:
+                    text.append(line[j])
+                    j += 1
+            if j >= len(line):
+                raise SourceError(f"{where}: unterminated text")
+            tokens.append(("text", unescape("".join(text), where)))
+            i = j + 1
+        elif c == "|":
+            tokens.append(("bar", "|"))
+            i += 1
+        else:
+            j = i
+            while j < len(line) and not line[j].isspace() and line[j] not in '|"#':
+                j += 1
+            tokens.append(("word", line[i:j]))
+            i = j
+    return tokens
+
+
+class DialogSource:
+    def __init__(self, tokens, where, styles, names):
+        self.tokens = tokens
+        self.pos = 0
+        self.where = where
+        self.styles = styles
+        self.names = names
+
+    def done(self):
+        return self.pos >= len(self.tokens)
+
+    def take(self, kind):
+        if self.done() or self.tokens[self.pos][0] != kind:
+            raise SourceError(f"{self.where}: expected {'a quoted text' if kind == 'text' else 'a value'}")
+        self.pos += 1
+        return self.tokens[self.pos - 1][1]
+
+    def number(self, low=-32768, high=32767):
+        word = self.take("word")
+        try:
+            value = int(word, 0)
+        except ValueError:
+            raise SourceError(f"{self.where}: {word} is not a number")
+        if value < low or value > high:
+            raise SourceError(f"{self.where}: {word} is out of range")
+        return value
+
+    def style(self):
+        """name | name | NOT name ... : (bits to set, bits to clear)."""
+        on, off = 0, 0
+        while True:
+            negate = False
+            word = self.take("word")
+            if word == "NOT":
+                negate = True
+                word = self.take("word")
+            if word in self.styles:
+                value = self.styles[word]
+            else:
+                try:
+                    value = int(word, 0)
+                except ValueError:
+                    raise SourceError(f"{self.where}: {word} is no style name")
+            value &= 0xFFFFFFFF
+            if negate:
+                off |= value
+            else:
+                on |= value
+            if self.done() or self.tokens[self.pos][0] != "bar":
+                return on, off
+            self.pos += 1
+
+    def control_id(self):
+        word = self.take("word")
+        if word in self.styles and word.startswith("ID"):
+            return self.styles[word] & 0xFFFF
+        if word in self.names:
+            return self.names[word]
+        try:
+            value = int(word, 0)
+        except ValueError:
+            raise SourceError(f"{self.where}: {word} is no control id")
+        if value < -1 or value > 0xFFFF:
+            raise SourceError(f"{self.where}: control id {word} is out of range")
+        return value & 0xFFFF
+
+
+def utf16z(text):
+    return text.encode("utf-16-le") + b"\0\0"
+
+
+def read_dialog(path, styles, names):
+    """The standard-form template of one dialog source."""
+    dialog = None
+    style, exstyle = (0x80000000 | 0x00C00000 | 0x00080000 | 0x80, 0)  # popup, caption, system menu, modal frame
+    caption, font, cls = "", None, None
+    controls = []
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            where = f"{path}:{line_no}"
+            tokens = dialog_tokens(line, where)
+            if not tokens:
+                continue
+            src = DialogSource(tokens[1:], where, styles, names)
+            keyword = tokens[0][1] if tokens[0][0] == "word" else ""
+            if keyword == "DIALOG":
+                if dialog is not None:
+                    raise SourceError(f"{where}: a second DIALOG statement")
+                dialog = tuple(src.number() for _ in range(4))
+            elif keyword == "STYLE":
+                on, off = src.style()
+                style = on & ~off
+            elif keyword == "EXSTYLE":
+                on, off = src.style()
+                exstyle = on & ~off
+            elif keyword == "CAPTION":
+                caption = src.take("text")
+            elif keyword == "CLASS":
+                cls = src.take("text")
+            elif keyword == "FONT":
+                font = (src.number(1, 0x7FFF), src.take("text"))
+            elif keyword == "CONTROL":
+                text = src.take("text")
+                control_id = src.control_id()
+                control_class = src.take("word") if src.tokens[src.pos][0] == "word" else src.take("text")
+                on, off = src.style()
+                geometry = tuple(src.number() for _ in range(4))
+                ex = (0, 0)
+                if not src.done():
+                    ex = src.style()
+                visible = 0x10000000
+                control_style = ((on | 0x40000000 | visible) & ~off) & 0xFFFFFFFF
+                controls.append((text, control_id, control_class, control_style, ex[0] & ~ex[1], geometry))
+                src.pos = len(src.tokens)
+            else:
+                raise SourceError(f"{where}: unknown statement {tokens[0][1]}")
+            if not src.done():
+                raise SourceError(f"{where}: unexpected {src.tokens[src.pos][1]}")
+    if dialog is None:
+        raise SourceError(f"{path}: no DIALOG statement")
+    if len(controls) > 0xFFFF:
+        raise SourceError(f"{path}: too many controls")
+    if font is not None:
+        style |= 0x40  # DS_SETFONT
+    else:
+        style &= ~0x40
+    x, y, cx, cy = dialog
+    body = bytearray(struct.pack("<IIHhhhh", style & 0xFFFFFFFF, exstyle & 0xFFFFFFFF, len(controls), x, y, cx, cy))
+    body += b"\0\0"  # no menu
+    body += utf16z(cls) if cls else b"\0\0"
+    body += utf16z(caption)
+    if font is not None:
+        body += struct.pack("<H", font[0]) + utf16z(font[1])
+    for text, control_id, control_class, control_style, ex, (x, y, cx, cy) in controls:
+        while len(body) % 4:
+            body += b"\0"
+        body += struct.pack("<IIhhhhH", control_style, ex & 0xFFFFFFFF, x, y, cx, cy, control_id)
+        ordinal = PREDEFINED_CLASSES.get(control_class.lower())
+        body += struct.pack("<HH", 0xFFFF, ordinal) if ordinal else utf16z(control_class)
+        body += utf16z(text)
+        body += b"\0\0"  # no creation data
+    return bytes(body)
+
+
+def read_dialogs(folder, style_header, names):
+    """{id: template bytes} of the dialog sources in the folder, each named IDD_NAME.dlg or ID.dlg."""
+    styles = read_style_names(style_header)
+    dialogs = {}
+    for entry in sorted(os.listdir(folder)):
+        path = os.path.join(folder, entry)
+        stem, ext = os.path.splitext(entry)
+        if ext.lower() != ".dlg":
+            continue
+        if stem.isdigit():
+            number = int(stem)
+        elif stem.startswith("IDD_") and stem in names:
+            number = names[stem]
+        else:
+            raise SourceError(f"{path}: {stem} is neither an IDD_ name of the resource-name table nor a number")
+        if number < 1 or number > 0xFFFF:
+            raise SourceError(f"{path}: dialog id {number} is out of range")
+        if number in dialogs:
+            raise SourceError(f"{path}: dialog {number} is given twice")
+        dialogs[number] = read_dialog(path, styles, names)
+    return dialogs
+
+
 # ---- The bundle -------------------------------------------------------------------------
 
 def string_blocks(strings):
@@ -313,6 +546,8 @@ def main(argv):
     parser.add_argument("--all-names", action="store_true",
                         help="every IDS_ name of the tables must have a text")
     parser.add_argument("--bitmaps")
+    parser.add_argument("--dialogs")
+    parser.add_argument("--style-header", help="the window system's header, for style and id names")
     args = parser.parse_args(argv)
     try:
         names = read_names(args.names)
@@ -340,6 +575,12 @@ def main(argv):
             origin.append(os.path.basename(os.path.normpath(args.bitmaps)) + "/")
             for number, body in read_bitmaps(args.bitmaps, names).items():
                 resources.append((RT_BITMAP, number, 0, body))
+        if args.dialogs:
+            if not args.style_header:
+                raise SourceError("--dialogs needs --style-header")
+            origin.append(os.path.basename(os.path.normpath(args.dialogs)) + "/")
+            for number, body in read_dialogs(args.dialogs, args.style_header, names).items():
+                resources.append((RT_DIALOG, number, language, body))
         write_source(args.output, build_bundle(resources), " and ".join(origin) or "nothing")
     except (SourceError, OSError, ValueError, zlib.error) as e:
         print(f"compile_resources: {e}", file=sys.stderr)

@@ -83,6 +83,7 @@ std::string RootSubdir(std::string_view name);
 void ResetPathState();
 void ResetEnvironment();
 void ResetClock();
+bool IsTickControlled();  // whether the tick count moves only when advanced
 void ResetSpoolerState();
 void ResetSpoolerJobs();  // spooler_jobs.cpp: forgets every job
 void UpdateUserEnvironment();  // after the user or computer name changed

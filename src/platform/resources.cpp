@@ -12,17 +12,16 @@
 // bundle finds nothing rather than reading outside it.
 #include <platform/resources.h>
 #include <platform/windows.h>
-#include <platform/winddi.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
 #include "plat_internal.h"
 
 using namespace plat;
@@ -180,10 +179,6 @@ const BYTE* EntryOf(HMODULE module, HRSRC info, Bundle& b) {
 
 // ---- Bitmaps ------------------------------------------------------------------------
 
-std::mutex g_bitmapsMutex;
-std::set<HBITMAP> g_bitmaps;
-std::set<HBITMAP> g_dibSections;
-
 // A device-independent bitmap (info header, colour table, rows) as 0x00RRGGBB pixels, top
 // row first; false with ERROR_INVALID_DATA for anything that is not a plain bitmap.
 bool DecodeDib(const BYTE* p, size_t size, LONG& width, LONG& height, std::vector<DWORD>& pixels) {
@@ -235,15 +230,8 @@ bool DecodeDib(const BYTE* p, size_t size, LONG& width, LONG& height, std::vecto
 HBITMAP MakeBitmap(LONG width, LONG height, const std::vector<DWORD>& pixels, int cx, int cy, UINT flags) {
     const LONG outWidth = cx > 0 ? cx : width;
     const LONG outHeight = cy > 0 ? cy : height;
-    HBITMAP bitmap = EngCreateBitmap(SIZEL{outWidth, outHeight}, 0, BMF_32BPP, 0, nullptr);
-    if (bitmap == nullptr) return nullptr;
-    SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
-    if (so == nullptr) {
-        EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
-        return nullptr;
-    }
+    std::vector<DWORD> out(size_t(outWidth) * size_t(outHeight));
     for (LONG y = 0; y < outHeight; ++y) {
-        auto* row = reinterpret_cast<BYTE*>(so->pvScan0) + static_cast<ptrdiff_t>(y) * so->lDelta;
         const LONG sy = static_cast<LONG>(std::int64_t(y) * height / outHeight);  // nearest pixel
         for (LONG x = 0; x < outWidth; ++x) {
             const LONG sx = static_cast<LONG>(std::int64_t(x) * width / outWidth);
@@ -252,14 +240,10 @@ HBITMAP MakeBitmap(LONG width, LONG height, const std::vector<DWORD>& pixels, in
                 const DWORD luma = (((pixel >> 16) & 0xFF) * 299 + ((pixel >> 8) & 0xFF) * 587 + (pixel & 0xFF) * 114) / 1000;
                 pixel = luma >= 128 ? 0xFFFFFF : 0;
             }
-            std::memcpy(row + size_t(x) * 4, &pixel, 4);
+            out[size_t(y) * size_t(outWidth) + size_t(x)] = pixel;
         }
     }
-    EngUnlockSurface(so);
-    std::lock_guard lock(g_bitmapsMutex);
-    g_bitmaps.insert(bitmap);
-    if (flags & LR_CREATEDIBSECTION) g_dibSections.insert(bitmap);
-    return bitmap;
+    return plat::gdi::NewBitmapFromPixels(outWidth, outHeight, out, (flags & LR_CREATEDIBSECTION) != 0);
 }
 
 // The bytes of a bitmap file (file header, then a device-independent bitmap).
@@ -386,50 +370,6 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
 
 HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
     return static_cast<HBITMAP>(LoadImageW(hInstance, lpBitmapName, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-}
-
-int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
-    HBITMAP bitmap = static_cast<HBITMAP>(h);
-    bool dibSection = false;
-    {
-        std::lock_guard lock(g_bitmapsMutex);
-        if (g_bitmaps.count(bitmap) == 0) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return 0;
-        }
-        dibSection = g_dibSections.count(bitmap) != 0;
-    }
-    if (pv == nullptr) return sizeof(BITMAP);
-    if (c < static_cast<int>(sizeof(BITMAP))) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
-    if (so == nullptr) return 0;
-    BITMAP info{};
-    info.bmType = 0;
-    info.bmWidth = so->sizlBitmap.cx;
-    info.bmHeight = so->sizlBitmap.cy;
-    info.bmWidthBytes = so->lDelta < 0 ? -so->lDelta : so->lDelta;
-    info.bmPlanes = 1;
-    info.bmBitsPixel = 32;
-    info.bmBits = dibSection ? so->pvBits : nullptr;
-    EngUnlockSurface(so);
-    std::memcpy(pv, &info, sizeof info);
-    return sizeof(BITMAP);
-}
-
-BOOL WINAPI DeleteObject(HGDIOBJ ho) {
-    HBITMAP bitmap = static_cast<HBITMAP>(ho);
-    {
-        std::lock_guard lock(g_bitmapsMutex);
-        if (g_bitmaps.erase(bitmap) == 0) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        g_dibSections.erase(bitmap);
-    }
-    return EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
 }
 
 }  // extern "C"

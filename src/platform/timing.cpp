@@ -105,6 +105,11 @@ void ResetClock() {
     g_clock = ClockState{};
 }
 
+bool IsTickControlled() {
+    std::lock_guard lock(g_clockMutex);
+    return g_clock.tickControlled;
+}
+
 }  // namespace plat
 
 using namespace plat;

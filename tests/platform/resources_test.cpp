@@ -1,8 +1,8 @@
 // Resources of loaded modules: the built resource modules (every test root has them in its
 // module map) served as Windows serves a resource-only DLL: strings by id in blocks of 16,
-// raw resources by type, name and language, bitmaps as engine bitmaps.
+// raw resources by type, name and language, bitmaps as GDI bitmaps.
+#include <platform/gdi.h>
 #include <platform/resources.h>
-#include <platform/winddi.h>
 
 #include <cstring>
 #include <string>
@@ -30,14 +30,16 @@ protected:
         const int n = LoadStringW(m, id, buffer, 512);
         return std::u16string(buffer, static_cast<size_t>(n));
     }
-    // Colour 0xRRGGBB of a pixel of a 32-bit bitmap, rows counted from the top.
+    // Colour 0xRRGGBB of a pixel of a bitmap, rows counted from the top, read through a
+    // memory DC the bitmap is selected into.
     static DWORD Pixel(HBITMAP bitmap, LONG x, LONG y) {
-        SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
-        if (so == nullptr) return 0xFFFFFFFF;
-        DWORD pixel = 0;
-        std::memcpy(&pixel, static_cast<BYTE*>(so->pvScan0) + static_cast<ptrdiff_t>(y) * so->lDelta + x * 4, 4);
-        EngUnlockSurface(so);
-        return pixel & 0xFFFFFF;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const COLORREF c = old != nullptr ? GetPixel(dc, x, y) : CLR_INVALID;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        if (c == CLR_INVALID) return 0xFFFFFFFF;
+        return (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8) | GetBValue(c);
     }
     static BITMAP InfoOf(HANDLE bitmap) {
         BITMAP info{};
@@ -182,7 +184,7 @@ TEST_F(ResourcesTest, LanguageModulesHoldTheirOwnTextsAndTheFallbackForTheRest) 
     EXPECT_EQ(String(gm, Resource::IDS_STAPLE_2M), u"2 staples, centre (saddle)");
 }
 
-TEST_F(ResourcesTest, BitmapsLoadAsEngineBitmapsThatGetObjectDescribes) {
+TEST_F(ResourcesTest, BitmapsLoadAsGdiBitmapsThatGetObjectDescribes) {
     HMODULE pictures = Load(u"QXRCSXX.DLL");
     ASSERT_NE(pictures, nullptr);
     HBITMAP bitmap = LoadBitmapW(pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P));

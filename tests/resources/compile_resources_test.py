@@ -175,6 +175,64 @@ class CompilerTest(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertRegex(err, pattern)
 
+    def dialog(self, folder, name, text):
+        self.write(os.path.join(folder, name), text)
+        header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
+        return self.run_compiler("--language", "0409", "--dialogs", os.path.join(self.dir, folder), "--style-header", header)
+
+    def test_dialogs_become_standard_templates(self):
+        code, err, source = self.dialog("dlg", "300.dlg", """# two controls
+DIALOG 1 2 100 50
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "A \\"b\\""
+FONT 8 "MS Shell Dlg"
+CONTROL "&OK" IDOK Button BS_DEFPUSHBUTTON | WS_TABSTOP 10 20 40 14
+CONTROL "x" -1 msctls_trackbar32 NOT WS_VISIBLE | 0x10 5 6 7 8 WS_EX_CLIENTEDGE
+""")
+        self.assertEqual(code, 0, err)
+        body = parse_bundle(source)[(5, 300, 0x0409)]
+        style, ex, count, x, y, cx, cy = struct.unpack("<IIHhhhh", body[:18])
+        self.assertEqual(style, 0x80000000 | 0x00C00000 | 0x40)  # DS_SETFONT from FONT
+        self.assertEqual((ex, count, x, y, cx, cy), (0, 2, 1, 2, 100, 50))
+        pos = 18
+        self.assertEqual(body[pos:pos + 4], b"\0\0\0\0")  # no menu, the dialog class
+        pos += 4
+        caption = 'A "b"'.encode("utf-16-le") + b"\0\0"
+        self.assertEqual(body[pos:pos + len(caption)], caption)
+        pos += len(caption)
+        face = "MS Shell Dlg".encode("utf-16-le") + b"\0\0"
+        self.assertEqual(body[pos:pos + 2 + len(face)], struct.pack("<H", 8) + face)
+        pos += 2 + len(face)
+        pos = (pos + 3) & ~3
+        style, ex, x, y, cx, cy, control_id = struct.unpack("<IIhhhhH", body[pos:pos + 18])
+        self.assertEqual(style, 0x40000000 | 0x10000000 | 0x00010000 | 1)
+        self.assertEqual((x, y, cx, cy, control_id), (10, 20, 40, 14, 1))
+        self.assertEqual(body[pos + 18:pos + 22], struct.pack("<HH", 0xFFFF, 0x80))
+        pos += 22 + len("&OK".encode("utf-16-le")) + 2 + 2
+        pos = (pos + 3) & ~3
+        style, ex, x, y, cx, cy, control_id = struct.unpack("<IIhhhhH", body[pos:pos + 18])
+        self.assertEqual(style, 0x40000000 | 0x10, "NOT WS_VISIBLE hides the control")
+        self.assertEqual((ex, control_id), (0x200, 0xFFFF))
+        trackbar = "msctls_trackbar32".encode("utf-16-le") + b"\0\0"
+        self.assertEqual(body[pos + 18:pos + 18 + len(trackbar)], trackbar)
+
+    def test_refused_dialogs(self):
+        cases = [
+            ("IDD_UNKNOWN.dlg", "DIALOG 0 0 1 1\n", r"IDD_UNKNOWN is neither"),
+            ("7.dlg", "STYLE WS_POPUP\n", r"no DIALOG statement"),
+            ("7.dlg", "DIALOG 0 0 1 1\nSTYLE WS_NOSUCH\n", r"7.dlg:2: WS_NOSUCH is no style name"),
+            ("7.dlg", "DIALOG 0 0 1 1\nCONTROL \"x\" 1 Button 0 1 2 3\n", r"7.dlg:2: expected a value"),
+            ("7.dlg", "DIALOG 0 0 1 99999\n", r"99999 is out of range"),
+            ("7.dlg", "DIALOG 0 0 1 1\nCAPTION \"open\n", r"unterminated text"),
+            ("7.dlg", "DIALOG 0 0 1 1\nMENU 4\n", r"unknown statement MENU"),
+            ("7.dlg", "DIALOG 0 0 1 1 5\n", r"unexpected 5"),
+        ]
+        for i, (name, text, pattern) in enumerate(cases):
+            with self.subTest(case=i):
+                code, err, _ = self.dialog(f"bad{i}", name, text)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
     def test_the_project_sources_compile(self):
         tables = os.path.join(ROOT, "src", "code64", "common", "settings", "tables")
         self.names = os.path.join(tables, "resource_names.tsv")

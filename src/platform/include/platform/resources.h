@@ -8,14 +8,12 @@
 // device-independent bitmap without its file header.
 #pragma once
 
+#include <platform/gdi.h>
 #include <platform/nls.h>
 #include <platform/wintypes.h>
 
 struct HRSRC__;
 using HRSRC = HRSRC__*;
-struct HBITMAP__;
-using HBITMAP = HBITMAP__*;
-using HGDIOBJ = void*;
 
 #define MAKEINTRESOURCEW(i) (reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(r) ((reinterpret_cast<ULONG_PTR>(r) >> 16) == 0)
@@ -48,18 +46,6 @@ using HGDIOBJ = void*;
 #define LR_CREATEDIBSECTION 0x00002000
 #define LR_SHARED 0x00008000
 
-// GetObjectW's answer for a bitmap.
-struct BITMAP {
-    LONG bmType;
-    LONG bmWidth;
-    LONG bmHeight;
-    LONG bmWidthBytes;
-    WORD bmPlanes;
-    WORD bmBitsPixel;
-    LPVOID bmBits;
-};
-static_assert(sizeof(BITMAP) == 32 && offsetof(BITMAP, bmBits) == 24);
-
 extern "C" {
 
 // The resource's record, or null: ERROR_RESOURCE_DATA_NOT_FOUND when the module has no
@@ -80,13 +66,10 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
 int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
 
 // A bitmap from a bitmap resource (or, with LR_LOADFROMFILE, a bitmap file named by name),
-// as a 32-bit engine bitmap (winddi.h); cx/cy other than 0 stretch it. Icons and cursors are
-// not served yet (ERROR_CALL_NOT_IMPLEMENTED). DeleteObject frees the bitmap.
+// as a 32-bit GDI bitmap (gdi.h) that selects into a memory DC; cx/cy other than 0 stretch
+// it. Icons and cursors are not served yet (ERROR_CALL_NOT_IMPLEMENTED). DeleteObject frees
+// the bitmap.
 HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
-// For a bitmap: fills a BITMAP (bmBits only for LR_CREATEDIBSECTION bitmaps) and answers its
-// size; with a null buffer answers the size needed. 0 for anything else.
-int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv);
-BOOL WINAPI DeleteObject(HGDIOBJ ho);
 
 }  // extern "C"

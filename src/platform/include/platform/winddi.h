@@ -4,6 +4,7 @@
 // Every record keeps its x64 Windows layout.
 #pragma once
 
+#include <platform/gdi.h>
 #include <platform/spooler.h>
 #include <platform/wintypes.h>
 
@@ -244,29 +245,6 @@ static_assert(offsetof(GDIINFO, ulHTPatternSize) == 236);
 static_assert(offsetof(GDIINFO, flHTFlags) == 244);
 static_assert(offsetof(GDIINFO, pHTPatA) == 280);
 static_assert(offsetof(GDIINFO, ulPhysicalPixelGamma) == 312);
-
-#define LF_FACESIZE 32
-
-typedef struct tagLOGFONTW {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    WCHAR lfFaceName[LF_FACESIZE];
-} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
-
-static_assert(sizeof(LOGFONTW) == 92);
-static_assert(offsetof(LOGFONTW, lfCharSet) == 23);
-static_assert(offsetof(LOGFONTW, lfFaceName) == 28);
 
 typedef struct tagDEVINFO {
     FLONG flGraphicsCaps;

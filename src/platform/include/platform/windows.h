@@ -3,6 +3,7 @@
 
 #include <platform/wintypes.h>
 
+#include <platform/gdi.h>
 #include <platform/icm.h>
 #include <platform/ini.h>
 #include <platform/kernel.h>
@@ -13,4 +14,5 @@
 #include <platform/spooler.h>
 #include <platform/sync.h>
 #include <platform/timeapi.h>
+#include <platform/user.h>
 #include <platform/version.h>

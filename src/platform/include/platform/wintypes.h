@@ -210,6 +210,35 @@ static_assert(sizeof(SECURITY_ATTRIBUTES) == 24);
 static_assert(offsetof(SECURITY_ATTRIBUTES, lpSecurityDescriptor) == 8);
 static_assert(offsetof(SECURITY_ATTRIBUTES, bInheritHandle) == 16);
 
+// Window and drawing handles shared by the window system and GDI; opaque to their users.
+struct HWND__;
+using HWND = HWND__*;
+struct HDC__;
+using HDC = HDC__*;
+using COLORREF = DWORD;
+using LPCOLORREF = DWORD*;
+
+// Points, sizes and rectangles in logical units.
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT, *PPOINT, *LPPOINT;
+
+typedef struct tagSIZE {
+    LONG cx;
+    LONG cy;
+} SIZE, *PSIZE, *LPSIZE;
+
+typedef struct tagRECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT, *PRECT, *LPRECT;
+using LPCRECT = const RECT*;
+
+static_assert(sizeof(POINT) == 8 && sizeof(SIZE) == 8 && sizeof(RECT) == 16);
+
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xFFFF))
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xFFFF))
 #define LOBYTE(w) (static_cast<BYTE>(static_cast<DWORD_PTR>(w) & 0xFF))

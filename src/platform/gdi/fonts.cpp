@@ -1,0 +1,376 @@
+// Fonts of GDI over FreeType: the catalogue of installed font files, the choice of a file
+// for a logical font (family, weight, italic, pitch and family, character set), sizing in
+// pixels at 96 dots per inch, metrics as Windows derives them from a TrueType font, integer
+// advances of the hinted glyphs, and glyph coverage for drawing.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "fonts.h"
+#include "gdi_internal.h"
+
+namespace plat::gdi {
+
+namespace {
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        FT_Init_FreeType(&l);
+        return l;
+    }();
+    return library;
+}
+
+std::u16string Wide(const char* s) {
+    std::u16string out;
+    for (; s != nullptr && *s != 0; ++s) out.push_back(static_cast<unsigned char>(*s));
+    return out;
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return Lower(x) == Lower(y);
+           });
+}
+
+std::vector<BYTE> CharsetsOf(FT_Face face) {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 == nullptr || os2->version == 0) return {ANSI_CHARSET};
+    struct Bit {
+        int bit;
+        BYTE charset;
+    };
+    static constexpr Bit kBits[] = {{0, ANSI_CHARSET},       {1, EASTEUROPE_CHARSET}, {2, RUSSIAN_CHARSET},
+                                    {17, SHIFTJIS_CHARSET},  {18, GB2312_CHARSET},    {19, HANGEUL_CHARSET},
+                                    {20, CHINESEBIG5_CHARSET}, {31, SYMBOL_CHARSET}};
+    std::vector<BYTE> out;
+    for (const Bit& b : kBits)
+        if ((os2->ulCodePageRange1 >> b.bit) & 1) out.push_back(b.charset);
+    if (out.empty()) out.push_back(ANSI_CHARSET);
+    return out;
+}
+
+std::vector<FontFile> Scan() {
+    std::vector<FontFile> files;
+    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec)) continue;
+        std::vector<std::string> paths;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") continue;
+            // A link to a font file elsewhere in the folders is the same font.
+            const std::filesystem::path real = std::filesystem::canonical(it->path(), ec);
+            paths.push_back(ec ? it->path().string() : real.string());
+            ec.clear();
+        }
+        std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+        for (const std::string& path : paths) {
+            FT_Long count = 1;
+            for (FT_Long index = 0; index < count; ++index) {
+                FT_Face face = nullptr;
+                if (FT_New_Face(Library(), path.c_str(), index, &face) != 0) break;
+                count = face->num_faces;
+                if (FT_IS_SCALABLE(face) && face->family_name != nullptr) {
+                    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+                    FontFile f;
+                    f.path = path;
+                    f.index = index;
+                    f.family = Wide(face->family_name);
+                    f.style = Wide(face->style_name);
+                    f.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+                    f.weight = os2 != nullptr && os2->usWeightClass != 0
+                                   ? os2->usWeightClass
+                                   : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);
+                    f.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
+                    f.charsets = CharsetsOf(face);
+                    files.push_back(std::move(f));
+                }
+                FT_Done_Face(face);
+            }
+        }
+    }
+    return files;
+}
+
+// Windows face names the dialogs and programs ask for, and the installed family that
+// stands in for each; a name not here and not installed goes by its pitch and family.
+struct Substitute {
+    std::u16string_view name;
+    std::u16string_view family;
+};
+constexpr Substitute kSubstitutes[] = {
+    {u"MS Shell Dlg", u"DejaVu Sans"},      {u"MS Shell Dlg 2", u"DejaVu Sans"},
+    {u"MS Sans Serif", u"DejaVu Sans"},     {u"Microsoft Sans Serif", u"DejaVu Sans"},
+    {u"Tahoma", u"DejaVu Sans"},            {u"Segoe UI", u"DejaVu Sans"},
+    {u"Arial", u"DejaVu Sans"},             {u"Helvetica", u"DejaVu Sans"},
+    {u"System", u"DejaVu Sans"},            {u"Verdana", u"DejaVu Sans"},
+    {u"Times New Roman", u"DejaVu Serif"},  {u"Times", u"DejaVu Serif"},
+    {u"Courier New", u"DejaVu Sans Mono"},  {u"Courier", u"DejaVu Sans Mono"},
+    {u"Consolas", u"DejaVu Sans Mono"},     {u"Lucida Console", u"DejaVu Sans Mono"},
+    {u"Terminal", u"DejaVu Sans Mono"},     {u"Fixedsys", u"DejaVu Sans Mono"},
+    {u"MS Gothic", u"IPAGothic"},           {u"MS PGothic", u"IPAPGothic"},
+    {u"MS UI Gothic", u"IPAPGothic"},       {u"Meiryo", u"IPAPGothic"},
+    {u"Meiryo UI", u"IPAPGothic"},          {u"Yu Gothic", u"IPAPGothic"},
+    {u"Yu Gothic UI", u"IPAPGothic"},
+};
+
+const FontFile* Pick(std::u16string_view family, LONG weight, bool italic) {
+    const FontFile* best = nullptr;
+    long bestScore = 0;
+    for (const FontFile& f : Catalogue()) {
+        if (!SameName(f.family, family)) continue;
+        const long score = std::labs(long(f.weight) - long(weight)) + (f.italic != italic ? 1000 : 0) +
+                           (f.style.find(u"Condensed") != std::u16string::npos ? 50 : 0);
+        if (best == nullptr || score < bestScore) {
+            best = &f;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+const FontFile* Choose(const LOGFONTW& lf) {
+    const LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+    const bool italic = lf.lfItalic != 0;
+    std::u16string_view name(lf.lfFaceName);
+    if (const FontFile* f = Pick(name, weight, italic)) return f;
+    for (const Substitute& s : kSubstitutes)
+        if (SameName(s.name, name))
+            if (const FontFile* f = Pick(s.family, weight, italic)) return f;
+    std::u16string_view generic = u"DejaVu Sans";
+    const BYTE family = lf.lfPitchAndFamily & 0xF0;
+    if (lf.lfCharSet == SHIFTJIS_CHARSET)
+        generic = u"IPAPGothic";
+    else if (family == FF_ROMAN)
+        generic = u"DejaVu Serif";
+    else if (family == FF_MODERN || (lf.lfPitchAndFamily & 3) == FIXED_PITCH)
+        generic = u"DejaVu Sans Mono";
+    if (const FontFile* f = Pick(generic, weight, italic)) return f;
+    if (lf.lfCharSet == SHIFTJIS_CHARSET)
+        if (const FontFile* f = Pick(u"IPAGothic", weight, italic)) return f;
+    return Catalogue().empty() ? nullptr : &Catalogue().front();
+}
+
+LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+
+}  // namespace
+
+const std::vector<FontFile>& Catalogue() {
+    static const auto& files = *new std::vector<FontFile>(Scan());
+    return files;
+}
+
+struct Face {
+    const FontFile* file = nullptr;
+    FT_Face ft = nullptr;
+    LOGFONTW logical{};
+    LONG em = 0;
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+    bool mono = false;
+    TEXTMETRICW tm{};
+    LONG underlineOffset = 0;  // below the baseline
+    LONG underlineThickness = 1;
+    LONG strikeOffset = 0;     // above the baseline
+    std::map<char16_t, LONG> advances;
+    Face* fallback = nullptr;  // for characters this face lacks
+
+    bool Load(char16_t c, FT_Int32 flags) {
+        const FT_UInt index = FT_Get_Char_Index(ft, c);
+        if (syntheticItalic) {
+            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
+            FT_Set_Transform(ft, &shear, nullptr);
+        } else {
+            FT_Set_Transform(ft, nullptr, nullptr);
+        }
+        return FT_Load_Glyph(ft, index, flags) == 0;
+    }
+};
+
+namespace {
+
+void ComputeMetrics(Face& f) {
+    FT_Face ft = f.ft;
+    const double scale = double(f.em) / ft->units_per_EM;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    const double winAscent = os2 != nullptr && os2->usWinAscent != 0 ? os2->usWinAscent : ft->ascender;
+    const double winDescent = os2 != nullptr && os2->usWinAscent != 0 ? os2->usWinDescent : -ft->descender;
+    TEXTMETRICW& tm = f.tm;
+    tm.tmAscent = Round(winAscent * scale);
+    tm.tmDescent = Round(winDescent * scale);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - f.em);
+    if (hhea != nullptr) {
+        const double gap = hhea->Line_Gap - ((winAscent + winDescent) - (hhea->Ascender - hhea->Descender));
+        tm.tmExternalLeading = std::max<LONG>(0, Round(gap * scale));
+    }
+    tm.tmAveCharWidth = os2 != nullptr && os2->xAvgCharWidth > 0 ? Round(os2->xAvgCharWidth * scale) : Round(f.em / 2.0);
+    tm.tmMaxCharWidth = Round((ft->bbox.xMax - ft->bbox.xMin) * scale);
+    tm.tmWeight = f.logical.lfWeight == FW_DONTCARE ? f.file->weight : f.logical.lfWeight;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = os2 != nullptr ? os2->usFirstCharIndex : 0x20;
+    tm.tmLastChar = os2 != nullptr ? os2->usLastCharIndex : 0xFFFF;
+    tm.tmDefaultChar = 0x1F < tm.tmFirstChar ? tm.tmFirstChar : 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = f.logical.lfItalic != 0;
+    tm.tmUnderlined = f.logical.lfUnderline != 0;
+    tm.tmStruckOut = f.logical.lfStrikeOut != 0;
+    BYTE family = FF_SWISS;
+    if (f.file->family.find(u"Serif") != std::u16string::npos) family = FF_ROMAN;
+    if (f.file->fixedPitch) family = FF_MODERN;
+    // The low bit is set for variable pitch: the name says the opposite of what it means.
+    tm.tmPitchAndFamily = BYTE(family | TMPF_TRUETYPE | TMPF_VECTOR | (f.file->fixedPitch ? 0 : TMPF_FIXED_PITCH));
+    const auto& charsets = f.file->charsets;
+    const bool asked = std::find(charsets.begin(), charsets.end(), f.logical.lfCharSet) != charsets.end();
+    tm.tmCharSet = asked ? f.logical.lfCharSet : charsets.front();
+    f.underlineThickness = std::max<LONG>(1, Round(ft->underline_thickness * scale));
+    f.underlineOffset = std::max<LONG>(1, Round(-ft->underline_position * scale));
+    f.strikeOffset = os2 != nullptr && os2->yStrikeoutPosition > 0 ? Round(os2->yStrikeoutPosition * scale)
+                                                                    : Round(tm.tmAscent / 3.0);
+}
+
+LONG EmFor(const LOGFONTW& lf, FT_Face ft) {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const double cell = os2 != nullptr && os2->usWinAscent != 0 ? double(os2->usWinAscent) + os2->usWinDescent
+                                                                 : double(ft->ascender - ft->descender);
+    if (lf.lfHeight < 0) return -lf.lfHeight;
+    const LONG height = lf.lfHeight == 0 ? 16 : lf.lfHeight;  // 0: the default cell height
+    return std::max<LONG>(1, Round(height * ft->units_per_EM / cell));
+}
+
+}  // namespace
+
+Face* Realise(const LOGFONTW& font) {
+    // Realised faces are kept for the life of the process.
+    static auto& cache = *new std::map<std::tuple<const FontFile*, LONG, bool, bool, bool, BYTE, BYTE, LONG, BYTE>, Face*>();
+    const FontFile* file = Choose(font);
+    if (file == nullptr) return nullptr;
+    FT_Face ft = nullptr;
+    if (FT_New_Face(Library(), file->path.c_str(), file->index, &ft) != 0) return nullptr;
+    const LONG em = EmFor(font, ft);
+    const LONG weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
+    const bool bold = weight >= FW_SEMIBOLD && file->weight < FW_SEMIBOLD;
+    const bool italic = font.lfItalic != 0 && !file->italic;
+    const bool mono = font.lfQuality == NONANTIALIASED_QUALITY;
+    const auto key = std::make_tuple(file, em, bold, italic, mono, font.lfUnderline, font.lfStrikeOut, weight,
+                                     font.lfCharSet);
+    if (const auto it = cache.find(key); it != cache.end()) {
+        FT_Done_Face(ft);
+        return it->second;
+    }
+    FT_Set_Pixel_Sizes(ft, 0, FT_UInt(em));
+    auto* face = new Face();
+    face->file = file;
+    face->ft = ft;
+    face->logical = font;
+    face->em = em;
+    face->syntheticBold = bold;
+    face->syntheticItalic = italic;
+    face->mono = mono;
+    ComputeMetrics(*face);
+    if (bold) {
+        face->tm.tmOverhang = 1;
+        face->tm.tmAveCharWidth += 1;
+        face->tm.tmMaxCharWidth += 1;
+    }
+    cache.emplace(key, face);
+    return face;
+}
+
+void Metrics(Face* face, TEXTMETRICW& tm) { tm = face->tm; }
+
+std::u16string FaceName(Face* face) { return face->file->family; }
+
+void Decorations(Face* face, LONG& underlineOffset, LONG& thickness, LONG& strikeOffset) {
+    underlineOffset = face->underlineOffset;
+    thickness = face->underlineThickness;
+    strikeOffset = face->strikeOffset;
+}
+
+namespace {
+
+// The face that draws c: this one, or the fallback for characters it has no glyph for.
+Face* FaceFor(Face* face, char16_t c) {
+    if (c < 0x80 || FT_Get_Char_Index(face->ft, c) != 0) return face;
+    if (face->fallback == nullptr) {
+        LOGFONTW lf = face->logical;
+        lf.lfHeight = -face->em;
+        std::u16string_view name = u"IPAPGothic";
+        std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), 0);
+        std::copy(name.begin(), name.end(), lf.lfFaceName);
+        Face* other = Realise(lf);
+        face->fallback = other != nullptr && other != face ? other : face;
+    }
+    return FT_Get_Char_Index(face->fallback->ft, c) != 0 ? face->fallback : face;
+}
+
+LONG Advance(Face* face, char16_t c) {
+    Face* f = FaceFor(face, c);
+    const auto it = f->advances.find(c);
+    if (it != f->advances.end()) return it->second + (face->syntheticBold ? 1 : 0);
+    LONG advance = 0;
+    if (f->Load(c, FT_LOAD_DEFAULT)) advance = static_cast<LONG>((f->ft->glyph->advance.x + 32) >> 6);
+    f->advances.emplace(c, advance);
+    return advance + (face->syntheticBold ? 1 : 0);
+}
+
+}  // namespace
+
+GlyphRun Measure(Face* face, std::u16string_view text) {
+    GlyphRun run;
+    run.advances.reserve(text.size());
+    for (char16_t c : text) {
+        const LONG a = Advance(face, c);
+        run.advances.push_back(a);
+        run.width += a;
+    }
+    return run;
+}
+
+void Render(Face* face, std::u16string_view text, LONG x, LONG y, const std::vector<LONG>* advances,
+            const std::function<void(LONG, LONG, BYTE)>& paint) {
+    LONG pen = x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        Face* f = FaceFor(face, c);
+        const LONG advance = advances != nullptr && i < advances->size() ? (*advances)[i] : Advance(face, c);
+        if (f->Load(c, FT_LOAD_DEFAULT) &&
+            FT_Render_Glyph(f->ft->glyph, face->mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_GlyphSlot g = f->ft->glyph;
+            const FT_Bitmap& bm = g->bitmap;
+            const LONG left = pen + g->bitmap_left;
+            const LONG top = y - g->bitmap_top;
+            for (unsigned row = 0; row < bm.rows; ++row)
+                for (unsigned col = 0; col < bm.width; ++col) {
+                    BYTE coverage = 0;
+                    const unsigned char* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+                    if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                        coverage = (line[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0;
+                    else
+                        coverage = line[col];
+                    if (coverage == 0) continue;
+                    paint(left + LONG(col), top + LONG(row), coverage);
+                    if (face->syntheticBold) paint(left + LONG(col) + 1, top + LONG(row), coverage);
+                }
+        }
+        pen += advance;
+    }
+}
+
+}  // namespace plat::gdi

@@ -1,0 +1,27 @@
+// The installed font files GDI draws with (fonts.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gdi_internal.h"
+
+namespace plat::gdi {
+
+struct FontFile {
+    std::string path;
+    long index = 0;  // face within the file
+    std::u16string family;
+    std::u16string style;
+    bool italic = false;
+    LONG weight = FW_NORMAL;
+    bool fixedPitch = false;
+    std::vector<BYTE> charsets;  // character sets the font covers, first the main one
+};
+
+// Every scalable face under the system font folders, in a stable order.
+const std::vector<FontFile>& Catalogue();
+// Where the underline (below the baseline) and strike-out line (above it) of a face go.
+void Decorations(Face* face, LONG& underlineOffset, LONG& thickness, LONG& strikeOffset);
+
+}  // namespace plat::gdi

@@ -1,0 +1,21 @@
+// Common-control services of the window system: window subclassing by procedure and id.
+// (The common controls themselves come with their class procedures.)
+#pragma once
+
+#include <platform/user.h>
+
+using SUBCLASSPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
+
+extern "C" {
+
+// Installs (or, for a procedure and id already installed, updates the reference data of) a
+// subclass of the window; the newest subclass sees messages first and hands on with
+// DefSubclassProc. Each subclass is keyed by its procedure and id. FALSE for a window that
+// is not a window of the calling thread.
+BOOL WINAPI SetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
+BOOL WINAPI GetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass, DWORD_PTR* pdwRefData);
+BOOL WINAPI RemoveWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass);
+// Passes the message to the next subclass, or to the window procedure below the chain.
+LRESULT WINAPI DefSubclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+}  // extern "C"

@@ -1,0 +1,15 @@
+// Test control of GDI: pictures of what was drawn, and the count of live objects.
+#pragma once
+
+#include <platform/gdi.h>
+
+#include <string>
+
+// Writes a bitmap, or the bitmap a DC draws into, as a PNG file at a host path; false
+// (ERROR_INVALID_HANDLE) when the handle is neither, or when the file cannot be written.
+bool PlatGdiWritePng(HGDIOBJ bitmapOrDc, const std::string& hostPath);
+// How many objects (not counting stock objects) and DCs are alive: a leak shows as growth.
+size_t PlatGdiLiveObjects();
+// A window whose update region is not empty (null when none): the message loop sends it
+// WM_PAINT when its queue is empty, as GetMessageW does on Windows.
+HWND PlatGdiWindowToPaint();

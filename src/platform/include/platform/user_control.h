@@ -1,0 +1,69 @@
+// Control interface of the window system, for tests and the command-line host: message-box
+// answers and what the boxes showed, input as a person gives it (each helper sends the
+// messages the real input would), the clock that drives timers, and a look at the window
+// tree. These are C++ functions; Windows code never calls them.
+#pragma once
+
+#include <platform/user.h>
+
+#include <string>
+#include <vector>
+
+// ---- Message boxes -------------------------------------------------------------------
+// Answers (IDOK, IDYES, ...) given to the next message boxes, in order; a box with no answer
+// left answers its default button. Each box shown is recorded.
+struct PlatShownMessageBox {
+    HWND owner = nullptr;
+    std::u16string text;
+    std::u16string caption;
+    UINT style = 0;
+    int answer = 0;
+};
+void PlatScriptMessageBoxAnswers(const std::vector<int>& answers);
+std::vector<PlatShownMessageBox> PlatShownMessageBoxes();
+void PlatClearShownMessageBoxes();
+
+// ---- Modal loops ----------------------------------------------------------------------
+// Called once on each pass of a modal dialog's message loop when its queue is empty, with
+// the dialog; a test ends the dialog or gives input from there. Without one, an idle modal
+// loop with nothing to wait for ends the dialog with IDCANCEL so that a test never hangs.
+using PlatModalIdleHook = void (*)(HWND dialog, void* context);
+void PlatSetModalIdleHook(PlatModalIdleHook hook, void* context);
+
+// ---- Input -----------------------------------------------------------------------------
+// Each helper delivers what the input would: hit testing (WM_NCHITTEST), WM_SETCURSOR,
+// WM_MOUSEACTIVATE, the button messages to the window under the point (or the capture), key
+// messages to the focus, and then runs the calling thread's queue until it is empty.
+// Points are in the client coordinates of the window given.
+void PlatMouseMove(HWND window, POINT at);
+void PlatClick(HWND window, POINT at);
+void PlatDoubleClick(HWND window, POINT at);
+void PlatRightClick(HWND window, POINT at);
+void PlatMouseDown(HWND window, POINT at, UINT button);  // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
+void PlatMouseUp(HWND window, POINT at, UINT button);
+// A click at the centre of the window's client area.
+void PlatClickWindow(HWND window);
+void PlatKeyDown(UINT virtualKey);
+void PlatKeyUp(UINT virtualKey);
+// Key down and up, with WM_CHAR between them where the key gives a character.
+void PlatPressKey(UINT virtualKey);
+// Each character as WM_CHAR to the focus (with key down and up where a key gives it).
+void PlatTypeText(std::u16string_view text);
+// Moves the mouse into the window and keeps it there for the given time: the clock advances
+// and the due timers fire while the mouse rests.
+void PlatHover(HWND window, POINT at, UINT milliseconds);
+
+// Runs the calling thread's queue (sent messages, posted messages, due timers) until it is
+// empty; answers the number of messages dispatched.
+int PlatPumpMessages();
+// Advances the platform's tick count by the given time in steps, firing timers that fall due
+// at each step, and pumps the queue.
+void PlatAdvanceTime(UINT milliseconds);
+
+// ---- Window tree -----------------------------------------------------------------------
+// Every live window of the process, top-level windows first in Z order and each followed by
+// its children.
+std::vector<HWND> PlatAllWindows();
+// Forgets every window, class of a module, timer and queued message and every scripted
+// answer: a fresh window system for the next test. Live windows are destroyed first.
+void PlatResetWindowSystem();

@@ -1,0 +1,256 @@
+// Input as a person gives it: the mouse (hit testing, cursor, activation, button messages to
+// the window under the pointer or the capture) and the keyboard (key state, key messages to
+// the focus, characters through TranslateMessage), each followed by running the queue the
+// way an application's message loop does.
+#include "user_internal.h"
+
+#include "../plat_internal.h"
+
+#include <platform/user_control.h>
+
+#include <array>
+
+namespace plat::user {
+namespace {
+
+struct InputState {
+    std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
+};
+
+InputState& Input() {
+    static InputState state;
+    return state;
+}
+
+constexpr UINT WM_NCLBUTTONUP_ = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK_ = 0x00A3;
+constexpr UINT WM_NCRBUTTONDOWN_ = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP_ = 0x00A5;
+
+// The window that receives the mouse at a screen point: the capture, else the deepest
+// visible, enabled window of `window`'s top-level window under the point that does not answer
+// HTTRANSPARENT. Answers the hit-test code too.
+HWND Target(HWND window, POINT screen, LRESULT& hit) {
+    HWND capture = GetCapture();
+    if (capture) {
+        hit = HTCLIENT;
+        return capture;
+    }
+    // Down from the top-level window: hidden and disabled windows take no mouse input, so a
+    // click on a disabled control reaches the window below it.
+    HWND target = RootOf(window);
+    for (;;) {
+        POINT local = screen;
+        ScreenToClient(target, &local);
+        HWND child = ChildWindowFromPointEx(target, local, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
+        if (!child || child == target) break;
+        target = child;
+    }
+    for (;;) {
+        hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        if (hit != HTTRANSPARENT) break;
+        HWND parent = GetParent(target);
+        if (!parent || !(GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD)) break;
+        target = parent;
+    }
+    return target;
+}
+
+WPARAM MouseKeys() {
+    WPARAM k = 0;
+    const auto& keys = Input().keys;
+    if (keys[VK_LBUTTON] & 0x80) k |= MK_LBUTTON;
+    if (keys[VK_RBUTTON] & 0x80) k |= MK_RBUTTON;
+    if (keys[VK_MBUTTON] & 0x80) k |= MK_MBUTTON;
+    if (keys[VK_SHIFT] & 0x80) k |= MK_SHIFT;
+    if (keys[VK_CONTROL] & 0x80) k |= MK_CONTROL;
+    return k;
+}
+
+void PostMouse(HWND target, LRESULT hit, UINT clientMsg, UINT ncMsg, POINT screen) {
+    if (hit == HTCLIENT || GetCapture() == target) {
+        POINT local = screen;
+        ScreenToClient(target, &local);
+        PostMessageW(target, clientMsg, MouseKeys(), MAKELPARAM(local.x, local.y));
+    } else if (ncMsg) {
+        PostMessageW(target, ncMsg, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+    }
+}
+
+POINT ToScreen(HWND window, POINT at) {
+    ClientToScreen(window, &at);
+    return at;
+}
+
+void Button(HWND window, POINT at, UINT button, bool down, bool doubleClick) {
+    const POINT screen = ToScreen(window, at);
+    SetCursorPos(screen.x, screen.y);
+    LRESULT hit = HTNOWHERE;
+    HWND target = Target(window, screen, hit);
+    if (!target) return;
+    const UINT downMsg = button == VK_LBUTTON ? WM_LBUTTONDOWN : button == VK_RBUTTON ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    const UINT msg = down ? (doubleClick ? downMsg + 2 : downMsg) : downMsg + 1;
+    if (down) {
+        // The top-level window is activated by the click unless the window says otherwise.
+        HWND root = RootOf(target);
+        const LRESULT ma = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, msg));
+        if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) && root != GetActiveWindow() && !(GetWindowLongPtrW(root, GWL_STYLE) & WS_CHILD))
+            ActivateWindow(root, WA_CLICKACTIVE);
+        if (!IsWindow(target)) return;
+        SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
+        Input().keys[button] |= 0x80;
+        if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) {
+            PlatPumpMessages();
+            return;
+        }
+    } else {
+        Input().keys[button] &= static_cast<BYTE>(~0x80);
+    }
+    UINT nc = 0;
+    if (button == VK_LBUTTON) nc = down ? (doubleClick ? WM_NCLBUTTONDBLCLK_ : WM_NCLBUTTONDOWN) : WM_NCLBUTTONUP_;
+    if (button == VK_RBUTTON) nc = down ? WM_NCRBUTTONDOWN_ : WM_NCRBUTTONUP_;
+    PostMouse(target, hit, msg, nc, screen);
+    PlatPumpMessages();
+}
+
+HWND KeyTarget() {
+    HWND focus = GetFocus();
+    return focus ? focus : GetActiveWindow();
+}
+
+void Key(UINT vk, bool down) {
+    auto& keys = Input().keys;
+    const bool alt = (keys[VK_MENU] & 0x80) != 0;
+    const bool wasDown = (keys[vk & 0xFF] & 0x80) != 0;
+    if (down) {
+        keys[vk & 0xFF] |= 0x80;
+        if (!wasDown) keys[vk & 0xFF] ^= 0x01;
+    } else {
+        keys[vk & 0xFF] &= static_cast<BYTE>(~0x80);
+    }
+    HWND target = KeyTarget();
+    if (!target) return;
+    // lParam: repeat count 1, previous state, transition state for key up.
+    LPARAM lParam = 1;
+    if (wasDown) lParam |= 0x40000000;
+    if (!down) lParam |= static_cast<LPARAM>(0xC0000000u);
+    const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+    const UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    PostMessageW(target, msg, vk, lParam);
+    PlatPumpMessages();
+}
+
+}  // namespace
+
+SHORT KeyStateOf(int virtualKey) {
+    Guard g(Lock());
+    const BYTE s = Input().keys[static_cast<size_t>(virtualKey) & 0xFF];
+    return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
+}
+
+WCHAR CharOfKey(UINT vk) {
+    const bool shift = (KeyStateOf(VK_SHIFT) & 0x8000) != 0;
+    if (vk >= 'A' && vk <= 'Z') return static_cast<WCHAR>(shift ? vk : vk + ('a' - 'A'));
+    if (vk >= '0' && vk <= '9' && !shift) return static_cast<WCHAR>(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return static_cast<WCHAR>(u'0' + (vk - VK_NUMPAD0));
+    switch (vk) {
+        case VK_SPACE: return u' ';
+        case VK_RETURN: return u'\r';
+        case VK_BACK: return 0x08;
+        case VK_TAB: return u'\t';
+        case VK_ESCAPE: return 0x1B;
+        default: return 0;
+    }
+}
+
+void ResetInput() {
+    Guard g(Lock());
+    Input() = InputState{};
+}
+
+}  // namespace plat::user
+
+using namespace plat;
+using namespace plat::user;
+
+void PlatMouseMove(HWND window, POINT at) {
+    const POINT screen = ToScreen(window, at);
+    SetCursorPos(screen.x, screen.y);
+    LRESULT hit = HTNOWHERE;
+    HWND target = Target(window, screen, hit);
+    if (!target) return;
+    SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, WM_MOUSEMOVE));
+    PostMouse(target, hit, WM_MOUSEMOVE, WM_NCMOUSEMOVE, screen);
+    PlatPumpMessages();
+}
+
+void PlatMouseDown(HWND window, POINT at, UINT button) { Button(window, at, button, true, false); }
+void PlatMouseUp(HWND window, POINT at, UINT button) { Button(window, at, button, false, false); }
+
+void PlatClick(HWND window, POINT at) {
+    PlatMouseMove(window, at);
+    Button(window, at, VK_LBUTTON, true, false);
+    Button(window, at, VK_LBUTTON, false, false);
+}
+
+void PlatDoubleClick(HWND window, POINT at) {
+    PlatClick(window, at);
+    // The second press is a double click where the class asks for them.
+    LRESULT hit = HTNOWHERE;
+    HWND target = Target(window, ToScreen(window, at), hit);
+    const bool dbl = target && (GetClassLongPtrW(target, GCL_STYLE) & CS_DBLCLKS);
+    Button(window, at, VK_LBUTTON, true, dbl);
+    Button(window, at, VK_LBUTTON, false, false);
+}
+
+void PlatRightClick(HWND window, POINT at) {
+    PlatMouseMove(window, at);
+    Button(window, at, VK_RBUTTON, true, false);
+    Button(window, at, VK_RBUTTON, false, false);
+}
+
+void PlatClickWindow(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    PlatClick(window, POINT{r.right / 2, r.bottom / 2});
+}
+
+void PlatKeyDown(UINT virtualKey) { Key(virtualKey, true); }
+void PlatKeyUp(UINT virtualKey) { Key(virtualKey, false); }
+
+void PlatPressKey(UINT virtualKey) {
+    Key(virtualKey, true);
+    Key(virtualKey, false);
+}
+
+void PlatTypeText(std::u16string_view text) {
+    for (char16_t c : text) {
+        if (c >= u'a' && c <= u'z') {
+            PlatPressKey(static_cast<UINT>(c - u'a' + 'A'));
+        } else if (c >= u'A' && c <= u'Z') {
+            Key(VK_SHIFT, true);
+            PlatPressKey(static_cast<UINT>(c));
+            Key(VK_SHIFT, false);
+        } else if ((c >= u'0' && c <= u'9') || c == u' ') {
+            PlatPressKey(static_cast<UINT>(c));
+        } else {
+            // A character no plain key gives arrives as the character alone.
+            HWND target = KeyTarget();
+            if (target) PostMessageW(target, WM_CHAR, c, 1);
+            PlatPumpMessages();
+        }
+    }
+}
+
+void PlatHover(HWND window, POINT at, UINT milliseconds) {
+    PlatMouseMove(window, at);
+    PlatAdvanceTime(milliseconds);
+}
+
+extern "C" {
+
+SHORT WINAPI GetKeyState(int nVirtKey) { return KeyStateOf(nVirtKey); }
+SHORT WINAPI GetAsyncKeyState(int vKey) { return static_cast<SHORT>(KeyStateOf(vKey) & 0x8000); }
+UINT WINAPI GetDoubleClickTime() { return 500; }
+
+}  // extern "C"

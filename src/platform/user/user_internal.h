@@ -1,0 +1,192 @@
+// Shared internals of the window system: the records of classes and windows, the per-thread
+// message queues, and the lock that guards the process's tables.
+//
+// Locking: one recursive lock guards every table and record below. Window procedures are
+// always called with the lock released, so a procedure may call back into the system.
+#pragma once
+
+#include <platform/commctrl.h>
+#include <platform/user.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat::user {
+
+std::recursive_mutex& Lock();
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// ---- Classes (classes.cpp) -------------------------------------------------------------
+struct WindowClass {
+    ATOM atom = 0;
+    std::u16string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtraBytes = 0;
+    int wndExtraBytes = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSmall = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCWSTR menuName = nullptr;  // an ordinal, or points into menuNameText
+    std::u16string menuNameText;
+    std::vector<BYTE> extra;
+    bool system = false;  // registered by the window system itself, for every module
+    int liveWindows = 0;
+};
+
+// The class a window of module `instance` gets for `name` (a name or an atom): the module's
+// own class first, then application-global classes, then the system classes.
+std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance);
+void RegisterSystemClasses();  // idempotent; the lock held
+void ResetClasses();
+
+// ---- Windows (windows.cpp) ----------------------------------------------------------
+struct Subclass {
+    SUBCLASSPROC proc = nullptr;
+    UINT_PTR id = 0;
+    DWORD_PTR refData = 0;
+};
+
+struct DialogState;
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    DWORD threadId = 0;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::u16string text;
+    LONG_PTR id = 0;  // control id of a child; the menu of a top-level window
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    HWND parent = nullptr;  // children only
+    HWND owner = nullptr;   // top-level windows only
+    std::vector<HWND> children;  // Z order, top first
+    RECT rect{};    // in the parent's client coordinates (screen coordinates for top-level)
+    RECT client{};  // client area in window coordinates (relative to rect's top-left)
+    std::vector<BYTE> extra;
+    std::vector<Subclass> subclasses;  // newest first
+    WNDPROC subclassedProc = nullptr;  // the procedure below the subclass chain
+    bool destroying = false;
+    bool created = false;  // WM_NCCREATE answered
+    std::unique_ptr<DialogState> dialog;
+};
+
+// The live window of a handle, or null (ERROR_INVALID_WINDOW_HANDLE set when `setError`).
+std::shared_ptr<Window> Find(HWND hwnd, bool setError = true);
+std::vector<HWND>& TopLevelWindows();  // Z order, top first; the lock held
+// A window's screen origin of its client area and of its window rectangle.
+POINT ClientOrigin(const Window& w);
+POINT WindowOrigin(const Window& w);
+// Calls the window's current procedure (the lock released).
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The root of a window's parent chain, and whether `ancestor` is on it (or is it).
+HWND RootOf(HWND hwnd);
+bool IsSelfOrDescendant(HWND ancestor, HWND hwnd);
+// The frame a window of these styles draws around its client area (geometry.cpp).
+void FrameInsets(DWORD style, DWORD exStyle, RECT& insets);
+void ResetWindows();
+
+// ---- Subclass chain (subclass.cpp) ----------------------------------------------------
+LRESULT CALLBACK SubclassMasterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// ---- Queues and timers (messages.cpp) --------------------------------------------------
+struct SentMessage {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;
+    struct ThreadQueue* sender = nullptr;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    ULONGLONG due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+struct ThreadQueue {
+    DWORD threadId = 0;
+    std::mutex mutex;  // guards the fields below; never held while a procedure runs
+    std::condition_variable wake;
+    std::deque<MSG> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::vector<Timer> timers;
+    bool quit = false;
+    int quitCode = 0;
+    MSG last{};  // the message most recently taken (GetMessageTime, GetMessagePos)
+    int inCrossThreadSend = 0;
+    // Input state of the thread (guarded by the window-system lock).
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    HCURSOR cursor = nullptr;
+};
+
+DWORD CurrentThreadId();
+std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);  // created on first use
+std::shared_ptr<ThreadQueue> CurrentQueue();
+// Forgets the queued messages and timers of a window being destroyed.
+void ForgetWindowMessages(HWND hwnd, DWORD threadId);
+// Takes one sent message waiting for this thread and runs it; false when none waits.
+bool RunOneIncomingSend(ThreadQueue& q);
+void ResetQueues();
+
+// ---- Focus and activation (focus.cpp) ---------------------------------------------------
+// Moves focus and activation away from a window that is being destroyed or hidden.
+void FocusLeaving(HWND hwnd);
+void ActivateWindow(HWND hwnd, int how);  // WA_ACTIVE or WA_CLICKACTIVE
+void ResetCursors();
+
+// ---- Dialogs (dialogs.cpp) -------------------------------------------------------------
+struct DialogState {
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    HFONT font = nullptr;
+    bool ownsFont = false;
+    int baseX = 0;  // dialog base units of the dialog font (average width, height)
+    int baseY = 0;
+    HWND savedFocus = nullptr;
+    UINT defaultId = 0;
+};
+bool IsDialog(const Window& w);
+// Dialog base units of a font (face and point size of a template; an empty face is the system font).
+void SetModalIdleHook(void (*hook)(HWND, void*), void* context);
+void DialogFontUnits(std::u16string_view face, int pointSize, int weight, bool italic, int& cx, int& cy);
+
+// ---- Message boxes, input (message_box.cpp, input.cpp) -------------------------------
+void ResetMessageBoxes();
+void ResetInput();
+SHORT KeyStateOf(int virtualKey);
+// The character a key gives without shift (0 for keys that give none).
+WCHAR CharOfKey(UINT virtualKey);
+
+// ---- Standard controls (controls.cpp) ------------------------------------------------
+// The standard controls keep their state in their window's extra bytes: a state word at 0
+// (a button's check, push and focus state; a static's image) and the font at 8.
+constexpr int kControlExtra = 16;
+LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK PlainControlProc(HWND, UINT, WPARAM, LPARAM);
+
+// Text answered into a caller's buffer of `size` characters: at most size - 1 characters and
+// a terminator; answers the characters copied.
+// The brush DefWindowProc answers to WM_CTLCOLOR* (colours set on the DC), from GDI (colors.cpp).
+HBRUSH DefaultControlColor(UINT message, HDC dc);
+
+int CopyTextOut(std::u16string_view text, LPWSTR buffer, int size);
+
+}  // namespace plat::user

@@ -1,0 +1,195 @@
+// Messages: sends that re-enter, posts in order, WM_QUIT after the posted messages, filters,
+// sends across threads, and timers on the controlled clock.
+#include "user_fixture.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace usertest;
+
+namespace {
+
+using MessagesTest = UserTest;
+
+TEST_F(MessagesTest, SendsReenterTheProcedureAndReturnEachAnswer) {
+    HWND w = TopLevel(WS_POPUP);
+    std::vector<int> depth;
+    int level = 0;
+    Answers()[WM_USER] = [&](HWND h, WPARAM n, LPARAM) -> LRESULT {
+        ++level;
+        depth.push_back(level);
+        // Each level sends the next one before it answers.
+        const LRESULT inner = n > 0 ? SendMessageW(h, WM_USER, n - 1, 0) : 0;
+        --level;
+        return inner + static_cast<LRESULT>(n) * 10;
+    };
+    EXPECT_EQ(SendMessageW(w, WM_USER, 3, 0), 60);
+    EXPECT_EQ(depth, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(InSendMessage()) << "a send within one thread is a plain call";
+}
+
+TEST_F(MessagesTest, PostedMessagesComeInOrderAndQuitComesAfterThem) {
+    HWND w = TopLevel(WS_POPUP);
+    HWND other = TopLevel(WS_POPUP);
+    ASSERT_TRUE(PostMessageW(w, WM_USER + 1, 1, 0));
+    PostQuitMessage(7);
+    ASSERT_TRUE(PostMessageW(other, WM_USER + 2, 2, 0));
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_USER + 3, 3, 0));
+    ASSERT_TRUE(PostMessageW(w, WM_USER + 4, 4, 0));
+
+    MSG m{};
+    // Peeking without removing leaves the message first; a filter picks by window and range.
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+    ASSERT_TRUE(PeekMessageW(&m, other, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 2));
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_USER + 3, WM_USER + 4, PM_NOREMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 3));
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_USER + 5, WM_USER + 9, PM_REMOVE));
+
+    std::vector<std::pair<HWND, UINT>> got;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+        got.emplace_back(m.hwnd, m.message);
+        DispatchMessageW(&m);
+    }
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 7u);
+    const std::vector<std::pair<HWND, UINT>> expected = {
+        {w, WM_USER + 1}, {other, WM_USER + 2}, {nullptr, WM_USER + 3}, {w, WM_USER + 4}};
+    EXPECT_EQ(got, expected);
+    // Dispatching reached the window procedures of the window messages only.
+    EXPECT_EQ(MessagesOf(nullptr, {WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}),
+              (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 4}));
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) << "the quit message is taken once";
+}
+
+TEST_F(MessagesTest, ADestroyedWindowsPostedMessagesAndTimersAreDropped) {
+    HWND w = TopLevel(WS_POPUP);
+    PostMessageW(w, WM_USER, 0, 0);
+    SetTimer(w, 1, 50, nullptr);
+    DestroyWindow(w);
+    PlatAdvanceTickCount(100);
+    MSG m;
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessagesTest, SendsToAnotherThreadsWindowRunOnThatThread) {
+    std::atomic<HWND> window{nullptr};
+    std::atomic<bool> stop{false};
+    std::atomic<DWORD> ownerThread{0};
+    DWORD handledOn = 0;
+    BOOL inSend = FALSE;
+    Answers()[WM_USER] = [&](HWND, WPARAM w, LPARAM) -> LRESULT {
+        handledOn = GetCurrentThreadId();
+        inSend = InSendMessage();
+        return static_cast<LRESULT>(w * 2);
+    };
+    std::thread owner([&] {
+        ownerThread = GetCurrentThreadId();
+        window = TopLevel(WS_POPUP);
+        MSG m;
+        while (!stop) {
+            // The owner waits in its loop; the send is taken while it waits.
+            if (GetMessageW(&m, nullptr, 0, 0) <= 0) break;
+            DispatchMessageW(&m);
+        }
+        DestroyWindow(window);
+    });
+    while (!window) std::this_thread::yield();
+    EXPECT_EQ(SendMessageW(window, WM_USER, 21, 0), 42);
+    EXPECT_EQ(handledOn, ownerThread.load());
+    EXPECT_TRUE(inSend);
+    EXPECT_FALSE(DestroyWindow(window)) << "only the owning thread destroys a window";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    stop = true;
+    PostMessageW(window, WM_NULL, 0, 0);
+    owner.join();
+    EXPECT_FALSE(IsWindow(window));
+}
+
+int g_callbacks = 0;
+void CALLBACK CountingTimer(HWND, UINT msg, UINT_PTR, DWORD) {
+    if (msg == WM_TIMER) ++g_callbacks;
+}
+
+TEST_F(MessagesTest, TimersFireOnTheControlledClockWithoutPilingUp) {
+    HWND w = TopLevel(WS_POPUP);
+    ASSERT_NE(SetTimer(w, 5, 100, nullptr), 0u);
+    auto timers = [&] { return MessagesOf(w, {WM_TIMER}).size(); };
+
+    PlatAdvanceTickCount(99);
+    PlatPumpMessages();
+    EXPECT_EQ(timers(), 0u);
+    PlatAdvanceTickCount(1);
+    PlatPumpMessages();
+    EXPECT_EQ(timers(), 1u);
+    EXPECT_EQ(Log().back().wParam, 5u);
+
+    // A long wait without taking messages gives one WM_TIMER, not one per period.
+    PlatAdvanceTickCount(1000);
+    PlatPumpMessages();
+    EXPECT_EQ(timers(), 2u);
+    // Time passing with the loop running gives one per period.
+    PlatAdvanceTime(1000);
+    EXPECT_EQ(timers(), 12u);
+
+    // Setting the same timer again restarts it with the new period.
+    SetTimer(w, 5, 300, nullptr);
+    PlatAdvanceTime(299);
+    EXPECT_EQ(timers(), 12u);
+    PlatAdvanceTime(1);
+    EXPECT_EQ(timers(), 13u);
+
+    EXPECT_TRUE(KillTimer(w, 5));
+    EXPECT_FALSE(KillTimer(w, 5));
+    PlatAdvanceTime(1000);
+    EXPECT_EQ(timers(), 13u);
+
+    // A timer with a callback calls it instead of the window procedure; without a window
+    // it gets an id of its own.
+    g_callbacks = 0;
+    const UINT_PTR id = SetTimer(nullptr, 0, 40, CountingTimer);
+    EXPECT_NE(id, 0u);
+    PlatAdvanceTime(200);
+    EXPECT_EQ(g_callbacks, 5);
+    EXPECT_EQ(timers(), 13u);
+    EXPECT_TRUE(KillTimer(nullptr, id));
+}
+
+TEST_F(MessagesTest, GetMessageWaitsForTheNextTimerByAdvancingTheControlledClock) {
+    HWND w = TopLevel(WS_POPUP);
+    SetTimer(w, 1, 250, nullptr);
+    const ULONGLONG start = GetTickCount64();
+    MSG m;
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(GetTickCount64() - start, 250u);
+    EXPECT_EQ(m.time, GetTickCount());
+}
+
+TEST_F(MessagesTest, FocusMovesWithKillFocusThenSetFocus) {
+    HWND top = TopLevel(WS_POPUP | WS_VISIBLE);
+    HWND a = Child(top, 1);
+    HWND b = Child(top, 2);
+    SetFocus(a);
+    Log().clear();
+    EXPECT_EQ(SetFocus(b), a);
+    ASSERT_EQ(MessagesOf(nullptr, {WM_KILLFOCUS, WM_SETFOCUS}), (std::vector<UINT>{WM_KILLFOCUS, WM_SETFOCUS}));
+    const Logged kill = Log()[0].message == WM_KILLFOCUS ? Log()[0] : Log()[1];
+    EXPECT_EQ(kill.hwnd, a);
+    EXPECT_EQ(reinterpret_cast<HWND>(kill.wParam), b);
+    EXPECT_EQ(GetFocus(), b);
+
+    // A destroyed window's focus goes to its parent.
+    DestroyWindow(b);
+    EXPECT_EQ(GetFocus(), top);
+
+    Log().clear();
+    EXPECT_EQ(SetCapture(a), nullptr);
+    EXPECT_EQ(GetCapture(), a);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(MessagesOf(a, {WM_CAPTURECHANGED}).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Test support of the window-system tests: a fresh window system and machine root per test,
+// a class whose procedure writes every message it receives to a log and lets a test answer
+// chosen messages, and a builder of in-memory dialog templates.
+#pragma once
+
+#include <platform/commctrl.h>
+#include <platform/control.h>
+#include <platform/user.h>
+#include <platform/user_control.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "machine_root.h"
+
+namespace usertest {
+
+struct Logged {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// What the logging procedure saw, in order, across every window of the class.
+inline std::vector<Logged>& Log() {
+    static std::vector<Logged> log;
+    return log;
+}
+
+// Answers a test gives to messages instead of DefWindowProcW, by message.
+using Answer = std::function<LRESULT(HWND, WPARAM, LPARAM)>;
+inline std::map<UINT, Answer>& Answers() {
+    static std::map<UINT, Answer> answers;
+    return answers;
+}
+
+inline LRESULT CALLBACK LoggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Log().push_back({hwnd, msg, wParam, lParam});
+    const auto it = Answers().find(msg);
+    if (it != Answers().end()) return it->second(hwnd, wParam, lParam);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+inline constexpr const char16_t* kLogClass = u"QsvlLogWindow";
+
+// The messages of the log sent to one window (or to all when null), in order, keeping only
+// those in `keep` when it is not empty.
+inline std::vector<UINT> MessagesOf(HWND hwnd, const std::vector<UINT>& keep = {}) {
+    std::vector<UINT> out;
+    for (const Logged& l : Log()) {
+        if (hwnd && l.hwnd != hwnd) continue;
+        if (!keep.empty() && std::find(keep.begin(), keep.end(), l.message) == keep.end()) continue;
+        out.push_back(l.message);
+    }
+    return out;
+}
+
+class UserTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        PlatResetWindowSystem();
+        Log().clear();
+        Answers().clear();
+        PlatSetTickCount(1000000);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = LoggingProc;
+        wc.cbWndExtra = 32;
+        wc.lpszClassName = kLogClass;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        ASSERT_NE(RegisterClassExW(&wc), 0);
+    }
+    void TearDown() override {
+        PlatResetWindowSystem();
+        Answers().clear();
+    }
+
+    static HWND TopLevel(DWORD style = WS_OVERLAPPEDWINDOW, const char16_t* text = u"top", RECT r = {100, 100, 500, 400}) {
+        return CreateWindowExW(0, kLogClass, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
+                               nullptr, nullptr, nullptr);
+    }
+    static HWND Child(HWND parent, int id, DWORD style = WS_VISIBLE, RECT r = {10, 10, 110, 40},
+                      const char16_t* cls = kLogClass, const char16_t* text = u"") {
+        return CreateWindowExW(0, cls, text, WS_CHILD | style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    }
+};
+
+// Builds a standard in-memory dialog template: DLGTEMPLATE, no menu, the dialog class, the
+// title and (with DS_SETFONT) the font, then each control on a DWORD boundary.
+class TemplateBuilder {
+public:
+    TemplateBuilder(DWORD style, short cx, short cy, const char16_t* title, WORD points = 8,
+                    const char16_t* face = u"MS Shell Dlg") {
+        Put<DWORD>(style);
+        Put<DWORD>(0);
+        countAt_ = bytes_.size();
+        Put<WORD>(0);
+        Put<short>(0);
+        Put<short>(0);
+        Put<short>(cx);
+        Put<short>(cy);
+        Put<WORD>(0);  // no menu
+        Put<WORD>(0);  // the dialog class
+        PutString(title);
+        if (style & DS_SETFONT) {
+            Put<WORD>(points);
+            PutString(face);
+        }
+    }
+    TemplateBuilder& Control(WORD classOrdinal, WORD id, DWORD style, short x, short y, short cx, short cy,
+                             const char16_t* text) {
+        while (bytes_.size() % 4) bytes_.push_back(0);
+        Put<DWORD>(style | WS_CHILD | WS_VISIBLE);
+        Put<DWORD>(0);
+        Put<short>(x);
+        Put<short>(y);
+        Put<short>(cx);
+        Put<short>(cy);
+        Put<WORD>(id);
+        Put<WORD>(0xFFFF);
+        Put<WORD>(classOrdinal);
+        PutString(text);
+        Put<WORD>(0);
+        WORD count;
+        std::memcpy(&count, bytes_.data() + countAt_, 2);
+        ++count;
+        std::memcpy(bytes_.data() + countAt_, &count, 2);
+        return *this;
+    }
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
+    const std::vector<BYTE>& Bytes() const { return bytes_; }
+
+    static constexpr WORD kButton = 0x80;
+    static constexpr WORD kEdit = 0x81;
+    static constexpr WORD kStatic = 0x82;
+
+private:
+    template <typename T>
+    void Put(T v) {
+        const size_t at = bytes_.size();
+        bytes_.resize(at + sizeof(T));
+        std::memcpy(bytes_.data() + at, &v, sizeof(T));
+    }
+    void PutString(const char16_t* s) {
+        for (; *s; ++s) Put<WCHAR>(*s);
+        Put<WCHAR>(0);
+    }
+    std::vector<BYTE> bytes_;
+    size_t countAt_ = 0;
+};
+
+}  // namespace usertest
