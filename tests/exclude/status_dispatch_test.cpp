@@ -10,6 +10,7 @@
 
 #include "api/api_frame.h"
 #include "api/api_items.h"
+#include "api/status_dispatch.h"
 #include "api_session_fixture.h"
 #include "qsvl/context.h"
 #include "qsvl/le_bytes.h"
@@ -204,5 +205,53 @@ INSTANTIATE_TEST_SUITE_P(ReferenceModels, StatusDispatchTest, ::testing::Values(
                              const std::string file = info.param;
                              return file.substr(0, file.find('.'));
                          });
+
+}  // namespace
+
+namespace {
+
+using ChangeBitmapTest = ApiSessionTest;
+
+TEST_F(ChangeBitmapTest, SettingsCompareWithTheCopySavedBeforeTheChange) {
+    const DWORD session = OpenSession("P");
+    SettingsContext* ctx = ApiSessionContext(session);
+    ASSERT_NE(ctx, nullptr);
+    ApiPrinterScope printer(session, true);
+    ApiPrepareSet(session);
+    EXPECT_FALSE(ApiSettingChanged(ctx, Item::dmCopies));
+    EXPECT_FALSE(ApiSettingChanged(ctx, Item::zdmDocumentName));
+    CfgSetItemValue(ctx, Item::dmCopies, CfgGetItemValue(ctx, Item::dmCopies) + 1);
+    EXPECT_TRUE(ApiSettingChanged(ctx, Item::dmCopies));
+    // Texts compare up to their end: bytes after the terminator do not count.
+    ItemDescriptor* name = CfgFindItem(ctx, Item::zdmDocumentName);
+    ASSERT_NE(name, nullptr);
+    BYTE* field = CfgGetItemAddress(ctx, name);
+    ASSERT_NE(field, nullptr);
+    field[ItemSize(name->typeWord) - 1] ^= 0x5A;
+    EXPECT_FALSE(ApiSettingChanged(ctx, Item::zdmDocumentName));
+    CfgSetItemString(ctx, name, u"Report");
+    EXPECT_TRUE(ApiSettingChanged(ctx, Item::zdmDocumentName));
+    // A new comparison copy takes the changes in.
+    ApiPrepareSet(session);
+    EXPECT_FALSE(ApiSettingChanged(ctx, Item::dmCopies));
+    EXPECT_FALSE(ApiSettingChanged(ctx, Item::zdmDocumentName));
+}
+
+TEST_F(ChangeBitmapTest, ASessionEnabledAtALowLevelKeepsToItsSnapshotRows) {
+    const DWORD low = OpenSession("Low", "QSVLC4525.PPD", 5);
+    ASSERT_EQ(ApiSessionSnapshotRows(low), 36u);
+    // Another printer raises the printer level and the program negotiates level 16: the
+    // first session's snapshot still has 36 rows, and neither the snapshot nor a change
+    // reaches past them (the sanitizer sees any write beyond).
+    const DWORD high = OpenSession("High");
+    ASSERT_NE(high, 0u);
+    EXPECT_EQ(ApiGetLevel(), 16);
+    ApiSnapshotCommandStates(low);
+    std::vector<BYTE> record(64, 0);
+    const int32_t size = QSVLDrvGetStatus(low, QSVL_STATUS_PAPER, record.data(), 0);
+    ASSERT_GT(size, 4);
+    std::vector<BYTE> bitmap(64, 0);
+    EXPECT_EQ(QSVLDrvSetStatus(low, QSVL_STATUS_PAPER, record.data(), bitmap.data(), 1), 0);
+}
 
 }  // namespace

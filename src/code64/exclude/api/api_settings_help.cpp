@@ -145,6 +145,7 @@ BOOL ApiComputePaperGeometry(SettingsContext* ctx) {
     else
         CfgComputeSourceGeometry(static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmPaperSize)), Item::dmPaperSize, ctx, dm);
     CfgComputeOutputGeometry(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmOutPaperSize)), Item::zdmOutPaperSize, ctx, dm);
+    // Derived finishing value 863 (a derived item has no field name to use).
     return MdlGetDerivedValue(ctx, 863) != 0 ? TRUE : FALSE;
 }
 
