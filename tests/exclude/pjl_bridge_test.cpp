@@ -167,13 +167,16 @@ TEST_F(PjlBridgeTest, NodeRowsUseTheModelsCommandAndTheServiceAppliesTheirValues
     EXPECT_EQ(std::string(list, static_cast<size_t>(n)), std::string("1\0" "499\0" "1\0\0", 9));
 }
 
-TEST_F(PjlBridgeTest, UserCodeIsQuotedAndNeverBreaksALine) {
+TEST_F(PjlBridgeTest, UserCodeIsReportedByPresenceNeverInTheClear) {
+    // The caller did not supply the user code: the printer value says that there is one.
+    // A code that could not stand in a line (quote, line end, control byte) counts as none.
+    constexpr const char* kPresent = "\"********\"";
     struct Case {
         const char16_t* stored;
         const char* answer;
     };
     const Case cases[] = {
-        {u"AB12", "\"AB12\""}, {u"", ""}, {u"A\"B", ""}, {u"A\r\nB", ""}, {u"A\x01", ""}, {u"A B", "\"A B\""},
+        {u"AB12", kPresent}, {u"", ""}, {u"A\"B", ""}, {u"A\r\nB", ""}, {u"A\x01", ""}, {u"A B", kPresent},
     };
     for (const Case& c : cases) {
         SetText(Item::zdmUserCode, c.stored);
@@ -181,9 +184,10 @@ TEST_F(PjlBridgeTest, UserCodeIsQuotedAndNeverBreaksALine) {
     }
     SetText(Item::zdmUserCode, u"AB12");
     int32_t need = 0;
-    char small[6] = {'#', '#', '#', '#', '#', '#'};
+    char small[10];
+    std::memset(small, '#', sizeof small);
     EXPECT_EQ(ExcGetPrinterValue(handle, "USERCODE", sizeof small, small, &need), 1);
-    EXPECT_EQ(need, 7);
+    EXPECT_EQ(need, 11);
     EXPECT_EQ(small[0], '#');
 }
 
@@ -192,15 +196,18 @@ TEST_F(PjlBridgeTest, HandleTakesTheJobControlUserCodeCutToEightCharacters) {
     ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + kJcComponentFile, "stand-in"));
     struct Case {
         const char16_t* delivered;
-        const char* answer;
+        const char* stored;
     };
-    const Case cases[] = {{u"U42", "\"U42\""}, {u"ABCDEFGHIJ", "\"ABCDEFGH\""}, {u"A\"B", ""}};
+    const Case cases[] = {{u"U42", "U42"}, {u"ABCDEFGHIJ", "ABCDEFGH"}};
     for (const Case& c : cases) {
         ScriptStandInText(u"SOFTWARE\\QSVL Stand-ins\\QXJC64", u"Item1", c.delivered);
         ExcFreeExclusive(handle);
         handle = ExcGetExclusive("P0");
         ASSERT_NE(handle, nullptr);
-        EXPECT_EQ(UserCode(), c.answer);
+        const ItemDescriptor* d = CfgFindItem(handle->context, Item::zdmUserCode);
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(CfgGetItemAddress(handle->context, d)), c.stored);
+        EXPECT_EQ(UserCode(), "\"********\"");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "pjl/pjl_bridge.h"
 #include "pjl/pjl_text.h"
 
 namespace {
@@ -120,9 +121,9 @@ TEST(PjlTextBuffer, GrowsInStepsAndKeepsEveryByte) {
     EXPECT_EQ(t.length, 0);
     std::string expected;
     for (int i = 0; i < 700; ++i) {
-        const std::string piece = "line" + std::to_string(i) + ";";
-        ASSERT_EQ(PjlTextAppend(&t, piece.c_str()), 0);
-        expected += piece;
+        const std::string chunk = "line" + std::to_string(i) + ";";
+        ASSERT_EQ(PjlTextAppend(&t, chunk.c_str()), 0);
+        expected += chunk;
     }
     ASSERT_GT(t.length, 4096);
     EXPECT_EQ(t.capacity % 4096, 0);

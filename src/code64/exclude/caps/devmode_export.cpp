@@ -468,10 +468,19 @@ LONG ApiApplyInstallPresets(SettingsContext* ctx) {
             keep[i] = StoCheckDefaultPresetAllowed(r.file, ctx) != 0;
         }
     }
-    if (!CfgClearPresetList(ctx)) return 0;
-    for (LONG i = 0; i < count; ++i) {
-        const PresetRecord& r = presets.records[static_cast<size_t>(i)];
-        if (keep[i]) CfgAppendPresetEntry(ctx, r.file, r.name, r.comment);
+    // The list is written again with the kept entries; when a write fails part-way the
+    // whole old list is written back, so a failure never leaves presets lost.
+    auto rewrite = [&](bool all) {
+        if (!CfgClearPresetList(ctx)) return false;
+        for (LONG i = 0; i < count; ++i) {
+            const PresetRecord& r = presets.records[static_cast<size_t>(i)];
+            if ((all || keep[i]) && !CfgAppendPresetEntry(ctx, r.file, r.name, r.comment)) return false;
+        }
+        return true;
+    };
+    if (!rewrite(false)) {
+        rewrite(true);
+        return 0;
     }
     constexpr DWORD kImportOptions = kImportAsPresets | kImportModelOnly | kImportKeepList;
     return StoImportDefaultConfigFiles(defaults.c_str(), language, kImportOptions, ctx, count, presets.records.get()) ? 1

@@ -100,7 +100,9 @@ _Static_assert(sizeof(QsvlInitRequest) == 8 && offsetof(QsvlInitRequest, level) 
  * Every record starts with its structure version (uint32). A GET writes only the fields
  * its layout names; with a null record it writes nothing and answers the record's size.
  * Records whose size the version gives (print method 10, stamp 16, chapters 67) must
- * hold at least the size that a GET with a null record answers for that version.
+ * hold at least the size that a GET with a null record answers for that version. A SET
+ * record whose version word is 0 is read as version 1; one above the item's newest
+ * version as the newest.
  *
  * Secrets are never returned: a GET of the print method reports whether a job password
  * or stored-print password is set by writing QSVL_SECRET_MASK into the password fields
@@ -199,7 +201,9 @@ typedef struct QSVLNetworkKeyRecord {
 } QSVLNetworkKeyRecord;
 
 /* The interface stamp (status 16). Kinds: 0 none, 1 text, 2 image, 3 overlay, 128
- * security pattern. Public stamp id of the interface stamp (status 17): 256. */
+ * security pattern. Positions: 0, 1, 2, 4, 8, 16, 32, 64 (repeated over the page), 65, 66,
+ * 68, 72, 80, 96; an angle needs position 0 or 64. Public stamp id of the interface stamp
+ * (status 17): 256. */
 #define QSVL_STAMP_KIND_NONE 0u
 #define QSVL_STAMP_KIND_TEXT 1u
 #define QSVL_STAMP_KIND_IMAGE 2u

@@ -33,6 +33,11 @@ LONG ExcApplyPjlAssignment(ExcHandle* handle, const PjlOption* option, const cha
 LONG ExcRecordSetting(ExcHandle* handle, DWORD setting, LONG value);
 // Re-reads the stored value of every recorded setting up to 722; -1 without a context.
 LONG ExcRefreshRecordedValues(ExcHandle* handle);
+// Appends to out the lines of the next command base: each base line takes the current
+// block's value; without one, a command variable keeps the update's value (or its own)
+// when an update line is given; other lines are dropped. 0, or -1 without memory.
+LONG ExcMergeBase(PjlText* out, const ExcHandle* handle, const char* base, const char* current,
+                  const char* update);
 // Appends the recorded settings as lines, then one NUL counted in the length.
 LONG ExcWriteSettingsBlock(PjlText* out, const ExcHandle* handle);
 // The value lists of ExcGetCommandValue, NUL-separated with a final NUL.

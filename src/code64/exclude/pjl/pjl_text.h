@@ -1,7 +1,7 @@
 // "@PJL SET" lines: the growable text buffer every block is built in, the line parser and
-// writer, and the three block operations the command base and the change list rest on
-// (the value a block gives a name, the difference of two blocks, the merge into the next
-// command base).
+// writer, and the block operations the command base and the change list rest on (the
+// value a block gives a name, the difference of two blocks; the merge into the next
+// command base needs the variable table and is declared in pjl_bridge.h).
 //
 // A block is one NUL-terminated 8-bit string of lines, each "@PJL SET NAME = VALUE"
 // ended by CR LF. Names and values are case-sensitive byte strings of at most 271 bytes;
@@ -10,8 +10,6 @@
 #pragma once
 
 #include <platform/wintypes.h>
-
-struct ExcHandle;
 
 // Size of a name or value buffer: 271 bytes of token and the NUL.
 constexpr DWORD kPjlTokenSize = 272;
@@ -74,6 +72,3 @@ void ExcFindPjlValue(const char* block, const char* name, char* value);
 // Appends to out the change lines of current against base under the update line (or
 // null). 0, or -1 without memory.
 LONG ExcDiffBlocks(PjlText* out, const char* base, const char* current, const char* update);
-// Appends to out the lines of the next command base. 0, or -1 without memory.
-LONG ExcMergeBase(PjlText* out, const ExcHandle* handle, const char* base, const char* current,
-                  const char* update);

@@ -21,6 +21,16 @@ constexpr ULONG_PTR kPjlValueNever = 0x100;
 constexpr ULONG_PTR kPjlKindTrial = 8;
 constexpr DWORD kOutputFixedPair = 256;
 constexpr const char* kOutputNames[] = {"WMKORDER", "PAPER"};
+// What a printer value of a secret setting answers when the setting holds one: its presence,
+// never the text (the caller did not supply it).
+constexpr const char* kSecretPresent = "\"********\"";
+constexpr WORD kSecretSettings[] = {Item::zdmUserCode};
+
+bool IsSecret(DWORD setting) {
+    for (WORD s : kSecretSettings)
+        if (s == setting) return true;
+    return false;
+}
 
 // Appends one element of a NUL-separated list.
 LONG AppendElement(PjlText* out, const char* name) {
@@ -258,6 +268,7 @@ LONG ExcFormatPrinterValue(SettingsContext* ctx, const PjlOption* option, DWORD 
         }
     }
     if (text.empty()) return 0;
+    if (IsSecret(static_cast<DWORD>(option->setting))) text = kSecretPresent;
     const DWORD need = static_cast<DWORD>(text.size() + 1);
     if (needed != nullptr) *needed = need;
     if (buffer == nullptr || size < need) return 1;

@@ -53,6 +53,29 @@ struct SwitchedCover {
 constexpr SwitchedCover kFront{12, Item::zdmCoverType, Item::zdmCoverInputTray};
 constexpr SwitchedCover kMark{13, Item::zdmMarkPaperType, Item::zdmMPInputTray};
 
+// SET of a switched cover: switch word 0 turns the function off; otherwise type and tray
+// must be accepted values and pass the item's own test, then both are written and the
+// switch takes the switch word.
+LONG SetSwitched(DWORD session, const SwitchedCover& cover, const BYTE* record,
+                 bool (*typeOffered)(SettingsContext* ctx, DWORD type, DWORD tray)) {
+    SettingsContext* ctx = StatusContext(session);
+    if (ctx == nullptr || record == nullptr) return -1;
+    const WORD switchSetting = ApiFindFunctionSwitch(static_cast<LONG>(cover.statusId), nullptr);
+    const DWORD switchWord = RecordU32(record, kSwitchOffset);
+    if (switchSetting != 0 && switchWord == 0) {
+        StatusPut(ctx, switchSetting, 0);
+        return 1;
+    }
+    const DWORD type = RecordU32(record, kValueOffset);
+    const DWORD tray = RecordU32(record, kValue2Offset);
+    if (!StatusIsAcceptedValue(ctx, cover.type, type) || !StatusIsAcceptedValue(ctx, cover.tray, tray)) return -1;
+    if (!typeOffered(ctx, type, tray)) return -1;
+    StatusPut(ctx, cover.type, type);
+    StatusPut(ctx, cover.tray, tray);
+    if (switchSetting != 0) StatusPut(ctx, switchSetting, switchWord);
+    return 1;
+}
+
 LONG VerifySwitched(DWORD session, const SwitchedCover& cover, const BYTE* record) {
     SettingsContext* ctx = StatusContext(session);
     if (ctx == nullptr || record == nullptr) return -1;
@@ -169,50 +192,23 @@ LONG GetModeCover(DWORD session, const ModeCover& cover, BYTE* record) {
 }  // namespace
 
 LONG StatusSetFrontCover(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = StatusContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
-    const WORD switchSetting = ApiFindFunctionSwitch(static_cast<LONG>(kFront.statusId), nullptr);
-    const DWORD switchWord = RecordU32(record, kSwitchOffset);
-    if (switchSetting != 0 && switchWord == 0) {
-        StatusPut(ctx, switchSetting, 0);
-        return 1;
-    }
-    const DWORD type = RecordU32(record, kValueOffset);
-    const DWORD tray = RecordU32(record, kValue2Offset);
-    if (!StatusIsAcceptedValue(ctx, kFront.type, type) || !StatusIsAcceptedValue(ctx, kFront.tray, tray)) return -1;
-    {
+    return SetSwitched(session, kFront, record, [](SettingsContext* ctx, DWORD type, DWORD tray) {
+        // The type is judged with the new tray in place, on a copy of the settings.
         DevmodeCopy copy(ctx);
-        if (!copy.ok()) return -1;
+        if (!copy.ok()) return false;
         StatusPut(ctx, kFront.tray, tray);
-        if (type == kCoverTypeHiddenCheck && ValueState(ctx, kFront.type, type) == kValidityHidden) return -1;
-        if (IsBookletDuplex(ctx) && !PublicValueAvailable(ctx, kFront.type, type)) return -1;
-    }
-    StatusPut(ctx, kFront.type, type);
-    StatusPut(ctx, kFront.tray, tray);
-    if (switchSetting != 0) StatusPut(ctx, switchSetting, switchWord);
-    return 1;
+        if (type == kCoverTypeHiddenCheck && ValueState(ctx, kFront.type, type) == kValidityHidden) return false;
+        return !IsBookletDuplex(ctx) || PublicValueAvailable(ctx, kFront.type, type);
+    });
 }
 
 LONG StatusVerifyFrontCover(DWORD session, DWORD, BYTE* record, BYTE*, LONG) { return VerifySwitched(session, kFront, record); }
 LONG StatusGetFrontCover(DWORD session, DWORD, BYTE* record, DWORD) { return GetSwitched(session, kFront, record); }
 
 LONG StatusSetMarkPaper(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = StatusContext(session);
-    if (ctx == nullptr || record == nullptr) return -1;
-    const WORD switchSetting = ApiFindFunctionSwitch(static_cast<LONG>(kMark.statusId), nullptr);
-    const DWORD switchWord = RecordU32(record, kSwitchOffset);
-    if (switchSetting != 0 && switchWord == 0) {
-        StatusPut(ctx, switchSetting, 0);
-        return 1;
-    }
-    const DWORD type = RecordU32(record, kValueOffset);
-    const DWORD tray = RecordU32(record, kValue2Offset);
-    if (!StatusIsAcceptedValue(ctx, kMark.type, type) || !StatusIsAcceptedValue(ctx, kMark.tray, tray)) return -1;
-    if (!PublicValueAvailable(ctx, kMark.type, type)) return -1;
-    StatusPut(ctx, kMark.type, type);
-    StatusPut(ctx, kMark.tray, tray);
-    if (switchSetting != 0) StatusPut(ctx, switchSetting, switchWord);
-    return 1;
+    return SetSwitched(session, kMark, record, [](SettingsContext* ctx, DWORD type, DWORD) {
+        return PublicValueAvailable(ctx, kMark.type, type);
+    });
 }
 
 LONG StatusVerifyMarkPaper(DWORD session, DWORD, BYTE* record, BYTE*, LONG) { return VerifySwitched(session, kMark, record); }

@@ -12,5 +12,3 @@ constexpr size_t kValue2Offset = offsetof(QSVLStatusValueRecord, value2);
 constexpr size_t kValue3Offset = offsetof(QSVLStatusValueRecord, value3);
 constexpr size_t kSwitchOffset = offsetof(QSVLStatusValueRecord, switchWord);
 constexpr LONG kValueRecordSize = QSVL_STATUS_VALUE_RECORD_SIZE;
-
-#define QSVL_FIELD(record, field) offsetof(record, field), sizeof(((record*)nullptr)->field)
