@@ -138,6 +138,12 @@ struct ThreadQueue {
 DWORD CurrentThreadId();
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);  // created on first use
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// Where WM_PAINT comes from: GDI's update regions name a window of the thread (matching the
+// filter, as GetMessageW's window filter) that needs painting, or null. The queue answers
+// WM_PAINT after the posted messages and before timers, and leaves it until the window is
+// validated. Without a source no WM_PAINT is made.
+using PaintSource = HWND (*)(DWORD threadId, HWND filter);
+void SetPaintSource(PaintSource source);
 // Forgets the queued messages and timers of a window being destroyed.
 void ForgetWindowMessages(HWND hwnd, DWORD threadId);
 // Takes one sent message waiting for this thread and runs it; false when none waits.
