@@ -8,7 +8,10 @@
 #include <platform/commctrl.h>
 #include <platform/user.h>
 
+#include <platform/kernel.h>
+
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -187,6 +190,24 @@ constexpr int kControlExtra = 16;
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK PlainControlProc(HWND, UINT, WPARAM, LPARAM);
+
+// A value in a window's or class's extra bytes at a byte offset, read or replaced (the old
+// value answered) when it fits; false with ERROR_INVALID_INDEX set when it does not.
+template <typename T>
+bool ReadExtra(const std::vector<BYTE>& extra, int index, T& out) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return false;
+    }
+    std::memcpy(&out, extra.data() + index, sizeof(T));
+    return true;
+}
+template <typename T>
+bool SwapExtra(std::vector<BYTE>& extra, int index, T value, T& old) {
+    if (!ReadExtra(extra, index, old)) return false;
+    std::memcpy(extra.data() + index, &value, sizeof(T));
+    return true;
+}
 
 // Text answered into a caller's buffer of `size` characters: at most size - 1 characters and
 // a terminator; answers the characters copied.
