@@ -15,6 +15,7 @@ Every problem is reported as "file:line: reason" (or "file: reason") and fails t
 
 import argparse
 import os
+import re
 import struct
 import sys
 import zlib
@@ -275,7 +276,6 @@ PREDEFINED_CLASSES = {"button": 0x80, "edit": 0x81, "static": 0x82, "listbox": 0
 
 def read_style_names(path):
     """Numeric #define constants of the window system's header: style, id and message names."""
-    import re
     names = {}
     pattern = re.compile(r"^#define\s+([A-Z][A-Z0-9_]*)\s+\(?(-?(?:0x[0-9A-Fa-f]+|[0-9]+))L?\)?\s*$")
     with open(path, encoding="utf-8") as f:

@@ -277,13 +277,8 @@ ULONG_PTR WINAPI GetClassLongPtrW(HWND hWnd, int nIndex) {
         case GCW_ATOM: return c.atom;
         default: break;
     }
-    if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(ULONG_PTR) <= c.extra.size()) {
-        ULONG_PTR v = 0;
-        std::memcpy(&v, c.extra.data() + nIndex, sizeof(v));
-        return v;
-    }
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
+    ULONG_PTR v = 0;
+    return ReadExtra(c.extra, nIndex, v) ? v : 0;
 }
 
 ULONG_PTR WINAPI SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
@@ -301,12 +296,8 @@ ULONG_PTR WINAPI SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
         case GCL_STYLE: c.style = static_cast<UINT>(dwNewLong); return old;
         default: break;
     }
-    if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(ULONG_PTR) <= c.extra.size()) {
-        std::memcpy(c.extra.data() + nIndex, &dwNewLong, sizeof(dwNewLong));
-        return old;
-    }
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
+    LONG_PTR previous = 0;
+    return SwapExtra(c.extra, nIndex, dwNewLong, previous) ? static_cast<ULONG_PTR>(previous) : 0;
 }
 
 }  // extern "C"

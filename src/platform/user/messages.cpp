@@ -6,6 +6,7 @@
 #include "../plat_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace plat::user {
@@ -21,6 +22,8 @@ QueueTable& Queues() {
     static QueueTable table;
     return table;
 }
+
+std::atomic<PaintSource> g_paintSource{nullptr};
 
 bool InFilter(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
     if (hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
@@ -67,6 +70,17 @@ bool TakeMessage(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, UINT rem
         if (remove & PM_REMOVE) q.quit = false;
         q.last = out;
         return true;
+    }
+    // A window to paint comes next; it stays until the window is validated.
+    if (PaintSource source = g_paintSource.load(); source != nullptr && (lo == 0 && hi == 0 ? true : (WM_PAINT >= lo && WM_PAINT <= hi))) {
+        lock.unlock();
+        HWND dirty = source(q.threadId, hwnd);
+        lock.lock();
+        if (dirty != nullptr) {
+            out = MakeMsg(dirty, WM_PAINT, 0, 0);
+            q.last = out;
+            return true;
+        }
     }
     // A due timer gives one WM_TIMER however long it has been due.
     const ULONGLONG now = GetTickCount64();
@@ -118,6 +132,8 @@ void WaitForInput(ThreadQueue& q) {
 }  // namespace
 
 DWORD CurrentThreadId() { return GetCurrentThreadId(); }
+
+void SetPaintSource(PaintSource source) { g_paintSource.store(source); }
 
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
     QueueTable& t = Queues();

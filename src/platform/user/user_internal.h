@@ -8,7 +8,10 @@
 #include <platform/commctrl.h>
 #include <platform/user.h>
 
+#include <platform/kernel.h>
+
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -138,6 +141,12 @@ struct ThreadQueue {
 DWORD CurrentThreadId();
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);  // created on first use
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// Where WM_PAINT comes from: GDI's update regions name a window of the thread (matching the
+// filter, as GetMessageW's window filter) that needs painting, or null. The queue answers
+// WM_PAINT after the posted messages and before timers, and leaves it until the window is
+// validated. Without a source no WM_PAINT is made.
+using PaintSource = HWND (*)(DWORD threadId, HWND filter);
+void SetPaintSource(PaintSource source);
 // Forgets the queued messages and timers of a window being destroyed.
 void ForgetWindowMessages(HWND hwnd, DWORD threadId);
 // Takes one sent message waiting for this thread and runs it; false when none waits.
@@ -181,6 +190,24 @@ constexpr int kControlExtra = 16;
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK PlainControlProc(HWND, UINT, WPARAM, LPARAM);
+
+// A value in a window's or class's extra bytes at a byte offset, read or replaced (the old
+// value answered) when it fits; false with ERROR_INVALID_INDEX set when it does not.
+template <typename T>
+bool ReadExtra(const std::vector<BYTE>& extra, int index, T& out) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return false;
+    }
+    std::memcpy(&out, extra.data() + index, sizeof(T));
+    return true;
+}
+template <typename T>
+bool SwapExtra(std::vector<BYTE>& extra, int index, T value, T& old) {
+    if (!ReadExtra(extra, index, old)) return false;
+    std::memcpy(extra.data() + index, &value, sizeof(T));
+    return true;
+}
 
 // Text answered into a caller's buffer of `size` characters: at most size - 1 characters and
 // a terminator; answers the characters copied.

@@ -549,13 +549,8 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
         case GWLP_USERDATA: return w->userData;
         default: break;
     }
-    if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(LONG_PTR) <= w->extra.size()) {
-        LONG_PTR v = 0;
-        std::memcpy(&v, w->extra.data() + nIndex, sizeof(v));
-        return v;
-    }
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
+    LONG_PTR v = 0;
+    return ReadExtra(w->extra, nIndex, v) ? v : 0;
 }
 
 LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
@@ -612,13 +607,8 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
             w->userData = dwNewLong;
             break;
         default:
-            if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(LONG_PTR) <= w->extra.size()) {
-                std::memcpy(&old, w->extra.data() + nIndex, sizeof(old));
-                std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof(dwNewLong));
-                break;
-            }
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
+            if (!SwapExtra(w->extra, nIndex, dwNewLong, old)) return 0;
+            break;
     }
     // An old value of 0 is told apart from a failure by a cleared error.
     SetLastError(ERROR_SUCCESS);
@@ -626,37 +616,23 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
 }
 
 LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
-    if (nIndex >= 0) {
-        const auto w = Find(hWnd);
-        if (!w) return 0;
-        Guard g(Lock());
-        if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG v = 0;
-        std::memcpy(&v, w->extra.data() + nIndex, sizeof(v));
-        return v;
-    }
-    return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
+    if (nIndex < 0) return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
+    const auto w = Find(hWnd);
+    if (!w) return 0;
+    Guard g(Lock());
+    LONG v = 0;
+    return ReadExtra(w->extra, nIndex, v) ? v : 0;
 }
 
 LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
-    if (nIndex >= 0) {
-        const auto w = Find(hWnd);
-        if (!w) return 0;
-        Guard g(Lock());
-        if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG old = 0;
-        std::memcpy(&old, w->extra.data() + nIndex, sizeof(old));
-        std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof(dwNewLong));
-        SetLastError(ERROR_SUCCESS);
-        return old;
-    }
-    return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
+    if (nIndex < 0) return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
+    const auto w = Find(hWnd);
+    if (!w) return 0;
+    Guard g(Lock());
+    LONG old = 0;
+    if (!SwapExtra(w->extra, nIndex, dwNewLong, old)) return 0;
+    SetLastError(ERROR_SUCCESS);
+    return old;
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "user_internal.h"
+
 using namespace usertest;
 
 namespace {
@@ -165,6 +167,27 @@ TEST_F(MessagesTest, GetMessageWaitsForTheNextTimerByAdvancingTheControlledClock
     EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(GetTickCount64() - start, 250u);
     EXPECT_EQ(m.time, GetTickCount());
+}
+
+HWND g_dirty = nullptr;
+HWND DirtyWindow(DWORD, HWND) { return g_dirty; }
+
+TEST_F(MessagesTest, PaintComesAfterPostedMessagesAndBeforeTimersUntilValidated) {
+    HWND w = TopLevel(WS_POPUP);
+    plat::user::SetPaintSource(DirtyWindow);
+    g_dirty = w;
+    SetTimer(w, 1, 10, nullptr);
+    PlatAdvanceTickCount(10);
+    PostMessageW(w, WM_USER, 0, 0);
+    MSG m;
+    std::vector<UINT> order;
+    for (int i = 0; i < 3 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+        order.push_back(m.message);
+        if (m.message == WM_PAINT && i == 2) g_dirty = nullptr;  // the window is painted now
+    }
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) order.push_back(m.message);
+    plat::user::SetPaintSource(nullptr);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT, WM_PAINT, WM_TIMER}));
 }
 
 TEST_F(MessagesTest, FocusMovesWithKillFocusThenSetFocus) {
