@@ -204,6 +204,18 @@ TEST_F(ApiModelViewTest, ValueListsAreBoundedByTheCallersCapacity) {
     EXPECT_EQ(ApiFindValueByPublicId(ctx, Item::zdmMediaType, 0xFFFF), 0);
 }
 
+TEST_F(ApiModelViewTest, AControlWithoutConditionsIsEnabledButNotShown) {
+    // The user-code control of the initial-settings dialog: the reference model gives its
+    // key no condition block, so nothing disables it, and nothing says it is shown.
+    const DWORD session = OpenSession("P");
+    SettingsContext* ctx = ApiSessionContext(session);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_NE(ApiIsControlAvailable(ctx, 1010, 2570, 0), 0);
+    EXPECT_NE(ApiIsControlAvailable(ctx, 1010, 2570, kApiCheckJudge), 0);
+    EXPECT_EQ(ApiIsControlAvailable(ctx, 1010, 2570, kApiCheckItem), 0);
+    EXPECT_EQ(ApiIsControlAvailable(ctx, 1010, 65000, 0), 0);  // no such control
+}
+
 TEST_F(ApiModelViewTest, EnvironmentOfTheSession) {
     const DWORD session = OpenSession("P");
     SettingsContext* ctx = ApiSessionContext(session);

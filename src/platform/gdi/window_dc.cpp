@@ -9,8 +9,10 @@
 #include <platform/user_control.h>
 
 #include <map>
+#include <vector>
 
 #include "gdi_internal.h"
+#include "../user/user_internal.h"
 
 namespace plat::gdi {
 
@@ -308,6 +310,29 @@ BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UIN
 }
 
 }  // extern "C"
+
+namespace {
+
+// The window system's queue asks here which window of a thread needs painting (within its
+// GetMessage filter). The windows with a non-empty update region are taken under GDI's
+// lock; the window system is asked about them after it is released.
+HWND WindowToPaintFor(DWORD threadId, HWND filter) {
+    std::vector<HWND> dirty;
+    {
+        GdiLock lock(Mutex());
+        for (const auto& [hwnd, update] : State().updates)
+            if (!update.region.Empty()) dirty.push_back(hwnd);
+    }
+    for (HWND hwnd : dirty) {
+        if (!IsWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != threadId) continue;
+        if (filter == nullptr || filter == hwnd || IsChild(filter, hwnd)) return hwnd;
+    }
+    return nullptr;
+}
+
+const bool g_paintSourceSet = (plat::user::SetPaintSource(&WindowToPaintFor), true);
+
+}  // namespace
 
 HWND PlatGdiWindowToPaint() {
     GdiLock lock(Mutex());

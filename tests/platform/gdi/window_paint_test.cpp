@@ -117,6 +117,28 @@ TEST_F(GdiWindows, UpdateWindowPaintsTheInvalidPartOnce) {
     EXPECT_TRUE(record_.erase);
 }
 
+TEST_F(GdiWindows, TheQueueAnswersWmPaintAfterPostedMessagesUntilValidated) {
+    ASSERT_NE(top_, nullptr);
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);  // creation's own paints
+    record_.messages.clear();
+    const RECT part{60, 50, 70, 60};  // away from the child
+    ASSERT_TRUE(InvalidateRect(top_, &part, FALSE));
+    ASSERT_TRUE(PostMessageW(top_, WM_USER + 1, 0, 0));
+    // The posted message comes first, then WM_PAINT for the invalid window.
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(msg.hwnd, top_);
+    // A window filter that names another window does not see it.
+    EXPECT_FALSE(PeekMessageW(&msg, child_, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    // WM_PAINT stays until the window procedure validates the region.
+    DispatchMessageW(&msg);
+    EXPECT_EQ(record_.messages, (std::vector<UINT>{WM_PAINT}));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
 TEST_F(GdiWindows, ChildrenDrawInsideTheirClientAreaOfTheSharedSurface) {
     HDC childDc = GetDC(child_);
     ASSERT_NE(childDc, nullptr);

@@ -158,6 +158,8 @@ public:
 
 private:
     DWORD session_;
+    HANDLE outerPrinter_ = nullptr;   // the context's handles before this scope: a query nested
+    HANDLE outerPrinter2_ = nullptr;  // inside another call gives them back when it closes
     HANDLE handle_;
 };
 

@@ -121,8 +121,8 @@ LONG ApiIsControlAvailable(SettingsContext* ctx, WORD pageId, WORD controlId, DW
     ControlEntry* control = CfgFindControlByCtrlId(ctx, page, controlId);
     if (control == nullptr || control->nameKey == 0) return 0;
     const WORD key = control->nameKey;
-    if ((flags & kApiCheckJudge) != 0 && MdlEvalJudgeByKey(key, 0, ctx) != 0) return 0;
-    if ((flags & kApiCheckItem) != 0 && MdlEvalItemByKey(key, 0, ctx) != 0) return 0;
+    if ((flags & kApiCheckJudge) != 0 && MdlEvalJudgeByKey(key, 0, ctx) > 0) return 0;  // no block: nothing disables it
+    if ((flags & kApiCheckItem) != 0 && MdlEvalItemByKey(key, 0, ctx) != 0) return 0;  // no block: not shown
     return key;
 }
 

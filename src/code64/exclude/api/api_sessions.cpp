@@ -239,10 +239,22 @@ void ApiCloseSessionPrinter(DWORD session, HANDLE printer) {
     }
 }
 
-ApiPrinterScope::ApiPrinterScope(DWORD session, bool forChange)
-    : session_(session), handle_(forChange ? ApiOpenSessionPrinterForChange(session) : ApiOpenSessionPrinter(session, nullptr)) {}
+ApiPrinterScope::ApiPrinterScope(DWORD session, bool forChange) : session_(session), handle_(nullptr) {
+    if (SettingsContext* ctx = ApiSessionContext(session)) {
+        outerPrinter_ = ctx->printer;
+        outerPrinter2_ = ctx->printer2;
+    }
+    handle_ = forChange ? ApiOpenSessionPrinterForChange(session) : ApiOpenSessionPrinter(session, nullptr);
+}
 
-ApiPrinterScope::~ApiPrinterScope() { ApiCloseSessionPrinter(session_, handle_); }
+ApiPrinterScope::~ApiPrinterScope() {
+    ApiCloseSessionPrinter(session_, handle_);
+    if (handle_ == nullptr || outerPrinter_ == nullptr) return;
+    if (SettingsContext* ctx = ApiSessionContext(session_)) {
+        ctx->printer = outerPrinter_;
+        ctx->printer2 = outerPrinter2_;
+    }
+}
 
 BOOL ApiBuildModelIniPath(HANDLE printer, SettingsContext* ctx, WCHAR* out) {
     if (out == nullptr) return FALSE;

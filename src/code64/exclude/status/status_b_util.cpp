@@ -2,6 +2,8 @@
 // handlers.
 #include "status/status_b_util.h"
 
+#include "status/status_common.h"
+
 #include "status/status_handlers.h"
 
 #include <algorithm>
@@ -115,19 +117,7 @@ bool SwitchedOff(SettingsContext* ctx, const BYTE* record, WORD switchItem) {
 
 WORD SwitchOf(DWORD id) { return ApiFindFunctionSwitch(static_cast<LONG>(id), nullptr); }
 
-bool CapsOffered(DWORD session, DWORD capsId) {
-    // The query opens and closes the printer for itself and clears the context's handles
-    // on the way out; the handler that asks still works on the handle its caller opened.
-    SettingsContext* ctx = ApiSessionContext(session);
-    const HANDLE printer = ctx ? ctx->printer : nullptr;
-    const HANDLE printer2 = ctx ? ctx->printer2 : nullptr;
-    const LONG a = QSVLDrvGetCaps(session, capsId, nullptr);
-    if (ctx != nullptr) {
-        ctx->printer = printer;
-        ctx->printer2 = printer2;
-    }
-    return a != -1 && a != 0;
-}
+bool CapsOffered(DWORD session, DWORD capsId) { return StatusCapsGate(session, ApiSessionContext(session), capsId); }
 
 LONG CapsDirect(SettingsContext* ctx, DWORD capsId, BYTE* buffer) {
     const CapsEntry* row = ApiFindCapsRow(capsId);

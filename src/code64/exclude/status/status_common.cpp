@@ -44,14 +44,10 @@ bool StatusIsAcceptedValue(SettingsContext* ctx, WORD setting, DWORD value) {
 bool StatusIsDomainValue(WORD setting, DWORD value) { return CfgIsValueInItemDomain(setting, value) != FALSE; }
 
 LONG StatusCapsAnswer(DWORD session, SettingsContext* ctx, DWORD capsId) {
-    // The query opens and closes the session's printer, which clears the context's
-    // handles; the handler that asks still needs its own.
-    const HANDLE printer = ctx->printer;
-    const HANDLE printer2 = ctx->printer2;
-    const LONG answer = QSVLDrvGetCaps(session, capsId, nullptr);
-    ctx->printer = printer;
-    ctx->printer2 = printer2;
-    return answer;
+    // The query opens the session's printer for itself and gives the asking handler's
+    // handles back to the context when it closes.
+    (void)ctx;
+    return QSVLDrvGetCaps(session, capsId, nullptr);
 }
 
 bool StatusCapsGate(DWORD session, SettingsContext* ctx, DWORD capsId) {
@@ -73,11 +69,7 @@ int StatusCapsList(DWORD session, SettingsContext* ctx, DWORD capsId, std::vecto
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    const HANDLE printer = ctx->printer;
-    const HANDLE printer2 = ctx->printer2;
     const LONG written = QSVLDrvGetCaps(session, capsId, buffer.data());
-    ctx->printer = printer;
-    ctx->printer2 = printer2;
     if (written < 0 || written > count) return 0;
     for (LONG i = 0; i < written; ++i) list->push_back(LeRead32(buffer.data() + static_cast<size_t>(i) * element));
     return 1;
