@@ -126,24 +126,12 @@ TEST(ApiTables, RowsAsStatedAndTheirLookups) {
 class ApiEnvironmentTest : public MachineRootTest {};
 
 TEST_F(ApiEnvironmentTest, InstalledFontsAreTrueTypeFamiliesByExactName) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    auto add = [key](const char16_t* name) {
-        const char16_t file[] = u"x.ttf";
-        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(file), sizeof file);
-    };
-    add(u"Office Sans (TrueType)");
-    add(u"Serif One & Serif Two (TrueType)");
-    add(u"@Vertical Only (TrueType)");
-    add(u"Bitmap Face (VGA res)");
-    RegCloseKey(key);
+    // The display context lists the fonts the machine has (the set-up installs these).
     struct Case {
         const char* name;
         BOOL found;
-    } cases[] = {{"Office Sans", TRUE}, {"Serif Two", TRUE},  {"office sans", FALSE}, {"Vertical Only", FALSE},
-                 {"Bitmap Face", FALSE}, {"Office", FALSE},   {"", FALSE}};
+    } cases[] = {{"DejaVu Sans", TRUE}, {"DejaVu Sans Mono", TRUE}, {"IPAGothic", TRUE}, {"dejavu sans", FALSE},
+                 {"DejaVu", FALSE},     {"@DejaVu Sans", FALSE},    {"No Such Face", FALSE}, {"", FALSE}};
     for (const Case& c : cases) EXPECT_EQ(ApiIsFontInstalled(c.name), c.found) << c.name;
     EXPECT_FALSE(ApiIsFontInstalled(nullptr));
 }

@@ -154,7 +154,8 @@ using namespace plat::gdi;
 extern "C" {
 
 HDC WINAPI GetDC(HWND hWnd) {
-    if (hWnd == nullptr) {
+    // The desktop window's DC is the screen's.
+    if (hWnd == nullptr || hWnd == GetDesktopWindow()) {
         GdiLock lock(Mutex());
         auto dc = std::make_unique<Dc>();
         dc->kind = DcKind::Screen;
@@ -164,7 +165,7 @@ HDC WINAPI GetDC(HWND hWnd) {
 }
 
 HDC WINAPI GetWindowDC(HWND hWnd) {
-    if (hWnd == nullptr) return GetDC(nullptr);
+    if (hWnd == nullptr || hWnd == GetDesktopWindow()) return GetDC(nullptr);
     return WindowDc(hWnd, true);
 }
 

@@ -2,6 +2,7 @@
 // (the rectangle DT_CALCRECT answers is where the ink lands), ellipses and prefixes, and
 // the enumeration of the installed fonts.
 #include <platform/gdi.h>
+#include <platform/user.h>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,11 @@ TEST_F(GdiText, TextOutFollowsAlignmentAndBackground) {
 }
 
 TEST(GdiFonts, EnumerationListsTheInstalledFamilies) {
+    // The desktop window's DC is the screen's.
+    HDC desktop = GetDC(GetDesktopWindow());
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(GetDeviceCaps(desktop, LOGPIXELSX), 96);
+    ReleaseDC(GetDesktopWindow(), desktop);
     HDC screen = GetDC(nullptr);
     LOGFONTW all{};
     all.lfCharSet = DEFAULT_CHARSET;

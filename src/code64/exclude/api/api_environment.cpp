@@ -20,10 +20,26 @@ namespace {
 
 // The quality set that the user print macro names when colour and quality are left free.
 constexpr ULONG_PTR kFreeQualityMacro = 160;
-// Installed fonts as the system lists them: one value per font file, named by its faces.
-constexpr char16_t kFontsKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
-constexpr char16_t kTrueTypeSuffix[] = u" (TrueType)";
+// Face names are compared within the 32 characters a logical font holds.
 constexpr size_t kFaceChars = 32;
+
+// The family search of ApiIsFontInstalled: TrueType families by exact face name; the
+// vertical variants ("@Name") are not families a caller names.
+struct FamilySearch {
+    std::u16string face;
+    BOOL found = FALSE;
+};
+
+int CALLBACK MatchFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM param) {
+    (void)metrics;
+    auto* search = reinterpret_cast<FamilySearch*>(param);
+    if ((type & TRUETYPE_FONTTYPE) == 0 || font->lfFaceName[0] == u'@') return 1;
+    if (search->face == font->lfFaceName) {
+        search->found = TRUE;
+        return 0;
+    }
+    return 1;
+}
 
 std::u16string Wide(const char* text) {
     if (text == nullptr) return {};
@@ -89,36 +105,18 @@ DWORD ApiReadFunc1Bits(SettingsContext* ctx) {
 BOOL ApiHasFunc1Bits(SettingsContext* ctx, DWORD mask) { return (ApiReadFunc1Bits(ctx) & mask) != 0 ? TRUE : FALSE; }
 
 BOOL ApiIsFontInstalled(const char* name) {
-    std::u16string face = Wide(name);
-    if (face.empty()) return FALSE;
-    if (face.size() > kFaceChars) face.resize(kFaceChars);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFontsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
-    BOOL found = FALSE;
-    for (DWORD i = 0; !found; ++i) {
-        WCHAR valueName[512];
-        DWORD chars = std::size(valueName);
-        if (RegEnumValueW(key, i, valueName, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        std::u16string entry(valueName, chars);
-        if (!EndsWithNoCase(entry, kTrueTypeSuffix)) continue;
-        entry.resize(entry.size() - (std::size(kTrueTypeSuffix) - 1));
-        // A font file may hold several families: "First & Second (TrueType)".
-        size_t start = 0;
-        while (start <= entry.size()) {
-            size_t end = entry.find(u" & ", start);
-            if (end == std::u16string::npos) end = entry.size();
-            std::u16string family = entry.substr(start, end - start);
-            if (family.size() > kFaceChars) family.resize(kFaceChars);
-            // Vertical variants ("@Name") are not families a caller names.
-            if (!family.empty() && family[0] != u'@' && family == face) {
-                found = TRUE;
-                break;
-            }
-            start = end + 3;
-        }
-    }
-    RegCloseKey(key);
-    return found;
+    FamilySearch search;
+    search.face = Wide(name);
+    if (search.face.empty()) return FALSE;
+    if (search.face.size() > kFaceChars) search.face.resize(kFaceChars);
+    const HWND desktop = GetDesktopWindow();
+    HDC dc = GetDC(desktop);
+    if (dc == nullptr) return FALSE;
+    LOGFONTW all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(dc, &all, MatchFamily, reinterpret_cast<LPARAM>(&search), 0);
+    ReleaseDC(desktop, dc);
+    return search.found;
 }
 
 BOOL ApiCheckFileType(LONG kind, const char* path) {
