@@ -18,15 +18,6 @@ class StampTest : public StatusItemsTest {
 protected:
     void SetUp() override {
         StatusItemsTest::SetUp();
-        // One TrueType family the stamps may name.
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
-                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const char16_t file[] = u"arial.ttf";
-        ASSERT_EQ(RegSetValueExW(key, u"Arial (TrueType)", 0, REG_SZ, reinterpret_cast<const BYTE*>(file), sizeof file),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
         // A bitmap file (its info header says 40 bytes) and an overlay file.
         std::string bitmap(54, '\0');
         bitmap[0] = 'B';
@@ -43,7 +34,7 @@ protected:
         DWORD size = 36;
         DWORD angle = 0;
         const char* text = "DRAFT";
-        const char* font = "Arial";
+        const char* font = "DejaVu Sans";  // a TrueType family the set-up installs
         const char* path = "";
         DWORD colour = 1;
     };
@@ -124,7 +115,7 @@ TEST_F(StampTest, TheDefinitionChangesTheStoredStampOnly) {
         EXPECT_EQ(Get(session, 16, back, version), static_cast<LONG>(size));
         EXPECT_EQ(back.Get32(offsetof(SR, kind)), QSVL_STAMP_KIND_TEXT);
         EXPECT_EQ(back.Text(offsetof(SR, text)), "SECRET");
-        EXPECT_EQ(back.Text(offsetof(SR, fontName)), "Arial");
+        EXPECT_EQ(back.Text(offsetof(SR, fontName)), "DejaVu Sans");
         EXPECT_EQ(back.Get32(offsetof(SR, size)), 36u);
         EXPECT_EQ(back.Get32(offsetof(SR, angle)), 30u);
         EXPECT_EQ(back.Get32(offsetof(SR, colour)), 1u);
@@ -238,7 +229,7 @@ TEST_F(StampTest, CopyProtectionHandlers) {
         const char* font;
         DWORD lastError;
     };
-    const Case cases[] = {{"COPY\"", "Arial", 11}, {"CO\rPY", "Arial", 11}, {"CO\nPY", "Arial", 11},
+    const Case cases[] = {{"COPY\"", "DejaVu Sans", 11}, {"CO\rPY", "DejaVu Sans", 11}, {"CO\nPY", "DejaVu Sans", 11},
                           {"COPY", "Nope", 8}, {"COPY", "", 8}};
     for (const Case& c : cases) {
         record.Put32(offsetof(CP, mode), 3);
