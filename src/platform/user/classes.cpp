@@ -63,10 +63,18 @@ void RegisterSystemClasses() {
     AddSystemClass(u"#32770", 0x8002, DefDlgProcW, DLGWINDOWEXTRA, CS_DBLCLKS | CS_SAVEBITS);
     AddSystemClass(u"Button", 0xC001, ButtonProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
     AddSystemClass(u"Static", 0xC002, StaticProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC);
-    AddSystemClass(u"Edit", 0xC003, PlainControlProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC);
-    AddSystemClass(u"ListBox", 0xC004, PlainControlProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC);
-    AddSystemClass(u"ScrollBar", 0xC005, PlainControlProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
-    AddSystemClass(u"ComboBox", 0xC006, PlainControlProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
+    AddSystemClass(u"Edit", 0xC003, EditProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC);
+    AddSystemClass(u"ListBox", 0xC004, ListBoxProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC);
+    AddSystemClass(u"ScrollBar", 0xC005, ScrollBarProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
+    AddSystemClass(u"ComboBox", 0xC006, ComboBoxProc, kControlExtra, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
+    // The common controls are registered with the system classes: InitCommonControlsEx then
+    // has nothing left to do.
+    AddSystemClass(u"msctls_trackbar32", 0xC007, TrackbarProc, kControlExtra, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    AddSystemClass(u"msctls_updown32", 0xC008, UpDownProc, kControlExtra, CS_HREDRAW | CS_VREDRAW);
+    AddSystemClass(u"SysTabControl32", 0xC009, TabControlProc, kControlExtra, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    AddSystemClass(u"tooltips_class32", 0xC00A, TooltipProc, kControlExtra, CS_DBLCLKS | CS_SAVEBITS);
+    AddSystemClass(u"SysTreeView32", 0xC00B, TreeViewProc, kControlExtra, CS_DBLCLKS);
+    AddSystemClass(u"SysListView32", 0xC00C, ListViewProc, kControlExtra, CS_DBLCLKS);
     t.nextAtom = 0xC010;
 }
 

@@ -19,3 +19,7 @@ BOOL WINAPI RemoveWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR u
 LRESULT WINAPI DefSubclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
+
+// The common controls' records, messages and notifications, a header per family.
+#include <platform/commctrl_bars.h>
+#include <platform/commctrl_views.h>

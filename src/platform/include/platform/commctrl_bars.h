@@ -1,0 +1,5 @@
+// Trackbar, up-down, tab and tooltip controls: class names, styles, messages, notifications
+// and records (included through commctrl.h).
+#pragma once
+
+#include <platform/user.h>
