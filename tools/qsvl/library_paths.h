@@ -10,6 +10,8 @@ const char* OutputLibrary();
 const char* BidiComponentLibrary();
 // The settings services library (qsvlexc.dll) that `qsvl api` loads.
 const char* SettingsServicesLibrary();
+// The user-interface driver library (qsvlui.dll) that `qsvl printer add` installs.
+const char* UserInterfaceLibrary();
 
 // The resource modules (strings of each display language, bitmaps): DLL name and library
 // file, ended by a row of nulls.
