@@ -75,6 +75,7 @@ void RegisterSystemClasses() {
     AddSystemClass(u"tooltips_class32", 0xC00A, TooltipProc, kControlExtra, CS_DBLCLKS | CS_SAVEBITS);
     AddSystemClass(u"SysTreeView32", 0xC00B, TreeViewProc, kControlExtra, CS_DBLCLKS);
     AddSystemClass(u"SysListView32", 0xC00C, ListViewProc, kControlExtra, CS_DBLCLKS);
+    AddSystemClass(u"ComboLBox", 0xC00D, ComboListProc, kControlExtra, CS_DBLCLKS | CS_SAVEBITS);
     t.nextAtom = 0xC010;
 }
 

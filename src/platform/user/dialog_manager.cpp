@@ -145,7 +145,12 @@ LRESULT DefaultDialogHandling(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
                 target = reinterpret_cast<HWND>(wParam);
             else
                 target = GetNextDlgTabItem(hDlg, GetFocus(), wParam ? TRUE : FALSE);
-            if (target && IsWindow(target)) SetFocus(target);
+            if (target && IsWindow(target)) {
+                SetFocus(target);
+                // An edit control reached this way has all its text selected.
+                if (IsWindow(target) && (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+                    SendMessageW(target, EM_SETSEL, 0, -1);
+            }
             return 0;
         }
         case WM_NCDESTROY: {

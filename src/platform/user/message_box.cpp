@@ -15,6 +15,7 @@ namespace {
 struct MessageBoxes {
     std::deque<int> answers;
     std::vector<PlatShownMessageBox> shown;
+    std::vector<UINT> beeps;
 };
 
 MessageBoxes& Boxes() {
@@ -47,6 +48,11 @@ void ResetMessageBoxes() {
 
 using namespace plat;
 using namespace plat::user;
+
+std::vector<UINT> PlatBeeps() {
+    Guard g(Lock());
+    return Boxes().beeps;
+}
 
 void PlatScriptMessageBoxAnswers(const std::vector<int>& answers) {
     Guard g(Lock());
@@ -101,7 +107,8 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 }
 
 BOOL WINAPI MessageBeep(UINT uType) {
-    (void)uType;
+    Guard g(Lock());
+    Boxes().beeps.push_back(uType);
     return TRUE;
 }
 

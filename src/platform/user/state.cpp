@@ -95,5 +95,6 @@ void PlatResetWindowSystem() {
     ResetMessageBoxes();
     ResetInput();
     ResetCursors();
+    ResetClipboard();
     SetModalIdleHook(nullptr, nullptr);
 }

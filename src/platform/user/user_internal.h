@@ -201,6 +201,10 @@ LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TooltipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
+// The list a combo box drops down (class "ComboLBox"): a list box that reports to its combo
+// box (control_listbox.cpp); the process's clipboard (clipboard.cpp).
+LRESULT CALLBACK ComboListProc(HWND, UINT, WPARAM, LPARAM);
+void ResetClipboard();
 
 // A value in a window's or class's extra bytes at a byte offset, read or replaced (the old
 // value answered) when it fits; false with ERROR_INVALID_INDEX set when it does not.

@@ -576,6 +576,10 @@ using LPDLGTEMPLATEW = DLGTEMPLATE*;
 #define EM_GETLIMITTEXT 0x00D5
 #define EM_POSFROMCHAR 0x00D6
 #define EM_CHARFROMPOS 0x00D7
+// Edit margins (EM_SETMARGINS wParam).
+#define EC_LEFTMARGIN 0x0001
+#define EC_RIGHTMARGIN 0x0002
+#define EC_USEFONTINFO 0xFFFF
 
 // ---- List boxes -------------------------------------------------------------------------
 #define LBS_NOTIFY 0x0001L
@@ -639,6 +643,10 @@ using LPDLGTEMPLATEW = DLGTEMPLATE*;
 #define LB_SETCOUNT 0x01A7
 #define LB_INITSTORAGE 0x01A8
 #define LB_ITEMFROMPOINT 0x01A9
+#define LB_SELITEMRANGEEX 0x0183
+#define LB_SETANCHORINDEX 0x019C
+#define LB_GETANCHORINDEX 0x019D
+#define LB_GETLISTBOXINFO 0x01B2
 
 // ---- Combo boxes ----------------------------------------------------------------------
 #define CBS_SIMPLE 0x0001L
@@ -699,6 +707,20 @@ using LPDLGTEMPLATEW = DLGTEMPLATE*;
 #define CB_GETDROPPEDWIDTH 0x015F
 #define CB_SETDROPPEDWIDTH 0x0160
 #define CB_INITSTORAGE 0x0161
+#define CB_GETCOMBOBOXINFO 0x0164
+#define STATE_SYSTEM_INVISIBLE 0x00008000
+#define STATE_SYSTEM_PRESSED 0x00000008
+typedef struct tagCOMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton;
+    HWND hwndCombo;
+    HWND hwndItem;
+    HWND hwndList;
+} COMBOBOXINFO, *PCOMBOBOXINFO, *LPCOMBOBOXINFO;
+static_assert(sizeof(COMBOBOXINFO) == 64 && offsetof(COMBOBOXINFO, stateButton) == 36 &&
+              offsetof(COMBOBOXINFO, hwndCombo) == 40 && offsetof(COMBOBOXINFO, hwndList) == 56);
 
 // ---- Scroll bars ------------------------------------------------------------------------
 #define SBS_HORZ 0x0000L
@@ -749,6 +771,27 @@ using LPDLGTEMPLATEW = DLGTEMPLATE*;
 #define ODS_NOACCEL 0x0100
 #define ODS_NOFOCUSRECT 0x0200
 #define ODS_COMBOBOXEDIT 0x1000
+typedef struct tagCOMPAREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    HWND hwndItem;
+    UINT itemID1;
+    ULONG_PTR itemData1;
+    UINT itemID2;
+    ULONG_PTR itemData2;
+    DWORD dwLocaleId;
+} COMPAREITEMSTRUCT, *PCOMPAREITEMSTRUCT, *LPCOMPAREITEMSTRUCT;
+static_assert(sizeof(COMPAREITEMSTRUCT) == 56 && offsetof(COMPAREITEMSTRUCT, itemID1) == 16 &&
+              offsetof(COMPAREITEMSTRUCT, itemData2) == 40 && offsetof(COMPAREITEMSTRUCT, dwLocaleId) == 48);
+typedef struct tagDELETEITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    HWND hwndItem;
+    ULONG_PTR itemData;
+} DELETEITEMSTRUCT, *PDELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
+static_assert(sizeof(DELETEITEMSTRUCT) == 32 && offsetof(DELETEITEMSTRUCT, hwndItem) == 16 &&
+              offsetof(DELETEITEMSTRUCT, itemData) == 24);
 
 // ---- Window longs, relations, showing and placing ---------------------------------------
 #define GWLP_WNDPROC (-4)
@@ -1243,6 +1286,20 @@ LONG WINAPI GetDialogBaseUnits();
 // its text, caption and style. With no answer scripted the box answers its default button.
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 int WINAPI MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD wLanguageId);
+
+// ---- Clipboard --------------------------------------------------------------------------
+// One clipboard per process. Data set is a global-memory handle the clipboard then owns;
+// CF_UNICODETEXT holds a terminated UTF-16 string.
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+#define ERROR_CLIPBOARD_NOT_OPEN 1418L
+BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
+BOOL WINAPI CloseClipboard();
+BOOL WINAPI EmptyClipboard();
+HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
+HANDLE WINAPI GetClipboardData(UINT uFormat);
+BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+HWND WINAPI GetClipboardOwner();
 
 }  // extern "C"
 

@@ -29,6 +29,8 @@ void PlatClearShownMessageBoxes();
 // loop with nothing to wait for ends the dialog with IDCANCEL so that a test never hangs.
 using PlatModalIdleHook = void (*)(HWND dialog, void* context);
 void PlatSetModalIdleHook(PlatModalIdleHook hook, void* context);
+// The MessageBeep calls made since the last reset, their types in order.
+std::vector<UINT> PlatBeeps();
 
 // ---- Input -----------------------------------------------------------------------------
 // Each helper delivers what the input would: hit testing (WM_NCHITTEST), WM_SETCURSOR,
@@ -52,6 +54,13 @@ void PlatTypeText(std::u16string_view text);
 // Moves the mouse into the window and keeps it there for the given time: the clock advances
 // and the due timers fire while the mouse rests.
 void PlatHover(HWND window, POINT at, UINT milliseconds);
+// List boxes and combo boxes as a person uses them: brings the item into view (scrolling
+// the list as its scroll bar would) and clicks it; a drop-down combo box is opened with a
+// click on its arrow first. False when the index is not an item or the item cannot be
+// reached. PlatComboList answers the list box a combo box shows its items in (its
+// drop-down list, or the list under a simple combo box's field).
+bool PlatChooseListItem(HWND listOrCombo, int index);
+HWND PlatComboList(HWND combo);
 
 // Runs the calling thread's queue (sent messages, posted messages, due timers) until it is
 // empty; answers the number of messages dispatched.
