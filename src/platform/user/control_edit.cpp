@@ -93,10 +93,16 @@ std::vector<Line> Layout(HWND hwnd, const EditState& s) {
         int at = start;
         while (wrap && width > 0 && at < end &&
                TextWidth(s.font, std::u16string_view(s.text).substr(static_cast<size_t>(at), static_cast<size_t>(end - at))) > width) {
-            int fit = at + 1;
-            while (fit < end &&
-                   TextWidth(s.font, std::u16string_view(s.text).substr(static_cast<size_t>(at), static_cast<size_t>(fit + 1 - at))) <= width)
-                ++fit;
+            // The longest run from `at` that fits (at least one character), by halving.
+            int lo = at + 1, hi = end;
+            while (lo < hi) {
+                const int mid = (lo + hi + 1) / 2;
+                if (TextWidth(s.font, std::u16string_view(s.text).substr(static_cast<size_t>(at), static_cast<size_t>(mid - at))) <= width)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            const int fit = lo;
             int brk = fit;
             for (int k = fit; k > at; --k)
                 if (s.text[static_cast<size_t>(k) - 1] == u' ') {
@@ -231,6 +237,30 @@ bool ReplaceSelection(HWND hwnd, EditState& s, std::u16string insert, bool recor
             cut = true;
         }
     }
+    if (Multiline(hwnd) && !(StyleOf(hwnd) & ES_AUTOVSCROLL) && !insert.empty()) {
+        // Without ES_AUTOVSCROLL the lines may not outgrow the formatting rectangle.
+        const RECT fr = FormatRect(hwnd, s);
+        const int rows = std::max(1, static_cast<int>((fr.bottom - fr.top) / LineHeight(s)));
+        auto linesWith = [&](size_t n) {
+            EditState trial;
+            trial.font = s.font;
+            trial.leftMargin = s.leftMargin;
+            trial.rightMargin = s.rightMargin;
+            trial.customRect = s.customRect;
+            trial.rect = s.rect;
+            trial.text = s.text.substr(0, static_cast<size_t>(start)) + insert.substr(0, n) + s.text.substr(static_cast<size_t>(end));
+            return static_cast<int>(Layout(hwnd, trial).size());
+        };
+        const int allowed = std::max(rows, static_cast<int>(Layout(hwnd, s).size()));
+        size_t n = insert.size();
+        while (n > 0 && linesWith(n) > allowed) --n;
+        if (n < insert.size()) {
+            insert.resize(n);
+            cut = true;
+        }
+    }
+    // A cut never splits a line break.
+    if (cut && !insert.empty() && insert.back() == u'\r') insert.pop_back();
     if (cut && s.created) NotifyCommand(hwnd, EN_MAXTEXT);
     if (insert.empty() && start == end) return false;
     const bool continues = typing && s.typingRun && start == end && start == s.caret;

@@ -297,6 +297,29 @@ TEST_F(ComboTest, OwnerDrawnFieldAndList) {
     EXPECT_EQ(listItems, (std::vector<UINT>{0, 1}));
 }
 
+TEST_F(ComboTest, DeletedItemsWithDataAreReportedInTheCombosName) {
+    HWND c = MakeCombo(CBS_DROPDOWNLIST);
+    Add(c, {u"a", u"b", u"c"});
+    SendMessageW(c, CB_SETITEMDATA, 0, 10);
+    SendMessageW(c, CB_SETITEMDATA, 2, 30);
+    std::vector<DELETEITEMSTRUCT> deleted;
+    Answers()[WM_DELETEITEM] = [&](HWND, WPARAM, LPARAM lp) {
+        deleted.push_back(*reinterpret_cast<const DELETEITEMSTRUCT*>(lp));
+        return TRUE;
+    };
+    SendMessageW(c, CB_DELETESTRING, 0, 0);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].CtlType, static_cast<UINT>(ODT_COMBOBOX));
+    EXPECT_EQ(deleted[0].hwndItem, c);
+    EXPECT_EQ(deleted[0].itemData, 10u);
+    HWND list = PlatComboList(c);
+    DestroyWindow(c);
+    EXPECT_FALSE(IsWindow(list)) << "the drop-down list goes with its combo box";
+    ASSERT_EQ(deleted.size(), 2u);
+    EXPECT_EQ(deleted[1].itemID, 1u);
+    EXPECT_EQ(deleted[1].itemData, 30u);
+}
+
 TEST_F(ComboTest, SimpleComboListClicksChooseDirectly) {
     HWND c = MakeCombo(CBS_SIMPLE, RECT{10, 10, 160, 150});
     Add(c, {u"red", u"green", u"blue"});

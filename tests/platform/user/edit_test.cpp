@@ -304,6 +304,37 @@ TEST_F(EditTest, MultilineLines) {
     EXPECT_EQ(Sel(e), std::make_pair(DWORD{5}, DWORD{10}));
 }
 
+TEST_F(EditTest, MultilineLinesStopAtTheHeightUnlessAutoVScroll) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    DeleteDC(dc);
+    const RECT twoLines{10, 10, 160, 10 + 2 * tm.tmHeight + tm.tmHeight / 2};
+    HWND fixed = MakeEdit(ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL, u"", twoLines);
+    SendMessageW(fixed, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetFocus(fixed);
+    Log().clear();
+    PlatTypeText(u"a\rb\rc\rd");
+    EXPECT_EQ(SendMessageW(fixed, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(TextOf(fixed), u"a\r\nbcd");
+    const auto codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), EN_MAXTEXT), codes.end());
+
+    HWND grows = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL, u"",
+                      RECT{10, 100, 160, 100 + twoLines.bottom - twoLines.top}, 101);
+    SendMessageW(grows, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetFocus(grows);
+    PlatTypeText(u"a\rb\rc\rd");
+    EXPECT_EQ(SendMessageW(grows, EM_GETLINECOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(grows, EM_GETFIRSTVISIBLELINE, 0, 0), 2) << "scrolled to keep the caret in view";
+    EXPECT_EQ(HIWORD(SendMessageW(grows, EM_POSFROMCHAR, 9, 0)), tm.tmHeight) << "the last line is the second shown";
+    DestroyWindow(fixed);
+    DestroyWindow(grows);
+    DeleteObject(font);
+}
+
 TEST_F(EditTest, MultilineWithoutAutoScrollWrapsWords) {
     HWND e = MakeEdit(ES_MULTILINE, u"alpha beta gamma delta epsilon zeta", RECT{10, 10, 90, 200});
     const LRESULT lines = SendMessageW(e, EM_GETLINECOUNT, 0, 0);
