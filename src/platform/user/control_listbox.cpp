@@ -5,6 +5,8 @@
 // person's choices to its combo box instead of notifying a parent.
 #include "control_text.h"
 
+#include "../plat_internal.h"
+
 #include <platform/user_control.h>
 
 #include <algorithm>

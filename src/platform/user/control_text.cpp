@@ -1,7 +1,7 @@
 // Shared pieces of the edit, list box and combo box: notifications, fonts and measuring.
 #include "control_text.h"
 
-#include <platform/nls.h>
+#include "../plat_internal.h"
 
 #include <algorithm>
 
@@ -24,12 +24,6 @@ struct MeasureDc {
     HDC dc;
     HGDIOBJ old = nullptr;
 };
-
-char16_t Lower(char16_t c) {
-    WCHAR buf[2] = {c, 0};
-    CharLowerW(buf);
-    return buf[0];
-}
 
 }  // namespace
 
@@ -77,17 +71,6 @@ bool IsClass(HWND hwnd, std::u16string_view name) {
     WCHAR cls[32] = {};
     if (!hwnd || !GetClassNameW(hwnd, cls, 32)) return false;
     return CompareNoCase(std::u16string_view(cls), name) == 0;
-}
-
-int CompareNoCase(std::u16string_view a, std::u16string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t x = Lower(a[i]);
-        const char16_t y = Lower(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
 }
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {

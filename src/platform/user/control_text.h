@@ -55,8 +55,7 @@ int AverageCharWidth(HFONT font);
 HBRUSH ControlColors(HWND parent, HWND control, UINT message, HDC dc);
 // Whether a window is of a class (case-insensitive class name).
 bool IsClass(HWND hwnd, std::u16string_view name);
-// Case-insensitive comparison and prefix test as the list controls sort and search.
-int CompareNoCase(std::u16string_view a, std::u16string_view b);
+// Case-insensitive prefix test as the list controls search (plat::CompareNoCase sorts).
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
 // The shift and control keys as a person holds them now.
 bool ShiftDown();
