@@ -148,6 +148,10 @@ inline SIZE TextSize(HFONT font, std::u16string_view text) {
     return s;
 }
 
+// Tooltips hear of every mouse move of the window system: a tip whose tool's window the
+// mouse left hides (control_tooltip.cpp).
+void TooltipsSawMouse(POINT screen);
+
 inline int ClampInt(long long v, int lo, int hi) {
     if (v < lo) return lo;
     if (v > hi) return hi;

@@ -94,6 +94,7 @@ void PlatResetWindowSystem() {
     ResetQueues();
     ResetMessageBoxes();
     ResetInput();
+    ResetMouseTracking();
     ResetCursors();
     SetModalIdleHook(nullptr, nullptr);
 }
