@@ -211,7 +211,7 @@ void Paint(HWND hwnd, TabState& s) {
     EndPaint(hwnd, &ps);
 }
 
-LRESULT KeyDown(HWND hwnd, TabState& s, WPARAM key) {
+LRESULT KeyDown(HWND hwnd, WPARAM key) {
     NMTCKEYDOWN kd{};
     kd.wVKey = static_cast<WORD>(key);
     Notify(hwnd, TCN_KEYDOWN, &kd.hdr);
@@ -235,7 +235,6 @@ LRESULT KeyDown(HWND hwnd, TabState& s, WPARAM key) {
         default: return 0;
     }
     SelectByUser(hwnd, *st, to);
-    (void)s;
     return 0;
 }
 
@@ -385,8 +384,9 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             return TRUE;
         }
         case TCM_DESELECTALL:
-            for (TabItem& it : s->items)
-                if (static_cast<int>(&it - s->items.data()) != s->selected || !wParam) it.state &= ~static_cast<DWORD>(TCIS_BUTTONPRESSED);
+            // Releases the pressed buttons; with wParam TRUE all but the selected one.
+            for (size_t i = 0; i < s->items.size(); ++i)
+                if (!wParam || static_cast<int>(i) != s->selected) s->items[i].state &= ~static_cast<DWORD>(TCIS_BUTTONPRESSED);
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_SIZE:
@@ -415,7 +415,7 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             return 0;
         }
         case WM_RBUTTONUP: Notify(hwnd, NM_RCLICK, nullptr); return 0;
-        case WM_KEYDOWN: return KeyDown(hwnd, *s, wParam);
+        case WM_KEYDOWN: return KeyDown(hwnd, wParam);
         case WM_SETFOCUS:
         case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_ERASEBKGND: return 1;
