@@ -50,10 +50,12 @@ protected:
         return out;
     }
 
-    // A pixel of a window's client area after everything pending was painted.
+    // A pixel of a window's client area after everything pending was painted (UpdateWindow
+    // paints the window itself, whatever the queue answers).
     static COLORREF At(HWND w, int x, int y) {
-        UpdateWindow(GetAncestor(w, GA_ROOT));
         PlatPumpMessages();
+        UpdateWindow(GetAncestor(w, GA_ROOT));
+        UpdateWindow(w);
         HDC dc = GetDC(w);
         const COLORREF c = GetPixel(dc, x, y);
         ReleaseDC(w, dc);
