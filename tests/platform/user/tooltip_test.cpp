@@ -4,6 +4,8 @@
 // prefixes) and size, activation, tracking tips, and the painted tip.
 #include "bars_fixture.h"
 
+#include <cstdlib>
+
 using namespace usertest;
 
 namespace {
@@ -213,6 +215,28 @@ TEST_F(TooltipTest, TextIsAskedForWithPrefixesRemovedAndWrapsAtTheMaximumWidth) 
     EXPECT_LE(wrapped.right - wrapped.left, 120 + 16);
     EXPECT_GE(wrapped.bottom - wrapped.top, 2 * (single.bottom - single.top) - 8) << "several lines";
     EXPECT_GT(single.right - single.left, 200);
+}
+
+TEST_F(TooltipTest, AWholeWindowToolCentresItsTipBelowTheWindow) {
+    HWND tip = Tip();
+    HWND button = Child(parent_, 6, WS_VISIBLE, RECT{250, 20, 350, 60});
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_CENTERTIP;
+    ti.hwnd = parent_;
+    ti.uId = reinterpret_cast<UINT_PTR>(button);
+    ti.lpszText = const_cast<LPWSTR>(u"Whole");
+    ASSERT_TRUE(Add(tip, ti));
+    PlatHover(button, POINT{90, 35}, 500);
+    ASSERT_EQ(Shown(tip), u"Whole");
+    RECT b{}, r{};
+    GetWindowRect(button, &b);
+    GetWindowRect(tip, &r);
+    EXPECT_EQ(r.top, b.bottom);
+    EXPECT_LE(std::abs((r.left + r.right) / 2 - (b.left + b.right) / 2), 1);
+    // Its notifications go to the window named in hwnd, with the tool's id.
+    ASSERT_FALSE(notes_.empty());
+    EXPECT_EQ(notes_.back().code, static_cast<UINT>(TTN_SHOW));
 }
 
 TEST_F(TooltipTest, TrackingTipsShowWhereTheyAreToldAndStay) {
