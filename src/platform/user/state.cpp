@@ -94,6 +94,7 @@ void PlatResetWindowSystem() {
     ResetQueues();
     ResetMessageBoxes();
     ResetInput();
+    ResetMouseTracking();
     ResetCursors();
     ResetClipboard();
     SetModalIdleHook(nullptr, nullptr);
