@@ -75,6 +75,7 @@ void RegisterSystemClasses() {
     AddSystemClass(u"tooltips_class32", 0xC00A, TooltipProc, kControlExtra, CS_DBLCLKS | CS_SAVEBITS);
     AddSystemClass(u"SysTreeView32", 0xC00B, TreeViewProc, kControlExtra, CS_DBLCLKS);
     AddSystemClass(u"SysListView32", 0xC00C, ListViewProc, kControlExtra, CS_DBLCLKS);
+    AddSystemClass(u"SysHeader32", 0xC00D, HeaderProc, kControlExtra, CS_DBLCLKS);
     t.nextAtom = 0xC010;
 }
 

@@ -201,6 +201,7 @@ LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TooltipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);  // the list view's column captions
 
 // A value in a window's or class's extra bytes at a byte offset, read or replaced (the old
 // value answered) when it fits; false with ERROR_INVALID_INDEX set when it does not.

@@ -1,0 +1,109 @@
+// Shared helpers of the tree-view, list-view and header controls: their state object kept
+// behind the window's first extra slot, WM_NOTIFY to the parent, the control's font and
+// line metrics, and plain drawing of texts and check boxes.
+#pragma once
+
+#include "user_internal.h"
+
+#include <platform/gdi.h>
+
+#include <string>
+#include <string_view>
+
+namespace plat::user::views {
+
+// The state object of a control lives from WM_NCCREATE to WM_NCDESTROY; its pointer sits at
+// extra offset 0. Null once the window is gone, so a caller re-reads it after any message it
+// sends out (the parent may destroy the control meanwhile).
+template <typename T>
+T* StateOf(HWND hwnd) {
+    return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, 0));
+}
+template <typename T>
+void AttachState(HWND hwnd) {
+    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new T()));
+}
+template <typename T>
+void DetachState(HWND hwnd) {
+    delete StateOf<T>(hwnd);
+    SetWindowLongPtrW(hwnd, 0, 0);
+}
+
+// Fills the header's sender fields and sends WM_NOTIFY to the parent; answers its result
+// (0 without a parent).
+inline LRESULT Notify(HWND hwnd, UINT code, NMHDR* hdr) {
+    hdr->hwndFrom = hwnd;
+    hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+    hdr->code = code;
+    HWND parent = GetParent(hwnd);
+    if (!parent) return 0;
+    return SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+}
+inline LRESULT NotifyPlain(HWND hwnd, UINT code) {
+    NMHDR hdr{};
+    return Notify(hwnd, code, &hdr);
+}
+
+// The font the control draws with: the one set by WM_SETFONT, else the system font.
+inline HFONT FontOr(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+
+// The height of a line of text in a font (its cell height).
+inline int TextHeight(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOr(font));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 16;
+}
+
+// The width of a text in a font.
+inline int TextWidth(HFONT font, std::u16string_view text) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOr(font));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return static_cast<int>(size.cx);
+}
+
+inline void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// A single line of text inside a rectangle, clipped, with an ellipsis where it is too long.
+inline void DrawLabel(HDC dc, std::u16string_view text, RECT r, COLORREF colour, UINT align = DT_LEFT) {
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r,
+              align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+// A check box square of `size` pixels at (x, y), ticked when `checked`.
+inline void DrawCheckBox(HDC dc, int x, int y, int size, bool checked) {
+    const RECT box{x, y, x + size, y + size};
+    Fill(dc, box, GetSysColor(COLOR_WINDOW));
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    FrameRect(dc, &box, frame);
+    DeleteObject(frame);
+    if (!checked) return;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int d = 0; d < 2; ++d) {
+        MoveToEx(dc, x + 2, y + size / 2 + d - 1, nullptr);
+        LineTo(dc, x + size / 2 - 1, y + size - 3 + d);
+        LineTo(dc, x + size - 2, y + 2 + d);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+// The modifier keys of the moment, as a key-notification's flags word and as booleans.
+inline bool CtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+inline bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+}  // namespace plat::user::views
