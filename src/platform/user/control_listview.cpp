@@ -814,6 +814,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_CREATE: Create(hwnd); return 0;
+        case WM_DESTROY: DeleteAll(hwnd); return 0;
         case WM_NCDESTROY: DetachState<ListState>(hwnd); return 0;
         case WM_SIZE:
         case WM_STYLECHANGED:
