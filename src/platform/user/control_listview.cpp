@@ -71,6 +71,9 @@ int RowHeight(HWND hwnd) {
     if (!s) return 1;
     if (s->rowHeight > 0) return s->rowHeight;
     int height = std::max(TextHeight(s->font) + 2, (s->exStyle & LVS_EX_CHECKBOXES) ? kCheckSize + 2 : 0);
+    int cx = 0, cy = 0;
+    if (const auto images = reinterpret_cast<HIMAGELIST>(s->imageLists[LVSIL_SMALL]))
+        if (ImageList_GetIconSize(images, &cx, &cy)) height = std::max(height, cy);
     s->rowHeight = height;
     if ((Style(hwnd) & LVS_OWNERDRAWFIXED) && IsReport(hwnd)) {
         MEASUREITEMSTRUCT mi{};
@@ -116,11 +119,20 @@ int CountPerPage(HWND hwnd, const ListState& s) {
     return std::max(0, avail / RowHeight(hwnd));
 }
 
-// The label rectangle of a row: after the check box in column 0.
+// The width a row's image takes: the small image list's, and a gap.
+int ImageWidth(const ListState& s) {
+    int cx = 0, cy = 0;
+    const auto list = reinterpret_cast<HIMAGELIST>(s.imageLists[LVSIL_SMALL]);
+    return list && ImageList_GetIconSize(list, &cx, &cy) ? cx + 2 : 0;
+}
+
+int CheckWidth(const ListState& s) { return (s.exStyle & LVS_EX_CHECKBOXES) ? kCheckSize + 4 : 0; }
+
+// The label rectangle of a row: after the check box and the image in column 0.
 RECT LabelRect(HWND hwnd, const ListState& s, int index) {
     RECT r = RowRect(hwnd, s, index);
     if (IsReport(hwnd) && !s.columns.empty()) r.right = r.left + s.columns[0].width;
-    if (s.exStyle & LVS_EX_CHECKBOXES) r.left += kCheckSize + 4;
+    r.left += CheckWidth(s) + ImageWidth(s);
     return r;
 }
 
@@ -493,7 +505,7 @@ int AutoWidth(HWND hwnd, int column, bool useHeader) {
         if (!s) return 0;
         width = std::max(width, TextWidth(s->font, text) + 12);
     }
-    if (column == 0 && (s->exStyle & LVS_EX_CHECKBOXES)) width += kCheckSize + 4;
+    if (column == 0) width += CheckWidth(*s) + ImageWidth(*s);
     if (useHeader) {
         width = std::max(width, TextWidth(s->font, s->columns[static_cast<size_t>(column)].text) + 12);
         // The last column then fills the rest of the client area.
@@ -595,7 +607,15 @@ void PaintRow(HWND hwnd, HDC dc, int index) {
             const RECT check = CheckRect(hwnd, *s, index);
             DrawCheckBox(dc, check.left, check.top, kCheckSize,
                          ((s->rows[static_cast<size_t>(index)].state & LVIS_STATEIMAGEMASK) >> 12) == 2);
-            cell.left = check.right + 2;
+        }
+        if (c == 0) {
+            if (const auto images = reinterpret_cast<HIMAGELIST>(s->imageLists[LVSIL_SMALL])) {
+                int cx = 0, cy = 0;
+                ImageList_GetIconSize(images, &cx, &cy);
+                ImageList_Draw(images, s->rows[static_cast<size_t>(index)].image, dc, bounds.left + CheckWidth(*s),
+                               bounds.top + (bounds.bottom - bounds.top - cy) / 2, ILD_TRANSPARENT);
+            }
+            cell.left = LabelRect(hwnd, *s, index).left;
         }
         const bool highlight = showSel && (c == 0 || fullRow);
         if (highlight) Fill(dc, cell, selBk);
@@ -884,6 +904,11 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
+        case WM_VSCROLL:
+        case WM_MOUSEWHEEL:
+            s->top = ScrolledTop(msg, wParam, s->top, CountPerPage(hwnd, *s), Count(*s));
+            Redraw(hwnd);
+            return 0;
 
         case LVM_GETITEMCOUNT: return Count(*s);
         case LVM_SETITEMCOUNT: s->rows.reserve(static_cast<size_t>(wParam)); return TRUE;
@@ -1087,6 +1112,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (wParam > LVSIL_STATE) return 0;
             const HANDLE old = s->imageLists[wParam];
             s->imageLists[wParam] = reinterpret_cast<HANDLE>(lParam);
+            s->rowHeight = 0;
+            Redraw(hwnd);
             return reinterpret_cast<LRESULT>(old);
         }
         case LVM_GETIMAGELIST: return wParam <= LVSIL_STATE ? reinterpret_cast<LRESULT>(s->imageLists[wParam]) : 0;

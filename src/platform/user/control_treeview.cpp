@@ -132,6 +132,9 @@ int Level(TreeState& s, Id id) {
 int ItemHeight(TreeState& s) {
     if (s.itemHeight > 0) return s.itemHeight;
     int h = TextHeight(s.font) + 3;
+    int cx = 0, cy = 0;
+    if (const auto images = reinterpret_cast<HIMAGELIST>(s.imageLists[TVSIL_NORMAL]))
+        if (ImageList_GetIconSize(images, &cx, &cy)) h = std::max(h, cy + 2);
     if (h % 2) ++h;  // even heights, as without TVS_NONEVENHEIGHT
     return h;
 }
@@ -157,11 +160,16 @@ int RowIndentX(HWND hwnd, TreeState& s, Id id) {
 
 constexpr int kCheckSize = 13;
 
-int LabelX(HWND hwnd, TreeState& s, Id id) {
-    int x = RowIndentX(hwnd, s, id) + 2;
-    if (Style(hwnd) & TVS_CHECKBOXES) x += kCheckSize + 3;
-    return x;
+// The width an item's image takes: the normal image list's, and a gap.
+int ImageWidth(TreeState& s) {
+    int cx = 0, cy = 0;
+    const auto list = reinterpret_cast<HIMAGELIST>(s.imageLists[TVSIL_NORMAL]);
+    return list && ImageList_GetIconSize(list, &cx, &cy) ? cx + 3 : 0;
 }
+
+int CheckWidth(HWND hwnd) { return (Style(hwnd) & TVS_CHECKBOXES) ? kCheckSize + 3 : 0; }
+
+int LabelX(HWND hwnd, TreeState& s, Id id) { return RowIndentX(hwnd, s, id) + 2 + CheckWidth(hwnd) + ImageWidth(s); }
 
 // The row of a visible item (false when it is inside a collapsed parent).
 bool RowRect(HWND hwnd, TreeState& s, Id id, RECT& out) {
@@ -352,6 +360,8 @@ HTREEITEM Insert(HWND hwnd, const TVINSERTSTRUCTW& in) {
     size_t at = siblings.size();
     Node n;
     n.parent = parent;
+    // A check-box tree starts its items unchecked.
+    if (Style(hwnd) & TVS_CHECKBOXES) n.state = INDEXTOSTATEIMAGEMASK(1);
     CopyIn(n, in.item);
     if (in.hInsertAfter == TVI_FIRST) {
         at = 0;
@@ -646,6 +656,13 @@ void Paint(HWND hwnd) {
         if (style & TVS_CHECKBOXES)
             DrawCheckBox(dc, rowX + 2, mid - kCheckSize / 2, kCheckSize,
                          ((s->nodes[id].state & TVIS_STATEIMAGEMASK) >> 12) == 2);
+        if (const auto images = reinterpret_cast<HIMAGELIST>(s->imageLists[TVSIL_NORMAL])) {
+            const Node& n = s->nodes[id];
+            int cx = 0, cy = 0;
+            ImageList_GetIconSize(images, &cx, &cy);
+            ImageList_Draw(images, id == s->caret ? n.selectedImage : n.image, dc, rowX + 2 + CheckWidth(hwnd),
+                           mid - cy / 2, ILD_TRANSPARENT);
+        }
         RECT label{};
         LabelRect(hwnd, id, label);
         s = State(hwnd);
@@ -811,6 +828,16 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_RBUTTONDOWN: SetFocus(hwnd); return 0;
         case WM_RBUTTONUP: NotifyPlain(hwnd, NM_RCLICK); return 0;
         case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
+        case WM_VSCROLL:
+        case WM_MOUSEWHEEL: {
+            const std::vector<Id> visible = VisibleItems(*s);
+            if (visible.empty()) return 0;
+            const int top = ScrolledTop(msg, wParam, FirstIndex(*s, visible), VisibleCount(hwnd, *s),
+                                        static_cast<int>(visible.size()));
+            s->firstVisible = visible[static_cast<size_t>(top)];
+            Invalidate(hwnd);
+            return 0;
+        }
 
         case TVM_INSERTITEMW: {
             const auto* in = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
@@ -910,6 +937,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (wParam > TVSIL_STATE) return 0;
             const HANDLE old = s->imageLists[wParam];
             s->imageLists[wParam] = reinterpret_cast<HANDLE>(lParam);
+            Invalidate(hwnd);
             return reinterpret_cast<LRESULT>(old);
         }
         case TVM_GETIMAGELIST: return wParam <= TVSIL_STATE ? reinterpret_cast<LRESULT>(s->imageLists[wParam]) : 0;

@@ -7,6 +7,7 @@
 
 #include <platform/gdi.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -100,6 +101,29 @@ inline void DrawCheckBox(HDC dc, int x, int y, int size, bool checked) {
     }
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+// The first row a vertical scroll request leaves at the top (rows of the view, `page` of them
+// in view): lines, pages, the ends, a thumb position, or wheel notches of three lines.
+inline int ScrolledTop(UINT msg, WPARAM wParam, int top, int page, int rows) {
+    int next = top;
+    if (msg == WM_MOUSEWHEEL) {
+        const int delta = static_cast<SHORT>(HIWORD(wParam));
+        next = top - (delta / 120) * 3;
+    } else {
+        switch (LOWORD(wParam)) {
+            case SB_LINEUP: next = top - 1; break;
+            case SB_LINEDOWN: next = top + 1; break;
+            case SB_PAGEUP: next = top - std::max(1, page); break;
+            case SB_PAGEDOWN: next = top + std::max(1, page); break;
+            case SB_TOP: next = 0; break;
+            case SB_BOTTOM: next = rows; break;
+            case SB_THUMBPOSITION:
+            case SB_THUMBTRACK: next = HIWORD(wParam); break;
+            default: break;
+        }
+    }
+    return std::clamp(next, 0, std::max(0, rows - std::max(1, page)));
 }
 
 // The modifier keys of the moment, as a key-notification's flags word and as booleans.
