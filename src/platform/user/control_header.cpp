@@ -72,12 +72,9 @@ LRESULT SetItem(HWND hwnd, int index, const HDITEMW& in) {
 }
 
 void Paint(HWND hwnd, HeaderState& s) {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    Fill(dc, client, GetSysColor(COLOR_BTNFACE));
-    HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    paint.Prepare(s.font, GetSysColor(COLOR_BTNFACE));
     HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     HGDIOBJ oldPen = SelectObject(dc, shadow);
     for (int i = 0; i < static_cast<int>(s.items.size()); ++i) {
@@ -95,8 +92,6 @@ void Paint(HWND hwnd, HeaderState& s) {
     }
     SelectObject(dc, oldPen);
     DeleteObject(shadow);
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
@@ -159,7 +154,7 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // The header takes its height off the top of the rectangle and answers where it goes.
             auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
             if (!layout || !layout->prc || !layout->pwpos) return FALSE;
-            const bool hidden = (GetWindowLongPtrW(hwnd, GWL_STYLE) & HDS_HIDDEN) != 0;
+            const bool hidden = (Style(hwnd) & HDS_HIDDEN) != 0;
             const int height = hidden ? 0 : Height(*s);
             WINDOWPOS& wp = *layout->pwpos;
             wp = WINDOWPOS{};
@@ -179,7 +174,7 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return info->iItem;
         }
         case WM_LBUTTONDOWN: {
-            if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & HDS_BUTTONS)) return 0;
+            if (!(Style(hwnd) & HDS_BUTTONS)) return 0;
             s->pressed = HitTest(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
             if (s->pressed >= 0) {
                 SetCapture(hwnd);

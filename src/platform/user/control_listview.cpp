@@ -48,12 +48,10 @@ struct ListState {
 };
 
 ListState* State(HWND hwnd) { return StateOf<ListState>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool IsReport(HWND hwnd) { return (Style(hwnd) & LVS_TYPEMASK) == LVS_REPORT; }
 int Count(const ListState& s) { return static_cast<int>(s.rows.size()); }
 bool Valid(const ListState& s, int i) { return i >= 0 && i < Count(s); }
 
-constexpr int kCheckSize = 13;
 
 // ---- Geometry -----------------------------------------------------------------------------
 
@@ -657,18 +655,11 @@ void PaintOwnerDrawn(HWND hwnd, HDC dc, int index) {
 }
 
 void Paint(HWND hwnd) {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
     ListState* s = State(hwnd);
-    if (!s) {
-        EndPaint(hwnd, &ps);
-        return;
-    }
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    const COLORREF bk = s->bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : Colour(s->bk, COLOR_WINDOW);
-    Fill(dc, client, bk);
-    HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
+    if (!s) return;
+    const RECT client = paint.Prepare(s->font, s->bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : Colour(s->bk, COLOR_WINDOW));
     const bool ownerDrawn = (Style(hwnd) & LVS_OWNERDRAWFIXED) && IsReport(hwnd);
     const int last = s->top + CountPerPage(hwnd, *s) + 1;
     for (int i = s->top; i < last; ++i) {
@@ -694,8 +685,6 @@ void Paint(HWND hwnd) {
         SelectObject(dc, oldPen);
         DeleteObject(pen);
     }
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 // ---- Input ------------------------------------------------------------------------------------
@@ -853,15 +842,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_PAINT: Paint(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SETFOCUS:
-            s->focused = true;
-            Redraw(hwnd);
-            NotifyPlain(hwnd, NM_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            s->focused = false;
-            Redraw(hwnd);
-            NotifyPlain(hwnd, NM_KILLFOCUS);
-            return 0;
+        case WM_KILLFOCUS: FocusMessage(hwnd, msg, s->focused); return 0;
         case WM_NOTIFY: {
             // A click on a column caption is the list's column click.
             const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);

@@ -42,7 +42,6 @@ struct TreeState {
     int indent = 19;
     int itemHeight = 0;  // 0: from the font
     bool focused = false;
-    Id pressed = 0;  // the item under a left button that went down, until it goes up
     bool buttonDown = false;
     COLORREF bk = CLR_NONE;
     COLORREF text = CLR_NONE;
@@ -50,7 +49,6 @@ struct TreeState {
 };
 
 TreeState* State(HWND hwnd) { return StateOf<TreeState>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 HTREEITEM Handle(Id id) { return reinterpret_cast<HTREEITEM>(id); }
 Id IdOf(HTREEITEM h) { return reinterpret_cast<Id>(h); }
 
@@ -158,7 +156,6 @@ int RowIndentX(HWND hwnd, TreeState& s, Id id) {
     return level * s.indent;
 }
 
-constexpr int kCheckSize = 13;
 
 // The width an item's image takes: the normal image list's, and a gap.
 int ImageWidth(TreeState& s) {
@@ -601,17 +598,11 @@ Id HitTest(HWND hwnd, POINT pt, UINT& flags) {
 // ---- Painting -------------------------------------------------------------------------------
 
 void Paint(HWND hwnd) {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
     TreeState* s = State(hwnd);
-    if (!s) {
-        EndPaint(hwnd, &ps);
-        return;
-    }
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    Fill(dc, client, s->bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : s->bk);
-    HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
+    if (!s) return;
+    const RECT client = paint.Prepare(s->font, s->bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : s->bk);
     const DWORD style = Style(hwnd);
     const std::vector<Id> visible = VisibleItems(*s);
     const int first = FirstIndex(*s, visible);
@@ -684,8 +675,6 @@ void Paint(HWND hwnd) {
     }
     SelectObject(dc, oldPen);
     DeleteObject(linePen);
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 // ---- Input ------------------------------------------------------------------------------------
@@ -767,7 +756,6 @@ void MouseDown(HWND hwnd, LPARAM lParam) {
     const Id id = HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, flags);
     if (!(s = State(hwnd))) return;
     s->buttonDown = true;
-    s->pressed = 0;
     if (!id) return;
     if (flags & TVHT_ONITEMBUTTON) {
         Expand(hwnd, id, TVE_TOGGLE, true);
@@ -779,7 +767,6 @@ void MouseDown(HWND hwnd, LPARAM lParam) {
     }
     const bool onRow = (flags & TVHT_ONITEM) || ((Style(hwnd) & TVS_FULLROWSELECT) && (flags & (TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT)));
     if (onRow) {
-        s->pressed = id;
         SelectCaret(hwnd, id, TVC_BYMOUSE);
     }
 }
@@ -802,15 +789,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_PAINT: Paint(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SETFOCUS:
-            s->focused = true;
-            Invalidate(hwnd);
-            NotifyPlain(hwnd, NM_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            s->focused = false;
-            Invalidate(hwnd);
-            NotifyPlain(hwnd, NM_KILLFOCUS);
-            return 0;
+        case WM_KILLFOCUS: FocusMessage(hwnd, msg, s->focused); return 0;
         case WM_LBUTTONDOWN: MouseDown(hwnd, lParam); return 0;
         case WM_LBUTTONUP:
             if (!s->buttonDown) return 0;

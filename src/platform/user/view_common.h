@@ -30,6 +30,11 @@ void DetachState(HWND hwnd) {
     SetWindowLongPtrW(hwnd, 0, 0);
 }
 
+inline DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+
+// The side of the check boxes the views draw for their items' state images 1 and 2.
+constexpr int kCheckSize = 13;
+
 // Fills the header's sender fields and sends WM_NOTIFY to the parent; answers its result
 // (0 without a parent).
 inline LRESULT Notify(HWND hwnd, UINT code, NMHDR* hdr) {
@@ -43,6 +48,16 @@ inline LRESULT Notify(HWND hwnd, UINT code, NMHDR* hdr) {
 inline LRESULT NotifyPlain(HWND hwnd, UINT code) {
     NMHDR hdr{};
     return Notify(hwnd, code, &hdr);
+}
+
+// Focus arriving or leaving: the control repaints (its selection colours change) and tells
+// its parent with NM_SETFOCUS or NM_KILLFOCUS. Answers false for other messages.
+inline bool FocusMessage(HWND hwnd, UINT msg, bool& focused) {
+    if (msg != WM_SETFOCUS && msg != WM_KILLFOCUS) return false;
+    focused = msg == WM_SETFOCUS;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    NotifyPlain(hwnd, focused ? NM_SETFOCUS : NM_KILLFOCUS);
+    return true;
 }
 
 // The font the control draws with: the one set by WM_SETFONT, else the system font.
@@ -102,6 +117,33 @@ inline void DrawCheckBox(HDC dc, int x, int y, int size, bool checked) {
     SelectObject(dc, old);
     DeleteObject(pen);
 }
+
+// A WM_PAINT cycle: BeginPaint now; Prepare fills the client area and selects the control's
+// font; the font is put back and EndPaint called when the scope ends.
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &ps_)) {}
+    ~PaintScope() {
+        if (oldFont_) SelectObject(dc_, oldFont_);
+        EndPaint(hwnd_, &ps_);
+    }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    RECT Prepare(HFONT font, COLORREF background) {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        Fill(dc_, client, background);
+        oldFont_ = SelectObject(dc_, FontOr(font));
+        return client;
+    }
+    HDC dc() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+    HGDIOBJ oldFont_ = nullptr;
+};
 
 // The first row a vertical scroll request leaves at the top (rows of the view, `page` of them
 // in view): lines, pages, the ends, a thumb position, or wheel notches of three lines.
