@@ -882,6 +882,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             hit.pt = pt;
             HitTest(hwnd, hit, true);
             NotifyActivate(hwnd, NM_DBLCLK, pt, hit);
+            // A double click on a row activates it.
+            if (hit.iItem >= 0 && State(hwnd)) NotifyActivate(hwnd, LVN_ITEMACTIVATE, pt, hit);
             return 0;
         }
         case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;

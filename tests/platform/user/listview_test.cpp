@@ -356,6 +356,13 @@ TEST_F(ListViewTest, CtrlAndShiftClicksExtendAMultipleSelection) {
     GetClientRect(list_, &client);
     PlatClick(list_, POINT{10, client.bottom - 2});
     EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    // A double click on a row selects and activates it.
+    rec_.notes.clear();
+    PlatDoubleClick(list_, POINT{10, RowRect(1).top + 2});
+    EXPECT_EQ(rec_.Codes({NM_CLICK, NM_DBLCLK, LVN_ITEMACTIVATE}),
+              (std::vector<UINT>{NM_CLICK, NM_DBLCLK, LVN_ITEMACTIVATE}));
+    EXPECT_EQ(rec_.Of(NM_DBLCLK).at(0).item, 1);
+    EXPECT_EQ(StateOf(1, kSelFocus), static_cast<UINT>(kSelFocus));
 }
 
 TEST_F(ListViewTest, HitTestsFindThePaintedRowsAndCells) {
