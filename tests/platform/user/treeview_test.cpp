@@ -403,6 +403,33 @@ TEST_F(TreeViewTest, ClicksSelectLabelsAndToggleButtonsAndHitTestsFindThem) {
     EXPECT_EQ(rec_.Codes({NM_DBLCLK}).size(), 1u);
 }
 
+TEST_F(TreeViewTest, ScrollingKeepsTheCaretInViewAndFollowsScrollRequests) {
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 30; ++i) items.push_back(Add(TVI_ROOT, u"row", i));
+    const int page = static_cast<int>(SendMessageW(tree_, TVM_GETVISIBLECOUNT, 0, 0));
+    ASSERT_GT(page, 2);
+    ASSERT_LT(page, 30);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), items[0]);
+    SetFocus(tree_);
+    ASSERT_TRUE(Select(items[0]));
+    for (int i = 0; i < page; ++i) PlatPressKey(VK_DOWN);
+    EXPECT_EQ(Next(TVGN_CARET), items[static_cast<size_t>(page)]);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), items[1]) << "scrolled by one row to show the caret";
+    SendMessageW(tree_, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), items[0]);
+    SendMessageW(tree_, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), items[static_cast<size_t>(30 - page)]) << "the last page is full";
+    SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), items[static_cast<size_t>(30 - page - 3)]) << "three rows a notch";
+    // The rectangle of a row scrolled out of view lies above the client area.
+    RECT r{};
+    std::memcpy(&r, &items[0], sizeof items[0]);
+    ASSERT_TRUE(SendMessageW(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_LT(r.top, 0);
+    ASSERT_TRUE(SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(items[0])));
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), items[0]);
+}
+
 TEST_F(TreeViewTest, TheCaretIsPaintedInTheHighlightColourWhileFocused) {
     Build();
     SetFocus(tree_);
