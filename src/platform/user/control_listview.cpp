@@ -6,6 +6,8 @@
 // (LVS_OWNERDRAWFIXED) ask the parent to draw each row with WM_DRAWITEM.
 #include "view_common.h"
 
+#include <platform/nls.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -304,9 +306,20 @@ void ToggleCheck(HWND hwnd, int index) {
 int InsertItem(HWND hwnd, const LVITEMW& in) {
     ListState* s = State(hwnd);
     if (!s || in.iItem < 0 || in.iSubItem != 0) return -1;
-    const int index = std::min(in.iItem, Count(*s));
+    int index = std::min(in.iItem, Count(*s));
     Row row;
     SetCellText(row, 0, (in.mask & LVIF_TEXT) ? in.pszText : nullptr);
+    // A sorted list places the row by its text, ignoring case (callback texts stay unsorted).
+    const DWORD sort = Style(hwnd) & (LVS_SORTASCENDING | LVS_SORTDESCENDING);
+    if (sort && !row.callback[0]) {
+        index = 0;
+        for (const Row& other : s->rows) {
+            if (other.callback[0]) break;
+            const int order = lstrcmpiW(other.texts[0].c_str(), row.texts[0].c_str());
+            if (sort == LVS_SORTASCENDING ? order > 0 : order < 0) break;
+            ++index;
+        }
+    }
     if (in.mask & LVIF_PARAM) row.param = in.lParam;
     if (in.mask & LVIF_IMAGE) row.image = in.iImage;
     if (in.mask & LVIF_INDENT) row.indent = in.iIndent;

@@ -187,6 +187,16 @@ TEST_F(ListViewTest, ItemsReadBackWhatWasInserted) {
     EXPECT_EQ(SendMessageW(list_, LVM_FINDITEMW, 2, reinterpret_cast<LPARAM>(&find)), 3) << "after the start";
 }
 
+TEST_F(ListViewTest, ASortedListPlacesRowsByTheirText) {
+    Make(LVS_SORTDESCENDING);
+    AddColumn(0, u"Name", 100);
+    EXPECT_EQ(AddRow(0, u"beta", 2), 0);
+    EXPECT_EQ(AddRow(0, u"Alpha", 1), 1) << "below beta, whatever index was asked";
+    EXPECT_EQ(AddRow(5, u"gamma", 3), 0);
+    EXPECT_EQ(Text(0), u"gamma");
+    EXPECT_EQ(Text(2), u"Alpha");
+}
+
 TEST_F(ListViewTest, InsertingASelectedRowAnnouncesItAndSelectionReadsBack) {
     Make(LVS_SINGLESEL);
     AddColumn(0, u"Tray", 100);
