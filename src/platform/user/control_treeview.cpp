@@ -539,9 +539,13 @@ void SortChildren(HWND hwnd, Id parent, bool recurse, PFNTVCOMPARE compare, LPAR
     if (parent && !Find(*s, parent)) return;
     std::vector<Id> order = Siblings(*s, parent);
     if (compare) {
-        std::stable_sort(order.begin(), order.end(), [&](Id a, Id b) {
-            return compare(s->nodes[a].param, s->nodes[b].param, data) < 0;
-        });
+        // The callback may call back into the control: it sorts copies of the item data.
+        std::map<Id, LPARAM> params;
+        for (Id id : order) params[id] = s->nodes[id].param;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](Id a, Id b) { return compare(params[a], params[b], data) < 0; });
+        s = State(hwnd);
+        if (!s) return;
     } else {
         std::map<Id, std::u16string> byId;
         for (Id id : order) byId[id] = Text(hwnd, id);
@@ -551,8 +555,9 @@ void SortChildren(HWND hwnd, Id parent, bool recurse, PFNTVCOMPARE compare, LPAR
                          [&](Id a, Id b) { return lstrcmpiW(byId[a].c_str(), byId[b].c_str()) < 0; });
     }
     if (parent && !Find(*s, parent)) return;
+    // Items added or deleted meanwhile leave the order as it is.
     std::vector<Id>& siblings = Siblings(*s, parent);
-    if (siblings.size() == order.size()) siblings = order;
+    if (std::is_permutation(siblings.begin(), siblings.end(), order.begin(), order.end())) siblings = order;
     if (recurse) {
         for (Id c : order) SortChildren(hwnd, c, true, compare, data);
     }
@@ -637,7 +642,8 @@ void Paint(HWND hwnd) {
             DeleteObject(frame);
             MoveToEx(dc, x - 2, mid, nullptr);
             LineTo(dc, x + 3, mid);
-            if (!(s->nodes[id].state & TVIS_EXPANDED)) {
+            const Node* n = Find(*s, id);
+            if (n && !(n->state & TVIS_EXPANDED)) {
                 MoveToEx(dc, x, mid - 2, nullptr);
                 LineTo(dc, x, mid + 3);
             }

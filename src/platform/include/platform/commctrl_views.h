@@ -475,8 +475,12 @@ static_assert(sizeof(NMHEADERW) == 40 && offsetof(NMHEADERW, pitem) == 32);
 #define LVSICF_NOINVALIDATEALL 0x00000001
 #define LVSICF_NOSCROLL 0x00000002
 
+#ifndef CLR_NONE
 #define CLR_NONE 0xFFFFFFFF
+#endif
+#ifndef CLR_DEFAULT
 #define CLR_DEFAULT 0xFF000000
+#endif
 
 #define LVM_FIRST 0x1000
 #define LVM_GETBKCOLOR (LVM_FIRST + 0)
