@@ -210,6 +210,7 @@ LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 // box (control_listbox.cpp); the process's clipboard (clipboard.cpp).
 LRESULT CALLBACK ComboListProc(HWND, UINT, WPARAM, LPARAM);
 void ResetClipboard();
+LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);  // the list view's column captions
 
 // A value in a window's or class's extra bytes at a byte offset, read or replaced (the old
 // value answered) when it fits; false with ERROR_INVALID_INDEX set when it does not.
