@@ -186,7 +186,7 @@ LONG StatusVerifyCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 
 LONG StatusGetCopyProtect(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = StatusContext(session);
-    if (ctx == nullptr || !StatusCapsGate(session, ctx, kCapsCopyProtect)) return -1;
+    if (ctx == nullptr || !StatusCapsGate(session, kCapsCopyProtect)) return -1;
     if (record == nullptr) return QSVL_COPY_PROTECT_RECORD_SIZE;
     const bool on = StatusGet(ctx, Item::zdmFuncSelectCopyProtect) != 0;
     const bool guard = StatusGet(ctx, Item::zdmCopyProtectFuncSelectCopyGuard) != 0;

@@ -81,11 +81,11 @@ struct StampCaps {
 // -1: the kinds list could not be allocated.
 int ReadStampCaps(DWORD session, SettingsContext* ctx, StampCaps* caps) {
     std::vector<DWORD> kinds;
-    const int read = StatusCapsList(session, ctx, kCapsTwoPlaneKinds, &kinds);
+    const int read = StatusCapsList(session, kCapsTwoPlaneKinds, &kinds);
     if (read < 0) return -1;
     caps->textTwoPlane = std::find(kinds.begin(), kinds.end(), QSVL_STAMP_KIND_TEXT) != kinds.end();
     caps->imageTwoPlane = std::find(kinds.begin(), kinds.end(), QSVL_STAMP_KIND_IMAGE) != kinds.end();
-    caps->printOrder = StatusCapsGate(session, ctx, kCapsPrintOrder);
+    caps->printOrder = StatusCapsGate(session, kCapsPrintOrder);
     return 1;
 }
 
@@ -103,7 +103,7 @@ void PutColour(SettingsContext* ctx, DWORD colour, WORD red, WORD green, WORD bl
 // allocated, 0 when the id is not listed or the list cannot be read.
 int IsListedStamp(DWORD session, SettingsContext* ctx, DWORD publicId) {
     std::vector<DWORD> ids;
-    const int read = StatusCapsList(session, ctx, kCapsStampIds, &ids);
+    const int read = StatusCapsList(session, kCapsStampIds, &ids);
     if (read <= 0) return read;
     return std::find(ids.begin(), ids.end(), publicId) != ids.end() ? 1 : 0;
 }
