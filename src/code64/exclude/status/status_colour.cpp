@@ -285,6 +285,9 @@ LONG ApiSetTonerSave(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
         return 1;
     }
     const LONG value = RecordI32(record, 4);
+    // The model may offer the toner-save levels only while toner save is on: the switch
+    // goes on before the checks; a refusal is taken back with the device mode.
+    StatusPutSigned(ctx, sw, word);
     if (StatusCapsDirect(ctx, kCapsTonerSaveValues, nullptr) == 1) {
         // A single offered value: nothing to change, the value must be the current one.
         if (value != StatusGetSigned(ctx, Item::zdmTonerSave)) return -1;

@@ -1,0 +1,141 @@
+// Status items of features neither reference model offers, on the copier's model with
+// the feature blocks of tests/exclude/models/QSVLFEAT.PPD added: a SET the model allows
+// is stored and read back through the exports as an outside program calls them (8-bit
+// texts), its related settings change with it and its capability gate is open.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "api/api_frame.h"
+#include "caps/caps_handlers.h"
+#include "qsvl/settings.h"
+#include "qsvlexc.h"
+#include "status_test_support.h"
+#include "table_ids.h"
+#include "test_paths.h"
+#include "test_printers.h"
+
+namespace {
+
+std::string FeatureModelText() {
+    std::ifstream in(SourcePath("tests/exclude/models/QSVLFEAT.PPD"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class FeatureModelTest : public StatusItemsTest {
+protected:
+    // A printer on the copier's model with the feature blocks, and a session on it.
+    DWORD OpenFeatureSession(int level = 16) {
+        WriteModelIni(level);
+        const std::string features = FeatureModelText();
+        EXPECT_FALSE(features.empty());
+        TestPrinter printer;
+        printer.name = u"F";
+        printer.driverName = u"QSVL Reference Driver";
+        printer.dataFile = u"C:\\Models\\QSVLFEAT.PPD";
+        CreateDirectoryW(u"C:\\_qsvl", nullptr);
+        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText("QSVLC4525.PPD") + "\n" + features);
+        EXPECT_NE(h, nullptr);
+        if (h != nullptr) ClosePrinter(h);
+        const QsvlInitRequest request{0, kApiMaxLevel};
+        QSVLDrvCheckAPIVer("F");
+        EXPECT_EQ(QSVLDrvInit(1, &request), 1);
+        const DWORD session = QSVLDrvEnable("F");
+        EXPECT_NE(session, 0u);
+        return session;
+    }
+    template <class R>
+    static LONG SetRecord(DWORD session, DWORD id, R& record, LONG mode = 0) {
+        return QSVLDrvSetStatus(session, id, &record, nullptr, mode);
+    }
+    template <class R>
+    static LONG GetRecord(DWORD session, DWORD id, R& record, DWORD version = 0) {
+        return QSVLDrvGetStatus(session, id, &record, version);
+    }
+    static LONG Caps(DWORD session, DWORD id) { return QSVLDrvGetCaps(session, id, nullptr); }
+};
+
+// Toner save (264) from off: the copier's model offers the toner-save levels only while
+// toner save is on, so the switch goes on before the level is checked.
+TEST_F(FeatureModelTest, TonerSaveTurnsOnWithALevelTheModelOffersOnlyWhileOn) {
+    const DWORD session = OpenFeatureSession();
+    EXPECT_EQ(Caps(session, 274), 1);  // on the print-quality page
+    ASSERT_EQ(Value(session, Item::zdmFuncSelectTonerSave), 0u);
+    QsvlGroupRecord on{};
+    on.version = 1;
+    on.a = 2;
+    on.switchWord = 1;
+    ASSERT_EQ(SetRecord(session, QSVL_STATUS_TONER_SAVE, on), 0);
+    EXPECT_EQ(Value(session, Item::zdmFuncSelectTonerSave), 1u);
+    EXPECT_EQ(Value(session, Item::zdmTonerSave), 2u);
+
+    QsvlGroupRecord back{};
+    std::memset(&back, 0xCD, sizeof back);
+    ASSERT_EQ(GetRecord(session, QSVL_STATUS_TONER_SAVE, back), 32);
+    EXPECT_EQ(back.a, 2u);
+    EXPECT_EQ(back.switchWord, 1u);
+
+    // A level the model does not list is refused and leaves both settings as they were.
+    QsvlGroupRecord bad = on;
+    bad.a = 7;
+    EXPECT_EQ(SetRecord(session, QSVL_STATUS_TONER_SAVE, bad), -1);
+    EXPECT_EQ(Value(session, Item::zdmTonerSave), 2u);
+    EXPECT_EQ(Value(session, Item::zdmFuncSelectTonerSave), 1u);
+
+    QsvlGroupRecord off{};
+    off.version = 1;
+    ASSERT_EQ(SetRecord(session, QSVL_STATUS_TONER_SAVE, off), 0);
+    EXPECT_EQ(Value(session, Item::zdmFuncSelectTonerSave), 0u);
+}
+
+// Quality macros (262) without the user's quality set: the balance macro the model offers
+// is stored and read back; the print macro is left alone while the model offers none.
+TEST_F(FeatureModelTest, QualityMacroStoresTheOfferedBalance) {
+    const DWORD session = OpenFeatureSession();
+    EXPECT_EQ(Caps(session, 268), 3);  // fine, normal, fast
+    const DWORD printMacro = Value(session, Item::zdmPrintMacro);
+    for (DWORD balance : {17u, 16u, 18u}) {
+        SCOPED_TRACE(balance);
+        QsvlGroupRecord r{};
+        r.version = 1;
+        r.b = balance;
+        ASSERT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, r), 0);
+        EXPECT_EQ(Value(session, Item::zdmBalanceMacro), balance);
+        EXPECT_EQ(Value(session, Item::zdmUseUserMacro), 0u);
+        EXPECT_EQ(Value(session, Item::zdmPrintMacro), printMacro);
+        QsvlGroupRecord back{};
+        ASSERT_GT(GetRecord(session, QSVL_STATUS_QUALITY_MACRO, back), 0);
+        EXPECT_EQ(back.b, balance);
+        EXPECT_EQ(back.switchWord, 0u);
+    }
+    QsvlGroupRecord bad{};
+    bad.version = 1;
+    bad.b = 19;
+    EXPECT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, bad), -1);
+    EXPECT_EQ(Value(session, Item::zdmBalanceMacro), 18u);
+}
+
+// The display texts the capability name lists map print-mode and print-balance values to
+// (capabilities 267 and 269) are in the string module of every display language.
+TEST_F(FeatureModelTest, MappedValueNamesHaveTextsInEveryLanguage) {
+    const struct {
+        WORD value;
+        WORD display;
+    } mapped[] = {{2122, 60401}, {2126, 60402}, {2127, 60403}, {2128, 60404}, {2131, 60407}, {2132, 60405}};
+    for (const auto& m : mapped) EXPECT_EQ(ApiMapValueStringId(m.value), m.display) << m.value;
+    for (const char16_t* module : {u"QXRESUS.DLL", u"QXRESGM.DLL"}) {
+        HMODULE m = LoadLibraryW(module);
+        ASSERT_NE(m, nullptr);
+        for (UINT id = 60401; id <= 60407; ++id) {
+            WCHAR text[64] = {};
+            EXPECT_GT(LoadStringW(m, id, text, 64), 0) << id;
+        }
+        FreeLibrary(m);
+    }
+}
+
+}  // namespace
