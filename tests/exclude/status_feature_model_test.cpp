@@ -30,21 +30,25 @@ class FeatureModelTest : public StatusItemsTest {
 protected:
     // A printer on the copier's model with the feature blocks, and a session on it.
     DWORD OpenFeatureSession(int level = 16) {
-        WriteModelIni(level);
         const std::string features = FeatureModelText();
         EXPECT_FALSE(features.empty());
+        return OpenSessionOn(ReferenceModelText("QSVLC4525.PPD") + "\n" + features, level);
+    }
+    // A printer of the name on the model text and a session on it.
+    DWORD OpenSessionOn(const std::string& model, int level = 16, const std::string& name = "F") {
+        WriteModelIni(level);
         TestPrinter printer;
-        printer.name = u"F";
+        printer.name = U16(name);
         printer.driverName = u"QSVL Reference Driver";
-        printer.dataFile = u"C:\\Models\\QSVLFEAT.PPD";
+        printer.dataFile = u"C:\\Models\\" + U16(name) + u".PPD";  // one compiled image per model text
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
-        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText("QSVLC4525.PPD") + "\n" + features);
+        HANDLE h = InstallPrinterWithModel(printer, model);
         EXPECT_NE(h, nullptr);
         if (h != nullptr) ClosePrinter(h);
         const QsvlInitRequest request{0, kApiMaxLevel};
-        QSVLDrvCheckAPIVer("F");
+        QSVLDrvCheckAPIVer(name.c_str());
         EXPECT_EQ(QSVLDrvInit(1, &request), 1);
-        const DWORD session = QSVLDrvEnable("F");
+        const DWORD session = QSVLDrvEnable(name.c_str());
         EXPECT_NE(session, 0u);
         return session;
     }
@@ -117,6 +121,26 @@ TEST_F(FeatureModelTest, QualityMacroStoresTheOfferedBalance) {
     bad.b = 19;
     EXPECT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, bad), -1);
     EXPECT_EQ(Value(session, Item::zdmBalanceMacro), 18u);
+}
+
+// Capability 8 (colour printing) is gated by the colour choice: on a colour machine whose
+// model has no colour choice the gate is closed and the answer is 0 without the handler.
+TEST_F(FeatureModelTest, ColourPrintingAnswersZeroWhenTheColourChoiceIsMissing) {
+    std::string model = ReferenceModelText("QSVLC4525.PPD");
+    const size_t open = model.find("*OpenUI *QXD_IDC_PRESET_CHOICE_COLOR:");
+    const std::string closeLine = "*CloseUI: *QXD_IDC_PRESET_CHOICE_COLOR\n";
+    const size_t close = model.find(closeLine);
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    const DWORD full = OpenSessionOn(model);
+    EXPECT_EQ(Caps(full, 0x30000), 1);
+    EXPECT_EQ(Caps(full, 8), 1);
+    ASSERT_EQ(QSVLDrvDisable(full), 1);
+
+    model.erase(open, close + closeLine.size() - open);
+    const DWORD session = OpenSessionOn(model, 16, "G");
+    EXPECT_EQ(Caps(session, 0x30000), 1);  // still a colour machine
+    EXPECT_EQ(Caps(session, 8), 0);
 }
 
 // The display texts the capability name lists map print-mode and print-balance values to
