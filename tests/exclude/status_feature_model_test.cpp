@@ -27,6 +27,31 @@ std::string FeatureModelText() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The copier's model with a repair that turns the portrait booklet binding on the left (18)
+// into the booklet binding at the top (17), which the portrait list offers as well (by the
+// value name both value maps of the binding pair with 17); empty when the model text is not
+// as expected.
+std::string BookletTurnModel() {
+    std::string model = ReferenceModelText("QSVLC4525.PPD");
+    const std::string row =
+        "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape BindingItems NULL BindingFix NULL NULL";
+    const size_t at = model.find(row);
+    if (at == std::string::npos) return {};
+    model.replace(at, row.size(),
+                  "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape BindingItems NULL BookletTurn NULL NULL");
+    const std::string lastValue = "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_AR_P: \"RIGHT\"\n";
+    const size_t values = model.find(lastValue);
+    if (values == std::string::npos) return {};
+    model.insert(values + lastValue.size(), "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDS_EDIT_BOOKLET_CTOP: \"TOP\"\n");
+    const size_t exclusive = model.find("*Exclusive:");
+    if (exclusive == std::string::npos) return {};
+    model.insert(exclusive,
+                 "*Judge Judge90=IsBookletLeft: QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE == IDB_E_BOO_AL_P\n"
+                 "*Action Action90=BookletTop: { QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDS_EDIT_BOOKLET_CTOP }\n"
+                 "*Transact Transact90=BookletTurn: { IsBookletLeft BookletTop }\n");
+    return model;
+}
+
 class FeatureModelTest : public StatusItemsTest {
 protected:
     // A printer on the copier's model with the feature blocks, and a session on it.
@@ -144,32 +169,11 @@ TEST_F(FeatureModelTest, ColourPrintingAnswersZeroWhenTheColourChoiceIsMissing) 
     EXPECT_EQ(Caps(session, 8), 0);
 }
 
-// A model that turns a requested value into another: the copier's model with a repair
-// that turns the portrait booklet binding on the left (18) into the booklet binding at the
-// top (17). The change is taken, and the change bitmap marks the duplex item itself.
-// Disabled: on this model a SET of duplex with a booklet binding (18) from duplex off answers
-// success but leaves duplex off and the binding at 3 (a GET reads 0 and 0), and after it the
-// turn to 17 does not last either; the handler alone keeps 18. To be found in the dispatcher's
-// re-evaluation and finishing steps.
-TEST_F(FeatureModelTest, DISABLED_DuplexTurnedIntoAnotherTypeMarksTheDuplexItemItself) {
-    std::string model = ReferenceModelText("QSVLC4525.PPD");
-    const std::string row =
-        "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape BindingItems NULL BindingFix NULL NULL";
-    const size_t at = model.find(row);
-    ASSERT_NE(at, std::string::npos);
-    model.replace(at, row.size(),
-                  "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape BindingItems NULL BookletTurn NULL NULL");
-    // The portrait list offers the booklet binding at the top as well.
-    const std::string lastValue = "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_AR_P: \"RIGHT\"\n";
-    const size_t values = model.find(lastValue);
-    ASSERT_NE(values, std::string::npos);
-    model.insert(values + lastValue.size(), "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_AT_L: \"TOP\"\n");
-    const size_t exclusive = model.find("*Exclusive:");
-    ASSERT_NE(exclusive, std::string::npos);
-    model.insert(exclusive,
-                 "*Judge Judge90=IsBookletLeft: QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE == IDB_E_BOO_AL_P\n"
-                 "*Action Action90=BookletTop: { QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_AT_L }\n"
-                 "*Transact Transact90=BookletTurn: { IsBookletLeft BookletTop }\n");
+// A model that turns a requested value into another (BookletTurnModel): the change is
+// taken, and the change bitmap marks the duplex item itself.
+TEST_F(FeatureModelTest, DuplexTurnedIntoAnotherTypeMarksTheDuplexItemItself) {
+    const std::string model = BookletTurnModel();
+    ASSERT_FALSE(model.empty());
     const DWORD session = OpenSessionOn(model, 16, "T");
 
     QSVLStatusValueRecord r{};
@@ -177,17 +181,17 @@ TEST_F(FeatureModelTest, DISABLED_DuplexTurnedIntoAnotherTypeMarksTheDuplexItemI
     r.value = 18;
     r.switchWord = 1;
     std::vector<BYTE> bitmap(kApiBitmapBytes, 0xFF);
-    ASSERT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_DUPLEX, &r, nullptr, 0), 0);
     ASSERT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_DUPLEX, &r, bitmap.data(), 1), 0);
     EXPECT_EQ(Value(session, Item::zdmDuplexType), 17u);
     EXPECT_EQ(Value(session, Item::zdmFuncSelectDuplex), 1u);
     EXPECT_TRUE(ApiBitTest(bitmap.data(), bitmap.size(), QSVL_STATUS_DUPLEX));
 
-    // Asked for what the model keeps, the item itself is not marked.
-    r.value = 3;
+    // Asked for what the model keeps (the booklet binding on the right), the item itself is
+    // not marked.
+    r.value = 19;
     std::fill(bitmap.begin(), bitmap.end(), 0xFF);
     ASSERT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_DUPLEX, &r, bitmap.data(), 1), 0);
-    EXPECT_EQ(Value(session, Item::zdmDuplexType), 3u);
+    EXPECT_EQ(Value(session, Item::zdmDuplexType), 19u);
     EXPECT_FALSE(ApiBitTest(bitmap.data(), bitmap.size(), QSVL_STATUS_DUPLEX));
 }
 
