@@ -92,6 +92,21 @@ protected:
         return QSVLDrvGetStatus(session, id, &record, version);
     }
     static LONG Caps(DWORD session, DWORD id) { return QSVLDrvGetCaps(session, id, nullptr); }
+    // A list capability of 32-bit values and its list of names in 64-byte slots, asked for
+    // as an outside program asks: the count first, then the lists (a null name: not looked
+    // at).
+    static void ExpectValuesAndNames(DWORD session, DWORD valuesId, DWORD namesId, const std::vector<DWORD>& values,
+                                     const std::vector<const char*>& names) {
+        const LONG count = static_cast<LONG>(values.size());
+        ASSERT_EQ(Caps(session, valuesId), count);
+        std::vector<DWORD> gotValues(values.size());
+        ASSERT_EQ(QSVLDrvGetCaps(session, valuesId, gotValues.data()), count);
+        EXPECT_EQ(gotValues, values);
+        std::vector<char> slots(names.size() * 64, static_cast<char>(0xCD));
+        ASSERT_EQ(QSVLDrvGetCaps(session, namesId, slots.data()), count);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] != nullptr) EXPECT_STREQ(slots.data() + 64 * i, names[i]) << i;
+    }
 };
 
 // Toner save (264) from off: the copier's model offers the toner-save levels only while
@@ -228,18 +243,7 @@ TEST_F(FeatureModelTest, StoredStampsAreListedSelectedAndCopied) {
     StoreTwoStamps(Ctx(session));
     EXPECT_EQ(Caps(session, 31), 1);
 
-    ASSERT_EQ(Caps(session, 32), 3);
-    DWORD ids[3] = {};
-    ASSERT_EQ(QSVLDrvGetCaps(session, 32, ids), 3);
-    EXPECT_EQ(ids[0], QSVL_STAMP_INTERFACE_ID);
-    EXPECT_EQ(ids[1], 1u);
-    EXPECT_EQ(ids[2], 2u);
-    char names[3][64];
-    std::memset(names, 0xCD, sizeof names);
-    ASSERT_EQ(QSVLDrvGetCaps(session, 33, names), 3);
-    EXPECT_STREQ(names[0], "");
-    EXPECT_STREQ(names[1], "Alpha");
-    EXPECT_STREQ(names[2], "Beta");
+    ExpectValuesAndNames(session, 32, 33, {QSVL_STAMP_INTERFACE_ID, 1, 2}, {"", "Alpha", "Beta"});
 
     QSVLStatusValueRecord select{};
     select.version = 1;
@@ -302,17 +306,7 @@ TEST_F(FeatureModelTest, DISABLED_StoredQualitySetsAreListedByValueAndName) {
     StoreTwoQualitySets(Ctx(session));
     const DWORD macro = Value(session, Item::zdmUserPrintMacro);
 
-    ASSERT_EQ(Caps(session, 271), 3);
-    DWORD values[3] = {};
-    ASSERT_EQ(QSVLDrvGetCaps(session, 271, values), 3);
-    EXPECT_EQ(values[0], 160u);
-    EXPECT_EQ(values[1], 32u);
-    EXPECT_EQ(values[2], 33u);
-    char names[3][64];
-    std::memset(names, 0xCD, sizeof names);
-    ASSERT_EQ(QSVLDrvGetCaps(session, 272, names), 3);
-    EXPECT_STREQ(names[1], "Fine text");
-    EXPECT_STREQ(names[2], "Photos");
+    ExpectValuesAndNames(session, 271, 272, {160, 32, 33}, {nullptr, "Fine text", "Photos"});
     EXPECT_EQ(Value(session, Item::zdmUserPrintMacro), macro);
 }
 
