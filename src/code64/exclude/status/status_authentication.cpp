@@ -39,7 +39,7 @@ LONG GetMode(DWORD session, BYTE* record, LONG size) {
 
 LONG StatusGetAuthMode(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = StatusContext(session);
-    if (ctx == nullptr || !StatusCapsGate(session, ctx, kCapsAuthenticationMode)) return -1;
+    if (ctx == nullptr || !StatusCapsGate(session, kCapsAuthenticationMode)) return -1;
     return GetMode(session, record, kValueRecordSize);
 }
 
@@ -55,9 +55,9 @@ LONG StatusSetAuthentication(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = StatusContext(session);
     if (ctx == nullptr || record == nullptr) return -1;
     const LONG level = ApiGetLevel();
-    if (!StatusCapsGate(session, ctx, kCapsAuthentication)) return -1;
-    const LONG longestName = StatusCapsAnswer(session, ctx, kCapsUserNameLength);
-    const LONG longestPassword = StatusCapsAnswer(session, ctx, kCapsPasswordLength);
+    if (!StatusCapsGate(session, kCapsAuthentication)) return -1;
+    const LONG longestName = StatusCapsAnswer(session, kCapsUserNameLength);
+    const LONG longestPassword = StatusCapsAnswer(session, kCapsPasswordLength);
     if (longestName == -1 || longestName == 0 || longestPassword == -1 || longestPassword == 0) return -1;
 
     std::string name;
@@ -88,7 +88,7 @@ LONG StatusSetAuthentication(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 LONG StatusSetNetworkKey(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = StatusContext(session);
     if (ctx == nullptr || record == nullptr) return -1;
-    const LONG highest = StatusCapsAnswer(session, ctx, kCapsAuthenticationMode);
+    const LONG highest = StatusCapsAnswer(session, kCapsAuthenticationMode);
     if (highest == -1 || highest == 0) return -1;
     // The mode is kept in the printer's data, which only an administrator changes.
     if (!StoIsAdminToken()) {

@@ -29,8 +29,6 @@ constexpr DWORD kLastPage = 30000;
 constexpr LONG kRangeLevel = 15;
 constexpr DWORD kPrintSideDuplex = 2;
 
-DWORD U32(const BYTE* record, size_t offset) { return RecordU32(record, offset); }
-
 // The chapter list as the feature modules keep it, read again from their stored data.
 DWORD ReloadChapters(SettingsContext* ctx) {
     ctx->work->pageListsLoaded = 0;
@@ -51,23 +49,23 @@ LONG StatusSetChapters(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     const LONG level = ApiGetLevel();
     const DWORD version = StatusSetVersion(kStatusChapters, RecordU32(record, 0), static_cast<DWORD>(level));
     if (version == 0) return -1;
-    const DWORD chapterSwitch = U32(record, offsetof(CR, chapterSwitch));
+    const DWORD chapterSwitch = RecordU32(record, offsetof(CR, chapterSwitch));
     if (chapterSwitch > 1) return -1;
     const DWORD count = ReloadChapters(ctx);
-    const DWORD operation = U32(record, offsetof(CR, operation));
+    const DWORD operation = RecordU32(record, offsetof(CR, operation));
     if (operation == kOpSwitchOnly) {
         StatusPut(ctx, Item::zdmFuncSelectChapter, (chapterSwitch == 1 && count == 0) ? 0 : chapterSwitch);
         return 1;
     }
     StatusPut(ctx, Item::zdmFuncSelectChapter, 1);
     if (operation != kOpAdd && operation != kOpDeleteOne && operation != kOpDeleteAll) return -1;
-    const DWORD chapter = U32(record, offsetof(CR, chapter));
+    const DWORD chapter = RecordU32(record, offsetof(CR, chapter));
     if (operation == kOpDeleteOne && (chapter < 1 || chapter > count)) return -1;
 
-    const DWORD page = U32(record, offsetof(CR, page));
-    const DWORD kind = U32(record, offsetof(CR, kind));
-    const DWORD tray = U32(record, offsetof(CR, tray));
-    const DWORD printSide = U32(record, offsetof(CR, printSide));
+    const DWORD page = RecordU32(record, offsetof(CR, page));
+    const DWORD kind = RecordU32(record, offsetof(CR, kind));
+    const DWORD tray = RecordU32(record, offsetof(CR, tray));
+    const DWORD printSide = RecordU32(record, offsetof(CR, printSide));
     DWORD lastPage = 0;
     if (operation == kOpAdd) {
         if (page < 1 || page > kLastPage) return -1;
@@ -83,7 +81,7 @@ LONG StatusSetChapters(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
         } else if (kind == kKindRange) {
             if (!StatusIsAcceptedValue(ctx, Item::wdmChapterTray, tray)) return -1;
             if (version >= 2) {
-                lastPage = U32(record, offsetof(CR, lastPage));
+                lastPage = RecordU32(record, offsetof(CR, lastPage));
                 if (lastPage < 1 || lastPage > kLastPage || lastPage < page) return -1;
             }
         }
@@ -119,24 +117,30 @@ LONG StatusVerifyChapters(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (ctx == nullptr || record == nullptr) return -1;
     const DWORD count = StatusGet(ctx, Item::wdmChapterNum);
     const DWORD chapterSwitch = StatusGet(ctx, Item::zdmFuncSelectChapter);
-    switch (U32(record, offsetof(CR, operation))) {
-    case kOpSwitchOnly: return chapterSwitch == (count != 0 ? U32(record, offsetof(CR, chapterSwitch)) : 0) ? 1 : -1;
-    case kOpAdd: {
-        if (count == 0 || chapterSwitch != U32(record, offsetof(CR, chapterSwitch))) return -1;
-        const DWORD kind = U32(record, offsetof(CR, kind));
-        if (kind != StatusGet(ctx, Item::wdmChapterKind)) return -1;
-        if (std::to_string(U32(record, offsetof(CR, page))) != StatusGetText(ctx, Item::wdmChapterPage)) return -1;
-        if (kind == kKindWithTray)
-            return U32(record, offsetof(CR, tray)) == StatusGet(ctx, Item::wdmChapterTray) &&
-                           U32(record, offsetof(CR, printSide)) == StatusGet(ctx, Item::wdmChapterPrint)
-                       ? 1
-                       : -1;
-        if (kind == kKindRange) return U32(record, offsetof(CR, tray)) == StatusGet(ctx, Item::wdmChapterTray) ? 1 : -1;
-        return 1;
-    }
-    case kOpDeleteOne: return (count != 0 || chapterSwitch == 0) ? 1 : -1;
-    case kOpDeleteAll: return (count == 0 && chapterSwitch == 0) ? 1 : -1;
-    default: return 1;
+    switch (RecordU32(record, offsetof(CR, operation))) {
+        case kOpSwitchOnly:
+            return chapterSwitch == (count != 0 ? RecordU32(record, offsetof(CR, chapterSwitch)) : 0) ? 1 : -1;
+        case kOpAdd: {
+            if (count == 0 || chapterSwitch != RecordU32(record, offsetof(CR, chapterSwitch))) return -1;
+            const DWORD kind = RecordU32(record, offsetof(CR, kind));
+            if (kind != StatusGet(ctx, Item::wdmChapterKind)) return -1;
+            if (std::to_string(RecordU32(record, offsetof(CR, page))) != StatusGetText(ctx, Item::wdmChapterPage))
+                return -1;
+            if (kind == kKindWithTray)
+                return RecordU32(record, offsetof(CR, tray)) == StatusGet(ctx, Item::wdmChapterTray) &&
+                               RecordU32(record, offsetof(CR, printSide)) == StatusGet(ctx, Item::wdmChapterPrint)
+                           ? 1
+                           : -1;
+            if (kind == kKindRange)
+                return RecordU32(record, offsetof(CR, tray)) == StatusGet(ctx, Item::wdmChapterTray) ? 1 : -1;
+            return 1;
+        }
+        case kOpDeleteOne:
+            return (count != 0 || chapterSwitch == 0) ? 1 : -1;
+        case kOpDeleteAll:
+            return (count == 0 && chapterSwitch == 0) ? 1 : -1;
+        default:
+            return 1;
     }
 }
 
@@ -148,7 +152,7 @@ LONG StatusGetChapters(DWORD session, DWORD, BYTE* record, DWORD requested) {
     if (version == 0) return Refuse(session, kApiErrVersion);
     if (record == nullptr) return static_cast<LONG>(size);
     const DWORD count = ReloadChapters(ctx);
-    const DWORD chapter = U32(record, offsetof(CR, chapter));
+    const DWORD chapter = RecordU32(record, offsetof(CR, chapter));
     if (chapter > count) return Refuse(session, kApiErrNotAvailable);
     CfgNotifySettingsChanged(ctx);
     CfgSaveWorkItems(ctx);

@@ -4,13 +4,13 @@
 //
 // With adjustment by object on (zdmAdjustMode 1), a colour value is stored in the variant
 // of the object zdmAdjustObject names (text, line art, image) instead of the setting itself.
+#include "api/api_checks.h"
+#include "api/api_frame.h"
 #include "qsvl/presets.h"
+#include "status/status_common.h"
+#include "status/status_handlers_b.h"
 #include "store/host.h"
 #include "store/presets.h"
-#include "status/status_b_util.h"
-#include "status/status_handlers_b.h"
-
-using namespace statusb;
 
 namespace {
 
@@ -59,7 +59,7 @@ DWORD AdjustCaps(DWORD id) {
 
 // A list capability counts as offered when its answer is neither -1 nor 0.
 bool ListOffered(SettingsContext* ctx, DWORD capsId) {
-    const LONG a = CapsDirect(ctx, capsId, nullptr);
+    const LONG a = StatusCapsDirect(ctx, capsId, nullptr);
     return a != -1 && a != 0;
 }
 
@@ -72,24 +72,24 @@ constexpr WORD kBalance[] = {Item::zdmColorBalanceR, Item::zdmColorBalanceG, Ite
 // ---- 35 planes ----
 
 LONG ApiSetPlanes(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     bool any = false;
     for (size_t i = 0; i < 4; ++i) {
-        const LONG v = I32(record, 4 + 4 * i);
+        const LONG v = RecordI32(record, 4 + 4 * i);
         any = any || v != 0;
-        if (!Accepted(ctx, kPlanes[i], v)) return -1;
+        if (!StatusIsAcceptedValue(ctx, kPlanes[i], v)) return -1;
     }
     if (!any) return -1;
-    for (size_t i = 0; i < 4; ++i) Set(ctx, kPlanes[i], I32(record, 4 + 4 * i));
+    for (size_t i = 0; i < 4; ++i) StatusPutSigned(ctx, kPlanes[i], RecordI32(record, 4 + 4 * i));
     return 1;
 }
 
 LONG ApiVerifyPlanes(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     for (size_t i = 0; i < 4; ++i)
-        if (I32(record, 4 + 4 * i) != Get(ctx, kPlanes[i])) return -1;
+        if (RecordI32(record, 4 + 4 * i) != StatusGetSigned(ctx, kPlanes[i])) return -1;
     return 1;
 }
 
@@ -97,7 +97,8 @@ LONG ApiGetPlanes(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record != nullptr)
-        for (size_t i = 0; i < 4; ++i) Put32(record, 4 + 4 * i, static_cast<DWORD>(Get(ctx, kPlanes[i])));
+        for (size_t i = 0; i < 4; ++i)
+            PutRecordU32(record, 4 + 4 * i, static_cast<DWORD>(StatusGetSigned(ctx, kPlanes[i])));
     return 32;
 }
 
@@ -107,24 +108,28 @@ LONG ApiSetColourAdjust(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
     const WORD base = AdjustBase(id);
     if (ctx == nullptr || record == nullptr || base == 0) return -1;
-    const LONG value = I16(record, 8);
-    if (id == kStatusIcmIntent && (!CapsOffered(session, kCapsIcmIntent) || Get(ctx, Item::zdmColorMatching) == 0))
+    const LONG value = RecordI16(record, 8);
+    if (id == kStatusIcmIntent &&
+        (!StatusCapsGate(session, kCapsIcmIntent) || StatusGetSigned(ctx, Item::zdmColorMatching) == 0))
         return -1;
     if (id == kStatusColourMatching) {
-        if (!CapsOffered(session, kCapsColourMatchingModes) || Get(ctx, Item::zdmColorMatching) != 0) return -1;
+        if (!StatusCapsGate(session, kCapsColourMatchingModes) || StatusGetSigned(ctx, Item::zdmColorMatching) != 0)
+            return -1;
         const LONG profiles = ApiGetCmmCount(ctx);
         if (value >= kFirstProfileMode + (profiles > 0 ? profiles : 0)) return -1;
     }
     if (id == kStatusColourMode && value == kColourModeByObjectOnly) {
-        if (Get(ctx, Item::zdmAdjustMode) == 1 && Get(ctx, Item::zdmAdjustObject) != kAdjustImage) return -1;
+        if (StatusGetSigned(ctx, Item::zdmAdjustMode) == 1 &&
+            StatusGetSigned(ctx, Item::zdmAdjustObject) != kAdjustImage)
+            return -1;
         std::vector<DWORD> modes;
         bool listed = false;
-        if (CapsValues(ctx, kCapsColourModes, &modes))
+        if (StatusCapsDirectList(ctx, kCapsColourModes, &modes))
             for (DWORD m : modes) listed = listed || static_cast<LONG>(m) == kColourModeByObjectOnly;
         if (!listed) return -1;
     }
-    if (!Accepted(ctx, base, value)) return -1;
-    Set(ctx, ApiGetAdjustedItem(ctx, base), value);
+    if (!StatusIsAcceptedValue(ctx, base, value)) return -1;
+    StatusPutSigned(ctx, ApiGetAdjustedItem(ctx, base), value);
     return 1;
 }
 
@@ -132,18 +137,19 @@ LONG ApiVerifyColourAdjust(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
     const WORD base = AdjustBase(id);
     if (ctx == nullptr || record == nullptr || base == 0) return -1;
-    return I16(record, 8) == static_cast<SHORT>(Get(ctx, ApiGetAdjustedItem(ctx, base))) ? 1 : -1;
+    return RecordI16(record, 8) == static_cast<SHORT>(StatusGetSigned(ctx, ApiGetAdjustedItem(ctx, base))) ? 1 : -1;
 }
 
 LONG ApiGetColourAdjust(DWORD session, DWORD id, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     const WORD base = AdjustBase(id);
     if (ctx == nullptr || base == 0) return -1;
-    if (AdjustCaps(id) != 0 && !CapsOffered(session, AdjustCaps(id))) return -1;
+    if (AdjustCaps(id) != 0 && !StatusCapsGate(session, AdjustCaps(id))) return -1;
     if (record != nullptr) {
-        Put16(record, 8, Get(ctx, base));
+        PutRecordU16(record, 8, StatusGetSigned(ctx, base));
         for (LONG object = 0; object < 3; ++object)
-            Put16(record, 10 + 2 * static_cast<size_t>(object), Get(ctx, ApiMapAdjustObjectItem(base, object)));
+            PutRecordU16(record, 10 + 2 * static_cast<size_t>(object),
+                         StatusGetSigned(ctx, ApiMapAdjustObjectItem(base, object)));
     }
     return 32;
 }
@@ -151,19 +157,22 @@ LONG ApiGetColourAdjust(DWORD session, DWORD id, BYTE* record, DWORD) {
 // ---- 43 colour balance ----
 
 LONG ApiSetColourBalance(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     for (size_t i = 0; i < 3; ++i)
-        if (!Accepted(ctx, kBalance[i], I16(record, 8 + 2 * i))) return -1;
-    for (size_t i = 0; i < 3; ++i) Set(ctx, ApiGetAdjustedItem(ctx, kBalance[i]), I16(record, 8 + 2 * i));
+        if (!StatusIsAcceptedValue(ctx, kBalance[i], RecordI16(record, 8 + 2 * i))) return -1;
+    for (size_t i = 0; i < 3; ++i)
+        StatusPutSigned(ctx, ApiGetAdjustedItem(ctx, kBalance[i]), RecordI16(record, 8 + 2 * i));
     return 1;
 }
 
 LONG ApiVerifyColourBalance(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     for (size_t i = 0; i < 3; ++i)
-        if (I16(record, 8 + 2 * i) != static_cast<SHORT>(Get(ctx, ApiGetAdjustedItem(ctx, kBalance[i])))) return -1;
+        if (RecordI16(record, 8 + 2 * i) !=
+            static_cast<SHORT>(StatusGetSigned(ctx, ApiGetAdjustedItem(ctx, kBalance[i]))))
+            return -1;
     return 1;
 }
 
@@ -171,43 +180,43 @@ LONG ApiGetColourBalance(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record == nullptr) return 32;
-    for (size_t i = 0; i < 3; ++i) Put16(record, 8 + 2 * i, Get(ctx, kBalance[i]));
+    for (size_t i = 0; i < 3; ++i) PutRecordU16(record, 8 + 2 * i, StatusGetSigned(ctx, kBalance[i]));
     for (LONG object = 0; object < 3; ++object)
         for (size_t i = 0; i < 3; ++i)
-            Put16(record, 14 + 6 * static_cast<size_t>(object) + 2 * i,
-                  Get(ctx, ApiMapAdjustObjectItem(kBalance[i], object)));
+            PutRecordU16(record, 14 + 6 * static_cast<size_t>(object) + 2 * i,
+                         StatusGetSigned(ctx, ApiMapAdjustObjectItem(kBalance[i], object)));
     return 32;
 }
 
 // ---- 262 print-quality macros ----
 
 LONG ApiSetQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     const bool p = ListOffered(ctx, kCapsPrintMacros);
     const bool b = ListOffered(ctx, kCapsBalanceMacros);
-    const LONG printMacro = I32(record, 4);
-    const LONG balanceMacro = I32(record, 8);
-    const LONG userMacro = I32(record, 12);
-    const LONG word = I32(record, kSwitchWord);
+    const LONG printMacro = RecordI32(record, 4);
+    const LONG balanceMacro = RecordI32(record, 8);
+    const LONG userMacro = RecordI32(record, 12);
+    const LONG word = RecordI32(record, kSwitchOffset);
     if (word == 0) {
-        if ((p && !Accepted(ctx, Item::zdmPrintMacro, printMacro)) ||
-            (b && !Accepted(ctx, Item::zdmBalanceMacro, balanceMacro)))
+        if ((p && !StatusIsAcceptedValue(ctx, Item::zdmPrintMacro, printMacro)) ||
+            (b && !StatusIsAcceptedValue(ctx, Item::zdmBalanceMacro, balanceMacro)))
             return -1;
-        Set(ctx, Item::zdmUseUserMacro, 0);
-        if (p) Set(ctx, Item::zdmPrintMacro, printMacro);
+        StatusPutSigned(ctx, Item::zdmUseUserMacro, 0);
+        if (p) StatusPutSigned(ctx, Item::zdmPrintMacro, printMacro);
         if (b) {
-            Set(ctx, Item::wdmUIStart, 1);
-            Set(ctx, Item::zdmUserPrintMacro, kFirstUserMacro);
-            ApplyItemActions(ctx, Item::zdmMediaType);
-            Set(ctx, Item::wdmUIStart, 0);
-            Set(ctx, Item::zdmBalanceMacro, balanceMacro);
+            StatusPutSigned(ctx, Item::wdmUIStart, 1);
+            StatusPutSigned(ctx, Item::zdmUserPrintMacro, kFirstUserMacro);
+            StatusApplyItemActions(ctx, Item::zdmMediaType);
+            StatusPutSigned(ctx, Item::wdmUIStart, 0);
+            StatusPutSigned(ctx, Item::zdmBalanceMacro, balanceMacro);
             if (balanceMacro == kFirstUserMacro)
-                StoLoadQualityEntry(ctx, Get(ctx, Item::zdmUserPrintMacro) - kFirstUserMacro);
+                StoLoadQualityEntry(ctx, StatusGetSigned(ctx, Item::zdmUserPrintMacro) - kFirstUserMacro);
         }
         return 1;
     }
-    if (!Accepted(ctx, Item::zdmUserPrintMacro, userMacro)) return -1;
+    if (!StatusIsAcceptedValue(ctx, Item::zdmUserPrintMacro, userMacro)) return -1;
     if (userMacro != kInterfaceMacro) {
         if (!ApiIsOptionAvailable(ctx, Item::zdmUserPrintMacro)) return -1;
         StoLoadQualityEntry(ctx, userMacro - kFirstUserMacro);
@@ -220,87 +229,92 @@ LONG ApiSetQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
         }
         if (!StoSaveQualityEntry(ctx, kInterfaceQualitySet)) return -1;
     }
-    Set(ctx, Item::zdmUseUserMacro, word);
-    Set(ctx, Item::zdmUserPrintMacro, userMacro);
-    if (!p && b) Set(ctx, Item::zdmBalanceMacro, kFirstUserMacro);
+    StatusPutSigned(ctx, Item::zdmUseUserMacro, word);
+    StatusPutSigned(ctx, Item::zdmUserPrintMacro, userMacro);
+    if (!p && b) StatusPutSigned(ctx, Item::zdmBalanceMacro, kFirstUserMacro);
     return 1;
 }
 
 LONG ApiVerifyQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG word = I32(record, kSwitchWord);
+    const LONG word = RecordI32(record, kSwitchOffset);
     if (word != 0) {
-        if (I32(record, 12) != Get(ctx, Item::zdmUserPrintMacro)) return -1;
+        if (RecordI32(record, 12) != StatusGetSigned(ctx, Item::zdmUserPrintMacro)) return -1;
     } else {
-        if (ListOffered(ctx, kCapsPrintMacros) && I32(record, 4) != Get(ctx, Item::zdmPrintMacro)) return -1;
+        if (ListOffered(ctx, kCapsPrintMacros) && RecordI32(record, 4) != StatusGetSigned(ctx, Item::zdmPrintMacro))
+            return -1;
         if (ListOffered(ctx, kCapsBalanceMacros)) {
-            const LONG balanceMacro = I32(record, 8);
-            if (balanceMacro != Get(ctx, Item::zdmBalanceMacro)) return -1;
+            const LONG balanceMacro = RecordI32(record, 8);
+            if (balanceMacro != StatusGetSigned(ctx, Item::zdmBalanceMacro)) return -1;
             if (balanceMacro == kFirstUserMacro) return 1;
         }
     }
-    return word == Get(ctx, Item::zdmUseUserMacro) ? 1 : -1;
+    return word == StatusGetSigned(ctx, Item::zdmUseUserMacro) ? 1 : -1;
 }
 
 LONG ApiGetQualityMacro(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record == nullptr) return 32;
-    const LONG userMacro = Get(ctx, Item::zdmUserPrintMacro);
-    Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmPrintMacro)));
-    Put32(record, 8, static_cast<DWORD>(Get(ctx, Item::zdmBalanceMacro)));
-    Put32(record, 12, static_cast<DWORD>(userMacro));
-    Put32(record, kSwitchWord, static_cast<DWORD>(Get(ctx, Item::zdmUseUserMacro)));
+    const LONG userMacro = StatusGetSigned(ctx, Item::zdmUserPrintMacro);
+    PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmPrintMacro)));
+    PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmBalanceMacro)));
+    PutRecordU32(record, 12, static_cast<DWORD>(userMacro));
+    PutRecordU32(record, kSwitchOffset, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmUseUserMacro)));
     if (!ListOffered(ctx, kCapsPrintMacros) && ListOffered(ctx, kCapsBalanceMacros) && userMacro != kInterfaceMacro)
-        Put32(record, kSwitchWord, 0);
+        PutRecordU32(record, kSwitchOffset, 0);
     return 32;
 }
 
 // ---- 264 toner save ----
 
 LONG ApiSetTonerSave(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG place = CapsDirect(ctx, kCapsTonerSavePlace, nullptr);
+    const LONG place = StatusCapsDirect(ctx, kCapsTonerSavePlace, nullptr);
     if (place == 0 || place == -1) return -1;
     if (place == kTonerSaveOnUserDialog && !ApiIsUserMacroQuality(ctx)) {
         ApiSetLastError(session, kApiErrMacroBound);
         return -1;
     }
-    const WORD sw = SwitchOf(id);
-    const LONG word = I32(record, kSwitchWord);
+    const WORD sw = StatusSwitchOf(id);
+    const LONG word = RecordI32(record, kSwitchOffset);
     if (word == 0) {
-        Set(ctx, sw, 0);
+        StatusPutSigned(ctx, sw, 0);
         return 1;
     }
-    const LONG value = I32(record, 4);
-    if (CapsDirect(ctx, kCapsTonerSaveValues, nullptr) == 1) {
+    const LONG value = RecordI32(record, 4);
+    // The model may offer the toner-save levels only while toner save is on: the switch
+    // goes on before the checks; a refusal is taken back with the device mode.
+    StatusPutSigned(ctx, sw, word);
+    if (StatusCapsDirect(ctx, kCapsTonerSaveValues, nullptr) == 1) {
         // A single offered value: nothing to change, the value must be the current one.
-        if (value != Get(ctx, Item::zdmTonerSave)) return -1;
+        if (value != StatusGetSigned(ctx, Item::zdmTonerSave)) return -1;
     } else {
-        if (!Accepted(ctx, Item::zdmTonerSave, value)) return -1;
-        Set(ctx, Item::zdmTonerSave, value);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmTonerSave, value)) return -1;
+        StatusPutSigned(ctx, Item::zdmTonerSave, value);
     }
-    Set(ctx, sw, word);
+    StatusPutSigned(ctx, sw, word);
     return 1;
 }
 
 LONG ApiVerifyTonerSave(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
-    const WORD sw = SwitchOf(id);
+    const WORD sw = StatusSwitchOf(id);
     if (ctx == nullptr || record == nullptr || sw == 0) return -1;
-    const LONG word = I32(record, kSwitchWord);
+    const LONG word = RecordI32(record, kSwitchOffset);
     if (word == 0) return 1;
-    return word == Get(ctx, sw) && I32(record, 4) == Get(ctx, Item::zdmTonerSave) ? 1 : -1;
+    return word == StatusGetSigned(ctx, sw) && RecordI32(record, 4) == StatusGetSigned(ctx, Item::zdmTonerSave) ? 1
+                                                                                                                : -1;
 }
 
 LONG ApiGetTonerSave(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record != nullptr) {
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmTonerSave)));
-        Put32(record, kSwitchWord, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectTonerSave)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmTonerSave)));
+        PutRecordU32(record, kSwitchOffset, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFuncSelectTonerSave)));
     }
     return 32;
 }

@@ -25,8 +25,6 @@ constexpr DWORD kBorderOutline = 3;
 constexpr DWORD kBorderWhite = 255;
 constexpr size_t kTextChars = 64;
 
-DWORD U32(const BYTE* record, size_t offset) { return RecordU32(record, offset); }
-
 bool InRange(SettingsContext* ctx, WORD setting, DWORD value) {
     LONG low = 0;
     LONG high = 0;
@@ -40,7 +38,7 @@ LONG StatusSetCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = StatusContext(session);
     if (ctx == nullptr || record == nullptr) return -1;
     const WORD switchSetting = ApiFindFunctionSwitch(kStatusCopyProtect, nullptr);
-    const DWORD mode = U32(record, offsetof(CP, mode));
+    const DWORD mode = RecordU32(record, offsetof(CP, mode));
     if (switchSetting != 0 && mode == kModeOff) {
         StatusPut(ctx, switchSetting, 0);
         return 1;
@@ -54,10 +52,10 @@ LONG StatusSetCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     }
     if (mode != kModePattern && mode != kModeGuardWithText) return -1;
 
-    const DWORD colour = U32(record, offsetof(CP, colour));
-    const DWORD density = U32(record, offsetof(CP, density));
-    const DWORD mask = U32(record, offsetof(CP, tileMask));
-    const DWORD switchPattern = U32(record, offsetof(CP, switchPattern));
+    const DWORD colour = RecordU32(record, offsetof(CP, colour));
+    const DWORD density = RecordU32(record, offsetof(CP, density));
+    const DWORD mask = RecordU32(record, offsetof(CP, tileMask));
+    const DWORD switchPattern = RecordU32(record, offsetof(CP, switchPattern));
     if (mode == kModePattern) {
         if (!StatusIsAcceptedValue(ctx, Item::zdmCopyProtectColor, colour) ||
             !StatusIsAcceptedValue(ctx, Item::zdmCopyProtectDensity, density))
@@ -79,24 +77,24 @@ LONG StatusSetCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
         return -1;
     }
     if (fontName.size() > StatusTextCapacity(ctx, Item::zdmCopyProtectFontName)) return -1;
-    const DWORD fontSize = U32(record, offsetof(CP, fontSize));
-    const DWORD fontStyle = U32(record, offsetof(CP, fontStyle));
+    const DWORD fontSize = RecordU32(record, offsetof(CP, fontSize));
+    const DWORD fontStyle = RecordU32(record, offsetof(CP, fontStyle));
     if (!InRange(ctx, Item::zdmCopyProtectFontPoint, fontSize)) return -1;
     if (!StatusIsAcceptedValue(ctx, Item::zdmCopyProtectFontStyle, fontStyle)) return -1;
 
-    const DWORD position = U32(record, offsetof(CP, position));
-    const DWORD linePitch = U32(record, offsetof(CP, linePitch));
-    const DWORD reversed = U32(record, offsetof(CP, reversed));
+    const DWORD position = RecordU32(record, offsetof(CP, position));
+    const DWORD linePitch = RecordU32(record, offsetof(CP, linePitch));
+    const DWORD reversed = RecordU32(record, offsetof(CP, reversed));
     bool repeated = false;
     if (!StatusIsAcceptedValue(ctx, Item::zdmCopyProtectPosi, position)) {
         if (position != kPositionRepeated) return -1;
         repeated = true;
         if (!InRange(ctx, Item::zdmCopyProtectLinePitch, linePitch) || reversed > 1) return -1;
     }
-    const DWORD angle = U32(record, offsetof(CP, angle));
+    const DWORD angle = RecordU32(record, offsetof(CP, angle));
     const bool angled = repeated || position == kPositionCentre;
     if (angled && !InRange(ctx, Item::zdmCopyProtectAngle, angle)) return -1;
-    const DWORD border = U32(record, offsetof(CP, border));
+    const DWORD border = RecordU32(record, offsetof(CP, border));
     if (border != kBorderNone && border != kBorderOutline && border != kBorderWhite) return -1;
 
     if (mode == kModeGuardWithText) {
@@ -141,7 +139,7 @@ LONG StatusVerifyCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (ctx == nullptr || record == nullptr) return -1;
     const WORD switchSetting = ApiFindFunctionSwitch(kStatusCopyProtect, nullptr);
     if (switchSetting == 0) return -1;
-    const DWORD mode = U32(record, offsetof(CP, mode));
+    const DWORD mode = RecordU32(record, offsetof(CP, mode));
     if (mode == kModeOff) return 1;
     if (StatusGet(ctx, switchSetting) == 0) return -1;
     const bool guard = StatusGet(ctx, Item::zdmCopyProtectFuncSelectCopyGuard) != 0;
@@ -153,24 +151,26 @@ LONG StatusVerifyCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     std::string fontName;
     if (!RecordText(record, offsetof(CP, text), sizeof(CP{}.text), &text) || text.empty()) return -1;
     if (!RecordText(record, offsetof(CP, fontName), sizeof(CP{}.fontName), &fontName)) return -1;
-    auto equal = [&](size_t offset, WORD setting) { return U32(record, offset) == StatusGet(ctx, setting); };
-    const DWORD border = U32(record, offsetof(CP, border));
+    auto equal = [&](size_t offset, WORD setting) { return RecordU32(record, offset) == StatusGet(ctx, setting); };
+    const DWORD border = RecordU32(record, offsetof(CP, border));
     const bool outline = StatusGet(ctx, Item::zdmCopyProtectFuncSelectOutline) != 0;
     const bool white = StatusGet(ctx, Item::zdmCopyProtectFuncSelectWhiteBackground) != 0;
     if (mode == kModePattern) {
         if (!equal(offsetof(CP, colour), Item::zdmCopyProtectColor) || !equal(offsetof(CP, density), Item::zdmCopyProtectDensity) ||
             !equal(offsetof(CP, switchPattern), Item::zdmCopyProtectFuncSelectSwitchPattern))
             return -1;
-        const DWORD mask = U32(record, offsetof(CP, tileMask));
+        const DWORD mask = RecordU32(record, offsetof(CP, tileMask));
         const bool maskOn = StatusGet(ctx, Item::zdmCopyProtectFuncSelectMaskPattern) != 0;
         if (mask == 0 ? maskOn : (!maskOn || mask != StatusGet(ctx, Item::zdmCopyProtectTileMask))) return -1;
         if (border == kBorderWhite && !white) return -1;
     }
-    const DWORD position = U32(record, offsetof(CP, position));
+    const DWORD position = RecordU32(record, offsetof(CP, position));
     const bool repeated = position == kPositionRepeated;
     if (repeated) {
         if (StatusGet(ctx, Item::zdmCopyProtectFuncSelectRepeat) == 0) return -1;
-        if ((U32(record, offsetof(CP, reversed)) != 0) != (StatusGet(ctx, Item::zdmCopyProtectFuncSelectReverse) != 0)) return -1;
+        if ((RecordU32(record, offsetof(CP, reversed)) != 0) !=
+            (StatusGet(ctx, Item::zdmCopyProtectFuncSelectReverse) != 0))
+            return -1;
         if (!equal(offsetof(CP, linePitch), Item::zdmCopyProtectLinePitch)) return -1;
     } else if (!equal(offsetof(CP, position), Item::zdmCopyProtectPosi)) {
         return -1;
@@ -186,7 +186,7 @@ LONG StatusVerifyCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 
 LONG StatusGetCopyProtect(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = StatusContext(session);
-    if (ctx == nullptr || !StatusCapsGate(session, ctx, kCapsCopyProtect)) return -1;
+    if (ctx == nullptr || !StatusCapsGate(session, kCapsCopyProtect)) return -1;
     if (record == nullptr) return QSVL_COPY_PROTECT_RECORD_SIZE;
     const bool on = StatusGet(ctx, Item::zdmFuncSelectCopyProtect) != 0;
     const bool guard = StatusGet(ctx, Item::zdmCopyProtectFuncSelectCopyGuard) != 0;

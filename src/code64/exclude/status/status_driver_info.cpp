@@ -2,21 +2,21 @@
 // sub-code at offset 4: driver and settings-core versions, the user code, the punch
 // option's value names, a few switches, the job binder and the tracking id. A sub-code
 // whose level the session does not reach does nothing (SET answers 1, GET the size).
+#include <platform/windows.h>
+
 #include <cstring>
 #include <string>
 
-#include <platform/windows.h>
-
+#include "api/api_checks.h"
+#include "api/api_frame.h"
 #include "pjl/pjl_bridge.h"
 #include "qsvl/model_record.h"
+#include "status/status_common.h"
+#include "status/status_handlers.h"
+#include "status/status_handlers_b.h"
 #include "store/host.h"
 #include "store/item_store.h"
 #include "store/job_control.h"
-#include "status/status_b_util.h"
-#include "status/status_handlers.h"
-#include "status/status_handlers_b.h"
-
-using namespace statusb;
 
 namespace {
 
@@ -79,14 +79,14 @@ LONG SetUserCode(DWORD session, SettingsContext* ctx, const BYTE* record) {
         ApiSetLastError(session, kApiErrNoRights);
         return -1;
     }
-    const size_t len = FieldLength(record, kText, kTextChars);
+    const size_t len = RecordTextLength(record, kText, kTextChars);
     for (size_t i = 0; i < len && i <= kUserCodeMax; ++i)
         if (record[kText + i] < '0' || record[kText + i] > '9') {
             ApiSetLastError(session, kApiErrBadChars);
             return -1;
         }
     if (len == 0 || len > kUserCodeMax) return -1;
-    SetText(ctx, Item::zdmUserCode, record + kText, len);
+    StatusPutWideText(ctx, Item::zdmUserCode, record + kText, len);
     BYTE probe[1024] = {};
     const DWORD probeSize = StoJobControlItemBufferSize(kJobControlUserCode);
     if (probeSize != 0 && probeSize <= sizeof probe &&
@@ -105,13 +105,13 @@ LONG SetUserCode(DWORD session, SettingsContext* ctx, const BYTE* record) {
 
 LONG SetTrackingId(DWORD session, SettingsContext* ctx, const BYTE* record) {
     char id[kTrackingIdChars + 1] = {};
-    std::memcpy(id, record + kText, std::min(FieldLength(record, kText, kTextChars), kTrackingIdChars));
+    std::memcpy(id, record + kText, std::min(RecordTextLength(record, kText, kTextChars), kTrackingIdChars));
     // The tracking id goes into the job's PJL lines.
     if (!ApiIsSafeLineText(id)) {
         ApiSetLastError(session, kApiErrBadChars);
         return -1;
     }
-    SetText(ctx, Item::zdmTrackID, reinterpret_cast<const BYTE*>(id), std::strlen(id));
+    StatusPutWideText(ctx, Item::zdmTrackID, reinterpret_cast<const BYTE*>(id), std::strlen(id));
     return 1;
 }
 
@@ -119,8 +119,8 @@ LONG SetTrackingId(DWORD session, SettingsContext* ctx, const BYTE* record) {
 // copies them into the caller's buffer, whose 64-bit address is at 32 and 36 and whose
 // size is at 28.
 LONG GetPunchNames(DWORD session, SettingsContext* ctx, BYTE* record) {
-    const DWORD mode = U32(record, kValue);
-    const DWORD size = U32(record, kBufferSize);
+    const DWORD mode = RecordU32(record, kValue);
+    const DWORD size = RecordU32(record, kBufferSize);
     if (mode > 1 || (mode == 1 && size == 0)) {
         ApiSetLastError(session, kApiErrNotAvailable);
         return -1;
@@ -135,11 +135,11 @@ LONG GetPunchNames(DWORD session, SettingsContext* ctx, BYTE* record) {
     if (r == -1) return -1;
     if (r != 1 || needed == 0) return kRecordSize;  // no names: nothing to report
     if (mode == 0) {
-        Put32(record, kBufferSize, needed);
+        PutRecordU32(record, kBufferSize, needed);
         return kRecordSize;
     }
-    const uint64_t address = static_cast<uint64_t>(U32(record, kBufferLow)) |
-                             (static_cast<uint64_t>(U32(record, kBufferHigh)) << 32);
+    const uint64_t address = static_cast<uint64_t>(RecordU32(record, kBufferLow)) |
+                             (static_cast<uint64_t>(RecordU32(record, kBufferHigh)) << 32);
     if (address == 0 || size < needed) {
         ApiSetLastError(session, kApiErrNotAvailable);
         return -1;
@@ -151,20 +151,20 @@ LONG GetPunchNames(DWORD session, SettingsContext* ctx, BYTE* record) {
 }  // namespace
 
 LONG ApiSetDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD code = U32(record, kSubCode);
+    const DWORD code = RecordU32(record, kSubCode);
     const LONG level = SubCodeLevel(code);
     if (level < 0 || ApiGetLevel() < level) return 1;
     switch (code) {
     case kUserCode:
         return SetUserCode(session, ctx, record);
     case kCopyStamp:
-        return StatusCopyStoredStamp(session, U32(record, kValue));
+        return StatusCopyStoredStamp(session, RecordU32(record, kValue));
     case kJobBinder: {
-        const LONG binder = I32(record, kValue);
-        if (!Accepted(ctx, Item::zdmJobBinder, binder)) return -1;
-        Set(ctx, Item::zdmJobBinder, binder);
+        const LONG binder = RecordI32(record, kValue);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmJobBinder, binder)) return -1;
+        StatusPutSigned(ctx, Item::zdmJobBinder, binder);
         return 1;
     }
     case kTrackingId:
@@ -178,10 +178,10 @@ LONG ApiSetDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    if (U32(record, kSubCode) == kJobBinder && ApiGetLevel() >= SubCodeLevel(kJobBinder))
-        return I32(record, kValue) == Get(ctx, Item::zdmJobBinder) ? 1 : -1;
+    if (RecordU32(record, kSubCode) == kJobBinder && ApiGetLevel() >= SubCodeLevel(kJobBinder))
+        return RecordI32(record, kValue) == StatusGetSigned(ctx, Item::zdmJobBinder) ? 1 : -1;
     return 1;
 }
 
@@ -189,7 +189,7 @@ LONG ApiGetDriverInfo(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record == nullptr) return kRecordSize;
-    const DWORD code = U32(record, kSubCode);
+    const DWORD code = RecordU32(record, kSubCode);
     const LONG level = SubCodeLevel(code);
     if (level < 0 || ApiGetLevel() < level) return kRecordSize;
     switch (code) {
@@ -199,22 +199,22 @@ LONG ApiGetDriverInfo(DWORD session, DWORD, BYTE* record, DWORD) {
         if (model != nullptr && model->driverVersionText != nullptr)
             CfgWideToAnsi(version, model->driverVersionText, static_cast<int>(kVersionChars));
         version[kVersionChars - 1] = 0;
-        PutText(record, kVersionText, kVersionChars, version);
+        PutRecordTextCut(record, kVersionText, kVersionChars, version);
         const char* from = std::strchr(kCoreVersionMarker, '=') + 1;
         const char* to = std::strchr(from, '*');
         std::string core(from, static_cast<size_t>(to - from));
-        PutText(record, kText, kTextChars, core.c_str());
+        PutRecordTextCut(record, kText, kTextChars, core.c_str());
         return kRecordSize;
     }
     case kUserCode: {
-        Put32(record, kValue, UserCodeControlShown(ctx) ? 1 : 0);
+        PutRecordU32(record, kValue, UserCodeControlShown(ctx) ? 1 : 0);
         ApiReadJobInfo(ctx, kApiJobUserCode);
         BYTE code8[kUserCodeMax + 2] = {};
-        GetText(ctx, Item::zdmUserCode, code8, 0, sizeof code8);
-        const size_t len = FieldLength(code8, 0, sizeof code8);
+        StatusGetWideText(ctx, Item::zdmUserCode, code8, 0, sizeof code8);
+        const size_t len = RecordTextLength(code8, 0, sizeof code8);
         // The user code is a secret: the caller learns whether one is stored, not its digits.
-        Put32(record, kBufferSize, len >= 1 && len <= kUserCodeMax ? 1 : 0);
-        PutText(record, kText, kTextChars, "");
+        PutRecordU32(record, kBufferSize, len >= 1 && len <= kUserCodeMax ? 1 : 0);
+        PutRecordTextCut(record, kText, kTextChars, "");
         return kRecordSize;
     }
     case kCopyStamp:
@@ -223,17 +223,17 @@ LONG ApiGetDriverInfo(DWORD session, DWORD, BYTE* record, DWORD) {
     case kPunchNames:
         return GetPunchNames(session, ctx, record);
     case kJobBinder:
-        Put32(record, kValue, static_cast<DWORD>(Get(ctx, Item::zdmJobBinder)));
+        PutRecordU32(record, kValue, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmJobBinder)));
         return kRecordSize;
     case kTrackingId:
-        GetText(ctx, Item::zdmTrackID, record, kText, kTrackingIdChars + 1);
+        StatusGetWideText(ctx, Item::zdmTrackID, record, kText, kTrackingIdChars + 1);
         return kRecordSize;
     default: {
         const WORD setting = SwitchSetting(code);
-        Put32(record, kValue,
-              setting != 0 && ApiIsValueAvailable(ctx, setting, 0, kApiCheckJudge | kApiCheckItem)
-                  ? static_cast<DWORD>(Get(ctx, setting))
-                  : 0);
+        PutRecordU32(record, kValue,
+                     setting != 0 && ApiIsValueAvailable(ctx, setting, 0, kApiCheckJudge | kApiCheckItem)
+                         ? static_cast<DWORD>(StatusGetSigned(ctx, setting))
+                         : 0);
         return kRecordSize;
     }
     }

@@ -1,25 +1,25 @@
 // Settings files, presets and load share: 1 applies a saved-settings file to the session
 // or reads its name and comment, 56 selects a preset of the printer's list or reads its
 // name and comment, 61 the load-sharing mode.
-#include <cstring>
-
 #include <platform/windows.h>
 
+#include <cstring>
+
+#include "api/api_checks.h"
+#include "api/api_frame.h"
 #include "caps/devmode_export.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "settings/change_flags.h"
 #include "settings/history.h"
 #include "settings/setting_rules.h"
+#include "status/status_common.h"
+#include "status/status_handlers_b.h"
 #include "store/host.h"
 #include "store/ini_access.h"
 #include "store/module_data.h"
 #include "store/presets.h"
 #include "store/settings_files.h"
-#include "status/status_b_util.h"
-#include "status/status_handlers_b.h"
-
-using namespace statusb;
 
 namespace {
 
@@ -46,7 +46,7 @@ constexpr DWORD kFollowingJobItems[] = {kApiJobOwnerName, kApiJobPassword,      
 // The caller's path as wide text: terminated inside its field, absolute (a drive and a
 // backslash, or a server share) and naming an existing file, not a folder.
 bool CallerFilePath(const BYTE* record, std::vector<WCHAR>* wide) {
-    const size_t len = FieldLength(record, kPathOff, kPathChars);
+    const size_t len = RecordTextLength(record, kPathOff, kPathChars);
     if (len == 0 || len == kPathChars) return false;
     wide->assign(kPathChars + 1, 0);
     const int n = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<LPCSTR>(record + kPathOff), static_cast<int>(len),
@@ -80,7 +80,7 @@ void ReadKeyToField(LPCWSTR section, LPCWSTR key, LPCWSTR file, BYTE* record, si
     CfgWideToAnsi(narrow.data(), wide.data(), static_cast<int>(n));
     narrow[n - 1] = 0;
     if (comment) CommentToCallerText(narrow.data());
-    PutText(record, off, n, narrow.data());
+    PutRecordTextCut(record, off, n, narrow.data());
 }
 
 bool ImportFailed(SettingsContext* ctx) { return CfgGetLastError(ctx) != kSfErrorNone; }
@@ -100,7 +100,7 @@ LONG CurrentPresetIndex(SettingsContext* ctx) {
 LONG ApiSetSettingsFile(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr || ctx->work == nullptr || record == nullptr) return -1;
-    if (MethodForbidsFile(Get(ctx, Item::zdmPrnMethod))) return -1;
+    if (MethodForbidsFile(StatusGetSigned(ctx, Item::zdmPrnMethod))) return -1;
     std::vector<WCHAR> path;
     if (!CallerFilePath(record, &path)) {
         ApiSetLastError(session, kApiErrBadFile);
@@ -120,7 +120,7 @@ LONG ApiSetSettingsFile(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
         ApiSetLastError(session, kApiErrSettingsFile);
         return -1;
     }
-    if (Get(ctx, Item::zdmFuncSelectMargin) == 0) ApiResetMarginItems(ctx);
+    if (StatusGetSigned(ctx, Item::zdmFuncSelectMargin) == 0) ApiResetMarginItems(ctx);
     ApiReadJobInfo(ctx, kApiJobUserCode);
     for (DWORD bit : kFollowingJobItems) ApiWriteJobInfo(ctx, bit);
     if (!StoSaveAllItems(ctx->printer, ctx)) {
@@ -156,10 +156,10 @@ LONG ApiGetSettingsFile(DWORD session, DWORD, BYTE* record, DWORD) {
 // ---- 56 preset ----
 
 LONG ApiSetPreset(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    if (SetVersion(id, record, ApiGetLevel()) < 2) return -1;
-    const DWORD number = U32(record, kPresetOff);
+    if (StatusRecordSetVersion(id, record, ApiGetLevel()) < 2) return -1;
+    const DWORD number = RecordU32(record, kPresetOff);
     if (number == 0 || number > static_cast<DWORD>(std::max<LONG>(StoReadPresetCount(ctx), 0))) return -1;
     CfgSetItemValue(ctx, Item::zdmPresetNo, number - 1);
     WCHAR key[32];
@@ -171,19 +171,19 @@ LONG ApiSetPreset(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyPreset(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     const LONG stored = static_cast<signed char>(static_cast<BYTE>(CfgGetItemValue(ctx, Item::zdmPresetNo)));
-    return static_cast<LONG>(U32(record, kPresetOff)) - 1 == stored ? 1 : -1;
+    return static_cast<LONG>(RecordU32(record, kPresetOff)) - 1 == stored ? 1 : -1;
 }
 
 LONG ApiGetPreset(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = ApiSessionContext(session);
-    if (ctx == nullptr || !CapsOffered(session, kCapsPresets)) return -1;
+    if (ctx == nullptr || !StatusCapsGate(session, kCapsPresets)) return -1;
     if (record == nullptr) return kRecordSize;
     const LONG level = ApiGetLevel();
-    if (GetVersion(session, id, version, level, nullptr) == 0) return -1;
-    const DWORD number = U32(record, kPresetOff);
+    if (StatusRecordGetVersion(session, id, version, level, nullptr) == 0) return -1;
+    const DWORD number = RecordU32(record, kPresetOff);
     if (number == 0 && level < kCurrentPresetLevel) {
         ApiSetLastError(session, kApiErrNotAvailable);
         return -1;
@@ -199,8 +199,8 @@ LONG ApiGetPreset(DWORD session, DWORD id, BYTE* record, DWORD version) {
         index = CurrentPresetIndex(ctx);
     }
     if (index < 0) {
-        PutText(record, kNameOff, kNameChars, "");
-        PutText(record, kCommentOff, kCommentChars, "");
+        PutRecordTextCut(record, kNameOff, kNameChars, "");
+        PutRecordTextCut(record, kCommentOff, kCommentChars, "");
         return kRecordSize;
     }
     WCHAR key[32];
@@ -214,13 +214,13 @@ LONG ApiGetPreset(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 61 load share ----
 
 LONG ApiSetLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG group = I32(record, 4);
+    const LONG group = RecordI32(record, 4);
     const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
     for (size_t i = 0; i < kApiLoadShareModeRows; ++i) {
         if (rows[i].available == 0 || rows[i].group != group) continue;
-        Set(ctx, Item::zdmLoadShare, rows[i].type);
+        StatusPutSigned(ctx, Item::zdmLoadShare, rows[i].type);
         ApiComputePaperGeometry(ctx);
         return 1;
     }
@@ -228,10 +228,10 @@ LONG ApiSetLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG group = I32(record, 4);
-    const LONG current = Get(ctx, Item::zdmLoadShare);
+    const LONG group = RecordI32(record, 4);
+    const LONG current = StatusGetSigned(ctx, Item::zdmLoadShare);
     const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
     for (size_t i = 0; i < kApiLoadShareModeRows; ++i)
         if (rows[i].available != 0 && rows[i].group == group && rows[i].type != current) return -1;
@@ -242,11 +242,11 @@ LONG ApiGetLoadShare(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record == nullptr) return 32;
-    const LONG current = Get(ctx, Item::zdmLoadShare);
+    const LONG current = StatusGetSigned(ctx, Item::zdmLoadShare);
     const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
     for (size_t i = kApiLoadShareModeRows; i-- > 0;)
         if (rows[i].available != 0 && rows[i].type == current) {
-            Put32(record, 4, static_cast<DWORD>(rows[i].group));
+            PutRecordU32(record, 4, static_cast<DWORD>(rows[i].group));
             break;
         }
     return 32;

@@ -4,13 +4,13 @@
 // Margins of a record are 0.1 mm; the settings hold 1200-dpi dots.
 #include <cstring>
 
+#include "api/api_checks.h"
+#include "api/api_frame.h"
 #include "caps/devmode_export.h"
 #include "session/devmode_merge.h"
 #include "settings/setting_rules.h"
-#include "status/status_b_util.h"
+#include "status/status_common.h"
 #include "status/status_handlers_b.h"
-
-using namespace statusb;
 
 namespace {
 
@@ -39,13 +39,15 @@ const NupKindRow* FindNupKind(LONG type) {
 
 // Margin-area options need the margin switch's node present and shown.
 bool MarginSwitchShown(SettingsContext* ctx) {
-    if (SwitchOf(18) == 0) return true;
+    if (StatusSwitchOf(18) == 0) return true;
     const ModelNode* n = ApiGetEffectiveNode(ctx, Item::zdmFuncSelectMargin);
     return n != nullptr && !ApiIsNodeHidden(ctx, n);
 }
 
 LONG MarginOrZero(SettingsContext* ctx, WORD item) {
-    return Get(ctx, Item::zdmFuncSelectMargin) != 0 ? static_cast<LONG>(DotsToMargin(Get(ctx, item))) : 0;
+    return StatusGetSigned(ctx, Item::zdmFuncSelectMargin) != 0
+               ? static_cast<LONG>(StatusDotsToMargin(StatusGetSigned(ctx, item)))
+               : 0;
 }
 
 }  // namespace
@@ -56,49 +58,51 @@ LONG ApiSetNup(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
     const LONG level = ApiGetLevel();
     if (ctx == nullptr || record == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, level);
-    const LONG type = I32(record, 4);
+    const DWORD v = StatusRecordSetVersion(id, record, level);
+    const LONG type = RecordI32(record, 4);
     if (v == 0 || (CfgIsNupKindLocked(ctx) && type == 0)) return -1;
-    if (SwitchedOff(ctx, record, Item::zdmFuncSelectNup)) return 1;
-    const LONG sw = I32(record, kSwitchWord);
-    if (!Accepted(ctx, Item::zdmNUPType, type)) return -1;
-    const LONG oldKind = Get(ctx, Item::zdmNUPPOSTKind);
+    if (StatusSwitchedOff(ctx, record, Item::zdmFuncSelectNup)) return 1;
+    const LONG sw = RecordI32(record, kSwitchOffset);
+    if (!StatusIsAcceptedValue(ctx, Item::zdmNUPType, type)) return -1;
+    const LONG oldKind = StatusGetSigned(ctx, Item::zdmNUPPOSTKind);
     if (const NupKindRow* row = FindNupKind(type)) {
-        if (level < row->minLevel || !Accepted(ctx, Item::zdmNUPPOSTKind, row->kind)) return -1;
-        Set(ctx, Item::zdmNUPPOSTKind, row->kind);
+        if (level < row->minLevel || !StatusIsAcceptedValue(ctx, Item::zdmNUPPOSTKind, row->kind)) return -1;
+        StatusPutSigned(ctx, Item::zdmNUPPOSTKind, row->kind);
     }
     const bool withLine = v >= 2 && type <= kLastPlainNupType;
-    const LONG line = I32(record, 8);
+    const LONG line = RecordI32(record, 8);
     if (!ApiTryWithSwitchOn(session, ctx, id, Item::zdmFuncSelectNup, Item::zdmNUPType, type) ||
-        (withLine && !Accepted(ctx, Item::zdmNUPLine, line))) {
-        Set(ctx, Item::zdmNUPPOSTKind, oldKind);
+        (withLine && !StatusIsAcceptedValue(ctx, Item::zdmNUPLine, line))) {
+        StatusPutSigned(ctx, Item::zdmNUPPOSTKind, oldKind);
         return -1;
     }
-    Set(ctx, Item::zdmNUPType, type);
-    if (withLine) Set(ctx, Item::zdmNUPLine, line);
-    Set(ctx, Item::zdmFuncSelectNup, sw);
+    StatusPutSigned(ctx, Item::zdmNUPType, type);
+    if (withLine) StatusPutSigned(ctx, Item::zdmNUPLine, line);
+    StatusPutSigned(ctx, Item::zdmFuncSelectNup, sw);
     return 1;
 }
 
 LONG ApiVerifyNup(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    if (I32(record, kSwitchWord) == 0) return 1;
-    if (Get(ctx, Item::zdmFuncSelectNup) == 0) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
-    if (v >= 2 && I32(record, 4) <= kLastPlainNupType && I32(record, 8) != Get(ctx, Item::zdmNUPLine)) return -1;
+    if (RecordI32(record, kSwitchOffset) == 0) return 1;
+    if (StatusGetSigned(ctx, Item::zdmFuncSelectNup) == 0) return -1;
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
+    if (v >= 2 && RecordI32(record, 4) <= kLastPlainNupType &&
+        RecordI32(record, 8) != StatusGetSigned(ctx, Item::zdmNUPLine))
+        return -1;
     return 1;
 }
 
 LONG ApiGetNup(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = BeginGet(session, id, version, &ctx, &size);
+    const DWORD v = StatusBeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record != nullptr) {
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmNUPType)));
-        if (v >= 2) Put32(record, 8, static_cast<DWORD>(Get(ctx, Item::zdmNUPLine)));
-        Put32(record, kSwitchWord, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectNup)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmNUPType)));
+        if (v >= 2) PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmNUPLine)));
+        PutRecordU32(record, kSwitchOffset, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFuncSelectNup)));
     }
     return static_cast<LONG>(size);
 }
@@ -106,12 +110,12 @@ LONG ApiGetNup(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 15 duplex ----
 
 LONG ApiSetDuplex(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG type = I32(record, 4);
+    const LONG type = RecordI32(record, 4);
     if (CfgIsDuplexLocked(ctx)) {
         std::vector<DWORD> types;
-        if (!CapsValues(ctx, kCapsDuplexTypes, &types)) {
+        if (!StatusCapsDirectList(ctx, kCapsDuplexTypes, &types)) {
             ApiSetLastError(session, kApiErrGeneral);
             return -1;
         }
@@ -119,26 +123,28 @@ LONG ApiSetDuplex(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
         for (DWORD t : types) listed = listed || static_cast<LONG>(t) == type;
         if (!listed) return -1;
     }
-    const LONG sw = I32(record, kSwitchWord);
+    const LONG sw = RecordI32(record, kSwitchOffset);
     if (sw == 0) {
-        Set(ctx, Item::zdmFuncSelectDuplex, 0);
+        StatusPutSigned(ctx, Item::zdmFuncSelectDuplex, 0);
         CfgSyncPublicDuplex(ctx->devmode, ctx);
         return 1;
     }
-    if (!Accepted(ctx, Item::zdmDuplexType, type) ||
+    if (!StatusIsAcceptedValue(ctx, Item::zdmDuplexType, type) ||
         !ApiTryWithSwitchOn(session, ctx, id, Item::zdmFuncSelectDuplex, Item::zdmDuplexType, type))
         return -1;
     const bool binding = ApiIsDuplexKind(type) != 0;
-    const LONG odd = static_cast<LONG>(MarginToDots(I32(record, 8)));
-    const LONG even = static_cast<LONG>(MarginToDots(I32(record, 12)));
-    if (binding && (!Accepted(ctx, Item::zdmMarginOdd, odd) || !Accepted(ctx, Item::zdmMarginEven, even))) return -1;
-    Set(ctx, Item::zdmDuplexType, type);
-    Set(ctx, Item::zdmFuncSelectDuplex, sw);
+    const LONG odd = static_cast<LONG>(StatusMarginToDots(RecordI32(record, 8)));
+    const LONG even = static_cast<LONG>(StatusMarginToDots(RecordI32(record, 12)));
+    if (binding && (!StatusIsAcceptedValue(ctx, Item::zdmMarginOdd, odd) ||
+                    !StatusIsAcceptedValue(ctx, Item::zdmMarginEven, even)))
+        return -1;
+    StatusPutSigned(ctx, Item::zdmDuplexType, type);
+    StatusPutSigned(ctx, Item::zdmFuncSelectDuplex, sw);
     CfgSyncPublicDuplex(ctx->devmode, ctx);
     if (binding) {
-        Set(ctx, Item::zdmFuncSelectMargin, 1);
-        Set(ctx, Item::zdmMarginOdd, odd);
-        Set(ctx, Item::zdmMarginEven, even);
+        StatusPutSigned(ctx, Item::zdmFuncSelectMargin, 1);
+        StatusPutSigned(ctx, Item::zdmMarginOdd, odd);
+        StatusPutSigned(ctx, Item::zdmMarginEven, even);
     }
     return 1;
 }
@@ -147,10 +153,10 @@ LONG ApiGetDuplex(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record != nullptr) {
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmDuplexType)));
-        Put32(record, 8, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmMarginOdd)));
-        Put32(record, 12, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmMarginEven)));
-        Put32(record, kSwitchWord, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectDuplex)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmDuplexType)));
+        PutRecordU32(record, 8, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmMarginOdd)));
+        PutRecordU32(record, 12, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmMarginEven)));
+        PutRecordU32(record, kSwitchOffset, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFuncSelectDuplex)));
     }
     return 32;
 }
@@ -158,18 +164,18 @@ LONG ApiGetDuplex(DWORD session, DWORD, BYTE* record, DWORD) {
 // ---- 18 shift ----
 
 LONG ApiSetShift(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG dir = I32(record, 4);
-    const LONG x = static_cast<LONG>(MarginToDots(I32(record, 8)));
-    const LONG y = static_cast<LONG>(MarginToDots(I32(record, 12)));
-    if (!Accepted(ctx, Item::zdmShiftDir, dir) || !Accepted(ctx, Item::zdmShiftMarginX, x) ||
-        !Accepted(ctx, Item::zdmShiftMarginY, y))
+    const LONG dir = RecordI32(record, 4);
+    const LONG x = static_cast<LONG>(StatusMarginToDots(RecordI32(record, 8)));
+    const LONG y = static_cast<LONG>(StatusMarginToDots(RecordI32(record, 12)));
+    if (!StatusIsAcceptedValue(ctx, Item::zdmShiftDir, dir) || !StatusIsAcceptedValue(ctx, Item::zdmShiftMarginX, x) ||
+        !StatusIsAcceptedValue(ctx, Item::zdmShiftMarginY, y))
         return -1;
-    Set(ctx, Item::zdmShiftDir, dir);
-    Set(ctx, Item::zdmShiftMarginX, x);
-    Set(ctx, Item::zdmShiftMarginY, y);
-    Set(ctx, Item::zdmFuncSelectMargin, 1);
+    StatusPutSigned(ctx, Item::zdmShiftDir, dir);
+    StatusPutSigned(ctx, Item::zdmShiftMarginX, x);
+    StatusPutSigned(ctx, Item::zdmShiftMarginY, y);
+    StatusPutSigned(ctx, Item::zdmFuncSelectMargin, 1);
     return 1;
 }
 
@@ -177,9 +183,9 @@ LONG ApiGetShift(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record != nullptr) {
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmShiftDir)));
-        Put32(record, 8, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmShiftMarginX)));
-        Put32(record, 12, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmShiftMarginY)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmShiftDir)));
+        PutRecordU32(record, 8, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmShiftMarginX)));
+        PutRecordU32(record, 12, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmShiftMarginY)));
     }
     return 32;
 }
@@ -194,52 +200,52 @@ constexpr size_t kLayoutOffsets[] = {12, 16};
 }  // namespace
 
 LONG ApiSetRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
     if (v == 0) return -1;
-    const LONG rotation = I32(record, 4);
-    const LONG mode = I32(record, 8);
+    const LONG rotation = RecordI32(record, 4);
+    const LONG mode = RecordI32(record, 8);
     if (v == 1) {
-        if (!Accepted(ctx, Item::zdmExtOutputPaperRotation, rotation)) return -1;
-        Set(ctx, Item::zdmExtOutputPaperRotation, rotation);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmExtOutputPaperRotation, rotation)) return -1;
+        StatusPutSigned(ctx, Item::zdmExtOutputPaperRotation, rotation);
         return 1;
     }
-    if (!Accepted(ctx, Item::zdmRotationMode, mode)) return -1;
+    if (!StatusIsAcceptedValue(ctx, Item::zdmRotationMode, mode)) return -1;
     if (mode == kRotationByPaper) {
-        if (!Accepted(ctx, Item::zdmExtOutputPaperRotation, rotation)) return -1;
-        Set(ctx, Item::zdmExtOutputPaperRotation, rotation);
-        Set(ctx, Item::zdmRotationMode, mode);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmExtOutputPaperRotation, rotation)) return -1;
+        StatusPutSigned(ctx, Item::zdmExtOutputPaperRotation, rotation);
+        StatusPutSigned(ctx, Item::zdmRotationMode, mode);
         return 1;
     }
     if (v == 2) {
-        Set(ctx, Item::zdmRotationMode, mode);
+        StatusPutSigned(ctx, Item::zdmRotationMode, mode);
         return 1;
     }
     if (mode != kRotationByLayout) return 1;  // version 3: other modes write nothing
-    Set(ctx, Item::zdmRotationMode, mode);
+    StatusPutSigned(ctx, Item::zdmRotationMode, mode);
     for (size_t i = 0; i < 2; ++i) {
         if (!ApiIsValueAvailable(ctx, kLayouts[i], 0, kApiCheckJudge | kApiCheckItem)) continue;
-        const LONG layout = I32(record, kLayoutOffsets[i]);
-        if (!Accepted(ctx, kLayouts[i], layout)) return -1;
-        Set(ctx, kLayouts[i], layout);
+        const LONG layout = RecordI32(record, kLayoutOffsets[i]);
+        if (!StatusIsAcceptedValue(ctx, kLayouts[i], layout)) return -1;
+        StatusPutSigned(ctx, kLayouts[i], layout);
     }
     return 1;
 }
 
 LONG ApiVerifyRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
-    const LONG rotation = I32(record, 4);
-    const LONG mode = I32(record, 8);
-    if (v <= 1) return rotation == Get(ctx, Item::zdmExtOutputPaperRotation) ? 1 : -1;
-    if (mode == kRotationByPaper && rotation != Get(ctx, Item::zdmExtOutputPaperRotation)) return -1;
-    if (mode != Get(ctx, Item::zdmRotationMode)) return -1;
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
+    const LONG rotation = RecordI32(record, 4);
+    const LONG mode = RecordI32(record, 8);
+    if (v <= 1) return rotation == StatusGetSigned(ctx, Item::zdmExtOutputPaperRotation) ? 1 : -1;
+    if (mode == kRotationByPaper && rotation != StatusGetSigned(ctx, Item::zdmExtOutputPaperRotation)) return -1;
+    if (mode != StatusGetSigned(ctx, Item::zdmRotationMode)) return -1;
     if (v == 2 || mode == kRotationByPaper) return 1;
     for (size_t i = 0; i < 2; ++i)
         if (ApiIsValueAvailable(ctx, kLayouts[i], 0, kApiCheckJudge | kApiCheckItem) &&
-            I32(record, kLayoutOffsets[i]) != Get(ctx, kLayouts[i]))
+            RecordI32(record, kLayoutOffsets[i]) != StatusGetSigned(ctx, kLayouts[i]))
             return -1;
     return 1;
 }
@@ -247,15 +253,15 @@ LONG ApiVerifyRotation(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetRotation(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = BeginGet(session, id, version, &ctx, &size);
+    const DWORD v = StatusBeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record == nullptr) return 32;
-    Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmExtOutputPaperRotation)));
-    if (v >= 2) Put32(record, 8, static_cast<DWORD>(Get(ctx, Item::zdmRotationMode)));
+    PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmExtOutputPaperRotation)));
+    if (v >= 2) PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmRotationMode)));
     if (v >= 3)
         for (size_t i = 0; i < 2; ++i)
             if (ApiIsValueAvailable(ctx, kLayouts[i], 0, kApiCheckJudge))
-                Put32(record, kLayoutOffsets[i], static_cast<DWORD>(Get(ctx, kLayouts[i])));
+                PutRecordU32(record, kLayoutOffsets[i], static_cast<DWORD>(StatusGetSigned(ctx, kLayouts[i])));
     return 32;
 }
 
@@ -294,19 +300,21 @@ bool PlainText(const BYTE* field, size_t len) {
 }  // namespace
 
 LONG ApiSetHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
     if (v == 0) return -1;
     const ModelNode* marginNode = ApiGetEffectiveNode(ctx, Item::zdmFuncSelectMargin);
     if (marginNode != nullptr && ApiIsNodeHidden(ctx, marginNode)) return -1;
-    const DWORD parts = U32(record, kHfParts) & kHfPartMask;
-    Put32(record, kHfParts, parts);
-    const size_t textLen = FieldLength(record, kHfText, kHfTextChars);
+    const DWORD parts = RecordU32(record, kHfParts) & kHfPartMask;
+    PutRecordU32(record, kHfParts, parts);
+    const size_t textLen = RecordTextLength(record, kHfText, kHfTextChars);
     for (const HfPart& p : kHfPartRows) {
         if ((parts & p.bit) == 0) continue;
-        const LONG format = I32(record, p.formatOff);
-        if (!Accepted(ctx, p.position, I32(record, p.positionOff)) || !Accepted(ctx, p.format, format)) return -1;
+        const LONG format = RecordI32(record, p.formatOff);
+        if (!StatusIsAcceptedValue(ctx, p.position, RecordI32(record, p.positionOff)) ||
+            !StatusIsAcceptedValue(ctx, p.format, format))
+            return -1;
         if (IsTextPart(p) && format == kHfTextFormatOwn) {
             if (textLen == 0 || textLen == kHfTextChars) return -1;
             if (!PlainText(record + kHfText, textLen)) {
@@ -315,8 +323,8 @@ LONG ApiSetHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
             }
         }
     }
-    const bool order = v >= 2 && CapsOffered(session, kCapsHeaderFooterOrder);
-    const size_t fontLen = FieldLength(record, kHfFont, kHfFontChars);
+    const bool order = v >= 2 && StatusCapsGate(session, kCapsHeaderFooterOrder);
+    const size_t fontLen = RecordTextLength(record, kHfFont, kHfFontChars);
     if (parts != 0) {
         if (fontLen == 0 || fontLen == kHfFontChars) return -1;
         char font[kHfFontChars + 1] = {};
@@ -325,47 +333,51 @@ LONG ApiSetHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
             ApiSetLastError(session, kApiErrFontMissing);
             return -1;
         }
-        if (!Accepted(ctx, Item::zdmHFFontPoint, I32(record, kHfFontSize))) return -1;
-        if (order && !Accepted(ctx, Item::zdmHFFuncSelectOrder, I32(record, kHfOrder))) return -1;
+        if (!StatusIsAcceptedValue(ctx, Item::zdmHFFontPoint, RecordI32(record, kHfFontSize))) return -1;
+        if (order && !StatusIsAcceptedValue(ctx, Item::zdmHFFuncSelectOrder, RecordI32(record, kHfOrder))) return -1;
     }
     for (const HfPart& p : kHfPartRows) {
         const bool on = (parts & p.bit) != 0;
-        Set(ctx, p.switchItem, on ? 1 : 0);
+        StatusPutSigned(ctx, p.switchItem, on ? 1 : 0);
         if (!on) continue;
-        Set(ctx, p.position, I32(record, p.positionOff));
-        Set(ctx, p.format, I32(record, p.formatOff));
-        if (IsTextPart(p) && I32(record, p.formatOff) == kHfTextFormatOwn)
-            SetText(ctx, Item::zdmHFString, record + kHfText, textLen);
+        StatusPutSigned(ctx, p.position, RecordI32(record, p.positionOff));
+        StatusPutSigned(ctx, p.format, RecordI32(record, p.formatOff));
+        if (IsTextPart(p) && RecordI32(record, p.formatOff) == kHfTextFormatOwn)
+            StatusPutWideText(ctx, Item::zdmHFString, record + kHfText, textLen);
     }
     if (parts == 0) return 1;
-    Set(ctx, Item::zdmFuncSelectMargin, 1);
-    SetText(ctx, Item::zdmHFFontName, record + kHfFont, fontLen);
-    Set(ctx, Item::zdmHFFontPoint, I32(record, kHfFontSize));
-    if (order) Set(ctx, Item::zdmHFFuncSelectOrder, I32(record, kHfOrder));
+    StatusPutSigned(ctx, Item::zdmFuncSelectMargin, 1);
+    StatusPutWideText(ctx, Item::zdmHFFontName, record + kHfFont, fontLen);
+    StatusPutSigned(ctx, Item::zdmHFFontPoint, RecordI32(record, kHfFontSize));
+    if (order) StatusPutSigned(ctx, Item::zdmHFFuncSelectOrder, RecordI32(record, kHfOrder));
     return 1;
 }
 
 LONG ApiVerifyHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
-    const DWORD parts = U32(record, kHfParts) & kHfPartMask;
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
+    const DWORD parts = RecordU32(record, kHfParts) & kHfPartMask;
     for (const HfPart& p : kHfPartRows) {
         const bool on = (parts & p.bit) != 0;
-        if (on != (Get(ctx, p.switchItem) != 0)) return -1;
+        if (on != (StatusGetSigned(ctx, p.switchItem) != 0)) return -1;
         if (!on) continue;
-        const LONG format = I32(record, p.formatOff);
-        if (I32(record, p.positionOff) != Get(ctx, p.position) || format != Get(ctx, p.format)) return -1;
+        const LONG format = RecordI32(record, p.formatOff);
+        if (RecordI32(record, p.positionOff) != StatusGetSigned(ctx, p.position) ||
+            format != StatusGetSigned(ctx, p.format))
+            return -1;
         if (IsTextPart(p) && format == kHfTextFormatOwn &&
-            !TextEquals(ctx, Item::zdmHFString, record + kHfText, FieldLength(record, kHfText, kHfTextChars)))
+            !StatusWideTextEquals(ctx, Item::zdmHFString, record + kHfText,
+                                  RecordTextLength(record, kHfText, kHfTextChars)))
             return -1;
     }
     if (parts == 0) return 1;
-    if (!TextEquals(ctx, Item::zdmHFFontName, record + kHfFont, FieldLength(record, kHfFont, kHfFontChars)) ||
-        I32(record, kHfFontSize) != Get(ctx, Item::zdmHFFontPoint))
+    if (!StatusWideTextEquals(ctx, Item::zdmHFFontName, record + kHfFont,
+                              RecordTextLength(record, kHfFont, kHfFontChars)) ||
+        RecordI32(record, kHfFontSize) != StatusGetSigned(ctx, Item::zdmHFFontPoint))
         return -1;
-    if (v >= 2 && CapsOffered(session, kCapsHeaderFooterOrder) &&
-        I32(record, kHfOrder) != Get(ctx, Item::zdmHFFuncSelectOrder))
+    if (v >= 2 && StatusCapsGate(session, kCapsHeaderFooterOrder) &&
+        RecordI32(record, kHfOrder) != StatusGetSigned(ctx, Item::zdmHFFuncSelectOrder))
         return -1;
     return 1;
 }
@@ -373,58 +385,60 @@ LONG ApiVerifyHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 LONG ApiGetHeaderFooter(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = BeginGet(session, id, version, &ctx, &size);
+    const DWORD v = StatusBeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record == nullptr) return static_cast<LONG>(size);
     DWORD parts = 0;
     for (const HfPart& p : kHfPartRows) {
-        if (Get(ctx, p.switchItem) != 0) parts |= p.bit;
-        Put32(record, p.positionOff, static_cast<DWORD>(Get(ctx, p.position)));
-        Put32(record, p.formatOff, static_cast<DWORD>(Get(ctx, p.format)));
+        if (StatusGetSigned(ctx, p.switchItem) != 0) parts |= p.bit;
+        PutRecordU32(record, p.positionOff, static_cast<DWORD>(StatusGetSigned(ctx, p.position)));
+        PutRecordU32(record, p.formatOff, static_cast<DWORD>(StatusGetSigned(ctx, p.format)));
     }
-    Put32(record, kHfParts, parts);
-    GetText(ctx, Item::zdmHFFontName, record, kHfFont, kHfFontChars);
-    Put32(record, kHfFontSize, static_cast<DWORD>(Get(ctx, Item::zdmHFFontPoint)));
-    GetText(ctx, Item::zdmHFString, record, kHfText, kHfTextChars);
+    PutRecordU32(record, kHfParts, parts);
+    StatusGetWideText(ctx, Item::zdmHFFontName, record, kHfFont, kHfFontChars);
+    PutRecordU32(record, kHfFontSize, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmHFFontPoint)));
+    StatusGetWideText(ctx, Item::zdmHFString, record, kHfText, kHfTextChars);
     if (v >= 2)
-        Put32(record, kHfOrder,
-              CapsOffered(session, kCapsHeaderFooterOrder) ? static_cast<DWORD>(Get(ctx, Item::zdmHFFuncSelectOrder)) : 0);
+        PutRecordU32(record, kHfOrder,
+                     StatusCapsGate(session, kCapsHeaderFooterOrder)
+                         ? static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmHFFuncSelectOrder))
+                         : 0);
     return static_cast<LONG>(size);
 }
 
 // ---- 58 manual-tray orientation ----
 
 LONG ApiSetManualTray(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG sw = I32(record, 4);
-    const LONG orientation = I32(record, 8);
-    if (SwitchOf(id) != 0 && sw == 0) {
-        Set(ctx, Item::zdmExtOutput2OrientationManualTray, 0);
+    const LONG sw = RecordI32(record, 4);
+    const LONG orientation = RecordI32(record, 8);
+    if (StatusSwitchOf(id) != 0 && sw == 0) {
+        StatusPutSigned(ctx, Item::zdmExtOutput2OrientationManualTray, 0);
         return 1;
     }
-    if (!Accepted(ctx, Item::zdmExtOutput2OrientationManualTray, sw) ||
-        !Accepted(ctx, Item::zdmOrientationManualTray, orientation))
+    if (!StatusIsAcceptedValue(ctx, Item::zdmExtOutput2OrientationManualTray, sw) ||
+        !StatusIsAcceptedValue(ctx, Item::zdmOrientationManualTray, orientation))
         return -1;
-    Set(ctx, Item::zdmExtOutput2OrientationManualTray, sw);
-    Set(ctx, Item::zdmOrientationManualTray, orientation);
+    StatusPutSigned(ctx, Item::zdmExtOutput2OrientationManualTray, sw);
+    StatusPutSigned(ctx, Item::zdmOrientationManualTray, orientation);
     return 1;
 }
 
 LONG ApiVerifyManualTray(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG sw = I32(record, 4);
-    if (sw != Get(ctx, Item::zdmExtOutput2OrientationManualTray)) return -1;
-    return sw == 0 || I32(record, 8) == Get(ctx, Item::zdmOrientationManualTray) ? 1 : -1;
+    const LONG sw = RecordI32(record, 4);
+    if (sw != StatusGetSigned(ctx, Item::zdmExtOutput2OrientationManualTray)) return -1;
+    return sw == 0 || RecordI32(record, 8) == StatusGetSigned(ctx, Item::zdmOrientationManualTray) ? 1 : -1;
 }
 
 LONG ApiGetManualTray(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record != nullptr) {
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmExtOutput2OrientationManualTray)));
-        Put32(record, 8, static_cast<DWORD>(Get(ctx, Item::zdmOrientationManualTray)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmExtOutput2OrientationManualTray)));
+        PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmOrientationManualTray)));
     }
     return 32;
 }
@@ -437,36 +451,36 @@ constexpr LONG kIndexModes = 3;
 }  // namespace
 
 LONG ApiSetIndexRotation(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG mode = I32(record, 4);
+    const LONG mode = RecordI32(record, 4);
     if (mode < 0 || mode >= kIndexModes) return -1;
-    if (Get(ctx, Item::zdmMediaType) != kIndexTabMedia) {
+    if (StatusGetSigned(ctx, Item::zdmMediaType) != kIndexTabMedia) {
         ApiSetLastError(session, kApiErrConflict);
         return -1;
     }
-    Set(ctx, Item::zdmExtOutputIndexRotation, mode != 0 ? 1 : 0);
-    Set(ctx, Item::zdmExtOutputShiftPrint, mode == 2 ? 1 : 0);
+    StatusPutSigned(ctx, Item::zdmExtOutputIndexRotation, mode != 0 ? 1 : 0);
+    StatusPutSigned(ctx, Item::zdmExtOutputShiftPrint, mode == 2 ? 1 : 0);
     return 1;
 }
 
 namespace {
 LONG IndexMode(SettingsContext* ctx) {
-    if (Get(ctx, Item::zdmExtOutputIndexRotation) == 0) return 0;
-    return Get(ctx, Item::zdmExtOutputShiftPrint) != 0 ? 2 : 1;
+    if (StatusGetSigned(ctx, Item::zdmExtOutputIndexRotation) == 0) return 0;
+    return StatusGetSigned(ctx, Item::zdmExtOutputShiftPrint) != 0 ? 2 : 1;
 }
 }  // namespace
 
 LONG ApiVerifyIndexRotation(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    return I32(record, 4) == IndexMode(ctx) ? 1 : -1;
+    return RecordI32(record, 4) == IndexMode(ctx) ? 1 : -1;
 }
 
 LONG ApiGetIndexRotation(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
-    if (record != nullptr) Put32(record, 4, static_cast<DWORD>(IndexMode(ctx)));
+    if (record != nullptr) PutRecordU32(record, 4, static_cast<DWORD>(IndexMode(ctx)));
     return 32;
 }
 
@@ -482,41 +496,42 @@ constexpr DWORD kCreepMargins = 71;
 LONG ApiSetMarginArea(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr || record == nullptr || !MarginSwitchShown(ctx)) return -1;
-    const LONG a = I32(record, 4);
-    const LONG b = I32(record, 8);
+    const LONG a = RecordI32(record, 4);
+    const LONG b = RecordI32(record, 8);
     switch (id) {
     case kEdgeCorner: {
-        const LONG word = I32(record, kSwitchWord);
+        const LONG word = RecordI32(record, kSwitchOffset);
         if (word == 0) {
-            Set(ctx, Item::zdmFunc2SelectEdgeCorner, 0);
+            StatusPutSigned(ctx, Item::zdmFunc2SelectEdgeCorner, 0);
             return 1;
         }
-        if (!Accepted(ctx, Item::zdmCornerPosi, a)) return -1;
-        Set(ctx, Item::zdmFuncSelectMargin, 1);
-        Set(ctx, Item::zdmFunc2SelectEdgeCorner, word);
-        Set(ctx, Item::zdmCornerPosi, a);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmCornerPosi, a)) return -1;
+        StatusPutSigned(ctx, Item::zdmFuncSelectMargin, 1);
+        StatusPutSigned(ctx, Item::zdmFunc2SelectEdgeCorner, word);
+        StatusPutSigned(ctx, Item::zdmCornerPosi, a);
         return 1;
     }
     case kMarginOverlap:
-        if (!Accepted(ctx, Item::zdmFuncSelectMarginOverlap, a)) return -1;
-        Set(ctx, Item::zdmFuncSelectMargin, 1);
-        Set(ctx, Item::zdmFuncSelectMarginOverlap, a);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmFuncSelectMarginOverlap, a)) return -1;
+        StatusPutSigned(ctx, Item::zdmFuncSelectMargin, 1);
+        StatusPutSigned(ctx, Item::zdmFuncSelectMarginOverlap, a);
         return 1;
     case kCropMarks:
-        if (!Accepted(ctx, Item::zdmFuncSelectCrops, a)) return -1;
-        if (a == 1 && !Accepted(ctx, Item::zdmFuncSelectCropsFirst, b)) return -1;
-        Set(ctx, Item::zdmFuncSelectCrops, a);
-        if (a == 1) Set(ctx, Item::zdmFuncSelectCropsFirst, b);
-        Set(ctx, Item::zdmFuncSelectMargin, 1);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmFuncSelectCrops, a)) return -1;
+        if (a == 1 && !StatusIsAcceptedValue(ctx, Item::zdmFuncSelectCropsFirst, b)) return -1;
+        StatusPutSigned(ctx, Item::zdmFuncSelectCrops, a);
+        if (a == 1) StatusPutSigned(ctx, Item::zdmFuncSelectCropsFirst, b);
+        StatusPutSigned(ctx, Item::zdmFuncSelectMargin, 1);
         return 1;
     case kCreepMargins: {
-        const LONG inside = static_cast<LONG>(MarginToDots(a));
-        const LONG outside = static_cast<LONG>(MarginToDots(b));
-        if (!Accepted(ctx, Item::zdmCreepMarginInside, inside) || !Accepted(ctx, Item::zdmCreepMarginOutside, outside))
+        const LONG inside = static_cast<LONG>(StatusMarginToDots(a));
+        const LONG outside = static_cast<LONG>(StatusMarginToDots(b));
+        if (!StatusIsAcceptedValue(ctx, Item::zdmCreepMarginInside, inside) ||
+            !StatusIsAcceptedValue(ctx, Item::zdmCreepMarginOutside, outside))
             return -1;
-        Set(ctx, Item::zdmCreepMarginInside, inside);
-        Set(ctx, Item::zdmCreepMarginOutside, outside);
-        Set(ctx, Item::zdmFuncSelectMargin, 1);
+        StatusPutSigned(ctx, Item::zdmCreepMarginInside, inside);
+        StatusPutSigned(ctx, Item::zdmCreepMarginOutside, outside);
+        StatusPutSigned(ctx, Item::zdmFuncSelectMargin, 1);
         return 1;
     }
     default:
@@ -525,23 +540,26 @@ LONG ApiSetMarginArea(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyMarginArea(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const LONG a = I32(record, 4);
-    const LONG b = I32(record, 8);
+    const LONG a = RecordI32(record, 4);
+    const LONG b = RecordI32(record, 8);
     switch (id) {
     case kEdgeCorner:
-        if (I32(record, kSwitchWord) == 0) return 1;
-        return Get(ctx, Item::zdmFunc2SelectEdgeCorner) != 0 && a == Get(ctx, Item::zdmCornerPosi) ? 1 : -1;
+        if (RecordI32(record, kSwitchOffset) == 0) return 1;
+        return StatusGetSigned(ctx, Item::zdmFunc2SelectEdgeCorner) != 0 &&
+                       a == StatusGetSigned(ctx, Item::zdmCornerPosi)
+                   ? 1
+                   : -1;
     case kMarginOverlap:
-        return a == Get(ctx, Item::zdmFuncSelectMarginOverlap) ? 1 : -1;
+        return a == StatusGetSigned(ctx, Item::zdmFuncSelectMarginOverlap) ? 1 : -1;
     case kCropMarks:
-        if (a != Get(ctx, Item::zdmFuncSelectCrops)) return -1;
-        return a != 1 || b == Get(ctx, Item::zdmFuncSelectCropsFirst) ? 1 : -1;
+        if (a != StatusGetSigned(ctx, Item::zdmFuncSelectCrops)) return -1;
+        return a != 1 || b == StatusGetSigned(ctx, Item::zdmFuncSelectCropsFirst) ? 1 : -1;
     case kCreepMargins:
         // Compared in dots: the record's margins as SET stored them.
-        return static_cast<LONG>(MarginToDots(a)) == Get(ctx, Item::zdmCreepMarginInside) &&
-                       static_cast<LONG>(MarginToDots(b)) == Get(ctx, Item::zdmCreepMarginOutside)
+        return static_cast<LONG>(StatusMarginToDots(a)) == StatusGetSigned(ctx, Item::zdmCreepMarginInside) &&
+                       static_cast<LONG>(StatusMarginToDots(b)) == StatusGetSigned(ctx, Item::zdmCreepMarginOutside)
                    ? 1
                    : -1;
     default:
@@ -555,19 +573,19 @@ LONG ApiGetMarginArea(DWORD session, DWORD id, BYTE* record, DWORD) {
     if (record == nullptr) return 32;
     switch (id) {
     case kEdgeCorner:
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmCornerPosi)));
-        Put32(record, kSwitchWord, static_cast<DWORD>(Get(ctx, Item::zdmFunc2SelectEdgeCorner)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmCornerPosi)));
+        PutRecordU32(record, kSwitchOffset, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFunc2SelectEdgeCorner)));
         break;
     case kMarginOverlap:
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectMarginOverlap)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFuncSelectMarginOverlap)));
         break;
     case kCropMarks:
-        Put32(record, 4, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectCrops)));
-        Put32(record, 8, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectCropsFirst)));
+        PutRecordU32(record, 4, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFuncSelectCrops)));
+        PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFuncSelectCropsFirst)));
         break;
     case kCreepMargins:
-        Put32(record, 4, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmCreepMarginInside)));
-        Put32(record, 8, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmCreepMarginOutside)));
+        PutRecordU32(record, 4, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmCreepMarginInside)));
+        PutRecordU32(record, 8, static_cast<DWORD>(MarginOrZero(ctx, Item::zdmCreepMarginOutside)));
         break;
     default:
         return -1;

@@ -5,10 +5,13 @@
 // setting, else 0.01 inch). The public paper width and length of the device mode are
 // always 0.1 mm, so the record's numbers are converted on their way in and out; with the
 // metric setting the two are the same numbers.
-#include <cstring>
-
 #include <platform/spooler.h>
 
+#include <cstring>
+
+#include "api/api_checks.h"
+#include "api/api_frame.h"
+#include "caps/devmode_export.h"
 #include "model/node_queries.h"
 #include "model/public_fields.h"
 #include "model/validity.h"
@@ -16,11 +19,8 @@
 #include "settings/compiled_tables.h"
 #include "settings/setting_rules.h"
 #include "settings/units.h"
-#include "caps/devmode_export.h"
-#include "status/status_b_util.h"
+#include "status/status_common.h"
 #include "status/status_handlers_b.h"
-
-using namespace statusb;
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr WORD kManualFeedValueKey = 8;    // dmDefaultSource's value whose cond
 constexpr size_t kManualFeedSlot = 27;
 constexpr LONG kMetricDisplayUnit = 0;
 
-bool Metric(SettingsContext* ctx) { return Get(ctx, Item::zdmDspUnit) == kMetricDisplayUnit; }
+bool Metric(SettingsContext* ctx) { return StatusGetSigned(ctx, Item::zdmDspUnit) == kMetricDisplayUnit; }
 DWORD DisplayToTenthMm(SettingsContext* ctx, DWORD v) { return Metric(ctx) ? v : CfgHundredthInchToTenthMm(v); }
 DWORD TenthMmToDisplay(SettingsContext* ctx, DWORD v) { return Metric(ctx) ? v : CfgTenthMmToHundredthInch(v); }
 LONG ToMaster(SettingsContext* ctx, DWORD display) {
@@ -59,16 +59,16 @@ bool Available(SettingsContext* ctx, WORD item, LONG v) {
 }
 
 void SetFieldBits(SettingsContext* ctx, DWORD set, DWORD clear) {
-    const DWORD fields = static_cast<DWORD>(Get(ctx, Item::dmFields));
-    Set(ctx, Item::dmFields, static_cast<LONG>((fields & ~clear) | set));
+    const DWORD fields = static_cast<DWORD>(StatusGetSigned(ctx, Item::dmFields));
+    StatusPutSigned(ctx, Item::dmFields, static_cast<LONG>((fields & ~clear) | set));
 }
 
 // Width and length of the paper in display units, as GET of 7 and of output 1024 give them.
 void SourceDims(SettingsContext* ctx, DWORD* width, DWORD* length) {
-    *width = TenthMmToDisplay(ctx, static_cast<DWORD>(Get(ctx, Item::dmPaperWidth)) & 0xFFFF);
-    *length = TenthMmToDisplay(ctx, static_cast<DWORD>(Get(ctx, Item::dmPaperLength)) & 0xFFFF);
-    if (Get(ctx, Item::zdmFuncSelectFreeShortOver) == 0) return;
-    const LONG size = Get(ctx, Item::dmPaperSize);
+    *width = TenthMmToDisplay(ctx, static_cast<DWORD>(StatusGetSigned(ctx, Item::dmPaperWidth)) & 0xFFFF);
+    *length = TenthMmToDisplay(ctx, static_cast<DWORD>(StatusGetSigned(ctx, Item::dmPaperLength)) & 0xFFFF);
+    if (StatusGetSigned(ctx, Item::zdmFuncSelectFreeShortOver) == 0) return;
+    const LONG size = StatusGetSigned(ctx, Item::dmPaperSize);
     if (size == static_cast<LONG>(kPaperCustom)) {
         *width = ToDisplay(ctx, Item::zdmPaperFreeSizeWidth);
         *length = ToDisplay(ctx, Item::zdmPaperFreeSizeLength);
@@ -80,7 +80,7 @@ void SourceDims(SettingsContext* ctx, DWORD* width, DWORD* length) {
 
 bool ReadPair(SettingsContext* ctx, DWORD capsId, bool wide, DWORD* width, DWORD* length) {
     BYTE pair[8] = {};
-    if (CapsDirect(ctx, capsId, pair) == -1) return false;
+    if (StatusCapsDirect(ctx, capsId, pair) == -1) return false;
     *width = wide ? LeRead32(pair) : LeRead16(pair);
     *length = wide ? LeRead32(pair + 4) : LeRead16(pair + 2);
     return true;
@@ -90,19 +90,19 @@ bool ReadPair(SettingsContext* ctx, DWORD capsId, bool wide, DWORD* width, DWORD
 
 void ApiStoreCustomPaper(SettingsContext* ctx, const BYTE* record) {
     if (ctx == nullptr || record == nullptr || ctx->devmode == nullptr) return;
-    Set(ctx, Item::dmPaperSize, I32(record, 4));
-    const DWORD w = DisplayToTenthMm(ctx, U32(record, 8));
-    const DWORD l = DisplayToTenthMm(ctx, U32(record, 12));
+    StatusPutSigned(ctx, Item::dmPaperSize, RecordI32(record, 4));
+    const DWORD w = DisplayToTenthMm(ctx, RecordU32(record, 8));
+    const DWORD l = DisplayToTenthMm(ctx, RecordU32(record, 12));
     const bool over = w > kPublicSideLimit || l > kPublicSideLimit;
-    Set(ctx, Item::zdmFuncSelectFreeShortOver, over ? 1 : 0);
+    StatusPutSigned(ctx, Item::zdmFuncSelectFreeShortOver, over ? 1 : 0);
     if (over) {
         // The 16-bit public fields cannot carry the size: the custom-size settings do.
-        Set(ctx, Item::dmPaperLength, 0);
-        Set(ctx, Item::dmPaperWidth, 0);
+        StatusPutSigned(ctx, Item::dmPaperLength, 0);
+        StatusPutSigned(ctx, Item::dmPaperWidth, 0);
         SetFieldBits(ctx, DM_PAPERSIZE, DM_PAPERLENGTH | DM_PAPERWIDTH);
     } else {
-        Set(ctx, Item::dmPaperWidth, static_cast<LONG>(w));
-        Set(ctx, Item::dmPaperLength, static_cast<LONG>(l));
+        StatusPutSigned(ctx, Item::dmPaperWidth, static_cast<LONG>(w));
+        StatusPutSigned(ctx, Item::dmPaperLength, static_cast<LONG>(l));
         SetFieldBits(ctx, DM_PAPERLENGTH | DM_PAPERWIDTH, DM_PAPERSIZE);
     }
 }
@@ -136,32 +136,32 @@ LONG ApiSetPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = ApiSessionContext(session);
     const LONG level = ApiGetLevel();
     if (ctx == nullptr || record == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, level);
-    const LONG size = I32(record, 4);
-    if (v == 0 || !Accepted(ctx, Item::dmPaperSize, size)) return -1;
+    const DWORD v = StatusRecordSetVersion(id, record, level);
+    const LONG size = RecordI32(record, 4);
+    if (v == 0 || !StatusIsAcceptedValue(ctx, Item::dmPaperSize, size)) return -1;
     if (CfgIsAnyLockSet(ctx) &&
         ApiTestValueMessage(ctx, Item::dmPaperSize, kMessageLockedPaper, static_cast<WORD>(size), 1))
         return -1;
     const bool custom = size == static_cast<LONG>(kPaperCustom);
-    DWORD width = U32(record, 8);
-    DWORD length = U32(record, 12);
-    const LONG orientation = I32(record, 16);
+    DWORD width = RecordU32(record, 8);
+    DWORD length = RecordU32(record, 12);
+    const LONG orientation = RecordI32(record, 16);
     if (custom) {
         if (!ApiIsCustomSizeInRange(ctx, level, width, length)) return -1;
-        if (v >= 2 && !Accepted(ctx, Item::zdmPaperFreeSizeOrient, orientation)) return -1;
+        if (v >= 2 && !StatusIsAcceptedValue(ctx, Item::zdmPaperFreeSizeOrient, orientation)) return -1;
     }
-    Set(ctx, Item::dmPaperSize, size);
+    StatusPutSigned(ctx, Item::dmPaperSize, size);
     if (custom) {
         if (length < width) {
             std::swap(width, length);
-            Put32(record, 8, width);
-            Put32(record, 12, length);
+            PutRecordU32(record, 8, width);
+            PutRecordU32(record, 12, length);
         }
         ApiStoreCustomPaper(ctx, record);
         CfgDisplayToMasterUnits(ctx, Item::zdmPaperFreeSizeWidth, static_cast<LONG>(std::min<DWORD>(width, 0x7FFFFFFF)));
         CfgDisplayToMasterUnits(ctx, Item::zdmPaperFreeSizeLength, static_cast<LONG>(std::min<DWORD>(length, 0x7FFFFFFF)));
         ApiComputePaperGeometry(ctx);
-        if (v >= 2) Set(ctx, Item::zdmPaperFreeSizeOrient, orientation);
+        if (v >= 2) StatusPutSigned(ctx, Item::zdmPaperFreeSizeOrient, orientation);
     } else {
         SetFieldBits(ctx, DM_PAPERSIZE, DM_PAPERLENGTH | DM_PAPERWIDTH);
     }
@@ -170,42 +170,44 @@ LONG ApiSetPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
 }
 
 LONG ApiVerifyPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
-    const LONG size = I32(record, 4);
-    if (size != Get(ctx, Item::dmPaperSize)) return -1;
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
+    const LONG size = RecordI32(record, 4);
+    if (size != StatusGetSigned(ctx, Item::dmPaperSize)) return -1;
     if (size != static_cast<LONG>(kPaperCustom)) return 1;
-    const DWORD width = U32(record, 8);
-    const DWORD length = U32(record, 12);
-    if (Get(ctx, Item::zdmFuncSelectFreeShortOver) == 0) {
-        if (DisplayToTenthMm(ctx, width) != (static_cast<DWORD>(Get(ctx, Item::dmPaperWidth)) & 0xFFFF)) return -1;
-        if (DisplayToTenthMm(ctx, length) != (static_cast<DWORD>(Get(ctx, Item::dmPaperLength)) & 0xFFFF)) return -1;
+    const DWORD width = RecordU32(record, 8);
+    const DWORD length = RecordU32(record, 12);
+    if (StatusGetSigned(ctx, Item::zdmFuncSelectFreeShortOver) == 0) {
+        if (DisplayToTenthMm(ctx, width) != (static_cast<DWORD>(StatusGetSigned(ctx, Item::dmPaperWidth)) & 0xFFFF))
+            return -1;
+        if (DisplayToTenthMm(ctx, length) != (static_cast<DWORD>(StatusGetSigned(ctx, Item::dmPaperLength)) & 0xFFFF))
+            return -1;
     }
-    if (ToMaster(ctx, width) != Get(ctx, Item::zdmPaperFreeSizeWidth)) return -1;
-    if (ToMaster(ctx, length) != Get(ctx, Item::zdmPaperFreeSizeLength)) return -1;
-    if (v >= 2 && I32(record, 16) != Get(ctx, Item::zdmPaperFreeSizeOrient)) return -1;
+    if (ToMaster(ctx, width) != StatusGetSigned(ctx, Item::zdmPaperFreeSizeWidth)) return -1;
+    if (ToMaster(ctx, length) != StatusGetSigned(ctx, Item::zdmPaperFreeSizeLength)) return -1;
+    if (v >= 2 && RecordI32(record, 16) != StatusGetSigned(ctx, Item::zdmPaperFreeSizeOrient)) return -1;
     return 1;
 }
 
 LONG ApiGetPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = BeginGet(session, id, version, &ctx, &size);
+    const DWORD v = StatusBeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
     if (record == nullptr) return static_cast<LONG>(size);
-    const LONG paper = Get(ctx, Item::dmPaperSize);
+    const LONG paper = StatusGetSigned(ctx, Item::dmPaperSize);
     DWORD width = 0, length = 0;
     SourceDims(ctx, &width, &length);
-    Put32(record, 4, static_cast<DWORD>(paper));
-    Put32(record, 8, width);
-    Put32(record, 12, length);
-    Put32(record, 16, 0);
+    PutRecordU32(record, 4, static_cast<DWORD>(paper));
+    PutRecordU32(record, 8, width);
+    PutRecordU32(record, 12, length);
+    PutRecordU32(record, 16, 0);
     if (v >= 2) {
         if (paper == static_cast<LONG>(kPaperCustom))
-            Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::zdmPaperFreeSizeOrient)));
+            PutRecordU32(record, 16, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmPaperFreeSizeOrient)));
         else if (IsStoredCustomSize(paper))
-            Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::wdmSrcFreeSizeOrient)));
+            PutRecordU32(record, 16, static_cast<DWORD>(StatusGetSigned(ctx, Item::wdmSrcFreeSizeOrient)));
     }
     return static_cast<LONG>(size);
 }
@@ -213,61 +215,61 @@ LONG ApiGetPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 8 output paper ----
 
 LONG ApiSetOutPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
-    const LONG size = I32(record, 4);
-    if (v == 0 || !Accepted(ctx, Item::zdmOutPaperSize, size)) return -1;
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
+    const LONG size = RecordI32(record, 4);
+    if (v == 0 || !StatusIsAcceptedValue(ctx, Item::zdmOutPaperSize, size)) return -1;
     if (size != static_cast<LONG>(kOutPaperSameAsSource) && !Available(ctx, Item::zdmOutPaperSize, size)) return -1;
     const bool custom = size == static_cast<LONG>(kOutPaperCustom);
     LONG width = 0, length = 0;
-    const LONG orientation = I32(record, 16);
+    const LONG orientation = RecordI32(record, 16);
     if (custom) {
         if (v < 2) return -1;
-        width = ToMaster(ctx, U32(record, 8));
-        length = ToMaster(ctx, U32(record, 12));
+        width = ToMaster(ctx, RecordU32(record, 8));
+        length = ToMaster(ctx, RecordU32(record, 12));
         if (!Available(ctx, Item::zdmPrintFreeSizeWidth, width) || !Available(ctx, Item::zdmPrintFreeSizeLength, length))
             return -1;
-        if (v >= 3 && !Accepted(ctx, Item::zdmPrintFreeSizeOrient, orientation)) return -1;
+        if (v >= 3 && !StatusIsAcceptedValue(ctx, Item::zdmPrintFreeSizeOrient, orientation)) return -1;
     }
-    Set(ctx, Item::zdmOutPaperSize, size);
+    StatusPutSigned(ctx, Item::zdmOutPaperSize, size);
     if (custom) {
-        Set(ctx, Item::zdmPrintFreeSizeWidth, width);
-        Set(ctx, Item::zdmPrintFreeSizeLength, length);
+        StatusPutSigned(ctx, Item::zdmPrintFreeSizeWidth, width);
+        StatusPutSigned(ctx, Item::zdmPrintFreeSizeLength, length);
         ApiComputePaperGeometry(ctx);
-        if (v >= 3) Set(ctx, Item::zdmPrintFreeSizeOrient, orientation);
+        if (v >= 3) StatusPutSigned(ctx, Item::zdmPrintFreeSizeOrient, orientation);
     }
     ApiNotifyItemChange(ctx, kNotifyPaperChange);
     return 1;
 }
 
 LONG ApiVerifyOutPaper(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
-    const LONG size = I32(record, 4);
-    if (size != Get(ctx, Item::zdmOutPaperSize)) return -1;
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
+    const LONG size = RecordI32(record, 4);
+    if (size != StatusGetSigned(ctx, Item::zdmOutPaperSize)) return -1;
     if (size != static_cast<LONG>(kOutPaperCustom) || v < 2) return 1;
-    if (U32(record, 8) != ToDisplay(ctx, Item::zdmPrintFreeSizeWidth)) return -1;
-    if (U32(record, 12) != ToDisplay(ctx, Item::zdmPrintFreeSizeLength)) return -1;
-    if (v >= 3 && I32(record, 16) != Get(ctx, Item::zdmPrintFreeSizeOrient)) return -1;
+    if (RecordU32(record, 8) != ToDisplay(ctx, Item::zdmPrintFreeSizeWidth)) return -1;
+    if (RecordU32(record, 12) != ToDisplay(ctx, Item::zdmPrintFreeSizeLength)) return -1;
+    if (v >= 3 && RecordI32(record, 16) != StatusGetSigned(ctx, Item::zdmPrintFreeSizeOrient)) return -1;
     return 1;
 }
 
 LONG ApiGetOutPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
     SettingsContext* ctx = nullptr;
     DWORD size = 32;
-    const DWORD v = BeginGet(session, id, version, &ctx, &size);
+    const DWORD v = StatusBeginGet(session, id, version, &ctx, &size);
     if (v == 0) return -1;
-    const LONG paper = Get(ctx, Item::zdmOutPaperSize);
+    const LONG paper = StatusGetSigned(ctx, Item::zdmOutPaperSize);
     if (v == 1 && paper == static_cast<LONG>(kOutPaperCustom)) {
         // The first layout cannot describe a custom output size.
         ApiSetLastError(session, kApiErrVersion);
         return -1;
     }
     if (record == nullptr) return static_cast<LONG>(size);
-    Put32(record, 4, static_cast<DWORD>(paper));
-    Put32(record, 16, 0);
+    PutRecordU32(record, 4, static_cast<DWORD>(paper));
+    PutRecordU32(record, 16, 0);
     if (v == 1) return static_cast<LONG>(size);
     DWORD width = 0, length = 0;
     if (paper == static_cast<LONG>(kOutPaperSameAsSource)) {
@@ -275,11 +277,11 @@ LONG ApiGetOutPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
     } else if (paper == static_cast<LONG>(kOutPaperCustom)) {
         width = ToDisplay(ctx, Item::zdmPrintFreeSizeWidth);
         length = ToDisplay(ctx, Item::zdmPrintFreeSizeLength);
-        if (v >= 3) Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::zdmPrintFreeSizeOrient)));
+        if (v >= 3) PutRecordU32(record, 16, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmPrintFreeSizeOrient)));
     } else if (CfgIsDefinedCustomSize(paper, ctx)) {
         width = ToDisplay(ctx, Item::wdmFreeSizeWidth);
         length = ToDisplay(ctx, Item::wdmFreeSizeLength);
-        if (v >= 3) Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::wdmFreeSizeOrient)));
+        if (v >= 3) PutRecordU32(record, 16, static_cast<DWORD>(StatusGetSigned(ctx, Item::wdmFreeSizeOrient)));
     } else {
         MdlSize paper = {};
         if (MdlGetPaperSize(ctx, &paper, Item::zdmOutPaperSize)) {
@@ -287,8 +289,8 @@ LONG ApiGetOutPaper(DWORD session, DWORD id, BYTE* record, DWORD version) {
             length = TenthMmToDisplay(ctx, static_cast<DWORD>(std::max<LONG>(paper.length, 0)));
         }
     }
-    Put32(record, 8, width);
-    Put32(record, 12, length);
+    PutRecordU32(record, 8, width);
+    PutRecordU32(record, 12, length);
     return static_cast<LONG>(size);
 }
 
@@ -302,40 +304,40 @@ bool HasH(LONG type) { return type == kScaleFree || type == kScaleFreeXY; }
 }  // namespace
 
 LONG ApiSetScaling(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
     if (v == 0) return -1;
-    if (SwitchedOff(ctx, record, Item::zdmFuncSelectScale)) return 1;
-    const LONG sw = I32(record, kSwitchWord);
-    const LONG type = I32(record, 4);
-    const LONG h = I32(record, 8);
-    const LONG vScale = I32(record, 12);
-    const LONG centring = I32(record, 16);
-    if (!Accepted(ctx, Item::zdmScaleType, type)) return -1;
-    if (HasH(type) && !Accepted(ctx, Item::zdmScaleH, h)) return -1;
-    if (type == kScaleFreeXY && !Accepted(ctx, Item::zdmScaleV, vScale)) return -1;
-    if (v >= 2 && !Accepted(ctx, Item::zdmScaleCentering, centring)) return -1;
-    Set(ctx, Item::zdmScaleType, type);
-    if (HasH(type)) Set(ctx, Item::zdmScaleH, h);
-    if (type == kScaleFreeXY) Set(ctx, Item::zdmScaleV, vScale);
-    if (v >= 2) Set(ctx, Item::zdmScaleCentering, centring);
-    Set(ctx, Item::zdmFuncSelectScale, sw);
+    if (StatusSwitchedOff(ctx, record, Item::zdmFuncSelectScale)) return 1;
+    const LONG sw = RecordI32(record, kSwitchOffset);
+    const LONG type = RecordI32(record, 4);
+    const LONG h = RecordI32(record, 8);
+    const LONG vScale = RecordI32(record, 12);
+    const LONG centring = RecordI32(record, 16);
+    if (!StatusIsAcceptedValue(ctx, Item::zdmScaleType, type)) return -1;
+    if (HasH(type) && !StatusIsAcceptedValue(ctx, Item::zdmScaleH, h)) return -1;
+    if (type == kScaleFreeXY && !StatusIsAcceptedValue(ctx, Item::zdmScaleV, vScale)) return -1;
+    if (v >= 2 && !StatusIsAcceptedValue(ctx, Item::zdmScaleCentering, centring)) return -1;
+    StatusPutSigned(ctx, Item::zdmScaleType, type);
+    if (HasH(type)) StatusPutSigned(ctx, Item::zdmScaleH, h);
+    if (type == kScaleFreeXY) StatusPutSigned(ctx, Item::zdmScaleV, vScale);
+    if (v >= 2) StatusPutSigned(ctx, Item::zdmScaleCentering, centring);
+    StatusPutSigned(ctx, Item::zdmFuncSelectScale, sw);
     if (type == kScaleToPaper) ApiNotifyItemChange(ctx, kNotifyPaperChange);
     return 1;
 }
 
 LONG ApiVerifyScaling(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
-    if (I32(record, kSwitchWord) == 0) return 1;
-    if (Get(ctx, Item::zdmFuncSelectScale) == 0) return -1;
-    const DWORD v = SetVersion(id, record, ApiGetLevel());
-    const LONG type = I32(record, 4);
-    if (type != Get(ctx, Item::zdmScaleType)) return -1;
-    if (HasH(type) && I32(record, 8) != Get(ctx, Item::zdmScaleH)) return -1;
-    if (type == kScaleFreeXY && I32(record, 12) != Get(ctx, Item::zdmScaleV)) return -1;
-    if (v >= 2 && I32(record, 16) != Get(ctx, Item::zdmScaleCentering)) return -1;
+    if (RecordI32(record, kSwitchOffset) == 0) return 1;
+    if (StatusGetSigned(ctx, Item::zdmFuncSelectScale) == 0) return -1;
+    const DWORD v = StatusRecordSetVersion(id, record, ApiGetLevel());
+    const LONG type = RecordI32(record, 4);
+    if (type != StatusGetSigned(ctx, Item::zdmScaleType)) return -1;
+    if (HasH(type) && RecordI32(record, 8) != StatusGetSigned(ctx, Item::zdmScaleH)) return -1;
+    if (type == kScaleFreeXY && RecordI32(record, 12) != StatusGetSigned(ctx, Item::zdmScaleV)) return -1;
+    if (v >= 2 && RecordI32(record, 16) != StatusGetSigned(ctx, Item::zdmScaleCentering)) return -1;
     return 1;
 }
 
@@ -344,13 +346,13 @@ LONG ApiGetScaling(DWORD session, DWORD id, BYTE* record, DWORD version) {
     if (ctx == nullptr) return -1;
     if (record == nullptr) return 32;
     // No level check: every version of this item is 32 bytes.
-    const DWORD v = version == 0 ? NewestVersion(id) : version;
-    const LONG type = Get(ctx, Item::zdmScaleType);
-    Put32(record, 4, static_cast<DWORD>(type));
-    Put32(record, 8, static_cast<DWORD>(Get(ctx, Item::zdmScaleH)));
-    Put32(record, 12, static_cast<DWORD>(Get(ctx, Item::zdmScaleV)));
-    if (v >= 2) Put32(record, 16, static_cast<DWORD>(Get(ctx, Item::zdmScaleCentering)));
-    Put32(record, kSwitchWord, static_cast<DWORD>(Get(ctx, Item::zdmFuncSelectScale)));
+    const DWORD v = version == 0 ? StatusNewestVersion(id) : version;
+    const LONG type = StatusGetSigned(ctx, Item::zdmScaleType);
+    PutRecordU32(record, 4, static_cast<DWORD>(type));
+    PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmScaleH)));
+    PutRecordU32(record, 12, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmScaleV)));
+    if (v >= 2) PutRecordU32(record, 16, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmScaleCentering)));
+    PutRecordU32(record, kSwitchOffset, static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmFuncSelectScale)));
     if (type == kScaleToPaper) ApiNotifyItemChange(ctx, kNotifyPaperChange);
     return 32;
 }
@@ -358,24 +360,24 @@ LONG ApiGetScaling(DWORD session, DWORD id, BYTE* record, DWORD version) {
 // ---- 34 resolution ----
 
 LONG ApiSetResolution(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
-    SettingsContext* ctx = ChangeContext(session, record);
+    SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     const LONG kind = ApiGetResolutionKind(ctx);
     if (kind == 1) {
-        const LONG dpi = I32(record, 4);
-        if (!Accepted(ctx, Item::zdmDstResolutionBoth, dpi)) return -1;
-        Set(ctx, Item::zdmDstResolutionBoth, dpi);
+        const LONG dpi = RecordI32(record, 4);
+        if (!StatusIsAcceptedValue(ctx, Item::zdmDstResolutionBoth, dpi)) return -1;
+        StatusPutSigned(ctx, Item::zdmDstResolutionBoth, dpi);
         ApiApplyResolutionActions(ctx);
         CfgSyncResolutionFromDst(ctx->devmode, ctx);
         return 1;
     }
-    const ResolutionRow* row = kind == 0 ? MdlFindResolutionRow(static_cast<WORD>(I16(record, 4))) : nullptr;
+    const ResolutionRow* row = kind == 0 ? MdlFindResolutionRow(static_cast<WORD>(RecordI16(record, 4))) : nullptr;
     if (row == nullptr) {
         ApiSetLastError(session, kApiErrGeneral);
         return -1;
     }
-    if (!Accepted(ctx, Item::zdmDstResolutionW, row->dpiX)) return -1;
-    Set(ctx, Item::zdmDstResolutionW, row->dpiX);
+    if (!StatusIsAcceptedValue(ctx, Item::zdmDstResolutionW, row->dpiX)) return -1;
+    StatusPutSigned(ctx, Item::zdmDstResolutionW, row->dpiX);
     CfgSyncResolutionFromDst(ctx->devmode, ctx);
     return 1;
 }
@@ -390,13 +392,13 @@ LONG ApiGetResolution(DWORD session, DWORD, BYTE* record, DWORD) {
     }
     DWORD value = 0;
     if (kind == 1) {
-        value = static_cast<DWORD>(Get(ctx, Item::zdmDstResolutionBoth));
+        value = static_cast<DWORD>(StatusGetSigned(ctx, Item::zdmDstResolutionBoth));
     } else {
-        const WORD dpi = static_cast<WORD>(Get(ctx, Item::zdmDstResolutionW));
+        const WORD dpi = static_cast<WORD>(StatusGetSigned(ctx, Item::zdmDstResolutionW));
         value = MdlFindResolutionCode(dpi, dpi);
         if (value == 0) return -1;
     }
-    if (record != nullptr) Put32(record, 4, value);
+    if (record != nullptr) PutRecordU32(record, 4, value);
     return 32;
 }
 
@@ -407,10 +409,10 @@ LONG ApiGetTrayPaper(DWORD session, DWORD, BYTE* record, DWORD) {
     SettingsContext* ctx = ApiSessionContext(session);
     if (ctx == nullptr) return -1;
     if (record == nullptr) return kSize;
-    const DWORD tray = U32(record, 4);
+    const DWORD tray = RecordU32(record, 4);
     std::vector<DWORD> sources;
     bool offered = false;
-    if (CapsValues(ctx, kCapsPaperSources, &sources))
+    if (StatusCapsDirectList(ctx, kCapsPaperSources, &sources))
         for (DWORD s : sources) offered = offered || s == tray;
     if (!offered) {
         ApiSetLastError(session, kApiErrNotAvailable);
@@ -424,10 +426,10 @@ LONG ApiGetTrayPaper(DWORD session, DWORD, BYTE* record, DWORD) {
         if (static_cast<DWORD>(slots[i]) != tray || slots[i] == 0) continue;
         if (manualFeedMoved && i != kManualFeedSlot) continue;
         const WORD k = static_cast<WORD>(i);
-        Put32(record, 8, static_cast<DWORD>(Get(ctx, static_cast<WORD>(Item::zdmTray1Paper + k))));
-        Put32(record, 12, static_cast<DWORD>(Get(ctx, static_cast<WORD>(Item::zdmTrayOrient0 + k))));
-        Put32(record, 16, static_cast<DWORD>(Get(ctx, static_cast<WORD>(Item::zdmTray1Media + k))));
-        Put32(record, 20, static_cast<DWORD>(Get(ctx, static_cast<WORD>(Item::zdmTrayLock0 + k))));
+        PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, static_cast<WORD>(Item::zdmTray1Paper + k))));
+        PutRecordU32(record, 12, static_cast<DWORD>(StatusGetSigned(ctx, static_cast<WORD>(Item::zdmTrayOrient0 + k))));
+        PutRecordU32(record, 16, static_cast<DWORD>(StatusGetSigned(ctx, static_cast<WORD>(Item::zdmTray1Media + k))));
+        PutRecordU32(record, 20, static_cast<DWORD>(StatusGetSigned(ctx, static_cast<WORD>(Item::zdmTrayLock0 + k))));
     }
     return kSize;
 }

@@ -37,7 +37,7 @@ DWORD MaskFlags(DWORD flags, DWORD version) {
 
 // Longest job password of the model: 8 when capability 83 says so, else 4.
 DWORD PasswordLength(DWORD session, SettingsContext* ctx) {
-    const LONG answer = StatusCapsAnswer(session, ctx, kCapsPasswordLength);
+    const LONG answer = StatusCapsAnswer(session, kCapsPasswordLength);
     return (answer == -1 || answer == 0) ? 4 : static_cast<DWORD>(answer);
 }
 

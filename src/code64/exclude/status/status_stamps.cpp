@@ -33,8 +33,6 @@ constexpr DWORD kPositionRepeated = 64;
 constexpr size_t kSecondTextChars = 32;
 constexpr DWORD kTileRotated = 2;
 
-DWORD U32(const BYTE* record, size_t offset) { return RecordU32(record, offset); }
-
 // The record speaks the public values of the stamp kind and position; the settings keep
 // them in the settings core's own codes (the security pattern is kind 4 there, and the
 // positions count 1..6 and 65..70 where the record has one bit each).
@@ -81,11 +79,11 @@ struct StampCaps {
 // -1: the kinds list could not be allocated.
 int ReadStampCaps(DWORD session, SettingsContext* ctx, StampCaps* caps) {
     std::vector<DWORD> kinds;
-    const int read = StatusCapsList(session, ctx, kCapsTwoPlaneKinds, &kinds);
+    const int read = StatusCapsList(session, kCapsTwoPlaneKinds, &kinds);
     if (read < 0) return -1;
     caps->textTwoPlane = std::find(kinds.begin(), kinds.end(), QSVL_STAMP_KIND_TEXT) != kinds.end();
     caps->imageTwoPlane = std::find(kinds.begin(), kinds.end(), QSVL_STAMP_KIND_IMAGE) != kinds.end();
-    caps->printOrder = StatusCapsGate(session, ctx, kCapsPrintOrder);
+    caps->printOrder = StatusCapsGate(session, kCapsPrintOrder);
     return 1;
 }
 
@@ -103,7 +101,7 @@ void PutColour(SettingsContext* ctx, DWORD colour, WORD red, WORD green, WORD bl
 // allocated, 0 when the id is not listed or the list cannot be read.
 int IsListedStamp(DWORD session, SettingsContext* ctx, DWORD publicId) {
     std::vector<DWORD> ids;
-    const int read = StatusCapsList(session, ctx, kCapsStampIds, &ids);
+    const int read = StatusCapsList(session, kCapsStampIds, &ids);
     if (read <= 0) return read;
     return std::find(ids.begin(), ids.end(), publicId) != ids.end() ? 1 : 0;
 }
@@ -136,18 +134,18 @@ LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, S
     s->textLike = k == QSVL_STAMP_KIND_TEXT || (k == QSVL_STAMP_KIND_SECURITY && !s->text.empty());
     const bool placed = k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE || (k == QSVL_STAMP_KIND_SECURITY && s->textLike);
     const bool opaqueUsed = placed || k == QSVL_STAMP_KIND_OVERLAY;
-    const DWORD position = U32(record, offsetof(SR, position));
+    const DWORD position = RecordU32(record, offsetof(SR, position));
     if (placed && !StoredPosition(position, &s->storedPosition)) return -1;
-    if (opaqueUsed && U32(record, offsetof(SR, opaque)) > 1) return -1;
-    if (U32(record, offsetof(SR, pages)) > 1) return -1;
+    if (opaqueUsed && RecordU32(record, offsetof(SR, opaque)) > 1) return -1;
+    if (RecordU32(record, offsetof(SR, pages)) > 1) return -1;
 
-    const DWORD size = U32(record, offsetof(SR, size));
-    const DWORD angle = U32(record, offsetof(SR, angle));
+    const DWORD size = RecordU32(record, offsetof(SR, size));
+    const DWORD angle = RecordU32(record, offsetof(SR, angle));
     if (s->textLike) {
-        if (!IsDomain(Item::wdmWmFontStyle, U32(record, offsetof(SR, fontStyle))) ||
-            !IsDomain(Item::wdmWmEffect, U32(record, offsetof(SR, effect))))
+        if (!IsDomain(Item::wdmWmFontStyle, RecordU32(record, offsetof(SR, fontStyle))) ||
+            !IsDomain(Item::wdmWmEffect, RecordU32(record, offsetof(SR, effect))))
             return -1;
-        const DWORD colour = U32(record, offsetof(SR, colour));
+        const DWORD colour = RecordU32(record, offsetof(SR, colour));
         if (k == QSVL_STAMP_KIND_TEXT) {
             // A text stamp printed on two planes takes its colour from the planes.
             if (s->version >= 3 && s->caps.textTwoPlane)
@@ -157,7 +155,7 @@ LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, S
         } else if (colour != 0 && colour != 4 && colour != 5) {
             return -1;
         }
-        if (U32(record, offsetof(SR, density)) > 100) return -1;
+        if (RecordU32(record, offsetof(SR, density)) > 100) return -1;
         if (size < 6 || size > 999) return -1;
         if (angle > 359) return -1;
         if (k == QSVL_STAMP_KIND_TEXT && s->text.empty()) return -1;
@@ -172,19 +170,20 @@ LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, S
     if (k == QSVL_STAMP_KIND_SECURITY && s->path.size() > kSecondTextChars) return -1;
     if (s->textLike && position != kPositionCentre && position != kPositionRepeated && angle != 0) return -1;
     if (s->textLike && k == QSVL_STAMP_KIND_SECURITY) {
-        if (U32(record, offsetof(SR, linePitch)) > 999) return -1;
-        if (!IsDomain(Item::wdmWmTextPattern, U32(record, offsetof(SR, textPattern))) ||
-            !IsDomain(Item::wdmWmTilePattern, U32(record, offsetof(SR, tilePattern))) ||
-            !IsDomain(Item::wdmWmTileColor, U32(record, offsetof(SR, tileColour))) ||
-            !IsDomain(Item::wdmWmTileMask, U32(record, offsetof(SR, tileMask))))
+        if (RecordU32(record, offsetof(SR, linePitch)) > 999) return -1;
+        if (!IsDomain(Item::wdmWmTextPattern, RecordU32(record, offsetof(SR, textPattern))) ||
+            !IsDomain(Item::wdmWmTilePattern, RecordU32(record, offsetof(SR, tilePattern))) ||
+            !IsDomain(Item::wdmWmTileColor, RecordU32(record, offsetof(SR, tileColour))) ||
+            !IsDomain(Item::wdmWmTileMask, RecordU32(record, offsetof(SR, tileMask))))
             return -1;
-        if (U32(record, offsetof(SR, tileDensity)) > 100) return -1;
+        if (RecordU32(record, offsetof(SR, tileDensity)) > 100) return -1;
     }
-    if (k == QSVL_STAMP_KIND_SECURITY && !IsDomain(Item::wdmWmSecretPattern, U32(record, offsetof(SR, securityPattern))))
+    if (k == QSVL_STAMP_KIND_SECURITY &&
+        !IsDomain(Item::wdmWmSecretPattern, RecordU32(record, offsetof(SR, securityPattern))))
         return -1;
     if (s->version >= 3 && (k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE)) {
-        if (s->caps.TwoPlane(k) && U32(record, offsetof(SR, twoPlane)) > 1) return -1;
-        if (s->caps.printOrder && U32(record, offsetof(SR, printOrder)) > 1) return -1;
+        if (s->caps.TwoPlane(k) && RecordU32(record, offsetof(SR, twoPlane)) > 1) return -1;
+        if (s->caps.printOrder && RecordU32(record, offsetof(SR, printOrder)) > 1) return -1;
     }
     return 1;
 }
@@ -195,43 +194,44 @@ void WriteStamp(SettingsContext* ctx, const BYTE* record, const StampDefinition&
     StatusPut(ctx, Item::zdmWmKind, StoredKind(k));
     if (s.textLike) StatusPut(ctx, Item::wdmWmUnit, 0);
     if (placed) StatusPut(ctx, Item::wdmWmPosi, s.storedPosition);
-    StatusPut(ctx, Item::wdmWmOpaque, U32(record, offsetof(SR, opaque)));
-    StatusPut(ctx, Item::wdmWmPage, U32(record, offsetof(SR, pages)));
+    StatusPut(ctx, Item::wdmWmOpaque, RecordU32(record, offsetof(SR, opaque)));
+    StatusPut(ctx, Item::wdmWmPage, RecordU32(record, offsetof(SR, pages)));
     StatusPut(ctx, Item::wdmWmStartPage, 1);
     StatusPut(ctx, Item::wdmWmEndPage, 1);
     if (s.textLike) {
-        const DWORD colour = U32(record, offsetof(SR, colour));
-        StatusPut(ctx, Item::wdmWmFontStyle, U32(record, offsetof(SR, fontStyle)));
-        StatusPut(ctx, Item::wdmWmEffect, U32(record, offsetof(SR, effect)));
+        const DWORD colour = RecordU32(record, offsetof(SR, colour));
+        StatusPut(ctx, Item::wdmWmFontStyle, RecordU32(record, offsetof(SR, fontStyle)));
+        StatusPut(ctx, Item::wdmWmEffect, RecordU32(record, offsetof(SR, effect)));
         StatusPut(ctx, Item::wdmWmColor, colour);
         PutColour(ctx, colour, Item::wdmWmColorR, Item::wdmWmColorG, Item::wdmWmColorB);
-        StatusPut(ctx, Item::wdmWmDensity, U32(record, offsetof(SR, density)));
-        StatusPut(ctx, Item::wdmWmFontPoint, U32(record, offsetof(SR, size)));
-        StatusPut(ctx, Item::wdmWmAngle, U32(record, offsetof(SR, angle)));
+        StatusPut(ctx, Item::wdmWmDensity, RecordU32(record, offsetof(SR, density)));
+        StatusPut(ctx, Item::wdmWmFontPoint, RecordU32(record, offsetof(SR, size)));
+        StatusPut(ctx, Item::wdmWmAngle, RecordU32(record, offsetof(SR, angle)));
         StatusPutText(ctx, Item::wdmWmChar, s.text);
         StatusPutText(ctx, Item::wdmWmFontName, s.fontName);
     }
-    if (k == QSVL_STAMP_KIND_IMAGE) StatusPut(ctx, Item::wdmWmFontScale, U32(record, offsetof(SR, size)));
+    if (k == QSVL_STAMP_KIND_IMAGE) StatusPut(ctx, Item::wdmWmFontScale, RecordU32(record, offsetof(SR, size)));
     if (k == QSVL_STAMP_KIND_IMAGE || k == QSVL_STAMP_KIND_OVERLAY || k == QSVL_STAMP_KIND_SECURITY)
         StatusPutText(ctx, Item::wdmWmImage, s.path);
     if (k == QSVL_STAMP_KIND_SECURITY) {
         if (s.textLike) {
-            const DWORD tileColour = U32(record, offsetof(SR, tileColour));
-            StatusPut(ctx, Item::wdmWmLinePitch, U32(record, offsetof(SR, linePitch)));
-            StatusPut(ctx, Item::wdmWmTextPattern, U32(record, offsetof(SR, textPattern)));
-            StatusPut(ctx, Item::wdmWmTilePattern, U32(record, offsetof(SR, tilePattern)));
+            const DWORD tileColour = RecordU32(record, offsetof(SR, tileColour));
+            StatusPut(ctx, Item::wdmWmLinePitch, RecordU32(record, offsetof(SR, linePitch)));
+            StatusPut(ctx, Item::wdmWmTextPattern, RecordU32(record, offsetof(SR, textPattern)));
+            StatusPut(ctx, Item::wdmWmTilePattern, RecordU32(record, offsetof(SR, tilePattern)));
             StatusPut(ctx, Item::wdmWmTileColor, tileColour);
             PutColour(ctx, tileColour, Item::wdmWmTileColorR, Item::wdmWmTileColorG, Item::wdmWmTileColorB);
-            StatusPut(ctx, Item::wdmWmTileDensity, U32(record, offsetof(SR, tileDensity)));
-            StatusPut(ctx, Item::wdmWmTileMask, U32(record, offsetof(SR, tileMask)));
-            StatusPut(ctx, Item::wdmWmTileRotate, (U32(record, offsetof(SR, tileRotate)) & 1) ? kTileRotated : 0);
+            StatusPut(ctx, Item::wdmWmTileDensity, RecordU32(record, offsetof(SR, tileDensity)));
+            StatusPut(ctx, Item::wdmWmTileMask, RecordU32(record, offsetof(SR, tileMask)));
+            StatusPut(ctx, Item::wdmWmTileRotate, (RecordU32(record, offsetof(SR, tileRotate)) & 1) ? kTileRotated : 0);
         }
         StatusPutText(ctx, Item::wdmWmChar, s.text);
-        StatusPut(ctx, Item::wdmWmSecretPattern, U32(record, offsetof(SR, securityPattern)));
+        StatusPut(ctx, Item::wdmWmSecretPattern, RecordU32(record, offsetof(SR, securityPattern)));
     }
     if (s.version >= 3 && (k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE)) {
-        if (s.caps.TwoPlane(k)) StatusPut(ctx, Item::wdmWMPrinterStamp2PlanePrint, U32(record, offsetof(SR, twoPlane)));
-        if (s.caps.printOrder) StatusPut(ctx, Item::wdmWMFuncSelectOrder, U32(record, offsetof(SR, printOrder)));
+        if (s.caps.TwoPlane(k))
+            StatusPut(ctx, Item::wdmWMPrinterStamp2PlanePrint, RecordU32(record, offsetof(SR, twoPlane)));
+        if (s.caps.printOrder) StatusPut(ctx, Item::wdmWMFuncSelectOrder, RecordU32(record, offsetof(SR, printOrder)));
     }
 }
 

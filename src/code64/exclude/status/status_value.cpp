@@ -61,10 +61,11 @@ WORD SettingOf(DWORD id) {
 bool GateMet(DWORD session, SettingsContext* ctx, const ValueRule& rule, bool forSet) {
     switch (rule.gate) {
     case Gate::None: return true;
-    case Gate::Caps: return StatusCapsGate(session, ctx, rule.gateArg);
+    case Gate::Caps:
+        return StatusCapsGate(session, rule.gateArg);
     case Gate::Func1Bit: return (ApiReadFunc1Bits(ctx) & rule.gateArg) != 0;
     case Gate::CapsAndColorMatching:
-        if (!StatusCapsGate(session, ctx, rule.gateArg)) return false;
+        if (!StatusCapsGate(session, rule.gateArg)) return false;
         return !forSet || StatusGet(ctx, Item::zdmColorMatching) != 0;
     }
     return false;
