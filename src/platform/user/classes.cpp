@@ -76,7 +76,7 @@ void RegisterSystemClasses() {
     AddSystemClass(u"SysTreeView32", 0xC00B, TreeViewProc, kControlExtra, CS_DBLCLKS);
     AddSystemClass(u"SysListView32", 0xC00C, ListViewProc, kControlExtra, CS_DBLCLKS);
     AddSystemClass(u"ComboLBox", 0xC00D, ComboListProc, kControlExtra, CS_DBLCLKS | CS_SAVEBITS);
-    AddSystemClass(u"SysHeader32", 0xC00D, HeaderProc, kControlExtra, CS_DBLCLKS);
+    AddSystemClass(u"SysHeader32", 0xC00E, HeaderProc, kControlExtra, CS_DBLCLKS);
     t.nextAtom = 0xC010;
 }
 
