@@ -15,6 +15,7 @@
 #include "entry/ui_context.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
+#include "settings/compiled_tables.h"
 #include "settings/language.h"
 #include "store/host.h"
 #include "store/resource_text.h"
@@ -295,11 +296,9 @@ WORD UiGetUserLanguageIndex() {
     const WORD sub = SUBLANGID(user);
     // The display-language table in order: the first row of the same primary language whose
     // sub-language fits (any when the locale names none, else the same one).
-    for (DWORD number = 1; number <= 0xFF; ++number) {
-        if (!CfgIsLanguageNumber(number)) continue;
-        WORD rowSub = 0;
-        if (CfgLanguageToLangId(number, &rowSub) != primary) continue;
-        if (sub == 0 || (rowSub != 0 && rowSub == sub)) return static_cast<WORD>(number);
+    for (const LanguageRow* row = CfgGetLanguageTable(); row->number != kLanguageTableEnd; ++row) {
+        if (row->primaryLanguageId != primary) continue;
+        if (sub == 0 || (row->subLanguageId != 0 && row->subLanguageId == sub)) return row->number;
     }
     return 0xFFFF;
 }
