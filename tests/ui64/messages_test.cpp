@@ -137,6 +137,21 @@ TEST_F(UiMessagesTest, DecoratedStringsFollowTheDisplayUnit) {
     EXPECT_EQ(text[0], 0);
 }
 
+TEST_F(UiMessagesTest, BitmapModuleIsLoadedOnceFromItsDerivedNameAndRetriedWhenMissing) {
+    // QXUITUS.DLL gives the bitmap module QXUCTXX.DLL, which this root does not have yet.
+    EXPECT_EQ(UiLoadBitmapModule(ctx), nullptr);
+    std::string pictures;
+    for (const auto& [dll, library] : BuiltResourceModules())
+        if (dll == "QXRCSXX.DLL") pictures = library;
+    ASSERT_FALSE(pictures.empty());
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXUCTXX.DLL", "bitmap module\n"));
+    ASSERT_TRUE(PlatRegisterModule(u"QXUCTXX.DLL", pictures));
+    HMODULE module = UiLoadBitmapModule(ctx);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ctx->bitmapModule, module);
+    EXPECT_EQ(UiLoadBitmapModule(ctx), module);
+}
+
 TEST_F(UiMessagesTest, SystemErrorShowsTheSystemsTextUnderThePrinterName) {
     EXPECT_EQ(UiShowSystemError(ctx, ERROR_ACCESS_DENIED, nullptr), 1);
     const PlatShownMessageBox box = OnlyBox();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/control.h>
+#include <platform/ini.h>
 #include <platform/user.h>
 
 #include <cstring>
@@ -55,6 +56,17 @@ TEST_F(UiContextTest, CreationKindsFlagsAndTheSetUpSwitch) {
     EXPECT_EQ(sub->work->kind, kKindDocumentProperties);
     EXPECT_EQ(sub->printer, printer);
     EXPECT_EQ(sub->printer2, printer);
+}
+
+TEST_F(UiContextTest, OpenModeZeroHandsAPendingBatchInstallationOverOnce) {
+    HANDLE printer = NewPrinter();
+    const std::u16string ini = u"C:\\Windows\\System32\\QSVL.ini";
+    ASSERT_TRUE(WriteRootFile(ini, "[UI Printer 0]\r\nDrvInstSet=1\r\n"));
+    // Another open mode leaves the mark for an ordinary context.
+    ASSERT_NE(Keep(UiCreateContext(printer, printer, nullptr, 1, kUiKindEntry)), nullptr);
+    EXPECT_EQ(GetPrivateProfileIntW(u"UI Printer 0", u"DrvInstSet", 7, ini.c_str()), 1u);
+    ASSERT_NE(Keep(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry)), nullptr);
+    EXPECT_EQ(GetPrivateProfileIntW(u"UI Printer 0", u"DrvInstSet", 7, ini.c_str()), 0u);
 }
 
 TEST_F(UiContextTest, ReleaseModeFourParksTheContextUntilExpiry) {

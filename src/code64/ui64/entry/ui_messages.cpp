@@ -22,12 +22,8 @@
 
 namespace {
 
-size_t Length(const WCHAR* text) {
-    size_t n = 0;
-    if (text != nullptr)
-        while (text[n] != 0) ++n;
-    return n;
-}
+// Characters of a text (none counts 0).
+size_t Length(const WCHAR* text) { return text != nullptr ? static_cast<size_t>(lstrlenW(text)) : 0; }
 
 // A zero-filled text buffer of a fixed number of characters that appends only what fits.
 class BoundedText {
