@@ -1,0 +1,54 @@
+// Fixtures of the user-interface driver's tests: printers with a small model whose string
+// module is the test module QXUITUS.DLL (the product's strings plus message formats and long
+// texts of the tests), and helpers for their printer data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <string>
+
+#include "qsvl/process_attach.h"
+#include "root_files.h"
+#include "settings_fixture.h"
+#include "test_paths.h"
+#include "test_printers.h"
+
+class UiPrinterTest : public PrinterContextsTest {
+protected:
+    void SetUp() override {
+        PrinterContextsTest::SetUp();
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXUITUS.DLL", "test string module\n"));
+        ASSERT_TRUE(PlatRegisterModule(u"QXUITUS.DLL", BuiltLibrary("qxuitus")));
+    }
+
+    // A printer (a connection when a server is named) with a small model whose string module
+    // is QXUITUS.DLL.
+    HANDLE NewPrinter(const std::u16string& server = u"") {
+        const std::u16string n = U16(std::to_string(PrinterCount()));
+        TestPrinter printer;
+        printer.name = u"UI Printer " + n;
+        printer.driverName = u"QSVL Test Driver " + n;
+        printer.dataFile = u"C:\\Models\\UI" + n + u".PPD";
+        printer.server = server;
+        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(
+            printer, "*FileVersion: 7.60\n*UIResDLLName: \"QXUITUS.DLL\"\n*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
+                     "*NumericValue: \"1 1 1 999\"\n*CloseUI\n"));
+        EXPECT_NE(h, nullptr);
+        return h;
+    }
+
+    static void SetText(HANDLE printer, const char16_t* name, const std::u16string& value) {
+        ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_SZ,
+                                  reinterpret_cast<BYTE*>(const_cast<char16_t*>(value.c_str())),
+                                  static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    static void SetDword(HANDLE printer, const char16_t* name, DWORD value) {
+        ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<BYTE*>(&value),
+                                  sizeof value),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+    }
+};
