@@ -162,6 +162,8 @@ DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize)
 UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOutLength(kSystemDir, lpBuffer, uSize); }
 
 UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOutLength(kWindowsDir, lpBuffer, uSize); }
+// One machine, one user: the shared Windows folder is the Windows folder.
+UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOutLength(kWindowsDir, lpBuffer, uSize); }
 
 DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
     std::u16string folder;

@@ -1,12 +1,58 @@
-// The user-interface driver's DllMain: at process attach the settings library's process
-// state (module handle, locks); at detach its image cache, parked contexts and locks.
+// DllMain of the user-interface driver and its worker, and the shell-process test.
+//
+// The loader calls the exported DllMain at process attach and detach (the library has no
+// separate entry point), so the attach work has run before any entry creates a context. A
+// program that links the driver's objects without a loader gets the locks from the
+// settings library's first use (CfgEnsureProcessAttached).
+#include "entry/ui_entries.h"
+
 #include <platform/windows.h>
+
+#include <vector>
 
 #include "qsvl/process_attach.h"
 
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+#define UI_EXPORT extern "C" __attribute__((visibility("default")))
+
+BOOL UiDllMainWork(HINSTANCE module, DWORD reason, LPVOID reserved) {
     (void)reserved;
-    if (reason == DLL_PROCESS_ATTACH) CfgProcessAttach(module);
-    if (reason == DLL_PROCESS_DETACH) CfgProcessDetach();
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        // The module handle (the sheets' icon instance) and the locks of the context caches.
+        CfgProcessAttach(module);
+        break;
+    case DLL_PROCESS_DETACH:
+        // The image cache first, then every parked context (a destroyed context never
+        // frees its image), then the locks and the settings mutex.
+        CfgProcessDetach();
+        break;
+    default:
+        // Thread attach and detach change nothing.
+        break;
+    }
     return TRUE;
+}
+
+HINSTANCE UiGetModuleHandle() { return CfgGetModuleHandle(); }
+
+UI_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+    return UiDllMainWork(module, reason, reserved);
+}
+
+BOOL UiIsExplorerProcess() {
+    std::vector<WCHAR> image(MAX_PATH + 1, 0);
+    std::vector<WCHAR> shell(MAX_PATH + 1, 0);
+    const DWORD n = GetModuleFileNameW(nullptr, image.data(), MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return FALSE;
+    const UINT w = GetWindowsDirectoryW(shell.data(), MAX_PATH);
+    if (w == 0 || w >= MAX_PATH) return FALSE;
+    static constexpr char16_t kShell[] = u"\\explorer.exe";
+    size_t at = w;
+    for (const char16_t* c = kShell; *c != 0; ++c) {
+        // The joined path must fit in MAX_PATH characters with its terminator.
+        if (at + 1 >= MAX_PATH) return FALSE;
+        shell[at++] = *c;
+    }
+    shell[at] = 0;
+    return lstrcmpiW(image.data(), shell.data()) == 0 ? TRUE : FALSE;
 }
