@@ -2,6 +2,7 @@
 // its arguments unchanged to its worker and returns the worker's answer.
 #include <platform/winddiui.h>
 
+#include "entry/convert_exports.h"
 #include "entry/convert_devmode.h"
 #include "entry/device_caps.h"
 #include "entry/printer_events.h"

@@ -6,6 +6,10 @@
 #include <platform/spooler_driver.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "qsvl/model_record.h"
 #include "qsvl/session.h"
@@ -153,7 +157,7 @@ BOOL UiSystemIniSectionHasData(HANDLE printer) {
 
 DWORD UiJcOpen(SettingsContext* ctx) { return StoJobControlEvent(ctx, kJcEventOpen, 0); }
 
-DWORD UiJcPushItems(SettingsContext* ctx, DWORD mask) { return StoWriteJobControlItemsNow(ctx, mask); }
+DWORD UiJcPushItems(SettingsContext* ctx, DWORD mask) { return StoJobControlEvent(ctx, kJcEventWrite, mask); }
 
 DWORD UiJcNotify(SettingsContext* ctx, DWORD code) {
     if (ctx == nullptr || ctx->work == nullptr) return ERROR_INVALID_PARAMETER;
