@@ -33,6 +33,15 @@ void PrintDevmode(const DEVMODEW& dm) {
                 ToUtf8(std::u16string(dm.dmFormName, dm.dmFormName + CCHFORMNAME).c_str()).c_str());
 }
 
+const char* Reason(DWORD error) {
+    switch (error) {
+    case ERROR_CALL_NOT_IMPLEMENTED: return "the printer set-up this conversion runs is not built yet";
+    case ERROR_INSUFFICIENT_BUFFER: return "the output is smaller than the device mode";
+    case ERROR_INVALID_PARAMETER: return "the device modes' sizes do not allow the conversion";
+    default: return "the driver refused the conversion";
+    }
+}
+
 }  // namespace
 
 int RunConvert(const Args& args) {
@@ -110,10 +119,11 @@ int RunConvert(const Args& args) {
                             reinterpret_cast<DEVMODEW*>(output.data()), &size, mode);
     const DWORD error = GetLastError();
     FreeLibrary(library);
-    std::printf("DrvConvertDevMode: %s, size %ld", ok ? "TRUE" : "FALSE", static_cast<long>(size));
-    if (!ok) std::printf(", last error %u", error);
-    std::printf("\n");
-    if (!ok) return 1;
+    std::printf("DrvConvertDevMode: %s, size %ld\n", ok ? "TRUE" : "FALSE", static_cast<long>(size));
+    if (!ok) {
+        std::fprintf(stderr, "qsvl convert: '%s': %s (error %u)\n", args[0].c_str(), Reason(error), error);
+        return 1;
+    }
     const auto* result = reinterpret_cast<const DEVMODEW*>(output.data());
     PrintDevmode(*result);
     if (!to.empty()) {

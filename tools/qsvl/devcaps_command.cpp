@@ -174,15 +174,11 @@ int RunDevcaps(const Args& args) {
     }
     ClosePrinter(printer);
     const auto* dm = devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
-    SetLastError(ERROR_SUCCESS);
     const int answer = DeviceCapabilitiesW(name.c_str(), nullptr, cap.index, nullptr, dm);
     const std::string label = Label(cap);
+    // -1 is the driver's answer for a capability it does not give (GDI_ERROR).
     if (answer == -1) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_SUCCESS)
-            std::printf("%s: -1 (not answered, last error %u)\n", label.c_str(), error);
-        else
-            std::printf("%s: -1 (not supported)\n", label.c_str());
+        std::printf("%s: -1 (no answer)\n", label.c_str());
         return 0;
     }
     switch (cap.shape) {
