@@ -3,6 +3,7 @@
 // that answer the Windows, system and temporary folders.
 #include "plat_internal.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -162,6 +163,12 @@ DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize)
 UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOutLength(kSystemDir, lpBuffer, uSize); }
 
 UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOutLength(kWindowsDir, lpBuffer, uSize); }
+void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
+    if (lpOutputString == nullptr) return;
+    const std::string text = ToUtf8(lpOutputString);
+    std::fprintf(stderr, "%s", text.c_str());
+}
+
 // One machine, one user: the shared Windows folder is the Windows folder.
 UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOutLength(kWindowsDir, lpBuffer, uSize); }
 

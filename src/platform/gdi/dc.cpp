@@ -57,6 +57,7 @@ void RemoveDc(HDC hdc) {
     if (it == dcs.end()) return;
     if (Bitmap* b = FindBitmap(it->second->state.bitmap); b != nullptr && b->selectedInto == hdc) b->selectedInto = nullptr;
     dcs.erase(it);
+    ForgetEscapeHandler(hdc);
 }
 
 size_t LiveDcCount() { return Dcs().size(); }

@@ -140,6 +140,8 @@ struct Dc {
 Dc* FindDc(HDC hdc);
 HDC AddDc(std::unique_ptr<Dc> dc);
 void RemoveDc(HDC hdc);
+// Forgets the escape handler of a DC that goes away (gdi/escapes.cpp).
+void ForgetEscapeHandler(HDC hdc);
 size_t LiveDcCount();
 // The bitmap a DC draws into (its selected bitmap, the screen, or its window's surface).
 Bitmap* Target(Dc& dc);

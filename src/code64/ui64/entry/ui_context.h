@@ -77,12 +77,10 @@ BOOL UiIsWin2000Sp4();
 void UiResetForeignSubclass(SettingsContext* ctx, HWND window);
 void UiNoCompatFix(SettingsContext* ctx, LONG_PTR value);
 
-// Device fonts and the font-substitution table (section 2 of the device-mode buffer).
+// Device fonts and the font-substitution table (section 2 of the device-mode buffer). Replacing
+// the table belongs to the TrueType substitution dialog, with the sheets.
 int UiGetDeviceFontCount(SettingsContext* ctx);
 LPCWSTR UiGetDeviceFontName(SettingsContext* ctx, int index);
-// Stores a new table (the device mode owns it from then on); the first call in a context
-// keeps the table it replaces as the saved table; a null table reloads the defaults.
-void UiSetFontSubstTable(SettingsContext* ctx, int count, BYTE* table);
 LPCWSTR UiFindFontSubstitute(SettingsContext* ctx, LPCWSTR faceName);
 
 // Compiled-in values read from a device mode, and the n-up table.

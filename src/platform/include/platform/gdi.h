@@ -659,4 +659,10 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 BOOL WINAPI UpdateWindow(HWND hWnd);
 BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 
+
+// Printer escapes: the DC's driver answers (the escape's own answer; 0 when the driver does
+// not implement it, and for a DC that has no printer driver behind it; -1 for a DC that
+// does not exist).
+int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include <platform/gdi.h>
 
+#include <functional>
 #include <string>
 
 // Writes a bitmap, or the bitmap a DC draws into, as a PNG file at a host path; false
@@ -13,3 +14,10 @@ size_t PlatGdiLiveObjects();
 // A window whose update region is not empty (null when none): the message loop sends it
 // WM_PAINT when its queue is empty, as GetMessageW does on Windows.
 HWND PlatGdiWindowToPaint();
+
+// ---- Printer escapes ------------------------------------------------------------------
+// The driver side of a DC for ExtEscape, as a printer DC has one: the handler gets the
+// escape, the input bytes (cjInput of them, none when null) and the output buffer, and its
+// answer is ExtEscape's. An empty handler takes it away. False when the DC does not exist.
+using PlatEscapeHandler = std::function<int(int escape, const BYTE* in, int inSize, BYTE* out, int outSize)>;
+bool PlatGdiSetEscapeHandler(HDC dc, PlatEscapeHandler handler);

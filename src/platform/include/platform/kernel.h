@@ -4,6 +4,7 @@
 #pragma once
 
 #include <platform/timeapi.h>
+#include <cstdarg>
 #include <platform/wintypes.h>
 
 // ---- Handles and processes --------------------------------------------------------------
@@ -212,6 +213,22 @@ UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
 DWORD WINAPI GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName);
 DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart);
+
+// The system's text of a message id (only FORMAT_MESSAGE_FROM_SYSTEM is served: the texts
+// of the error codes the system reports; other sources fail with ERROR_INVALID_PARAMETER).
+// With FORMAT_MESSAGE_ALLOCATE_BUFFER lpBuffer receives a LocalAlloc block to LocalFree.
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
+                            DWORD nSize, va_list* Arguments);
+
+// A line for the debugger: the stand-in writes it to the standard error stream.
+void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 
 // Environment of the process (its own block, seeded with the machine's folders).
 DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
