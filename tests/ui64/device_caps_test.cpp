@@ -138,6 +138,16 @@ TEST_F(DeviceCapsTest, OptionAnswersFollowTheOfferedJobValues) {
         EXPECT_EQ(Ask(printer, DC_COLLATE), CfgModelOffersSort(ctx) ? 1u : 0u);
         CfgReleaseContext(ctx, kReleaseDestroy);
     }
+    // Without a finisher the copier offers stapling off only; with the finisher and the hard
+    // disk installed (printer data of the option settings) it staples and sorts.
+    EXPECT_EQ(Ask(copier_, DC_STAPLE), 0u);
+    Install(u"Finisher Copier", "QSVLC4525.PPD");
+    SetPrinterDword(u"Finisher Copier", u"Fin500", 1);
+    SetPrinterDword(u"Finisher Copier", u"HDD", 1);
+    HANDLE finisher = Open(u"Finisher Copier");
+    EXPECT_EQ(Ask(finisher, DC_STAPLE), 1u);
+    EXPECT_EQ(Ask(finisher, DC_COLLATE), 1u);
+    ClosePrinter(finisher);
     const DWORD tt = Ask(copier_, DC_TRUETYPE);
     EXPECT_TRUE(tt == DCTT_BITMAP || tt == (DCTT_BITMAP | DCTT_SUBDEV)) << tt;
     // DC_TRUETYPE is answered without the merge: a device mode of nothing but noise is no

@@ -16,6 +16,7 @@
 #include "qsvl/le_bytes.h"
 #include "qsvl/session.h"
 #include "session/devmode_merge.h"
+#include "settings/compiled_tables.h"
 #include "setup/setup.h"
 #include "store/host.h"
 
@@ -31,6 +32,8 @@ constexpr WORD kOldPublicSize = 188;
 constexpr WORD kOldSpecVersion = 0x320;
 constexpr WORD kOldDriverVersion = 0x350;
 
+// Product feature bit of the print server's device mode at installation.
+constexpr int kFeatureBitServerDevmode = 7;
 // Set-up type of the installation and the set-up record's kind.
 constexpr DWORD kSetupInstall = 0;
 constexpr DWORD kRecordInstall = 1;
@@ -100,6 +103,14 @@ BOOL DriverDefault(LPWSTR name, DEVMODEW* out) {
         if (!UiRunSetup(p, reinterpret_cast<BYTE*>(out), kSetupInstall)) return FALSE;
     }
     UiSetSetupRunning(FALSE);
+    // Under feature bit 7 the print server's device mode comes next, through the
+    // remote-configuration component, rated by its version and merged (its server type also
+    // chooses the record's kind). That import is a set-up service not built yet: refused
+    // plainly rather than recording a set-up that skipped it.
+    if (CfgTestFeatureBit(kFeatureBitServerDevmode)) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return FALSE;
+    }
     // The set-up wrote the default device mode; a kind 0 record for a client of a server.
     const bool client = std::u16string_view(name).find(u"\\Client") != std::u16string_view::npos;
     return UiRecordSetup(p, kRecordInstall, client ? kSetupRecordCommon : kSetupRecordFirstInstall);
