@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "entry/printer_handle.h"
 #include "entry/printer_marks.h"
 #include "entry/ui_context.h"
 #include "qsvl/le_bytes.h"
@@ -47,33 +48,6 @@ WORD Read16(const void* devmode, DWORD offset) { return LeRead16(static_cast<con
 void Write16(void* devmode, DWORD offset, WORD value) { LeWrite16(static_cast<BYTE*>(devmode) + offset, value); }
 DWORD Extent(const void* devmode) { return DWORD{Read16(devmode, kOffSize)} + Read16(devmode, kOffDriverExtra); }
 
-// A printer opened with the access given; closed with the object.
-class Printer {
-public:
-    Printer(LPWSTR name, DWORD access) { Reopen(name, access); }
-    void Reopen(LPWSTR name, DWORD access) {
-        Close();
-        PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-        if (name == nullptr || !OpenPrinterW(name, &handle_, &defaults)) handle_ = nullptr;
-    }
-    ~Printer() { Close(); }
-    Printer(const Printer&) = delete;
-    Printer& operator=(const Printer&) = delete;
-    void Close() {
-        if (handle_ != nullptr) ClosePrinter(handle_);
-        handle_ = nullptr;
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-struct ContextDeleter {
-    void operator()(SettingsContext* ctx) const { CfgDestroyContext(ctx); }
-};
-using ContextPtr = std::unique_ptr<SettingsContext, ContextDeleter>;
-
 // The settings mutex for the life of the scope.
 class SetupMutexScope {
 public:
@@ -86,13 +60,13 @@ public:
 // CDM_DRIVER_DEFAULT after the size check: the model's defaults for a connection or a
 // batch-installed printer, the installation set-up for any other.
 BOOL DriverDefault(LPWSTR name, DEVMODEW* out) {
-    Printer printer(name, PRINTER_READ);
-    if (printer.get() != nullptr && !UiIsConnectionPrinter(printer.get())) printer.Reopen(name, PRINTER_ALL_ACCESS);
+    UiPrinterHandle printer(name, {PRINTER_READ});
+    if (printer.get() != nullptr && !UiIsConnectionPrinter(printer.get())) printer.Reopen(name, {PRINTER_ALL_ACCESS});
     if (printer.get() == nullptr) return FALSE;
     UiSetupRunningScope running;
     const HANDLE p = printer.get();
     if (UiIsConnectionPrinter(p) || (UiIsBatchInstallDone(p) && UiHasPrinterDevmode(p))) {
-        ContextPtr ctx(UiCreateContext(p, p, nullptr, kDefaultContextFlags, kUiKindEntry));
+        UiContextPtr ctx(UiCreateContext(p, p, nullptr, kDefaultContextFlags, kUiKindEntry));
         if (!ctx) return FALSE;
         UiResetToDefaults(ctx.get());
         std::memcpy(out, ctx->devmode, kDevmodeSize);
@@ -123,7 +97,7 @@ BOOL DriverDefault(LPWSTR name, DEVMODEW* out) {
 // which are not built: the conversion stands, the set-up is refused plainly.
 BOOL UpgradeSetup(HANDLE printer) {
     UiSetupRunningScope running;
-    ContextPtr ctx(UiCreateContext(printer, printer, nullptr, kUpgradeContextFlags, kUiKindEntry));
+    UiContextPtr ctx(UiCreateContext(printer, printer, nullptr, kUpgradeContextFlags, kUiKindEntry));
     if (!ctx) return FALSE;
     SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return FALSE;
@@ -131,7 +105,8 @@ BOOL UpgradeSetup(HANDLE printer) {
 
 // CDM_CONVERT after the copy: nothing more unless the printer's driver INI exists.
 BOOL AfterConvert(LPWSTR name) {
-    Printer printer(name, UiIsConnectionPrinterName(name) ? PRINTER_READ : PRINTER_ALL_ACCESS);
+    const DWORD access = UiIsConnectionPrinterName(name) ? PRINTER_READ : PRINTER_ALL_ACCESS;
+    UiPrinterHandle printer(name, {access});
     if (printer.get() == nullptr) return FALSE;
     WCHAR iniPath[MAX_PATH] = {};
     if (UiGetDriverIniPath(iniPath, 0, 0, printer.get()) && GetFileAttributesW(iniPath) == INVALID_FILE_ATTRIBUTES)
@@ -216,6 +191,6 @@ LONG UiConvertDevmodeSized(const BYTE* source, const BYTE* sizeTemplate, BYTE* d
 
 BOOL UiIsConnectionPrinterName(LPWSTR printerName) {
     if (printerName == nullptr) return FALSE;
-    Printer printer(printerName, PRINTER_READ);
+    UiPrinterHandle printer(printerName, {PRINTER_READ});
     return printer.get() != nullptr && UiIsConnectionPrinter(printer.get());
 }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "entry/printer_handle.h"
 #include "entry/printer_marks.h"
 #include "entry/ui_context.h"
 #include "qsvl/session.h"
@@ -29,33 +30,6 @@ constexpr DWORD kRecordEvent = 1;
 // Product feature bit under which an added connection's set-up takes the settings mutex.
 constexpr int kFeatureBitSetupMutex = 7;
 constexpr DWORD kJcUserCodeMask = 1;
-
-// A printer opened with the first access of the list that succeeds.
-class Printer {
-public:
-    Printer(LPWSTR name, std::initializer_list<DWORD> accesses) {
-        if (name == nullptr) return;
-        for (const DWORD access : accesses) {
-            PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-            if (OpenPrinterW(name, &handle_, &defaults)) return;
-            handle_ = nullptr;
-        }
-    }
-    ~Printer() {
-        if (handle_ != nullptr) ClosePrinter(handle_);
-    }
-    Printer(const Printer&) = delete;
-    Printer& operator=(const Printer&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-struct ContextDeleter {
-    void operator()(SettingsContext* ctx) const { CfgDestroyContext(ctx); }
-};
-using ContextPtr = std::unique_ptr<SettingsContext, ContextDeleter>;
 
 // The client's identity away for the life of the scope.
 class RevertedScope {
@@ -101,7 +75,7 @@ BOOL UiPrinterEventWork(LPWSTR printerName, int event, DWORD, LPARAM) {
 }
 
 BOOL UiOnAddConnection(LPWSTR printerName) {
-    Printer printer(printerName, {PRINTER_ALL_ACCESS, PRINTER_READ});
+    UiPrinterHandle printer(printerName, {PRINTER_ALL_ACCESS, PRINTER_READ});
     if (printer.get() == nullptr) return FALSE;
     BOOL ran = FALSE;
     {
@@ -112,10 +86,10 @@ BOOL UiOnAddConnection(LPWSTR printerName) {
 }
 
 BOOL UiOnDeleteConnection(LPWSTR printerName) {
-    Printer printer(printerName, {PRINTER_ALL_ACCESS, SERVER_ALL_ACCESS, PRINTER_ACCESS_USE});
+    UiPrinterHandle printer(printerName, {PRINTER_ALL_ACCESS, SERVER_ALL_ACCESS, PRINTER_ACCESS_USE});
     if (printer.get() == nullptr) return FALSE;
     const HANDLE p = printer.get();
-    if (ContextPtr ctx{CfgCreateContext(p, p, nullptr, kUiKindEntry)}) {
+    if (UiContextPtr ctx{CfgCreateContext(p, p, nullptr, kUiKindEntry)}) {
         // The job-control component forgets the user's identity items.
         UiJcOpen(ctx.get());
         if (ItemDescriptor* d = CfgFindItem(ctx.get(), Item::zdmUserCode)) CfgSetItemString(ctx.get(), d, u"");
@@ -132,7 +106,7 @@ BOOL UiOnDeleteConnection(LPWSTR printerName) {
 }
 
 BOOL UiOnInitialize(LPWSTR printerName) {
-    Printer printer(printerName, {PRINTER_ALL_ACCESS});
+    UiPrinterHandle printer(printerName, {PRINTER_ALL_ACCESS});
     if (printer.get() == nullptr) return FALSE;
     const HANDLE p = printer.get();
     RevertedScope reverted;
@@ -147,10 +121,10 @@ BOOL UiOnInitialize(LPWSTR printerName) {
 }
 
 BOOL UiOnDeletePrinter(LPWSTR printerName) {
-    Printer printer(printerName, {PRINTER_ALL_ACCESS, SERVER_ALL_ACCESS, PRINTER_ACCESS_USE});
+    UiPrinterHandle printer(printerName, {PRINTER_ALL_ACCESS, SERVER_ALL_ACCESS, PRINTER_ACCESS_USE});
     if (printer.get() == nullptr) return FALSE;
     const HANDLE p = printer.get();
-    if (ContextPtr ctx{CfgCreateContext(p, p, nullptr, kUiKindEntry)}) {
+    if (UiContextPtr ctx{CfgCreateContext(p, p, nullptr, kUiKindEntry)}) {
         UiJcOpen(ctx.get());
         for (const DWORD code : kJcDeletePrinterCodes) UiJcNotify(ctx.get(), code);
         UiJcClose(ctx.get());
@@ -164,13 +138,13 @@ BOOL UiUpgradePrinterWork(DWORD level, LPBYTE info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Printer printer(upgrade->pPrinterName, {PRINTER_ALL_ACCESS});
+    UiPrinterHandle printer(upgrade->pPrinterName, {PRINTER_ALL_ACCESS});
     if (printer.get() == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const HANDLE p = printer.get();
     if (UiEnsureSetupCurrent(p) != 1) return FALSE;
-    ContextPtr ctx{CfgCreateContext(p, p, nullptr, kUiKindEntry)};
+    UiContextPtr ctx{CfgCreateContext(p, p, nullptr, kUiKindEntry)};
     return ctx && UiWriteDriverFileNames(p, ctx.get());
 }
