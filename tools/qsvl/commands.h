@@ -40,3 +40,6 @@ int RunPresets(const Args& args);
 int RunBidi(const Args& args);
 int RunCaps(const Args& args);
 int RunApi(const Args& args);
+// The user-interface driver's device capabilities and device-mode conversion.
+int RunDevcaps(const Args& args);
+int RunConvert(const Args& args);

@@ -53,6 +53,13 @@ constexpr CommandForm kApi[] = {
     {"NAME pjl BASEFILE [UPDATES|-] [--values VAR]... [--available] [--devmode FILE]",
      "set a command base of @PJL SET lines, apply each update line (file or standard input) and show its change "
      "list, the values of variables, the resulting base, and write the resulting device mode"}};
+// The user-interface driver as the spooler calls it.
+constexpr CommandForm kDevcaps[] = {
+    {"NAME CAPABILITY [--devmode FILE]",
+     "ask a device capability (DC_ name or number) through the spooler and the user-interface driver"}};
+constexpr CommandForm kConvert[] = {
+    {"NAME --default|--from FILE [--to FILE] [--mode convert|convert351|default]",
+     "convert a device mode (or make the driver default) through the driver's DrvConvertDevMode"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
@@ -75,6 +82,8 @@ constexpr Command kCommands[] = {
     {"bidi", kBidi, RunBidi, Always},
     {"caps", kCaps, RunCaps, Always},
     {"api", kApi, RunApi, Always},
+    {"devcaps", kDevcaps, RunDevcaps, Always},
+    {"convert", kConvert, RunConvert, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.

@@ -115,7 +115,8 @@ int RunPrinter(const Args& args) {
     }
     for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
         if (fs::is_regular_file(model.parent_path() / ini)) CopyInto(model.parent_path() / ini, kDriverDir + FromUtf8(ini));
-    bool modulesOk = InstallModule(u"qsvlgr.dll", GraphicsDriverLibrary()) && InstallModule(u"QXSPOOL.DLL", OutputLibrary());
+    bool modulesOk = InstallModule(u"qsvlgr.dll", GraphicsDriverLibrary()) && InstallModule(u"QXSPOOL.DLL", OutputLibrary()) &&
+                     InstallModule(u"qsvlui.dll", UserInterfaceLibrary());
     for (const ResourceModule* m = ResourceModules(); modulesOk && m->dllName != nullptr; ++m)
         modulesOk = InstallModule(m->dllName, m->library);
     if (!modulesOk) {

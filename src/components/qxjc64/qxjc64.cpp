@@ -19,6 +19,7 @@
 //   "Number<code>"              REG_DWORD the 32-bit value of an item read with its source
 //   "SourceStatus<code>"        REG_DWORD get item with source answers this status
 //   "ModeStatus"                REG_DWORD connection mode answers this status
+//   "NotifyStatus<code>"        REG_DWORD notify answers this status for the event code
 // Written back:
 //   "Calls"        REG_SZ    one line per call: entry, codes and sizes (never a text)
 //   "Outstanding"  REG_DWORD tables, connections and transform contexts not yet given back
@@ -237,6 +238,15 @@ DWORD SetItem(HANDLE connection, DWORD code, DWORD type, const void* buffer, DWO
     return kOk;
 }
 
+// Slot 4: the driver tells the component about an event of the printer (a connection or
+// the printer removed); logged, answered by "NotifyStatus<code>" (default success).
+DWORD Notify(HANDLE connection, DWORD event) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Log("Notify " + Number(event));
+    if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
+    return ScriptDwordOr(Name(u"NotifyStatus", event), kOk);
+}
+
 DWORD ConnectionMode(HANDLE connection, DWORD set, DWORD clear) {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Log("Mode " + Number(set) + " " + Number(clear));
@@ -388,6 +398,7 @@ QXJC64_EXPORT DWORD JCGetInterface(DWORD version, void** table) {
                 t->entries[1] = AsEntry(&Close);
                 t->entries[2] = AsEntry(&GetItem);
                 t->entries[3] = AsEntry(&SetItem);
+                t->entries[4] = AsEntry(&Notify);
                 t->entries[6] = AsEntry(&ConnectionMode);
                 t->entries[7] = AsEntry(&GetItemWithSource);
                 t->entries[8] = AsEntry(&ItemCaps);

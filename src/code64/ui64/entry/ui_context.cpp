@@ -110,7 +110,9 @@ SettingsContext* UiBuildContext(HANDLE printer, HANDLE printer2, void* spare, WO
     if (openMode == 1) UiCacheLanguageCode(ctx);
     if (openMode == 0 && ctx->devmode != nullptr) {
         PushPendingInstallItems(ctx);
-        // The default copy follows what the hand-over may have read.
+        // The default copy follows what the hand-over may have read; the font lists the
+        // constructor's copy holds are given back before they are copied again.
+        CfgFreeDefaultDevmodeLists(ctx);
         CfgSaveDefaultDevmode(ctx);
     }
     return ctx;

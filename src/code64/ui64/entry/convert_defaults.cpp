@@ -1,0 +1,90 @@
+// The user interface's reset to defaults: the settings core's reset in its order, with the
+// user interface's defaults step (locked settings are reset too, the language comes from
+// the driver file name) and environment step (the companions are tested, not cleared).
+#include "entry/convert_devmode.h"
+
+#include "entry/convert_environment.h"
+#include "entry/ui_context.h"
+#include "entry/ui_messages.h"
+#include "model/node_queries.h"
+#include "model/public_fields.h"
+#include "qsvl/settings.h"
+#include "session/devmode_create.h"
+#include "settings/code_tables.h"
+#include "settings/devmode_header.h"
+#include "settings/item_access.h"
+#include "settings/setting_rules.h"
+#include "store/host.h"
+#include "store/presets.h"
+#include "store/printer_data_lists.h"
+#include "table_ids.h"
+
+namespace {
+
+// Model codes 119-134 of the preset number are presets 0-15.
+constexpr LONG kPresetCodeBase = 119;
+// Value set of the settings the defaults leave alone.
+constexpr DWORD kValueSetNoDefault = 2;
+// Companion kinds of StoIsCompanionInstalled.
+constexpr DWORD kCompanionJobBinder = 2;
+constexpr DWORD kCompanionPreview = 8;
+
+}  // namespace
+
+void UiLoadDefaultValues(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
+    CfgWriteDevmodeHeader(ctx->devmode, ctx);
+    ItemTable* table = ctx->itemTable;
+    for (SHORT i = 0; i < table->count; ++i) {
+        ItemDescriptor* d = &table->rows[i];
+        const WORD id = d->id;
+        if (id == 0) continue;
+        if (id == Item::zdmPresetNo) {
+            const LONG code = MdlGetNodeValue(id, ctx);
+            CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(static_cast<DWORD>(code - kPresetCodeBase)));
+            continue;
+        }
+        if (CfgIsInValueSet(kValueSetNoDefault, id)) continue;
+        CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(id, ctx))));
+    }
+    const WORD language = UiGetDriverFileLanguage(ctx);
+    CfgSetItemValue(ctx, Item::zdmLanguageID, language);
+    CfgSetItemValue(ctx, Item::zdmDspLanguageID, language);
+    WCHAR face[32] = {};
+    StoGetDefaultFontName(ctx, face);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmHFFontName)) CfgSetItemString(ctx, d, face);
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmCopyProtectFontName)) CfgSetItemString(ctx, d, face);
+    CfgSetAuthCharsets(ctx, 3);
+    CfgLoadDriverId(ctx);
+    CfgSetItemToAnsiCharset(ctx, Item::zdmCharSet);
+}
+
+void UiSetEnvironmentFlags(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return;
+    UiEnvSet(ctx, UiEnvField::CallSrc, 1);
+    UiEnvSet(ctx, UiEnvField::OSKind, StoIsNt5OrLater() ? 2 : 1);
+    UiEnvWrite(ctx, UiEnvField::TSE, StoDetectTerminalServer(ctx->printer) ? 1 : 0);
+    UiEnvWrite(ctx, UiEnvField::Admin, StoHasAdminRights(ctx) ? 1 : 0);
+    UiEnvSet(ctx, UiEnvField::BatchInst, 1);
+    UiEnvSet(ctx, UiEnvField::PrintLog, 0);
+    UiEnvSet(ctx, UiEnvField::BiDirect, 0);
+    UiEnvSet(ctx, UiEnvField::NoPermission, 0);
+    UiEnvSet(ctx, UiEnvField::PresentUIMode, CfgGetItemValue(ctx, Item::zdmUIModeChange) != 0 ? 1 : 0);
+    UiEnvWrite(ctx, UiEnvField::BidiSupport, UiIsBidiEnabled(ctx) ? 1 : 0);
+    UiEnvWrite(ctx, UiEnvField::ServerClientMode, StoIsRemotePrinter(ctx) ? 1 : 0);
+    UiEnvSet(ctx, UiEnvField::UserCodeFIX, CfgGetItemValue(ctx, Item::zdmLogCodeUse) != 0 ? 1 : 0);
+    UiEnvSet(ctx, UiEnvField::UserCodeGet, 0);
+    UiEnvWrite(ctx, UiEnvField::JBInstalled, StoIsCompanionInstalled(kCompanionJobBinder, ctx) ? 1 : 0);
+    UiEnvWrite(ctx, UiEnvField::PLInstalled, StoIsCompanionInstalled(kCompanionPreview, ctx) ? 1 : 0);
+    UiEnvSet(ctx, UiEnvField::PropertyType, 0);
+    UiEnvSet(ctx, UiEnvField::UserCodeDLL, 0);
+}
+
+void UiResetToDefaults(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return;
+    UiLoadDefaultValues(ctx);
+    CfgSetDriverVersionText(ctx);
+    CfgDefaultPublicFields(ctx->devmode, 1, ctx);
+    CfgCompletePrivateDefaults(ctx);
+    UiSetEnvironmentFlags(ctx);
+}

@@ -1,0 +1,34 @@
+#!/bin/sh
+# `qsvl convert` through qsvlui's DrvConvertDevMode: ui_convert.sh QSVL WORK SOURCE.
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+. "$SOURCE/tests/cli/case_lib.sh"
+
+run 0 "added" "$QSVL" printer add "Copier" --model "$SOURCE/models/QSVLC4525.PPD"
+run 0 "bytes" "$QSVL" devmode Copier --out dm.bin
+
+# The old public form: 188 bytes of it followed by the private part.
+run 0 "^DrvConvertDevMode: TRUE, size 1204$" "$QSVL" convert Copier --from dm.bin --mode convert351 --to old.bin
+grep -q "dmSpecVersion 0x320, dmDriverVersion 0x350, dmSize 188, dmDriverExtra 1016" out.txt || { cat out.txt; fail "not the old form"; }
+[ "$(wc -c < old.bin)" -eq 1204 ] || fail "old.bin is not 1204 bytes"
+# A conversion between this driver's sizes, for a printer whose driver INI is not there:
+# the conversion only.
+rm -f root/drive_c/_qsvl/QXDRV.ini
+run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --from dm.bin --to new.bin
+grep -q 'paper 9 (2100 x 2970)' out.txt || { cat out.txt; fail "the paper is not A4"; }
+cmp -s dm.bin new.bin || fail "the converted device mode differs from its source"
+# The driver default of a local printer that was never set up runs the set-up, which is not
+# built yet: refused with the reason.
+run 1 "set-up this conversion runs is not built yet" "$QSVL" convert Copier --default
+# The old form converts back into this driver's sizes.
+run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --from old.bin --to back.bin
+grep -q 'paper 9 (2100 x 2970)' out.txt || { cat out.txt; fail "the paper did not come back"; }
+head -c 100 dm.bin > cut.bin
+run 1 "less than its device mode's own sizes" "$QSVL" convert Copier --from cut.bin
+
+run 2 "not a mode" "$QSVL" convert Copier --from dm.bin --mode sideways
+run 2 "usage: qsvl convert" "$QSVL" convert Copier --default --from dm.bin
+run 1 "no printer named 'Nope'" "$QSVL" convert Nope --default
+echo ok

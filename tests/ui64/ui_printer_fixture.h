@@ -1,0 +1,88 @@
+// Test fixture of the user-interface driver's entries: a fresh machine root, the driver's
+// DllMain around each test, and printers on the reference models (local, connection,
+// batch-installed) with the job-control stand-in in the driver directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <platform/control.h>
+#include <platform/windows.h>
+
+#include <string>
+#include <vector>
+
+#include "entry/ui_entries.h"
+#include "machine_root.h"
+#include "qsvl/context.h"
+#include "qsvl/session.h"
+#include "root_files.h"
+#include "store/host.h"
+#include "store/job_control.h"
+#include "test_paths.h"
+#include "test_printers.h"
+
+class UiPrinterTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        StoResetHostState();
+        ASSERT_TRUE(DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr));
+        CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    }
+    void TearDown() override {
+        DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+        StoResetHostState();
+    }
+
+    // Installs a printer on a reference model; server names a print server for a connection.
+    static void Install(const std::u16string& name, const char* model = "QSVLC4525.PPD",
+                        const std::u16string& server = u"", std::vector<BYTE> devMode = {}) {
+        TestPrinter printer;
+        printer.name = name;
+        printer.driverName = u"QSVL Reference Driver";
+        printer.dataFile = u"C:\\Models\\" + U16(model);
+        printer.server = server;
+        printer.devMode = std::move(devMode);
+        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText(model));
+        ASSERT_NE(h, nullptr);
+        ClosePrinter(h);
+    }
+
+    static HANDLE Open(const std::u16string& name) {
+        HANDLE h = nullptr;
+        std::u16string n = name;
+        EXPECT_TRUE(OpenPrinterW(n.data(), &h, nullptr));
+        return h;
+    }
+
+    // The printer's device mode as its own context builds it (1236 bytes).
+    static std::vector<BYTE> ContextDevmode(const std::u16string& name) {
+        HANDLE h = Open(name);
+        SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, 0, 0, 0, nullptr);
+        std::vector<BYTE> dm;
+        if (ctx != nullptr && ctx->devmode != nullptr) dm.assign(ctx->devmode, ctx->devmode + kDevmodeSize);
+        if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
+        ClosePrinter(h);
+        return dm;
+    }
+
+    static void SetPrinterDword(const std::u16string& printer, const std::u16string& value, DWORD data) {
+        HANDLE h = Open(printer);
+        ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(value.c_str()), REG_DWORD, reinterpret_cast<BYTE*>(&data),
+                                  sizeof data),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+    }
+
+    static void SetPrinterByte(const std::u16string& printer, const std::u16string& value, BYTE data) {
+        HANDLE h = Open(printer);
+        ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(value.c_str()), REG_BINARY, &data, 1),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+    }
+
+    // The job-control stand-in as the driver directory holds it.
+    static void InstallJobControl() {
+        ASSERT_TRUE(PlatRegisterModule(kJcComponentFile, BuiltLibrary("qxjc64")));
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + kJcComponentFile, "stand-in"));
+    }
+};
