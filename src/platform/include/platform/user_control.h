@@ -67,3 +67,8 @@ std::vector<HWND> PlatAllWindows();
 // Forgets every window, class of a module, timer and queued message and every scripted
 // answer: a fresh window system for the next test. Live windows are destroyed first.
 void PlatResetWindowSystem();
+
+// ---- Property sheets and pictures of windows ---------------------------------------------
+// The file of the shared library that holds the window system and the common property-sheet
+// entry, for a module map line "compstui.dll=<path>" (empty when it cannot be found).
+std::string PlatWindowSystemLibraryPath();
