@@ -232,4 +232,12 @@ HBRUSH DefaultControlColor(UINT message, HDC dc);
 
 int CopyTextOut(std::u16string_view text, LPWSTR buffer, int size);
 
+// ---- Painting (paint.cpp) -------------------------------------------------------------------
+// The dialog background from WM_CTLCOLORDLG's brush; buttons and statics from their state
+// (WM_DRAWITEM to the parent for owner-drawn ones); a top-level window's frame and caption.
+BOOL EraseDialogBackground(HWND dialog, HDC dc);
+void PaintButton(HWND hwnd, HDC dc);
+void PaintStatic(HWND hwnd, HDC dc);
+void PaintNonClient(HWND hwnd);
+
 }  // namespace plat::user
