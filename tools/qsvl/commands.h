@@ -40,3 +40,4 @@ int RunPresets(const Args& args);
 int RunBidi(const Args& args);
 int RunCaps(const Args& args);
 int RunApi(const Args& args);
+int RunUi(const Args& args);

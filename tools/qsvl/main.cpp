@@ -53,6 +53,10 @@ constexpr CommandForm kApi[] = {
     {"NAME pjl BASEFILE [UPDATES|-] [--values VAR]... [--available] [--devmode FILE]",
      "set a command base of @PJL SET lines, apply each update line (file or standard input) and show its change "
      "list, the values of variables, the resulting base, and write the resulting device mode"}};
+constexpr CommandForm kUi[] = {
+    {"NAME --sheet document|device --png FILE [--describe] [--ok]",
+     "open the printer's property sheet headless through its user-interface library, paint it to a PNG (and "
+     "describe its windows), then cancel it or press OK"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
@@ -75,6 +79,7 @@ constexpr Command kCommands[] = {
     {"bidi", kBidi, RunBidi, Always},
     {"caps", kCaps, RunCaps, Always},
     {"api", kApi, RunApi, Always},
+    {"ui", kUi, RunUi, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.
