@@ -178,6 +178,7 @@ void PlatMouseMove(HWND window, POINT at) {
     SetCursorPos(screen.x, screen.y);
     LRESULT hit = HTNOWHERE;
     HWND target = Target(window, screen, hit);
+    MouseTrackingSaw(target, hit, screen);
     if (!target) return;
     SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, WM_MOUSEMOVE));
     PostMouse(target, hit, WM_MOUSEMOVE, WM_NCMOUSEMOVE, screen);

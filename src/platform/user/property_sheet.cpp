@@ -29,26 +29,6 @@ struct _PSP {
 
 namespace {
 
-// The tab control's messages and notifications this host uses.
-constexpr UINT kTcmFirst = 0x1300;
-constexpr UINT kTcmDeleteItem = kTcmFirst + 8;
-constexpr UINT kTcmGetCurSel = kTcmFirst + 11;
-constexpr UINT kTcmSetCurSel = kTcmFirst + 12;
-constexpr UINT kTcmInsertItemW = kTcmFirst + 62;
-constexpr UINT kTcnSelChange = 0U - 551U;
-constexpr UINT kTcnSelChanging = 0U - 552U;
-constexpr UINT kTcifText = 0x0001;
-struct TabItem {  // the tab control's item record
-    UINT mask;
-    DWORD dwState;
-    DWORD dwStateMask;
-    LPWSTR pszText;
-    int cchTextMax;
-    int iImage;
-    LPARAM lParam;
-};
-static_assert(sizeof(TabItem) == 40);
-
 constexpr WORD kTabId = 0x3020;
 constexpr DWORD kMaxPageRecord = 0x10000;
 // The sheet's layout in dialog units: margins, the inset of a page inside the tab control,
@@ -139,6 +119,8 @@ struct Sheet {
     int start = 0;
     short pageCx = kEmptyPageCx;
     short pageCy = kEmptyPageCy;
+    RECT pageRect{};  // where pages go, in the sheet's client coordinates (once laid out)
+    bool laidOut = false;
     bool saved = false;
     int restart = 0;
     bool ended = false;
@@ -171,6 +153,7 @@ LRESULT Notify(Sheet& s, HWND page, UINT code, LPARAM lParam) {
 }
 
 RECT PageRect(Sheet& s) {
+    if (s.laidOut) return s.pageRect;
     RECT r{kMargin + kInset, kMargin + kTabRow + kInset, kMargin + kInset + s.pageCx, kMargin + kTabRow + kInset + s.pageCy};
     MapDialogRect(s.hwnd, &r);
     return r;
@@ -178,10 +161,10 @@ RECT PageRect(Sheet& s) {
 
 void InsertTab(Sheet& s, int index) {
     if (s.tab == nullptr) return;
-    TabItem item{};
-    item.mask = kTcifText;
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
     item.pszText = const_cast<LPWSTR>(s.pages[static_cast<size_t>(index)].title.c_str());
-    SendMessageW(s.tab, kTcmInsertItemW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(s.tab, TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 // Creates a page's window the first time it is shown; false when the page refuses.
@@ -257,7 +240,7 @@ bool Activate(Sheet& s, int index, bool askCurrent) {
     s.current = index;
     ShowWindow(page, SW_SHOW);
     if (old && old != page && IsWindow(old)) ShowWindow(old, SW_HIDE);
-    if (s.tab) SendMessageW(s.tab, kTcmSetCurSel, static_cast<WPARAM>(index), 0);
+    if (s.tab) SendMessageW(s.tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     if (HWND help = GetDlgItem(s.hwnd, IDHELP))
         EnableWindow(help, (target->psp()->dwFlags & PSP_HASHELP) ? TRUE : FALSE);
     return true;
@@ -337,7 +320,7 @@ bool RemovePage(Sheet& s, int index) {
     const SheetPage gone = s.pages[static_cast<size_t>(index)];
     const bool wasCurrent = index == s.current;
     s.pages.erase(s.pages.begin() + index);
-    if (s.tab) SendMessageW(s.tab, kTcmDeleteItem, static_cast<WPARAM>(index), 0);
+    if (s.tab) SendMessageW(s.tab, TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
     if (s.current > index) --s.current;
     if (wasCurrent) {
         s.current = -1;
@@ -394,13 +377,13 @@ INT_PTR SheetMessage(HWND hwnd, Sheet& s, UINT msg, WPARAM wParam, LPARAM lParam
         case WM_NOTIFY: {
             const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
             if (hdr == nullptr || hdr->hwndFrom != s.tab || s.tab == nullptr) return FALSE;
-            if (hdr->code == kTcnSelChanging) {
+            if (hdr->code == TCN_SELCHANGING) {
                 HWND cur = CurrentPage(s);
                 return Answer(hwnd, cur && Notify(s, cur, PSN_KILLACTIVE, 0) != 0 ? TRUE : FALSE);
             }
-            if (hdr->code == kTcnSelChange) {
-                const int to = static_cast<int>(SendMessageW(s.tab, kTcmGetCurSel, 0, 0));
-                if (!Activate(s, to, false) && s.current >= 0) SendMessageW(s.tab, kTcmSetCurSel, static_cast<WPARAM>(s.current), 0);
+            if (hdr->code == TCN_SELCHANGE) {
+                const int to = static_cast<int>(SendMessageW(s.tab, TCM_GETCURSEL, 0, 0));
+                if (!Activate(s, to, false) && s.current >= 0) SendMessageW(s.tab, TCM_SETCURSEL, static_cast<WPARAM>(s.current), 0);
                 return TRUE;
             }
             return FALSE;
@@ -472,6 +455,42 @@ INT_PTR SheetMessage(HWND hwnd, Sheet& s, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
+// Lays the sheet out around the tab control as the tab control measures itself: the tab
+// control big enough to show the largest page (TCM_ADJUSTRECT), the buttons below it,
+// right-aligned with it, and the sheet sized to hold both with its margins. A tab control that
+// does not measure keeps the frame's own layout.
+void Layout(Sheet& s) {
+    if (s.tab == nullptr) return;
+    RECT page{0, 0, s.pageCx, s.pageCy};
+    MapDialogRect(s.hwnd, &page);
+    RECT want = page;
+    SendMessageW(s.tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&want));
+    if (EqualRect(&want, &page)) return;
+    RECT unit{kMargin, kButtonGap, kButtonWidth, kButtonHeight};
+    MapDialogRect(s.hwnd, &unit);
+    const int margin = unit.left;
+    const RECT tab{margin, margin, margin + (want.right - want.left), margin + (want.bottom - want.top)};
+    SetWindowPos(s.tab, nullptr, tab.left, tab.top, tab.right - tab.left, tab.bottom - tab.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    s.pageRect = page;
+    OffsetRect(&s.pageRect, tab.left - want.left, tab.top - want.top);
+    s.laidOut = true;
+    const int y = tab.bottom + margin;
+    static constexpr int kButtons[] = {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP};
+    std::vector<HWND> shown;
+    for (int id : kButtons)
+        if (HWND b = GetDlgItem(s.hwnd, id); b && (GetWindowLongPtrW(b, GWL_STYLE) & WS_VISIBLE)) shown.push_back(b);
+    int x = tab.right - static_cast<int>(shown.size()) * unit.right - (static_cast<int>(shown.size()) - 1) * unit.top;
+    for (HWND b : shown) {
+        SetWindowPos(b, nullptr, x, y, unit.right, unit.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        x += unit.right + unit.top;
+    }
+    RECT frame{0, 0, tab.right + margin, y + unit.bottom + margin};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(s.hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(s.hwnd, GWL_EXSTYLE)));
+    SetWindowPos(s.hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK SheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         auto* s = reinterpret_cast<Sheet*>(lParam);
@@ -484,6 +503,7 @@ INT_PTR CALLBACK SheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (s->callback) s->callback(hwnd, PSCB_INITIALIZED, 0);
         for (size_t i = 0; i < s->pages.size(); ++i) InsertTab(*s, static_cast<int>(i));
+        Layout(*s);
         UpdateApply(*s);
         if (!s->pages.empty() && !Activate(*s, s->start, false) && s->start != 0) Activate(*s, 0, false);
         if (HWND page = CurrentPage(*s)) {
@@ -540,7 +560,7 @@ DialogTemplateData SheetTemplate(const Sheet& s, const std::u16string& caption, 
         return d;
     };
     t.items.push_back(item(WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, kMargin, kMargin, tabCx, tabCy, kTabId,
-                           u"SysTabControl32", u""));
+                           WC_TABCONTROLW, u""));
     const bool apply = !(s.flags & PSH_NOAPPLYNOW);
     const bool help = (s.flags & PSH_HASHELP) != 0;
     struct Button {

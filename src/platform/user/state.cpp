@@ -98,6 +98,7 @@ void PlatResetWindowSystem() {
     ResetQueues();
     ResetMessageBoxes();
     ResetInput();
+    ResetMouseTracking();
     ResetCursors();
     SetModalIdleHook(nullptr, nullptr);
 }

@@ -81,6 +81,7 @@ struct Window {
     bool destroying = false;
     bool created = false;  // WM_NCCREATE answered
     std::unique_ptr<DialogState> dialog;
+    std::shared_ptr<void> scrollBars;  // the window's own SB_HORZ/SB_VERT state (control_scrollbar.cpp)
 };
 
 // The live window of a handle, or null (ERROR_INVALID_WINDOW_HANDLE set when `setError`).
@@ -184,6 +185,10 @@ bool NothingToWaitFor();
 // ---- Message boxes, input (message_box.cpp, input.cpp) -------------------------------
 void ResetMessageBoxes();
 void ResetInput();
+// Mouse tracking (mouse_tracking.cpp): told of each mouse move and button input with the
+// window under the mouse, its hit-test code and the screen point; forgets all on reset.
+void MouseTrackingSaw(HWND target, LRESULT hit, POINT screen);
+void ResetMouseTracking();
 SHORT KeyStateOf(int virtualKey);
 // The character a key gives without shift (0 for keys that give none).
 WCHAR CharOfKey(UINT virtualKey);
