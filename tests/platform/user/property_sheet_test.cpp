@@ -279,6 +279,38 @@ TEST_F(PropertySheetTest, KeysGoThroughTheDialogManagerAndCtrlTabTurnsPages) {
     EXPECT_EQ(rec.events.back(), "0:APPLY(1)");
 }
 
+TEST_F(PropertySheetTest, ClickingATabTurnsThePageUnlessTheCurrentPageRefuses) {
+    auto pages = Handles(3);
+    rec.answers[{1, PSN_KILLACTIVE}] = {TRUE, FALSE};
+    std::vector<LRESULT> selection;
+    std::vector<HWND> shown;
+    Then([&](HWND sheet) {
+        HWND tab = PropSheet_GetTabControl(sheet);
+        ASSERT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 3);
+        auto click = [&](int item) {
+            RECT r{};
+            SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+            PlatClick(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            selection.push_back(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+            shown.push_back(PropSheet_GetCurrentPageHwnd(sheet));
+        };
+        click(1);  // page 0 lets go
+        click(2);  // page 1 refuses: the tab stays on it
+        click(2);  // now it lets go
+        // PSM_SETCURSEL moves the tab's selection too.
+        PropSheet_SetCurSel(sheet, nullptr, 0);
+        selection.push_back(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+        Press(sheet, PSBTN_CANCEL);
+    });
+    EXPECT_EQ(Run(pages), 0);
+    EXPECT_EQ(selection, (std::vector<LRESULT>{1, 1, 2, 0}));
+    EXPECT_EQ(shown, (std::vector<HWND>{rec.windows[1], rec.windows[1], rec.windows[2]}));
+    EXPECT_FALSE(IsWindow(rec.windows[2]));
+    const Events head(rec.events.begin(), rec.events.begin() + 9);
+    EXPECT_EQ(head, (Events{"0:INIT", "0:SETACTIVE", "0:KILLACTIVE", "1:INIT", "1:SETACTIVE", "1:KILLACTIVE",
+                            "1:KILLACTIVE", "2:INIT", "2:SETACTIVE"}));
+}
+
 TEST_F(PropertySheetTest, LayoutFitsTheLargestPageAndPlacesTheButtons) {
     auto pages = Handles(3);
     Then([&](HWND sheet) {
