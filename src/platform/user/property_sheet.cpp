@@ -345,6 +345,12 @@ bool AddPage(Sheet& s, HPROPSHEETPAGE page) {
 
 bool DialogMessage(Sheet& s, MSG* msg) {
     if (msg == nullptr) return false;
+    // The current page sees each key message first and may take it.
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
+        if (HWND page = CurrentPage(s);
+            page && Notify(s, page, PSN_TRANSLATEACCELERATOR, reinterpret_cast<LPARAM>(msg)) == PSNRET_MESSAGEHANDLED)
+            return true;
+    }
     if (msg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && !s.pages.empty()) {
         const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         int step = 0;

@@ -34,6 +34,7 @@ const char* CodeName(UINT code) {
         case PSN_RESET: return "RESET";
         case PSN_HELP: return "HELP";
         case PSN_QUERYCANCEL: return "QUERYCANCEL";
+        case PSN_TRANSLATEACCELERATOR: return "TRANSLATEACCELERATOR";
         default: return "OTHER";
     }
 }
@@ -269,14 +270,31 @@ TEST_F(PropertySheetTest, KeysGoThroughTheDialogManagerAndCtrlTabTurnsPages) {
     });
     EXPECT_EQ(Run(pages), 0);
     EXPECT_EQ(afterCtrlTab, rec.windows[1]);
-    EXPECT_EQ(rec.events.back(), "1:RESET(0)");
+    auto has = [&](const char* e) { return std::find(rec.events.begin(), rec.events.end(), e) != rec.events.end(); };
+    EXPECT_TRUE(has("1:RESET(0)"));
 
     // Enter presses the default button, OK.
     rec = Recorder{};
     auto more = Handles(1);
     Then([](HWND) { PlatPressKey(VK_RETURN); });
     EXPECT_EQ(Run(more), 1);
-    EXPECT_EQ(rec.events.back(), "0:APPLY(1)");
+    EXPECT_TRUE(has("0:APPLY(1)"));
+
+    // A page that takes a key message (PSNRET_MESSAGEHANDLED) keeps it from the sheet.
+    rec = Recorder{};
+    auto taking = Handles(1);
+    rec.answers[{0, PSN_TRANSLATEACCELERATOR}] = {PSNRET_MESSAGEHANDLED};
+    bool open = false;
+    Then([&](HWND sheet) {
+        PlatPressKey(VK_ESCAPE);
+        open = PropSheet_GetCurrentPageHwnd(sheet) != nullptr;
+        Press(sheet, PSBTN_CANCEL);
+    });
+    EXPECT_EQ(Run(taking), 0);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(has("0:TRANSLATEACCELERATOR"));
+    // Only the Cancel pressed by message asked.
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "0:QUERYCANCEL"), 1);
 }
 
 TEST_F(PropertySheetTest, ClickingATabTurnsThePageUnlessTheCurrentPageRefuses) {
