@@ -28,30 +28,6 @@ void PaintTree(HWND hwnd, bool top) {
     for (auto it = children.rbegin(); it != children.rend(); ++it) PaintTree(*it, false);
 }
 
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 void Describe(HWND hwnd, int depth, std::string& out) {
     WCHAR cls[64] = {};
     GetClassNameW(hwnd, cls, 64);
@@ -65,9 +41,9 @@ void Describe(HWND hwnd, int depth, std::string& out) {
         MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
     }
     std::string line(static_cast<size_t>(depth) * 2, ' ');
-    line += Utf8(std::u16string_view(cls));
+    line += ToUtf8(std::u16string_view(cls));
     if (style & WS_CHILD) line += " #" + std::to_string(GetDlgCtrlID(hwnd));
-    line += " \"" + Utf8(std::u16string_view(text)) + "\"";
+    line += " \"" + ToUtf8(std::u16string_view(text)) + "\"";
     char place[96];
     std::snprintf(place, sizeof(place), " (%ld,%ld %ldx%ld)", static_cast<long>(r.left), static_cast<long>(r.top),
                   static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
