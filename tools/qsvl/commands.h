@@ -43,3 +43,4 @@ int RunApi(const Args& args);
 // The user-interface driver's device capabilities and device-mode conversion.
 int RunDevcaps(const Args& args);
 int RunConvert(const Args& args);
+int RunUi(const Args& args);

@@ -60,6 +60,10 @@ constexpr CommandForm kDevcaps[] = {
 constexpr CommandForm kConvert[] = {
     {"NAME --default|--from FILE [--to FILE] [--mode convert|convert351|default]",
      "convert a device mode (or make the driver default) through the driver's DrvConvertDevMode"}};
+constexpr CommandForm kUi[] = {
+    {"NAME --sheet document|device --png FILE [--describe] [--ok]",
+     "open the printer's property sheet headless through its user-interface library, paint it to a PNG (and "
+     "describe its windows), then cancel it or press OK"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
@@ -84,6 +88,7 @@ constexpr Command kCommands[] = {
     {"api", kApi, RunApi, Always},
     {"devcaps", kDevcaps, RunDevcaps, Always},
     {"convert", kConvert, RunConvert, Always},
+    {"ui", kUi, RunUi, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.

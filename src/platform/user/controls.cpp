@@ -4,6 +4,7 @@
 // ranges come with the controls themselves: until then those messages fail plainly.
 #include "user_internal.h"
 
+#include <platform/gdi.h>
 #include <platform/kernel.h>
 
 #include <cstring>
@@ -88,6 +89,17 @@ LRESULT FontMessages(HWND hwnd, UINT msg, WPARAM wParam, bool& handled) {
     return 0;
 }
 
+// WM_PAINT of a control: its painter between BeginPaint and EndPaint (paint.cpp).
+LRESULT PaintControl(HWND hwnd, void (*painter)(HWND, HDC)) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) {
+        painter(hwnd, dc);
+        EndPaint(hwnd, &ps);
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace plat::user {
@@ -145,6 +157,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CAPTURECHANGED: SetPushed(hwnd, false); return 0;
+        case WM_PAINT: return PaintControl(hwnd, PaintButton);
+        case WM_ERASEBKGND: return 1;  // painted whole in WM_PAINT
         case WM_KEYDOWN:
             if (wParam == VK_SPACE) SetPushed(hwnd, true);
             return 0;
@@ -193,6 +207,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case STM_GETIMAGE:
         case STM_GETICON: return Slot(hwnd, kState);
+        case WM_PAINT: return PaintControl(hwnd, PaintStatic);
+        case WM_ERASEBKGND: return 1;  // painted whole in WM_PAINT
         default: break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);

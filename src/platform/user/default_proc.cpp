@@ -89,6 +89,7 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             if (BeginPaint(hWnd, &ps) != nullptr) EndPaint(hWnd, &ps);
             return 0;
         }
+        case WM_NCPAINT: PaintNonClient(hWnd); return 0;
         case WM_ERASEBKGND: {  // the class's background brush, if it has one
             const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(hWnd, GCLP_HBRBACKGROUND));
             RECT client{};

@@ -83,6 +83,7 @@ void PressButton(HWND hDlg, int id, HWND button) {
 LRESULT DefaultDialogHandling(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG: return 0;
+        case WM_ERASEBKGND: return EraseDialogBackground(hDlg, reinterpret_cast<HDC>(wParam));
         case WM_CLOSE: {
             // Closing a dialog is its Cancel button (when that is not disabled).
             HWND cancel = GetDlgItem(hDlg, IDCANCEL);

@@ -52,5 +52,8 @@ struct DialogTemplateData {
 std::optional<DialogTemplateData> ParseDialogTemplate(const BYTE* data, size_t size);
 // The class name of a predefined control ordinal (0x80 Button ... 0x85 ComboBox); empty otherwise.
 std::u16string PredefinedClassName(WORD ordinal);
+// A modeless dialog from template contents already read (dialogs.cpp): property sheets build
+// their frame and adjust their pages' styles this way.
+HWND CreateDialogFromData(HINSTANCE instance, const DialogTemplateData& t, HWND parent, DLGPROC proc, LPARAM param);
 
 }  // namespace plat::user

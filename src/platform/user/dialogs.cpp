@@ -190,6 +190,8 @@ bool Ended(HWND hDlg, INT_PTR& result) {
     return w->dialog->ended;
 }
 
+}  // namespace
+
 bool NothingToWaitFor() {
     MSG m;
     if (PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) return false;
@@ -197,6 +199,17 @@ bool NothingToWaitFor() {
     std::lock_guard lock(q->mutex);
     return q->timers.empty();
 }
+
+void RunModalIdleHook(HWND window) {
+    ModalHook h;
+    {
+        Guard g(Lock());
+        h = Hook();
+    }
+    if (h.hook) h.hook(window, h.context);
+}
+
+namespace {
 
 INT_PTR RunModal(HWND hDlg, HWND owner) {
     bool disabledOwner = false;
@@ -247,6 +260,10 @@ INT_PTR RunModal(HWND hDlg, HWND owner) {
 }  // namespace
 
 bool IsDialog(const Window& w) { return w.dialog != nullptr; }
+
+HWND CreateDialogFromData(HINSTANCE instance, const DialogTemplateData& t, HWND parent, DLGPROC proc, LPARAM param) {
+    return CreateFromTemplate(instance, t, parent, proc, param, false);
+}
 
 void DialogFontUnits(std::u16string_view face, int pointSize, int weight, bool italic, int& cx, int& cy) {
     // Without GDI's fonts: the units of the 8-point shell font at 96 dpi, scaled by size; the

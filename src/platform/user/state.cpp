@@ -4,6 +4,7 @@
 
 #include "../plat_internal.h"
 
+#include <platform/prsht.h>
 #include <platform/user_control.h>
 
 namespace plat::user {
@@ -27,11 +28,12 @@ void CollectTree(HWND hwnd, std::vector<HWND>& out) {
 
 // The root dialog of a message's window, whose keyboard navigation an application's loop
 // gives it through IsDialogMessageW; null for other windows.
-HWND DialogRoot(HWND hwnd) {
+HWND DialogRoot(HWND hwnd, bool* propertySheet = nullptr) {
     if (!hwnd) return nullptr;
     HWND root = RootOf(hwnd);
     Guard g(Lock());
     auto w = Find(root, false);
+    if (propertySheet) *propertySheet = w && w->dialog && w->dialog->propertySheet;
     return w && w->dialog ? root : nullptr;
 }
 
@@ -46,8 +48,10 @@ int PlatPumpMessages() {
             break;
         }
         ++count;
-        HWND dialog = DialogRoot(msg.hwnd);
-        if (dialog && IsDialogMessageW(dialog, &msg)) continue;
+        bool sheet = false;
+        HWND dialog = DialogRoot(msg.hwnd, &sheet);
+        if (sheet && SendMessageW(dialog, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&msg))) continue;
+        if (!sheet && dialog && IsDialogMessageW(dialog, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -171,11 +171,16 @@ struct DialogState {
     int baseY = 0;
     HWND savedFocus = nullptr;
     UINT defaultId = 0;
+    bool propertySheet = false;  // keys go through PSM_ISDIALOGMESSAGE (Ctrl+Tab turns pages)
 };
 bool IsDialog(const Window& w);
 // Dialog base units of a font (face and point size of a template; an empty face is the system font).
 void SetModalIdleHook(void (*hook)(HWND, void*), void* context);
 void DialogFontUnits(std::u16string_view face, int pointSize, int weight, bool italic, int& cx, int& cy);
+// For modal loops other than the dialog manager's (property sheets): calls the test's idle
+// hook with the window, and tells whether the thread has nothing queued and no timer.
+void RunModalIdleHook(HWND window);
+bool NothingToWaitFor();
 
 // ---- Message boxes, input (message_box.cpp, input.cpp) -------------------------------
 void ResetMessageBoxes();
@@ -236,5 +241,13 @@ bool SwapExtra(std::vector<BYTE>& extra, int index, T value, T& old) {
 HBRUSH DefaultControlColor(UINT message, HDC dc);
 
 int CopyTextOut(std::u16string_view text, LPWSTR buffer, int size);
+
+// ---- Painting (paint.cpp) -------------------------------------------------------------------
+// The dialog background from WM_CTLCOLORDLG's brush; buttons and statics from their state
+// (WM_DRAWITEM to the parent for owner-drawn ones); a top-level window's frame and caption.
+BOOL EraseDialogBackground(HWND dialog, HDC dc);
+void PaintButton(HWND hwnd, HDC dc);
+void PaintStatic(HWND hwnd, HDC dc);
+void PaintNonClient(HWND hwnd);
 
 }  // namespace plat::user

@@ -76,3 +76,17 @@ std::vector<HWND> PlatAllWindows();
 // Forgets every window, class of a module, timer and queued message and every scripted
 // answer: a fresh window system for the next test. Live windows are destroyed first.
 void PlatResetWindowSystem();
+
+// ---- Property sheets and pictures of windows ---------------------------------------------
+// The file of the shared library that holds the window system and the common property-sheet
+// entry, for a module map line "compstui.dll=<path>" (empty when it cannot be found).
+std::string PlatWindowSystemLibraryPath();
+// Paints a window and its visible descendants (WM_NCPAINT, WM_ERASEBKGND, WM_PAINT, parents
+// before children) and writes the window's picture as a PNG at a host path; false when the
+// window is not live or the file cannot be written.
+bool PlatPaintWindowToPng(HWND window, const std::string& hostPath);
+// The window and its descendants, one line each, indented two spaces a level: class, "#id"
+// for children, the text in quotes, "(x,y wxh)" (children in their parent's client
+// coordinates), visible/hidden, enabled/disabled, checked/unchecked/indeterminate for check
+// boxes and radio buttons, "default" for the default push button, "focused".
+std::string PlatDescribeWindowTree(HWND window);

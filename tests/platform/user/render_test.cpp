@@ -1,0 +1,292 @@
+// The window-tree renderer and how dialogs, buttons and statics paint themselves: pixels of
+// small regions (a check box's mark, the default button's frame, a pushed button, a group
+// box's caption breaking its frame, the dialog background, the caption bar), the colour and
+// owner-draw messages sent to the parent as documented, a whole property sheet painted, and
+// the description of a window tree.
+#include "user_fixture.h"
+
+#include <platform/gdi.h>
+#include <platform/prsht.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace usertest;
+
+namespace {
+
+constexpr WORD kStaple = 101;
+constexpr WORD kGroup = 103;
+constexpr WORD kLabel = 104;
+constexpr WORD kOwner = 105;
+
+struct Seen {
+    std::vector<DRAWITEMSTRUCT> drawItems;
+    std::vector<std::pair<WPARAM, LPARAM>> staticColours;
+    HBRUSH yellow = nullptr;
+    HBRUSH red = nullptr;
+};
+Seen* g_seen = nullptr;
+
+INT_PTR CALLBACK PaintingDialog(HWND, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_INITDIALOG: return FALSE;
+        case WM_DRAWITEM: {
+            const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+            g_seen->drawItems.push_back(*d);
+            FillRect(d->hDC, &d->rcItem, g_seen->red);
+            return TRUE;
+        }
+        case WM_CTLCOLORSTATIC:
+            if (GetDlgCtrlID(reinterpret_cast<HWND>(l)) != kLabel) return FALSE;
+            g_seen->staticColours.push_back({w, l});
+            return reinterpret_cast<INT_PTR>(g_seen->yellow);
+        default: return FALSE;
+    }
+}
+
+// A pixel of a window's client area as the last picture left it.
+COLORREF Pixel(HWND hwnd, int x, int y) {
+    HDC dc = GetDC(hwnd);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+class RenderTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        seen.yellow = CreateSolidBrush(RGB(255, 255, 0));
+        seen.red = CreateSolidBrush(RGB(255, 0, 0));
+        g_seen = &seen;
+        dir = std::filesystem::temp_directory_path() / ("qsvl-render-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        UserTest::TearDown();
+        DeleteObject(seen.yellow);
+        DeleteObject(seen.red);
+        g_seen = nullptr;
+        std::filesystem::remove_all(dir);
+    }
+    HWND Dialog() {
+        TemplateBuilder t(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 90, u"Finishing");
+        t.Control(TemplateBuilder::kButton, kStaple, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 80, 10, u"&Staple")
+            .Control(TemplateBuilder::kStatic, kLabel, SS_LEFT, 7, 25, 40, 8, u"Copies:")
+            .Control(TemplateBuilder::kButton, kGroup, BS_GROUPBOX, 100, 7, 90, 40, u"Finishing")
+            .Control(TemplateBuilder::kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 70, 50, 14, u"OK")
+            .Control(TemplateBuilder::kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 62, 70, 50, 14, u"Cancel")
+            .Control(TemplateBuilder::kButton, kOwner, BS_OWNERDRAW, 120, 70, 30, 14, u"");
+        dialogTemplate = t;
+        return CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), nullptr, PaintingDialog, 0);
+    }
+    std::string Png(const char* name) {
+        const std::string path = (dir / name).string();
+        return path;
+    }
+    static bool IsPng(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        char magic[8] = {};
+        in.read(magic, 8);
+        return in && std::string(magic + 1, 3) == "PNG";
+    }
+
+    Seen seen;
+    std::filesystem::path dir;
+    TemplateBuilder dialogTemplate{0, 0, 0, u""};
+};
+
+TEST_F(RenderTest, ACheckedBoxShowsItsMarkAndAnUncheckedOneDoesNot) {
+    HWND dlg = Dialog();
+    ASSERT_NE(dlg, nullptr);
+    HWND box = GetDlgItem(dlg, kStaple);
+    RECT client;
+    GetClientRect(box, &client);
+    const int top = (client.bottom - 13) / 2;
+    // A pixel of the tick's first stroke.
+    const POINT mark{3 + 1, top + 5 + 1 + 1};
+    CheckDlgButton(dlg, kStaple, BST_CHECKED);
+    ASSERT_TRUE(PlatPaintWindowToPng(dlg, Png("checked.png")));
+    EXPECT_TRUE(IsPng(Png("checked.png")));
+    EXPECT_EQ(Pixel(box, mark.x, mark.y), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(Pixel(box, 1, top + 1), GetSysColor(COLOR_3DDKSHADOW));  // the box's sunken edge
+
+    CheckDlgButton(dlg, kStaple, BST_UNCHECKED);
+    ASSERT_TRUE(PlatPaintWindowToPng(dlg, Png("unchecked.png")));
+    EXPECT_EQ(Pixel(box, mark.x, mark.y), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(RenderTest, TheDefaultButtonHasItsFrameAndAPushedButtonIsSunken) {
+    HWND dlg = Dialog();
+    HWND ok = GetDlgItem(dlg, IDOK);
+    HWND cancel = GetDlgItem(dlg, IDCANCEL);
+    RECT client;
+    GetClientRect(ok, &client);
+    const int mid = client.bottom / 2;
+    ASSERT_TRUE(PlatPaintWindowToPng(dlg, Png("buttons.png")));
+    EXPECT_EQ(Pixel(ok, 0, mid), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(Pixel(ok, 1, mid), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(cancel, 0, mid), GetSysColor(COLOR_BTNHIGHLIGHT));
+    RECT cc;
+    GetClientRect(cancel, &cc);
+    EXPECT_EQ(Pixel(cancel, cc.right - 1, mid), GetSysColor(COLOR_3DDKSHADOW));
+    // Some of the label is drawn in the button text colour, in the middle of the button.
+    int ink = 0;
+    for (int x = 0; x < cc.right; ++x)
+        for (int y = 3; y < cc.bottom - 3; ++y) ink += Pixel(cancel, x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(ink, 5);
+
+    SendMessageW(cancel, BM_SETSTATE, TRUE, 0);
+    ASSERT_TRUE(PlatPaintWindowToPng(dlg, Png("pushed.png")));
+    EXPECT_EQ(Pixel(cancel, 0, mid), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(cancel, cc.right - 1, mid), GetSysColor(COLOR_BTNSHADOW));
+}
+
+TEST_F(RenderTest, AGroupBoxCaptionBreaksItsFrame) {
+    HWND dlg = Dialog();
+    HWND group = GetDlgItem(dlg, kGroup);
+    ASSERT_TRUE(PlatPaintWindowToPng(dlg, Png("group.png")));
+    HDC dc = GetDC(group);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(group, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(group, dc);
+    RECT client;
+    GetClientRect(group, &client);
+    const int line = tm.tmHeight / 2;
+    EXPECT_EQ(Pixel(group, client.right - 6, line), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(group, client.right - 6, line + 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(group, 0, client.bottom / 2), GetSysColor(COLOR_BTNSHADOW));
+    // Under the caption the line is gone; the caption's letters are there.
+    EXPECT_NE(Pixel(group, 7, line), GetSysColor(COLOR_BTNSHADOW));
+    int ink = 0;
+    for (int x = 8; x < 60; ++x)
+        for (int y = 0; y < tm.tmHeight; ++y) ink += Pixel(group, x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(ink, 10);
+}
+
+TEST_F(RenderTest, ParentsChooseColoursAndDrawOwnerDrawnButtons) {
+    HWND dlg = Dialog();
+    HWND label = GetDlgItem(dlg, kLabel);
+    HWND owner = GetDlgItem(dlg, kOwner);
+    ASSERT_TRUE(PlatPaintWindowToPng(dlg, Png("colours.png")));
+    // The dialog's background is the face colour, the static's the parent's brush.
+    RECT dr;
+    GetClientRect(dlg, &dr);
+    EXPECT_EQ(Pixel(dlg, dr.right - 2, dr.bottom - 2), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(Pixel(label, 0, 0), RGB(255, 255, 0));
+    ASSERT_FALSE(seen.staticColours.empty());
+    EXPECT_EQ(seen.staticColours.back().second, reinterpret_cast<LPARAM>(label));
+    EXPECT_NE(seen.staticColours.back().first, 0u);
+
+    ASSERT_EQ(seen.drawItems.size(), 1u);
+    const DRAWITEMSTRUCT& d = seen.drawItems[0];
+    EXPECT_EQ(d.CtlType, static_cast<UINT>(ODT_BUTTON));
+    EXPECT_EQ(d.CtlID, kOwner);
+    EXPECT_EQ(d.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+    EXPECT_EQ(d.itemState, 0u);
+    EXPECT_EQ(d.hwndItem, owner);
+    RECT oc;
+    GetClientRect(owner, &oc);
+    EXPECT_TRUE(EqualRect(&d.rcItem, &oc));
+    EXPECT_EQ(Pixel(owner, oc.right / 2, oc.bottom / 2), RGB(255, 0, 0));
+
+    // A disabled owner-drawn button is told so.
+    EnableWindow(owner, FALSE);
+    ASSERT_TRUE(PlatPaintWindowToPng(owner, Png("owner.png")));
+    EXPECT_EQ(seen.drawItems.back().itemState, static_cast<UINT>(ODS_DISABLED));
+}
+
+TEST_F(RenderTest, TheCaptionBarCarriesTheTitle) {
+    HWND dlg = Dialog();
+    ASSERT_TRUE(PlatPaintWindowToPng(dlg, Png("caption.png")));
+    HDC dc = GetWindowDC(dlg);
+    RECT wr, cr;
+    GetWindowRect(dlg, &wr);
+    GetClientRect(dlg, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(dlg, &origin);
+    const int captionY = origin.y - wr.top - GetSystemMetrics(SM_CYCAPTION) / 2;
+    const int right = origin.x - wr.left + cr.right - 4;
+    EXPECT_EQ(GetPixel(dc, right, captionY), GetSysColor(COLOR_ACTIVECAPTION));
+    int ink = 0;
+    for (int x = origin.x - wr.left + 4; x < origin.x - wr.left + 60; ++x)
+        for (int y = captionY - 6; y < captionY + 6; ++y) ink += GetPixel(dc, x, y) == GetSysColor(COLOR_CAPTIONTEXT);
+    EXPECT_GT(ink, 10);
+    ReleaseDC(dlg, dc);
+}
+
+INT_PTR CALLBACK PlainPage(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+void PaintSheet(HWND sheet, void* path) {
+    EXPECT_TRUE(PlatPaintWindowToPng(sheet, *static_cast<std::string*>(path)));
+    HWND ok = GetDlgItem(sheet, IDOK);
+    RECT client;
+    GetClientRect(ok, &client);
+    EXPECT_EQ(Pixel(ok, 0, client.bottom / 2), GetSysColor(COLOR_WINDOWFRAME));
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    HWND box = GetDlgItem(page, kStaple);
+    RECT boxClient;
+    GetClientRect(box, &boxClient);
+    EXPECT_EQ(Pixel(box, 0, (boxClient.bottom - 13) / 2 + 6), GetSysColor(COLOR_BTNSHADOW));
+    // The page shows the face colour beside its check box.
+    RECT pageClient;
+    GetClientRect(page, &pageClient);
+    EXPECT_EQ(Pixel(page, pageClient.right - 3, pageClient.bottom - 3), GetSysColor(COLOR_BTNFACE));
+    PropSheet_PressButton(sheet, PSBTN_CANCEL);
+}
+
+TEST_F(RenderTest, AWholePropertySheetIsPainted) {
+    TemplateBuilder page(DS_SETFONT | WS_CHILD | WS_CAPTION, 180, 80, u"General");
+    page.Control(TemplateBuilder::kButton, kStaple, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 80, 10, u"&Staple");
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof(p);
+    p.dwFlags = PSP_DLGINDIRECT;
+    p.pResource = page.Get();
+    p.pfnDlgProc = PlainPage;
+    HPROPSHEETPAGE handle = CreatePropertySheetPageW(&p);
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof(h);
+    h.pszCaption = u"Printer";
+    h.dwFlags = PSH_PROPTITLE;
+    h.nPages = 1;
+    h.phpage = &handle;
+    std::string path = Png("sheet.png");
+    PlatSetModalIdleHook(PaintSheet, &path);
+    EXPECT_EQ(PropertySheetW(&h), 0);
+    PlatSetModalIdleHook(nullptr, nullptr);
+    EXPECT_TRUE(IsPng(path));
+}
+
+TEST_F(RenderTest, TheDescriptionNamesEachWindowAndItsState) {
+    TemplateBuilder t(DS_SETFONT | WS_POPUP | WS_CAPTION, 120, 50, u"Box");
+    t.Control(TemplateBuilder::kButton, kStaple, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 60, 10, u"&Staple")
+        .Control(TemplateBuilder::kStatic, kLabel, SS_LEFT | WS_DISABLED, 7, 20, 40, 8, u"Copies:")
+        .Control(TemplateBuilder::kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 63, 30, 50, 14, u"OK");
+    HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, PaintingDialog, 0);
+    ASSERT_NE(dlg, nullptr);
+    CheckDlgButton(dlg, kStaple, BST_CHECKED);
+    ShowWindow(GetDlgItem(dlg, IDOK), SW_HIDE);
+    SetFocus(GetDlgItem(dlg, kStaple));
+    RECT s{7, 7, 67, 17};
+    MapDialogRect(dlg, &s);
+    const std::string text = PlatDescribeWindowTree(dlg);
+    char staple[160];
+    std::snprintf(staple, sizeof(staple), "  Button #101 \"&Staple\" (%ld,%ld %ldx%ld) visible enabled checked focused\n",
+                  static_cast<long>(s.left), static_cast<long>(s.top), static_cast<long>(s.right - s.left),
+                  static_cast<long>(s.bottom - s.top));
+    const size_t first = text.find('\n');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.rfind("#32770 \"Box\" (", 0), 0u) << text;
+    EXPECT_NE(text.find(" hidden enabled\n"), std::string::npos) << text;  // the dialog before ShowWindow
+    EXPECT_NE(text.find(staple), std::string::npos) << text;
+    EXPECT_NE(text.find("  Static #104 \"Copies:\" ("), std::string::npos) << text;
+    EXPECT_NE(text.find(") visible disabled\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(") hidden enabled default\n"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_EQ(PlatDescribeWindowTree(nullptr), "");
+}
+
+}  // namespace
