@@ -9,6 +9,7 @@ folder describes the source files; the bundle layout is described in resources.c
   compile_resources.py --names TSV [--names TSV ...] --output FILE.cpp
                        [--language HEX] [--strings FILE [--fallback FILE] [--all-names]]
                        [--bitmaps DIR] [--dialogs DIR --style-header FILE]
+                       [--menus DIR --style-header FILE]
 
 Every problem is reported as "file:line: reason" (or "file: reason") and fails the build.
 """
@@ -21,6 +22,7 @@ import sys
 import zlib
 
 RT_BITMAP = 2
+RT_MENU = 4
 RT_DIALOG = 5
 RT_STRING = 6
 MAX_STRING = 4096  # UTF-16 units of one string; longer texts are refused
@@ -488,6 +490,107 @@ def read_dialogs(folder, style_header, names):
     return dialogs
 
 
+# ---- Menus -----------------------------------------------------------------------------
+
+MENU_OPTIONS = {"CHECKED": 0x0008, "GRAYED": 0x0001, "INACTIVE": 0x0002, "MENUBREAK": 0x0040,
+                "MENUBARBREAK": 0x0020, "HELP": 0x4000}
+MF_POPUP = 0x0010
+MF_END = 0x0080
+MF_SEPARATOR = 0x0800
+
+
+def read_menu(path, styles, names):
+    """The standard menu template of one menu source: MENUITEM "text" id [options],
+    SEPARATOR, and POPUP "text" [options] ... END blocks, nested."""
+    root = []
+    stack = [root]
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            where = f"{path}:{line_no}"
+            tokens = dialog_tokens(line, where)
+            if not tokens:
+                continue
+            keyword = tokens[0][1] if tokens[0][0] == "word" else ""
+            src = DialogSource(tokens[1:], where, styles, names)
+            if keyword == "MENUITEM":
+                text = src.take("text")
+                item_id = src.control_id()
+                options = 0
+                while not src.done():
+                    word = src.take("word")
+                    if word not in MENU_OPTIONS:
+                        raise SourceError(f"{where}: unknown menu option {word}")
+                    options |= MENU_OPTIONS[word]
+                stack[-1].append((options, item_id, text, None))
+            elif keyword == "SEPARATOR":
+                stack[-1].append((MF_SEPARATOR, 0, "", None))
+            elif keyword == "POPUP":
+                text = src.take("text")
+                options = MF_POPUP
+                while not src.done():
+                    word = src.take("word")
+                    if word not in MENU_OPTIONS:
+                        raise SourceError(f"{where}: unknown menu option {word}")
+                    options |= MENU_OPTIONS[word]
+                children = []
+                stack[-1].append((options, 0, text, children))
+                stack.append(children)
+                if len(stack) > 16:
+                    raise SourceError(f"{where}: popups nested too deeply")
+            elif keyword == "END":
+                if len(stack) == 1:
+                    raise SourceError(f"{where}: END without POPUP")
+                if not stack[-1]:
+                    raise SourceError(f"{where}: an empty POPUP")
+                stack.pop()
+            else:
+                raise SourceError(f"{where}: unknown statement {tokens[0][1]}")
+            if not src.done():
+                raise SourceError(f"{where}: unexpected {src.tokens[src.pos][1]}")
+    if len(stack) != 1:
+        raise SourceError(f"{path}: a POPUP is not closed by END")
+    if not root:
+        raise SourceError(f"{path}: no menu items")
+
+    def level(items):
+        out = bytearray()
+        for i, (options, item_id, text, children) in enumerate(items):
+            if i + 1 == len(items):
+                options |= MF_END
+            out += struct.pack("<H", options)
+            if children is None:
+                out += struct.pack("<H", item_id)
+            out += utf16z(text)
+            if children is not None:
+                out += level(children)
+        return out
+
+    return b"\0\0\0\0" + bytes(level(root))  # header: version 0, no offset
+
+
+def read_menus(folder, style_header, names):
+    """{id: template bytes} of the menu sources in the folder, each named ID.menu or IDM_NAME.menu."""
+    styles = read_style_names(style_header)
+    menus = {}
+    for entry in sorted(os.listdir(folder)):
+        path = os.path.join(folder, entry)
+        stem, ext = os.path.splitext(entry)
+        if ext.lower() != ".menu":
+            continue
+        if stem.isdigit():
+            number = int(stem)
+        elif stem in names:
+            number = names[stem]
+        else:
+            raise SourceError(f"{path}: {stem} is neither a name of the resource-name table nor a number")
+        if number < 1 or number > 0xFFFF:
+            raise SourceError(f"{path}: menu id {number} is out of range")
+        if number in menus:
+            raise SourceError(f"{path}: menu {number} is given twice")
+        menus[number] = read_menu(path, styles, names)
+    return menus
+
+
 # ---- The bundle -------------------------------------------------------------------------
 
 def string_blocks(strings):
@@ -547,6 +650,7 @@ def main(argv):
                         help="every IDS_ name of the tables must have a text")
     parser.add_argument("--bitmaps")
     parser.add_argument("--dialogs")
+    parser.add_argument("--menus")
     parser.add_argument("--style-header", help="the window system's header, for style and id names")
     args = parser.parse_args(argv)
     try:
@@ -581,6 +685,12 @@ def main(argv):
             origin.append(os.path.basename(os.path.normpath(args.dialogs)) + "/")
             for number, body in read_dialogs(args.dialogs, args.style_header, names).items():
                 resources.append((RT_DIALOG, number, language, body))
+        if args.menus:
+            if not args.style_header:
+                raise SourceError("--menus needs --style-header")
+            origin.append(os.path.basename(os.path.normpath(args.menus)) + "/")
+            for number, body in read_menus(args.menus, args.style_header, names).items():
+                resources.append((RT_MENU, number, language, body))
         write_source(args.output, build_bundle(resources), " and ".join(origin) or "nothing")
     except (SourceError, OSError, ValueError, zlib.error) as e:
         print(f"compile_resources: {e}", file=sys.stderr)

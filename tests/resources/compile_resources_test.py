@@ -233,6 +233,53 @@ CONTROL "x" -1 msctls_trackbar32 NOT WS_VISIBLE | 0x10 5 6 7 8 WS_EX_CLIENTEDGE
                 self.assertEqual(code, 1)
                 self.assertRegex(err, pattern)
 
+    def menu(self, folder, name, text):
+        self.write(os.path.join(folder, name), text)
+        header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
+        return self.run_compiler("--language", "0409", "--menus", os.path.join(self.dir, folder), "--style-header", header)
+
+    def test_menus_become_standard_templates(self):
+        code, err, source = self.menu("mnu", "400.menu", """# a popup with a nested popup
+POPUP "&File"
+    MENUITEM "&Open" 101
+    SEPARATOR
+    POPUP "&Recent" GRAYED
+        MENUITEM "One" IDOK CHECKED
+    END
+END
+MENUITEM "E&xit" 0x67 INACTIVE
+""")
+        self.assertEqual(code, 0, err)
+        body = parse_bundle(source)[(4, 400, 0x0409)]
+
+        def z(text):
+            return text.encode("utf-16-le") + b"\0\0"
+        expected = (b"\0\0\0\0"
+                    + struct.pack("<H", 0x10) + z("&File")
+                    + struct.pack("<HH", 0, 101) + z("&Open")
+                    + struct.pack("<HH", 0x800, 0) + z("")
+                    + struct.pack("<H", 0x10 | 0x01 | 0x80) + z("&Recent")
+                    + struct.pack("<HH", 0x08 | 0x80, 1) + z("One")
+                    + struct.pack("<HH", 0x02 | 0x80, 0x67) + z("E&xit"))
+        self.assertEqual(body, expected)
+
+    def test_refused_menus(self):
+        cases = [
+            ("IDM_UNKNOWN.menu", "MENUITEM \"a\" 1\n", r"IDM_UNKNOWN is neither"),
+            ("8.menu", "", r"no menu items"),
+            ("8.menu", "POPUP \"a\"\nMENUITEM \"b\" 2\n", r"not closed by END"),
+            ("8.menu", "END\n", r"8.menu:1: END without POPUP"),
+            ("8.menu", "POPUP \"a\"\nEND\n", r"8.menu:2: an empty POPUP"),
+            ("8.menu", "MENUITEM \"a\" 1 BOLD\n", r"8.menu:1: unknown menu option BOLD"),
+            ("8.menu", "MENUITEM \"a\" 70000\n", r"out of range"),
+            ("8.menu", "ITEM \"a\" 1\n", r"unknown statement ITEM"),
+        ]
+        for i, (name, text, pattern) in enumerate(cases):
+            with self.subTest(case=i):
+                code, err, _ = self.menu(f"badm{i}", name, text)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
     def test_the_project_sources_compile(self):
         tables = os.path.join(ROOT, "src", "code64", "common", "settings", "tables")
         self.names = os.path.join(tables, "resource_names.tsv")

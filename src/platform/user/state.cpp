@@ -95,5 +95,7 @@ void PlatResetWindowSystem() {
     ResetMessageBoxes();
     ResetInput();
     ResetCursors();
+    ResetMenus();
+    ResetFileDialogs();
     SetModalIdleHook(nullptr, nullptr);
 }

@@ -227,4 +227,8 @@ HBRUSH DefaultControlColor(UINT message, HDC dc);
 
 int CopyTextOut(std::u16string_view text, LPWSTR buffer, int size);
 
+// ---- Menus and file dialogs (menus.cpp, file_dialogs.cpp) ------------------------------
+void ResetMenus();
+void ResetFileDialogs();
+
 }  // namespace plat::user
