@@ -34,6 +34,7 @@ struct FileDialog {
     std::u16string initialName;
     size_t record = 0;       // index of the dialog's entry in the shown records
     int emptyCancels = 0;
+    bool hookStarted = false;  // the hook has had its WM_INITDIALOG
 };
 
 struct FileDialogTable {
@@ -173,7 +174,7 @@ FileDialog* StateOf(HWND dlg) {
 }
 
 UINT_PTR CallHook(FileDialog& d, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (!(d.ofn->Flags & OFN_ENABLEHOOK) || d.ofn->lpfnHook == nullptr) return 0;
+    if (!(d.ofn->Flags & OFN_ENABLEHOOK) || d.ofn->lpfnHook == nullptr || !d.hookStarted) return 0;
     return d.ofn->lpfnHook(d.dialog, msg, wParam, lParam);
 }
 
@@ -426,7 +427,9 @@ INT_PTR CALLBACK FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
         }
         Initialise(*d);
         PostMessageW(dlg, StepMessage(), 0, 0);
-        // The hook's WM_INITDIALOG comes after the dialog's own, with the caller's record.
+        // The hook's WM_INITDIALOG comes after the dialog's own, with the caller's record;
+        // it sees no message before that.
+        d->hookStarted = true;
         if ((d->ofn->Flags & OFN_ENABLEHOOK) && d->ofn->lpfnHook)
             return static_cast<INT_PTR>(d->ofn->lpfnHook(dlg, WM_INITDIALOG, wParam, reinterpret_cast<LPARAM>(d->ofn)));
         return TRUE;
