@@ -9,7 +9,7 @@ folder describes the source files; the bundle layout is described in resources.c
   compile_resources.py --names TSV [--names TSV ...] --output FILE.cpp
                        [--language HEX] [--strings FILE [--fallback FILE] [--all-names]]
                        [--bitmaps DIR] [--dialogs DIR --style-header FILE]
-                       [--menus DIR --style-header FILE]
+                       [--menus DIR --style-header FILE] [--cursors DIR]
 
 Every problem is reported as "file:line: reason" (or "file: reason") and fails the build.
 """
@@ -22,7 +22,9 @@ import sys
 import zlib
 
 RT_BITMAP = 2
+RT_CURSOR = 1
 RT_MENU = 4
+RT_GROUP_CURSOR = 12
 RT_DIALOG = 5
 RT_STRING = 6
 MAX_STRING = 4096  # UTF-16 units of one string; longer texts are refused
@@ -140,8 +142,9 @@ def read_strings(path, names):
 
 # ---- Pictures ---------------------------------------------------------------------------
 
-def png_pixels(path, data):
-    """(width, height, rows of (r, g, b)) of an 8-bit, non-interlaced PNG; alpha over white."""
+def png_pixels(path, data, keep_alpha=False):
+    """(width, height, rows of (r, g, b)) of an 8-bit, non-interlaced PNG; alpha over white,
+    or rows of (r, g, b, alpha) when keep_alpha."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise SourceError(f"{path}: not a PNG file")
     pos = 8
@@ -212,7 +215,10 @@ def png_pixels(path, data):
                 rgb, alpha = (v[0], v[0], v[0]), v[1]
             else:
                 rgb, alpha = tuple(v[:3]), v[3]
-            pixels.append(tuple((ch * alpha + 255 * (255 - alpha)) // 255 for ch in rgb))
+            if keep_alpha:
+                pixels.append(tuple(rgb) + (alpha,))
+            else:
+                pixels.append(tuple((ch * alpha + 255 * (255 - alpha)) // 255 for ch in rgb))
         rows.append(pixels)
     return width, height, rows
 
@@ -591,6 +597,83 @@ def read_menus(folder, style_header, names):
     return menus
 
 
+# ---- Cursors ------------------------------------------------------------------------------
+#
+# One file per cursor, ID.cursor or NAME.cursor, with two statements:
+#   IMAGE file.png      the picture (beside the source), at most 256 x 256; alpha below 128 is
+#                       transparent
+#   HOTSPOT x y         the point of the picture that is the pointer's position
+
+def cursor_image(path, width, height, rows, hot_x, hot_y):
+    """The RT_CURSOR data: the hot spot, then a 32-bit image over a 1-bit mask (twice the height)."""
+    mask_stride = ((width + 31) // 32) * 4
+    out = bytearray(struct.pack("<HH", hot_x, hot_y))
+    out += struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, (width * 4 + mask_stride) * height, 0, 0, 0, 0)
+    for y in range(height - 1, -1, -1):
+        for r, g, b, a in rows[y]:
+            out += bytes((b, g, r, 0)) if a >= 128 else b"\0\0\0\0"
+    for y in range(height - 1, -1, -1):
+        line = bytearray(mask_stride)
+        for x, (_, _, _, a) in enumerate(rows[y]):
+            if a < 128:
+                line[x // 8] |= 0x80 >> (x % 8)
+        out += line
+    return bytes(out)
+
+
+def read_cursor(path):
+    image, hot = None, None
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            where = f"{path}:{line_no}"
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "IMAGE" and len(words) == 2:
+                image = os.path.join(os.path.dirname(path), words[1])
+            elif words[0] == "HOTSPOT" and len(words) == 3:
+                try:
+                    hot = (int(words[1]), int(words[2]))
+                except ValueError:
+                    raise SourceError(f"{where}: the hot spot is not two numbers")
+            else:
+                raise SourceError(f"{where}: expected IMAGE file or HOTSPOT x y")
+    if image is None or hot is None:
+        raise SourceError(f"{path}: a cursor needs IMAGE and HOTSPOT")
+    with open(image, "rb") as f:
+        width, height, rows = png_pixels(image, f.read(), keep_alpha=True)
+    if width > 256 or height > 256:
+        raise SourceError(f"{image}: a cursor is at most 256 x 256")
+    if not (0 <= hot[0] < width and 0 <= hot[1] < height):
+        raise SourceError(f"{path}: the hot spot lies outside the {width} x {height} picture")
+    return width, height, cursor_image(path, width, height, rows, *hot)
+
+
+def read_cursors(folder, names):
+    """[(RT_CURSOR id, data), (RT_GROUP_CURSOR id, directory)] of the cursor sources; each
+    cursor's one image has the cursor's id."""
+    out = []
+    seen = set()
+    for entry in sorted(os.listdir(folder)):
+        path = os.path.join(folder, entry)
+        stem, ext = os.path.splitext(entry)
+        if ext.lower() != ".cursor":
+            continue
+        number = int(stem) if stem.isdigit() else names.get(stem)
+        if number is None:
+            raise SourceError(f"{path}: {stem} is neither a name of the resource-name table nor a number")
+        if number < 1 or number > 0xFFFF:
+            raise SourceError(f"{path}: cursor id {number} is out of range")
+        if number in seen:
+            raise SourceError(f"{path}: cursor {number} is given twice")
+        seen.add(number)
+        width, height, data = read_cursor(path)
+        directory = struct.pack("<HHH", 0, 2, 1) + struct.pack("<HHHHIH", width, height * 2, 1, 32, len(data), number)
+        out.append((RT_CURSOR, number, data))
+        out.append((RT_GROUP_CURSOR, number, directory))
+    return out
+
+
 # ---- The bundle -------------------------------------------------------------------------
 
 def string_blocks(strings):
@@ -651,6 +734,7 @@ def main(argv):
     parser.add_argument("--bitmaps")
     parser.add_argument("--dialogs")
     parser.add_argument("--menus")
+    parser.add_argument("--cursors")
     parser.add_argument("--style-header", help="the window system's header, for style and id names")
     args = parser.parse_args(argv)
     try:
@@ -691,6 +775,10 @@ def main(argv):
             origin.append(os.path.basename(os.path.normpath(args.menus)) + "/")
             for number, body in read_menus(args.menus, args.style_header, names).items():
                 resources.append((RT_MENU, number, language, body))
+        if args.cursors:
+            origin.append(os.path.basename(os.path.normpath(args.cursors)) + "/")
+            for kind, number, body in read_cursors(args.cursors, names):
+                resources.append((kind, number, language, body))
         write_source(args.output, build_bundle(resources), " and ".join(origin) or "nothing")
     except (SourceError, OSError, ValueError, zlib.error) as e:
         print(f"compile_resources: {e}", file=sys.stderr)

@@ -280,12 +280,56 @@ MENUITEM "E&xit" 0x67 INACTIVE
                 self.assertEqual(code, 1)
                 self.assertRegex(err, pattern)
 
+    def test_cursors_become_an_image_and_a_directory(self):
+        # 2 x 2: opaque red, transparent; transparent, opaque white.
+        rows = [[(255, 0, 0, 255), (9, 9, 9, 0)], [(0, 0, 0, 10), (255, 255, 255, 200)]]
+        self.write("cur/pic.png", png(2, 2, 6, rows), binary=True)
+        self.write("cur/77.cursor", "# a test cursor\nIMAGE pic.png\nHOTSPOT 1 0\n")
+        code, err, source = self.run_compiler("--language", "0409", "--cursors", os.path.join(self.dir, "cur"))
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        image = bundle[(1, 77, 0x0409)]
+        self.assertEqual(struct.unpack("<HH", image[:4]), (1, 0))
+        size, width, height, planes, bits = struct.unpack("<IiiHH", image[4:20])
+        self.assertEqual((size, width, height, planes, bits), (40, 2, 4, 1, 32))
+        pixels = image[44:44 + 16]
+        self.assertEqual(pixels, bytes((0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0)), "bottom row first")
+        mask = image[60:]
+        self.assertEqual(mask, bytes((0x80, 0, 0, 0, 0x40, 0, 0, 0)), "a set bit is transparent")
+        directory = bundle[(12, 77, 0x0409)]
+        self.assertEqual(directory, struct.pack("<HHHHHHHIH", 0, 2, 1, 2, 4, 1, 32, len(image), 77))
+
+    def test_refused_cursors(self):
+        self.write("pics/p.png", png(2, 2, 2, [[(0, 0, 0)] * 2] * 2), binary=True)
+        cases = [
+            ("NOPE.cursor", "IMAGE p.png\nHOTSPOT 0 0\n", r"NOPE is neither"),
+            ("5.cursor", "IMAGE p.png\n", r"needs IMAGE and HOTSPOT"),
+            ("5.cursor", "IMAGE p.png\nHOTSPOT 2 0\n", r"outside the 2 x 2 picture"),
+            ("5.cursor", "IMAGE p.png\nHOTSPOT a b\n", r"5.cursor:2: the hot spot is not two numbers"),
+            ("5.cursor", "PICTURE p.png\n", r"5.cursor:1: expected IMAGE"),
+        ]
+        for i, (name, text, pattern) in enumerate(cases):
+            with self.subTest(case=i):
+                folder = os.path.join(self.dir, f"badc{i}")
+                os.makedirs(folder)
+                with open(os.path.join(self.dir, "pics", "p.png"), "rb") as f:
+                    self.write(os.path.join(f"badc{i}", "p.png"), f.read(), binary=True)
+                self.write(os.path.join(f"badc{i}", name), text)
+                code, err, _ = self.run_compiler("--cursors", folder)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
     def test_the_project_sources_compile(self):
         tables = os.path.join(ROOT, "src", "code64", "common", "settings", "tables")
         self.names = os.path.join(tables, "resource_names.tsv")
         us = os.path.join(ROOT, "resources", "strings", "us.txt")
         code, err, _ = self.run_compiler("--names", os.path.join(tables, "symbols.tsv"), "--strings", us, "--all-names")
         self.assertEqual(code, 0, err)
+        code, err, source = self.run_compiler("--cursors", os.path.join(ROOT, "resources", "cursors"))
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        self.assertEqual({(t, n) for t, n, _ in bundle}, {(1, 8000), (12, 8000), (1, 8001), (12, 8001)},
+                         "the hand and pressed-hand cursors")
 
 
 if __name__ == "__main__":

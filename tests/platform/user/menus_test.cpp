@@ -266,6 +266,41 @@ TEST_F(MenuTest, MenuResourcesRoundTripThroughLoadMenu) {
     FreeLibrary(module);
 }
 
+TEST_F(MenuTest, CursorsFromTheResourceModule) {
+    ASSERT_TRUE(PlatRegisterModule(u"QXUSERTEST.DLL", BuiltLibrary("qxusertest")));
+    HMODULE module = LoadLibraryW(u"QXUSERTEST.DLL");
+    ASSERT_NE(module, nullptr);
+    HCURSOR first = LoadCursorW(module, MAKEINTRESOURCEW(9000));
+    HCURSOR second = LoadCursorW(module, MAKEINTRESOURCEW(9001));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(LoadCursorW(module, MAKEINTRESOURCEW(9000)), first) << "a shared cursor: one handle";
+    EXPECT_NE(first, LoadCursorW(nullptr, IDC_ARROW));
+    SetLastError(0);
+    EXPECT_EQ(LoadCursorW(module, MAKEINTRESOURCEW(9002)), nullptr);
+    EXPECT_NE(GetLastError(), 0u);
+
+    // The image carries its hot spot ahead of a picture of twice the height (image and mask).
+    HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(9001), RT_CURSOR);
+    ASSERT_NE(image, nullptr);
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, image)));
+    ASSERT_NE(data, nullptr);
+    WORD hot[2];
+    LONG size[2];
+    std::memcpy(hot, data, sizeof(hot));
+    std::memcpy(size, data + 8, sizeof(size));
+    EXPECT_EQ(hot[0], 3);
+    EXPECT_EQ(hot[1], 5);
+    EXPECT_EQ(size[0], 8);
+    EXPECT_EQ(size[1], 16);
+
+    HCURSOR before = SetCursor(first);
+    EXPECT_EQ(GetCursor(), first);
+    EXPECT_EQ(SetCursor(before), first);
+    FreeLibrary(module);
+}
+
 // ---- The shortcut-menu loop -------------------------------------------------------------
 
 const std::vector<UINT> kMenuMessages = {WM_ENTERMENULOOP, WM_INITMENU,       WM_INITMENUPOPUP, WM_MENUSELECT,
