@@ -644,7 +644,10 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save) {
         std::u16string full;
         if (FullPath(d.folder, View(ofn->lpstrInitialDir), full) && IsFolder(full)) d.folder = full;
     }
-    std::u16string initial(View(ofn->lpstrFile).substr(0, ofn->nMaxFile));
+    // The initial name is read within the caller's buffer only.
+    const LPCWSTR start = ofn->lpstrFile;
+    const LPCWSTR end = std::find(start, start + ofn->nMaxFile, u'\0');
+    std::u16string initial(start, end);
     const size_t slash = initial.rfind(u'\\');
     if (slash != std::u16string::npos) {
         std::u16string full;

@@ -327,6 +327,30 @@ TEST_F(FileDialogTest, AHookWithTheCallersTemplate) {
     FreeLibrary(module);
 }
 
+TEST_F(FileDialogTest, ACustomFilterAndATemplateInMemory) {
+    // The custom filter comes first and is filter index 0.
+    WCHAR custom[32] = u"\0*.log\0";
+    auto r = NewRecord(0);
+    r->ofn.lpstrCustomFilter = custom;
+    r->ofn.nMaxCustFilter = 32;
+    r->ofn.nFilterIndex = 0;
+    // A caller's template in memory with only the controls the dialog needs.
+    TemplateBuilder t(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION, 200, 80, u"Mine");
+    t.Control(TemplateBuilder::kEdit, edt1, WS_TABSTOP | WS_BORDER, 4, 4, 100, 12, u"")
+        .Control(TemplateBuilder::kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 60, 40, 14, u"OK")
+        .Control(TemplateBuilder::kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 50, 60, 40, 14, u"Cancel");
+    r->ofn.Flags = OFN_ENABLETEMPLATEHANDLE;
+    r->ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<DLGTEMPLATE*>(t.Get()));
+    PlatScriptFileDialog({Choose(u"d.log")});
+    ASSERT_TRUE(GetOpenFileNameW(&r->ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(std::u16string(r->file), u"C:\\Docs\\d.log");
+    EXPECT_EQ(r->ofn.nFilterIndex, 0u);
+    const auto shown = PlatShownFileDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].filters.size(), 4u);
+    EXPECT_EQ(shown[0].files, (std::vector<std::u16string>{u"d.log"}));
+}
+
 TEST_F(FileDialogTest, FileTitles) {
     WCHAR buffer[16] = {};
     EXPECT_EQ(GetFileTitleW(u"C:\\Docs\\a.vst", buffer, 16), 0);
