@@ -473,6 +473,21 @@ def read_dialog(path, styles, names):
     return bytes(body)
 
 
+def resource_number(path, stem, names, kind, prefix=None):
+    """The id of a resource source named by a decimal id or by a name of the resource-name
+    table (with the given prefix when one is required)."""
+    if stem.isdigit():
+        number = int(stem)
+    elif stem in names and (prefix is None or stem.startswith(prefix)):
+        number = names[stem]
+    else:
+        what = f"an {prefix} name" if prefix else "a name"
+        raise SourceError(f"{path}: {stem} is neither {what} of the resource-name table nor a number")
+    if number < 1 or number > 0xFFFF:
+        raise SourceError(f"{path}: {kind} id {number} is out of range")
+    return number
+
+
 def read_dialogs(folder, style_header, names):
     """{id: template bytes} of the dialog sources in the folder, each named IDD_NAME.dlg or ID.dlg."""
     styles = read_style_names(style_header)
@@ -482,14 +497,7 @@ def read_dialogs(folder, style_header, names):
         stem, ext = os.path.splitext(entry)
         if ext.lower() != ".dlg":
             continue
-        if stem.isdigit():
-            number = int(stem)
-        elif stem.startswith("IDD_") and stem in names:
-            number = names[stem]
-        else:
-            raise SourceError(f"{path}: {stem} is neither an IDD_ name of the resource-name table nor a number")
-        if number < 1 or number > 0xFFFF:
-            raise SourceError(f"{path}: dialog id {number} is out of range")
+        number = resource_number(path, stem, names, "dialog", "IDD_")
         if number in dialogs:
             raise SourceError(f"{path}: dialog {number} is given twice")
         dialogs[number] = read_dialog(path, styles, names)
@@ -583,14 +591,7 @@ def read_menus(folder, style_header, names):
         stem, ext = os.path.splitext(entry)
         if ext.lower() != ".menu":
             continue
-        if stem.isdigit():
-            number = int(stem)
-        elif stem in names:
-            number = names[stem]
-        else:
-            raise SourceError(f"{path}: {stem} is neither a name of the resource-name table nor a number")
-        if number < 1 or number > 0xFFFF:
-            raise SourceError(f"{path}: menu id {number} is out of range")
+        number = resource_number(path, stem, names, "menu")
         if number in menus:
             raise SourceError(f"{path}: menu {number} is given twice")
         menus[number] = read_menu(path, styles, names)
@@ -659,11 +660,7 @@ def read_cursors(folder, names):
         stem, ext = os.path.splitext(entry)
         if ext.lower() != ".cursor":
             continue
-        number = int(stem) if stem.isdigit() else names.get(stem)
-        if number is None:
-            raise SourceError(f"{path}: {stem} is neither a name of the resource-name table nor a number")
-        if number < 1 or number > 0xFFFF:
-            raise SourceError(f"{path}: cursor id {number} is out of range")
+        number = resource_number(path, stem, names, "cursor")
         if number in seen:
             raise SourceError(f"{path}: cursor {number} is given twice")
         seen.add(number)

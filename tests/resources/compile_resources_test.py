@@ -175,6 +175,14 @@ class CompilerTest(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertRegex(err, pattern)
 
+    def check_refused(self, cases, compile_one, prefix):
+        """Each (file name, source, error pattern) compiled alone fails with that error."""
+        for i, (name, text, pattern) in enumerate(cases):
+            with self.subTest(case=i):
+                code, err, _ = compile_one(f"{prefix}{i}", name, text)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
     def dialog(self, folder, name, text):
         self.write(os.path.join(folder, name), text)
         header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
@@ -227,11 +235,7 @@ CONTROL "x" -1 msctls_trackbar32 NOT WS_VISIBLE | 0x10 5 6 7 8 WS_EX_CLIENTEDGE
             ("7.dlg", "DIALOG 0 0 1 1\nMENU 4\n", r"unknown statement MENU"),
             ("7.dlg", "DIALOG 0 0 1 1 5\n", r"unexpected 5"),
         ]
-        for i, (name, text, pattern) in enumerate(cases):
-            with self.subTest(case=i):
-                code, err, _ = self.dialog(f"bad{i}", name, text)
-                self.assertEqual(code, 1)
-                self.assertRegex(err, pattern)
+        self.check_refused(cases, self.dialog, "bad")
 
     def menu(self, folder, name, text):
         self.write(os.path.join(folder, name), text)
@@ -274,11 +278,7 @@ MENUITEM "E&xit" 0x67 INACTIVE
             ("8.menu", "MENUITEM \"a\" 70000\n", r"out of range"),
             ("8.menu", "ITEM \"a\" 1\n", r"unknown statement ITEM"),
         ]
-        for i, (name, text, pattern) in enumerate(cases):
-            with self.subTest(case=i):
-                code, err, _ = self.menu(f"badm{i}", name, text)
-                self.assertEqual(code, 1)
-                self.assertRegex(err, pattern)
+        self.check_refused(cases, self.menu, "badm")
 
     def test_cursors_become_an_image_and_a_directory(self):
         # 2 x 2: opaque red, transparent; transparent, opaque white.
@@ -308,16 +308,13 @@ MENUITEM "E&xit" 0x67 INACTIVE
             ("5.cursor", "IMAGE p.png\nHOTSPOT a b\n", r"5.cursor:2: the hot spot is not two numbers"),
             ("5.cursor", "PICTURE p.png\n", r"5.cursor:1: expected IMAGE"),
         ]
-        for i, (name, text, pattern) in enumerate(cases):
-            with self.subTest(case=i):
-                folder = os.path.join(self.dir, f"badc{i}")
-                os.makedirs(folder)
-                with open(os.path.join(self.dir, "pics", "p.png"), "rb") as f:
-                    self.write(os.path.join(f"badc{i}", "p.png"), f.read(), binary=True)
-                self.write(os.path.join(f"badc{i}", name), text)
-                code, err, _ = self.run_compiler("--cursors", folder)
-                self.assertEqual(code, 1)
-                self.assertRegex(err, pattern)
+
+        def cursor(folder, name, text):
+            with open(os.path.join(self.dir, "pics", "p.png"), "rb") as f:
+                self.write(os.path.join(folder, "p.png"), f.read(), binary=True)
+            self.write(os.path.join(folder, name), text)
+            return self.run_compiler("--cursors", os.path.join(self.dir, folder))
+        self.check_refused(cases, cursor, "badc")
 
     def test_the_project_sources_compile(self):
         tables = os.path.join(ROOT, "src", "code64", "common", "settings", "tables")

@@ -66,29 +66,10 @@ bool LessNoCase(const std::u16string& a, const std::u16string& b) {
                                         [](char16_t x, char16_t y) { return Up(x) < Up(y); });
 }
 
-// '*' and '?' against a name, case-insensitively; "*.*" takes names without a dot too.
-bool Match(std::u16string_view pat, std::u16string_view name) {
-    if (pat == u"*.*" || pat == u"*") return true;
-    size_t p = 0, n = 0, star = std::u16string_view::npos, mark = 0;
-    while (n < name.size()) {
-        if (p < pat.size() && (pat[p] == u'?' || Up(pat[p]) == Up(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pat.size() && pat[p] == u'*') {
-            star = p++;
-            mark = n;
-        } else if (star != std::u16string_view::npos) {
-            p = star + 1;
-            n = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pat.size() && pat[p] == u'*') ++p;
-    return p == pat.size();
-}
-
-bool MatchAny(std::u16string_view patterns, std::u16string_view name) {
+// The files of a folder matching any of ';'-separated patterns, through the platform's own
+// wildcard search; sorted, each once.
+std::vector<std::u16string> MatchingFiles(const std::u16string& folder, std::u16string_view patterns) {
+    std::vector<std::u16string> out;
     size_t start = 0;
     while (start <= patterns.size()) {
         size_t end = patterns.find(u';', start);
@@ -96,10 +77,24 @@ bool MatchAny(std::u16string_view patterns, std::u16string_view name) {
         std::u16string_view one = patterns.substr(start, end - start);
         while (!one.empty() && one.front() == u' ') one.remove_prefix(1);
         while (!one.empty() && one.back() == u' ') one.remove_suffix(1);
-        if (!one.empty() && Match(one, name)) return true;
         start = end + 1;
+        if (one.empty()) continue;
+        std::u16string query = folder;
+        if (query.back() != u'\\') query += u'\\';
+        query += one;
+        WIN32_FIND_DATAW data{};
+        HANDLE h = FindFirstFileW(query.c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            std::u16string name(View(data.cFileName));
+            if (std::none_of(out.begin(), out.end(), [&](const std::u16string& o) { return SameNoCase(o, name); }))
+                out.push_back(std::move(name));
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
     }
-    return false;
+    std::sort(out.begin(), out.end(), LessNoCase);
+    return out;
 }
 
 // A full Windows path for a name typed relative to `folder`; false when it is no valid path
@@ -133,7 +128,7 @@ bool IsFolder(const std::u16string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void Entries(const std::u16string& folder, std::vector<std::u16string>& files, std::vector<std::u16string>& folders) {
+void Subfolders(const std::u16string& folder, std::vector<std::u16string>& folders) {
     std::u16string query = folder;
     if (query.back() != u'\\') query += u'\\';
     query += u'*';
@@ -143,13 +138,9 @@ void Entries(const std::u16string& folder, std::vector<std::u16string>& files, s
     do {
         std::u16string name(View(data.cFileName));
         if (name == u"." || name == u"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            folders.push_back(std::move(name));
-        else
-            files.push_back(std::move(name));
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(std::move(name));
     } while (FindNextFileW(h, &data));
     FindClose(h);
-    std::sort(files.begin(), files.end(), LessNoCase);
     std::sort(folders.begin(), folders.end(), LessNoCase);
 }
 
@@ -182,12 +173,9 @@ UINT_PTR CallHook(FileDialog& d, UINT msg, WPARAM wParam, LPARAM lParam) {
 // selected) and the subfolders; lst1 the files matching the pattern.
 void Refresh(FileDialog& d) {
     HWND dlg = d.dialog;
-    std::vector<std::u16string> files;
     std::vector<std::u16string> folders;
-    Entries(d.folder, files, folders);
-    std::vector<std::u16string> listed;
-    for (const auto& f : files)
-        if (MatchAny(d.pattern, f)) listed.push_back(f);
+    Subfolders(d.folder, folders);
+    const std::vector<std::u16string> listed = MatchingFiles(d.folder, d.pattern);
     SendDlgItemMessageW(dlg, lst1, LB_RESETCONTENT, 0, 0);
     for (const auto& f : listed) SendDlgItemMessageW(dlg, lst1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
     SendDlgItemMessageW(dlg, lst2, LB_RESETCONTENT, 0, 0);

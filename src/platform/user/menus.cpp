@@ -131,6 +131,23 @@ void DestroyTree(HMENU h, int depth = 0) {
         if (item.sub) DestroyTree(item.sub, depth + 1);
 }
 
+// Inserts before the item at a position (past the end, or -1, appends) or before the item
+// with a command id in whichever submenu holds it (an unknown id appends to `m`, as
+// Windows does). The lock held.
+BOOL InsertItem(HMENU h, Menu& m, UINT where, bool byPosition, MenuItem&& item) {
+    if (byPosition) {
+        m.items.insert(m.items.begin() + static_cast<long>(std::min<size_t>(where, m.items.size())), std::move(item));
+        return TRUE;
+    }
+    auto place = Locate(h, where, false);
+    if (!place) {
+        m.items.push_back(std::move(item));
+        return TRUE;
+    }
+    place->menu->items.insert(place->menu->items.begin() + static_cast<long>(place->index), std::move(item));
+    return TRUE;
+}
+
 UINT LegacyFlags(const MenuItem& it) {
     UINT f = (it.type & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_MENUBARBREAK | MF_MENUBREAK | MF_RIGHTJUSTIFY)) |
              (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT));
@@ -345,20 +362,7 @@ BOOL WINAPI InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNe
     if (!m) return FALSE;
     MenuItem it;
     if (!ItemFromFlags(uFlags, uIDNewItem, lpNewItem, it)) return FALSE;
-    if (uFlags & MF_BYPOSITION) {
-        // A position past the end (or -1) appends.
-        const size_t at = std::min<size_t>(uPosition, m->items.size());
-        m->items.insert(m->items.begin() + static_cast<long>(at), std::move(it));
-        return TRUE;
-    }
-    auto place = Locate(hMenu, uPosition, false);
-    if (!place) {
-        // As Windows does, an unknown command appends to the menu given.
-        m->items.push_back(std::move(it));
-        return TRUE;
-    }
-    place->menu->items.insert(place->menu->items.begin() + static_cast<long>(place->index), std::move(it));
-    return TRUE;
+    return InsertItem(hMenu, *m, uPosition, (uFlags & MF_BYPOSITION) != 0, std::move(it));
 }
 
 BOOL WINAPI AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem) {
@@ -390,17 +394,7 @@ BOOL WINAPI InsertMenuItemW(HMENU hmenu, UINT item, BOOL fByPosition, LPCMENUITE
     if (!m) return FALSE;
     MenuItem it;
     if (!ApplyInfo(it, *lpmi)) return FALSE;
-    if (fByPosition) {
-        m->items.insert(m->items.begin() + static_cast<long>(std::min<size_t>(item, m->items.size())), std::move(it));
-        return TRUE;
-    }
-    auto place = Locate(hmenu, item, false);
-    if (!place) {
-        m->items.push_back(std::move(it));
-        return TRUE;
-    }
-    place->menu->items.insert(place->menu->items.begin() + static_cast<long>(place->index), std::move(it));
-    return TRUE;
+    return InsertItem(hmenu, *m, item, fByPosition != FALSE, std::move(it));
 }
 
 BOOL WINAPI SetMenuItemInfoW(HMENU hmenu, UINT item, BOOL fByPositon, LPCMENUITEMINFOW lpmii) {
