@@ -488,21 +488,26 @@ def resource_number(path, stem, names, kind, prefix=None):
     return number
 
 
-def read_dialogs(folder, style_header, names):
-    """{id: template bytes} of the dialog sources in the folder, each named IDD_NAME.dlg or ID.dlg."""
-    styles = read_style_names(style_header)
-    dialogs = {}
+def read_sources(folder, extension, kind, names, read_one, prefix=None):
+    """{id: read_one(path)} of the sources in the folder with the extension, each named by a
+    decimal id or a name of the resource-name table (with the prefix, when one is given)."""
+    out = {}
     for entry in sorted(os.listdir(folder)):
         path = os.path.join(folder, entry)
         stem, ext = os.path.splitext(entry)
-        if ext.lower() != ".dlg":
+        if ext.lower() != extension:
             continue
-        number = resource_number(path, stem, names, "dialog", "IDD_")
-        if number in dialogs:
-            raise SourceError(f"{path}: dialog {number} is given twice")
-        dialogs[number] = read_dialog(path, styles, names)
-    return dialogs
+        number = resource_number(path, stem, names, kind, prefix)
+        if number in out:
+            raise SourceError(f"{path}: {kind} {number} is given twice")
+        out[number] = read_one(path)
+    return out
 
+
+def read_dialogs(folder, style_header, names):
+    """{id: template bytes} of the dialog sources in the folder, each named IDD_NAME.dlg or ID.dlg."""
+    styles = read_style_names(style_header)
+    return read_sources(folder, ".dlg", "dialog", names, lambda path: read_dialog(path, styles, names), "IDD_")
 
 # ---- Menus -----------------------------------------------------------------------------
 
@@ -583,20 +588,9 @@ def read_menu(path, styles, names):
 
 
 def read_menus(folder, style_header, names):
-    """{id: template bytes} of the menu sources in the folder, each named ID.menu or IDM_NAME.menu."""
+    """{id: template bytes} of the menu sources in the folder, each named ID.menu or NAME.menu."""
     styles = read_style_names(style_header)
-    menus = {}
-    for entry in sorted(os.listdir(folder)):
-        path = os.path.join(folder, entry)
-        stem, ext = os.path.splitext(entry)
-        if ext.lower() != ".menu":
-            continue
-        number = resource_number(path, stem, names, "menu")
-        if number in menus:
-            raise SourceError(f"{path}: menu {number} is given twice")
-        menus[number] = read_menu(path, styles, names)
-    return menus
-
+    return read_sources(folder, ".menu", "menu", names, lambda path: read_menu(path, styles, names))
 
 # ---- Cursors ------------------------------------------------------------------------------
 #
@@ -651,25 +645,14 @@ def read_cursor(path):
 
 
 def read_cursors(folder, names):
-    """[(RT_CURSOR id, data), (RT_GROUP_CURSOR id, directory)] of the cursor sources; each
+    """[(RT_CURSOR, id, data), (RT_GROUP_CURSOR, id, directory)] of the cursor sources; each
     cursor's one image has the cursor's id."""
     out = []
-    seen = set()
-    for entry in sorted(os.listdir(folder)):
-        path = os.path.join(folder, entry)
-        stem, ext = os.path.splitext(entry)
-        if ext.lower() != ".cursor":
-            continue
-        number = resource_number(path, stem, names, "cursor")
-        if number in seen:
-            raise SourceError(f"{path}: cursor {number} is given twice")
-        seen.add(number)
-        width, height, data = read_cursor(path)
+    for number, (width, height, data) in read_sources(folder, ".cursor", "cursor", names, read_cursor).items():
         directory = struct.pack("<HHH", 0, 2, 1) + struct.pack("<HHHHIH", width, height * 2, 1, 32, len(data), number)
         out.append((RT_CURSOR, number, data))
         out.append((RT_GROUP_CURSOR, number, directory))
     return out
-
 
 # ---- The bundle -------------------------------------------------------------------------
 
