@@ -9,6 +9,7 @@ folder describes the source files; the bundle layout is described in resources.c
   compile_resources.py --names TSV [--names TSV ...] --output FILE.cpp
                        [--language HEX] [--strings FILE [--fallback FILE] [--all-names]]
                        [--bitmaps DIR] [--dialogs DIR --style-header FILE]
+                       [--menus DIR --style-header FILE] [--cursors DIR]
 
 Every problem is reported as "file:line: reason" (or "file: reason") and fails the build.
 """
@@ -21,6 +22,9 @@ import sys
 import zlib
 
 RT_BITMAP = 2
+RT_CURSOR = 1
+RT_MENU = 4
+RT_GROUP_CURSOR = 12
 RT_DIALOG = 5
 RT_STRING = 6
 MAX_STRING = 4096  # UTF-16 units of one string; longer texts are refused
@@ -138,8 +142,9 @@ def read_strings(path, names):
 
 # ---- Pictures ---------------------------------------------------------------------------
 
-def png_pixels(path, data):
-    """(width, height, rows of (r, g, b)) of an 8-bit, non-interlaced PNG; alpha over white."""
+def png_pixels(path, data, keep_alpha=False):
+    """(width, height, rows of (r, g, b)) of an 8-bit, non-interlaced PNG; alpha over white,
+    or rows of (r, g, b, alpha) when keep_alpha."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise SourceError(f"{path}: not a PNG file")
     pos = 8
@@ -210,7 +215,10 @@ def png_pixels(path, data):
                 rgb, alpha = (v[0], v[0], v[0]), v[1]
             else:
                 rgb, alpha = tuple(v[:3]), v[3]
-            pixels.append(tuple((ch * alpha + 255 * (255 - alpha)) // 255 for ch in rgb))
+            if keep_alpha:
+                pixels.append(tuple(rgb) + (alpha,))
+            else:
+                pixels.append(tuple((ch * alpha + 255 * (255 - alpha)) // 255 for ch in rgb))
         rows.append(pixels)
     return width, height, rows
 
@@ -465,28 +473,186 @@ def read_dialog(path, styles, names):
     return bytes(body)
 
 
-def read_dialogs(folder, style_header, names):
-    """{id: template bytes} of the dialog sources in the folder, each named IDD_NAME.dlg or ID.dlg."""
-    styles = read_style_names(style_header)
-    dialogs = {}
+def resource_number(path, stem, names, kind, prefix=None):
+    """The id of a resource source named by a decimal id or by a name of the resource-name
+    table (with the given prefix when one is required)."""
+    if stem.isdigit():
+        number = int(stem)
+    elif stem in names and (prefix is None or stem.startswith(prefix)):
+        number = names[stem]
+    else:
+        what = f"an {prefix} name" if prefix else "a name"
+        raise SourceError(f"{path}: {stem} is neither {what} of the resource-name table nor a number")
+    if number < 1 or number > 0xFFFF:
+        raise SourceError(f"{path}: {kind} id {number} is out of range")
+    return number
+
+
+def read_sources(folder, extension, kind, names, read_one, prefix=None):
+    """{id: read_one(path)} of the sources in the folder with the extension, each named by a
+    decimal id or a name of the resource-name table (with the prefix, when one is given)."""
+    out = {}
     for entry in sorted(os.listdir(folder)):
         path = os.path.join(folder, entry)
         stem, ext = os.path.splitext(entry)
-        if ext.lower() != ".dlg":
+        if ext.lower() != extension:
             continue
-        if stem.isdigit():
-            number = int(stem)
-        elif stem.startswith("IDD_") and stem in names:
-            number = names[stem]
-        else:
-            raise SourceError(f"{path}: {stem} is neither an IDD_ name of the resource-name table nor a number")
-        if number < 1 or number > 0xFFFF:
-            raise SourceError(f"{path}: dialog id {number} is out of range")
-        if number in dialogs:
-            raise SourceError(f"{path}: dialog {number} is given twice")
-        dialogs[number] = read_dialog(path, styles, names)
-    return dialogs
+        number = resource_number(path, stem, names, kind, prefix)
+        if number in out:
+            raise SourceError(f"{path}: {kind} {number} is given twice")
+        out[number] = read_one(path)
+    return out
 
+
+def read_dialogs(folder, style_header, names):
+    """{id: template bytes} of the dialog sources in the folder, each named IDD_NAME.dlg or ID.dlg."""
+    styles = read_style_names(style_header)
+    return read_sources(folder, ".dlg", "dialog", names, lambda path: read_dialog(path, styles, names), "IDD_")
+
+# ---- Menus -----------------------------------------------------------------------------
+
+MENU_OPTIONS = {"CHECKED": 0x0008, "GRAYED": 0x0001, "INACTIVE": 0x0002, "MENUBREAK": 0x0040,
+                "MENUBARBREAK": 0x0020, "HELP": 0x4000}
+MF_POPUP = 0x0010
+MF_END = 0x0080
+MF_SEPARATOR = 0x0800
+
+
+def read_menu(path, styles, names):
+    """The standard menu template of one menu source: MENUITEM "text" id [options],
+    SEPARATOR, and POPUP "text" [options] ... END blocks, nested."""
+    root = []
+    stack = [root]
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            where = f"{path}:{line_no}"
+            tokens = dialog_tokens(line, where)
+            if not tokens:
+                continue
+            keyword = tokens[0][1] if tokens[0][0] == "word" else ""
+            src = DialogSource(tokens[1:], where, styles, names)
+            if keyword == "MENUITEM":
+                text = src.take("text")
+                item_id = src.control_id()
+                options = 0
+                while not src.done():
+                    word = src.take("word")
+                    if word not in MENU_OPTIONS:
+                        raise SourceError(f"{where}: unknown menu option {word}")
+                    options |= MENU_OPTIONS[word]
+                stack[-1].append((options, item_id, text, None))
+            elif keyword == "SEPARATOR":
+                stack[-1].append((MF_SEPARATOR, 0, "", None))
+            elif keyword == "POPUP":
+                text = src.take("text")
+                options = MF_POPUP
+                while not src.done():
+                    word = src.take("word")
+                    if word not in MENU_OPTIONS:
+                        raise SourceError(f"{where}: unknown menu option {word}")
+                    options |= MENU_OPTIONS[word]
+                children = []
+                stack[-1].append((options, 0, text, children))
+                stack.append(children)
+                if len(stack) > 16:
+                    raise SourceError(f"{where}: popups nested too deeply")
+            elif keyword == "END":
+                if len(stack) == 1:
+                    raise SourceError(f"{where}: END without POPUP")
+                if not stack[-1]:
+                    raise SourceError(f"{where}: an empty POPUP")
+                stack.pop()
+            else:
+                raise SourceError(f"{where}: unknown statement {tokens[0][1]}")
+            if not src.done():
+                raise SourceError(f"{where}: unexpected {src.tokens[src.pos][1]}")
+    if len(stack) != 1:
+        raise SourceError(f"{path}: a POPUP is not closed by END")
+    if not root:
+        raise SourceError(f"{path}: no menu items")
+
+    def level(items):
+        out = bytearray()
+        for i, (options, item_id, text, children) in enumerate(items):
+            if i + 1 == len(items):
+                options |= MF_END
+            out += struct.pack("<H", options)
+            if children is None:
+                out += struct.pack("<H", item_id)
+            out += utf16z(text)
+            if children is not None:
+                out += level(children)
+        return out
+
+    return b"\0\0\0\0" + bytes(level(root))  # header: version 0, no offset
+
+
+def read_menus(folder, style_header, names):
+    """{id: template bytes} of the menu sources in the folder, each named ID.menu or NAME.menu."""
+    styles = read_style_names(style_header)
+    return read_sources(folder, ".menu", "menu", names, lambda path: read_menu(path, styles, names))
+
+# ---- Cursors ------------------------------------------------------------------------------
+#
+# One file per cursor, ID.cursor or NAME.cursor, with two statements:
+#   IMAGE file.png      the picture (beside the source), at most 256 x 256; alpha below 128 is
+#                       transparent
+#   HOTSPOT x y         the point of the picture that is the pointer's position
+
+def cursor_image(path, width, height, rows, hot_x, hot_y):
+    """The RT_CURSOR data: the hot spot, then a 32-bit image over a 1-bit mask (twice the height)."""
+    mask_stride = ((width + 31) // 32) * 4
+    out = bytearray(struct.pack("<HH", hot_x, hot_y))
+    out += struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, (width * 4 + mask_stride) * height, 0, 0, 0, 0)
+    for y in range(height - 1, -1, -1):
+        for r, g, b, a in rows[y]:
+            out += bytes((b, g, r, 0)) if a >= 128 else b"\0\0\0\0"
+    for y in range(height - 1, -1, -1):
+        line = bytearray(mask_stride)
+        for x, (_, _, _, a) in enumerate(rows[y]):
+            if a < 128:
+                line[x // 8] |= 0x80 >> (x % 8)
+        out += line
+    return bytes(out)
+
+
+def read_cursor(path):
+    image, hot = None, None
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            where = f"{path}:{line_no}"
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "IMAGE" and len(words) == 2:
+                image = os.path.join(os.path.dirname(path), words[1])
+            elif words[0] == "HOTSPOT" and len(words) == 3:
+                try:
+                    hot = (int(words[1]), int(words[2]))
+                except ValueError:
+                    raise SourceError(f"{where}: the hot spot is not two numbers")
+            else:
+                raise SourceError(f"{where}: expected IMAGE file or HOTSPOT x y")
+    if image is None or hot is None:
+        raise SourceError(f"{path}: a cursor needs IMAGE and HOTSPOT")
+    with open(image, "rb") as f:
+        width, height, rows = png_pixels(image, f.read(), keep_alpha=True)
+    if width > 256 or height > 256:
+        raise SourceError(f"{image}: a cursor is at most 256 x 256")
+    if not (0 <= hot[0] < width and 0 <= hot[1] < height):
+        raise SourceError(f"{path}: the hot spot lies outside the {width} x {height} picture")
+    return width, height, cursor_image(path, width, height, rows, *hot)
+
+
+def read_cursors(folder, names):
+    """[(RT_CURSOR, id, data), (RT_GROUP_CURSOR, id, directory)] of the cursor sources; each
+    cursor's one image has the cursor's id."""
+    out = []
+    for number, (width, height, data) in read_sources(folder, ".cursor", "cursor", names, read_cursor).items():
+        directory = struct.pack("<HHH", 0, 2, 1) + struct.pack("<HHHHIH", width, height * 2, 1, 32, len(data), number)
+        out.append((RT_CURSOR, number, data))
+        out.append((RT_GROUP_CURSOR, number, directory))
+    return out
 
 # ---- The bundle -------------------------------------------------------------------------
 
@@ -547,6 +713,8 @@ def main(argv):
                         help="every IDS_ name of the tables must have a text")
     parser.add_argument("--bitmaps")
     parser.add_argument("--dialogs")
+    parser.add_argument("--menus")
+    parser.add_argument("--cursors")
     parser.add_argument("--style-header", help="the window system's header, for style and id names")
     args = parser.parse_args(argv)
     try:
@@ -581,6 +749,16 @@ def main(argv):
             origin.append(os.path.basename(os.path.normpath(args.dialogs)) + "/")
             for number, body in read_dialogs(args.dialogs, args.style_header, names).items():
                 resources.append((RT_DIALOG, number, language, body))
+        if args.menus:
+            if not args.style_header:
+                raise SourceError("--menus needs --style-header")
+            origin.append(os.path.basename(os.path.normpath(args.menus)) + "/")
+            for number, body in read_menus(args.menus, args.style_header, names).items():
+                resources.append((RT_MENU, number, language, body))
+        if args.cursors:
+            origin.append(os.path.basename(os.path.normpath(args.cursors)) + "/")
+            for kind, number, body in read_cursors(args.cursors, names):
+                resources.append((kind, number, language, body))
         write_source(args.output, build_bundle(resources), " and ".join(origin) or "nothing")
     except (SourceError, OSError, ValueError, zlib.error) as e:
         print(f"compile_resources: {e}", file=sys.stderr)

@@ -175,6 +175,14 @@ class CompilerTest(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertRegex(err, pattern)
 
+    def check_refused(self, cases, compile_one, prefix):
+        """Each (file name, source, error pattern) compiled alone fails with that error."""
+        for i, (name, text, pattern) in enumerate(cases):
+            with self.subTest(case=i):
+                code, err, _ = compile_one(f"{prefix}{i}", name, text)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
     def dialog(self, folder, name, text):
         self.write(os.path.join(folder, name), text)
         header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
@@ -227,11 +235,86 @@ CONTROL "x" -1 msctls_trackbar32 NOT WS_VISIBLE | 0x10 5 6 7 8 WS_EX_CLIENTEDGE
             ("7.dlg", "DIALOG 0 0 1 1\nMENU 4\n", r"unknown statement MENU"),
             ("7.dlg", "DIALOG 0 0 1 1 5\n", r"unexpected 5"),
         ]
-        for i, (name, text, pattern) in enumerate(cases):
-            with self.subTest(case=i):
-                code, err, _ = self.dialog(f"bad{i}", name, text)
-                self.assertEqual(code, 1)
-                self.assertRegex(err, pattern)
+        self.check_refused(cases, self.dialog, "bad")
+
+    def menu(self, folder, name, text):
+        self.write(os.path.join(folder, name), text)
+        header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
+        return self.run_compiler("--language", "0409", "--menus", os.path.join(self.dir, folder), "--style-header", header)
+
+    def test_menus_become_standard_templates(self):
+        code, err, source = self.menu("mnu", "400.menu", """# a popup with a nested popup
+POPUP "&File"
+    MENUITEM "&Open" 101
+    SEPARATOR
+    POPUP "&Recent" GRAYED
+        MENUITEM "One" IDOK CHECKED
+    END
+END
+MENUITEM "E&xit" 0x67 INACTIVE
+""")
+        self.assertEqual(code, 0, err)
+        body = parse_bundle(source)[(4, 400, 0x0409)]
+
+        def z(text):
+            return text.encode("utf-16-le") + b"\0\0"
+        expected = (b"\0\0\0\0"
+                    + struct.pack("<H", 0x10) + z("&File")
+                    + struct.pack("<HH", 0, 101) + z("&Open")
+                    + struct.pack("<HH", 0x800, 0) + z("")
+                    + struct.pack("<H", 0x10 | 0x01 | 0x80) + z("&Recent")
+                    + struct.pack("<HH", 0x08 | 0x80, 1) + z("One")
+                    + struct.pack("<HH", 0x02 | 0x80, 0x67) + z("E&xit"))
+        self.assertEqual(body, expected)
+
+    def test_refused_menus(self):
+        cases = [
+            ("IDM_UNKNOWN.menu", "MENUITEM \"a\" 1\n", r"IDM_UNKNOWN is neither"),
+            ("8.menu", "", r"no menu items"),
+            ("8.menu", "POPUP \"a\"\nMENUITEM \"b\" 2\n", r"not closed by END"),
+            ("8.menu", "END\n", r"8.menu:1: END without POPUP"),
+            ("8.menu", "POPUP \"a\"\nEND\n", r"8.menu:2: an empty POPUP"),
+            ("8.menu", "MENUITEM \"a\" 1 BOLD\n", r"8.menu:1: unknown menu option BOLD"),
+            ("8.menu", "MENUITEM \"a\" 70000\n", r"out of range"),
+            ("8.menu", "ITEM \"a\" 1\n", r"unknown statement ITEM"),
+        ]
+        self.check_refused(cases, self.menu, "badm")
+
+    def test_cursors_become_an_image_and_a_directory(self):
+        # 2 x 2: opaque red, transparent; transparent, opaque white.
+        rows = [[(255, 0, 0, 255), (9, 9, 9, 0)], [(0, 0, 0, 10), (255, 255, 255, 200)]]
+        self.write("cur/pic.png", png(2, 2, 6, rows), binary=True)
+        self.write("cur/77.cursor", "# a test cursor\nIMAGE pic.png\nHOTSPOT 1 0\n")
+        code, err, source = self.run_compiler("--language", "0409", "--cursors", os.path.join(self.dir, "cur"))
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        image = bundle[(1, 77, 0x0409)]
+        self.assertEqual(struct.unpack("<HH", image[:4]), (1, 0))
+        size, width, height, planes, bits = struct.unpack("<IiiHH", image[4:20])
+        self.assertEqual((size, width, height, planes, bits), (40, 2, 4, 1, 32))
+        pixels = image[44:44 + 16]
+        self.assertEqual(pixels, bytes((0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0)), "bottom row first")
+        mask = image[60:]
+        self.assertEqual(mask, bytes((0x80, 0, 0, 0, 0x40, 0, 0, 0)), "a set bit is transparent")
+        directory = bundle[(12, 77, 0x0409)]
+        self.assertEqual(directory, struct.pack("<HHHHHHHIH", 0, 2, 1, 2, 4, 1, 32, len(image), 77))
+
+    def test_refused_cursors(self):
+        self.write("pics/p.png", png(2, 2, 2, [[(0, 0, 0)] * 2] * 2), binary=True)
+        cases = [
+            ("NOPE.cursor", "IMAGE p.png\nHOTSPOT 0 0\n", r"NOPE is neither"),
+            ("5.cursor", "IMAGE p.png\n", r"needs IMAGE and HOTSPOT"),
+            ("5.cursor", "IMAGE p.png\nHOTSPOT 2 0\n", r"outside the 2 x 2 picture"),
+            ("5.cursor", "IMAGE p.png\nHOTSPOT a b\n", r"5.cursor:2: the hot spot is not two numbers"),
+            ("5.cursor", "PICTURE p.png\n", r"5.cursor:1: expected IMAGE"),
+        ]
+
+        def cursor(folder, name, text):
+            with open(os.path.join(self.dir, "pics", "p.png"), "rb") as f:
+                self.write(os.path.join(folder, "p.png"), f.read(), binary=True)
+            self.write(os.path.join(folder, name), text)
+            return self.run_compiler("--cursors", os.path.join(self.dir, folder))
+        self.check_refused(cases, cursor, "badc")
 
     def test_the_project_sources_compile(self):
         tables = os.path.join(ROOT, "src", "code64", "common", "settings", "tables")
@@ -239,6 +322,11 @@ CONTROL "x" -1 msctls_trackbar32 NOT WS_VISIBLE | 0x10 5 6 7 8 WS_EX_CLIENTEDGE
         us = os.path.join(ROOT, "resources", "strings", "us.txt")
         code, err, _ = self.run_compiler("--names", os.path.join(tables, "symbols.tsv"), "--strings", us, "--all-names")
         self.assertEqual(code, 0, err)
+        code, err, source = self.run_compiler("--cursors", os.path.join(ROOT, "resources", "cursors"))
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        self.assertEqual({(t, n) for t, n, _ in bundle}, {(1, 8000), (12, 8000), (1, 8001), (12, 8001)},
+                         "the hand and pressed-hand cursors")
 
 
 if __name__ == "__main__":

@@ -161,8 +161,16 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             if (up) SendMessageW(up, Msg, wParam, lParam);
             return Msg == WM_HELP ? TRUE : 0;
         }
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
         case WM_KEYDOWN:
-            if (wParam == VK_F1) {
+            // Shift+F10, and the release of the application key, ask for the shortcut menu
+            // at no point (-1, -1).
+            if ((Msg != WM_KEYUP && wParam == VK_F10 && (KeyStateOf(VK_SHIFT) & 0x8000)) || (Msg == WM_KEYUP && wParam == VK_APPS)) {
+                SendMessageW(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), static_cast<LPARAM>(static_cast<DWORD>(-1)));
+                return 0;
+            }
+            if (Msg == WM_KEYDOWN && wParam == VK_F1) {
                 HELPINFO info{};
                 info.cbSize = sizeof(info);
                 info.iContextType = HELPINFO_WINDOW;

@@ -1,11 +1,12 @@
 // The dialog manager: DefDlgProcW (the dialog procedure's answers, DWLP_MSGRESULT, the
 // default button, focus kept across activation, WM_CLOSE as Cancel), keyboard navigation in
-// IsDialogMessageW (Tab, arrows, Enter, Escape), and the dialog-item helpers.
+// IsDialogMessageW (Tab, arrows, Enter, Escape, mnemonics), and the dialog-item helpers.
 #include "user_internal.h"
 
 #include "../plat_internal.h"
 
 #include <platform/gdi.h>
+#include <platform/nls.h>
 
 #include <algorithm>
 #include <string>
@@ -204,6 +205,84 @@ HWND StepTab(HWND hDlg, HWND from, bool previous, bool group) {
     return from && IsWindow(from) ? from : nullptr;
 }
 
+// ---- Mnemonics ---------------------------------------------------------------------------
+
+// The character after the single '&' of a control's text ("&&" is a plain '&'), or 0.
+WCHAR MnemonicOf(std::u16string_view text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1];
+    }
+    return 0;
+}
+
+WCHAR FoldCase(WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
+
+// A control of the dialog whose text marks `c`, searched from the control after the focus
+// on and wrapping; hidden and disabled controls and SS_NOPREFIX statics are skipped.
+HWND FindMnemonic(HWND hDlg, WCHAR c) {
+    const std::vector<HWND> all = Controls(hDlg);
+    if (all.empty()) return nullptr;
+    HWND focus = GetFocus();
+    size_t start = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == focus || (focus && IsChild(all[i], focus))) start = i + 1;
+    for (size_t step = 0; step < all.size(); ++step) {
+        HWND h = all[(start + step) % all.size()];
+        if (!IsNavigable(h)) continue;
+        const LRESULT code = SendMessageW(h, WM_GETDLGCODE, 0, 0);
+        const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+        const bool isStatic = (code & DLGC_STATIC) != 0;
+        if (isStatic && (style & SS_NOPREFIX)) {
+            // SS_NOPREFIX is a static's style; a group box shares the bit with another meaning.
+            WCHAR cls[16] = {};
+            GetClassNameW(h, cls, 16);
+            if (lstrcmpiW(cls, u"Static") == 0) continue;
+        }
+        WCHAR text[256] = {};
+        GetWindowTextW(h, text, 256);
+        const WCHAR mark = MnemonicOf(text);
+        if (mark != 0 && FoldCase(mark) == FoldCase(c)) return h;
+    }
+    return nullptr;
+}
+
+// Alt+letter, or a plain letter where the focus does not take characters: the control
+// marked with the letter acts. A push button is pressed, a check box or radio button is
+// focused and clicked, a static (or group box) hands the focus to the next tab stop, any
+// other control takes the focus (an edit with its text selected).
+bool DialogMnemonic(HWND hDlg, const MSG& m) {
+    const WCHAR c = static_cast<WCHAR>(m.wParam);
+    if (c <= u' ') return false;
+    if (m.message == WM_CHAR) {
+        const LRESULT code = m.hwnd ? SendMessageW(m.hwnd, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&m)) : 0;
+        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+    }
+    HWND target = FindMnemonic(hDlg, c);
+    if (!target) return m.message == WM_SYSCHAR;  // an unmatched Alt+letter is dropped
+    LRESULT code = SendMessageW(target, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC) {
+        HWND next = GetNextDlgTabItem(hDlg, target, FALSE);
+        if (!next || next == target) return true;
+        target = next;
+        code = SendMessageW(target, WM_GETDLGCODE, 0, 0);
+    }
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        PressButton(hDlg, GetDlgCtrlID(target), target);
+    } else if (code & DLGC_BUTTON) {
+        SetFocus(target);
+        SendMessageW(target, BM_CLICK, 0, 0);
+    } else {
+        SetFocus(target);
+        if (code & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -234,6 +313,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     if (lpMsg == nullptr || !IsWindow(hDlg)) return FALSE;
     if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd)) return FALSE;
     const UINT msg = lpMsg->message;
+    if ((msg == WM_SYSCHAR || msg == WM_CHAR) && DialogMnemonic(hDlg, *lpMsg)) return TRUE;
     if (msg == WM_KEYDOWN || msg == WM_CHAR) {
         const LRESULT code = lpMsg->hwnd ? SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg)) : 0;
         const WPARAM key = lpMsg->wParam;

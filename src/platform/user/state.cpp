@@ -101,5 +101,7 @@ void PlatResetWindowSystem() {
     ResetMouseTracking();
     ResetCursors();
     ResetClipboard();
+    ResetMenus();
+    ResetFileDialogs();
     SetModalIdleHook(nullptr, nullptr);
 }

@@ -249,5 +249,8 @@ BOOL EraseDialogBackground(HWND dialog, HDC dc);
 void PaintButton(HWND hwnd, HDC dc);
 void PaintStatic(HWND hwnd, HDC dc);
 void PaintNonClient(HWND hwnd);
+// ---- Menus and file dialogs (menus.cpp, file_dialogs.cpp) ------------------------------
+void ResetMenus();
+void ResetFileDialogs();
 
 }  // namespace plat::user

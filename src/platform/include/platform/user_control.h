@@ -69,6 +69,56 @@ int PlatPumpMessages();
 // at each step, and pumps the queue.
 void PlatAdvanceTime(UINT milliseconds);
 
+// ---- Menus and file dialogs ------------------------------------------------------------
+// Choices for the next shortcut menus (TrackPopupMenu), in order: a command id to choose
+// (an item of the menu or of one of its submenus), or kPlatMenuDismiss. A choice the menu
+// refuses (no such item, grayed or disabled) is dropped and the next one taken; with none
+// left the menu is dismissed.
+inline constexpr UINT kPlatMenuDismiss = 0;
+void PlatScriptMenuChoices(const std::vector<UINT>& choices);
+// What each menu held when it was shown (after WM_INITMENUPOPUP), a submenu that opened on
+// the way to a choice being a menu of its own.
+struct PlatShownMenuItem {
+    std::u16string text;
+    UINT id = 0;      // the command id (0 for separators and submenus)
+    UINT type = 0;    // MFT_*
+    UINT state = 0;   // MFS_*
+    bool popup = false;
+};
+struct PlatShownMenu {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;
+    POINT at{};
+    std::vector<PlatShownMenuItem> items;
+    UINT chosen = 0;  // the id taken, 0 when dismissed (set on the top menu)
+};
+std::vector<PlatShownMenu> PlatShownMenus();
+void PlatClearShownMenus();
+
+// Steps of the person in the next old-style file dialogs, in order: type a name or path
+// into the file-name field and press OK (kind Choose), press Cancel, or click a control of
+// the dialog by id. After each step that leaves the dialog open the next one is taken;
+// with none left the dialog is cancelled.
+struct PlatFileDialogStep {
+    enum Kind { Choose, Cancel, Click } kind = Choose;
+    std::u16string text;
+    int controlId = 0;
+};
+void PlatScriptFileDialog(const std::vector<PlatFileDialogStep>& steps);
+// What each file dialog showed when it opened: title, folder, the filters and the names of
+// the files and folders it listed.
+struct PlatShownFileDialog {
+    HWND dialog = nullptr;
+    bool save = false;
+    std::u16string title;
+    std::u16string folder;
+    std::vector<std::u16string> filters;  // descriptions, in order
+    std::vector<std::u16string> files;    // files matching the current filter, sorted
+    std::vector<std::u16string> folders;  // subfolders of the folder, sorted
+};
+std::vector<PlatShownFileDialog> PlatShownFileDialogs();
+void PlatClearShownFileDialogs();
+
 // ---- Window tree -----------------------------------------------------------------------
 // Every live window of the process, top-level windows first in Z order and each followed by
 // its children.
