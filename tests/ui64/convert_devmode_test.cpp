@@ -45,10 +45,10 @@ bool GuardIntact(const std::vector<BYTE>& out, size_t from) {
     return true;
 }
 
-class ConvertTest : public UiPrinterTest {
+class ConvertTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
-        UiPrinterTest::SetUp();
+        UiEntryPrinterTest::SetUp();
         Install(kCopier);
         input_ = ContextDevmode(kCopier);
         ASSERT_EQ(input_.size(), kDevmodeSize);

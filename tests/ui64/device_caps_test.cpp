@@ -29,10 +29,10 @@ constexpr BYTE kGuard = 0xA5;
 constexpr DWORD kError = 0xFFFFFFFF;
 constexpr WORD kUserPaper = 256;  // the public id of the user-defined size
 
-class DeviceCapsTest : public UiPrinterTest {
+class DeviceCapsTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
-        UiPrinterTest::SetUp();
+        UiEntryPrinterTest::SetUp();
         Install(kCopier, "QSVLC4525.PPD");
         Install(kMono, "QSVLM4020.PPD");
         copier_ = Open(kCopier);
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         ClosePrinter(copier_);
         ClosePrinter(mono_);
-        UiPrinterTest::TearDown();
+        UiEntryPrinterTest::TearDown();
     }
     DWORD Ask(HANDLE printer, DWORD index, void* out = nullptr, DEVMODEW* dm = nullptr) {
         return UiDeviceCapabilitiesWork(printer, nullptr, index, out, dm);

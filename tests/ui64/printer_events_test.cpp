@@ -21,10 +21,10 @@ namespace {
 constexpr char16_t kCopier[] = u"Office Copier";
 constexpr char16_t kJcKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
 
-class PrinterEventsTest : public UiPrinterTest {
+class PrinterEventsTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
-        UiPrinterTest::SetUp();
+        UiEntryPrinterTest::SetUp();
         InstallJobControl();
         Install(kCopier);
         name_ = kCopier;

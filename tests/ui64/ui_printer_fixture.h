@@ -21,7 +21,7 @@
 #include "test_paths.h"
 #include "test_printers.h"
 
-class UiPrinterTest : public MachineRootTest {
+class UiEntryPrinterTest : public MachineRootTest {
 protected:
     void SetUp() override {
         StoResetHostState();

@@ -147,6 +147,17 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     }
     if (pos.flags & SWP_HIDEWINDOW) FocusLeaving(hWnd);
     SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    // A window that comes into view is painted whole; one that leaves it uncovers what its
+    // parent has under it.
+    if ((pos.flags & SWP_SHOWWINDOW) && !(pos.flags & SWP_NOREDRAW)) InvalidateRect(hWnd, nullptr, TRUE);
+    if ((pos.flags & SWP_HIDEWINDOW) && !(pos.flags & SWP_NOREDRAW)) {
+        if (HWND parent = GetParent(hWnd); parent && (GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD)) {
+            RECT r{};
+            GetWindowRect(hWnd, &r);
+            MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            InvalidateRect(parent, &r, TRUE);
+        }
+    }
     return TRUE;
 }
 

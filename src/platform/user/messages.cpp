@@ -133,7 +133,7 @@ void WaitForInput(ThreadQueue& q) {
 
 DWORD CurrentThreadId() { return GetCurrentThreadId(); }
 
-void SetPaintSource(PaintSource source) { g_paintSource.store(source); }
+PaintSource SetPaintSource(PaintSource source) { return g_paintSource.exchange(source); }
 
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
     QueueTable& t = Queues();

@@ -147,7 +147,8 @@ std::shared_ptr<ThreadQueue> CurrentQueue();
 // WM_PAINT after the posted messages and before timers, and leaves it until the window is
 // validated. Without a source no WM_PAINT is made.
 using PaintSource = HWND (*)(DWORD threadId, HWND filter);
-void SetPaintSource(PaintSource source);
+// Answers the source it replaces.
+PaintSource SetPaintSource(PaintSource source);
 // Forgets the queued messages and timers of a window being destroyed.
 void ForgetWindowMessages(HWND hwnd, DWORD threadId);
 // Takes one sent message waiting for this thread and runs it; false when none waits.

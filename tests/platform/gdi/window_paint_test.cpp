@@ -62,7 +62,15 @@ protected:
                                nullptr, nullptr);
         child_ = CreateWindowExW(0, u"GdiPaintTest", u"child", WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, top_, nullptr,
                                  nullptr, nullptr);
-        record_.messages.clear();
+        // Shown windows start wholly invalid: their first paint is done before each test.
+        UpdateWindow(top_);
+        UpdateWindow(child_);
+        // Then the surface is black again, so that a test sees only what it painted.
+        HDC dc = GetDC(top_);
+        RECT all{0, 0, 100, 80};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(top_, dc);
+        record_ = Record{};
     }
     ~GdiWindows() override {
         PlatResetWindowSystem();

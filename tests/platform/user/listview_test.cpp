@@ -92,7 +92,7 @@ protected:
     // The state changes seen: item, old state, new state (LVN_ITEMCHANGED only).
     std::vector<std::array<int, 3>> Changes() {
         std::vector<std::array<int, 3>> out;
-        for (const Note& n : rec_.Of(LVN_ITEMCHANGED))
+        for (const ViewNote& n : rec_.Of(LVN_ITEMCHANGED))
             out.push_back({n.item, static_cast<int>(n.uOld & 0xFF), static_cast<int>(n.uNew & 0xFF)});
         return out;
     }
@@ -204,7 +204,7 @@ TEST_F(ListViewTest, InsertingASelectedRowAnnouncesItAndSelectionReadsBack) {
     AddRow(1, u"Tray 2", 102, LVIS_SELECTED);
     EXPECT_EQ(rec_.Codes({LVN_INSERTITEM, LVN_ITEMCHANGING, LVN_ITEMCHANGED}),
               (std::vector<UINT>{LVN_INSERTITEM, LVN_INSERTITEM, LVN_ITEMCHANGING, LVN_ITEMCHANGED}));
-    const Note changed = rec_.Of(LVN_ITEMCHANGED).at(0);
+    const ViewNote changed = rec_.Of(LVN_ITEMCHANGED).at(0);
     EXPECT_EQ(changed.item, 1);
     EXPECT_EQ(changed.uNew, static_cast<UINT>(LVIS_SELECTED));
     EXPECT_EQ(changed.uChanged, static_cast<UINT>(LVIF_STATE));

@@ -174,7 +174,7 @@ HWND DirtyWindow(DWORD, HWND) { return g_dirty; }
 
 TEST_F(MessagesTest, PaintComesAfterPostedMessagesAndBeforeTimersUntilValidated) {
     HWND w = TopLevel(WS_POPUP);
-    plat::user::SetPaintSource(DirtyWindow);
+    const plat::user::PaintSource windowDcs = plat::user::SetPaintSource(DirtyWindow);
     g_dirty = w;
     SetTimer(w, 1, 10, nullptr);
     PlatAdvanceTickCount(10);
@@ -186,7 +186,7 @@ TEST_F(MessagesTest, PaintComesAfterPostedMessagesAndBeforeTimersUntilValidated)
         if (m.message == WM_PAINT && i == 2) g_dirty = nullptr;  // the window is painted now
     }
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) order.push_back(m.message);
-    plat::user::SetPaintSource(nullptr);
+    plat::user::SetPaintSource(windowDcs);  // later tests paint through the window DCs again
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT, WM_PAINT, WM_TIMER}));
 }
 

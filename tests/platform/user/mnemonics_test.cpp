@@ -30,7 +30,9 @@ std::vector<std::pair<WORD, WORD>>& Commands() {
 INT_PTR CALLBACK RecordingProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) return TRUE;
     if (msg == WM_COMMAND) {
-        Commands().emplace_back(LOWORD(wParam), HIWORD(wParam));
+        // The edit's focus notifications follow the focus, which each case checks itself.
+        const bool editFocus = LOWORD(wParam) == kName && (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS);
+        if (!editFocus) Commands().emplace_back(LOWORD(wParam), HIWORD(wParam));
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
             DestroyWindow(dlg);
             PostQuitMessage(LOWORD(wParam));
@@ -84,7 +86,8 @@ TEST_F(MnemonicTest, EachKindOfControlActsOnItsLetter) {
         {"&& is a plain ampersand", kName, true, 'C', kName, {{kChips, BN_CLICKED}}, 0},
         {"the letter's case does not matter", kName, true, 'a', kName, {{kApply, BN_CLICKED}}, 0},
         {"a plain letter where the focus takes no characters", kStaple, false, 'A', kStaple, {{kApply, BN_CLICKED}}, 0},
-        {"a plain letter goes to an edit that takes characters", kName, false, 'A', kName, {}, 0},
+        {"a plain letter goes to an edit that takes characters", kName, false, 'A', kName,
+         {{kName, EN_UPDATE}, {kName, EN_CHANGE}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -163,7 +163,7 @@ TEST_F(TreeViewTest, CaretMovesWithChangingThenChangedAndCanBeRefused) {
     rec_.notes.clear();
     ASSERT_TRUE(Select(b_));
     ASSERT_EQ(rec_.Codes(), (std::vector<UINT>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}));
-    for (const Note& n : rec_.notes) {
+    for (const ViewNote& n : rec_.notes) {
         EXPECT_EQ(n.action, static_cast<UINT>(TVC_UNKNOWN));
         EXPECT_EQ(n.oldItem, a_);
         EXPECT_EQ(n.oldParam, 1);
@@ -235,7 +235,7 @@ TEST_F(TreeViewTest, DeletionAnnouncesEachItemChildrenFirstAndLeavesHandlesDead)
     ASSERT_TRUE(SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a_)));
     const auto deleted = rec_.Of(TVN_DELETEITEMW);
     std::vector<LPARAM> params;
-    for (const Note& n : deleted) params.push_back(n.oldParam);
+    for (const ViewNote& n : deleted) params.push_back(n.oldParam);
     EXPECT_EQ(params, (std::vector<LPARAM>{11, 121, 12, 1})) << "children before their parent";
     EXPECT_EQ(SendMessageW(tree_, TVM_GETCOUNT, 0, 0), 2);
     for (HTREEITEM dead : {a_, a1_, a2_, a2a_}) {
@@ -346,7 +346,7 @@ TEST_F(TreeViewTest, KeysMoveTheCaretAndExpandAsAPersonExpects) {
                   steps[i].aExpanded)
             << "step " << i;
     }
-    for (const Note& n : rec_.Of(TVN_SELCHANGEDW)) EXPECT_EQ(n.action, static_cast<UINT>(TVC_BYKEYBOARD));
+    for (const ViewNote& n : rec_.Of(TVN_SELCHANGEDW)) EXPECT_EQ(n.action, static_cast<UINT>(TVC_BYKEYBOARD));
     EXPECT_EQ(rec_.Of(TVN_KEYDOWN).size(), steps.size());
     EXPECT_EQ(rec_.Of(TVN_KEYDOWN).front().key, VK_DOWN);
 }

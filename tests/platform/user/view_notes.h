@@ -15,7 +15,7 @@
 
 namespace usertest {
 
-struct Note {
+struct ViewNote {
     UINT code = 0;
     HWND from = nullptr;
     // Tree views.
@@ -45,7 +45,7 @@ public:
     void Install() {
         Answers()[WM_NOTIFY] = [this](HWND, WPARAM, LPARAM lParam) -> LRESULT {
             auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-            Note n;
+            ViewNote n;
             n.code = hdr->code;
             n.from = hdr->hwndFrom;
             if (IsTreeCode(hdr->code)) {
@@ -97,18 +97,18 @@ public:
     // The codes seen, in order, keeping only those in `keep` when it is not empty.
     std::vector<UINT> Codes(const std::vector<UINT>& keep = {}) const {
         std::vector<UINT> out;
-        for (const Note& n : notes)
+        for (const ViewNote& n : notes)
             if (keep.empty() || std::find(keep.begin(), keep.end(), n.code) != keep.end()) out.push_back(n.code);
         return out;
     }
-    std::vector<Note> Of(UINT code) const {
-        std::vector<Note> out;
-        for (const Note& n : notes)
+    std::vector<ViewNote> Of(UINT code) const {
+        std::vector<ViewNote> out;
+        for (const ViewNote& n : notes)
             if (n.code == code) out.push_back(n);
         return out;
     }
 
-    std::vector<Note> notes;
+    std::vector<ViewNote> notes;
     std::map<UINT, NoteAnswer> answers;
 
 private:
