@@ -282,15 +282,17 @@ def read_bitmaps(folder, names):
 PREDEFINED_CLASSES = {"button": 0x80, "edit": 0x81, "static": 0x82, "listbox": 0x83, "scrollbar": 0x84, "combobox": 0x85}
 
 
-def read_style_names(path):
-    """Numeric #define constants of the window system's header: style, id and message names."""
+def read_style_names(paths):
+    """Numeric #define constants of the window system's headers (one path or a list): style,
+    id and message names of the standard and the common controls."""
     names = {}
     pattern = re.compile(r"^#define\s+([A-Z][A-Z0-9_]*)\s+\(?(-?(?:0x[0-9A-Fa-f]+|[0-9]+))L?\)?\s*$")
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            m = pattern.match(line.strip())
-            if m:
-                names[m.group(1)] = int(m.group(2), 0)
+    for path in [paths] if isinstance(paths, str) else paths:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                m = pattern.match(line.strip())
+                if m:
+                    names[m.group(1)] = int(m.group(2), 0)
     return names
 
 
@@ -715,7 +717,8 @@ def main(argv):
     parser.add_argument("--dialogs")
     parser.add_argument("--menus")
     parser.add_argument("--cursors")
-    parser.add_argument("--style-header", help="the window system's header, for style and id names")
+    parser.add_argument("--style-header", action="append",
+                        help="a header of the window system, for style and id names (repeatable)")
     args = parser.parse_args(argv)
     try:
         names = read_names(args.names)
