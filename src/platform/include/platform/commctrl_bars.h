@@ -2,46 +2,8 @@
 // and records (included through commctrl.h).
 #pragma once
 
+#include <platform/commctrl_common.h>
 #include <platform/user.h>
-
-// ---- Notification codes shared by the common controls ----------------------------------
-// Guarded: the views' header may name the same codes.
-#ifndef NM_FIRST
-#define NM_FIRST (0U - 0U)
-#endif
-#ifndef NM_OUTOFMEMORY
-#define NM_OUTOFMEMORY (NM_FIRST - 1)
-#endif
-#ifndef NM_CLICK
-#define NM_CLICK (NM_FIRST - 2)
-#endif
-#ifndef NM_DBLCLK
-#define NM_DBLCLK (NM_FIRST - 3)
-#endif
-#ifndef NM_RETURN
-#define NM_RETURN (NM_FIRST - 4)
-#endif
-#ifndef NM_RCLICK
-#define NM_RCLICK (NM_FIRST - 5)
-#endif
-#ifndef NM_RDBLCLK
-#define NM_RDBLCLK (NM_FIRST - 6)
-#endif
-#ifndef NM_SETFOCUS
-#define NM_SETFOCUS (NM_FIRST - 7)
-#endif
-#ifndef NM_KILLFOCUS
-#define NM_KILLFOCUS (NM_FIRST - 8)
-#endif
-#ifndef NM_CUSTOMDRAW
-#define NM_CUSTOMDRAW (NM_FIRST - 12)
-#endif
-#ifndef NM_HOVER
-#define NM_HOVER (NM_FIRST - 13)
-#endif
-#ifndef NM_RELEASEDCAPTURE
-#define NM_RELEASEDCAPTURE (NM_FIRST - 16)
-#endif
 
 // ---- Initialisation ----------------------------------------------------------------------
 typedef struct tagINITCOMMONCONTROLSEX {

@@ -2,36 +2,11 @@
 // and records (included through commctrl.h). Records keep their 64-bit Windows layouts.
 #pragma once
 
+#include <platform/commctrl_common.h>
 #include <platform/gdi.h>
 #include <platform/user.h>
 
 #include <cstddef>
-
-// ---- Notification codes shared by the common controls -------------------------------------
-#ifndef NM_FIRST
-#define NM_FIRST (0U - 0U)
-#endif
-#ifndef NM_CLICK
-#define NM_CLICK (NM_FIRST - 2)
-#endif
-#ifndef NM_DBLCLK
-#define NM_DBLCLK (NM_FIRST - 3)
-#endif
-#ifndef NM_RETURN
-#define NM_RETURN (NM_FIRST - 4)
-#endif
-#ifndef NM_RCLICK
-#define NM_RCLICK (NM_FIRST - 5)
-#endif
-#ifndef NM_RDBLCLK
-#define NM_RDBLCLK (NM_FIRST - 6)
-#endif
-#ifndef NM_SETFOCUS
-#define NM_SETFOCUS (NM_FIRST - 7)
-#endif
-#ifndef NM_KILLFOCUS
-#define NM_KILLFOCUS (NM_FIRST - 8)
-#endif
 
 #define ODT_HEADER 100
 #define ODT_LISTVIEW 102
@@ -475,12 +450,8 @@ static_assert(sizeof(NMHEADERW) == 40 && offsetof(NMHEADERW, pitem) == 32);
 #define LVSICF_NOINVALIDATEALL 0x00000001
 #define LVSICF_NOSCROLL 0x00000002
 
-#ifndef CLR_NONE
 #define CLR_NONE 0xFFFFFFFF
-#endif
-#ifndef CLR_DEFAULT
 #define CLR_DEFAULT 0xFF000000
-#endif
 
 #define LVM_FIRST 0x1000
 #define LVM_GETBKCOLOR (LVM_FIRST + 0)
