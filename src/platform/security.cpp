@@ -103,7 +103,7 @@ bool WalkAcl(const ACL* acl, std::vector<AceView>* aces, size_t* end) {
     return true;
 }
 
-BOOL AddAce(PACL acl, BYTE type, DWORD mask, PSID sid) {
+BOOL AddAce(PACL acl, BYTE type, DWORD mask, PSID sid, BYTE flags = 0) {
     size_t end = 0;
     if (!WalkAcl(acl, nullptr, &end)) {
         SetLastError(ERROR_INVALID_ACL);
@@ -119,7 +119,7 @@ BOOL AddAce(PACL acl, BYTE type, DWORD mask, PSID sid) {
         return FALSE;
     }
     auto* at = reinterpret_cast<BYTE*>(acl) + end;
-    const ACE_HEADER header{type, 0, static_cast<WORD>(size)};
+    const ACE_HEADER header{type, flags, static_cast<WORD>(size)};
     std::memcpy(at, &header, sizeof header);
     std::memcpy(at + 4, &mask, sizeof mask);
     std::memcpy(at + 8, sid, SidLength(sid));
@@ -349,6 +349,16 @@ BOOL WINAPI AddAccessAllowedAce(PACL pAcl, DWORD dwAceRevision, DWORD AccessMask
     return AddAce(pAcl, ACCESS_ALLOWED_ACE_TYPE, AccessMask, pSid);
 }
 
+BOOL WINAPI AddAccessAllowedAceEx(PACL pAcl, DWORD dwAceRevision, DWORD AceFlags, DWORD AccessMask, PSID pSid) {
+    // Only the inheritance flags are meaningful on an allowed entry.
+    if (AceFlags & ~static_cast<DWORD>(OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | NO_PROPAGATE_INHERIT_ACE |
+                                       INHERIT_ONLY_ACE | INHERITED_ACE)) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return FALSE;
+    }
+    return AddAce(pAcl, ACCESS_ALLOWED_ACE_TYPE, AccessMask, pSid, static_cast<BYTE>(AceFlags));
+}
+
 BOOL WINAPI AddAccessDeniedAce(PACL pAcl, DWORD dwAceRevision, DWORD AccessMask, PSID pSid) {
     return AddAce(pAcl, ACCESS_DENIED_ACE_TYPE, AccessMask, pSid);
 }
@@ -366,6 +376,21 @@ BOOL WINAPI GetAce(PACL pAcl, DWORD dwAceIndex, LPVOID* pAce) {
     }
     *pAce = at;
     return TRUE;
+}
+
+BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
+                             PSECURITY_DESCRIPTOR pSecurityDescriptor) {
+    if (lpFileName == nullptr || SecurityInformation == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!IsValidSecurityDescriptor(pSecurityDescriptor)) {
+        SetLastError(ERROR_INVALID_SECURITY_DESCR);
+        return FALSE;
+    }
+    if (GetFileAttributesW(lpFileName) == INVALID_FILE_ATTRIBUTES) return FALSE;
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
 }
 
 void WINAPI MapGenericMask(PDWORD AccessMask, PGENERIC_MAPPING GenericMapping) {

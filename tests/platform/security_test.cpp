@@ -160,6 +160,28 @@ TEST_F(SecurityTest, AclLayoutAndItsRoom) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
+TEST_F(SecurityTest, AllowedEntriesCarryTheirInheritanceFlags) {
+    PACL acl = NewAcl(1);
+    EXPECT_FALSE(AddAccessAllowedAceEx(acl, ACL_REVISION2, 0x40, 1, admins_));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
+    ASSERT_TRUE(AddAccessAllowedAceEx(acl, ACL_REVISION2, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, 0x1F01FF,
+                                      everyone_));
+    const BYTE ace[8] = {ACCESS_ALLOWED_ACE_TYPE, 3, 20, 0, 0xFF, 0x01, 0x1F, 0};
+    EXPECT_EQ(std::memcmp(acl_.data() + 8, ace, 8), 0);
+    EXPECT_TRUE(Check(Descriptor(acl), 3)) << "the entry still grants";
+}
+
+// Files carry no security in the stand-in: a valid request fails plainly, never silently.
+TEST_F(SecurityTest, FileSecurityIsRefusedClearly) {
+    SECURITY_DESCRIPTOR* sd = Descriptor(NewAcl(0));
+    EXPECT_FALSE(SetFileSecurityW(u"C:\\Windows", DACL_SECURITY_INFORMATION, sd));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+    EXPECT_FALSE(SetFileSecurityW(u"C:\\Nowhere", DACL_SECURITY_INFORMATION, sd));
+    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+    EXPECT_FALSE(SetFileSecurityW(u"C:\\Windows", DACL_SECURITY_INFORMATION, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
+}
+
 TEST_F(SecurityTest, NullDaclGrantsAndEmptyDaclDenies) {
     DWORD granted = 0;
     EXPECT_TRUE(Check(Descriptor(nullptr), 1, &granted));
