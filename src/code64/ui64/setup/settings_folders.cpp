@@ -86,10 +86,16 @@ PSID AdminsSid() {
     return sid;
 }
 
-// Sets the descriptor's part on the path, then on its children by the flags.
-BOOL ApplyDescriptor(LPCWSTR path, PSECURITY_DESCRIPTOR descriptor, DWORD applyFlags, DWORD part) {
-    SetFileSecurityW(path, part, descriptor);  // a failed change is not reported further
+// Builds a descriptor, sets its part on the path and, by the flags, on the path's children;
+// 1 when the descriptor was built (a failed change is not reported further).
+BOOL ApplyDescriptor(LPCWSTR path, DWORD applyFlags, DWORD part, PSECURITY_DESCRIPTOR (*build)(),
+                     void (*release)(PSECURITY_DESCRIPTOR)) {
+    if (path == nullptr) return FALSE;
+    PSECURITY_DESCRIPTOR descriptor = build();
+    if (descriptor == nullptr) return FALSE;
+    SetFileSecurityW(path, part, descriptor);
     UiApplySecurityToChildren(path, descriptor, applyFlags, part);
+    release(descriptor);
     return TRUE;
 }
 
@@ -232,21 +238,12 @@ void UiFreeOwnerDescriptor(PSECURITY_DESCRIPTOR descriptor) {
 }
 
 BOOL UiSetEveryoneAccess(LPCWSTR path, DWORD applyFlags) {
-    if (path == nullptr) return FALSE;
-    PSECURITY_DESCRIPTOR sd = UiBuildEveryoneAccessDescriptor();
-    if (sd == nullptr) return FALSE;
-    const BOOL result = ApplyDescriptor(path, sd, applyFlags, kApplyAccessList);
-    UiFreeAccessDescriptor(sd);
-    return result;
+    return ApplyDescriptor(path, applyFlags, kApplyAccessList, UiBuildEveryoneAccessDescriptor,
+                           UiFreeAccessDescriptor);
 }
 
 BOOL UiSetAdminOwner(LPCWSTR path, DWORD applyFlags) {
-    if (path == nullptr) return FALSE;
-    PSECURITY_DESCRIPTOR sd = UiBuildAdminOwnerDescriptor();
-    if (sd == nullptr) return FALSE;
-    const BOOL result = ApplyDescriptor(path, sd, applyFlags, kApplyOwner);
-    UiFreeOwnerDescriptor(sd);
-    return result;
+    return ApplyDescriptor(path, applyFlags, kApplyOwner, UiBuildAdminOwnerDescriptor, UiFreeOwnerDescriptor);
 }
 
 void UiApplySecurityToChildren(LPCWSTR folder, PSECURITY_DESCRIPTOR descriptor, DWORD applyFlags, DWORD part) {
