@@ -297,11 +297,9 @@ void StoreTwoQualitySets(SettingsContext* ctx) {
 }
 
 // Stored quality sets are listed after the session's set 160 (capabilities 271 and 272);
-// listing them leaves the session's settings as they were.
-// Disabled: the second set's file holds zdmUserPrintMacro=33, but after StoLoadQualityEntry
-// the setting reads 32 (the cause lies in the store's import), so 271 lists 32
-// twice and 272 names both elements by the first set.
-TEST_F(FeatureModelTest, DISABLED_StoredQualitySetsAreListedByValueAndName) {
+// listing them leaves the session's settings as they were. A set's own print macro survives
+// its load (the loaded values are checked in their stored form).
+TEST_F(FeatureModelTest, StoredQualitySetsAreListedByValueAndName) {
     const DWORD session = OpenFeatureSession();
     StoreTwoQualitySets(Ctx(session));
     const DWORD macro = Value(session, Item::zdmUserPrintMacro);

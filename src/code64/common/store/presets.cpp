@@ -363,7 +363,8 @@ void StoCheckLoadedClass(SettingsContext* ctx, int classShift) {
         const DWORD kind = ItemKind(d.typeWord);
         const bool number = (kind >= 1 && kind <= 6) || (kind >= 16 && kind <= 47);
         if (!number) continue;
-        const LONG value = static_cast<LONG>(CfgReadItemDecoded(ctx, &d));
+        // The validity checks take the stored value, as the device mode holds it.
+        const LONG value = static_cast<LONG>(CfgReadItemRaw(ctx, &d));
         if (CfgIsValueAllowedBasic(d.id, value, ctx) == kValidityRejected) CfgSetItemDefault(ctx, &d);
     }
 }
