@@ -15,6 +15,11 @@ namespace plat::user::bars {
 // Extra-byte slots: the state record at 0, the font at 8 (as the other standard controls).
 constexpr int kStateSlot = 0;
 constexpr int kFontSlot = 8;
+// A held scroll-bar arrow or trackbar channel repeats: the first repeat after kFirstRepeat,
+// then every kRepeat, on the repeat timer.
+constexpr UINT kFirstRepeat = 250;
+constexpr UINT kRepeat = 50;
+constexpr UINT_PTR kRepeatTimer = 1;
 
 // The control's state record, or null before WM_NCCREATE and after WM_NCDESTROY.
 template <typename S>

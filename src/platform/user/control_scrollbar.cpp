@@ -12,10 +12,6 @@ namespace {
 
 using namespace bars;
 
-// Held buttons repeat: the first repeat after kFirstRepeat, then every kRepeat.
-constexpr UINT kFirstRepeat = 250;
-constexpr UINT kRepeat = 50;
-constexpr UINT_PTR kRepeatTimer = 1;
 constexpr int kMinThumb = 8;
 
 struct ScrollData {

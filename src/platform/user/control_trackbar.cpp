@@ -13,9 +13,6 @@ namespace {
 
 using namespace bars;
 
-constexpr UINT kFirstRepeat = 250;
-constexpr UINT kRepeat = 50;
-constexpr UINT_PTR kRepeatTimer = 1;
 constexpr int kMargin = 8;        // from each end of the control to the channel's ends
 constexpr int kThumbBreadth = 11;  // along the channel
 constexpr int kChannelWidth = 4;

@@ -14,9 +14,8 @@ namespace {
 
 using namespace bars;
 
-constexpr UINT kFirstRepeat = 250;
-constexpr UINT kRepeat = 100;
-constexpr UINT_PTR kRepeatTimer = 1;
+// A held arrow repeats more slowly than a scroll bar's (kFirstRepeat, then every kArrowRepeat).
+constexpr UINT kArrowRepeat = 100;
 
 struct UpDownState {
     int min = 100;  // the documented default range runs from 100 down to 0
@@ -330,7 +329,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 KillTimer(hwnd, kRepeatTimer);
                 return 0;
             }
-            SetTimer(hwnd, kRepeatTimer, kRepeat, nullptr);
+            SetTimer(hwnd, kRepeatTimer, kArrowRepeat, nullptr);
             {
                 // Repeats only while the mouse stays on the held arrow.
                 POINT pt{};

@@ -86,6 +86,10 @@ void CfgLoadModelDefaults(SettingsContext* ctx) {
         CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(id, ctx))));
     }
     SetLanguageIds(ctx);
+    CfgSetDefaultFontsAndIds(ctx);
+}
+
+void CfgSetDefaultFontsAndIds(SettingsContext* ctx) {
     WCHAR face[32] = {};
     StoGetDefaultFontName(ctx, face);
     if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmHFFontName)) CfgSetItemString(ctx, d, face);

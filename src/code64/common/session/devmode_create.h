@@ -16,6 +16,9 @@ BYTE* CfgCreateDevmode(SettingsContext* ctx, WORD openMode);
 // Defaults of the context's current buffer.
 void CfgResetToDefaults(SettingsContext* ctx);
 void CfgLoadModelDefaults(SettingsContext* ctx);
+// The last steps of the model defaults: the default font of the header/footer and copy-protect
+// texts, the authentication character sets, the driver id and the ANSI character set.
+void CfgSetDefaultFontsAndIds(SettingsContext* ctx);
 void CfgResetWorkDefaults(SettingsContext* ctx);
 void CfgSetDriverVersionText(SettingsContext* ctx);
 void CfgCompletePrivateDefaults(SettingsContext* ctx);

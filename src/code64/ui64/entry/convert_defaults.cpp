@@ -50,13 +50,7 @@ void UiLoadDefaultValues(SettingsContext* ctx) {
     const WORD language = UiGetDriverFileLanguage(ctx);
     CfgSetItemValue(ctx, Item::zdmLanguageID, language);
     CfgSetItemValue(ctx, Item::zdmDspLanguageID, language);
-    WCHAR face[32] = {};
-    StoGetDefaultFontName(ctx, face);
-    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmHFFontName)) CfgSetItemString(ctx, d, face);
-    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmCopyProtectFontName)) CfgSetItemString(ctx, d, face);
-    CfgSetAuthCharsets(ctx, 3);
-    CfgLoadDriverId(ctx);
-    CfgSetItemToAnsiCharset(ctx, Item::zdmCharSet);
+    CfgSetDefaultFontsAndIds(ctx);
 }
 
 void UiSetEnvironmentFlags(SettingsContext* ctx) {
