@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "entry/printer_marks.h"
+#include "setup/job_control.h"
+#include "setup/printer_data.h"
+#include "setup/system_ini.h"
 #include "entry/ui_context.h"
 #include "entry/ui_messages.h"
 #include "qsvl/capabilities.h"

@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "entry/printer_handle.h"
-#include "entry/printer_marks.h"
+#include "setup/job_control.h"
+#include "setup/printer_data.h"
+#include "setup/system_ini.h"
 #include "entry/ui_context.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
