@@ -250,18 +250,18 @@ LPCWSTR CfgReadModelName(SettingsContext* ctx) {
     return w->modelName[0] ? w->modelName : nullptr;
 }
 
-DWORD CfgApplyLocaleDefaults(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->work == nullptr) return 0;
+WORD CfgReadLocaleCountry() {
     WCHAR country[8] = {};
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, country, 7);
-    WORD group = 0;
-    WORD paper = 9;
-    WORD known = 0;
-    if (country[0] == u'1' || country[0] == u'2' || country[0] == u'5') {
-        group = static_cast<WORD>(country[0] - u'0');
-        paper = 1;
-        known = 1;
-    }
+    if (country[0] == u'1' || country[0] == u'2' || country[0] == u'5') return static_cast<WORD>(country[0] - u'0');
+    return 0;
+}
+
+DWORD CfgApplyLocaleDefaults(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return 0;
+    const WORD group = CfgReadLocaleCountry();
+    const WORD known = group != 0 ? 1 : 0;
+    const WORD paper = group != 0 ? 1 : 9;
     ctx->work->localeFlags[0] = paper;
     ctx->work->localeFlags[1] = known;
     ctx->work->localeFlags[2] = group;

@@ -14,5 +14,8 @@ LPCWSTR CfgGetLocalizedFilePath(SettingsContext* ctx);
 LPCWSTR CfgGetDriverFilePath(SettingsContext* ctx, LPCWSTR fileName);
 BOOL CfgIsJapaneseResource(SettingsContext* ctx);
 LPCWSTR CfgReadModelName(SettingsContext* ctx);
+// The user locale's country group: the first digit of its country code when it is 1, 2 or 5
+// (the regions of Letter paper and inches), else 0.
+WORD CfgReadLocaleCountry();
 DWORD CfgApplyLocaleDefaults(SettingsContext* ctx);
 WCHAR* CfgGetPrinterNameCopy(HANDLE printer);

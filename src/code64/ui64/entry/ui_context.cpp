@@ -20,6 +20,7 @@
 #include "store/item_store.h"
 #include "store/job_control.h"
 #include "setup/setup.h"
+#include "setup/system_ini.h"
 #include "table_ids.h"
 
 namespace {
@@ -63,39 +64,6 @@ struct PrinterInfo2 {
     PRINTER_INFO_2W* info;
 };
 
-// The machine-wide installation INI: "QSVL.ini" in the system directory.
-bool SystemIniPath(WCHAR* buffer, DWORD capacity) {
-    const UINT n = GetSystemDirectoryW(buffer, capacity);
-    if (n == 0 || n >= capacity) return false;
-    return AppendFits(buffer, capacity, u"\\QSVL.ini");
-}
-
-constexpr DWORD kBatchJcItems = 14494;
-constexpr DWORD kUserCodeJcItems = 1;
-
-// Open mode 0: a batch installation that left "DrvInstSet" in the printer's section of the
-// machine-wide installation INI hands its job-control items (and a user code found in printer
-// data) to the job-control component once, then clears the mark.
-void PushPendingInstallItems(SettingsContext* ctx) {
-    WCHAR ini[MAX_PATH] = {};
-    if (!SystemIniPath(ini, MAX_PATH)) return;
-    LPCWSTR section = CfgGetPrinterName(ctx);
-    if (section == nullptr || section[0] == 0) return;
-    if (StoReadIniInt(section, u"DrvInstSet", 0, ini) == 0) return;
-    // The items of the mask as printer data holds them.
-    const JcItemMapRow* map = StoGetJcItemMap();
-    for (DWORD i = 0; i < kJcItemCount; ++i) {
-        if ((map[i].maskBit & kBatchJcItems) == 0 || map[i].setting == 0) continue;
-        if (ItemDescriptor* d = CfgFindItem(ctx, map[i].setting))
-            StoReadItemFromPrinterData(ctx->printer, ctx, d, 0, nullptr);
-    }
-    StoJobControlEvent(ctx, kJcEventWriteOnce, kBatchJcItems);
-    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmUserCode))
-        if (StoReadItemFromPrinterData(ctx->printer, ctx, d, 0, nullptr))
-            StoJobControlEvent(ctx, kJcEventWriteOnce, kUserCodeJcItems);
-    StoWriteIniString(section, u"DrvInstSet", u"0", ini);
-}
-
 }  // namespace
 
 SettingsContext* UiBuildContext(HANDLE printer, HANDLE printer2, void* spare, WORD flags, LONG kind, LONG subKind,
@@ -109,7 +77,7 @@ SettingsContext* UiBuildContext(HANDLE printer, HANDLE printer2, void* spare, WO
     // took the help file's, which is what the other modes use).
     if (openMode == 1) UiCacheLanguageCode(ctx);
     if (openMode == 0 && ctx->devmode != nullptr) {
-        PushPendingInstallItems(ctx);
+        UiHandOverInstallItems(ctx);
         // The default copy follows what the hand-over may have read; the font lists the
         // constructor's copy holds are given back before they are copied again.
         CfgFreeDefaultDevmodeLists(ctx);

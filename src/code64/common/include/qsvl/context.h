@@ -162,6 +162,21 @@ struct WorkRecord {
 
     // Job-control component (store/job_control.cpp).
     JcInterfaceState jobControl;
+
+    // Installation and user preference INIs of the user interface (ui64/setup/system_ini.cpp,
+    // user_ini.cpp): the machine-wide installation INI's path, the marks its one-shot keys
+    // leave for the set-up, and the values the user preference INI hands over or derives.
+    WCHAR systemIniPath[MAX_PATH];
+    BYTE installUserCodeApplied;     // "SetUserCode" set digits or cleared the code
+    BYTE installAuthBits;            // 0x01 mode, 0x02 secure mode, 0x04/0x08 network key given/cleared,
+                                     // 0x10/0x20 user name given/cleared
+    BYTE userIniCodeUse;
+    BYTE userIniCodeFixed;
+    WCHAR userIniCodeText[9];
+    WORD userIniLanguage;
+    WORD userIniPaper;
+    WORD userIniUnit;
+    WORD userIniCountry;
 };
 
 // The context itself: fifteen pointer-size fields.
