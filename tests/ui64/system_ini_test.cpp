@@ -514,11 +514,27 @@ TEST_F(SysIniTest, HandOverRunsOnlyForASetMarkAndResetsIt) {
     EXPECT_EQ(Key(u"DrvInstSet"), u"32767");
     // A read-only file is still reset.
     WriteSection("DrvInstSet=1\r\n");
+    // Printer-data copies of the handed-over items: the secret ones go with the hand-over.
+    const struct {
+        const char16_t* field;
+        bool kept;
+    } copies[] = {{u"zdmOwnerName", true},
+                  {u"zdmUserID", true},
+                  {u"zdmUserCode", false},
+                  {u"wdmAuthenticationUserName", false},
+                  {u"wdmAuthenticationPassword", false},
+                  {u"wdmAuthenticationNetworkKey", false}};
+    for (const auto& copy : copies) UiPrinterTest::SetText(printer_, copy.field, u"value7");
     ASSERT_TRUE(SetFileAttributesW(kSysIni, FILE_ATTRIBUTE_READONLY));
     SettingsContext* ctx = Keep(UiCreateContext(printer_, printer_, nullptr, 1, kUiKindEntry));
     ASSERT_NE(ctx, nullptr);
     EXPECT_TRUE(UiHandOverInstallItems(ctx));
     EXPECT_EQ(Key(u"DrvInstSet"), u"0");
+    for (const auto& copy : copies) {
+        std::u16string text;
+        DWORD bytes = 0;
+        EXPECT_EQ(PrinterText(copy.field, &text, &bytes), copy.kept) << U8(copy.field);
+    }
     EXPECT_FALSE(UiHandOverInstallItems(ctx));
 }
 

@@ -16,6 +16,7 @@
 #include "setup/printer_data.h"
 #include "setup/settings_folders.h"
 #include "setup/user_ini.h"
+#include "settings/item_access.h"
 #include "settings/status_bytes.h"
 #include "store/context_paths.h"
 #include "store/file_utils.h"
@@ -378,14 +379,18 @@ BOOL UiApplyInstallIdentity(LPCWSTR iniPath, LPCWSTR section, SettingsContext* c
 
     if (mask != 0 || modeSet) {
         if (mask != 0) {
+            // A cleared value also replaces its printer-data copy, so that the next hand-over
+            // cannot bring an older value back.
             if (bits & kInstallAuthNetworkKeyCleared) {
                 mask &= ~kJcMaskNetworkKey;
                 SetText(ctx, Item::wdmAuthenticationNetworkKey, u"");
                 UiJcPushItems(ctx, kJcMaskNetworkKey);
+                UiSaveJcItems(ctx, kJcMaskNetworkKey);
             }
             if (bits & kInstallAuthUserNameCleared) {
                 mask &= ~kJcMaskAuthUserName;
                 UiJcNotify(ctx, kJcNoticeUserNameCleared);
+                UiSaveJcItems(ctx, kJcMaskAuthUserName);
             }
             UiJcPushItems(ctx, mask);
             UiSaveJcItems(ctx, mask);
@@ -504,6 +509,12 @@ BOOL UiHandOverInstallItems(SettingsContext* ctx) {
     UiJcPushItemsOnce(ctx, kJcMaskInstallHandOver);
     if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmUserCode))
         if (UiReadSettingFromPrinterData(ctx->printer, ctx, d)) UiJcPushItemsOnce(ctx, kJcMaskUserCode);
+    // The printer-data copies exist only for this hand-over; the secret ones (user code,
+    // authentication user name, password and network key) are not left readable after it.
+    for (const WORD id : {Item::zdmUserCode, Item::wdmAuthenticationUserName, Item::wdmAuthenticationPassword,
+                          Item::wdmAuthenticationNetworkKey})
+        if (LPCWSTR field = CfgGetItemFieldName(ctx, id); field != nullptr && field[0] != 0)
+            DeletePrinterDataW(ctx->printer, const_cast<LPWSTR>(field));
     UiClearReadOnly(ini.c_str());
     UiWriteDrvInstSet(ini.c_str(), section, 0);
     return TRUE;
