@@ -467,7 +467,7 @@ BOOL UiWriteBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, DWORD value) {
     return StoWriteIniString(section, u"BatchInstallDone", text.c_str(), iniPath);
 }
 
-BOOL UiWriteBatchInstallDoneEx(LPCWSTR iniPath, LPCWSTR section, DWORD value, BOOL toPrinterData,
+BOOL UiWriteBatchInstallDoneEx(LPCWSTR iniPath, LPCWSTR section, DWORD value, DWORD toPrinterData,
                                SettingsContext* ctx) {
     BOOL ok = UiWriteBatchInstallDone(iniPath, section, value);
     if (toPrinterData && ctx != nullptr)

@@ -69,7 +69,7 @@ BOOL UiApplySpoolDirectoryKeys(LPCWSTR iniPath, LPCWSTR section, SettingsContext
 // Marks. "BatchInstallDone" of a section (and, when asked, of the printer's data); 1 when
 // written. The printer-data mark is present (4 bytes) and not 0.
 BOOL UiWriteBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, DWORD value);
-BOOL UiWriteBatchInstallDoneEx(LPCWSTR iniPath, LPCWSTR section, DWORD value, BOOL toPrinterData,
+BOOL UiWriteBatchInstallDoneEx(LPCWSTR iniPath, LPCWSTR section, DWORD value, DWORD toPrinterData,
                                SettingsContext* ctx);
 BOOL UiReadBatchInstallDone(HANDLE printer, DWORD* value);
 BOOL UiIsBatchInstallDone(HANDLE printer);
