@@ -301,6 +301,34 @@ BOOL UiApplyInstallIdentity(LPCWSTR iniPath, LPCWSTR section, SettingsContext* c
         SetLogical(ctx, Item::zdmPrnFuncAuthenticationMode, 1);
         DeleteKey(iniPath, section, u"SetAuthenticationMode");
     };
+    // A switch key: empty sets 0, "0" or "1" set that value; other values change nothing.
+    // True when the key was present.
+    auto switchKey = [&](LPCWSTR key, WORD id, BYTE keyBits) {
+        const IniText value(iniPath, section, key, kAbsent, 3);
+        if (value.Absent()) return false;
+        const std::u16string_view v(value.c_str());
+        if (v.empty() || v == u"0" || v == u"1") {
+            SetLogical(ctx, id, v == u"1" ? 1 : 0);
+            modeSet = modeSet || !v.empty();
+            bits |= keyBits;
+        }
+        answer = TRUE;
+        return true;
+    };
+    // A secret text key: empty clears the setting, letters and digits up to `most` set it;
+    // the key is blanked and deleted whatever it held. True when the key was present.
+    auto secretKey = [&](LPCWSTR key, WORD id, DWORD chars, size_t most, DWORD maskBit, BYTE given, BYTE cleared) {
+        const IniText value(iniPath, section, key, kAbsent, chars);
+        if (value.Absent()) return false;
+        if (value.Empty() || AnsiOnly(value.c_str(), most, IsAlnum)) {
+            SetText(ctx, id, value.c_str());
+            mask |= maskBit;
+            bits |= value.Empty() ? static_cast<BYTE>(given | cleared) : given;
+        }
+        answer = TRUE;
+        EraseSecretKey(iniPath, section, key);
+        return true;
+    };
 
     if (const IniText id(iniPath, section, u"SetUserID", u"", 10); !id.Empty()) {
         if (AnsiOnly(id.c_str(), 8, IsAlnum)) {
@@ -319,63 +347,23 @@ BOOL UiApplyInstallIdentity(LPCWSTR iniPath, LPCWSTR section, SettingsContext* c
         answer = TRUE;
         DeleteKey(iniPath, section, u"SetOwnerID");
     }
-    if (const IniText key(iniPath, section, u"SetAuthenticationNetworkKey", kAbsent, 34); !key.Absent()) {
-        if (key.Empty()) {
-            SetText(ctx, Item::wdmAuthenticationNetworkKey, u"");
-            mask |= kJcMaskNetworkKey;
-            bits |= kInstallAuthMode | kInstallAuthSecureMode | kInstallAuthNetworkKey | kInstallAuthNetworkKeyCleared;
-        } else if (AnsiOnly(key.c_str(), 32, IsAlnum)) {
-            SetText(ctx, Item::wdmAuthenticationNetworkKey, key.c_str());
-            mask |= kJcMaskNetworkKey;
-            bits |= kInstallAuthMode | kInstallAuthSecureMode | kInstallAuthNetworkKey;
-        }
+    // The network key turns the secure mode and the authentication mode on.
+    if (secretKey(u"SetAuthenticationNetworkKey", Item::wdmAuthenticationNetworkKey, 34, 32, kJcMaskNetworkKey,
+                  kInstallAuthMode | kInstallAuthSecureMode | kInstallAuthNetworkKey, kInstallAuthNetworkKeyCleared)) {
         SetLogical(ctx, Item::zdmPrnFuncAuthenticationSecureMode, 1);
         DeleteKey(iniPath, section, u"SetAuthenticationSecureMode");
         forceMode();
-        answer = TRUE;
-        EraseSecretKey(iniPath, section, u"SetAuthenticationNetworkKey");
     }
-    if (const IniText secure(iniPath, section, u"SetAuthenticationSecureMode", kAbsent, 3); !secure.Absent()) {
-        const std::u16string_view v(secure.c_str());
-        if (v.empty()) {
-            SetLogical(ctx, Item::zdmPrnFuncAuthenticationSecureMode, 0);
-            bits |= kInstallAuthMode | kInstallAuthSecureMode;
-        } else if (v == u"0" || v == u"1") {
-            SetLogical(ctx, Item::zdmPrnFuncAuthenticationSecureMode, v == u"1" ? 1 : 0);
-            modeSet = true;
-            bits |= kInstallAuthMode | kInstallAuthSecureMode;
-        }
+    if (switchKey(u"SetAuthenticationSecureMode", Item::zdmPrnFuncAuthenticationSecureMode,
+                  kInstallAuthMode | kInstallAuthSecureMode)) {
         forceMode();
-        answer = TRUE;
         DeleteKey(iniPath, section, u"SetAuthenticationSecureMode");
     }
-    if (const IniText name(iniPath, section, u"SetAuthenticationUserName", kAbsent, 130); !name.Absent()) {
-        if (name.Empty()) {
-            SetText(ctx, Item::wdmAuthenticationUserName, u"");
-            mask |= kJcMaskAuthUserName;
-            bits |= kInstallAuthMode | kInstallAuthUserName | kInstallAuthUserNameCleared;
-        } else if (AnsiOnly(name.c_str(), 128, IsAlnum)) {
-            SetText(ctx, Item::wdmAuthenticationUserName, name.c_str());
-            mask |= kJcMaskAuthUserName;
-            bits |= kInstallAuthMode | kInstallAuthUserName;
-        }
+    if (secretKey(u"SetAuthenticationUserName", Item::wdmAuthenticationUserName, 130, 128, kJcMaskAuthUserName,
+                  kInstallAuthMode | kInstallAuthUserName, kInstallAuthUserNameCleared))
         forceMode();
-        answer = TRUE;
-        EraseSecretKey(iniPath, section, u"SetAuthenticationUserName");
-    }
-    if (const IniText mode(iniPath, section, u"SetAuthenticationMode", kAbsent, 3); !mode.Absent()) {
-        const std::u16string_view v(mode.c_str());
-        if (v.empty()) {
-            SetLogical(ctx, Item::zdmPrnFuncAuthenticationMode, 0);
-            bits |= kInstallAuthMode;
-        } else if (v == u"0" || v == u"1") {
-            SetLogical(ctx, Item::zdmPrnFuncAuthenticationMode, v == u"1" ? 1 : 0);
-            modeSet = true;
-            bits |= kInstallAuthMode;
-        }
-        answer = TRUE;
+    if (switchKey(u"SetAuthenticationMode", Item::zdmPrnFuncAuthenticationMode, kInstallAuthMode))
         DeleteKey(iniPath, section, u"SetAuthenticationMode");
-    }
 
     if (mask != 0 || modeSet) {
         if (mask != 0) {
