@@ -208,6 +208,9 @@ TEST_F(DevQueryTest, AQueryOnRecordIsTakenWithoutAskingTheDevice) {
     EXPECT_EQ(UiAutoQueryDevice(ctx, nullptr), 1u);
     EXPECT_EQ(Value(Item::zdmBiDirect), 1u);
     EXPECT_EQ(BidiCalls(), "");
+    // The device sheet asks the device at every opening, whatever is on record.
+    EXPECT_EQ(UiAskModulesDeviceQuery(ctx, nullptr), 1u);
+    EXPECT_NE(BidiCalls(), "");
 }
 
 TEST_F(DevQueryTest, WithoutAQueryOnRecordTheDeviceIsAsked) {
