@@ -90,14 +90,7 @@ protected:
                                   static_cast<DWORD>(bytes.size())),
                   static_cast<DWORD>(ERROR_SUCCESS));
     }
-    std::optional<std::vector<BYTE>> Data(const char16_t* value) {
-        BYTE buffer[16] = {};
-        DWORD type = 0, needed = 0;
-        if (GetPrinterDataW(printer, const_cast<LPWSTR>(value), &type, buffer, sizeof buffer, &needed) !=
-            ERROR_SUCCESS)
-            return std::nullopt;
-        return std::vector<BYTE>(buffer, buffer + needed);
-    }
+    std::optional<std::vector<BYTE>> Data(const char16_t* value) { return PrinterDataBytes(printer, value); }
     void SetClient(bool client) { CfgWriteServerClientMode(ctx, client ? 1 : 0); }
     void SwitchOff() {
         ASSERT_TRUE(WritePrivateProfileStringW(StoGetLangSection(ctx), u"bIsBIDISupportForQSVL", u"0",

@@ -104,14 +104,7 @@ protected:
     std::string Calls() { return ReadStandInLog(kXmScript); }
     void ClearCalls() { ScriptStandInText(kXmScript, u"Calls", u""); }
     DWORD Outstanding() { return ReadStandInDword(kXmScript, u"Outstanding"); }
-    std::optional<std::vector<BYTE>> Data(const char16_t* value) {
-        BYTE buffer[16] = {};
-        DWORD type = 0, needed = 0;
-        if (GetPrinterDataW(printer, const_cast<LPWSTR>(value), &type, buffer, sizeof buffer, &needed) !=
-            ERROR_SUCCESS)
-            return std::nullopt;
-        return std::vector<BYTE>(buffer, buffer + needed);
-    }
+    std::optional<std::vector<BYTE>> Data(const char16_t* value) { return PrinterDataBytes(printer, value); }
     void SetData(const char16_t* value, DWORD data) {
         ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(value), REG_BINARY, reinterpret_cast<BYTE*>(&data),
                                   sizeof data),

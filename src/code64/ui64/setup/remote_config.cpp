@@ -257,6 +257,14 @@ std::u16string OwnDriverFilePath(SettingsContext* ctx) {
     return path;
 }
 
+// "PresetList<i>" or "QualityList<i>" into a buffer of 64 characters.
+void FormatListKey(WCHAR* key, UINT i, bool presets) {
+    if (presets)
+        StoFormatPresetKey(key, static_cast<LONG>(i), 0);
+    else
+        StoFormatQualityKey(key, static_cast<LONG>(i));
+}
+
 // Copies the server's list of `countKey` / `listKey` (presets or quality sets): each entry's
 // file into the local copy folder. 1 when the list was copied or ended at an entry without a
 // folder; 0 when a copy failed or an entry names no plain file.
@@ -265,10 +273,7 @@ int CopyServerList(RemoteConfigState* state, const std::u16string& localIni, con
     const UINT count = StoReadIniInt(state->serverPrinterName, countKey, 0, localIni.c_str());
     for (UINT i = 0; i < count; ++i) {
         WCHAR key[64] = {};
-        if (presets)
-            StoFormatPresetKey(key, static_cast<LONG>(i), 0);
-        else
-            StoFormatQualityKey(key, static_cast<LONG>(i));
+        FormatListKey(key, i, presets);
         const std::u16string source = ReadIni(state->serverPrinterName, key, localIni);
         if (source.find(u'\\') == std::u16string::npos) return -1;  // the list ends here
         const std::u16string_view name = AfterLastBackslash(source);
@@ -329,10 +334,7 @@ void ConvertCopiedFiles(RemoteConfigState* state, SettingsContext* ctx, const st
     constexpr size_t kNameChars = sizeof w->printerName / sizeof(WCHAR);
     for (UINT i = 0; i < count; ++i) {
         WCHAR key[64] = {};
-        if (presets)
-            StoFormatPresetKey(key, static_cast<LONG>(i), 0);
-        else
-            StoFormatQualityKey(key, static_cast<LONG>(i));
+        FormatListKey(key, i, presets);
         const std::u16string path = ReadIni(own.c_str(), key, ini);
         const std::u16string_view name = AfterLastBackslash(path);
         if (!IsPlainFileName(name)) continue;
@@ -612,10 +614,7 @@ BOOL UiCopyServerLists(RemoteConfigState* state, SettingsContext* ctx) {
         const UINT count = StoReadIniInt(server, list.countKey, 0, source.c_str());
         for (UINT i = 0; i < count; ++i) {
             WCHAR key[64] = {};
-            if (list.presets)
-                StoFormatPresetKey(key, static_cast<LONG>(i), 0);
-            else
-                StoFormatQualityKey(key, static_cast<LONG>(i));
+            FormatListKey(key, i, list.presets);
             const std::u16string base(key);
             const std::u16string path = Reroot(work, ReadIni(server, key, source));
             StoWriteIniString(own.c_str(), key, path.c_str(), target);
