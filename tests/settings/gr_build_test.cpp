@@ -147,7 +147,6 @@ TEST_F(GrBuildTest, BidirectionalEventsPassUnansweredInTheGraphicsDriver) {
         DWORD ordinary;
     };
     const Case cases[] = {
-        {kEventBidiQueryFromUi, kUntouched, static_cast<DWORD>(StoQueryBidiOptionsFromUi(ui, nullptr))},
         {kEventBidiQueryStart, kUntouched, 1},
         {kEventFitPaper, 1, 1},  // the small standard paper, in both builds
     };
@@ -159,6 +158,15 @@ TEST_F(GrBuildTest, BidirectionalEventsPassUnansweredInTheGraphicsDriver) {
         CfgDispatchEvent(ui, c.event, &answer);
         EXPECT_EQ(answer, c.ordinary) << "ordinary, event " << c.event;
     }
+    // Event 17 carries the wait dialog's owner before its answer.
+    const DWORD ordinary = static_cast<DWORD>(StoQueryBidiOptionsFromUi(ui, nullptr));
+    CfgDeviceQueryEvent query{nullptr, kUntouched};
+    CfgDispatchEvent(gr, kEventBidiQueryFromUi, &query);
+    EXPECT_EQ(query.answer, kUntouched) << "graphics, event 17";
+    query.answer = kUntouched;
+    CfgDispatchEvent(ui, kEventBidiQueryFromUi, &query);
+    EXPECT_EQ(query.answer, ordinary) << "ordinary, event 17";
+    EXPECT_EQ(query.window, nullptr);
 }
 
 TEST_F(GrBuildTest, DefaultTrayEventLeavesTheChapterDefaultTraysInTheGraphicsDriver) {

@@ -8,7 +8,9 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "qsvl/process_attach.h"
 #include "root_files.h"
@@ -45,6 +47,15 @@ protected:
                                   reinterpret_cast<BYTE*>(const_cast<char16_t*>(value.c_str())),
                                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
                   static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    // A printer-data value of at most 16 bytes as stored; none when it cannot be read.
+    static std::optional<std::vector<BYTE>> PrinterDataBytes(HANDLE printer, const char16_t* name) {
+        BYTE buffer[16] = {};
+        DWORD type = 0, needed = 0;
+        if (GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, buffer, sizeof buffer, &needed) !=
+            ERROR_SUCCESS)
+            return std::nullopt;
+        return std::vector<BYTE>(buffer, buffer + needed);
     }
     static void SetDword(HANDLE printer, const char16_t* name, DWORD value) {
         ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<BYTE*>(&value),

@@ -126,7 +126,11 @@ LONG CfgMiscEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
     case kEventBidiQueryStart:
         // The graphics driver asks the printer nothing: both events pass unanswered.
         if (CfgIsGraphicsDriverContext(ctx)) return 0;
-        SetAnswer(param, event == kEventBidiQueryStart ? 1 : static_cast<DWORD>(StoQueryBidiOptionsFromUi(ctx, nullptr)));
+        if (event == kEventBidiQueryStart) {
+            SetAnswer(param, 1);
+        } else if (auto* query = static_cast<CfgDeviceQueryEvent*>(param); query != nullptr) {
+            query->answer = static_cast<DWORD>(StoQueryBidiOptionsFromUi(ctx, query->window));
+        }
         return 1;
     case kEventFitPaper:
         SetAnswer(param, 1);

@@ -151,6 +151,8 @@ void StoFillCurrentSizeRow(SettingsContext* ctx, LONG code, LONG n) {
     }
 }
 
+LONG StoGetFreeSizeSlotCount(const SettingsContext* /*ctx*/) { return kFreeSizeRowCount - 2; }
+
 BOOL StoIsFreeSizePaper(LONG code) { return code >= 384 && code <= 393; }
 
 LONG StoFreeSizePaperToSlot(LONG code) {

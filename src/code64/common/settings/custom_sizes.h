@@ -9,6 +9,8 @@
 #include "qsvl/presets.h"  // FreeSizeRow, StoGetFreeSizeRow, StoLoadAllFreeSizes
 
 LONG StoGetFreeSizeRowCount();
+// The user's custom-size slots (rows 0-9): 10.
+LONG StoGetFreeSizeSlotCount(const SettingsContext* ctx);
 // Paper code of a slot among the first rowCount rows of the slot table, else 0.
 LONG StoFreeSizeSlotToPaper(LONG slot, LONG rowCount);
 void StoFreeFreeSizeRows(SettingsContext* ctx);

@@ -38,7 +38,7 @@ constexpr LONG kEventSettingsReset = 11;       // no record
 constexpr LONG kEventLoadModuleData = 12;        // DWORD answer
 constexpr LONG kEventFieldsReconciled = 13;      // no record
 constexpr LONG kEventDecorateText = 16;          // CfgDecorateTextEvent
-constexpr LONG kEventBidiQueryFromUi = 17;       // DWORD answer (user interface)
+constexpr LONG kEventBidiQueryFromUi = 17;       // CfgDeviceQueryEvent (user interface)
 constexpr LONG kEventBidiQueryStart = 21;        // DWORD answer
 constexpr LONG kEventBidiQueryEnded = 22;        // no record
 constexpr LONG kEventSettingsFileTransfer = 24;  // CfgFileTransferEvent
@@ -63,6 +63,13 @@ constexpr LONG kEventControlFlags = 66;          // CfgPageControlEvent (user in
 constexpr LONG kEventPageFlags = 67;             // CfgPageEvent (user interface)
 
 // Parameter records of the events.
+// Event 17: the owner window of the query's wait dialog (or null) and the answer, 0 until a
+// module answers.
+struct CfgDeviceQueryEvent {
+    HWND window;
+    DWORD answer;
+};
+
 struct CfgControlStateEvent {
     ControlEntry* control;
     PageEntry* page;

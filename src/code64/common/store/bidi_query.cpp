@@ -6,9 +6,11 @@
 
 #include <platform/windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qsvl/api_session.h"
@@ -27,6 +29,9 @@
 #include "store/store_model.h"
 
 namespace {
+
+// The wait hooks of this module (the user interface's), or none.
+std::atomic<const StoBidiWaitHooks*> g_waitHooks{nullptr};
 
 constexpr DWORD kMostAnswerBytes = 1u << 20;
 constexpr DWORD kModelNameChars = 33;
@@ -186,6 +191,27 @@ void Unbind(BidiSession* s) {
 }
 
 bool Started(BOOL answer) { return answer != FALSE || GetLastError() == ERROR_SEM_IS_SET; }
+
+// One text of the device category: the size first (a refusal with ERROR_ACCESS_DENIED still
+// names it), then the text into a buffer of at least the setting's size. False when the
+// component refuses or names a size beyond kMostAnswerBytes: nothing more is asked.
+bool AskDeviceText(BidiSession* s, SettingsContext* ctx, DWORD code, WORD item) {
+    auto getItem = Slot<BidiGetItemProc>(*s, 8);
+    if (getItem == nullptr) return false;
+    DWORD needed = 0;
+    SetLastError(0);
+    const BOOL asked = getItem(s->query, kBidiDeviceCategory, code, nullptr, 0, &needed);
+    if (!asked && GetLastError() != ERROR_ACCESS_DENIED) return false;
+    if (needed == 0) return true;
+    if (needed > kMostAnswerBytes) return false;
+    ItemDescriptor* d = CfgFindItem(ctx, item);
+    const DWORD field = d != nullptr ? ItemSize(d->typeWord) : 0;
+    std::vector<BYTE> buffer(needed < field ? field : needed, 0);
+    DWORD got = 0;
+    if (getItem(s->query, kBidiDeviceCategory, code, buffer.data(), static_cast<DWORD>(buffer.size()), &got))
+        SetTextItem(ctx, item, buffer.data(), got < buffer.size() ? got : buffer.size());
+    return true;
+}
 
 }  // namespace
 
@@ -412,27 +438,20 @@ BOOL StoQueryDeviceInfo(BidiSession* s, SettingsContext* ctx) {
                                      : 0;
         CfgSetItemValue(ctx, Item::zdmMemoryType, type == 2 ? 0 : 1);
     }
-    // The two texts: the size first (a refusal with ERROR_ACCESS_DENIED still names it),
-    // then the text into a buffer of at least the setting's size.
-    const struct {
-        DWORD code;
-        WORD item;
-    } texts[] = {{kBidiItemEmulationVersion, Item::zdmEmulationVersion}, {kBidiItemOther, Item::zdmOther}};
-    for (const auto& text : texts) {
-        DWORD needed = 0;
-        SetLastError(0);
-        const BOOL asked = getItem(s->query, kBidiDeviceCategory, text.code, nullptr, 0, &needed);
-        if (!asked && GetLastError() != ERROR_ACCESS_DENIED) return TRUE;
-        if (needed == 0) continue;
-        if (needed > kMostAnswerBytes) return TRUE;
-        ItemDescriptor* d = CfgFindItem(ctx, text.item);
-        const DWORD field = d != nullptr ? ItemSize(d->typeWord) : 0;
-        std::vector<BYTE> buffer(needed < field ? field : needed, 0);
-        DWORD got = 0;
-        if (getItem(s->query, kBidiDeviceCategory, text.code, buffer.data(), static_cast<DWORD>(buffer.size()), &got))
-            SetTextItem(ctx, text.item, buffer.data(), got < buffer.size() ? got : buffer.size());
-    }
+    for (const auto& [code, item] : {std::pair{kBidiItemEmulationVersion, Item::zdmEmulationVersion},
+                                     std::pair{kBidiItemOther, Item::zdmOther}})
+        if (!AskDeviceText(s, ctx, code, item)) break;
     return TRUE;
+}
+
+BOOL StoQueryEmulationVersion(BidiSession* s, SettingsContext* ctx) {
+    auto begin = Slot<BidiBeginCategoryProc>(*s, 4);
+    if (begin == nullptr || Slot<BidiGetItemProc>(*s, 8) == nullptr) return FALSE;
+    if (!Started(begin(s->handle, &s->query, kBidiDeviceCategory, 1))) {
+        StoReportBidiError(ctx);
+        return FALSE;
+    }
+    return AskDeviceText(s, ctx, kBidiItemEmulationVersion, Item::zdmEmulationVersion) ? TRUE : FALSE;
 }
 
 BOOL StoQueryCustomMedia(BidiSession* s, SettingsContext* ctx) {
@@ -513,7 +532,7 @@ BOOL StoProbeBidiComponent(SettingsContext* ctx, DWORD /*flags*/) {
     return ok;
 }
 
-BOOL StoRunBidiQuery(DWORD /*flags*/, SettingsContext* ctx) {
+BOOL StoRunBidiQuery(DWORD flags, SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
     WCHAR driverModel[kModelNameChars] = {};
     LPCWSTR own = CfgReadModelName(ctx);
@@ -535,11 +554,14 @@ BOOL StoRunBidiQuery(DWORD /*flags*/, SettingsContext* ctx) {
     } else {
         machine[kModelNameChars - 1] = 0;
         if (ModelMayBeQueried(ctx, machine, driverModel)) {
-            DWORD flags = kBidiStartFlags;
-            if (CustomMediaOn(ctx) && CfgTestFeatureBit(kFeatureBitCustomMediaQuery)) flags |= kBidiStartCustomMedia;
+            DWORD startFlags = kBidiStartFlags;
+            if (CustomMediaOn(ctx) && CfgTestFeatureBit(kFeatureBitCustomMediaQuery))
+                startFlags |= kBidiStartCustomMedia;
             DWORD word = 0;
-            if (start == nullptr || !Started(start(s.handle, &s.query, flags, &word)))
+            if (start == nullptr || !Started(start(s.handle, &s.query, startFlags, &word)))
                 StoReportBidiError(ctx);
+            else if (flags & kBidiQueryVersions)
+                result = StoQuerySystemVersion(&s, ctx) && StoQueryEmulationVersion(&s, ctx);
             else
                 result = StoQueryAllOptions(&s, ctx);
         }
@@ -548,19 +570,24 @@ BOOL StoRunBidiQuery(DWORD /*flags*/, SettingsContext* ctx) {
     return result;
 }
 
-BOOL StoQueryBidiOptions(SettingsContext* ctx, void* /*state*/, DWORD /*flags*/) {
+BOOL StoQueryBidiOptions(SettingsContext* ctx, void* parent, DWORD flags) {
     if (ctx == nullptr || ctx->devmode == nullptr) return FALSE;
     if ((CfgTestFeatureBit(kFeatureBitServerLink) || CfgTestFeatureBit(kFeatureBitRelay)) &&
         StoGetRemoteConfigMode(ctx) == 1)
         return TRUE;
     BOOL result = FALSE;
-    if (!StoReadModelIniFlag(ctx, u"bIsBIDISupportForQSVL")) {
+    if (!StoIsBidiSupported(ctx)) {
         CfgSetItemValue(ctx, Item::zdmBiDirect, 0);
         result = TRUE;
-    } else if (!StoIsPrinterBidiEnabled(ctx) || !StoProbeBidiComponent(ctx, 0)) {
+    } else if (!StoIsPrinterBidiEnabled(ctx)) {
         CfgSetItemValue(ctx, Item::zdmBiDirect, 0);
     } else {
-        result = StoRunBidiQuery(0, ctx);
+        // The wait dialog stands while the component is asked, whatever it answers.
+        const StoBidiWaitHooks* hooks = (flags & kBidiQueryFromUi) ? g_waitHooks.load() : nullptr;
+        const HWND owner = static_cast<HWND>(parent);
+        const HWND wait = hooks != nullptr && hooks->show != nullptr ? hooks->show(ctx, owner) : nullptr;
+        result = StoProbeBidiComponent(ctx, 0) ? StoRunBidiQuery(0, ctx) : FALSE;
+        if (hooks != nullptr && hooks->close != nullptr && wait != nullptr) hooks->close(owner, wait);
         if (result) {
             StoWriteBidiFlag(ctx->printer, 1, ctx);
             StoWriteBidiFunc(ctx->printer, CfgGetBidiFunc(ctx), ctx);
@@ -592,10 +619,7 @@ BOOL StoEnsureBidiOptions(SettingsContext* ctx, BOOL mayQuery) {
     const bool onRecord = CfgGetItemValue(ctx, Item::zdmServerClientMode) == 1 || !StoHasBidiFlagEntry(ctx)
                               ? StoIsBidiFlagSet(ctx->printer, ctx) != FALSE
                               : StoIsBidiFlagInIni(ctx) != FALSE;
-    if (onRecord) {
-        CfgSetItemValue(ctx, Item::zdmBiDirect, StoReadModelIniFlag(ctx, u"bIsBIDISupportForQSVL") ? 1 : 0);
-        return TRUE;
-    }
+    if (onRecord) return StoFinishBidiState(ctx);
     if (mayQuery) return StoQueryBidiOptionsAuto(ctx);
     CfgSetItemValue(ctx, Item::zdmBiDirect, 0);
     return FALSE;
@@ -610,3 +634,13 @@ BOOL StoGetBidiState(SettingsContext* ctx, BidiState* out) {
     out->functionFlags = CfgGetBidiFunc(ctx);
     return TRUE;
 }
+
+BOOL StoIsBidiSupported(SettingsContext* ctx) { return StoReadModelIniFlag(ctx, u"bIsBIDISupportForQSVL"); }
+
+BOOL StoFinishBidiState(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return TRUE;
+    CfgSetItemValue(ctx, Item::zdmBiDirect, StoIsBidiSupported(ctx) ? 1 : 0);
+    return TRUE;
+}
+
+void StoSetBidiWaitHooks(const StoBidiWaitHooks* hooks) { g_waitHooks = hooks; }

@@ -25,9 +25,20 @@ using BidiQueryProc = LONG (*)(void* query, DWORD code, void* buffer, DWORD size
 using BidiGetItemProc = BOOL (*)(void* query, WORD category, DWORD code, void* buffer, DWORD size, DWORD* outSize);
 constexpr int kBidiTableSlots = 9;
 
-// Query flags: asked by the user interface, or an automatic query.
+// Query flags: asked by the user interface (with its wait dialog), only the firmware
+// versions (StoRunBidiQuery), or an automatic query.
 constexpr DWORD kBidiQueryFromUi = 1;
+constexpr DWORD kBidiQueryVersions = 2;
 constexpr DWORD kBidiQueryAuto = 8;
+
+// The user interface's wait dialog around the component's calls. A module without a user
+// interface registers none, and its queries show nothing.
+struct StoBidiWaitHooks {
+    HWND (*show)(SettingsContext* ctx, HWND parent);
+    void (*close)(HWND parent, HWND dialog);
+};
+// Registers the hooks of this module (null: none).
+void StoSetBidiWaitHooks(const StoBidiWaitHooks* hooks);
 
 // Start flags.
 constexpr DWORD kBidiStartFlags = 0x2011C;
@@ -66,13 +77,17 @@ struct BidiSession {
 };
 
 // StoEnsureBidiOptions and StoQueryBidiOptionsFromUi are declared in qsvl/bidi.h.
-// 1 success, 0 failure. The state record is passed through; the flags do not change the query.
-BOOL StoQueryBidiOptions(SettingsContext* ctx, void* state, DWORD flags);
+// 1 success, 0 failure. With kBidiQueryFromUi the registered wait hooks run around the
+// component's calls, owned by `parent` (a window or null).
+BOOL StoQueryBidiOptions(SettingsContext* ctx, void* parent, DWORD flags);
 BOOL StoQueryBidiOptionsAuto(SettingsContext* ctx);
 // 1 when the component loads, fills its table and opens the printer (all given back again).
 BOOL StoProbeBidiComponent(SettingsContext* ctx, DWORD flags);
-// One query: load, open, model check, start, the option steps, close.
+// One query: load, open, model check, start, the option steps (with kBidiQueryVersions only
+// the two firmware versions), close.
 BOOL StoRunBidiQuery(DWORD flags, SettingsContext* ctx);
+// The emulation firmware version (category 15 item 2) into zdmEmulationVersion.
+BOOL StoQueryEmulationVersion(BidiSession* session, SettingsContext* ctx);
 
 // Steps of a query over a started session; each 1 unless memory runs out.
 BOOL StoQueryAllOptions(BidiSession* session, SettingsContext* ctx);
@@ -112,3 +127,9 @@ void StoNotifyTrayAttribute(DWORD attributes, LONG trayValue, BYTE* flags, Setti
 // "bIsBIDISupportForQSVL" and "bIsBIDISupportForQSVLModel": true when the language section
 // of the printer's settings INI holds 1 (or nothing).
 BOOL StoReadModelIniFlag(SettingsContext* ctx, LPCWSTR key);
+
+// The model's switch "bIsBIDISupportForQSVL" (StoReadModelIniFlag): without it nothing asks
+// the device.
+BOOL StoIsBidiSupported(SettingsContext* ctx);
+// A query on record: zdmBiDirect := 1 when the model supports the query, else 0. Answers 1.
+BOOL StoFinishBidiState(SettingsContext* ctx);
