@@ -114,8 +114,8 @@ struct KeptInstallValues {
           ownerName(ItemText(ctx, Item::zdmOwnerName)),
           networkKey(ItemText(ctx, Item::wdmAuthenticationNetworkKey)),
           userName(ItemText(ctx, Item::wdmAuthenticationUserName)),
-          authMode(CfgGetItemValue(ctx, Item::zdmPrnFuncAuthenticationMode)),
-          secureMode(CfgGetItemValue(ctx, Item::zdmPrnFuncAuthenticationSecureMode)) {}
+          authMode(CfgGetItemDecoded(ctx, Item::zdmPrnFuncAuthenticationMode)),
+          secureMode(CfgGetItemDecoded(ctx, Item::zdmPrnFuncAuthenticationSecureMode)) {}
     std::u16string userId, ownerName, networkKey, userName;
     ULONG_PTR authMode, secureMode;
 };
@@ -319,9 +319,9 @@ BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) 
             // Nothing of a half-applied file stays in the settings; written lists stay.
             std::memcpy(ctx->devmode, backup.data(), backupSize);
         } else {
-            if (bits & kAuthMode) CfgSetItemValue(ctx, Item::zdmPrnFuncAuthenticationMode, kept.authMode);
+            if (bits & kAuthMode) CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationMode, kept.authMode);
             if (bits & kAuthSecureMode)
-                CfgSetItemValue(ctx, Item::zdmPrnFuncAuthenticationSecureMode, kept.secureMode);
+                CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationSecureMode, kept.secureMode);
             UiCopyDriverIniKeys(ctx, 1, file);
         }
     }
