@@ -258,8 +258,9 @@ BOOL UiRefreshClientSetup(HANDLE printer, LPCWSTR iniPath, LPCWSTR sectionName) 
     return written;
 }
 
-BOOL UiCheckClientFolderSetup(HANDLE printer, const PRINTER_INFO_2W* info) {
-    if (!StoIsNt5OrLater() || !UiHasServerName(info)) return TRUE;
+BOOL UiCheckClientFolderSetup(HANDLE printer, const PRINTER_INFO_2W* given) {
+    InfoHolder holder(printer, given);
+    if (!StoIsNt5OrLater() || !UiHasServerName(holder.info)) return TRUE;
     WCHAR folder[MAX_PATH] = {};
     const int found = StoReadFolderValue(printer, u"_QSVLDirectoryClient", folder, MAX_PATH);
     if (found < 0) return FALSE;
