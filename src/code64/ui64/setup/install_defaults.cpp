@@ -183,9 +183,8 @@ BOOL UiCopyFromDriverDirEx(LPCWSTR destination, LPCWSTR sourceName, DWORD mode, 
     WCHAR source[MAX_PATH] = {};
     StoBuildDriverDirPath(source, MAX_PATH, sourceName != nullptr ? sourceName : StoFindFileName(destination),
                           ctx->printer);
-    if (source[0] == 0) return FALSE;
+    if (source[0] == 0 || !StoFileExists(source)) return FALSE;
     if (sto::EqualNoCase(source, destination)) return TRUE;
-    if (!StoFileExists(source)) return FALSE;
     if (mode == kCopyWhenMissing) return StoFileExists(destination) ? TRUE : StoCopyFile(source, destination, FALSE);
     if (StoFileExists(destination)) {
         const bool current = timeMode == 0 ? StoCompareFileTimes(source, destination, 0) != FALSE

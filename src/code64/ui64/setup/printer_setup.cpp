@@ -81,9 +81,11 @@ bool IsOn(SettingsContext* ctx, WORD id) { return CfgGetItemValue(ctx, id) != 0;
 // value, or the driver's registry value for an installation.
 bool HasConfiguredFolder(HANDLE printer, DWORD type) {
     WCHAR folder[MAX_PATH] = {};
-    if (type == 2) return StoReadFolderValue(printer, u"_QSVLDirectoryClient", folder, MAX_PATH) == 1;
+    if (type == 2) return StoReadFolderValue(printer, u"_QSVLDirectoryClient", folder, MAX_PATH) == 1 && folder[0] != 0;
+    // An empty registry value configures nothing: the old default folder is then in use.
     if (type == 0)
-        return StoReadDriverRegValue(u"_QSVLDirectory", reinterpret_cast<BYTE*>(folder), sizeof folder - sizeof(WCHAR)) != FALSE;
+        return StoReadDriverRegValue(u"_QSVLDirectory", reinterpret_cast<BYTE*>(folder), sizeof folder - sizeof(WCHAR)) &&
+               folder[0] != 0;
     return false;
 }
 
@@ -137,7 +139,7 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
     if (kind.fromStored) flags |= kCreateLoadStored;
     SettingsContext* ctx = UiCreateContext(printer, printer, nullptr, flags, kUiKindEntry);
     if (ctx == nullptr || ctx->work == nullptr || ctx->devmode == nullptr) {
-        if (ctx != nullptr) UiReleaseContextMode(ctx, 1);
+        if (ctx != nullptr) CfgDestroyContext(ctx);
         return FALSE;
     }
     const DWORD type = kind.type;
@@ -248,7 +250,7 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
     }
     if (type == 2 && StoIsRemotePrinter(ctx)) TakeServerLocks(printer, ctx);
 
-    // 30.
-    UiReleaseContextMode(ctx, 1);
+    // 30. The context is destroyed, never parked for reuse.
+    CfgDestroyContext(ctx);
     return result;
 }
