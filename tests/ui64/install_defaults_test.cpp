@@ -277,6 +277,33 @@ TEST_F(InstallDefaultsTest, InstallationDefaultFileIsRecordedOnlyWhenApplied) {
     EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DrvInstSet"), u"1");
 }
 
+// The user code a default file carries is handed on (and its settings written to printer
+// data) only when it is a plain number.
+TEST_F(InstallDefaultsTest, AUserCodeOfTheDefaultFileCountsOnlyWhenItIsANumber) {
+    TerminalServer(true);
+    struct Case {
+        const char* code;
+        bool handedOn;
+    };
+    const Case cases[] = {{"1234", true}, {"12ab", false}, {"", false}, {"123456789012", true}};
+    for (const Case& c : cases) {
+        HANDLE h = Open(kInstallPrinter);
+        DeletePrinterDataW(h, const_cast<LPWSTR>(u"UserCodeUse"));
+        ClosePrinter(h);
+        ASSERT_TRUE(WriteRootFile(Driver(u"install.vst"), LanguageFile(std::string("zdmUserCode=") + c.code + "\r\n")));
+        ASSERT_TRUE(WriteRootFile(systemIni_, "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=install.vst\r\n"));
+        CfgSetItemValue(ctx_, Item::zdmPrintLog, 1);
+        ASSERT_TRUE(UiApplyInstallDefaultFile(0, ctx_, TRUE)) << c.code;
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmPrintLog), c.handedOn ? 0u : 1u) << c.code;
+        h = Open(kInstallPrinter);
+        DWORD type = 0, needed = 0;
+        BYTE data[16] = {};
+        const DWORD status = GetPrinterDataW(h, const_cast<LPWSTR>(u"UserCodeUse"), &type, data, sizeof data, &needed);
+        ClosePrinter(h);
+        EXPECT_EQ(status == ERROR_SUCCESS, c.handedOn) << c.code;
+    }
+}
+
 TEST_F(InstallDefaultsTest, CustomSizesOfADefaultFileGoIntoThePrintersSlots) {
     const std::u16string def = u"C:\\Models\\defaults.vsb";
     const std::string slot = "[FreeSize0" + Narrow(language_) + "]\r\nwdmFreeSizeName=Card\r\nwdmFreeSizeWidth=4800\r\n"
