@@ -18,7 +18,7 @@
 #include "qsvl/settings.h"
 #include "session/devmode_create.h"
 #include "table_ids.h"
-#include "stand_in_script.h"
+#include "ui_fixture.h"
 #include "ui_printer_fixture.h"
 
 namespace {
@@ -284,11 +284,7 @@ TEST_F(ConvertTest, ConvertWithoutADriverIniOnlyConvertsAndWithOneRunsTheUpgrade
     // With the printer's driver INI in place the upgrade set-up runs after the conversion:
     // a device mode of the current version moves the settings over (record kind 2 on a
     // terminal server).
-    PlatSetTerminalServer(true);
-    ASSERT_TRUE(PlatRegisterModule(u"QXTSE.dll", BuiltLibrary("qxtse")));
-    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXTSE.dll", "stand-in"));
-    ScriptStandInDword(u"SOFTWARE\\QSVL Stand-ins\\QXTSE", u"IsTSE", 1);
-    StoResetHostState();
+    UseTerminalServer(true);
     h = Open(kCopier);
     ASSERT_TRUE(UiGetDriverIniPath(ini, 0, 0, h));
     ClosePrinter(h);

@@ -15,13 +15,13 @@
 #include "entry/ui_context.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
-#include "stand_in_script.h"
 #include "setup/setup.h"
 #include "store/context_paths.h"
 #include "store/host.h"
 #include "store/settings_files.h"
 #include "store/store_model.h"
 #include "table_ids.h"
+#include "ui_fixture.h"
 #include "ui_printer_fixture.h"
 
 namespace {
@@ -63,13 +63,7 @@ protected:
         ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
         CloseHandle(h);
     }
-    void TerminalServer(bool on) {
-        PlatSetTerminalServer(on);
-        ASSERT_TRUE(PlatRegisterModule(u"QXTSE.dll", BuiltLibrary("qxtse")));
-        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXTSE.dll", "stand-in"));
-        ScriptStandInDword(u"SOFTWARE\\QSVL Stand-ins\\QXTSE", u"IsTSE", on ? 1 : 0);
-        StoResetHostState();
-    }
+    void TerminalServer(bool on) { UseTerminalServer(on); }
     std::u16string Driver(const char16_t* name) const { return std::u16string(kDriverDirectory) + name; }
     // A settings file whose language section holds the lines.
     std::string LanguageFile(const std::string& lines) const { return "[" + Narrow(language_) + "]\r\n" + lines; }
@@ -245,6 +239,10 @@ TEST_F(InstallDefaultsTest, DriverDefaultFileNeedsItsOwnExtension) {
         EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"Keep"), u"1") << c.what;
         if (c.file) DeleteFileW(Driver(c.file).c_str());
     }
+    // Without a machine-wide installation INI none is created.
+    ASSERT_TRUE(DeleteFileW(systemIni_.c_str()));
+    EXPECT_TRUE(UiApplyDriverDefaultFile(0, kSetupTypeInstall, ctx_));
+    EXPECT_FALSE(Exists(systemIni_));
 }
 
 // The installation default file of a terminal-server upgrade: applied and recorded, its

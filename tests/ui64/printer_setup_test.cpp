@@ -17,6 +17,7 @@
 #include "setup/settings_folders.h"
 #include "setup/setup.h"
 #include "table_ids.h"
+#include "ui_fixture.h"
 #include "ui_printer_fixture.h"
 
 namespace {
@@ -60,15 +61,6 @@ protected:
         const BOOL ran = UiRunSetup(h, out, type);
         ClosePrinter(h);
         return ran;
-    }
-    static void SetDriverFolderValue(const std::u16string& text) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MELVO\\QsvlDrv", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, u"_QSVLDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-        RegCloseKey(key);
     }
     // A stored device mode of the printer's model with one setting changed.
     static std::vector<BYTE> StoredDevmode(const std::u16string& printer, WORD id, ULONG_PTR value) {
@@ -197,7 +189,7 @@ TEST_F(SetupRunTest, TheOldDefaultFolderGoesOnlyWhenAConfiguredOneReplacesIt) {
         const std::u16string printer = Name(n++);
         Install(printer, "QSVLC4525.PPD", c.clientFolder ? u"\\\\PrintServer" : u"",
                 c.hiddenFunction ? hidden : std::vector<BYTE>{});
-        SetDriverFolderValue(c.registryFolder ? u"C:\\Configured\\_qsvl" : u"");
+        SetDriverFolderRegValue(c.registryFolder ? u"C:\\Configured\\_qsvl" : u"");
         if (c.clientFolder) {
             HANDLE h = Open(printer);
             const std::u16string client = u"C:\\Client";

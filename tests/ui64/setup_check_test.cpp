@@ -25,13 +25,7 @@ class SetupCheckTest : public UiPrinterTest {
 protected:
     // The maker's terminal-server query library in the driver folder says so (a server
     // system asks it).
-    void TerminalServer(bool on) {
-        PlatSetTerminalServer(on);
-        ASSERT_TRUE(PlatRegisterModule(u"QXTSE.dll", BuiltLibrary("qxtse")));
-        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXTSE.dll", "stand-in"));
-        ScriptStandInDword(u"SOFTWARE\\QSVL Stand-ins\\QXTSE", u"IsTSE", on ? 1 : 0);
-        StoResetHostState();
-    }
+    void TerminalServer(bool on) { UseTerminalServer(on); }
     static std::u16string IniPath(HANDLE printer, DWORD mode) {
         WCHAR path[MAX_PATH] = {};
         EXPECT_TRUE(UiGetDriverIniPath(path, 0, mode, printer));
@@ -231,14 +225,7 @@ TEST_F(SetupCheckTest, UserSetupKindFollowsTheRecordsOfBothCopies) {
 
 TEST_F(SetupCheckTest, OnATerminalServerTheUsersCopyDecides) {
     TerminalServer(true);
-    SYSTEMTIME t{};
-    t.wYear = 2026;
-    t.wMonth = 12;
-    t.wDay = 14;
-    t.wHour = 10;
-    t.wMinute = 10;
-    t.wSecond = 30;
-    PlatSetLocalTime(t);
+    SetLocalClock(2026, 12, 14, 10, 10, 30);
     // Current: the user's record is newer.
     HANDLE current = NewPrinter();
     WriteIni(IniPath(current, kSetupRecordUser), Section(current), {{u"DrvInstTime", u"20261214101011"}});
@@ -295,14 +282,7 @@ TEST_F(SetupCheckTest, CopyToTheUserTakesTheCommonIniAndItsListedFiles) {
 
 TEST_F(SetupCheckTest, RecordOnATerminalServerWritesTimeKindAndVersion) {
     TerminalServer(true);
-    SYSTEMTIME t{};
-    t.wYear = 2026;
-    t.wMonth = 3;
-    t.wDay = 4;
-    t.wHour = 5;
-    t.wMinute = 6;
-    t.wSecond = 7;
-    PlatSetLocalTime(t);
+    SetLocalClock(2026, 3, 4, 5, 6, 7);
     HANDLE printer = NewPrinter();
     const std::u16string section = Section(printer);
     const std::u16string user = IniPath(printer, kSetupRecordUser);

@@ -162,6 +162,15 @@ void PlaceDefaultFile(WCHAR* file, SettingsContext* ctx) {
     UiMakeDriverDirPath(file, MAX_PATH, ctx);
 }
 
+// "DefaultVst" of the INI's section into buffer (MAX_PATH); the INI must have a drive.
+BOOL ReadDefaultVst(WCHAR* buffer, LPCWSTR section, LPCWSTR ini) {
+    if (buffer == nullptr) return FALSE;
+    buffer[0] = 0;
+    if (!HasDrive(ini) || section == nullptr) return FALSE;
+    StoReadIniString(section, u"DefaultVst", u"", buffer, MAX_PATH, ini);
+    return buffer[0] != 0 ? TRUE : FALSE;
+}
+
 bool HasExtension(LPCWSTR file, LPCWSTR extension) {
     int length = 0;
     LPCWSTR found = StoFindExtension(file, &length);
@@ -196,23 +205,11 @@ BOOL UiCopyFromDriverDirEx(LPCWSTR destination, LPCWSTR sourceName, DWORD mode, 
 }
 
 BOOL UiReadModelDefaultVst(WCHAR* buffer, SettingsContext* ctx) {
-    if (buffer == nullptr || ctx == nullptr) return FALSE;
-    buffer[0] = 0;
-    LPCWSTR model = CfgGetModelDataPath(ctx);
-    LPCWSTR section = LanguageSection(ctx);
-    if (!HasDrive(model) || section == nullptr) return FALSE;
-    StoReadIniString(section, u"DefaultVst", u"", buffer, MAX_PATH, model);
-    return buffer[0] != 0 ? TRUE : FALSE;
+    return ctx != nullptr ? ReadDefaultVst(buffer, LanguageSection(ctx), CfgGetModelDataPath(ctx)) : FALSE;
 }
 
 BOOL UiReadPrinterDefaultVst(WCHAR* buffer, SettingsContext* ctx) {
-    if (buffer == nullptr || ctx == nullptr) return FALSE;
-    buffer[0] = 0;
-    LPCWSTR ini = CfgGetIniPath(ctx);
-    LPCWSTR section = PrinterSection(ctx);
-    if (!HasDrive(ini) || section == nullptr) return FALSE;
-    StoReadIniString(section, u"DefaultVst", u"", buffer, MAX_PATH, ini);
-    return buffer[0] != 0 ? TRUE : FALSE;
+    return ctx != nullptr ? ReadDefaultVst(buffer, PrinterSection(ctx), CfgGetIniPath(ctx)) : FALSE;
 }
 
 BOOL UiIsDriverIniVersionStale(LPCWSTR iniPath, LPCWSTR /*modelIniPath*/, DWORD* missing, SettingsContext* ctx) {
@@ -374,7 +371,8 @@ BOOL UiApplyDriverDefaultFile(DWORD flags, DWORD type, SettingsContext* ctx) {
         }
     }
     const std::u16string systemIni = SystemIni();
-    if (LPCWSTR section = PrinterSection(ctx); section != nullptr && !systemIni.empty()) {
+    LPCWSTR section = PrinterSection(ctx);
+    if (section != nullptr && !systemIni.empty() && GetFileAttributesW(systemIni.c_str()) != INVALID_FILE_ATTRIBUTES) {
         StoWriteIniString(section, u"DefaultVstName", nullptr, systemIni.c_str());
         StoWriteIniString(section, u"BatchInstallDone", nullptr, systemIni.c_str());
     }
