@@ -19,9 +19,10 @@ rm -f root/drive_c/_qsvl/QXDRV.ini
 run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --from dm.bin --to new.bin
 grep -q 'paper 9 (2100 x 2970)' out.txt || { cat out.txt; fail "the paper is not A4"; }
 cmp -s dm.bin new.bin || fail "the converted device mode differs from its source"
-# The driver default of a local printer that was never set up runs the set-up, which is not
-# built yet: refused with the reason.
-run 1 "set-up this conversion runs is not built yet" "$QSVL" convert Copier --default
+# The driver default of a local printer that was never set up runs the set-up and hands its
+# device mode back; the set-up leaves the driver's file names in the printer data.
+run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --default
+grep -q "dmSize 220, dmDriverExtra 1016" out.txt || { cat out.txt; fail "not this driver's device mode"; }
 # The old form converts back into this driver's sizes.
 run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --from old.bin --to back.bin
 grep -q 'paper 9 (2100 x 2970)' out.txt || { cat out.txt; fail "the paper did not come back"; }

@@ -1,6 +1,6 @@
 // Device-mode conversion (DrvConvertDevMode): the size check of each mode, the sized copy,
-// the environment-byte accessors, the defaults step and the driver default of the printers
-// that need no set-up.
+// the environment-byte accessors, the defaults step, the driver default with and without
+// the set-up, and the upgrade set-up after a conversion.
 #include <gtest/gtest.h>
 
 #include <platform/spooler_driver.h>
@@ -13,10 +13,12 @@
 #include "entry/convert_environment.h"
 #include "entry/convert_exports.h"
 #include "entry/ui_context.h"
+#include "setup/settings_folders.h"
 #include "setup/setup.h"
 #include "qsvl/settings.h"
 #include "session/devmode_create.h"
 #include "table_ids.h"
+#include "ui_fixture.h"
 #include "ui_printer_fixture.h"
 
 namespace {
@@ -223,15 +225,25 @@ TEST_F(ConvertTest, ConnectionDefaultIsBuiltFromTheModelWithoutASetup) {
     EXPECT_FALSE(UiIsSetupRunning());
 }
 
-TEST_F(ConvertTest, BatchInstalledPrinterDefaultNeedsNoSetupAndAnyOtherRefusesWithoutIt) {
+TEST_F(ConvertTest, BatchInstalledPrinterDefaultNeedsNoSetupAndAnyOtherRunsIt) {
     std::u16string name = kCopier;
     std::vector<BYTE> out = Output(1236, 0, 0);
     LONG size = 1236;
-    // A local printer that was never set up: the set-up is not built, the call says so.
-    SetLastError(0);
-    EXPECT_FALSE(UiConvertDevModeWork(name.data(), nullptr, Dm(out), &size, CDM_DRIVER_DEFAULT));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+    // A local printer that was never set up: the installation set-up runs and hands its
+    // device mode back (the driver file names show that it ran).
+    ASSERT_TRUE(UiConvertDevModeWork(name.data(), nullptr, Dm(out), &size, CDM_DRIVER_DEFAULT));
+    EXPECT_EQ(Dm(out)->dmSize, 220);
+    EXPECT_EQ(Dm(out)->dmDriverExtra, 1016);
+    EXPECT_EQ(UiDevmodeEnvGet(out.data(), UiEnvField::CallSrc), 1u);
+    EXPECT_EQ(UiDevmodeEnvGet(out.data(), UiEnvField::OSKind), 2u);
+    EXPECT_TRUE(GuardIntact(out, 1236));
     EXPECT_FALSE(UiIsSetupRunning());
+    HANDLE h = Open(kCopier);
+    DWORD type = 0, needed = 0;
+    BYTE data[64] = {};
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"SPLUserModePrinterDriver"), &type, data, sizeof data, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(h);
     // Batch-installed with a stored device mode: the defaults without set-up.
     Install(u"Batch Copier", "QSVLM4020.PPD", u"", input_);
     SetPrinterDword(u"Batch Copier", u"BatchInstallDone", 1);
@@ -239,9 +251,24 @@ TEST_F(ConvertTest, BatchInstalledPrinterDefaultNeedsNoSetupAndAnyOtherRefusesWi
     ASSERT_TRUE(UiConvertDevModeWork(batch.data(), nullptr, Dm(out), &size, CDM_DRIVER_DEFAULT));
     EXPECT_EQ(Dm(out)->dmSize, 220);
     EXPECT_EQ(UiDevmodeEnvGet(out.data(), UiEnvField::ServerClientMode), 0u);
+    h = Open(u"Batch Copier");
+    EXPECT_NE(GetPrinterDataW(h, const_cast<LPWSTR>(u"SPLUserModePrinterDriver"), &type, data, sizeof data, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(h);
 }
 
-TEST_F(ConvertTest, ConvertWithoutADriverIniOnlyConverts) {
+TEST_F(ConvertTest, ADriverDefaultWhoseSetUpFailsIsRefused) {
+    UiDeleteTree(u"C:\\_qsvl");
+    ASSERT_TRUE(RemoveDirectoryW(u"C:\\_qsvl"));
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl", "not a folder"));
+    std::u16string name = kCopier;
+    std::vector<BYTE> out = Output(1236, 0, 0);
+    LONG size = 1236;
+    EXPECT_FALSE(UiConvertDevModeWork(name.data(), nullptr, Dm(out), &size, CDM_DRIVER_DEFAULT));
+    EXPECT_FALSE(UiIsSetupRunning());
+}
+
+TEST_F(ConvertTest, ConvertWithoutADriverIniOnlyConvertsAndWithOneRunsTheUpgradeSetUp) {
     std::u16string name = kCopier;
     HANDLE h = Open(kCopier);
     WCHAR ini[MAX_PATH] = {};
@@ -254,14 +281,20 @@ TEST_F(ConvertTest, ConvertWithoutADriverIniOnlyConverts) {
     ASSERT_TRUE(UiConvertDevModeWork(name.data(), Dm(input_), Dm(out), &size, CDM_CONVERT));
     EXPECT_EQ(std::memcmp(out.data() + 220, input_.data() + 220, 200), 0);
     EXPECT_EQ(GetFileAttributesW(ini), INVALID_FILE_ATTRIBUTES);
-    // With the printer's driver INI in place the upgrade set-up would run: it is refused
-    // plainly while the set-up is not built, after the conversion.
+    // With the printer's driver INI in place the upgrade set-up runs after the conversion:
+    // a device mode of the current version moves the settings over (record kind 2 on a
+    // terminal server).
+    UseTerminalServer(true);
+    h = Open(kCopier);
+    ASSERT_TRUE(UiGetDriverIniPath(ini, 0, 0, h));
+    ClosePrinter(h);
     ASSERT_TRUE(WriteRootFile(ini, "[x]\r\n"));
     std::vector<BYTE> again = Output(1236, 220, 1016);
-    SetLastError(0);
-    EXPECT_FALSE(UiConvertDevModeWork(name.data(), Dm(input_), Dm(again), &size, CDM_CONVERT));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+    ASSERT_TRUE(UiConvertDevModeWork(name.data(), Dm(input_), Dm(again), &size, CDM_CONVERT));
     EXPECT_EQ(std::memcmp(again.data() + 220, input_.data() + 220, 200), 0);
+    WCHAR kind[8] = {};
+    GetPrivateProfileStringW(kCopier, u"DrvInstType", u"", kind, 8, ini);
+    EXPECT_EQ(std::u16string(kind), u"2");
     EXPECT_FALSE(UiIsSetupRunning());
 }
 

@@ -11,6 +11,7 @@
 
 #include "entry/ui_entries.h"
 #include "qsvl/le_bytes.h"
+#include "setup/setup.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -150,16 +151,17 @@ TEST_F(DocumentEventTest, WithoutAUsableHelpFileTheRowsGoOutEmpty) {
 }
 
 TEST_F(DocumentEventTest, AStartDocOnAPrinterNotSetUpStillSendsAndSucceeds) {
-    // A connection never set up: the set-up check cannot bring it up to date.
+    // A connection never set up, whose set-up cannot run (a file stands where the shared
+    // settings folder belongs): the set-up check cannot bring it up to date.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl", "not a folder"));
     HANDLE printer = NewPrinter(u"\\\\server");
     SetText(printer, u"HelpFileName", u"QXUITUS.HLP");
+    EXPECT_EQ(UiEnsureSetupCurrent(printer), FALSE);
     EXPECT_EQ(DrvDocumentEvent(printer, dc, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
     EXPECT_EQ(received.calls, 1);
     EXPECT_EQ(ReadRows(received.bytes)[1].text, u"P. ");
-    // A page start runs the check too (it leaves its reason) and still succeeds.
-    SetLastError(0);
+    // A page start runs the check too and still succeeds.
     EXPECT_EQ(DrvDocumentEvent(printer, dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
 }
 
 }  // namespace

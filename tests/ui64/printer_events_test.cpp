@@ -1,6 +1,7 @@
 // Printer events (DrvPrinterEvent) and the driver upgrade (DrvUpgradePrinter): the event
 // table with the job-control calls and INI marks each event leaves, the events that need
-// the set-up reporting its absence, and the upgrade's level check and file names.
+// the set-up running it (or refusing when it fails), and the upgrade's level check and file
+// names.
 #include <gtest/gtest.h>
 
 #include <platform/spooler_driver.h>
@@ -54,6 +55,15 @@ protected:
         ClosePrinter(h);
         return path;
     }
+    // 1 when the printer holds the printer-data value.
+    static bool HasData(const char16_t* value) {
+        HANDLE h = Open(kCopier);
+        DWORD type = 0, needed = 0;
+        BYTE data[64] = {};
+        const DWORD status = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, data, sizeof data, &needed);
+        ClosePrinter(h);
+        return status == ERROR_SUCCESS;
+    }
     std::u16string name_;
 };
 
@@ -88,32 +98,45 @@ TEST_F(PrinterEventsTest, DeleteConnectionClearsTheUserCodeAndMarksTheSetupForRe
     EXPECT_EQ(IniValue(u"DrvInstVersion"), "");
 }
 
-TEST_F(PrinterEventsTest, EventsThatNeedTheSetupReportItsAbsenceAndRecordNothing) {
-    SetLastError(0);
-    EXPECT_FALSE(Event(PRINTER_EVENT_ADD_CONNECTION));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
-    SetLastError(0);
-    EXPECT_FALSE(Event(PRINTER_EVENT_INITIALIZE));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+TEST_F(PrinterEventsTest, EventsThatNeedTheSetupRunItAndFailWithIt) {
+    // Add connection: the connection's set-up (it marks the driver version, and writes no
+    // printer names or driver file names).
+    EXPECT_TRUE(Event(PRINTER_EVENT_ADD_CONNECTION));
+    EXPECT_EQ(IniValue(u"DrvInstVersion"), "7.60");
+    EXPECT_FALSE(HasData(u"SPLUserModePrinterDriver"));
+    EXPECT_FALSE(UiIsSetupRunning());
+    // Initialise: the installation-time set-up writes the driver file names.
+    EXPECT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
+    EXPECT_TRUE(HasData(u"SPLUserModePrinterDriver"));
     EXPECT_FALSE(UiIsSetupRunning());
     // The client's token was given back each time: a token never handed out is refused.
     EXPECT_FALSE(ImpersonatePrinterClient(reinterpret_cast<HANDLE>(0x1234)));
 }
 
+TEST_F(PrinterEventsTest, ASetUpWithNowhereToWriteFailsTheEvent) {
+    ASSERT_TRUE(RemoveDirectoryW(u"C:\\_qsvl"));
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl", "not a folder"));
+    EXPECT_FALSE(Event(PRINTER_EVENT_ADD_CONNECTION));
+    EXPECT_FALSE(Event(PRINTER_EVENT_INITIALIZE));
+    EXPECT_FALSE(UiIsSetupRunning());
+}
+
 TEST_F(PrinterEventsTest, InitializeOfAPreparedPrinterRunsNoSetup) {
     SetPrinterDword(kCopier, u"BatchInstallDone", 1);
     EXPECT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
-    SetPrinterDword(kCopier, u"BatchInstallDone", 0);
-    EXPECT_FALSE(Event(PRINTER_EVENT_INITIALIZE));
+    EXPECT_FALSE(HasData(u"SPLUserModePrinterDriver"));
     // The machine-wide installation INI prepares it: no set-up here either.
+    SetPrinterDword(kCopier, u"BatchInstallDone", 0);
     WCHAR system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     const std::u16string qsvlIni = std::u16string(system) + u"\\QSVL.ini";
     ASSERT_TRUE(WriteRootFile(qsvlIni, "[Office Copier]\r\nSetUserID=clerk\r\n"));
     EXPECT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
-    // A section whose keys hold no installation data does not count.
+    EXPECT_FALSE(HasData(u"SPLUserModePrinterDriver"));
+    // A section whose keys hold no installation data does not count: the set-up runs.
     ASSERT_TRUE(WriteRootFile(qsvlIni, "[Office Copier]\r\nSetUserID=\r\nOther=1\r\n"));
-    EXPECT_FALSE(Event(PRINTER_EVENT_INITIALIZE));
+    EXPECT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
+    EXPECT_TRUE(HasData(u"SPLUserModePrinterDriver"));
 }
 
 TEST_F(PrinterEventsTest, UpgradeTakesLevelOneOnlyAndRewritesTheDriverFileNames) {

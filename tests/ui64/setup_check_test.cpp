@@ -1,4 +1,5 @@
-// The set-up check at the entries, the user's set-up kind and the set-up record.
+// The set-up check at the entries and its repairs, the user's set-up kind and the set-up
+// record.
 #include <gtest/gtest.h>
 
 #include <platform/control.h>
@@ -24,13 +25,7 @@ class SetupCheckTest : public UiPrinterTest {
 protected:
     // The maker's terminal-server query library in the driver folder says so (a server
     // system asks it).
-    void TerminalServer(bool on) {
-        PlatSetTerminalServer(on);
-        ASSERT_TRUE(PlatRegisterModule(u"QXTSE.dll", BuiltLibrary("qxtse")));
-        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXTSE.dll", "stand-in"));
-        ScriptStandInDword(u"SOFTWARE\\QSVL Stand-ins\\QXTSE", u"IsTSE", on ? 1 : 0);
-        StoResetHostState();
-    }
+    void TerminalServer(bool on) { UseTerminalServer(on); }
     static std::u16string IniPath(HANDLE printer, DWORD mode) {
         WCHAR path[MAX_PATH] = {};
         EXPECT_TRUE(UiGetDriverIniPath(path, 0, mode, printer));
@@ -57,12 +52,12 @@ protected:
 };
 
 // The entries of this driver part that ask the set-up check, on a connection that was never
-// set up (the check answers 0 and leaves ERROR_CALL_NOT_IMPLEMENTED) and on a local printer
-// (current). The sheet entries refuse until the sheets exist; the conversion, capability and
-// printer-event entries are tested with their own files.
+// set up (the check runs the connection's set-up, which marks the common INI with the driver
+// version) and on a local printer (current). The sheet entries refuse until the sheets
+// exist; the conversion, capability and printer-event entries are tested with their own
+// files.
 TEST_F(SetupCheckTest, EntriesAskTheCheckWhenTheTableSaysAndUseItsAnswerAsItSays) {
     HANDLE local = NewPrinter();
-    HANDLE connection = NewPrinter(u"\\\\server");
     SettingsContext* ctx = Keep(CfgCreateContext(local, local, nullptr, kUiKindEntry));
     ASSERT_NE(ctx, nullptr);
     std::vector<BYTE> devmode(ctx->devmode, ctx->devmode + kDevmodeSize);
@@ -93,16 +88,12 @@ TEST_F(SetupCheckTest, EntriesAskTheCheckWhenTheTableSaysAndUseItsAnswerAsItSays
         {"DrvDocumentEvent ENDPAGE", [&](HANDLE p) { return event(p, DOCUMENTEVENT_ENDPAGE); }, 0, 0, false},
     };
     for (const Case& c : cases) {
-        constexpr DWORD kNotBuilt = ERROR_CALL_NOT_IMPLEMENTED;
-        SetLastError(0);
+        HANDLE connection = NewPrinter(u"\\\\server");
         EXPECT_EQ(c.call(connection), c.answerNotSetUp) << c.entry;
-        if (c.asks)
-            EXPECT_EQ(GetLastError(), kNotBuilt) << c.entry;
-        else
-            EXPECT_NE(GetLastError(), kNotBuilt) << c.entry;
-        SetLastError(0);
+        const std::u16string mark = ReadIni(IniPath(connection, kSetupRecordCommon), Section(connection), u"DrvInstVersion");
+        EXPECT_EQ(mark == u"7.60", c.asks) << c.entry;
+        EXPECT_FALSE(UiIsSetupRunning()) << c.entry;
         EXPECT_EQ(c.call(local), c.answerCurrent) << c.entry;
-        EXPECT_NE(GetLastError(), kNotBuilt) << c.entry;
     }
     DeleteDC(dc);
 }
@@ -120,23 +111,68 @@ TEST_F(SetupCheckTest, ConnectionCheckComparesTheBatchMarkAndDriverVersion) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::u16string, std::u16string>> keys;
-        BOOL answer;
+        const char16_t* versionAfter;
     };
     const Case cases[] = {
-        {"never set up: the connection set-up is needed", {}, FALSE},
-        {"set up by this driver", {{u"BatchInstallDone", u"1"}, {u"DrvInstVersion", u"7.60"}}, TRUE},
-        {"set up by this driver, other letter case", {{u"BatchInstallDone", u"1"}, {u"DrvInstVersion", u"7.60"}}, TRUE},
-        {"set up by an older driver: default files needed", {{u"BatchInstallDone", u"1"}, {u"DrvInstVersion", u"7.00"}}, FALSE},
+        {"never set up: the connection set-up runs and marks the version", {}, u"7.60"},
+        {"set up by this driver", {{u"BatchInstallDone", u"1"}, {u"DrvInstVersion", u"7.60"}}, u"7.60"},
+        {"set up by this driver, other letter case", {{u"BatchInstallDone", u"1"}, {u"DrvInstVersion", u"7.60"}}, u"7.60"},
+        {"set up by an older driver: default files refreshed, version renewed",
+         {{u"BatchInstallDone", u"1"}, {u"DrvInstVersion", u"7.00"}}, u"7.60"},
     };
     for (const Case& c : cases) {
         HANDLE printer = NewPrinter(u"\\\\server");
         if (!c.keys.empty()) WriteIni(IniPath(printer, kSetupRecordCommon), Section(printer), c.keys);
-        SetLastError(0);
-        EXPECT_EQ(UiEnsureSetupCurrent(printer), c.answer) << c.what;
-        EXPECT_EQ(GetLastError(), c.answer ? 0u : static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED)) << c.what;
+        EXPECT_EQ(UiEnsureSetupCurrent(printer), TRUE) << c.what;
+        EXPECT_EQ(ReadIni(IniPath(printer, kSetupRecordCommon), Section(printer), u"DrvInstVersion"), c.versionAfter)
+            << c.what;
+        EXPECT_FALSE(UiIsSetupRunning()) << c.what;
         // Without the connection flag the same printer needs nothing.
         EXPECT_EQ(UiCheckSetupCurrent(printer, 0, nullptr), TRUE) << c.what;
     }
+}
+
+TEST_F(SetupCheckTest, AConnectionWhoseSetUpFailsIsRefusedAndNotMarked) {
+    // A file where the shared settings folder belongs: the set-up has nowhere to write.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl", "not a folder"));
+    HANDLE printer = NewPrinter(u"\\\\server");
+    EXPECT_EQ(UiEnsureSetupCurrent(printer), FALSE);
+    EXPECT_EQ(ReadIni(IniPath(printer, kSetupRecordCommon), Section(printer), u"DrvInstVersion"), u"");
+    EXPECT_FALSE(UiIsSetupRunning());
+}
+
+TEST_F(SetupCheckTest, ClientFolderRefreshFollowsTheSettingsVersion) {
+    // The connection's client folder, named by the server's printer data.
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\Client", nullptr));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::u16string>> keys;
+    };
+    const Case cases[] = {
+        {"current: nothing changes", {{u"VstVersion", u"322"}, {u"DrvInstVersion", u"7.60"}, {u"Keep", u"1"}}},
+        {"same family, older: default files and lists refreshed", {{u"VstVersion", u"321"}, {u"Keep", u"1"}}},
+        {"older family: the connection set-up runs", {{u"VstVersion", u"210"}, {u"Keep", u"1"}}},
+        {"no version: the connection set-up runs", {{u"Keep", u"1"}}},
+    };
+    for (const Case& c : cases) {
+        HANDLE printer = NewPrinter(u"\\\\server");
+        SetText(printer, u"_QSVLDirectoryClient", u"C:\\Client");
+        const std::u16string ini = IniPath(printer, kSetupRecordCommon);
+        ASSERT_EQ(ini.rfind(u"C:\\Client\\_qsvl\\", 0), 0u) << c.what;
+        ASSERT_TRUE(CreateDirectoryW(u"C:\\Client\\_qsvl", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        WriteIni(ini, Section(printer), c.keys);
+        EXPECT_EQ(UiCheckClientFolderSetup(printer, nullptr), TRUE) << c.what;
+        EXPECT_EQ(ReadIni(ini, Section(printer), u"VstVersion"), u"322") << c.what;
+        EXPECT_EQ(ReadIni(ini, Section(printer), u"DrvInstVersion"), u"7.60") << c.what;
+        EXPECT_EQ(ReadIni(ini, Section(printer), u"Keep"), u"1") << c.what;
+    }
+    // A local printer and a connection without a usable client folder need nothing.
+    HANDLE local = NewPrinter();
+    EXPECT_EQ(UiCheckClientFolderSetup(local, nullptr), TRUE);
+    HANDLE unnamed = NewPrinter(u"\\\\server");
+    SetText(unnamed, u"_QSVLDirectoryClient", u"C:\\Missing");
+    EXPECT_EQ(UiCheckClientFolderSetup(unnamed, nullptr), TRUE);
+    EXPECT_EQ(ReadIni(IniPath(unnamed, kSetupRecordCommon), Section(unnamed), u"VstVersion"), u"");
 }
 
 TEST_F(SetupCheckTest, UserSetupKindFollowsTheRecordsOfBothCopies) {
@@ -189,38 +225,64 @@ TEST_F(SetupCheckTest, UserSetupKindFollowsTheRecordsOfBothCopies) {
 
 TEST_F(SetupCheckTest, OnATerminalServerTheUsersCopyDecides) {
     TerminalServer(true);
-    // The user has no copy (the user's INI, shared by the printers, is not there yet): the
-    // copy into the user's folder is needed.
-    HANDLE missing = NewPrinter();
-    SetLastError(0);
-    EXPECT_EQ(UiEnsureSetupCurrent(missing), FALSE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+    SetLocalClock(2026, 12, 14, 10, 10, 30);
     // Current: the user's record is newer.
     HANDLE current = NewPrinter();
     WriteIni(IniPath(current, kSetupRecordUser), Section(current), {{u"DrvInstTime", u"20261214101011"}});
     WriteIni(IniPath(current, kSetupRecordCommon), Section(current), {{u"DrvInstTime", u"20261214101010"}});
     EXPECT_EQ(UiEnsureSetupCurrent(current), TRUE);
+    EXPECT_EQ(ReadIni(IniPath(current, kSetupRecordUser), Section(current), u"DrvInstTime"), u"20261214101011");
     // No records and no settings versions to compare: nothing to do.
     HANDLE unrecorded = NewPrinter();
     WriteIni(IniPath(unrecorded, kSetupRecordUser), Section(unrecorded), {{u"Other", u"1"}});
     EXPECT_EQ(UiEnsureSetupCurrent(unrecorded), TRUE);
-    // The common copy was renewed: the user's set-up must run again.
+    EXPECT_EQ(ReadIni(IniPath(unrecorded, kSetupRecordUser), Section(unrecorded), u"DrvInstTime"), u"");
+    // The common copy was renewed: the user's set-up runs again and records itself in the
+    // user's copy, which is then current.
     HANDLE renewed = NewPrinter();
     WriteIni(IniPath(renewed, kSetupRecordUser), Section(renewed), {{u"DrvInstTime", u"20261214101010"}});
     WriteIni(IniPath(renewed, kSetupRecordCommon), Section(renewed), {{u"DrvInstTime", u"20261214101011"}});
-    EXPECT_EQ(UiEnsureSetupCurrent(renewed), FALSE);
+    EXPECT_EQ(UiEnsureSetupCurrent(renewed), TRUE);
+    EXPECT_EQ(ReadIni(IniPath(renewed, kSetupRecordUser), Section(renewed), u"DrvInstTime"), u"20261214101030");
+    EXPECT_EQ(ReadIni(IniPath(renewed, kSetupRecordUser), Section(renewed), u"DrvInstType"), u"1");
+    DWORD kind = 99;
+    ASSERT_TRUE(UiGetUserSetupKind(renewed, &kind, nullptr));
+    EXPECT_EQ(kind, kUserSetupCurrent);
+}
+
+TEST_F(SetupCheckTest, CopyToTheUserTakesTheCommonIniAndItsListedFiles) {
+    TerminalServer(true);
+    HANDLE printer = NewPrinter();
+    const std::u16string section = Section(printer);
+    const std::u16string common = IniPath(printer, kSetupRecordCommon);
+    const std::u16string user = IniPath(printer, kSetupRecordUser);
+    const std::u16string commonFolder = common.substr(0, common.rfind(u'\\') + 1);
+    const std::u16string userFolder = user.substr(0, user.rfind(u'\\') + 1);
+    ASSERT_TRUE(WriteRootFile(commonFolder + u"one.vst", "[x]\r\nVstVersion=322\r\n"));
+    ASSERT_TRUE(WriteRootFile(commonFolder + u"q.vsq", "[x]\r\nVstVersion=322\r\n"));
+    WriteIni(common, section,
+             {{u"Count", u"3"},
+              {u"PresetList0", commonFolder + u"one.vst"},
+              {u"PresetList1", commonFolder + u"..\\outside\\..\\"},
+              {u"PresetList2", commonFolder + u"missing.vst"},
+              {u"QualityCount", u"1"},
+              {u"QualityList0", commonFolder + u"q.vsq"}});
+    ASSERT_FALSE(ReadRootFile(user).has_value());
+    // The user has no copy: the check copies the common settings into the user's folder.
+    EXPECT_EQ(UiEnsureSetupCurrent(printer), TRUE);
+    ASSERT_TRUE(ReadRootFile(user).has_value());
+    EXPECT_EQ(ReadIni(user, section, u"PresetList0"), userFolder + u"one.vst");
+    EXPECT_TRUE(ReadRootFile(userFolder + u"one.vst").has_value());
+    EXPECT_EQ(ReadIni(user, section, u"QualityList0"), userFolder + u"q.vsq");
+    EXPECT_TRUE(ReadRootFile(userFolder + u"q.vsq").has_value());
+    // An entry that names no plain file, or a file that is not there, keeps the common path.
+    EXPECT_EQ(ReadIni(user, section, u"PresetList1"), commonFolder + u"..\\outside\\..\\");
+    EXPECT_EQ(ReadIni(user, section, u"PresetList2"), commonFolder + u"missing.vst");
 }
 
 TEST_F(SetupCheckTest, RecordOnATerminalServerWritesTimeKindAndVersion) {
     TerminalServer(true);
-    SYSTEMTIME t{};
-    t.wYear = 2026;
-    t.wMonth = 3;
-    t.wDay = 4;
-    t.wHour = 5;
-    t.wMinute = 6;
-    t.wSecond = 7;
-    PlatSetLocalTime(t);
+    SetLocalClock(2026, 3, 4, 5, 6, 7);
     HANDLE printer = NewPrinter();
     const std::u16string section = Section(printer);
     const std::u16string user = IniPath(printer, kSetupRecordUser);
@@ -241,13 +303,6 @@ TEST_F(SetupCheckTest, RecordOnATerminalServerWritesTimeKindAndVersion) {
     DWORD kind = 99;
     ASSERT_TRUE(UiGetUserSetupKind(printer, &kind, nullptr));
     EXPECT_EQ(kind, kUserSetupCurrent);
-}
-
-TEST_F(SetupCheckTest, RunSetupRefusesUntilThePrinterSetUpExists) {
-    HANDLE printer = NewPrinter();
-    SetLastError(0);
-    EXPECT_EQ(UiRunSetup(printer, nullptr, 0), FALSE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "qsvl/process_attach.h"
+#include "stand_in_script.h"
+#include "store/host.h"
 #include "root_files.h"
 #include "settings_fixture.h"
 #include "test_paths.h"
@@ -63,3 +65,36 @@ protected:
                   static_cast<DWORD>(ERROR_SUCCESS));
     }
 };
+
+// Terminal-server mode as the maker's query library in the driver folder reports it (a
+// server system asks it).
+inline void UseTerminalServer(bool on) {
+    PlatSetTerminalServer(on);
+    ASSERT_TRUE(PlatRegisterModule(u"QXTSE.dll", BuiltLibrary("qxtse")));
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXTSE.dll", "stand-in"));
+    ScriptStandInDword(u"SOFTWARE\\QSVL Stand-ins\\QXTSE", u"IsTSE", on ? 1 : 0);
+    StoResetHostState();
+}
+
+// The driver's registry value "_QSVLDirectory" (the configured shared settings folder).
+inline void SetDriverFolderRegValue(const std::u16string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MELVO\\QsvlDrv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, u"_QSVLDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(key);
+}
+
+// The controlled local time.
+inline void SetLocalClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME t{};
+    t.wYear = year;
+    t.wMonth = month;
+    t.wDay = day;
+    t.wHour = hour;
+    t.wMinute = minute;
+    t.wSecond = second;
+    PlatSetLocalTime(t);
+}

@@ -28,6 +28,7 @@
 #include "store/ini8_text.h"
 #include "store/ini_access.h"
 #include "store/item_store.h"
+#include "store/store_model.h"
 #include "store/store_text.h"
 
 namespace {
@@ -451,9 +452,15 @@ BOOL StoTransferItemRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWS
 BOOL StoTransferPrinterItems(LPCWSTR path, DWORD flags, SettingsContext* ctx) {
     if (ctx == nullptr || !IsDrivePath(path)) return FALSE;
     if (!(flags & SF_WRITE)) {
-        const BOOL a = TransferRange(path, flags, ctx, kExportSectionName, Item::zdmLogCode + 1,
-                                     Item::zdmLockDstResolutionBoth, nullptr);
-        const BOOL b = TransferRange(path, flags, ctx, kExportSectionName, Item::wdmPrintPostTray1Name,
+        // A default-settings file keeps its printer items in its language section.
+        LPCWSTR section = kExportSectionName;
+        if (flags & SF_DEFAULTS) {
+            section = StoGetLangSection(ctx);
+            if (section == nullptr || section[0] == 0) return FALSE;
+        }
+        const BOOL a = TransferRange(path, flags, ctx, section, Item::zdmLogCode + 1, Item::zdmLockDstResolutionBoth,
+                                     nullptr);
+        const BOOL b = TransferRange(path, flags, ctx, section, Item::wdmPrintPostTray1Name,
                                      Item::wdmMedia16NameCharSet, nullptr);
         return a && b;
     }

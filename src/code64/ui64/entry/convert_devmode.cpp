@@ -1,8 +1,10 @@
 // DrvConvertDevMode's worker. The size check comes first and decides everything the caller's
 // buffers allow: no device mode is copied before both its sizes are known to fit. The driver
 // default of a connection or of a batch-installed printer is built from the model without a
-// set-up; any other printer's first default, and the conversion after a driver upgrade,
-// run the set-up (the printer's settings folder, INI files and printer data).
+// set-up; any other printer's first default runs the installation set-up and then takes the
+// print server's device mode when one comes; the conversion of a printer whose settings INI
+// exists runs the upgrade set-up (installation data, or the settings moved over by the
+// device mode's version) and records it.
 #include "entry/convert_devmode.h"
 
 #include <platform/spooler_driver.h>
@@ -10,6 +12,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "entry/printer_handle.h"
 #include "setup/job_control.h"
@@ -20,8 +24,17 @@
 #include "qsvl/session.h"
 #include "session/devmode_merge.h"
 #include "settings/compiled_tables.h"
+#include "model/node_queries.h"
+#include "settings/setting_rules.h"
+#include "setup/install_defaults.h"
+#include "setup/pending_install.h"
+#include "setup/settings_folders.h"
 #include "setup/setup.h"
 #include "store/host.h"
+#include "store/install_presets.h"
+#include "store/item_store.h"
+#include "store/module_data.h"
+#include "table_ids.h"
 
 namespace {
 
@@ -37,9 +50,20 @@ constexpr WORD kOldDriverVersion = 0x350;
 
 // Product feature bit of the print server's device mode at installation.
 constexpr int kFeatureBitServerDevmode = 7;
-// Set-up type of the installation and the set-up record's kind.
-constexpr DWORD kSetupInstall = 0;
+// Kinds of the set-up record: an installation, a conversion that moved the settings over,
+// one that took installation data, and one of an incompatible version.
 constexpr DWORD kRecordInstall = 1;
+constexpr DWORD kRecordConverted = 2;
+constexpr DWORD kRecordInstallData = 3;
+// The print server reports this type for a client of a server.
+constexpr BYTE kServerTypeClient = 17;
+// Upgrade flag of UiInstallDefaultFiles, the save flags of the custom-function settings
+// and the merge of a converted device mode.
+constexpr DWORD kInstallKeepOwn = 0x1000;
+constexpr DWORD kSaveCustomFunctionsAll = kSaveNoDefaultCompare | kSaveCustomFunctions;
+constexpr DWORD kApplyConverted = 0x4000008;
+constexpr LONG kSettingsSection2 = 2;
+constexpr int kFeaturePrintNotification = 1;
 
 // Context flags of the conversion (open mode 0 with cache reuse, or no mutex and no
 // administrator test).
@@ -76,44 +100,100 @@ BOOL DriverDefault(LPWSTR name, DEVMODEW* out) {
     }
     {
         SetupMutexScope mutex;
-        if (!UiRunSetup(p, reinterpret_cast<BYTE*>(out), kSetupInstall)) return FALSE;
+        if (!UiRunSetup(p, reinterpret_cast<BYTE*>(out), kSetupTypeInstall)) return FALSE;
     }
     UiSetSetupRunning(FALSE);
-    // Under feature bit 7 the print server's device mode comes next, through the
-    // remote-configuration component, rated by its version and merged (its server type also
-    // chooses the record's kind). That import is a set-up service not built yet: refused
-    // plainly rather than recording a set-up that skipped it.
+    // Under feature bit 7 the print server's device mode comes next, rated by its version.
+    BYTE serverType = 0;
     if (CfgTestFeatureBit(kFeatureBitServerDevmode)) {
-        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-        return FALSE;
+        UiContextPtr ctx(UiCreateContext(p, p, nullptr, kUpgradeContextFlags, kUiKindEntry));
+        if (!ctx) return FALSE;
+        std::vector<BYTE> server(kDevmodeSize, 0);
+        if (UiGetServerDevmode(ctx.get(), server.data(), &serverType)) {
+            switch (CfgCheckDevmodeVersion(server.data())) {
+            case kVersionConvert:
+                if (CfgCopyDevmodePartsBounded(server.data(), kDevmodeSize, ctx->devmode) > 0) {
+                    CfgUpgradeDevmode(server.data(), ctx.get());
+                    CfgApplyDevmode(ctx.get(), nullptr, kApplyConverted);
+                    std::memcpy(out, ctx->devmode, kDevmodeSize);
+                }
+                break;
+            case kVersionIncompatible: break;
+            default: std::memcpy(out, server.data(), kDevmodeSize); break;
+            }
+        }
     }
     // The set-up wrote the default device mode; a kind 0 record for a client of a server.
-    const bool client = std::u16string_view(name).find(u"\\Client") != std::u16string_view::npos;
+    const bool client = std::u16string_view(name).find(u"\\Client") != std::u16string_view::npos ||
+                        serverType == kServerTypeClient;
     return UiRecordSetup(p, kRecordInstall, client ? kSetupRecordCommon : kSetupRecordFirstInstall);
 }
 
-// The upgrade set-up of CDM_CONVERT for a printer whose driver INI exists: under the set-up
-// switch and with a context of its own it hands the job-control user code over, marks the
-// printer's name, runs the set-up of the install data or moves the settings over by the
-// version answer, and records the set-up. Those steps are the printer set-up's services,
-// which are not built: the conversion stands, the set-up is refused plainly.
-BOOL UpgradeSetup(HANDLE printer) {
+// The settings of an upgraded printer moved over without a new set-up: the model database,
+// the installation files, the model INI's version and the custom functions.
+void RefreshAfterUpgrade(HANDLE printer, SettingsContext* ctx) {
+    UiUpdateModelDatabase(ctx);
+    UiInstallDefaultFiles(ctx, kInstallKeepOwn);
+    CfgLoadModuleData(ctx);
+    CfgSetItemValue(ctx, Item::wdmCustomFunc1, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::wdmCustomFunc1, ctx)));
+    StoSaveItems(printer, ctx, kSettingsSection2, kSaveCustomFunctionsAll);
+}
+
+// The upgrade set-up of CDM_CONVERT for a printer whose driver INI exists, under the set-up
+// switch and with a context of its own: the user code handed over, the printer's name
+// marked, then the set-up of the installation data, or the settings moved over by the
+// version answer of the incoming device mode; the set-up is recorded with its kind.
+BOOL UpgradeSetup(LPWSTR name, HANDLE printer, const DEVMODEW* in, LONG version, DEVMODEW* out) {
     UiSetupRunningScope running;
     UiContextPtr ctx(UiCreateContext(printer, printer, nullptr, kUpgradeContextFlags, kUiKindEntry));
     if (!ctx) return FALSE;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return FALSE;
+    SettingsContext* c = ctx.get();
+    UiJcSetupUserCode(c);
+    UiWritePrinterNameMarker(printer);
+    auto* output = reinterpret_cast<BYTE*>(out);
+    DWORD kind = kRecordConverted;
+    if (UiSystemIniHasInstallData(name) || UiDriverIniHasInstallData(name, printer)) {
+        if (!UiRunSetup(printer, output, kSetupTypeInstallStored)) return FALSE;
+        kind = kRecordInstallData;
+    } else if (version == kVersionConvert) {
+        RefreshAfterUpgrade(printer, c);
+        if (output != nullptr) CfgCopyDevmodePartsBounded(output, Extent(output), c->devmode);
+        CfgUpgradeDevmode(reinterpret_cast<const BYTE*>(in), c);
+        if (CfgIsFeatureEnabled(c, kFeaturePrintNotification)) CfgQueryPrintNotification(c, 1);
+        CfgApplyDevmode(c, nullptr, kApplyConverted);
+        UiReloadUserLists(printer, c);
+        if (output != nullptr) CfgCopyDevmodePartsBounded(c->devmode, kDevmodeSize, output);
+        UiMergeInstallDefaultsIni(printer, 0, 1, c);
+        UiOpenSettingsDirAccess(c);
+        if (CfgIsFeatureEnabled(c, kFeatureSettingLock) && UiIsLockInfoOn(c) && CfgIsDefaultLocked(c))
+            CfgRefreshDefaultDevmode(c);
+    } else if (version == kVersionIncompatible) {
+        if (!UiRunSetup(printer, output, kSetupTypeInitialize)) return FALSE;
+        if (output != nullptr) {
+            UiResetToDefaults(c);
+            if (CfgIsFeatureEnabled(c, kFeaturePrintNotification)) CfgQueryPrintNotification(c, 0);
+            CfgCopyDevmodePartsBounded(c->devmode, kDevmodeSize, output);
+        }
+        kind = kRecordInstall;
+    } else {
+        RefreshAfterUpgrade(printer, c);
+        UiMergeInstallDefaultsIni(printer, 0, 1, c);
+        UiOpenSettingsDirAccess(c);
+    }
+    UiSetSetupRunning(FALSE);
+    return UiRecordSetup(printer, kind, kSetupRecordCommon);
 }
 
 // CDM_CONVERT after the copy: nothing more unless the printer's driver INI exists.
-BOOL AfterConvert(LPWSTR name) {
+BOOL AfterConvert(LPWSTR name, const DEVMODEW* in, DEVMODEW* out) {
+    const LONG version = CfgCheckDevmodeVersion(reinterpret_cast<const BYTE*>(in));
     const DWORD access = UiIsConnectionPrinterName(name) ? PRINTER_READ : PRINTER_ALL_ACCESS;
     UiPrinterHandle printer(name, {access});
     if (printer.get() == nullptr) return FALSE;
     WCHAR iniPath[MAX_PATH] = {};
     if (UiGetDriverIniPath(iniPath, 0, 0, printer.get()) && GetFileAttributesW(iniPath) == INVALID_FILE_ATTRIBUTES)
         return TRUE;
-    return UpgradeSetup(printer.get());
+    return UpgradeSetup(name, printer.get(), in, version, out);
 }
 
 }  // namespace
@@ -170,7 +250,7 @@ LONG UiConvertSizeCheck(LPWSTR /*printerName*/, const DEVMODEW* in, DEVMODEW* ou
 BOOL UiConvertDevModeWork(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out, LONG* size, DWORD mode) {
     const LONG check = UiConvertSizeCheck(printerName, in, out, size, mode);
     if (check == kConvertContinue && mode == CDM_DRIVER_DEFAULT) return DriverDefault(printerName, out);
-    if (check == kConvertDone && mode == CDM_CONVERT) return AfterConvert(printerName);
+    if (check == kConvertDone && mode == CDM_CONVERT) return AfterConvert(printerName, in, out);
     return check == kConvertDone;
 }
 

@@ -1,12 +1,6 @@
 // Set-up services the user-interface entries call: the set-up check that runs before an
-// entry works on a printer, the set-up record, the user's set-up kind, and the printer
-// set-up itself.
-//
-// The printer set-up (UiRunSetup) and the services it stands on (default files, the
-// install-defaults merge, the user lists) are not built yet: a call that needs one of them
-// answers 0 with ERROR_CALL_NOT_IMPLEMENTED and logs the missing step; it never answers
-// success for work it did not do. A local printer on a machine that is not a terminal
-// server needs none of them: the check answers 1.
+// entry works on a printer and the repairs it makes, the set-up record, the user's set-up
+// kind, and the printer set-up itself.
 #pragma once
 
 #include <platform/windows.h>
@@ -44,9 +38,30 @@ constexpr DWORD kSetupRecordFirstInstall = 2;
 // written or not needed, 0 when a buffer or the INI path is missing.
 BOOL UiRecordSetup(HANDLE printer, DWORD kind, DWORD folderMode);
 
-// The set-up of one printer (installation, connection, conversion, upgrade; type 0-7);
-// with an output buffer and type 0, 3 or 4 the set-up's device mode is written there.
-// Not built yet: answers 0 with ERROR_CALL_NOT_IMPLEMENTED.
+// Repairs of the set-up check. A connection whose client folder the server names: the
+// client copy refreshed by its settings version (1 when current or repaired). A terminal
+// server user: the common settings and lists copied into the user's folder (1, 0 when a
+// path is missing), or the user's copy refreshed by its set-up kind (1 on success).
+BOOL UiCheckClientFolderSetup(HANDLE printer, const _PRINTER_INFO_2W* info);
+BOOL UiRefreshClientSetup(HANDLE printer, LPCWSTR iniPath, LPCWSTR section);
+BOOL UiCopySettingsToUser(HANDLE printer);
+BOOL UiRefreshUserSetup(HANDLE printer, DWORD kind);
+
+// Set-up types of UiRunSetup: 0 installation (the driver default), 1 initialise or a
+// device mode of an older version family, 2 a new connection, 5 an installation from the
+// stored settings with installation data waiting, 6 a user's upgrade (type 1 with the
+// upgrade mark), 7 a connection found never set up (type 2 with the batch mark).
+constexpr DWORD kSetupTypeInstall = 0;
+constexpr DWORD kSetupTypeInitialize = 1;
+constexpr DWORD kSetupTypeConnection = 2;
+constexpr DWORD kSetupTypeInstallStored = 5;
+constexpr DWORD kSetupTypeUserUpgrade = 6;
+constexpr DWORD kSetupTypeBatchConnection = 7;
+// The set-up of one printer. With an output buffer and type 0 or 5 the set-up's device mode
+// (CfgGetDevmodeSize bytes) is written there. 1 when the set-up ran through; 0 when its
+// context could not be created, the settings folder could not be had, the default files
+// could not be installed, one of its marks could not be written, or the type is unknown
+// (ERROR_INVALID_PARAMETER). The caller records a set-up only on 1.
 BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD type);
 
 // The UI frame's common-folder switch, on while set-up routines run: every context the user

@@ -1,11 +1,10 @@
-// The set-up check that runs before an entry works on a printer, the set-up record and the
-// user's set-up kind.
+// The set-up check that runs before an entry works on a printer, the set-up record, the
+// user's set-up kind and the repairs the check makes: the set-up of a new connection, the
+// refresh of a client folder or of an upgraded connection, the copy of the common settings
+// into a terminal-server user's folder and the refresh of that copy.
 //
-// The printer set-up and the services it stands on (default files, the install-defaults
-// merge, the user lists, the copy of the lists into the user's folder) are not built yet: a
-// branch that needs one answers 0 with ERROR_CALL_NOT_IMPLEMENTED and a debugger line that
-// names the missing step. A local printer on a machine that is not a terminal server needs
-// none of them.
+// Every repair runs under the machine-wide settings mutex: it rewrites the settings INI
+// files, lists and printer data that other processes read and write under it.
 #include "setup/setup.h"
 
 #include <platform/windows.h>
@@ -22,23 +21,22 @@
 #include "settings/language.h"
 #include "store/host.h"
 #include "store/ini_access.h"
+#include "qsvl/presets.h"
+#include "setup/install_defaults.h"
+#include "setup/pending_install.h"
+#include "setup/settings_folders.h"
+#include "store/paths.h"
+#include "store/file_utils.h"
+#include "store/install_presets.h"
+#include "store/presets.h"
 #include "store/printer_data_lists.h"
+#include "table_ids.h"
 
 namespace {
 
 constexpr DWORD kNoVersion = 0xFFFF;
 constexpr DWORD kSettingsVersion = 322;
 constexpr size_t kStampChars = 14;
-
-// Answers 0 for a set-up step that is not built yet.
-BOOL NotBuilt(const char16_t* step) {
-    std::u16string line = u"qsvlui: set-up step not available: ";
-    line += step;
-    line += u"\n";
-    OutputDebugStringW(line.c_str());
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return FALSE;
-}
 
 // The printer information given, or read now and freed with the holder.
 struct InfoHolder {
@@ -97,9 +95,69 @@ bool VersionNotOlder(const std::u16string& user, const std::u16string& running) 
     return un >= rn;
 }
 
-// The user's copy: a kind other than current repairs it.
-BOOL RefreshUserSetup(HANDLE printer, DWORD kind) {
-    SettingsContext* ctx = UiCreateContext(printer, printer, nullptr, kCreateNoMutex | kCreateSkipAdminTest, kUiKindEntry);
+// Upgrade flag of UiInstallDefaultFiles: existing own list files are kept.
+constexpr DWORD kInstallKeepOwn = 0x1000;
+// Context of a repair: open mode 0, no settings mutex of its own, no administrator test.
+constexpr WORD kRepairContextFlags = kCreateNoMutex | kCreateSkipAdminTest;
+constexpr DWORD kRecordCheck = 1;
+// Bound of a quality list read from an INI file.
+constexpr LONG kMaxListedFiles = 0xFFFE;
+
+// A context released (destroyed) with the holder.
+struct RepairContext {
+    RepairContext(HANDLE printer, WORD flags) : ctx(UiCreateContext(printer, printer, nullptr, flags, kUiKindEntry)) {}
+    ~RepairContext() {
+        if (ctx != nullptr) CfgDestroyContext(ctx);
+    }
+    RepairContext(const RepairContext&) = delete;
+    RepairContext& operator=(const RepairContext&) = delete;
+    SettingsContext* ctx;
+};
+
+// With the default-lock bits on, the default device-mode copy follows the refreshed lists.
+void RefreshLockedDefaults(SettingsContext* ctx) {
+    if (CfgGetItemValue(ctx, Item::zdmLockInfoLockInfo) != 0 && CfgGetItemValue(ctx, Item::zdmLock000InfoBitDefault) != 0)
+        CfgRefreshDefaultDevmode(ctx);
+}
+
+// The printer set-up of a lazy check, under the settings mutex.
+BOOL RunSetupLocked(HANDLE printer, DWORD type) {
+    SetupMutex lock;
+    return UiRunSetup(printer, nullptr, type);
+}
+
+// The folder part of a path, with its final backslash.
+std::u16string FolderOf(LPCWSTR path) {
+    const std::u16string text(path);
+    const size_t cut = text.rfind(u'\\');
+    return cut == std::u16string::npos ? std::u16string() : text.substr(0, cut + 1);
+}
+
+// Copies the list files the common INI names under the keys into the user's folder and
+// points the user's INI at the copies. A listed name whose file part is not a plain file
+// name is left out.
+void CopyListFiles(LPCWSTR section, LPCWSTR common, LPCWSTR user, const std::u16string& userFolder, LONG count,
+                   void (*format)(WCHAR*, LONG)) {
+    for (LONG i = 0; i < count; ++i) {
+        WCHAR key[32] = {};
+        format(key, i);
+        const std::u16string source = ReadText(section, key, common);
+        if (source.empty()) continue;
+        LPCWSTR name = StoFindFileName(source.c_str());
+        if (name == nullptr || !StoIsPlainFileName(name)) continue;
+        const std::u16string copy = userFolder + name;
+        UiCopyFileIfChanged(copy.c_str(), source.c_str(), kCopyWhenTimeDiffers);
+        if (StoFileExists(copy.c_str())) StoWriteIniString(section, key, copy.c_str(), user);
+    }
+}
+
+void FormatPresetKey(WCHAR* out, LONG n) { StoFormatPresetKey(out, n, 0); }
+
+}  // namespace
+
+BOOL UiRefreshUserSetup(HANDLE printer, DWORD kind) {
+    RepairContext repair(printer, kRepairContextFlags);
+    SettingsContext* ctx = repair.ctx;
     if (ctx == nullptr) return FALSE;
     LONG c = 2;
     if (kind == kUserSetupCompareVersions) {
@@ -118,41 +176,97 @@ BOOL RefreshUserSetup(HANDLE printer, DWORD kind) {
                 m = StoReadIniInt(language, u"VstVersion", kNoVersion, common);
             }
         }
-        if (!paths) {
-            CfgDestroyContext(ctx);
-            return FALSE;
-        }
-        if (u == kNoVersion || m == kNoVersion) {
-            // Either copy lacks its settings version: nothing to compare, nothing changes.
-            CfgDestroyContext(ctx);
-            return TRUE;
-        }
+        if (!paths) return FALSE;
+        // Either copy lacks its settings version: nothing to compare, nothing changes.
+        if (u == kNoVersion || m == kNoVersion) return TRUE;
         c = CfgCompareVersions(u, m);
     }
-    CfgDestroyContext(ctx);
-    if (c == 2) return NotBuilt(u"printer set-up (type 6) for the user's settings");
-    return NotBuilt(u"default files and install-defaults merge for the user's settings");
+    UiJcSetupUserCode(ctx);
+    CfgQueryPrintNotification(ctx, 1);
+    {
+        SetupMutex lock;
+        if (c == 2) {
+            if (!UiRunSetup(printer, nullptr, kSetupTypeUserUpgrade)) return FALSE;
+        } else {
+            UiInstallDefaultFiles(ctx, kInstallKeepOwn);
+            if (c == 1) UiReloadUserLists(printer, ctx);
+            UiMergeInstallDefaultsIni(printer, 0, 1, ctx);
+            if (c == 1) RefreshLockedDefaults(ctx);
+        }
+        UiWriteUserJobMergePaths(printer);
+    }
+    if (!UiRecordSetup(printer, kRecordCheck, kSetupRecordUser)) return FALSE;
+    UiOpenSettingsDirAccess(ctx);
+    return TRUE;
 }
 
-// A connection whose client folder is named by the server: the client copy must be current.
-BOOL CheckClientFolderSetup(HANDLE printer, const PRINTER_INFO_2W* info) {
-    if (!StoIsNt5OrLater() || !UiHasServerName(info)) return TRUE;
+BOOL UiCopySettingsToUser(HANDLE printer) {
+    WCHAR user[MAX_PATH] = {};
+    WCHAR common[MAX_PATH] = {};
+    WCHAR section[MAX_PATH] = {};
+    if (!UiGetDriverIniPath(user, 0, kSetupRecordUser, printer) ||
+        !UiGetDriverIniPath(common, 0, kSetupRecordCommon, printer) || !UiGetPrinterName(printer, section, MAX_PATH) ||
+        section[0] == 0)
+        return FALSE;
+    const std::u16string userFolder = FolderOf(user);
+    if (userFolder.empty()) return FALSE;
+    UiCreateFolder(userFolder.substr(0, userFolder.size() - 1).c_str());
+    UiCopyFileIfChanged(user, common, kCopyWhenTimeDiffers);
+    SetupMutex lock;
+    LONG presets = static_cast<LONG>(StoReadIniInt(section, u"Count", 0, common));
+    if (presets > kPresetSlots) presets = kPresetSlots;
+    CopyListFiles(section, common, user, userFolder, presets, FormatPresetKey);
+    LONG qualities = static_cast<LONG>(StoReadIniInt(section, u"QualityCount", 0, common));
+    if (qualities > kMaxListedFiles) qualities = kMaxListedFiles;
+    CopyListFiles(section, common, user, userFolder, qualities, StoFormatQualityKey);
+    UiWriteUserJobMergePaths(printer);
+    return TRUE;
+}
+
+BOOL UiRefreshClientSetup(HANDLE printer, LPCWSTR iniPath, LPCWSTR sectionName) {
+    WCHAR ini[MAX_PATH] = {};
+    WCHAR name[MAX_PATH] = {};
+    if (iniPath == nullptr) {
+        if (!UiGetDriverIniPath(ini, 0, kSetupRecordCommon, printer)) return FALSE;
+        iniPath = ini;
+    }
+    if (sectionName == nullptr) {
+        if (!UiGetPrinterName(printer, name, MAX_PATH) || name[0] == 0) return FALSE;
+        sectionName = name;
+    }
+    const DWORD v = StoReadIniInt(sectionName, u"VstVersion", kNoVersion, iniPath);
+    const LONG c = v == kNoVersion ? 2 : CfgCompareVersions(v, kSettingsVersion);
+    if (c == 0 && SameIgnoringCase(ReadText(sectionName, u"DrvInstVersion", iniPath), g_modelRecord.driverVersionText))
+        return TRUE;
+    SetupMutex lock;
+    if (c == 2 && !UiRunSetup(printer, nullptr, kSetupTypeConnection)) return FALSE;
+    RepairContext repair(printer, kRepairContextFlags);
+    SettingsContext* ctx = repair.ctx;
+    if (ctx == nullptr) return FALSE;
+    UiJcSetupUserCode(ctx);
+    if (c != 2) {
+        UiInstallDefaultFiles(ctx, kInstallKeepOwn);
+        if (c == 1) UiReloadUserLists(printer, ctx);
+        UiMergeInstallDefaultsIni(printer, 0, 1, ctx);
+        if (c == 1) RefreshLockedDefaults(ctx);
+    }
+    WCHAR version[16] = {};
+    StoFormatDecimal(version, static_cast<LONG>(kSettingsVersion));
+    const BOOL written = StoWriteIniString(sectionName, u"VstVersion", version, iniPath) &&
+                         StoWriteIniString(sectionName, u"DrvInstVersion", g_modelRecord.driverVersionText, iniPath);
+    UiOpenSettingsDirAccess(ctx);
+    return written;
+}
+
+BOOL UiCheckClientFolderSetup(HANDLE printer, const PRINTER_INFO_2W* given) {
+    InfoHolder holder(printer, given);
+    if (!StoIsNt5OrLater() || !UiHasServerName(holder.info)) return TRUE;
     WCHAR folder[MAX_PATH] = {};
     const int found = StoReadFolderValue(printer, u"_QSVLDirectoryClient", folder, MAX_PATH);
     if (found < 0) return FALSE;
     if (found == 0 || folder[0] == 0) return TRUE;
-    WCHAR ini[MAX_PATH] = {};
-    if (!UiGetDriverIniPath(ini, 0, kSetupRecordCommon, printer)) return FALSE;
-    const std::u16string section = SectionOf(info);
-    const DWORD v = StoReadIniInt(section.c_str(), u"VstVersion", kNoVersion, ini);
-    const LONG c = v == kNoVersion ? 2 : CfgCompareVersions(v, kSettingsVersion);
-    if (c == 0 && SameIgnoringCase(ReadText(section.c_str(), u"DrvInstVersion", ini), g_modelRecord.driverVersionText))
-        return TRUE;
-    if (c == 2) return NotBuilt(u"printer set-up (type 2) of a client folder");
-    return NotBuilt(u"default files and install-defaults merge of a client folder");
+    return UiRefreshClientSetup(printer, nullptr, nullptr);
 }
-
-}  // namespace
 
 BOOL UiEnsureSetupCurrent(HANDLE printer) { return UiCheckSetupCurrent(printer, kSetupCheckConnection, nullptr); }
 
@@ -165,24 +279,44 @@ BOOL UiCheckSetupCurrent(HANDLE printer, DWORD flags, const PRINTER_INFO_2W* giv
         if (!UiGetDriverIniPath(ini, 0, kSetupRecordCommon, printer)) return FALSE;
         const std::u16string section = SectionOf(info);
         if (StoReadIniInt(section.c_str(), UiGetBatchInstallDoneKey(), 0, ini) != 0) {
-            if (!SameIgnoringCase(ReadText(section.c_str(), u"DrvInstVersion", ini), g_modelRecord.driverVersionText))
-                return NotBuilt(u"default files and user lists of an upgraded connection");
+            // Set up before: an upgraded driver refreshes the default files and lists.
+            if (!SameIgnoringCase(ReadText(section.c_str(), u"DrvInstVersion", ini), g_modelRecord.driverVersionText)) {
+                SetupMutex lock;
+                {
+                    RepairContext repair(printer, kCreateSkipAdminTest);
+                    if (repair.ctx == nullptr) return FALSE;
+                    UiInstallDefaultFiles(repair.ctx, kInstallKeepOwn);
+                    UiReloadUserLists(nullptr, repair.ctx);
+                    UiOpenSettingsDirAccess(repair.ctx);
+                }
+                if (!StoWriteIniString(section.c_str(), u"DrvInstVersion", g_modelRecord.driverVersionText, ini))
+                    return FALSE;
+            }
         } else {
-            return NotBuilt(u"printer set-up (type 7) of a new connection");
+            // Never set up here: the connection's set-up with the batch mark, recorded only
+            // when it ran.
+            BOOL ran = FALSE;
+            {
+                UiSetupRunningScope running;
+                ran = RunSetupLocked(printer, kSetupTypeBatchConnection);
+            }
+            if (!ran || !UiRecordSetup(printer, kRecordCheck, kSetupRecordCommon)) return FALSE;
+            if (!StoWriteIniString(section.c_str(), u"DrvInstVersion", g_modelRecord.driverVersionText, ini))
+                return FALSE;
         }
     }
     if (StoIsTerminalServer(printer)) {
         DWORD kind = kUserSetupCurrent;
         if (!UiGetUserSetupKind(printer, &kind, info)) return FALSE;
         switch (kind) {
-        case kUserSetupNoCopy: return NotBuilt(u"copy of the settings and lists into the user's folder");
+        case kUserSetupNoCopy: return UiCopySettingsToUser(printer);
         case kUserSetupCompareVersions:
         case kUserSetupCommonRenewed:
-        case kUserSetupNoUserRecord: return RefreshUserSetup(printer, kind);
+        case kUserSetupNoUserRecord: return UiRefreshUserSetup(printer, kind);
         default: return TRUE;
         }
     }
-    return CheckClientFolderSetup(printer, info) ? TRUE : FALSE;
+    return UiCheckClientFolderSetup(printer, info) ? TRUE : FALSE;
 }
 
 BOOL UiGetUserSetupKind(HANDLE printer, DWORD* kind, const PRINTER_INFO_2W* given) {
@@ -252,11 +386,4 @@ BOOL UiRecordSetup(HANDLE printer, DWORD kind, DWORD folderMode) {
     StoWriteIniString(section, u"DrvInstType", type.c_str(), ini);
     StoWriteIniString(section, u"DrvInstVersion", g_modelRecord.driverVersionText, ini);
     return TRUE;
-}
-
-BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD type) {
-    (void)printer;
-    (void)devmodeOut;
-    (void)type;
-    return NotBuilt(u"printer set-up");
 }
