@@ -123,8 +123,16 @@ TEST_F(UiFilesTest, FullLoadEndsWithNoPresetAndKeepsTheSpecialSettings) {
     for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id)
         if (!Key(id).empty()) WriteKey(driverName, Key(id), u"0");
 
+    // On Windows NT 5 and later the media type leaves the public fields after a full load.
+    ASSERT_EQ(Value(Item::zdmOSKind), 2u);
+    constexpr ULONG_PTR kMediaTypeField = 0x02000000;
+    Set(Item::dmFields, Value(Item::dmFields) | kMediaTypeField);
+    if (!Key(Item::zdmOSKind).empty()) WriteKey(driverName, Key(Item::zdmOSKind), u"0");
+
     EXPECT_TRUE(UiLoadSettingsFile(printer, kFile, 0, ctx));
     EXPECT_EQ(Value(Item::dmCopies), 3u);
+    EXPECT_EQ(Value(Item::zdmOSKind), 2u) << "the running system's kind is kept";
+    EXPECT_EQ(Value(Item::dmFields) & kMediaTypeField, 0u);
     EXPECT_EQ(static_cast<BYTE>(Value(Item::zdmPresetNo)), 255) << "no preset";
     for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) EXPECT_EQ(Value(id), 1u) << id;
 }
