@@ -22,27 +22,12 @@
 #include "store/list_sections.h"
 #include "store/settings_files.h"
 #include "store/stamps.h"
-#include "ui_fixture.h"
+#include "ui_files_fixture.h"
 
 namespace {
 
-class StampListTest : public UiPrinterTest {
+class StampListTest : public UiFilesFixture {
 protected:
-    void SetUp() override {
-        UiPrinterTest::SetUp();
-        CreateDirectoryW(u"C:\\_qsvl", nullptr);
-        CreateDirectoryW(u"C:\\files", nullptr);
-        printer = NewPrinter();
-        ctx = Keep(UiCreateContext(printer, printer, nullptr, kCreateSkipAdminTest, kUiKindEntry));
-        ASSERT_NE(ctx, nullptr);
-        language = UiGetLanguageSectionName(ctx);
-        modelIni = CfgGetModelDataPath(ctx);
-        settingsIni = CfgGetIniPath(ctx);
-    }
-
-    ULONG_PTR Value(WORD id) { return CfgGetItemValue(ctx, id); }
-    void Set(WORD id, ULONG_PTR value) { CfgSetItemValue(ctx, id, value); }
-    std::u16string Key(WORD id) { return CfgGetItemFieldName(ctx, id); }
     std::u16string StampSection(LONG n) {
         WCHAR out[48];
         StoFormatStampSection(out, n, ctx);
@@ -53,16 +38,6 @@ protected:
         StoFormatFreeSizeSection(out, n, ctx);
         return out;
     }
-    // The key's text, or "\x1" when absent.
-    std::u16string IniText(const std::u16string& section, const std::u16string& key, const std::u16string& path) {
-        WCHAR buffer[600] = {};
-        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"\x1", buffer, 600, path.c_str());
-        return buffer;
-    }
-    void WriteKey(const std::u16string& section, const std::u16string& key, const std::u16string& value,
-                  const std::u16string& path) {
-        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str()));
-    }
     // Stores stamps whose angles are the given values as stamps 0, 1, ...
     void StoreStamps(const std::vector<ULONG_PTR>& angles) {
         for (size_t i = 0; i < angles.size(); ++i) {
@@ -72,12 +47,6 @@ protected:
         ASSERT_EQ(StoReadStampCount(ctx), static_cast<LONG>(angles.size()));
     }
     std::u16string StampAngle(LONG n) { return IniText(StampSection(n), Key(Item::wdmWmAngle), settingsIni); }
-
-    HANDLE printer = nullptr;
-    SettingsContext* ctx = nullptr;
-    std::u16string language;
-    std::u16string modelIni;
-    std::u16string settingsIni;
 };
 
 TEST_F(StampListTest, LanguageSectionIsTheDisplayLanguageCode) {
@@ -139,21 +108,20 @@ TEST_F(StampListTest, RefreshStoresEveryStampAgainAndLeavesTheSettings) {
 
 TEST_F(StampListTest, StampCountsOfTheModelAndOfAFile) {
     EXPECT_EQ(UiReadModelStampCount(ctx), 0u);
-    WriteKey(language, u"StampCount", u"4", modelIni);
+    WriteIniKey(language, u"StampCount", u"4", modelIni);
     EXPECT_EQ(UiReadModelStampCount(ctx), 4u);
-    WriteKey(language, u"StampCount", u"-2", modelIni);
+    WriteIniKey(language, u"StampCount", u"-2", modelIni);
     EXPECT_EQ(UiReadModelStampCount(ctx), 0u);
 
     const std::u16string file = u"C:\\files\\stamps.vsb";
     EXPECT_EQ(UiReadFileStampCount(file.c_str(), u"us", ctx), 0u);
-    WriteKey(u"us", u"StampCount", u"6", file);
+    WriteIniKey(u"us", u"StampCount", u"6", file);
     EXPECT_EQ(UiReadFileStampCount(file.c_str(), u"us", ctx), 6u);
     EXPECT_EQ(UiReadFileStampCount(file.c_str(), u"gm", ctx), 0u);
 }
 
 TEST_F(StampListTest, OneStampOfTheModelOrOfAFileLoadsIntoTheCurrentSettings) {
     const std::u16string file = u"C:\\files\\stamps.vsb";
-    const std::u16string printerName = CfgGetPrinterName(ctx);
     // Stamp sections as the store writes them, then copied into the other files.
     StoreStamps({10, 20});
     for (LONG n : {0, 1}) {
@@ -162,10 +130,10 @@ TEST_F(StampListTest, OneStampOfTheModelOrOfAFileLoadsIntoTheCurrentSettings) {
         ASSERT_TRUE(WritePrivateProfileSectionW(StampSection(n).c_str(), text.data(), modelIni.c_str()));
         ASSERT_TRUE(WritePrivateProfileSectionW(StampSection(n).c_str(), text.data(), file.c_str()));
     }
-    WriteKey(StampSection(1), Key(Item::wdmWmAngle), u"45", modelIni);
-    WriteKey(StampSection(1), Key(Item::wdmWmAngle), u"60", file);
-    WriteKey(u"Odd", u"VstVersion", IniText(StampSection(0), u"VstVersion", file), file);
-    WriteKey(u"Odd", Key(Item::wdmWmAngle), u"75", file);
+    WriteIniKey(StampSection(1), Key(Item::wdmWmAngle), u"45", modelIni);
+    WriteIniKey(StampSection(1), Key(Item::wdmWmAngle), u"60", file);
+    WriteIniKey(u"Odd", u"VstVersion", IniText(StampSection(0), u"VstVersion", file), file);
+    WriteIniKey(u"Odd", Key(Item::wdmWmAngle), u"75", file);
 
     Set(Item::wdmWmAngle, 1);
     EXPECT_TRUE(UiLoadModelStamp(ctx, 1));
@@ -204,11 +172,11 @@ TEST_F(StampListTest, ModelFreeSizeCountIsTenOrNothing) {
 
 TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4) {
     // Slot 3 of the model names its own size; slot 5 only its tray.
-    WriteKey(FreeSizeSection(3), Key(Item::wdmFreeSizeWidth), u"5000", modelIni);
-    WriteKey(FreeSizeSection(3), Key(Item::wdmFreeSizeLength), u"7000", modelIni);
-    WriteKey(FreeSizeSection(3), Key(Item::wdmFreeSizeTray), u"2", modelIni);
-    WriteKey(FreeSizeSection(3), Key(Item::wdmFreeSizeOrient), u"2", modelIni);
-    WriteKey(FreeSizeSection(5), Key(Item::wdmFreeSizeTray), u"6", modelIni);
+    WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeWidth), u"5000", modelIni);
+    WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeLength), u"7000", modelIni);
+    WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeTray), u"2", modelIni);
+    WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeOrient), u"2", modelIni);
+    WriteIniKey(FreeSizeSection(5), Key(Item::wdmFreeSizeTray), u"6", modelIni);
     ASSERT_TRUE(UiLoadFreeSizeList(ctx));
     for (LONG i = 0; i < 10; ++i) {
         const FreeSizeRow* row = StoGetFreeSizeRow(ctx, i);
@@ -239,7 +207,7 @@ TEST_F(StampListTest, StoringAllFreeSizesWritesEverySlotAndKeepsTheSettings) {
 
     // The refresh loads and stores each slot again; a slot without a section stays without.
     ASSERT_TRUE(WritePrivateProfileStringW(FreeSizeSection(9).c_str(), nullptr, nullptr, settingsIni.c_str()));
-    WriteKey(FreeSizeSection(2), Key(Item::wdmFreeSizeLength), u"9000", settingsIni);
+    WriteIniKey(FreeSizeSection(2), Key(Item::wdmFreeSizeLength), u"9000", settingsIni);
     EXPECT_TRUE(UiRefreshFreeSizeList(ctx));
     EXPECT_EQ(IniText(FreeSizeSection(2), Key(Item::wdmFreeSizeLength), settingsIni), u"9000");
     EXPECT_EQ(IniText(FreeSizeSection(9), u"VstVersion", settingsIni), u"\x1");

@@ -23,38 +23,17 @@
 #include "store/context_paths.h"
 #include "store/job_control.h"
 #include "store/settings_files.h"
-#include "ui_fixture.h"
+#include "ui_files_fixture.h"
 
 namespace {
 
 constexpr char16_t kFile[] = u"C:\\files\\saved.vst";
 
-class UiFilesTest : public UiPrinterTest {
+class UiFilesTest : public UiFilesFixture {
 protected:
-    void SetUp() override {
-        UiPrinterTest::SetUp();
-        CreateDirectoryW(u"C:\\_qsvl", nullptr);
-        CreateDirectoryW(u"C:\\files", nullptr);
-        printer = NewPrinter();
-        ctx = Keep(UiCreateContext(printer, printer, nullptr, kCreateSkipAdminTest, kUiKindEntry));
-        ASSERT_NE(ctx, nullptr);
-        printerName = CfgGetPrinterName(ctx);
-        driverName = CfgGetDriverName(ctx);
-        PlatClearShownMessageBoxes();
-    }
-
-    ULONG_PTR Value(WORD id) { return CfgGetItemValue(ctx, id); }
-    void Set(WORD id, ULONG_PTR value) { CfgSetItemValue(ctx, id, value); }
-    std::u16string Key(WORD id) { return CfgGetItemFieldName(ctx, id); }
-
-    std::u16string IniText(const std::u16string& section, const std::u16string& key, const std::u16string& path) {
-        WCHAR buffer[600] = {};
-        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"\x1", buffer, 600, path.c_str());
-        return buffer;
-    }
     void WriteKey(const std::u16string& section, const std::u16string& key, const std::u16string& value,
                   const std::u16string& path = kFile) {
-        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str()));
+        WriteIniKey(section, key, value, path);
     }
     // Saves the context's settings in the driver's section of the file (a user's saved
     // settings file), then puts copies = `copies` there.
@@ -69,11 +48,6 @@ protected:
         ASSERT_TRUE(WritePrivateProfileSectionW(printerName.c_str(), section.data(), kFile));
         WriteKey(printerName, Key(Item::dmCopies), U16(std::to_string(copies)));
     }
-
-    HANDLE printer = nullptr;
-    SettingsContext* ctx = nullptr;
-    std::u16string printerName;
-    std::u16string driverName;
 };
 
 TEST_F(UiFilesTest, FullLoadPrefersTheDriverSectionAndPutsThePrinterNameBack) {
@@ -238,8 +212,6 @@ TEST_F(UiFilesTest, ForeignHeaderAnswersFailureAndLoadsNothing) {
 TEST_F(UiFilesTest, QualityFileOfAForeignFormatIsRebuiltFromTheDriversCopyAndLoaded) {
     const std::u16string own = u"C:\\files\\quality1.vsq";
     const std::u16string shipped = std::u16string(CfgGetDriverDir(ctx)) + u"quality1.vsq";
-    LPCWSTR language = UiGetLanguageSectionName(ctx);
-    ASSERT_NE(language, nullptr);
 
     // The driver's quality file: the quality settings in its language section.
     const WORD quality = Item::zdmDstResolutionBoth;
@@ -280,8 +252,6 @@ TEST_F(UiFilesTest, ExportWritesTheResidentSettingsIntoTheSharedExportFile) {
 }
 
 TEST_F(UiFilesTest, DefaultSettingsFileIsRewrittenOnlyWhenTheModelNamesAnExistingOne) {
-    LPCWSTR language = UiGetLanguageSectionName(ctx);
-    const std::u16string modelIni = CfgGetModelDataPath(ctx);
     const std::u16string defaults = std::u16string(CfgGetDriverDir(ctx)) + u"default.vsb";
     // No "DefaultVst": nothing is written.
     EXPECT_TRUE(UiSaveDefaultSettingsFile(ctx));

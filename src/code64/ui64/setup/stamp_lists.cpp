@@ -2,6 +2,7 @@
 #include "setup/stamp_lists.h"
 
 #include <cstring>
+#include <string>
 
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
@@ -27,23 +28,20 @@ constexpr LONG kFreeSizeCountWanted = 10;
 // Mode of StoCachePresetSlot that frees every cached preset slot.
 constexpr LONG kPresetCacheFree = 3;
 
-// Pushes the device mode onto the history and restores it when the scope ends.
-class HistoryScope {
-public:
-    explicit HistoryScope(SettingsContext* ctx) : ctx_(ctx) { CfgPushDevmodeHistory(ctx_); }
-    ~HistoryScope() { CfgPopDevmodeHistory(ctx_, TRUE); }
-    HistoryScope(const HistoryScope&) = delete;
-    HistoryScope& operator=(const HistoryScope&) = delete;
-
-private:
-    SettingsContext* ctx_;
-};
-
 bool Usable(SettingsContext* ctx) { return ctx != nullptr && ctx->work != nullptr && ctx->devmode != nullptr; }
 
 LONG ReadInt(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
     if (section == nullptr || file == nullptr) return 0;
     return static_cast<INT>(StoReadIniInt(section, key, 0, file));
+}
+
+// The section of entry n of a list ("Stamp<n><language>", "FreeSize<n><language>"); empty
+// without a context (the loads then refuse).
+std::u16string EntrySection(SettingsContext* ctx, void (*format)(WCHAR*, LONG, SettingsContext*), DWORD n) {
+    if (ctx == nullptr || ctx->work == nullptr) return {};
+    WCHAR section[kSectionChars];
+    format(section, static_cast<LONG>(n), ctx);
+    return section;
 }
 
 // Loads one section of a file's list: the load reads the section named by the context's
@@ -84,7 +82,7 @@ BOOL UiDeleteStampEntry(SettingsContext* ctx, DWORD n) {
     const LONG count = StoReadStampCount(ctx);
     if (count < 1 || n >= static_cast<DWORD>(count)) return FALSE;
     {
-        HistoryScope history(ctx);
+        CfgDevmodeHistoryScope history(ctx);
         // Each later stamp moves up one place. Every target lies below the count, so the
         // count stays as it was until the list is complete: a reader in between sees the
         // whole list, never an empty one.
@@ -102,7 +100,7 @@ BOOL UiDeleteStampEntry(SettingsContext* ctx, DWORD n) {
 BOOL UiRefreshStampList(SettingsContext* ctx) {
     if (!Usable(ctx)) return FALSE;
     const LONG count = StoReadStampCount(ctx);
-    HistoryScope history(ctx);
+    CfgDevmodeHistoryScope history(ctx);
     BOOL result = TRUE;
     for (LONG i = 0; i < count; ++i) {
         // A stamp that does not load keeps its section: storing would put another stamp's
@@ -120,10 +118,7 @@ DWORD UiReadModelStampCount(SettingsContext* ctx) {
 }
 
 BOOL UiLoadModelStamp(SettingsContext* ctx, DWORD n) {
-    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    WCHAR section[kSectionChars];
-    StoFormatStampSection(section, static_cast<LONG>(n), ctx);
-    return UiLoadModelStampSection(ctx, section);
+    return UiLoadModelStampSection(ctx, EntrySection(ctx, StoFormatStampSection, n).c_str());
 }
 
 BOOL UiLoadModelStampSection(SettingsContext* ctx, LPCWSTR section) {
@@ -138,10 +133,7 @@ DWORD UiReadFileStampCount(LPCWSTR file, LPCWSTR section, SettingsContext* ctx) 
 }
 
 BOOL UiLoadFileStamp(LPCWSTR file, DWORD n, SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    WCHAR section[kSectionChars];
-    StoFormatStampSection(section, static_cast<LONG>(n), ctx);
-    return UiLoadFileStampSection(file, section, ctx);
+    return UiLoadFileStampSection(file, EntrySection(ctx, StoFormatStampSection, n).c_str(), ctx);
 }
 
 BOOL UiLoadFileStampSection(LPCWSTR file, LPCWSTR section, SettingsContext* ctx) {
@@ -194,7 +186,7 @@ BOOL UiLoadFreeSizeList(SettingsContext* ctx) {
 BOOL UiStoreAllFreeSizes(SettingsContext* ctx) {
     if (!Usable(ctx)) return FALSE;
     StoLoadAllFreeSizes(ctx);
-    HistoryScope history(ctx);
+    CfgDevmodeHistoryScope history(ctx);
     BOOL result = TRUE;
     for (DWORD i = 0; i < kUiFreeSizeSlots; ++i) {
         StoRestoreFreeSizeItems(ctx, static_cast<LONG>(i));
@@ -205,7 +197,7 @@ BOOL UiStoreAllFreeSizes(SettingsContext* ctx) {
 
 BOOL UiRefreshFreeSizeList(SettingsContext* ctx) {
     if (!Usable(ctx)) return FALSE;
-    HistoryScope history(ctx);
+    CfgDevmodeHistoryScope history(ctx);
     BOOL result = TRUE;
     for (DWORD i = 0; i < kUiFreeSizeSlots; ++i) {
         // A slot that does not load keeps its section (the load left cleared values).
@@ -231,10 +223,7 @@ BOOL UiWriteFreeSizeCount(SettingsContext* ctx, DWORD n) {
 }
 
 BOOL UiLoadModelFreeSize(SettingsContext* ctx, DWORD i) {
-    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    WCHAR section[kSectionChars];
-    StoFormatFreeSizeSection(section, static_cast<LONG>(i), ctx);
-    return UiLoadModelFreeSizeSection(ctx, section);
+    return UiLoadModelFreeSizeSection(ctx, EntrySection(ctx, StoFormatFreeSizeSection, i).c_str());
 }
 
 BOOL UiLoadModelFreeSizeSection(SettingsContext* ctx, LPCWSTR section) {
