@@ -13,6 +13,19 @@ void CfgPushDevmodeHistory(SettingsContext* ctx);
 // freed. Then slot 0 takes slot 1 and slot 1 takes slot 2; slot 2 keeps its content.
 void CfgPopDevmodeHistory(SettingsContext* ctx, BOOL restore);
 
+// Pushes the device mode on its history for the length of a scope and pops it with restore,
+// so that a multi-step operation leaves the settings as they were.
+class CfgDevmodeHistoryScope {
+public:
+    explicit CfgDevmodeHistoryScope(SettingsContext* ctx) : ctx_(ctx) { CfgPushDevmodeHistory(ctx_); }
+    ~CfgDevmodeHistoryScope() { CfgPopDevmodeHistory(ctx_, TRUE); }
+    CfgDevmodeHistoryScope(const CfgDevmodeHistoryScope&) = delete;
+    CfgDevmodeHistoryScope& operator=(const CfgDevmodeHistoryScope&) = delete;
+
+private:
+    SettingsContext* ctx_;
+};
+
 // A copy of the context's ItemTable rows (state words included; side records shared),
 // or none without memory. A snapshot whose rows found no memory holds none.
 ItemTable* CfgSnapshotItemTable(SettingsContext* ctx);

@@ -21,6 +21,7 @@
 #include "settings/language.h"
 #include "settings/setting_rules.h"
 #include "store/context_paths.h"
+#include "store/file_utils.h"
 #include "store/host.h"
 #include "store/ini_access.h"
 #include "store/item_store.h"
@@ -145,7 +146,8 @@ struct KeptMedia {
 };
 
 // The repairs after a plain load (see StoLoadSettingsFile).
-void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& special, ULONG_PTR osKind) {
+void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& special, ULONG_PTR osKind,
+                          StoBeforeMergeStep beforeMerge, void* data) {
     for (size_t i = 0; i < special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), special[i]);
 
     if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) StoStoreFreeSizeRow(ctx, slot);
@@ -186,6 +188,7 @@ void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& sp
     const bool uiMode = Value(ctx, Item::zdmUIModeChange) == 1;
     if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
     CfgApplyLocaleDefaults(ctx);
+    if (beforeMerge != nullptr) beforeMerge(ctx, data);
     const bool adjust = Value(ctx, Item::zdmAdjustMode) == 1;
     if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 0);
     // The loaded values pass the same validity rules as an incoming device mode.
@@ -214,10 +217,20 @@ void CompleteBeforeStore(SettingsContext* ctx) {
 
 BOOL StoCheckLockedSetting(SettingsContext* ctx, LPCWSTR path, LPCWSTR section, size_t row) {
     if (ctx == nullptr || row >= sizeof(kLockRows) / sizeof(kLockRows[0])) return FALSE;
-    const LockRow& lock = kLockRows[row];
+    return StoCheckLockedSettingKey(ctx, path, section, CfgGetItemFieldName(ctx, kLockRows[row].id),
+                                    kLockRows[row].id);
+}
+
+BOOL StoCheckLockedSettingKey(SettingsContext* ctx, LPCWSTR path, LPCWSTR section, LPCWSTR key, WORD id) {
+    if (ctx == nullptr) return FALSE;
+    const LockRow* row = nullptr;
+    for (const LockRow& r : kLockRows)
+        if (r.id == id) row = &r;
+    // A setting outside the table has no lock to keep.
+    if (row == nullptr) return TRUE;
+    const LockRow& lock = *row;
     if (!lock.locked(ctx)) return TRUE;
-    LPCWSTR key = CfgGetItemFieldName(ctx, lock.id);
-    if (key == nullptr) return FALSE;
+    if (key == nullptr || section == nullptr || path == nullptr) return FALSE;
     WCHAR text[kNameChars] = {};
     if (StoReadIniString(section, key, u"", text, kNameChars, path) == 0 || text[0] == 0) return FALSE;
     long long value = 0;
@@ -304,6 +317,11 @@ void StoRestoreKeptSettings(SettingsContext* ctx) {
 }
 
 BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    return StoLoadSettingsFileWithStep(printer, path, flags, ctx, nullptr, nullptr);
+}
+
+BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx,
+                                 StoBeforeMergeStep beforeMerge, void* data) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     MutexScope mutex(ctx);
     SectionNameScope name(ctx);
@@ -337,14 +355,15 @@ BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCont
         if (!r2) {
             result = FALSE;
         } else if (code == kSfErrorHeader && (base & SF_QUALITY)) {
-            // A quality file of another version is rebuilt from the driver's own copy.
+            // A quality file of another version is rebuilt from the driver's own copy; without
+            // that copy the file is left as it is.
             WCHAR shipped[MAX_PATH] = {};
-            if (StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx))
+            if (StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped))
                 StoConvertSettingsFile(path, shipped, SF_QUALITY, ctx);
             result = TRUE;
         }
     }
-    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind);
+    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, beforeMerge, data);
     CfgSetLastError(ctx, code);
     return result;
 }

@@ -83,6 +83,11 @@ BOOL StoTransferItemRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWS
 
 // 1 or 0; the last error tells why (see above).
 BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
+// The same load; after a plain load the step runs once the repairs are done, just before the
+// loaded settings are merged into the device mode, with the file's section name still in place.
+using StoBeforeMergeStep = void (*)(SettingsContext* ctx, void* data);
+BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx,
+                                 StoBeforeMergeStep beforeMerge, void* data);
 BOOL StoSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 // The authentication modes (10354, 10355) and lock settings (10386, 10418-10434).
@@ -90,6 +95,9 @@ BOOL StoTransferAuthAndLockItems(LPCWSTR path, DWORD flags, SettingsContext* ctx
 // 1 when every locked setting in the section matches the context.
 BOOL StoCheckLockedSettings(SettingsContext* ctx, LPCWSTR path, LPCWSTR section);
 BOOL StoCheckLockedSetting(SettingsContext* ctx, LPCWSTR path, LPCWSTR section, size_t row);
+// One setting of that check read under the given key: 1 when the setting is not in the check,
+// its lock is off or the file's decimal value matches it.
+BOOL StoCheckLockedSettingKey(SettingsContext* ctx, LPCWSTR path, LPCWSTR section, LPCWSTR key, WORD id);
 // The setting a row of that check tests, 0 past the last row.
 WORD StoLockedSettingId(size_t row);
 // Custom media (1025-1040) stored as plain media for the length of one store.

@@ -34,18 +34,6 @@ constexpr DWORD kPresetNameChars = 260;
 bool IsTextStamp(LONG kind) { return kind == 1 || kind == 128; }
 bool IsPictureStamp(LONG kind) { return kind == 2 || kind == 3; }
 
-// Pushes the device mode on its history for the length of a scope, popped with restore.
-class HistoryScope {
-public:
-    explicit HistoryScope(SettingsContext* ctx) : ctx_(ctx) { CfgPushDevmodeHistory(ctx); }
-    ~HistoryScope() { CfgPopDevmodeHistory(ctx_, TRUE); }
-    HistoryScope(const HistoryScope&) = delete;
-    HistoryScope& operator=(const HistoryScope&) = delete;
-
-private:
-    SettingsContext* ctx_;
-};
-
 // A text setting's current text (wide).
 std::vector<WCHAR> ItemText(SettingsContext* ctx, WORD setting) {
     ItemDescriptor* d = CfgFindItem(ctx, setting);
@@ -61,7 +49,7 @@ void ListStamps(SettingsContext* ctx, std::vector<DWORD>* ids, std::vector<std::
     names->emplace_back();
     const LONG count = StoReadStampCount(ctx);
     if (count <= 0) return;
-    HistoryScope history(ctx);
+    CfgDevmodeHistoryScope history(ctx);
     for (LONG i = 0; i < count; ++i) {
         StoLoadStamp(ctx, i);
         ids->push_back(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmWmID)) + 1);
@@ -83,7 +71,7 @@ void ListQualitySets(SettingsContext* ctx, std::vector<DWORD>* values) {
     if (!ApiIsOptionAvailable(ctx, Item::zdmUserPrintMacro)) return;
     const LONG count = StoReadQualityCount(ctx);
     if (count <= 0) return;
-    HistoryScope history(ctx);
+    CfgDevmodeHistoryScope history(ctx);
     for (LONG i = 0; i < count; ++i) {
         StoLoadQualityEntry(ctx, i);
         values->push_back(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmUserPrintMacro)));
@@ -149,7 +137,7 @@ LONG CapsQualitySetNames(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     ListQualitySets(ctx, &values);
     std::vector<std::string> names;
     {
-        HistoryScope history(ctx);
+        CfgDevmodeHistoryScope history(ctx);
         for (DWORD v : values) {
             StoLoadQualityEntry(ctx, static_cast<LONG>(v) - kQualitySetValueBase);
             std::vector<WCHAR> text = ItemText(ctx, Item::wdmUserSetName);
