@@ -139,7 +139,7 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
     if (kind.fromStored) flags |= kCreateLoadStored;
     SettingsContext* ctx = UiCreateContext(printer, printer, nullptr, flags, kUiKindEntry);
     if (ctx == nullptr || ctx->work == nullptr || ctx->devmode == nullptr) {
-        if (ctx != nullptr) CfgDestroyContext(ctx);
+        if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
         return FALSE;
     }
     const DWORD type = kind.type;
@@ -251,6 +251,6 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
     if (type == 2 && StoIsRemotePrinter(ctx)) TakeServerLocks(printer, ctx);
 
     // 30. The context is destroyed, never parked for reuse.
-    CfgDestroyContext(ctx);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     return result;
 }

@@ -107,7 +107,7 @@ constexpr LONG kMaxListedFiles = 0xFFFE;
 struct RepairContext {
     RepairContext(HANDLE printer, WORD flags) : ctx(UiCreateContext(printer, printer, nullptr, flags, kUiKindEntry)) {}
     ~RepairContext() {
-        if (ctx != nullptr) CfgDestroyContext(ctx);
+        if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
     }
     RepairContext(const RepairContext&) = delete;
     RepairContext& operator=(const RepairContext&) = delete;
