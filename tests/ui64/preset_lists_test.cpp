@@ -43,17 +43,8 @@ protected:
 
     static constexpr const char16_t* kShared = u"C:\\_qsvl";
 
-    static void Write(const std::u16string& file, const std::u16string& sect, const std::u16string& key,
-                      const std::u16string& value) {
-        ASSERT_TRUE(WritePrivateProfileStringW(sect.c_str(), key.c_str(), value.c_str(), file.c_str()));
-    }
-    static std::u16string Read(const std::u16string& file, const std::u16string& sect, const std::u16string& key) {
-        WCHAR value[1100] = {};
-        GetPrivateProfileStringW(sect.c_str(), key.c_str(), u"<none>", value, 1100, file.c_str());
-        return value;
-    }
-    void List(const std::u16string& key, const std::u16string& value) { Write(ini, section, key, value); }
-    std::u16string List(const std::u16string& key) { return Read(ini, section, key); }
+    void List(const std::u16string& key, const std::u16string& value) { WriteIniKey(ini, section, key, value); }
+    std::u16string List(const std::u16string& key) { return ReadIniKey(ini, section, key); }
 
     void SetText(WORD id, const std::u16string& text) {
         ASSERT_NE(CfgSetItemString(ctx, CfgFindItem(ctx, id), text.c_str()), nullptr);
@@ -126,8 +117,8 @@ TEST_F(PresetListTest, SavingWritesTheFileAndTheListNameAndCommentInTheCodePage)
 
     EXPECT_EQ(List(u"PresetList1Name"), u"Caf\u00e9 draft");
     EXPECT_EQ(List(u"PresetList1Comment"), u"Two-sided, \u00bd size");
-    EXPECT_NE(Read(u"C:\\_qsvl\\office.vst", section, u"VstMachine"), u"<none>");
-    EXPECT_EQ(Read(u"C:\\_qsvl\\office.vst", section, u"zdmScaleH"), u"150");
+    EXPECT_NE(ReadIniKey(u"C:\\_qsvl\\office.vst", section, u"VstMachine"), u"<none>");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\office.vst", section, u"zdmScaleH"), u"150");
 
     // A slot without a file writes nothing, not even the name.
     SetText(Item::wdmPresetName, u"Lost");
@@ -245,8 +236,8 @@ TEST_F(PresetListTest, UserPresetNamesSkipFilesThatCarryASettingsHeaderForAnyPri
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 8; ++i) DeleteFileW((u"C:\\_qsvl\\user000" + U16(std::to_string(i)) + u".vst").c_str());
         for (const auto& [number, sect] : c.files)
-            Write(u"C:\\_qsvl\\user000" + U16(std::to_string(number)) + u".vst", sect, u"VstMachine", u"141");
-        if (!c.other.empty()) Write(c.other, mine, u"zdmScaleH", u"100");
+            WriteIniKey(u"C:\\_qsvl\\user000" + U16(std::to_string(number)) + u".vst", sect, u"VstMachine", u"141");
+        if (!c.other.empty()) WriteIniKey(c.other, mine, u"zdmScaleH", u"100");
         WCHAR name[1025] = {u'?'};
         ASSERT_TRUE(UiMakeUserPresetFileName(ctx, name, 1025));
         EXPECT_EQ(std::u16string(name), c.want);
@@ -293,7 +284,7 @@ TEST_F(PresetListTest, OnlyAReadonlyMarkOfOneInThePrintersSectionMakesAFileReadO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::u16string file = u"C:\\_qsvl\\ro" + U16(std::to_string(n++)) + u".vst";
-        Write(file, c.sect, u"Readonly", c.value);
+        WriteIniKey(file, c.sect, u"Readonly", c.value);
         EXPECT_EQ(UiIsPresetFileWritable(ctx, file.c_str()), c.writable);
         List(u"PresetList2", file);
         EXPECT_EQ(UiIsPresetSlotWritable(ctx, 2), c.writable);
@@ -308,20 +299,20 @@ TEST_F(PresetListTest, TheRefreshRewritesEveryPresetKeepsReadOnlyMarksAndRestore
     List(u"PresetList1", u"C:\\_qsvl\\second.vst");
     List(u"PresetList1Name", u"Second");
     // Files of an older driver: another header version, one of them marked read-only.
-    Write(u"C:\\_qsvl\\first.vsr", section, u"VstVersion", u"210");
-    Write(u"C:\\_qsvl\\first.vsr", section, u"Readonly", u"1");
-    Write(u"C:\\_qsvl\\second.vst", section, u"VstVersion", u"210");
+    WriteIniKey(u"C:\\_qsvl\\first.vsr", section, u"VstVersion", u"210");
+    WriteIniKey(u"C:\\_qsvl\\first.vsr", section, u"Readonly", u"1");
+    WriteIniKey(u"C:\\_qsvl\\second.vst", section, u"VstVersion", u"210");
     SetValue(Item::zdmScaleH, 123);
     SetText(Item::wdmPresetName, u"Current");
 
     EXPECT_TRUE(UiRefreshPresetFiles(ctx));
     const std::u16string version = U16(std::to_string(ctx->modelRecord->settingsFileVersion));
     for (const char16_t* file : {u"C:\\_qsvl\\first.vsr", u"C:\\_qsvl\\second.vst"}) {
-        EXPECT_EQ(Read(file, section, u"VstVersion"), version);
-        EXPECT_NE(Read(file, section, u"zdmScaleH"), u"<none>");
+        EXPECT_EQ(ReadIniKey(file, section, u"VstVersion"), version);
+        EXPECT_NE(ReadIniKey(file, section, u"zdmScaleH"), u"<none>");
     }
-    EXPECT_EQ(Read(u"C:\\_qsvl\\first.vsr", section, u"Readonly"), u"1");
-    EXPECT_EQ(Read(u"C:\\_qsvl\\second.vst", section, u"Readonly"), u"<none>");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\first.vsr", section, u"Readonly"), u"1");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\second.vst", section, u"Readonly"), u"<none>");
     EXPECT_EQ(List(u"PresetList0Name"), u"First");
     EXPECT_EQ(List(u"PresetList1Name"), u"Second");
     EXPECT_EQ(Value(Item::zdmScaleH), 123u);
@@ -368,7 +359,7 @@ TEST_F(PresetListTest, QualitySetsAreWrittenWithTheirNameAndNamedFromTheirDefaul
     List(u"QualityCount", u"2");
     List(u"QualityList0", u"C:\\Drivers\\fine.vsr");
     List(u"QualityList1", u"C:\\_qsvl\\plain.vst");
-    Write(u"C:\\_qsvl\\fine.vsq", language, u"qualityname", u"Fine lines");
+    WriteIniKey(u"C:\\_qsvl\\fine.vsq", language, u"qualityname", u"Fine lines");
 
     EXPECT_TRUE(UiReadQualitySetName(ctx, 0));
     EXPECT_EQ(Text(Item::wdmUserSetName), u"Fine lines");
@@ -390,8 +381,8 @@ TEST_F(PresetListTest, QualitySetsAreWrittenWithTheirNameAndNamedFromTheirDefaul
     SetValue(Item::zdmScaleH, 140);
     ASSERT_TRUE(UiSaveQualitySet(ctx, u"QualityList1"));
     EXPECT_EQ(List(u"QualityList1Name"), u"Drafts");
-    EXPECT_NE(Read(u"C:\\_qsvl\\plain.vst", section, u"zdmDstResolutionW"), u"<none>");
-    EXPECT_EQ(Read(u"C:\\_qsvl\\plain.vst", section, u"zdmScaleH"), u"<none>");  // quality settings only
+    EXPECT_NE(ReadIniKey(u"C:\\_qsvl\\plain.vst", section, u"zdmDstResolutionW"), u"<none>");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\plain.vst", section, u"zdmScaleH"), u"<none>");  // quality settings only
     EXPECT_TRUE(UiSaveQualitySetFileByIndex(ctx, 1));
     EXPECT_FALSE(UiSaveQualitySetFileByIndex(ctx, 5));
     EXPECT_FALSE(UiSaveQualitySet(ctx, u"QualityList5"));
@@ -405,14 +396,14 @@ TEST_F(PresetListTest, TheQualityRefreshRewritesEachSetAndRestoresTheSettings) {
     List(u"QualityList1", u"");  // an entry without a file is passed over
     List(u"QualityList2", u"C:\\_qsvl\\b.vst");
     List(u"QualityList2Name", u"Beta");
-    Write(u"C:\\_qsvl\\a.vst", section, u"VstVersion", u"210");
+    WriteIniKey(u"C:\\_qsvl\\a.vst", section, u"VstVersion", u"210");
     SetText(Item::wdmUserSetName, u"Current");
     SetValue(Item::zdmScaleH, 120);
 
     EXPECT_TRUE(UiRefreshQualitySetFiles(ctx));
     const std::u16string version = U16(std::to_string(ctx->modelRecord->settingsFileVersion));
-    EXPECT_EQ(Read(u"C:\\_qsvl\\a.vst", section, u"VstVersion"), version);
-    EXPECT_EQ(Read(u"C:\\_qsvl\\b.vst", section, u"VstVersion"), version);
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\a.vst", section, u"VstVersion"), version);
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\b.vst", section, u"VstVersion"), version);
     EXPECT_EQ(List(u"QualityList0Name"), u"Alpha");
     EXPECT_EQ(List(u"QualityList2Name"), u"Beta");
     EXPECT_EQ(List(u"QualityList1Name"), u"<none>");
@@ -425,36 +416,36 @@ TEST_F(PresetListTest, DefaultFilesGetTheirRuleSectionsFromTheBundle) {
     const std::u16string model = CfgGetModelDataPath(ctx);
     const std::u16string defaults = u"C:\\_qsvl\\default.vst";
     const std::u16string bundle = u"C:\\_qsvl\\rules.ini";
-    Write(model, language, u"DefaultVst", defaults);
-    Write(defaults, language, u"Deficonfiles0", bundle);
-    Write(defaults, language, u"NumDeficonfiles", u"3");
-    Write(defaults, language, u"Deficonfiles1", u"%sysdir%p1.vsd");
-    Write(defaults, language, u"Deficonfiles2", u"..\\..\\escape.vsd");  // leaves the folders: skipped
-    Write(defaults, language, u"Deficonfiles3", u"%sysdir%p3.vsd");
-    Write(defaults, language, u"Defqualityfiles0", bundle);
-    Write(defaults, language, u"NumDefqualityfiles", u"1");
-    Write(defaults, language, u"Defqualityfiles1", u"%sysdir%q1.vsq");
-    Write(bundle, u"conditionp1", u"ConditionOption0_0", u"A4");
-    Write(bundle, u"disablep1", u"Other Driver", u"1");
-    Write(bundle, language + u"p1", u"setname", u"Booklet");
-    Write(bundle, language + u"q1", u"qualityname", u"Photo");
-    Write(bundle, u"conditionq1", u"ConditionOption0_0", u"A3");
-    Write(bundle, u"conditionescape", u"x", u"1");
+    WriteIniKey(model, language, u"DefaultVst", defaults);
+    WriteIniKey(defaults, language, u"Deficonfiles0", bundle);
+    WriteIniKey(defaults, language, u"NumDeficonfiles", u"3");
+    WriteIniKey(defaults, language, u"Deficonfiles1", u"%sysdir%p1.vsd");
+    WriteIniKey(defaults, language, u"Deficonfiles2", u"..\\..\\escape.vsd");  // leaves the folders: skipped
+    WriteIniKey(defaults, language, u"Deficonfiles3", u"%sysdir%p3.vsd");
+    WriteIniKey(defaults, language, u"Defqualityfiles0", bundle);
+    WriteIniKey(defaults, language, u"NumDefqualityfiles", u"1");
+    WriteIniKey(defaults, language, u"Defqualityfiles1", u"%sysdir%q1.vsq");
+    WriteIniKey(bundle, u"conditionp1", u"ConditionOption0_0", u"A4");
+    WriteIniKey(bundle, u"disablep1", u"Other Driver", u"1");
+    WriteIniKey(bundle, language + u"p1", u"setname", u"Booklet");
+    WriteIniKey(bundle, language + u"q1", u"qualityname", u"Photo");
+    WriteIniKey(bundle, u"conditionq1", u"ConditionOption0_0", u"A3");
+    WriteIniKey(bundle, u"conditionescape", u"x", u"1");
 
     ASSERT_TRUE(UiCopyDefaultFileSections(ctx));
-    EXPECT_EQ(Read(u"C:\\_qsvl\\p1.vsd", u"condition", u"ConditionOption0_0"), u"A4");
-    EXPECT_EQ(Read(u"C:\\_qsvl\\p1.vsd", u"disable", u"Other Driver"), u"1");
-    EXPECT_EQ(Read(u"C:\\_qsvl\\p1.vsd", language, u"setname"), u"Booklet");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\p1.vsd", u"condition", u"ConditionOption0_0"), u"A4");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\p1.vsd", u"disable", u"Other Driver"), u"1");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\p1.vsd", language, u"setname"), u"Booklet");
     // A file the bundle has no sections for gets none; quality files only their language section.
     EXPECT_EQ(GetFileAttributesW(u"C:\\_qsvl\\p3.vsd"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(Read(u"C:\\_qsvl\\q1.vsq", language, u"qualityname"), u"Photo");
-    EXPECT_EQ(Read(u"C:\\_qsvl\\q1.vsq", u"condition", u"ConditionOption0_0"), u"<none>");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\q1.vsq", language, u"qualityname"), u"Photo");
+    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\q1.vsq", u"condition", u"ConditionOption0_0"), u"<none>");
     EXPECT_EQ(GetFileAttributesW(u"C:\\escape.vsd"), INVALID_FILE_ATTRIBUTES);
     // The default settings file itself is left alone.
-    EXPECT_EQ(Read(defaults, u"condition", u"ConditionOption0_0"), u"<none>");
+    EXPECT_EQ(ReadIniKey(defaults, u"condition", u"ConditionOption0_0"), u"<none>");
 
     // Without a default settings file there is nothing to do.
-    Write(model, language, u"DefaultVst", u"");
+    WriteIniKey(model, language, u"DefaultVst", u"");
     EXPECT_TRUE(UiCopyDefaultFileSections(ctx));
 }
 

@@ -50,49 +50,33 @@ public:
         t.wSecond = second;
         return t;
     }
-    static void Write(const std::u16string& file, const std::u16string& sect, const std::u16string& key,
-                      const std::u16string& value) {
-        ASSERT_TRUE(WritePrivateProfileStringW(sect.c_str(), key.c_str(), value.c_str(), file.c_str()));
+    static bool Exists(const std::u16string& path) {
+        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
-    static std::u16string Read(const std::u16string& file, const std::u16string& sect, const std::u16string& key) {
-        WCHAR value[600] = {};
-        GetPrivateProfileStringW(sect.c_str(), key.c_str(), u"<none>", value, 600, file.c_str());
-        return value;
-    }
-    static bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
     static std::u16string N(int n) { return U16(std::to_string(n)); }
-    static void SetDriverFolderValue(const std::u16string& text) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MELVO\\QsvlDrv", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, u"_QSVLDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-        RegCloseKey(key);
-    }
 
     // A printer whose lists and per-printer INI hold everything a scenario copies: the
     // presets and quality sets (each file with its printer section), ten custom-size slots
     // and the stamps.
     void Lists(int presets, int qualities, int stamps) {
-        Write(ini, section, u"Count", N(presets));
+        WriteIniKey(ini, section, u"Count", N(presets));
         for (int i = 0; i < presets; ++i) {
             const std::u16string file = u"C:\\_qsvl\\p" + N(i) + u".vst";
-            Write(ini, section, u"PresetList" + N(i), file);
-            Write(ini, section, u"PresetList" + N(i) + u"Name", u"Preset " + N(i));
-            Write(ini, section, u"PresetList" + N(i) + u"Comment", u"About " + N(i));
-            Write(file, section, u"zdmScaleH", N(100 + i));
+            WriteIniKey(ini, section, u"PresetList" + N(i), file);
+            WriteIniKey(ini, section, u"PresetList" + N(i) + u"Name", u"Preset " + N(i));
+            WriteIniKey(ini, section, u"PresetList" + N(i) + u"Comment", u"About " + N(i));
+            WriteIniKey(file, section, u"zdmScaleH", N(100 + i));
         }
-        Write(ini, section, u"QualityCount", N(qualities));
+        WriteIniKey(ini, section, u"QualityCount", N(qualities));
         for (int i = 0; i < qualities; ++i) {
             const std::u16string file = u"C:\\_qsvl\\q" + N(i) + u".vsr";
-            Write(ini, section, u"QualityList" + N(i), file);
-            Write(ini, section, u"QualityList" + N(i) + u"Name", u"Quality " + N(i));
-            Write(file, section, u"zdmDstResolutionW", N(600 + i));
+            WriteIniKey(ini, section, u"QualityList" + N(i), file);
+            WriteIniKey(ini, section, u"QualityList" + N(i) + u"Name", u"Quality " + N(i));
+            WriteIniKey(file, section, u"zdmDstResolutionW", N(600 + i));
         }
-        for (int slot = 0; slot < 10; ++slot) Write(ini, FreeSize(slot), u"wdmFreeSizeName", u"Size " + N(slot));
+        for (int slot = 0; slot < 10; ++slot) WriteIniKey(ini, FreeSize(slot), u"wdmFreeSizeName", u"Size " + N(slot));
         ASSERT_TRUE(StoWriteStampCount(ctx, stamps));
-        for (int stamp = 0; stamp < stamps; ++stamp) Write(ini, Stamp(stamp), u"wdmWmString", u"Stamp " + N(stamp));
+        for (int stamp = 0; stamp < stamps; ++stamp) WriteIniKey(ini, Stamp(stamp), u"wdmWmString", u"Stamp " + N(stamp));
     }
     std::u16string FreeSize(int slot) {
         WCHAR name[48];
@@ -174,8 +158,8 @@ TEST_F(ScenarioTest, Base36NamesStepUpWithCarriesAndDownWithBorrows) {
 
 TEST_F(ScenarioTest, AnExportWritesTheMainPresetQualityAndListFiles) {
     Lists(3, 2, 1);
-    Write(u"C:\\_qsvl\\p1.vst", u"condition", u"ConditionOption0_0", u"A4");
-    Write(u"C:\\_qsvl\\p1.vst", u"disable", u"Other Driver", u"1");
+    WriteIniKey(u"C:\\_qsvl\\p1.vst", u"condition", u"ConditionOption0_0", u"A4");
+    WriteIniKey(u"C:\\_qsvl\\p1.vst", u"disable", u"Other Driver", u"1");
     const std::u16string exported = u"C:\\Users\\me\\Office.vst";
     BOOL made = FALSE;
     const std::u16string main = MakeName(exported, &made);
@@ -189,65 +173,66 @@ TEST_F(ScenarioTest, AnExportWritesTheMainPresetQualityAndListFiles) {
 
     // The main file: the lists as default files, the header, the printer settings, the
     // custom sizes and the stamps.
-    EXPECT_EQ(Read(main, language, u"NumDeficonfiles"), u"3");
-    EXPECT_EQ(Read(main, language, u"Deficonfiles1"), u"%sysdir%QKIJYO00.vsd");
-    EXPECT_EQ(Read(main, language, u"Deficonfiles3"), u"%sysdir%QKIJYO02.vsd");
-    EXPECT_EQ(Read(main, language, u"Deficonfiles4"), u"<none>");
-    EXPECT_EQ(Read(main, language, u"NumDefqualityfiles"), u"2");
-    EXPECT_EQ(Read(main, language, u"Defqualityfiles1"), u"%sysdir%QKIJYO10.vsq");
-    EXPECT_EQ(Read(main, language, u"Defqualityfiles2"), u"%sysdir%QKIJYO11.vsq");
-    EXPECT_NE(Read(main, language, u"VstMachine"), u"<none>");
-    EXPECT_NE(Read(main, language, u"zdmLockDstResolutionBoth"), u"<none>");
-    EXPECT_NE(Read(main, language, u"wdmPrintPostTray1Name"), u"<none>");
-    EXPECT_EQ(Read(main, language, u"zdmLogCode"), u"<none>");
-    EXPECT_EQ(Read(main, language, u"FreeSizeCount"), u"10");
-    EXPECT_EQ(Read(main, FreeSize(9), u"wdmFreeSizeName"), u"Size 9");
-    EXPECT_EQ(Read(main, language, u"StampCount"), u"1");
-    EXPECT_EQ(Read(main, Stamp(0), u"wdmWmString"), u"Stamp 0");
-    EXPECT_EQ(Read(main, u"ScenarioInstallData", u"DriverType"), u"QSVL");
-    EXPECT_EQ(Read(main, u"ScenarioInstallData", u"VstFileOSVersion"), u"1");
-    EXPECT_EQ(Read(main, u"ScenarioInstallData", u"DriverVersion"), u"7.60");
-    EXPECT_EQ(Read(main, u"ScenarioInstallData", u"DrvInst"), std::u16string(CfgGetDriverName(ctx)));
-    EXPECT_EQ(Read(main, u"ScenarioInstallData", u"DefaultVstName"), exported);
+    EXPECT_EQ(ReadIniKey(main, language, u"NumDeficonfiles"), u"3");
+    EXPECT_EQ(ReadIniKey(main, language, u"Deficonfiles1"), u"%sysdir%QKIJYO00.vsd");
+    EXPECT_EQ(ReadIniKey(main, language, u"Deficonfiles3"), u"%sysdir%QKIJYO02.vsd");
+    EXPECT_EQ(ReadIniKey(main, language, u"Deficonfiles4"), u"<none>");
+    EXPECT_EQ(ReadIniKey(main, language, u"NumDefqualityfiles"), u"2");
+    EXPECT_EQ(ReadIniKey(main, language, u"Defqualityfiles1"), u"%sysdir%QKIJYO10.vsq");
+    EXPECT_EQ(ReadIniKey(main, language, u"Defqualityfiles2"), u"%sysdir%QKIJYO11.vsq");
+    EXPECT_NE(ReadIniKey(main, language, u"VstMachine"), u"<none>");
+    EXPECT_NE(ReadIniKey(main, language, u"zdmLockDstResolutionBoth"), u"<none>");
+    EXPECT_NE(ReadIniKey(main, language, u"wdmPrintPostTray1Name"), u"<none>");
+    EXPECT_EQ(ReadIniKey(main, language, u"zdmLogCode"), u"<none>");
+    EXPECT_EQ(ReadIniKey(main, language, u"FreeSizeCount"), u"10");
+    EXPECT_EQ(ReadIniKey(main, FreeSize(9), u"wdmFreeSizeName"), u"Size 9");
+    EXPECT_EQ(ReadIniKey(main, language, u"StampCount"), u"1");
+    EXPECT_EQ(ReadIniKey(main, Stamp(0), u"wdmWmString"), u"Stamp 0");
+    EXPECT_EQ(ReadIniKey(main, u"ScenarioInstallData", u"DriverType"), u"QSVL");
+    EXPECT_EQ(ReadIniKey(main, u"ScenarioInstallData", u"VstFileOSVersion"), u"1");
+    EXPECT_EQ(ReadIniKey(main, u"ScenarioInstallData", u"DriverVersion"), u"7.60");
+    EXPECT_EQ(ReadIniKey(main, u"ScenarioInstallData", u"DrvInst"), std::u16string(CfgGetDriverName(ctx)));
+    EXPECT_EQ(ReadIniKey(main, u"ScenarioInstallData", u"DefaultVstName"), exported);
 
     // Preset files: the preset's settings, name and comment in the language section, its
     // rule sections when it has them.
     const std::u16string p1 = folder + u"\\QKIJYO01.vsd";
-    EXPECT_EQ(Read(p1, language, u"zdmScaleH"), u"101");
-    EXPECT_EQ(Read(p1, language, u"setname"), u"Preset 1");
-    EXPECT_EQ(Read(p1, language, u"setcomment"), u"About 1");
-    EXPECT_EQ(Read(p1, u"condition", u"ConditionOption0_0"), u"A4");
-    EXPECT_EQ(Read(p1, u"disable", u"Other Driver"), u"1");
-    EXPECT_EQ(Read(folder + u"\\QKIJYO00.vsd", u"condition", u"ConditionOption0_0"), u"<none>");
-    EXPECT_EQ(Read(p1, u"ScenarioInstallData", u"DriverType"), u"QSVL");
+    EXPECT_EQ(ReadIniKey(p1, language, u"zdmScaleH"), u"101");
+    EXPECT_EQ(ReadIniKey(p1, language, u"setname"), u"Preset 1");
+    EXPECT_EQ(ReadIniKey(p1, language, u"setcomment"), u"About 1");
+    EXPECT_EQ(ReadIniKey(p1, u"condition", u"ConditionOption0_0"), u"A4");
+    EXPECT_EQ(ReadIniKey(p1, u"disable", u"Other Driver"), u"1");
+    EXPECT_EQ(ReadIniKey(folder + u"\\QKIJYO00.vsd", u"condition", u"ConditionOption0_0"), u"<none>");
+    EXPECT_EQ(ReadIniKey(p1, u"ScenarioInstallData", u"DriverType"), u"QSVL");
     // Quality-set files carry the time code plus one.
     const std::u16string q1 = folder + u"\\QKIJYO11.vsq";
-    EXPECT_EQ(Read(q1, language, u"zdmDstResolutionW"), u"601");
-    EXPECT_EQ(Read(q1, language, u"qualityname"), u"Quality 1");
-    EXPECT_EQ(Read(q1, u"ScenarioInstallData", u"DrvInst"), std::u16string(CfgGetDriverName(ctx)));
+    EXPECT_EQ(ReadIniKey(q1, language, u"zdmDstResolutionW"), u"601");
+    EXPECT_EQ(ReadIniKey(q1, language, u"qualityname"), u"Quality 1");
+    EXPECT_EQ(ReadIniKey(q1, u"ScenarioInstallData", u"DrvInst"), std::u16string(CfgGetDriverName(ctx)));
 
     // The list file names the main file, then the presets, then the quality sets.
     const std::u16string list = u"C:\\Users\\me\\Office.lst";
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"MELVOQSVLDriverFileList"), u"1");
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"DefaultVst"), main);
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"OtherFiles1"), folder + u"\\QKIJYO00.vsd");
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"OtherFiles3"), folder + u"\\QKIJYO02.vsd");
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"OtherFiles4"), folder + u"\\QKIJYO10.vsq");
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"OtherFiles5"), folder + u"\\QKIJYO11.vsq");
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"OtherFiles6"), u"<none>");
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"DriverType"), u"QSVL");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"MELVOQSVLDriverFileList"), u"1");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"DefaultVst"), main);
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"OtherFiles1"), folder + u"\\QKIJYO00.vsd");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"OtherFiles3"), folder + u"\\QKIJYO02.vsd");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"OtherFiles4"), folder + u"\\QKIJYO10.vsq");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"OtherFiles5"), folder + u"\\QKIJYO11.vsq");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"OtherFiles6"), u"<none>");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"DriverType"), u"QSVL");
     // The exported file carries the installation data too.
-    EXPECT_EQ(Read(exported, u"ScenarioInstallData", u"DriverType"), u"QSVL");
+    EXPECT_EQ(ReadIniKey(exported, u"ScenarioInstallData", u"DriverType"), u"QSVL");
 
     // A second export of the same file with fewer presets leaves no stale entry in the list.
-    Write(ini, section, u"Count", u"1");
-    Write(ini, section, u"QualityCount", u"0");
+    WriteIniKey(ini, section, u"Count", u"1");
+    WriteIniKey(ini, section, u"QualityCount", u"0");
     PlatSetLocalTime(At(2008, 8, 5, 12, 0, 1));
     const std::u16string second = MakeName(exported);
     ASSERT_TRUE(UiExportScenarioFile(exported.c_str(), second.c_str(), ctx));
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"DefaultVst"), second);
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"OtherFiles1"), u"C:\\_qsvl\\qsvl\\20080805120001Office\\QKIJYO10.vsd");
-    EXPECT_EQ(Read(list, u"ScenarioInstallData", u"OtherFiles2"), u"<none>");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"DefaultVst"), second);
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"OtherFiles1"),
+              u"C:\\_qsvl\\qsvl\\20080805120001Office\\QKIJYO10.vsd");
+    EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"OtherFiles2"), u"<none>");
 }
 
 TEST_F(ScenarioTest, SixteenPresetsAreNamedWithTheirBase36Index) {
@@ -260,14 +245,14 @@ TEST_F(ScenarioTest, SixteenPresetsAreNamedWithTheirBase36Index) {
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i);
         const std::u16string file = folder + seventh[i] + u".vsd";
-        EXPECT_EQ(Read(file, language, u"setname"), u"Preset " + N(i));
-        EXPECT_EQ(Read(u"C:\\Users\\me\\All.lst", u"ScenarioInstallData", u"OtherFiles" + N(i + 1)), file);
+        EXPECT_EQ(ReadIniKey(file, language, u"setname"), u"Preset " + N(i));
+        EXPECT_EQ(ReadIniKey(u"C:\\Users\\me\\All.lst", u"ScenarioInstallData", u"OtherFiles" + N(i + 1)), file);
     }
-    EXPECT_EQ(Read(main, language, u"Deficonfiles16"), u"%sysdir%QKIJYO0F.vsd");
+    EXPECT_EQ(ReadIniKey(main, language, u"Deficonfiles16"), u"%sysdir%QKIJYO0F.vsd");
 
     // More entries than one name character can number: no scenario rather than files that
     // overwrite each other.
-    Write(ini, section, u"QualityCount", u"37");
+    WriteIniKey(ini, section, u"QualityCount", u"37");
     EXPECT_FALSE(UiExportScenarioFile(exported.c_str(), main.c_str(), ctx));
 }
 
@@ -279,7 +264,7 @@ TEST_F(ScenarioTest, AMissingListEntryFailsTheExportBeforeTheListFileIsWritten) 
     const Case cases[] = {
         {"a preset file without settings", [](ScenarioTest& t) { DeleteFileW(u"C:\\_qsvl\\p1.vst"); }},
         {"a preset entry without a file",
-         [](ScenarioTest& t) { t.Write(t.ini, t.section, u"PresetList0", u""); }},
+         [](ScenarioTest& t) { t.WriteIniKey(t.ini, t.section, u"PresetList0", u""); }},
         {"a quality-set file without settings", [](ScenarioTest& t) { DeleteFileW(u"C:\\_qsvl\\q0.vsr"); }},
         {"a custom-size slot missing",
          [](ScenarioTest& t) { WritePrivateProfileStringW(t.FreeSize(4).c_str(), nullptr, nullptr, t.ini.c_str()); }},
@@ -366,7 +351,7 @@ TEST_F(ScenarioTest, DeletingRemovesOnlyAScenarioFolderTheListNames) {
     for (size_t i = 0; i < std::size(planted); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(WriteRootFile(kept[i], "data"));
-        Write(u"C:\\Users\\me\\Planted.lst", u"ScenarioInstallData", u"DefaultVst", planted[i]);
+        WriteIniKey(u"C:\\Users\\me\\Planted.lst", u"ScenarioInstallData", u"DefaultVst", planted[i]);
         EXPECT_TRUE(UiDeleteScenarioFiles(u"C:\\Users\\me\\Planted.vst", ctx));
         EXPECT_TRUE(Exists(kept[i]));
         EXPECT_FALSE(Exists(u"C:\\Users\\me\\Planted.lst"));

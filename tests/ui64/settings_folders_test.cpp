@@ -17,15 +17,6 @@ namespace {
 
 class SettingsFoldersTest : public UiPrinterTest {
 protected:
-    static void SetDriverFolderValue(const std::u16string& text) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MELVO\\QsvlDrv", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, u"_QSVLDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-        RegCloseKey(key);
-    }
     static std::u16string Shared(HANDLE printer) {
         WCHAR buffer[MAX_PATH] = {u'?'};
         const DWORD n = UiGetSharedSettingsDir(buffer, MAX_PATH, printer);

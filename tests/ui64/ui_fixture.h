@@ -51,4 +51,26 @@ protected:
                                   sizeof value),
                   static_cast<DWORD>(ERROR_SUCCESS));
     }
+    // The driver's registry value that names the shared settings folder.
+    static void SetDriverFolderValue(const std::u16string& text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MELVO\\QsvlDrv", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, u"_QSVLDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(key);
+    }
+    // One key of an INI file written through the profile functions, and read back ("<none>"
+    // when the key is missing).
+    static void WriteIniKey(const std::u16string& file, const std::u16string& section, const std::u16string& key,
+                            const std::u16string& value) {
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()));
+    }
+    static std::u16string ReadIniKey(const std::u16string& file, const std::u16string& section,
+                                     const std::u16string& key) {
+        WCHAR value[1100] = {};
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", value, 1100, file.c_str());
+        return value;
+    }
 };

@@ -69,7 +69,10 @@ std::u16string QualityKey(DWORD index) {
 bool IsSlot(int slot) { return slot >= 0 && slot < kPresetSlots; }
 
 // A count read from the list: a negative or absurd value gives a bounded loop.
-DWORD Bounded(LONG count) { return count <= 0 ? 0 : (static_cast<DWORD>(count) > kMaxListEntries ? kMaxListEntries : static_cast<DWORD>(count)); }
+DWORD Bounded(LONG count) {
+    if (count <= 0) return 0;
+    return static_cast<DWORD>(count) > kMaxListEntries ? kMaxListEntries : static_cast<DWORD>(count);
+}
 
 void SetText(SettingsContext* ctx, WORD id, LPCWSTR text) {
     if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgSetItemString(ctx, d, text);

@@ -315,11 +315,11 @@ BOOL UiWriteScenarioInstallData(LPCWSTR file, SettingsContext* ctx) {
     if (file == nullptr || ctx == nullptr || ctx->modelRecord == nullptr) return FALSE;
     LPCWSTR version = ctx->modelRecord->driverVersionText;
     LPCWSTR driver = CfgGetDriverName(ctx);
-    return Write(file, kInstallSection, u"DriverType", u"QSVL") && Write(file, kInstallSection, u"VstFileOSVersion", u"1") &&
-                   Write(file, kInstallSection, u"DriverVersion", version != nullptr ? version : u"") &&
-                   Write(file, kInstallSection, u"DrvInst", driver != nullptr ? driver : u"")
-               ? TRUE
-               : FALSE;
+    const bool written = Write(file, kInstallSection, u"DriverType", u"QSVL") &&
+                         Write(file, kInstallSection, u"VstFileOSVersion", u"1") &&
+                         Write(file, kInstallSection, u"DriverVersion", version != nullptr ? version : u"") &&
+                         Write(file, kInstallSection, u"DrvInst", driver != nullptr ? driver : u"");
+    return written ? TRUE : FALSE;
 }
 
 BOOL UiWriteScenarioMainFile(LPCWSTR mainPath, WCHAR* buffer, LPCWSTR exported, SettingsContext* ctx) {
@@ -434,8 +434,10 @@ BOOL UiWriteScenarioListFile(LPCWSTR mainPath, LPCWSTR exported, SettingsContext
               Write(list, kInstallSection, u"DefaultVst", mainPath);
     LONG n = 1;
     for (DWORD i = 0; ok && i < presets; ++i)
-        ok = Write(list, kInstallSection, u"OtherFiles" + Decimal(n++), name.folder + u"\\" + EntryName(name.digits, i, u"vsd"));
+        ok = Write(list, kInstallSection, u"OtherFiles" + Decimal(n++),
+                   name.folder + u"\\" + EntryName(name.digits, i, u"vsd"));
     for (DWORD i = 0; ok && i < qualities; ++i)
-        ok = Write(list, kInstallSection, u"OtherFiles" + Decimal(n++), name.folder + u"\\" + EntryName(next, i, u"vsq"));
+        ok = Write(list, kInstallSection, u"OtherFiles" + Decimal(n++),
+                   name.folder + u"\\" + EntryName(next, i, u"vsq"));
     return ok && UiWriteScenarioInstallData(list.c_str(), ctx) ? TRUE : FALSE;
 }
