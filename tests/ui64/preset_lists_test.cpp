@@ -209,6 +209,9 @@ TEST_F(PresetListTest, AFileThatFailsToLoadShowsTheMessageKeepsTheEntryAndApplie
     EXPECT_EQ(List(u"PresetList3"), u"C:\\_qsvl\\gone.vst");
     EXPECT_EQ(Text(Item::wdmPresetName), u"Gone");
     PlatClearShownMessageBoxes();
+    // The failed slot is not cached: the next apply tries its file again and says so again.
+    EXPECT_FALSE(UiLoadPresetByIndex(ctx, 3));
+    EXPECT_EQ(Boxes(), 1u);
 
     // An empty entry takes the first preset's file without a message.
     List(u"PresetList2", u"");

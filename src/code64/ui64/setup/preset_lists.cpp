@@ -210,7 +210,8 @@ BOOL UiLoadPresetByKey(SettingsContext* ctx, LPCWSTR key) {
 
     LoadNameAndComment(ctx, key);
     StoRepairPresetStamp(ctx);
-    StoCachePresetSlot(ctx, key, 2);
+    // A slot whose file failed is not cached: the next apply tries its file again.
+    if (!failed) StoCachePresetSlot(ctx, key, 2);
     if (failed) UiMessageBoxId(ctx, nullptr, kPresetLoadFailedMessage);
     CfgNotifySettingsChanged(ctx);
     return own ? TRUE : FALSE;
