@@ -17,7 +17,6 @@ namespace {
 
 class SettingsFoldersTest : public UiPrinterTest {
 protected:
-    static void SetDriverFolderValue(const std::u16string& text) { SetDriverFolderRegValue(text); }
     static std::u16string Shared(HANDLE printer) {
         WCHAR buffer[MAX_PATH] = {u'?'};
         const DWORD n = UiGetSharedSettingsDir(buffer, MAX_PATH, printer);
@@ -51,7 +50,7 @@ TEST_F(SettingsFoldersTest, TheSharedFolderComesFromTheConnectionTheRegistryOrTh
     // A client folder that does not exist falls back to the registry value, then to the drive.
     SetText(connection, u"_QSVLDirectoryClient", u"C:\\Data");
     EXPECT_EQ(Shared(connection), u"C:\\_qsvl");
-    SetDriverFolderValue(u"D:\\Shared");
+    SetDriverFolderRegValue(u"D:\\Shared");
     EXPECT_EQ(Shared(connection), u"D:\\Shared");
     EXPECT_EQ(Shared(local), u"D:\\Shared");
 
@@ -84,10 +83,10 @@ TEST_F(SettingsFoldersTest, CreatingTheSharedFolderMakesItHiddenEvenWhenItExists
     EXPECT_TRUE(UiCreateSharedSettingsDir(printer)) << "an existing folder counts as created";
     EXPECT_TRUE(GetFileAttributesW(u"C:\\_qsvl") & FILE_ATTRIBUTE_DIRECTORY);
     // A configured folder whose parent is missing cannot be created.
-    SetDriverFolderValue(u"C:\\Missing\\Deeper");
+    SetDriverFolderRegValue(u"C:\\Missing\\Deeper");
     EXPECT_FALSE(UiCreateSharedSettingsDir(printer));
     // The access reset builds its descriptors though the stand-in keeps no file security.
-    SetDriverFolderValue(u"C:\\_qsvl");
+    SetDriverFolderRegValue(u"C:\\_qsvl");
     EXPECT_TRUE(UiResetSharedSettingsDirAccess(printer));
 }
 
@@ -135,7 +134,7 @@ TEST_F(SettingsFoldersTest, FolderRemovalStaysInsideTheNamedFolder) {
     EXPECT_TRUE(Exists(u"C:\\_qsvl\\a.ini"));
 
     // A configured folder does not move the old default folder; its removal takes all in it.
-    SetDriverFolderValue(u"C:\\Keep");
+    SetDriverFolderRegValue(u"C:\\Keep");
     EXPECT_TRUE(UiRemoveLegacySettingsDir(NewPrinter()));
     EXPECT_FALSE(Exists(u"C:\\_qsvl"));
     EXPECT_TRUE(Exists(u"C:\\Keep\\c.ini"));

@@ -20,6 +20,17 @@
 #include "test_paths.h"
 #include "test_printers.h"
 
+// The driver's registry value "_QSVLDirectory" (the configured shared settings folder).
+inline void SetDriverFolderRegValue(const std::u16string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MELVO\\QsvlDrv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, u"_QSVLDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(key);
+}
+
 class UiPrinterTest : public PrinterContextsTest {
 protected:
     void SetUp() override {
@@ -64,6 +75,18 @@ protected:
                                   sizeof value),
                   static_cast<DWORD>(ERROR_SUCCESS));
     }
+    // One key of an INI file written through the profile functions, and read back ("<none>"
+    // when the key is missing).
+    static void WriteIniKey(const std::u16string& file, const std::u16string& section, const std::u16string& key,
+                            const std::u16string& value) {
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()));
+    }
+    static std::u16string ReadIniKey(const std::u16string& file, const std::u16string& section,
+                                     const std::u16string& key) {
+        WCHAR value[1100] = {};
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", value, 1100, file.c_str());
+        return value;
+    }
 };
 
 // Terminal-server mode as the maker's query library in the driver folder reports it (a
@@ -76,16 +99,6 @@ inline void UseTerminalServer(bool on) {
     StoResetHostState();
 }
 
-// The driver's registry value "_QSVLDirectory" (the configured shared settings folder).
-inline void SetDriverFolderRegValue(const std::u16string& text) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MELVO\\QsvlDrv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, u"_QSVLDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-    RegCloseKey(key);
-}
 
 // The controlled local time.
 inline void SetLocalClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {

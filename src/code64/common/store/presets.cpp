@@ -369,16 +369,8 @@ void StoCheckLoadedClass(SettingsContext* ctx, int classShift) {
     }
 }
 
-BOOL StoLoadPresetByKey(SettingsContext* ctx, LPCWSTR listKey) {
-    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
-    WCHAR path[kListPathChars];
-    ReadKey(ctx, listKey, path, kListPathChars);
-    CfgSetLastError(ctx, 0);
-    if (path[0] == 0) ReadKey(ctx, u"PresetList0", path, kListPathChars);
-    const BOOL loaded = StoLoadListedFile(ctx, path, SF_PRESET | SF_CALLER_MARK);
-    // The file may come from the shared folder, written by another user.
-    if (loaded) StoCheckLoadedClass(ctx, 2);
-
+void StoRepairPresetStamp(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return;
     const LONG stamp = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::zdmWmID));
     const bool watermark = CfgGetItemDecoded(ctx, Item::zdmFuncSelectWaterMark) != 0;
     if (watermark && stamp >= 0 && stamp < StoReadStampCount(ctx)) {
@@ -391,6 +383,19 @@ BOOL StoLoadPresetByKey(SettingsContext* ctx, LPCWSTR listKey) {
         CfgSetItemEncoded(ctx, Item::zdmFuncSelectWaterMark, 0);
         CfgSetItemEncoded(ctx, Item::zdmWmID, 0);
     }
+}
+
+BOOL StoLoadPresetByKey(SettingsContext* ctx, LPCWSTR listKey) {
+    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
+    WCHAR path[kListPathChars];
+    ReadKey(ctx, listKey, path, kListPathChars);
+    CfgSetLastError(ctx, 0);
+    if (path[0] == 0) ReadKey(ctx, u"PresetList0", path, kListPathChars);
+    const BOOL loaded = StoLoadListedFile(ctx, path, SF_PRESET | SF_CALLER_MARK);
+    // The file may come from the shared folder, written by another user.
+    if (loaded) StoCheckLoadedClass(ctx, 2);
+
+    StoRepairPresetStamp(ctx);
     StoCachePresetSlot(ctx, listKey, 2);
     CfgNotifySettingsChanged(ctx);
     return loaded;

@@ -19,6 +19,11 @@ LPCWSTR StoGetPrinterSection(SettingsContext* ctx);
 LONG StoCachePresetSlot(SettingsContext* ctx, LPCWSTR listKey, LONG mode);
 
 
+// After a preset was applied: a watermark whose stamp is still listed gets the stamp
+// reloaded (kinds 1-3 of the stamp list); otherwise the watermark goes off and its stamp
+// number becomes 0.
+void StoRepairPresetStamp(SettingsContext* ctx);
+
 // Quality sets by list key or by number n ("QualityList%d"; StoLoadQualityEntry in
 // qsvl/presets.h).
 BOOL StoLoadQualityFile(SettingsContext* ctx, LPCWSTR listKey);
