@@ -64,17 +64,25 @@ RECT ClientArea(HWND w) {
 
 class MenuPaintingTest : public UserTest {
 protected:
-    // Open (101), Recent > {One (111, checked), Two (112, grayed)}, separator, Exit (103).
+    struct MenuPaintingRow {
+        UINT flags;
+        UINT_PTR idOrMenu;
+        const char16_t* text;
+    };
+    static HMENU Popup(std::initializer_list<MenuPaintingRow> rows) {
+        HMENU m = CreatePopupMenu();
+        for (const MenuPaintingRow& r : rows) EXPECT_TRUE(AppendMenuW(m, r.flags, r.idOrMenu, r.text));
+        return m;
+    }
+    // Open (101) with an accelerator, Recent > {One (111, checked), Two (112, grayed)}, a
+    // separator, Exit (103).
     void SetUp() override {
         UserTest::SetUp();
-        recent_ = CreatePopupMenu();
-        ASSERT_TRUE(AppendMenuW(recent_, MF_STRING | MF_CHECKED, 111, u"One"));
-        ASSERT_TRUE(AppendMenuW(recent_, MF_STRING | MF_GRAYED, 112, u"Two"));
-        menu_ = CreatePopupMenu();
-        ASSERT_TRUE(AppendMenuW(menu_, MF_STRING, 101, u"&Open\tCtrl+O"));
-        ASSERT_TRUE(AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(recent_), u"&Recent"));
-        ASSERT_TRUE(AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr));
-        ASSERT_TRUE(AppendMenuW(menu_, MF_STRING, 103, u"E&xit"));
+        recent_ = Popup({{MF_STRING | MF_CHECKED, 111, u"One"}, {MF_STRING | MF_GRAYED, 112, u"Two"}});
+        menu_ = Popup({{MF_STRING, 101, u"&Open\tCtrl+O"},
+                       {MF_POPUP, reinterpret_cast<UINT_PTR>(recent_), u"&Recent"},
+                       {MF_SEPARATOR, 0, nullptr},
+                       {MF_STRING, 103, u"E&xit"}});
         owner_ = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
         ASSERT_NE(owner_, nullptr);
     }
