@@ -8,6 +8,7 @@
 #include <platform/gdi.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace plat::user::bars {
@@ -162,5 +163,48 @@ inline int ClampInt(long long v, int lo, int hi) {
     if (v > hi) return hi;
     return static_cast<int>(v);
 }
+
+// ---- Scroll bars: the ScrollBar control and a window's own bars (control_scrollbar.cpp) ----
+// Each keeps a range, a page, a position (clamped into [min, max - max(page - 1, 0)]), the
+// position its thumb is dragged to and which arrows are disabled.
+constexpr int kMinThumb = 8;
+struct ScrollData {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabled = ESB_ENABLE_BOTH;  // ESB_DISABLE_* arrows
+};
+int ScrollMaxPos(const ScrollData& d);
+void ScrollClamp(ScrollData& d);
+bool ScrollCanMove(const ScrollData& d);
+
+enum class ScrollPart { None, LineUp, PageUp, Thumb, PageDown, LineDown };
+// A bar's layout along its length: two arrows as long as the bar is broad (at most half the
+// length each), the thumb between them in proportion to the page (no thumb when the bar
+// cannot move or the shaft is shorter than kMinThumb).
+struct ScrollGeometry {
+    bool vertical = false;
+    int length = 0;
+    int arrow = 0;
+    int thumbStart = 0;
+    int thumbLength = 0;  // 0: no thumb
+};
+ScrollGeometry MeasureScroll(int length, int breadth, bool vertical, const ScrollData& d, int pos);
+// The part under a point given from the bar's own top-left corner.
+ScrollPart HitScrollPart(const ScrollGeometry& g, POINT pt);
+// SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN for the held part, else SB_ENDSCROLL.
+WORD ScrollCodeOf(ScrollPart p);
+bool ScrollArrowDisabled(const ScrollData& d, ScrollPart p);
+// The position a thumb grabbed `grab` pixels from its start and dragged to pt stands for.
+int ScrollTrackPos(const ScrollGeometry& g, const ScrollData& d, POINT pt, int grab);
+// Paints a bar into r: the shaft, both arrows (the pressed one sunken, grey when they cannot
+// act) and the thumb.
+void PaintScrollParts(HDC dc, const RECT& r, const ScrollGeometry& g, const ScrollData& d, ScrollPart pressed,
+                      bool enabled, HBRUSH shaft);
+// Runs `use` on a window's own bar (SB_HORZ or SB_VERT) under the window system's lock; false
+// when the window has no bar state (the bar then shows the default range 0 to 100).
+bool UseWindowBar(HWND hwnd, int nBar, const std::function<void(ScrollData&)>& use);
 
 }  // namespace plat::user::bars

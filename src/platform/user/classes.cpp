@@ -77,6 +77,7 @@ void RegisterSystemClasses() {
     AddSystemClass(u"SysListView32", 0xC00C, ListViewProc, kControlExtra, CS_DBLCLKS);
     AddSystemClass(u"ComboLBox", 0xC00D, ComboListProc, kControlExtra, CS_DBLCLKS | CS_SAVEBITS);
     AddSystemClass(u"SysHeader32", 0xC00E, HeaderProc, kControlExtra, CS_DBLCLKS);
+    AddSystemClass(u"#32768", 0x8000, MenuWindowProc, kControlExtra, CS_DBLCLKS | CS_SAVEBITS);
     t.nextAtom = 0xC010;
 }
 

@@ -2,35 +2,103 @@
 // keeps a range, a page, a position (clamped into [min, max - max(page - 1, 0)]), the
 // position its thumb is dragged to and which arrows are disabled. The control turns a
 // person's clicks, drags and keys into WM_HSCROLL/WM_VSCROLL requests to its parent; the
-// parent moves the position (the control never moves it by itself).
+// parent moves the position (the control never moves it by itself). The layout, hit test and
+// painting of a bar are shared with a window's own bars in its non-client area
+// (window_scrollbars.cpp).
 #include "bars_common.h"
 
 #include <algorithm>
 
 namespace plat::user {
-namespace {
+namespace bars {
 
-using namespace bars;
+int ScrollMaxPos(const ScrollData& d) { return d.max - std::max(static_cast<int>(d.page) - 1, 0); }
 
-constexpr int kMinThumb = 8;
-
-struct ScrollData {
-    int min = 0;
-    int max = 0;
-    UINT page = 0;
-    int pos = 0;
-    int trackPos = 0;
-    UINT disabled = ESB_ENABLE_BOTH;  // ESB_DISABLE_* arrows
-};
-
-int MaxPos(const ScrollData& d) { return d.max - std::max(static_cast<int>(d.page) - 1, 0); }
-
-void Clamp(ScrollData& d) {
+void ScrollClamp(ScrollData& d) {
     const long long span = static_cast<long long>(d.max) - d.min + 1;
     if (span <= 0) d.page = 0;
     else if (d.page > span) d.page = static_cast<UINT>(span);
-    d.pos = std::max(d.min, std::min(d.pos, MaxPos(d)));
+    d.pos = std::max(d.min, std::min(d.pos, ScrollMaxPos(d)));
 }
+
+bool ScrollCanMove(const ScrollData& d) { return ScrollMaxPos(d) > d.min; }
+
+ScrollGeometry MeasureScroll(int length, int breadth, bool vertical, const ScrollData& d, int pos) {
+    ScrollGeometry g;
+    g.vertical = vertical;
+    g.length = length;
+    g.arrow = std::min(breadth, g.length / 2);
+    const int shaft = g.length - 2 * g.arrow;
+    if (!ScrollCanMove(d) || shaft < kMinThumb) return g;
+    const long long span = static_cast<long long>(d.max) - d.min + 1;
+    g.thumbLength = d.page ? static_cast<int>(shaft * static_cast<long long>(d.page) / span) : breadth;
+    g.thumbLength = std::max(kMinThumb, std::min(g.thumbLength, shaft));
+    const long long travel = static_cast<long long>(ScrollMaxPos(d)) - d.min;
+    g.thumbStart = g.arrow + static_cast<int>((shaft - g.thumbLength) * (static_cast<long long>(pos) - d.min) / travel);
+    return g;
+}
+
+ScrollPart HitScrollPart(const ScrollGeometry& g, POINT pt) {
+    const int at = g.vertical ? pt.y : pt.x;
+    if (at < 0 || at >= g.length) return ScrollPart::None;
+    if (at < g.arrow) return ScrollPart::LineUp;
+    if (at >= g.length - g.arrow) return ScrollPart::LineDown;
+    if (g.thumbLength == 0) return ScrollPart::None;
+    if (at < g.thumbStart) return ScrollPart::PageUp;
+    if (at >= g.thumbStart + g.thumbLength) return ScrollPart::PageDown;
+    return ScrollPart::Thumb;
+}
+
+WORD ScrollCodeOf(ScrollPart p) {
+    switch (p) {
+        case ScrollPart::LineUp: return SB_LINEUP;
+        case ScrollPart::LineDown: return SB_LINEDOWN;
+        case ScrollPart::PageUp: return SB_PAGEUP;
+        case ScrollPart::PageDown: return SB_PAGEDOWN;
+        default: return SB_ENDSCROLL;
+    }
+}
+
+bool ScrollArrowDisabled(const ScrollData& d, ScrollPart p) {
+    return (p == ScrollPart::LineUp && (d.disabled & ESB_DISABLE_UP)) ||
+           (p == ScrollPart::LineDown && (d.disabled & ESB_DISABLE_DOWN));
+}
+
+int ScrollTrackPos(const ScrollGeometry& g, const ScrollData& d, POINT pt, int grab) {
+    const int shaft = g.length - 2 * g.arrow - g.thumbLength;
+    const int at = (g.vertical ? pt.y : pt.x) - grab - g.arrow;
+    const long long travel = static_cast<long long>(ScrollMaxPos(d)) - d.min;
+    if (shaft <= 0) return d.min;
+    return ClampInt(d.min + (static_cast<long long>(at) * travel + shaft / 2) / shaft, d.min, ScrollMaxPos(d));
+}
+
+void PaintScrollParts(HDC dc, const RECT& r, const ScrollGeometry& g, const ScrollData& d, ScrollPart pressed,
+                      bool enabled, HBRUSH shaft) {
+    FillRect(dc, &r, shaft);
+    auto span = [&](int from, int to) {
+        return g.vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
+    };
+    const RECT up = span(0, g.arrow);
+    const RECT down = span(g.length - g.arrow, g.length);
+    for (const auto& [rect, part] : {std::pair{up, ScrollPart::LineUp}, std::pair{down, ScrollPart::LineDown}}) {
+        FillSys(dc, rect, COLOR_BTNFACE);
+        Edge(dc, rect, pressed != part);
+        const bool off = !enabled || ScrollArrowDisabled(d, part) || !ScrollCanMove(d);
+        const int dir = g.vertical ? (part == ScrollPart::LineUp ? 0 : 1) : (part == ScrollPart::LineUp ? 2 : 3);
+        Arrow(dc, rect, dir, off ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+    }
+    if (g.thumbLength > 0 && enabled) {
+        const RECT thumb = span(g.thumbStart, g.thumbStart + g.thumbLength);
+        FillSys(dc, thumb, COLOR_BTNFACE);
+        Edge(dc, thumb, true);
+    }
+}
+
+}  // namespace bars
+
+namespace {
+
+using namespace bars;
 
 // Applies the fields the mask names; answers the position.
 int Apply(ScrollData& d, const SCROLLINFO& si) {
@@ -40,7 +108,7 @@ int Apply(ScrollData& d, const SCROLLINFO& si) {
     }
     if (si.fMask & SIF_PAGE) d.page = si.nPage;
     if (si.fMask & SIF_POS) d.pos = si.nPos;
-    Clamp(d);
+    ScrollClamp(d);
     return d.pos;
 }
 
@@ -58,10 +126,8 @@ bool ValidInfo(const SCROLLINFO* si) {
     return si && (si->cbSize == sizeof(SCROLLINFO) || si->cbSize == sizeof(SCROLLINFO) - sizeof(int));
 }
 
-bool Scrollable(const ScrollData& d) { return MaxPos(d) > d.min; }
-
 // ---- The control -----------------------------------------------------------------------------
-enum class Part { None, LineUp, PageUp, Thumb, PageDown, LineDown };
+using Part = ScrollPart;
 
 struct ScrollBarState {
     ScrollData data;
@@ -72,55 +138,11 @@ struct ScrollBarState {
     bool keyDown = false;
 };
 
-struct Geometry {
-    bool vertical = false;
-    int length = 0;  // along the bar
-    int arrow = 0;   // each arrow's length
-    int thumbStart = 0;
-    int thumbLength = 0;  // 0: no thumb
-};
-
-Geometry Measure(HWND hwnd, const ScrollData& d, int pos) {
-    Geometry g;
+ScrollGeometry Measure(HWND hwnd, const ScrollData& d, int pos) {
     RECT r{};
     GetClientRect(hwnd, &r);
-    g.vertical = (StyleOf(hwnd) & SBS_VERT) != 0;
-    g.length = g.vertical ? r.bottom : r.right;
-    const int breadth = g.vertical ? r.right : r.bottom;
-    g.arrow = std::min(breadth, g.length / 2);
-    const int shaft = g.length - 2 * g.arrow;
-    if (!Scrollable(d) || shaft < kMinThumb) return g;
-    const long long span = static_cast<long long>(d.max) - d.min + 1;
-    g.thumbLength = d.page ? static_cast<int>(shaft * static_cast<long long>(d.page) / span) : breadth;
-    g.thumbLength = std::max(kMinThumb, std::min(g.thumbLength, shaft));
-    const long long travel = static_cast<long long>(MaxPos(d)) - d.min;
-    g.thumbStart = g.arrow + static_cast<int>((shaft - g.thumbLength) * (static_cast<long long>(pos) - d.min) / travel);
-    return g;
-}
-
-Part HitPart(const Geometry& g, POINT pt) {
-    const int at = g.vertical ? pt.y : pt.x;
-    if (at < 0 || at >= g.length) return Part::None;
-    if (at < g.arrow) return Part::LineUp;
-    if (at >= g.length - g.arrow) return Part::LineDown;
-    if (g.thumbLength == 0) return Part::None;
-    if (at < g.thumbStart) return Part::PageUp;
-    if (at >= g.thumbStart + g.thumbLength) return Part::PageDown;
-    return Part::Thumb;
-}
-
-WORD CodeOf(Part p) {
-    switch (p) {
-        case Part::LineUp: return SB_LINEUP;
-        case Part::LineDown: return SB_LINEDOWN;
-        case Part::PageUp: return SB_PAGEUP;
-        case Part::PageDown: return SB_PAGEDOWN;
-        default: return SB_ENDSCROLL;
-    }
-}
-
-bool ArrowDisabled(const ScrollData& d, Part p) {
-    return (p == Part::LineUp && (d.disabled & ESB_DISABLE_UP)) || (p == Part::LineDown && (d.disabled & ESB_DISABLE_DOWN));
+    const bool vertical = (StyleOf(hwnd) & SBS_VERT) != 0;
+    return MeasureScroll(vertical ? r.bottom : r.right, vertical ? r.right : r.bottom, vertical, d, pos);
 }
 
 void Request(HWND hwnd, WORD code, int pos = 0) {
@@ -130,9 +152,9 @@ void Request(HWND hwnd, WORD code, int pos = 0) {
 // One step of a held part: arrows while the mouse is on them, page areas while the mouse is
 // still beyond the thumb (the parent moves the thumb towards it).
 void Step(HWND hwnd, ScrollBarState& s) {
-    const Geometry g = Measure(hwnd, s.data, s.data.pos);
-    if (HitPart(g, s.mouse) != s.held || ArrowDisabled(s.data, s.held)) return;
-    Request(hwnd, CodeOf(s.held));
+    const ScrollGeometry g = Measure(hwnd, s.data, s.data.pos);
+    if (HitScrollPart(g, s.mouse) != s.held || ScrollArrowDisabled(s.data, s.held)) return;
+    Request(hwnd, ScrollCodeOf(s.held));
 }
 
 void Paint(HWND hwnd, ScrollBarState& s) {
@@ -142,26 +164,9 @@ void Paint(HWND hwnd, ScrollBarState& s) {
     RECT r{};
     GetClientRect(hwnd, &r);
     const HBRUSH shaft = ParentBrush(hwnd, dc, WM_CTLCOLORSCROLLBAR);
-    FillRect(dc, &r, shaft);
-    const Geometry g = Measure(hwnd, s.data, s.tracking ? s.data.trackPos : s.data.pos);
-    auto span = [&](int from, int to) {
-        return g.vertical ? RECT{0, from, r.right, to} : RECT{from, 0, to, r.bottom};
-    };
-    const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    const RECT up = span(0, g.arrow);
-    const RECT down = span(g.length - g.arrow, g.length);
-    for (const auto& [rect, part] : {std::pair{up, Part::LineUp}, std::pair{down, Part::LineDown}}) {
-        FillSys(dc, rect, COLOR_BTNFACE);
-        Edge(dc, rect, !(s.held == part && HitPart(g, s.mouse) == part));
-        const bool off = !enabled || ArrowDisabled(s.data, part) || !Scrollable(s.data);
-        const int dir = g.vertical ? (part == Part::LineUp ? 0 : 1) : (part == Part::LineUp ? 2 : 3);
-        Arrow(dc, rect, dir, off ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-    }
-    if (g.thumbLength > 0 && enabled) {
-        const RECT thumb = span(g.thumbStart, g.thumbStart + g.thumbLength);
-        FillSys(dc, thumb, COLOR_BTNFACE);
-        Edge(dc, thumb, true);
-    }
+    const ScrollGeometry g = Measure(hwnd, s.data, s.tracking ? s.data.trackPos : s.data.pos);
+    const Part pressed = s.held != Part::None && HitScrollPart(g, s.mouse) == s.held ? s.held : Part::None;
+    PaintScrollParts(dc, r, g, s.data, pressed, IsWindowEnabled(hwnd) != FALSE, shaft);
     EndPaint(hwnd, &ps);
 }
 
@@ -184,9 +189,9 @@ LRESULT Mouse(HWND hwnd, ScrollBarState& s, UINT msg, LPARAM lParam) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             if (!IsWindowEnabled(hwnd)) return 0;
-            const Geometry g = Measure(hwnd, s.data, s.data.pos);
-            const Part part = HitPart(g, pt);
-            if (part == Part::None || ArrowDisabled(s.data, part) || !Scrollable(s.data)) return 0;
+            const ScrollGeometry g = Measure(hwnd, s.data, s.data.pos);
+            const Part part = HitScrollPart(g, pt);
+            if (part == Part::None || ScrollArrowDisabled(s.data, part) || !ScrollCanMove(s.data)) return 0;
             if (StyleOf(hwnd) & WS_TABSTOP) SetFocus(hwnd);
             SetCapture(hwnd);
             s.held = part;
@@ -197,7 +202,7 @@ LRESULT Mouse(HWND hwnd, ScrollBarState& s, UINT msg, LPARAM lParam) {
                 s.grab = (g.vertical ? pt.y : pt.x) - g.thumbStart;
                 return 0;
             }
-            Request(hwnd, CodeOf(part));
+            Request(hwnd, ScrollCodeOf(part));
             SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
@@ -207,12 +212,8 @@ LRESULT Mouse(HWND hwnd, ScrollBarState& s, UINT msg, LPARAM lParam) {
             s.mouse = pt;
             if (!s.tracking) return 0;
             // The dragged thumb's place gives the track position.
-            const Geometry g = Measure(hwnd, s.data, s.data.pos);
-            const int shaft = g.length - 2 * g.arrow - g.thumbLength;
-            const int at = (g.vertical ? pt.y : pt.x) - s.grab - g.arrow;
-            const long long travel = static_cast<long long>(MaxPos(s.data)) - s.data.min;
-            int next = s.data.min;
-            if (shaft > 0) next = ClampInt(s.data.min + (static_cast<long long>(at) * travel + shaft / 2) / shaft, s.data.min, MaxPos(s.data));
+            const ScrollGeometry g = Measure(hwnd, s.data, s.data.pos);
+            const int next = ScrollTrackPos(g, s.data, pt, s.grab);
             if (next != s.data.trackPos) {
                 s.data.trackPos = next;
                 InvalidateRect(hwnd, nullptr, FALSE);
@@ -260,7 +261,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         case SBM_SETPOS: {
             const int previous = d.pos;
             d.pos = static_cast<int>(wParam);
-            Clamp(d);
+            ScrollClamp(d);
             if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
             return previous;
         }
@@ -270,7 +271,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             const int previous = d.pos;
             d.min = static_cast<int>(wParam);
             d.max = static_cast<int>(lParam);
-            Clamp(d);
+            ScrollClamp(d);
             if (msg == SBM_SETRANGEREDRAW) InvalidateRect(hwnd, nullptr, FALSE);
             return previous;
         }
@@ -368,11 +369,24 @@ bool WithWindowBar(HWND hwnd, int nBar, bool create, Use use) {
     return true;
 }
 
+}  // namespace
+
+bool plat::user::bars::UseWindowBar(HWND hwnd, int nBar, const std::function<void(ScrollData&)>& use) {
+    if (nBar != SB_HORZ && nBar != SB_VERT) return false;
+    Guard g(Lock());
+    auto w = Find(hwnd, false);
+    if (!w || !w->scrollBars) return false;
+    use(static_cast<WindowScrollBars*>(w->scrollBars.get())->bar[nBar]);
+    return true;
+}
+
+namespace {
+
 // A window's bar shows while it can scroll (unless SIF_DISABLENOSCROLL keeps it, disabled).
 void FitWindowBar(HWND hwnd, int nBar, bool disableNoScroll) {
     bool scrollable = false;
     WithWindowBar(hwnd, nBar, true, [&](ScrollData& d) {
-        scrollable = Scrollable(d);
+        scrollable = ScrollCanMove(d);
         if (disableNoScroll) d.disabled = scrollable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
     });
     if (disableNoScroll) {
@@ -413,7 +427,7 @@ int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
     WithWindowBar(hWnd, nBar, true, [&](ScrollData& d) {
         previous = d.pos;
         d.pos = nPos;
-        Clamp(d);
+        ScrollClamp(d);
     });
     return previous;
 }
@@ -438,7 +452,7 @@ BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL b
     if (!WithWindowBar(hWnd, nBar, true, [&](ScrollData& d) {
             d.min = nMinPos;
             d.max = nMaxPos;
-            Clamp(d);
+            ScrollClamp(d);
         }))
         return FALSE;
     // Equal ends hide a window's bar.

@@ -24,7 +24,12 @@ LRESULT HitTest(HWND hwnd, POINT screen) {
     }
     OffsetRect(&client, wr.left, wr.top);
     if (PtInRect(&client, screen)) return HTCLIENT;
-    if ((style & WS_CAPTION) == WS_CAPTION && screen.y < client.top && screen.y >= client.top - GetSystemMetrics(SM_CYCAPTION))
+    const int menuBar = MenuBarHeight(hwnd);
+    if (menuBar > 0 && screen.y < client.top && screen.y >= client.top - menuBar && screen.x >= client.left &&
+        screen.x < client.right)
+        return HTMENU;
+    const int captionBottom = client.top - menuBar;
+    if ((style & WS_CAPTION) == WS_CAPTION && screen.y < captionBottom && screen.y >= captionBottom - GetSystemMetrics(SM_CYCAPTION))
         return HTCAPTION;
     if ((style & WS_VSCROLL) && screen.x >= client.right && screen.y >= client.top && screen.y < client.bottom) return HTVSCROLL;
     if ((style & WS_HSCROLL) && screen.y >= client.bottom && screen.x >= client.left && screen.x < client.right) return HTHSCROLL;
@@ -34,6 +39,7 @@ LRESULT HitTest(HWND hwnd, POINT screen) {
 }  // namespace
 
 extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT bar = 0; WindowScrollBarMessage(hWnd, Msg, wParam, lParam, bar)) return bar;
     switch (Msg) {
         case WM_NCCREATE: {
             const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -56,6 +62,7 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             }
             RECT in;
             FrameInsets(style, exStyle, in);
+            in.top += MenuBarHeight(hWnd);
             RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
             if (r) {
                 r->left += in.left;

@@ -68,6 +68,13 @@ WPARAM MouseKeys() {
 }
 
 void PostMouse(HWND target, LRESULT hit, UINT clientMsg, UINT ncMsg, POINT screen) {
+    // A window's own scroll bar that holds the mouse hears it as non-client input.
+    if (GetCapture() == target) {
+        if (const LRESULT held = WindowScrollBarHeld(target)) {
+            if (ncMsg) PostMessageW(target, ncMsg, static_cast<WPARAM>(held), MAKELPARAM(screen.x, screen.y));
+            return;
+        }
+    }
     if (hit == HTCLIENT || GetCapture() == target) {
         POINT local = screen;
         ScreenToClient(target, &local);

@@ -1,6 +1,9 @@
 // Menus: records of items shared by the process, the item functions by command or position,
 // menus from standard templates, window menu bars, and the shortcut-menu loop of
-// TrackPopupMenu with the person's choices scripted.
+// TrackPopupMenu with the person's choices scripted. While the loop runs each open menu is a
+// popup window of the menu class that paints its items; a window's menu bar is painted in
+// its non-client area.
+#include "bars_common.h"
 #include "user_internal.h"
 
 #include "../plat_internal.h"
@@ -315,6 +318,211 @@ bool PathTo(HMENU h, UINT id, std::vector<size_t>& path, int depth = 0) {
 
 bool Choosable(const MenuItem& it) { return !(it.state & (MF_GRAYED | MF_DISABLED)) && !(it.type & MFT_SEPARATOR); }
 
+// ---- Painting: the open menus' windows and menu bars ----------------------------------------
+// A popup menu's rows: a separator is kSeparatorHeight high, a text row the font's height plus
+// kRowPadding; text starts after the check-mark column and an accelerator (the text after a
+// tab) ends before the submenu-arrow column.
+constexpr int kCheckColumn = 20;
+constexpr int kArrowColumn = 18;
+constexpr int kAcceleratorGap = 24;
+constexpr int kSeparatorHeight = 9;
+constexpr int kRowPadding = 6;
+constexpr int kBarItemPadding = 8;  // each side of a menu bar item's text
+// Extra bytes of a menu window: the menu at 0, the highlighted row + 1 at 8 (0 none).
+constexpr int kMenuSlot = 0;
+constexpr int kHotSlot = 8;
+
+HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+std::vector<MenuItem> ItemsOf(HMENU h) {
+    Guard g(Lock());
+    Menu* m = MenuOf(h, false);
+    return m ? m->items : std::vector<MenuItem>{};
+}
+
+bool Separator(const MenuItem& it) { return (it.type & MFT_SEPARATOR) != 0; }
+
+std::u16string_view LabelOf(const MenuItem& it) {
+    const std::u16string_view t = it.text;
+    return t.substr(0, t.find(u'\t'));
+}
+std::u16string_view AcceleratorOf(const MenuItem& it) {
+    const std::u16string_view t = it.text;
+    const size_t tab = t.find(u'\t');
+    return tab == std::u16string_view::npos ? std::u16string_view{} : t.substr(tab + 1);
+}
+
+// The rows of a popup menu in its client area, and the size the window needs for them.
+std::vector<RECT> PopupRows(const std::vector<MenuItem>& items, SIZE& client) {
+    const HFONT font = MenuFont();
+    const int rowHeight = std::max(GetSystemMetrics(SM_CYMENU), static_cast<int>(bars::TextSize(font, u"").cy) + kRowPadding);
+    int label = 0, accelerator = 0;
+    for (const MenuItem& it : items) {
+        if (Separator(it)) continue;
+        label = std::max(label, static_cast<int>(bars::TextSize(font, LabelOf(it)).cx));
+        const std::u16string_view acc = AcceleratorOf(it);
+        if (!acc.empty()) accelerator = std::max(accelerator, static_cast<int>(bars::TextSize(font, acc).cx));
+    }
+    const int width = kCheckColumn + label + (accelerator ? kAcceleratorGap + accelerator : 0) + kArrowColumn;
+    std::vector<RECT> rows;
+    int y = 0;
+    for (const MenuItem& it : items) {
+        const int h = Separator(it) ? kSeparatorHeight : rowHeight;
+        rows.push_back(RECT{0, y, width, y + h});
+        y += h;
+    }
+    client = SIZE{width, y};
+    return rows;
+}
+
+void MenuLine(HDC dc, int x0, int x1, int y, int color) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(color));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x0, y, nullptr);
+    LineTo(dc, x1, y);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+// A check mark (two strokes) or, for radio items, a bullet, centred in the box.
+void CheckMark(HDC dc, const RECT& box, bool radio, int color) {
+    const int cx = (box.left + box.right) / 2;
+    const int cy = (box.top + box.bottom) / 2;
+    if (radio) {
+        HBRUSH brush = GetSysColorBrush(color);
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(color));
+        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        Ellipse(dc, cx - 3, cy - 3, cx + 4, cy + 4);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(pen);
+        return;
+    }
+    HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(color));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, cx - 4, cy, nullptr);
+    LineTo(dc, cx - 1, cy + 3);
+    LineTo(dc, cx + 4, cy - 3);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void PaintPopup(HWND hwnd) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc) return;
+    const auto menu = reinterpret_cast<HMENU>(GetWindowLongPtrW(hwnd, kMenuSlot));
+    const auto hot = static_cast<size_t>(GetWindowLongPtrW(hwnd, kHotSlot));
+    const std::vector<MenuItem> items = ItemsOf(menu);
+    SIZE size{};
+    const std::vector<RECT> rows = PopupRows(items, size);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
+    const int saved = SaveDC(dc);
+    SelectObject(dc, MenuFont());
+    SetBkMode(dc, TRANSPARENT);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& it = items[i];
+        RECT row = rows[i];
+        row.right = client.right;
+        if (Separator(it)) {
+            const int y = (row.top + row.bottom) / 2;
+            MenuLine(dc, row.left + 2, row.right - 2, y - 1, COLOR_BTNSHADOW);
+            MenuLine(dc, row.left + 2, row.right - 2, y, COLOR_BTNHIGHLIGHT);
+            continue;
+        }
+        const bool grayed = (it.state & (MF_GRAYED | MF_DISABLED)) != 0;
+        const bool lit = hot == i + 1;
+        if (lit) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+        const int color = grayed ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+        SetTextColor(dc, GetSysColor(color));
+        if (it.state & MF_CHECKED)
+            CheckMark(dc, RECT{row.left, row.top, row.left + kCheckColumn, row.bottom}, (it.type & MFT_RADIOCHECK) != 0, color);
+        const std::u16string_view label = LabelOf(it);
+        RECT text{row.left + kCheckColumn, row.top, row.right - kArrowColumn, row.bottom};
+        DrawTextW(dc, label.data(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        const std::u16string_view acc = AcceleratorOf(it);
+        if (!acc.empty())
+            DrawTextW(dc, acc.data(), static_cast<int>(acc.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+        if (it.sub) bars::Arrow(dc, RECT{row.right - kArrowColumn, row.top, row.right, row.bottom}, 3, color);
+    }
+    RestoreDC(dc, saved);
+    EndPaint(hwnd, &ps);
+}
+
+// Opens the window of a menu at a screen point (its owner the tracking window).
+HWND OpenMenuWindow(HMENU menu, HWND owner, POINT at) {
+    SIZE client{};
+    PopupRows(ItemsOf(menu), client);
+    RECT r{0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&r, WS_POPUP | WS_BORDER, FALSE, 0);
+    HWND w = CreateWindowExW(WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER, at.x, at.y, r.right - r.left,
+                             r.bottom - r.top, owner, nullptr, nullptr, nullptr);
+    if (!w) return nullptr;
+    SetWindowLongPtrW(w, kMenuSlot, reinterpret_cast<LONG_PTR>(menu));
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return w;
+}
+
+// Highlights row `index` of an open menu's window.
+void HighlightRow(HWND w, size_t index) {
+    if (!w) return;
+    SetWindowLongPtrW(w, kHotSlot, static_cast<LONG_PTR>(index + 1));
+    InvalidateRect(w, nullptr, TRUE);
+}
+
+// Where a submenu of row `index` of an open menu opens: beside the row, right of the window.
+POINT SubmenuPlace(HWND parent, size_t index) {
+    RECT wr{};
+    GetWindowRect(parent, &wr);
+    SIZE size{};
+    const std::vector<RECT> rows = PopupRows(ItemsOf(reinterpret_cast<HMENU>(GetWindowLongPtrW(parent, kMenuSlot))), size);
+    POINT origin{0, 0};
+    ClientToScreen(parent, &origin);
+    return POINT{wr.right, index < rows.size() ? origin.y + rows[index].top : wr.top};
+}
+
+}  // namespace
+
+LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_PAINT: PaintPopup(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+int MenuBarHeight(HWND hwnd) {
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) return 0;
+    return GetMenu(hwnd) ? GetSystemMetrics(SM_CYMENU) : 0;
+}
+
+void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
+    const std::vector<MenuItem> items = ItemsOf(GetMenu(hwnd));
+    FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
+    const int saved = SaveDC(dc);
+    SelectObject(dc, MenuFont());
+    SetBkMode(dc, TRANSPARENT);
+    int x = bar.left;
+    for (const MenuItem& it : items) {
+        if (Separator(it)) continue;
+        const std::u16string_view label = LabelOf(it);
+        const int width = static_cast<int>(bars::TextSize(MenuFont(), label).cx) + 2 * kBarItemPadding;
+        const bool grayed = (it.state & (MF_GRAYED | MF_DISABLED)) != 0;
+        SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        RECT text{x + kBarItemPadding, bar.top, x + width, bar.bottom};
+        DrawTextW(dc, label.data(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        x += width;
+        if (x >= bar.right) break;
+    }
+    RestoreDC(dc, saved);
+}
+
+namespace {
+
 }  // namespace
 
 void ResetMenus() {
@@ -619,15 +827,19 @@ HMENU WINAPI LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName) {
 }
 
 BOOL WINAPI SetMenu(HWND hWnd, HMENU hMenu) {
-    Guard g(Lock());
-    auto w = Find(hWnd);
-    if (!w) return FALSE;
-    if (w->style & WS_CHILD) {
-        SetLastError(ERROR_CHILD_WINDOW_MENU);
-        return FALSE;
+    {
+        Guard g(Lock());
+        auto w = Find(hWnd);
+        if (!w) return FALSE;
+        if (w->style & WS_CHILD) {
+            SetLastError(ERROR_CHILD_WINDOW_MENU);
+            return FALSE;
+        }
+        if (hMenu && !MenuOf(hMenu)) return FALSE;
+        w->id = reinterpret_cast<LONG_PTR>(hMenu);
     }
-    if (hMenu && !MenuOf(hMenu)) return FALSE;
-    w->id = reinterpret_cast<LONG_PTR>(hMenu);
+    // The menu bar takes its room from the client area, or gives it back.
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 
@@ -674,6 +886,7 @@ BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, 
         topRecord = Menus().shown.size() - 1;
     }
     std::vector<HMENU> opened{hMenu};  // the menus open, top first
+    std::vector<HWND> windows{OpenMenuWindow(hMenu, hwnd, POINT{x, y})};  // their windows
     UINT chosen = 0;
     for (;;) {
         UINT choice = kPlatMenuDismiss;
@@ -710,6 +923,9 @@ BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, 
                 refused = true;
                 break;
             }
+            const auto open = std::find(opened.begin(), opened.end(), level);
+            HWND levelWindow = open != opened.end() ? windows[static_cast<size_t>(open - opened.begin())] : nullptr;
+            HighlightRow(levelWindow, path[depth]);
             if (last) {
                 send(WM_MENUSELECT, MAKEWPARAM(item.id, LegacyFlags(item) | MF_HILITE), reinterpret_cast<LPARAM>(level));
                 chosen = item.id;
@@ -719,6 +935,7 @@ BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, 
             if (std::find(opened.begin(), opened.end(), item.sub) == opened.end()) {
                 send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.sub), MAKELPARAM(path[depth], FALSE));
                 opened.push_back(item.sub);
+                windows.push_back(OpenMenuWindow(item.sub, hwnd, levelWindow ? SubmenuPlace(levelWindow, path[depth]) : POINT{x, y}));
                 PlatShownMenu shown = Snapshot(item.sub, hwnd, POINT{x, y});
                 Guard g(Lock());
                 Menus().shown.push_back(std::move(shown));
@@ -728,7 +945,10 @@ BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, 
         if (!refused && chosen) break;
     }
     send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it) send(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(*it), 0);
+    for (size_t i = opened.size(); i-- > 0;) {
+        if (windows[i]) DestroyWindow(windows[i]);
+        send(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(opened[i]), 0);
+    }
     send(WM_EXITMENULOOP, TRUE, 0);
     {
         Guard g(Lock());

@@ -332,6 +332,8 @@ void PaintNonClient(HWND hwnd) {
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
     RECT insets{};
     FrameInsets(style, exStyle, insets);
+    const int menuBar = MenuBarHeight(hwnd);
+    insets.top += menuBar;
     if (insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0) return;
     RECT wr{};
     GetWindowRect(hwnd, &wr);
@@ -352,9 +354,11 @@ void PaintNonClient(HWND hwnd) {
         InflateRect(&inner, -1, -1);
         Edge(dc, inner, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
     }
+    PaintWindowScrollBars(hwnd, dc);
+    if (menuBar > 0) PaintMenuBar(hwnd, dc, RECT{client.left, client.top - menuBar, client.right, client.top});
     if ((style & WS_CAPTION) == WS_CAPTION) {
         const int height = GetSystemMetrics(SM_CYCAPTION);
-        RECT bar{client.left, client.top - height, client.right, client.top - 1};
+        RECT bar{client.left, client.top - menuBar - height, client.right, client.top - menuBar - 1};
         Fill(dc, bar, COLOR_ACTIVECAPTION);
         // The caption in the window's own font (a dialog's font), bold.
         HFONT font = nullptr;

@@ -19,7 +19,7 @@ namespace {
 
 void PaintTree(HWND hwnd, bool top) {
     if (!top && !IsWindowVisible(hwnd)) return;
-    if (top || (GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)))
+    if (top || (GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL)))
         SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);

@@ -99,6 +99,7 @@ void PlatResetWindowSystem() {
     ResetMessageBoxes();
     ResetInput();
     ResetMouseTracking();
+    ResetWindowScrollBars();
     ResetCursors();
     ResetClipboard();
     ResetMenus();

@@ -217,6 +217,11 @@ LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboListProc(HWND, UINT, WPARAM, LPARAM);
 void ResetClipboard();
 LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);  // the list view's column captions
+// The window of an open menu (class "#32768", menus.cpp); a window's menu bar: its height (0
+// for a child or a window without a menu) and its painting into the window's DC.
+LRESULT CALLBACK MenuWindowProc(HWND, UINT, WPARAM, LPARAM);
+int MenuBarHeight(HWND hwnd);
+void PaintMenuBar(HWND hwnd, HDC windowDc, const RECT& bar);
 
 // A value in a window's or class's extra bytes at a byte offset, read or replaced (the old
 // value answered) when it fits; false with ERROR_INVALID_INDEX set when it does not.
@@ -250,6 +255,17 @@ BOOL EraseDialogBackground(HWND dialog, HDC dc);
 void PaintButton(HWND hwnd, HDC dc);
 void PaintStatic(HWND hwnd, HDC dc);
 void PaintNonClient(HWND hwnd);
+
+// ---- A window's own scroll bars in its non-client area (window_scrollbars.cpp) --------------
+// Painted into the window's DC at its window coordinates; the mouse on them reaches
+// DefWindowProcW as WM_NCLBUTTONDOWN with HTVSCROLL/HTHSCROLL, which starts a hold through
+// WM_SYSCOMMAND SC_VSCROLL/SC_HSCROLL. While a bar holds the mouse (it has the capture) the
+// mouse arrives as WM_NCMOUSEMOVE/WM_NCLBUTTONUP with the held bar's hit code.
+void PaintWindowScrollBars(HWND hwnd, HDC windowDc);
+bool WindowScrollBarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// HTVSCROLL or HTHSCROLL while one of the window's bars holds the mouse, else 0.
+LRESULT WindowScrollBarHeld(HWND hwnd);
+void ResetWindowScrollBars();
 // ---- Menus and file dialogs (menus.cpp, file_dialogs.cpp) ------------------------------
 void ResetMenus();
 void ResetFileDialogs();

@@ -33,6 +33,7 @@ void ForgetRememberedFontTable(WorkRecord* w, bool release) {
     if (release) CfgReleaseFontList(w->historyFontList);
     w->historyFontList = 0;
     w->historyFontCount = 0;
+    w->historyFontSaved = 0;
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ void CfgPopDevmodeHistory(SettingsContext* ctx, BOOL restore) {
     if (!HistoryReady(ctx)) return;
     WorkRecord* w = ctx->work;
     if (restore && ctx->devmode != nullptr) {
-        if (w->historyFontList != 0) {
+        if (w->historyFontSaved != 0) {
             // Slot 0 refers to the remembered table: the one the current device mode refers
             // to is dropped and slot 0's comes back with the restore.
             const ItemDescriptor* d = CfgFindItem(ctx, Item::zdmFontTable);
@@ -72,7 +73,7 @@ void CfgPopDevmodeHistory(SettingsContext* ctx, BOOL restore) {
         if (ctx->itemTable != nullptr && ctx->itemTable->rows != nullptr)
             for (SHORT i = 0; i < ctx->itemTable->count; ++i) ctx->itemTable->rows[i].stateWord &= ~3u;
         CfgDispatchEvent(ctx, kEventHistoryPopped, nullptr);
-    } else if (!restore && w->historyFontList != 0) {
+    } else if (!restore && w->historyFontSaved != 0) {
         ForgetRememberedFontTable(w, true);
     }
     ShiftUp(w);
@@ -111,4 +112,5 @@ void CfgRememberFontTable(SettingsContext* ctx, DWORD ref, DWORD count) {
     if (w->historyFontList != 0 && w->historyFontList != ref) CfgReleaseFontList(w->historyFontList);
     w->historyFontList = ref;
     w->historyFontCount = ref != 0 ? count : 0;
+    w->historyFontSaved = 1;
 }

@@ -33,5 +33,6 @@ ItemTable* CfgSnapshotItemTable(SettingsContext* ctx);
 void CfgRestoreItemTable(SettingsContext* ctx, ItemTable* snapshot);
 
 // Remembers the font table a caller detached from the current device mode (the history
-// hands it back or frees it); replaces and frees one remembered before.
+// hands it back or frees it); replaces and frees one remembered before. A reference of 0
+// counts too: the device mode had no table, and a restore drops the replacing one.
 void CfgRememberFontTable(SettingsContext* ctx, DWORD ref, DWORD count);

@@ -92,3 +92,81 @@ struct UiNupRow {
     DWORD pagesPerSheet;
 };
 const UiNupRow* UiGetNupTable(int* count);
+
+// --- The frame's window lookups, font-substitution table, remote-configuration switch,
+// job-control hand-overs and compiled-in picture and cell tables. ---
+
+// The page whose window is the given window, or none.
+PageEntry* UiFindPageByHwnd(SettingsContext* ctx, HWND window);
+// The control whose window is the given window: in the given page, or in every page in
+// PageTable order when the page is none.
+ControlEntry* UiFindControlByHwnd(SettingsContext* ctx, PageEntry* page, HWND window);
+
+// Replaces the device mode's font-substitution table. The first call in a context detaches
+// the table the device mode held and remembers it, so that a cancelled dialog gets it back
+// through the settings history. A null table reloads the printer's default table; otherwise
+// the table in the device mode is freed and the given one (count rows of 128 bytes, a block
+// from CfgAlloc) is stored: the device mode owns it from then on, also when the call fails.
+// 1 on success; 0 without a context or device mode, or when the default table was not read.
+BOOL UiSetFontSubstTable(SettingsContext* ctx, DWORD count, BYTE* table);
+
+// The print-server configuration connect of kind 7 (the larger import) when its product
+// feature bit is on; 0 for every other kind and when the bit is off.
+BOOL UiConnectRemoteByKind(DWORD kind, LONG_PTR ignored, SettingsContext* ctx);
+
+// Open the job-control component, read (resp. write) the items of the mask, close it.
+// 0 or the component's or the system's error.
+DWORD UiJobControlReadAll(SettingsContext* ctx, DWORD mask);
+DWORD UiJobControlWriteAll(SettingsContext* ctx, DWORD mask);
+
+// One row of the picture table (24 bytes), searched from the top by picture id; a row with
+// picture id 0 ends it. Offsets move the picture inside its control; width and height are
+// the hit area of a value picture; flags are OR-ed into the caller's drawing flags.
+struct UiPictureRow {
+    WORD pictureId;
+    WORD overlayId;
+    SHORT x;
+    SHORT y;
+    DWORD flags;
+    SHORT width;
+    SHORT height;
+    SHORT kind;
+    SHORT reserved;
+    DWORD argument;
+};
+static_assert(sizeof(UiPictureRow) == 24);
+const UiPictureRow* UiGetPictureTable();
+// The row of a picture id, or none.
+const UiPictureRow* UiFindPictureRow(WORD pictureId);
+
+// Click areas of the printer picture (40-byte rows): a region in picture pixels, the option
+// setting that must be 1 for the row to apply (0 always), the value it chooses (0 ends the
+// table), a condition setting that must equal the condition value (0 none), and a list of
+// position shifts (none in these maps).
+struct UiPictureShiftRow {
+    WORD setting;
+    LONG dx;
+    LONG dy;
+};
+struct UiPictureHitRow {
+    DWORD machineId;
+    RECT region;
+    WORD optionSetting;
+    WORD value;
+    WORD conditionSetting;
+    LONG conditionValue;
+    const UiPictureShiftRow* shifts;
+};
+static_assert(sizeof(UiPictureHitRow) == 40);
+// The paper-tray map (combo 2007) and the output map (combo 2066); the index is ignored.
+const UiPictureHitRow* UiGetPictureHitTableA(int ignored);
+const UiPictureHitRow* UiGetPictureHitTableB(int ignored);
+
+// Cell sizes of the owner-drawn lists and combos whose items are pictures: {control id,
+// cell width, cell height}, ended by a control id of 0; the first match wins.
+struct UiCellSizeRow {
+    SHORT controlId;
+    SHORT width;
+    SHORT height;
+};
+const UiCellSizeRow* UiGetControlMetricTable();

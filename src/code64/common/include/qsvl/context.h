@@ -123,6 +123,7 @@ struct WorkRecord {
     DWORD historyStatus[4];          // three history slots, then the current change-flag word
     DWORD historyFontList;           // remembered font table (a font-list reference), 0 none
     DWORD historyFontCount;          // its entry count
+    DWORD historyFontSaved;          // a table was detached and remembered (the reference may be 0)
     LONG lastError;                  // reason left by the latest settings-file operation
     void* keptCustomMedia;           // custom media set aside for the length of one store (store/settings_file_load.cpp)
 

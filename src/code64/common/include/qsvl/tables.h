@@ -85,6 +85,7 @@ struct ControlEntry {
     LONG_PTR reserved2;
     DWORD optionFlags;
     DWORD stateFlags;            // zero in the compiled-in data; display state at run time
+    HWND window;                 // run time: the control's window while its page exists
 };
 
 struct PageEntry {
@@ -96,6 +97,7 @@ struct PageEntry {
     ControlEntry* controls;      // compiled-in array (never written) or a context's own copy
     WORD reserved;
     SHORT controlCount;
+    HWND window;                 // run time: the page's window while it exists
 };
 
 struct PageTable {
