@@ -60,16 +60,6 @@ bool WriteCount(HANDLE printer, LPCWSTR name, DWORD count) {
     return StoSetPrinterDataBinary(printer, bytes, sizeof bytes, name) != FALSE;
 }
 
-// Sets a count item and a list item (a font-list reference) without marking them: the
-// list is the printer's, not a change of settings. The old list is released.
-void SetFontListItems(SettingsContext* ctx, WORD countId, WORD listId, DWORD count, DWORD ref) {
-    if (ItemDescriptor* d = CfgFindItem(ctx, listId)) {
-        const DWORD old = static_cast<DWORD>(CfgReadItemRaw(ctx, d));
-        if (old != 0 && old != ref) CfgReleaseFontList(old);
-        if (BYTE* p = CfgGetItemAddress(ctx, d)) WriteDwordLe(p, ref);
-    }
-    if (ItemDescriptor* d = CfgFindItem(ctx, countId)) CfgWriteItemRaw(ctx, d, count);
-}
 
 struct FontListNames {
     WORD countId;
@@ -144,7 +134,7 @@ BOOL SaveFontRows(HANDLE printer, SettingsContext* ctx, DWORD flags, const FontL
 
 BOOL LoadFontRows(HANDLE printer, SettingsContext* ctx, const FontListNames& names, bool cartridge) {
     if (ctx == nullptr || ctx->devmode == nullptr) return FALSE;
-    SetFontListItems(ctx, names.countId, names.listId, 0, 0);
+    StoSetFontListItems(ctx, names.countId, names.listId, 0, 0);
     DWORD count = 0;
     bool counted = ReadCount(printer, names.countValue, &count);
     if (!counted) {
@@ -160,7 +150,7 @@ BOOL LoadFontRows(HANDLE printer, SettingsContext* ctx, const FontListNames& nam
         if (block != nullptr && StoReadPrinterDataExact(printer, names.listValue, block, bytes)) {
             const DWORD ref = CfgRegisterFontList(block, bytes);
             if (ref != 0) {
-                SetFontListItems(ctx, names.countId, names.listId, count, ref);
+                StoSetFontListItems(ctx, names.countId, names.listId, count, ref);
                 return TRUE;
             }
         } else if (block != nullptr) {
@@ -176,6 +166,17 @@ LPCWSTR TableHalfName(bool defaultSet, bool second) {
 }
 
 }  // namespace
+
+// Sets a count item and a list item (a font-list reference) without marking them: the
+// list is the printer's, not a change of settings. The old list is released.
+void StoSetFontListItems(SettingsContext* ctx, WORD countId, WORD listId, DWORD count, DWORD ref) {
+    if (ItemDescriptor* d = CfgFindItem(ctx, listId)) {
+        const DWORD old = static_cast<DWORD>(CfgReadItemRaw(ctx, d));
+        if (old != 0 && old != ref) CfgReleaseFontList(old);
+        if (BYTE* p = CfgGetItemAddress(ctx, d)) WriteDwordLe(p, ref);
+    }
+    if (ItemDescriptor* d = CfgFindItem(ctx, countId)) CfgWriteItemRaw(ctx, d, count);
+}
 
 BOOL StoReadPrinterDataExact(HANDLE printer, LPCWSTR valueName, void* buffer, DWORD size) {
     if (valueName == nullptr || buffer == nullptr || size == 0) return FALSE;
@@ -368,7 +369,7 @@ BOOL StoSaveFontTable(HANDLE printer, SettingsContext* ctx, DWORD flags) {
 
 BOOL StoLoadFontTable(HANDLE printer, SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return FALSE;
-    SetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, 0, 0);
+    StoSetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, 0, 0);
     DWORD count = 0;
     if (!ReadCount(printer, u"FontTableNum", &count)) {
         // A printer that never had the table gets the model's; a model without one leaves
@@ -377,16 +378,22 @@ BOOL StoLoadFontTable(HANDLE printer, SettingsContext* ctx) {
         if (!ReadCount(printer, u"FontTableNum", &count)) return TRUE;
     }
     if (count == 0) return TRUE;
+    return StoLoadFontTableRows(printer, ctx, count, 0);
+}
+
+BOOL StoLoadFontTableRows(HANDLE printer, SettingsContext* ctx, DWORD count, DWORD flags) {
+    if (ctx == nullptr || count == 0 || count > kMostFontRows) return FALSE;
     const DWORD bytes = count * kFontTableRowSize;
     auto* block = static_cast<BYTE*>(CfgAlloc(bytes));
     if (block == nullptr) return FALSE;
-    if (StoReadFontTableRows(printer, block, count, 2) != 0) {
+    std::memset(block, 0, bytes);
+    if (StoReadFontTableRows(printer, block, count, flags) != 0) {
         CfgFreeBuffer(block);
         return FALSE;
     }
     const DWORD ref = CfgRegisterFontList(block, bytes);
     if (ref == 0) return FALSE;
-    SetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, count, ref);
+    StoSetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, count, ref);
     return TRUE;
 }
 

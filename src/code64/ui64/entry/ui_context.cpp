@@ -18,6 +18,8 @@
 #include "store/host.h"
 #include "store/ini_access.h"
 #include "store/item_store.h"
+#include "setup/job_control.h"
+#include "setup/printer_data.h"
 #include "store/job_control.h"
 #include "setup/setup.h"
 #include "table_ids.h"
@@ -82,17 +84,13 @@ void PushPendingInstallItems(SettingsContext* ctx) {
     LPCWSTR section = CfgGetPrinterName(ctx);
     if (section == nullptr || section[0] == 0) return;
     if (StoReadIniInt(section, u"DrvInstSet", 0, ini) == 0) return;
-    // The items of the mask as printer data holds them.
-    const JcItemMapRow* map = StoGetJcItemMap();
-    for (DWORD i = 0; i < kJcItemCount; ++i) {
-        if ((map[i].maskBit & kBatchJcItems) == 0 || map[i].setting == 0) continue;
-        if (ItemDescriptor* d = CfgFindItem(ctx, map[i].setting))
-            StoReadItemFromPrinterData(ctx->printer, ctx, d, 0, nullptr);
-    }
-    StoJobControlEvent(ctx, kJcEventWriteOnce, kBatchJcItems);
+    // The items of the mask as printer data holds them, under their field names.
+    UiLoadJcItems(ctx, kBatchJcItems);
+    UiJcPushItemsOnce(ctx, kBatchJcItems);
     if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmUserCode))
-        if (StoReadItemFromPrinterData(ctx->printer, ctx, d, 0, nullptr))
-            StoJobControlEvent(ctx, kJcEventWriteOnce, kUserCodeJcItems);
+        if (UiReadSettingFromPrinterData(ctx->printer, ctx, d)) UiJcPushItemsOnce(ctx, kUserCodeJcItems);
+    // Handed over once: nothing reads the secret copies again, so they leave printer data.
+    UiDeleteJcSecretCopies(ctx, kBatchJcItems | kUserCodeJcItems);
     StoWriteIniString(section, u"DrvInstSet", u"0", ini);
 }
 
