@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "entry/ui_context.h"
+#include "entry/ui_messages.h"
 #include "qsvl/settings.h"
 #include "settings/item_access.h"
 #include "setup/job_control.h"
@@ -298,6 +299,22 @@ TEST_F(JcPdJobControlTest, DirectEntriesAnswerZeroWhenNothingIsOpenAndPassAnswer
     EXPECT_EQ(word, 0x123u);
     UiJcClose(ctx);
     EXPECT_EQ(ReadStandInDword(kJcPdKey, u"Outstanding"), 0u);
+}
+
+TEST_F(JcPdJobControlTest, LanguageNoticeCarriesTheDisplayLanguageRecord) {
+    InstallJobControl();
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    CfgSetItemValue(ctx, Item::zdmLanguageID, 17);  // traditional Chinese: sub-language 1
+    EXPECT_EQ(UiJcSetLanguage(ctx), 0u) << "nothing open";
+    ASSERT_EQ(UiJcOpen(ctx), 0u);
+    EXPECT_EQ(UiJcSetLanguage(ctx), 0u);
+    UiJcClose(ctx);
+    const std::string expected = "Language 1 8 " +
+                                 std::to_string(UiFindLanguageIndex(static_cast<WORD>(
+                                     CfgGetItemDecoded(ctx, Item::zdmLanguageID)))) +
+                                 " 1\n";
+    EXPECT_NE(Calls().find(expected), std::string::npos) << Calls();
 }
 
 TEST_F(JcPdJobControlTest, StatusFlagIsBit0x100OfTheStatusWord) {
