@@ -73,18 +73,6 @@ LPCWSTR FieldNameOf(const SettingsContext* ctx, const ItemDescriptor* d) {
     return name != nullptr && name[0] != 0 ? name : nullptr;
 }
 
-bool ReadMachineDword(LPCWSTR key, LPCWSTR valueName, DWORD* out) {
-    BYTE bytes[4] = {};
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    DWORD type = 0, size = sizeof bytes;
-    const LONG status = RegQueryValueExW(h, valueName, nullptr, &type, bytes, &size);
-    RegCloseKey(h);
-    if (status != ERROR_SUCCESS || size != sizeof bytes) return false;
-    *out = LeRead32(bytes);
-    return true;
-}
-
 }  // namespace
 
 // ---- Plain printer-data access -----------------------------------------------------------
@@ -237,8 +225,8 @@ BOOL UiEnsurePrintLogDefaults() {
         ok = UiWriteMachineRegValue(kPrintLogKey, u"LogFileDirectory", reinterpret_cast<const BYTE*>(value.c_str()),
                                     static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR)), REG_SZ);
     }
-    DWORD size = 0;
-    if (!ReadMachineDword(kPrintLogKey, u"MaxLogFileSize", &size)) {
+    BYTE size[4] = {};
+    if (!StoReadMachineRegValue(kPrintLogKey, u"MaxLogFileSize", size, sizeof size)) {
         BYTE bytes[4];
         LeWrite32(bytes, kDefaultMaxLogSize);
         if (!UiWriteMachineRegValue(kPrintLogKey, u"MaxLogFileSize", bytes, sizeof bytes, REG_DWORD)) ok = FALSE;
