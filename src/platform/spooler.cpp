@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace plat {
 
@@ -152,6 +154,59 @@ std::vector<std::u16string> PlatListPrinters() { return ListPrinterNames(); }
 
 std::string PlatPrinterNameProblem(std::u16string_view name) { return PrinterNameProblem(name); }
 
+namespace {
+
+std::mutex g_directoryLock;
+std::map<std::u16string, DWORD> g_directoryUpdates;
+
+std::u16string DirectoryKey(std::u16string_view name) {
+    std::u16string key(name);
+    for (char16_t& c : key)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return key;
+}
+
+// SetPrinterW level 7: publishing sets the printer's published attribute, withdrawing clears
+// it; an update or a republish is counted for the tests. A remote printer is refused.
+BOOL SetDirectoryEntry(const PrinterObject& printer, const BYTE* data) {
+    if (data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    PRINTER_INFO_7W info{};
+    std::memcpy(&info, data, sizeof info);
+    RootFileLock lock("spooler");
+    PrinterRecord p;
+    if (printer.server || LoadPrinter(printer.name, p) != ERROR_SUCCESS) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return FALSE;
+    }
+    switch (info.dwAction) {
+        case DSPRINT_PUBLISH: p.attributes |= PRINTER_ATTRIBUTE_PUBLISHED; break;
+        case DSPRINT_UNPUBLISH: p.attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_PUBLISHED); break;
+        case DSPRINT_UPDATE:
+        case DSPRINT_REPUBLISH: {
+            std::lock_guard<std::mutex> guard(g_directoryLock);
+            ++g_directoryUpdates[DirectoryKey(printer.name)];
+            return TRUE;
+        }
+        default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    }
+    if (const DWORD status = SavePrinter(p); status != ERROR_SUCCESS) {
+        SetLastError(status);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+DWORD PlatPrinterDirectoryUpdates(std::u16string_view printerName) {
+    std::lock_guard<std::mutex> guard(g_directoryLock);
+    const auto it = g_directoryUpdates.find(DirectoryKey(printerName));
+    return it != g_directoryUpdates.end() ? it->second : 0;
+}
+
 void PlatSetPrinterStatus(std::u16string_view printerName, DWORD status) {
     RootFileLock lock("spooler");
     PrinterRecord p;
@@ -295,6 +350,7 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
     constexpr DWORD kPause = 1, kResume = 2, kPurge = 3, kSetStatus = 4;
     auto printer = PrinterOf(hPrinter);
     if (!printer) return FALSE;
+    if (Level == 7) return SetDirectoryEntry(*printer, pPrinter);
     if (Level != 0 && Level != 2) {
         SetLastError(ERROR_INVALID_LEVEL);
         return FALSE;

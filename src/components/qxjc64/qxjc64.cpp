@@ -27,7 +27,7 @@
 // Items the driver sets (slot 3) are kept in memory while the module stays loaded and
 // answer later reads before any script: texts for get item, numbers for get item with
 // source. They never reach the registry or the log, as some of them are credentials.
-// Slot 6 sets and clears bits of a connection's mode.
+// Slot 6 sets and clears bits of a connection's mode; slot 5 takes the display language.
 //
 // The transforms: mode 4 writes the input bytes as upper-case hexadecimal; mode 2 does the
 // same after XOR with a key made from the credentials set before (the sum of the UTF-16
@@ -247,6 +247,24 @@ DWORD Notify(HANDLE connection, DWORD event) {
     return ScriptDwordOr(Name(u"NotifyStatus", event), kOk);
 }
 
+// Slot 5: the display language as a record {u32 size 8; u16 language index; u16
+// sub-language}; logged as "Language <code> <size> <index> <sub>".
+DWORD SetLanguage(HANDLE connection, DWORD code, const void* record) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (record == nullptr) {
+        Log("Language " + Number(code) + " none");
+        return kBadArgument;
+    }
+    BYTE bytes[8];
+    std::memcpy(bytes, record, sizeof bytes);
+    const DWORD size = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+    const DWORD index = bytes[4] | (bytes[5] << 8);
+    const DWORD sub = bytes[6] | (bytes[7] << 8);
+    Log("Language " + Number(code) + " " + Number(size) + " " + Number(index) + " " + Number(sub));
+    if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
+    return size == sizeof bytes ? kOk : kBadArgument;
+}
+
 DWORD ConnectionMode(HANDLE connection, DWORD set, DWORD clear) {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Log("Mode " + Number(set) + " " + Number(clear));
@@ -399,6 +417,7 @@ QXJC64_EXPORT DWORD JCGetInterface(DWORD version, void** table) {
                 t->entries[2] = AsEntry(&GetItem);
                 t->entries[3] = AsEntry(&SetItem);
                 t->entries[4] = AsEntry(&Notify);
+                t->entries[5] = AsEntry(&SetLanguage);
                 t->entries[6] = AsEntry(&ConnectionMode);
                 t->entries[7] = AsEntry(&GetItemWithSource);
                 t->entries[8] = AsEntry(&ItemCaps);

@@ -377,10 +377,16 @@ BOOL StoLoadFontTable(HANDLE printer, SettingsContext* ctx) {
         if (!ReadCount(printer, u"FontTableNum", &count)) return TRUE;
     }
     if (count == 0) return TRUE;
+    return StoLoadFontTableRows(printer, ctx, count, 0);
+}
+
+BOOL StoLoadFontTableRows(HANDLE printer, SettingsContext* ctx, DWORD count, DWORD flags) {
+    if (ctx == nullptr || count == 0 || count > kMostFontRows) return FALSE;
     const DWORD bytes = count * kFontTableRowSize;
     auto* block = static_cast<BYTE*>(CfgAlloc(bytes));
     if (block == nullptr) return FALSE;
-    if (StoReadFontTableRows(printer, block, count, 2) != 0) {
+    std::memset(block, 0, bytes);
+    if (StoReadFontTableRows(printer, block, count, flags) != 0) {
         CfgFreeBuffer(block);
         return FALSE;
     }

@@ -46,12 +46,19 @@ BOOL StoLoadFontTable(HANDLE printer, SettingsContext* ctx);
 BOOL StoSaveDeviceFonts(HANDLE printer, SettingsContext* ctx, DWORD flags);
 BOOL StoSaveOptionFonts(HANDLE printer, SettingsContext* ctx, DWORD flags);
 BOOL StoSaveFontTable(HANDLE printer, SettingsContext* ctx, DWORD flags);
+// Sets a count item and its list item (a font-list reference from CfgRegisterFontList, 0 for
+// none) without marking them: the list is the printer's, not a change of settings. The list
+// the item held before is released.
+void StoSetFontListItems(SettingsContext* ctx, WORD countId, WORD listId, DWORD count, DWORD ref);
 // Substitution rows as their two halves ("TTFontTable%d"/"DevFontTable%d", or the
 // default set's names with kFontSaveDefaultSet). The write answers 1/0; the read 0 for
 // success, else an error code (8 without a buffer); a row that cannot be read is left
 // with empty halves.
 BOOL StoWriteFontTableRows(HANDLE printer, const BYTE* rows, DWORD count, DWORD flags);
 DWORD StoReadFontTableRows(HANDLE printer, BYTE* rows, DWORD count, DWORD flags);
+// The table of `count` rows (the default set's names with kFontSaveDefaultSet) into
+// zdmFontTableNum / zdmFontTable; 0, with the items left as they were, when a row cannot be read.
+BOOL StoLoadFontTableRows(HANDLE printer, SettingsContext* ctx, DWORD count, DWORD flags);
 // 128-byte rows into two arrays of 64-byte halves and back.
 void StoSplitFontTableRows(const BYTE* rows, DWORD count, BYTE* firstHalves, BYTE* secondHalves);
 void StoJoinFontTableRows(const BYTE* firstHalves, const BYTE* secondHalves, DWORD count, BYTE* rows);

@@ -18,6 +18,8 @@
 #include "store/host.h"
 #include "store/ini_access.h"
 #include "store/item_store.h"
+#include "setup/job_control.h"
+#include "setup/printer_data.h"
 #include "store/job_control.h"
 #include "setup/setup.h"
 #include "setup/system_ini.h"

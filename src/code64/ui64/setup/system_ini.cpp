@@ -497,12 +497,9 @@ BOOL UiHandOverInstallItems(SettingsContext* ctx) {
     UiJcPushItemsOnce(ctx, kJcMaskInstallHandOver);
     if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmUserCode))
         if (UiReadSettingFromPrinterData(ctx->printer, ctx, d)) UiJcPushItemsOnce(ctx, kJcMaskUserCode);
-    // The printer-data copies exist only for this hand-over; the secret ones (user code,
-    // authentication user name, password and network key) are not left readable after it.
-    for (const WORD id : {Item::zdmUserCode, Item::wdmAuthenticationUserName, Item::wdmAuthenticationPassword,
-                          Item::wdmAuthenticationNetworkKey})
-        if (LPCWSTR field = CfgGetItemFieldName(ctx, id); field != nullptr && field[0] != 0)
-            DeletePrinterDataW(ctx->printer, const_cast<LPWSTR>(field));
+    // The printer-data copies exist only for this hand-over; the secret ones are not left
+    // readable after it.
+    UiDeleteJcSecretCopies(ctx, kJcMaskInstallHandOver | kJcMaskUserCode);
     UiClearReadOnly(ini.c_str());
     UiWriteDrvInstSet(ini.c_str(), section, 0);
     return TRUE;

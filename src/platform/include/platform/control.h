@@ -110,6 +110,9 @@ std::vector<std::u16string> PlatListPrinters();
 // printer with such a name fails with ERROR_INVALID_PRINTER_NAME.
 std::string PlatPrinterNameProblem(std::u16string_view name);
 void PlatSetPrinterStatus(std::u16string_view printerName, DWORD status);
+// How often SetPrinterW level 7 asked for the printer's directory entry to be updated in this
+// process (DSPRINT_UPDATE or DSPRINT_REPUBLISH).
+DWORD PlatPrinterDirectoryUpdates(std::u16string_view printerName);
 // SetPrinterDataW and its kin answer ERROR_ACCESS_DENIED while this is set.
 void PlatSetPrinterDataReadOnly(bool readOnly);
 

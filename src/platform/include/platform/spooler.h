@@ -200,6 +200,18 @@ typedef struct _DRIVER_INFO_2W {
     LPWSTR pConfigFile;
 } DRIVER_INFO_2W, *PDRIVER_INFO_2W, *LPDRIVER_INFO_2W;
 
+// Level 7 of SetPrinterW: the printer's entry in the directory service.
+typedef struct _PRINTER_INFO_7W {
+    LPWSTR pszObjectGUID;
+    DWORD dwAction;
+} PRINTER_INFO_7W, *PPRINTER_INFO_7W, *LPPRINTER_INFO_7W;
+static_assert(sizeof(PRINTER_INFO_7W) == 16);
+#define DSPRINT_PUBLISH 0x00000001
+#define DSPRINT_UPDATE 0x00000002
+#define DSPRINT_UNPUBLISH 0x00000004
+#define DSPRINT_REPUBLISH 0x00000008
+#define DSPRINT_PENDING 0x80000000
+
 typedef struct _DRIVER_INFO_3W {
     DWORD cVersion;
     LPWSTR pName;

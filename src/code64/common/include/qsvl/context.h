@@ -86,6 +86,19 @@ struct JcInterfaceState {
     WORD version;
 };
 
+// The property sheet a user-interface context serves.
+struct UiSheetState {
+    LONG_PTR (*callback)(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lParam2);  // the sheet library's
+    HANDLE handle;          // the sheet library's handle that goes with the callback
+    WORD kind;              // 1 document sheet, 2 device sheet
+    DWORD mode;             // the document call's mode flags (1 update, 2 copy, ...)
+    BYTE* inputDevmode;     // the caller's device modes of a document call
+    BYTE* outputDevmode;
+    BYTE* savedDevmode;
+    LONG applied;           // 1 once an apply committed the sheet
+    LONG hasPermission;
+};
+
 struct WorkRecord {
     // Creation and caching (settings/context_create.cpp, context_cache.cpp).
     LONG kind;                       // the kind word the context was created for
@@ -178,6 +191,9 @@ struct WorkRecord {
     WORD userIniPaper;
     WORD userIniUnit;
     WORD userIniCountry;
+    // The user-interface driver's property sheet, kept from the sheet's start to its end
+    // (the sheet workers set it; the commit of an apply reads it).
+    UiSheetState sheet;
 };
 
 // The context itself: fifteen pointer-size fields.
