@@ -120,6 +120,18 @@ TEST_F(DriverIniTest, SetUpCopiesEveryModelKeyAndRefreshWritesOnlyKeysTheModelLe
     EXPECT_EQ(Get(ini, name, u"DefaultVst"), u"<none>");
 }
 
+// After an upgrade the printer keys are refreshed, not set up again: the printer's own
+// values of keys the model sets survive.
+TEST_F(DriverIniTest, TheReloadAfterAnUpgradeRefreshesThePrinterKeys) {
+    WriteText(model, "[us]\r\nMergeKey=model-key\r\nMergeSubKey=\r\n");
+    Put(ini, name, u"MergeKey", u"mine");
+    Put(ini, name, u"MergeSubKey", u"my-sub");
+    EXPECT_TRUE(UiReloadUserLists(printer, ctx));
+    EXPECT_EQ(Get(ini, name, u"MergeKey"), u"mine");
+    EXPECT_EQ(Get(ini, name, u"MergeSubKey"), u"");
+    EXPECT_EQ(Get(ini, name, u"PresetRefresh"), u"1");
+}
+
 TEST_F(DriverIniTest, SetUpTakesTheRefreshFlagFromPrinterDataOfItsFixedSize) {
     WriteText(model, "[us]\r\nMergeKey=k\r\n");
     struct Case {

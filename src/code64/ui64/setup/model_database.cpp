@@ -49,6 +49,15 @@ bool NumberedModel(SettingsContext* ctx, LONG i, WCHAR* out) {
     return out[0] != 0;
 }
 
+// Calls visit with each numbered model in order; the number of models.
+template <typename Visit>
+LONG ForEachNumberedModel(SettingsContext* ctx, Visit visit) {
+    WCHAR model[kModelNameChars];
+    LONG i = 1;
+    for (; NumberedModel(ctx, i, model); ++i) visit(static_cast<LPCWSTR>(model));
+    return i - 1;
+}
+
 // The single model of "Models", blanks skipped; false when there is none.
 bool SingleModel(SettingsContext* ctx, WCHAR* out) {
     sto::CopyCut(out, kModelNameChars, UiSkipBlanks(CfgReadModelName(ctx)));
@@ -98,16 +107,14 @@ BOOL UiWriteModelDatabaseAll(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     WCHAR database[MAX_PATH] = {};
     if (!DatabasePath(database)) return FALSE;
-    WCHAR model[kModelNameChars];
-    LONG i = 1;
-    for (; NumberedModel(ctx, i, model); ++i) {
-        if (ResourceModuleName(ctx)[0] == 0) continue;
+    const LONG models = ForEachNumberedModel(ctx, [&](LPCWSTR model) {
+        if (ResourceModuleName(ctx)[0] == 0) return;
         ModuleEntry entry;
         ReadInstaller(ctx, model, entry);
         StoReadIniString(model, u"ResDll", u"", entry.resource, kValueChars, CfgGetModelDataPath(ctx));
         WriteEntry(database, model, entry);
-    }
-    return i > 1 ? TRUE : FALSE;
+    });
+    return models > 0 ? TRUE : FALSE;
 }
 
 BOOL UiWriteModelDatabase(SettingsContext* ctx) {
@@ -129,12 +136,11 @@ BOOL UiCheckModelDatabaseAll(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     WCHAR database[MAX_PATH] = {};
     if (!DatabasePath(database)) return FALSE;
-    WCHAR model[kModelNameChars];
     bool differs = false;
-    LONG i = 1;
-    for (; NumberedModel(ctx, i, model); ++i)
+    const LONG models = ForEachNumberedModel(ctx, [&](LPCWSTR model) {
         if (ResourceModuleName(ctx)[0] != 0 && EntryDiffers(ctx, database, model)) differs = true;
-    if (i == 1) return FALSE;
+    });
+    if (models == 0) return FALSE;
     if (differs) UiWriteModelDatabase(ctx);
     return TRUE;
 }
