@@ -59,7 +59,7 @@ bool RemoveHandle(HANDLE handle, ObjectKind kind) {
 
 bool CloseKernelHandle(HANDLE handle) {
     for (ObjectKind kind : {ObjectKind::File, ObjectKind::Mapping, ObjectKind::Mutex, ObjectKind::Event,
-                            ObjectKind::Token})
+                            ObjectKind::Token, ObjectKind::Process})
         if (RemoveHandle(handle, kind)) return true;
     return false;
 }

@@ -174,7 +174,7 @@ private:
 
 // ---- Kernel handles (handles.cpp) ------------------------------------------------------
 
-enum class ObjectKind { File, Mapping, Find, Mutex, Event, Token, Key, Printer };
+enum class ObjectKind { File, Mapping, Find, Mutex, Event, Token, Key, Printer, Process };
 
 struct KernelObject {
     explicit KernelObject(ObjectKind k) : kind(k) {}
@@ -195,11 +195,13 @@ std::shared_ptr<T> HandleAs(HANDLE handle, ObjectKind kind) {
 inline HANDLE CurrentProcessPseudoHandle() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
 inline HANDLE CurrentThreadPseudoHandle() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
 
-// Closes what CloseHandle may close (files, mappings, mutexes, events, tokens).
+// Closes what CloseHandle may close (files, mappings, mutexes, events, tokens, processes).
 bool CloseKernelHandle(HANDLE handle);
 
 // Waits on a mutex handle (mutex.cpp); false when the handle is no mutex.
 bool WaitOnMutexHandle(HANDLE handle, DWORD milliseconds, DWORD& result);
+// Waits for a process to end (process.cpp); false when the handle is no process.
+bool WaitOnProcessHandle(HANDLE handle, DWORD milliseconds, DWORD& result);
 
 // ---- Modules (modules.cpp) --------------------------------------------------------------
 

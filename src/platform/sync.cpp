@@ -101,6 +101,7 @@ BOOL WINAPI ResetEvent(HANDLE hEvent) { return SignalEvent(hEvent, false); }
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
     DWORD result = WAIT_FAILED;
     if (WaitOnMutexHandle(hHandle, dwMilliseconds, result)) return result;
+    if (WaitOnProcessHandle(hHandle, dwMilliseconds, result)) return result;
     if (auto event = HandleAs<EventObject>(hHandle, ObjectKind::Event)) return WaitEvent(*event, dwMilliseconds);
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;

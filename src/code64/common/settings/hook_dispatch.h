@@ -37,6 +37,7 @@ constexpr LONG kEventDefaultTrays = 10;          // no record
 constexpr LONG kEventSettingsReset = 11;       // no record
 constexpr LONG kEventLoadModuleData = 12;        // DWORD answer
 constexpr LONG kEventFieldsReconciled = 13;      // no record
+constexpr LONG kEventListCopy = 15;              // CfgListCopyEvent (user interface)
 constexpr LONG kEventDecorateText = 16;          // CfgDecorateTextEvent
 constexpr LONG kEventBidiQueryFromUi = 17;       // CfgDeviceQueryEvent (user interface)
 constexpr LONG kEventBidiQueryStart = 21;        // DWORD answer
@@ -126,6 +127,14 @@ struct CfgSizeInputEvent {
     ULONG_PTR value;
     ULONG_PTR maximum;
     ULONG_PTR limitsGiven;
+};
+
+// Event 15: the lists of the model INI (source) were copied into the per-printer settings
+// INI (target), or kept (keptLists 1) because the target's lists are current.
+struct CfgListCopyEvent {
+    LPCWSTR source;
+    LPCWSTR target;
+    DWORD keptLists;
 };
 
 struct CfgJobTextEvent {

@@ -8,6 +8,7 @@
 #include <platform/ini.h>
 #include <platform/kernel.h>
 #include <platform/nls.h>
+#include <platform/process.h>
 #include <platform/registry.h>
 #include <platform/resources.h>
 #include <platform/security.h>
