@@ -245,19 +245,23 @@ TEST_F(InstallDefaultsTest, DriverDefaultFileNeedsItsOwnExtension) {
     EXPECT_FALSE(Exists(systemIni_));
 }
 
-// The installation default file of a terminal-server upgrade: applied and recorded, its
-// one-shot key consumed; without the entry conditions nothing changes.
+// The installation default file: entered on installation data, or on a terminal-server
+// upgrade of a batch installation; applied and recorded, its one-shot key consumed; a file
+// that is not applied records nothing and leaves the key for the next set-up.
 TEST_F(InstallDefaultsTest, InstallationDefaultFileIsRecordedOnlyWhenApplied) {
     ASSERT_TRUE(WriteRootFile(Driver(u"install.vst"), LanguageFile("wdmCustomFunc1=1\r\n")));
-    const std::string section = "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=install.vst\r\n";
-    ASSERT_TRUE(WriteRootFile(systemIni_, section));
-    // Not a terminal server, no installation data: not entered.
+    // No installation data, only the batch mark: not entered outside a terminal-server upgrade.
+    const std::string batchOnly = "[Install Copier]\r\nBatchInstallDone=1\r\n";
+    ASSERT_TRUE(WriteRootFile(systemIni_, batchOnly));
     EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
-    EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(section));
+    EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(batchOnly));
     TerminalServer(true);
-    // Not an upgrade: not entered either.
     EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, FALSE));
-    EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(section));
+    EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(batchOnly));
+    // Entered by the upgrade, but the section names no file: nothing applied or recorded.
+    EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
+    EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(batchOnly));
+    TerminalServer(false);
     // A named file that does not exist: nothing applied, nothing recorded or consumed.
     ASSERT_TRUE(WriteRootFile(systemIni_, "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=absent.vst\r\n"));
     EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
@@ -265,7 +269,7 @@ TEST_F(InstallDefaultsTest, InstallationDefaultFileIsRecordedOnlyWhenApplied) {
     EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVstName"), u"<none>");
     EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DrvInstSet"), u"<none>");
     // The file exists: applied, its printer items taken, the installation recorded.
-    ASSERT_TRUE(WriteRootFile(systemIni_, section));
+    ASSERT_TRUE(WriteRootFile(systemIni_, "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=install.vst\r\n"));
     CfgSetItemValue(ctx_, Item::wdmCustomFunc1, 0);
     EXPECT_TRUE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
     EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmCustomFunc1), 1u);
@@ -278,7 +282,6 @@ TEST_F(InstallDefaultsTest, InstallationDefaultFileIsRecordedOnlyWhenApplied) {
 // The user code a default file carries is handed on (and its settings written to printer
 // data) only when it is a plain number.
 TEST_F(InstallDefaultsTest, AUserCodeOfTheDefaultFileCountsOnlyWhenItIsANumber) {
-    TerminalServer(true);
     struct Case {
         const char* code;
         bool handedOn;

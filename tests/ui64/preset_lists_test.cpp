@@ -21,7 +21,7 @@
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/language.h"
-#include "setup/pending_presets.h"
+#include "setup/settings_files.h"
 #include "store/context_paths.h"
 #include "store/stamps.h"
 #include "ui_fixture.h"

@@ -35,9 +35,6 @@ BOOL StoReadDriverRegValue(LPCWSTR valueName, BYTE* buffer, DWORD size);
 // HKCU "SOFTWARE\MELVO\DRIVER\SETTINGS" "Enabled": 1 gives 2, 0 gives 1, else 0.
 DWORD StoReadSettingsEnabledValue();
 
-// Points the device mode's count and list items at a registered list (0: none); the list
-// they referred to before is freed when it is another one.
-void StoSetFontListItems(SettingsContext* ctx, WORD countId, WORD listId, DWORD count, DWORD ref);
 // Font lists. Loads answer 1 when the list is there (or the model has none to give).
 BOOL StoLoadFontLists(HANDLE printer, SettingsContext* ctx);
 BOOL StoLoadDeviceFonts(HANDLE printer, SettingsContext* ctx);

@@ -98,6 +98,8 @@ const UiNupRow* UiGetNupTable(int* count);
 
 // The page whose window is the given window, or none.
 PageEntry* UiFindPageByHwnd(SettingsContext* ctx, HWND window);
+// The window of the page with that id while the page exists; null otherwise.
+HWND UiGetPageWindow(SettingsContext* ctx, DWORD pageId);
 // The control whose window is the given window: in the given page, or in every page in
 // PageTable order when the page is none.
 ControlEntry* UiFindControlByHwnd(SettingsContext* ctx, PageEntry* page, HWND window);

@@ -10,7 +10,8 @@
 #include "settings/font_lists.h"
 #include "settings/history.h"
 #include "settings/item_access.h"
-#include "setup/pending_frame.h"
+#include "setup/printer_data.h"
+#include "setup/remote_config.h"
 #include "store/job_control.h"
 #include "store/printer_data_lists.h"
 #include "table_ids.h"
@@ -20,6 +21,13 @@ PageEntry* UiFindPageByHwnd(SettingsContext* ctx, HWND window) {
         return nullptr;
     for (SHORT i = 0; i < ctx->pageTable->count; ++i)
         if (ctx->pageTable->pages[i].window == window) return &ctx->pageTable->pages[i];
+    return nullptr;
+}
+
+HWND UiGetPageWindow(SettingsContext* ctx, DWORD pageId) {
+    if (ctx == nullptr || ctx->pageTable == nullptr || ctx->pageTable->pages == nullptr) return nullptr;
+    for (SHORT i = 0; i < ctx->pageTable->count; ++i)
+        if (static_cast<DWORD>(ctx->pageTable->pages[i].pageId) == pageId) return ctx->pageTable->pages[i].window;
     return nullptr;
 }
 

@@ -20,7 +20,14 @@
 #include "settings/compiled_tables.h"
 #include "settings/custom_sizes.h"
 #include "settings/item_access.h"
-#include "setup/pending_install.h"
+#include "setup/driver_ini.h"
+#include "setup/job_control.h"
+#include "setup/preset_lists.h"
+#include "setup/printer_data.h"
+#include "setup/remote_config.h"
+#include "setup/settings_files.h"
+#include "setup/stamp_lists.h"
+#include "setup/user_ini.h"
 #include "setup/settings_folders.h"
 #include "setup/system_ini.h"
 #include "store/file_utils.h"
@@ -47,11 +54,6 @@ constexpr DWORD kMaxFileStamps = static_cast<DWORD>(kStampNotCounted);
 // document name, authentication user name, network key); bit 1 is the user code.
 constexpr DWORD kJcInstallMask = 0x389E;
 constexpr DWORD kJcUserCode = 0x1;
-// Installation authentication bits left by the machine-wide keys.
-constexpr DWORD kAuthMode = 0x01;
-constexpr DWORD kAuthSecureMode = 0x02;
-constexpr DWORD kAuthNetworkKey = 0x04;
-constexpr DWORD kAuthUserName = 0x10;
 // Reader flags of a default file and of a custom-size slot.
 constexpr DWORD kReadDefaults = SF_DEFAULTS;
 constexpr DWORD kReadFreeSize = SF_FREESIZE;
@@ -280,7 +282,7 @@ BOOL UiLoadFileStamps(LPCWSTR file, LPCWSTR section, SettingsContext* ctx) {
 }
 
 BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) {
-    if (ctx == nullptr || ctx->devmode == nullptr) return FALSE;
+    if (ctx == nullptr || ctx->work == nullptr || ctx->devmode == nullptr) return FALSE;
     const std::u16string systemIni = SystemIni();
     LPCWSTR printerSection = PrinterSection(ctx);
     if (systemIni.empty() || printerSection == nullptr) return FALSE;
@@ -307,16 +309,16 @@ BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) 
         UiLoadDefaultSettingsFile(file, language, ctx);
         if (!kept.userId.empty()) SetItemText(ctx, Item::zdmUserID, kept.userId);
         if (!kept.ownerName.empty()) SetItemText(ctx, Item::zdmOwnerName, kept.ownerName);
-        const DWORD bits = UiGetInstallAuthBits(ctx);
-        if (bits & kAuthNetworkKey) SetItemText(ctx, Item::wdmAuthenticationNetworkKey, kept.networkKey);
-        if (bits & kAuthUserName) SetItemText(ctx, Item::wdmAuthenticationUserName, kept.userName);
+        const DWORD bits = ctx->work->installAuthBits;
+        if (bits & kInstallAuthNetworkKey) SetItemText(ctx, Item::wdmAuthenticationNetworkKey, kept.networkKey);
+        if (bits & kInstallAuthUserName) SetItemText(ctx, Item::wdmAuthenticationUserName, kept.userName);
         applied = UiApplyDefaultFileLists(file, language, flags + kQualityInstallRun, ctx);
         if (!applied) {
             // Nothing of a half-applied file stays in the settings; written lists stay.
             std::memcpy(ctx->devmode, backup.data(), backupSize);
         } else {
-            if (bits & kAuthMode) CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationMode, kept.authMode);
-            if (bits & kAuthSecureMode)
+            if (bits & kInstallAuthMode) CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationMode, kept.authMode);
+            if (bits & kInstallAuthSecureMode)
                 CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationSecureMode, kept.secureMode);
             UiCopyDriverIniKeys(ctx, 1, file);
         }
@@ -328,7 +330,7 @@ BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) 
     DWORD mask = kJcInstallMask;
     WCHAR named[MAX_PATH] = {};
     StoReadIniString(printerSection, u"DefaultVst", u"", named, MAX_PATH, systemIni.c_str());
-    if (!UiIsInstallUserCodeApplied(ctx) && named[0] != 0) {
+    if (!ctx->work->installUserCodeApplied && named[0] != 0) {
         // The user code a default file carries, when it is a plain number.
         UiMakeDriverDirPath(named, MAX_PATH, ctx);
         LPCWSTR key = CfgGetItemFieldName(ctx, Item::zdmUserCode);

@@ -18,7 +18,7 @@
 #include "settings/change_flags.h"
 #include "settings/history.h"
 #include "settings/language.h"
-#include "setup/pending_presets.h"
+#include "setup/settings_files.h"
 #include "setup/settings_folders.h"
 #include "store/context_paths.h"
 #include "store/folders.h"

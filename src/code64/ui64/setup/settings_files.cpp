@@ -9,7 +9,6 @@
 #include "settings/item_access.h"
 #include "settings/language.h"
 #include "setup/job_control.h"
-#include "setup/pending_files.h"
 #include "setup/stamp_lists.h"
 #include "store/context_paths.h"
 #include "store/file_utils.h"

@@ -16,7 +16,7 @@
 #include "session/context.h"
 #include "settings/item_access.h"
 #include "setup/job_control.h"
-#include "setup/pending_jcpd.h"
+#include "setup/rename_refresh.h"
 #include "setup/printer_data.h"
 #include "store/job_control.h"
 #include "table_ids.h"

@@ -12,7 +12,7 @@
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "setup/job_control.h"
-#include "setup/pending_sysini.h"
+#include "setup/install_defaults.h"
 #include "setup/printer_data.h"
 #include "setup/settings_folders.h"
 #include "setup/user_ini.h"
