@@ -1,0 +1,139 @@
+// The printer set-up with every set-up service in place: what an installation, a connection
+// and a batch installation leave in the printer's data, its settings INI, the user
+// preference INI, the model database and the machine-wide installation INI.
+#include <gtest/gtest.h>
+
+#include <platform/spooler_driver.h>
+#include <platform/windows.h>
+
+#include <string>
+#include <vector>
+
+#include "entry/ui_context.h"
+#include "qsvl/session.h"
+#include "root_files.h"
+#include "setup/setup.h"
+#include "setup/system_ini.h"
+#include "test_paths.h"
+#include "ui_fixture.h"
+#include "ui_printer_fixture.h"
+
+namespace {
+
+class SetupWholeTest : public UiEntryPrinterTest {
+protected:
+    static std::u16string Text(const std::u16string& printer, const char16_t* value) {
+        HANDLE h = Open(printer);
+        DWORD type = 0, needed = 0;
+        std::vector<BYTE> data(1024);
+        const DWORD status = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, data.data(),
+                                             static_cast<DWORD>(data.size()), &needed);
+        ClosePrinter(h);
+        if (status != ERROR_SUCCESS) return u"<none>";
+        std::u16string text(reinterpret_cast<const char16_t*>(data.data()), needed / 2);
+        while (!text.empty() && text.back() == 0) text.pop_back();
+        return text;
+    }
+    static std::u16string IniPath(const std::u16string& printer) {
+        HANDLE h = Open(printer);
+        WCHAR ini[MAX_PATH] = {};
+        EXPECT_TRUE(UiGetDriverIniPath(ini, 0, 0, h));
+        ClosePrinter(h);
+        return ini;
+    }
+    static std::u16string Key(const std::u16string& ini, const std::u16string& section, const char16_t* key) {
+        WCHAR value[MAX_PATH] = {};
+        GetPrivateProfileStringW(section.c_str(), key, u"<none>", value, MAX_PATH, ini.c_str());
+        return value;
+    }
+    static BOOL Run(const std::u16string& printer, BYTE* out, DWORD type) {
+        HANDLE h = Open(printer);
+        const BOOL ran = UiRunSetup(h, out, type);
+        ClosePrinter(h);
+        return ran;
+    }
+};
+
+// The model INIs in the driver directory, as an installation puts them there.
+void InstallModelInis() {
+    for (const char* f : {"QXDRV2.ini", "QXINST.INI"})
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + U16(f), ReferenceModelText(f)));
+}
+
+constexpr char16_t kSystemIni[] = u"C:\\Windows\\System32\\QSVL.ini";
+
+// An installation of a local printer: the printer's data names the driver's files, the
+// settings INI takes the model's language section and lists, the user preference INI
+// gets the printer's defaults, and the caller gets the set-up's device mode.
+TEST_F(SetupWholeTest, AnInstallationFillsThePrinterDataAndItsInis) {
+    InstallJobControl();
+    InstallModelInis();
+    Install(u"Copier");
+    std::vector<BYTE> out(kDevmodeSize);
+    ASSERT_TRUE(Run(u"Copier", out.data(), kSetupTypeInstall));
+    EXPECT_EQ(Text(u"Copier", u"QSVLPrinterName"), u"Copier");
+    EXPECT_EQ(Text(u"Copier", u"DriverName"), u"QSVL Reference Driver");
+    EXPECT_EQ(Text(u"Copier", u"SPLUserModePrinterDriver"), u"QXSPOOL.DLL");
+    EXPECT_EQ(Text(u"Copier", u"DriverIniFileName"), u"QXDRV.ini");
+    EXPECT_EQ(Text(u"Copier", u"LogFileName"), u"qsvlgr.log");
+    const std::u16string ini = IniPath(u"Copier");
+    EXPECT_EQ(ini, u"C:\\_qsvl\\QXDRV.ini");
+    EXPECT_EQ(Key(ini, u"us", u"VstVersion"), u"322");
+    EXPECT_EQ(Key(ini, u"us", u"FreeSizeCount"), u"10");
+    EXPECT_EQ(Key(ini, u"us", u"StampCount"), u"3");
+    EXPECT_EQ(Key(ini, u"FreeSize1us", u"wdmFreeSizeName"), u"Postcard");
+    EXPECT_EQ(Key(ini, u"Stamp1us", u"wdmWmChar"), u"DRAFT");
+    // No installation data: nothing is recorded as a batch installation.
+    EXPECT_EQ(Key(ini, u"Copier", u"PackInstallDone"), u"<none>");
+    EXPECT_EQ(Text(u"Copier", u"BatchInstallDone"), u"<none>");
+    EXPECT_NE(Key(u"C:\\_qsvl\\QXUSER.ini", u"Copier", u"DispLang"), u"<none>");
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(out.data());
+    EXPECT_EQ(dm->dmSize, 220);
+    EXPECT_EQ(dm->dmDriverExtra, 1016);
+}
+
+// A batch installation: the machine-wide INI names a default settings file and an identity;
+// the set-up applies them, records the installation and consumes the one-shot keys.
+TEST_F(SetupWholeTest, ABatchInstallationAppliesItsDefaultFileAndRecordsIt) {
+    InstallJobControl();
+    InstallModelInis();
+    Install(u"Copier");
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"install.vst", "[us]\r\nwdmCustomFunc1=1\r\n"));
+    ASSERT_TRUE(WriteRootFile(kSystemIni, "[Copier]\r\nDefaultVst=install.vst\r\nSetUserID=ab12\r\nKeep=1\r\n"));
+    ASSERT_TRUE(Run(u"Copier", nullptr, kSetupTypeInstall));
+    const std::u16string ini = IniPath(u"Copier");
+    EXPECT_EQ(Key(ini, u"Copier", u"PackInstallDone"), u"1");
+    EXPECT_EQ(Key(kSystemIni, u"Copier", u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Key(kSystemIni, u"Copier", u"DrvInstSet"), u"1");
+    EXPECT_EQ(Key(kSystemIni, u"Copier", u"DefaultVst"), u"<none>");
+    EXPECT_EQ(Key(kSystemIni, u"Copier", u"SetUserID"), u"<none>");
+    EXPECT_EQ(Key(kSystemIni, u"Copier", u"Keep"), u"1");
+    HANDLE h = Open(u"Copier");
+    EXPECT_TRUE(UiIsBatchInstallDone(h));
+    ClosePrinter(h);
+    // The next ordinary context hands the identity over once and resets the mark.
+    h = Open(u"Copier");
+    SettingsContext* ctx = UiCreateContext(h, h, nullptr, 0, kUiKindEntry);
+    ASSERT_NE(ctx, nullptr);
+    UiReleaseContextMode(ctx, 1);
+    ClosePrinter(h);
+    EXPECT_EQ(Key(kSystemIni, u"Copier", u"DrvInstSet"), u"0");
+}
+
+// A connection: no printer-data names of the server's printer are written, the connection's
+// settings INI records the driver version, and no device mode is handed back.
+TEST_F(SetupWholeTest, AConnectionRecordsTheDriverVersionOnly) {
+    InstallJobControl();
+    InstallModelInis();
+    Install(u"\\\\Server\\Copier", "QSVLC4525.PPD", u"\\\\Server");
+    std::vector<BYTE> out(kDevmodeSize, 0x5A);
+    ASSERT_TRUE(Run(u"\\\\Server\\Copier", out.data(), kSetupTypeConnection));
+    EXPECT_EQ(Text(u"\\\\Server\\Copier", u"QSVLPrinterName"), u"<none>");
+    EXPECT_EQ(Text(u"\\\\Server\\Copier", u"LogFileName"), u"<none>");
+    const std::u16string ini = IniPath(u"\\\\Server\\Copier");
+    EXPECT_EQ(Key(ini, u"\\\\Server\\Copier", u"DrvInstVersion"), u"7.60");
+    EXPECT_EQ(Key(ini, u"us", u"VstVersion"), u"322");
+    EXPECT_EQ(out[0], 0x5A);
+}
+
+}  // namespace
