@@ -35,7 +35,6 @@ void PrintDevmode(const DEVMODEW& dm) {
 
 const char* Reason(DWORD error) {
     switch (error) {
-    case ERROR_CALL_NOT_IMPLEMENTED: return "the printer set-up this conversion runs is not built yet";
     case ERROR_INSUFFICIENT_BUFFER: return "the output is smaller than the device mode";
     case ERROR_INVALID_PARAMETER: return "the device modes' sizes do not allow the conversion";
     default: return "the driver refused the conversion";
