@@ -28,18 +28,6 @@ class SetupRunTest : public UiEntryPrinterTest {
 protected:
     static std::u16string Name(int n) { return u"Setup Copier " + std::u16string(1, static_cast<char16_t>(u'0' + n)); }
 
-    // The value's bytes, or none when the printer does not hold it.
-    static std::vector<BYTE> Data(const std::u16string& printer, const char16_t* value) {
-        HANDLE h = Open(printer);
-        DWORD type = 0, needed = 0;
-        std::vector<BYTE> data(256);
-        const DWORD status = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, data.data(),
-                                             static_cast<DWORD>(data.size()), &needed);
-        ClosePrinter(h);
-        if (status != ERROR_SUCCESS) return {};
-        data.resize(needed);
-        return data;
-    }
     static void SetBinary(const std::u16string& printer, const char16_t* value, std::vector<BYTE> bytes) {
         HANDLE h = Open(printer);
         ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(value), REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
@@ -48,19 +36,9 @@ protected:
     }
     // A key of the printer's section of its settings INI.
     static std::u16string IniKey(const std::u16string& printer, const char16_t* key) {
-        HANDLE h = Open(printer);
-        WCHAR ini[MAX_PATH] = {};
-        EXPECT_TRUE(UiGetDriverIniPath(ini, 0, 0, h));
-        ClosePrinter(h);
         WCHAR value[MAX_PATH] = {};
-        GetPrivateProfileStringW(printer.c_str(), key, u"", value, MAX_PATH, ini);
+        GetPrivateProfileStringW(printer.c_str(), key, u"", value, MAX_PATH, SettingsIniPath(printer).c_str());
         return value;
-    }
-    static BOOL Run(const std::u16string& printer, BYTE* out, DWORD type) {
-        HANDLE h = Open(printer);
-        const BOOL ran = UiRunSetup(h, out, type);
-        ClosePrinter(h);
-        return ran;
     }
     // A stored device mode of the printer's model with one setting changed.
     static std::vector<BYTE> StoredDevmode(const std::u16string& printer, WORD id, ULONG_PTR value) {
@@ -97,17 +75,17 @@ TEST_F(SetupRunTest, EachTypeRunsItsStepsAndWritesItsMarks) {
         SetBinary(printer, u"BidiFlag", {1, 0, 0, 0});
         SetBinary(printer, u"BidiFunc", {7});
         std::vector<BYTE> out(kDevmodeSize + 16, kSetupGuard);
-        ASSERT_TRUE(Run(printer, out.data(), c.type)) << c.type;
+        ASSERT_TRUE(RunSetup(printer, out.data(), c.type)) << c.type;
         EXPECT_FALSE(UiIsSetupRunning()) << c.type;
         EXPECT_EQ(IniKey(printer, u"DrvInstVersion") == u"7.60", c.connectionMark) << c.type;
-        EXPECT_EQ(!Data(printer, u"SPLUserModePrinterDriver").empty(), c.printerDataSteps) << c.type;
+        EXPECT_EQ(!PrinterValue(printer, u"SPLUserModePrinterDriver").empty(), c.printerDataSteps) << c.type;
         if (c.printerDataSteps) {
-            EXPECT_EQ(Data(printer, u"BidiFlag"), (std::vector<BYTE>{0, 0, 0, 0})) << c.type;
-            EXPECT_EQ(Data(printer, u"BidiExFlag"), (std::vector<BYTE>{0, 0, 0, 0})) << c.type;
-            EXPECT_EQ(Data(printer, u"BidiFunc"), (std::vector<BYTE>{0})) << c.type;
+            EXPECT_EQ(PrinterValue(printer, u"BidiFlag"), (std::vector<BYTE>{0, 0, 0, 0})) << c.type;
+            EXPECT_EQ(PrinterValue(printer, u"BidiExFlag"), (std::vector<BYTE>{0, 0, 0, 0})) << c.type;
+            EXPECT_EQ(PrinterValue(printer, u"BidiFunc"), (std::vector<BYTE>{0})) << c.type;
         } else {
-            EXPECT_EQ(Data(printer, u"BidiFlag"), (std::vector<BYTE>{1, 0, 0, 0})) << c.type;
-            EXPECT_EQ(Data(printer, u"BidiFunc"), (std::vector<BYTE>{7})) << c.type;
+            EXPECT_EQ(PrinterValue(printer, u"BidiFlag"), (std::vector<BYTE>{1, 0, 0, 0})) << c.type;
+            EXPECT_EQ(PrinterValue(printer, u"BidiFunc"), (std::vector<BYTE>{7})) << c.type;
         }
         const auto* dm = reinterpret_cast<const DEVMODEW*>(out.data());
         if (c.devmodeOut) {
@@ -128,10 +106,10 @@ TEST_F(SetupRunTest, TheStoredDeviceModeComesBackFromTheStoredSettingsType) {
     ASSERT_EQ(stored.size(), kDevmodeSize);
     Install(Name(1), "QSVLC4525.PPD", u"", stored);
     std::vector<BYTE> out(kDevmodeSize, 0);
-    ASSERT_TRUE(Run(Name(1), out.data(), kSetupTypeInstallStored));
+    ASSERT_TRUE(RunSetup(Name(1), out.data(), kSetupTypeInstallStored));
     EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCopies, 7);
     // Without an output buffer nothing is handed back and the set-up still runs.
-    EXPECT_TRUE(Run(Name(1), nullptr, kSetupTypeInstallStored));
+    EXPECT_TRUE(RunSetup(Name(1), nullptr, kSetupTypeInstallStored));
 }
 
 TEST_F(SetupRunTest, UnknownTypesAndMissingPrintersAreRefusedBeforeAnyStep) {
@@ -140,9 +118,9 @@ TEST_F(SetupRunTest, UnknownTypesAndMissingPrintersAreRefusedBeforeAnyStep) {
         Install(printer);
         std::vector<BYTE> out(kDevmodeSize, kSetupGuard);
         SetLastError(0);
-        EXPECT_FALSE(Run(printer, out.data(), type)) << type;
+        EXPECT_FALSE(RunSetup(printer, out.data(), type)) << type;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << type;
-        EXPECT_TRUE(Data(printer, u"SPLUserModePrinterDriver").empty()) << type;
+        EXPECT_TRUE(PrinterValue(printer, u"SPLUserModePrinterDriver").empty()) << type;
         EXPECT_EQ(out[0], kSetupGuard) << type;
     }
     EXPECT_FALSE(UiRunSetup(nullptr, nullptr, kSetupTypeInstall));
@@ -154,7 +132,7 @@ TEST_F(SetupRunTest, ASetUpWithoutItsSettingsFolderAnswersZero) {
     ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl", "not a folder"));
     Install(Name(0));
     for (DWORD type : {kSetupTypeInstall, kSetupTypeInitialize, kSetupTypeConnection})
-        EXPECT_FALSE(Run(Name(0), nullptr, type)) << type;
+        EXPECT_FALSE(RunSetup(Name(0), nullptr, type)) << type;
     EXPECT_FALSE(UiIsSetupRunning());
 }
 
@@ -200,7 +178,7 @@ TEST_F(SetupRunTest, TheOldDefaultFolderGoesOnlyWhenAConfiguredOneReplacesIt) {
         }
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
         ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\old.ini", "[old]\r\n"));
-        EXPECT_TRUE(Run(printer, nullptr, c.type)) << c.what;
+        EXPECT_TRUE(RunSetup(printer, nullptr, c.type)) << c.what;
         EXPECT_EQ(GetFileAttributesW(u"C:\\_qsvl\\old.ini") == INVALID_FILE_ATTRIBUTES, c.removed) << c.what;
     }
 }

@@ -37,19 +37,9 @@ public:
         ini = CfgGetIniPath(ctx);
         section = CfgGetPrinterName(ctx);
         language = CfgGetLanguageCode(ctx);
-        PlatSetLocalTime(At(2008, 8, 5, 12, 0, 0));
+        PlatSetLocalTime(ClockTime(2008, 8, 5, 12, 0, 0));
     }
 
-    static SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-        SYSTEMTIME t{};
-        t.wYear = year;
-        t.wMonth = month;
-        t.wDay = day;
-        t.wHour = hour;
-        t.wMinute = minute;
-        t.wSecond = second;
-        return t;
-    }
     static bool Exists(const std::u16string& path) {
         return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
@@ -111,10 +101,10 @@ TEST_F(ScenarioTest, TimeCodesAreSecondsOfThirtyOneDayMonthsModuloTwoToThe32) {
         return (((((y - 1970) * 372 + (mo - 1) * 31 + (d - 1)) * 24 + h) * 60 + mi) * 60 + s) % 4294967296ull;
     };
     const Case cases[] = {
-        {At(2008, 8, 5, 12, 0, 0), 1240488000ull, u"KIJYO0"},
-        {At(1970, 1, 1, 0, 0, 0), 0, u"000000"},
-        {At(2040, 1, 1, 0, 0, 0), wide(2040, 1, 1, 0, 0, 0), nullptr},   // past 2^31
-        {At(2110, 12, 31, 23, 59, 59), wide(2110, 12, 31, 23, 59, 59), nullptr},  // past 2^32
+        {ClockTime(2008, 8, 5, 12, 0, 0), 1240488000ull, u"KIJYO0"},
+        {ClockTime(1970, 1, 1, 0, 0, 0), 0, u"000000"},
+        {ClockTime(2040, 1, 1, 0, 0, 0), wide(2040, 1, 1, 0, 0, 0), nullptr},   // past 2^31
+        {ClockTime(2110, 12, 31, 23, 59, 59), wide(2110, 12, 31, 23, 59, 59), nullptr},  // past 2^32
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.wYear);
@@ -226,7 +216,7 @@ TEST_F(ScenarioTest, AnExportWritesTheMainPresetQualityAndListFiles) {
     // A second export of the same file with fewer presets leaves no stale entry in the list.
     WriteIniKey(ini, section, u"Count", u"1");
     WriteIniKey(ini, section, u"QualityCount", u"0");
-    PlatSetLocalTime(At(2008, 8, 5, 12, 0, 1));
+    PlatSetLocalTime(ClockTime(2008, 8, 5, 12, 0, 1));
     const std::u16string second = MakeName(exported);
     ASSERT_TRUE(UiExportScenarioFile(exported.c_str(), second.c_str(), ctx));
     EXPECT_EQ(ReadIniKey(list, u"ScenarioInstallData", u"DefaultVst"), second);

@@ -23,34 +23,16 @@ namespace {
 class SetupWholeTest : public UiEntryPrinterTest {
 protected:
     static std::u16string Text(const std::u16string& printer, const char16_t* value) {
-        HANDLE h = Open(printer);
-        DWORD type = 0, needed = 0;
-        std::vector<BYTE> data(1024);
-        const DWORD status = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, data.data(),
-                                             static_cast<DWORD>(data.size()), &needed);
-        ClosePrinter(h);
-        if (status != ERROR_SUCCESS) return u"<none>";
-        std::u16string text(reinterpret_cast<const char16_t*>(data.data()), needed / 2);
+        const std::vector<BYTE> data = PrinterValue(printer, value);
+        if (data.empty()) return u"<none>";
+        std::u16string text(reinterpret_cast<const char16_t*>(data.data()), data.size() / 2);
         while (!text.empty() && text.back() == 0) text.pop_back();
         return text;
-    }
-    static std::u16string IniPath(const std::u16string& printer) {
-        HANDLE h = Open(printer);
-        WCHAR ini[MAX_PATH] = {};
-        EXPECT_TRUE(UiGetDriverIniPath(ini, 0, 0, h));
-        ClosePrinter(h);
-        return ini;
     }
     static std::u16string Key(const std::u16string& ini, const std::u16string& section, const char16_t* key) {
         WCHAR value[MAX_PATH] = {};
         GetPrivateProfileStringW(section.c_str(), key, u"<none>", value, MAX_PATH, ini.c_str());
         return value;
-    }
-    static BOOL Run(const std::u16string& printer, BYTE* out, DWORD type) {
-        HANDLE h = Open(printer);
-        const BOOL ran = UiRunSetup(h, out, type);
-        ClosePrinter(h);
-        return ran;
     }
 };
 
@@ -70,13 +52,13 @@ TEST_F(SetupWholeTest, AnInstallationFillsThePrinterDataAndItsInis) {
     InstallModelInis();
     Install(u"Copier");
     std::vector<BYTE> out(kDevmodeSize);
-    ASSERT_TRUE(Run(u"Copier", out.data(), kSetupTypeInstall));
+    ASSERT_TRUE(RunSetup(u"Copier", out.data(), kSetupTypeInstall));
     EXPECT_EQ(Text(u"Copier", u"QSVLPrinterName"), u"Copier");
     EXPECT_EQ(Text(u"Copier", u"DriverName"), u"QSVL Reference Driver");
     EXPECT_EQ(Text(u"Copier", u"SPLUserModePrinterDriver"), u"QXSPOOL.DLL");
     EXPECT_EQ(Text(u"Copier", u"DriverIniFileName"), u"QXDRV.ini");
     EXPECT_EQ(Text(u"Copier", u"LogFileName"), u"qsvlgr.log");
-    const std::u16string ini = IniPath(u"Copier");
+    const std::u16string ini = SettingsIniPath(u"Copier");
     EXPECT_EQ(ini, u"C:\\_qsvl\\QXDRV.ini");
     EXPECT_EQ(Key(ini, u"us", u"VstVersion"), u"322");
     EXPECT_EQ(Key(ini, u"us", u"FreeSizeCount"), u"10");
@@ -100,8 +82,8 @@ TEST_F(SetupWholeTest, ABatchInstallationAppliesItsDefaultFileAndRecordsIt) {
     Install(u"Copier");
     ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"install.vst", "[us]\r\nwdmCustomFunc1=1\r\n"));
     ASSERT_TRUE(WriteRootFile(kSystemIni, "[Copier]\r\nDefaultVst=install.vst\r\nSetUserID=ab12\r\nKeep=1\r\n"));
-    ASSERT_TRUE(Run(u"Copier", nullptr, kSetupTypeInstall));
-    const std::u16string ini = IniPath(u"Copier");
+    ASSERT_TRUE(RunSetup(u"Copier", nullptr, kSetupTypeInstall));
+    const std::u16string ini = SettingsIniPath(u"Copier");
     EXPECT_EQ(Key(ini, u"Copier", u"PackInstallDone"), u"1");
     EXPECT_EQ(Key(kSystemIni, u"Copier", u"BatchInstallDone"), u"1");
     EXPECT_EQ(Key(kSystemIni, u"Copier", u"DrvInstSet"), u"1");
@@ -115,7 +97,7 @@ TEST_F(SetupWholeTest, ABatchInstallationAppliesItsDefaultFileAndRecordsIt) {
     h = Open(u"Copier");
     SettingsContext* ctx = UiCreateContext(h, h, nullptr, 0, kUiKindEntry);
     ASSERT_NE(ctx, nullptr);
-    UiReleaseContextMode(ctx, 1);
+    CfgReleaseContext(ctx, kReleaseDestroy);
     ClosePrinter(h);
     EXPECT_EQ(Key(kSystemIni, u"Copier", u"DrvInstSet"), u"0");
 }
@@ -127,10 +109,10 @@ TEST_F(SetupWholeTest, AConnectionRecordsTheDriverVersionOnly) {
     InstallModelInis();
     Install(u"\\\\Server\\Copier", "QSVLC4525.PPD", u"\\\\Server");
     std::vector<BYTE> out(kDevmodeSize, 0x5A);
-    ASSERT_TRUE(Run(u"\\\\Server\\Copier", out.data(), kSetupTypeConnection));
+    ASSERT_TRUE(RunSetup(u"\\\\Server\\Copier", out.data(), kSetupTypeConnection));
     EXPECT_EQ(Text(u"\\\\Server\\Copier", u"QSVLPrinterName"), u"<none>");
     EXPECT_EQ(Text(u"\\\\Server\\Copier", u"LogFileName"), u"<none>");
-    const std::u16string ini = IniPath(u"\\\\Server\\Copier");
+    const std::u16string ini = SettingsIniPath(u"\\\\Server\\Copier");
     EXPECT_EQ(Key(ini, u"\\\\Server\\Copier", u"DrvInstVersion"), u"7.60");
     EXPECT_EQ(Key(ini, u"us", u"VstVersion"), u"322");
     EXPECT_EQ(out[0], 0x5A);

@@ -100,8 +100,8 @@ inline void UseTerminalServer(bool on) {
 }
 
 
-// The controlled local time.
-inline void SetLocalClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+// A local time of the controlled clock, and the clock set to one.
+inline SYSTEMTIME ClockTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
     SYSTEMTIME t{};
     t.wYear = year;
     t.wMonth = month;
@@ -109,5 +109,8 @@ inline void SetLocalClock(WORD year, WORD month, WORD day, WORD hour, WORD minut
     t.wHour = hour;
     t.wMinute = minute;
     t.wSecond = second;
-    PlatSetLocalTime(t);
+    return t;
+}
+inline void SetLocalClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    PlatSetLocalTime(ClockTime(year, month, day, hour, minute, second));
 }

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "entry/ui_context.h"
 #include "entry/ui_entries.h"
 #include "machine_root.h"
 #include "qsvl/context.h"
 #include "qsvl/session.h"
 #include "root_files.h"
+#include "setup/setup.h"
 #include "store/host.h"
 #include "store/job_control.h"
 #include "test_paths.h"
@@ -78,6 +80,33 @@ protected:
         ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(value.c_str()), REG_BINARY, &data, 1),
                   static_cast<DWORD>(ERROR_SUCCESS));
         ClosePrinter(h);
+    }
+
+    // A printer-data value's bytes, or none when the printer does not hold it.
+    static std::vector<BYTE> PrinterValue(const std::u16string& printer, const char16_t* value) {
+        HANDLE h = Open(printer);
+        DWORD type = 0, needed = 0;
+        std::vector<BYTE> data(1024);
+        const DWORD status = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, data.data(),
+                                             static_cast<DWORD>(data.size()), &needed);
+        ClosePrinter(h);
+        if (status != ERROR_SUCCESS) return {};
+        data.resize(needed);
+        return data;
+    }
+    // The path of the printer's settings INI in its shared settings folder.
+    static std::u16string SettingsIniPath(const std::u16string& printer) {
+        HANDLE h = Open(printer);
+        WCHAR ini[MAX_PATH] = {};
+        EXPECT_TRUE(UiGetDriverIniPath(ini, 0, 0, h));
+        ClosePrinter(h);
+        return ini;
+    }
+    static BOOL RunSetup(const std::u16string& printer, BYTE* out, DWORD type) {
+        HANDLE h = Open(printer);
+        const BOOL ran = UiRunSetup(h, out, type);
+        ClosePrinter(h);
+        return ran;
     }
 
     // The job-control stand-in as the driver directory holds it.
