@@ -454,3 +454,32 @@ TEST_F(RemoteTest, TheListTakeoverCopiesCustomSizesAndStampsIntoTheUsersOwnIni) 
 }
 
 }  // namespace
+
+namespace {
+
+// After an import the first list take-over brings the server's preset and quality lists in
+// and marks the take-over done in printer data and in the local copy; a second one does
+// nothing.
+TEST_F(RemoteTest, TheFirstListTakeoverAfterAnImportTakesTheServersListsOnce) {
+    ScriptServer();
+    const std::u16string own = CfgGetIniPath(ctx);
+    ASSERT_TRUE(CreateDirectoryW(own.substr(0, own.rfind(u'\\')).c_str(), nullptr));
+    ASSERT_TRUE(UiConnectRemoteConfigEx(ctx));
+    // The common copy and the user's copy carry their set-up records: the user's is current.
+    ASSERT_TRUE(UiRecordSetup(printer, 1, kSetupRecordCommon));
+    ASSERT_TRUE(UiRecordSetup(printer, 1, kSetupRecordUser));
+    EXPECT_TRUE(UiSyncServerPresetLists(ctx));
+    // The lists name the copies in the work folder.
+    EXPECT_EQ(Key(own, name.c_str(), u"Count"), u"1");
+    EXPECT_EQ(Key(own, name.c_str(), u"PresetList0"), u"C:\\_qsvl\\p1.vst");
+    EXPECT_EQ(Key(own, name.c_str(), u"QualityCount"), u"1");
+    EXPECT_EQ(Key(own, name.c_str(), u"QualityList0"), u"C:\\_qsvl\\q1.vsq");
+    EXPECT_EQ(Data(u"SrvlinkIni"), (std::vector<BYTE>{2, 0, 0, 0}));
+    EXPECT_EQ(Key(LocalCopy(IniName()), u"srvlink", u"SrvlinkFlg"), u"2");
+    // Taken over once.
+    ClearCalls();
+    EXPECT_FALSE(UiSyncServerPresetLists(ctx));
+    EXPECT_EQ(Calls(), "");
+}
+
+}  // namespace
