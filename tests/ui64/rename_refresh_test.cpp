@@ -13,6 +13,10 @@
 
 #include "entry/ui_context.h"
 #include "qsvl/session.h"
+#include "qsvl/settings.h"
+#include "root_files.h"
+#include "store/store_model.h"
+#include "table_ids.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -182,6 +186,47 @@ TEST_F(RenameTest, WithoutADefaultFileThePresetListStaysAsItWas) {
     EXPECT_EQ(Get(ini, name, u"Count"), u"2");
     EXPECT_EQ(Get(ini, name, u"PresetList1"), u"C:\\_qsvl\\b.vst");
     EXPECT_TRUE(PlatShownMessageBoxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A read-only copy of a default preset whose file now has the watermark on (which the
+// printer's tint-block function forbids) is dropped after the user confirms; Cancel keeps
+// the list; presets of other kinds stay in their order.
+TEST_F(RenameTest, ADefaultPresetCopyThatNoLongerFitsIsDroppedAfterConfirmation) {
+    HANDLE printer = NewPrinter();
+    SettingsContext* ctx = ContextOf(printer);
+    const std::u16string ini = CfgGetIniPath(ctx);
+    const std::u16string name = CfgGetPrinterName(ctx);
+    const std::u16string lang = StoGetLangSection(ctx);
+    const std::u16string driver = kDriverDirectory;
+    ASSERT_TRUE(WriteRootFile(driver + u"defaults.vsb", "[" + U8(lang) + "]\r\nNumDeficonfiles=1\r\nDeficonfiles1=a.vsd\r\n"));
+    ASSERT_TRUE(WriteRootFile(driver + u"a.vsd", "[" + U8(lang) + "]\r\nzdmFuncSelectWaterMark=0\r\n"));
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\a.vsd", "[" + U8(lang) + "]\r\nzdmFuncSelectWaterMark=1\r\n"));
+    CfgSetItemValue(ctx, Item::zdmFunc2SelectTintBlockUI, 1);
+    auto list = [&] {
+        Put(ini, name, u"DefaultVst", driver + u"defaults.vsb");
+        Put(ini, name, u"Count", u"2");
+        Put(ini, name, u"PresetList0", u"C:\\_qsvl\\a.vsr");
+        Put(ini, name, u"PresetList0Name", u"Copy of a");
+        Put(ini, name, u"PresetList1", u"C:\\_qsvl\\mine");
+        Put(ini, name, u"PresetList1Name", u"Mine");
+    };
+    list();
+    PlatScriptMessageBoxAnswers({IDCANCEL});
+    EXPECT_FALSE(UiRefreshDefaultPresets(ctx, 1));
+    EXPECT_EQ(PlatShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Get(ini, name, u"Count"), u"2");
+    EXPECT_EQ(Get(ini, name, u"PresetList0"), u"C:\\_qsvl\\a.vsr");
+
+    PlatClearShownMessageBoxes();
+    PlatScriptMessageBoxAnswers({IDOK});
+    UiRefreshDefaultPresets(ctx, 1);
+    EXPECT_EQ(PlatShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Get(ini, name, u"PresetList0"), u"C:\\_qsvl\\mine");
+    EXPECT_EQ(Get(ini, name, u"PresetList0Name"), u"Mine");
 }
 
 }  // namespace
