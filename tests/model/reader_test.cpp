@@ -193,16 +193,21 @@ TEST_F(ModelFileTest, ReadFileVersionTakesTheFirstStatement) {
 }
 
 TEST_F(ModelFileTest, ModelFilePathIsTheDriversDataFile) {
-    TestPrinter office;
-    office.name = u"Office";
-    office.dataFile = u"C:\\models\\MODEL.PPD";
-    HANDLE printer = InstallTestPrinter(office);
-    ASSERT_NE(printer, nullptr);
-    LPWSTR path = MdlGetModelFilePath(printer);
-    ASSERT_NE(path, nullptr);
-    EXPECT_NE(std::u16string(path).find(u"MODEL.PPD"), std::u16string::npos);
-    CfgFreeBuffer(path);
-    ClosePrinter(printer);
+    // A short record and one larger than the look-up's first buffer give the same answer.
+    const std::u16string deep = u"C:\\models\\" + std::u16string(300, u'd') + u"\\" + std::u16string(300, u'e');
+    for (const std::u16string& folder : {std::u16string(u"C:\\models"), deep}) {
+        TestPrinter office;
+        office.name = u"Office " + std::u16string(1, static_cast<char16_t>(u'0' + folder.size() % 10));
+        office.dataFile = folder + u"\\MODEL.PPD";
+        HANDLE printer = InstallTestPrinter(office);
+        ASSERT_NE(printer, nullptr);
+        LPWSTR path = MdlGetModelFilePath(printer);
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(std::u16string(path).size() > 400, folder.size() > 400);
+        EXPECT_NE(std::u16string(path).find(u"MODEL.PPD"), std::u16string::npos);
+        CfgFreeBuffer(path);
+        ClosePrinter(printer);
+    }
     EXPECT_EQ(MdlGetModelFilePath(nullptr), nullptr);
 }
 

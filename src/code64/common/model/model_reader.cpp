@@ -193,14 +193,19 @@ LONG MdlReadFileVersion(LPCWSTR path, WCHAR* version16) {
 }
 
 LPWSTR MdlGetModelFilePath(HANDLE printer) {
+    // One call into a buffer that holds the usual record; a larger one only when the
+    // spooler asks for it. Every image look-up comes here, so the common case asks once.
+    std::uint64_t local[128] = {};
+    std::unique_ptr<std::uint64_t[]> large;
+    auto* bytes = reinterpret_cast<LPBYTE>(local);
     DWORD needed = 0;
-    if (GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-        needed < sizeof(DRIVER_INFO_2W))
-        return nullptr;
-    std::unique_ptr<std::uint64_t[]> buffer(new (std::nothrow) std::uint64_t[(needed + 7) / 8]());
-    if (!buffer) return nullptr;
-    auto* bytes = reinterpret_cast<LPBYTE>(buffer.get());
-    if (!GetPrinterDriverW(printer, nullptr, 2, bytes, needed, &needed)) return nullptr;
+    if (!GetPrinterDriverW(printer, nullptr, 2, bytes, sizeof local, &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(DRIVER_INFO_2W)) return nullptr;
+        large.reset(new (std::nothrow) std::uint64_t[(needed + 7) / 8]());
+        if (!large) return nullptr;
+        bytes = reinterpret_cast<LPBYTE>(large.get());
+        if (!GetPrinterDriverW(printer, nullptr, 2, bytes, needed, &needed)) return nullptr;
+    }
     const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(bytes);
     if (info->pDataFile == nullptr) return nullptr;
     size_t n = 0;
