@@ -61,6 +61,15 @@ bool LastWrite(LPCWSTR name, Handle& file, FILETIME* time) {
     return file.Ok() && GetFileTime(file.h, nullptr, nullptr, time);
 }
 
+// The last-write time of a file that is not read: its attributes, without opening it.
+bool LastWrite(LPCWSTR name, FILETIME* time) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(name, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    *time = data.ftLastWriteTime;
+    return true;
+}
+
 bool VersionsAgree(LPCWSTR a, LPCWSTR b) { return lstrcmpiW(a ? a : u"", b ? b : u"") == 0; }
 
 }  // namespace
@@ -123,9 +132,9 @@ void MdlFreeImageCache() {
 BYTE* MdlReadCacheFile(LPCWSTR path) {
     WCHAR name[264];
     if (!MdlCacheFileName(path, name)) return nullptr;
-    Handle model, cache;
+    Handle cache;
     FILETIME modelTime{}, cacheTime{};
-    if (!LastWrite(path, model, &modelTime) || !LastWrite(name, cache, &cacheTime)) return nullptr;
+    if (!LastWrite(path, &modelTime) || !LastWrite(name, cache, &cacheTime)) return nullptr;
     if (CompareFileTime(&cacheTime, &modelTime) < 0) return nullptr;  // stale
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(cache.h, &size) || size.QuadPart <= static_cast<LONGLONG>(kImageHeaderSize) ||
