@@ -66,10 +66,9 @@ void CfgSetDriverVersionText(SettingsContext* ctx) {
     if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmDriverVersion)) CfgSetItemString(ctx, d, record->driverVersionText);
 }
 
-void CfgLoadModelDefaults(SettingsContext* ctx) {
+void CfgWriteModelValues(SettingsContext* ctx, const std::function<bool(WORD id)>& leave) {
     if (ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
     CfgWriteDevmodeHeader(ctx->devmode, ctx);
-    const bool lockOn = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;
     ItemTable* table = ctx->itemTable;
     for (SHORT i = 0; i < table->count; ++i) {
         ItemDescriptor* d = &table->rows[i];
@@ -81,10 +80,15 @@ void CfgLoadModelDefaults(SettingsContext* ctx) {
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(static_cast<DWORD>(code - kPresetNumberBase)));
             continue;
         }
-        if (IsFontTableItem(id)) continue;
-        if (lockOn && IsHeldByLock(ctx, id)) continue;
+        if (leave(id)) continue;
         CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(id, ctx))));
     }
+}
+
+void CfgLoadModelDefaults(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
+    const bool lockOn = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;
+    CfgWriteModelValues(ctx, [&](WORD id) { return IsFontTableItem(id) || (lockOn && IsHeldByLock(ctx, id)); });
     SetLanguageIds(ctx);
     CfgSetDefaultFontsAndIds(ctx);
 }

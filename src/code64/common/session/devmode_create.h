@@ -2,6 +2,8 @@
 // from the model's defaults, and the per-field rule walk over it.
 #pragma once
 
+#include <functional>
+
 #include "settings/devmode_header.h"
 
 // Modes of the per-field rule walk.
@@ -16,6 +18,9 @@ BYTE* CfgCreateDevmode(SettingsContext* ctx, WORD openMode);
 // Defaults of the context's current buffer.
 void CfgResetToDefaults(SettingsContext* ctx);
 void CfgLoadModelDefaults(SettingsContext* ctx);
+// The header and every setting's model value (the preset number as its preset slot), except
+// the settings `leave` keeps; the first step of both model-default fills.
+void CfgWriteModelValues(SettingsContext* ctx, const std::function<bool(WORD id)>& leave);
 // The last steps of the model defaults: the default font of the header/footer and copy-protect
 // texts, the authentication character sets, the driver id and the ANSI character set.
 void CfgSetDefaultFontsAndIds(SettingsContext* ctx);

@@ -21,8 +21,6 @@
 
 namespace {
 
-// Model codes 119-134 of the preset number are presets 0-15.
-constexpr LONG kPresetCodeBase = 119;
 // Value set of the settings the defaults leave alone.
 constexpr DWORD kValueSetNoDefault = 2;
 // Companion kinds of StoIsCompanionInstalled.
@@ -33,20 +31,7 @@ constexpr DWORD kCompanionPreview = 8;
 
 void UiLoadDefaultValues(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
-    CfgWriteDevmodeHeader(ctx->devmode, ctx);
-    ItemTable* table = ctx->itemTable;
-    for (SHORT i = 0; i < table->count; ++i) {
-        ItemDescriptor* d = &table->rows[i];
-        const WORD id = d->id;
-        if (id == 0) continue;
-        if (id == Item::zdmPresetNo) {
-            const LONG code = MdlGetNodeValue(id, ctx);
-            CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(static_cast<DWORD>(code - kPresetCodeBase)));
-            continue;
-        }
-        if (CfgIsInValueSet(kValueSetNoDefault, id)) continue;
-        CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(id, ctx))));
-    }
+    CfgWriteModelValues(ctx, [](WORD id) { return CfgIsInValueSet(kValueSetNoDefault, id) != FALSE; });
     const WORD language = UiGetDriverFileLanguage(ctx);
     CfgSetItemValue(ctx, Item::zdmLanguageID, language);
     CfgSetItemValue(ctx, Item::zdmDspLanguageID, language);
