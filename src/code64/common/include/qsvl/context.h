@@ -99,6 +99,43 @@ struct UiSheetState {
     LONG hasPermission;
 };
 
+// State of the user interface's pages and dialogs (the frame, the control kinds and the
+// balloon tooltips); the shared text buffer is the WorkRecord's textBuffer and the value-changed
+// flag its `dirty` word.
+struct UiFrameState {
+    LONG commitFlag;                 // 1 accepted (OK, Yes, Apply, close), 0 Cancel, No or reset
+    WORD firstPageId;                // first page of the sheet that was initialised; it commits
+    LONG refreshBusy;                // re-entrancy guard of the refresh
+    LONG layoutPending;              // 1 from the page's creation until it was fitted
+    LONG applyBusy;                  // 1 while an Apply is processed
+    LONG actionDialogGuard;          // a node's actions opened a dialog
+    const ModelNode* actionDialogNode;
+    WORD lastCommandId;              // low word of the last WM_COMMAND
+    LONG lockDataChanged;            // lock settings changed in this sheet
+    WORD pendingDialogId;            // dialog the node actions asked for, 0 none
+    DWORD fileCommand;               // 5001 export, 5002 load, 5003 delete: left by a file dialog
+    // Balloon tooltip, pending or visible.
+    HWND balloonWindow;
+    WORD balloonControlId;
+    UINT_PTR balloonTimer;
+    LONG balloonIndex;
+    HWND balloonControlWindow;
+    // Made when the pages are bound; used by the control kinds.
+    HANDLE handCursor;
+    HANDLE pressedHandCursor;
+    HANDLE savedCursor;
+    DWORD buttonFaceColor;
+    HANDLE buttonFaceBrush;          // background of disabled controls
+    HANDLE whiteBrush;
+    WORD buttonCaptionId;            // caption string found by the last caption lookup
+    HANDLE paintDC;                  // shared paint device context while a WM_PAINT is served
+    LONG colorParams[6];             // colour-adjustment parameters of the picture composer (50 neutral)
+    DWORD pictureBackground;         // background colour of pictures
+    LONG altComposer;                // the next picture uses the composer's alternate drawing
+    BYTE setupOptionDialogActive;    // 1 while the set-up shows the option dialog
+    BYTE bound;                      // the pages of the context were bound
+};
+
 struct WorkRecord {
     // Creation and caching (settings/context_create.cpp, context_cache.cpp).
     LONG kind;                       // the kind word the context was created for
@@ -194,6 +231,7 @@ struct WorkRecord {
     // The user-interface driver's property sheet, kept from the sheet's start to its end
     // (the sheet workers set it; the commit of an apply reads it).
     UiSheetState sheet;
+    UiFrameState frame;
 };
 
 // The context itself: fifteen pointer-size fields.

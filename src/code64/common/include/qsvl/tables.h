@@ -8,6 +8,9 @@
 
 #include <platform/wintypes.h>
 
+struct ModelNode;
+struct ItemDescriptor;
+
 // One entry of a value map: a stored (device-mode) value and the model value under
 // which the model description file and the SymbolTable know the choice. A map ends
 // with an entry whose model value is 0; 0xFFFF marks a stored value without a model value.
@@ -83,9 +86,23 @@ struct ControlEntry {
     LONG_PTR reserved1;
     const ControlList* list;
     LONG_PTR reserved2;
-    DWORD optionFlags;
-    DWORD stateFlags;            // zero in the compiled-in data; display state at run time
+    DWORD optionFlags;           // behaviour flags (bit 31: the control edits a length)
+    DWORD stateFlags;            // zero in the compiled-in data; display state at run time:
+                                 // bits 0-1 hidden code, bits 2-3 disabled code
     HWND window;                 // run time: the control's window while its page exists
+
+    // Fields of the user interface. The compiled-in values come from the control table's
+    // columns; the others are set when the pages are bound and while their windows live.
+    WORD tooltipString;          // resource string of the balloon text, 0 none
+    WORD infoMessageId;          // message of a disabled choice and of the lock picture
+    SHORT changeAction;          // post-change action code run after a change of the control
+    SHORT lockMessageId;         // message of the lock picture while locked; 0 cannot be locked
+    SHORT lockSetting;           // ItemId whose non-zero value marks the control locked
+    WORD secondId;               // run time: the control id when the table gives none
+    DWORD auxFlags;              // run time: bit 0 locked by its lock setting, bit 1 re-initialise
+    const ModelNode* node;       // run time: the model node of the name key, or none
+    ItemDescriptor* item;        // run time: the context's descriptor of the bound setting, or none
+    LRESULT (*savedWndProc)(HWND, UINT, WPARAM, LPARAM);  // run time: the procedure the kind replaced
 };
 
 struct PageEntry {
@@ -98,6 +115,7 @@ struct PageEntry {
     WORD reserved;
     SHORT controlCount;
     HWND window;                 // run time: the page's window while it exists
+    DWORD open;                  // run time: kept by the dialog launcher
 };
 
 struct PageTable {
