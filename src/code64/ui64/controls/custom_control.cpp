@@ -446,6 +446,8 @@ LRESULT OnButtonUp(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, H
     RECT wr{};
     GetWindowRect(window, &wr);
     if (!InsideInclusive(wr, screen)) return PassOn(entry, window, message, wParam, lParam);
+    // A hidden or disabled picture chooses nothing.
+    if (Hidden(entry) || Disabled(entry)) return PassOn(entry, window, message, wParam, lParam);
 
     const WORD id = entry->controlId;
     if (kind == kKindValuePicture && (id == kUiCtrlPrinterPicture || id == kUiCtrlOptionPicture)) {

@@ -1,0 +1,118 @@
+// The auto-repeat of a repeating push button on the controlled clock: one step at the press,
+// the first repeat 400 ms later, then one every 100 ms while the pointer stays on the button;
+// the loop waits for messages (the clock only moves while it waits) and ends at the release.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "custom_fixture.h"
+#include "sheet/pending_custom.h"
+
+namespace {
+
+std::map<UINT_PTR, std::function<void()>>& Actions() {
+    static std::map<UINT_PTR, std::function<void()>> actions;
+    return actions;
+}
+void CALLBACK RunAction(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    auto it = Actions().find(id);
+    if (it == Actions().end()) return;
+    auto action = it->second;
+    Actions().erase(it);
+    action();
+}
+
+class AutoRepeatTest : public CustomPageTest {
+protected:
+    void SetUp() override {
+        CustomPageTest::SetUp();
+        Actions().clear();
+        OpenPage(1017);
+        button = Bind(2227, u"BUTTON", BS_PUSHBUTTON, RECT{10, 10, 90, 40});
+        ASSERT_NE(button, nullptr);
+        button->controlKind = 21;
+        button->list = &record;
+        PlatPumpMessages();
+        PaintTicks().clear();
+        start = GetTickCount64();
+        // Whatever happens, the repeat is stopped after five seconds.
+        At(5000, [w = button->window] { PostMessageW(w, kUiMsgAutoRepeat, 0, 0); });
+    }
+    void TearDown() override {
+        for (auto& a : Actions()) KillTimer(nullptr, a.first);
+        Actions().clear();
+        CustomPageTest::TearDown();
+    }
+    // Runs the action that many milliseconds after the start.
+    void At(UINT milliseconds, std::function<void()> action) {
+        const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, &RunAction);
+        ASSERT_NE(id, 0u);
+        Actions()[id] = std::move(action);
+    }
+    // The steps the button made, in milliseconds after the start (each step repaints the page).
+    std::vector<ULONGLONG> Steps() const {
+        std::vector<ULONGLONG> steps;
+        for (ULONGLONG t : PaintTicks()) steps.push_back(t - start);
+        return steps;
+    }
+    void MoveTo(POINT client) {
+        PostMessageW(button->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    }
+
+    static constexpr WORD kWords[] = {5, 1, 2224, 0, 1};
+    ControlList record{5, kWords};
+    ControlEntry* button = nullptr;
+    ULONGLONG start = 0;
+};
+
+TEST_F(AutoRepeatTest, HoldingTheButtonStepsAtOnceThenAfter400MsEvery100Ms) {
+    At(1050, [w = button->window] { PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); });
+    SendMessageW(button->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PlatPumpMessages();
+    EXPECT_EQ(Steps(), (std::vector<ULONGLONG>{0, 400, 500, 600, 700, 800, 900, 1000}));
+    EXPECT_LT(GetTickCount64() - start, 5000u) << "the release ended the repeat";
+    // The repeat timer is gone with the loop: nothing more steps.
+    PaintTicks().clear();
+    PlatAdvanceTime(500);
+    EXPECT_TRUE(PaintTicks().empty());
+}
+
+TEST_F(AutoRepeatTest, AKeyboardRepeatIgnoresThePointerAndEndsAtTheKeyRelease) {
+    At(450, [this] { MoveTo(POINT{-300, 5}); });
+    At(750, [w = button->window] { PostMessageW(w, WM_KEYUP, VK_SPACE, 0); });
+    SendMessageW(button->window, WM_KEYDOWN, VK_SPACE, 0);
+    PlatPumpMessages();
+    EXPECT_EQ(Steps(), (std::vector<ULONGLONG>{0, 400, 500, 600, 700}));
+}
+
+TEST_F(AutoRepeatTest, ARightClickDuringTheRepeatStopsIt) {
+    At(620, [w = button->window] { PostMessageW(w, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(5, 5)); });
+    SendMessageW(button->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PlatPumpMessages();
+    EXPECT_EQ(Steps(), (std::vector<ULONGLONG>{0, 400, 500, 600}));
+}
+
+TEST_F(AutoRepeatTest, APlainButtonDoesNotRepeat) {
+    button->list = nullptr;
+    At(650, [w = button->window] { PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); });
+    SendMessageW(button->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PlatPumpMessages();
+    EXPECT_TRUE(Steps().empty());
+}
+
+TEST_F(AutoRepeatTest, MovingThePointerOffPausesTheStepsAndBackResumesThem) {
+    POINT inside{5, 5};
+    ClientToScreen(button->window, &inside);
+    if (UiControlFromPoint(page, inside.x, inside.y) != button) GTEST_SKIP() << "the control lookup by point is not built here";
+    At(450, [this] { MoveTo(POINT{-300, 5}); });
+    At(850, [this] { MoveTo(POINT{5, 5}); });
+    At(1050, [w = button->window] { PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); });
+    SendMessageW(button->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PlatPumpMessages();
+    EXPECT_EQ(Steps(), (std::vector<ULONGLONG>{0, 400, 900, 1000}));
+}
+
+}  // namespace
