@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         CustomPageTest::SetUp();
         Actions().clear();
-        OpenPage(1017);
-        button = Bind(2227, u"BUTTON", BS_PUSHBUTTON, RECT{10, 10, 90, 40});
+        OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+        button = Bind(Control::QXD_IDC_FREESIZE_BUTTON_DEFAULT, u"BUTTON", BS_PUSHBUTTON, RECT{10, 10, 90, 40});
         ASSERT_NE(button, nullptr);
         button->controlKind = 21;
         button->list = &record;
@@ -62,7 +62,7 @@ protected:
         PostMessageW(button->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x, client.y));
     }
 
-    static constexpr WORD kWords[] = {5, 1, 2224, 0, 1};
+    static constexpr WORD kWords[] = {5, 1, Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, 0, 1};
     ControlList record{5, kWords};
     ControlEntry* button = nullptr;
     ULONGLONG start = 0;

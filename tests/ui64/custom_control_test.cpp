@@ -20,7 +20,7 @@ protected:
         ControlEntry* output;
     };
     PrinterPage OpenPrinterPage() {
-        OpenPage(1002);
+        OpenPage(Page::QXD_IDD_BASIC);
         PrinterPage p{};
         p.picture = Bind(kUiCtrlPrinterPicture, u"STATIC", 0, RECT{10, 10, 180, 140});
         p.tray = Bind(kUiCtrlTrayCombo, u"COMBOBOX", CBS_DROPDOWNLIST, RECT{200, 10, 320, 120});
@@ -100,12 +100,12 @@ TEST_F(CustomControlTest, PointsLeftOfAPictureEdgeAndShiftedRegionsAreHit) {
 }
 
 TEST_F(CustomControlTest, CellSizesNumericKeysAndComboSelectionByData) {
-    const UiCellSizeRow* icons = UiFindCellSize(2001);
+    const UiCellSizeRow* icons = UiFindCellSize(Control::QXD_IDC_PRESET_ICONLIST);
     ASSERT_NE(icons, nullptr);
     EXPECT_EQ(icons->width, 108);
     EXPECT_EQ(icons->height, 107);
-    ASSERT_NE(UiFindCellSize(2139), nullptr);
-    EXPECT_EQ(UiFindCellSize(2139)->width, 108);
+    ASSERT_NE(UiFindCellSize(Control::QXD_IDC_MAINTENANCE_ICONLIST), nullptr);
+    EXPECT_EQ(UiFindCellSize(Control::QXD_IDC_MAINTENANCE_ICONLIST)->width, 108);
     EXPECT_EQ(UiFindCellSize(0), nullptr);
     EXPECT_EQ(UiFindCellSize(64999), nullptr);
 
@@ -172,9 +172,9 @@ TEST_F(CustomControlTest, ThePrinterPictureShowsTheHandOverUsableTrayAndOutputSp
     // A picture linked to a hidden control offers nothing.
     ControlEntry* linked = nullptr;
     for (SHORT i = 0; i < ctx->pageTable->count && linked == nullptr; ++i)
-        linked = CfgFindControlByCtrlId(ctx, &ctx->pageTable->pages[i], 3203);
+        linked = CfgFindControlByCtrlId(ctx, &ctx->pageTable->pages[i], Control::QXD_IDC_BASIC_BMP_EXTENSIONS);
     ASSERT_NE(linked, nullptr);
-    p.picture->link = 3203;
+    p.picture->link = Control::QXD_IDC_BASIC_BMP_EXTENSIONS;
     linked->stateFlags = 1;
     Hover(p.picture->window, POINT{5, 5});
     Hover(p.picture->window, POINT{80, 80});
@@ -224,8 +224,8 @@ TEST_F(CustomControlTest, ClicksOnThePrinterPictureChooseTraysAndOutputsUnlessLo
 }
 
 TEST_F(CustomControlTest, OwnerDrawnListsShowTheHandOnlyWhileUsable) {
-    OpenPage(1017);
-    ControlEntry* list = Bind(2364, u"LISTBOX", 0, RECT{10, 10, 120, 90});
+    OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ControlEntry* list = Bind(Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, u"LISTBOX", 0, RECT{10, 10, 120, 90});
     ASSERT_EQ(list->controlKind, 47u);
     struct Case {
         DWORD state;
@@ -244,8 +244,8 @@ TEST_F(CustomControlTest, OwnerDrawnListsShowTheHandOnlyWhileUsable) {
 }
 
 TEST_F(CustomControlTest, ArrowKeysStepANumericEditWithinItsRange) {
-    OpenPage(1003);
-    ControlEntry* e = Bind(2470, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    OpenPage(Page::QXD_IDD_EDIT);
+    ControlEntry* e = Bind(Control::QXD_IDC_EDIT_EDIT_MARGIN, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
     ASSERT_EQ(e->item->id, Item::zdmShiftMarginX);   // range 0 to 300
     e->optionFlags = 0;
     PlatPumpMessages();
@@ -274,8 +274,8 @@ TEST_F(CustomControlTest, ArrowKeysStepANumericEditWithinItsRange) {
 
 TEST_F(CustomControlTest, ArrowKeysStepALengthByOneDisplayUnitUpToTheSizeLimit) {
     ASSERT_TRUE(CfgIsMetricUnit(ctx));
-    OpenPage(1017);
-    ControlEntry* e = Bind(2224, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ControlEntry* e = Bind(Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
     // The node's range, unless the custom sizes' table has limits for the tray.
     LONG low = 4250, high = 14412;
     StoGetControlSizeLimits(ctx, e, &low, &high);
@@ -307,8 +307,8 @@ LRESULT CALLBACK CountingSliderProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 TEST_F(CustomControlTest, ASliderArrowAtItsEndAnswersAnErrorAndKeepsTheClick) {
-    OpenPage(1038);
-    ControlEntry* e = Bind(2264, u"SCROLLBAR", SBS_HORZ, RECT{10, 10, 210, 30}, Item::zdmShiftMarginX);
+    OpenPage(Page::QXD_IDD_DIALOG_USER_BALANCE);
+    ControlEntry* e = Bind(Control::QXD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS, u"SCROLLBAR", SBS_HORZ, RECT{10, 10, 210, 30}, Item::zdmShiftMarginX);
     ASSERT_EQ(e->controlKind, 84u);
     ASSERT_NE(e->node, nullptr);   // range 0 to 300
     g_scrollBarProc = e->savedWndProc;
@@ -341,8 +341,8 @@ TEST_F(CustomControlTest, ASliderArrowAtItsEndAnswersAnErrorAndKeepsTheClick) {
 }
 
 TEST_F(CustomControlTest, AWindowWithoutItsEntryOrPageIsLeftAlone) {
-    OpenPage(1003);
-    ControlEntry* e = Bind(2470, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    OpenPage(Page::QXD_IDD_EDIT);
+    ControlEntry* e = Bind(Control::QXD_IDC_EDIT_EDIT_MARGIN, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
     e->optionFlags = 0;
     // Off its page (the page window unknown to the context) the edit is a plain edit.
     page->window = nullptr;

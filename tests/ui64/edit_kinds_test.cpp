@@ -27,8 +27,8 @@ protected:
     static LRESULT Limit(HWND edit) { return SendMessageW(edit, EM_GETLIMITTEXT, 0, 0); }
     // The page's text edit of the document name (17 bytes, a node of 31 characters).
     ControlEntry* DocumentEdit(DWORD style = 0) {
-        OpenPage(1019);
-        ControlEntry* e = Bind(2532, u"EDIT", ES_AUTOHSCROLL | style, RECT{10, 10, 200, 60}, Item::zdmDocumentName);
+        OpenPage(Page::QXD_IDD_DIALOG_PRINTTYPE);
+        ControlEntry* e = Bind(Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, u"EDIT", ES_AUTOHSCROLL | style, RECT{10, 10, 200, 60}, Item::zdmDocumentName);
         UiInitEdit(ctx, page, e);
         return e;
     }
@@ -66,7 +66,7 @@ TEST_F(EditKindsTest, ParseDecimalReadsSignDecimalsAndRefusesOverflow) {
 }
 
 TEST_F(EditKindsTest, TextLimitsFollowTheFieldAndTheModel) {
-    OpenPage(1019);
+    OpenPage(Page::QXD_IDD_DIALOG_PRINTTYPE);
     struct Case {
         WORD controlId;
         WORD item;
@@ -74,10 +74,10 @@ TEST_F(EditKindsTest, TextLimitsFollowTheFieldAndTheModel) {
         LRESULT limit;
     };
     const Case cases[] = {
-        {2241, Item::zdmUserID, false, 8},          // 9 bytes of 8-bit text: 8 characters
-        {2241, Item::zdmUserID, true, 8},           // the node's 8 characters
-        {2532, Item::dmDeviceName, false, 31},      // 64 bytes of wide text: 31 characters
-        {2532, Item::zdmDocumentName, true, 16},    // the node allows 31, the field holds 16 bytes
+        {Control::QXD_IDC_PRINTTYPE_EDIT_USERID, Item::zdmUserID, false, 8},          // 9 bytes of 8-bit text: 8 characters
+        {Control::QXD_IDC_PRINTTYPE_EDIT_USERID, Item::zdmUserID, true, 8},           // the node's 8 characters
+        {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::dmDeviceName, false, 31},      // 64 bytes of wide text: 31 characters
+        {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::zdmDocumentName, true, 16},    // the node allows 31, the field holds 16 bytes
     };
     for (const Case& c : cases) {
         ControlEntry* e = Bind(c.controlId, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30}, c.item);
@@ -91,8 +91,8 @@ TEST_F(EditKindsTest, TextLimitsFollowTheFieldAndTheModel) {
 }
 
 TEST_F(EditKindsTest, TypingIntoANineByteItemKeepsEightLettersOrDigits) {
-    OpenPage(1019);
-    ControlEntry* e = Bind(2241, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    OpenPage(Page::QXD_IDD_DIALOG_PRINTTYPE);
+    ControlEntry* e = Bind(Control::QXD_IDC_PRINTTYPE_EDIT_USERID, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
     ASSERT_NE(e->node, nullptr);
     UiInitEdit(ctx, page, e);
     SetFocus(e->window);
@@ -154,13 +154,13 @@ TEST_F(EditKindsTest, MultiLineEditsShowAndStoreLineBreaksAsBackslashN) {
     Replace(e->window, u"one\r\ntwo");
     EXPECT_EQ(Stored(Item::zdmDocumentName), u"one\\ntwo");
     // A single-line edit shows the text as it is stored.
-    ControlEntry* single = Bind(2241, u"EDIT", ES_AUTOHSCROLL, RECT{10, 80, 200, 100}, Item::zdmDocumentName);
+    ControlEntry* single = Bind(Control::QXD_IDC_PRINTTYPE_EDIT_USERID, u"EDIT", ES_AUTOHSCROLL, RECT{10, 80, 200, 100}, Item::zdmDocumentName);
     UiShowEditText(ctx, page, single);
     EXPECT_EQ(Text(single->window), u"one\\ntwo");
 }
 
 TEST_F(EditKindsTest, PasswordEditsNeverShowTheirText) {
-    OpenPage(1019);
+    OpenPage(Page::QXD_IDD_DIALOG_PRINTTYPE);
     struct Case {
         WORD controlId;
         WORD item;
@@ -168,9 +168,9 @@ TEST_F(EditKindsTest, PasswordEditsNeverShowTheirText) {
         bool hidden;
     };
     const Case cases[] = {
-        {2245, Item::zdmJOBPassword, 61, true},      // a password setting whose model omits the mark
-        {2532, Item::zdmDocumentName, 62, true},     // the password kind
-        {2241, Item::zdmUserID, 61, false},          // a plain text
+        {Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, Item::zdmJOBPassword, 61, true},      // a password setting whose model omits the mark
+        {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::zdmDocumentName, 62, true},     // the password kind
+        {Control::QXD_IDC_PRINTTYPE_EDIT_USERID, Item::zdmUserID, 61, false},          // a plain text
     };
     for (const Case& c : cases) {
         ControlEntry* e = Bind(c.controlId, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30}, c.item);
@@ -185,8 +185,8 @@ TEST_F(EditKindsTest, PasswordEditsNeverShowTheirText) {
 }
 
 TEST_F(EditKindsTest, NumbersShowTheirDecimalsAndUnitAndStoreTheScaledValue) {
-    OpenPage(1003);
-    ControlEntry* e = Bind(2470, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    OpenPage(Page::QXD_IDD_EDIT);
+    ControlEntry* e = Bind(Control::QXD_IDC_EDIT_EDIT_MARGIN, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
     ASSERT_EQ(e->item->id, Item::zdmShiftMarginX);
     e->optionFlags = 0;
     UiInitNumericEdit(ctx, page, e);
@@ -208,8 +208,8 @@ TEST_F(EditKindsTest, NumbersShowTheirDecimalsAndUnitAndStoreTheScaledValue) {
 }
 
 TEST_F(EditKindsTest, ANumberTypedBeyondAnEightBitFieldIsHeldNotWrapped) {
-    OpenPage(1003);
-    ControlEntry* e = Bind(2470, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30}, Item::zdmNUPLine);
+    OpenPage(Page::QXD_IDD_EDIT);
+    ControlEntry* e = Bind(Control::QXD_IDC_EDIT_EDIT_MARGIN, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30}, Item::zdmNUPLine);
     e->node = MdlGetItemNode(Item::zdmScaleH, ctx);  // range 25 to 400
     ASSERT_NE(e->node, nullptr);
     e->optionFlags = 0;
@@ -232,8 +232,8 @@ TEST_F(EditKindsTest, InchLengthsShowHundredthsAndAnEqualTextStoresNothing) {
     SetValue(Item::zdmDspUnit, 1);
     ClearMark(Item::zdmDspUnit);
     ASSERT_FALSE(CfgIsMetricUnit(ctx));
-    OpenPage(1017);
-    ControlEntry* e = Bind(2224, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ControlEntry* e = Bind(Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
     ASSERT_EQ(e->item->id, Item::wdmFreeSizeWidth);
     ASSERT_TRUE(e->optionFlags & kCtrlFlagLength);
     UiInitNumericEdit(ctx, page, e);
@@ -253,8 +253,8 @@ TEST_F(EditKindsTest, InchLengthsShowHundredthsAndAnEqualTextStoresNothing) {
 
 TEST_F(EditKindsTest, CustomSizeWidthsArePulledBackIntoRangeWhenTheFocusLeaves) {
     ASSERT_TRUE(CfgIsMetricUnit(ctx));
-    OpenPage(1017);
-    ControlEntry* e = Bind(2224, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ControlEntry* e = Bind(Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
     UiInitNumericEdit(ctx, page, e);
     LONG low = INT_MIN, high = INT_MAX;
     CfgGetControlRange(ctx, e, &low, &high);

@@ -10,6 +10,7 @@
 #include "controls/control_kinds.h"
 #include "entry/ui_context.h"
 #include "qsvl/context.h"
+#include "table_ids.h"
 
 // Private message of a repeating push button: wParam the message that started the repeat
 // (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK or WM_KEYDOWN), 0 to stop it.
@@ -20,12 +21,14 @@ constexpr UINT kUiAutoRepeatPeriod = 100;
 constexpr LONG kUiAutoRepeatDelayTicks = 3;
 
 // Controls this procedure treats by their id.
-constexpr WORD kUiCtrlTrayCombo = 2007;
-constexpr WORD kUiCtrlOutputCombo = 2066;
-constexpr WORD kUiCtrlPrinterPicture = 2067;
-constexpr WORD kUiCtrlOptionPicture = 3203;   // drawn right of the printer picture: hot spots from its right edge
-constexpr WORD kUiCtrlPreview = 2039;
-constexpr WORD kUiCtrlOptionList = 2164;      // an owner-drawn list without the hand cursor
+constexpr WORD kUiCtrlTrayCombo = Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY2;
+constexpr WORD kUiCtrlOutputCombo = Control::QXD_IDC_BASIC_CHOICE_OUTPUT;
+constexpr WORD kUiCtrlPrinterPicture = Control::QXD_IDC_BASIC_BMP_PRINTER;
+// The option picture drawn right of the printer picture: its hot spots count from its right edge.
+constexpr WORD kUiCtrlOptionPicture = Control::QXD_IDC_BASIC_BMP_EXTENSIONS;
+constexpr WORD kUiCtrlPreview = Control::QXD_IDC_BASIC_STATIC_PREVIEW;
+// An owner-drawn list without the hand cursor.
+constexpr WORD kUiCtrlOptionList = Control::QXD_IDC_OPTION_CHOICE_OPTION;
 
 // Feature-module events of the edits and sliders, with their record.
 constexpr LONG kEventNumericShownValue = 38;   // UiControlValueEvent: answer = value shown (display units)

@@ -6,6 +6,7 @@
 #include <platform/windows.h>
 
 #include "qsvl/context.h"
+#include "table_ids.h"
 
 struct ModelNode;
 
@@ -33,5 +34,5 @@ BOOL UiGetRangeRecord(const ModelNode* node, UiRangeRecord* out);
 LONG UiParseDecimal(LPCWSTR text, LONG scale, SettingsContext* ctx);
 
 // Dialogs of the custom sizes, whose lengths are pulled back into range when the focus leaves.
-constexpr SHORT kUiPageFreeSize = 1017;
-constexpr SHORT kUiPageFreeSizeInput = 1041;
+constexpr SHORT kUiPageFreeSize = Page::QXD_IDD_DIALOG_FREESIZE;
+constexpr SHORT kUiPageFreeSizeInput = Page::QXD_IDD_DIALOG_FREESIZE_INPUT;
