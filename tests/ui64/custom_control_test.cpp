@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "custom_fixture.h"
+#include "model/judge_eval.h"
 #include "settings/custom_sizes.h"
 #include "settings/units.h"
 
@@ -221,6 +222,34 @@ TEST_F(CustomControlTest, ClicksOnThePrinterPictureChooseTraysAndOutputsUnlessLo
     p.picture->stateFlags = 1;
     Click(p.picture->window, POINT{80, 80});
     EXPECT_EQ(SelectedData(p.tray->window), 1);
+}
+
+TEST_F(CustomControlTest, AValuePictureOffersTheHandOnlyOverValuesThatAreOffered) {
+    OpenPage(Page::QXD_IDD_EDIT);
+    // The edge pictures' hot spots: 32 by 32 pixels at the control's corner.
+    ControlEntry* e = Bind(Control::QXD_IDC_EDIT_EDIT_MARGIN, u"STATIC", 0, RECT{10, 10, 110, 80}, Item::zdmDuplexType);
+    ASSERT_NE(e->node, nullptr);
+    e->controlKind = 2;
+    e->link = Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT;
+    constexpr WORD kLeftEdge = 6249;   // the value and picture IDB_E_DUP_L_L
+    const UiPictureRow* row = UiFindPictureRow(kLeftEdge);
+    ASSERT_NE(row, nullptr);
+    ASSERT_GT(row->width, 20);
+    struct Case {
+        LONG duplex;
+        POINT at;
+        bool hand;
+    };
+    const Case cases[] = {
+        {0, {10, 10}, true}, {0, {60, 60}, false}, {1, {10, 10}, false}, {0, {0, 0}, true}, {1, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SetValue(Item::zdmFuncSelectDuplex, c.duplex);
+        ASSERT_EQ(MdlEvalNodeJudge(e->node, kLeftEdge, ctx) != 0 || MdlEvalNodeItem(e->node, kLeftEdge, ctx) != 0, c.duplex == 1);
+        Hover(e->window, POINT{90, 60});
+        Hover(e->window, c.at);
+        EXPECT_EQ(GetCursor() == hand, c.hand) << "duplex " << c.duplex << " at " << c.at.x;
+    }
 }
 
 TEST_F(CustomControlTest, OwnerDrawnListsShowTheHandOnlyWhileUsable) {

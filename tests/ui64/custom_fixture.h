@@ -163,5 +163,14 @@ private:
         "*OpenUI *QXD_IDC_PRINTTYPE_EDIT_PASSWORD: String\n*StringValue: 4 Numeric\n*CloseUI\n"
         "*OpenUI *QXD_IDC_PRINTTYPE_EDIT_DOCUMENT: String\n*StringValue: 31 MultiByte\n*CloseUI\n"
         "*OpenUI *QXD_IDC_FREESIZE_EDIT_WIDTH_MM: Numeric\n*NumericValue: \"5 9921 4250 14412 1 12 254 1200\"\n"
-        "*CloseUI\n";
+        "*CloseUI\n"
+        // Two value pictures of the binding edge, both offered only while two-sided printing is off.
+        "*OpenUI *QXD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n*DefaultQXD_IDC_EDIT_CHOICE_DUPLEX: False\n"
+        "*QXD_IDC_EDIT_CHOICE_DUPLEX True: \"ON\"\n*QXD_IDC_EDIT_CHOICE_DUPLEX False: \"OFF\"\n*CloseUI\n"
+        "*OpenUI *QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE: PickOne\n*DefaultQXD_IDC_EDIT_CHOICE_DUPLEX_TYPE: IDB_E_DUP_L_L\n"
+        "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_L_L: \"LEFT\"\n"
+        "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_R_L: \"RIGHT\"\n*CloseUI\n"
+        "*Judge Judge1=DuplexOn: QXD_IDC_EDIT_CHOICE_DUPLEX == 1\n"
+        "*Item Item1=EdgeItems: {\n  IDB_E_DUP_L_L DuplexOn NULL NULL\n  IDB_E_DUP_R_L DuplexOn NULL NULL }\n"
+        "*Exclusive: {\n  QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NULL NULL EdgeItems NULL NULL NULL NULL }\n";
 };
