@@ -191,6 +191,11 @@ TEST_F(EditKindsTest, NumbersShowTheirDecimalsAndUnitAndStoreTheScaledValue) {
     e->optionFlags = 0;
     UiInitNumericEdit(ctx, page, e);
     EXPECT_EQ(SendMessageW(e->window, EM_GETLIMITTEXT, 0, 0), 5 + 3) << "characters and the unit text";
+    const ModelNode* node = e->node;
+    e->node = nullptr;
+    UiInitNumericEdit(ctx, page, e);
+    EXPECT_EQ(SendMessageW(e->window, EM_GETLIMITTEXT, 0, 0), 6) << "without a range";
+    e->node = node;
     SetValue(Item::zdmShiftMarginX, 125);
     UiShowNumericEdit(ctx, page, e);
     EXPECT_EQ(Text(e->window), u"12.5 mm");
