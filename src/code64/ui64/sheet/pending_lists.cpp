@@ -8,27 +8,27 @@ namespace {
 void Refuse() { SetLastError(ERROR_CALL_NOT_IMPLEMENTED); }
 }  // namespace
 
-BOOL UiOnValueChanged(SettingsContext*, PageEntry*, ControlEntry*, LONG, DWORD) { return Refuse(), FALSE; }
-BOOL UiCommitControlValue(SettingsContext*, PageEntry*, ControlEntry*, LONG) { return Refuse(), FALSE; }
+int UiOnValueChanged(SettingsContext*, PageEntry*, ControlEntry*, LONG, DWORD) { return Refuse(), 0; }
+int UiCommitControlValue(SettingsContext*, PageEntry*, ControlEntry*, LONG) { return Refuse(), 0; }
 int UiCheckNodeAfterChange(SettingsContext*, PageEntry*, const ModelNode*) { return Refuse(), 0; }
 BOOL UiRunNodeActionList(SettingsContext*, PageEntry*, const ModelNode*, DWORD) { return Refuse(), FALSE; }
 void UiRefreshPage(SettingsContext*, PageEntry*, DWORD) { Refuse(); }
 DWORD UiLoadButtonCaptionId(SettingsContext*, ControlEntry*) { return Refuse(), 0; }
 void UiClearButtonCaptionId(SettingsContext*) { Refuse(); }
-void UiShowControlValue(SettingsContext*, PageEntry*, ControlEntry*) { Refuse(); }
+int UiShowControlValue(SettingsContext*, PageEntry*, ControlEntry*) { return Refuse(), 0; }
 HDC UiGetControlDC(SettingsContext*, HWND) { return Refuse(), nullptr; }
 void UiReleaseControlDC(SettingsContext*, HWND, HDC) { Refuse(); }
 int UiDrawButtonFace(SettingsContext*, PageEntry*, ControlEntry*, HWND, HDC, RECT*, DWORD, BOOL, BOOL) {
     return Refuse(), 0;
 }
-void UiFillSolidRect(HDC, RECT*, DWORD) { Refuse(); }
-void UiDrawValuePicture(SettingsContext*, PageEntry*, ControlEntry*, HDC, RECT*) { Refuse(); }
+void UiFillSolidRect(HDC, const RECT*, COLORREF) { Refuse(); }
+void UiDrawValuePicture(SettingsContext*, PageEntry*, ControlEntry*, HDC, const RECT*) { Refuse(); }
 void UiBeginPictureBatch(SettingsContext*) { Refuse(); }
 void UiFlushPictureBatch(SettingsContext*, HWND, RECT*) { Refuse(); }
-void UiComposePicture(SettingsContext*, PageEntry*, ControlEntry*, HDC, RECT*, LONG, LONG, DWORD, DWORD, DWORD) {
+void UiComposePicture(SettingsContext*, PageEntry*, ControlEntry*, HDC, const RECT*, LONG, LONG, DWORD, DWORD, DWORD) {
     Refuse();
 }
-void UiDrawSettingsPicture(SettingsContext*, PageEntry*, ControlEntry*, HWND, RECT*, DWORD, DWORD, DWORD) { Refuse(); }
+void UiDrawSettingsPicture(SettingsContext*, PageEntry*, ControlEntry*, HWND, const RECT*, DWORD, DWORD, DWORD) { Refuse(); }
 HBITMAP UiLoadPictureBitmap(SettingsContext*, DWORD) { return Refuse(), nullptr; }
 int UiPicturePalette(void*, LONG, DWORD) { return Refuse(), 0; }
 void UiReadPresetListText(HWND, DWORD, DWORD, WCHAR* buffer) {
