@@ -107,6 +107,40 @@ TEST_F(ScrollKindsTest, ScrollMessagesOfOtherBarsAndOfDisabledBarsAreLeftAlone) 
     EXPECT_EQ(Value(slider), 40);
 }
 
+TEST_F(ScrollKindsTest, PressingASliderArrowPutsAPressedButtonOverThatArrowOnly) {
+    ControlEntry* slider = Slider();
+    UiInitScrollBar(ctx, Page(), slider);
+    const int w = UiGetArrowWidth();
+    RECT bar{};
+    GetWindowRect(slider->window, &bar);
+    struct Case {
+        int x;
+        bool popup;
+        LONG left;  // screen x of the popup
+    };
+    for (const Case c : {Case{1, true, bar.left}, Case{w, true, bar.left}, Case{100, false, 0},
+                         Case{199, true, bar.right - w}}) {
+        SCOPED_TRACE(c.x);
+        HWND popup = reinterpret_cast<HWND>(1);
+        EXPECT_EQ(UiScrollMessage(ctx, reinterpret_cast<PageEntry*>(&popup), slider, WM_LBUTTONDOWN, MK_LBUTTON,
+                                  MAKELPARAM(c.x, 10)),
+                  0);
+        if (!c.popup) {
+            EXPECT_EQ(popup, nullptr);
+            continue;
+        }
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(IsWindowVisible(popup));
+        RECT r{};
+        GetWindowRect(popup, &r);
+        EXPECT_EQ(r.left, c.left);
+        EXPECT_EQ(r.top, bar.top);
+        EXPECT_EQ(r.right - r.left, w);
+        EXPECT_EQ(r.bottom - r.top, bar.bottom - bar.top);
+        DestroyWindow(popup);
+    }
+}
+
 TEST_F(ScrollKindsTest, TheTrackbarShowsTheRangeAndWritesWhereThePersonMovesIt) {
     OpenPage(Page::QXD_IDD_DIALOG_USER_BALANCE);
     ControlEntry* bar = Bind(Control::QXD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS, TRACKBAR_CLASSW, 0,
