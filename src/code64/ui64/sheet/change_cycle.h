@@ -25,6 +25,14 @@ constexpr WORD kUiBuiltInFuncSetting = 1018;
 constexpr UINT kUiMsgDeferredAlert = 32769;
 // Item-hook code of a refused change: wParam the alert's message key.
 constexpr UINT kUiHookChangeRefused = 32775;
+// Module events of the cycle.
+constexpr LONG kUiEventChangeRefused = 42;  // no record
+constexpr LONG kUiEventNodeActions = 47;    // UiPageNodeEvent, before a node's actions run
+// Record of event 47.
+struct UiPageNodeEvent {
+    PageEntry* page;
+    const ModelNode* node;
+};
 
 // Runs the change cycle of a control. store non-zero writes value through the control's
 // descriptor first. Answers 1 when the change was refused (the value taken back), else 0.
@@ -67,8 +75,7 @@ BOOL UiIsControlLocked(SettingsContext* ctx, ControlEntry* entry);
 // string kind (16) the string key, others 0. `out` receives the node's per-value condition
 // of that id, or null when the id is 0 or there is none.
 DWORD UiGetNodeValueId(const ModelNode* node, const BYTE* value, const BYTE** out);
-// 1 when the setting's PjlOption entry has an allowed value that is not marked "off".
-BOOL UiHasAllowedOptionValue(SettingsContext* ctx, DWORD setting);
+// UiHasAllowedOptionValue is in sheet/option_values.h.
 
 // Change marks (bits 0-1 of an ItemDescriptor's state word): a value write sets them to 1,
 // the page refresh reads and clears them.

@@ -19,3 +19,6 @@ ControlEntry* UiTrackPresetChange(SettingsContext* ctx, PageEntry* page, LONG re
 HWND UiFindLockPicture(PageEntry* page, ControlEntry* entry);
 HWND UiPlaceLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
 void UiRemoveLockPicture(PageEntry* page, ControlEntry* entry);
+// The static's own window procedure that UiLockPictureProc replaced (one for the process):
+// the lock picture's procedure passes what it does not handle on to it.
+WNDPROC UiGetLockPictureBaseProc();
