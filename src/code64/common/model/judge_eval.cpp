@@ -272,6 +272,10 @@ LONG MdlEvalNodeChoice(const ModelNode* node, SettingsContext* ctx) {
 // Actions.
 
 LONG MdlRunActionBlocks(const BYTE* firstBlock, SettingsContext* ctx) {
+    return MdlRunActionBlocksWith(firstBlock, ctx, nullptr);
+}
+
+LONG MdlRunActionBlocksWith(const BYTE* firstBlock, SettingsContext* ctx, MdlActionFilter filter) {
     const JudgeProgram* previous = nullptr;
     LONG previousResult = 1;
     for (const BYTE* t = firstBlock; t; t = ImgPtr(t, kTrNext)) {
@@ -292,7 +296,9 @@ LONG MdlRunActionBlocks(const BYTE* firstBlock, SettingsContext* ctx) {
         for (const BYTE* a = ImgPtr(t, kTrActions); a; a = ImgPtr(a, kActNext)) {
             const WORD target = ImgU16(a, kActTarget);
             if (ImgI16(a, kActTargetKind) == 1) return target;
-            CfgSetItemValueOrText(ctx, target, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(ImgI32(a, kActValue))));
+            const LONG value = ImgI32(a, kActValue);
+            if (filter != nullptr && filter(ctx, target, value)) continue;
+            CfgSetItemValueOrText(ctx, target, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(value)));
         }
     }
     return 0;

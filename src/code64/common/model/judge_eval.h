@@ -37,4 +37,8 @@ const JudgeProgram* MdlGetCustomMediaBaseJudge(SettingsContext* ctx, const NodeC
 LONG MdlApplyNodeActions(const ModelNode* node, SettingsContext* ctx);
 LONG MdlApplyActionsByKey(WORD nameKey, LONG unused, SettingsContext* ctx);
 LONG MdlRunActionBlocks(const BYTE* firstBlock, SettingsContext* ctx);
+// MdlRunActionBlocks with a filter asked first for every setting action of a holding block;
+// an action the filter answers true for is not written. A null filter writes every action.
+using MdlActionFilter = bool (*)(SettingsContext* ctx, WORD setting, LONG value);
+LONG MdlRunActionBlocksWith(const BYTE* firstBlock, SettingsContext* ctx, MdlActionFilter filter);
 

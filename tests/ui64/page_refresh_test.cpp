@@ -1,0 +1,243 @@
+// The page refresh: hidden and disabled windows from the model's conditions, the refresh that
+// a refresh in progress drops, preset tracking to "settings of my own", the preset icon list's
+// repaint, lock pictures, and the focus leaving a control that became disabled.
+#include <gtest/gtest.h>
+
+#include "cycle_fixture.h"
+#include "setup/preset_lists.h"
+#include "sheet/change_cycle.h"
+#include "sheet/page_refresh.h"
+
+using namespace cycle_test;
+
+namespace {
+
+bool Visible(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool Enabled(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_DISABLED) == 0; }
+bool NeedsPaint(HWND h) {
+    RECT r{};
+    return GetUpdateRect(h, &r, FALSE) != FALSE;
+}
+
+}  // namespace
+
+TEST_F(CycleTest, RefreshShowsTheModelsHiddenAndDisabledStates) {
+    PageEntry* finish = Page(Page::QXD_IDD_FINISH);
+    ControlEntry* staple = Bind(finish, Control::QXD_IDC_FINISH_CHOICE_STAPLE);
+    PageEntry* edit = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+
+    Set(Item::zdmFuncSelectSort, 0);
+    Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_TRANSPARENCY);
+    // The refresh of one page clears the change marks, so the second page is refreshed fully.
+    UiRefreshPage(ctx, finish, 0);
+    EXPECT_FALSE(Visible(staple->window));
+    EXPECT_EQ(staple->stateFlags & 0xFu, 1u | (1u << 2));  // hidden, and so disabled
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_TRUE(Visible(duplex->window));
+    EXPECT_FALSE(Enabled(duplex->window));
+    EXPECT_EQ(duplex->stateFlags & 0xFu, 1u << 2);
+
+    Set(Item::zdmFuncSelectSort, 1);
+    Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_NORMAL);
+    UiRefreshPage(ctx, finish, 1);
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_TRUE(Visible(staple->window));
+    EXPECT_TRUE(Enabled(staple->window));
+    EXPECT_TRUE(Enabled(duplex->window));
+    EXPECT_EQ(staple->stateFlags & 0xFu, 0u);
+
+    // Every change mark is cleared at the end of a refresh.
+    Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_THICK);
+    UiRefreshPage(ctx, edit, 0);
+    EXPECT_FALSE(UiSettingChanged(ctx, Item::zdmMediaType));
+}
+
+TEST_F(CycleTest, FixedHidingRules) {
+    PageEntry* others = Page(Page::QXD_IDD_OTHERS);
+    ControlEntry* spool = Bind(others, Control::QXD_IDC_OTHERS_CHOICE_EMFSPOOL);
+    spool->node = MdlFindNodeByKey(NameKey::QXD_IDC_EDIT_CHOICE_DUPLEX, ctx);  // any node hides it
+    UiRefreshPage(ctx, others, 1);
+    EXPECT_FALSE(Visible(spool->window));
+
+    // The option dialog's Cancel button while the set-up shows the dialog.
+    PageEntry* option = Page(Page::QXD_IDD_DIALOG_OPTION);
+    ControlEntry* cancel = Bind(option, IDCANCEL, u"BUTTON", BS_PUSHBUTTON);
+    UiRefreshPage(ctx, option, 1);
+    EXPECT_TRUE(Visible(cancel->window));
+    ctx->work->frame.setupOptionDialogActive = 1;
+    UiRefreshPage(ctx, option, 1);
+    EXPECT_FALSE(Visible(cancel->window));
+    ctx->work->frame.setupOptionDialogActive = 0;
+}
+
+TEST_F(CycleTest, ARefreshDuringARefreshIsDroppedAndLayoutWaits) {
+    PageEntry* finish = Page(Page::QXD_IDD_FINISH);
+    ControlEntry* staple = Bind(finish, Control::QXD_IDC_FINISH_CHOICE_STAPLE);
+    Set(Item::zdmFuncSelectSort, 0);
+
+    ctx->work->frame.refreshBusy = 1;
+    UiRefreshPage(ctx, finish, 1);
+    EXPECT_TRUE(Visible(staple->window));
+    EXPECT_TRUE(UiSettingChanged(ctx, Item::zdmFuncSelectSort));  // nothing done, nothing deferred
+    EXPECT_EQ(ctx->work->frame.refreshBusy, 1);
+
+    ctx->work->frame.refreshBusy = 0;
+    ctx->work->frame.layoutPending = 1;
+    UiRefreshPage(ctx, finish, 1);
+    EXPECT_TRUE(Visible(staple->window));
+
+    ctx->work->frame.layoutPending = 0;
+    UiRefreshPage(ctx, finish, 1);
+    EXPECT_FALSE(Visible(staple->window));
+    EXPECT_EQ(ctx->work->frame.refreshBusy, 0);
+}
+
+TEST_F(CycleTest, AChangeWhileAPresetIsSelectedMakesTheSettingsOwn) {
+    struct Case {
+        const char* name;
+        WORD pageId;
+        WORD setting;
+        LONG value;
+        LONG uiMode;
+        bool own;
+    };
+    const Case cases[] = {
+        {"media on the setup page", Page::QXD_IDD_PRESET, Item::zdmMediaType, Resource::IDS_MEDIATYPE_THICK, 0, true},
+        {"copies", Page::QXD_IDD_PRESET, Item::dmCopies, 3, 0, true},
+        {"the preset name", Page::QXD_IDD_PRESET, Item::wdmPresetName, 0, 0, false},
+        {"the mode change", Page::QXD_IDD_PRESET, Item::zdmUIModeChange, 1, 0, false},
+        {"the log code", Page::QXD_IDD_PRESET, Item::zdmLogCode, 1, 0, false},
+        {"the chapter number", Page::QXD_IDD_PRESET, Item::wdmChapterNum, 1, 0, false},
+        {"on the maintenance page", Page::QXD_IDD_MAINTENANCE, Item::zdmMediaType, Resource::IDS_MEDIATYPE_THICK, 0,
+         false},
+        {"on the save-preset page", Page::QXD_IDD_DIALOG_SAVE_PRESET, Item::zdmMediaType,
+         Resource::IDS_MEDIATYPE_THICK, 0, false},
+        {"in another UI mode", Page::QXD_IDD_PRESET, Item::zdmMediaType, Resource::IDS_MEDIATYPE_THICK, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageEntry* page = Page(c.pageId);
+        Set(Item::zdmPresentUIMode, c.uiMode);
+        Set(Item::zdmPresetNo, 119 + 5);
+        CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmPresetName), u"Brochure");
+        CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmPresetComment), u"two-sided, stapled");
+        ClearMarks();
+        ItemDescriptor* changed = CfgFindItem(ctx, c.setting);
+        if (ItemKind(changed->typeWord) == ItemKind(CfgFindItem(ctx, Item::wdmPresetName)->typeWord))
+            CfgSetItemString(ctx, changed, u"Changed");
+        else
+            Set(c.setting, c.value);
+        UiRefreshPage(ctx, page, 0);
+        WCHAR name[64] = {}, comment[300] = {};
+        CfgGetItemString(ctx, CfgFindItem(ctx, Item::wdmPresetName), name);
+        CfgGetItemString(ctx, CfgFindItem(ctx, Item::wdmPresetComment), comment);
+        if (c.own) {
+            EXPECT_EQ(Get(Item::zdmPresetNo), 118);
+            EXPECT_EQ(std::u16string(name), u"");
+            EXPECT_EQ(std::u16string(comment), u"");
+        } else {
+            EXPECT_EQ(Get(Item::zdmPresetNo), 119 + 5);
+            EXPECT_EQ(std::u16string(comment), u"two-sided, stapled");
+        }
+    }
+}
+
+TEST_F(CycleTest, ChangingOnlyCopiesDoesNotRepaintThePresetIcons) {
+    PageEntry* page = Page(Page::QXD_IDD_PRESET);
+    ControlEntry* icons = Bind(page, Control::QXD_IDC_PRESET_ICONLIST, u"LISTBOX", 0);
+    ASSERT_EQ(icons->controlKind, 50u);
+    UiRefreshPage(ctx, page, 1);
+    ValidateRect(icons->window, nullptr);
+
+    Set(Item::dmCopies, 4);
+    UiRefreshPage(ctx, page, 0);
+    EXPECT_FALSE(NeedsPaint(icons->window));
+
+    Set(Item::dmCopies, 5);
+    Set(Item::zdmFuncSelectDuplex, 1);
+    UiRefreshPage(ctx, page, 0);
+    EXPECT_TRUE(NeedsPaint(icons->window));
+}
+
+TEST_F(CycleTest, LockPicturesArePlacedBesideLockedControlsAndRemoved) {
+    PageEntry* edit = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+    duplex->lockMessageId = 1;
+    duplex->lockSetting = static_cast<SHORT>(Item::zdmFuncSelectNup);
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_EQ(UiFindLockPicture(edit, duplex), nullptr);
+
+    Set(Item::zdmFuncSelectNup, 1);
+    UiRefreshPage(ctx, edit, 1);
+    HWND picture = UiFindLockPicture(edit, duplex);
+    ASSERT_NE(picture, nullptr);
+    RECT control{}, lock{};
+    GetWindowRect(duplex->window, &control);
+    GetWindowRect(picture, &lock);
+    EXPECT_EQ(lock.right - lock.left, 20);
+    EXPECT_EQ(lock.bottom - lock.top, 20);
+    EXPECT_EQ(lock.left, control.left - 20);
+    EXPECT_EQ(lock.top, control.top);  // a control higher than 20 pixels: top-aligned
+    const LONG style = GetWindowLongW(picture, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP), WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP);
+    EXPECT_EQ(style & SS_TYPEMASK, SS_BITMAP);
+    EXPECT_EQ(GetWindow(duplex->window, GW_HWNDNEXT), picture);  // right after the control
+    EXPECT_NE(UiGetLockPictureBaseProc(), nullptr);
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_EQ(UiFindLockPicture(edit, duplex), picture);  // one picture, kept
+
+    Set(Item::zdmFuncSelectNup, 0);
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_EQ(UiFindLockPicture(edit, duplex), nullptr);
+    EXPECT_FALSE(IsWindow(picture));
+
+    // A control of at most 20 pixels gets its picture bottom-aligned.
+    SetWindowPos(duplex->window, nullptr, 0, 0, 140, 16, SWP_NOMOVE | SWP_NOZORDER);
+    Set(Item::zdmFuncSelectNup, 1);
+    UiRefreshPage(ctx, edit, 1);
+    picture = UiFindLockPicture(edit, duplex);
+    ASSERT_NE(picture, nullptr);
+    GetWindowRect(duplex->window, &control);
+    GetWindowRect(picture, &lock);
+    EXPECT_EQ(lock.bottom, control.bottom);
+}
+
+TEST_F(CycleTest, WithoutPermissionInTheDefaultsModeAControlNeverShowsALock) {
+    PageEntry* edit = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+    duplex->lockMessageId = 1;
+    duplex->infoMessageId = 7;
+    duplex->lockSetting = static_cast<SHORT>(Item::zdmFuncSelectNup);
+    Set(Item::zdmFuncSelectNup, 1);
+    Set(Item::zdmOSKind, 2);
+    Set(Item::zdmNoPermission, 1);
+    Set(Item::zdmCallSrc, 1);
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_EQ(UiFindLockPicture(edit, duplex), nullptr);
+    EXPECT_EQ(duplex->lockMessageId, 0);
+    EXPECT_EQ(duplex->infoMessageId, 0);
+    EXPECT_EQ(duplex->lockSetting, 0);
+    // For good: with permission back the control stays without a lock.
+    Set(Item::zdmNoPermission, 0);
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_EQ(UiFindLockPicture(edit, duplex), nullptr);
+}
+
+TEST_F(CycleTest, TheFocusLeavesAControlThatBecameDisabled) {
+    PageEntry* edit = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+    ControlEntry* nup = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_NUP);
+    ASSERT_EQ(GetWindow(duplex->window, GW_HWNDNEXT), nup->window);
+    UiRefreshPage(ctx, edit, 1);
+    SetFocus(duplex->window);
+    ASSERT_EQ(GetFocus(), duplex->window);
+    Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_TRANSPARENCY);
+    UiRefreshPage(ctx, edit, 0);
+    EXPECT_FALSE(Enabled(duplex->window));
+    EXPECT_EQ(GetFocus(), nup->window);
+    // A focus on an enabled control stays.
+    Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_NORMAL);
+    UiRefreshPage(ctx, edit, 0);
+    EXPECT_EQ(GetFocus(), nup->window);
+}

@@ -1,0 +1,205 @@
+// Painted tray texts, read as a person sees them: which parts of the static carry ink.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "cycle_fixture.h"
+#include "settings/page_table.h"
+#include "sheet/value_texts.h"
+
+using namespace cycle_test;
+
+namespace {
+
+class TrayTextTest : public CycleTest {
+protected:
+    void SetUp() override {
+        CycleTest::SetUp();
+        init = Page(Page::QXD_IDD_DIALOG_INIT);
+        Set(static_cast<WORD>(Item::zdmTray1Paper + 0), Resource::IDS_PAPERSIZE_A4);
+        Set(static_cast<WORD>(Item::zdmTray1Media + 0), Resource::IDS_MEDIATYPE_NORMAL);
+        Set(static_cast<WORD>(Item::zdmTray1Paper + 29), Resource::IDS_PAPERSIZE_A4);
+        Set(static_cast<WORD>(Item::zdmTray1Media + 29), Resource::IDS_MEDIATYPE_NORMAL);
+    }
+
+    ControlEntry* Static(WORD controlId, int width) {
+        ControlEntry* e = Bind(init, controlId, u"STATIC", SS_LEFT);
+        SetWindowTextW(e->window, u"Tray");
+        SetWindowPos(e->window, nullptr, 0, 0, width, 24, SWP_NOMOVE | SWP_NOZORDER);
+        PlatPumpMessages();
+        UpdateWindow(init->window);
+        return e;
+    }
+    std::u16string Text(UINT id) {
+        WCHAR buffer[261] = {};
+        CfgLoadResourceText(ctx, id, buffer, 261, FALSE);
+        return buffer;
+    }
+    static int Width(HWND w, const std::u16string& text) {
+        HDC dc = GetDC(w);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        ReleaseDC(w, dc);
+        return size.cx;
+    }
+    static int TextHeight(HWND w) {
+        HDC dc = GetDC(w);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, u"Tray", 4, &size);
+        ReleaseDC(w, dc);
+        return size.cy;
+    }
+    // Columns [x0, x1) of the static hold a pixel other than the face colour.
+    static bool Ink(HWND w, int x0, int x1) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        bool ink = false;
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        for (int x = x0 < 0 ? 0 : x0; x < x1 && x < r.right && !ink; ++x)
+            for (int y = 0; y < r.bottom && !ink; ++y) ink = GetPixel(dc, x, y) != face;
+        ReleaseDC(w, dc);
+        return ink;
+    }
+    static bool HasColour(HWND w, COLORREF colour) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        bool found = false;
+        for (int x = 0; x < r.right && !found; ++x)
+            for (int y = 0; y < r.bottom && !found; ++y) found = GetPixel(dc, x, y) == colour;
+        ReleaseDC(w, dc);
+        return found;
+    }
+    static void Blacken(HWND w) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(w, dc);
+        InvalidateRect(w, nullptr, FALSE);  // as the paint request that follows would find it
+    }
+
+    PageEntry* init = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TrayTextTest, TheTableNamesEachTrayStaticOnce) {
+    int rows = 0;
+    std::set<WORD> seen;
+    for (const UiTrayTextRow* row = UiGetTrayTextTable(); row->controlId != 0; ++row, ++rows) {
+        EXPECT_TRUE(seen.insert(row->controlId).second) << row->controlId;
+        EXPECT_TRUE(row->trayIndex <= 4 || row->trayIndex >= 25) << row->controlId;
+        // Those of the page table are statics.
+        if (const ControlEntry* e = CfgFindControlByCtrlId(ctx, nullptr, row->controlId))
+            EXPECT_EQ(e->controlKind, 1u) << row->controlId;
+    }
+    EXPECT_EQ(rows, 58);
+    struct Spot {
+        WORD control;
+        SHORT tray;
+    };
+    for (const Spot& s : {Spot{2410, 0}, Spot{2411, 28}, Spot{2540, 27}, Spot{2770, 4}, Spot{2811, 29}}) {
+        const UiTrayTextRow* row = UiFindTrayTextRow(s.control);
+        ASSERT_NE(row, nullptr) << s.control;
+        EXPECT_EQ(row->trayIndex, s.tray) << s.control;
+    }
+    EXPECT_EQ(UiFindTrayTextRow(2001), nullptr);
+}
+
+TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
+    ControlEntry* tray = Static(2410, 400);
+    const std::u16string name = u"Tray" + Text(854);
+    const int nameWidth = Width(tray->window, name);
+    const int paperWidth = Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4));
+    const int height = TextHeight(tray->window);
+    ASSERT_GT(paperWidth, 0);
+    const int afterPaper = nameWidth + paperWidth + 1;
+    const int afterPicture = nameWidth + paperWidth + height;
+    struct Case {
+        const char* name;
+        LONG tray;
+        DWORD mode;
+        int inkUpTo;          // last column that may carry ink
+        bool inkAfterPicture;  // the media text after the picture's room
+    };
+    const Case cases[] = {
+        {"full line", 0, kUiTrayTextFull, 400, true},
+        {"without media", 0, kUiTrayTextNoMedia, afterPicture, false},
+        {"tray name alone", 0, kUiTrayTextName, Width(tray->window, u"Tray") + 1, false},
+        {"tray 29 shows name and paper only", 29, kUiTrayTextFull, afterPaper, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blacken(tray->window);
+        EXPECT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, c.tray, c.mode), 1);
+        EXPECT_TRUE(Ink(tray->window, 0, 8));                // the tray name
+        EXPECT_FALSE(Ink(tray->window, c.inkUpTo + 1, 400));  // nothing after the parts
+        EXPECT_EQ(Ink(tray->window, afterPicture, 400), c.inkAfterPicture);
+    }
+    // The three entries give the three modes.
+    Blacken(tray->window);
+    EXPECT_EQ(UiPaintValueTextPlain(ctx, init, tray, WM_PAINT, 0), 1);
+    EXPECT_FALSE(Ink(tray->window, Width(tray->window, u"Tray") + 2, 400));
+    Blacken(tray->window);
+    EXPECT_EQ(UiPaintValueTextAlt(ctx, init, tray, WM_PAINT, 0), 1);
+    EXPECT_FALSE(Ink(tray->window, afterPicture + 1, 400));
+    Blacken(tray->window);
+    EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
+    EXPECT_TRUE(Ink(tray->window, afterPicture, 400));
+}
+
+TEST_F(TrayTextTest, ALongPaperNameLeavesThePictureAndMediaTheirRoom) {
+    ControlEntry* probe = Static(2412, 400);
+    const int nameWidth = Width(probe->window, u"Tray" + Text(854));
+    const int mediaWidth = Width(probe->window, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
+    const int height = TextHeight(probe->window);
+    const int paperWidth = Width(probe->window, Text(Resource::IDS_PAPERSIZE_A4));
+    const int room = paperWidth / 2;  // half the paper name fits
+    const int width = nameWidth + room + height + mediaWidth;
+    ControlEntry* tray = Static(2410, width);
+    Blacken(tray->window);
+    EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
+    EXPECT_TRUE(Ink(tray->window, nameWidth, nameWidth + room));              // the shortened paper name
+    EXPECT_FALSE(Ink(tray->window, nameWidth + room, nameWidth + room + height));  // the picture's room
+    EXPECT_TRUE(Ink(tray->window, width - mediaWidth, width));                // the media
+}
+
+TEST_F(TrayTextTest, ADisabledStaticIsGrey) {
+    ControlEntry* tray = Static(2410, 400);
+    Blacken(tray->window);
+    EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
+    EXPECT_TRUE(HasColour(tray->window, GetSysColor(COLOR_MENUTEXT)));
+    EnableWindow(tray->window, FALSE);
+    Blacken(tray->window);
+    EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
+    EXPECT_TRUE(HasColour(tray->window, GetSysColor(COLOR_GRAYTEXT)));
+    EXPECT_FALSE(HasColour(tray->window, GetSysColor(COLOR_MENUTEXT)));
+}
+
+TEST_F(TrayTextTest, EraseRequests) {
+    ControlEntry* first = Static(2410, 300);
+    ControlEntry* second = Static(2412, 300);
+    // With no control, an erase paints the first tray static of the page that is shown.
+    first->stateFlags = 1;
+    Blacken(first->window);
+    Blacken(second->window);
+    EXPECT_EQ(UiPaintLinkedText(ctx, init, nullptr, WM_ERASEBKGND), 1);
+    EXPECT_TRUE(HasColour(first->window, RGB(0, 0, 0)));
+    EXPECT_FALSE(Ink(second->window, 250, 300));
+    EXPECT_EQ(UiPaintLinkedText(ctx, init, nullptr, WM_PAINT), 0);
+
+    // A hidden control, or one without row, answers 0; an erase of a control posts a paint.
+    EXPECT_EQ(UiPaintLinkedText(ctx, init, first, WM_PAINT), 0);
+    ControlEntry* other = Bind(init, 2, u"BUTTON", BS_PUSHBUTTON);
+    EXPECT_EQ(UiPaintLinkedText(ctx, init, other, WM_PAINT), 0);
+    PlatPumpMessages();
+    MSG msg{};
+    ASSERT_FALSE(PeekMessageW(&msg, second->window, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(UiPaintLinkedText(ctx, init, second, WM_ERASEBKGND), 1);
+    ASSERT_TRUE(PeekMessageW(&msg, second->window, WM_PAINT, WM_PAINT, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, second->window);
+    EXPECT_EQ(UiPaintTrayText(ctx, init, second, WM_SIZE, 0, kUiTrayTextFull), 0);
+}
