@@ -16,6 +16,46 @@ constexpr UINT kUiHookRefused = 32775;           // item-hook code: a change or 
 constexpr WORD kUiCmdSavePresetAs = 11111;
 constexpr WORD kUiCmdSavePreset = 22222;
 
+// Bits of the change-flag word that the pages use.
+constexpr DWORD kUiChangeAddPresetButton = 0x80000000u;  // the next sheet offers button 11111
+constexpr DWORD kUiChangeRelabelOk = 0x40000000u;        // the next sheet's OK becomes 22222
+constexpr DWORD kUiChangePresetSave = 0x10000000u;       // a preset save was asked for
+constexpr DWORD kUiChangeCustomSizesLoaded = 0x4000000u;
+constexpr DWORD kUiChangeUserPresetMode = 0x800000u;     // Apply turns into the preset command
+// Flags of a ControlEntry's flags word that the page procedure reads.
+constexpr DWORD kUiControlSavesPreset = 0x2000000u;      // its command saves a new preset as 11111 does
+constexpr DWORD kUiControlNoContextHelp = 0x20000000u;   // no context help; Ctrl+Shift right double-click: event 14
+// Flags of a PageEntry.
+constexpr DWORD kUiPageDocument = 0x1;
+constexpr DWORD kUiPageDevice = 0x2;
+constexpr DWORD kUiPageCommitsOutsideUiMode = 0x10;
+constexpr DWORD kUiPageFileDialogKinds = 0xFF00;
+// Logical value of preset slot 0 in the preset settings (slots 0 to kPresetSlots - 1).
+constexpr LONG kUiPresetValueBase = 119;
+
+// Resource strings of the page procedure.
+constexpr UINT kUiStrSavePresetAsButton = 372;
+constexpr UINT kUiStrSavePresetButton = 373;
+constexpr UINT kUiMsgPresetSlotReadOnly = 10024;
+constexpr UINT kUiMsgPresetNameEmpty = 10031;
+constexpr UINT kUiMsgPresetNameTaken = 10032;
+constexpr UINT kUiMsgBadImageFile = 10043;
+// Cursors of the string module made at binding.
+constexpr WORD kUiHandCursorId = 8000;
+constexpr WORD kUiPressedHandCursorId = 8001;
+
+// Feature-module events the page procedure raises, and the record of event 25.
+constexpr LONG kUiEventHiddenControlClick = 14;   // CfgPageControlEvent
+constexpr LONG kUiEventDialogClosed = 25;         // UiCloseCommandEvent
+constexpr LONG kUiEventDocumentApplied = 28;      // no record
+constexpr LONG kUiEventLockDefaultsStored = 61;   // no record
+constexpr LONG kUiEventLockDefaultsOff = 62;      // no record
+struct UiCloseCommandEvent {
+    PageEntry* page;
+    ControlEntry* control;
+    DWORD command;
+};
+
 // Dialog procedure of every PROPSHEETPAGEW; lParam of WM_INITDIALOG is the PROPSHEETPAGEW
 // whose lParam is the SettingsContext. Returns what UiDialogProc returns.
 INT_PTR UiPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -35,3 +75,20 @@ void UiFitPage(SettingsContext* ctx, HWND window);
 BOOL UiAnySettingChanged(SettingsContext* ctx);
 // Clears the change marks of all descriptors.
 void UiClearChangeMarks(SettingsContext* ctx);
+
+// The first preset slot named `name`: the preferred slot when its name matches, else the
+// lowest one; -1 when none.
+LONG UiFindPresetIndexByName(SettingsContext* ctx, LPCWSTR name, LONG preferred);
+
+// Parts of the dialog procedure in page_commands.cpp, each answering what the procedure
+// returns for the message.
+// Commands 1, 2, 6, 7 and 8 of a dialog: checks of the page, then EndDialog.
+INT_PTR UiRunCloseCommand(SettingsContext* ctx, PageEntry* page, HWND window, WORD command);
+// Commands 11111 and 22222 (flagged: a control of flag kUiControlSavesPreset gave it).
+INT_PTR UiRunPresetCommand(SettingsContext* ctx, PageEntry* page, HWND window, WORD command, ControlEntry* control,
+                           BOOL flagged);
+// PSN_APPLY.
+INT_PTR UiApplyPage(SettingsContext* ctx, PageEntry* page, HWND window);
+// The page check of Apply and the preset commands: 1 when the page's node accepts the
+// current settings.
+BOOL UiCheckPageAccepts(SettingsContext* ctx, PageEntry* page);

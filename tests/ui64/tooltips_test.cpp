@@ -1,0 +1,4 @@
+// Balloon tooltips of the pages.
+#include "page_proc_fixture.h"
+
+namespace {}  // namespace
