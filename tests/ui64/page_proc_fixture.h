@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template_builder.h"
 #include "entry/ui_context.h"
 #include "qsvl/settings.h"
 #include "settings/change_flags.h"
@@ -26,63 +27,15 @@
 #include "table_ids.h"
 #include "ui_fixture.h"
 
-// A dialog template in memory: the dialog (in dialog units, font 8 pt) and its controls.
-class PageProcTemplate {
+// A page's template: the dialog builder with the dialog font always set.
+class PageProcTemplate : public TemplateBuilder {
 public:
-    static constexpr WORD kButton = 0x80;
-    static constexpr WORD kEdit = 0x81;
-    static constexpr WORD kStatic = 0x82;
-
-    PageProcTemplate(DWORD style, short cx, short cy) {
-        Put<DWORD>(style | DS_SETFONT);
-        Put<DWORD>(0);
-        countAt_ = bytes_.size();
-        Put<WORD>(0);
-        Put<short>(0);
-        Put<short>(0);
-        Put<short>(cx);
-        Put<short>(cy);
-        Put<WORD>(0);  // no menu
-        Put<WORD>(0);  // the dialog class
-        PutString(u"");
-        Put<WORD>(8);
-        PutString(u"MS Shell Dlg");
-    }
+    PageProcTemplate(DWORD style, short cx, short cy) : TemplateBuilder(style | DS_SETFONT, cx, cy, u"") {}
     PageProcTemplate& Control(WORD classOrdinal, WORD id, DWORD style, short x, short y, short cx, short cy,
                               const char16_t* text = u"") {
-        while (bytes_.size() % 4) bytes_.push_back(0);
-        Put<DWORD>(style | WS_CHILD | WS_VISIBLE);
-        Put<DWORD>(0);
-        Put<short>(x);
-        Put<short>(y);
-        Put<short>(cx);
-        Put<short>(cy);
-        Put<WORD>(id);
-        Put<WORD>(0xFFFF);
-        Put<WORD>(classOrdinal);
-        PutString(text);
-        Put<WORD>(0);
-        WORD count;
-        std::memcpy(&count, bytes_.data() + countAt_, 2);
-        ++count;
-        std::memcpy(bytes_.data() + countAt_, &count, 2);
+        TemplateBuilder::Control(classOrdinal, id, style, x, y, cx, cy, text);
         return *this;
     }
-    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
-
-private:
-    template <typename T>
-    void Put(T v) {
-        const size_t at = bytes_.size();
-        bytes_.resize(at + sizeof(T));
-        std::memcpy(bytes_.data() + at, &v, sizeof(T));
-    }
-    void PutString(const char16_t* s) {
-        for (; *s; ++s) Put<WCHAR>(*s);
-        Put<WCHAR>(0);
-    }
-    std::vector<BYTE> bytes_;
-    size_t countAt_ = 0;
 };
 
 class PageProcTest : public UiPrinterTest {
@@ -126,14 +79,18 @@ protected:
     }
     // A modal dialog of the page; each idle pass of its loop runs the next step.
     INT_PTR RunDialog(WORD pageId, const PageProcTemplate& t, std::vector<std::function<void(HWND)>> steps) {
-        idle_ = std::move(steps);
-        next_ = 0;
-        PlatSetModalIdleHook(&PageProcTest::Idle, this);
+        StartSteps(std::move(steps));
         ctx_->currentPageId = pageId;
         const INT_PTR result =
             DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, UiDialogProc, reinterpret_cast<LPARAM>(ctx_));
         PlatSetModalIdleHook(nullptr, nullptr);
         return result;
+    }
+    // The steps the idle passes of the next modal loops take, one a pass.
+    void StartSteps(std::vector<std::function<void(HWND)>> steps) {
+        idle_ = std::move(steps);
+        next_ = 0;
+        PlatSetModalIdleHook(&PageProcTest::Idle, this);
     }
     std::u16string Text(UINT id) {
         WCHAR buffer[1025] = {};

@@ -211,7 +211,7 @@ protected:
         h.pszCaption = u"Printer";
         h.nPages = 1;
         h.phpage = &handle;
-        steps_ = {[&](HWND sheet) {
+        StartSteps({[&](HWND sheet) {
                       HWND ok = look.okWindow;
                       if (ok != nullptr) {
                           look.okId = GetDlgCtrlID(ok);
@@ -230,23 +230,12 @@ protected:
                           look.addedStyle = static_cast<DWORD>(GetWindowLongPtrW(added, GWL_STYLE));
                       }
                   },
-                  [](HWND sheet) { PropSheet_PressButton(sheet, PSBTN_CANCEL); }};
-        step_ = 0;
-        PlatSetModalIdleHook(&PageProcSheetTest::SheetIdle, this);
+                  [](HWND sheet) { PropSheet_PressButton(sheet, PSBTN_CANCEL); }});
         PropertySheetW(&h);
         PlatSetModalIdleHook(nullptr, nullptr);
         look_ = nullptr;
         return look;
     }
-    static void SheetIdle(HWND sheet, void* self) {
-        auto* t = static_cast<PageProcSheetTest*>(self);
-        if (t->step_ < t->steps_.size()) {
-            t->steps_[t->step_++](sheet);
-            if (t->step_ < t->steps_.size() && IsWindow(sheet)) PostMessageW(sheet, WM_NULL, 0, 0);
-        }
-    }
-    std::vector<std::function<void(HWND)>> steps_;
-    size_t step_ = 0;
 };
 PageProcSheetTest::SheetLook* PageProcSheetTest::look_ = nullptr;
 
