@@ -73,6 +73,42 @@ TEST_F(PageCommandsTest, CloseCommandsEndTheDialogWithTheirCommitAnswer) {
     }
 }
 
+TEST_F(PageCommandsTest, PagesWithTheirOwnCloseRules) {
+    struct Case {
+        WORD pageId;
+        std::vector<WORD> controls;
+        DWORD biDirect;
+        WORD command;
+        bool closes;
+        LONG commit;
+    };
+    const Case cases[] = {
+        // The option dialog accepts even its Cancel while the printer answers queries.
+        {Page::QXD_IDD_DIALOG_OPTION, {IDOK, IDCANCEL}, 0, IDCANCEL, true, 0},
+        {Page::QXD_IDD_DIALOG_OPTION, {IDOK, IDCANCEL}, 1, IDCANCEL, true, 1},
+        // The maintenance dialog's Close must take the focus first.
+        {Page::QXD_IDD_MAINTENANCE, {IDOK, IDCLOSE}, 0, IDCLOSE, true, 1},
+        {Page::QXD_IDD_MAINTENANCE, {IDOK}, 0, IDCLOSE, false, 1},
+    };
+    for (const Case& c : cases) {
+        CfgSetItemEncoded(ctx_, Item::zdmBiDirect, c.biDirect);
+        Frame().commitFlag = -1;
+        bool open = false;
+        LONG commit = 0;
+        const INT_PTR result = RunDialog(c.pageId, PageTemplate(c.controls),
+                                         {[&](HWND d) {
+                                              SendMessageW(d, WM_COMMAND, c.command, 0);
+                                              // A closing dialog forgets its window at once.
+                                              open = Page(c.pageId)->window == d;
+                                              commit = Frame().commitFlag;
+                                          },
+                                          Send(IDCANCEL)});
+        EXPECT_EQ(open, !c.closes) << c.pageId << " " << c.command;
+        EXPECT_EQ(commit, c.commit) << c.pageId << " " << c.command;
+        if (c.closes) EXPECT_EQ(result, c.command) << c.pageId;
+    }
+}
+
 TEST_F(PageCommandsTest, OkWhileAConflictMessageWaitsKeepsTheDialogOpen) {
     bool openAfterFirst = false;
     HWND pageWindowAfterFirst = nullptr;
@@ -140,7 +176,7 @@ TEST_F(PageCommandsTest, TheStampImageDialogTakesOnlyBitmapFilesWithAnInfoHeader
                                          {[&](HWND d) {
                                               SetDlgItemTextW(d, Control::QXD_IDC_STAMP_IMAGE_EDIT_FILE, c.path);
                                               SendMessageW(d, WM_COMMAND, IDOK, 0);
-                                              open = IsWindow(d) != FALSE;
+                                              open = Page(Page::QXD_IDD_DIALOG_STAMP_IMAGE)->window == d;
                                               commit = Frame().commitFlag;
                                           },
                                           Send(IDCANCEL)});

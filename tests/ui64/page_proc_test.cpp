@@ -149,6 +149,29 @@ TEST_F(PageProcTest, TheFitShowsOnlyChildrenThatAreNoControls) {
     EXPECT_TRUE(IsWindowEnabled(page));
 }
 
+TEST_F(PageProcTest, OwnerDrawnItemsTakeTheCellSizeOfTheirControl) {
+    HWND page = OpenPage(Page::QXD_IDD_DIALOG_UNIT, PageTemplate({IDOK}));
+    ASSERT_NE(page, nullptr);
+    const UiCellSizeRow* row = UiGetControlMetricTable();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->controlId, 0);
+    MEASUREITEMSTRUCT known{};
+    known.CtlType = ODT_LISTBOX;
+    known.CtlID = static_cast<UINT>(row->controlId);
+    known.itemWidth = 1;
+    known.itemHeight = 1;
+    SendMessageW(page, WM_MEASUREITEM, known.CtlID, reinterpret_cast<LPARAM>(&known));
+    EXPECT_EQ(known.itemWidth, row->width > 0 ? static_cast<UINT>(row->width) : 1u);
+    EXPECT_EQ(known.itemHeight, row->height > 0 ? static_cast<UINT>(row->height) : 1u);
+    MEASUREITEMSTRUCT other = known;
+    other.CtlID = 1;  // no owner-drawn control
+    other.itemWidth = 7;
+    other.itemHeight = 9;
+    SendMessageW(page, WM_MEASUREITEM, other.CtlID, reinterpret_cast<LPARAM>(&other));
+    EXPECT_EQ(other.itemWidth, 7u);
+    EXPECT_EQ(other.itemHeight, 9u);
+}
+
 TEST_F(PageProcTest, ChangeMarksFollowWritesUntilCleared) {
     UiClearChangeMarks(ctx_);
     EXPECT_FALSE(UiAnySettingChanged(ctx_));

@@ -4,14 +4,13 @@
 #include <platform/gdi.h>
 
 #include "entry/ui_context.h"
-#include "qsvl/session.h"
-#include "qsvl/settings.h"
-#include "settings/item_access.h"
-#include "store/resource_text.h"
 #include "model/judge_eval.h"
 #include "qsvl/presets.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 #include "settings/change_flags.h"
 #include "settings/history.h"
+#include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "setup/preset_lists.h"
 #include "sheet/page_proc.h"
@@ -19,6 +18,7 @@
 #include "store/chapters.h"
 #include "store/ini_access.h"
 #include "store/presets.h"
+#include "store/resource_text.h"
 #include "store/stamps.h"
 #include "table_ids.h"
 

@@ -7,18 +7,18 @@
 #include <platform/version.h>
 
 #include "entry/ui_context.h"
+#include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
-#include "settings/item_access.h"
-#include "store/resource_text.h"
 #include "settings/change_flags.h"
 #include "settings/hook_dispatch.h"
+#include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "setup/preset_lists.h"
 #include "sheet/pending_pageproc.h"
 #include "sheet/tooltips.h"
 #include "store/host.h"
-#include "qsvl/presets.h"
+#include "store/resource_text.h"
 #include "table_ids.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "entry/ui_context.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
-#include "settings/item_access.h"
-#include "store/resource_text.h"
 #include "settings/history.h"
+#include "settings/item_access.h"
 #include "sheet/pending_pageproc.h"
+#include "store/resource_text.h"
 #include "table_ids.h"
 
 namespace {
