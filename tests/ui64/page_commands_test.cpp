@@ -9,7 +9,7 @@
 
 namespace {
 
-class PageCommandsTest : public PageProcTest {
+class PageProcCommandsTest : public PageProcTest {
 protected:
     // The command a page posted to itself, 0 when none waits.
     static WORD PostedCommand(HWND page) {
@@ -54,7 +54,7 @@ std::function<void(HWND)> Send(WORD command) {
     return [command](HWND dialog) { SendMessageW(dialog, WM_COMMAND, command, 0); };
 }
 
-TEST_F(PageCommandsTest, CloseCommandsEndTheDialogWithTheirCommitAnswer) {
+TEST_F(PageProcCommandsTest, CloseCommandsEndTheDialogWithTheirCommitAnswer) {
     struct Case {
         WORD command;
         LONG commit;
@@ -73,7 +73,7 @@ TEST_F(PageCommandsTest, CloseCommandsEndTheDialogWithTheirCommitAnswer) {
     }
 }
 
-TEST_F(PageCommandsTest, PagesWithTheirOwnCloseRules) {
+TEST_F(PageProcCommandsTest, PagesWithTheirOwnCloseRules) {
     struct Case {
         WORD pageId;
         std::vector<WORD> controls;
@@ -109,7 +109,7 @@ TEST_F(PageCommandsTest, PagesWithTheirOwnCloseRules) {
     }
 }
 
-TEST_F(PageCommandsTest, OkWhileAConflictMessageWaitsKeepsTheDialogOpen) {
+TEST_F(PageProcCommandsTest, OkWhileAConflictMessageWaitsKeepsTheDialogOpen) {
     bool openAfterFirst = false;
     HWND pageWindowAfterFirst = nullptr;
     HWND dialog = nullptr;
@@ -152,7 +152,7 @@ std::string BitmapBytes(DWORD infoSize) {
     return b;
 }
 
-TEST_F(PageCommandsTest, TheStampImageDialogTakesOnlyBitmapFilesWithAnInfoHeader) {
+TEST_F(PageProcCommandsTest, TheStampImageDialogTakesOnlyBitmapFilesWithAnInfoHeader) {
     struct Case {
         const char16_t* path;
         std::string bytes;
@@ -193,7 +193,7 @@ TEST_F(PageCommandsTest, TheStampImageDialogTakesOnlyBitmapFilesWithAnInfoHeader
     }
 }
 
-TEST_F(PageCommandsTest, SavingTheCurrentPresetChecksItsNameFirst) {
+TEST_F(PageProcCommandsTest, SavingTheCurrentPresetChecksItsNameFirst) {
     struct Case {
         const char16_t* name;
         std::vector<int> answers;
@@ -244,7 +244,7 @@ TEST_F(PageCommandsTest, SavingTheCurrentPresetChecksItsNameFirst) {
     }
 }
 
-TEST_F(PageCommandsTest, SavingANewPresetAppendsAnEntryAndNeverOverwritesTheLastOne) {
+TEST_F(PageProcCommandsTest, SavingANewPresetAppendsAnEntryAndNeverOverwritesTheLastOne) {
     // Clicks OK in the save-preset dialog when one is shown.
     PlatSetModalIdleHook([](HWND dialog, void*) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); }, nullptr);
     struct Case {
@@ -296,7 +296,7 @@ TEST_F(PageCommandsTest, SavingANewPresetAppendsAnEntryAndNeverOverwritesTheLast
 }
 
 // Apply: pages of the document sheet as children of a stand-in sheet window.
-class PageApplyTest : public PageCommandsTest {
+class PageProcApplyTest : public PageProcCommandsTest {
 protected:
     HWND Sheet(bool withSaveButton) {
         HWND sheet = CreateWindowExW(0, u"STATIC", u"Sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
@@ -320,7 +320,7 @@ protected:
     }
 };
 
-TEST_F(PageApplyTest, OnlyTheFirstInitialisedPageCommits) {
+TEST_F(PageProcApplyTest, OnlyTheFirstInitialisedPageCommits) {
     HWND sheet = Sheet(false);
     HWND first = SheetPage(Page::QXD_IDD_PRESET, sheet);
     HWND second = SheetPage(Page::QXD_IDD_BASIC, sheet);
@@ -346,7 +346,7 @@ TEST_F(PageApplyTest, OnlyTheFirstInitialisedPageCommits) {
     EXPECT_EQ(Frame().applyBusy, 0);
 }
 
-TEST_F(PageApplyTest, ApplyInUserPresetModeTurnsIntoThePresetCommand) {
+TEST_F(PageProcApplyTest, ApplyInUserPresetModeTurnsIntoThePresetCommand) {
     for (bool withSaveButton : {true, false}) {
         HWND sheet = Sheet(withSaveButton);
         HWND page = SheetPage(Page::QXD_IDD_PRESET, sheet);
@@ -364,7 +364,7 @@ TEST_F(PageApplyTest, ApplyInUserPresetModeTurnsIntoThePresetCommand) {
     }
 }
 
-TEST_F(PageApplyTest, ResetAndActivationOfAPage) {
+TEST_F(PageProcApplyTest, ResetAndActivationOfAPage) {
     HWND sheet = Sheet(false);
     HWND page = SheetPage(Page::QXD_IDD_BASIC, sheet);
     ASSERT_NE(page, nullptr);

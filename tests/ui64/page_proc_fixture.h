@@ -49,11 +49,14 @@ protected:
         ASSERT_NE(ctx_, nullptr);
         ASSERT_NE(ctx_->work, nullptr);
         PlatClearShownMessageBoxes();
+        // Timers run on a tick count that stands still until a test advances it.
+        PlatSetTickCount(1000000);
     }
     void TearDown() override {
         PlatSetModalIdleHook(nullptr, nullptr);
         PlatResetWindowSystem();
         idle_.clear();
+        PlatUseRealClock();
         UiPrinterTest::TearDown();
     }
 

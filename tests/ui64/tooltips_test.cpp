@@ -10,7 +10,7 @@ namespace {
 constexpr UINT kThreeLines = 60101;  // test strings of QXUITUS.DLL
 constexpr UINT kOneLine = 60102;
 
-class TooltipsTest : public PageProcTest {
+class PageProcTooltipsTest : public PageProcTest {
 protected:
     void SetUp() override {
         PageProcTest::SetUp();
@@ -54,7 +54,7 @@ protected:
     ControlEntry* cancel_ = nullptr;
 };
 
-TEST_F(TooltipsTest, ABalloonWaitsForTheTimerAndShowsWhileThePointerStays) {
+TEST_F(PageProcTooltipsTest, ABalloonWaitsForTheTimerAndShowsWhileThePointerStays) {
     Rest(ok_, Centre(ok_->window));
     HWND balloon = Balloon();
     ASSERT_NE(balloon, nullptr);
@@ -83,7 +83,7 @@ TEST_F(TooltipsTest, ABalloonWaitsForTheTimerAndShowsWhileThePointerStays) {
     EXPECT_EQ(Frame().balloonControlId, 0);
 }
 
-TEST_F(TooltipsTest, ABalloonStaysHiddenWhenThePointerLeftItsControl) {
+TEST_F(PageProcTooltipsTest, ABalloonStaysHiddenWhenThePointerLeftItsControl) {
     Rest(ok_, Centre(ok_->window));
     HWND balloon = Balloon();
     ASSERT_NE(balloon, nullptr);
@@ -105,7 +105,7 @@ TEST_F(TooltipsTest, ABalloonStaysHiddenWhenThePointerLeftItsControl) {
     EXPECT_FALSE(IsWindowVisible(Balloon()));
 }
 
-TEST_F(TooltipsTest, AskingAgainForTheSamePointKeepsTheTimer) {
+TEST_F(PageProcTooltipsTest, AskingAgainForTheSamePointKeepsTheTimer) {
     const POINT at = Centre(ok_->window);
     Rest(ok_, at);
     HWND balloon = Balloon();
@@ -116,7 +116,7 @@ TEST_F(TooltipsTest, AskingAgainForTheSamePointKeepsTheTimer) {
     EXPECT_TRUE(IsWindowVisible(balloon)) << "the timer was not restarted";
 }
 
-TEST_F(TooltipsTest, AMoveAlongTheBalloonsAxisMakesANewOne) {
+TEST_F(PageProcTooltipsTest, AMoveAlongTheBalloonsAxisMakesANewOne) {
     // The printer picture takes its index from y; other controls that are no combos from x.
     PageProcTemplate t(WS_POPUP | WS_VISIBLE, 200, 120);
     t.Control(PageProcTemplate::kStatic, Control::QXD_IDC_BASIC_BMP_PRINTER, SS_LEFT, 10, 10, 100, 60, u"");
@@ -153,7 +153,7 @@ TEST_F(TooltipsTest, AMoveAlongTheBalloonsAxisMakesANewOne) {
     picture->tooltipString = 0;
 }
 
-TEST_F(TooltipsTest, TheBalloonFitsItsLinesAndKeepsInsideTheWorkArea) {
+TEST_F(PageProcTooltipsTest, TheBalloonFitsItsLinesAndKeepsInsideTheWorkArea) {
     const int screenW = GetSystemMetrics(SM_CXSCREEN);
     const int screenH = GetSystemMetrics(SM_CYSCREEN);
     // Balloon sizes for one and for three lines at a point far from every edge.
@@ -212,7 +212,7 @@ TEST_F(TooltipsTest, TheBalloonFitsItsLinesAndKeepsInsideTheWorkArea) {
     }
 }
 
-TEST_F(TooltipsTest, AShownBalloonIsPaintedPaleYellow) {
+TEST_F(PageProcTooltipsTest, AShownBalloonIsPaintedPaleYellow) {
     Rest(ok_, Centre(ok_->window));
     PlatAdvanceTime(1000);
     HWND balloon = Balloon();
@@ -232,7 +232,7 @@ TEST_F(TooltipsTest, AShownBalloonIsPaintedPaleYellow) {
     ReleaseDC(balloon, dc);
 }
 
-TEST_F(TooltipsTest, ControlsWithoutTooltipGetNoBalloonAndCommandsCloseIt) {
+TEST_F(PageProcTooltipsTest, ControlsWithoutTooltipGetNoBalloonAndCommandsCloseIt) {
     ok_->tooltipString = 0;
     Rest(ok_, Centre(ok_->window));
     EXPECT_EQ(Balloon(), nullptr);
