@@ -374,9 +374,17 @@ INT_PTR Answer(HWND hwnd, LRESULT value) {
 // The sheet's messages (the PSM_* from pages, the buttons, the tab control's notifications).
 INT_PTR SheetMessage(HWND hwnd, Sheet& s, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED) Command(s, LOWORD(wParam));
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            if (id == IDOK || id == IDCANCEL || id == ID_APPLY_NOW || id == IDHELP) {
+                if (HIWORD(wParam) == BN_CLICKED) Command(s, id);
+            } else if (HWND page = CurrentPage(s)) {
+                // A command of a control the sheet does not know (a button its pages added) goes to
+                // the current page.
+                SendMessageW(page, WM_COMMAND, wParam, lParam);
+            }
             return TRUE;
+        }
         case WM_CLOSE:
             if (!s.ended) PressCancel(s, true);
             return TRUE;

@@ -23,6 +23,7 @@ struct Recorder {
     std::map<int, LPARAM> initParams;
     std::vector<std::function<void(HWND)>> steps;  // the person's actions, one per idle pass
     size_t next = 0;
+    std::vector<std::pair<int, WORD>> commands;  // {page, command id} of WM_COMMAND
 };
 Recorder* g_rec = nullptr;
 
@@ -39,7 +40,7 @@ const char* CodeName(UINT code) {
     }
 }
 
-INT_PTR CALLBACK RecordingPage(HWND h, UINT msg, WPARAM, LPARAM l) {
+INT_PTR CALLBACK RecordingPage(HWND h, UINT msg, WPARAM w, LPARAM l) {
     Recorder& r = *g_rec;
     if (msg == WM_INITDIALOG) {
         const auto* psp = reinterpret_cast<const PROPSHEETPAGEW*>(l);
@@ -50,6 +51,10 @@ INT_PTR CALLBACK RecordingPage(HWND h, UINT msg, WPARAM, LPARAM l) {
         r.initParams[page] = psp->dwSize == sizeof(PROPSHEETPAGEW) && psp->pfnDlgProc == &RecordingPage;
         r.events.push_back(std::to_string(page) + ":INIT");
         return TRUE;
+    }
+    if (msg == WM_COMMAND) {
+        r.commands.emplace_back(static_cast<int>(GetWindowLongPtrW(h, DWLP_USER)), LOWORD(w));
+        return FALSE;
     }
     if (msg != WM_NOTIFY) return FALSE;
     const int page = static_cast<int>(GetWindowLongPtrW(h, DWLP_USER));
@@ -619,3 +624,23 @@ TEST_F(CommonSheetTest, HandlesAreCheckedAndFailuresAnswerTheirCodes) {
 }
 
 }  // namespace
+
+TEST_F(PropertySheetTest, CommandsOfButtonsTheSheetDoesNotKnowGoToTheCurrentPage) {
+    auto pages = Handles(2);
+    Then([&](HWND sheet) {
+        // A button added to the sheet beside OK, as a page may add one.
+        HWND ok = GetDlgItem(sheet, IDOK);
+        HWND extra = CreateWindowExW(0, u"BUTTON", u"Save", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 2, 2, 40, 14, sheet,
+                                     reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(4321)), nullptr, nullptr);
+        ASSERT_NE(ok, nullptr);
+        PropSheet_SetCurSel(sheet, nullptr, 1);
+        rec.commands.clear();
+        PlatClickWindow(extra);
+        EXPECT_TRUE(IsWindow(sheet)) << "an unknown command does not end the sheet";
+        EXPECT_EQ(rec.commands, (std::vector<std::pair<int, WORD>>{{1, 4321}}));
+    });
+    Then([](HWND sheet) { Press(sheet, PSBTN_CANCEL); });
+    Run(pages);
+    // The sheet's own buttons are not forwarded.
+    for (const auto& c : rec.commands) EXPECT_NE(c.second, IDCANCEL);
+}
