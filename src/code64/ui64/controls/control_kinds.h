@@ -107,6 +107,8 @@ LRESULT CALLBACK UiCustomControlProc(HWND window, UINT message, WPARAM wParam, L
 // ---- The kind table and the dispatch over it (controls/control_kinds.cpp,
 // controls/kind_dispatch.cpp). ----
 
+// The 34 rows of the table, in table order.
+const ControlKind* UiGetControlKindTable(int* count);
 // The row of a kind code, or none.
 const ControlKind* UiFindControlKind(DWORD kind);
 // The entry's kind record when its first word is the type asked for, else none. The words
