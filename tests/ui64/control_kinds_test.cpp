@@ -249,6 +249,171 @@ TEST_F(KindsRouteTest, TheControlUnderAPointIsTheLastShownOneHoldingIt) {
     EXPECT_EQ(UiControlFromPoint(nullptr, 0, 0), nullptr);
 }
 
+// Button faces, drawn into a bitmap of 48 x 32 pixels; the face takes (0, 0)-(40, 24).
+class KindsFaceTest : public KindsTest {
+protected:
+    static constexpr COLORREF kPaper = RGB(1, 2, 3);
+    void SetUp() override {
+        KindsTest::SetUp();
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateBitmap(48, 32, 1, 32, nullptr);
+        kept = SelectObject(dc, bitmap);
+        const RECT all{0, 0, 48, 32};
+        UiFillSolidRect(dc, &all, kPaper);
+        LOGFONTW lf{};
+        lf.lfHeight = -12;
+        lf.lfQuality = NONANTIALIASED_QUALITY;
+        lstrcpyW(lf.lfFaceName, u"MS Shell Dlg");
+        font = CreateFontIndirectW(&lf);
+        caption = MakeControl(u"BUTTON", 2003, BS_OWNERDRAW, {10, 60, 50, 84});
+        SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    void TearDown() override {
+        SelectObject(dc, kept);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        DeleteObject(font);
+        KindsTest::TearDown();
+    }
+    int Draw(WORD captionId, HWND window, BOOL pressed = FALSE, BOOL focused = FALSE) {
+        ctx->work->frame.buttonCaptionId = captionId;
+        const RECT face{0, 0, 40, 24};
+        return UiDrawButtonFace(ctx, &page, nullptr, window, dc, &face, 2, pressed, focused);
+    }
+    COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+    // Pixels of the rectangle that have (or, with `other`, do not have) the colour.
+    int Count(RECT r, COLORREF color, bool other = false) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += (At(x, y) == color) != other ? 1 : 0;
+        return n;
+    }
+    LONG TextWidth(const char16_t* text) const {
+        HDC measure = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(measure, font);
+        SIZE size{};
+        GetTextExtentPoint32W(measure, text, lstrlenW(text), &size);
+        SelectObject(measure, old);
+        DeleteDC(measure);
+        return size.cx;
+    }
+    static constexpr RECT kInside{3, 3, 36, 21};  // within both rings
+    static constexpr WORD kLeft = 61401, kRight = 61402, kLeftX = 61403;
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ kept = nullptr;
+    HFONT font = nullptr;
+    HWND caption = nullptr;
+};
+
+TEST_F(KindsFaceTest, TwoRingsOfEdgesRaisedOrPressed) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                   shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+    struct Case {
+        BOOL pressed;
+        COLORREF outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
+    } cases[] = {{FALSE, light, dark, face, shadow}, {TRUE, shadow, face, dark, light}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Draw(0xFFFF, nullptr, c.pressed), 0) << "no caption window, no caption";
+        EXPECT_EQ(At(0, 10), c.outerTopLeft);
+        EXPECT_EQ(At(20, 0), c.outerTopLeft);
+        EXPECT_EQ(At(39, 10), c.outerBottomRight);
+        EXPECT_EQ(At(20, 23), c.outerBottomRight);
+        EXPECT_EQ(At(1, 10), c.innerTopLeft);
+        EXPECT_EQ(At(20, 1), c.innerTopLeft);
+        EXPECT_EQ(At(38, 10), c.innerBottomRight);
+        EXPECT_EQ(At(20, 22), c.innerBottomRight);
+        EXPECT_EQ(Count(kInside, face), 33 * 18) << "the face inside the rings is plain";
+        EXPECT_EQ(At(40, 10), kPaper);
+        EXPECT_EQ(At(20, 24), kPaper);
+    }
+}
+
+TEST_F(KindsFaceTest, AFocusedFaceMovesItsEdgesInAndMarksTheFocus) {
+    Draw(0xFFFF, nullptr, FALSE, TRUE);
+    EXPECT_EQ(At(1, 10), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(At(38, 10), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(At(37, 10), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_GT(Count({4, 4, 36, 5}, GetSysColor(COLOR_BTNFACE), true), 0) << "focus rectangle";
+    EXPECT_GT(Count({4, 4, 5, 20}, GetSysColor(COLOR_BTNFACE), true), 0);
+}
+
+TEST_F(KindsFaceTest, ArrowCaptionsAreTrianglesOtherCaptionsText) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_MENUTEXT);
+    // "<": the base lies along the right side, the tip at the middle of the left side.
+    EXPECT_EQ(Draw(kLeft, caption), TextWidth(u"<"));
+    EXPECT_EQ(At(34, 6), ink);
+    EXPECT_EQ(At(34, 17), ink);
+    EXPECT_EQ(At(5, 5), face);
+    EXPECT_EQ(At(5, 18), face);
+    // ">": mirrored.
+    EXPECT_EQ(Draw(kRight, caption), TextWidth(u">"));
+    EXPECT_EQ(At(5, 6), ink);
+    EXPECT_EQ(At(5, 17), ink);
+    EXPECT_EQ(At(34, 5), face);
+    EXPECT_EQ(At(34, 18), face);
+    // "<x" begins with an arrow but is text: centred, with no ink at the sides.
+    EXPECT_EQ(Draw(kLeftX, caption), TextWidth(u"<x"));
+    EXPECT_EQ(Count({3, 3, 8, 21}, face), 5 * 18);
+    EXPECT_EQ(Count({31, 3, 36, 21}, face), 5 * 18);
+    EXPECT_GT(Count({10, 3, 30, 21}, ink), 0);
+    EXPECT_EQ(Count(kInside, RGB(255, 255, 255)), 0);
+}
+
+TEST_F(KindsFaceTest, CaptionIdZeroShowsDotsAndTheEmptyIdNothing) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(Draw(0, caption), TextWidth(u"..."));
+    EXPECT_GT(Count(kInside, GetSysColor(COLOR_MENUTEXT)), 0);
+    EXPECT_EQ(Draw(0xFFFF, caption), 0);
+    EXPECT_EQ(Count(kInside, face), 33 * 18);
+}
+
+TEST_F(KindsFaceTest, ADisabledCaptionIsEmbossed) {
+    EnableWindow(caption, FALSE);
+    EXPECT_EQ(Draw(kLeftX, caption), TextWidth(u"<x"));
+    EXPECT_GT(Count(kInside, RGB(255, 255, 255)), 0) << "white one pixel right and down";
+    EXPECT_GT(Count(kInside, GetSysColor(COLOR_GRAYTEXT)), 0);
+    EXPECT_EQ(Count(kInside, GetSysColor(COLOR_MENUTEXT)), 0);
+    EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0)) << "the text colour is given back";
+}
+
+TEST_F(KindsFaceTest, ASolidRectangleIncludesItsOutline) {
+    const RECT r{5, 6, 15, 12};
+    UiFillSolidRect(dc, &r, RGB(10, 200, 30));
+    EXPECT_EQ(Count(r, RGB(10, 200, 30)), 10 * 6);
+    EXPECT_EQ(At(15, 8), kPaper);
+    EXPECT_EQ(At(8, 12), kPaper);
+    EXPECT_EQ(At(4, 8), kPaper);
+}
+
+TEST_F(KindsFaceTest, ControlsPaintIntoTheSharedDCWhileOneIsSet) {
+    HWND window = MakeControl(u"STATIC", 3300, 0, {10, 10, 60, 40});
+    ctx->work->frame.paintDC = dc;
+    EXPECT_EQ(UiGetControlDC(ctx, window), dc);
+    UiReleaseControlDC(ctx, window, dc);
+    EXPECT_EQ(GetPixel(dc, 46, 30), kPaper) << "the shared DC is not released";
+    ctx->work->frame.paintDC = nullptr;
+
+    HDC own = UiGetControlDC(ctx, window);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, dc);
+    RECT clip{};
+    GetClipBox(own, &clip);
+    EXPECT_EQ(clip.left, 0);
+    EXPECT_EQ(clip.top, 0);
+    EXPECT_EQ(clip.right, 50);
+    EXPECT_EQ(clip.bottom, 30);
+    UiReleaseControlDC(ctx, window, own);
+
+    SIZE average{};
+    TEXTMETRICW metrics{};
+    SelectObject(dc, font);
+    ASSERT_TRUE(GetTextMetricsW(dc, &metrics));
+    ASSERT_TRUE(UiMeasureText(dc, nullptr, &average));
+    EXPECT_EQ(average.cx, metrics.tmAveCharWidth);
+    EXPECT_EQ(average.cy, metrics.tmHeight);
+}
+
 using KindsActivateTest = KindsTest;
 
 TEST_F(KindsActivateTest, TheNextShownValueIsTakenAndTheListWraps) {
