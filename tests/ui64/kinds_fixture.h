@@ -79,7 +79,7 @@ struct HookLog {
     LONG itemHookAnswer = 0;
     struct Event {
         LONG code;
-        void* param;
+        void* first;  // the record's first field (a control or page entry), read during the event
         std::array<LONG, 6> colors;
         DWORD background;
         LONG altComposer;
@@ -143,7 +143,8 @@ protected:
         return Log().itemHookAnswer;
     }
     static LONG RecordEvent(SettingsContext* c, LONG code, void* param, void*) {
-        HookLog::Event e{code, param, {}, c->work->frame.pictureBackground, c->work->frame.altComposer};
+        HookLog::Event e{code, param != nullptr ? *static_cast<void**>(param) : nullptr, {},
+                         c->work->frame.pictureBackground, c->work->frame.altComposer};
         std::copy(std::begin(c->work->frame.colorParams), std::end(c->work->frame.colorParams), e.colors.begin());
         Log().events.push_back(e);
         return 0;
