@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
+#include "controls/picture_kinds.h"
 #include "entry/ui_context.h"
 #include "model/judge_eval.h"
 #include "qsvl/settings.h"
@@ -29,7 +30,7 @@ namespace kinds_test {
 // The print size offers "same", A4 and A3. A4 is hidden from 2 copies on (Judge slot), "same"
 // from 6; A3 is disabled (Item slot) from 3 copies on. The print quality is a many-choice
 // setting whose values are pictures of pages (6002 and 6003 of one magnifier list, 6001 of
-// the other).
+// the other); 6002 is hidden from 2 copies on.
 inline constexpr char kModel[] =
     "*FileVersion: 7.60\n*UIResDLLName: \"QXUITUS.DLL\"\n"
     "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999\"\n*CloseUI\n"
@@ -49,7 +50,9 @@ inline constexpr char kModel[] =
     "*Judge Judge3: QXD_IDC_PRESET_EDIT_COPIES > 5\n"
     "*Item Item1: { IDS_PRINTSIZE_SAME Judge3 NULL NULL IDS_PAPERSIZE_A4 Judge1 NULL NULL "
     "IDS_PAPERSIZE_A3 NULL Judge2 NULL }\n"
-    "*Exclusive: { QXD_IDC_PRESET_CHOICE_PRINTSIZE NULL NULL Item1 NULL NULL NULL NULL }\n";
+    "*Exclusive: { QXD_IDC_PRESET_CHOICE_PRINTSIZE NULL NULL Item1 NULL NULL NULL NULL }\n"
+    "*Item Item2: { IDB_D_PORT Judge1 NULL NULL }\n"
+    "*Exclusive: { QXD_PrintQuality NULL NULL Item2 NULL NULL NULL NULL }\n";
 
 inline constexpr SHORT kPageId = 1001;
 
@@ -83,6 +86,10 @@ struct HookLog {
         std::array<LONG, 6> colors;
         DWORD background;
         LONG altComposer;
+        HANDLE paintDC;
+        DWORD value;                 // event 56: the value
+        UiPictureLensEvent lens;     // event 7
+        RECT area;                   // events 7 and 29: the rectangle
     };
     std::vector<Event> events;
     // Event 56: the answer given for a value, none when 0.
@@ -143,11 +150,29 @@ protected:
         return Log().itemHookAnswer;
     }
     static LONG RecordEvent(SettingsContext* c, LONG code, void* param, void*) {
-        HookLog::Event e{code, param != nullptr ? *static_cast<void**>(param) : nullptr, {},
-                         c->work->frame.pictureBackground, c->work->frame.altComposer};
+        HookLog::Event e{};
+        e.code = code;
+        e.first = param != nullptr ? *static_cast<void**>(param) : nullptr;
+        e.background = c->work->frame.pictureBackground;
+        e.altComposer = c->work->frame.altComposer;
         std::copy(std::begin(c->work->frame.colorParams), std::end(c->work->frame.colorParams), e.colors.begin());
+        e.paintDC = c->work->frame.paintDC;
+        LONG answer = 0;
+        if (code == kEventValuePictureTint) {
+            auto* tint = static_cast<UiPictureTintEvent*>(param);
+            e.value = tint->value;
+            if (Log().tintValue != 0 && tint->value == Log().tintValue) {
+                tint->answer = Log().tintAnswer;
+                answer = 1;
+            }
+        } else if (code == kEventPictureLens) {
+            e.lens = *static_cast<UiPictureLensEvent*>(param);
+            e.area = *e.lens.rect;
+        } else if (code == kEventPictureArea) {
+            e.area = *static_cast<UiPictureAreaEvent*>(param)->rect;
+        }
         Log().events.push_back(e);
-        return 0;
+        return answer;
     }
     // Module 0's UI item hook and event hook record what they see.
     void RecordHooks() {
