@@ -123,7 +123,8 @@ TEST_F(KindsPictureTest, AModulesTintColoursTheFollowingPictures) {
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[1].colors, (std::array<LONG, 6>{50, 50, 50, 50, 50, 50}));
     EXPECT_EQ(offered[2].colors, (std::array<LONG, 6>{57, 50, 50, 50, 50, 50}));
-    EXPECT_EQ(offered[2].altComposer, 1);
+    EXPECT_EQ(offered[1].altComposer, 0);
+    EXPECT_EQ(ctx->work->frame.altComposer, 0) << "the tinted picture took the plain drawing";
     EXPECT_TRUE(Neutral(ctx->work->frame.colorParams));
 }
 

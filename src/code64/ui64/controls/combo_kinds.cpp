@@ -12,6 +12,7 @@
 #include "model/judge_eval.h"
 #include "qsvl/settings.h"
 #include "settings/hook_dispatch.h"
+#include "modules/settings_pictures.h"
 #include "sheet/pending_kinds.h"
 
 namespace {

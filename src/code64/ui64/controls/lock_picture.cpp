@@ -7,6 +7,7 @@
 #include "qsvl/settings.h"
 #include "settings/page_table.h"
 #include <iterator>
+#include "modules/settings_pictures.h"
 #include "sheet/pending_kinds.h"
 
 WNDPROC g_uiLockStaticProc = nullptr;

@@ -12,6 +12,7 @@
 #include "model/judge_eval.h"
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
+#include "modules/settings_pictures.h"
 #include "sheet/pending_kinds.h"
 #include "store/module_data.h"
 

@@ -29,18 +29,6 @@ BOOL UiIsControlLocked(SettingsContext*, ControlEntry*) { return Refuse<BOOL>();
 
 void UiShowTooltipAt(SettingsContext*, ControlEntry*, HWND, int, int, int) { Refuse<int>(); }
 
-void UiDrawSettingsPicture(SettingsContext*, PageEntry*, ControlEntry*, HWND, const RECT*, DWORD, DWORD, DWORD) {
-    Refuse<int>();
-}
-void UiComposePicture(SettingsContext*, PageEntry*, ControlEntry*, HDC, const RECT*, LONG, LONG, ULONG_PTR, DWORD,
-                      DWORD) {
-    Refuse<int>();
-}
-void UiBeginPictureBatch(SettingsContext*) { Refuse<int>(); }
-void UiFlushPictureBatch(SettingsContext*, HWND, const RECT*) { Refuse<int>(); }
-HBITMAP UiLoadPictureBitmap(SettingsContext*, DWORD) { return Refuse<HBITMAP>(); }
-void UiDrawPictureToWindow(SettingsContext*, HWND, DWORD) { Refuse<int>(); }
-
 // Kind handlers of the other kinds.
 int UiShowValueText(SettingsContext*, PageEntry*, ControlEntry*) { return Refuse<int>(); }
 int UiInitCaptionButton(SettingsContext*, PageEntry*, ControlEntry*) { return Refuse<int>(); }

@@ -22,13 +22,3 @@ BOOL UiIsControlLocked(SettingsContext* ctx, ControlEntry* entry);
 
 // Balloon tooltips.
 void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y, int index);
-
-// The settings-picture composer.
-void UiDrawSettingsPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND window, const RECT* rect,
-                           DWORD pictureId, DWORD flags, DWORD mode);
-void UiComposePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect, LONG x,
-                      LONG y, ULONG_PTR picture, DWORD flags, DWORD mode);
-void UiBeginPictureBatch(SettingsContext* ctx);
-void UiFlushPictureBatch(SettingsContext* ctx, HWND window, const RECT* rect);
-HBITMAP UiLoadPictureBitmap(SettingsContext* ctx, DWORD pictureId);
-void UiDrawPictureToWindow(SettingsContext* ctx, HWND window, DWORD pictureId);
