@@ -249,20 +249,13 @@ protected:
         KindsComboTest::SetUp();
         MakeCombo(48, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
         Fill();
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(160, 20, 1, 32, nullptr);
-        kept = SelectObject(dc, bitmap);
-        LOGFONTW lf{};
-        lf.lfHeight = -12;
-        lf.lfQuality = NONANTIALIASED_QUALITY;
-        lstrcpyW(lf.lfFaceName, u"MS Shell Dlg");
-        font = CreateFontIndirectW(&lf);
+        canvas = std::make_unique<Canvas>(160, 20);
+        dc = canvas->dc;
+        font = PlainFont();
         SelectObject(dc, font);
     }
     void TearDown() override {
-        SelectObject(dc, kept);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+        canvas.reset();
         DeleteObject(font);
         KindsComboTest::TearDown();
     }
@@ -278,9 +271,8 @@ protected:
                 if (GetPixel(dc, x, y) == color) return x;
         return -1;
     }
+    std::unique_ptr<Canvas> canvas;
     HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ kept = nullptr;
     HFONT font = nullptr;
 };
 

@@ -173,9 +173,8 @@ TEST_F(KindsRouteTest, AHiddenControlGetsNoRoutedMessagesADisabledOneDoes) {
     HWND combo = MakeControl(u"COMBOBOX", 2050, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                              {10, 10, 150, 120});
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"one"));
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(160, 20, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    Canvas canvas(160, 20);
+    HDC dc = canvas.dc;
     struct Case {
         WORD id;
         DWORD state;
@@ -200,9 +199,6 @@ TEST_F(KindsRouteTest, AHiddenControlGetsNoRoutedMessagesADisabledOneDoes) {
     }
     PlatPumpMessages();
     EXPECT_EQ(PagePaints(), 0) << "drawing an item does not repaint the page";
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 TEST_F(KindsRouteTest, HooksTakeRoutedMessagesExceptARightClickOnThePresetIconList) {
@@ -255,23 +251,16 @@ protected:
     static constexpr COLORREF kPaper = RGB(1, 2, 3);
     void SetUp() override {
         KindsTest::SetUp();
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(48, 32, 1, 32, nullptr);
-        kept = SelectObject(dc, bitmap);
+        canvas = std::make_unique<Canvas>(48, 32);
+        dc = canvas->dc;
         const RECT all{0, 0, 48, 32};
         UiFillSolidRect(dc, &all, kPaper);
-        LOGFONTW lf{};
-        lf.lfHeight = -12;
-        lf.lfQuality = NONANTIALIASED_QUALITY;
-        lstrcpyW(lf.lfFaceName, u"MS Shell Dlg");
-        font = CreateFontIndirectW(&lf);
+        font = PlainFont();
         caption = MakeControl(u"BUTTON", 2003, BS_OWNERDRAW, {10, 60, 50, 84});
         SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     void TearDown() override {
-        SelectObject(dc, kept);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+        canvas.reset();
         DeleteObject(font);
         KindsTest::TearDown();
     }
@@ -299,9 +288,8 @@ protected:
     }
     static constexpr RECT kInside{3, 3, 36, 21};  // within both rings
     static constexpr WORD kLeft = 61401, kRight = 61402, kLeftX = 61403;
+    std::unique_ptr<Canvas> canvas;
     HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ kept = nullptr;
     HFONT font = nullptr;
     HWND caption = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,35 @@ inline constexpr char kModel[] =
     "*Exclusive: { QXD_PrintQuality NULL NULL Item2 NULL NULL NULL NULL }\n";
 
 inline constexpr SHORT kPageId = 1001;
+
+// A memory DC holding a 32-bit bitmap of the given size, for pixels of drawings.
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : dc(CreateCompatibleDC(nullptr)), bitmap_(CreateBitmap(width, height, 1, 32, nullptr)),
+          kept_(SelectObject(dc, bitmap_)) {}
+    ~Canvas() {
+        SelectObject(dc, kept_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC dc;
+
+private:
+    HBITMAP bitmap_;
+    HGDIOBJ kept_;
+};
+
+// A 12-pixel font drawn without smoothing, so that text pixels have the text colour.
+inline HFONT PlainFont() {
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfQuality = NONANTIALIASED_QUALITY;
+    lstrcpyW(lf.lfFaceName, u"MS Shell Dlg");
+    return CreateFontIndirectW(&lf);
+}
 
 // Until the item hooks and the change cycle are joined to this build, their stand-ins refuse
 // every call; the parts of a test that need them run only once they answer.

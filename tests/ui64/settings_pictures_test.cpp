@@ -36,9 +36,8 @@ protected:
             if (dll == "QXRCSXX.DLL") ASSERT_TRUE(PlatRegisterModule(u"QXUCTXX.DLL", library));
         KindsTest::SetUp();
         std::fill(std::begin(ctx->work->frame.colorParams), std::end(ctx->work->frame.colorParams), 50);
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(200, 160, 1, 32, nullptr);
-        kept = SelectObject(dc, bitmap);
+        canvas = std::make_unique<Canvas>(200, 160);
+        dc = canvas->dc;
         const RECT all{0, 0, 200, 160};
         UiFillSolidRect(dc, &all, kPaper);
         picture = UiLoadPictureBitmap(ctx, kPicture);
@@ -50,9 +49,7 @@ protected:
         SelectObject(pictureDC, keptPicture);
         DeleteDC(pictureDC);
         DeleteObject(picture);
-        SelectObject(dc, kept);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+        canvas.reset();
         ctx->work->frame.paintDC = nullptr;
         KindsTest::TearDown();
     }
@@ -63,9 +60,8 @@ protected:
         for (const POINT p : {POINT{0, 0}, POINT{63, 0}, POINT{0, 63}, POINT{63, 63}, POINT{20, 40}, POINT{40, 20}})
             EXPECT_EQ(At(left + p.x, top + p.y), PictureAt(p.x, p.y)) << p.x << "," << p.y;
     }
+    std::unique_ptr<Canvas> canvas;
     HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ kept = nullptr;
     HBITMAP picture = nullptr;
     HDC pictureDC = nullptr;
     HGDIOBJ keptPicture = nullptr;

@@ -53,6 +53,19 @@ struct Picture {
 };
 
 COLORREF FromQuad(const BYTE* q) { return RGB(q[2], q[1], q[0]); }
+DWORD ToPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// The header of a top-down 32-bit bitmap of that size.
+BITMAPINFO TopDown32(LONG width, LONG height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
 
 // Decodes a device-independent bitmap (info header, colour table, bits) of 1, 4, 8, 24 or
 // 32 bits per pixel without compression; false when it is not one or does not fit.
@@ -104,13 +117,7 @@ bool DecodeBitmap(HBITMAP bitmap, Picture* out) {
     BITMAP info{};
     if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0)
         return false;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = info.bmWidth;
-    bi.bmiHeader.biHeight = -info.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(info.bmWidth, info.bmHeight);
     std::vector<BYTE> bits(static_cast<size_t>(info.bmWidth) * info.bmHeight * 4);
     HDC screen = GetDC(nullptr);
     const int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bits.data(), &bi, DIB_RGB_COLORS);
@@ -128,13 +135,7 @@ bool DecodeBitmap(HBITMAP bitmap, Picture* out) {
 class PixelArea {
 public:
     PixelArea(LONG width, LONG height) : width_(std::max<LONG>(width, 0)), height_(std::max<LONG>(height, 0)) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width_;
-        bi.bmiHeader.biHeight = -height_;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO bi = TopDown32(width_, height_);
         if (width_ > 0 && height_ > 0) {
             dc_ = CreateCompatibleDC(nullptr);
             bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
@@ -153,16 +154,14 @@ public:
     bool Ok() const { return bits_ != nullptr; }
     void ReadFrom(HDC dc, LONG x, LONG y) { BitBlt(dc_, 0, 0, width_, height_, dc, x, y, SRCCOPY); }
     void WriteTo(HDC dc, LONG x, LONG y) { BitBlt(dc, x, y, width_, height_, dc_, 0, 0, SRCCOPY); }
-    void Fill(COLORREF c) { std::fill(bits_, bits_ + static_cast<size_t>(width_) * height_, Pack(c)); }
+    void Fill(COLORREF c) { std::fill(bits_, bits_ + static_cast<size_t>(width_) * height_, ToPixel(c)); }
     bool Inside(LONG x, LONG y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     COLORREF Get(LONG x, LONG y) const {
-        const DWORD p = bits_[static_cast<size_t>(y * width_ + x)];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        return FromQuad(reinterpret_cast<const BYTE*>(&bits_[static_cast<size_t>(y * width_ + x)]));
     }
-    void Set(LONG x, LONG y, COLORREF c) { bits_[static_cast<size_t>(y * width_ + x)] = Pack(c); }
+    void Set(LONG x, LONG y, COLORREF c) { bits_[static_cast<size_t>(y * width_ + x)] = ToPixel(c); }
 
 private:
-    static DWORD Pack(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
     LONG width_;
     LONG height_;
     HDC dc_ = nullptr;
@@ -304,19 +303,11 @@ HBITMAP UiLoadBmpFile(LPCWSTR path, LONG* width, LONG* height) {
                 }
                 Picture picture;
                 if (complete && DecodeDib(dib.data(), dib.size(), &picture)) {
-                    BITMAPINFO bi{};
-                    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-                    bi.bmiHeader.biWidth = picture.width;
-                    bi.bmiHeader.biHeight = -picture.height;
-                    bi.bmiHeader.biPlanes = 1;
-                    bi.bmiHeader.biBitCount = 32;
+                    const BITMAPINFO bi = TopDown32(picture.width, picture.height);
                     DWORD* pixels = nullptr;
                     result = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
                     if (result != nullptr) {
-                        for (size_t i = 0; i < picture.pixels.size(); ++i) {
-                            const COLORREF c = picture.pixels[i];
-                            pixels[i] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-                        }
+                        for (size_t i = 0; i < picture.pixels.size(); ++i) pixels[i] = ToPixel(picture.pixels[i]);
                         if (width != nullptr) *width = picture.width;
                         if (height != nullptr) *height = picture.height;
                     }
