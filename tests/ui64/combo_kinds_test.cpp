@@ -250,7 +250,7 @@ protected:
         MakeCombo(48, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
         Fill();
         canvas = std::make_unique<Canvas>(160, 20);
-        dc = canvas->dc;
+        dc = canvas->dc();
         font = PlainFont();
         SelectObject(dc, font);
     }

@@ -174,7 +174,7 @@ TEST_F(KindsRouteTest, AHiddenControlGetsNoRoutedMessagesADisabledOneDoes) {
                              {10, 10, 150, 120});
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"one"));
     Canvas canvas(160, 20);
-    HDC dc = canvas.dc;
+    HDC dc = canvas.dc();
     struct Case {
         WORD id;
         DWORD state;
@@ -252,7 +252,7 @@ protected:
     void SetUp() override {
         KindsTest::SetUp();
         canvas = std::make_unique<Canvas>(48, 32);
-        dc = canvas->dc;
+        dc = canvas->dc();
         const RECT all{0, 0, 48, 32};
         UiFillSolidRect(dc, &all, kPaper);
         font = PlainFont();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/gdi/canvas.h"
 #include "controls/control_kinds.h"
 #include "controls/picture_kinds.h"
 #include "entry/ui_context.h"
@@ -56,26 +57,6 @@ inline constexpr char kModel[] =
     "*Exclusive: { QXD_PrintQuality NULL NULL Item2 NULL NULL NULL NULL }\n";
 
 inline constexpr SHORT kPageId = 1001;
-
-// A memory DC holding a 32-bit bitmap of the given size, for pixels of drawings.
-class Canvas {
-public:
-    Canvas(int width, int height)
-        : dc(CreateCompatibleDC(nullptr)), bitmap_(CreateBitmap(width, height, 1, 32, nullptr)),
-          kept_(SelectObject(dc, bitmap_)) {}
-    ~Canvas() {
-        SelectObject(dc, kept_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    HDC dc;
-
-private:
-    HBITMAP bitmap_;
-    HGDIOBJ kept_;
-};
 
 // A 12-pixel font drawn without smoothing, so that text pixels have the text colour.
 inline HFONT PlainFont() {

@@ -37,7 +37,7 @@ protected:
         KindsTest::SetUp();
         std::fill(std::begin(ctx->work->frame.colorParams), std::end(ctx->work->frame.colorParams), 50);
         canvas = std::make_unique<Canvas>(200, 160);
-        dc = canvas->dc;
+        dc = canvas->dc();
         const RECT all{0, 0, 200, 160};
         UiFillSolidRect(dc, &all, kPaper);
         picture = UiLoadPictureBitmap(ctx, kPicture);
