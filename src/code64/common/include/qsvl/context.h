@@ -134,6 +134,14 @@ struct UiFrameState {
     LONG altComposer;                // the next picture uses the composer's alternate drawing
     BYTE setupOptionDialogActive;    // 1 while the set-up shows the option dialog
     BYTE bound;                      // the pages of the context were bound
+    LONG batchActive;                // an off-screen picture composition is open
+    HANDLE batchDC;                  // the composition's memory DC, made by its first picture
+    HANDLE batchReplaced;            // the bitmap the composition's bitmap replaced in that DC
+    HANDLE batchBitmap;              // the composition's bitmap
+    LONG batchStretch;               // a natural-size picture is in it: the flush stretches
+    LONG batchWidth;                 // that picture's width
+    LONG batchHeight;                // and height
+    HANDLE pictureSlot;              // bitmap drawn for picture reference 0, taken out when drawn
 };
 
 struct WorkRecord {
