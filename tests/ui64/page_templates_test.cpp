@@ -228,6 +228,104 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageAndOverlapOnlyInsideGroupBox
                                                                      faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
 }
 
+TEST_F(DataTemplatesTest, LockableControlsHaveRoomForTheLockPictureOnTheirLeft) {
+    // The lock picture is 20 x 20 pixels, placed 20 pixels left of the control's top-left.
+    std::vector<std::string> faults;
+    int lockable = 0;
+    for (int i = 0; i < g_pageEntryCount; ++i) {
+        const PageEntry& page = g_pageEntries[i];
+        HWND dlg = Create(us_, page);
+        ASSERT_NE(dlg, nullptr) << page.name;
+        for (int c = 0; c < page.controlCount; ++c) {
+            const ControlEntry& row = page.controls[c];
+            if (row.lockMessageId == 0 && row.infoMessageId == 0) continue;
+            ++lockable;
+            HWND w = GetDlgItem(dlg, row.controlId);
+            ASSERT_NE(w, nullptr) << DataControlName(row);
+            const RECT r = ClientRectOf(dlg, w);
+            const RECT lock{r.left - 20, r.top, r.left, r.top + 20};
+            if (lock.left < 0) faults.push_back(DataControlName(row) + " of " + page.name + ": lock picture outside the page");
+            for (HWND o = GetWindow(dlg, GW_CHILD); o != nullptr; o = GetWindow(o, GW_HWNDNEXT)) {
+                if (o == w) continue;
+                const RECT orect = ClientRectOf(dlg, o);
+                const bool group = DataClassOf(o) == "Button" && (GetWindowLongPtrW(o, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+                if (group && DataInside(lock, orect)) continue;
+                if (DataOverlap(lock, orect))
+                    faults.push_back(DataControlName(row) + " of " + page.name + ": lock picture over control " +
+                                     std::to_string(GetDlgCtrlID(o)));
+            }
+        }
+        DestroyWindow(dlg);
+    }
+    EXPECT_GT(lockable, 0);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(DataTemplatesTest, EveryStringTheControlTableNamesHasATextInBothModules) {
+    // Tooltips, information messages and lock messages are string ids of the string modules;
+    // a control that has a lock setting can show why it is locked.
+    std::vector<std::string> faults;
+    int tooltips = 0, infos = 0, locks = 0;
+    for (int i = 0; i < g_pageEntryCount; ++i) {
+        const PageEntry& page = g_pageEntries[i];
+        for (int c = 0; c < page.controlCount; ++c) {
+            const ControlEntry& row = page.controls[c];
+            const std::string where = DataControlName(row) + " of " + page.name;
+            if (row.lockSetting != 0 && row.lockMessageId == 0) faults.push_back(where + ": lock setting without message");
+            const std::pair<const char*, DWORD> ids[] = {{"tooltip", row.tooltipString},
+                                                         {"information message", row.infoMessageId},
+                                                         {"lock message", static_cast<DWORD>(row.lockMessageId)}};
+            tooltips += row.tooltipString != 0;
+            infos += row.infoMessageId != 0;
+            locks += row.lockSetting != 0;
+            for (const auto& [what, id] : ids) {
+                if (id == 0) continue;
+                for (HMODULE module : {us_, gm_}) {
+                    WCHAR text[1025] = {};
+                    if (LoadStringW(module, id, text, 1025) <= 0)
+                        faults.push_back(where + ": " + what + " " + std::to_string(id) + " has no text" +
+                                         (module == us_ ? " (us)" : " (gm)"));
+                }
+            }
+        }
+    }
+    EXPECT_GT(tooltips, 0);
+    EXPECT_GT(infos, 0);
+    EXPECT_GT(locks, 0);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(DataTemplatesTest, LockSettingsFollowTheSettingTheControlShows) {
+    // The tray, paper type and colour controls are locked by the lock bits of their settings.
+    struct Case {
+        WORD pageId;
+        WORD controlId;
+        SHORT lockSetting;
+    };
+    const Case cases[] = {
+        {static_cast<WORD>(Page::QXD_IDD_BASIC), static_cast<WORD>(Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY2),
+         static_cast<SHORT>(Item::zdmLock000InfoBitTray)},
+        {static_cast<WORD>(Page::QXD_IDD_BASIC), static_cast<WORD>(Control::QXD_IDC_BASIC_CHOICE_MEDIATYPE),
+         static_cast<SHORT>(Item::zdmLock000InfoBitMedia)},
+        {static_cast<WORD>(Page::QXD_IDD_BASIC), static_cast<WORD>(Control::QXD_IDC_BASIC_CHOICE_COLOR),
+         static_cast<SHORT>(Item::zdmLock001InfoBitColor)},
+        {static_cast<WORD>(Page::QXD_IDD_PRESET), static_cast<WORD>(Control::QXD_IDC_PRESET_CHOICE_PRINTTYPE),
+         static_cast<SHORT>(Item::zdmLock000InfoBitPrintType)},
+        {static_cast<WORD>(Page::QXD_IDD_EDIT), static_cast<WORD>(Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE),
+         static_cast<SHORT>(Item::zdmLock000InfoBitDuplex)},
+    };
+    for (const Case& c : cases) {
+        const ControlEntry* found = nullptr;
+        for (int i = 0; i < g_pageEntryCount; ++i)
+            if (g_pageEntries[i].pageId == static_cast<SHORT>(c.pageId))
+                for (int k = 0; k < g_pageEntries[i].controlCount; ++k)
+                    if (g_pageEntries[i].controls[k].controlId == c.controlId) found = &g_pageEntries[i].controls[k];
+        ASSERT_NE(found, nullptr) << c.controlId;
+        EXPECT_EQ(found->lockSetting, c.lockSetting) << c.controlId;
+        EXPECT_NE(found->lockMessageId, 0) << c.controlId;
+    }
+}
+
 TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButtons) {
     std::map<DWORD, std::set<std::pair<LONG, LONG>>> sheetSizes;
     std::vector<std::string> faults;
