@@ -513,7 +513,7 @@ def layout_file_dialog(rows):
 
 
 def page_style(page):
-    if page["flags"] & 0x3 and not page["flags"] & 0x4:
+    if page["flags"] & 0x23 and not page["flags"] & 0x4:
         return "DS_SETFONT | WS_CHILD | WS_CAPTION | WS_DISABLED"
     return "DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU"
 
@@ -527,7 +527,9 @@ def write_page(page, rows, size, extra):
         f"CAPTION \"{page['caption']}\"",
         "FONT 8 \"MS Shell Dlg\"",
     ]
-    for r in sorted(rows, key=lambda r: (r.y, r.x, r.index)):
+    # Group boxes come after the controls they hold: a click inside a group box reaches the
+    # control under it by the Z order alone, whatever the window system's hit testing does.
+    for r in sorted(rows, key=lambda r: (r.kind == 4, r.y, r.x, r.index)):
         h = r.h + COMBO_DROP if r.kind in (43, 48) and not page["file"] else r.h
         text = r.text.replace("\\", "\\\\").replace('"', '\\"')
         comment = f"  # {r.name}" if not r.name.startswith("QXD_ITEM_") else ""
@@ -568,8 +570,8 @@ def main(argv):
     by_page = {}
     for r in rows:
         by_page.setdefault(r.page, []).append(r)
-    # Property pages of both sheets share one size: the largest any of them needs.
-    sheet_pages = [p for p in pages if p["flags"] & 0x3 and not p["flags"] & 0x4]
+    # Property pages of the sheets (document, device, the nested sheet of user sub-dialogs) share one size: the largest any of them needs.
+    sheet_pages = [p for p in pages if p["flags"] & 0x23 and not p["flags"] & 0x4]
     common = (0, 0)
     for p in sheet_pages:
         w, h, _ = layout_page(p, by_page[p["id"]], lay)

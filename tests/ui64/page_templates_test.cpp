@@ -38,7 +38,9 @@ std::string DataClassOf(HWND w) {
 }
 
 bool DataIsFileDialogPage(const PageEntry& page) { return (page.flags & 0xFF00) != 0; }
-bool DataIsSheetPage(const PageEntry& page) { return (page.flags & 0x3) != 0 && (page.flags & 0x4) == 0; }
+// Pages of the document sheet (0x1), the device sheet (0x2) and the nested sheet of user
+// sub-dialogs (0x20); the others are dialogs.
+bool DataIsSheetPage(const PageEntry& page) { return (page.flags & 0x23) != 0 && (page.flags & 0x4) == 0; }
 
 // The window class and the style a control of the kind must have: (class, style mask, style
 // value); a value text is any static that is not owner-drawn, a push button either kind of
@@ -190,7 +192,7 @@ TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind)
                                                                           faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
 }
 
-TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageAndOverlapOnlyInsideGroupBoxes) {
+TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesAndTakeTheirClicks) {
     std::vector<std::string> faults;
     for (int i = 0; i < g_pageEntryCount; ++i) {
         const PageEntry& page = g_pageEntries[i];
@@ -210,6 +212,16 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageAndOverlapOnlyInsideGroupBox
             const bool group = DataClassOf(w) == "Button" &&
                                (GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
             placed.push_back({std::string(page.name) + " control " + std::to_string(id), ClientRectOf(dlg, w), group});
+        }
+        // A click at the centre of a control reaches that control, not a group box over it.
+        for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE)) continue;
+            const RECT r = ClientRectOf(dlg, w);
+            const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            HWND hit = ChildWindowFromPointEx(dlg, centre, CWP_SKIPINVISIBLE);
+            if (hit != w && !(DataClassOf(w) == "Button" && (GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX))
+                faults.push_back(std::string(page.name) + " control " + std::to_string(GetDlgCtrlID(w)) +
+                                 " lies under control " + std::to_string(GetDlgCtrlID(hit)));
         }
         for (size_t a = 0; a < placed.size(); ++a) {
             if (!DataInside(placed[a].rect, client)) faults.push_back(placed[a].name + " lies outside its page");
@@ -337,7 +349,7 @@ TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButton
         GetClientRect(dlg, &client);
         const LONG style = static_cast<LONG>(GetWindowLongPtrW(dlg, GWL_STYLE));
         if (DataIsSheetPage(page)) {
-            sheetSizes[page.flags & 0x3].insert({client.right, client.bottom});
+            sheetSizes[page.flags & 0x23].insert({client.right, client.bottom});
             if (!(style & WS_CHILD)) faults.push_back(std::string(page.name) + ": a sheet page is no child window");
         } else if ((page.flags & 0x4) && !DataIsFileDialogPage(page) &&
                    page.pageId != static_cast<SHORT>(Page::QXD_IDD_DLG_STATUS)) {  // the wait box has none
@@ -348,7 +360,7 @@ TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButton
         DestroyWindow(dlg);
     }
     for (const auto& [sheet, sizes] : sheetSizes) EXPECT_EQ(sizes.size(), 1u) << "sheet flags " << sheet;
-    EXPECT_EQ(sheetSizes.size(), 2u);
+    EXPECT_EQ(sheetSizes.size(), 3u);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
