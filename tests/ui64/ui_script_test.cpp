@@ -270,4 +270,128 @@ TEST_F(ScriptSheetTest, InADialogOkAndCancelAreItsButtonsAndThereIsNoPage) {
     EXPECT_EQ(pressed, (std::vector<WORD>{IDCANCEL, IDOK}));
 }
 
+// A modal sheet of the same two pages driven by the script hook, as `qsvl ui --script` drives
+// the driver's sheets: the steps are taken whenever the sheet or a dialog it opened is idle.
+class ScriptHookTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        module_ = LoadLibraryW(u"QXRESUS.DLL");
+        ASSERT_NE(module_, nullptr);
+        applied_ = 0;
+        rotationChecked_ = -1;
+        printed_.clear();
+    }
+    void TearDown() override {
+        PlatSetModalIdleHook(nullptr, nullptr);
+        if (module_) FreeLibrary(module_);
+    }
+
+    // The first page fills its mode list; its defaults button opens the rotation dialog.
+    static INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITDIALOG) {
+            HWND combo = GetDlgItem(page, Control::QXD_IDC_USER_QUALITY_CHOICE_MODE);
+            if (combo) {
+                SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Standard"));
+                SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Fine"));
+                SendMessageW(combo, CB_SETCURSEL, 0, 0);
+            }
+        } else if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == PSN_APPLY) {
+            ++applied_;
+        } else if (message == WM_COMMAND && LOWORD(wParam) == Control::QXD_IDC_USER_QUALITY_BUTTON_DEFAULT) {
+            DialogBoxParamW(module_, MAKEINTRESOURCEW(static_cast<WORD>(Page::QXD_IDD_DIALOG_ROTATION)), page, RotationProc, 0);
+        }
+        return FALSE;
+    }
+    static INT_PTR CALLBACK RotationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+            if (LOWORD(wParam) == IDOK)
+                rotationChecked_ = static_cast<int>(SendDlgItemMessageW(dialog, Control::QXD_IDC_ROTATION_CHOICE_DIRECTION, BM_GETCHECK, 0, 0));
+            EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    // Runs the script's steps in the sheet; answers PropertySheetW's answer.
+    INT_PTR Run(const std::string& script) {
+        std::string error;
+        EXPECT_TRUE(ParseUiScript(script, run_.steps, error)) << error;
+        run_.print = [](const std::string& text) { printed_ += text; };
+        run_.printSettings = [] { printed_ += "(settings)\n"; };
+        const WORD ids[] = {static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_PQC), static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_BALANCE)};
+        HPROPSHEETPAGE pages[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            PROPSHEETPAGEW p{};
+            p.dwSize = sizeof(p);
+            p.hInstance = module_;
+            p.pszTemplate = MAKEINTRESOURCEW(ids[i]);
+            p.pfnDlgProc = PageProc;
+            pages[i] = CreatePropertySheetPageW(&p);
+        }
+        PROPSHEETHEADERW h{};
+        h.dwSize = sizeof(h);
+        h.pszCaption = u"Quality";
+        h.nPages = 2;
+        h.phpage = pages;
+        PlatSetModalIdleHook(UiScriptIdleHook, &run_);
+        const INT_PTR answer = PropertySheetW(&h);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        return answer;
+    }
+
+    UiScriptRun run_;
+    static inline HMODULE module_ = nullptr;
+    static inline int applied_ = 0;
+    static inline int rotationChecked_ = -1;
+    static inline std::string printed_;
+};
+
+TEST_F(ScriptHookTest, TheStepsRunInTheSheetAndInTheDialogItOpens) {
+    const std::string button = std::to_string(Control::QXD_IDC_USER_QUALITY_BUTTON_DEFAULT);
+    const INT_PTR answer = Run("choose QXD_IDC_USER_QUALITY_CHOICE_MODE \"Fine\"\n"
+                               "show QXD_IDC_USER_QUALITY_CHOICE_MODE\n"
+                               "settings\n"
+                               "click " + button + "\n"
+                               "check QXD_IDC_ROTATION_CHOICE_DIRECTION on\n"
+                               "press OK\n"
+                               "page QXD_IDD_DIALOG_USER_BALANCE\n"
+                               "press OK\n");
+    EXPECT_EQ(run_.error, "");
+    EXPECT_TRUE(run_.sheetShown);
+    EXPECT_FALSE(run_.endedOpen);
+    EXPECT_EQ(run_.next, run_.steps.size());
+    EXPECT_EQ(rotationChecked_, BST_CHECKED) << "the dialog's OK saw its check box on";
+    EXPECT_GT(answer, 0) << "the sheet ended with OK";
+    EXPECT_NE(printed_.find("selected 1 \"Fine\""), std::string::npos) << printed_;
+    EXPECT_NE(printed_.find("(settings)"), std::string::npos) << printed_;
+}
+
+TEST_F(ScriptHookTest, AFailedStepOrTheScriptsEndCancelsTheOpenWindows) {
+    struct Case {
+        std::string script;
+        std::string error;
+        bool endedOpen;
+    };
+    const std::string button = std::to_string(Control::QXD_IDC_USER_QUALITY_BUTTON_DEFAULT);
+    const Case cases[] = {
+        {"check QXD_IDC_USER_QUALITY_CHOICE_SMOOTHING on\nclick QXD_IDC_NO_SUCH_CONTROL\npress OK\n",
+         "line 2: no control is named 'QXD_IDC_NO_SUCH_CONTROL'", false},
+        {"click " + button + "\npress Apply\npress OK\n", "line 2: a dialog has no Apply button", false},
+        {"open device\n", "line 1: a sheet is open already", false},
+        {"check QXD_IDC_USER_QUALITY_CHOICE_SMOOTHING on\n", "", true},
+        {"click " + button + "\n", "", true},
+    };
+    for (const Case& c : cases) {
+        run_ = UiScriptRun{};
+        applied_ = 0;
+        rotationChecked_ = -1;
+        const INT_PTR answer = Run(c.script);
+        EXPECT_EQ(run_.error, c.error) << c.script;
+        EXPECT_EQ(run_.endedOpen, c.endedOpen) << c.script;
+        EXPECT_EQ(answer, 0) << c.script << ": cancelled";
+        EXPECT_EQ(applied_, 0) << c.script;
+        EXPECT_EQ(rotationChecked_, -1) << c.script << ": the dialog was cancelled too";
+    }
+}
+
 }  // namespace

@@ -155,62 +155,10 @@ struct UiHost {
 
 bool Accepted(LONG answer) { return answer == CPSUI_OK || answer == CPSUI_RESTARTWINDOWS || answer == CPSUI_REBOOTSYSTEM; }
 
-// A script's run: the steps, the next one, and the first failure.
-struct ScriptRun {
-    std::vector<UiScriptStep> steps;
-    size_t next = 0;
-    std::string printerName;
-    std::string error;  // "line N: reason"
-    bool sheetShown = false;
-    bool endedOpen = false;
-};
-
 void PrintCommittedSettings(const std::string& printerName) {
     std::fflush(stdout);
     RunSettings(Args{printerName});
     std::fflush(stdout);
-}
-
-// Closes the window the loop is idle in as a person would who gives up: Cancel.
-void CloseIdle(HWND window) {
-    if (SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) != 0)
-        PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-    else
-        EndDialog(window, IDCANCEL);
-}
-
-void WhenScriptIdle(HWND window, void* context) {
-    auto& run = *static_cast<ScriptRun*>(context);
-    run.sheetShown = true;
-    if (!run.error.empty() || run.endedOpen) {
-        CloseIdle(window);
-        return;
-    }
-    if (run.next >= run.steps.size()) {
-        std::printf("the script ended with the sheet open: cancelled\n");
-        run.endedOpen = true;
-        CloseIdle(window);
-        return;
-    }
-    const UiScriptStep& step = run.steps[run.next++];
-    if (step.kind == UiScriptStep::Open) {
-        run.error = "line " + std::to_string(step.line) + ": a sheet is open already";
-        CloseIdle(window);
-        return;
-    }
-    if (step.kind == UiScriptStep::Settings) {
-        PrintCommittedSettings(run.printerName);
-        return;
-    }
-    std::string output;
-    std::string why;
-    const bool done = RunUiWindowStep(window, step, output, why);
-    std::fputs(output.c_str(), stdout);
-    std::fflush(stdout);
-    if (!done) {
-        run.error = "line " + std::to_string(step.line) + ": " + why;
-        if (IsWindow(window)) CloseIdle(window);
-    }
 }
 
 int RunScript(const std::string& printerName, const std::string& file) {
@@ -220,8 +168,12 @@ int RunScript(const std::string& printerName, const std::string& file) {
         std::fprintf(stderr, "qsvl ui: %s\n", error.c_str());
         return 1;
     }
-    ScriptRun run;
-    run.printerName = printerName;
+    UiScriptRun run;
+    run.print = [](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    };
+    run.printSettings = [&printerName] { PrintCommittedSettings(printerName); };
     if (!ParseUiScript(text, run.steps, error)) {
         std::fprintf(stderr, "qsvl ui: %s %s\n", file.c_str(), error.c_str());
         return 1;
@@ -241,7 +193,7 @@ int RunScript(const std::string& printerName, const std::string& file) {
         run.sheetShown = false;
         run.endedOpen = false;
         DWORD result = 0;
-        const LONG answer = host.Show(step.target, WhenScriptIdle, &run, result);
+        const LONG answer = host.Show(step.target, UiScriptIdleHook, &run, result);
         if (!run.sheetShown && run.error.empty())
             run.error = "line " + std::to_string(step.line) + ": no sheet was shown: " + UiHost::ExportName(step.target) +
                         " refused it (" + AnswerName(answer) + ")";

@@ -434,3 +434,53 @@ bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output,
             return false;
     }
 }
+
+namespace {
+
+// Closes the window the loop is idle in as a person would who gives up: Cancel.
+void CloseIdle(HWND window) {
+    if (IsSheet(window))
+        PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    else
+        EndDialog(window, IDCANCEL);
+}
+
+}  // namespace
+
+void UiScriptIdleHook(HWND window, void* context) {
+    auto& run = *static_cast<UiScriptRun*>(context);
+    run.sheetShown = true;
+    if (!run.error.empty() || run.endedOpen) {
+        CloseIdle(window);
+        return;
+    }
+    if (run.next >= run.steps.size()) {
+        if (run.print) run.print("the script ended with the sheet open: cancelled\n");
+        run.endedOpen = true;
+        CloseIdle(window);
+        return;
+    }
+    const UiScriptStep& step = run.steps[run.next++];
+    if (step.kind == UiScriptStep::Open) {
+        run.error = "line " + std::to_string(step.line) + ": a sheet is open already";
+        CloseIdle(window);
+        return;
+    }
+    // The modal loop closes a window whose queue is empty after the hook: a message keeps it
+    // going to the next step.
+    if (step.kind == UiScriptStep::Settings) {
+        if (run.printSettings) run.printSettings();
+        PostMessageW(window, WM_NULL, 0, 0);
+        return;
+    }
+    std::string output;
+    std::string why;
+    const bool done = RunUiWindowStep(window, step, output, why);
+    if (run.print && !output.empty()) run.print(output);
+    if (!done) {
+        run.error = "line " + std::to_string(step.line) + ": " + why;
+        if (IsWindow(window)) CloseIdle(window);
+    } else if (IsWindow(window)) {
+        PostMessageW(window, WM_NULL, 0, 0);
+    }
+}

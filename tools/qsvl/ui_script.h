@@ -6,6 +6,7 @@
 
 #include <platform/windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,3 +38,19 @@ bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output,
 // The window whose controls a step uses: the current page of a property sheet, else the
 // window itself.
 HWND UiScriptControlParent(HWND window);
+
+// A script's run through the sheets: the steps, the next one, and the first failure. The host
+// takes the steps outside a sheet (open, settings) and shows the sheet with UiScriptIdleHook
+// as the window system's modal idle hook; the hook takes one step each time the sheet or a
+// dialog of it is idle, until a step fails (the windows are then cancelled), an open step
+// comes (a failure: a sheet is open already) or the steps run out (the windows are cancelled).
+struct UiScriptRun {
+    std::vector<UiScriptStep> steps;
+    size_t next = 0;
+    std::string error;       // "line N: reason" of the first failure
+    bool sheetShown = false; // the hook ran: a sheet or dialog was shown
+    bool endedOpen = false;  // the steps ran out with a window open
+    std::function<void(const std::string&)> print;  // what the steps show
+    std::function<void()> printSettings;            // the settings step
+};
+void UiScriptIdleHook(HWND window, void* run);
