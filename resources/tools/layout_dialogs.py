@@ -60,13 +60,13 @@ folding rotation direction illustration portrait landscape post group setting la
 device ttf substitution table icm intent glay gray program black enhance increase bold auto
 cor delete add new read file refer mid files master two part owner time job info lock
 number count login account bin sheet set top bottom left right center select all none
-entry inch mm point reverse folder path interleave separator half jog offset shift""".split(),
+entry inch mm point reverse folder path interleave separator half jog offset shift no""".split(),
                key=len, reverse=True)
 
 
 def read_tsv(name):
     with open(os.path.join(TABLES, name), encoding="utf-8") as f:
-        return list(csv.DictReader(f, delimiter="\t"))
+        return list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
 
 
 def split_word(token):
@@ -123,7 +123,7 @@ class Row:
         self.item = int(d["item_id"]) if d["item_id"] else 0
         self.name = names.get(int(d["name_key"]), "QXD_ITEM_%d" % self.id)
         self.prefix, self.type, self.rest = name_parts(self.name)
-        self.radio_name = radio_names.get((self.item, self.id))
+        self.radio_name = radio_names.get(self.id)
         self.x = self.y = self.w = self.h = 0
 
 
@@ -353,7 +353,15 @@ def build_blocks(rows):
         if r.id in label_of or r.kind in TEXT_KINDS or r.kind in (2, 3, 4, 21, 24, 23, 81, 82, 84):
             continue
         s = statics.get(key(r))
-        if s is not None and s.id not in labels and s.index < r.index:
+        if s is None or s.id in labels or s.index > r.index:
+            # Else the nearest static before the control whose name begins the control's:
+            # STATIC_LENGTH labels EDIT_LENGTH_MM.
+            s = None
+            for o in rows:
+                if (o.kind in TEXT_KINDS and o.type == "STATIC" and o.id not in labels and o.index < r.index
+                        and len(key(o)) >= 3 and key(r).startswith(key(o)) and (s is None or o.index > s.index)):
+                    s = o
+        if s is not None:
             label_of[r.id] = s
             labels.add(s.id)
     # Spin bars, sliders and scroll bars sit beside the control they are linked to.
@@ -558,9 +566,10 @@ def main(argv):
     lay = Layout(args.base_x, args.base_y)
     names = {int(r["key"]): r["name"] for r in read_tsv("value_names.tsv")}
     radio_names = {}
-    for r in read_tsv("symbols.tsv"):
+    for r in read_tsv("symbols.tsv") + read_tsv("resource_names.tsv"):
         if "_RADIO_" in r["name"]:
-            radio_names.setdefault((int(r["setting_id"]), int(r["model_value"])), r["name"])
+            # A radio button's value is its control id.
+            radio_names.setdefault(int(r["model_value"]), r["name"])
     pages = []
     for p in read_tsv("pages.tsv"):
         flags = int(p["flags"], 0)

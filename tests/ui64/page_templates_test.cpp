@@ -192,6 +192,27 @@ TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind)
                                                                           faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
 }
 
+TEST_F(DataTemplatesTest, CheckBoxesRadioButtonsAndGroupBoxesSayWhatTheyAre) {
+    // Their text is all a person sees of them: never empty, never a bare number.
+    std::vector<std::string> faults;
+    for (int i = 0; i < g_pageEntryCount; ++i) {
+        const PageEntry& page = g_pageEntries[i];
+        HWND dlg = Create(us_, page);
+        ASSERT_NE(dlg, nullptr) << page.name;
+        for (int c = 0; c < page.controlCount; ++c) {
+            const ControlEntry& row = page.controls[c];
+            if (row.controlKind != 22 && row.controlKind != 41 && row.controlKind != 4) continue;
+            WCHAR text[256] = {};
+            GetWindowTextW(GetDlgItem(dlg, row.controlId), text, 256);
+            const std::u16string t(text);
+            if (t.find_first_not_of(u"0123456789 ") == std::u16string::npos)
+                faults.push_back(DataControlName(row) + " (" + std::to_string(row.controlId) + ") of " + page.name);
+        }
+        DestroyWindow(dlg);
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
 TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesAndTakeTheirClicks) {
     std::vector<std::string> faults;
     for (int i = 0; i < g_pageEntryCount; ++i) {
