@@ -47,26 +47,22 @@ public:
 
     // Edits the columns of the row of controls.tsv with the control id (the fourth column).
     void EditControl(const std::string& id, const std::function<void(std::vector<std::string>&)>& edit) {
-        std::vector<std::string> lines = Lines("controls.tsv");
-        bool done = false;
-        for (size_t i = 1; i < lines.size() && !done; ++i) {
-            std::vector<std::string> cells = Split(lines[i]);
-            if (cells[3] != id) continue;
-            edit(cells);
-            lines[i] = Join(cells);
-            done = true;
-        }
-        ASSERT_TRUE(done) << id;
-        Write("controls.tsv", lines);
+        EditRowWhere("controls.tsv", 3, id, edit);
     }
 
     // Replaces the line of a table whose first column equals `first` by `edit` of its columns.
     void EditRow(const std::string& table, const std::string& first, const std::function<void(std::vector<std::string>&)>& edit) {
+        EditRowWhere(table, 0, first, edit);
+    }
+
+    // Replaces the first line of a table whose column `column` equals `first` by `edit` of its columns.
+    void EditRowWhere(const std::string& table, size_t column, const std::string& first,
+                      const std::function<void(std::vector<std::string>&)>& edit) {
         std::vector<std::string> lines = Lines(table);
         bool done = false;
         for (size_t i = 1; i < lines.size() && !done; ++i) {
             std::vector<std::string> cells = Split(lines[i]);
-            if (cells[0] != first) continue;
+            if (cells.size() <= column || cells[column] != first) continue;
             edit(cells);
             lines[i] = Join(cells);
             done = true;

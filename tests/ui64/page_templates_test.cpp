@@ -9,6 +9,7 @@
 #include <platform/user.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -128,6 +129,22 @@ protected:
                                   DataPlainDialogProc, 0);
     }
 
+    // Calls `check` with every page and its template made into a dialog by the module; a
+    // template that makes no dialog is a fault of its own.
+    void ForEachPageDialog(HMODULE module, std::vector<std::string>& faults,
+                           const std::function<void(const PageEntry&, HWND)>& check) {
+        for (int i = 0; i < g_pageEntryCount; ++i) {
+            const PageEntry& page = g_pageEntries[i];
+            HWND dlg = Create(module, page);
+            if (dlg == nullptr) {
+                faults.push_back(std::string(page.name) + ": the template does not make a dialog");
+                continue;
+            }
+            check(page, dlg);
+            DestroyWindow(dlg);
+        }
+    }
+
     // Control rectangles in the page's client coordinates.
     static RECT ClientRectOf(HWND dlg, HWND control) {
         RECT r{};
@@ -157,13 +174,7 @@ TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind)
     std::vector<std::string> faults;
     int checked = 0;
     for (HMODULE module : {us_, gm_})
-        for (int i = 0; i < g_pageEntryCount; ++i) {
-            const PageEntry& page = g_pageEntries[i];
-            HWND dlg = Create(module, page);
-            if (dlg == nullptr) {
-                faults.push_back(std::string(page.name) + ": the template does not make a dialog");
-                continue;
-            }
+        ForEachPageDialog(module, faults, [&](const PageEntry& page, HWND dlg) {
             for (int c = 0; c < page.controlCount; ++c) {
                 const ControlEntry& row = page.controls[c];
                 const std::string where = DataControlName(row) + " (" + std::to_string(row.controlId) + ") of " + page.name;
@@ -185,8 +196,7 @@ TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind)
                     faults.push_back(where + ": style " + std::to_string(style) + " does not fit kind " +
                                      std::to_string(row.controlKind));
             }
-            DestroyWindow(dlg);
-        }
+        });
     EXPECT_EQ(checked, 2 * g_controlEntryCount);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << ::testing::PrintToString(std::vector<std::string>(
                                                                           faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
@@ -195,10 +205,7 @@ TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind)
 TEST_F(DataTemplatesTest, CheckBoxesRadioButtonsAndGroupBoxesSayWhatTheyAre) {
     // Their text is all a person sees of them: never empty, never a bare number.
     std::vector<std::string> faults;
-    for (int i = 0; i < g_pageEntryCount; ++i) {
-        const PageEntry& page = g_pageEntries[i];
-        HWND dlg = Create(us_, page);
-        ASSERT_NE(dlg, nullptr) << page.name;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
         for (int c = 0; c < page.controlCount; ++c) {
             const ControlEntry& row = page.controls[c];
             if (row.controlKind != 22 && row.controlKind != 41 && row.controlKind != 4) continue;
@@ -208,17 +215,13 @@ TEST_F(DataTemplatesTest, CheckBoxesRadioButtonsAndGroupBoxesSayWhatTheyAre) {
             if (t.find_first_not_of(u"0123456789 ") == std::u16string::npos)
                 faults.push_back(DataControlName(row) + " (" + std::to_string(row.controlId) + ") of " + page.name);
         }
-        DestroyWindow(dlg);
-    }
+    });
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesAndTakeTheirClicks) {
     std::vector<std::string> faults;
-    for (int i = 0; i < g_pageEntryCount; ++i) {
-        const PageEntry& page = g_pageEntries[i];
-        HWND dlg = Create(us_, page);
-        ASSERT_NE(dlg, nullptr) << page.name;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
         RECT client{};
         GetClientRect(dlg, &client);
         struct Placed {
@@ -255,8 +258,7 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesA
                 faults.push_back(p.name + " overlaps " + q.name);
             }
         }
-        DestroyWindow(dlg);
-    }
+    });
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults: " << ::testing::PrintToString(std::vector<std::string>(
                                                                      faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
 }
@@ -265,10 +267,7 @@ TEST_F(DataTemplatesTest, LockableControlsHaveRoomForTheLockPictureOnTheirLeft) 
     // The lock picture is 20 x 20 pixels, placed 20 pixels left of the control's top-left.
     std::vector<std::string> faults;
     int lockable = 0;
-    for (int i = 0; i < g_pageEntryCount; ++i) {
-        const PageEntry& page = g_pageEntries[i];
-        HWND dlg = Create(us_, page);
-        ASSERT_NE(dlg, nullptr) << page.name;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
         for (int c = 0; c < page.controlCount; ++c) {
             const ControlEntry& row = page.controls[c];
             if (row.lockMessageId == 0 && row.infoMessageId == 0) continue;
@@ -288,8 +287,7 @@ TEST_F(DataTemplatesTest, LockableControlsHaveRoomForTheLockPictureOnTheirLeft) 
                                      std::to_string(GetDlgCtrlID(o)));
             }
         }
-        DestroyWindow(dlg);
-    }
+    });
     EXPECT_GT(lockable, 0);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
@@ -362,10 +360,7 @@ TEST_F(DataTemplatesTest, LockSettingsFollowTheSettingTheControlShows) {
 TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButtons) {
     std::map<DWORD, std::set<std::pair<LONG, LONG>>> sheetSizes;
     std::vector<std::string> faults;
-    for (int i = 0; i < g_pageEntryCount; ++i) {
-        const PageEntry& page = g_pageEntries[i];
-        HWND dlg = Create(us_, page);
-        ASSERT_NE(dlg, nullptr) << page.name;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
         RECT client{};
         GetClientRect(dlg, &client);
         const LONG style = static_cast<LONG>(GetWindowLongPtrW(dlg, GWL_STYLE));
@@ -378,8 +373,7 @@ TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButton
             if (GetDlgItem(dlg, IDOK) == nullptr) faults.push_back(std::string(page.name) + ": no OK button");
             if (GetDlgItem(dlg, IDCANCEL) == nullptr) faults.push_back(std::string(page.name) + ": no Cancel button");
         }
-        DestroyWindow(dlg);
-    }
+    });
     for (const auto& [sheet, sizes] : sheetSizes) EXPECT_EQ(sizes.size(), 1u) << "sheet flags " << sheet;
     EXPECT_EQ(sheetSizes.size(), 3u);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);

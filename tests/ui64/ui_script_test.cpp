@@ -95,6 +95,30 @@ TEST(ScriptParseTest, ABadLineIsRefusedWithItsNumberAndReason) {
     }
 }
 
+// The sheet of the user quality sub-dialogs, its two pages made from the string module's
+// templates with the page procedure given: PropertySheetW's answer (the modeless sheet's
+// window with PSH_MODELESS).
+INT_PTR ScriptQualitySheet(HMODULE module, DLGPROC pageProc, DWORD flags) {
+    const WORD ids[] = {static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_PQC), static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_BALANCE)};
+    HPROPSHEETPAGE pages[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        PROPSHEETPAGEW p{};
+        p.dwSize = sizeof(p);
+        p.hInstance = module;
+        p.pszTemplate = MAKEINTRESOURCEW(ids[i]);
+        p.pfnDlgProc = pageProc;
+        pages[i] = CreatePropertySheetPageW(&p);
+        EXPECT_NE(pages[i], nullptr);
+    }
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof(h);
+    h.dwFlags = flags;
+    h.pszCaption = u"Quality";
+    h.nPages = 2;
+    h.phpage = pages;
+    return PropertySheetW(&h);
+}
+
 // A modeless sheet of two pages made from the string module's templates of the user quality
 // sub-dialogs, with page procedures that do nothing but note Apply.
 class ScriptSheetTest : public MachineRootTest {
@@ -121,24 +145,7 @@ protected:
     }
 
     void MakeSheet() {
-        const WORD ids[] = {static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_PQC), static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_BALANCE)};
-        HPROPSHEETPAGE pages[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            PROPSHEETPAGEW p{};
-            p.dwSize = sizeof(p);
-            p.hInstance = module_;
-            p.pszTemplate = MAKEINTRESOURCEW(ids[i]);
-            p.pfnDlgProc = PageProc;
-            pages[i] = CreatePropertySheetPageW(&p);
-            ASSERT_NE(pages[i], nullptr);
-        }
-        PROPSHEETHEADERW h{};
-        h.dwSize = sizeof(h);
-        h.dwFlags = PSH_MODELESS;
-        h.pszCaption = u"Quality";
-        h.nPages = 2;
-        h.phpage = pages;
-        sheet_ = reinterpret_cast<HWND>(PropertySheetW(&h));
+        sheet_ = reinterpret_cast<HWND>(ScriptQualitySheet(module_, PageProc, PSH_MODELESS));
         ASSERT_TRUE(IsWindow(sheet_));
         page_ = UiScriptControlParent(sheet_);
         ASSERT_NE(page_, sheet_);
@@ -318,23 +325,8 @@ protected:
         EXPECT_TRUE(ParseUiScript(script, run_.steps, error)) << error;
         run_.print = [](const std::string& text) { printed_ += text; };
         run_.printSettings = [] { printed_ += "(settings)\n"; };
-        const WORD ids[] = {static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_PQC), static_cast<WORD>(Page::QXD_IDD_DIALOG_USER_BALANCE)};
-        HPROPSHEETPAGE pages[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            PROPSHEETPAGEW p{};
-            p.dwSize = sizeof(p);
-            p.hInstance = module_;
-            p.pszTemplate = MAKEINTRESOURCEW(ids[i]);
-            p.pfnDlgProc = PageProc;
-            pages[i] = CreatePropertySheetPageW(&p);
-        }
-        PROPSHEETHEADERW h{};
-        h.dwSize = sizeof(h);
-        h.pszCaption = u"Quality";
-        h.nPages = 2;
-        h.phpage = pages;
         PlatSetModalIdleHook(UiScriptIdleHook, &run_);
-        const INT_PTR answer = PropertySheetW(&h);
+        const INT_PTR answer = ScriptQualitySheet(module_, PageProc, 0);
         PlatSetModalIdleHook(nullptr, nullptr);
         return answer;
     }
