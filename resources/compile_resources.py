@@ -715,6 +715,8 @@ def main(argv):
                         help="every IDS_ name of the tables must have a text")
     parser.add_argument("--bitmaps")
     parser.add_argument("--dialogs")
+    parser.add_argument("--dialogs-fallback",
+                        help="a folder whose dialogs complete --dialogs: those the first has not")
     parser.add_argument("--menus")
     parser.add_argument("--cursors")
     parser.add_argument("--style-header", action="append",
@@ -750,7 +752,12 @@ def main(argv):
             if not args.style_header:
                 raise SourceError("--dialogs needs --style-header")
             origin.append(os.path.basename(os.path.normpath(args.dialogs)) + "/")
-            for number, body in read_dialogs(args.dialogs, args.style_header, names).items():
+            dialogs = read_dialogs(args.dialogs, args.style_header, names)
+            if args.dialogs_fallback:
+                origin.append(os.path.basename(os.path.normpath(args.dialogs_fallback)) + "/")
+                for number, body in read_dialogs(args.dialogs_fallback, args.style_header, names).items():
+                    dialogs.setdefault(number, body)
+            for number, body in sorted(dialogs.items()):
                 resources.append((RT_DIALOG, number, language, body))
         if args.menus:
             if not args.style_header:

@@ -224,6 +224,20 @@ CONTROL "x" -1 msctls_trackbar32 NOT WS_VISIBLE | 0x10 5 6 7 8 WS_EX_CLIENTEDGE
         trackbar = "msctls_trackbar32".encode("utf-16-le") + b"\0\0"
         self.assertEqual(body[pos + 18:pos + 18 + len(trackbar)], trackbar)
 
+    def test_a_language_takes_the_dialogs_it_lacks_from_the_fallback_folder(self):
+        self.write(os.path.join("own", "300.dlg"), 'DIALOG 0 0 10 10\nCAPTION "eigen"\n')
+        self.write(os.path.join("base", "300.dlg"), 'DIALOG 0 0 10 10\nCAPTION "own"\n')
+        self.write(os.path.join("base", "301.dlg"), 'DIALOG 0 0 20 20\nCAPTION "base"\n')
+        header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
+        code, err, source = self.run_compiler("--language", "0407", "--dialogs", os.path.join(self.dir, "own"),
+                                              "--dialogs-fallback", os.path.join(self.dir, "base"),
+                                              "--style-header", header)
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        self.assertEqual(sorted(n for (t, n, _) in bundle if t == 5), [300, 301])
+        self.assertIn("eigen".encode("utf-16-le"), bundle[(5, 300, 0x0407)])
+        self.assertIn("base".encode("utf-16-le"), bundle[(5, 301, 0x0407)])
+
     def test_refused_dialogs(self):
         cases = [
             ("IDD_UNKNOWN.dlg", "DIALOG 0 0 1 1\n", r"IDD_UNKNOWN is neither"),

@@ -45,13 +45,24 @@ public:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // Edits the columns of the row of controls.tsv with the control id (the fourth column).
+    void EditControl(const std::string& id, const std::function<void(std::vector<std::string>&)>& edit) {
+        EditRowWhere("controls.tsv", 3, id, edit);
+    }
+
     // Replaces the line of a table whose first column equals `first` by `edit` of its columns.
     void EditRow(const std::string& table, const std::string& first, const std::function<void(std::vector<std::string>&)>& edit) {
+        EditRowWhere(table, 0, first, edit);
+    }
+
+    // Replaces the first line of a table whose column `column` equals `first` by `edit` of its columns.
+    void EditRowWhere(const std::string& table, size_t column, const std::string& first,
+                      const std::function<void(std::vector<std::string>&)>& edit) {
         std::vector<std::string> lines = Lines(table);
         bool done = false;
         for (size_t i = 1; i < lines.size() && !done; ++i) {
             std::vector<std::string> cells = Split(lines[i]);
-            if (cells[0] != first) continue;
+            if (cells.size() <= column || cells[column] != first) continue;
             edit(cells);
             lines[i] = Join(cells);
             done = true;
@@ -135,6 +146,16 @@ TEST_F(TableGeneratorTest, RefusesBrokenTables) {
              lines[2] = Join(cells);
              t.Write("controls.tsv", lines);
          }, "QXD_IDC_PRESET_ICONLIST names controls 2001 and 3300"},
+        // The open columns of the controls: tooltip 14, information message 15, change action 16,
+        // lock message 17, lock setting 18; the row of control 3307 carries the action 250 in its limits.
+        {"change action", [](TableGeneratorTest& t) { t.EditControl("3307", [](auto& c) { c[16] = "251"; }); },
+         "change_action 251 differs from the action 250 of limit_high"},
+        {"lock setting name", [](TableGeneratorTest& t) { t.EditControl("3307", [](auto& c) { c[17] = "1"; c[18] = "zdmNoSuchLock"; }); },
+         "lock_setting zdmNoSuchLock is not a field name"},
+        {"lock without message", [](TableGeneratorTest& t) { t.EditControl("3307", [](auto& c) { c[18] = "dmColor"; }); },
+         "needs a lock message"},
+        {"tooltip range", [](TableGeneratorTest& t) { t.EditControl("3307", [](auto& c) { c[14] = "65536"; }); },
+         "tooltip: 65536 is outside"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -61,9 +61,13 @@ constexpr CommandForm kConvert[] = {
     {"NAME --default|--from FILE [--to FILE] [--mode convert|convert351|default]",
      "convert a device mode (or make the driver default) through the driver's DrvConvertDevMode"}};
 constexpr CommandForm kUi[] = {
-    {"NAME --sheet document|device --png FILE [--describe] [--ok]",
-     "open the printer's property sheet headless through its user-interface library, paint it to a PNG (and "
-     "describe its windows), then cancel it or press OK"}};
+    {"NAME --sheet document|device [--page ID] --png FILE [--describe] [--ok]",
+     "open the printer's property sheet headless through its user-interface library, show the page ID (a page id "
+     "or QXD_IDD_ name), paint it to a PNG (and describe its windows), then cancel it or press OK"},
+    {"NAME --script FILE",
+     "take a person's steps in the printer's sheets, one a line: open document|device, page ID|NAME, click "
+     "NAME|ID, choose NAME|ID INDEX|\"TEXT\", type NAME|ID \"TEXT\", check NAME|ID on|off, press "
+     "OK|Cancel|Apply, paint FILE, show NAME|ID, settings; then print the committed settings"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }

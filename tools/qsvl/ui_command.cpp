@@ -1,10 +1,12 @@
-// qsvl ui NAME --sheet document|device --png FILE [--describe] [--ok]: the print subsystem
-// opening a printer's property sheet. The user-interface library (qsvlui.dll) is loaded
+// qsvl ui NAME --sheet document|device [--page ID] --png FILE [--describe] [--ok] and
+// qsvl ui NAME --script FILE: the print subsystem opening a printer's property sheet. The user-interface library (qsvlui.dll) is loaded
 // through the module map, and its sheet function is handed to the common property-sheet
 // entry with the document or device header, as the print subsystem does; "compstui.dll" is
 // mapped to the window system's library so that the driver finds the entry by name too. The
 // sheet stays open headless: when it is idle it is painted to FILE (and described with
-// --describe), then cancelled, or accepted with --ok.
+// --describe), then cancelled, or accepted with --ok. A script (ui_script.h) opens the sheets
+// itself and takes its steps each time the sheet or a dialog of it is idle; at its end the
+// printer's committed settings are printed as `qsvl settings` prints them.
 #include <platform/compstui.h>
 #include <platform/control.h>
 #include <platform/user_control.h>
@@ -16,8 +18,10 @@
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 #include "library_paths.h"
 #include "text.h"
+#include "ui_script.h"
 
 namespace {
 
@@ -26,18 +30,32 @@ constexpr char16_t kCommonSheetLibrary[] = u"compstui.dll";
 constexpr DWORD kModePrompt = 4;  // DM_PROMPT
 constexpr DWORD kModeCopy = 2;    // DM_COPY
 
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
 struct Session {
     std::string png;
+    std::string page;
     bool describe = false;
     bool ok = false;
     bool painted = false;
     bool paintFailed = false;
+    std::string pageError;
     std::string description;
 };
 
 void WhenIdle(HWND sheet, void* context) {
     auto& s = *static_cast<Session*>(context);
-    if (s.painted || s.paintFailed) return;
+    if (s.painted || s.paintFailed || !s.pageError.empty()) return;
+    if (!s.page.empty()) {
+        UiScriptStep step;
+        step.kind = UiScriptStep::Page;
+        step.target = s.page;
+        std::string output;
+        if (!RunUiWindowStep(sheet, step, output, s.pageError)) {
+            PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            return;
+        }
+    }
     if (PlatPaintWindowToPng(sheet, s.png))
         s.painted = true;
     else
@@ -59,86 +77,168 @@ const char* AnswerName(LONG answer) {
     }
 }
 
+// The user-interface library and its sheet function, loaded as the print subsystem loads them.
+struct UiHost {
+    std::u16string name;
+    HANDLE printer = nullptr;
+    HMODULE ui = nullptr;
+
+    ~UiHost() {
+        if (ui) FreeLibrary(ui);
+        if (printer) ClosePrinter(printer);
+    }
+
+    bool Open(const std::string& printerName) {
+        name = FromUtf8(printerName);
+        if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+            printer = nullptr;
+            std::fprintf(stderr, "qsvl ui: no printer '%s'\n", printerName.c_str());
+            return false;
+        }
+        const std::string windowSystem = PlatWindowSystemLibraryPath();
+        if (!PlatRegisterModule(kUiLibrary, UserInterfaceLibrary()) || windowSystem.empty() ||
+            !PlatRegisterModule(kCommonSheetLibrary, windowSystem)) {
+            std::fprintf(stderr, "qsvl ui: cannot register the libraries (%s)\n", PlatLastModuleError().c_str());
+            return false;
+        }
+        ui = LoadLibraryW(kUiLibrary);
+        if (ui == nullptr) {
+            std::fprintf(stderr, "qsvl ui: cannot load the user-interface library (%s)\n", PlatLastModuleError().c_str());
+            return false;
+        }
+        return true;
+    }
+
+    static const char* ExportName(const std::string& sheet) {
+        return sheet == "document" ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets";
+    }
+
+    // Opens the sheet with the hook driving it while it is idle; answers the common entry's
+    // answer (CPSUI_CANCEL when the library has no sheet function) and its result.
+    LONG Show(const std::string& sheet, PlatModalIdleHook hook, void* context, DWORD& result) {
+        result = 0;
+        auto function = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void (*)()>(GetProcAddress(ui, ExportName(sheet))));
+        if (function == nullptr) {
+            std::fprintf(stderr, "qsvl ui: the user-interface library has no %s export\n", ExportName(sheet));
+            return CPSUI_CANCEL;
+        }
+        // The headers the print subsystem gives: the document sheet works on a copy of the
+        // printer's device mode, whose size the function tells first.
+        DOCUMENTPROPERTYHEADER document{};
+        DEVICEPROPERTYHEADER device{};
+        std::vector<BYTE> devmode;
+        LPARAM header = 0;
+        if (sheet == "document") {
+            document.cbSize = sizeof(document);
+            document.hPrinter = printer;
+            document.pszPrinterName = name.data();
+            const LONG size = function(nullptr, reinterpret_cast<LPARAM>(&document));
+            if (size > 0) {
+                devmode.assign(static_cast<size_t>(size), 0);
+                document.pdmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
+                document.cbOut = static_cast<DWORD>(size);
+                document.fMode = kModePrompt | kModeCopy;
+            }
+            header = reinterpret_cast<LPARAM>(&document);
+        } else {
+            device.cbSize = sizeof(device);
+            device.hPrinter = printer;
+            device.pszPrinterName = name.data();
+            header = reinterpret_cast<LPARAM>(&device);
+        }
+        PlatSetModalIdleHook(hook, context);
+        const LONG answer = CommonPropertySheetUIW(nullptr, function, header, &result);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        return answer;
+    }
+};
+
+bool Accepted(LONG answer) { return answer == CPSUI_OK || answer == CPSUI_RESTARTWINDOWS || answer == CPSUI_REBOOTSYSTEM; }
+
+void PrintCommittedSettings(const std::string& printerName) {
+    std::fflush(stdout);
+    RunSettings(Args{printerName});
+    std::fflush(stdout);
+}
+
+int RunScript(const std::string& printerName, const std::string& file) {
+    std::string text;
+    std::string error;
+    if (!ReadInputFile(file, kMaxScriptBytes, "script", text, error)) {
+        std::fprintf(stderr, "qsvl ui: %s\n", error.c_str());
+        return 1;
+    }
+    UiScriptRun run;
+    run.print = [](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    };
+    run.printSettings = [&printerName] { PrintCommittedSettings(printerName); };
+    if (!ParseUiScript(text, run.steps, error)) {
+        std::fprintf(stderr, "qsvl ui: %s %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    UiHost host;
+    if (!host.Open(printerName)) return 1;
+    while (run.next < run.steps.size() && run.error.empty()) {
+        const UiScriptStep& step = run.steps[run.next++];
+        if (step.kind == UiScriptStep::Settings) {
+            PrintCommittedSettings(printerName);
+            continue;
+        }
+        if (step.kind != UiScriptStep::Open) {
+            run.error = "line " + std::to_string(step.line) + ": no sheet is open (open document|device first)";
+            break;
+        }
+        run.sheetShown = false;
+        run.endedOpen = false;
+        DWORD result = 0;
+        const LONG answer = host.Show(step.target, UiScriptIdleHook, &run, result);
+        if (!run.sheetShown && run.error.empty())
+            run.error = "line " + std::to_string(step.line) + ": no sheet was shown: " + UiHost::ExportName(step.target) +
+                        " refused it (" + AnswerName(answer) + ")";
+        else if (run.error.empty())
+            std::printf("%s sheet closed: %s\n", step.target.c_str(), result ? "settings accepted" : "nothing changed");
+    }
+    if (!run.error.empty()) {
+        std::fprintf(stderr, "qsvl ui: %s %s\n", file.c_str(), run.error.c_str());
+        return 1;
+    }
+    std::printf("# committed settings of %s\n", printerName.c_str());
+    PrintCommittedSettings(printerName);
+    return 0;
+}
+
 }  // namespace
 
 int RunUi(const Args& args) {
     if (args.empty()) return kBadUsage;
+    if (args.size() == 3 && args[1] == "--script") return RunScript(args[0], args[2]);
     std::string sheet;
     Session session;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--sheet" && i + 1 < args.size()) sheet = args[++i];
         else if (args[i] == "--png" && i + 1 < args.size()) session.png = args[++i];
+        else if (args[i] == "--page" && i + 1 < args.size()) session.page = args[++i];
         else if (args[i] == "--describe") session.describe = true;
         else if (args[i] == "--ok") session.ok = true;
         else return kBadUsage;
     }
     if ((sheet != "document" && sheet != "device") || session.png.empty()) return kBadUsage;
 
-    std::u16string name = FromUtf8(args[0]);
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl ui: no printer '%s'\n", args[0].c_str());
-        return 1;
-    }
-    const std::string windowSystem = PlatWindowSystemLibraryPath();
-    if (!PlatRegisterModule(kUiLibrary, UserInterfaceLibrary()) || windowSystem.empty() ||
-        !PlatRegisterModule(kCommonSheetLibrary, windowSystem)) {
-        std::fprintf(stderr, "qsvl ui: cannot register the libraries (%s)\n", PlatLastModuleError().c_str());
-        ClosePrinter(printer);
-        return 1;
-    }
-    HMODULE ui = LoadLibraryW(kUiLibrary);
-    if (ui == nullptr) {
-        std::fprintf(stderr, "qsvl ui: cannot load the user-interface library (%s)\n", PlatLastModuleError().c_str());
-        ClosePrinter(printer);
-        return 1;
-    }
-    const char* exportName = sheet == "document" ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets";
-    auto function = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void (*)()>(GetProcAddress(ui, exportName)));
-    if (function == nullptr) {
-        std::fprintf(stderr, "qsvl ui: the user-interface library has no %s export\n", exportName);
-        FreeLibrary(ui);
-        ClosePrinter(printer);
-        return 1;
-    }
-
-    // The headers the print subsystem gives: the document sheet works on a copy of the
-    // printer's device mode, whose size the function tells first.
-    DOCUMENTPROPERTYHEADER document{};
-    DEVICEPROPERTYHEADER device{};
-    std::vector<BYTE> devmode;
-    LPARAM header = 0;
-    if (sheet == "document") {
-        document.cbSize = sizeof(document);
-        document.hPrinter = printer;
-        document.pszPrinterName = name.data();
-        const LONG size = function(nullptr, reinterpret_cast<LPARAM>(&document));
-        if (size > 0) {
-            devmode.assign(static_cast<size_t>(size), 0);
-            document.pdmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
-            document.cbOut = static_cast<DWORD>(size);
-            document.fMode = kModePrompt | kModeCopy;
-        }
-        header = reinterpret_cast<LPARAM>(&document);
-    } else {
-        device.cbSize = sizeof(device);
-        device.hPrinter = printer;
-        device.pszPrinterName = name.data();
-        header = reinterpret_cast<LPARAM>(&device);
-    }
-
-    PlatSetModalIdleHook(WhenIdle, &session);
+    UiHost host;
+    if (!host.Open(args[0])) return 1;
     DWORD result = 0;
-    const LONG answer = CommonPropertySheetUIW(nullptr, function, header, &result);
-    PlatSetModalIdleHook(nullptr, nullptr);
-    FreeLibrary(ui);
-    ClosePrinter(printer);
-
+    const LONG answer = host.Show(sheet, WhenIdle, &session, result);
+    if (!session.pageError.empty()) {
+        std::fprintf(stderr, "qsvl ui: %s\n", session.pageError.c_str());
+        return 1;
+    }
     if (!session.painted) {
         if (session.paintFailed)
             std::fprintf(stderr, "qsvl ui: the sheet could not be painted to %s\n", session.png.c_str());
         else
-            std::fprintf(stderr, "qsvl ui: no sheet was shown: %s refused it (%s, answer %ld)\n", exportName,
+            std::fprintf(stderr, "qsvl ui: no sheet was shown: %s refused it (%s, answer %ld)\n", UiHost::ExportName(sheet),
                          AnswerName(answer), static_cast<long>(answer));
         return 1;
     }
@@ -146,5 +246,5 @@ int RunUi(const Args& args) {
     std::printf("painted %s; sheet closed with %s: %s (answer %s, result %lu)\n", session.png.c_str(),
                 session.ok ? "OK" : "Cancel", result ? "settings accepted" : "nothing changed", AnswerName(answer),
                 static_cast<unsigned long>(result));
-    return answer == CPSUI_OK || answer == CPSUI_RESTARTWINDOWS || answer == CPSUI_REBOOTSYSTEM ? 0 : 1;
+    return Accepted(answer) ? 0 : 1;
 }

@@ -282,9 +282,11 @@ def read_lists(folder):
 def read_controls(folder, pages, items, lists, vn_keys):
     t = Table(folder, "controls.tsv", ["page_id", "index", "name_key", "control_id", "kind", "help_id", "companion",
                                         "second_companion", "link", "limit_low", "limit_high", "item_id", "list",
-                                        "option_flags"])
+                                        "option_flags", "tooltip", "info_message", "change_action", "lock_message",
+                                        "lock_setting"])
     by_page = {p["id"]: [] for p in pages}
     item_ids = {it["id"] for it in items}
+    fields = {it["field"]: it["id"] for it in items if it["field"]}
     for r in t.rows:
         w = t.where(r["_line"])
         pid = number(t, r, "page_id", 1, 0x7FFF)
@@ -301,12 +303,26 @@ def read_controls(folder, pages, items, lists, vn_keys):
         lst = identifier(t, r, "list", True)
         if lst and lst not in lists:
             fail(w, "list %s is not in control_lists.tsv" % lst)
+        # The post-change action is the second limit where the limits give one.
+        hi = number(t, r, "limit_high", 0, 0xFFFF)
+        action = number(t, r, "change_action", 0, 0x7FFF)
+        if hi and action != hi:
+            fail(w, "change_action %d differs from the action %d of limit_high" % (action, hi))
+        # The lock setting is named by its field name (0: none).
+        lock = identifier(t, r, "lock_setting")
+        if lock != "0" and lock not in fields:
+            fail(w, "lock_setting %s is not a field name of items.tsv" % lock)
+        lock_id = 0 if lock == "0" else fields[lock]
+        lock_message = number(t, r, "lock_message", 0, 0x7FFF)
+        if lock_id and not lock_message:
+            fail(w, "a control with a lock setting needs a lock message")
         by_page[pid].append(dict(
             key=key, id=number(t, r, "control_id", 0, 0xFFFF), kind=number(t, r, "kind", 0, 0xFFFFFFFF),
             help=number(t, r, "help_id", 0, 0xFFFF), comp=number(t, r, "companion", 0, 0xFFFF),
             comp2=number(t, r, "second_companion", 0, 0xFFFF), link=number(t, r, "link", 0, 0xFFFF),
-            lo=number(t, r, "limit_low", 0, 0xFFFF), hi=number(t, r, "limit_high", 0, 0xFFFF), item=item, list=lst,
-            flags=number(t, r, "option_flags", 0, 0xFFFFFFFF)))
+            lo=number(t, r, "limit_low", 0, 0xFFFF), hi=hi, item=item, list=lst,
+            flags=number(t, r, "option_flags", 0, 0xFFFFFFFF), tip=number(t, r, "tooltip", 0, 0xFFFF),
+            info=number(t, r, "info_message", 0, 0xFFFF), action=action, lock_message=lock_message, lock=lock_id))
     for p in pages:
         if len(by_page[p["id"]]) != p["count"]:
             fail("pages.tsv:%d" % p["line"], "page %d says %d controls, controls.tsv has %d"
@@ -478,15 +494,16 @@ def write_all(folder, out, ids_out):
     total = 0
     for n in range(CONTROL_FILES):
         s = [HEADER, inc, "// Controls of the pages: name key, control id, kind, help id, companion, second companion,\n",
-             "// link, limits, descriptor, 0, list, 0, option flags, state flags.\n"]
+             "// link, limits, descriptor, 0, list, 0, option flags, state flags, window, tooltip string,\n",
+             "// information message, change action, lock message, lock setting.\n"]
         for p in pages[n * per_file:(n + 1) * per_file]:
             s.append("const ControlEntry kControls_%d[] = {\n" % p["id"])
             for c in controls[p["id"]]:
                 desc = "&g_itemRows[%d]" % item_index(c["item"]) if c["item"] else "nullptr"
                 lst = "&kControlList_%s" % c["list"] if c["list"] else "nullptr"
-                s.append("    {%d, %d, %d, %d, %d, %d, %d, {%d, %d}, %s, 0, %s, 0, 0x%Xu, 0},\n" % (
+                s.append("    {%d, %d, %d, %d, %d, %d, %d, {%d, %d}, %s, 0, %s, 0, 0x%Xu, 0, nullptr, %d, %d, %d, %d, %d},\n" % (
                     c["key"], c["id"], c["kind"], c["help"], c["comp"], c["comp2"], c["link"], c["lo"], c["hi"],
-                    desc, lst, c["flags"]))
+                    desc, lst, c["flags"], c["tip"], c["info"], c["action"], c["lock_message"], c["lock"]))
                 total += 1
             s.append("};\n")
         files["table_controls_%d.cpp" % (n + 1)] = "".join(s)

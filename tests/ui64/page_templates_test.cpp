@@ -1,0 +1,419 @@
+// The dialog templates of the pages and dialogs: every page of the page table has its template
+// in both string modules, every control row has its control there with a class and style that
+// fit its kind, and the layout is usable: controls inside their page, none over another except
+// inside a group box, room for the lock picture left of the controls that can be locked, and
+// the pages of one sheet the same size.
+#include <gtest/gtest.h>
+
+#include <platform/resources.h>
+#include <platform/user.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine_root.h"
+#include "qsvl/tables.h"
+#include "table_ids.h"
+
+namespace {
+
+INT_PTR CALLBACK DataPlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+std::string DataControlName(const ControlEntry& c) {
+    for (int i = 0; i < g_valueNameRowCount; ++i)
+        if (g_valueNameRows[i].key == c.nameKey) return g_valueNameRows[i].name;
+    return "control " + std::to_string(c.controlId);
+}
+
+std::string DataClassOf(HWND w) {
+    WCHAR buffer[64] = {};
+    const int n = GetClassNameW(w, buffer, 64);
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>(buffer[i]);
+    return out;
+}
+
+bool DataIsFileDialogPage(const PageEntry& page) { return (page.flags & 0xFF00) != 0; }
+// Pages of the document sheet (0x1), the device sheet (0x2) and the nested sheet of user
+// sub-dialogs (0x20); the others are dialogs.
+bool DataIsSheetPage(const PageEntry& page) { return (page.flags & 0x23) != 0 && (page.flags & 0x4) == 0; }
+
+// The window class and the style a control of the kind must have: (class, style mask, style
+// value); a value text is any static that is not owner-drawn, a push button either kind of
+// push button or owner-drawn.
+struct DataKindClass {
+    DWORD kind;
+    const char* cls;
+    DWORD mask;
+    std::vector<DWORD> values;
+};
+
+const std::vector<DataKindClass>& DataKindClasses() {
+    static const std::vector<DataKindClass> table = {
+        {1, "Static", SS_TYPEMASK, {SS_LEFT, SS_CENTER, SS_RIGHT, SS_LEFTNOWORDWRAP, SS_SIMPLE}},
+        {2, "Static", SS_TYPEMASK, {SS_OWNERDRAW}},
+        {3, "Static", SS_TYPEMASK, {SS_OWNERDRAW}},
+        {4, "Button", BS_TYPEMASK, {BS_GROUPBOX}},
+        {21, "Button", BS_TYPEMASK, {BS_OWNERDRAW, BS_PUSHBUTTON, BS_DEFPUSHBUTTON}},
+        {24, "Button", BS_TYPEMASK, {BS_OWNERDRAW}},
+        {22, "Button", BS_TYPEMASK, {BS_AUTOCHECKBOX}},
+        {41, "Button", BS_TYPEMASK, {BS_AUTORADIOBUTTON}},
+        {42, "ListBox", LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, {LBS_NOTIFY}},
+        {43, "ComboBox", 3 | CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE, {CBS_DROPDOWNLIST}},
+        {47, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, {LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY}},
+        {49, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, {LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY}},
+        {50, "ListBox", LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOTIFY, {LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOTIFY}},
+        {48, "ComboBox", 3 | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, {CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS}},
+        {61, "Edit", ES_PASSWORD | ES_MULTILINE, {0}},
+        {62, "Edit", ES_PASSWORD | ES_MULTILINE, {ES_PASSWORD}},
+        {63, "Edit", ES_PASSWORD | ES_MULTILINE, {0}},
+        {23, "ScrollBar", SBS_VERT, {SBS_VERT}},
+        {81, "ScrollBar", SBS_VERT, {SBS_VERT}},
+        {82, "ScrollBar", SBS_VERT, {SBS_HORZ}},
+        {84, "ScrollBar", SBS_VERT, {SBS_HORZ}},
+        {85, "msctls_trackbar32", 0, {0}},
+        {104, "SysTabControl32", 0, {0}},
+        {105, "SysTreeView32", 0, {0}},
+    };
+    return table;
+}
+
+bool DataIsValueText(DWORD kind) {
+    switch (kind) {
+        case 1: case 5: case 6: case 44: case 45: case 46: case 64: case 65: case 83: case 101: case 102: return true;
+        default: return false;
+    }
+}
+
+const DataKindClass* DataFindKindClass(DWORD kind) {
+    if (DataIsValueText(kind)) kind = 1;
+    for (const DataKindClass& k : DataKindClasses())
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+bool DataInside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+bool DataOverlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+class DataTemplatesTest : public MachineRootTest {
+protected:
+    void SetUp() override {
+        us_ = LoadLibraryW(u"QXRESUS.DLL");
+        gm_ = LoadLibraryW(u"QXRESGM.DLL");
+        ASSERT_NE(us_, nullptr);
+        ASSERT_NE(gm_, nullptr);
+        parent_ = CreateWindowExW(0, u"Static", u"parent", WS_OVERLAPPEDWINDOW, 0, 0, 1600, 1200, nullptr, nullptr,
+                                  nullptr, nullptr);
+        ASSERT_NE(parent_, nullptr);
+    }
+    void TearDown() override {
+        if (parent_) DestroyWindow(parent_);
+        if (us_) FreeLibrary(us_);
+        if (gm_) FreeLibrary(gm_);
+    }
+
+    // The page's template made into a dialog: sheet pages as children of a plain window,
+    // dialogs as popups.
+    HWND Create(HMODULE module, const PageEntry& page) {
+        return CreateDialogParamW(module, MAKEINTRESOURCEW(static_cast<WORD>(page.pageId)), parent_,
+                                  DataPlainDialogProc, 0);
+    }
+
+    // Calls `check` with every page and its template made into a dialog by the module; a
+    // template that makes no dialog is a fault of its own.
+    void ForEachPageDialog(HMODULE module, std::vector<std::string>& faults,
+                           const std::function<void(const PageEntry&, HWND)>& check) {
+        for (int i = 0; i < g_pageEntryCount; ++i) {
+            const PageEntry& page = g_pageEntries[i];
+            HWND dlg = Create(module, page);
+            if (dlg == nullptr) {
+                faults.push_back(std::string(page.name) + ": the template does not make a dialog");
+                continue;
+            }
+            check(page, dlg);
+            DestroyWindow(dlg);
+        }
+    }
+
+    // Control rectangles in the page's client coordinates.
+    static RECT ClientRectOf(HWND dlg, HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+
+    HMODULE us_ = nullptr;
+    HMODULE gm_ = nullptr;
+    HWND parent_ = nullptr;
+};
+
+TEST_F(DataTemplatesTest, EveryPageHasItsTemplateInBothStringModules) {
+    ASSERT_EQ(g_pageEntryCount, 79);
+    std::vector<std::string> missing;
+    for (HMODULE module : {us_, gm_})
+        for (int i = 0; i < g_pageEntryCount; ++i) {
+            const PageEntry& page = g_pageEntries[i];
+            if (FindResourceW(module, MAKEINTRESOURCEW(static_cast<WORD>(page.pageId)), RT_DIALOG) == nullptr)
+                missing.push_back(std::string(page.name) + (module == us_ ? " (us)" : " (gm)"));
+        }
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind) {
+    std::vector<std::string> faults;
+    int checked = 0;
+    for (HMODULE module : {us_, gm_})
+        ForEachPageDialog(module, faults, [&](const PageEntry& page, HWND dlg) {
+            for (int c = 0; c < page.controlCount; ++c) {
+                const ControlEntry& row = page.controls[c];
+                const std::string where = DataControlName(row) + " (" + std::to_string(row.controlId) + ") of " + page.name;
+                HWND w = GetDlgItem(dlg, row.controlId);
+                if (w == nullptr) {
+                    faults.push_back(where + ": no control");
+                    continue;
+                }
+                ++checked;
+                const DataKindClass* k = DataFindKindClass(row.controlKind);
+                if (k == nullptr) {
+                    faults.push_back(where + ": kind " + std::to_string(row.controlKind) + " has no class");
+                    continue;
+                }
+                const std::string cls = DataClassOf(w);
+                const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+                if (cls != k->cls) faults.push_back(where + ": class " + cls + ", kind wants " + k->cls);
+                else if (std::find(k->values.begin(), k->values.end(), style & k->mask) == k->values.end())
+                    faults.push_back(where + ": style " + std::to_string(style) + " does not fit kind " +
+                                     std::to_string(row.controlKind));
+            }
+        });
+    EXPECT_EQ(checked, 2 * g_controlEntryCount);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << ::testing::PrintToString(std::vector<std::string>(
+                                                                          faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
+}
+
+TEST_F(DataTemplatesTest, CheckBoxesRadioButtonsAndGroupBoxesSayWhatTheyAre) {
+    // Their text is all a person sees of them: never empty, never a bare number.
+    std::vector<std::string> faults;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
+        for (int c = 0; c < page.controlCount; ++c) {
+            const ControlEntry& row = page.controls[c];
+            if (row.controlKind != 22 && row.controlKind != 41 && row.controlKind != 4) continue;
+            WCHAR text[256] = {};
+            GetWindowTextW(GetDlgItem(dlg, row.controlId), text, 256);
+            const std::u16string t(text);
+            if (t.find_first_not_of(u"0123456789 ") == std::u16string::npos)
+                faults.push_back(DataControlName(row) + " (" + std::to_string(row.controlId) + ") of " + page.name);
+        }
+    });
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesAndTakeTheirClicks) {
+    std::vector<std::string> faults;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
+        RECT client{};
+        GetClientRect(dlg, &client);
+        struct Placed {
+            std::string name;
+            RECT rect;
+            bool group;
+        };
+        std::vector<Placed> placed;
+        for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE)) continue;
+            const int id = GetDlgCtrlID(w);
+            const bool group = DataClassOf(w) == "Button" &&
+                               (GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+            placed.push_back({std::string(page.name) + " control " + std::to_string(id), ClientRectOf(dlg, w), group});
+        }
+        // A click at the centre of a control reaches that control, not a group box over it.
+        for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE)) continue;
+            const RECT r = ClientRectOf(dlg, w);
+            const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            HWND hit = ChildWindowFromPointEx(dlg, centre, CWP_SKIPINVISIBLE);
+            if (hit != w && !(DataClassOf(w) == "Button" && (GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX))
+                faults.push_back(std::string(page.name) + " control " + std::to_string(GetDlgCtrlID(w)) +
+                                 " lies under control " + std::to_string(GetDlgCtrlID(hit)));
+        }
+        for (size_t a = 0; a < placed.size(); ++a) {
+            if (!DataInside(placed[a].rect, client)) faults.push_back(placed[a].name + " lies outside its page");
+            for (size_t b = a + 1; b < placed.size(); ++b) {
+                const Placed& p = placed[a];
+                const Placed& q = placed[b];
+                if (!DataOverlap(p.rect, q.rect)) continue;
+                if (p.group && DataInside(q.rect, p.rect)) continue;
+                if (q.group && DataInside(p.rect, q.rect)) continue;
+                faults.push_back(p.name + " overlaps " + q.name);
+            }
+        }
+    });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults: " << ::testing::PrintToString(std::vector<std::string>(
+                                                                     faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
+}
+
+TEST_F(DataTemplatesTest, LockableControlsHaveRoomForTheLockPictureOnTheirLeft) {
+    // The lock picture is 20 x 20 pixels, placed 20 pixels left of the control's top-left.
+    std::vector<std::string> faults;
+    int lockable = 0;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
+        for (int c = 0; c < page.controlCount; ++c) {
+            const ControlEntry& row = page.controls[c];
+            if (row.lockMessageId == 0 && row.infoMessageId == 0) continue;
+            ++lockable;
+            HWND w = GetDlgItem(dlg, row.controlId);
+            ASSERT_NE(w, nullptr) << DataControlName(row);
+            const RECT r = ClientRectOf(dlg, w);
+            const RECT lock{r.left - 20, r.top, r.left, r.top + 20};
+            if (lock.left < 0) faults.push_back(DataControlName(row) + " of " + page.name + ": lock picture outside the page");
+            for (HWND o = GetWindow(dlg, GW_CHILD); o != nullptr; o = GetWindow(o, GW_HWNDNEXT)) {
+                if (o == w) continue;
+                const RECT orect = ClientRectOf(dlg, o);
+                const bool group = DataClassOf(o) == "Button" && (GetWindowLongPtrW(o, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+                if (group && DataInside(lock, orect)) continue;
+                if (DataOverlap(lock, orect))
+                    faults.push_back(DataControlName(row) + " of " + page.name + ": lock picture over control " +
+                                     std::to_string(GetDlgCtrlID(o)));
+            }
+        }
+    });
+    EXPECT_GT(lockable, 0);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(DataTemplatesTest, EveryStringTheControlTableNamesHasATextInBothModules) {
+    // Tooltips, information messages and lock messages are string ids of the string modules;
+    // a control that has a lock setting can show why it is locked.
+    std::vector<std::string> faults;
+    int tooltips = 0, infos = 0, locks = 0;
+    for (int i = 0; i < g_pageEntryCount; ++i) {
+        const PageEntry& page = g_pageEntries[i];
+        for (int c = 0; c < page.controlCount; ++c) {
+            const ControlEntry& row = page.controls[c];
+            const std::string where = DataControlName(row) + " of " + page.name;
+            if (row.lockSetting != 0 && row.lockMessageId == 0) faults.push_back(where + ": lock setting without message");
+            const std::pair<const char*, DWORD> ids[] = {{"tooltip", row.tooltipString},
+                                                         {"information message", row.infoMessageId},
+                                                         {"lock message", static_cast<DWORD>(row.lockMessageId)}};
+            tooltips += row.tooltipString != 0;
+            infos += row.infoMessageId != 0;
+            locks += row.lockSetting != 0;
+            for (const auto& [what, id] : ids) {
+                if (id == 0) continue;
+                for (HMODULE module : {us_, gm_}) {
+                    WCHAR text[1025] = {};
+                    if (LoadStringW(module, id, text, 1025) <= 0)
+                        faults.push_back(where + ": " + what + " " + std::to_string(id) + " has no text" +
+                                         (module == us_ ? " (us)" : " (gm)"));
+                }
+            }
+        }
+    }
+    EXPECT_GT(tooltips, 0);
+    EXPECT_GT(infos, 0);
+    EXPECT_GT(locks, 0);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(DataTemplatesTest, LockSettingsFollowTheSettingTheControlShows) {
+    // The tray, paper type and colour controls are locked by the lock bits of their settings.
+    struct Case {
+        WORD pageId;
+        WORD controlId;
+        SHORT lockSetting;
+    };
+    const Case cases[] = {
+        {static_cast<WORD>(Page::QXD_IDD_BASIC), static_cast<WORD>(Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY2),
+         static_cast<SHORT>(Item::zdmLock000InfoBitTray)},
+        {static_cast<WORD>(Page::QXD_IDD_BASIC), static_cast<WORD>(Control::QXD_IDC_BASIC_CHOICE_MEDIATYPE),
+         static_cast<SHORT>(Item::zdmLock000InfoBitMedia)},
+        {static_cast<WORD>(Page::QXD_IDD_BASIC), static_cast<WORD>(Control::QXD_IDC_BASIC_CHOICE_COLOR),
+         static_cast<SHORT>(Item::zdmLock001InfoBitColor)},
+        {static_cast<WORD>(Page::QXD_IDD_PRESET), static_cast<WORD>(Control::QXD_IDC_PRESET_CHOICE_PRINTTYPE),
+         static_cast<SHORT>(Item::zdmLock000InfoBitPrintType)},
+        {static_cast<WORD>(Page::QXD_IDD_EDIT), static_cast<WORD>(Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE),
+         static_cast<SHORT>(Item::zdmLock000InfoBitDuplex)},
+    };
+    for (const Case& c : cases) {
+        const ControlEntry* found = nullptr;
+        for (int i = 0; i < g_pageEntryCount; ++i)
+            if (g_pageEntries[i].pageId == static_cast<SHORT>(c.pageId))
+                for (int k = 0; k < g_pageEntries[i].controlCount; ++k)
+                    if (g_pageEntries[i].controls[k].controlId == c.controlId) found = &g_pageEntries[i].controls[k];
+        ASSERT_NE(found, nullptr) << c.controlId;
+        EXPECT_EQ(found->lockSetting, c.lockSetting) << c.controlId;
+        EXPECT_NE(found->lockMessageId, 0) << c.controlId;
+    }
+}
+
+TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButtons) {
+    std::map<DWORD, std::set<std::pair<LONG, LONG>>> sheetSizes;
+    std::vector<std::string> faults;
+    ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
+        RECT client{};
+        GetClientRect(dlg, &client);
+        const LONG style = static_cast<LONG>(GetWindowLongPtrW(dlg, GWL_STYLE));
+        if (DataIsSheetPage(page)) {
+            sheetSizes[page.flags & 0x23].insert({client.right, client.bottom});
+            if (!(style & WS_CHILD)) faults.push_back(std::string(page.name) + ": a sheet page is no child window");
+        } else if ((page.flags & 0x4) && !DataIsFileDialogPage(page) &&
+                   page.pageId != static_cast<SHORT>(Page::QXD_IDD_DLG_STATUS)) {  // the wait box has none
+            if (!(style & WS_POPUP)) faults.push_back(std::string(page.name) + ": a dialog is no popup");
+            if (GetDlgItem(dlg, IDOK) == nullptr) faults.push_back(std::string(page.name) + ": no OK button");
+            if (GetDlgItem(dlg, IDCANCEL) == nullptr) faults.push_back(std::string(page.name) + ": no Cancel button");
+        }
+    });
+    for (const auto& [sheet, sizes] : sheetSizes) EXPECT_EQ(sizes.size(), 1u) << "sheet flags " << sheet;
+    EXPECT_EQ(sheetSizes.size(), 3u);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(DataTemplatesTest, PicturesOfFixedSizeKeepTheirPixelSize) {
+    // The printer picture carries the click areas of the trays and bins in picture pixels; the
+    // preset icon lists show cells of 108 x 107 pixels, at least two side by side.
+    struct Case {
+        WORD pageId;
+        WORD controlId;
+        LONG minWidth;
+        LONG minHeight;
+    };
+    const Case cases[] = {
+        {static_cast<WORD>(Page::QXD_IDD_BASIC), static_cast<WORD>(Control::QXD_IDC_BASIC_BMP_PRINTER), 152, 112},
+        {static_cast<WORD>(Page::QXD_IDD_PRESET), static_cast<WORD>(Control::QXD_IDC_PRESET_ICONLIST), 216, 107},
+        {static_cast<WORD>(Page::QXD_IDD_MAINTENANCE), static_cast<WORD>(Control::QXD_IDC_MAINTENANCE_ICONLIST), 216, 107},
+    };
+    for (const Case& c : cases) {
+        HWND dlg = CreateDialogParamW(us_, MAKEINTRESOURCEW(c.pageId), parent_, DataPlainDialogProc, 0);
+        ASSERT_NE(dlg, nullptr) << c.pageId;
+        HWND w = GetDlgItem(dlg, c.controlId);
+        ASSERT_NE(w, nullptr) << c.controlId;
+        RECT r{};
+        GetClientRect(w, &r);
+        EXPECT_GE(r.right, c.minWidth) << c.controlId;
+        EXPECT_GE(r.bottom, c.minHeight) << c.controlId;
+        DestroyWindow(dlg);
+    }
+    // The option picture is drawn to the right of the printer picture, at its top.
+    const WORD basic = static_cast<WORD>(Page::QXD_IDD_BASIC);
+    HWND dlg = CreateDialogParamW(us_, MAKEINTRESOURCEW(basic), parent_, DataPlainDialogProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    const RECT printer = ClientRectOf(dlg, GetDlgItem(dlg, static_cast<int>(Control::QXD_IDC_BASIC_BMP_PRINTER)));
+    const RECT option = ClientRectOf(dlg, GetDlgItem(dlg, static_cast<int>(Control::QXD_IDC_BASIC_BMP_EXTENSIONS)));
+    EXPECT_GE(option.left, printer.right);
+    EXPECT_LE(option.left - printer.right, 4);
+    EXPECT_EQ(option.top, printer.top);
+    DestroyWindow(dlg);
+}
+
+}  // namespace

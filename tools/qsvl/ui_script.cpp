@@ -1,0 +1,486 @@
+// The steps of a `qsvl ui --script` file and what each does in the window system: a click,
+// a choice in a list, typing into a field, a check box set, a sheet button pressed, a
+// picture painted, a control described as a person sees it.
+#include "ui_script.h"
+
+#include <platform/prsht.h>
+#include <platform/user.h>
+#include <platform/user_control.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "qsvl/tables.h"
+#include "text.h"
+
+namespace {
+
+// ---- Reading ---------------------------------------------------------------------------
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+bool SplitWords(std::string_view line, std::vector<Word>& words, std::string& why) {
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '"') {
+            Word w{"", true};
+            size_t j = i + 1;
+            for (; j < line.size() && line[j] != '"'; ++j) {
+                if (line[j] == '\\' && j + 1 < line.size() && (line[j + 1] == '"' || line[j + 1] == '\\')) ++j;
+                w.text += line[j];
+            }
+            if (j >= line.size()) {
+                why = "a text without its closing quote";
+                return false;
+            }
+            words.push_back(w);
+            i = j + 1;
+        } else {
+            size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' && line[j] != '"') ++j;
+            words.push_back({std::string(line.substr(i, j - i)), false});
+            i = j;
+        }
+    }
+    return true;
+}
+
+bool IsNumber(const std::string& s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+struct StepForm {
+    const char* name;
+    UiScriptStep::Kind kind;
+    int words;  // arguments after the name
+    const char* synopsis;
+};
+
+constexpr StepForm kForms[] = {
+    {"open", UiScriptStep::Open, 1, "open document|device"},
+    {"page", UiScriptStep::Page, 1, "page ID|NAME"},
+    {"click", UiScriptStep::Click, 1, "click NAME|ID"},
+    {"choose", UiScriptStep::Choose, 2, "choose NAME|ID INDEX|\"TEXT\""},
+    {"type", UiScriptStep::Type, 2, "type NAME|ID \"TEXT\""},
+    {"check", UiScriptStep::Check, 2, "check NAME|ID on|off"},
+    {"press", UiScriptStep::Press, 1, "press OK|Cancel|Apply"},
+    {"paint", UiScriptStep::Paint, 1, "paint FILE"},
+    {"show", UiScriptStep::Show, 1, "show NAME|ID"},
+    {"settings", UiScriptStep::Settings, 0, "settings"},
+};
+
+bool ParseLine(const std::vector<Word>& words, UiScriptStep& step, std::string& why) {
+    const StepForm* form = nullptr;
+    for (const StepForm& f : kForms)
+        if (!words[0].quoted && words[0].text == f.name) form = &f;
+    if (form == nullptr) {
+        why = "unknown step '" + words[0].text + "'";
+        return false;
+    }
+    if (static_cast<int>(words.size()) - 1 != form->words) {
+        why = std::string("expected ") + form->synopsis;
+        return false;
+    }
+    step.kind = form->kind;
+    if (form->words >= 1) step.target = words[1].text;
+    if (form->words >= 2) {
+        step.value = words[2].text;
+        step.quoted = words[2].quoted;
+    }
+    switch (step.kind) {
+        case UiScriptStep::Open:
+            if (step.target != "document" && step.target != "device") {
+                why = "open takes document or device, not '" + step.target + "'";
+                return false;
+            }
+            break;
+        case UiScriptStep::Choose:
+            if (!step.quoted && !IsNumber(step.value)) {
+                why = "choose takes an item's index or its text in quotes, not '" + step.value + "'";
+                return false;
+            }
+            break;
+        case UiScriptStep::Type:
+            if (!step.quoted) {
+                why = "type takes its text in quotes";
+                return false;
+            }
+            break;
+        case UiScriptStep::Check:
+            if (step.value != "on" && step.value != "off") {
+                why = "check takes on or off, not '" + step.value + "'";
+                return false;
+            }
+            break;
+        case UiScriptStep::Press:
+            if (step.target != "OK" && step.target != "Cancel" && step.target != "Apply") {
+                why = "press takes OK, Cancel or Apply, not '" + step.target + "'";
+                return false;
+            }
+            break;
+        default: break;
+    }
+    if (step.target.empty() && form->words >= 1) {
+        why = std::string("expected ") + form->synopsis;
+        return false;
+    }
+    return true;
+}
+
+// ---- Windows ---------------------------------------------------------------------------
+
+std::string TextOf(HWND w) {
+    WCHAR buffer[1025] = {};
+    GetWindowTextW(w, buffer, 1025);
+    return ToUtf8(buffer);
+}
+
+std::string ClassOf(HWND w) {
+    WCHAR buffer[64] = {};
+    GetClassNameW(w, buffer, 64);
+    return ToUtf8(buffer);
+}
+
+bool IsSheet(HWND window) { return SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
+
+// The control ids a QXD_IDC_ name stands for in the page table (a radio list's name stands
+// for several).
+std::vector<int> IdsOfName(const std::string& name) {
+    std::vector<int> ids;
+    for (int v = 0; v < g_valueNameRowCount; ++v) {
+        if (g_valueNameRows[v].name == nullptr || name != g_valueNameRows[v].name) continue;
+        for (int p = 0; p < g_pageEntryCount; ++p)
+            for (int c = 0; c < g_pageEntries[p].controlCount; ++c)
+                if (g_pageEntries[p].controls[c].nameKey == g_valueNameRows[v].key)
+                    ids.push_back(g_pageEntries[p].controls[c].controlId);
+    }
+    return ids;
+}
+
+HWND FindControl(HWND parent, const std::string& target, std::string& why) {
+    if (IsNumber(target)) {
+        HWND w = GetDlgItem(parent, std::atoi(target.c_str()));
+        if (w == nullptr) why = "no control " + target + " on this page";
+        return w;
+    }
+    const std::vector<int> ids = IdsOfName(target);
+    if (ids.empty()) {
+        why = "no control is named '" + target + "'";
+        return nullptr;
+    }
+    HWND found = nullptr;
+    for (int id : ids) {
+        HWND w = GetDlgItem(parent, id);
+        if (w == nullptr || w == found) continue;
+        if (found != nullptr) {
+            why = "'" + target + "' names several controls of this page: give an id";
+            return nullptr;
+        }
+        found = w;
+    }
+    if (found == nullptr) why = "'" + target + "' is not on this page";
+    return found;
+}
+
+// A control a person can use: visible and enabled.
+HWND UsableControl(HWND parent, const std::string& target, std::string& why) {
+    HWND w = FindControl(parent, target, why);
+    if (w == nullptr) return nullptr;
+    if (!IsWindowVisible(w)) {
+        why = "'" + target + "' is hidden";
+        return nullptr;
+    }
+    if (!IsWindowEnabled(w)) {
+        why = "'" + target + "' is disabled";
+        return nullptr;
+    }
+    return w;
+}
+
+bool IsCombo(HWND w) { return ClassOf(w) == "ComboBox"; }
+bool IsList(HWND w) { return ClassOf(w) == "ListBox"; }
+
+bool IsCheckable(HWND w) {
+    if (ClassOf(w) != "Button") return false;
+    const LONG_PTR type = GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
+           type == BS_3STATE || type == BS_AUTO3STATE;
+}
+
+std::string ItemText(HWND w, LRESULT index) {
+    const bool combo = IsCombo(w);
+    const LRESULT length = SendMessageW(w, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    SendMessageW(w, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    return ToUtf8(text.c_str());
+}
+
+bool Choose(HWND parent, const UiScriptStep& step, std::string& why) {
+    HWND w = UsableControl(parent, step.target, why);
+    if (w == nullptr) return false;
+    if (!IsCombo(w) && !IsList(w)) {
+        why = "'" + step.target + "' is no list";
+        return false;
+    }
+    const bool combo = IsCombo(w);
+    LRESULT index = -1;
+    if (step.quoted) {
+        const std::u16string text = FromUtf8(step.value);
+        index = SendMessageW(w, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(text.c_str()));
+        if (index < 0) {
+            why = "'" + step.target + "' has no item \"" + step.value + "\"";
+            return false;
+        }
+    } else {
+        index = std::atoi(step.value.c_str());
+    }
+    const LRESULT count = SendMessageW(w, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    if (index >= count) {
+        why = "'" + step.target + "' has " + std::to_string(count) + " items, no item " + step.value;
+        return false;
+    }
+    if (!PlatChooseListItem(w, static_cast<int>(index))) {
+        why = "item " + std::to_string(index) + " of '" + step.target + "' cannot be chosen";
+        return false;
+    }
+    return true;
+}
+
+bool Type(HWND parent, const UiScriptStep& step, std::string& why) {
+    HWND w = UsableControl(parent, step.target, why);
+    if (w == nullptr) return false;
+    if (ClassOf(w) != "Edit") {
+        why = "'" + step.target + "' is no text field";
+        return false;
+    }
+    // Into the field, everything in it selected, the text typed, and on to the next field.
+    SetFocus(w);
+    SendMessageW(w, EM_SETSEL, 0, -1);
+    PlatTypeText(FromUtf8(step.value));
+    HWND next = GetNextDlgTabItem(parent, w, FALSE);
+    SetFocus(next != nullptr && next != w ? next : parent);
+    PlatPumpMessages();
+    return true;
+}
+
+bool Check(HWND parent, const UiScriptStep& step, std::string& why) {
+    HWND w = UsableControl(parent, step.target, why);
+    if (w == nullptr) return false;
+    if (!IsCheckable(w)) {
+        why = "'" + step.target + "' is no check box or radio button";
+        return false;
+    }
+    const bool on = step.value == "on";
+    if ((SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) PlatClickWindow(w);
+    if (!IsWindow(w)) return true;  // the click closed the page
+    if ((SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) {
+        why = "'" + step.target + "' stays " + (on ? "off" : "on");
+        return false;
+    }
+    return true;
+}
+
+bool Press(HWND window, const UiScriptStep& step, std::string& why) {
+    if (IsSheet(window)) {
+        const WPARAM button = step.target == "OK" ? PSBTN_OK : step.target == "Cancel" ? PSBTN_CANCEL : PSBTN_APPLYNOW;
+        PostMessageW(window, PSM_PRESSBUTTON, button, 0);
+        PlatPumpMessages();
+        return true;
+    }
+    if (step.target == "Apply") {
+        why = "a dialog has no Apply button";
+        return false;
+    }
+    HWND button = GetDlgItem(window, step.target == "OK" ? IDOK : IDCANCEL);
+    if (button == nullptr || !IsWindowVisible(button) || !IsWindowEnabled(button)) {
+        why = "the dialog has no usable " + step.target + " button";
+        return false;
+    }
+    PlatClickWindow(button);
+    return true;
+}
+
+bool Page(HWND window, const UiScriptStep& step, std::string& why) {
+    if (!IsSheet(window)) {
+        why = "a dialog is open: 'page' needs the sheet";
+        return false;
+    }
+    LPARAM id = 0;
+    if (IsNumber(step.target)) {
+        id = std::atoi(step.target.c_str());
+    } else {
+        for (int p = 0; p < g_pageEntryCount; ++p)
+            if (step.target == g_pageEntries[p].name) id = static_cast<WORD>(g_pageEntries[p].pageId);
+        if (id == 0) {
+            why = "no page is named '" + step.target + "'";
+            return false;
+        }
+    }
+    if (SendMessageW(window, PSM_IDTOINDEX, 0, id) < 0) {
+        why = "the sheet has no page " + step.target;
+        return false;
+    }
+    SendMessageW(window, PSM_SETCURSELID, 0, id);
+    PlatPumpMessages();
+    return true;
+}
+
+std::string Describe(HWND w, const std::string& target) {
+    std::string out = target + " (" + std::to_string(GetDlgCtrlID(w)) + "): " + ClassOf(w);
+    const bool list = IsCombo(w) || IsList(w);
+    if (!list) out += " \"" + TextOf(w) + "\"";
+    out += IsWindowVisible(w) ? ", visible" : ", hidden";
+    out += IsWindowEnabled(w) ? ", enabled" : ", disabled";
+    if (IsCheckable(w)) {
+        const LRESULT state = SendMessageW(w, BM_GETCHECK, 0, 0);
+        out += state == BST_CHECKED ? ", checked" : state == BST_INDETERMINATE ? ", indeterminate" : ", unchecked";
+    }
+    if (list) {
+        const bool combo = IsCombo(w);
+        const LRESULT count = SendMessageW(w, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        const LRESULT sel = SendMessageW(w, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+        out += ", " + std::to_string(count) + " items";
+        if (sel >= 0)
+            out += ", selected " + std::to_string(sel) + " \"" + ItemText(w, sel) + "\"";
+        else
+            out += ", nothing selected";
+    }
+    return out + "\n";
+}
+
+}  // namespace
+
+bool ParseUiScript(std::string_view text, std::vector<UiScriptStep>& steps, std::string& error) {
+    steps.clear();
+    int number = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++number;
+        std::vector<Word> words;
+        std::string why;
+        if (!SplitWords(line, words, why)) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        if (words.empty() || (!words[0].quoted && words[0].text[0] == '#')) continue;
+        UiScriptStep step;
+        step.line = number;
+        if (!ParseLine(words, step, why)) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+bool UiScriptStepNeedsWindow(const UiScriptStep& step) {
+    return step.kind != UiScriptStep::Open && step.kind != UiScriptStep::Settings;
+}
+
+HWND UiScriptControlParent(HWND window) {
+    const LRESULT page = SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0);
+    return page != 0 ? reinterpret_cast<HWND>(page) : window;
+}
+
+bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output, std::string& error) {
+    if (!IsWindow(window)) {
+        error = "no window is open";
+        return false;
+    }
+    HWND parent = UiScriptControlParent(window);
+    switch (step.kind) {
+        case UiScriptStep::Page: return Page(window, step, error);
+        case UiScriptStep::Click: {
+            HWND w = UsableControl(parent, step.target, error);
+            if (w == nullptr) return false;
+            PlatClickWindow(w);
+            return true;
+        }
+        case UiScriptStep::Choose: return Choose(parent, step, error);
+        case UiScriptStep::Type: return Type(parent, step, error);
+        case UiScriptStep::Check: return Check(parent, step, error);
+        case UiScriptStep::Press: return Press(window, step, error);
+        case UiScriptStep::Paint:
+            if (!PlatPaintWindowToPng(window, step.target)) {
+                error = "the window could not be painted to " + step.target;
+                return false;
+            }
+            output += "painted " + step.target + "\n";
+            return true;
+        case UiScriptStep::Show: {
+            HWND w = FindControl(parent, step.target, error);
+            if (w == nullptr) return false;
+            output += Describe(w, step.target);
+            return true;
+        }
+        default:
+            error = "this step does not act on a window";
+            return false;
+    }
+}
+
+namespace {
+
+// Closes the window the loop is idle in as a person would who gives up: Cancel.
+void CloseIdle(HWND window) {
+    if (IsSheet(window))
+        PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    else
+        EndDialog(window, IDCANCEL);
+}
+
+}  // namespace
+
+void UiScriptIdleHook(HWND window, void* context) {
+    auto& run = *static_cast<UiScriptRun*>(context);
+    run.sheetShown = true;
+    if (!run.error.empty() || run.endedOpen) {
+        CloseIdle(window);
+        return;
+    }
+    if (run.next >= run.steps.size()) {
+        if (run.print) run.print("the script ended with the sheet open: cancelled\n");
+        run.endedOpen = true;
+        CloseIdle(window);
+        return;
+    }
+    const UiScriptStep& step = run.steps[run.next++];
+    if (step.kind == UiScriptStep::Open) {
+        run.error = "line " + std::to_string(step.line) + ": a sheet is open already";
+        CloseIdle(window);
+        return;
+    }
+    // The modal loop closes a window whose queue is empty after the hook: a message keeps it
+    // going to the next step.
+    if (step.kind == UiScriptStep::Settings) {
+        if (run.printSettings) run.printSettings();
+        PostMessageW(window, WM_NULL, 0, 0);
+        return;
+    }
+    std::string output;
+    std::string why;
+    const bool done = RunUiWindowStep(window, step, output, why);
+    if (run.print && !output.empty()) run.print(output);
+    if (!done) {
+        run.error = "line " + std::to_string(step.line) + ": " + why;
+        if (IsWindow(window)) CloseIdle(window);
+    } else if (IsWindow(window)) {
+        PostMessageW(window, WM_NULL, 0, 0);
+    }
+}
