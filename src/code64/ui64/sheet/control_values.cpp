@@ -10,6 +10,7 @@
 #include "entry/ui_messages.h"
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
+#include "model/validity.h"
 #include "qsvl/model_image.h"
 #include "settings/custom_sizes.h"
 #include "settings/item_access.h"
@@ -93,7 +94,7 @@ std::u16string ControlText(SettingsContext* ctx, WORD controlId) {
 
 std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
     const ModelNode* node = UiGetNodeByNameKey(ctx, nameKey);
-    ItemDescriptor* d = CfgFindItemByKey(ctx, static_cast<WORD>(nameKey));
+    ItemDescriptor* d = nameKey != 0 ? CfgFindItemByKey(ctx, static_cast<WORD>(nameKey)) : nullptr;
     const LONG value = d ? static_cast<LONG>(static_cast<DWORD>(CfgReadItemDecoded(ctx, d))) : 0;
     const WORD kind = node ? static_cast<WORD>(ImgU16(node, kNodeTypeWord) & kTypeKindMask) : 0;
     switch (kind) {
@@ -115,7 +116,7 @@ std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
             text = Number(value);
         }
         if (const BYTE* numeric = ImgPtr(node, kNodeValues))
-            text += LoadText(ctx, static_cast<UINT>(static_cast<WORD>(ImgI16(numeric, kNumericUnit))), size, false);
+            text += LoadText(ctx, static_cast<UINT>(static_cast<WORD>(ImgI16(numeric, kNumericUnit))), size, true);
         return text;
     }
     case kTypeString:
@@ -189,7 +190,7 @@ void UiFormatItemValue(SettingsContext* ctx, DWORD nameKey, WCHAR* buffer, DWORD
 }
 
 LONG UiGetCustomSizeTray(SettingsContext* ctx, DWORD paperCode, DWORD mode) {
-    if (ctx == nullptr || !StoIsFreeSizePaper(static_cast<LONG>(paperCode))) return 0;
+    if (ctx == nullptr || !CfgIsCustomSizeCode(static_cast<LONG>(paperCode))) return 0;
     if (mode != kTrayRead && mode != kTrayApply) return 0;
     const LONG slot = StoFreeSizePaperToSlot(static_cast<LONG>(paperCode));
     StoFillCurrentSizeRow(ctx, static_cast<LONG>(paperCode), slot);

@@ -1,4 +1,4 @@
-// The feature modules' part in the user interface: the UI item hooks of the ten modules and
+// How the feature modules take a hand in the user interface: the UI item hooks of the ten modules and
 // the order in which they are asked, the frame's own item handler, the small tables by which
 // controls get their texts and value pictures, and the re-initialisation of named controls of
 // open pages after a change elsewhere.

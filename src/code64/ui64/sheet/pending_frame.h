@@ -1,4 +1,4 @@
-// Functions of other parts of the user interface that this part calls, declared until their
+// Functions of other concerns of the user interface that the frame calls, declared until their
 // own headers land. Their definitions here refuse the call.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
 #include "settings/page_table.h"
+#include "sheet/item_hooks.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
 
@@ -354,7 +355,7 @@ ItemDescriptor* UiFindControlItem(const SettingsContext* ctx, const ControlEntry
     if (ctx == nullptr || entry == nullptr) return nullptr;
     if (entry->item) return entry->item;
     if (entry->descriptor) return CfgFindItem(ctx, entry->descriptor->id);
-    return nullptr;
+    return entry->nameKey != 0 ? CfgFindItemByKey(ctx, entry->nameKey) : nullptr;
 }
 
 void UiInitTables(SettingsContext* ctx) {
@@ -367,6 +368,8 @@ void UiInitTables(SettingsContext* ctx) {
     BuildSampleRecord(ctx);
     BuildPreviewRecord(ctx);
     ShareStorages(ctx);
+    // The modules' UI item hooks join the context's hook list before the pages are bound.
+    UiInstallItemHooks(ctx);
 }
 
 std::span<const WORD> UiGetReinitSettings() { return kReinitSettings; }

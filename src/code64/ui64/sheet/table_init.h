@@ -38,7 +38,7 @@ struct UiNamedControl {
 };
 
 // The context's descriptor of a control's setting: the one bound to it, else the one of its
-// compiled-in row; none without either.
+// compiled-in row, else the setting its name key names; none without any.
 ItemDescriptor* UiFindControlItem(const SettingsContext* ctx, const ControlEntry* entry);
 
 // Adjusts the context's ItemTable and PageTable; runs once per context, just before its
