@@ -39,8 +39,17 @@ protected:
         g_hookCalls.clear();
     }
     void TearDown() override {
+        for (PageEntry* page : openPages_) page->window = nullptr;
         for (HWND w : windows_) DestroyWindow(w);
         FrameTest::TearDown();
+    }
+    // The page with a window of its own, as while the page is shown; none when not found.
+    PageEntry* OpenPage(SettingsContext* ctx, WORD pageId) {
+        PageEntry* page = FramePage(ctx, pageId);
+        if (page == nullptr) return nullptr;
+        page->window = Window(u"Static");
+        openPages_.push_back(page);
+        return page;
     }
     HWND Window(LPCWSTR cls, HWND parent = nullptr, int id = 0, DWORD style = 0) {
         HWND w = CreateWindowExW(0, cls, u"", (parent ? WS_CHILD : WS_OVERLAPPED) | style, 0, 0, 200, 100, parent,
@@ -57,6 +66,7 @@ protected:
 
 private:
     std::vector<HWND> windows_;
+    std::vector<PageEntry*> openPages_;
 };
 
 TEST(FrameHooksTables, CompiledInTablesHaveTheirRows) {
@@ -121,9 +131,8 @@ TEST_F(FrameHooksTest, WithoutContextOnlyTheFrameIsAsked) {
 TEST_F(FrameHooksTest, OptionDialogRadioTextsSwapWithTheFeedType) {
     SettingsContext* ctx = NewContext();
     ASSERT_NE(ctx, nullptr);
-    PageEntry* page = FramePage(ctx, Page::QXD_IDD_DIALOG_OPTION);
+    PageEntry* page = OpenPage(ctx, Page::QXD_IDD_DIALOG_OPTION);
     ASSERT_NE(page, nullptr);
-    page->window = Window(u"Static");
     HWND first = Window(u"Button", page->window, 2173, BS_AUTORADIOBUTTON);
     HWND second = Window(u"Button", page->window, 2175, BS_AUTORADIOBUTTON);
 
@@ -143,20 +152,17 @@ TEST_F(FrameHooksTest, OptionDialogRadioTextsSwapWithTheFeedType) {
     UiBuiltInItemHandler(ctx, page, CfgFindControlByCtrlId(ctx, page, 2173), WM_INITDIALOG);
     UiBuiltInItemHandler(ctx, page, nullptr, WM_COMMAND);
     EXPECT_EQ(Text(first), u"kept");
-    page->window = nullptr;
 }
 
 TEST_F(FrameHooksTest, EditPageKeepsItsPagesPerSheetCaptionWithoutTheFeature) {
     SettingsContext* ctx = NewContext();
     ASSERT_NE(ctx, nullptr);
-    PageEntry* page = FramePage(ctx, Page::QXD_IDD_EDIT);
+    PageEntry* page = OpenPage(ctx, Page::QXD_IDD_EDIT);
     ASSERT_NE(page, nullptr);
-    page->window = Window(u"Static");
     HWND nup = Window(u"Static", page->window, Control::QXD_IDC_EDIT_CHOICE_NUP);
     SetWindowTextW(nup, u"Pages per sheet");
     EXPECT_EQ(UiRunItemHooks(ctx, page, nullptr, WM_INITDIALOG, 0, 0), 0);
     EXPECT_EQ(Text(nup), u"Pages per sheet");
-    page->window = nullptr;
 }
 
 TEST_F(FrameHooksTest, ValuePicturesFollowTheControlsState) {
@@ -228,7 +234,7 @@ TEST_F(FrameHooksTest, IconListPastTheLastPresetFallsBackToTheFirst) {
     UiRefreshPresetControls(ctx);
     EXPECT_EQ(ReadStored(ctx, Item::zdmPresetNo), 5);
 
-    page->window = Window(u"Static");
+    ASSERT_EQ(OpenPage(ctx, Page::QXD_IDD_PRESET), page);
     const struct {
         LONG stored, after;
     } cases[] = {{5, 0}, {2, 0}, {1, 1}, {0, 0}, {-1, -1}};
@@ -237,16 +243,15 @@ TEST_F(FrameHooksTest, IconListPastTheLastPresetFallsBackToTheFirst) {
         UiRefreshPresetControls(ctx);
         EXPECT_EQ(ReadStored(ctx, Item::zdmPresetNo), c.after) << c.stored;
     }
-    page->window = nullptr;
 }
 
 TEST_F(FrameHooksTest, StampTypeComboIsEmptiedWhileAWatermarkIsActive) {
     SettingsContext* ctx = NewContext();
     ASSERT_NE(ctx, nullptr);
-    PageEntry* page = FramePage(ctx, Page::QXD_IDD_EDIT);
+    PageEntry* page = OpenPage(ctx, Page::QXD_IDD_EDIT);
     ControlEntry* entry = FrameControl(ctx, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE);
+    ASSERT_NE(page, nullptr);
     ASSERT_NE(entry, nullptr);
-    page->window = Window(u"Static");
     HWND combo = Window(u"ComboBox", page->window, Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, CBS_DROPDOWNLIST);
     entry->window = combo;
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Confidential"));
@@ -260,7 +265,6 @@ TEST_F(FrameHooksTest, StampTypeComboIsEmptiedWhileAWatermarkIsActive) {
     UiRefreshStampTypeCombo(ctx);
     EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
     entry->window = nullptr;
-    page->window = nullptr;
 }
 
 }  // namespace

@@ -27,7 +27,17 @@ TEST(FrameTables, CompiledInTablesHaveTheirRows) {
     EXPECT_EQ(rows, 17);
 }
 
-class FrameTablesTest : public FrameTest {};
+class FrameTablesTest : public FrameTest {
+protected:
+    // The words of a control's kind record, which must have the given length.
+    static std::vector<WORD> RecordWords(const ControlEntry* entry, WORD count) {
+        if (entry == nullptr || entry->list == nullptr || entry->list->count != count) {
+            ADD_FAILURE() << "no record of " << count << " words";
+            return std::vector<WORD>(count, 0);
+        }
+        return std::vector<WORD>(entry->list->values, entry->list->values + count);
+    }
+};
 
 TEST_F(FrameTablesTest, WritesRaiseTheFlagsOfTheListsTheyReinitialise) {
     SettingsContext* ctx = NewContext();
@@ -183,10 +193,8 @@ TEST_F(FrameTablesTest, SampleRecordTurnsControlsIntoSettings) {
     ASSERT_NE(ctx, nullptr);
     ControlEntry* sample = FrameControl(ctx, Page::QXD_IDD_DIALOG_USER_BALANCE, Control::QXD_IDC_USER_QUALITY_SAMPLE);
     ASSERT_NE(sample, nullptr);
-    ASSERT_NE(sample->list, nullptr);
-    ASSERT_EQ(sample->list->count, 9);
     // The compiled-in record with two entries emptied: those take the colour setting of their place.
-    std::vector<WORD> words(sample->list->values, sample->list->values + 9);
+    std::vector<WORD> words = RecordWords(sample, 9);
     const WORD contrastControl = words[4];
     words[3] = 0;
     words[8] = 0;
@@ -214,9 +222,7 @@ TEST_F(FrameTablesTest, PreviewRecordTurnsKeysIntoSettingsForEveryPreview) {
     ASSERT_NE(ctx, nullptr);
     ControlEntry* preview = FrameControl(ctx, Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_STATIC_PREVIEW);
     ASSERT_NE(preview, nullptr);
-    ASSERT_NE(preview->list, nullptr);
-    ASSERT_EQ(preview->list->count, 15);
-    std::vector<WORD> keys(preview->list->values, preview->list->values + 15);
+    const std::vector<WORD> keys = RecordWords(preview, 15);
     UiInitTables(ctx);
 
     const ControlList* record = UiGetPreviewKindRecord();
