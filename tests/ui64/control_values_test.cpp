@@ -1,0 +1,182 @@
+// Control values and display texts: the value map of display names, the display text of each
+// kind of setting, texts of controls by id, refused writes, and the tray of a custom size.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_fixture.h"
+#include "qsvl/presets.h"
+#include "sheet/control_values.h"
+
+namespace {
+
+TEST(FrameValuesTable, DisplayNamesMapValuesToStrings) {
+    EXPECT_EQ(UiGetDisplayNameTable().size(), 57u);
+    const struct {
+        DWORD value, string;
+    } cases[] = {
+        {2284, 261},   {2286, 263},   {2747, 1130},  {2745, 1132},  {2131, 60407}, {2132, 60405}, {2565, 60405},
+        {2669, 92},    {2672, 92},    {2001, 13376}, {3228, 13652}, {2481, 491},
+        {261, 261},    {2287, 2287},  {0, 0},        {3229, 3229},  // no row: the value is its own string
+    };
+    for (const auto& c : cases) EXPECT_EQ(UiMapDisplayName(c.value), c.string) << c.value;
+}
+
+class FrameValuesTest : public FrameTest {
+protected:
+    std::u16string Format(SettingsContext* ctx, WORD key, DWORD size = 256) {
+        std::u16string buffer(size + 4, u'#');
+        UiFormatItemValue(ctx, key, buffer.data(), size);
+        EXPECT_EQ(buffer[size], u'#') << "nothing past the given size";
+        return std::u16string(buffer.c_str());
+    }
+};
+
+TEST_F(FrameValuesTest, ListValuesShowTheirMappedStrings) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    ItemDescriptor* output = CfgFindItemByKey(ctx, NameKey::QXD_IDC_PRESET_CHOICE_OUTPUT);
+    ASSERT_NE(output, nullptr);
+    auto show = [&](DWORD value) {
+        CfgWriteItemEncoded(ctx, output, value);
+        EXPECT_EQ(CfgReadItemDecoded(ctx, output), value);
+        return Format(ctx, NameKey::QXD_IDC_PRESET_CHOICE_OUTPUT);
+    };
+    EXPECT_EQ(show(2122), u"Standard");
+    EXPECT_EQ(show(2481).rfind(u"Custom size 9", 0), 0u) << "2481 is shown by string 491";
+    EXPECT_EQ(show(64999), u"64999 is not string-ID");
+    // The text is cut to the buffer.
+    CfgWriteItemEncoded(ctx, output, 2122);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRESET_CHOICE_OUTPUT, 4), u"Sta");
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRESET_CHOICE_OUTPUT, 1), u"");
+}
+
+TEST_F(FrameValuesTest, OnOffNumbersAndTexts) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    CfgSetItemValue(ctx, Item::zdmFuncSelectTonerSave, 1);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE), u"On");
+    CfgSetItemValue(ctx, Item::zdmFuncSelectTonerSave, 0);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE), u"Off");
+
+    CfgSetItemValue(ctx, Item::dmCopies, 12);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRESET_EDIT_COPIES), u"12");
+
+    CfgSetItemString(ctx, CfgFindItem(ctx, Item::zdmUserID), u"ABC123");
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRINTTYPE_EDIT_USERID), u"ABC123");
+}
+
+TEST_F(FrameValuesTest, LengthsAreShownInTheDisplayUnit) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    WriteStored(ctx, Item::zdmShiftMarginX, 1200);  // one inch in master units
+    CfgSetItemValue(ctx, Item::zdmDspUnit, 0);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_EDIT_MARGIN), u"25.4 mm");
+    CfgSetItemValue(ctx, Item::zdmDspUnit, 1);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_EDIT_MARGIN), u"1.00 inch");
+    CfgSetItemValue(ctx, Item::zdmDspUnit, 0);
+    CfgSetItemValue(ctx, Item::zdmLanguageID, 2);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_EDIT_MARGIN).rfind(u"25,4", 0), 0u);
+
+    // Without the tables' length flag the number is shown as stored.
+    SettingsContext* plain = NewContext(false);
+    ASSERT_NE(plain, nullptr);
+    WriteStored(plain, Item::zdmShiftMarginX, 1200);
+    EXPECT_EQ(Format(plain, NameKey::QXD_IDC_EDIT_EDIT_MARGIN).rfind(u"1200", 0), 0u);
+}
+
+TEST_F(FrameValuesTest, StampKindAndStampNameTexts) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    const struct {
+        LONG kind;
+        const char16_t* text;
+    } kinds[] = {{1, u"文字ｽﾀﾝﾌﾟ"}, {2, u"ｲﾒｰｼﾞｽﾀﾝﾌﾟ"}, {3, u"合成"}, {4, u"None"}, {0, u"None"}};
+    for (const auto& k : kinds) {
+        CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(k.kind));
+        EXPECT_EQ(Format(ctx, NameKey::QXD_StampKind), k.text) << k.kind;
+    }
+
+    UiSetControlText(ctx, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME, u"SECRET");
+    UiSetControlText(ctx, Control::QXD_IDC_STAMP_IMAGE_EDIT_NAME, u"logo.bmp");
+    const struct {
+        LONG kind;
+        const char16_t* text;
+    } names[] = {{1, u"SECRET"}, {2, u"logo.bmp"}, {3, u"logo.bmp"}, {5, u"None"}};
+    for (const auto& n : names) {
+        CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(n.kind));
+        EXPECT_EQ(Format(ctx, NameKey::QXD_WmID), n.text) << n.kind;
+    }
+}
+
+TEST_F(FrameValuesTest, ControlTextsByControlId) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    WCHAR text[kUiControlTextChars];
+    std::fill(std::begin(text), std::end(text), u'#');
+    EXPECT_EQ(UiGetControlText(ctx, 9999, text), 0) << "no control has that id";
+    EXPECT_EQ(text[0], u'#');
+
+    // A text longer than the field is cut to it.
+    const std::u16string longName(100, u'x');
+    UiSetControlText(ctx, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME, longName.c_str());
+    ASSERT_EQ(UiGetControlText(ctx, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME, text), 1);
+    EXPECT_EQ(std::u16string(text), std::u16string(32, u'x'));
+
+    // A control whose setting holds no text reads "wrong" and takes no text.
+    CfgSetItemValue(ctx, Item::dmCopies, 7);
+    ASSERT_EQ(UiGetControlText(ctx, Control::QXD_IDC_PRESET_EDIT_COPIES, text), 1);
+    EXPECT_EQ(std::u16string(text), u"wrong");
+    UiSetControlText(ctx, Control::QXD_IDC_PRESET_EDIT_COPIES, u"12");
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmCopies), 7u);
+}
+
+TEST_F(FrameValuesTest, ControlWritesThatDoNotFitAreRefused) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    ControlEntry* copies = FrameControl(ctx, Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_EDIT_COPIES);
+    ControlEntry* icons = FrameControl(ctx, Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_ICONLIST);
+    ASSERT_NE(copies, nullptr);
+    ASSERT_NE(icons, nullptr);
+    ctx->work->dirty = 0;
+    UiSetControlValue(ctx, copies, 250);
+    EXPECT_EQ(UiGetControlValue(ctx, copies), 250);
+    EXPECT_EQ(ctx->work->dirty, 1u) << "every write marks the values changed";
+    UiSetControlValue(ctx, copies, 70000);  // beyond the 16-bit field: not wrapped to 4464
+    EXPECT_EQ(UiGetControlValue(ctx, copies), 250);
+    // The preset number is a signed byte: logical 118 stores -1, a value past 127 is refused.
+    UiSetControlValue(ctx, icons, 118);
+    EXPECT_EQ(ReadStored(ctx, Item::zdmPresetNo), -1);
+    UiSetControlValue(ctx, icons, 300);
+    EXPECT_EQ(ReadStored(ctx, Item::zdmPresetNo), -1);
+
+    ControlEntry unbound{};
+    EXPECT_EQ(UiGetControlValue(ctx, &unbound), 0);
+    UiSetControlValue(ctx, &unbound, 5);
+    EXPECT_EQ(UiGetControlValue(ctx, nullptr), 0);
+}
+
+TEST_F(FrameValuesTest, CustomSizeKeepsItsTray) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    FreeSizeRow* slot0 = StoGetFreeSizeRow(ctx, 0);
+    ASSERT_NE(slot0, nullptr);
+    slot0->tray = 3;
+    CfgSetItemValue(ctx, Item::dmDefaultSource, 1);
+    EXPECT_EQ(UiGetCustomSizeTray(ctx, 384, 0), 3);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmDefaultSource), 1u) << "mode 0 only reads";
+    EXPECT_EQ(UiGetCustomSizeTray(ctx, 384, 2), 0);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmDefaultSource), 1u);
+    EXPECT_EQ(UiGetCustomSizeTray(ctx, 384, 1), 1);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmDefaultSource), 3u);
+
+    // The current custom paper size takes its tray from the current settings.
+    WriteStored(ctx, Item::zdmPaperFreeSizeTray, 4);
+    EXPECT_EQ(UiGetCustomSizeTray(ctx, 256, 0), 4);
+    // Other paper codes have no custom-size tray.
+    EXPECT_EQ(UiGetCustomSizeTray(ctx, 9, 0), 0);
+    EXPECT_EQ(UiGetCustomSizeTray(ctx, 394, 1), 0);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmDefaultSource), 3u);
+}
+
+}  // namespace
