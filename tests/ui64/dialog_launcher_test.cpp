@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/commctrl_bars.h>
+#include <platform/compstui.h>
 #include <platform/control.h>
 #include <platform/prsht.h>
 #include <platform/user_control.h>
@@ -18,6 +19,8 @@
 #include "settings/hook_dispatch.h"
 #include "settings/page_table.h"
 #include "sheet/dialog_launcher.h"
+#include "sheet/property_sheets.h"
+#include "store/module_data.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
 #include "ui_fixture.h"
@@ -61,7 +64,12 @@ protected:
         printer.dataFile = u"C:\\Models\\LAUNCH" + n + u".PPD";
         printer_ = KeepNewPrinter(InstallPrinterWithModel(
             printer, "*FileVersion: 7.60\n*UIResDLLName: \"QXUISHUS.DLL\"\n*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
-                     "*NumericValue: \"1 1 1 999\"\n*CloseUI\n"));
+                     "*NumericValue: \"1 1 1 999\"\n*CloseUI\n"
+                     // The balance sub-dialog is disabled while more than one copy is asked for.
+                     "*OpenUI *QXD_IDD_DIALOG_USER_BALANCE: PickOne\n*CloseUI\n"
+                     "*Judge Judge1=ManyCopies: QXD_IDC_PRESET_EDIT_COPIES > 1\n"
+                     "*Exclusive: { QXD_IDD_DIALOG_USER_BALANCE Judge1 NULL NULL NULL NULL NULL NULL "
+                     "NULL NULL NULL NULL NULL NULL NULL NULL }\n"));
         ASSERT_NE(printer_, nullptr);
         ctx_ = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
         ASSERT_NE(ctx_, nullptr);
@@ -201,18 +209,53 @@ void LaunchLookAtSheet(HWND sheet, void* context) {
 }
 
 TEST_F(LaunchTest, UserSubDialogsShowAsOneSheetStartingAtTheRequestedPage) {
-    const std::vector<BYTE> before = Devmode();
-    LaunchSheetRun run;
-    run.requested = Page::QXD_IDD_DIALOG_USER_TTF;
-    PlatSetModalIdleHook(LaunchLookAtSheet, &run);
-    UiShowDialog(ctx_, 0, Page::QXD_IDD_DIALOG_USER_TTF, sheet_);
-    PlatSetModalIdleHook(nullptr, nullptr);
-    EXPECT_EQ(run.pages, 4) << "the four user sub-dialogs";
-    EXPECT_TRUE(run.startsAtRequested);
-    EXPECT_EQ(run.caption, u"User Settings");
-    EXPECT_TRUE(Devmode() == before);
-    ASSERT_EQ(g_launchEvents.size(), 1u);
-    EXPECT_EQ(g_launchEvents[0].event, kEventRestoreColorMatching);
+    struct Row {
+        const char* what;
+        ULONG_PTR copies;
+        int pages;
+    };
+    for (const Row& row : {Row{"all four sub-dialogs", 1, 4}, Row{"the balance page disabled", 3, 3}}) {
+        SCOPED_TRACE(row.what);
+        g_launchEvents.clear();
+        CfgSetItemValue(ctx_, Item::dmCopies, row.copies);
+        ASSERT_EQ(CfgIsKeyNodeDisabled(ctx_, NameKey::QXD_IDD_DIALOG_USER_BALANCE) != 0, row.pages == 3);
+        const std::vector<BYTE> before = Devmode();
+        LaunchSheetRun run;
+        run.requested = Page::QXD_IDD_DIALOG_USER_TTF;
+        PlatSetModalIdleHook(LaunchLookAtSheet, &run);
+        UiShowDialog(ctx_, 0, Page::QXD_IDD_DIALOG_USER_TTF, sheet_);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        EXPECT_EQ(run.pages, row.pages);
+        EXPECT_TRUE(run.startsAtRequested);
+        EXPECT_EQ(run.caption, u"User Settings");
+        EXPECT_TRUE(Devmode() == before);
+        ASSERT_EQ(g_launchEvents.size(), 1u);
+        EXPECT_EQ(g_launchEvents[0].event, kEventRestoreColorMatching);
+    }
+}
+
+// The printer sheets' pages skip a disabled node's page too, keeping the others' order.
+LONG_PTR LaunchTakePage(HANDLE, UINT function, LPARAM page, LPARAM) {
+    if (function != CPSFUNC_ADD_HPROPSHEETPAGE) return 0;
+    PROPSHEETPAGEW record{};
+    PlatGetPropertySheetPageRecord(reinterpret_cast<HPROPSHEETPAGE>(page), &record);
+    DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(page));
+    g_launchChanged.push_back(reinterpret_cast<WPARAM>(record.pszTemplate));
+    return 1;
+}
+
+TEST_F(LaunchTest, SheetPagesLeaveOutAPageWhoseNodeIsDisabled) {
+    UiSheetState& sheet = ctx_->work->sheet;
+    EXPECT_EQ(UiAddSheetPages(ctx_, kUiUserSubDialogPage), 0u) << "no sheet library yet";
+    sheet.callback = LaunchTakePage;
+    sheet.handle = reinterpret_cast<HANDLE>(0x51);
+    ctx_->work->frame.commitFlag = 1;
+    CfgSetItemValue(ctx_, Item::dmCopies, 3);
+    g_launchChanged.clear();
+    EXPECT_EQ(UiAddSheetPages(ctx_, kUiUserSubDialogPage), 3u);
+    EXPECT_EQ(ctx_->work->frame.commitFlag, 0) << "a new sheet starts uncommitted";
+    EXPECT_EQ(g_launchChanged, (std::vector<WPARAM>{Page::QXD_IDD_DIALOG_USER_PQC, Page::QXD_IDD_DIALOG_USER_TTF,
+                                                    Page::QXD_IDD_DIALOG_USER_OTHERS}));
 }
 
 TEST_F(LaunchTest, ClosingMessagesClearThePendingNodeActions) {
