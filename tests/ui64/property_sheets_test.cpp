@@ -20,6 +20,7 @@
 #include "setup/printer_data.h"
 #include "sheet/pending_sheets.h"
 #include "sheet/property_sheets.h"
+#include "stand_in_script.h"
 #include "store/module_data.h"
 #include "table_ids.h"
 #include "ui_printer_fixture.h"
@@ -526,6 +527,34 @@ TEST_F(SheetsTest, DocumentPropertiesWithoutASheetMergeAndWriteTheOutput) {
         EXPECT_TRUE(Stored() == before) << "a call without a sheet stores nothing";
     }
     CfgDestroyContext(probe);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SheetsTest, StartOfADocumentReachesJobControlOnlyForAnAuthenticatingPrinter) {
+    InstallJobControl();
+    constexpr char16_t kJcLog[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
+    struct Row {
+        const char* what;
+        bool set;
+        DWORD mode;
+        bool asked;
+    };
+    for (const Row& row : {Row{"no authentication mode", false, 0, false}, Row{"authentication off", true, 0, false},
+                           Row{"authentication on", true, 1, true}}) {
+        SCOPED_TRACE(row.what);
+        if (row.set)
+            SetPrinterDword(kSheetsCopier, u"AuthenticationMode", row.mode);
+        else
+            DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"AuthenticationMode"));
+        const size_t logged = ReadStandInLog(kJcLog).size();
+        EXPECT_EQ(DrvDocumentEvent(printer_, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr),
+                  DOCUMENTEVENT_SUCCESS);
+        const std::string calls = ReadStandInLog(kJcLog).substr(logged);
+        EXPECT_EQ(calls.find("GetItemSource 9") != std::string::npos, row.asked) << calls;
+    }
 }
 
 }  // namespace
