@@ -17,6 +17,7 @@
 #include "setup/settings_files.h"
 #include "setup/settings_folders.h"
 #include "sheet/pending_sheets.h"
+#include "sheet/property_sheets.h"
 #include "store/host.h"
 #include "store/module_data.h"
 #include "store/resource_text.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-constexpr WORD kPageSize = 96;
-static_assert(kPageSize <= sizeof(PROPSHEETPAGEW));
+static_assert(kUiSheetPageSize <= sizeof(PROPSHEETPAGEW));
 constexpr WORD kSheetHeaderSize = 96;
 constexpr DWORD kSheetFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
 constexpr UINT kUserSheetCaption = 5001;
@@ -132,15 +132,9 @@ int ShowNestedSheet(SettingsContext* ctx, DWORD sheetPageFlags, PageEntry* reque
             continue;
         entry.window = nullptr;
         if (entry.pageId == requested->pageId) start = count;
-        PROPSHEETPAGEW page{};
-        page.dwSize = kPageSize;
-        page.dwFlags = PSP_HASHELP;
-        page.hInstance = strings;
-        page.pszTemplate = MAKEINTRESOURCEW(entry.pageId);
-        page.pfnDlgProc = UiPageProc;
-        page.lParam = reinterpret_cast<LPARAM>(ctx);
+        const PROPSHEETPAGEW page = UiMakeSheetPage(ctx, strings, entry.pageId);
         const auto* bytes = reinterpret_cast<const BYTE*>(&page);
-        pages.insert(pages.end(), bytes, bytes + kPageSize);
+        pages.insert(pages.end(), bytes, bytes + kUiSheetPageSize);
         ++count;
     }
     WCHAR caption[MAX_PATH] = {};

@@ -82,7 +82,6 @@ constexpr DWORD kPresetRefreshDeviceOpen = 2;
 
 constexpr DWORD kOsKindNt5 = 2;
 constexpr DWORD kOsKindOlder = 1;
-constexpr WORD kPropertySheetPageSize = 96;
 constexpr WORD kInfoHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 constexpr LONG kVersionConvertible = 1;
 
@@ -546,6 +545,17 @@ LONG UiDocumentPropertiesNoUi(DOCUMENTPROPERTYHEADER* header) {
     return 1;
 }
 
+PROPSHEETPAGEW UiMakeSheetPage(SettingsContext* ctx, HMODULE strings, SHORT pageId) {
+    PROPSHEETPAGEW page{};
+    page.dwSize = kUiSheetPageSize;
+    page.dwFlags = PSP_HASHELP;
+    page.hInstance = strings;
+    page.pszTemplate = MAKEINTRESOURCEW(pageId);
+    page.pfnDlgProc = UiPageProc;
+    page.lParam = reinterpret_cast<LPARAM>(ctx);
+    return page;
+}
+
 DWORD UiAddSheetPages(SettingsContext* ctx, DWORD pageFlag) {
     UiSheetState* sheet = SheetOf(ctx);
     if (sheet == nullptr || sheet->callback == nullptr || sheet->handle == nullptr) return 0;
@@ -556,13 +566,7 @@ DWORD UiAddSheetPages(SettingsContext* ctx, DWORD pageFlag) {
     for (SHORT i = 0; i < ctx->pageTable->count; ++i) {
         const PageEntry& entry = ctx->pageTable->pages[i];
         if ((entry.flags & pageFlag) == 0 || CfgIsKeyNodeDisabled(ctx, entry.nameKey) != 0) continue;
-        PROPSHEETPAGEW page{};
-        page.dwSize = kPropertySheetPageSize;
-        page.dwFlags = PSP_HASHELP;
-        page.hInstance = strings;
-        page.pszTemplate = MAKEINTRESOURCEW(entry.pageId);
-        page.pfnDlgProc = UiPageProc;
-        page.lParam = reinterpret_cast<LPARAM>(ctx);
+        const PROPSHEETPAGEW page = UiMakeSheetPage(ctx, strings, entry.pageId);
         HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page);
         if (handle == nullptr) continue;
         if (sheet->callback(sheet->handle, CPSFUNC_ADD_HPROPSHEETPAGE, reinterpret_cast<LPARAM>(handle), 0) != 0)

@@ -28,6 +28,12 @@ constexpr DWORD kUiDevicePages = 0x2;
 // The device-sheet icon id handed to the sheet library.
 constexpr ULONG_PTR kUiSheetIconId = 64082;
 
+// The record of a sheet page of the PageTable: its template from the string module, the page
+// procedure with the context, help; kUiSheetPageSize bytes (records of several pages lie back
+// to back at that size).
+constexpr WORD kUiSheetPageSize = 96;
+PROPSHEETPAGEW UiMakeSheetPage(SettingsContext* ctx, HMODULE strings, SHORT pageId);
+
 // One PROPSHEETPAGEW per PageEntry with the page flag whose model node is not disabled, in
 // PageTable order, each handed to the sheet library's callback; CommitFlag is cleared first.
 // The number of pages the library took; 0 without context, WorkRecord, callback or handle.
