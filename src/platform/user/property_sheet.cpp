@@ -11,8 +11,10 @@
 #include "../plat_internal.h"
 
 #include <platform/resources.h>
+#include <platform/user_control.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -795,3 +797,9 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
 }
 
 }  // extern "C"
+
+bool PlatGetPropertySheetPageRecord(HPROPSHEETPAGE page, PROPSHEETPAGEW* out) {
+    if (out == nullptr || !IsLive(page)) return false;
+    std::memcpy(out, page->psp(), sizeof(PROPSHEETPAGEW));
+    return true;
+}

@@ -104,5 +104,6 @@ void PlatResetWindowSystem() {
     ResetClipboard();
     ResetMenus();
     ResetFileDialogs();
+    ResetHelpRequests();
     SetModalIdleHook(nullptr, nullptr);
 }

@@ -269,5 +269,6 @@ void ResetWindowScrollBars();
 // ---- Menus and file dialogs (menus.cpp, file_dialogs.cpp) ------------------------------
 void ResetMenus();
 void ResetFileDialogs();
+void ResetHelpRequests();
 
 }  // namespace plat::user

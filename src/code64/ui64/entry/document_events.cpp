@@ -7,6 +7,8 @@
 #include <string>
 
 #include "entry/ui_entries.h"
+#include "setup/job_control.h"
+#include "setup/printer_data.h"
 #include "setup/setup.h"
 #include "store/paths.h"
 
@@ -90,6 +92,10 @@ int UiDocumentEventWork(HANDLE printer, HDC dc, int event, ULONG inSize, PVOID i
         // A set-up that is not current does not stop the document.
         UiEnsureSetupCurrent(printer);
         UiSendResourceTexts(printer, dc);
+        // A printer that authenticates its users lets the job-control component start the
+        // document too.
+        if (DWORD authentication = 0; UiGetAuthenticationMode(printer, &authentication) && authentication != 0)
+            UiJcOnStartDoc(printer);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTPAGE: UiEnsureSetupCurrent(printer); return DOCUMENTEVENT_SUCCESS;
     default: return DOCUMENTEVENT_UNSUPPORTED;

@@ -58,8 +58,10 @@ const UiResourceTextRow* UiGetResourceTextTable();
 // Print query: TRUE when the job's device mode can be printed on the printer.
 BOOL UiDevQueryPrintWork(PDEVQUERYPRINT_INFO info);
 
-// Property-sheet workers: not built yet; each refuses with its export's failure value and
-// ERROR_CALL_NOT_IMPLEMENTED.
+// Property-sheet workers (sheet/property_sheets.cpp). The sheet workers take a
+// PROPSHEETUI_INFO, or none for the document properties without a sheet; -1 on failure.
+// The document-properties workers answer the device-mode size when there is nothing to do,
+// IDOK/IDCANCEL (1/0 for the advanced call) or -1; the printer properties TRUE when accepted.
 LONG_PTR UiDocumentPropertySheetsWork(void* info, LPARAM param);
 LONG_PTR UiDevicePropertySheetsWork(void* info, LPARAM param);
 LONG UiDocumentPropertiesWork(HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* out, DEVMODEW* in, DWORD mode);

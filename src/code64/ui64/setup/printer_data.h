@@ -100,6 +100,10 @@ constexpr LONG kUiKindDocumentSheet = 0x2000000;
 // The apply of a sheet: commit, keep the applied state as the cancel point, read the job
 // items back and report the result to the sheet library.
 LONG UiCommitSheet(SettingsContext* ctx);
+// The device sheet's authentication hand-over: the network key goes to the job-control
+// component only while it is filled and used; otherwise it is emptied in the settings, the
+// shared text buffer and the advanced page's edit, and the emptied key is pushed.
+void UiHandOverNetworkKey(SettingsContext* ctx);
 // Finish of the document settings when the sheet closes (mode 3).
 void UiCommitDocumentSettings(SettingsContext* ctx);
 BOOL UiCommitDeviceSettings(SettingsContext* ctx);

@@ -70,10 +70,12 @@ BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
     return StoSaveAllItems(ctx->printer, ctx);
 }
 
+}  // namespace
+
 // The device sheet's authentication hand-over: the network key goes to the component only
 // while it is filled and used; otherwise the key is emptied everywhere it is shown and the
 // emptied key is pushed.
-void HandOverAuthentication(SettingsContext* ctx) {
+void UiHandOverNetworkKey(SettingsContext* ctx) {
     const WORD filled = UiGetAuthFilledMask(ctx, kAuthFilledNetworkKey);
     UiJcOpen(ctx);
     if ((filled & kAuthFilledNetworkKey) == 0) {
@@ -88,8 +90,6 @@ void HandOverAuthentication(SettingsContext* ctx) {
     UiJcClose(ctx);
 }
 
-}  // namespace
-
 LONG UiCommitSheet(SettingsContext* ctx) {
     UiSheetState* sheet = SheetOf(ctx);
     if (sheet == nullptr || ctx->devmode == nullptr) return 0;
@@ -98,7 +98,7 @@ LONG UiCommitSheet(SettingsContext* ctx) {
 
     LONG result = 0;
     if (sheet->kind == kUiSheetDevice) {
-        HandOverAuthentication(ctx);
+        UiHandOverNetworkKey(ctx);
         UiRunPresetRefresh(ctx, kPresetRefreshAfterCommit);
         result = UiCommitDeviceSettings(ctx);
     } else {

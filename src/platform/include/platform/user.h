@@ -1248,6 +1248,25 @@ UINT WINAPI GetDoubleClickTime();
 int WINAPI GetSystemMetrics(int nIndex);
 BOOL WINAPI MessageBeep(UINT uType);
 
+// ---- Windows help ------------------------------------------------------------------------
+// WinHelpW asks the help program for a help file's topic. There is no help program here: the
+// request is recorded (PlatHelpRequests in user_control.h) and answered TRUE; a request
+// without a file, or with a command the program does not know, answers FALSE.
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+#define HELP_HELPONHELP 0x0004
+#define HELP_SETINDEX 0x0005
+#define HELP_SETCONTENTS 0x0005
+#define HELP_CONTEXTPOPUP 0x0008
+#define HELP_FORCEFILE 0x0009
+#define HELP_CONTEXTMENU 0x000A
+#define HELP_FINDER 0x000B
+#define HELP_WM_HELP 0x000C
+#define HELP_SETPOPUP_POS 0x000D
+BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
+
 // ---- Dialogs -------------------------------------------------------------------------------
 // Dialogs from RT_DIALOG resources of a module or from a template in memory. The modal
 // forms run their own message loop until EndDialog and answer its result (-1 when the

@@ -4,6 +4,7 @@
 // tree. These are C++ functions; Windows code never calls them.
 #pragma once
 
+#include <platform/prsht.h>
 #include <platform/user.h>
 
 #include <string>
@@ -119,6 +120,19 @@ struct PlatShownFileDialog {
 std::vector<PlatShownFileDialog> PlatShownFileDialogs();
 void PlatClearShownFileDialogs();
 
+// ---- Windows help ------------------------------------------------------------------------
+// Each WinHelpW request in order: the window, the help file, the command, and for
+// HELP_WM_HELP and HELP_CONTEXTMENU the {control id, help id} pairs of the data (up to the
+// pair whose control id is 0), for other commands the data word itself as the only value.
+struct PlatHelpRequest {
+    HWND window = nullptr;
+    std::u16string file;
+    UINT command = 0;
+    std::vector<DWORD> data;
+};
+std::vector<PlatHelpRequest> PlatHelpRequests();
+void PlatClearHelpRequests();
+
 // ---- Window tree -----------------------------------------------------------------------
 // Every live window of the process, top-level windows first in Z order and each followed by
 // its children.
@@ -131,6 +145,9 @@ void PlatResetWindowSystem();
 // The file of the shared library that holds the window system and the common property-sheet
 // entry, for a module map line "compstui.dll=<path>" (empty when it cannot be found).
 std::string PlatWindowSystemLibraryPath();
+// The record a live property-sheet page was made from (its first dwSize bytes, the rest
+// zero); false for a handle that is not a live page.
+bool PlatGetPropertySheetPageRecord(HPROPSHEETPAGE page, PROPSHEETPAGEW* out);
 // Paints a window and its visible descendants (WM_NCPAINT, WM_ERASEBKGND, WM_PAINT, parents
 // before children) and writes the window's picture as a PNG at a host path; false when the
 // window is not live or the file cannot be written.

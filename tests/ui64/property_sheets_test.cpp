@@ -1,0 +1,560 @@
+// The document and device sheets driven through the exports as the print subsystem's sheet
+// library drives them (INIT, GET_INFO_HEADER, SET_RESULT, GET_ICON, DESTROY), with a library
+// callback of the test's own; the document calls without a sheet; the printer properties and
+// the document properties through the common property-sheet entry.
+#include <gtest/gtest.h>
+
+#include <platform/compstui.h>
+#include <platform/control.h>
+#include <platform/user_control.h>
+#include <platform/windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "entry/ui_context.h"
+#include "entry/ui_entries.h"
+#include "qsvl/settings.h"
+#include "settings/item_access.h"
+#include "setup/printer_data.h"
+#include "sheet/pending_sheets.h"
+#include "sheet/property_sheets.h"
+#include "stand_in_script.h"
+#include "store/module_data.h"
+#include "table_ids.h"
+#include "ui_printer_fixture.h"
+
+namespace {
+
+constexpr char16_t kSheetsCopier[] = u"Sheets Copier";
+const HANDLE kSheetsLibraryHandle = reinterpret_cast<HANDLE>(0x7A11);
+
+struct SheetsCall {
+    HANDLE handle;
+    UINT function;
+    LPARAM lParam1;
+    LPARAM lParam2;
+};
+std::vector<SheetsCall> g_sheetsCalls;
+LONG_PTR g_sheetsAnswer = 1;
+
+// The sheet library's callback: records each call; pages it takes are released by the test.
+LONG_PTR SheetsLibraryCallback(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lParam2) {
+    g_sheetsCalls.push_back({handle, function, lParam1, lParam2});
+    return g_sheetsAnswer;
+}
+
+// What a printer keeps of its settings: every printer-data value (but the take-over mark of
+// the device's trays), the printer's device mode and its settings INI file.
+struct SheetsStoredState {
+    std::map<std::u16string, std::vector<BYTE>> data;
+    std::vector<BYTE> devmode;
+    std::string ini;
+    bool operator==(const SheetsStoredState&) const = default;
+};
+
+class SheetsTest : public UiEntryPrinterTest {
+protected:
+    void SetUp() override {
+        UiEntryPrinterTest::SetUp();
+        g_sheetsCalls.clear();
+        g_sheetsAnswer = 1;
+        Install(kSheetsCopier);
+        printer_ = Open(kSheetsCopier);
+        ASSERT_NE(printer_, nullptr);
+        input_ = ContextDevmode(kSheetsCopier);
+        ASSERT_EQ(input_.size(), kDevmodeSize);
+        output_.assign(kDevmodeSize, 0);
+        name_ = kSheetsCopier;
+    }
+    void TearDown() override {
+        ReleasePages();
+        if (printer_ != nullptr) ClosePrinter(printer_);
+        UiEntryPrinterTest::TearDown();
+    }
+
+    DOCUMENTPROPERTYHEADER DocumentHeader(DWORD mode) {
+        DOCUMENTPROPERTYHEADER h{};
+        h.cbSize = sizeof h;
+        h.hPrinter = printer_;
+        h.pszPrinterName = name_.data();
+        h.pdmIn = reinterpret_cast<DEVMODEW*>(input_.data());
+        h.pdmOut = reinterpret_cast<DEVMODEW*>(output_.data());
+        h.cbOut = kDevmodeSize;
+        h.fMode = mode;
+        return h;
+    }
+    DEVICEPROPERTYHEADER DeviceHeader(WORD flags) {
+        DEVICEPROPERTYHEADER h{};
+        h.cbSize = sizeof h;
+        h.Flags = flags;
+        h.hPrinter = printer_;
+        h.pszPrinterName = name_.data();
+        return h;
+    }
+    static PROPSHEETUI_INFO Info(const void* header) {
+        PROPSHEETUI_INFO info{};
+        info.cbSize = sizeof info;
+        info.Version = PROPSHEETUI_INFO_VERSION;
+        info.Flags = PSUIINFO_UNICODE;
+        info.hComPropSheet = kSheetsLibraryHandle;
+        info.pfnComPropSheet = SheetsLibraryCallback;
+        info.lParamInit = reinterpret_cast<LPARAM>(header);
+        return info;
+    }
+    static LONG_PTR Call(LONG_PTR (*sheet)(void*, LPARAM), PROPSHEETUI_INFO& info, WORD reason, LPARAM param = 0) {
+        info.Reason = reason;
+        return sheet(&info, param);
+    }
+    static SettingsContext* Context(const PROPSHEETUI_INFO& info) {
+        return reinterpret_cast<SettingsContext*>(info.UserData);
+    }
+
+    // The page records the sheet handed to the library, in order.
+    static std::vector<PROPSHEETPAGEW> AddedPages() {
+        std::vector<PROPSHEETPAGEW> pages;
+        for (const SheetsCall& c : g_sheetsCalls) {
+            if (c.function != CPSFUNC_ADD_HPROPSHEETPAGE) continue;
+            PROPSHEETPAGEW record{};
+            EXPECT_TRUE(PlatGetPropertySheetPageRecord(reinterpret_cast<HPROPSHEETPAGE>(c.lParam1), &record));
+            EXPECT_EQ(c.handle, kSheetsLibraryHandle);
+            EXPECT_EQ(c.lParam2, 0);
+            pages.push_back(record);
+        }
+        return pages;
+    }
+    static std::vector<SheetsCall> Results() {
+        std::vector<SheetsCall> results;
+        for (const SheetsCall& c : g_sheetsCalls)
+            if (c.function == CPSFUNC_SET_RESULT) results.push_back(c);
+        return results;
+    }
+    static void ReleasePages() {
+        for (const SheetsCall& c : g_sheetsCalls)
+            if (c.function == CPSFUNC_ADD_HPROPSHEETPAGE && g_sheetsAnswer != 0)
+                DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(c.lParam1));
+        g_sheetsCalls.clear();
+    }
+
+    // The page ids of the context's PageTable with the flag and an enabled node.
+    static std::vector<WORD> ExpectedPages(SettingsContext* ctx, DWORD flag) {
+        std::vector<WORD> ids;
+        for (SHORT i = 0; i < ctx->pageTable->count; ++i) {
+            const PageEntry& p = ctx->pageTable->pages[i];
+            if ((p.flags & flag) != 0 && CfgIsKeyNodeDisabled(ctx, p.nameKey) == 0)
+                ids.push_back(static_cast<WORD>(p.pageId));
+        }
+        return ids;
+    }
+    static std::vector<WORD> Templates(const std::vector<PROPSHEETPAGEW>& pages) {
+        std::vector<WORD> ids;
+        for (const PROPSHEETPAGEW& p : pages) ids.push_back(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(p.pszTemplate)));
+        return ids;
+    }
+
+    SheetsStoredState Stored() {
+        SheetsStoredState s;
+        for (DWORD i = 0;; ++i) {
+            WCHAR value[256] = {};
+            BYTE data[12000] = {};
+            DWORD valueChars = 0, type = 0, size = 0;
+            if (EnumPrinterDataW(printer_, i, value, 256, &valueChars, &type, data, sizeof data, &size) != ERROR_SUCCESS)
+                break;
+            // The take-over mark is checked on its own.
+            if (std::u16string(value) != u"BidiExFlag") s.data[value].assign(data, data + size);
+        }
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        if (needed != 0 && GetPrinterW(printer_, 2, info.data(), needed, &needed)) {
+            const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+            if (p2->pDevMode != nullptr) {
+                const auto* dm = reinterpret_cast<const BYTE*>(p2->pDevMode);
+                s.devmode.assign(dm, dm + p2->pDevMode->dmSize + p2->pDevMode->dmDriverExtra);
+            }
+        }
+        s.ini = ReadRootFile(SettingsIniPath(kSheetsCopier)).value_or("");
+        return s;
+    }
+
+    HANDLE printer_ = nullptr;
+    std::u16string name_;
+    std::vector<BYTE> input_;
+    std::vector<BYTE> output_;
+};
+
+TEST_F(SheetsTest, CallsWithNothingToDoAnswerTheDevmodeSizeWithoutTouchingThePrinter) {
+    // No printer at all: the answer needs no set-up check and no context.
+    EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_.data(), nullptr, nullptr, 0), 1236);
+    EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_.data(), nullptr, nullptr, kUiDmCopy | kUiDmPrompt), 1236);
+    EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, nullptr, name_.data(), nullptr, nullptr), 1236);
+
+    struct Row {
+        const char* what;
+        DWORD mode;
+        bool output;
+    };
+    for (const Row& row : {Row{"mode 0", 0, true}, Row{"no output", kUiDmCopy, false}}) {
+        SCOPED_TRACE(row.what);
+        DOCUMENTPROPERTYHEADER h = DocumentHeader(row.mode);
+        h.hPrinter = nullptr;
+        h.cbOut = 0;
+        if (!row.output) h.pdmOut = nullptr;
+        EXPECT_EQ(DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&h)), 1236);
+        EXPECT_EQ(h.cbOut, 1236u);
+    }
+    EXPECT_EQ(DrvDocumentPropertySheets(nullptr, 0), -1) << "no header";
+    EXPECT_EQ(output_, std::vector<BYTE>(kDevmodeSize, 0));
+}
+
+TEST_F(SheetsTest, DocumentSheetRunsItsReasonsAndAddsItsPagesInTableOrder) {
+    DOCUMENTPROPERTYHEADER header = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+    PROPSHEETUI_INFO info = Info(&header);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    SettingsContext* ctx = Context(info);
+    ASSERT_NE(ctx, nullptr);
+
+    const UiSheetState& sheet = ctx->work->sheet;
+    EXPECT_EQ(sheet.kind, kUiSheetDocument);
+    EXPECT_EQ(sheet.mode, kUiDmPrompt | kUiDmCopy);
+    EXPECT_EQ(sheet.inputDevmode, input_.data());
+    EXPECT_EQ(sheet.outputDevmode, output_.data());
+    EXPECT_EQ(sheet.handle, kSheetsLibraryHandle);
+    EXPECT_EQ(sheet.applied, 0);
+    EXPECT_EQ(sheet.savedDevmode, nullptr) << "no device query pending";
+    EXPECT_EQ(ctx->work->frame.commitFlag, 0);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmPropertyType), 0u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmNoPermission), 0u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmOSKind), 2u);
+
+    const std::vector<PROPSHEETPAGEW> pages = AddedPages();
+    const std::vector<WORD> expected = ExpectedPages(ctx, kUiDocumentPages);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Templates(pages), expected);
+    for (const PROPSHEETPAGEW& p : pages) {
+        EXPECT_EQ(p.dwSize, 96u);
+        EXPECT_EQ(p.dwFlags, static_cast<DWORD>(PSP_HASHELP));
+        EXPECT_EQ(p.pfnDlgProc, &UiPageProc);
+        EXPECT_EQ(p.lParam, reinterpret_cast<LPARAM>(ctx));
+        EXPECT_EQ(p.hInstance, ctx->stringModule);
+        EXPECT_EQ(p.pszTitle, nullptr);
+    }
+
+    PROPSHEETUI_INFO_HEADER infoHeader{};
+    infoHeader.cbSize = sizeof infoHeader;
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_GET_INFO_HEADER,
+                   reinterpret_cast<LPARAM>(&infoHeader)),
+              1);
+    EXPECT_EQ(infoHeader.Flags, PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE);
+    EXPECT_EQ(infoHeader.pTitle, name_.data());
+    EXPECT_EQ(infoHeader.hInst, UiGetModuleHandle());
+    EXPECT_EQ(infoHeader.IconID, 64082u);
+
+    SETRESULT_INFO set{};
+    set.cbSize = sizeof set;
+    set.Result = 7;
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&set)), 1);
+    EXPECT_EQ(info.Result, 7u);
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_GET_ICON), -1);
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_BEFORE_INIT), 1);
+
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_EQ(info.UserData, 0u) << "the context is gone";
+    EXPECT_EQ(info.Result, static_cast<ULONG_PTR>(CPSUI_CANCEL));
+    EXPECT_TRUE(Results().empty());
+
+    // Without a context the later reasons refuse.
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_GET_INFO_HEADER,
+                   reinterpret_cast<LPARAM>(&infoHeader)),
+              -1);
+}
+
+TEST_F(SheetsTest, ModeFlagsSetTheSheetsEnvironmentBytes) {
+    struct Row {
+        DWORD mode;
+        ULONG_PTR callSource;
+        ULONG_PTR noPermission;
+    };
+    for (const Row& row : {Row{kUiDmPrompt, 0, 0}, Row{kUiDmPrompt | kUiDmUserDefault, 1, 0},
+                           Row{kUiDmPrompt | kUiDmNoPermission, 0, 1},
+                           Row{kUiDmPrompt | kUiDmUserDefault | kUiDmNoPermission, 1, 1}}) {
+        SCOPED_TRACE(row.mode);
+        DOCUMENTPROPERTYHEADER header = DocumentHeader(row.mode);
+        PROPSHEETUI_INFO info = Info(&header);
+        ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        SettingsContext* ctx = Context(info);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmCallSrc), row.callSource);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmNoPermission), row.noPermission);
+        EXPECT_EQ(ctx->work->sheet.mode, row.mode);
+        Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY);
+        ReleasePages();
+    }
+}
+
+TEST_F(SheetsTest, TheMergedInputCannotChangeTheEnvironmentBytes) {
+    // An input device mode from another machine claims companions and a user-code provider.
+    SettingsContext* probe = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+    ASSERT_NE(probe, nullptr);
+    const ULONG_PTR jobBinder = CfgGetItemValue(probe, Item::zdmJBInstalled);
+    std::copy(probe->devmode, probe->devmode + kDevmodeSize, input_.begin());
+    BYTE* saved = probe->devmode;
+    probe->devmode = input_.data();
+    CfgSetItemValue(probe, Item::zdmJBInstalled, 1 - (jobBinder & 1));
+    CfgSetItemValue(probe, Item::zdmPLInstalled, 1);
+    CfgSetItemValue(probe, Item::zdmUserCodeGet, 1);
+    CfgSetItemValue(probe, Item::zdmUserCodeDLL, 1);
+    probe->devmode = saved;
+    CfgDestroyContext(probe);
+
+    for (DWORD mode : {kUiDmPrompt | kUiDmCopy | kUiDmModify, kUiDmCopy | kUiDmModify}) {
+        SCOPED_TRACE(mode);
+        DOCUMENTPROPERTYHEADER header = DocumentHeader(mode);
+        PROPSHEETUI_INFO info = Info(&header);
+        SettingsContext* ctx = nullptr;
+        if ((mode & kUiDmPrompt) != 0) {
+            ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+            ctx = Context(info);
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmJBInstalled), jobBinder);
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmPLInstalled), 0u);
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmUserCodeGet), 0u);
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmUserCodeDLL), 0u);
+            Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY);
+            ReleasePages();
+        } else {
+            // Without a sheet the bytes land in the output device mode.
+            ASSERT_EQ(DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)), 1);
+            SettingsContext* reader = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+            ASSERT_NE(reader, nullptr);
+            BYTE* own = reader->devmode;
+            reader->devmode = output_.data();
+            EXPECT_EQ(CfgGetItemValue(reader, Item::zdmPLInstalled), 0u);
+            EXPECT_EQ(CfgGetItemValue(reader, Item::zdmUserCodeGet), 0u);
+            EXPECT_EQ(CfgGetItemValue(reader, Item::zdmUserCodeDLL), 0u);
+            reader->devmode = own;
+            CfgDestroyContext(reader);
+        }
+    }
+}
+
+// The close of the document sheet: the pages' CommitFlag, an earlier Apply and a pending
+// take-over of the device's trays decide what is written and what the library hears.
+TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
+    struct Row {
+        const char* what;
+        LONG commitFlag;
+        LONG applied;
+        DWORD mode;
+        bool queried;           // the device was queried and its trays wait to be taken over
+        ULONG_PTR result;       // the info's result
+        bool reported;          // CPSFUNC_SET_RESULT 1 to the library
+        bool storedUnchanged;   // the printer's stored settings byte for byte as before
+        bool outputWritten;
+        bool takeoverRecorded;  // "BidiExFlag" written
+    };
+    const Row rows[] = {
+        {"OK with copy", 1, 0, kUiDmPrompt | kUiDmCopy, false, 1, true, false, true, false},
+        {"OK with update", 1, 0, kUiDmPrompt | kUiDmUpdate, false, 1, true, false, true, false},
+        {"OK with copy, trays pending", 1, 0, kUiDmPrompt | kUiDmCopy, true, 1, true, false, true, true},
+        {"cancel after an Apply", 0, 1, kUiDmPrompt | kUiDmCopy, false, 1, true, true, false, false},
+        {"cancel after an Apply, trays pending", 0, 1, kUiDmPrompt | kUiDmCopy, true, 1, true, true, false, true},
+        {"plain cancel", 0, 0, kUiDmPrompt | kUiDmCopy, false, 0, false, true, false, false},
+        {"plain cancel, trays pending", 0, 0, kUiDmPrompt | kUiDmCopy, true, 0, false, true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"BidiExFlag"));
+        if (row.queried)
+            SetPrinterDword(kSheetsCopier, u"BidiFlag", 1);
+        else
+            DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"BidiFlag"));
+        std::fill(output_.begin(), output_.end(), 0);
+        const SheetsStoredState before = Stored();
+
+        DOCUMENTPROPERTYHEADER header = DocumentHeader(row.mode);
+        PROPSHEETUI_INFO info = Info(&header);
+        ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        SettingsContext* ctx = Context(info);
+        EXPECT_EQ(ctx->work->sheet.savedDevmode != nullptr, row.queried);
+        // The person changes the copies on a page; the pages leave their verdict.
+        CfgSetItemValue(ctx, Item::dmCopies, CfgGetItemValue(ctx, Item::dmCopies) + 4);
+        ctx->work->frame.commitFlag = row.commitFlag;
+        ctx->work->sheet.applied = row.applied;
+        ReleasePages();
+        const SheetsStoredState opened = Stored();
+
+        EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(info.UserData, 0u);
+        EXPECT_EQ(info.Result, row.result);
+        const std::vector<SheetsCall> results = Results();
+        ASSERT_EQ(results.size(), row.reported ? 1u : 0u);
+        if (row.reported) {
+            EXPECT_EQ(results[0].handle, kSheetsLibraryHandle);
+            EXPECT_EQ(results[0].lParam1, 0);
+            EXPECT_EQ(results[0].lParam2, CPSUI_OK);
+        }
+        if (row.storedUnchanged) EXPECT_TRUE(Stored() == opened) << "the close wrote stored settings";
+        if (row.storedUnchanged && !row.applied && !row.queried) EXPECT_TRUE(Stored() == before);
+        EXPECT_EQ(output_ != std::vector<BYTE>(kDevmodeSize, 0), row.outputWritten);
+        EXPECT_EQ(PrinterValue(kSheetsCopier, u"BidiExFlag").empty(), !row.takeoverRecorded);
+    }
+}
+
+TEST_F(SheetsTest, DeviceSheetRunsItsReasonsAndUpdatesTheDirectoryEntryAtEach) {
+    struct Row {
+        WORD flags;
+        LONG hasPermission;
+    };
+    for (const Row& row : {Row{0, 1}, Row{DPS_NOPERMISSION, 0}}) {
+        SCOPED_TRACE(row.flags);
+        DEVICEPROPERTYHEADER header = DeviceHeader(row.flags);
+        PROPSHEETUI_INFO info = Info(&header);
+        const DWORD updates = PlatPrinterDirectoryUpdates(kSheetsCopier);
+        ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        SettingsContext* ctx = Context(info);
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->work->sheet.kind, kUiSheetDevice);
+        EXPECT_EQ(ctx->work->sheet.hasPermission, row.hasPermission);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmNoPermission), row.hasPermission ? 0u : 1u);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmCallSrc), 1u);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmPropertyType), 1u);
+        EXPECT_EQ(Templates(AddedPages()), ExpectedPages(ctx, kUiDevicePages));
+        EXPECT_FALSE(AddedPages().empty());
+
+        PROPSHEETUI_INFO_HEADER infoHeader{};
+        EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_GET_INFO_HEADER,
+                       reinterpret_cast<LPARAM>(&infoHeader)),
+                  1);
+        EXPECT_EQ(infoHeader.pTitle, name_.data());
+        EXPECT_EQ(infoHeader.IconID, 64082u);
+        EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_GET_ICON), -1);
+        EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(info.UserData, 0u);
+        EXPECT_EQ(PlatPrinterDirectoryUpdates(kSheetsCopier), updates + 4) << "INIT, header, icon and DESTROY";
+        ReleasePages();
+    }
+    // A device sheet needs its header.
+    PROPSHEETUI_INFO bare = Info(nullptr);
+    EXPECT_EQ(Call(DrvDevicePropertySheets, bare, PROPSHEETUI_REASON_INIT), -1);
+    EXPECT_EQ(DrvDevicePropertySheets(nullptr, 0), -1);
+}
+
+TEST_F(SheetsTest, DeviceSheetCloseCommitsOnlyWhenAccepted) {
+    struct Row {
+        const char* what;
+        LONG commitFlag;
+        ULONG_PTR result;
+        bool reported;
+    };
+    for (const Row& row : {Row{"OK", 1, 1, true}, Row{"cancel", 0, 0, false}}) {
+        SCOPED_TRACE(row.what);
+        DEVICEPROPERTYHEADER header = DeviceHeader(0);
+        PROPSHEETUI_INFO info = Info(&header);
+        ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        SettingsContext* ctx = Context(info);
+        CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmAuthenticationNetworkKey), u"netkey");
+        CfgSetItemValue(ctx, Item::zdmOutputOptionTypeHDD, 1 - (CfgGetItemValue(ctx, Item::zdmOutputOptionTypeHDD) & 1));
+        ctx->work->frame.commitFlag = row.commitFlag;
+        ReleasePages();
+        const SheetsStoredState opened = Stored();
+        EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(info.Result, row.result);
+        EXPECT_EQ(Results().size(), row.reported ? 1u : 0u);
+        EXPECT_EQ(Stored() == opened, !row.reported);
+    }
+}
+
+TEST_F(SheetsTest, TheCommonSheetEntryIsLoadedByNameForEachCall) {
+    // Without the library: document properties fail, and so do the printer properties (not an
+    // accepted sheet).
+    EXPECT_EQ(UiCallCommonPropertySheet(nullptr, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                    reinterpret_cast<DEVMODEW*>(input_.data()), kUiDmPrompt | kUiDmCopy),
+              -1);
+    EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                            reinterpret_cast<DEVMODEW*>(input_.data())),
+              0);
+    EXPECT_FALSE(PrinterProperties(nullptr, printer_));
+    EXPECT_EQ(output_, std::vector<BYTE>(kDevmodeSize, 0));
+    // The permission word was written as the probe of the right to change the printer.
+    EXPECT_EQ(PrinterValue(kSheetsCopier, u"Permission"), (std::vector<BYTE>{1, 0, 0, 0}));
+
+    ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
+    // A sheet function that refuses to start: the entry's answer comes back, nothing is shown.
+    auto refuse = [](PROPSHEETUI_INFO* info, LPARAM) -> LONG {
+        if (info->Reason == PROPSHEETUI_REASON_DESTROY) info->Result = 5;
+        return info->Reason == PROPSHEETUI_REASON_INIT ? -1 : 1;
+    };
+    DWORD result = 0;
+    EXPECT_EQ(UiCallCommonPropertySheet(nullptr, refuse, 0, &result), CPSUI_CANCEL);
+    EXPECT_EQ(result, 5u);
+}
+
+TEST_F(SheetsTest, DocumentPropertiesWithoutASheetMergeAndWriteTheOutput) {
+    // DM_MODIFY merges the input; DM_COPY writes the result.
+    SettingsContext* probe = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+    ASSERT_NE(probe, nullptr);
+    BYTE* own = probe->devmode;
+    probe->devmode = input_.data();
+    const ULONG_PTR copies = CfgGetItemValue(probe, Item::dmCopies) + 3;
+    CfgSetItemValue(probe, Item::dmCopies, copies);
+    probe->devmode = own;
+
+    // The printer's first use records its name marker; every call after it stores nothing.
+    std::vector<BYTE> scratch(kDevmodeSize);
+    ASSERT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(scratch.data()),
+                                    nullptr, kUiDmCopy),
+              IDOK);
+    struct Row {
+        DWORD mode;
+        bool written;
+        bool merged;
+    };
+    for (const Row& row : {Row{kUiDmCopy | kUiDmModify, true, true}, Row{kUiDmCopy, true, false},
+                           Row{kUiDmModify, false, false}}) {
+        SCOPED_TRACE(row.mode);
+        std::fill(output_.begin(), output_.end(), 0);
+        const SheetsStoredState before = Stored();
+        EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                        reinterpret_cast<DEVMODEW*>(input_.data()), row.mode),
+                  IDOK);
+        EXPECT_EQ(output_ != std::vector<BYTE>(kDevmodeSize, 0), row.written);
+        if (row.written) {
+            probe->devmode = output_.data();
+            EXPECT_EQ(CfgGetItemValue(probe, Item::dmCopies) == copies, row.merged);
+            probe->devmode = own;
+        }
+        EXPECT_TRUE(Stored() == before) << "a call without a sheet stores nothing";
+    }
+    CfgDestroyContext(probe);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SheetsTest, StartOfADocumentReachesJobControlOnlyForAnAuthenticatingPrinter) {
+    InstallJobControl();
+    constexpr char16_t kJcLog[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
+    struct Row {
+        const char* what;
+        bool set;
+        DWORD mode;
+        bool asked;
+    };
+    for (const Row& row : {Row{"no authentication mode", false, 0, false}, Row{"authentication off", true, 0, false},
+                           Row{"authentication on", true, 1, true}}) {
+        SCOPED_TRACE(row.what);
+        if (row.set)
+            SetPrinterDword(kSheetsCopier, u"AuthenticationMode", row.mode);
+        else
+            DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"AuthenticationMode"));
+        const size_t logged = ReadStandInLog(kJcLog).size();
+        EXPECT_EQ(DrvDocumentEvent(printer_, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr),
+                  DOCUMENTEVENT_SUCCESS);
+        const std::string calls = ReadStandInLog(kJcLog).substr(logged);
+        EXPECT_EQ(calls.find("GetItemSource 9") != std::string::npos, row.asked) << calls;
+    }
+}
+
+}  // namespace
