@@ -8,7 +8,13 @@
 #include <vector>
 
 #include "custom_fixture.h"
-#include "sheet/pending_custom.h"
+#include "controls/button_kinds.h"
+#include "controls/control_kinds.h"
+#include "controls/picture_kinds.h"
+#include "controls/scroll_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 
 namespace {
 

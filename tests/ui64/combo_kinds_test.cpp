@@ -181,7 +181,7 @@ TEST_F(KindsComboTest, ADisabledChoiceIsRefusedWithTheInformationBoxAndSnapsBack
     EXPECT_EQ(boxes[0].owner, combo);
     EXPECT_EQ(Value(entry), static_cast<LONG>(Resource::IDS_PRINTSIZE_SAME));
     EXPECT_EQ(ctx->work->dirty, 0u) << "nothing was stored";
-    EXPECT_TRUE(std::find(EventCodes().begin(), EventCodes().end(), kEventComboChanged) == EventCodes().end());
+    EXPECT_FALSE(HasEvent(kEventComboChanged));
     if (values) EXPECT_EQ(Selection(), 0) << "back on the previous value";
 }
 
@@ -224,7 +224,7 @@ TEST_F(KindsComboTest, ReChoosingTheCurrentValueStoresNothingAndRaisesNoChange) 
     EXPECT_EQ(Choose(static_cast<int>(at - data.begin())), 1);
     EXPECT_EQ(Value(entry), static_cast<LONG>(Resource::IDS_PAPERSIZE_A4));
     EXPECT_TRUE(PlatShownMessageBoxes().empty());
-    EXPECT_TRUE(std::find(EventCodes().begin(), EventCodes().end(), kEventComboChanged) == EventCodes().end());
+    EXPECT_FALSE(HasEvent(kEventComboChanged));
 }
 
 TEST_F(KindsComboTest, AChangedValueMarksThePage) {

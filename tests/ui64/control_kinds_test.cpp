@@ -116,6 +116,8 @@ TEST_F(KindsBindTest, AWindowIsSubclassedOnceAndAgainAfterItWasMadeAnew) {
     EXPECT_EQ(entry.savedWndProc, own);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(second, GWLP_WNDPROC)), UiCustomControlProc);
     EXPECT_EQ(GetWindowLongPtrW(second, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&entry));
+    // The window's procedure reads the entry: the window goes before the entry does.
+    DestroyWindow(second);
 }
 
 TEST_F(KindsBindTest, AnUnknownKindOrAHookThatTakesTheBindingLeavesTheWindowAlone) {

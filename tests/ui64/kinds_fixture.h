@@ -23,7 +23,10 @@
 #include "qsvl/settings.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
-#include "sheet/pending_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/control_values.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 #include "table_ids.h"
 #include "ui_fixture.h"
 
@@ -196,6 +199,10 @@ protected:
         std::vector<LONG> codes;
         for (const HookLog::Event& e : Log().events) codes.push_back(e.code);
         return codes;
+    }
+    bool HasEvent(LONG code) const {
+        const std::vector<LONG> codes = EventCodes();
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
     }
 
     // A control window on the page.

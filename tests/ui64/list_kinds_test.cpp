@@ -278,6 +278,9 @@ TEST_F(ButtonChoiceTest, ARadioWhoseValueIsAlreadyItsIdRerunsTheCycleWhenClicked
     EXPECT_EQ(Value(portrait), portrait->controlId);
     EXPECT_NE(portrait->item->stateWord & 3u, 0u);  // written again by the cycle
 
+    // A checked radio whose id differs from the group value commits its id (these plain radios
+    // keep the check state they are given; a click does not change it).
+    CheckDlgButton(Page()->window, landscape->controlId, BST_CHECKED);
     PlatClickWindow(landscape->window);
     EXPECT_EQ(Value(portrait), landscape->controlId);
 }

@@ -23,7 +23,12 @@
 #include "session/feature_modules.h"
 #include "settings/page_table.h"
 #include "store/color_profiles.h"
-#include "sheet/pending_lists.h"
+#include "controls/picture_kinds.h"
+#include "modules/module_services.h"
+#include "modules/settings_pictures.h"
+#include "sheet/change_cycle.h"
+#include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
 #include "table_ids.h"
 #include "ui_fixture.h"
 

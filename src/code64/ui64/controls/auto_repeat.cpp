@@ -4,7 +4,13 @@
 // waits on the thread's queue between messages and dispatches everything it does not
 // consume, so the rest of the sheet keeps working.
 #include "controls/custom_control.h"
-#include "sheet/pending_custom.h"
+#include "controls/button_kinds.h"
+#include "controls/control_kinds.h"
+#include "controls/picture_kinds.h"
+#include "controls/scroll_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 
 namespace {
 

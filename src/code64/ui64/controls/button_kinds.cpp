@@ -10,7 +10,12 @@
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
 #include "settings/page_table.h"
-#include "sheet/pending_lists.h"
+#include "controls/picture_kinds.h"
+#include "modules/module_services.h"
+#include "modules/settings_pictures.h"
+#include "sheet/change_cycle.h"
+#include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
 
 namespace {
 

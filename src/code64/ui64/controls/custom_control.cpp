@@ -20,7 +20,13 @@
 #include "settings/language.h"
 #include "settings/page_table.h"
 #include "settings/units.h"
-#include "sheet/pending_custom.h"
+#include "controls/button_kinds.h"
+#include "controls/control_kinds.h"
+#include "controls/picture_kinds.h"
+#include "controls/scroll_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 #include "table_ids.h"
 
 namespace {

@@ -15,7 +15,12 @@
 #include "settings/item_access.h"
 #include "settings/language.h"
 #include "settings/units.h"
-#include "sheet/pending_custom.h"
+#include "controls/button_kinds.h"
+#include "controls/picture_kinds.h"
+#include "controls/scroll_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
 

@@ -10,7 +10,10 @@
 #include "controls/picture_kinds.h"
 #include "model/judge_eval.h"
 #include "qsvl/settings.h"
-#include "sheet/pending_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/control_values.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 #include "table_ids.h"
 
 namespace {

@@ -18,7 +18,12 @@
 #include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "setup/preset_lists.h"
-#include "sheet/pending_lists.h"
+#include "controls/picture_kinds.h"
+#include "modules/module_services.h"
+#include "modules/settings_pictures.h"
+#include "sheet/change_cycle.h"
+#include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
 #include "store/presets.h"
 
 namespace {

@@ -8,7 +8,10 @@
 #include "settings/page_table.h"
 #include <iterator>
 #include "modules/settings_pictures.h"
-#include "sheet/pending_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/control_values.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 
 WNDPROC g_uiLockStaticProc = nullptr;
 

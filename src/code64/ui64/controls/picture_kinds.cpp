@@ -13,7 +13,10 @@
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
 #include "modules/settings_pictures.h"
-#include "sheet/pending_kinds.h"
+#include "sheet/change_cycle.h"
+#include "sheet/control_values.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 #include "store/module_data.h"
 
 namespace {

@@ -1,9 +1,11 @@
 // Services of the feature modules that the pages call and that are not built yet: the preset
-// module's list texts and duplicate-name selection, and the file dialogs' extension test. Each
+// module's list texts and duplicate-name selection, the settings-file dialogs and the device
+// sheet's plug-in page. Each
 // refuses plainly (ERROR_CALL_NOT_IMPLEMENTED) until its module exists, so that a caller
 // takes its failure branch instead of acting on a made-up answer.
 #pragma once
 
+#include <platform/commdlg.h>
 #include <platform/windows.h>
 
 #include "qsvl/context.h"
@@ -17,3 +19,16 @@ int UiSelectPresetAndNotify(SettingsContext* ctx, HWND window, LONG preferred);
 BOOL UiFileExists(LPCWSTR path);
 // 1 when the extension matches the file filter of the page's file-dialog kind.
 BOOL UiMatchFileExtension(PageEntry* page, LPCWSTR extension);
+
+// Settings-file dialogs: the page kind (non-zero for the file-dialog kinds 0x100-0x2000 and
+// 0x8000 of the page flags), its filter pattern, the dialog record's set-up, the dialog itself
+// and its hook.
+int UiIsFileDialogPage(PageEntry* page);
+LPCWSTR UiGetFileDialogFilter(PageEntry* page);
+void UiPrepareFileDialog(SettingsContext* ctx, PageEntry* page, OPENFILENAMEW* dialog);
+int UiRunFileDialog(SettingsContext* ctx, PageEntry* page, OPENFILENAMEW* dialog, WCHAR* fileBuffer);
+UINT_PTR UiFileDialogHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The device sheet's plug-in page: added at the sheet's start, released at its end.
+void UiLoadSheetExtension(SettingsContext* ctx);
+void UiUnloadSheetExtension(SettingsContext* ctx);

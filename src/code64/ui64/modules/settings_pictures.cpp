@@ -564,3 +564,10 @@ void UiDrawSettingsPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     UiReleaseControlDC(ctx, window, dc);
     f.pictureBackground = keptBackground;
 }
+
+int UiPicturePalette(void* dc, LONG index, DWORD colour) {
+    (void)dc;
+    (void)index;
+    (void)colour;
+    return 0;
+}

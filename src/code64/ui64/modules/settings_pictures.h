@@ -51,3 +51,9 @@ COLORREF UiAdjustPictureColour(SettingsContext* ctx, COLORREF color, BOOL grey);
 void UiDrawPictureToWindow(SettingsContext* ctx, HWND window, DWORD iconId);
 // Major x 100 + minor of the common controls, 0 when the library or its entry is missing.
 DWORD UiGetCommonControlsVersion();
+
+// Palette handling of 256-colour displays: non-zero when the display needs it. The window
+// system's surfaces hold 32-bit colour and give every colour back exactly (the test of
+// 0xFF3333 against its nearest colour always matches), so no palette is needed: the answer is
+// 0 and a DC is left as it is.
+int UiPicturePalette(void* dc, LONG index, DWORD colour);

@@ -12,7 +12,8 @@
 #include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "sheet/control_values.h"
-#include "sheet/pending_frame.h"
+#include "controls/control_kinds.h"
+#include "sheet/change_cycle.h"
 #include "table_ids.h"
 
 namespace {

@@ -15,7 +15,13 @@
 #include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "setup/preset_lists.h"
-#include "sheet/pending_pageproc.h"
+#include "controls/control_kinds.h"
+#include "modules/module_services.h"
+#include "sheet/change_cycle.h"
+#include "sheet/dialog_launcher.h"
+#include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
+#include "sheet/table_init.h"
 #include "sheet/tooltips.h"
 #include "store/host.h"
 #include "store/resource_text.h"
@@ -312,7 +318,7 @@ INT_PTR UiDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     UiFrameState& frame = ctx->work->frame;
     if (message == WM_COMMAND) frame.lastCommandId = LOWORD(wParam);
-    UiClearPendingOnClose(ctx, message, wParam, message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr,
+    UiClearPendingOnClose(ctx, message, wParam, message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam) : nullptr,
                           0);
     if (UiRunItemHooks(ctx, page, nullptr, message, wParam, lParam) == 1) {
         if (page != nullptr) UiRefreshPage(ctx, page, 0);
@@ -347,7 +353,7 @@ INT_PTR UiDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case kUiMsgDeferredConflict: {
             ControlEntry* entry = page != nullptr ? CfgFindControlByCtrlId(ctx, page, LOWORD(wParam)) : nullptr;
             if (entry != nullptr && lParam != 0) {
-                UiShowConflictMessage(ctx, reinterpret_cast<const AlertEntry*>(lParam), window);
+                UiShowConflictMessage(ctx, reinterpret_cast<const BYTE*>(lParam), window);
                 if (entry->window != nullptr) SetFocus(entry->window);
             }
             return 0;

@@ -14,7 +14,12 @@
 #include "settings/page_table.h"
 #include "setup/preset_lists.h"
 #include "sheet/change_cycle.h"
-#include "sheet/pending_cycle.h"
+#include "controls/control_kinds.h"
+#include "modules/settings_pictures.h"
+#include "sheet/control_values.h"
+#include "sheet/dialog_launcher.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 
 namespace {
 

@@ -13,7 +13,13 @@
 #include "qsvl/settings.h"
 #include "settings/history.h"
 #include "settings/item_access.h"
-#include "sheet/pending_pageproc.h"
+#include "controls/control_kinds.h"
+#include "modules/module_services.h"
+#include "sheet/change_cycle.h"
+#include "sheet/dialog_launcher.h"
+#include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
+#include "sheet/table_init.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
 
@@ -146,7 +152,7 @@ bool PresetText(SettingsContext* ctx, ControlEntry* entry, int& x, int& y, std::
     WCHAR* buffer = ctx->work->textBuffer;
     buffer[0] = 0;
     CfgPushDevmodeHistory(ctx);
-    UiReadPresetListText(ctx, entry, item, kPresetComment, buffer);
+    UiReadPresetListText(entry->window, static_cast<DWORD>(item), kPresetComment, buffer);
     CfgPopDevmodeHistory(ctx, TRUE);
     // A comment keeps its line breaks as the two characters backslash and n.
     text.clear();

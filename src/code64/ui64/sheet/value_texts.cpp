@@ -6,7 +6,12 @@
 #include "qsvl/settings.h"
 #include "settings/item_access.h"
 #include "settings/page_table.h"
-#include "sheet/pending_cycle.h"
+#include "controls/control_kinds.h"
+#include "modules/settings_pictures.h"
+#include "sheet/control_values.h"
+#include "sheet/dialog_launcher.h"
+#include "sheet/item_hooks.h"
+#include "sheet/tooltips.h"
 
 namespace {
 
