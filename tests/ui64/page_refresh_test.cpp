@@ -229,6 +229,10 @@ TEST_F(CycleTest, TheFocusLeavesAControlThatBecameDisabled) {
     ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
     ControlEntry* nup = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_NUP);
     ASSERT_EQ(GetWindow(duplex->window, GW_HWNDNEXT), nup->window);
+    // Without a message to explain it the disabled control gets no lock picture beside it, so
+    // the next enabled sibling is the other control.
+    duplex->infoMessageId = 0;
+    duplex->lockMessageId = 0;
     UiRefreshPage(ctx, edit, 1);
     SetFocus(duplex->window);
     ASSERT_EQ(GetFocus(), duplex->window);
