@@ -1,6 +1,8 @@
 // Commands of the command-line host, and the table that lists and dispatches them.
 #pragma once
 
+#include <platform/wintypes.h>
+
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ int RunModelCompile(const Args& args);
 int RunModelDump(const Args& args);
 int RunPrinter(const Args& args);
 int RunSettings(const Args& args);
+// Prints the settings of a device mode of the printer (merged into its own as an
+// application's would be), as `qsvl settings NAME` prints the stored ones.
+int PrintDevmodeSettings(const std::string& printerName, const std::vector<BYTE>& devmode);
 int RunDump(const Args& args);
 int RunDevmode(const Args& args);
 int RunPrint(const Args& args);

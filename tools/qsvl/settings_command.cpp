@@ -449,7 +449,40 @@ void PrintDerived(SettingsContext* ctx) {
     }
 }
 
+// The settings of the device mode a context holds, one name=value line each.
+void PrintSettings(SettingsContext* ctx) {
+    for (int i = 0; i < ctx->itemTable->count; ++i) {
+        const ItemDescriptor& d = ctx->itemTable->rows[i];
+        if (d.id > 722 || ItemSection(d.typeWord) != 1) continue;
+        std::printf("%s=%s\n", NameOf(d).c_str(), ValueOf(ctx, d).c_str());
+    }
+}
+
 }  // namespace
+
+int PrintDevmodeSettings(const std::string& printerName, const std::vector<BYTE>& devmode) {
+    std::u16string name = FromUtf8(printerName);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+        std::fprintf(stderr, "qsvl: no printer named '%s'\n", printerName.c_str());
+        return 1;
+    }
+    StoInitLocks();
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    int status = 0;
+    // The device mode is merged into the printer's own as an application's would be.
+    if (ctx == nullptr || ctx->devmode == nullptr || devmode.empty() ||
+        !CfgApplyDevmodeBounded(ctx, devmode.data(), devmode.size(), kApplyMerge)) {
+        std::fprintf(stderr, "qsvl: the device mode of '%s' cannot be read\n", printerName.c_str());
+        status = 1;
+    } else {
+        PrintSettings(ctx);
+    }
+    if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
+    StoTermLocks();
+    ClosePrinter(printer);
+    return status;
+}
 
 int RunSettings(const Args& args) {
     if (args.empty()) return kBadUsage;
@@ -480,11 +513,7 @@ int RunSettings(const Args& args) {
     } else if (args.size() > 1) {
         status = ChangeSettings(printer, ctx, Args(args.begin() + 1, args.end()));
     } else {
-        for (int i = 0; i < ctx->itemTable->count; ++i) {
-            const ItemDescriptor& d = ctx->itemTable->rows[i];
-            if (d.id > 722 || ItemSection(d.typeWord) != 1) continue;
-            std::printf("%s=%s\n", NameOf(d).c_str(), ValueOf(ctx, d).c_str());
-        }
+        PrintSettings(ctx);
     }
     if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
     StoTermLocks();

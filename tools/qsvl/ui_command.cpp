@@ -109,6 +109,8 @@ struct UiHost {
         return true;
     }
 
+    std::vector<BYTE> committedDevmode;  // what the last accepted document sheet gave back
+
     static const char* ExportName(const std::string& sheet) {
         return sheet == "document" ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets";
     }
@@ -149,15 +151,23 @@ struct UiHost {
         PlatSetModalIdleHook(hook, context);
         const LONG answer = CommonPropertySheetUIW(nullptr, function, header, &result);
         PlatSetModalIdleHook(nullptr, nullptr);
+        // An accepted document sheet hands its settings back in the caller's device mode; the
+        // printer's stored settings stay as they are.
+        if (sheet == "document" && result != 0 && !devmode.empty()) committedDevmode = devmode;
         return answer;
     }
 };
 
 bool Accepted(LONG answer) { return answer == CPSUI_OK || answer == CPSUI_RESTARTWINDOWS || answer == CPSUI_REBOOTSYSTEM; }
 
-void PrintCommittedSettings(const std::string& printerName) {
+// The settings the sheets committed: those of the last accepted document sheet's device mode,
+// else the printer's stored settings (a device sheet stores them).
+void PrintCommittedSettings(const std::string& printerName, const std::vector<BYTE>& documentDevmode) {
     std::fflush(stdout);
-    RunSettings(Args{printerName});
+    if (!documentDevmode.empty())
+        PrintDevmodeSettings(printerName, documentDevmode);
+    else
+        RunSettings(Args{printerName});
     std::fflush(stdout);
 }
 
@@ -173,17 +183,17 @@ int RunScript(const std::string& printerName, const std::string& file) {
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
     };
-    run.printSettings = [&printerName] { PrintCommittedSettings(printerName); };
+    UiHost host;
+    run.printSettings = [&printerName, &host] { PrintCommittedSettings(printerName, host.committedDevmode); };
     if (!ParseUiScript(text, run.steps, error)) {
         std::fprintf(stderr, "qsvl ui: %s %s\n", file.c_str(), error.c_str());
         return 1;
     }
-    UiHost host;
     if (!host.Open(printerName)) return 1;
     while (run.next < run.steps.size() && run.error.empty()) {
         const UiScriptStep& step = run.steps[run.next++];
         if (step.kind == UiScriptStep::Settings) {
-            PrintCommittedSettings(printerName);
+            PrintCommittedSettings(printerName, host.committedDevmode);
             continue;
         }
         if (step.kind != UiScriptStep::Open) {
@@ -205,7 +215,7 @@ int RunScript(const std::string& printerName, const std::string& file) {
         return 1;
     }
     std::printf("# committed settings of %s\n", printerName.c_str());
-    PrintCommittedSettings(printerName);
+    PrintCommittedSettings(printerName, host.committedDevmode);
     return 0;
 }
 
