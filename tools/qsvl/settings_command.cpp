@@ -460,40 +460,56 @@ void PrintSettings(SettingsContext* ctx) {
 
 }  // namespace
 
-int PrintDevmodeSettings(const std::string& printerName, const std::vector<BYTE>& devmode) {
-    std::u16string name = FromUtf8(printerName);
+namespace {
+
+// The printer opened and its settings context built, for one command; both go at its end.
+struct PrinterContext {
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl: no printer named '%s'\n", printerName.c_str());
-        return 1;
+    SettingsContext* ctx = nullptr;
+
+    // False, after saying so, when there is no printer of that name; the context may still be
+    // missing (its model cannot be had).
+    bool Open(const std::string& printerName, const char* who) {
+        std::u16string name = FromUtf8(printerName);
+        if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+            std::fprintf(stderr, "%s: no printer named '%s'\n", who, printerName.c_str());
+            printer = nullptr;
+            return false;
+        }
+        StoInitLocks();
+        ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+        return true;
     }
-    StoInitLocks();
-    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-    int status = 0;
+    ~PrinterContext() {
+        if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
+        if (printer == nullptr) return;
+        StoTermLocks();
+        ClosePrinter(printer);
+    }
+};
+
+}  // namespace
+
+int PrintDevmodeSettings(const std::string& printerName, const std::vector<BYTE>& devmode) {
+    PrinterContext session;
+    if (!session.Open(printerName, "qsvl")) return 1;
+    SettingsContext* ctx = session.ctx;
     // The device mode is merged into the printer's own as an application's would be.
     if (ctx == nullptr || ctx->devmode == nullptr || devmode.empty() ||
         !CfgApplyDevmodeBounded(ctx, devmode.data(), devmode.size(), kApplyMerge)) {
         std::fprintf(stderr, "qsvl: the device mode of '%s' cannot be read\n", printerName.c_str());
-        status = 1;
-    } else {
-        PrintSettings(ctx);
+        return 1;
     }
-    if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
-    StoTermLocks();
-    ClosePrinter(printer);
-    return status;
+    PrintSettings(ctx);
+    return 0;
 }
 
 int RunSettings(const Args& args) {
     if (args.empty()) return kBadUsage;
-    std::u16string name = FromUtf8(args[0]);
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl settings: no printer named '%s'\n", args[0].c_str());
-        return 1;
-    }
-    StoInitLocks();
-    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    PrinterContext session;
+    if (!session.Open(args[0], "qsvl settings")) return 1;
+    HANDLE printer = session.printer;
+    SettingsContext* ctx = session.ctx;
     int status = 0;
     if (ctx == nullptr || ctx->devmode == nullptr) {
         std::fprintf(stderr, "qsvl settings: '%s': its model cannot be had (model file missing or unreadable)\n",
@@ -515,8 +531,5 @@ int RunSettings(const Args& args) {
     } else {
         PrintSettings(ctx);
     }
-    if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
-    StoTermLocks();
-    ClosePrinter(printer);
     return status;
 }
