@@ -268,7 +268,10 @@ void Paint(HWND hwnd, ComboState& s) {
             dis.hDC = dc;
             dis.rcItem = item;
             dis.itemData = sel >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
+            // The owner draws with the control's font selected, as it does in its own painting.
+            HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
             SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+            SelectObject(dc, oldFont);
         } else {
             HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
             SetBkMode(dc, TRANSPARENT);

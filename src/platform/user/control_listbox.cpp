@@ -150,7 +150,10 @@ void SendDrawItem(HWND hwnd, const ListState& s, HDC dc, int i, UINT action) {
     dis.hDC = dc;
     dis.rcItem = ItemRect(hwnd, s, i);
     dis.itemData = Valid(s, i) ? s.items[static_cast<size_t>(i)].data : 0;
+    // The owner draws with the list's font selected.
+    HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
     SendMessageW(Owner(hwnd, s), WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+    SelectObject(dc, oldFont);
 }
 
 bool ItemShown(HWND hwnd, const ListState& s, int i) {
