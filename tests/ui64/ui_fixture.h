@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/control.h>
+#include <platform/user_control.h>
 #include <platform/windows.h>
 
 #include <optional>
@@ -35,6 +36,8 @@ class UiPrinterTest : public PrinterContextsTest {
 protected:
     void SetUp() override {
         PrinterContextsTest::SetUp();
+        // Every test starts with no windows and no message-box answers left by an earlier one.
+        PlatResetWindowSystem();
         ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXUITUS.DLL", "test string module\n"));
         ASSERT_TRUE(PlatRegisterModule(u"QXUITUS.DLL", BuiltLibrary("qxuitus")));
     }
