@@ -187,7 +187,7 @@ protected:
     std::vector<BYTE> output_;
 };
 
-TEST_F(SheetsTest, CallsWithNothingToDoAnswerTheDevmodeSizeWithoutTouchingThePrinter) {
+TEST_F(SheetsTest, SizeOnlyCallsAnswerTheDevmodeSizeWithoutTouchingThePrinter) {
     // No printer at all: the answer needs no set-up check and no context.
     EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_.data(), nullptr, nullptr, 0), 1236);
     EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_.data(), nullptr, nullptr, kUiDmCopy | kUiDmPrompt), 1236);
