@@ -141,11 +141,9 @@ int PressArrow(SettingsContext* ctx, HWND* popup, ControlEntry* entry, LPARAM lP
 // ---- Shared by the kinds -----------------------------------------------------------------
 
 const WORD* UiKindRecordWords(const ControlEntry* entry, WORD type, WORD* count) {
-    if (entry == nullptr || entry->list == nullptr || entry->list->values == nullptr || entry->list->count == 0)
-        return nullptr;
-    if (entry->list->values[0] != type) return nullptr;
-    if (count != nullptr) *count = entry->list->count;
-    return entry->list->values;
+    const WORD* record = UiGetKindRecord(entry, type);
+    if (record != nullptr && count != nullptr) *count = entry->list->count;
+    return record;
 }
 
 LONG UiEntryValue(SettingsContext* ctx, const ControlEntry* entry) {
