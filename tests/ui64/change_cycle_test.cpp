@@ -100,7 +100,7 @@ TEST_F(CycleTest, ARefusedStoredChangeRestoresTheOldValueAndTellsTheItemHooks) {
     EXPECT_EQ(EventCount(kUiEventChangeRefused), 1u);
     bool told = false;
     for (const SeenItemHook& h : itemHooks)
-        if (h.message == kUiHookChangeRefused) {
+        if (h.message == kUiHookRefused) {
             told = true;
             EXPECT_EQ(h.page, page);
             EXPECT_EQ(h.control, duplex);
@@ -123,7 +123,7 @@ TEST_F(CycleTest, ANumericEditDefersItsAlertToThePage) {
     EXPECT_EQ(UiOnValueChanged(ctx, page, copies, 7, 0), 1);
     EXPECT_TRUE(PlatShownMessageBoxes().empty());
     MSG msg{};
-    ASSERT_TRUE(PeekMessageW(&msg, page->window, kUiMsgDeferredAlert, kUiMsgDeferredAlert, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&msg, page->window, kUiMsgDeferredConflict, kUiMsgDeferredConflict, PM_REMOVE));
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>(Control::QXD_IDC_PRESET_EDIT_COPIES));
     const BYTE* alert = reinterpret_cast<const BYTE*>(msg.lParam);
     ASSERT_NE(alert, nullptr);

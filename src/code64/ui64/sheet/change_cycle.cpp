@@ -24,7 +24,7 @@
 
 namespace {
 
-// Kind of the numeric edit: its alert is shown when the page processes kUiMsgDeferredAlert.
+// Kind of the numeric edit: its alert is shown when the page processes kUiMsgDeferredConflict.
 constexpr DWORD kNumericEditKind = 63;
 // Print-method value and message strings of the stored-job alerts whose answer only picks
 // the resolution, never takes the value back.
@@ -215,7 +215,7 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
     int answer = 0;
     if (entry->controlKind == kNumericEditKind) {
         // Typing goes on undisturbed: the page shows the message when it processes the post.
-        PostMessageW(page->window, kUiMsgDeferredAlert, entry->controlId, reinterpret_cast<LPARAM>(alert));
+        PostMessageW(page->window, kUiMsgDeferredConflict, entry->controlId, reinterpret_cast<LPARAM>(alert));
         answer = IDOK;
     } else {
         answer = UiShowConflictMessage(ctx, alert, page->window);
@@ -241,7 +241,7 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
     UiApplyAlertResolution(node, alert, answer, ctx);
     CfgDispatchEvent(ctx, kUiEventChangeRefused, nullptr);
     UiTrackPresetChange(ctx, page, presetNo);
-    UiRunItemHooks(ctx, page, entry, kUiHookChangeRefused, ImgU16(alert, kAlMessage), 0);
+    UiRunItemHooks(ctx, page, entry, kUiHookRefused, ImgU16(alert, kAlMessage), 0);
     return 1;
 }
 

@@ -17,14 +17,12 @@
 
 #include "qsvl/context.h"
 #include "qsvl/model_image.h"
+#include "sheet/page_proc.h"
 
 // Pseudo setting of an action: never stored, it runs the change action of the action's value.
 constexpr WORD kUiBuiltInFuncSetting = 1018;
-// Page message of a numeric edit whose change raised an alert: wParam the control id,
-// lParam the alert entry. The page shows the alert's message when it processes it.
-constexpr UINT kUiMsgDeferredAlert = 32769;
-// Item-hook code of a refused change: wParam the alert's message key.
-constexpr UINT kUiHookChangeRefused = 32775;
+// A numeric edit whose change raised an alert posts kUiMsgDeferredConflict (page_proc.h) to
+// its page; a refused change tells the item hooks kUiHookRefused (wParam the alert's message key).
 // Module events of the cycle.
 constexpr LONG kUiEventChangeRefused = 42;  // no record
 constexpr LONG kUiEventNodeActions = 47;    // UiPageNodeEvent, before a node's actions run
