@@ -70,11 +70,13 @@ private:
 };
 
 TEST(FrameHooksTables, CompiledInTablesHaveTheirRows) {
-    LONG coreCount = 0;
-    const FeatureModule* core = CfgGetFeatureModuleTable(&coreCount);
+    LONG count = 0;
+    const FeatureModule* inUse = CfgGetFeatureModuleTable(&count);
+    const FeatureModule* core = CfgGetLibraryFeatureModuleTable();
     const auto rows = UiGetFeatureModuleRows();
     ASSERT_EQ(rows.size(), 10u);
-    ASSERT_EQ(coreCount, 10);
+    ASSERT_EQ(count, 10);
+    EXPECT_EQ(inUse, rows.data()) << "the driver's contexts copy the user interface's table";
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].dataSize, core[i].dataSize) << "module " << i << " gets the data block its hooks use";
     EXPECT_EQ(rows[4].dataSize, 8);

@@ -41,10 +41,18 @@ constexpr WORD kLastSeparationHookItem = Item::wdmJudgeHookUcf915;
 
 }  // namespace
 
+namespace {
+const FeatureModule* g_moduleTable = nullptr;
+}  // namespace
+
+void CfgUseFeatureModuleTable(const FeatureModule* table) { g_moduleTable = table; }
+
 const FeatureModule* CfgGetFeatureModuleTable(LONG* count) {
     if (count) *count = kFeatureModuleCount;
-    return kModules;
+    return g_moduleTable != nullptr ? g_moduleTable : kModules;
 }
+
+const FeatureModule* CfgGetLibraryFeatureModuleTable() { return kModules; }
 
 BOOL CfgCreateHookList(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;

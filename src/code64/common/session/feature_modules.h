@@ -20,8 +20,13 @@ constexpr BYTE kSavedColorMatchingText = 0x2;   // wdmColorMatchingText (961)
 constexpr BYTE kSavedColorMatchingLine = 0x4;   // wdmColorMatchingLine (962)
 constexpr BYTE kSavedColorMatchingImage = 0x8;  // wdmColorMatchingImage (963)
 
-// The table and the HookList built from it.
+// The table and the HookList built from it. A driver whose modules differ (the user
+// interface) gives its own table of kFeatureModuleCount rows once, before its first context;
+// nullptr goes back to the library's table. CfgGetLibraryFeatureModuleTable answers the
+// library's rows whatever table is in use, so a driver's hook can hand on what it does not handle.
+void CfgUseFeatureModuleTable(const FeatureModule* table);
 const FeatureModule* CfgGetFeatureModuleTable(LONG* count);
+const FeatureModule* CfgGetLibraryFeatureModuleTable();
 BOOL CfgCreateHookList(SettingsContext* ctx);
 void CfgFreeHookList(SettingsContext* ctx);
 

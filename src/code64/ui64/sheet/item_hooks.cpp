@@ -8,6 +8,8 @@
 #include "entry/ui_messages.h"
 #include "qsvl/presets.h"
 #include "model/public_fields.h"
+#include "modules/module_hooks.h"
+#include "session/feature_modules.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
 #include "settings/page_table.h"
@@ -18,15 +20,37 @@
 
 namespace {
 
-// The user interface's FeatureModuleTable rows, module 0-9: presets; stamps, overlay and
-// margin; colour matching; custom paper size and unit; covers, slip sheets and chapters;
-// device options; TrueType substitution; settings summary; restrictions and locks; advanced
-// settings. The modules' UI item hooks are added here as the modules are built; a row without
-// one is skipped by the dispatch.
-constexpr UiFeatureModuleRow kUiModules[] = {
-    {0, nullptr}, {0, nullptr}, {0, nullptr}, {0, nullptr}, {8, nullptr},
-    {0, nullptr}, {0, nullptr}, {0, nullptr}, {0, nullptr}, {0, nullptr},
+// The user interface's FeatureModuleTable, module 0-9: presets; stamps, overlay and margin;
+// colour matching; custom paper size and unit; covers, slip sheets and chapters; device
+// options; TrueType substitution; settings summary; restrictions and locks; advanced settings.
+// Where a module's own hook is not there yet, the row holds the settings library's hooks of the
+// same row. One row per line, a comment line between rows: each module's row changes alone.
+const FeatureModule kUiModules[kFeatureModuleCount] = {
+    // 0 presets
+    CfgGetLibraryFeatureModuleTable()[0],
+    // 1 stamps, overlay and margin
+    CfgGetLibraryFeatureModuleTable()[1],
+    // 2 colour matching
+    CfgGetLibraryFeatureModuleTable()[2],
+    // 3 custom paper size and unit
+    CfgGetLibraryFeatureModuleTable()[3],
+    // 4 covers, slip sheets and chapters
+    CfgGetLibraryFeatureModuleTable()[4],
+    // 5 device options
+    CfgGetLibraryFeatureModuleTable()[5],
+    // 6 TrueType substitution
+    CfgGetLibraryFeatureModuleTable()[6],
+    // 7 settings summary
+    CfgGetLibraryFeatureModuleTable()[7],
+    // 8 restrictions and locks
+    CfgGetLibraryFeatureModuleTable()[8],
+    // 9 advanced settings
+    CfgGetLibraryFeatureModuleTable()[9],
 };
+
+// Every context this driver creates copies the UI's table (the settings core's own table stays
+// the graphics driver's).
+const bool kUiModulesInUse = (CfgUseFeatureModuleTable(kUiModules), true);
 
 // Value pictures of the copy-protect colour combo: {control, value, picture, disabled picture, balloon}.
 constexpr UiValuePictureRow kValuePictures[] = {
@@ -128,14 +152,9 @@ bool IsPresetIconList(WORD controlId) {
 
 }  // namespace
 
-std::span<const UiFeatureModuleRow> UiGetFeatureModuleRows() { return kUiModules; }
-
-void UiInstallItemHooks(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->work == nullptr || ctx->work->hookList == nullptr) return;
-    HookList* list = ctx->work->hookList;
-    const LONG n = std::min<LONG>(list->count, static_cast<LONG>(std::size(kUiModules)));
-    for (LONG i = 0; i < n; ++i)
-        if (kUiModules[i].itemHook) list->modules[i].controlHook = kUiModules[i].itemHook;
+std::span<const FeatureModule> UiGetFeatureModuleRows() {
+    (void)kUiModulesInUse;
+    return kUiModules;
 }
 
 int UiRunItemHooks(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,

@@ -23,16 +23,11 @@ struct UiItemMessage {
     LPARAM lParam;
 };
 
-// The user interface's rows of the FeatureModuleTable: the data size of each module and its
-// UI item hook (none for a module without one). The value and event hooks are the settings
-// library's table's.
-struct UiFeatureModuleRow {
-    LONG_PTR dataSize;
-    FeatureControlHook itemHook;
-};
-std::span<const UiFeatureModuleRow> UiGetFeatureModuleRows();
-// Puts the rows' UI item hooks into the context's HookList (a row without a hook leaves the slot).
-void UiInstallItemHooks(SettingsContext* ctx);
+// The user interface's FeatureModuleTable: ten rows {data size, module data, value hook, UI item
+// hook, event hook}. The settings core copies it into every context the driver creates (it is
+// given to the core when the driver loads), so the modules' hooks are in the context's HookList
+// from its creation on.
+std::span<const FeatureModule> UiGetFeatureModuleRows();
 
 // Asks the frame's own handler, then (with a context that has its HookList) each module's UI
 // item hook in module order 0-9; the first non-zero answer, else 0. Without a context only the

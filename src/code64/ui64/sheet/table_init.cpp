@@ -368,8 +368,6 @@ void UiInitTables(SettingsContext* ctx) {
     BuildSampleRecord(ctx);
     BuildPreviewRecord(ctx);
     ShareStorages(ctx);
-    // The modules' UI item hooks join the context's hook list before the pages are bound.
-    UiInstallItemHooks(ctx);
 }
 
 std::span<const WORD> UiGetReinitSettings() { return kReinitSettings; }
