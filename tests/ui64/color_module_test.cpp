@@ -12,6 +12,7 @@
 #include "settings/change_flags.h"
 #include "sheet/item_hooks.h"
 #include "sheet/change_cycle.h"
+#include "sheet/control_values.h"
 #include "store/color_profiles.h"
 
 namespace {
@@ -30,6 +31,41 @@ protected:
         return OpenPage(pageId, frame_);
     }
     HWND frame_ = nullptr;
+    // The print-quality page's list with the eight quality sets as the list shows them (the
+    // model of these tests lists none).
+    static HWND FillQualityList(HWND page) {
+        HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        for (int j = 0; j < 8; ++j) {
+            const LRESULT row = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"set"));
+            SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(row), 135 + j);
+        }
+        return list;
+    }
+    // Draws a row of the quality list into a bitmap; the colour of its bottom-right pixel.
+    static COLORREF DrawQualityRow(HWND page, HWND list, int row, UINT state) {
+        HDC screen = GetDC(list);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 30);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_LISTBOX;
+        draw.CtlID = Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE;
+        draw.itemID = static_cast<UINT>(row);
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.itemState = state;
+        draw.hwndItem = list;
+        draw.hDC = dc;
+        draw.rcItem = RECT{0, 0, 300, 30};
+        draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+        SendMessageW(page, WM_DRAWITEM, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, reinterpret_cast<LPARAM>(&draw));
+        const COLORREF pixel = GetPixel(dc, 298, 28);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(list, screen);
+        return pixel;
+    }
     LONG Stored(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx_, id)); }
     void Store(WORD id, LONG v) { CfgSetItemValue(ctx_, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(v))); }
     WORD BoundItem(WORD page, WORD control) {
@@ -262,12 +298,7 @@ TEST_F(ColourColorModuleTest, QualityListFollowsTheUserMacro) {
     ASSERT_NE(page, nullptr);
     HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
     ASSERT_NE(list, nullptr);
-    // The eight quality sets as the list shows them (the model of these tests lists none).
-    SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (int j = 0; j < 8; ++j) {
-        const LRESULT row = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"set"));
-        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(row), 135 + j);
-    }
+    FillQualityList(page);
     Store(Item::zdmUseUserMacro, 0);
     Store(Item::zdmUserPrintMacro, 34);
     UiRunChangeAction(ctx_, kUiFuncQualityChangeList);
@@ -329,6 +360,43 @@ TEST_F(ColourColorModuleTest, ProfileDialogStartsClearedWhenAsked) {
         EXPECT_EQ(std::u16string(name), u"Kept name") << pageId;
         DestroyWindow(again);
     }
+}
+
+// Choosing a quality set in the print-quality page's list makes it the user set in use.
+TEST_F(ColourColorModuleTest, ChoosingAQualitySetStoresItsValue) {
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    HWND list = FillQualityList(page);
+    // The rows were added after the list was made; the selection is set and announced as the
+    // list does it.
+    SendMessageW(list, LB_SETCURSEL, 3, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    PlatPumpMessages();
+    EXPECT_EQ(Stored(Item::zdmUserPrintMacro), 35);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
+    DestroyWindow(page);
+}
+
+// A quality-set row is drawn in the colours of its state, and reading the set's name for it
+// leaves the settings as they were.
+TEST_F(ColourColorModuleTest, QualityRowsAreDrawnWithoutChangingTheSettings) {
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    HWND list = FillQualityList(page);
+    UiSetControlText(ctx_, Control::QXD_IDC_USER_QUALITY_EDIT_NAME, u"Current name");
+    Store(Item::zdmBrightness, 7);
+    const COLORREF selected = DrawQualityRow(page, list, 2, ODS_SELECTED);
+    const COLORREF plain = DrawQualityRow(page, list, 4, 0);
+    EXPECT_EQ(selected, GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(plain, GetSysColor(COLOR_WINDOW));
+    EnableWindow(list, FALSE);
+    EXPECT_EQ(DrawQualityRow(page, list, 2, ODS_SELECTED), GetSysColor(COLOR_BTNFACE));
+    WCHAR name[kUiControlTextChars] = {};
+    UiGetControlText(ctx_, Control::QXD_IDC_USER_QUALITY_EDIT_NAME, name);
+    EXPECT_EQ(std::u16string(name), u"Current name");
+    EXPECT_EQ(Stored(Item::zdmBrightness), 7);
+    DestroyWindow(page);
 }
 
 }  // namespace
