@@ -1,6 +1,7 @@
 // The colour-matching module: binding the user quality dialogs to all objects or to one
 // object, the intent choice by the ICM type, the colour-profile list actions with their
 // messages, and the check of a chosen profile file in its file dialog.
+#include "drawn_rows.h"
 #include "module_fixture.h"
 
 #include <platform/commdlg.h>
@@ -42,29 +43,9 @@ protected:
         }
         return list;
     }
-    // Draws a row of the quality list into a bitmap; the colour of its bottom-right pixel.
+    // A row of the quality list drawn in the given state; the colour of its background.
     static COLORREF DrawQualityRow(HWND page, HWND list, int row, UINT state) {
-        HDC screen = GetDC(list);
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 30);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        DRAWITEMSTRUCT draw{};
-        draw.CtlType = ODT_LISTBOX;
-        draw.CtlID = Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE;
-        draw.itemID = static_cast<UINT>(row);
-        draw.itemAction = ODA_DRAWENTIRE;
-        draw.itemState = state;
-        draw.hwndItem = list;
-        draw.hDC = dc;
-        draw.rcItem = RECT{0, 0, 300, 30};
-        draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
-        SendMessageW(page, WM_DRAWITEM, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, reinterpret_cast<LPARAM>(&draw));
-        const COLORREF pixel = GetPixel(dc, 298, 28);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(list, screen);
-        return pixel;
+        return DrawListRowCorner(page, list, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, row, state, 300, 30);
     }
     LONG Stored(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx_, id)); }
     void Store(WORD id, LONG v) { CfgSetItemValue(ctx_, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(v))); }

@@ -1,6 +1,7 @@
 // The custom paper size and unit module: the change actions that bind the size-input dialog
 // and keep custom sizes upright, the custom paper size dialog's ten slots, and the unit
 // dialog's carry-over of the custom paper size between millimetres and inches.
+#include "drawn_rows.h"
 #include "module_fixture.h"
 
 #include "modules/paper_module.h"
@@ -25,30 +26,9 @@ protected:
         PlatPumpMessages();
         return dialog;
     }
-    // Draws one row of the slot list into a bitmap and answers the colour of its bottom-right pixel
-    // (background: the text is centred and short).
     COLORREF DrawnRowBackground(HWND dialog, int row) {
-        HWND list = GetDlgItem(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
-        HDC screen = GetDC(list);
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        DRAWITEMSTRUCT draw{};
-        draw.CtlType = ODT_LISTBOX;
-        draw.CtlID = Control::QXD_IDC_FREESIZE_CHOICE_ENTRY;
-        draw.itemID = static_cast<UINT>(row);
-        draw.itemAction = ODA_DRAWENTIRE;
-        draw.hwndItem = list;
-        draw.hDC = dc;
-        draw.rcItem = RECT{0, 0, 200, 20};
-        draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
-        SendMessageW(dialog, WM_DRAWITEM, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, reinterpret_cast<LPARAM>(&draw));
-        const COLORREF pixel = GetPixel(dc, 198, 18);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(list, screen);
-        return pixel;
+        return DrawListRowCorner(dialog, GetDlgItem(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY),
+                                 Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, row, 0, 200, 20);
     }
 };
 

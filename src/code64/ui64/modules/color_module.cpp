@@ -469,7 +469,9 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
         if (checked) {
             if (selected >= 0) StoLoadQualityEntry(ctx, static_cast<LONG>(selected));
         } else {
-            // Back to the print mode of the radio group: its chosen mode's own actions run again.
+            // Back to the print mode of the radio group: the actions of its chosen mode run
+            // again when that is one of the three modes with settings of their own (these radio
+            // buttons of the print-mode list have no names of their own).
             static constexpr WORD kModeRadios[] = {2126, 2127, 2128};
             for (WORD radio : kModeRadios) {
                 ControlEntry* r = CfgFindControlByCtrlId(ctx, page, radio);
