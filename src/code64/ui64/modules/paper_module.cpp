@@ -5,7 +5,6 @@
 // store/free_size_limits.h); this module moves the dialogs' settings to and from them.
 #include "modules/paper_module.h"
 
-#include <map>
 
 #include "controls/control_kinds.h"
 #include "entry/ui_context.h"
@@ -282,12 +281,7 @@ constexpr UnitCarry kUnitCarries[] = {
 
 }  // namespace
 
-LONG& UiCurrentFreeSizeRow(SettingsContext* ctx) {
-    // One row per work record; a record freed and made again at the same address starts over
-    // when its dialog is opened (the slot list sets the row to 0).
-    static std::map<const WorkRecord*, LONG> rows;
-    return rows[ctx->work];
-}
+LONG& UiCurrentFreeSizeRow(SettingsContext* ctx) { return ctx->work->frame.currentFreeSizeRow; }
 
 void UiRebindControlItem(SettingsContext* ctx, ControlEntry* entry, WORD itemId) {
     if (ctx == nullptr || entry == nullptr) return;
