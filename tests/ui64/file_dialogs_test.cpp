@@ -660,4 +660,38 @@ TEST_F(FilesRunTest, CancelAndPlatformErrorsClearThePendingWords) {
     EXPECT_EQ(ctx_->work->frame.actionDialogGuard, 0);
 }
 
+// The overlay dialog (no file-dialog page) tests its file name with the same extension test.
+TEST_F(FilesDialogTest, OverlayDialogOkNeedsAnExistingFileOfTheOverlayPattern) {
+    Touch(Doc(u"form.vpo"));
+    Touch(Doc(u"form.txt"));
+    struct Case {
+        std::u16string path;
+        bool closes;
+    };
+    const Case cases[] = {{Doc(u"form.txt"), false}, {Doc(u"gone.vpo"), false}, {Doc(u"form.VPO"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        PlatClearShownMessageBoxes();
+        const std::u16string path = c.path;
+        const INT_PTR result = RunDialog(Page::QXD_IDD_DIALOG_OVERLAY, {
+            [&](HWND d) { SetDlgItemTextW(d, Control::QXD_IDC_OVERLAY_EDIT_FILE, path.c_str()); },
+            [](HWND d) { PlatClickWindow(GetDlgItem(d, IDOK)); },
+            [](HWND d) { PlatClickWindow(GetDlgItem(d, IDCANCEL)); },
+        });
+        EXPECT_EQ(result, c.closes ? IDOK : IDCANCEL);
+        EXPECT_EQ(ShownTexts(), c.closes ? std::vector<std::u16string>{} : Texts({kMsgNoUsableFile}));
+    }
+}
+
+// A save that fails after the dialog closed tells the user so.
+TEST_F(FilesDialogTest, AFailedSaveOfTheSavePageIsReported) {
+    EXPECT_NE(Show(Page::QXD_FILESAVE, {Choose(u"C:\\NoSuchFolder\\x.vst")}), 0);
+    EXPECT_FALSE(Exists(u"C:\\NoSuchFolder\\x.vst"));
+    const auto boxes = PlatShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0].text.empty());
+    EXPECT_EQ(boxes[0].caption, CfgGetPrinterName(ctx_));
+    EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+}
+
 }  // namespace
