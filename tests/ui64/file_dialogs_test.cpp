@@ -28,19 +28,6 @@ Step Cancel() { return Step{Step::Cancel, u"", 0}; }
 
 constexpr char16_t kDocs[] = u"C:\\Docs";
 
-// Message ids of the dialogs.
-constexpr UINT kMsgTooManyPresets = 10049;
-constexpr UINT kMsgNoUsableFile = 10043;
-constexpr UINT kMsgBadName = 10024;
-constexpr UINT kMsgOverlayExtension = 10060;
-constexpr UINT kMsgSettingsExtension = 10025;
-constexpr UINT kMsgOverwrite = 10026;
-constexpr UINT kMsgReadMissing = 10023;
-constexpr UINT kMsgDeleteMissing = 10027;
-constexpr UINT kMsgReadOnly = 19374;
-constexpr UINT kMsgInUse = 19375;
-constexpr UINT kMsgConfirmDelete = 10028;
-
 class FilesDialogTest : public ModuleTest {
 protected:
     void SetUp() override {
@@ -351,7 +338,7 @@ TEST_F(FilesDialogTest, DecliningTheOverwriteAsksAgainAtEachOkAndNeverSaves) {
     SetValue(Item::dmCopies, 2);
     // OK, Cancel the question; OK again, Cancel again; then the person gives up.
     EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Choose(u"old.vst"), Choose(u"old.vst")}, {IDCANCEL, IDCANCEL}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgOverwrite, kMsgOverwrite}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileOverwrite, kUiMsgFileOverwrite}));
     EXPECT_EQ(Ini(Doc(u"old.vst"), CfgGetDriverName(ctx_), u"dmCopies"), u"7") << "not overwritten";
     EXPECT_EQ(ctx_->work->frame.fileCommand, 0u);
     EXPECT_EQ(Value(Item::dmCopies), 2);
@@ -364,7 +351,7 @@ TEST_F(FilesDialogTest, DecliningTheOverwriteAsksAgainAtEachOkAndNeverSaves) {
 TEST_F(FilesDialogTest, AnotherExtensionIsReplacedAfterAsking) {
     // Declined: the dialog stays and nothing is written.
     EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Choose(u"notes.txt")}, {IDCANCEL}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgSettingsExtension}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileSettingsExtension}));
     EXPECT_FALSE(Exists(Doc(u"notes.txt")));
     EXPECT_FALSE(Exists(Doc(u"notes.vst")));
     // Accepted: the page's extension takes the other one's place.
@@ -384,17 +371,17 @@ TEST_F(FilesDialogTest, CommandButtonsCheckTheirNames) {
     };
     const Case cases[] = {
         // A full path whose last part has no extension is refused; a bare name is completed.
-        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_NEW, {kMsgBadName}, nullptr},
+        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
         {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
         {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_DEL, {}, nullptr},
         {u"bare", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\bare.vst"},
         {u"\\Docs\\rooted.vst", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\rooted.vst"},
-        {u"\\Docs\\rooted", Control::QXD_IDC_BUTTON_NEW, {kMsgBadName}, nullptr},
-        {u".vst", Control::QXD_IDC_BUTTON_NEW, {kMsgBadName}, nullptr},
-        {u"sub\\.vst", Control::QXD_IDC_BUTTON_NEW, {kMsgBadName}, nullptr},
-        {u"missing.vst", Control::QXD_IDC_BUTTON_READ, {kMsgReadMissing}, nullptr},
-        {u"missing.vst", Control::QXD_IDC_BUTTON_DEL, {kMsgDeleteMissing}, nullptr},
-        {std::u16string(250, u'n') + u".vst", Control::QXD_IDC_BUTTON_NEW, {kMsgBadName}, nullptr},
+        {u"\\Docs\\rooted", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
+        {u".vst", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
+        {u"sub\\.vst", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
+        {u"missing.vst", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileReadMissing}, nullptr},
+        {u"missing.vst", Control::QXD_IDC_BUTTON_DEL, {kUiMsgFileDeleteMissing}, nullptr},
+        {std::u16string(250, u'n') + u".vst", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << " " << c.typed.size());
@@ -432,7 +419,7 @@ TEST_F(FilesDialogTest, ReadLoadsTheFileAndRefreshesWhileATrialLeavesNothingBehi
     SaveSettings(Doc(u"nine.vst"), 9);
     SetValue(Item::dmCopies, 3);
     EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(u"nine.vst"), Click(Control::QXD_IDC_BUTTON_DEL), Cancel()}, {IDCANCEL}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgConfirmDelete}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete}));
     EXPECT_EQ(Value(Item::dmCopies), 3);
     EXPECT_TRUE(Exists(Doc(u"nine.vst")));
 }
@@ -446,7 +433,7 @@ TEST_F(FilesDialogTest, AFailedTrialKeepsTheDialogOpenAndForgetsTheCommand) {
     EXPECT_NE(Show(Page::QXD_RSTOPENSAVE,
                    {Type(u"broken.vst"), Click(Control::QXD_IDC_BUTTON_DEL), Choose(u"good.vst")}, {IDOK, IDOK}),
               0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgConfirmDelete, kMsgOverwrite}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete, kUiMsgFileOverwrite}));
     EXPECT_TRUE(Exists(Doc(u"broken.vst")));
     EXPECT_TRUE(Exists(Doc(u"good.vst"))) << "saved over, not deleted";
     EXPECT_EQ(Ini(Doc(u"good.vst"), CfgGetDriverName(ctx_), u"dmCopies"), u"2");
@@ -464,7 +451,7 @@ TEST_F(FilesDialogTest, DeleteRefusesReadOnlyAndListedFilesUnderAnyFormOfTheirPa
     for (const std::u16string& typed : {std::u16string(u"p3"), std::u16string(u"P3.VST"), Doc(u"q.vst")}) {
         SCOPED_TRACE(std::string(typed.begin(), typed.end()));
         EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(typed), Click(Control::QXD_IDC_BUTTON_DEL)}), 0);
-        EXPECT_EQ(ShownTexts(), Texts({kMsgInUse}));
+        EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileInUse}));
     }
     EXPECT_TRUE(Exists(Doc(u"p3.vst")));
     for (const char16_t* name : {u"p1.vst", u"p2.vst", u"p3.vst", u"q.vst"})
@@ -475,13 +462,13 @@ TEST_F(FilesDialogTest, DeleteRefusesReadOnlyAndListedFilesUnderAnyFormOfTheirPa
     ASSERT_TRUE(StoWriteIniString(CfgGetPrinterName(ctx_), u"Readonly", u"1", Doc(u"p0.vst").c_str()));
     for (int button : {Control::QXD_IDC_BUTTON_DEL, Control::QXD_IDC_BUTTON_NEW}) {
         EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(u"p0.vst"), Click(button)}), 0);
-        EXPECT_EQ(ShownTexts(), Texts({kMsgReadOnly}));
+        EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileReadOnly}));
     }
 
     // An unlisted file is deleted after the question.
     ASSERT_TRUE(StoWriteIniString(CfgGetPrinterName(ctx_), u"Readonly", nullptr, Doc(u"p0.vst").c_str()));
     EXPECT_NE(Show(Page::QXD_RSTOPENSAVE, {Type(u"p0.vst"), Click(Control::QXD_IDC_BUTTON_DEL)}, {IDOK}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgConfirmDelete}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete}));
     EXPECT_FALSE(Exists(Doc(u"p0.vst")));
 }
 
@@ -521,7 +508,7 @@ TEST_F(FilesRunTest, SeveralPresetFilesMustFitBesideTheStoredOnesAndLoad) {
     int result = 0;
     Run(Page::QXD_FILEOPEN, {Choose(u"a b c")}, {}, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgTooManyPresets}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileTooManyPresets}));
 
     // Two names fit; each gets the extension and the dialog hands all of them back.
     auto p = Run(Page::QXD_FILEOPEN, {Choose(u"a b")}, {}, &result);
@@ -567,11 +554,11 @@ TEST_F(FilesDialogTest, SaveCompletesTheNameAsksAndLeavesTheExportCommand) {
         bool saved;
     };
     const Case cases[] = {
-        {u"kept.vst", {IDCANCEL}, {kMsgOverwrite}, false},
-        {u"kept.vst", {IDOK}, {kMsgOverwrite}, true},
-        {u"other.txt", {IDCANCEL}, {kMsgSettingsExtension}, false},
-        {u"other.txt", {IDOK}, {kMsgSettingsExtension}, true},
-        {std::u16string(260, u'x'), {}, {kMsgBadName}, false},
+        {u"kept.vst", {IDCANCEL}, {kUiMsgFileOverwrite}, false},
+        {u"kept.vst", {IDOK}, {kUiMsgFileOverwrite}, true},
+        {u"other.txt", {IDCANCEL}, {kUiMsgFileSettingsExtension}, false},
+        {u"other.txt", {IDOK}, {kUiMsgFileSettingsExtension}, true},
+        {std::u16string(260, u'x'), {}, {kUiMsgFileBadName}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.size());
@@ -589,7 +576,7 @@ TEST_F(FilesDialogTest, BitmapMustBeABitmapFileAndIsStoredForTheStamp) {
     WriteBitmap(Doc(u"logo.bmp"), 40);
     WriteBitmap(Doc(u"old.bmp"), 12);
     EXPECT_EQ(Show(Page::QXD_FILEREFER, {Choose(u"old")}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgNoUsableFile}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileNotUsable}));
     EXPECT_NE(Show(Page::QXD_FILEREFER, {Choose(u"logo")}), 0);
     EXPECT_TRUE(ShownTexts().empty());
     EXPECT_EQ(Remembered(u"RefFilePath"), kDocs);
@@ -602,16 +589,16 @@ TEST_F(FilesDialogTest, OverlaySaveAsksForItsExtensionAndDeletesAtOnce) {
     Touch(Doc(u"old.vpo"));
     // A wrong extension is replaced after asking; the path goes into the overlay setting.
     EXPECT_NE(Show(Page::QXD_RPOSAVE, {Choose(Doc(u"form.txt"))}, {IDOK}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgOverlayExtension}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileOverlayExtension}));
     WCHAR path[kUiControlTextChars] = {};
     CfgGetItemString(ctx_, CfgFindItem(ctx_, Item::wdmOvlPath), path);
     EXPECT_EQ(std::u16string(path), Doc(u"form.vpo"));
     // An existing file asks before it is replaced; declined, the dialog stays.
     EXPECT_EQ(Show(Page::QXD_RPOSAVE, {Choose(u"old")}, {IDCANCEL}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgOverwrite}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileOverwrite}));
     // Delete removes the file at once and the dialog stays with the pattern listed.
     EXPECT_EQ(Show(Page::QXD_RPOSAVE, {Type(u"old.vpo"), Click(Control::QXD_IDC_BUTTON_DEL)}, {IDOK}), 0);
-    EXPECT_EQ(ShownTexts(), Texts({kMsgConfirmDelete}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete}));
     EXPECT_FALSE(Exists(Doc(u"old.vpo")));
     ASSERT_FALSE(PlatShownFileDialogs().empty());
     EXPECT_TRUE(PlatShownFileDialogs().back().files.empty());
@@ -626,8 +613,8 @@ TEST_F(FilesDialogTest, OverlayReferenceMustExistWithItsExtension) {
         bool accepted;
     };
     const Case cases[] = {
-        {u"form.txt", {kMsgBadName}, false},
-        {u"nothing.vpo", {kMsgNoUsableFile}, false},
+        {u"form.txt", {kUiMsgFileBadName}, false},
+        {u"nothing.vpo", {kUiMsgFileNotUsable}, false},
         {u"form", {}, true},
     };
     for (const Case& c : cases) {
@@ -679,7 +666,7 @@ TEST_F(FilesDialogTest, OverlayDialogOkNeedsAnExistingFileOfTheOverlayPattern) {
             [](HWND d) { PlatClickWindow(GetDlgItem(d, IDCANCEL)); },
         });
         EXPECT_EQ(result, c.closes ? IDOK : IDCANCEL);
-        EXPECT_EQ(ShownTexts(), c.closes ? std::vector<std::u16string>{} : Texts({kMsgNoUsableFile}));
+        EXPECT_EQ(ShownTexts(), c.closes ? std::vector<std::u16string>{} : Texts({kUiMsgFileNotUsable}));
     }
 }
 

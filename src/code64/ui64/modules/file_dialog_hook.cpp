@@ -27,26 +27,11 @@
 
 namespace {
 
-// Messages of the hook (string ids). The read-only and in-use messages have ids of their own
-// because 374 and 375 of the string module are setting texts.
-constexpr UINT kMsgTooManyPresets = 10049;
-constexpr UINT kMsgNoUsableFile = 10043;
-constexpr UINT kMsgBadName = 10024;
-constexpr UINT kMsgOverlayExtension = 10060;
-constexpr UINT kMsgSettingsExtension = 10025;
-constexpr UINT kMsgOverwrite = 10026;
-constexpr UINT kMsgReadMissing = 10023;
-constexpr UINT kMsgDeleteMissing = 10027;
-constexpr UINT kMsgReadOnly = 19374;
-constexpr UINT kMsgInUse = 19375;
-constexpr UINT kMsgConfirmDelete = 10028;
-
-// Trial loads: several presets are tried with the reader's plain flags, one file also with the
-// flag that keeps the job-control data.
-constexpr DWORD kTrialLoadFlags = 0x4;
-constexpr DWORD kSingleLoadFlags = 0x20004;
-// Names that would not fit beside the stored presets.
-constexpr LONG kPresetListRows = 16;
+// Trial loads read the preset class: several files from the printer's section, one file also
+// from the driver's section (a saved settings file).
+constexpr DWORD kTrialLoadFlags = SF_PRESET;
+constexpr DWORD kSingleLoadFlags = SF_PRESET | SF_DRIVERSECTION;
+static_assert(kTrialLoadFlags == 0x4 && kSingleLoadFlags == 0x20004);
 // A full path of this many characters or more is refused.
 constexpr size_t kTooLongPath = 259;
 
@@ -150,7 +135,7 @@ void Accept(const Hook& h) { h.ctx->work->frame.commitFlag = 1; }
 // another printer name is written back under this printer's name. True when it loaded.
 bool TryLoad(const Hook& h, const std::u16string& path, DWORD flags) {
     if (path.size() >= kTooLongPath) {
-        Warn(h, kMsgBadName);
+        Warn(h, kUiMsgFileBadName);
         return false;
     }
     SettingsContext* ctx = h.ctx;
@@ -182,8 +167,8 @@ std::vector<std::u16string> SplitNames(std::u16string_view text) {
 UINT_PTR OkSeveralNames(const Hook& h, const std::u16string& text) {
     std::vector<std::u16string> names = SplitNames(text);
     const LONG further = static_cast<LONG>(names.size()) - 1;
-    if (StoReadPresetCount(h.ctx) + further >= kPresetListRows) {
-        Warn(h, kMsgTooManyPresets);
+    if (StoReadPresetCount(h.ctx) + further >= kPresetSlots) {
+        Warn(h, kUiMsgFileTooManyPresets);
         return kStay;
     }
     for (const std::u16string& name : names)
@@ -208,7 +193,7 @@ UINT_PTR OkBitmap(const Hook& h, const std::u16string& name) {
     const BOOL usable = CfgOpenBmpFile(Absolute(h, name).c_str(), &file);
     if (file != INVALID_HANDLE_VALUE && file != nullptr) CloseHandle(file);
     if (!usable) {
-        Warn(h, kMsgNoUsableFile);
+        Warn(h, kUiMsgFileNotUsable);
         return kStay;
     }
     Accept(h);
@@ -217,25 +202,25 @@ UINT_PTR OkBitmap(const Hook& h, const std::u16string& name) {
 
 UINT_PTR OkOverlaySave(const Hook& h, std::u16string name) {
     if (name.empty()) {
-        Warn(h, kMsgBadName);
+        Warn(h, kUiMsgFileBadName);
         return kStay;
     }
     if (!MatchesExtension(h, name)) {
-        if (!Ask(h, kMsgOverlayExtension)) return kStay;
+        if (!Ask(h, kUiMsgFileOverlayExtension)) return kStay;
         name = ReplaceExtension(h);
     }
-    if (UiFileExists(Absolute(h, name).c_str()) && !Ask(h, kMsgOverwrite)) return kStay;
+    if (UiFileExists(Absolute(h, name).c_str()) && !Ask(h, kUiMsgFileOverwrite)) return kStay;
     Accept(h);
     return kGoOn;
 }
 
 UINT_PTR OkOverlayRefer(const Hook& h, const std::u16string& name) {
     if (!UiFileExists(Absolute(h, name).c_str())) {
-        Warn(h, kMsgNoUsableFile);
+        Warn(h, kUiMsgFileNotUsable);
         return kStay;
     }
     if (!MatchesExtension(h, name)) {
-        Warn(h, kMsgBadName);
+        Warn(h, kUiMsgFileBadName);
         return kStay;
     }
     Accept(h);
@@ -262,13 +247,13 @@ std::u16string SavePath(const Hook& h, const std::u16string& name) {
 UINT_PTR OkSave(const Hook& h, std::u16string name) {
     const std::u16string full = SavePath(h, name);
     if (full.size() >= kTooLongPath) {
-        Warn(h, kMsgBadName);
+        Warn(h, kUiMsgFileBadName);
         return kStay;
     }
     if (UiFileExists(full.c_str())) {
-        if (!Ask(h, kMsgOverwrite)) return kStay;
+        if (!Ask(h, kUiMsgFileOverwrite)) return kStay;
     } else if (!MatchesExtension(h, name)) {
-        if (!Ask(h, kMsgSettingsExtension)) return kStay;
+        if (!Ask(h, kUiMsgFileSettingsExtension)) return kStay;
         ReplaceExtension(h);
     }
     h.ctx->work->frame.fileCommand = kUiFileCommandExport;
@@ -320,7 +305,7 @@ UINT_PTR RunCommand(const Hook& h, DWORD command) {
         return kGoOn;
     }
     if (!UiIsCommandFileName(name.c_str())) {
-        if (command == kUiFileCommandExport) Warn(h, kMsgBadName);
+        if (command == kUiFileCommandExport) Warn(h, kUiMsgFileBadName);
         return kStay;
     }
     const auto fullPath = [&](const std::u16string& typed) {
@@ -330,31 +315,31 @@ UINT_PTR RunCommand(const Hook& h, DWORD command) {
     };
     std::u16string full = fullPath(name);
     if (full.size() >= kTooLongPath) {
-        Warn(h, kMsgBadName);
+        Warn(h, kUiMsgFileBadName);
         return kStay;
     }
     const bool exists = UiFileExists(full.c_str()) != 0;
     if (!exists && command != kUiFileCommandExport) {
-        Warn(h, command == kUiFileCommandLoad ? kMsgReadMissing : kMsgDeleteMissing);
+        Warn(h, command == kUiFileCommandLoad ? kUiMsgFileReadMissing : kUiMsgFileDeleteMissing);
         return kStay;
     }
     if (!MatchesExtension(h, full)) {
-        if (!Ask(h, kMsgSettingsExtension)) return kStay;
+        if (!Ask(h, kUiMsgFileSettingsExtension)) return kStay;
         full = fullPath(ReplaceExtension(h));
     }
     if (exists && h.page->pageId != static_cast<SHORT>(Page::QXD_RPOSAVE)) {
         if (!UiIsPresetFileWritable(h.ctx, full.c_str())) {
-            Warn(h, kMsgReadOnly);
+            Warn(h, kUiMsgFileReadOnly);
             return kStay;
         }
-        if (command == kUiFileCommandExport && !Ask(h, kMsgOverwrite)) return kStay;
+        if (command == kUiFileCommandExport && !Ask(h, kUiMsgFileOverwrite)) return kStay;
         if (command == kUiFileCommandDelete && UiIsSettingsFileInUse(h.ctx, full.c_str())) {
-            Warn(h, kMsgInUse);
+            Warn(h, kUiMsgFileInUse);
             return kStay;
         }
     }
     if (command == kUiFileCommandDelete) {
-        if (!Ask(h, kMsgConfirmDelete)) return kStay;
+        if (!Ask(h, kUiMsgFileConfirmDelete)) return kStay;
         if (h.page->pageId == static_cast<SHORT>(Page::QXD_RPOSAVE)) {
             DeleteFileW(full.c_str());
             WriteName(h, std::u16string(Pattern(h)));

@@ -78,6 +78,8 @@ static_assert(kPresetOpenFlags == 0x40264 && kFileDialogFlags == 0x64);
 // The in-use mark of a settings file.
 constexpr LPCWSTR kUsedSection = u"QSVL";
 constexpr LPCWSTR kUsedKey = u"USED";
+// Quality sets the in-use test looks at at most: their count is read from the INI.
+constexpr LONG kMaxListedQualitySets = 256;
 
 const FileKindRow* RowOf(const PageEntry* page) {
     const DWORD kind = UiGetFileDialogKind(page);
@@ -295,8 +297,8 @@ BOOL UiIsSettingsFileInUse(SettingsContext* ctx, LPCWSTR path) {
     // The listed files that exist: a listed path whose file is gone is not marked, so that the
     // test never creates a file.
     std::vector<std::u16string> listed;
-    const auto collect = [&](LONG count, auto formatKey) {
-        for (LONG i = 0; i < std::min(count, kPresetSlots); ++i) {
+    const auto collect = [&](LONG count, LONG limit, auto formatKey) {
+        for (LONG i = 0; i < std::min(count, limit); ++i) {
             WCHAR key[32] = {};
             formatKey(key, i);
             WCHAR file[kListPathChars] = {};
@@ -304,8 +306,8 @@ BOOL UiIsSettingsFileInUse(SettingsContext* ctx, LPCWSTR path) {
             if (file[0] != 0 && UiFileExists(file)) listed.emplace_back(file);
         }
     };
-    collect(StoReadPresetCount(ctx), [](WCHAR* key, LONG i) { StoFormatPresetKey(key, i, 0); });
-    collect(StoReadQualityCount(ctx), [](WCHAR* key, LONG i) { StoFormatQualityKey(key, i); });
+    collect(StoReadPresetCount(ctx), kPresetSlots, [](WCHAR* key, LONG i) { StoFormatPresetKey(key, i, 0); });
+    collect(StoReadQualityCount(ctx), kMaxListedQualitySets, [](WCHAR* key, LONG i) { StoFormatQualityKey(key, i); });
     for (const std::u16string& file : listed) StoWriteIniString(kUsedSection, kUsedKey, u"1", file.c_str());
     const BOOL used = StoReadIniInt(kUsedSection, kUsedKey, 0, path) == 1 ? TRUE : FALSE;
     for (const std::u16string& file : listed) StoWriteIniString(kUsedSection, kUsedKey, u"0", file.c_str());
