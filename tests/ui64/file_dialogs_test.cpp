@@ -244,9 +244,9 @@ TEST_F(FilesPrepareTest, FlagsTitlesFiltersAndNamesByKind) {
     const Case cases[] = {
         {Page::QXD_FILEOPEN, 0x40264, 5002, 19376, u"*.vst"},
         {Page::QXD_RSTOPENSAVE, 0x64, 5003, 19376, u"*.vst"},
-        {Page::QXD_FILEREFER, 0x64, 5004, 377, u"*.bmp"},
-        {Page::QXD_RPOSAVE, 0x64, 5008, 433, u"*.vpo"},
-        {Page::QXD_RPOREFER, 0x64, 5009, 433, u"*.vpo"},
+        {Page::QXD_FILEREFER, 0x64, 5004, 19377, u"*.bmp"},
+        {Page::QXD_RPOSAVE, 0x64, 5008, 19433, u"*.vpo"},
+        {Page::QXD_RPOREFER, 0x64, 5009, 19433, u"*.vpo"},
         {Page::QXD_FILESAVE, 0x64, 5010, 19376, u"*.vst"},
     };
     for (const Case& c : cases) {
