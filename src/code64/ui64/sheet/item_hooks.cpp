@@ -43,7 +43,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 7 settings summary
     CfgGetLibraryFeatureModuleTable()[7],
     // 8 restrictions and locks
-    CfgGetLibraryFeatureModuleTable()[8],
+    {0, nullptr, UiLimitationActionHook, UiLimitationItemHook, UiLimitationEventHook},
     // 9 advanced settings
     CfgGetLibraryFeatureModuleTable()[9],
 };
