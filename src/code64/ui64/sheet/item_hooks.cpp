@@ -45,7 +45,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 8 restrictions and locks
     {0, nullptr, UiLimitationActionHook, UiLimitationItemHook, UiLimitationEventHook},
     // 9 advanced settings
-    CfgGetLibraryFeatureModuleTable()[9],
+    {0, nullptr, UiAdvancedActionHook, UiAdvancedItemHook, UiAdvancedEventHook},
 };
 
 // Every context this driver creates copies the UI's table (the settings core's own table stays
