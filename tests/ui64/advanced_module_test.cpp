@@ -12,6 +12,7 @@
 #include "modules/advanced_module.h"
 #include "modules/module_hooks.h"
 #include "settings/change_flags.h"
+#include "store/context_paths.h"
 #include "sheet/page_proc.h"
 
 namespace {
@@ -331,6 +332,42 @@ TEST_F(LimitsAdvancedTest, DiskLimitWithoutAValidNumberWritesNothing) {
     DWORD value = 0;
     EXPECT_EQ(PrinterDword(u"DiskLimit", &value), u"set");
     EXPECT_EQ(value, 500u);
+}
+
+TEST_F(LimitsAdvancedTest, JobPasswordConfirmationTakesAsManyCharactersAsAJobPassword) {
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_PASSWORD_INPUT);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD, EM_GETLIMITTEXT, 0, 0), 8);
+    DestroyWindow(dialog);
+}
+
+TEST_F(LimitsAdvancedTest, VersionDialogShowsTheModelsDummyVersionWhileItIsOpen) {
+    ItemDescriptor* version = CfgFindItem(ctx_, Item::wdmDriverVersion);
+    ASSERT_NE(version, nullptr);
+    CfgSetItemString(ctx_, version, u"1.20");
+    auto shown = [&] {
+        WCHAR text[64] = {};
+        CfgGetItemString(ctx_, version, text);
+        return std::u16string(text);
+    };
+    // Without a dummy version the real one shows.
+    std::u16string during;
+    RunDialog(Page::QXD_IDD_DIALOG_VERSION2, {[&](HWND dialog) {
+                  during = shown();
+                  PlatClickWindow(GetDlgItem(dialog, IDOK));
+              }});
+    EXPECT_EQ(during, u"1.20");
+
+    ASSERT_TRUE(WritePrivateProfileStringW(u"common", u"DummyVersion", u"9.99", CfgGetModelDataPath(ctx_)));
+    for (int button : {IDOK, IDCANCEL}) {
+        during.clear();
+        RunDialog(Page::QXD_IDD_DIALOG_VERSION2, {[&](HWND dialog) {
+                      during = shown();
+                      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+                  }});
+        EXPECT_EQ(during, u"9.99");
+        EXPECT_EQ(shown(), u"1.20") << "the real version is back after " << button;
+    }
 }
 
 TEST_F(LimitsAdvancedTest, SeparationCycleCodeIsTheLibrarys) {

@@ -19,6 +19,7 @@
 #include "entry/ui_messages.h"
 #include "modules/module_hooks.h"
 #include "modules/module_services.h"
+#include "modules/pending_limits.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "session/feature_modules.h"
@@ -37,6 +38,7 @@
 #include "sheet/item_hooks.h"
 #include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
+#include "store/context_paths.h"
 #include "store/ini_access.h"
 #include "store/job_control.h"
 #include "table_ids.h"
@@ -451,6 +453,41 @@ int HiddenFunctionsOk(SettingsContext* ctx, PageEntry* page) {
     return 0;
 }
 
+// --- Version dialogs ---
+
+// A model may show a dummy driver version ("common"/"DummyVersion" of its data file) while a
+// version dialog is open; the real one is kept aside and put back when the dialog closes.
+int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam) {
+    WCHAR* saved = ctx->work->frame.savedDriverVersion;
+    constexpr DWORD kChars = std::size(UiFrameState{}.savedDriverVersion);
+    ItemDescriptor* version = CfgFindItem(ctx, Item::wdmDriverVersion);
+    if (entry != nullptr) {
+        if (entry->controlId == Control::QXD_IDC_VERSION2_STATUS_LIST && message == WM_PAINT)
+            UiPaintSettingsSummary(ctx, page, entry);
+        return 0;
+    }
+    if (message == WM_INITDIALOG) {
+        std::fill(saved, saved + kChars, WCHAR{0});
+        WCHAR dummy[kChars] = {};
+        StoReadIniString(u"common", u"DummyVersion", u"", dummy, kChars, CfgGetModelDataPath(ctx));
+        if (dummy[0] != 0 && version != nullptr) {
+            WCHAR current[kTextChars] = {};
+            CfgGetItemString(ctx, version, current);
+            std::u16string kept(current);
+            kept.resize(std::min<size_t>(kept.size(), kChars - 1));
+            kept.copy(saved, kept.size());
+            CfgSetItemString(ctx, version, dummy);
+        }
+        return 0;
+    }
+    // OK puts the real version back; so does Cancel, so that no dummy version outlives the dialog.
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) && saved[0] != 0) {
+        if (version != nullptr) CfgSetItemString(ctx, version, saved);
+        std::fill(saved, saved + kChars, WCHAR{0});
+    }
+    return 0;
+}
+
 // --- Pages of other modules ---
 
 int FinishingDefaults(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM lParam) {
@@ -660,8 +697,9 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
                 return RefuseKeyChar(wParam) ? 1 : 0;
             return 0;
         case Page::QXD_IDD_DIALOG_PASSWORD_INPUT:
-            // The confirmation takes as many characters as the password it confirms.
-            if (entry == nullptr && message == WM_INITDIALOG && page->window != nullptr)
+            // The confirmation takes as many characters as the password it confirms, whatever
+            // its own setting holds: set once the controls are bound and before the dialog shows.
+            if (entry == nullptr && message == kUiMsgFitPage && page->window != nullptr)
                 SendDlgItemMessageW(page->window, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD, EM_LIMITTEXT,
                                     kJobPasswordChars, 0);
             return 0;
@@ -687,6 +725,8 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
                 IsClick(entry, wParam))
                 return FinishingDefaults(ctx, page, entry, wParam, lParam);
             return 0;
+        case Page::QXD_IDD_DIALOG_VERSION:
+        case Page::QXD_IDD_DIALOG_VERSION2: return VersionDialog(ctx, page, entry, message, wParam);
         case Page::QXD_IDD_DIALOG_INIT: return InitDialog(ctx, page, entry, message, wParam, lParam);
         case Page::QXD_IDD_DIALOG_PRINTPOST: return PrintPostDialog(ctx, page, entry, message, wParam, lParam);
         default: return 0;
