@@ -576,6 +576,18 @@ int PrintPostDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
     return 0;
 }
 
+// 1 when every byte of the text's first `limit` bytes is a single-byte character that passes.
+template <typename Pass>
+BOOL EverySingleByte(const char* text, SIZE_T bytes, DWORD limit, Pass pass) {
+    if (text == nullptr) return TRUE;
+    const SIZE_T end = std::min<SIZE_T>(bytes, limit);
+    for (SIZE_T i = 0; i < end && text[i] != 0; ++i) {
+        const auto b = static_cast<BYTE>(text[i]);
+        if (IsDBCSLeadByte(b) || !pass(b)) return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 WORD UiJobPasswordControl(LONG jobType) {
@@ -602,25 +614,13 @@ BOOL UiPasteHasNoQuote(const char* text, SIZE_T bytes, DWORD limit) {
 }
 
 BOOL UiPasteIsAlphanumeric(const char* text, SIZE_T bytes, DWORD limit) {
-    if (text == nullptr) return TRUE;
-    const SIZE_T end = std::min<SIZE_T>(bytes, limit);
-    for (SIZE_T i = 0; i < end && text[i] != 0; ++i) {
-        const auto b = static_cast<BYTE>(text[i]);
-        if (IsDBCSLeadByte(b)) return FALSE;
-        const bool alnum = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-        if (!alnum) return FALSE;
-    }
-    return TRUE;
+    return EverySingleByte(text, bytes, limit, [](BYTE b) {
+        return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    });
 }
 
 BOOL UiPasteIsNameText(const char* text, SIZE_T bytes, DWORD limit) {
-    if (text == nullptr) return TRUE;
-    const SIZE_T end = std::min<SIZE_T>(bytes, limit);
-    for (SIZE_T i = 0; i < end && text[i] != 0; ++i) {
-        const auto b = static_cast<BYTE>(text[i]);
-        if (IsDBCSLeadByte(b) || !CfgIsValidNameChar(static_cast<WCHAR>(b), 1)) return FALSE;
-    }
-    return TRUE;
+    return EverySingleByte(text, bytes, limit, [](BYTE b) { return CfgIsValidNameChar(static_cast<WCHAR>(b), 1) != FALSE; });
 }
 
 BOOL UiExpandJobMergeFolder(LPCWSTR value, LPCWSTR windowsDirectory, WCHAR* out, DWORD size) {
