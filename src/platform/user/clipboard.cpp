@@ -3,6 +3,7 @@
 #include "user_internal.h"
 
 #include <platform/kernel.h>
+#include <platform/nls.h>
 
 #include <map>
 
@@ -29,6 +30,43 @@ void FreeAll(Clipboard& c) {
 }
 
 bool OpenedByCaller(const Clipboard& c) { return c.open && c.openThread == CurrentThreadId(); }
+
+// The text formats stand in for each other, as the system synthesises them: CF_TEXT asked
+// while only CF_UNICODETEXT is set (or the reverse) is converted through the ANSI code page
+// and kept with the clipboard's data.
+HANDLE SynthesiseText(Clipboard& c, UINT format) {
+    const UINT other = format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT;
+    auto it = c.data.find(other);
+    if (it == c.data.end() || it->second == nullptr) return nullptr;
+    const SIZE_T bytes = GlobalSize(it->second);
+    const void* source = GlobalLock(it->second);
+    if (source == nullptr) return nullptr;
+    HGLOBAL made = nullptr;
+    if (format == CF_TEXT) {
+        const auto* wide = static_cast<LPCWSTR>(source);
+        int units = 0;
+        while (static_cast<SIZE_T>(units + 1) * sizeof(WCHAR) <= bytes && wide[units] != 0) ++units;
+        const int need = WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
+        made = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(need) + 1);
+        if (void* out = made ? GlobalLock(made) : nullptr) {
+            WideCharToMultiByte(CP_ACP, 0, wide, units, static_cast<LPSTR>(out), need, nullptr, nullptr);
+            GlobalUnlock(made);
+        }
+    } else {
+        const auto* narrow = static_cast<const char*>(source);
+        int length = 0;
+        while (static_cast<SIZE_T>(length) < bytes && narrow[length] != 0) ++length;
+        const int need = MultiByteToWideChar(CP_ACP, 0, narrow, length, nullptr, 0);
+        made = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (static_cast<SIZE_T>(need) + 1) * sizeof(WCHAR));
+        if (void* out = made ? GlobalLock(made) : nullptr) {
+            MultiByteToWideChar(CP_ACP, 0, narrow, length, static_cast<LPWSTR>(out), need);
+            GlobalUnlock(made);
+        }
+    }
+    GlobalUnlock(it->second);
+    if (made != nullptr) c.data[format] = made;
+    return made;
+}
 
 }  // namespace
 
@@ -109,12 +147,18 @@ HANDLE WINAPI GetClipboardData(UINT uFormat) {
         return nullptr;
     }
     auto it = c.data.find(uFormat);
-    return it == c.data.end() ? nullptr : it->second;
+    if (it != c.data.end()) return it->second;
+    return uFormat == CF_TEXT || uFormat == CF_UNICODETEXT ? SynthesiseText(c, uFormat) : nullptr;
 }
 
 BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
     Guard g(Lock());
-    return Board().data.count(format) ? TRUE : FALSE;
+    const Clipboard& c = Board();
+    if (c.data.count(format)) return TRUE;
+    // The text formats are synthesised from each other.
+    if (format == CF_TEXT) return c.data.count(CF_UNICODETEXT) ? TRUE : FALSE;
+    if (format == CF_UNICODETEXT) return c.data.count(CF_TEXT) ? TRUE : FALSE;
+    return FALSE;
 }
 
 HWND WINAPI GetClipboardOwner() {

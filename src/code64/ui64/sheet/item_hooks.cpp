@@ -44,9 +44,9 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 7 settings summary
     CfgGetLibraryFeatureModuleTable()[7],
     // 8 restrictions and locks
-    CfgGetLibraryFeatureModuleTable()[8],
+    {0, nullptr, UiLimitationActionHook, UiLimitationItemHook, UiLimitationEventHook},
     // 9 advanced settings
-    CfgGetLibraryFeatureModuleTable()[9],
+    {0, nullptr, UiAdvancedActionHook, UiAdvancedItemHook, UiAdvancedEventHook},
 };
 
 // Every context this driver creates copies the UI's table (the settings core's own table stays

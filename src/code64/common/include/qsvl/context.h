@@ -133,6 +133,7 @@ struct UiFrameState {
     DWORD pictureBackground;         // background colour of pictures
     LONG altComposer;                // the next picture uses the composer's alternate drawing
     BYTE setupOptionDialogActive;    // 1 while the set-up shows the option dialog
+    WCHAR savedDriverVersion[9];     // the real driver version while a version dialog shows a dummy one
     BYTE bound;                      // the pages of the context were bound
     LONG batchActive;                // an off-screen picture composition is open
     HANDLE batchDC;                  // the composition's memory DC, made by its first picture
