@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/color_module.h"
 #include "modules/pending_files.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"

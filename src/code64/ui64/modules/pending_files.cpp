@@ -13,12 +13,3 @@ void UiSetOpenFileNameOffset(SettingsContext* ctx, DWORD offset) {
     (void)offset;
     SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
 }
-
-UINT_PTR UiProfileFileDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)window;
-    (void)message;
-    (void)wParam;
-    (void)lParam;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return 0;
-}

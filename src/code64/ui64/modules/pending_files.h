@@ -10,5 +10,3 @@
 // dialog (1025 characters), and the process-wide offset of its first file name.
 WCHAR* UiGetOpenFileBuffer(SettingsContext* ctx);
 void UiSetOpenFileNameOffset(SettingsContext* ctx, DWORD offset);
-// Colour-matching module: the hook of the colour-profile variant of the bitmap page.
-UINT_PTR UiProfileFileDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
