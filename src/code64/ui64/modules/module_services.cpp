@@ -3,22 +3,6 @@
 
 #include "store/file_utils.h"
 
-void UiReadPresetListText(HWND list, DWORD row, DWORD which, WCHAR* buffer) {
-    (void)list;
-    (void)row;
-    (void)which;
-    if (buffer != nullptr) buffer[0] = 0;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-}
-
-int UiSelectPresetAndNotify(SettingsContext* ctx, HWND window, LONG preferred) {
-    (void)ctx;
-    (void)window;
-    (void)preferred;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return -1;
-}
-
 BOOL UiFileExists(LPCWSTR path) { return path != nullptr && StoFileExists(path); }
 
 BOOL UiMatchFileExtension(PageEntry* page, LPCWSTR extension) {

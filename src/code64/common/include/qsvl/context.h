@@ -142,6 +142,10 @@ struct UiFrameState {
     LONG batchWidth;                 // that picture's width
     LONG batchHeight;                // and height
     HANDLE pictureSlot;              // bitmap drawn for picture reference 0, taken out when drawn
+    // Preset module: what the last successful file dialog returned, and the values the
+    // maintenance dialog's refresh saved ({row, value} pairs ended by {0, 0}), else none.
+    WCHAR openFileBuffer[1025];
+    struct UiSavedValue* savedValueList;
 };
 
 struct WorkRecord {
