@@ -162,6 +162,12 @@ bool IsSavableBitField(WORD id) {
 
 }  // namespace
 
+BOOL StoIsSavableBitField(const ItemDescriptor* d) { return d != nullptr && IsSavableBitField(d->id); }
+
+BOOL StoIsSavableWorkId(const SettingsContext* ctx, const ItemDescriptor* d) {
+    return d != nullptr && In(d->id, kFirstCustomMedia, kLastCustomMedia) && CustomMediaOn(ctx);
+}
+
 BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG mode, RemoteConfigState* remote) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->itemTable == nullptr || ctx->devmode == nullptr) return TRUE;
     MutexHold hold(ctx);

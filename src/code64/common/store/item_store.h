@@ -32,6 +32,10 @@ constexpr LONG kStoreModeRemote = 0x10;         // printer-data items read throu
 constexpr DWORD kSaveOptionItems = 0x1;         // savable bit fields (and custom media) only
 constexpr DWORD kSaveCustomFunctions = 0x4;     // items 1461-1492 only
 constexpr DWORD kSaveNoDefaultCompare = 0x80000000;
+// What a save with kSaveOptionItems keeps: the savable bit fields, and the custom-media items
+// while custom media is on.
+BOOL StoIsSavableBitField(const ItemDescriptor* d);
+BOOL StoIsSavableWorkId(const SettingsContext* ctx, const ItemDescriptor* d);
 
 // Printer-data value types.
 constexpr DWORD kRegBinary = 3;

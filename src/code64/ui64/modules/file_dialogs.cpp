@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "modules/color_module.h"
-#include "modules/pending_files.h"
+#include "modules/preset_module.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"

@@ -28,7 +28,7 @@ namespace {
 // same row. One row per line, a comment line between rows: each module's row changes alone.
 const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 0 presets
-    CfgGetLibraryFeatureModuleTable()[0],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[0].itemHook, UiPresetItemHook, UiPresetEventHook},
     // 1 stamps, overlay and margin
     CfgGetLibraryFeatureModuleTable()[1],
     // 2 colour matching

@@ -144,6 +144,10 @@ struct UiFrameState {
     LONG batchHeight;                // and height
     HANDLE pictureSlot;              // bitmap drawn for picture reference 0, taken out when drawn
     LONG currentFreeSizeRow;         // custom-size slot (0-9) the custom paper size dialog edits
+    // Preset module: what the last successful file dialog returned, and the values the
+    // maintenance dialog's refresh saved ({row, value} pairs ended by {0, 0}), else none.
+    WCHAR openFileBuffer[1025];
+    struct UiSavedValue* savedValueList;
 };
 
 struct WorkRecord {
