@@ -29,7 +29,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 0 presets
     CfgGetLibraryFeatureModuleTable()[0],
     // 1 stamps, overlay and margin
-    CfgGetLibraryFeatureModuleTable()[1],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampModuleEventHook},
     // 2 colour matching
     CfgGetLibraryFeatureModuleTable()[2],
     // 3 custom paper size and unit
@@ -39,7 +39,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 5 device options
     CfgGetLibraryFeatureModuleTable()[5],
     // 6 TrueType substitution
-    CfgGetLibraryFeatureModuleTable()[6],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[6].itemHook, UiTrueTypeItemHook, CfgGetLibraryFeatureModuleTable()[6].eventHook},
     // 7 settings summary
     CfgGetLibraryFeatureModuleTable()[7],
     // 8 restrictions and locks
