@@ -123,19 +123,10 @@ void ResetItemData(HWND combo) {
     for (LRESULT i = 0; i < n; ++i) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), i);
 }
 
-std::u16string ComboText(HWND combo, LRESULT row) {
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (row < 0 || length < 0 || length >= static_cast<LRESULT>(kUiControlTextChars)) return {};
-    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(std::char_traits<char16_t>::length(text.c_str()));
-    return text;
-}
-
 LRESULT FindRow(HWND combo, const std::u16string& text) {
     const LRESULT n = Rows(combo);
     for (LRESULT i = 0; i < n; ++i)
-        if (ComboText(combo, i) == text) return i;
+        if (UiListRowText(combo, i) == text) return i;
     return CB_ERR;
 }
 
@@ -179,7 +170,7 @@ void SelectFontOrFirst(SettingsContext* ctx, ControlEntry* combo, DWORD setting,
     LRESULT row = FindRow(combo->window, wanted);
     if (row < 0) row = 0;
     SelectRow(ctx, combo, row);
-    if (row < Rows(combo->window)) SetFontSetting(ctx, setting, ComboText(combo->window, row));
+    if (row < Rows(combo->window)) SetFontSetting(ctx, setting, UiListRowText(combo->window, row));
 }
 
 // ---- The stamp list of the edit page. ----
@@ -546,7 +537,7 @@ int UiStoreFontSelection(SettingsContext* ctx, PageEntry*, ControlEntry* combo, 
     const LRESULT row = Selection(combo->window);
     if (row < 0) return 1;
     UiSetControlValue(ctx, combo, static_cast<LONG>(row));
-    SetFontSetting(ctx, fontSetting, ComboText(combo->window, row));
+    SetFontSetting(ctx, fontSetting, UiListRowText(combo->window, row));
     return 1;
 }
 

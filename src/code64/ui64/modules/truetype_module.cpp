@@ -34,16 +34,6 @@ HWND PageItem(const PageEntry* page, WORD controlId) {
     return page != nullptr && page->window != nullptr ? GetDlgItem(page->window, controlId) : nullptr;
 }
 
-// A row's text, at most kUiControlTextChars - 1 characters; empty when the row does not exist.
-std::u16string ListText(HWND list, LRESULT row) {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (row < 0 || length < 0 || length >= static_cast<LRESULT>(kUiControlTextChars)) return {};
-    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(std::char_traits<char16_t>::length(text.c_str()));
-    return text;
-}
-
 std::u16string FacePart(const std::u16string& row) { return row.substr(0, std::min<size_t>(row.size(), kUiTtfFaceCut)); }
 std::u16string SubstitutePart(const std::u16string& row) {
     return row.size() > kUiTtfSubstituteAt ? row.substr(kUiTtfSubstituteAt) : std::u16string();
@@ -77,7 +67,7 @@ int InitTrueTypeList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry)
     UiEnumScreenTrueTypeFaces(ctx, list);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
-    ShowSelectedFace(page, ListText(list, 0));
+    ShowSelectedFace(page, UiListRowText(list, 0));
     if (HWND devices = PageItem(page, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT)) {
         SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
         SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -124,7 +114,7 @@ int DrawRow(SettingsContext* ctx, ControlEntry* entry, const DRAWITEMSTRUCT* ite
         WCHAR* buffer = ctx->work->textBuffer;
         buffer[0] = 0;
         if (static_cast<int>(item->itemID) >= 0) {
-            const std::u16string row = ListText(item->hwndItem, static_cast<LRESULT>(item->itemID));
+            const std::u16string row = UiListRowText(item->hwndItem, static_cast<LRESULT>(item->itemID));
             std::copy_n(row.c_str(), row.size() + 1, buffer);
         }
         const std::u16string row = buffer;
@@ -161,14 +151,14 @@ int DrawRow(SettingsContext* ctx, ControlEntry* entry, const DRAWITEMSTRUCT* ite
 int TrueTypeSelected(PageEntry* page, HWND list) {
     const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (row < 0) return 1;
-    const std::u16string text = ListText(list, row);
+    const std::u16string text = UiListRowText(list, row);
     ShowSelectedFace(page, text);
     HWND devices = PageItem(page, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT);
     if (devices == nullptr) return 1;
     const std::u16string substitute = SubstitutePart(text);
     const LRESULT count = SendMessageW(devices, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        if (ListText(devices, i) != substitute) continue;
+        if (UiListRowText(devices, i) != substitute) continue;
         SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         if (!IsWindowEnabled(devices)) SendMessageW(devices, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
         break;
@@ -183,9 +173,9 @@ int DeviceFontSelected(SettingsContext* ctx, PageEntry* page, HWND devices) {
     const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
     const LRESULT device = SendMessageW(devices, LB_GETCURSEL, 0, 0);
     if (row < 0 || device < 0) return 1;
-    std::u16string text = ListText(list, row);
+    std::u16string text = UiListRowText(list, row);
     if (text.size() < kUiTtfSubstituteAt) text.resize(kUiTtfSubstituteAt, u' ');
-    text = text.substr(0, kUiTtfSubstituteAt) + ListText(devices, device);
+    text = text.substr(0, kUiTtfSubstituteAt) + UiListRowText(devices, device);
     SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(row + 1), 0);
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
@@ -272,14 +262,14 @@ LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
     const std::u16string deviceZero = first != nullptr ? first : u"";
     DWORD count = 0;
     for (LRESULT i = 0; i < rows; ++i)
-        if (SubstitutePart(ListText(list, i)) != deviceZero) ++count;
+        if (SubstitutePart(UiListRowText(list, i)) != deviceZero) ++count;
     // An empty table still gets a block: a null table would bring the default table back.
     auto* table = static_cast<BYTE*>(CfgAlloc(static_cast<SIZE_T>(std::max<DWORD>(count, 1)) * kFontTableEntrySize));
     if (table == nullptr) return UiSetFontSubstTable(ctx, count, nullptr);
     std::memset(table, 0, static_cast<size_t>(std::max<DWORD>(count, 1)) * kFontTableEntrySize);
     BYTE* out = table;
     for (LRESULT i = 0; i < rows; ++i) {
-        const std::u16string row = ListText(list, i);
+        const std::u16string row = UiListRowText(list, i);
         const std::u16string substitute = SubstitutePart(row);
         if (substitute == deviceZero) continue;
         std::u16string face = FacePart(row);
@@ -289,4 +279,18 @@ LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
         out += kFontTableEntrySize;
     }
     return UiSetFontSubstTable(ctx, count, table);
+}
+
+std::u16string UiListRowText(HWND listOrCombo, LRESULT row) {
+    WCHAR cls[16] = {};
+    GetClassNameW(listOrCombo, cls, 16);
+    const bool combo = std::u16string_view(cls) == u"ComboBox";
+    const LRESULT length =
+        SendMessageW(listOrCombo, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (row < 0 || length < 0 || length >= static_cast<LRESULT>(kUiControlTextChars)) return {};
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    SendMessageW(listOrCombo, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    return text;
 }

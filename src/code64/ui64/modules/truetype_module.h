@@ -6,6 +6,8 @@
 
 #include <platform/windows.h>
 
+#include <string>
+
 #include "qsvl/context.h"
 
 // A row of the TrueType list: the face padded with blanks to kUiTtfFaceChars characters,
@@ -34,3 +36,6 @@ void UiEnumScreenTrueTypeFaces(SettingsContext* ctx, HWND control);
 // The substitution table from the list's rows: one entry for each row whose substitute is not
 // device font 0. UiSetFontSubstTable's answer, -1 when the list's count cannot be read.
 LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list);
+// The text of a row of a list box or combo box; empty when the row does not exist or its
+// text would not fit the shared text buffer.
+std::u16string UiListRowText(HWND listOrCombo, LRESULT row);
