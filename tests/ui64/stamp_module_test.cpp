@@ -168,6 +168,19 @@ TEST_F(StampsStampTest, NewStampButtonsAreDisabledWhenTheListIsFull) {
         for (WORD id : {Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP, Control::QXD_IDC_EDIT_BUTTON_IMAGESTAMP,
                         Control::QXD_IDC_EDIT_BUTTON_OVERLAY})
             EXPECT_EQ(Enabled(Item_(id)), count < kUiStampMax) << count << " stamps, button " << id;
+        if (count == kUiStampMax) {
+            // A new-stamp command that comes anyway opens no dialog and adds nothing.
+            bool opened = false;
+            StartSteps({[&](HWND dialog) {
+                opened = true;
+                PlatClickWindow(GetDlgItem(dialog, IDOK));
+            }});
+            SendMessageW(page_, WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(Item_(Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP)));
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(Items(List()).size(), static_cast<size_t>(kUiStampMax));
+            EXPECT_EQ(StoReadStampCount(ctx_), kUiStampMax);
+        }
         DestroyWindow(page_);
     }
 }

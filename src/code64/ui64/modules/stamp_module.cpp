@@ -287,6 +287,8 @@ int StampEdited(SettingsContext* ctx, PageEntry* page, WORD button) {
                            : button == Control::QXD_IDC_EDIT_BUTTON_IMAGESTAMP ? kUiStampKindImage
                                                                                : kUiStampKindOverlay;
         const StampDialog* d = DialogOfKind(kind);
+        // A full list takes no new stamp (its buttons are disabled; a command sent anyway).
+        if (Rows(combo) >= kUiStampMax) return 1;
         if (kind == kUiStampKindText && locks) CfgSetItemValue(ctx, Item::wdmWorkFuncValidDefaultStamp, 0);
         RaiseWithId(ctx, kUiChangeRunControlActions, d->defaultButton);
         UiShowDialog(ctx, kDialogMode, d->dialog, page->window);
