@@ -365,6 +365,9 @@ void RunStep(FileDialog& d) {
         Press(dlg, IDCANCEL);
     } else if (step->kind == PlatFileDialogStep::Click) {
         Press(dlg, step->controlId);
+    } else if (step->kind == PlatFileDialogStep::Type) {
+        SetFocus(GetDlgItem(dlg, edt1));
+        SetDlgItemTextW(dlg, edt1, step->text.c_str());
     } else {
         SetFocus(GetDlgItem(dlg, edt1));
         SetDlgItemTextW(dlg, edt1, step->text.c_str());

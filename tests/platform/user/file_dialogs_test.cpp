@@ -327,6 +327,34 @@ TEST_F(FileDialogTest, AHookWithTheCallersTemplate) {
     FreeLibrary(module);
 }
 
+// A name typed without pressing OK stays in the field for the next step: the hook's own
+// button reads it there, and OK later takes it.
+TEST_F(FileDialogTest, ANameTypedWithoutOkIsReadByTheNextStep) {
+    ASSERT_TRUE(PlatRegisterModule(u"QXUSERTEST.DLL", BuiltLibrary("qxusertest")));
+    HMODULE module = LoadLibraryW(u"QXUSERTEST.DLL");
+    ASSERT_NE(module, nullptr);
+    static std::u16string s_typedAtButton;
+    s_typedAtButton.clear();
+    auto hook = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> UINT_PTR {
+        if (msg == WM_COMMAND && LOWORD(wParam) == 5001) {
+            WCHAR text[64] = {};
+            GetDlgItemTextW(dlg, edt1, text, 64);
+            s_typedAtButton = text;
+            return TRUE;
+        }
+        return msg == WM_INITDIALOG ? TRUE : 0;
+    };
+    auto r = NewRecord(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY);
+    r->ofn.hInstance = module;
+    r->ofn.lpTemplateName = MAKEINTRESOURCEW(2100);
+    r->ofn.lpfnHook = hook;
+    PlatScriptFileDialog({Step{Step::Type, u"B.vst", 0}, Step{Step::Click, u"", 5001}, Step{Step::Click, u"", IDOK}});
+    ASSERT_TRUE(GetOpenFileNameW(&r->ofn));
+    EXPECT_EQ(s_typedAtButton, u"B.vst");
+    EXPECT_EQ(std::u16string(r->file), u"C:\\Docs\\B.vst");
+    FreeLibrary(module);
+}
+
 TEST_F(FileDialogTest, ACustomFilterAndATemplateInMemory) {
     // The custom filter comes first and is filter index 0.
     WCHAR custom[32] = u"\0*.log\0";

@@ -1,8 +1,6 @@
 // Refusals of the feature-module services that are not built yet (see module_services.h).
 #include "modules/module_services.h"
 
-#include "store/file_utils.h"
-
 void UiReadPresetListText(HWND list, DWORD row, DWORD which, WCHAR* buffer) {
     (void)list;
     (void)row;
@@ -17,50 +15,6 @@ int UiSelectPresetAndNotify(SettingsContext* ctx, HWND window, LONG preferred) {
     (void)preferred;
     SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return -1;
-}
-
-BOOL UiFileExists(LPCWSTR path) { return path != nullptr && StoFileExists(path); }
-
-BOOL UiMatchFileExtension(PageEntry* page, LPCWSTR extension) {
-    (void)page;
-    (void)extension;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return FALSE;
-}
-
-int UiIsFileDialogPage(PageEntry* page) {
-    if (page == nullptr) return 0;
-    return (page->flags & 0x3F00u) != 0 || (page->flags & 0x8000u) != 0;
-}
-
-LPCWSTR UiGetFileDialogFilter(PageEntry* page) {
-    (void)page;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return nullptr;
-}
-
-void UiPrepareFileDialog(SettingsContext* ctx, PageEntry* page, OPENFILENAMEW* dialog) {
-    (void)ctx;
-    (void)page;
-    (void)dialog;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-}
-
-int UiRunFileDialog(SettingsContext* ctx, PageEntry* page, OPENFILENAMEW* dialog, WCHAR* fileBuffer) {
-    (void)ctx;
-    (void)page;
-    (void)dialog;
-    (void)fileBuffer;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return 0;
-}
-
-UINT_PTR UiFileDialogHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)window;
-    (void)message;
-    (void)wParam;
-    (void)lParam;
-    return 0;
 }
 
 void UiLoadSheetExtension(SettingsContext* ctx) {

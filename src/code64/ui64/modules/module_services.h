@@ -17,11 +17,12 @@ void UiReadPresetListText(HWND list, DWORD row, DWORD which, WCHAR* buffer);
 int UiSelectPresetAndNotify(SettingsContext* ctx, HWND window, LONG preferred);
 // 1 when the file can be opened for reading.
 BOOL UiFileExists(LPCWSTR path);
-// 1 when the extension matches the file filter of the page's file-dialog kind.
+// 1 when the last four characters of a name (".vst") match the pattern of the page's file-dialog
+// kind (any name for "*.*").
 BOOL UiMatchFileExtension(PageEntry* page, LPCWSTR extension);
 
-// Settings-file dialogs: the page kind (non-zero for the file-dialog kinds 0x100-0x2000 and
-// 0x8000 of the page flags), its filter pattern, the dialog record's set-up, the dialog itself
+// Settings-file dialogs (modules/file_dialogs.h): the page kind (non-zero for the file-dialog
+// kinds 0x100-0x2000 of the page flags), its filter pattern, the dialog record's set-up, the dialog itself
 // and its hook.
 int UiIsFileDialogPage(PageEntry* page);
 LPCWSTR UiGetFileDialogFilter(PageEntry* page);

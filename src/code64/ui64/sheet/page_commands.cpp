@@ -71,13 +71,9 @@ BOOL IsUsableOverlayFile(PageEntry* page, HWND window) {
     WCHAR path[MAX_PATH] = {};
     GetDlgItemTextW(window, Control::QXD_IDC_OVERLAY_EDIT_FILE, path, MAX_PATH);
     if (path[0] == 0 || !UiFileExists(path)) return FALSE;
-    std::u16string_view text(path);
-    const size_t dot = text.rfind(u'.');
-    const size_t slash = text.find_last_of(u"\\/");
-    LPCWSTR extension = (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && slash > dot))
-                            ? u""
-                            : path + dot + 1;
-    return UiMatchFileExtension(page, extension);
+    // The extension test reads the name's last four characters (".vpo").
+    const size_t length = std::u16string_view(path).size();
+    return UiMatchFileExtension(page, length >= 4 ? path + length - 4 : path);
 }
 
 // The preset slot the maintenance dialog found repeating another's name, selected and loaded

@@ -97,11 +97,11 @@ std::vector<PlatShownMenu> PlatShownMenus();
 void PlatClearShownMenus();
 
 // Steps of the person in the next old-style file dialogs, in order: type a name or path
-// into the file-name field and press OK (kind Choose), press Cancel, or click a control of
-// the dialog by id. After each step that leaves the dialog open the next one is taken;
-// with none left the dialog is cancelled.
+// into the file-name field and press OK (kind Choose), press Cancel, click a control of
+// the dialog by id, or only type into the file-name field (kind Type). After each step that
+// leaves the dialog open the next one is taken; with none left the dialog is cancelled.
 struct PlatFileDialogStep {
-    enum Kind { Choose, Cancel, Click } kind = Choose;
+    enum Kind { Choose, Cancel, Click, Type } kind = Choose;
     std::u16string text;
     int controlId = 0;
 };
