@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <platform/gdi_control.h>
+
 #include "gdi_internal.h"
 
 namespace plat::gdi {
@@ -23,5 +25,7 @@ struct FontFile {
 const std::vector<FontFile>& Catalogue();
 // Where the underline (below the baseline) and strike-out line (above it) of a face go.
 void Decorations(Face* face, LONG& underlineOffset, LONG& thickness, LONG& strikeOffset);
+// The families a test added (PlatSetExtraFontFamilies), reported after the installed ones.
+std::vector<PlatFontFamily> ExtraFontFamilies();
 
 }  // namespace plat::gdi

@@ -177,6 +177,7 @@ int Enumerate(std::u16string_view face, BYTE charset, FONTENUMPROCW proc, LPARAM
         NEWTEXTMETRICEXW ntm{};
     };
     std::vector<Entry> entries;
+    Entry base;
     {
         GdiLock lock(Mutex());
         std::vector<std::u16string> seenFamilies;
@@ -224,11 +225,32 @@ int Enumerate(std::u16string_view face, BYTE charset, FONTENUMPROCW proc, LPARAM
                 entries.push_back(e);
             }
         }
+        // Families a test added are drawn with the default face: its metrics.
+        if (!Catalogue().empty()) {
+            LOGFONTW& lf = base.elf.elfLogFont;
+            lf.lfHeight = 16;
+            lf.lfCharSet = DEFAULT_CHARSET;
+            Put(lf.lfFaceName, Catalogue().front().family);
+            TEXTMETRICW tm{};
+            if (Face* realised = Realise(lf)) Metrics(realised, tm);
+            lf.lfHeight = tm.tmHeight;
+            lf.lfWidth = tm.tmAveCharWidth;
+            std::memcpy(&base.ntm.ntmTm, &tm, sizeof tm);
+        }
     }
     // The procedure runs without the lock: it may draw or create fonts.
     int answer = 1;
     for (const Entry& e : entries) {
         answer = proc(&e.elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&e.ntm), TRUETYPE_FONTTYPE, lParam);
+        if (answer == 0) return answer;
+    }
+    // Families a test added, with their own name and type.
+    for (const PlatFontFamily& extra : ExtraFontFamilies()) {
+        if (!face.empty() && !SameFamily(extra.face, face)) continue;
+        Entry e = base;
+        Put(e.elf.elfLogFont.lfFaceName, extra.face);
+        Put(e.elf.elfFullName, extra.face);
+        answer = proc(&e.elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&e.ntm), extra.fontType, lParam);
         if (answer == 0) break;
     }
     return answer;

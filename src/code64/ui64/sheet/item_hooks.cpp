@@ -30,7 +30,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 0 presets
     {0, nullptr, CfgGetLibraryFeatureModuleTable()[0].itemHook, UiPresetItemHook, UiPresetEventHook},
     // 1 stamps, overlay and margin
-    CfgGetLibraryFeatureModuleTable()[1],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampModuleEventHook},
     // 2 colour matching
     {0, nullptr, UiColorModuleValueHook, UiColorModuleItemHook, StoCmmEventHook},
     // 3 custom paper size and unit
@@ -40,7 +40,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 5 device options
     CfgGetLibraryFeatureModuleTable()[5],
     // 6 TrueType substitution
-    CfgGetLibraryFeatureModuleTable()[6],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[6].itemHook, UiTrueTypeItemHook, CfgGetLibraryFeatureModuleTable()[6].eventHook},
     // 7 settings summary
     CfgGetLibraryFeatureModuleTable()[7],
     // 8 restrictions and locks

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Writes a bitmap, or the bitmap a DC draws into, as a PNG file at a host path; false
 // (ERROR_INVALID_HANDLE) when the handle is neither, or when the file cannot be written.
@@ -21,3 +22,13 @@ HWND PlatGdiWindowToPaint();
 // answer is ExtEscape's. An empty handler takes it away. False when the DC does not exist.
 using PlatEscapeHandler = std::function<int(int escape, const BYTE* in, int inSize, BYTE* out, int outSize)>;
 bool PlatGdiSetEscapeHandler(HDC dc, PlatEscapeHandler handler);
+
+// ---- Font families ----------------------------------------------------------------------
+// A family a test adds to what EnumFontFamiliesW and EnumFontFamiliesExW report, after the
+// installed fonts: its face name and font type (RASTER_FONTTYPE, DEVICE_FONTTYPE,
+// TRUETYPE_FONTTYPE); it is drawn with the default face. An empty list takes them away.
+struct PlatFontFamily {
+    std::u16string face;
+    DWORD fontType;
+};
+void PlatSetExtraFontFamilies(std::vector<PlatFontFamily> families);

@@ -1,0 +1,34 @@
+// Font families a test adds to the enumeration: the installed scalable fonts are all reported
+// as TrueType families, so the other kinds Windows lists (raster and device fonts, the
+// vertical "@" families of East Asian fonts) come from here.
+#include <platform/gdi_control.h>
+
+#include <mutex>
+
+#include "fonts.h"
+
+namespace plat::gdi {
+namespace {
+
+std::mutex& ExtraMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<PlatFontFamily>& Extra() {
+    static auto& list = *new std::vector<PlatFontFamily>();
+    return list;
+}
+
+}  // namespace
+
+std::vector<PlatFontFamily> ExtraFontFamilies() {
+    std::lock_guard lock(ExtraMutex());
+    return Extra();
+}
+
+}  // namespace plat::gdi
+
+void PlatSetExtraFontFamilies(std::vector<PlatFontFamily> families) {
+    std::lock_guard lock(plat::gdi::ExtraMutex());
+    plat::gdi::Extra() = std::move(families);
+}

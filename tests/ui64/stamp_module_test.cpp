@@ -1,0 +1,391 @@
+// The stamp module on the edit page and its dialogs: the stamp list as a person sees it,
+// choosing, switching on, deleting, making and changing stamps, the enable rules of the
+// stamp buttons, the font combos of the three font dialogs and the compact margin dialog.
+#include <string>
+#include <vector>
+
+#include "modules/stamp_module.h"
+#include "qsvl/presets.h"
+#include "qsvl/settings.h"
+#include "settings/history.h"
+#include "stamps_module_fixture.h"
+#include "store/stamps.h"
+
+namespace {
+
+struct Stamp {
+    DWORD kind;
+    std::u16string name;
+};
+
+class StampsStampTest : public StampsModuleTest {
+protected:
+    // Stores the stamps as stamps 0, 1, ... (stamp i with angle 10 * i) and makes them the list.
+    void SaveStamps(const std::vector<Stamp>& stamps) {
+        for (size_t i = 0; i < stamps.size(); ++i) {
+            SetValue(Item::zdmWmKind, static_cast<LONG>(stamps[i].kind));
+            SetText(stamps[i].kind == 1 ? Item::wdmWmCharName : Item::wdmWmImageName, stamps[i].name);
+            SetValue(Item::wdmWmAngle, static_cast<LONG>(10 * i));
+            ASSERT_TRUE(StoSaveStamp(ctx_, static_cast<LONG>(i)));
+        }
+        ASSERT_TRUE(StoWriteStampCount(ctx_, static_cast<LONG>(stamps.size())));
+    }
+    // n text stamps named "Stamp 0" ...
+    void SaveTextStamps(int n) {
+        std::vector<Stamp> stamps;
+        for (int i = 0; i < n; ++i) stamps.push_back({1, u"Stamp " + std::u16string(1, u'A' + i % 26)});
+        SaveStamps(stamps);
+    }
+    void SetText(WORD id, const std::u16string& text) { CfgSetItemString(ctx_, CfgFindItem(ctx_, id), text.c_str()); }
+    std::u16string TextOf(WORD id) {
+        WCHAR buffer[1025] = {};
+        CfgGetItemString(ctx_, CfgFindItem(ctx_, id), buffer);
+        return buffer;
+    }
+    // The name stored with stamp n.
+    std::u16string StoredName(LONG n) {
+        CfgDevmodeHistoryScope keep(ctx_);
+        if (!StoLoadStamp(ctx_, n)) return u"<none>";
+        return TextOf(Value(Item::zdmWmKind) == 1 ? Item::wdmWmCharName : Item::wdmWmImageName);
+    }
+    void OpenEdit() {
+        page_ = OpenHosted(Page::QXD_IDD_EDIT);
+        ASSERT_NE(page_, nullptr);
+    }
+    HWND Item_(WORD id) { return GetDlgItem(page_, id); }
+    HWND List() { return Item_(Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE); }
+    LRESULT Selection() { return SendMessageW(List(), CB_GETCURSEL, 0, 0); }
+    void Choose(int row) { ASSERT_TRUE(PlatChooseListItem(List(), row)); }
+    // Types into an edit of a dialog in place of its text, as a person would.
+    static void Retype(HWND edit, std::u16string_view text) {
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        PlatTypeText(text);
+    }
+
+    // A 1 x 1 bitmap file of 24-bit colour at a path of the machine root.
+    static std::u16string WriteBitmapFile(const std::u16string& path) {
+        const BYTE bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,   // file header
+                              40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                              4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+                              0, 0, 255, 0};                                               // one red pixel
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes, sizeof bytes, &written, nullptr);
+        CloseHandle(file);
+        return path;
+    }
+
+    HWND page_ = nullptr;
+};
+
+TEST_F(StampsStampTest, ListShowsEachStampByTheNameOfItsKindAndLeavesTheSettingsAlone) {
+    SaveStamps({{1, u"Confidential"}, {2, u"Logo"}, {3, u"Letterhead"}, {9, u"Broken"}});
+    SetValue(Item::zdmWmID, 2);
+    SetValue(Item::wdmWmAngle, 33);
+    OpenEdit();
+    EXPECT_EQ(Items(List()), (std::vector<std::u16string>{u"Confidential", u"Logo", u"Letterhead", u"read error"}));
+    EXPECT_EQ(Selection(), 2);
+    EXPECT_EQ(Value(Item::zdmWmID), 2);
+    EXPECT_EQ(Value(Item::wdmWmAngle), 33) << "loading the stamps for their names leaves the settings";
+}
+
+TEST_F(StampsStampTest, ChoosingAStampLoadsItAndSwitchingStampsOnLoadsTheChosenOne) {
+    SaveStamps({{1, u"Confidential"}, {2, u"Logo"}, {3, u"Letterhead"}});
+    OpenEdit();
+    Choose(1);
+    EXPECT_EQ(Value(Item::zdmWmID), 1);
+    EXPECT_EQ(Value(Item::zdmWmKind), 2);
+    EXPECT_EQ(TextOf(Item::wdmWmImageName), u"Logo");
+    EXPECT_EQ(Value(Item::wdmWmAngle), 10);
+
+    // Changed meanwhile; switching stamps on loads the chosen stamp again.
+    SetValue(Item::wdmWmAngle, 77);
+    ASSERT_EQ(Value(Item::zdmFuncSelectWaterMark), 0);
+    PlatClickWindow(Item_(Control::QXD_IDC_EDIT_CHOICE_STAMP));
+    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 1);
+    EXPECT_EQ(Value(Item::wdmWmAngle), 10);
+    EXPECT_EQ(Value(Item::zdmWmID), 1);
+}
+
+TEST_F(StampsStampTest, DeleteAsksAndRemovesTheStampThenTakesTheStampInItsPlace) {
+    struct Case {
+        const char* what;
+        int row;
+        int answer;
+        std::vector<std::u16string> left;
+        LRESULT selected;
+    };
+    const Case cases[] = {
+        {"the last stamp, which is current: row 0 follows", 6, IDOK,
+         {u"Stamp A", u"Stamp B", u"Stamp C", u"Stamp D", u"Stamp E", u"Stamp F"}, 0},
+        {"a middle stamp: the next one takes its place", 5, IDOK,
+         {u"Stamp A", u"Stamp B", u"Stamp C", u"Stamp D", u"Stamp E", u"Stamp G"}, 5},
+        {"not confirmed", 5, IDCANCEL,
+         {u"Stamp A", u"Stamp B", u"Stamp C", u"Stamp D", u"Stamp E", u"Stamp F", u"Stamp G"}, 5},
+    };
+    for (const Case& c : cases) {
+        SaveTextStamps(7);
+        SetValue(Item::zdmFuncSelectWaterMark, 1);
+        OpenEdit();
+        Choose(c.row);
+        PlatClearShownMessageBoxes();
+        PlatScriptMessageBoxAnswers({c.answer});
+        PlatClickWindow(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL));
+        EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{String(kUiMsgStampDelete)}) << c.what;
+        EXPECT_EQ(Items(List()), c.left) << c.what;
+        EXPECT_EQ(StoReadStampCount(ctx_), static_cast<LONG>(c.left.size())) << c.what;
+        EXPECT_EQ(Selection(), c.selected) << c.what;
+        EXPECT_EQ(Value(Item::zdmWmID), c.selected) << c.what;
+        EXPECT_EQ(StoredName(static_cast<LONG>(c.selected)), c.left[static_cast<size_t>(c.selected)]) << c.what;
+        EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), c.answer == IDOK ? 0 : 1) << c.what;
+        DestroyWindow(page_);
+    }
+}
+
+TEST_F(StampsStampTest, TheFirstFiveStampsCannotBeDeleted) {
+    SaveTextStamps(7);
+    OpenEdit();
+    Choose(4);
+    EXPECT_FALSE(Enabled(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL)));
+    // A delete command that comes anyway is refused with its message.
+    SendMessageW(page_, WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL)));
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{String(kUiMsgStampFixed)});
+    EXPECT_EQ(Items(List()).size(), 7u);
+    EXPECT_EQ(StoReadStampCount(ctx_), 7);
+    Choose(5);
+    EXPECT_EQ(Selection(), 5);
+    EXPECT_EQ(Value(Item::zdmWmID), 5);
+    EXPECT_TRUE(Enabled(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL)));
+}
+
+TEST_F(StampsStampTest, NewStampButtonsAreDisabledWhenTheListIsFull) {
+    for (const int count : {31, 32}) {
+        SaveTextStamps(count);
+        OpenEdit();
+        for (WORD id : {Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP, Control::QXD_IDC_EDIT_BUTTON_IMAGESTAMP,
+                        Control::QXD_IDC_EDIT_BUTTON_OVERLAY})
+            EXPECT_EQ(Enabled(Item_(id)), count < kUiStampMax) << count << " stamps, button " << id;
+        if (count == kUiStampMax) {
+            // A new-stamp command that comes anyway opens no dialog and adds nothing.
+            bool opened = false;
+            StartSteps({[&](HWND dialog) {
+                opened = true;
+                PlatClickWindow(GetDlgItem(dialog, IDOK));
+            }});
+            SendMessageW(page_, WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(Item_(Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP)));
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(Items(List()).size(), static_cast<size_t>(kUiStampMax));
+            EXPECT_EQ(StoReadStampCount(ctx_), kUiStampMax);
+        }
+        DestroyWindow(page_);
+    }
+}
+
+TEST_F(StampsStampTest, ANewStampStartsEmptyAndIsAddedAndStoredOnlyWhenAccepted) {
+    for (const bool accept : {false, true}) {
+        SaveTextStamps(6);
+        SetText(Item::wdmWmCharName, u"Old name");
+        OpenEdit();
+        Choose(2);
+        std::u16string nameShown = u"<not opened>";
+        LONG kindInDialog = 0;
+        LONG validDefault = -1;
+        StartSteps({[&](HWND dialog) {
+                        nameShown = Text(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME));
+                        kindInDialog = Value(Item::zdmWmKind);
+                        validDefault = Value(Item::wdmWorkFuncValidDefaultStamp);
+                        Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME), u"Draft");
+                    },
+                    [&](HWND dialog) { PlatClickWindow(GetDlgItem(dialog, accept ? IDOK : IDCANCEL)); }});
+        PlatClickWindow(Item_(Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP));
+        EXPECT_EQ(nameShown, u"") << accept;
+        EXPECT_EQ(kindInDialog, 1) << accept;
+        EXPECT_EQ(validDefault, 0) << accept;
+        if (accept) {
+            ASSERT_EQ(Items(List()).size(), 7u);
+            EXPECT_EQ(Items(List())[6], u"Draft");
+            EXPECT_EQ(Selection(), 6);
+            EXPECT_EQ(Value(Item::zdmWmID), 6);
+            EXPECT_EQ(StoReadStampCount(ctx_), 7);
+            EXPECT_EQ(StoredName(6), u"Draft");
+        } else {
+            EXPECT_EQ(Items(List()).size(), 6u);
+            EXPECT_EQ(Selection(), 2);
+            EXPECT_EQ(StoReadStampCount(ctx_), 6);
+        }
+        DestroyWindow(page_);
+    }
+}
+
+TEST_F(StampsStampTest, ChangingAStampOpensItsKindsDialogWithItsTitleAndRenamesTheRowWhenAccepted) {
+    // The image dialog takes only a usable bitmap file.
+    const std::u16string bitmap = WriteBitmapFile(u"C:\\stamp.bmp");
+    struct Case {
+        DWORD kind;
+        UINT title;
+        WORD nameControl;
+        bool accept;
+    };
+    const Case cases[] = {
+        {1, kUiTitleModifyTextStamp, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME, true},
+        {2, kUiTitleModifyImageStamp, Control::QXD_IDC_STAMP_IMAGE_EDIT_NAME, true},
+        {3, kUiTitleModifyOverlay, Control::QXD_IDC_OVERLAY_EDIT_NAME, false},
+    };
+    for (const Case& c : cases) {
+        SaveStamps({{1, u"A"}, {1, u"B"}, {1, u"C"}, {1, u"D"}, {1, u"E"}, {c.kind, u"Mine"}, {1, u"G"}});
+        OpenEdit();
+        Choose(5);
+        std::u16string title;
+        std::u16string nameShown;
+        LONG validDefault = -1;
+        StartSteps({[&](HWND dialog) {
+                        title = Text(dialog);
+                        nameShown = Text(GetDlgItem(dialog, c.nameControl));
+                        validDefault = Value(Item::wdmWorkFuncValidDefaultStamp);
+                        Retype(GetDlgItem(dialog, c.nameControl), u"Renamed");
+                        if (c.kind == 2) Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_IMAGE_EDIT_FILE), bitmap);
+                    },
+                    [&](HWND dialog) { PlatClickWindow(GetDlgItem(dialog, c.accept ? IDOK : IDCANCEL)); }});
+        PlatClickWindow(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP));
+        EXPECT_EQ(title, String(c.title)) << c.kind;
+        EXPECT_EQ(nameShown, u"Mine") << c.kind;
+        EXPECT_EQ(validDefault, 1) << c.kind;
+        const std::u16string name = c.accept ? u"Renamed" : u"Mine";
+        EXPECT_EQ(Items(List()), (std::vector<std::u16string>{u"A", u"B", u"C", u"D", u"E", name, u"G"})) << c.kind;
+        EXPECT_EQ(Selection(), 5) << c.kind;
+        EXPECT_EQ(StoredName(5), name) << c.kind;
+        EXPECT_EQ(StoReadStampCount(ctx_), 7) << c.kind;
+        DestroyWindow(page_);
+    }
+}
+
+TEST_F(StampsStampTest, FontCombosOfferTheScreensTrueTypeFamiliesAndFallBackToTheDefaultFont) {
+    struct Case {
+        const char* what;
+        bool arialInstalled;
+        std::u16string setting;
+        std::u16string selected;   // empty: row 0
+    };
+    const Case cases[] = {
+        {"a listed family stays", true, u"DejaVu Serif", u"DejaVu Serif"},
+        {"an unknown face falls back to the default font", true, u"No Such Face", u"Arial"},
+        {"without the default font, the first family", false, u"No Such Face", u""},
+    };
+    for (const Case& c : cases) {
+        std::vector<PlatFontFamily> extra{{u"@IPAGothic", TRUETYPE_FONTTYPE}, {u"Terminal", RASTER_FONTTYPE}};
+        if (c.arialInstalled) extra.push_back({u"Arial", TRUETYPE_FONTTYPE});
+        PlatSetExtraFontFamilies(extra);
+        SetText(Item::wdmWmFontName, c.setting);
+        HWND dialog = OpenHosted(Page::QXD_IDD_DIALOG_STAMP_CHAR);
+        ASSERT_NE(dialog, nullptr);
+        HWND combo = GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONT);
+        const auto rows = Items(combo);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_NE(std::find(rows.begin(), rows.end(), u"IPAGothic"), rows.end()) << c.what;
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), u"@IPAGothic"), rows.end()) << c.what;
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), u"Terminal"), rows.end()) << c.what;
+        const std::u16string expected = c.selected.empty() ? rows[0] : c.selected;
+        EXPECT_EQ(Text(combo), expected) << c.what;
+        EXPECT_EQ(TextOf(Item::wdmWmFontName), expected) << c.what;
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, i, 0), static_cast<LRESULT>(i)) << c.what;
+
+        // Choosing a family stores its name.
+        ASSERT_TRUE(PlatChooseListItem(combo, 1));
+        EXPECT_EQ(TextOf(Item::wdmWmFontName), rows[1]) << c.what;
+        DestroyWindow(dialog);
+    }
+}
+
+TEST_F(StampsStampTest, DefaultButtonsPutTheDefaultFontBackInTheirCombo) {
+    struct Case {
+        WORD dialog;
+        WORD combo;
+        WORD button;
+        WORD setting;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_DIALOG_MARGIN, Control::QXD_IDC_HF_CHOICE_FONT, Control::QXD_IDC_MARGIN_BUTTON_DEFAULT,
+         Item::zdmHFFontName},
+        {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT,
+         Control::QXD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT, Item::zdmCopyProtectFontName},
+        {Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONT,
+         Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT, Item::wdmWmFontName},
+    };
+    PlatSetExtraFontFamilies({{u"Arial", TRUETYPE_FONTTYPE}});
+    for (const Case& c : cases) {
+        SetText(c.setting, u"DejaVu Serif");
+        HWND dialog = OpenHosted(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        HWND combo = GetDlgItem(dialog, c.combo);
+        ASSERT_EQ(Text(combo), u"DejaVu Serif") << c.dialog;
+        PlatClickWindow(GetDlgItem(dialog, c.button));
+        EXPECT_EQ(Text(combo), u"Arial") << c.dialog;
+        EXPECT_EQ(TextOf(c.setting), u"Arial") << c.dialog;
+        DestroyWindow(dialog);
+    }
+}
+
+TEST_F(StampsStampTest, MarginDialogWithoutEdgeCropAndCreepOptionsIsShorterByWhatTheyTook) {
+    // The template as it is, without the page procedure.
+    HWND plain = CreateDialogParamW(CfgLoadStringModule(ctx_), MAKEINTRESOURCEW(Page::QXD_IDD_DIALOG_MARGIN), Host(),
+                                    nullptr, 0);
+    ASSERT_NE(plain, nullptr);
+    auto clientRect = [](HWND dialog, int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(dialog, id), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    RECT plainWindow{};
+    GetWindowRect(plain, &plainWindow);
+    const LONG taken = clientRect(plain, IDOK).top - clientRect(plain, Control::QXD_IDC_MARGIN_STATIC_POINT).bottom;
+    ASSERT_GT(taken, 0);
+
+    HWND dialog = OpenHosted(Page::QXD_IDD_DIALOG_MARGIN);
+    ASSERT_NE(dialog, nullptr);
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    EXPECT_EQ(window.bottom - window.top, plainWindow.bottom - plainWindow.top - taken);
+    EXPECT_EQ(window.right - window.left, plainWindow.right - plainWindow.left);
+    RECT hostRect{};
+    GetWindowRect(Host(), &hostRect);
+    EXPECT_EQ(window.left, hostRect.left);
+    EXPECT_EQ(window.top, hostRect.top + clientRect(plain, IDOK).bottom - clientRect(plain, IDOK).top);
+
+    const RECT marker = clientRect(dialog, Control::QXD_IDC_MARGIN_STATIC_POINT);
+    for (int id : {IDOK, IDCANCEL, IDHELP, static_cast<int>(Control::QXD_IDC_MARGIN_BUTTON_DEFAULT)})
+        EXPECT_EQ(clientRect(dialog, id).top, marker.top) << "button " << id;
+    EXPECT_EQ(clientRect(dialog, Control::QXD_IDC_MARGIN_BUTTON_UNIT).top,
+              clientRect(dialog, Control::QXD_IDC_HF_STATIC_STR_FORM).top);
+    for (WORD id : {Control::QXD_IDC_MARGIN_GROUP_EDGECORNER, Control::QXD_IDC_MARGIN_GROUP_CREEP,
+                    Control::QXD_IDC_MARGIN_EDIT_CREEP_INSIDE_PAGE, Control::QXD_IDC_MARGIN_CHOICE_CROPS,
+                    Control::QXD_IDC_MARGIN_CHOICE_CROPS_FIRST_PAGE, Control::QXD_IDC_MARGIN_BMP_CREEP,
+                    Control::QXD_IDC_MARGIN_CHOICE_EDGE_CORNER}) {
+        const RECT r = clientRect(dialog, id);
+        EXPECT_LE(r.right - r.left, 1) << "control " << id;
+        EXPECT_LE(r.bottom - r.top, 1) << "control " << id;
+    }
+    // What is left of the dialog lies above the moved buttons: nothing is covered.
+    const std::vector<int> buttons{IDOK, IDCANCEL, IDHELP, Control::QXD_IDC_MARGIN_BUTTON_DEFAULT};
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        const int id = GetDlgCtrlID(child);
+        if (r.right - r.left <= 1 || std::find(buttons.begin(), buttons.end(), id) != buttons.end()) continue;
+        if (id == Control::QXD_IDC_MARGIN_STATIC_POINT) continue;
+        WCHAR cls[32] = {};
+        GetClassNameW(child, cls, 32);
+        // A drop-down combo box covers only its field until it is opened.
+        const LONG bottom = std::u16string(cls) == u"ComboBox" ? r.top + 1 : r.bottom;
+        EXPECT_LE(bottom, marker.top) << "control " << id;
+    }
+    DestroyWindow(plain);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The TrueType substitution module on the font page and the user's font dialog: the two
+// lists as a person sees them, the selection between them, the substitution table rebuilt
+// from the list, the defaults, and the drawn rows.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entry/ui_context.h"
+#include "modules/truetype_module.h"
+#include "qsvl/settings.h"
+#include "setup/printer_data.h"
+#include "stamps_module_fixture.h"
+
+namespace {
+
+class StampsTrueTypeTest : public StampsModuleTest {
+protected:
+    void SetUp() override {
+        StampsModuleTest::SetUp();
+        // Families of the model's default substitution table, a vertical face and a raster font.
+        PlatSetExtraFontFamilies({{u"Times New Roman", TRUETYPE_FONTTYPE},
+                                  {u"Courier New", TRUETYPE_FONTTYPE},
+                                  {u"@Courier New", TRUETYPE_FONTTYPE},
+                                  {u"Terminal", RASTER_FONTTYPE},
+                                  {u"Device Gothic", DEVICE_FONTTYPE}});
+    }
+    HWND Fonts() { return GetDlgItem(page_, Control::QXD_IDC_TTF_CHOICE_TTF); }
+    HWND Devices() { return GetDlgItem(page_, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT); }
+    void Open(WORD pageId) {
+        page_ = OpenHosted(pageId);
+        ASSERT_NE(page_, nullptr);
+    }
+    void ChooseFamily(const std::u16string& face) {
+        const int row = IndexStartingWith(Fonts(), TtfRow(face, u"").substr(0, 34));
+        ASSERT_GE(row, 0) << "no row for the family";
+        ASSERT_TRUE(PlatChooseListItem(Fonts(), row));
+    }
+    void ChooseDevice(const std::u16string& name) {
+        const auto items = Items(Devices());
+        const auto it = std::find(items.begin(), items.end(), name);
+        ASSERT_NE(it, items.end());
+        ASSERT_TRUE(PlatChooseListItem(Devices(), static_cast<int>(it - items.begin())));
+    }
+    std::u16string Substitute(const std::u16string& face) { return UiFindFontSubstitute(ctx_, face.c_str()); }
+    LONG TableRows() { return Value(Item::zdmFontTableNum); }
+
+    HWND page_ = nullptr;
+};
+
+TEST_F(StampsTrueTypeTest, ListsShowTheTrueTypeFamiliesWithTheirSubstitutesAndTheDeviceFonts) {
+    Open(Page::QXD_IDD_TTF);
+    const auto rows = Items(Fonts());
+    auto has = [&](const std::u16string& row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+    EXPECT_TRUE(has(TtfRow(u"Times New Roman", u"QSVL Serif")));
+    EXPECT_TRUE(has(TtfRow(u"Courier New", u"QSVL Mono")));
+    EXPECT_TRUE(has(TtfRow(u"DejaVu Sans", u"QSVL Sans"))) << "a family without an entry prints with device font 0";
+    for (const auto& row : rows) {
+        EXPECT_NE(row[0], u'@') << "vertical faces are not listed";
+        EXPECT_NE(row.compare(0, 8, u"Terminal"), 0) << "raster fonts are not listed";
+        EXPECT_NE(row.compare(0, 13, u"Device Gothic"), 0) << "device fonts of the screen are not listed";
+    }
+    EXPECT_EQ(Items(Devices()), (std::vector<std::u16string>{u"QSVL Sans", u"QSVL Sans Bold", u"QSVL Sans Italic",
+                                                             u"QSVL Serif", u"QSVL Serif Bold", u"QSVL Mono",
+                                                             u"QSVL Sans Condensed", u"QSVL Symbol", u"QSVL Barcode",
+                                                             u"QSVL OCR-B"}));
+    // Row 0 is selected and its face (with its padding) is in the edit; no device font is.
+    EXPECT_EQ(SendMessageW(Fonts(), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), rows[0].substr(0, 32));
+    EXPECT_EQ(SendMessageW(Devices(), LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceListLacksIt) {
+    // Times New Roman is substituted by a device font the printer does not have.
+    std::vector<BYTE> table(kFontTableEntrySize * 2, 0);
+    auto put = [&](size_t at, std::u16string_view name) {
+        for (size_t i = 0; i < name.size(); ++i) {
+            table[at + 2 * i] = static_cast<BYTE>(name[i] & 0xFF);
+            table[at + 2 * i + 1] = static_cast<BYTE>(name[i] >> 8);
+        }
+    };
+    put(0, u"Times New Roman");
+    put(64, u"Gone Font");
+    put(128, u"Courier New");
+    put(192, u"QSVL Mono");
+    auto* block = static_cast<BYTE*>(CfgAlloc(table.size()));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, table.data(), table.size());
+    ASSERT_TRUE(UiSetFontSubstTable(ctx_, 2, block));
+
+    Open(Page::QXD_IDD_TTF);
+    ChooseFamily(u"Courier New");
+    EXPECT_EQ(Selected(Devices()), u"QSVL Mono");
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Courier New", u"").substr(0, 32));
+    ChooseFamily(u"Times New Roman");
+    EXPECT_EQ(Selected(Devices()), u"QSVL Mono") << "a substitute the list lacks leaves the device selection";
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Times New Roman", u"").substr(0, 32));
+}
+
+TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheTableFromTheDeviatingRowsOnly) {
+    Open(Page::QXD_IDD_TTF);
+    ChooseFamily(u"DejaVu Sans");
+    ChooseDevice(u"QSVL Symbol");
+    EXPECT_EQ(Selected(Fonts()), TtfRow(u"DejaVu Sans", u"QSVL Symbol")) << "the row is replaced and stays selected";
+    EXPECT_EQ(Substitute(u"DejaVu Sans"), u"QSVL Symbol");
+    EXPECT_EQ(Substitute(u"Times New Roman"), u"QSVL Serif");
+    EXPECT_EQ(Substitute(u"Courier New"), u"QSVL Mono");
+    EXPECT_EQ(TableRows(), 3) << "only the rows whose substitute is not device font 0";
+
+    // Every family back on device font 0: the table is empty, not the printer's default one.
+    for (const std::u16string face : {u"DejaVu Sans", u"Times New Roman", u"Courier New"}) {
+        ChooseFamily(face);
+        ChooseDevice(u"QSVL Sans");
+    }
+    EXPECT_EQ(TableRows(), 0);
+    EXPECT_EQ(Substitute(u"Courier New"), u"QSVL Sans");
+    EXPECT_EQ(IndexStartingWith(Fonts(), TtfRow(u"Courier New", u"QSVL Sans")), IndexStartingWith(Fonts(), u"Courier New"));
+}
+
+TEST_F(StampsTrueTypeTest, DefaultButtonBringsTheDefaultTableBackIntoTheList) {
+    // The set-up keeps the model's table in the printer data as the printer's default.
+    ASSERT_TRUE(UiWriteDefaultFontTableOnce(printer_, ctx_));
+    Open(Page::QXD_IDD_TTF);
+    const LONG defaults = TableRows();
+    ASSERT_GT(defaults, 0);
+    ChooseFamily(u"Courier New");
+    ChooseDevice(u"QSVL Symbol");
+    ASSERT_EQ(Substitute(u"Courier New"), u"QSVL Symbol");
+    PlatClickWindow(GetDlgItem(page_, Control::QXD_IDC_TTF_BUTTON_DEFAULT));
+    EXPECT_EQ(Substitute(u"Courier New"), u"QSVL Mono");
+    EXPECT_EQ(TableRows(), defaults);
+    EXPECT_GE(IndexStartingWith(Fonts(), TtfRow(u"Courier New", u"QSVL Mono")), 0);
+    EXPECT_EQ(SendMessageW(Fonts(), LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(StampsTrueTypeTest, DeviceListIsDisabledOnTheUserDialogAndScrollsToTheSubstitute) {
+    struct Case {
+        const char* what;
+        WORD page;
+        LONG callSource;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"font page from the printer's properties", Page::QXD_IDD_TTF, 1, true},
+        {"font page without a calling source", Page::QXD_IDD_TTF, 0, false},
+        {"user font dialog", Page::QXD_IDD_DIALOG_USER_TTF, 1, false},
+    };
+    for (const Case& c : cases) {
+        SetValue(Item::zdmCallSrc, c.callSource);
+        Open(c.page);
+        EXPECT_EQ(Enabled(Devices()), c.enabled) << c.what;
+        ChooseFamily(u"Courier New");
+        EXPECT_EQ(Selected(Devices()), u"QSVL Mono") << c.what;
+        if (!c.enabled) {
+            // Scrolled as far as the list goes towards the substitute, which is in view.
+            const LRESULT selected = SendMessageW(Devices(), LB_GETCURSEL, 0, 0);
+            RECT item{};
+            RECT client{};
+            SendMessageW(Devices(), LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item));
+            GetClientRect(Devices(), &client);
+            EXPECT_GT(SendMessageW(Devices(), LB_GETTOPINDEX, 0, 0), 0) << c.what;
+            EXPECT_TRUE(item.top >= 0 && item.bottom <= client.bottom) << c.what << ": the substitute is in view";
+        }
+        DestroyWindow(page_);
+    }
+}
+
+TEST_F(StampsTrueTypeTest, RowsAreDrawnInTheColoursOfTheirState) {
+    Open(Page::QXD_IDD_TTF);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 16);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto draw = [&](HWND list, UINT state) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+        item.itemID = 0;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = state;
+        item.hwndItem = list;
+        item.hDC = dc;
+        item.rcItem = {0, 0, 200, 16};
+        SendMessageW(page_, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    };
+    // A selected family row: the highlight behind the face's padding and right of the
+    // substitute, with the divider left of the middle and the line along the bottom.
+    draw(Fonts(), ODS_SELECTED);
+    EXPECT_EQ(GetPixel(dc, 96, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetPixel(dc, 196, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_NE(GetPixel(dc, 99, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_NE(GetPixel(dc, 40, 15), GetSysColor(COLOR_HIGHLIGHT));
+    // An unselected device-font row: the window colour and no lines.
+    draw(Devices(), 0);
+    EXPECT_EQ(GetPixel(dc, 150, 2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(GetPixel(dc, 99, 2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(GetPixel(dc, 150, 15), GetSysColor(COLOR_WINDOW));
+    // The disabled device list of the user dialog: the button face.
+    DestroyWindow(page_);
+    Open(Page::QXD_IDD_DIALOG_USER_TTF);
+    draw(Devices(), ODS_SELECTED);
+    EXPECT_EQ(GetPixel(dc, 150, 2), GetSysColor(COLOR_BTNFACE));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
