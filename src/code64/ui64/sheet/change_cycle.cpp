@@ -267,9 +267,10 @@ DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD c
 
 DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     if (entry == nullptr) return 0;
-    const DWORD current = (entry->stateFlags >> 2) & 3u;
     CfgControlStateEvent event{entry, page, 0};
     CfgDispatchEvent(ctx, kEventControlState, &event);
+    // Read after the event: a module that answers leaves the disabled code it decided.
+    const DWORD current = (entry->stateFlags >> 2) & 3u;
     const ModelNode* node = entry->node;
     if (event.answered != 0 || node == nullptr) return current;
     if (MdlEvalNodeJudge(node, 0, ctx) != 0) return 1;
