@@ -411,24 +411,28 @@ TEST_F(CoversChapterTest, CancelPutsBackTheListOfTheDialogsStartAndOkCountsTheTr
 }
 
 TEST_F(CoversChapterTest, TrayListCountsEachTrayOnceAndKeepsTheFirstSlotPastEight) {
-    Store(Item::wdmChapterMax, 12);
+    Store(Item::wdmChapterMax, 14);
+    // Stored tray values of ten different trays (by their tray numbers).
+    std::vector<SHORT> trays;
+    std::vector<DWORD> numbers;
+    for (SHORT stored = 0; stored < 2000 && trays.size() < 10; ++stored) {
+        const DWORD n = StoMapChapterTray(ctx_, stored) % 32;
+        if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) continue;
+        numbers.push_back(n);
+        trays.push_back(stored);
+    }
+    ASSERT_EQ(trays.size(), 10u) << "the model's tray values name ten trays";
     std::vector<Row> rows;
-    // Ten chapter starts on ten different trays (stored values 2..11), one range and one repeat.
-    for (SHORT i = 0; i < 10; ++i) rows.push_back({static_cast<SHORT>(i + 1), static_cast<SHORT>(i + 2), 0, 1, u""});
-    rows.push_back({20, 40, 3, 1, u"20-22"});
-    rows.push_back({30, 2, 0, 1, u""});
+    for (SHORT i = 0; i < 10; ++i) rows.push_back({static_cast<SHORT>(i + 1), trays[i], 0, 1, u""});
+    rows.push_back({20, trays[9], 3, 1, u"20-22"});  // a range's tray is no chapter-start tray
+    rows.push_back({30, trays[0], 0, 1, u""});       // a tray used again counts once
     Fill(rows);
     const WORD slots[] = {Item::wdmChapterUseTray1, Item::wdmChapterUseTray2, Item::wdmChapterUseTray3,
                           Item::wdmChapterUseTray4, Item::wdmChapterUseTray5, Item::wdmChapterUseTray6,
                           Item::wdmChapterUseTray7, Item::wdmChapterUseTray8};
     UiRebuildChapterTrayList(ctx_);
-    std::vector<LONG> distinctTrays;
-    for (const Row& r : rows)
-        if (r.kind == 0) distinctTrays.push_back(static_cast<LONG>(StoMapChapterTray(ctx_, r.tray) % 32));
-    std::sort(distinctTrays.begin(), distinctTrays.end());
-    distinctTrays.erase(std::unique(distinctTrays.begin(), distinctTrays.end()), distinctTrays.end());
-    EXPECT_EQ(Stored(Item::wdmChapterTrayNum), static_cast<LONG>(distinctTrays.size()));
-    EXPECT_EQ(Stored(slots[0]), 2) << "the first tray keeps its slot";
+    EXPECT_EQ(Stored(Item::wdmChapterTrayNum), 10);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(Stored(slots[k]), trays[k]) << "slot " << k + 1 << " keeps its tray";
 }
 
 TEST_F(CoversChapterTest, ChapterSwitchWarnsOnceWhenAnEntryFeedsFromTheMainTray) {

@@ -235,13 +235,6 @@ int InitChapterList(SettingsContext* ctx, ControlEntry* entry) {
     return 1;
 }
 
-// The entries in use of a saved copy.
-LONG SavedCount(const SavedChapters* saved) {
-    LONG n = 0;
-    while (n < saved->rows && saved->entries[n].page != 0) ++n;
-    return n;
-}
-
 void TakeSnapshot(SettingsContext* ctx, void* data) {
     WorkRecord* w = ctx->work;
     if (data == nullptr || w == nullptr || w->chapterEntries == nullptr) return;
@@ -284,16 +277,14 @@ LONG ControlStateQuery(SettingsContext* ctx, CfgControlStateEvent* e) {
     return 1;
 }
 
-void DialogClosed(SettingsContext* ctx, const UiCloseCommandEvent* e, void* data) {
+void DialogClosed(SettingsContext* ctx, const UiCloseCommandEvent* e) {
     if (e == nullptr || e->page == nullptr || e->page->pageId != Page::QXD_IDD_DIALOG_CHAPTER) return;
     if (e->command == IDOK) {
         UiRebuildChapterTrayList(ctx);
     } else if (e->command == IDCANCEL) {
-        // The rows of the dialog's start come back with the history restore; the count goes
-        // with them (the count before the last delete would not match rows added since).
-        const SavedChapters* saved = data != nullptr ? SavedSlot(data) : nullptr;
-        SetStored(ctx, Item::wdmChapterNum,
-                  saved != nullptr ? SavedCount(saved) : static_cast<LONG>(ctx->work->previousChapterNum));
+        // The history restore that follows the close puts back the rows of the dialog's start
+        // and the count with the other settings.
+        SetStored(ctx, Item::wdmChapterNum, static_cast<LONG>(ctx->work->previousChapterNum));
     }
 }
 
@@ -568,7 +559,7 @@ LONG UiCoverEventHook(SettingsContext* ctx, LONG event, void* param, void* data)
         return 0;
     case kEventControlState: return ctx != nullptr ? ControlStateQuery(ctx, static_cast<CfgControlStateEvent*>(param)) : 0;
     case kUiEventDialogClosed:
-        if (ctx != nullptr && ctx->work != nullptr) DialogClosed(ctx, static_cast<UiCloseCommandEvent*>(param), data);
+        if (ctx != nullptr && ctx->work != nullptr) DialogClosed(ctx, static_cast<UiCloseCommandEvent*>(param));
         return 0;
     case kEventHistoryPushed:
         if (ctx != nullptr) TakeSnapshot(ctx, data);
