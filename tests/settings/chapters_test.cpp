@@ -8,33 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "chapter_rows.h"
 #include "settings/page_table.h"
 #include "store/chapters.h"
 #include "store_fixture.h"
 
 namespace {
 
-struct Row {
-    SHORT page;
-    SHORT tray;
-    BYTE kind;
-    BYTE print;
-    std::u16string range;
-};
-
-bool operator==(const Row& a, const Row& b) {
-    return a.page == b.page && a.tray == b.tray && a.kind == b.kind && a.print == b.print && a.range == b.range;
-}
-void PrintTo(const Row& r, std::ostream* os) {
-    *os << "{" << r.page << ", " << r.tray << ", " << int(r.kind) << ", " << int(r.print) << ", " << U8(r.range) << "}";
-}
-
-// The range text of an entry: up to 16 characters, terminated or not.
-std::u16string RangeText(const ChapterEntry& e) {
-    size_t n = 0;
-    while (n < kChapterRangeChars && e.range[n] != 0) ++n;
-    return std::u16string(e.range, n);
-}
+using Row = ChapterRow;
 
 class ChaptersTest : public StoreContextTest {
 protected:

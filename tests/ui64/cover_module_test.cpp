@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "entry/ui_messages.h"
+#include "chapter_rows.h"
 #include "module_fixture.h"
 #include "root_files.h"
 #include "modules/chapter_pages.h"
@@ -24,6 +25,8 @@
 #include "store/chapters.h"
 
 namespace {
+
+using Row = ChapterRow;
 
 // ---- The page text ------------------------------------------------------------------------
 
@@ -152,19 +155,6 @@ TEST(CoversPageTextTest, SortKeepsRangeTextsWithTheirValues) {
 
 // ---- The chapter dialog ---------------------------------------------------------------------
 
-struct Row {
-    SHORT page;
-    SHORT tray;
-    BYTE kind;
-    BYTE print;
-    std::u16string range;
-    bool operator==(const Row&) const = default;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-    *os << "{" << r.page << ", " << r.tray << ", " << int(r.kind) << ", " << int(r.print) << ", " << U8(r.range)
-        << "}";
-}
-
 class CoversChapterTest : public ModuleTest {
 protected:
     void SetUp() override {
@@ -194,7 +184,7 @@ protected:
     std::vector<Row> Entries() {
         std::vector<Row> out;
         for (LONG i = 0; const ChapterEntry* e = StoGetChapterEntry(ctx_, i); ++i)
-            out.push_back({e->page, e->tray, e->kind, e->print, std::u16string(e->range, std::find(e->range, e->range + kChapterRangeChars, 0))});
+            out.push_back({e->page, e->tray, e->kind, e->print, RangeText(*e)});
         return out;
     }
     HWND OpenChapter() {
