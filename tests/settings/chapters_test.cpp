@@ -8,33 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "chapter_rows.h"
 #include "settings/page_table.h"
 #include "store/chapters.h"
 #include "store_fixture.h"
 
 namespace {
 
-struct Row {
-    SHORT page;
-    SHORT tray;
-    BYTE kind;
-    BYTE print;
-    std::u16string range;
-};
-
-bool operator==(const Row& a, const Row& b) {
-    return a.page == b.page && a.tray == b.tray && a.kind == b.kind && a.print == b.print && a.range == b.range;
-}
-void PrintTo(const Row& r, std::ostream* os) {
-    *os << "{" << r.page << ", " << r.tray << ", " << int(r.kind) << ", " << int(r.print) << ", " << U8(r.range) << "}";
-}
-
-// The range text of an entry: up to 16 characters, terminated or not.
-std::u16string RangeText(const ChapterEntry& e) {
-    size_t n = 0;
-    while (n < kChapterRangeChars && e.range[n] != 0) ++n;
-    return std::u16string(e.range, n);
-}
+using Row = ChapterRow;
 
 class ChaptersTest : public StoreContextTest {
 protected:
@@ -65,7 +46,7 @@ protected:
         CfgSetItemValue(ctx, Item::wdmChapterTray, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(tray)));
         Set(Item::wdmChapterPrint, print);
     }
-    LONG Insert(std::vector<LONG> pages, std::vector<std::u16string> ranges = {}) {
+    LONG Insert(std::vector<LONG> pages, std::vector<std::u16string> ranges = {}, ChapterRefusal* why = nullptr) {
         pages.push_back(0);
         std::vector<std::array<WCHAR, kChapterRangeChars>> texts(ranges.size());
         for (size_t i = 0; i < ranges.size(); ++i) {
@@ -74,7 +55,7 @@ protected:
         }
         using RangeText = const WCHAR(*)[kChapterRangeChars];
         return StoInsertChapterPages(ctx, pages.data(),
-                                     ranges.empty() ? nullptr : reinterpret_cast<RangeText>(texts.data()));
+                                     ranges.empty() ? nullptr : reinterpret_cast<RangeText>(texts.data()), why);
     }
 };
 
@@ -102,20 +83,21 @@ TEST_F(ChaptersTest, RefusalsLeaveTheListAsItWas) {
         std::vector<LONG> pages;
         std::vector<std::u16string> ranges;
         bool cover;
+        ChapterRefusal why;
     };
     const std::vector<Case> cases = {
         {"full list", {{1, 1, 1, 0, u""}, {2, 1, 1, 0, u""}, {3, 1, 1, 0, u""}, {4, 1, 1, 0, u""}, {5, 1, 1, 0, u""}},
-         1, 1, 0, {6}, {}, false},
-        {"range overlaps a range", {{5, 1, 3, 1, u"5-9"}}, 3, 1, 1, {4}, {u"4-6"}, false},
-        {"range encloses a range", {{5, 1, 3, 1, u"5-6"}}, 3, 1, 1, {4}, {u"4-8"}, false},
-        {"start inside a range", {{5, 1, 3, 1, u"5-9"}}, 3, 1, 1, {7}, {u"7-12"}, false},
-        {"range covers a chapter start", {{6, 1, 0, 1, u""}}, 3, 1, 1, {4}, {u"4-8"}, false},
-        {"range text not a number", {{2, 1, 0, 1, u""}}, 3, 1, 1, {4}, {u"4-x"}, false},
-        {"range ends before it starts", {{2, 1, 0, 1, u""}}, 3, 1, 1, {9}, {u"9-4"}, false},
-        {"range from page 1 under a cover", {{4, 1, 0, 1, u""}}, 3, 1, 1, {1}, {u"1-2"}, true},
+         1, 1, 0, {6}, {}, false, ChapterRefusal::TooMany},
+        {"range overlaps a range", {{5, 1, 3, 1, u"5-9"}}, 3, 1, 1, {4}, {u"4-6"}, false, ChapterRefusal::Overlap},
+        {"range encloses a range", {{5, 1, 3, 1, u"5-6"}}, 3, 1, 1, {4}, {u"4-8"}, false, ChapterRefusal::Overlap},
+        {"start inside a range", {{5, 1, 3, 1, u"5-9"}}, 3, 1, 1, {7}, {u"7-12"}, false, ChapterRefusal::Overlap},
+        {"range covers a chapter start", {{6, 1, 0, 1, u""}}, 3, 1, 1, {4}, {u"4-8"}, false, ChapterRefusal::Overlap},
+        {"range text not a number", {{2, 1, 0, 1, u""}}, 3, 1, 1, {4}, {u"4-x"}, false, ChapterRefusal::BadPage},
+        {"range ends before it starts", {{2, 1, 0, 1, u""}}, 3, 1, 1, {9}, {u"9-4"}, false, ChapterRefusal::BadPage},
+        {"range from page 1 under a cover", {{4, 1, 0, 1, u""}}, 3, 1, 1, {1}, {u"1-2"}, true, ChapterRefusal::CoverStart},
         // Stored trays 2, 3, 5 and 6 are four different trays.
-        {"a fourth tray", {{2, 2, 0, 1, u""}, {3, 3, 0, 1, u""}, {4, 5, 0, 1, u""}}, 0, 6, 1, {6}, {}, false},
-        {"print modes 1 and 2 on one tray", {{2, 1, 0, 1, u""}}, 0, 1, 2, {6}, {}, false},
+        {"a fourth tray", {{2, 2, 0, 1, u""}, {3, 3, 0, 1, u""}, {4, 5, 0, 1, u""}}, 0, 6, 1, {6}, {}, false, ChapterRefusal::TooManyTrays},
+        {"print modes 1 and 2 on one tray", {{2, 1, 0, 1, u""}}, 0, 1, 2, {6}, {}, false, ChapterRefusal::PrintConflict},
     };
     for (const Case& c : cases) {
         Fill(c.before);
@@ -123,7 +105,9 @@ TEST_F(ChaptersTest, RefusalsLeaveTheListAsItWas) {
         Set(Item::zdmFuncSelectCover, c.cover ? 1 : 0);
         Set(Item::zdmCoverType, 2);
         Set(Item::wdmChapterTrayNum, 99);
-        EXPECT_EQ(Insert(c.pages, c.ranges), 1) << c.what;
+        ChapterRefusal why = ChapterRefusal::None;
+        EXPECT_EQ(Insert(c.pages, c.ranges, &why), 1) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
         EXPECT_EQ(List(), c.before) << c.what;
         EXPECT_EQ(Value(Item::wdmChapterNum), c.before.size()) << c.what;
         EXPECT_EQ(Value(Item::wdmChapterTrayNum), 99u) << c.what << ": a refused list counts no trays";

@@ -227,7 +227,7 @@ constexpr WORD kUseTrayItems[8] = {Item::wdmChapterUseTray1, Item::wdmChapterUse
 // Step 3 of an insert: the distinct trays of chapter starts within wdmChapterTrayMax and no
 // tray that prints in both modes 1 and 2. The trays' settings are written only when the
 // list passes.
-bool CheckTrays(SettingsContext* ctx, const ChapterEntry* entries, LONG count) {
+ChapterRefusal CheckTrays(SettingsContext* ctx, const ChapterEntry* entries, LONG count) {
     DWORD trays[8] = {};
     SHORT stored[8] = {};
     LONG distinct = 0;
@@ -245,17 +245,17 @@ bool CheckTrays(SettingsContext* ctx, const ChapterEntry* entries, LONG count) {
             stored[distinct] = e.tray;
         }
         ++distinct;
-        if (distinct > trayMax) return false;
+        if (distinct > trayMax) return ChapterRefusal::TooManyTrays;
     }
     for (LONG i = 0; i < count; ++i) {
         if (entries[i].print != 2) continue;
         for (LONG k = 0; k < count; ++k)
-            if (entries[k].print == 1 && entries[k].tray == entries[i].tray) return false;
+            if (entries[k].print == 1 && entries[k].tray == entries[i].tray) return ChapterRefusal::PrintConflict;
     }
     CfgSetItemValue(ctx, Item::wdmChapterTrayNum, static_cast<ULONG_PTR>(distinct));
     for (LONG k = 0; k < distinct && k < 8; ++k)
         CfgSetItemValue(ctx, kUseTrayItems[k], static_cast<ULONG_PTR>(static_cast<LONG_PTR>(stored[k])));
-    return true;
+    return ChapterRefusal::None;
 }
 
 // The old entries of the list: those before the end mark and below wdmChapterNum.
@@ -269,7 +269,11 @@ LONG OldCount(SettingsContext* ctx, const ChapterEntry* copy, LONG capacity) {
 
 }  // namespace
 
-LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR (*ranges)[kChapterRangeChars]) {
+LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR (*ranges)[kChapterRangeChars],
+                           ChapterRefusal* why) {
+    ChapterRefusal unused = ChapterRefusal::None;
+    ChapterRefusal& reason = why != nullptr ? *why : unused;
+    reason = ChapterRefusal::NoMemory;
     if (ctx == nullptr || ctx->work == nullptr || pages == nullptr) return 1;
     const LONG max = ItemNumber(ctx, Item::wdmChapterMax);
     if (max < 0) return 1;
@@ -278,6 +282,10 @@ LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR 
     const LONG capacity = ctx->work->chapterCapacity;
     ChapterBackup backup(entries, capacity);
     if (!backup.ok()) return 1;
+    const auto refuse = [&reason](ChapterRefusal r) {
+        reason = r;
+        return 1;
+    };
     const ChapterEntry* old = backup.copy();
     const LONG oldCount = OldCount(ctx, old, capacity);
 
@@ -296,23 +304,23 @@ LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR 
             ++b;
             continue;
         }
-        if (j >= max) return 1;
+        if (j >= max) return refuse(ChapterRefusal::TooMany);
         if (!newLeft) {
             entries[j++] = old[a++];
             continue;
         }
         const LONG p = pages[b];
-        if (p <= 0 || p > 0x7FFF) return 1;
+        if (p <= 0 || p > 0x7FFF) return refuse(ChapterRefusal::BadPage);
         Span span{p, p};
         const bool isRange = kind == 3 && ranges != nullptr;
         if (isRange) {
             span.last = RangeEnd(ranges[b]);
-            if (span.last < p) return 1;
+            if (span.last < p) return refuse(ChapterRefusal::BadPage);
         }
         if (ranges != nullptr)
             for (LONG k = 0; k < oldCount; ++k)
-                if (old[k].page != 0 && Collides(span, isRange, old[k])) return 1;
-        if (kind == 3 && cover && p == 1) return 1;
+                if (old[k].page != 0 && Collides(span, isRange, old[k])) return refuse(ChapterRefusal::Overlap);
+        if (kind == 3 && cover && p == 1) return refuse(ChapterRefusal::CoverStart);
         if (!oldLeft || old[a].page >= p) {
             ChapterEntry e{};
             e.page = static_cast<SHORT>(p);
@@ -330,8 +338,10 @@ LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR 
         }
     }
     for (LONG k = j; k < capacity; ++k) entries[k] = ChapterEntry{};
-    if (!CheckTrays(ctx, entries, j)) return 1;
+    const ChapterRefusal trays = CheckTrays(ctx, entries, j);
+    if (trays != ChapterRefusal::None) return refuse(trays);
     backup.Commit();
+    reason = ChapterRefusal::None;
     CfgSetItemValue(ctx, Item::wdmChapterNum, static_cast<ULONG_PTR>(j));
     return 0;
 }

@@ -60,7 +60,19 @@ DWORD StoMapChapterTray(SettingsContext* ctx, LONG storedTray);
 // page. 0 done; 1 refused with the list unchanged: too many entries, overlapping ranges, a
 // range that is not "first-last" in numbers, a range from page 1 under a cover, more trays
 // than wdmChapterTrayMax, or print modes 1 and 2 on one tray.
-LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR (*ranges)[kChapterRangeChars]);
+// Why an insert was refused, for callers that tell the user which rule the pages broke.
+enum class ChapterRefusal : LONG {
+    None = 0,
+    NoMemory,       // or no context or list
+    TooMany,        // more than wdmChapterMax entries
+    BadPage,        // a page outside 1..32767 or a range text that is not "first-last"
+    Overlap,        // a page or range inside a range entry, or a range over an entry
+    CoverStart,     // a range from page 1 while a cover is printed
+    TooManyTrays,   // more distinct chapter-start trays than wdmChapterTrayMax
+    PrintConflict,  // print modes 1 and 2 on one tray
+};
+LONG StoInsertChapterPages(SettingsContext* ctx, const LONG* pages, const WCHAR (*ranges)[kChapterRangeChars],
+                           ChapterRefusal* why = nullptr);
 // Removes the entry the WorkRecord's chapter selection names. 0 done; 1 when the chapter
 // dialog's choice list is missing, the selection names no entry or memory fails.
 LONG StoDeleteChapterEntry(SettingsContext* ctx);

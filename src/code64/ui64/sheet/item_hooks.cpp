@@ -36,7 +36,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 3 custom paper size and unit
     {0, nullptr, UiPaperModuleValueHook, UiPaperModuleItemHook, StoSizeInputEventHook},
     // 4 covers, slip sheets and chapters
-    CfgGetLibraryFeatureModuleTable()[4],
+    {8, nullptr, UiCoverChangeAction, UiCoverItemHook, UiCoverEventHook},
     // 5 device options
     CfgGetLibraryFeatureModuleTable()[5],
     // 6 TrueType substitution
