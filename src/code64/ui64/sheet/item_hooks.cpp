@@ -41,7 +41,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 6 TrueType substitution
     CfgGetLibraryFeatureModuleTable()[6],
     // 7 settings summary
-    CfgGetLibraryFeatureModuleTable()[7],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[7].itemHook, UiSummaryItemHook, CfgGetLibraryFeatureModuleTable()[7].eventHook},
     // 8 restrictions and locks
     CfgGetLibraryFeatureModuleTable()[8],
     // 9 advanced settings
