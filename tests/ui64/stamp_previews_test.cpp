@@ -264,6 +264,27 @@ TEST_F(SummaryStampPreviewTest, ATextStampLandsInsideThePageWhereItsPositionCode
     }
 }
 
+TEST_F(SummaryStampPreviewTest, ATextStampAtAnAngleRunsAlongItsTurnedCell) {
+    CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"HHHHHH");
+    CfgSetItemValue(ctx_, Item::wdmWmFontPoint, 100);
+    struct Case {
+        LONG angle;
+        bool upright;
+    };
+    for (const Case& c : {Case{0, false}, Case{90, true}, Case{270, true}}) {
+        Fill(RGB(255, 255, 255));
+        CfgSetItemValue(ctx_, Item::wdmWmAngle, static_cast<ULONG_PTR>(c.angle));
+        ASSERT_EQ(Stamp(), 1) << c.angle;
+        const Ink ink = InkOf(RGB(255, 255, 255));
+        ASSERT_GT(ink.count, 0) << c.angle;
+        EXPECT_EQ(ink.box.bottom - ink.box.top > ink.box.right - ink.box.left, c.upright) << c.angle;
+        EXPECT_GE(ink.box.left, kLeft) << c.angle;
+        EXPECT_GE(ink.box.top, kTop) << c.angle;
+        EXPECT_LE(ink.box.right, kLeft + kW) << c.angle;
+        EXPECT_LE(ink.box.bottom, kTop + kH) << c.angle;
+    }
+}
+
 TEST_F(SummaryStampPreviewTest, ABoxFrameRunsAlongTheCellAndRepeatedCellsCoverThePage) {
     CfgSetItemValue(ctx_, Item::wdmWmPosi, 1);
     CfgSetItemValue(ctx_, Item::wdmWmEffect, 1);
