@@ -285,6 +285,11 @@ TEST_F(SummaryTest, AControlWithoutASummaryListShowsItsStringSettingWithLineBrea
     SetWindowTextW(list_, u"own text");
     UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"own text");
+    // Nor does a setting that holds a number give a text.
+    entry_->item = CfgFindItem(ctx_, Item::zdmColorMatching);
+    ASSERT_NE(entry_->item, nullptr);
+    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    EXPECT_EQ(LongText(list_), u"own text");
     entry_->item = keptItem;
 }
 

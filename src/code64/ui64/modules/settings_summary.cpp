@@ -6,8 +6,9 @@
 
 #include <platform/windows.h>
 
-#include <cstring>
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "controls/control_kinds.h"
 #include "model/judge_eval.h"
@@ -380,13 +381,6 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
     }
 }
 
-// Two texts differ (compared up to their terminators).
-bool Differ(const WCHAR* a, const WCHAR* b) {
-    for (; *a != 0 && *a == *b; ++a, ++b) {
-    }
-    return *a != *b;
-}
-
 // Every backslash followed by 'n' becomes CR LF (the text grows by nothing).
 void BreakLines(WCHAR* text) {
     for (WCHAR* p = text; p[0] != 0; ++p)
@@ -409,15 +403,16 @@ void UiPaintSummaryText(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry*
         if (record != nullptr) {
             SummaryText text(next, size);
             BuildSummary(ctx, record, entry->list->count, text);
-        } else if (entry->item != nullptr && CfgGetItemAddress(ctx, entry->item) != nullptr &&
-                   ItemSize(entry->item->typeWord) < size) {
+        } else if (entry->item != nullptr && CfgItemTextFits(entry->item->typeWord, u"") &&
+                   CfgGetItemAddress(ctx, entry->item) != nullptr && ItemSize(entry->item->typeWord) < size) {
             CfgGetItemString(ctx, entry->item, next);
         } else {
+            // No text setting (or one whose field is longer than the buffer): the control's own text.
             GetWindowTextW(entry->window, next, static_cast<int>(size));
         }
         GetWindowTextW(entry->window, current, static_cast<int>(size));
         if ((GetWindowLongPtrW(entry->window, GWL_STYLE) & ES_MULTILINE) != 0) BreakLines(next);
-        if (Differ(next, current)) SetWindowTextW(entry->window, next);
+        if (std::u16string_view(next) != std::u16string_view(current)) SetWindowTextW(entry->window, next);
     }
     CfgFreeBuffer(current);
     CfgFreeBuffer(next);
