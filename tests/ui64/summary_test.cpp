@@ -277,6 +277,8 @@ TEST_F(SummaryTest, AControlWithoutASummaryListShowsItsStringSettingWithLineBrea
     ItemDescriptor* keptItem = entry_->item;
     entry_->list = nullptr;
     entry_->item = code;
+    // A multi-line edit shows a stored backslash-n as a line break.
+    SetWindowLongPtrW(list_, GWL_STYLE, GetWindowLongPtrW(list_, GWL_STYLE) | ES_MULTILINE);
     CfgSetItemString(ctx_, code, u"ab\\ncd");
     UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"ab\r\ncd");

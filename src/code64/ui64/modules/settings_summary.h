@@ -19,5 +19,3 @@ LONG UiStatusPageItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
 // Builds the summary of the control's summary list (or, without a list, the text of its
 // string setting or its own window text) and sets it into the control when it differs.
 void UiPaintSummaryText(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
-// The text UiPaintSummaryText would set into the control, at most size - 1 characters.
-void UiBuildSummaryText(SettingsContext* ctx, ControlEntry* entry, WCHAR* buffer, DWORD size);
