@@ -126,6 +126,11 @@ BOOL Out(HDC hdc, int x, int y, UINT options, const RECT* lprect, std::u16string
     if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
         dc->state.position.x = (align & TA_RIGHT) ? at.x - width : at.x + width;
     const POINT s = ToSurface(*dc, left, top);
+    const Object* font = Find(dc->state.font, OBJ_FONT);
+    if (font != nullptr && font->font.lfEscapement % 3600 != 0) {
+        DrawTurnedRun(*dc, allowed, face, text, s.x, s.y, &advances, font->font.lfEscapement, ToSurface(*dc, at.x, at.y));
+        return TRUE;
+    }
     DrawRun(*dc, allowed, face, text, s.x, s.y, &advances, dc->state.bkMode == OPAQUE, std::nullopt, true);
     return TRUE;
 }

@@ -16,5 +16,10 @@ Face* DcFace(Dc& dc);
 // strike-out, and an underline under character `underlined` (a mnemonic prefix).
 void DrawRun(Dc& dc, const Region& allowed, Face* face, std::u16string_view text, LONG x, LONG top,
              const std::vector<LONG>* advances, bool opaque, std::optional<size_t> underlined, bool glyphs);
+// The glyphs of a run of a font with an escapement (tenths of a degree, counter-clockwise),
+// turned around the surface point pivot; (x, top) is where the level run would stand
+// (text_turned.cpp).
+void DrawTurnedRun(Dc& dc, const Region& allowed, Face* face, std::u16string_view text, LONG x, LONG top,
+                   const std::vector<LONG>* advances, LONG escapement, POINT pivot);
 
 }  // namespace plat::gdi

@@ -42,7 +42,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 6 TrueType substitution
     {0, nullptr, CfgGetLibraryFeatureModuleTable()[6].itemHook, UiTrueTypeItemHook, CfgGetLibraryFeatureModuleTable()[6].eventHook},
     // 7 settings summary
-    CfgGetLibraryFeatureModuleTable()[7],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[7].itemHook, UiSummaryItemHook, CfgGetLibraryFeatureModuleTable()[7].eventHook},
     // 8 restrictions and locks
     {0, nullptr, UiLimitationActionHook, UiLimitationItemHook, UiLimitationEventHook},
     // 9 advanced settings
