@@ -19,7 +19,7 @@
 #include "entry/ui_messages.h"
 #include "modules/module_hooks.h"
 #include "modules/module_services.h"
-#include "modules/pending_limits.h"
+#include "modules/settings_summary.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "session/feature_modules.h"
@@ -463,7 +463,7 @@ int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UI
     ItemDescriptor* version = CfgFindItem(ctx, Item::wdmDriverVersion);
     if (entry != nullptr) {
         if (entry->controlId == Control::QXD_IDC_VERSION2_STATUS_LIST && message == WM_PAINT)
-            UiPaintSettingsSummary(ctx, page, entry);
+            UiPaintSummaryText(ctx, page, entry);
         return 0;
     }
     if (message == WM_INITDIALOG) {

@@ -10,7 +10,7 @@
 #include "entry/ui_messages.h"
 #include "model/node_queries.h"
 #include "modules/module_hooks.h"
-#include "modules/pending_stamps.h"
+#include "modules/stamp_previews.h"
 #include "modules/truetype_module.h"
 #include "qsvl/model_image.h"
 #include "qsvl/presets.h"
