@@ -795,9 +795,14 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
     PageEntry* page = m->page;
 
     if (m->message == kUiHookRefused) {
-        for (const FocusRow& row : kRefusedFocus)
-            if (IsPage(page, row.pageId)) FocusItem(page->window, row.controlId);
-        return 1;
+        // Only the preset pages' refusals are answered here: the colour and advanced modules
+        // place the focus on their own pages after a refusal.
+        for (const FocusRow& row : kRefusedFocus) {
+            if (!IsPage(page, row.pageId)) continue;
+            FocusItem(page->window, row.controlId);
+            return 1;
+        }
+        return 0;
     }
     if (m->control != nullptr) {
         ControlEntry* c = m->control;
