@@ -37,7 +37,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 4 covers, slip sheets and chapters
     CfgGetLibraryFeatureModuleTable()[4],
     // 5 device options
-    CfgGetLibraryFeatureModuleTable()[5],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[5].itemHook, UiOptionItemHook, CfgGetLibraryFeatureModuleTable()[5].eventHook},
     // 6 TrueType substitution
     CfgGetLibraryFeatureModuleTable()[6],
     // 7 settings summary
