@@ -27,33 +27,43 @@ constexpr UINT WM_NCLBUTTONDBLCLK_ = 0x00A3;
 constexpr UINT WM_NCRBUTTONDOWN_ = 0x00A4;
 constexpr UINT WM_NCRBUTTONUP_ = 0x00A5;
 
+// The deepest visible, enabled window at a screen point within `window` (itself included)
+// whose hit test is not HTTRANSPARENT: children in Z order, top first; a child that answers
+// HTTRANSPARENT (a group box, a static) lets the siblings below it try, as the point may lie
+// on a control the group box surrounds. Null when every candidate is transparent.
+HWND Deepest(HWND window, POINT screen, LRESULT& hit) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT local = screen;
+    ScreenToClient(window, &local);
+    if (PtInRect(&client, local)) {
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+            if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
+            if (GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_TRANSPARENT) continue;
+            RECT r{};
+            GetWindowRect(child, &r);
+            if (!PtInRect(&r, screen)) continue;
+            if (HWND found = Deepest(child, screen, hit)) return found;
+        }
+    }
+    hit = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    return hit == HTTRANSPARENT ? nullptr : window;
+}
+
 // The window that receives the mouse at a screen point: the capture, else the deepest
 // visible, enabled window of `window`'s top-level window under the point that does not answer
-// HTTRANSPARENT. Answers the hit-test code too.
+// HTTRANSPARENT (hidden and disabled windows take no mouse input, so a click on a disabled
+// control reaches the window below it). Answers the hit-test code too.
 HWND Target(HWND window, POINT screen, LRESULT& hit) {
     HWND capture = GetCapture();
     if (capture) {
         hit = HTCLIENT;
         return capture;
     }
-    // Down from the top-level window: hidden and disabled windows take no mouse input, so a
-    // click on a disabled control reaches the window below it.
-    HWND target = RootOf(window);
-    for (;;) {
-        POINT local = screen;
-        ScreenToClient(target, &local);
-        HWND child = ChildWindowFromPointEx(target, local, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
-        if (!child || child == target) break;
-        target = child;
-    }
-    for (;;) {
-        hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-        if (hit != HTTRANSPARENT) break;
-        HWND parent = GetParent(target);
-        if (!parent || !(GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD)) break;
-        target = parent;
-    }
-    return target;
+    HWND root = RootOf(window);
+    if (HWND found = Deepest(root, screen, hit)) return found;
+    return root;
 }
 
 WPARAM MouseKeys() {

@@ -377,3 +377,27 @@ TEST_F(WindowsTest, TextIsCutToTheCallersBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, AClickThroughAGroupBoxReachesTheControlBelowIt) {
+    HWND top = TopLevel(WS_POPUP | WS_VISIBLE);
+    // The group box is created first, so it lies above the check box it surrounds in Z order;
+    // it answers HTTRANSPARENT and the click goes on to its siblings below.
+    HWND group = Child(top, 10, WS_VISIBLE | BS_GROUPBOX, {5, 5, 200, 120}, u"Button", u"Finishing");
+    HWND check = Child(top, 11, WS_VISIBLE | BS_AUTOCHECKBOX, {20, 30, 150, 50}, u"Button", u"Staple");
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(check, nullptr);
+    PlatClickWindow(check);
+    PlatPumpMessages();
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    // Inside the group box but on no control: nothing below takes it, the parent does.
+    Log().clear();
+    PlatClick(top, POINT{180, 100});
+    PlatPumpMessages();
+    EXPECT_FALSE(MessagesOf(top, {WM_LBUTTONDOWN}).empty());
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+}  // namespace
