@@ -10,6 +10,7 @@
 #include "model/public_fields.h"
 #include "modules/module_hooks.h"
 #include "session/feature_modules.h"
+#include "store/color_profiles.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
 #include "settings/page_table.h"
@@ -31,9 +32,9 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 1 stamps, overlay and margin
     CfgGetLibraryFeatureModuleTable()[1],
     // 2 colour matching
-    CfgGetLibraryFeatureModuleTable()[2],
+    {0, nullptr, UiColorModuleValueHook, UiColorModuleItemHook, StoCmmEventHook},
     // 3 custom paper size and unit
-    CfgGetLibraryFeatureModuleTable()[3],
+    {0, nullptr, UiPaperModuleValueHook, UiPaperModuleItemHook, StoSizeInputEventHook},
     // 4 covers, slip sheets and chapters
     CfgGetLibraryFeatureModuleTable()[4],
     // 5 device options

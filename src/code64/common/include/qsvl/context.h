@@ -142,6 +142,7 @@ struct UiFrameState {
     LONG batchWidth;                 // that picture's width
     LONG batchHeight;                // and height
     HANDLE pictureSlot;              // bitmap drawn for picture reference 0, taken out when drawn
+    LONG currentFreeSizeRow;         // custom-size slot (0-9) the custom paper size dialog edits
 };
 
 struct WorkRecord {

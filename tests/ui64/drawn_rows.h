@@ -1,0 +1,31 @@
+// Drawing one row of an owner-drawn list box of a page, as the list asks its page with
+// WM_DRAWITEM, into a bitmap of the row's size.
+#pragma once
+
+#include <platform/windows.h>
+
+// The colour of the drawn row's bottom-right pixel: its background where the row's text is
+// short and vertically centred.
+inline COLORREF DrawListRowCorner(HWND page, HWND list, WORD controlId, int row, UINT state, int width, int height) {
+    HDC screen = GetDC(list);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_LISTBOX;
+    draw.CtlID = controlId;
+    draw.itemID = static_cast<UINT>(row);
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = state;
+    draw.hwndItem = list;
+    draw.hDC = dc;
+    draw.rcItem = RECT{0, 0, width, height};
+    draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    SendMessageW(page, WM_DRAWITEM, controlId, reinterpret_cast<LPARAM>(&draw));
+    const COLORREF pixel = GetPixel(dc, width - 2, height - 2);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(list, screen);
+    return pixel;
+}

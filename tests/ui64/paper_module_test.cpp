@@ -1,0 +1,222 @@
+// The custom paper size and unit module: the change actions that bind the size-input dialog
+// and keep custom sizes upright, the custom paper size dialog's ten slots, and the unit
+// dialog's carry-over of the custom paper size between millimetres and inches.
+#include "drawn_rows.h"
+#include "module_fixture.h"
+
+#include "modules/paper_module.h"
+#include "qsvl/presets.h"
+#include "settings/custom_sizes.h"
+#include "setup/stamp_lists.h"
+#include "sheet/change_cycle.h"
+
+namespace {
+
+class ColourPaperModuleTest : public ModuleTest {
+protected:
+    LONG Stored(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx_, id)); }
+    void Store(WORD id, LONG v) { CfgSetItemValue(ctx_, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(v))); }
+    HWND Item(HWND dialog, WORD id) { return GetDlgItem(dialog, id); }
+    // The custom paper size dialog with the slots loaded and slot n chosen by the person.
+    HWND OpenSlotDialogAt(int slot) {
+        if (!UiLoadFreeSizeList(ctx_)) return nullptr;
+        HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+        if (dialog == nullptr || !PlatChooseListItem(Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY), slot))
+            return nullptr;
+        PlatPumpMessages();
+        return dialog;
+    }
+    COLORREF DrawnRowBackground(HWND dialog, int row) {
+        return DrawListRowCorner(dialog, GetDlgItem(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY),
+                                 Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, row, 0, 200, 20);
+    }
+};
+
+// After the upright action every custom size has length >= width; the slot being edited is
+// written back only when its own pair was turned.
+TEST_F(ColourPaperModuleTest, UprightActionTurnsEveryWideSizeAndWritesBackOnlyTheEditedSlot) {
+    ASSERT_TRUE(UiLoadFreeSizeList(ctx_));
+    struct Case {
+        LONG slot[2], paper[2], print[2];  // {length, width}
+        bool slotWritten;
+    };
+    const Case cases[] = {
+        {{6000, 9000}, {14000, 9000}, {14000, 9000}, true},
+        {{9000, 6000}, {9000, 14000}, {5000, 7000}, false},
+        {{7000, 7000}, {8000, 8000}, {8000, 8001}, false},
+    };
+    for (const Case& c : cases) {
+        UiCurrentFreeSizeRow(ctx_) = 2;
+        FreeSizeRow* row = StoGetFreeSizeRow(ctx_, 2);
+        ASSERT_NE(row, nullptr);
+        row->length = 1;
+        row->width = 1;
+        Store(Item::wdmFreeSizeLength, c.slot[0]);
+        Store(Item::wdmFreeSizeWidth, c.slot[1]);
+        Store(Item::zdmPaperFreeSizeLength, c.paper[0]);
+        Store(Item::zdmPaperFreeSizeWidth, c.paper[1]);
+        Store(Item::zdmPrintFreeSizeLength, c.print[0]);
+        Store(Item::zdmPrintFreeSizeWidth, c.print[1]);
+        UiRunChangeAction(ctx_, kUiFuncFreeLength);
+        EXPECT_EQ(Stored(Item::wdmFreeSizeLength), std::max(c.slot[0], c.slot[1]));
+        EXPECT_EQ(Stored(Item::wdmFreeSizeWidth), std::min(c.slot[0], c.slot[1]));
+        EXPECT_EQ(Stored(Item::zdmPaperFreeSizeLength), std::max(c.paper[0], c.paper[1]));
+        EXPECT_EQ(Stored(Item::zdmPaperFreeSizeWidth), std::min(c.paper[0], c.paper[1]));
+        EXPECT_EQ(Stored(Item::zdmPrintFreeSizeLength), std::max(c.print[0], c.print[1]));
+        EXPECT_EQ(Stored(Item::zdmPrintFreeSizeWidth), std::min(c.print[0], c.print[1]));
+        if (c.slotWritten) {
+            EXPECT_EQ(row->length, c.slot[1]);
+            EXPECT_EQ(row->width, c.slot[0]);
+        } else {
+            EXPECT_EQ(row->length, 1);
+        }
+    }
+}
+
+// The inch size of inch custom paper is turned upright too; with millimetres it is left alone.
+TEST_F(ColourPaperModuleTest, UprightActionTurnsTheInchSizeOnlyForInchCustomPaper) {
+    Store(Item::dmPaperSize, 256);
+    Store(Item::wdmInputFreeSizeType, 1);
+    for (const LONG unit : {1, 0}) {
+        Store(Item::zdmDspUnit, unit);
+        Store(Item::zdmPaperINCHLength, 500);
+        Store(Item::zdmPaperINCHWidth, 800);
+        UiRunChangeAction(ctx_, kUiFuncFreeLength);
+        EXPECT_EQ(Stored(Item::zdmPaperINCHLength), unit == 1 ? 800 : 500) << unit;
+        EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), unit == 1 ? 500 : 800) << unit;
+    }
+}
+
+// The paper and print actions point every size control of the input dialog at the custom
+// paper size or the custom print size.
+TEST_F(ColourPaperModuleTest, PaperAndPrintActionsBindTheInputDialog) {
+    struct Row {
+        WORD control, paper, print;
+    };
+    const Row rows[] = {
+        {Control::QXD_IDC_FREE_EDIT_LENGTH1, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
+        {Control::QXD_IDC_FREE_SPIN_LENGTH3, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
+        {Control::QXD_IDC_FREE_EDIT_WIDTH2, Item::zdmPaperFreeSizeWidth, Item::zdmPrintFreeSizeWidth},
+        {Control::QXD_IDC_FREE_SPIN_WIDTH1, Item::zdmPaperFreeSizeWidth, Item::zdmPrintFreeSizeWidth},
+        {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, Item::zdmPaperFreeSizeTray, Item::zdmPrintFreeSizeTray},
+    };
+    for (const WORD code : {kUiFuncPrint, kUiFuncPaper, kUiFuncPrint}) {
+        UiRunChangeAction(ctx_, code);
+        for (const Row& r : rows) {
+            ControlEntry* entry = ControlOf(Page::QXD_IDD_DIALOG_FREESIZE_INPUT, r.control);
+            ASSERT_NE(entry, nullptr) << r.control;
+            ASSERT_NE(entry->item, nullptr) << r.control;
+            EXPECT_EQ(entry->item->id, code == kUiFuncPaper ? r.paper : r.print) << r.control;
+            EXPECT_EQ(entry->item->stateWord & 3u, 1u) << "the next refresh shows the new setting";
+        }
+    }
+}
+
+// The slot list holds the ten slots and starts at slot 0; choosing a slot writes the slot
+// being left back and loads the chosen one into the dialog's settings.
+TEST_F(ColourPaperModuleTest, SlotListStartsAtSlotZeroAndWritesTheLeftSlotBack) {
+    ASSERT_TRUE(UiLoadFreeSizeList(ctx_));
+    UiCurrentFreeSizeRow(ctx_) = 7;
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+    const std::vector<std::u16string> rows = Items(list);
+    ASSERT_EQ(rows.size(), 10u);
+    for (const std::u16string& row : rows)
+        EXPECT_EQ(row.substr(row.size() - 4), u" mm)") << "the captions are decorated with the slot's size";
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(UiCurrentFreeSizeRow(ctx_), 0);
+    EXPECT_EQ(Stored(Item::wdmFreeSizeWidth), StoGetFreeSizeRow(ctx_, 0)->width);
+
+    Store(Item::wdmFreeSizeWidth, 5000);  // the person edits slot 0
+    ASSERT_TRUE(PlatChooseListItem(list, 3));
+    PlatPumpMessages();
+    EXPECT_EQ(UiCurrentFreeSizeRow(ctx_), 3);
+    EXPECT_EQ(StoGetFreeSizeRow(ctx_, 0)->width, 5000);
+    EXPECT_EQ(Stored(Item::wdmFreeSizeWidth), StoGetFreeSizeRow(ctx_, 3)->width);
+    DestroyWindow(dialog);
+
+    HWND again = OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SendMessageW(Item(again, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(UiCurrentFreeSizeRow(ctx_), 0);
+    DestroyWindow(again);
+}
+
+// The list highlights the slot being edited, not merely the row the list has selected.
+TEST_F(ColourPaperModuleTest, SlotListHighlightsTheEditedSlot) {
+    HWND dialog = OpenSlotDialogAt(3);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+    SendMessageW(list, LB_SETCURSEL, 5, 0);  // selected without a notification
+    EXPECT_EQ(DrawnRowBackground(dialog, 3), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(DrawnRowBackground(dialog, 5), GetSysColor(COLOR_WINDOW));
+    DestroyWindow(dialog);
+}
+
+// The tray of a slot is written to the selected slot; with no row selected, to the slot
+// being edited (never to a row before the first).
+TEST_F(ColourPaperModuleTest, TrayChoiceWithoutSelectionWritesTheEditedSlot) {
+    HWND dialog = OpenSlotDialogAt(4);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    Store(Item::wdmFreeSizeWidth, 4321);
+    HWND tray = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(tray));
+    EXPECT_EQ(StoGetFreeSizeRow(ctx_, 4)->width, 4321);
+    DestroyWindow(dialog);
+}
+
+// Changing the unit to inches and back keeps a custom length that is the option's default
+// exactly; another value is carried over through the inch value and comes back close.
+TEST_F(ColourPaperModuleTest, UnitRoundTripKeepsTheDefaultSizeInMasterUnits) {
+    constexpr WORD kInchRadio = 3514;  // the unit dialog's "Inch" button
+    constexpr WORD kMmRadio = 3513;
+    Store(Item::dmPaperSize, 256);
+    Store(Item::wdmInputFreeSizeType, 1);
+    Store(Item::zdmDspUnit, 0);
+    Store(Item::wdmDspUnit, 0);
+    Store(Item::zdmPaperFreeSizeLength, 14031);  // the length option's default
+    Store(Item::zdmPaperFreeSizeWidth, 8000);
+    UiBindPageTable(ctx_, nullptr);
+    ASSERT_TRUE(UiIsFreeSizeDefaultValue(ctx_, 14031, 1));
+    ASSERT_FALSE(UiIsFreeSizeDefaultValue(ctx_, 8000, 0));
+
+    RunDialog(Page::QXD_IDD_DIALOG_UNIT, {[&](HWND d) { PlatClickWindow(GetDlgItem(d, kInchRadio)); },
+                                          [&](HWND d) { PlatClickWindow(GetDlgItem(d, IDOK)); }});
+    ASSERT_EQ(Stored(Item::zdmDspUnit), 1);
+    EXPECT_EQ(Stored(Item::wdmDspUnit), 1);
+    EXPECT_EQ(Stored(Item::zdmPaperINCHLength), 1170);  // 14031 / 12, rounded up
+    EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 666);    // 8000 / 1200 inch in whole 0.1 mm, then 1/100 inch
+
+    RunDialog(Page::QXD_IDD_DIALOG_UNIT, {[&](HWND d) { PlatClickWindow(GetDlgItem(d, kMmRadio)); },
+                                          [&](HWND d) { PlatClickWindow(GetDlgItem(d, IDOK)); }});
+    ASSERT_EQ(Stored(Item::zdmDspUnit), 0);
+    EXPECT_EQ(Stored(Item::zdmPaperFreeSizeLength), 14031);
+    EXPECT_NEAR(Stored(Item::zdmPaperFreeSizeWidth), 8000, 12);
+}
+
+// The carried-over inch value is kept inside the width edit's range.
+TEST_F(ColourPaperModuleTest, UnitChangeClampsTheCarriedSizeToTheEditsRange) {
+    Store(Item::dmPaperSize, 256);
+    Store(Item::wdmInputFreeSizeType, 1);
+    Store(Item::wdmDspUnit, 0);
+    Store(Item::zdmDspUnit, 1);
+    UiBindPageTable(ctx_, nullptr);
+    // The width option of the model: 4250 to 14412 (1/1200 inch), 3.55 to 12.01 inch inward.
+    Store(Item::zdmPaperFreeSizeWidth, 30000);
+    UiUnitDialogOk(ctx_);
+    EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 1201);
+    Store(Item::wdmDspUnit, 0);
+    Store(Item::zdmPaperFreeSizeWidth, 1200);
+    UiUnitDialogOk(ctx_);
+    EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 355);
+    // An accepted dialog without a change of unit carries nothing.
+    Store(Item::zdmPaperINCHWidth, 123);
+    UiUnitDialogOk(ctx_);
+    EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 123);
+}
+
+}  // namespace
