@@ -41,4 +41,28 @@ grep -q '^dmPaperSize=8$' out.txt || { cat out.txt; fail "the paper chosen is no
 grep -q '^zdmFuncSelectDuplex=1$' out.txt || { cat out.txt; fail "two-sided printing is not in the committed settings"; }
 "$QSVL" settings QSVLC4525 > after.txt
 grep -q '^dmPaperSize=9$' after.txt || fail "a document sheet changed the printer's stored paper"
+# Stapling needs the finisher, which a person installs on the device sheet's option page (the
+# option list's third row): refused until then, still refused after a cancelled device sheet,
+# and stapled in the document sheet's device mode once the device sheet was accepted.
+cat > staple.txt <<'SCRIPT'
+open document
+page QXD_IDD_FINISH
+check QXD_IDC_FINISH_CHOICE_STAPLE on
+press OK
+SCRIPT
+cat > finisher.txt <<'SCRIPT'
+open device
+page QXD_IDD_DIALOG_OPTION
+choose QXD_IDC_OPTION_CHOICE_OPTION 2
+SCRIPT
+run 1 "'QXD_IDC_FINISH_CHOICE_STAPLE' is disabled" "$QSVL" ui QSVLC4525 --script staple.txt
+{ cat finisher.txt; echo "press Cancel"; } > cancelled.txt
+run 0 "device sheet closed: nothing changed" "$QSVL" ui QSVLC4525 --script cancelled.txt
+run 1 "'QXD_IDC_FINISH_CHOICE_STAPLE' is disabled" "$QSVL" ui QSVLC4525 --script staple.txt
+{ cat finisher.txt; echo "press OK"; cat staple.txt; } > installed.txt
+run 0 "document sheet closed: settings accepted" "$QSVL" ui QSVLC4525 --script installed.txt
+grep -q '^device sheet closed: settings accepted$' out.txt || { cat out.txt; fail "the device sheet was not accepted"; }
+grep -q '^zdmFuncSelectStaple=1$' out.txt || { cat out.txt; fail "stapling is not in the committed settings"; }
+run 0 "document sheet closed: settings accepted" "$QSVL" ui QSVLC4525 --script staple.txt
+grep -q '^zdmFuncSelectStaple=1$' out.txt || { cat out.txt; fail "the finisher did not stay installed"; }
 echo ok

@@ -7,6 +7,7 @@
 
 #include <platform/resources.h>
 #include <platform/user.h>
+#include <platform/commctrl.h>
 
 #include <algorithm>
 #include <functional>
@@ -97,6 +98,15 @@ const DataKindClass* DataFindKindClass(DWORD kind) {
     return nullptr;
 }
 
+// The class a control row needs: its kind's, except for the device-options dialog's tray list,
+// an owner-drawn list whose rows the device-options module lays out in a report list view.
+const DataKindClass* DataFindControlClass(const ControlEntry& row) {
+    static const DataKindClass trayList = {47, "SysListView32", LVS_TYPEMASK | LVS_OWNERDRAWFIXED,
+                                           {LVS_REPORT | LVS_OWNERDRAWFIXED}};
+    if (row.controlId == Control::QXD_IDC_OPTION_CHOICE_SOURCE) return &trayList;
+    return DataFindKindClass(row.controlKind);
+}
+
 bool DataInside(const RECT& inner, const RECT& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
@@ -184,7 +194,7 @@ TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind)
                     continue;
                 }
                 ++checked;
-                const DataKindClass* k = DataFindKindClass(row.controlKind);
+                const DataKindClass* k = DataFindControlClass(row);
                 if (k == nullptr) {
                     faults.push_back(where + ": kind " + std::to_string(row.controlKind) + " has no class");
                     continue;

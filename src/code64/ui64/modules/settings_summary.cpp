@@ -14,7 +14,7 @@
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "modules/module_hooks.h"
-#include "modules/pending_summary.h"
+#include "modules/device_options.h"
 #include "qsvl/model_record.h"
 #include "qsvl/settings.h"
 #include "settings/compiled_tables.h"

@@ -38,7 +38,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 4 covers, slip sheets and chapters
     {8, nullptr, UiCoverChangeAction, UiCoverItemHook, UiCoverEventHook},
     // 5 device options
-    CfgGetLibraryFeatureModuleTable()[5],
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[5].itemHook, UiOptionItemHook, CfgGetLibraryFeatureModuleTable()[5].eventHook},
     // 6 TrueType substitution
     {0, nullptr, CfgGetLibraryFeatureModuleTable()[6].itemHook, UiTrueTypeItemHook, CfgGetLibraryFeatureModuleTable()[6].eventHook},
     // 7 settings summary

@@ -207,7 +207,13 @@ INT_PTR Notify(SettingsContext* ctx, PageEntry* page, HWND window, LPARAM lParam
             UiRefreshPage(ctx, page, 1);
             return 0;
         case PSN_HELP: SetLastError(ERROR_CALL_NOT_IMPLEMENTED); return 0;  // no Windows help here
-        default: return 0;
+        default: {
+            // A control's own notification (a list view's item change) goes to that control.
+            ControlEntry* entry = CfgFindControlByCtrlId(ctx, page, static_cast<WORD>(header->idFrom));
+            if (entry != nullptr && entry->window != nullptr && entry->window == header->hwndFrom)
+                return UiRouteControlMessage(ctx, page, entry, WM_NOTIFY, header->idFrom, lParam) == 1 ? 1 : 0;
+            return 0;
+        }
     }
 }
 

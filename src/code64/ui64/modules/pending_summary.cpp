@@ -1,6 +1,0 @@
-#include "modules/pending_summary.h"
-
-const OptionRule* UiGetOptionRuleTable(DWORD) {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return nullptr;
-}

@@ -1,0 +1,330 @@
+// The device-options dialog on the colour copier: options switched by a click or the space bar
+// through the option dependency table, how each option row is drawn, the tray list built from
+// the model's trays, and the editors of the selected tray.
+#include <platform/commctrl.h>
+
+#include <utility>
+#include <vector>
+
+#include "controls/list_kinds.h"
+#include "module_fixture.h"
+#include "modules/device_options.h"
+#include "modules/settings_pictures.h"
+#include "sheet/control_values.h"
+#include "store/chapters.h"
+
+namespace {
+
+using Settings = std::vector<std::pair<WORD, LONG>>;
+
+class OptionsDeviceOptionsTest : public ModuleTest {
+protected:
+    HWND OpenOptions() {
+        dialog_ = OpenPage(Page::QXD_IDD_DIALOG_OPTION);
+        // Shown as a person sees it: the list view lays its rows out under its visible header.
+        if (dialog_ != nullptr) ShowWindow(dialog_, SW_SHOW);
+        PlatPumpMessages();
+        return dialog_;
+    }
+    HWND Dlg(WORD controlId) const { return GetDlgItem(dialog_, controlId); }
+    HWND OptionList() const { return Dlg(Control::QXD_IDC_OPTION_CHOICE_OPTION); }
+    HWND TrayList() const { return Dlg(Control::QXD_IDC_OPTION_CHOICE_SOURCE); }
+
+    // The option list's row of that option; a row the model does not offer is added as the list
+    // kind adds its rows (an empty text and the option key as item data).
+    int OptionRow(WORD key) {
+        HWND list = OptionList();
+        const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i)
+            if (SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == key) return static_cast<int>(i);
+        const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
+        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), key);
+        return static_cast<int>(at);
+    }
+    void Set(const Settings& settings) {
+        for (const auto& [id, value] : settings) SetValue(id, value);
+    }
+    // Item data of the tray list's rows, in order.
+    std::vector<LONG> TrayRows() const {
+        std::vector<LONG> rows;
+        const LRESULT n = SendMessageW(TrayList(), LVM_GETITEMCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            LVITEMW item{};
+            item.mask = LVIF_PARAM;
+            item.iItem = static_cast<int>(i);
+            SendMessageW(TrayList(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            rows.push_back(static_cast<LONG>(item.lParam));
+        }
+        return rows;
+    }
+    // A click on the tray list's row.
+    void ClickTrayRow(int row) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageW(TrayList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)));
+        PlatClick(TrayList(), POINT{r.left + 4, (r.top + r.bottom) / 2});
+    }
+    static WORD Tray(WORD first, WORD trayValue) {
+        return static_cast<WORD>(first + CfgMapTrayKeyToTray(trayValue));
+    }
+    LONG ControlValue(WORD controlId) { return UiGetControlValue(ctx_, ControlOf(Page::QXD_IDD_DIALOG_OPTION, controlId)); }
+
+    HWND dialog_ = nullptr;
+};
+
+// One switch of an option row: the settings before, and those that must hold after it.
+struct SwitchCase {
+    const char* what;
+    WORD key;
+    Settings before;
+    Settings after;
+};
+
+TEST_F(OptionsDeviceOptionsTest, ClickingAnOptionRowSwitchesItThroughItsRule) {
+    const std::vector<SwitchCase> cases = {
+        {"the installed 64 MB row stays on, with memory type 1", 346,
+         {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM64}, {Item::zdmMemoryType, 0}},
+         {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM64}, {Item::zdmMemoryType, 1}}},
+        {"64 MB over 128 MB", 346, {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM128}},
+         {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM64}}},
+        {"384 MB over 64 MB", 362, {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM64}},
+         {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM384}}},
+        {"an installed 256 MB row goes back to 64 MB", 356,
+         {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM256}, {Item::zdmMemoryType, 0}},
+         {{Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM64}, {Item::zdmMemoryType, 1}}},
+        {"the mailbox switches off the upper bin and the finisher", 148,
+         {{Item::zdmOutputOptionTypeMailbox2, 0}, {Item::zdmOutputOptionTypeUpperBin, 1}, {Item::zdmOutputOptionType14, 1}},
+         {{Item::zdmOutputOptionTypeMailbox2, 1}, {Item::zdmOutputOptionTypeUpperBin, 0}, {Item::zdmOutputOptionType14, 0}}},
+        {"the finisher switches off the mailbox", 413,
+         {{Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeMailbox2, 1}},
+         {{Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeMailbox2, 0}}},
+        {"the finisher switched off leaves the mailbox off", 413,
+         {{Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeMailbox2, 0}},
+         {{Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeMailbox2, 0}}},
+        {"one feed unit switched on", 143, {{Item::zdmSourceOptionType1Step, 0}, {Item::zdm1StepOptionNum, 0}},
+         {{Item::zdmSourceOptionType1Step, 1}, {Item::zdm1StepOptionNum, 1}}},
+        {"two feed units over one", 144, {{Item::zdmSourceOptionType1Step, 1}, {Item::zdm1StepOptionNum, 1}},
+         {{Item::zdmSourceOptionType1Step, 1}, {Item::zdm1StepOptionNum, 2}}},
+        {"two feed units switched off clear the unit count", 144,
+         {{Item::zdmSourceOptionType1Step, 1}, {Item::zdm1StepOptionNum, 2}},
+         {{Item::zdmSourceOptionType1Step, 0}, {Item::zdm1StepOptionNum, 0}}},
+        {"the bypass tray", 8, {{Item::zdmSourceOptionTypeMulti, 0}}, {{Item::zdmSourceOptionTypeMulti, 1}}},
+        {"the duplex unit off", 146, {{Item::zdmSourceOptionTypeDuplex, 1}}, {{Item::zdmSourceOptionTypeDuplex, 0}}},
+        {"the hard disk on", 145, {{Item::zdmOutputOptionTypeHDD, 0}}, {{Item::zdmOutputOptionTypeHDD, 1}}},
+    };
+    ASSERT_NE(OpenOptions(), nullptr);
+    for (const SwitchCase& c : cases) {
+        Set(c.before);
+        ASSERT_TRUE(PlatChooseListItem(OptionList(), OptionRow(c.key))) << c.what;
+        for (const auto& [id, value] : c.after) EXPECT_EQ(Value(id), value) << c.what << ": setting " << id;
+    }
+}
+
+TEST_F(OptionsDeviceOptionsTest, TheSpaceBarSwitchesTheSelectedOptionAndAnUnknownRowNothing) {
+    SetValue(Item::zdmOutputOptionTypeHDD, 0);
+    ASSERT_NE(OpenOptions(), nullptr);
+    const int hdd = OptionRow(145);
+    ASSERT_TRUE(PlatChooseListItem(OptionList(), hdd));
+    ASSERT_EQ(Value(Item::zdmOutputOptionTypeHDD), 1);
+    SetFocus(OptionList());
+    PlatPressKey(VK_SPACE);
+    EXPECT_EQ(Value(Item::zdmOutputOptionTypeHDD), 0) << "space switches the selected row again";
+    PlatPressKey('A');
+    EXPECT_EQ(Value(Item::zdmOutputOptionTypeHDD), 0) << "other keys switch nothing";
+
+    // A row without a rule (a remote option) switches no setting.
+    const LONG remote = Value(Item::zdmOutputOptionTypeRemote);
+    ASSERT_TRUE(PlatChooseListItem(OptionList(), OptionRow(286)));
+    EXPECT_EQ(Value(Item::zdmOutputOptionTypeRemote), remote);
+    EXPECT_EQ(Value(Item::zdmOutputOptionTypeHDD), 0);
+}
+
+TEST_F(OptionsDeviceOptionsTest, ADisabledOptionListSwitchesNothing) {
+    SetValue(Item::zdmOutputOptionType14, 0);
+    ASSERT_NE(OpenOptions(), nullptr);
+    ControlEntry* list = ControlOf(Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_CHOICE_OPTION);
+    ASSERT_NE(list, nullptr);
+    const int row = OptionRow(413);
+    SendMessageW(OptionList(), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    UiSetControlValue(ctx_, list, 413);
+    list->stateFlags |= 0x4;  // the model disabled the control
+    SendMessageW(OptionList(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    EXPECT_EQ(Value(Item::zdmOutputOptionType14), 0);
+    list->stateFlags &= static_cast<WORD>(~0xC);
+    SendMessageW(OptionList(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    EXPECT_EQ(Value(Item::zdmOutputOptionType14), 1) << "enabled again, the same click switches";
+}
+
+// How an option row looks: its background and the check picture left of its name.
+struct RowLook {
+    const char* what;
+    WORD key;
+    Settings settings;
+    bool listDisabled;
+    int background;  // system colour
+    DWORD picture;
+};
+
+TEST_F(OptionsDeviceOptionsTest, OptionRowsShowTheirStateAndGreyWhereTheyCannotBeUsed) {
+    const std::vector<RowLook> cases = {
+        {"an installed option", 413, {{Item::zdmOutputOptionType14, 1}}, false, COLOR_WINDOW, kUiCheckPictureOn},
+        {"a missing option", 413, {{Item::zdmOutputOptionType14, 0}}, false, COLOR_WINDOW, kUiCheckPictureOff},
+        {"an installed option of a disabled list", 413, {{Item::zdmOutputOptionType14, 1}}, true, COLOR_BTNFACE,
+         kUiCheckPictureOnDim},
+        {"a missing option of a disabled list", 145, {{Item::zdmOutputOptionTypeHDD, 0}}, true, COLOR_BTNFACE,
+         kUiCheckPictureOffDim},
+        {"a remote option without the remote output", 285, {{Item::zdmOutputOptionTypeRemote, 0}}, false,
+         COLOR_BTNFACE, kUiCheckPictureOffDim},
+        {"a remote option with the remote output", 288, {{Item::zdmOutputOptionTypeRemote, 1}}, false, COLOR_WINDOW,
+         kUiCheckPictureOff},
+    };
+    ASSERT_NE(OpenOptions(), nullptr);
+    ControlEntry* list = ControlOf(Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_CHOICE_OPTION);
+    ASSERT_NE(list, nullptr);
+    constexpr int kWidth = 200, kHeight = 16;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HDC expected = CreateCompatibleDC(screen);
+    HBITMAP bits = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    HBITMAP expectedBits = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    HGDIOBJ keptBits = SelectObject(dc, bits);
+    HGDIOBJ keptExpected = SelectObject(expected, expectedBits);
+    const WORD keptState = list->stateFlags;
+    for (const RowLook& c : cases) {
+        Set(c.settings);
+        list->stateFlags = c.listDisabled ? static_cast<WORD>(keptState | 0x4) : static_cast<WORD>(keptState & ~0xC);
+        DRAWITEMSTRUCT d{};
+        d.CtlType = ODT_LISTBOX;
+        d.CtlID = Control::QXD_IDC_OPTION_CHOICE_OPTION;
+        d.itemID = 0;
+        d.itemAction = ODA_DRAWENTIRE;
+        d.hwndItem = OptionList();
+        d.hDC = dc;
+        d.rcItem = RECT{0, 0, kWidth, kHeight};
+        d.itemData = c.key;
+        SendMessageW(dialog_, WM_DRAWITEM, Control::QXD_IDC_OPTION_CHOICE_OPTION, reinterpret_cast<LPARAM>(&d));
+        EXPECT_EQ(GetPixel(dc, kWidth - 2, kHeight / 2), GetSysColor(c.background)) << c.what;
+
+        // The picture as the composer draws it on that background.
+        RECT all{0, 0, kWidth, kHeight};
+        HBRUSH brush = CreateSolidBrush(GetSysColor(c.background));
+        FillRect(expected, &all, brush);
+        DeleteObject(brush);
+        UiComposePicture(ctx_, Page(Page::QXD_IDD_DIALOG_OPTION), list, expected, &all, 0, 0, c.picture,
+                         kPictureKeepBackground, 1);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < 2 * metrics.tmHeight - 1 && x < kWidth; ++x)
+                differing += GetPixel(dc, x, y) != GetPixel(expected, x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << c.what << ": picture " << c.picture;
+    }
+    list->stateFlags = keptState;
+    SelectObject(dc, keptBits);
+    SelectObject(expected, keptExpected);
+    DeleteObject(bits);
+    DeleteObject(expectedBits);
+    DeleteDC(dc);
+    DeleteDC(expected);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(OptionsDeviceOptionsTest, TheTrayListHoldsTheTraysTheModelAllowsAndKeepsTheirUsableFlags) {
+    SetValue(Item::zdmSourceOptionTypeBank, 0);
+    SetValue(Tray(Item::zdmTrayField0, Resource::IDS_SOURCE_TRAY3), 1);
+    SetValue(Tray(Item::zdmTrayField0, Resource::IDS_SOURCE_TRAY2), 0);
+    ASSERT_NE(OpenOptions(), nullptr);
+    const std::vector<LONG> rows = TrayRows();
+    EXPECT_EQ(rows, (std::vector<LONG>{Resource::IDS_SOURCE_TRAY1, Resource::IDS_SOURCE_TRAY2, Resource::IDS_SOURCE_MULTI}));
+    EXPECT_EQ(Value(Tray(Item::zdmTrayField0, Resource::IDS_SOURCE_TRAY3)), 0) << "a tray without its unit";
+    EXPECT_EQ(Value(Tray(Item::zdmTrayField0, Resource::IDS_SOURCE_TRAY2)), 1) << "a listed tray";
+    EXPECT_EQ(ControlValue(Control::QXD_IDC_OPTION_CHOICE_SOURCE), Resource::IDS_SOURCE_TRAY1) << "the first row is chosen";
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(SendMessageW(TrayList(), LVM_GETITEMSTATE, 0, LVIS_SELECTED), LVIS_SELECTED);
+
+    // Four columns with their headers.
+    for (int i = 0; i < 4; ++i) {
+        WCHAR text[64] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(SendMessageW(TrayList(), LVM_GETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column)));
+        EXPECT_EQ(std::u16string(text), String(6001 + i));
+    }
+}
+
+TEST_F(OptionsDeviceOptionsTest, OnlyOptionsThatAskForItRebuildTheTrayList) {
+    SetValue(Item::zdmSourceOptionTypeBank, 0);
+    SetValue(Item::zdmSourceOptionType1Step, 0);
+    SetValue(Item::zdmOutputOptionTypeHDD, 0);
+    ASSERT_NE(OpenOptions(), nullptr);
+    ASSERT_EQ(TrayRows().size(), 3u);
+    SetValue(Item::zdmSourceOptionTypeBank, 1);  // the unit reported meanwhile
+    ASSERT_TRUE(PlatChooseListItem(OptionList(), OptionRow(145)));
+    EXPECT_EQ(TrayRows().size(), 3u) << "the hard disk leaves the tray list as it is";
+    ASSERT_TRUE(PlatChooseListItem(OptionList(), OptionRow(144)));
+    EXPECT_EQ(TrayRows(), (std::vector<LONG>{Resource::IDS_SOURCE_TRAY1, Resource::IDS_SOURCE_TRAY2,
+                                             Resource::IDS_SOURCE_TRAY3, Resource::IDS_SOURCE_MULTI}))
+        << "a feed unit rebuilds it";
+    EXPECT_EQ(Value(Tray(Item::zdmTrayField0, Resource::IDS_SOURCE_TRAY3)), 1);
+}
+
+TEST_F(OptionsDeviceOptionsTest, TheEditorsShowAndChangeTheSelectedTray) {
+    const WORD tray2 = Resource::IDS_SOURCE_TRAY2;
+    SetValue(Tray(Item::zdmTrayOrient0, tray2), 1);
+    SetValue(Tray(Item::zdmTrayLock0, tray2), 1);
+    SetValue(Tray(Item::zdmTrayOrient0, Resource::IDS_SOURCE_TRAY1), 0);
+    SetValue(Tray(Item::zdmTrayLock0, Resource::IDS_SOURCE_TRAY1), 0);
+    ASSERT_NE(OpenOptions(), nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 2173), BST_CHECKED) << "tray 1 is fed portrait";
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, Control::QXD_IDC_OPTION_CHOICE_TRAYLOCK), BST_UNCHECKED);
+
+    ClickTrayRow(1);
+    EXPECT_EQ(ControlValue(Control::QXD_IDC_OPTION_CHOICE_SOURCE), tray2);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 2175), BST_CHECKED) << "tray 2 is fed landscape";
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, Control::QXD_IDC_OPTION_CHOICE_TRAYLOCK), BST_CHECKED);
+
+    // The editors write to tray 2 only.
+    PlatClickWindow(Dlg(2173));
+    EXPECT_EQ(Value(Tray(Item::zdmTrayOrient0, tray2)), 0);
+    PlatClickWindow(Dlg(Control::QXD_IDC_OPTION_CHOICE_TRAYLOCK));
+    EXPECT_EQ(Value(Tray(Item::zdmTrayLock0, tray2)), 0);
+    HWND paper = Dlg(Control::QXD_IDC_OPTION_CHOICE_PAPERSIZE);
+    const LRESULT papers = SendMessageW(paper, CB_GETCOUNT, 0, 0);
+    ASSERT_GT(papers, 1);
+    const int other = SendMessageW(paper, CB_GETCURSEL, 0, 0) == 0 ? 1 : 0;
+    const LONG chosen = static_cast<LONG>(SendMessageW(paper, CB_GETITEMDATA, static_cast<WPARAM>(other), 0));
+    ASSERT_TRUE(PlatChooseListItem(paper, other));
+    EXPECT_EQ(Value(Tray(Item::zdmTray1Paper, tray2)), chosen);
+    EXPECT_EQ(Value(Tray(Item::zdmTrayOrient0, Resource::IDS_SOURCE_TRAY1)), 0);
+    EXPECT_EQ(Value(Tray(Item::zdmTrayLock0, Resource::IDS_SOURCE_TRAY1)), 0);
+
+    // Back on tray 1 the editors show tray 1 again.
+    ClickTrayRow(0);
+    EXPECT_EQ(ControlValue(Control::QXD_IDC_OPTION_CHOICE_SOURCE), Resource::IDS_SOURCE_TRAY1);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 2173), BST_CHECKED);
+}
+
+TEST_F(OptionsDeviceOptionsTest, TheRuleTableAnswersByKeyAndGroupsInstallAMember) {
+    for (WORD key : {143, 144, 8, 148, 413, 146, 145, 346, 350, 354, 356, 360, 362}) {
+        const OptionRule* rule = UiFindOptionRule(key, 0);
+        ASSERT_NE(rule, nullptr) << key;
+        EXPECT_EQ(rule->key, key);
+        EXPECT_EQ(rule->greyCondition, nullptr) << key;
+        EXPECT_EQ(rule->group, nullptr) << key;
+    }
+    int rows = 0;
+    for (const OptionRule* r = UiGetOptionRuleTable(0); r->key != 0; ++r) ++rows;
+    EXPECT_EQ(rows, 13);
+    EXPECT_EQ(UiFindOptionRule(0, 0), nullptr);
+    EXPECT_EQ(UiFindOptionRule(285, 0), nullptr);
+    EXPECT_EQ(UiFindOptionRule(147, 0), nullptr);
+    // No row has a group: nothing is installed and no part of the dialog is asked for.
+    SetValue(Item::zdmOutputOptionTypeHDD, 0);
+    EXPECT_EQ(UiApplyOptionGroups(ctx_, UiFindOptionRule(145, 0)), 0u);
+    EXPECT_EQ(Value(Item::zdmOutputOptionTypeHDD), 0);
+}
+
+}  // namespace
