@@ -114,6 +114,7 @@ TEST_F(FrameHooksTest, ModulesAreAskedInOrderUntilOneAnswers) {
     g_hookCalls.clear();
     list->modules[4].controlHook = RecordingHook<4, 0>;
     list->modules[7].controlHook = RecordingHook<7, 0>;
+    list->modules[0].controlHook = nullptr;  // the preset module places the focus on this page
     EXPECT_EQ(UiDispatchItemHooks(ctx, page, nullptr, 32775, 5, 0), 0);
     ASSERT_EQ(g_hookCalls.size(), 3u);
     EXPECT_EQ(g_hookCalls[2].module, 7);
