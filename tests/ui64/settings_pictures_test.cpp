@@ -1,6 +1,7 @@
 // Pictures of the settings: the module of an id, loading, colour adjustment, drawing into a
 // control or a caller's rectangle, opaque and natural-size pictures, off-screen composition
 // and bitmap files.
+#include "bmp_file.h"
 #include "kinds_fixture.h"
 
 #include <fstream>
@@ -181,33 +182,9 @@ TEST_F(KindsSettingsPictureTest, TheSlotsBitmapIsDrawnOnceAtTheMiddle) {
     EXPECT_EQ(ctx->work->frame.pictureSlot, nullptr) << "taken out of the slot";
 }
 
-// A bitmap file of 2 x 2 pixels at 8 bits per pixel with a colour table of two colours; the
-// info header's size is given.
-std::string BmpFile(DWORD headerSize) {
-    std::string b;
-    auto put = [&b](DWORD v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const DWORD table = 256 * 4, pixels = 2 * 4;
-    b += "BM";
-    put(14 + 40 + table + pixels, 4);
-    put(0, 4);
-    put(14 + 40 + table, 4);
-    put(headerSize, 4);
-    put(2, 4);
-    put(2, 4);
-    put(1, 2);
-    put(8, 2);
-    put(0, 4);
-    put(pixels, 4);
-    for (int i = 0; i < 4; ++i) put(0, 4);
-    put(0x00FF0000, 4);  // index 0: red (blue, green, red, 0 in the file)
-    put(0x0000FF00, 4);  // index 1: green
-    for (int i = 2; i < 256; ++i) put(0, 4);
-    put(0x00000100, 4);  // bottom row: red, green
-    put(0x00000001, 4);  // top row: green, red
-    return b;
-}
+// A bitmap file whose bottom row is red, green and top row green, red; the info header's
+// size is given.
+std::string BmpFile(DWORD headerSize) { return TwoByTwoBmpFile(headerSize, 0x00000100, 0x00000001); }
 
 TEST_F(KindsSettingsPictureTest, BitmapFilesWithTheirSizeAndOnlyWithAFortyByteHeader) {
     const std::u16string good = u"C:\\Pictures\\good.bmp";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bmp_file.h"
 #include "module_fixture.h"
 #include "modules/stamp_previews.h"
 #include "root_files.h"
@@ -115,31 +116,8 @@ TEST(SummaryStampGeometry, FontHeightsScaleToThePageAndKeepTheirMinimum) {
             << c.points << "pt " << c.inches << "in " << c.angle << "deg";
 }
 
-// A 2 x 2 bitmap file of red pixels (8 bits a pixel, index 0 red).
-std::string RedBmpFile() {
-    std::string b;
-    auto put = [&b](DWORD v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const DWORD table = 256 * 4, pixels = 2 * 4;
-    b += "BM";
-    put(14 + 40 + table + pixels, 4);
-    put(0, 4);
-    put(14 + 40 + table, 4);
-    put(40, 4);
-    put(2, 4);
-    put(2, 4);
-    put(1, 2);
-    put(8, 2);
-    put(0, 4);
-    put(pixels, 4);
-    for (int i = 0; i < 4; ++i) put(0, 4);
-    put(0x00FF0000, 4);
-    for (int i = 1; i < 256; ++i) put(0, 4);
-    put(0, 4);
-    put(0, 4);
-    return b;
-}
+// A 2 x 2 bitmap file of red pixels.
+std::string RedBmpFile() { return TwoByTwoBmpFile(40, 0, 0); }
 
 // The previews draw into a composition of 100 x 100 pixels; the page picture is the whole of
 // it, the page image 50 x 69 (portrait): w 48, h 67 at (25, 15).
