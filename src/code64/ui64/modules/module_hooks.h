@@ -6,7 +6,20 @@
 // its row (CfgGetLibraryFeatureModuleTable) where the library has one.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "settings/hook_dispatch.h"
+
+// Small tests the modules' hooks share: whether a page entry is the page of an id, and
+// whether an id is one of a table's.
+inline bool UiIsPage(const PageEntry* page, WORD pageId) {
+    return page != nullptr && static_cast<WORD>(page->pageId) == pageId;
+}
+template <size_t N>
+bool UiIsOneOf(const WORD (&ids)[N], DWORD id) {
+    return std::find(std::begin(ids), std::end(ids), static_cast<WORD>(id)) != std::end(ids);
+}
 
 // Row 0: presets.
 LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data);

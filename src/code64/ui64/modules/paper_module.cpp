@@ -87,12 +87,6 @@ constexpr WORD kInputSpins[] = {Control::QXD_IDC_FREE_SPIN_LENGTH1, Control::QXD
 constexpr WORD kInputSyncControls[] = {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, Control::QXD_IDC_FREE_BUTTON_UNIT,
                                        Control::QXD_IDC_FREE_BUTTON_FREESIZE, Control::QXD_IDC_FREE_BUTTON_DEFAULT};
 
-template <size_t N>
-bool IsOneOf(WORD id, const WORD (&ids)[N]) {
-    for (WORD x : ids)
-        if (x == id) return true;
-    return false;
-}
 
 LONG Stored(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
 void Store(SettingsContext* ctx, WORD id, LONG value) {
@@ -351,12 +345,12 @@ int UiFreeSizeItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
         StoStoreFreeSizeRow(ctx, selected >= 0 ? static_cast<LONG>(selected) : CurrentRow(ctx));
         return 0;
     }
-    if (IsOneOf(id, kSlotEdits)) {
+    if (UiIsOneOf(kSlotEdits, id)) {
         if (!OwnCommand(entry, message, wParam) || !EditNotification(wParam)) return 0;
         UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
         return SlotEdited(ctx, page);
     }
-    if (IsOneOf(id, kSlotSpins)) {
+    if (UiIsOneOf(kSlotSpins, id)) {
         if (!ScrollFromOwnWindow(entry, message, wParam, lParam)) return 0;
         UiDispatchControlMessage(ctx, page, entry, message, wParam, lParam);
         return SlotEdited(ctx, page);
@@ -370,17 +364,17 @@ int UiFreeSizeInputItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry*
                             LPARAM lParam) {
     if (ctx == nullptr || page == nullptr || entry == nullptr) return 0;
     const WORD id = entry->controlId;
-    if (IsOneOf(id, kInputEdits)) {
+    if (UiIsOneOf(kInputEdits, id)) {
         if (!OwnCommand(entry, message, wParam) || !EditNotification(wParam)) return 0;
         UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
         return 1;
     }
-    if (IsOneOf(id, kInputSpins)) {
+    if (UiIsOneOf(kInputSpins, id)) {
         if (!ScrollFromOwnWindow(entry, message, wParam, lParam)) return 0;
         UiDispatchControlMessage(ctx, page, entry, message, wParam, lParam);
         return 1;
     }
-    if (IsOneOf(id, kInputSyncControls) && OwnCommand(entry, message, wParam) && CustomPaperInInches(ctx) &&
+    if (UiIsOneOf(kInputSyncControls, id) && OwnCommand(entry, message, wParam) && CustomPaperInInches(ctx) &&
         InputEditsPaper(ctx)) {
         UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
         StoSyncInchPaperSize(ctx);

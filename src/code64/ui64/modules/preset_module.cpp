@@ -98,15 +98,6 @@ constexpr FocusRow kRefusedFocus[] = {
 // The offset of the first file name in the last file dialog's answer (process-wide).
 DWORD g_openFileNameOffset = 0;
 
-template <size_t N>
-bool IsOneOf(const WORD (&ids)[N], DWORD id) {
-    return std::find(std::begin(ids), std::end(ids), static_cast<WORD>(id)) != std::end(ids);
-}
-
-bool IsPage(const PageEntry* page, WORD pageId) {
-    return page != nullptr && static_cast<WORD>(page->pageId) == pageId;
-}
-
 bool IsCommandOf(const UiItemMessage* m, WORD id) { return m->message == WM_COMMAND && LOWORD(m->wParam) == id; }
 
 LPCWSTR Ini(SettingsContext* ctx) { return CfgGetIniPath(ctx); }
@@ -798,7 +789,7 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
         // Only the preset pages' refusals are answered here: the colour and advanced modules
         // place the focus on their own pages after a refusal.
         for (const FocusRow& row : kRefusedFocus) {
-            if (!IsPage(page, row.pageId)) continue;
+            if (!UiIsPage(page, row.pageId)) continue;
             FocusItem(page->window, row.controlId);
             return 1;
         }
@@ -807,7 +798,7 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
     if (m->control != nullptr) {
         ControlEntry* c = m->control;
         const WORD id = c->controlId;
-        if (IsOneOf(kPresetCombos, id)) {
+        if (UiIsOneOf(kPresetCombos, id)) {
             if (m->message == WM_INITDIALOG) {
                 if (c->item == nullptr || c->window == nullptr) return 0;
                 FillPresetCombo(ctx, c);
@@ -816,17 +807,17 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
             if (IsCommandOf(m, id) && c->window != nullptr) return PresetComboCommand(ctx, page, c);
             return 0;
         }
-        if (IsOneOf(kNameEdits, id)) {
+        if (UiIsOneOf(kNameEdits, id)) {
             if (!IsCommandOf(m, id) || UiGetNotifyCode(m->wParam) != EN_KILLFOCUS) return 0;
             UiDispatchControlCommand(ctx, page, c, m->wParam, m->lParam);
             UiRefreshPresetControls(ctx);
             return 1;
         }
-        if (IsOneOf(kMaintenanceButtons, id) && IsCommandOf(m, id)) return MaintenanceButton(ctx, m);
+        if (UiIsOneOf(kMaintenanceButtons, id) && IsCommandOf(m, id)) return MaintenanceButton(ctx, m);
     }
-    if (IsPage(page, Page::QXD_IDD_PRESET)) return PresetPage(ctx, m);
-    if (IsPage(page, Page::QXD_IDD_MAINTENANCE)) return MaintenancePage(ctx, m);
-    if (IsPage(page, Page::QXD_IDD_DIALOG_SAVE_PRESET)) return SavePresetPage(ctx, m);
+    if (UiIsPage(page, Page::QXD_IDD_PRESET)) return PresetPage(ctx, m);
+    if (UiIsPage(page, Page::QXD_IDD_MAINTENANCE)) return MaintenancePage(ctx, m);
+    if (UiIsPage(page, Page::QXD_IDD_DIALOG_SAVE_PRESET)) return SavePresetPage(ctx, m);
     return 0;
 }
 

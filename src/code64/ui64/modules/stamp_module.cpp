@@ -92,11 +92,9 @@ constexpr WORD kStampTextControls[] = {
     Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR, Control::QXD_IDC_STAMP_IMAGE_EDIT_FILE, Control::QXD_IDC_OVERLAY_EDIT_FILE,
 };
 
-bool IsPage(const PageEntry* page, WORD id) { return page != nullptr && page->pageId == static_cast<SHORT>(id); }
-
 bool IsStampPage(const PageEntry* page) {
-    return IsPage(page, Page::QXD_IDD_EDIT) || IsPage(page, Page::QXD_IDD_DIALOG_STAMP_CHAR) ||
-           IsPage(page, Page::QXD_IDD_DIALOG_STAMP_IMAGE) || IsPage(page, Page::QXD_IDD_DIALOG_OVERLAY);
+    return UiIsPage(page, Page::QXD_IDD_EDIT) || UiIsPage(page, Page::QXD_IDD_DIALOG_STAMP_CHAR) ||
+           UiIsPage(page, Page::QXD_IDD_DIALOG_STAMP_IMAGE) || UiIsPage(page, Page::QXD_IDD_DIALOG_OVERLAY);
 }
 
 // A WM_COMMAND is the control's own when its low word is the control's id.
@@ -333,7 +331,7 @@ void StampPageStarts(SettingsContext* ctx, PageEntry* page) {
         if (title[0] != 0) SetWindowTextW(page->window, title);
     }
     for (const StampDialog& d : kStampDialogs)
-        if (IsPage(page, d.dialog)) CfgSetItemValue(ctx, Item::zdmWmKind, d.kind);
+        if (UiIsPage(page, d.dialog)) CfgSetItemValue(ctx, Item::zdmWmKind, d.kind);
 }
 
 // ---- Event 3: the enable rules of the stamp buttons. ----
@@ -368,7 +366,7 @@ LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
     auto* m = static_cast<UiItemMessage*>(message);
     if (ctx == nullptr || ctx->work == nullptr || m == nullptr || m->page == nullptr) return 0;
     if (IsStampPage(m->page)) return UiStampItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
-    if (IsPage(m->page, Page::QXD_IDD_DIALOG_MARGIN)) {
+    if (UiIsPage(m->page, Page::QXD_IDD_DIALOG_MARGIN)) {
         if (m->control == nullptr) {
             if (m->message == WM_INITDIALOG && !CfgTestFeatureBit(kUiFeatureBitMarginOptions))
                 UiCompactMarginDialog(m->page->window);
@@ -377,7 +375,7 @@ LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
         if (m->message == WM_COMMAND && !OwnCommand(m->control, m->message, m->wParam)) return 0;
         return UiMarginItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     }
-    if (IsPage(m->page, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT)) {
+    if (UiIsPage(m->page, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT)) {
         if (m->control == nullptr) return 0;
         if (m->message == WM_COMMAND && !OwnCommand(m->control, m->message, m->wParam)) return 0;
         return UiCopyProtectItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
@@ -549,9 +547,9 @@ int UiResetFontCombo(SettingsContext* ctx, PageEntry* page, ControlEntry*, DWORD
     if (combo == nullptr || combo->window == nullptr) return 1;
     std::u16string wanted;
     const bool locked = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) && CfgIsDefaultLocked(ctx);
-    if (locked && IsPage(page, Page::QXD_IDD_DIALOG_MARGIN))
+    if (locked && UiIsPage(page, Page::QXD_IDD_DIALOG_MARGIN))
         wanted = FontSetting(ctx, Item::zdmHFFontName).substr(0, kFontNameChars);
-    else if (locked && IsPage(page, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT))
+    else if (locked && UiIsPage(page, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT))
         wanted = FontSetting(ctx, Item::zdmCopyProtectFontName).substr(0, kFontNameChars);
     else
         wanted = DefaultFontName(ctx);
