@@ -16,6 +16,12 @@
 using namespace plat;
 using namespace plat::user;
 
+void plat::user::DialogFocus(HWND control) {
+    SetFocus(control);
+    if (IsWindow(control) && (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 namespace {
 
 // Messages whose answer is the dialog procedure's return value itself, not DWLP_MSGRESULT.
@@ -104,9 +110,10 @@ LRESULT DefaultDialogHandling(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
             return DefWindowProcW(hDlg, msg, wParam, lParam);
         case WM_SETFONT: {
             Guard g(Lock());
-            if (DialogState* d = StateOf(hDlg)) {
-                if (d->ownsFont && d->font && d->font != reinterpret_cast<HFONT>(wParam) && &DeleteObject != nullptr)
-                    DeleteObject(d->font);
+            // The font made from the template stays the dialog's own (deleted with it) when it is
+            // set again; another font replaces and deletes it.
+            if (DialogState* d = StateOf(hDlg); d && d->font != reinterpret_cast<HFONT>(wParam)) {
+                if (d->ownsFont && d->font && &DeleteObject != nullptr) DeleteObject(d->font);
                 d->font = reinterpret_cast<HFONT>(wParam);
                 d->ownsFont = false;
             }
@@ -147,12 +154,7 @@ LRESULT DefaultDialogHandling(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
                 target = reinterpret_cast<HWND>(wParam);
             else
                 target = GetNextDlgTabItem(hDlg, GetFocus(), wParam ? TRUE : FALSE);
-            if (target && IsWindow(target)) {
-                SetFocus(target);
-                // An edit control reached this way has all its text selected.
-                if (IsWindow(target) && (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
-                    SendMessageW(target, EM_SETSEL, 0, -1);
-            }
+            if (target && IsWindow(target)) DialogFocus(target);
             return 0;
         }
         case WM_NCDESTROY: {
@@ -277,8 +279,7 @@ bool DialogMnemonic(HWND hDlg, const MSG& m) {
         SetFocus(target);
         SendMessageW(target, BM_CLICK, 0, 0);
     } else {
-        SetFocus(target);
-        if (code & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+        DialogFocus(target);
     }
     return true;
 }

@@ -173,7 +173,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplateData& t, HWND pa
     if (setFocus) {
         HWND target = first && IsWindow(first) ? first : GetNextDlgTabItem(hDlg, nullptr, FALSE);
         if (target) {
-            SetFocus(target);
+            DialogFocus(target);
             Guard g(Lock());
             if (auto w = Find(hDlg, false); w && w->dialog) w->dialog->savedFocus = target;
         }

@@ -175,6 +175,9 @@ struct DialogState {
     bool propertySheet = false;  // keys go through PSM_ISDIALOGMESSAGE (Ctrl+Tab turns pages)
 };
 bool IsDialog(const Window& w);
+// The dialog manager gives a control the focus (first focus, Tab, WM_NEXTDLGCTL, mnemonics):
+// an edit control reached this way has all its text selected, so typing replaces it.
+void DialogFocus(HWND control);
 // Dialog base units of a font (face and point size of a template; an empty face is the system font).
 void SetModalIdleHook(void (*hook)(HWND, void*), void* context);
 void DialogFontUnits(std::u16string_view face, int pointSize, int weight, bool italic, int& cx, int& cy);

@@ -4,6 +4,8 @@
 // the dialog-item helpers.
 #include "user_fixture.h"
 
+#include <platform/gdi_control.h>
+
 #include "dialog_template.h"
 #include "test_paths.h"
 
@@ -373,6 +375,136 @@ TEST_F(DialogsTest, DialogsFromTheResourceModule) {
     EXPECT_NE(GetLastError(), 0u);
     EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(2001), nullptr, ScriptedDialog, 0), -1);
     FreeLibrary(module);
+}
+
+TEST_F(DialogsTest, TheTemplatesFontGoesWithTheDialog) {
+    const TemplateBuilder t = PrintDialog();
+    const size_t before = PlatGdiLiveObjects();
+    HWND dialog = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, ScriptedDialog, 0);
+    ASSERT_NE(dialog, nullptr);
+    HGDIOBJ own = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    EXPECT_EQ(GetObjectType(own), static_cast<DWORD>(OBJ_FONT));
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetObjectType(own), 0u) << "the font made from the template is deleted with the dialog";
+    EXPECT_EQ(PlatGdiLiveObjects(), before);
+
+    // A font the program sets replaces the dialog's own, which is deleted; the program's stays.
+    dialog = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, ScriptedDialog, 0);
+    ASSERT_NE(dialog, nullptr);
+    own = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    HFONT given = CreateFontIndirectW(&lf);
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(given), FALSE);
+    EXPECT_EQ(GetObjectType(own), 0u);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetObjectType(given), static_cast<DWORD>(OBJ_FONT));
+    DeleteObject(given);
+    EXPECT_EQ(PlatGdiLiveObjects(), before);
+}
+
+// A dialog with a text box that opens a second modal dialog from its "Ask" button; the second
+// dialog shows the answer given last time in its text box, as a settings dialog shows the value
+// it holds. The person's steps run one per idle pass of whichever loop is waiting.
+constexpr WORD kOuterBox = 201;
+constexpr WORD kAsk = 202;
+constexpr WORD kInnerBox = 301;
+
+struct NestedScript {
+    std::vector<std::function<void(HWND)>> steps;
+    size_t next = 0;
+    TemplateBuilder inner{DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION, 120, 60, u"Confirm"};
+    std::u16string lastAnswer = u"earlier";
+    INT_PTR innerResult = 0;
+};
+NestedScript* g_nested = nullptr;
+
+INT_PTR CALLBACK NestedDialog(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_INITDIALOG) {
+        if (l == 1) SetDlgItemTextW(h, kInnerBox, g_nested->lastAnswer.c_str());
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    if (LOWORD(w) == kAsk) {
+        g_nested->innerResult = DialogBoxIndirectParamW(nullptr, g_nested->inner.Get(), h, NestedDialog, 1);
+        return TRUE;
+    }
+    if (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL) {
+        EndDialog(h, LOWORD(w));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void NestedStep(HWND dialog, void*) {
+    NestedScript& s = *g_nested;
+    if (s.next >= s.steps.size()) return;
+    s.steps[s.next++](dialog);
+    // More steps to come: the waiting loop is not left without input.
+    if (s.next < s.steps.size() && IsWindow(dialog)) PostMessageW(dialog, WM_NULL, 0, 0);
+}
+
+std::u16string BoxText(HWND dialog, int id) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(dialog, id, text, 64);
+    return text;
+}
+
+// The dialog manager selects the whole text of an edit it gives the focus to, so what the
+// person types replaces the text shown rather than going in front of it.
+TEST_F(DialogsTest, TypingReplacesTheTextOfABoxTheDialogManagerFocuses) {
+    // Letters of both cases, digits, blanks and characters no plain key gives.
+    const std::u16string typed = u"Ab 4711-x.Z";
+    struct Case {
+        const char* name;
+        bool tabBack;  // the person tabs away from the box and back; else the dialog's first focus
+    };
+    for (const Case c : {Case{"first focus", false}, Case{"tab and shift+tab", true}}) {
+        SCOPED_TRACE(c.name);
+        NestedScript script;
+        script.inner.Control(TemplateBuilder::kEdit, kInnerBox, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 100, 12, u"")
+            .Control(TemplateBuilder::kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 40, 50, 14, u"OK")
+            .Control(TemplateBuilder::kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 62, 40, 50, 14, u"Cancel");
+        TemplateBuilder outer(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION, 160, 80, u"Print type");
+        outer.Control(TemplateBuilder::kEdit, kOuterBox, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 100, 12, u"")
+            .Control(TemplateBuilder::kButton, kAsk, BS_PUSHBUTTON | WS_TABSTOP, 7, 25, 50, 14, u"Ask")
+            .Control(TemplateBuilder::kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 60, 50, 14, u"OK");
+        std::u16string innerSeen, outerSeen;
+        HWND focusAfter = nullptr, ask = nullptr;
+        script.steps = {
+            [&](HWND dialog) {
+                PlatTypeText(u"1234");  // the outer dialog's first focus is its box
+                outerSeen = BoxText(dialog, kOuterBox);
+                ask = GetDlgItem(dialog, kAsk);
+                PlatClickWindow(ask);
+            },
+            [&](HWND inner) {
+                if (c.tabBack) {
+                    PlatPressKey(VK_TAB);
+                    PlatKeyDown(VK_SHIFT);
+                    PlatPressKey(VK_TAB);
+                    PlatKeyUp(VK_SHIFT);
+                }
+                PlatTypeText(typed);
+                innerSeen = BoxText(inner, kInnerBox);
+                PlatPressKey(VK_RETURN);
+            },
+            [&](HWND dialog) {
+                focusAfter = GetFocus();
+                PlatClickWindow(GetDlgItem(dialog, IDOK));
+            },
+        };
+        g_nested = &script;
+        PlatSetModalIdleHook(NestedStep, nullptr);
+        EXPECT_EQ(DialogBoxIndirectParamW(nullptr, outer.Get(), nullptr, NestedDialog, 0), IDOK);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        g_nested = nullptr;
+        EXPECT_EQ(script.next, 3u);
+        EXPECT_EQ(outerSeen, u"1234");
+        EXPECT_EQ(innerSeen, typed);
+        EXPECT_EQ(script.innerResult, IDOK) << "Enter pressed the inner dialog's OK";
+        EXPECT_EQ(focusAfter, ask) << "the outer dialog's focus is back on the button that opened the inner one";
+    }
 }
 
 TEST(DialogTemplateReader, RefusesEveryTruncationOfATemplate) {
