@@ -11,6 +11,7 @@
 #include "module_fixture.h"
 #include "modules/advanced_module.h"
 #include "modules/module_hooks.h"
+#include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "store/context_paths.h"
 #include "sheet/page_proc.h"
@@ -219,10 +220,12 @@ TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {
         bool mismatch;
     };
     // The model's job password is four digits.
-    for (const Case c : {Case{u"4711", true, false}, Case{u"4712", false, true}, Case{nullptr, false, false}}) {
+    // A confirmation after an earlier one starts again from an empty box.
+    for (const Case c : {Case{u"4711", true, false}, Case{u"4712", false, true}, Case{nullptr, false, false},
+                         Case{u"4711", true, false}}) {
         PlatClearShownMessageBoxes();
         CfgClearChangeFlags(ctx_, kUiFlagJobPasswordEdited);
-        std::u16string left;
+        std::u16string left, openedWith = u"?", typed;
         bool stayed = false;
         const INT_PTR result = RunDialog(
             Page::QXD_IDD_DIALOG_PRINTTYPE,
@@ -238,7 +241,11 @@ TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {
                      PlatClickWindow(GetDlgItem(confirm, IDCANCEL));
                      return;
                  }
-                 SetDlgItemTextW(confirm, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD, c.confirmation);
+                 HWND box = GetDlgItem(confirm, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD);
+                 openedWith = Text(box);
+                 // The box has the dialog's first focus: the person just types.
+                 PlatTypeText(c.confirmation);
+                 typed = Text(box);
                  PlatClickWindow(GetDlgItem(confirm, IDOK));
              },
              [&](HWND dialog) {
@@ -246,6 +253,10 @@ TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {
                  left = Text(GetDlgItem(dialog, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD));
                  PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
              }});
+        if (c.confirmation != nullptr) {
+            EXPECT_EQ(openedWith, u"") << "the confirmation box opens empty";
+            EXPECT_EQ(typed, c.confirmation);
+        }
         if (c.accepted) {
             EXPECT_EQ(result, IDOK) << "confirmed";
         } else {
@@ -373,6 +384,107 @@ TEST_F(LimitsAdvancedTest, VersionDialogShowsTheModelsDummyVersionWhileItIsOpen)
 TEST_F(LimitsAdvancedTest, SeparationCycleCodeIsTheLibrarys) {
     EXPECT_EQ(UiAdvancedActionHook(ctx_, 901, nullptr), 1);
     EXPECT_EQ(UiAdvancedActionHook(ctx_, 900, nullptr), 0);
+}
+
+
+// --- Initial-settings dialog: the tray statics ---
+
+class LimitsInitDialogTest : public ModuleTest {
+protected:
+    static RECT PlaceOf(HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    // Paints the control's client black, leaving its update region empty.
+    static void Blacken(HWND w) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(w, dc);
+        ValidateRect(w, nullptr);
+    }
+    // The share of the control's pixels that are black.
+    static double BlackShare(HWND w) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        int black = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) black += GetPixel(dc, x, y) == RGB(0, 0, 0) ? 1 : 0;
+        ReleaseDC(w, dc);
+        return r.right * r.bottom > 0 ? static_cast<double>(black) / (r.right * r.bottom) : 0.0;
+    }
+    // A pixel other than the dialog face at or right of column x0.
+    static bool InkFrom(HWND w, int x0) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        bool ink = false;
+        for (int x = x0; x < r.right && !ink; ++x)
+            for (int y = 0; y < r.bottom && !ink; ++y) ink = GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE);
+        ReleaseDC(w, dc);
+        return ink;
+    }
+    static constexpr WORD kTrayStatics[] = {
+        Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY2,
+        Control::QXD_IDC_INIT_STATIC_TRAY3, Control::QXD_IDC_INIT_STATIC_TRAY4,     Control::QXD_IDC_INIT_STATIC_TRAY5,
+        Control::QXD_IDC_INIT_STATIC_NTRAY5, Control::QXD_IDC_INIT_STATIC_LCTTRAY, Control::QXD_IDC_INIT_STATIC_MANUALTRAY};
+};
+
+TEST_F(LimitsInitDialogTest, OnMachine140TheMultiTrayLineTakesTheManualTraysPlace) {
+    for (const LONG_PTR machine : {LONG_PTR{140}, LONG_PTR{141}}) {
+        SCOPED_TRACE(machine);
+        ctx_->modelRecord->machineId = machine;
+        HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_INIT);
+        ASSERT_NE(dialog, nullptr);
+        const RECT multi = PlaceOf(GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_MULTITRAY));
+        const RECT manual = PlaceOf(GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_MANUALTRAY));
+        const RECT tray1 = PlaceOf(GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_TRAY1));
+        const bool same = EqualRect(&multi, &manual) != FALSE;
+        EXPECT_EQ(same, machine == 140);
+        if (machine != 140) EXPECT_EQ(multi.left, tray1.left) << "the multi-tray line stays in the tray column";
+        DestroyWindow(dialog);
+    }
+}
+
+TEST_F(LimitsInitDialogTest, OptionGroupRepaintsTheTrayLinesItIsDrawnOver) {
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_INIT);
+    ASSERT_NE(dialog, nullptr);
+    UpdateWindow(dialog);
+    std::vector<HWND> shown;
+    for (WORD id : kTrayStatics) {
+        HWND w = GetDlgItem(dialog, id);
+        ASSERT_NE(w, nullptr) << id;
+        if (Shown(w)) shown.push_back(w);
+    }
+    ASSERT_FALSE(shown.empty());
+    // A tray line painted by itself shows the tray's paper after the template's own text.
+    HWND first = shown.front();
+    WCHAR own[64] = {};
+    GetWindowTextW(first, own, 64);
+    HDC dc = GetDC(first);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(first, WM_GETFONT, 0, 0)));
+    SIZE ownSize{};
+    GetTextExtentPoint32W(dc, own, static_cast<int>(std::char_traits<char16_t>::length(own)), &ownSize);
+    ReleaseDC(first, dc);
+    Blacken(first);
+    InvalidateRect(first, nullptr, TRUE);
+    UpdateWindow(first);
+    EXPECT_LT(BlackShare(first), 0.5);
+    EXPECT_TRUE(InkFrom(first, ownSize.cx + 8)) << "the paper follows the tray name";
+
+    // The option group's paint repaints every shown tray line.
+    for (HWND w : shown) Blacken(w);
+    HWND group = GetDlgItem(dialog, Control::QXD_IDC_INIT_GROUP_OPTION);
+    ASSERT_NE(group, nullptr);
+    InvalidateRect(group, nullptr, TRUE);
+    UpdateWindow(group);
+    PlatPumpMessages();
+    for (HWND w : shown) EXPECT_LT(BlackShare(w), 0.5) << GetDlgCtrlID(w);
+    DestroyWindow(dialog);
 }
 
 }  // namespace

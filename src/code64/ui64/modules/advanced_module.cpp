@@ -20,6 +20,7 @@
 #include "modules/module_hooks.h"
 #include "modules/module_services.h"
 #include "modules/settings_summary.h"
+#include "qsvl/model_record.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "session/feature_modules.h"
@@ -38,6 +39,7 @@
 #include "sheet/item_hooks.h"
 #include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
+#include "sheet/value_texts.h"
 #include "store/context_paths.h"
 #include "store/ini_access.h"
 #include "store/job_control.h"
@@ -239,6 +241,13 @@ int PrintTypeOk(SettingsContext* ctx, PageEntry* page) {
         const WORD box = UiJobPasswordControl(jobType);
         const std::u16string password = BoxText(dialog, box, kJobPasswordChars);
         if (!password.empty()) {
+            // The confirmation box opens empty, never with an earlier confirmation.
+            PageEntry* confirmPage = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_DIALOG_PASSWORD_INPUT));
+            ControlEntry* confirmBox =
+                confirmPage != nullptr
+                    ? CfgFindControlByCtrlId(ctx, confirmPage, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD)
+                    : nullptr;
+            if (confirmBox != nullptr && confirmBox->item != nullptr) CfgSetItemString(ctx, confirmBox->item, u"");
             const Confirmed answer = Confirm(ctx, dialog, Page::QXD_IDD_DIALOG_PASSWORD_INPUT, password);
             if (answer != Confirmed::Same) {
                 if (answer == Confirmed::Different) UiMessageBoxId(ctx, dialog, kUiMsgPasswordsDiffer);
@@ -506,11 +515,47 @@ int FinishingDefaults(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
     return 1;
 }
 
+// The tray statics the option group repaints, in the order they are painted.
+constexpr WORD kInitTrayStatics[] = {Control::QXD_IDC_INIT_STATIC_TRAY1,     Control::QXD_IDC_INIT_STATIC_MULTITRAY,
+                                     Control::QXD_IDC_INIT_STATIC_TRAY2,     Control::QXD_IDC_INIT_STATIC_TRAY3,
+                                     Control::QXD_IDC_INIT_STATIC_TRAY4,     Control::QXD_IDC_INIT_STATIC_TRAY5,
+                                     Control::QXD_IDC_INIT_STATIC_NTRAY5,    Control::QXD_IDC_INIT_STATIC_LCTTRAY,
+                                     Control::QXD_IDC_INIT_STATIC_MANUALTRAY};
+// The machine whose multi-tray line takes the manual tray's place on the initial-settings dialog.
+constexpr LONG_PTR kMachineMultiTrayAsManual = 140;
+
+// Puts the multi-tray static onto the manual-tray static's rectangle.
+void MoveMultiTrayOntoManualTray(HWND dialog) {
+    HWND multi = GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_MULTITRAY);
+    HWND manual = GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_MANUALTRAY);
+    if (multi == nullptr || manual == nullptr) return;
+    RECT r{};
+    GetWindowRect(manual, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    MoveWindow(multi, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                LPARAM lParam) {
-    if (entry == nullptr) return 0;
     HWND dialog = page->window;
+    if (entry == nullptr) {
+        if (message == WM_INITDIALOG && dialog != nullptr && ctx->modelRecord != nullptr &&
+            ctx->modelRecord->machineId == kMachineMultiTrayAsManual)
+            MoveMultiTrayOntoManualTray(dialog);
+        return 0;
+    }
     const WORD id = entry->controlId;
+    // The option group is drawn over the tray statics: they are painted again, whole, with it.
+    if (id == Control::QXD_IDC_INIT_GROUP_OPTION) {
+        if (message == WM_PAINT || message == WM_ERASEBKGND)
+            for (WORD tray : kInitTrayStatics) {
+                ControlEntry* line = CfgFindControlByCtrlId(ctx, page, tray);
+                if (line == nullptr || line->window == nullptr) continue;
+                InvalidateRect(line->window, nullptr, FALSE);
+                UiPaintLinkedText(ctx, page, line, message);
+            }
+        return 0;
+    }
     if (message == WM_COMMAND && IsClick(entry, wParam)) {
         if (id == Control::QXD_IDC_INIT_BUTTON_OPTION) {
             if (!UiQueryDeviceOptions(ctx, dialog)) {
@@ -552,7 +597,8 @@ int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT 
     if (id == Control::QXD_IDC_PRINTTYPE_EDIT_USERID && message == WM_PASTE)
         return RefusePaste(entry->window, PasteRule::Alphanumeric, kUserIdPasteBytes) ? 1 : 0;
     (void)lParam;
-    return 0;
+    // Every other control: the tray statics paint their tray line; the rest answer 0.
+    return UiPaintLinkedText(ctx, page, entry, message);
 }
 
 int PrintPostDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
