@@ -1,6 +1,6 @@
 // Drawing shared by the owner-drawn kinds: text measuring, the DC a control paints into
 // (the shared paint DC while a paint is served, else the window's own), the face of the
-// owner-drawn push buttons and a solid rectangle.
+// owner-drawn push buttons and a solid rectangle, and the end of the frame's brushes.
 #include <platform/windows.h>
 
 #include "controls/control_kinds.h"
@@ -171,4 +171,11 @@ void UiFillSolidRect(HDC dc, const RECT* rect, COLORREF color) {
     SelectObject(dc, oldBrush);
     DeleteObject(pen);
     DeleteObject(brush);
+}
+
+void UiFreeFrameBrushes(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return;
+    UiFrameState& frame = ctx->work->frame;
+    if (frame.buttonFaceBrush != nullptr) DeleteObject(frame.buttonFaceBrush);
+    frame.buttonFaceBrush = nullptr;
 }

@@ -48,6 +48,10 @@ int UiInitListBox(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
 int UiShowListSelection(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
 int UiListCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM lParam);
 int UiInitOwnerList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
+// An owner-drawn list box of fixed item height measured its items while it was made, before its
+// page knew the context, so the feature modules could not answer: asked again, with the
+// context, when the list's window is bound (once per window).
+void UiMeasureBoundList(SettingsContext* ctx, ControlEntry* entry);
 int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                        LPARAM lParam);
 int UiCheckListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
@@ -157,6 +161,8 @@ int UiDrawButtonFace(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
                      const RECT* rect, DWORD style, BOOL pressed, BOOL focused);
 // The rectangle filled and outlined in one colour.
 void UiFillSolidRect(HDC dc, const RECT* rect, COLORREF color);
+// Deletes the button-face brush the binding made; the context is going away.
+void UiFreeFrameBrushes(SettingsContext* ctx);
 
 // The last control of the page (in table order) with a window that is not hidden and whose
 // window rectangle holds the screen point; none when no control does.

@@ -43,6 +43,7 @@ int UiInitControl(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
         SetWindowLongPtrW(entry->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(entry));
         entry->savedWndProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(entry->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(kind->windowProc)));
+        UiMeasureBoundList(ctx, entry);
     }
     return kind->init != nullptr ? kind->init(ctx, page, entry) : 0;
 }

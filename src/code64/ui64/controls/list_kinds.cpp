@@ -7,6 +7,7 @@
 #include <platform/prsht.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/control_kinds.h"
@@ -165,6 +166,23 @@ int UiListCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WP
     }
     UiCommitControlValue(ctx, page, entry, chosen);
     return 1;
+}
+
+void UiMeasureBoundList(SettingsContext* ctx, ControlEntry* entry) {
+    if (!Ready(ctx, entry) || (GetWindowLongPtrW(entry->window, GWL_STYLE) & LBS_OWNERDRAWFIXED) == 0) return;
+    WCHAR cls[16] = {};
+    GetClassNameW(entry->window, cls, 16);
+    if (std::u16string_view(cls) != u"ListBox") return;
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_LISTBOX;
+    measure.CtlID = entry->controlId;
+    RECT client{};
+    GetClientRect(entry->window, &client);
+    measure.itemWidth = static_cast<UINT>(client.right);
+    // The height the frame gave when the list was made.
+    measure.itemHeight = static_cast<UINT>(SendMessageW(entry->window, LB_GETITEMHEIGHT, 0, 0));
+    if (UiRunItemHooks(ctx, nullptr, nullptr, WM_MEASUREITEM, entry->controlId, reinterpret_cast<LPARAM>(&measure)) == 1)
+        SendMessageW(entry->window, LB_SETITEMHEIGHT, 0, MAKELPARAM(measure.itemHeight, 0));
 }
 
 int UiInitOwnerList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {

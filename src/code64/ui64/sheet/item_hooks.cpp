@@ -21,6 +21,13 @@
 
 namespace {
 
+// Events of row 0: when the context goes away the frame's brushes go with it; the rest are the
+// preset module's.
+LONG FrameAndPresetEventHook(SettingsContext* ctx, LONG event, void* param, void* data) {
+    if (event == kEventContextDestroyed) UiFreeFrameBrushes(ctx);
+    return UiPresetEventHook(ctx, event, param, data);
+}
+
 // The user interface's FeatureModuleTable, module 0-9: presets; stamps, overlay and margin;
 // colour matching; custom paper size and unit; covers, slip sheets and chapters; device
 // options; TrueType substitution; settings summary; restrictions and locks; advanced settings.
@@ -28,7 +35,7 @@ namespace {
 // same row. One row per line, a comment line between rows: each module's row changes alone.
 const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 0 presets
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[0].itemHook, UiPresetItemHook, UiPresetEventHook},
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[0].itemHook, UiPresetItemHook, FrameAndPresetEventHook},
     // 1 stamps, overlay and margin
     {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampModuleEventHook},
     // 2 colour matching
