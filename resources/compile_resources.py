@@ -236,6 +236,53 @@ def dib_from_pixels(width, height, rows):
     return bytes(out)
 
 
+# The colour the driver draws transparently in pictures of 8 bits per pixel or fewer.
+TRANSPARENT = (0xCC, 0x00, 0x33)
+
+
+def png_palette(data):
+    """The palette of a palette PNG (colour type 3) as a list of (r, g, b); None for others."""
+    pos = 8
+    colour = None
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR" and len(chunk) == 13:
+            colour = chunk[9]
+        elif kind == b"PLTE":
+            return [tuple(chunk[i:i + 3]) for i in range(0, len(chunk) - 2, 3)] if colour == 3 else None
+        elif kind == b"IEND":
+            break
+    return None
+
+
+def dib_from_palette(width, height, rows, palette):
+    """An 8-bit bottom-up device-independent bitmap with the palette as its colour table."""
+    index = {}
+    for i, rgb in enumerate(palette):
+        index.setdefault(tuple(rgb), i)
+    stride = (width + 3) & ~3
+    out = bytearray(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, stride * height, 2835, 2835,
+                                len(palette), 0))
+    for r, g, b in palette:
+        out += bytes((b, g, r, 0))
+    for y in range(height - 1, -1, -1):
+        line = bytes(index[tuple(px)] for px in rows[y])
+        out += line + b"\0" * (stride - len(line))
+    return bytes(out)
+
+
+def picture_dib(path, data):
+    """A PNG's bitmap: 24 bits per pixel, except a palette PNG whose palette holds the
+    transparent colour, which keeps its palette as an 8-bit bitmap (drawn transparently)."""
+    width, height, rows = png_pixels(path, data)
+    palette = png_palette(data)
+    if palette is not None and TRANSPARENT in palette and len(palette) <= 256:
+        return dib_from_palette(width, height, rows, palette)
+    return dib_from_pixels(width, height, rows)
+
+
 def dib_from_bmp(path, data):
     """The device-independent bitmap inside a bitmap file (without its 14-byte file header)."""
     if len(data) < 54 or data[:2] != b"BM":
@@ -247,22 +294,30 @@ def dib_from_bmp(path, data):
 
 
 def read_bitmaps(folder, names):
-    """{id: DIB bytes} of the pictures in the folder, each named IDB_NAME.png or .bmp."""
+    """{id: DIB bytes} of the pictures in the folder (subfolders are not read), each named
+    IDB_NAME.png or .bmp, or by its decimal id when the resource-name table has no IDB_ name
+    for it (the pictures the driver loads by number)."""
     bitmaps = {}
+    named = {v: k for k, v in names.items() if k.startswith("IDB_")}
     for entry in sorted(os.listdir(folder)):
         path = os.path.join(folder, entry)
         stem, ext = os.path.splitext(entry)
         ext = ext.lower()
         if ext not in (".png", ".bmp"):
             continue
-        if stem not in names or not stem.startswith("IDB_"):
+        if stem.isdigit():
+            number = resource_number(path, stem, names, "bitmap")
+            if number in named:
+                raise SourceError(f"{path}: bitmap {number} has a name: write it as {named[number]}{ext}")
+        elif stem in names and stem.startswith("IDB_"):
+            number = names[stem]
+        else:
             raise SourceError(f"{path}: {stem} is not an IDB_ name of the resource-name table")
-        number = names[stem]
         if number in bitmaps:
             raise SourceError(f"{path}: {stem} has a picture twice")
         with open(path, "rb") as f:
             data = f.read()
-        bitmaps[number] = dib_from_bmp(path, data) if ext == ".bmp" else dib_from_pixels(*png_pixels(path, data))
+        bitmaps[number] = dib_from_bmp(path, data) if ext == ".bmp" else picture_dib(path, data)
     return bitmaps
 
 

@@ -3,8 +3,12 @@
 
 The pictures show a sheet (portrait 40 x 56 or landscape 56 x 40 pixels on a 64 x 64 grey
 field) with the finishing or layout the setting chooses: binding edges, staples, punch
-holes, pages per sheet, poster tiles and booklets. They were drawn once with this script;
-a picture made by hand may replace any of them (the compiler reads any 8-bit PNG).
+holes, pages per sheet, poster tiles and booklets. Small palette pictures of 13 x 13 pixels,
+transparent where they have the colour (204, 0, 51), go with
+them: the check boxes of the option list (7001 off, 7002 off and greyed, 7003 on, 7004 on and
+greyed) and, for the string modules (subfolder string_module), the tray orientation marks
+(6193 a portrait page, 6194 a landscape page). They were drawn once with this script; a
+picture made by hand may replace any of them (the compiler reads any 8-bit PNG).
 
   draw_pictures.py OUTPUT_FOLDER
 """
@@ -20,6 +24,8 @@ FIELD = (192, 192, 192)
 PAPER = (255, 255, 255)
 INK = (0, 0, 0)
 MARK = (0, 64, 160)
+# Drawn transparently by the driver in palette pictures.
+TRANSPARENT = (0xCC, 0x00, 0x33)
 
 NAMES = [
     "IDB_CHANGE",
@@ -34,13 +40,22 @@ NAMES = [
 ]
 
 
+# Small pictures named by their resource id: {id: (drawing, subfolder)}.
+SMALL = 13
+SMALL_PICTURES = {
+    "7001": ("check off", ""), "7002": ("check off grey", ""), "7003": ("check on", ""),
+    "7004": ("check on grey", ""), "6193": ("portrait", "string_module"), "6194": ("landscape", "string_module"),
+}
+
+
 class Canvas:
-    def __init__(self):
-        self.pixels = [[FIELD] * SIZE for _ in range(SIZE)]
+    def __init__(self, size=SIZE, field=FIELD):
+        self.size = size
+        self.pixels = [[field] * size for _ in range(size)]
 
     def rect(self, x0, y0, x1, y1, colour):
-        for y in range(max(0, y0), min(SIZE, y1)):
-            for x in range(max(0, x0), min(SIZE, x1)):
+        for y in range(max(0, y0), min(self.size, y1)):
+            for x in range(max(0, x0), min(self.size, x1)):
                 self.pixels[y][x] = colour
 
     def frame(self, x0, y0, x1, y1, colour):
@@ -52,14 +67,29 @@ class Canvas:
     def disc(self, cx, cy, r, colour):
         for y in range(cy - r, cy + r + 1):
             for x in range(cx - r, cx + r + 1):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r and 0 <= x < SIZE and 0 <= y < SIZE:
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r and 0 <= x < self.size and 0 <= y < self.size:
                     self.pixels[y][x] = colour
 
     def png(self):
         raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in self.pixels)
         def chunk(kind, body):
             return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0))
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.size, self.size, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+    def palette_png(self):
+        """A palette PNG whose palette also holds the transparent colour, so that the resource
+        compiler keeps it as an 8-bit picture."""
+        palette = [TRANSPARENT]
+        for row in self.pixels:
+            for px in row:
+                if px not in palette:
+                    palette.append(px)
+        raw = b"".join(b"\0" + bytes(palette.index(px) for px in row) for row in self.pixels)
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.size, self.size, 8, 3, 0, 0, 0))
+                + chunk(b"PLTE", bytes(c for rgb in palette for c in rgb))
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -147,6 +177,30 @@ def draw(name):
     return c
 
 
+def draw_small(kind):
+    """A check box (a framed white square, a tick when on; grey when greyed) or a page mark
+    (a framed white page, taller than wide for portrait) on a transparent field."""
+    c = Canvas(SMALL, TRANSPARENT)
+    if kind.startswith("check"):
+        grey = kind.endswith("grey")
+        edge, inside, tick = ((160, 160, 160), (240, 240, 240), (128, 128, 128)) if grey else \
+            ((96, 96, 96), PAPER, INK)
+        c.rect(0, 0, SMALL, SMALL, inside)
+        c.frame(0, 0, SMALL, SMALL, edge)
+        if " on" in kind:
+            # A tick: down from (3, 6) to (5, 8), then up to (9, 4), two pixels thick.
+            for i, (x, y) in enumerate([(3, 6), (4, 7), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4)]):
+                c.rect(x, y, x + 1, y + 2, tick)
+        return c
+    x0, y0, x1, y1 = (3, 0, 10, SMALL) if kind == "portrait" else (0, 3, SMALL, 10)
+    c.rect(x0, y0, x1, y1, PAPER)
+    c.frame(x0, y0, x1, y1, INK)
+    # Lines of text along the page's width.
+    for y in range(y0 + 2, y1 - 2, 2):
+        c.rect(x0 + 2, y, x1 - 2, y + 1, MARK)
+    return c
+
+
 def main(argv):
     if len(argv) != 1:
         print(__doc__, file=sys.stderr)
@@ -155,6 +209,10 @@ def main(argv):
     for name in NAMES:
         with open(os.path.join(argv[0], name + ".png"), "wb") as f:
             f.write(draw(name).png())
+    for name, (kind, folder) in SMALL_PICTURES.items():
+        os.makedirs(os.path.join(argv[0], folder), exist_ok=True)
+        with open(os.path.join(argv[0], folder, name + ".png"), "wb") as f:
+            f.write(draw_small(kind).palette_png())
     return 0
 
 

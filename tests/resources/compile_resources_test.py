@@ -160,6 +160,41 @@ class CompilerTest(unittest.TestCase):
                 self.assertEqual(dib[40:48], bytes([255, 0, 0, 255, 255, 255, 0, 0]))
                 self.assertEqual(dib[48:56], bytes([0, 0, 255, 0, 255, 0, 0, 0]))
 
+    def test_pictures_without_a_name_are_named_by_their_id(self):
+        data = png(1, 1, 2, [[(1, 2, 3)]])
+        folder = os.path.join(self.dir, "numbered")
+        self.write(os.path.join("numbered", "7001.png"), data, binary=True)
+        self.write(os.path.join("numbered", "IDB_I_POS_4_M_P.png"), data, binary=True)
+        self.write(os.path.join("numbered", "sub", "7002.png"), data, binary=True)
+        code, err, source = self.run_compiler("--bitmaps", folder)
+        self.assertEqual(code, 0, err)
+        self.assertEqual({n for t, n, _ in parse_bundle(source) if t == 2}, {7001, 6045}, "subfolders are not read")
+        cases = [
+            ("6045.png", r"bitmap 6045 has a name: write it as IDB_I_POS_4_M_P\.png"),
+            ("0.png", r"bitmap id 0 is out of range"),
+            ("65536.png", r"bitmap id 65536 is out of range"),
+        ]
+        for i, (name, pattern) in enumerate(cases):
+            with self.subTest(name=name):
+                bad = os.path.join(self.dir, f"badid{i}")
+                self.write(os.path.join(f"badid{i}", name), data, binary=True)
+                code, err, _ = self.run_compiler("--bitmaps", bad)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+
+    def test_a_palette_picture_with_the_transparent_colour_stays_8_bit(self):
+        key, ink = (0xCC, 0x00, 0x33), (0, 0, 0)
+        folder = os.path.join(self.dir, "keyed")
+        self.write(os.path.join("keyed", "7001.png"), png(2, 1, 3, [[(0,), (1,)]], palette=[key, ink]), binary=True)
+        code, err, source = self.run_compiler("--bitmaps", folder)
+        self.assertEqual(code, 0, err)
+        dib = parse_bundle(source)[(2, 7001, 0)]
+        size, width, height, planes, bits, compression = struct.unpack("<IiiHHI", dib[:20])
+        self.assertEqual((size, width, height, planes, bits, compression), (40, 2, 1, 1, 8, 0))
+        self.assertEqual(struct.unpack("<I", dib[32:36])[0], 2, "two colours used")
+        self.assertEqual(dib[40:48], bytes([0x33, 0x00, 0xCC, 0, 0, 0, 0, 0]), "the colour table, blue first")
+        self.assertEqual(dib[48:52], bytes([0, 1, 0, 0]), "indices, the row padded to 4 bytes")
+
     def test_refused_pictures(self):
         cases = [
             ("IDB_NOT_KNOWN.png", png(1, 1, 2, [[(1, 2, 3)]]), r"IDB_NOT_KNOWN is not an IDB_ name"),
@@ -341,6 +376,18 @@ MENUITEM "E&xit" 0x67 INACTIVE
         bundle = parse_bundle(source)
         self.assertEqual({(t, n) for t, n, _ in bundle}, {(1, 8000), (12, 8000), (1, 8001), (12, 8001)},
                          "the hand and pressed-hand cursors")
+        # The check-box pictures of the option list are the bitmap module's; the tray
+        # orientation marks are in the folder the string modules take.
+        symbols = os.path.join(tables, "symbols.tsv")
+        code, err, source = self.run_compiler("--names", symbols, "--bitmaps", os.path.join(ROOT, "resources", "bitmaps"))
+        self.assertEqual(code, 0, err)
+        pictures = {n for t, n, _ in parse_bundle(source) if t == 2}
+        self.assertTrue({7001, 7002, 7003, 7004} <= pictures)
+        self.assertFalse({6193, 6194} & pictures)
+        code, err, source = self.run_compiler("--names", symbols, "--bitmaps",
+                                              os.path.join(ROOT, "resources", "bitmaps", "string_module"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual({n for t, n, _ in parse_bundle(source) if t == 2}, {6193, 6194})
 
 
 if __name__ == "__main__":
