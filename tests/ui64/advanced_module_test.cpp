@@ -8,6 +8,7 @@
 
 #include <platform/control.h>
 
+#include "drawn_rows.h"
 #include "module_fixture.h"
 #include "modules/advanced_module.h"
 #include "modules/module_hooks.h"
@@ -399,11 +400,7 @@ protected:
     }
     // Paints the control's client black, leaving its update region empty.
     static void Blacken(HWND w) {
-        RECT r{};
-        GetClientRect(w, &r);
-        HDC dc = GetDC(w);
-        FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        ReleaseDC(w, dc);
+        BlackenClient(w);
         ValidateRect(w, nullptr);
     }
     // The share of the control's pixels that are black.

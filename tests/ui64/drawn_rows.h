@@ -1,5 +1,6 @@
 // Drawing one row of an owner-drawn list box of a page, as the list asks its page with
-// WM_DRAWITEM, into a bitmap of the row's size.
+// WM_DRAWITEM, into a bitmap of the row's size; a window's client painted over in black, so
+// that what paints it next shows.
 #pragma once
 
 #include <platform/windows.h>
@@ -28,4 +29,13 @@ inline COLORREF DrawListRowCorner(HWND page, HWND list, WORD controlId, int row,
     DeleteDC(dc);
     ReleaseDC(list, screen);
     return pixel;
+}
+
+// Fills the window's client black; its update region is left as it was.
+inline void BlackenClient(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    HDC dc = GetDC(window);
+    FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
 }

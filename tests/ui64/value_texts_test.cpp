@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cycle_fixture.h"
+#include "drawn_rows.h"
 #include "settings/page_table.h"
 #include "sheet/value_texts.h"
 
@@ -73,11 +74,7 @@ protected:
         return found;
     }
     static void Blacken(HWND w) {
-        RECT r{};
-        GetClientRect(w, &r);
-        HDC dc = GetDC(w);
-        FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        ReleaseDC(w, dc);
+        BlackenClient(w);
         InvalidateRect(w, nullptr, FALSE);  // as the paint request that follows would find it
     }
 
