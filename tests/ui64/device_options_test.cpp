@@ -3,7 +3,6 @@
 // the model's trays, and the editors of the selected tray.
 #include <platform/commctrl.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -337,17 +336,18 @@ bool HasColour(HDC dc, const RECT& r, COLORREF colour) {
             if (GetPixel(dc, x, y) == colour) return true;
     return false;
 }
-// The bounding box of the pixels of that colour in the rectangle (empty when none).
+// The bounding box of the pixels of that colour in the rectangle (empty when none): the first
+// and last rows and columns that hold one.
 RECT ColourBox(HDC dc, const RECT& r, COLORREF colour) {
-    RECT box{r.right, r.bottom, r.left, r.top};
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (GetPixel(dc, x, y) == colour) {
-                box.left = std::min<LONG>(box.left, x);
-                box.top = std::min<LONG>(box.top, y);
-                box.right = std::max<LONG>(box.right, x + 1);
-                box.bottom = std::max<LONG>(box.bottom, y + 1);
-            }
+    RECT box{};
+    auto row = [&](LONG y) { return HasColour(dc, RECT{r.left, y, r.right, y + 1}, colour); };
+    auto column = [&](LONG x) { return HasColour(dc, RECT{x, r.top, x + 1, r.bottom}, colour); };
+    LONG top = r.top, bottom = r.bottom, left = r.left, right = r.right;
+    while (top < bottom && !row(top)) ++top;
+    while (bottom > top && !row(bottom - 1)) --bottom;
+    while (left < right && !column(left)) ++left;
+    while (right > left && !column(right - 1)) --right;
+    if (top < bottom) box = RECT{left, top, right, bottom};
     return box;
 }
 
