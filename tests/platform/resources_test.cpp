@@ -227,6 +227,9 @@ TEST_F(ResourcesTest, BitmapsLoadAsGdiBitmapsThatGetObjectDescribes) {
 TEST_F(ResourcesTest, BitmapFailuresNameTheirCause) {
     HMODULE pictures = Load(u"QXRCSXX.DLL");
     HMODULE strings = Load(u"QXRESUS.DLL");
+    // A module with dialogs and menus but no pictures.
+    ASSERT_TRUE(PlatRegisterModule(u"QXUSERTEST.DLL", BuiltLibrary("qxusertest")));
+    HMODULE noPictures = Load(u"QXUSERTEST.DLL");
     struct Case {
         HMODULE module;
         LPCWSTR name;
@@ -235,7 +238,9 @@ TEST_F(ResourcesTest, BitmapFailuresNameTheirCause) {
     };
     const Case cases[] = {
         {pictures, MAKEINTRESOURCEW(Resource::IDB_I_POS_4_M_P), IMAGE_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {strings, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_TYPE_NOT_FOUND},
+        // The string modules hold only the pictures the driver's ranges give them.
+        {strings, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {noPictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_TYPE_NOT_FOUND},
         {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_ICON, ERROR_CALL_NOT_IMPLEMENTED},
         {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_CURSOR, ERROR_CALL_NOT_IMPLEMENTED},
         {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), 7, ERROR_INVALID_PARAMETER},
