@@ -159,6 +159,9 @@ class CoversChapterTest : public ModuleTest {
 protected:
     void SetUp() override {
         ModuleTest::SetUp();
+        // The list sizes as the printer's INI section gives them (read again when the pages bind).
+        ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"wdmChapterMax", u"5", CfgGetIniPath(ctx_)));
+        ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"wdmChapterTrayMax", u"2", CfgGetIniPath(ctx_)));
         Store(Item::wdmChapterMax, 5);
         Store(Item::wdmChapterTrayMax, 2);
         Store(Item::wdmChapterNum, 0);

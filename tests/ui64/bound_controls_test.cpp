@@ -1,0 +1,275 @@
+// The module controls that the reference models bind: the chapter dialog, the cover dialogs'
+// trays and media, the option dialog's tray list, the restriction dialog, the colour-profile
+// choice and the preset deletion, each driven on the copier as a person would in the real
+// sheets (typing, list choices, clicks, answers to the message boxes) and checked by what the
+// person sees and by the settings that result.
+#include <string>
+#include <vector>
+
+#include "chapter_rows.h"
+#include "entry/ui_messages.h"
+#include "module_fixture.h"
+#include "modules/chapter_pages.h"
+#include "modules/cover_module.h"
+#include "root_files.h"
+#include "store/chapters.h"
+#include "test_printers.h"
+
+namespace {
+
+using Row = ChapterRow;
+
+// The copier installed as `qsvl printer add` installs it: the product's driver name and the
+// model INIs beside the model file in the driver directory.
+class BoundControlsTest : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
+            ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + U16(ini), ReferenceModelText(ini)));
+        UiReleaseContextMode(ctx_, 0);
+        ClosePrinter(printer_);
+        ctx_ = nullptr;
+        TestPrinter printer;
+        printer.name = kProductPrinter;
+        printer.driverName = u"QSVL C4525";
+        printer.dataFile = u"C:\\Models\\QSVLC4525.PPD";
+        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText("QSVLC4525.PPD"));
+        ASSERT_NE(h, nullptr);
+        ClosePrinter(h);
+        printer_ = Open(kProductPrinter);
+        ASSERT_NE(printer_, nullptr);
+        ctx_ = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+        ASSERT_NE(ctx_, nullptr);
+        UiInitTables(ctx_);
+    }
+
+    LONG Stored(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx_, id)); }
+    std::vector<Row> Entries() {
+        std::vector<Row> out;
+        for (LONG i = 0; const ChapterEntry* e = StoGetChapterEntry(ctx_, i); ++i)
+            out.push_back({e->page, e->tray, e->kind, e->print, RangeText(*e)});
+        return out;
+    }
+    std::u16string Message(UINT id) {
+        WCHAR text[kMessageTextChars] = {};
+        UiLoadDecoratedString(ctx_, id, text, kMessageTextChars);
+        return text;
+    }
+    // The row of a list or combo whose text a person reads.
+    static int RowOf(HWND listOrCombo, const std::u16string& text) {
+        const std::vector<std::u16string> items = Items(listOrCombo);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == text) return static_cast<int>(i);
+        return -1;
+    }
+    static void Choose(HWND dialog, WORD control, const std::u16string& text) {
+        HWND window = GetDlgItem(dialog, control);
+        const int row = RowOf(window, text);
+        ASSERT_GE(row, 0) << U8(text);
+        ASSERT_TRUE(PlatChooseListItem(window, row)) << U8(text);
+    }
+    // A person clicks into the field, empties it and types.
+    static void Type(HWND dialog, WORD control, std::u16string_view text) {
+        HWND edit = GetDlgItem(dialog, control);
+        PlatClickWindow(edit);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        PlatPressKey(VK_DELETE);
+        PlatTypeText(text);
+    }
+    static void Click(HWND dialog, WORD control) { PlatClickWindow(GetDlgItem(dialog, control)); }
+
+    static constexpr const char16_t* kProductPrinter = u"Bound Copier";
+};
+
+// ---- The chapter dialog ---------------------------------------------------------------------
+
+class BoundChapterTest : public BoundControlsTest {
+protected:
+    HWND OpenChapter() {
+        HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_CHAPTER);
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+    static HWND List(HWND dialog) { return GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_CHOICE_CHAPTER); }
+    // The stored tray value of a tray the combo names.
+    LONG TrayValue(DWORD valueId) {
+        return static_cast<LONG>(CfgEncodeItemValue(ctx_, CfgFindItem(ctx_, Item::wdmChapterTray), valueId));
+    }
+};
+
+TEST_F(BoundChapterTest, TheDialogOffersTheModelsKindsTraysAndPrintSides) {
+    HWND dialog = OpenChapter();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Items(GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_CHOICE_KIND)),
+              (std::vector<std::u16string>{String(906), String(907), String(908), String(13535)}));
+    EXPECT_EQ(Items(GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_CHOICE_PRINT)),
+              (std::vector<std::u16string>{String(915), String(909), String(910)}));
+    // Tray 3 is the paper bank's, which is not installed.
+    EXPECT_EQ(Items(GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_CHOICE_TRAY)),
+              (std::vector<std::u16string>{String(Resource::IDS_SOURCE_TRAY1), String(Resource::IDS_SOURCE_TRAY2),
+                                           String(Resource::IDS_SOURCE_MULTI)}));
+    EXPECT_FALSE(Items(GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_CHOICE_MEDIATYPE)).empty());
+    // One row for each entry the copier's list holds; nothing to delete yet.
+    EXPECT_EQ(Items(List(dialog)).size(), 50u);
+    EXPECT_EQ(Stored(Item::wdmChapterTrayMax), 3);
+    EXPECT_FALSE(Enabled(GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_BUTTON_DELL)));
+}
+
+TEST_F(BoundChapterTest, TypedPagesAreAddedWithTheChosenKindTrayAndPrintSide) {
+    HWND dialog = OpenChapter();
+    ASSERT_NE(dialog, nullptr);
+    Choose(dialog, Control::QXD_IDC_CHAPTER_CHOICE_KIND, String(906));
+    Choose(dialog, Control::QXD_IDC_CHAPTER_CHOICE_TRAY, String(Resource::IDS_SOURCE_TRAY2));
+    Choose(dialog, Control::QXD_IDC_CHAPTER_CHOICE_PRINT, String(909));
+    Type(dialog, Control::QXD_IDC_CHAPTER_PAGE, u"5-3");
+    Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_ADD);
+    EXPECT_TRUE(ShownTexts().empty());
+    const LONG tray2 = TrayValue(Resource::IDS_SOURCE_TRAY2);
+    EXPECT_EQ(Entries(), (std::vector<Row>{{3, SHORT(tray2), 0, 1, u""}, {4, SHORT(tray2), 0, 1, u""},
+                                           {5, SHORT(tray2), 0, 1, u""}}));
+    EXPECT_EQ(SendMessageW(List(dialog), LB_GETCURSEL, 0, 0), 2) << "the last entry added is selected";
+    EXPECT_TRUE(Enabled(GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_BUTTON_DELL)));
+
+    // A range of pages as one entry, beside the others in page order.
+    Choose(dialog, Control::QXD_IDC_CHAPTER_CHOICE_KIND, String(13535));
+    Type(dialog, Control::QXD_IDC_CHAPTER_PAGE, u"8-12");
+    Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_ADD);
+    EXPECT_TRUE(ShownTexts().empty());
+    ASSERT_EQ(Entries().size(), 4u);
+    EXPECT_EQ(Entries()[3], (Row{8, SHORT(tray2), 3, 1, u"8-12"}));
+    EXPECT_EQ(Stored(Item::wdmChapterNum), 4);
+}
+
+TEST_F(BoundChapterTest, RefusedTextsSayWhyAndLeaveTheListAsItWas) {
+    HWND dialog = OpenChapter();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, Control::QXD_IDC_CHAPTER_PAGE, u"2,6");
+    Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_ADD);
+    const std::vector<Row> before = Entries();
+    ASSERT_EQ(before.size(), 2u);
+    struct Case {
+        std::u16string text;
+        UINT message;
+    };
+    const std::vector<Case> cases = {
+        {u"1a", kUiMsgBadPageChar}, {u"1,,2", kUiMsgBadPageText}, {u"30001", kUiMsgBadPageText},
+        {u"1-60", kUiMsgTooManyPages}};
+    for (const Case& c : cases) {
+        PlatClearShownMessageBoxes();
+        Type(dialog, Control::QXD_IDC_CHAPTER_PAGE, c.text);
+        Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_ADD);
+        EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Message(c.message)}) << U8(c.text);
+        EXPECT_EQ(Entries(), before) << U8(c.text);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_PAGE)) << U8(c.text);
+    }
+}
+
+TEST_F(BoundChapterTest, DeleteButtonsAskFirstAndRemoveTheSelectedOrAllEntries) {
+    HWND dialog = OpenChapter();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, Control::QXD_IDC_CHAPTER_PAGE, u"2,4,6");
+    Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_ADD);
+    ASSERT_EQ(Entries().size(), 3u);
+
+    // The middle row chosen; Cancel keeps it, OK deletes it.
+    ASSERT_TRUE(PlatChooseListItem(List(dialog), 1));
+    PlatScriptMessageBoxAnswers({IDCANCEL});
+    Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_DELL);
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Message(kUiMsgConfirmDelete)});
+    EXPECT_EQ(Entries().size(), 3u);
+    PlatScriptMessageBoxAnswers({IDOK});
+    Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_DELL);
+    std::vector<SHORT> pages;
+    for (const Row& r : Entries()) pages.push_back(r.page);
+    EXPECT_EQ(pages, (std::vector<SHORT>{2, 6}));
+
+    // An empty row chosen: nothing to delete, the button is greyed.
+    ASSERT_TRUE(PlatChooseListItem(List(dialog), 5));
+    EXPECT_FALSE(Enabled(GetDlgItem(dialog, Control::QXD_IDC_CHAPTER_BUTTON_DELL)));
+
+    PlatClearShownMessageBoxes();
+    PlatScriptMessageBoxAnswers({IDOK});
+    Click(dialog, Control::QXD_IDC_CHAPTER_BUTTON_DELLALL);
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Message(kUiMsgConfirmDeleteAll)});
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(Stored(Item::wdmChapterNum), 0);
+}
+
+TEST_F(BoundChapterTest, OkOfTheDialogListsTheTraysTheChaptersUse) {
+    const INT_PTR result = RunDialog(Page::QXD_IDD_DIALOG_CHAPTER, {
+        [&](HWND d) { Choose(d, Control::QXD_IDC_CHAPTER_CHOICE_TRAY, String(Resource::IDS_SOURCE_MULTI)); },
+        [&](HWND d) { Type(d, Control::QXD_IDC_CHAPTER_PAGE, u"3"); },
+        [&](HWND d) { Click(d, Control::QXD_IDC_CHAPTER_BUTTON_ADD); },
+        [&](HWND d) { Choose(d, Control::QXD_IDC_CHAPTER_CHOICE_TRAY, String(Resource::IDS_SOURCE_TRAY1)); },
+        [&](HWND d) { Type(d, Control::QXD_IDC_CHAPTER_PAGE, u"9"); },
+        [&](HWND d) { Click(d, Control::QXD_IDC_CHAPTER_BUTTON_ADD); },
+        [&](HWND d) { Click(d, IDOK); },
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(Stored(Item::wdmChapterTrayNum), 2);
+    EXPECT_EQ(Stored(Item::wdmChapterUseTray1), TrayValue(Resource::IDS_SOURCE_MULTI));
+    EXPECT_EQ(Stored(Item::wdmChapterUseTray2), TrayValue(Resource::IDS_SOURCE_TRAY1));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The restriction dialog -----------------------------------------------------------------
+
+using BoundRestrictionTest = BoundControlsTest;
+
+TEST_F(BoundRestrictionTest, EveryLockBoxShowsAndSwitchesItsLock) {
+    struct Case {
+        WORD control;
+        WORD setting;
+    };
+    const Case cases[] = {
+        {Control::QXD_IDC_LIMITATION_CHOICE_SOURCETRAY, Item::zdmLock000InfoBitTray},
+        {Control::QXD_IDC_LIMITATION_CHOICE_PRINT_TYPE, Item::zdmLock000InfoBitPrintType},
+        {Control::QXD_IDC_LIMITATION_CHOICE_MEDIATYPE, Item::zdmLock000InfoBitMedia},
+        {Control::QXD_IDC_LIMITATION_CHOICE_RESOLUTION, Item::zdmLock000InfoBitResolution},
+        {Control::QXD_IDC_LIMITATION_CHOICE_NUP, Item::zdmLock000InfoBitNupKind},
+        {Control::QXD_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY, Item::zdmLock000InfoBitNupKindAll},
+        {Control::QXD_IDC_LIMITATION_CHOICE_DUPLEX, Item::zdmLock000InfoBitDuplex},
+        {Control::QXD_IDC_LIMITATION_CHOICE_COLOR, Item::zdmLock001InfoBitColor},
+        {Control::QXD_IDC_LIMITATION_CHOICE_DOCUMENT_DEFAULT, Item::zdmLock000InfoBitDefault},
+    };
+    for (const Case& c : cases) {
+        // A lock already on is shown ticked when the dialog opens.
+        SetValue(c.setting, 1);
+        HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_LIMITATION);
+        ASSERT_NE(dialog, nullptr);
+        HWND box = GetDlgItem(dialog, c.control);
+        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED) << c.control;
+        PlatClickWindow(box);
+        PlatPumpMessages();
+        EXPECT_EQ(Value(c.setting), 0) << c.control;
+        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED) << c.control;
+        PlatClickWindow(box);
+        PlatPumpMessages();
+        EXPECT_EQ(Value(c.setting), 1) << c.control;
+        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED) << c.control;
+        DestroyWindow(dialog);
+        SetValue(c.setting, 0);
+    }
+}
+
+TEST_F(BoundRestrictionTest, TheAllKindsBoxNamesEveryKindTheModelOffers) {
+    CfgSetItemValue(ctx_, Item::wdmLock003Info, CfgGetItemValue(ctx_, Item::zdmNUPPOSTKind));
+    SetValue(Item::zdmLock000InfoBitNupKindAll, 0);
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_LIMITATION);
+    ASSERT_NE(dialog, nullptr);
+    HWND nup = GetDlgItem(dialog, Control::QXD_IDC_LIMITATION_EDIT_NUP);
+    const std::u16string single = Text(nup);
+    EXPECT_EQ(single, String(static_cast<UINT>(CfgGetItemDecoded(ctx_, Item::zdmNUPPOSTKind))));
+    PlatClickWindow(GetDlgItem(dialog, Control::QXD_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY));
+    PlatPumpMessages();
+    EXPECT_EQ(Value(Item::zdmLock000InfoBitNupKindAll), 1);
+    EXPECT_NE(Text(nup).find(u"\r\n"), std::u16string::npos) << "one line per kind: " << U8(Text(nup));
+    EXPECT_NE(Text(nup).find(single), std::u16string::npos);
+}
+
+}  // namespace
