@@ -12,6 +12,7 @@
 #include "modules/chapter_pages.h"
 #include "modules/cover_module.h"
 #include "root_files.h"
+#include "setup/preset_lists.h"
 #include "store/chapters.h"
 #include "test_printers.h"
 
@@ -217,6 +218,90 @@ TEST_F(BoundChapterTest, OkOfTheDialogListsTheTraysTheChaptersUse) {
 
 namespace {
 
+// ---- The cover dialogs and the chapter switch --------------------------------------------------
+
+using BoundCoverTest = BoundControlsTest;
+
+TEST_F(BoundCoverTest, EachSheetsTrayAndMediaChoicesAreTheModelsAndSetTheirSettings) {
+    struct Case {
+        WORD page;
+        WORD trayControl;
+        WORD traySetting;
+        WORD mediaControl;
+        WORD mediaSetting;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_CHOICE_TRAY, Item::zdmCoverInputTray,
+         Control::QXD_IDC_COVER_CHOICE_MEDIATYPE, Item::zdmCoverMediaType},
+        {Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_CHOICE_TRAY, Item::zdmMPInputTray,
+         Control::QXD_IDC_MARK_CHOICE_MEDIATYPE, Item::zdmMPInputMediaType},
+        {Page::QXD_IDD_DIALOG_BACKCOVER, Control::QXD_IDC_BACKCOVER_CHOICE_TRAY, Item::zdmBackCoverInputTray,
+         Control::QXD_IDC_BACKCOVER_CHOICE_MEDIATYPE, Item::zdmBackCoverMediaType},
+        {Page::QXD_IDD_DIALOG_REVERSECOVER, Control::QXD_IDC_REVERSECOVER_CHOICE_TRAY, Item::zdmReverseCoverInputTray,
+         Control::QXD_IDC_REVERSECOVER_CHOICE_MEDIATYPE, Item::zdmReverseCoverMediaType},
+        {Page::QXD_IDD_DIALOG_CHAPTER, Control::QXD_IDC_CHAPTER_CHOICE_TRAY, Item::wdmChapterTray,
+         Control::QXD_IDC_CHAPTER_CHOICE_MEDIATYPE, Item::zdmChapterMediaType},
+    };
+    const std::vector<std::u16string> trays = {String(Resource::IDS_SOURCE_TRAY1), String(Resource::IDS_SOURCE_TRAY2),
+                                               String(Resource::IDS_SOURCE_MULTI)};
+    for (const Case& c : cases) {
+        HWND dialog = OpenPage(c.page);
+        ASSERT_NE(dialog, nullptr) << c.page;
+        EXPECT_EQ(Items(GetDlgItem(dialog, c.trayControl)), trays) << c.page;
+        Choose(dialog, c.trayControl, String(Resource::IDS_SOURCE_MULTI));
+        EXPECT_EQ(Value(c.traySetting), Resource::IDS_SOURCE_MULTI) << c.page;
+        Choose(dialog, c.mediaControl, String(Resource::IDS_MEDIATYPE_THICK));
+        EXPECT_EQ(Value(c.mediaSetting), Resource::IDS_MEDIATYPE_THICK) << c.page;
+        DestroyWindow(dialog);
+        // Opened again, the sheet shows what was chosen.
+        dialog = OpenPage(c.page);
+        ASSERT_NE(dialog, nullptr) << c.page;
+        HWND tray = GetDlgItem(dialog, c.trayControl);
+        EXPECT_EQ(SendMessageW(tray, CB_GETCURSEL, 0, 0), RowOf(tray, String(Resource::IDS_SOURCE_MULTI))) << c.page;
+        DestroyWindow(dialog);
+    }
+}
+
+TEST_F(BoundCoverTest, TheChapterSwitchIsStoredAndWarnsWhenAChapterFeedsFromTheMainTray) {
+    // A chapter on tray 1.
+    HWND chapters = OpenPage(Page::QXD_IDD_DIALOG_CHAPTER);
+    ASSERT_NE(chapters, nullptr);
+    Choose(chapters, Control::QXD_IDC_CHAPTER_CHOICE_TRAY, String(Resource::IDS_SOURCE_TRAY1));
+    Type(chapters, Control::QXD_IDC_CHAPTER_PAGE, u"4");
+    Click(chapters, Control::QXD_IDC_CHAPTER_BUTTON_ADD);
+    ASSERT_EQ(Stored(Item::wdmChapterNum), 1);
+    DestroyWindow(chapters);
+
+    struct Case {
+        DWORD source;
+        bool warned;
+    };
+    const Case cases[] = {{Resource::IDS_SOURCE_TRAY1, true}, {Resource::IDS_SOURCE_TRAY3, false},
+                          {Resource::IDS_SOURCE_AUTO, false}};
+    for (const Case& c : cases) {
+        SetValue(Item::dmDefaultSource, static_cast<LONG>(c.source));
+        SetValue(Item::zdmFuncSelectChapter, 0);
+        HWND host = CreateWindowExW(0, u"STATIC", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                                    nullptr, nullptr);
+        HWND page = OpenPage(Page::QXD_IDD_CVRMARK, host);
+        ASSERT_NE(page, nullptr);
+        HWND box = GetDlgItem(page, Control::QXD_IDC_CVRMARK_CHOICE_CHAPTER);
+        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        PlatClearShownMessageBoxes();
+        PlatClickWindow(box);
+        PlatPumpMessages();
+        EXPECT_EQ(Value(Item::zdmFuncSelectChapter), 1) << c.source;
+        EXPECT_EQ(ShownTexts(), c.warned ? std::vector<std::u16string>{Message(kUiMsgChapterOnMainTray)}
+                                         : std::vector<std::u16string>{})
+            << "main tray " << c.source;
+        DestroyWindow(host);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // ---- The restriction dialog -----------------------------------------------------------------
 
 using BoundRestrictionTest = BoundControlsTest;
@@ -270,6 +355,67 @@ TEST_F(BoundRestrictionTest, TheAllKindsBoxNamesEveryKindTheModelOffers) {
     EXPECT_EQ(Value(Item::zdmLock000InfoBitNupKindAll), 1);
     EXPECT_NE(Text(nup).find(u"\r\n"), std::u16string::npos) << "one line per kind: " << U8(Text(nup));
     EXPECT_NE(Text(nup).find(single), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The preset maintenance dialog ----------------------------------------------------------
+
+class BoundPresetTest : public BoundControlsTest {
+protected:
+    // A list of presets with these names, each with a settings file of the current settings.
+    void MakeList(const std::vector<std::u16string>& names) {
+        const std::u16string ini = CfgGetIniPath(ctx_);
+        const std::u16string section = CfgGetPrinterName(ctx_);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::u16string key = u"PresetList" + U16(std::to_string(i));
+            const std::u16string file = u"C:\\_qsvl\\p" + U16(std::to_string(i)) + u".vst";
+            ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), file.c_str(), ini.c_str()));
+            ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), (key + u"Name").c_str(), names[i].c_str(), ini.c_str()));
+            ASSERT_TRUE(UiSavePresetFileByKey(ctx_, key.c_str()));
+        }
+        const std::u16string count = U16(std::to_string(names.size()));
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"Count", count.c_str(), ini.c_str()));
+    }
+    std::vector<std::u16string> Names() {
+        const std::u16string ini = CfgGetIniPath(ctx_);
+        const std::u16string section = CfgGetPrinterName(ctx_);
+        std::vector<std::u16string> out;
+        const UINT count = GetPrivateProfileIntW(section.c_str(), u"Count", 0, ini.c_str());
+        for (UINT i = 0; i < count; ++i) {
+            WCHAR text[100] = {};
+            const std::u16string key = u"PresetList" + U16(std::to_string(i)) + u"Name";
+            GetPrivateProfileStringW(section.c_str(), key.c_str(), u"", text, 100, ini.c_str());
+            out.push_back(text);
+        }
+        return out;
+    }
+};
+
+TEST_F(BoundPresetTest, DeletingAPresetAsksFirstAndRemovesOnlyAnAcceptedOne) {
+    MakeList({u"Standard", u"Draft", u"Booklet"});
+    HWND dialog = OpenPage(Page::QXD_IDD_MAINTENANCE);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, Control::QXD_IDC_MAINTENANCE_ICONLIST);
+    EXPECT_EQ(Items(list).size(), 3u) << "one row per preset";
+    ASSERT_TRUE(PlatChooseListItem(list, 1));
+    PlatPumpMessages();
+    HWND remove = GetDlgItem(dialog, Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_DELETE);
+    ASSERT_TRUE(Enabled(remove));
+
+    PlatScriptMessageBoxAnswers({IDCANCEL});
+    PlatClickWindow(remove);
+    PlatPumpMessages();
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{String(10016)});
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Standard", u"Draft", u"Booklet"}));
+
+    PlatScriptMessageBoxAnswers({IDOK});
+    PlatClickWindow(remove);
+    PlatPumpMessages();
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Standard", u"Booklet"}));
+    EXPECT_EQ(Items(list).size(), 2u);
 }
 
 }  // namespace

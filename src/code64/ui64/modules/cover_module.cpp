@@ -232,8 +232,11 @@ void WarnChapterOnMainTray(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     const LONG n = std::min(Stored(ctx, Item::wdmChapterNum), MaxEntries(ctx));
     const LONG source = Stored(ctx, Item::dmDefaultSource);
     if (source == kMainSourceAuto || n <= 0) return;
+    // The main source and the entries' trays are stored by different value maps: the same
+    // tray is recognised by its tray number.
+    const DWORD mainTray = CfgMapTrayKeyToTray(static_cast<WORD>(Logical(ctx, Item::dmDefaultSource)));
     for (LONG i = 0; i < n; ++i) {
-        if (EntryAt(ctx, i).tray == source) {
+        if (StoMapChapterTray(ctx, EntryAt(ctx, i).tray) == mainTray) {
             UiMessageBoxId(ctx, page->window, kUiMsgChapterOnMainTray);
             return;
         }
