@@ -3,6 +3,8 @@
 // choice and the preset deletion, each driven on the copier as a person would in the real
 // sheets (typing, list choices, clicks, answers to the message boxes) and checked by what the
 // person sees and by the settings that result.
+#include <platform/commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -33,9 +35,9 @@ protected:
         ctx_ = nullptr;
         TestPrinter printer;
         printer.name = kProductPrinter;
-        printer.driverName = u"QSVL C4525";
-        printer.dataFile = u"C:\\Models\\QSVLC4525.PPD";
-        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText("QSVLC4525.PPD"));
+        printer.driverName = ProductDriver();
+        printer.dataFile = u"C:\\Models\\" + U16(Model());
+        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText(Model()));
         ASSERT_NE(h, nullptr);
         ClosePrinter(h);
         printer_ = Open(kProductPrinter);
@@ -44,6 +46,9 @@ protected:
         ASSERT_NE(ctx_, nullptr);
         UiInitTables(ctx_);
     }
+
+    // The driver name the model data INI gives the model.
+    virtual std::u16string ProductDriver() const { return u"QSVL C4525"; }
 
     LONG Stored(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx_, id)); }
     std::vector<Row> Entries() {
@@ -416,6 +421,52 @@ TEST_F(BoundPresetTest, DeletingAPresetAsksFirstAndRemovesOnlyAnAcceptedOne) {
     PlatPumpMessages();
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Standard", u"Booklet"}));
     EXPECT_EQ(Items(list).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The monochrome printer ---------------------------------------------------------------------
+
+class BoundPrinterTest : public BoundControlsTest {
+protected:
+    const char* Model() const override { return "QSVLM4020.PPD"; }
+    std::u16string ProductDriver() const override { return u"QSVL M4020"; }
+};
+
+// Its option dialog lists its trays, tray 2 once its feed unit is installed; its chapter dialog
+// offers the same trays and holds the list size its model data gives.
+TEST_F(BoundPrinterTest, TrayChoicesFollowTheSecondTraysUnit) {
+    for (const bool unit : {false, true}) {
+        SetValue(Item::zdmSourceOptionTypeBank, unit ? 1 : 0);
+        std::vector<std::u16string> trays = {String(Resource::IDS_SOURCE_TRAY1), String(Resource::IDS_SOURCE_MULTI)};
+        if (unit) trays.insert(trays.begin() + 1, String(Resource::IDS_SOURCE_TRAY2));
+
+        HWND options = OpenPage(Page::QXD_IDD_DIALOG_OPTION);
+        ASSERT_NE(options, nullptr);
+        HWND list = GetDlgItem(options, Control::QXD_IDC_OPTION_CHOICE_SOURCE);
+        std::vector<std::u16string> rows;
+        for (LRESULT i = 0, n = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); i < n; ++i) {
+            WCHAR text[64] = {};
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(i);
+            item.pszText = text;
+            item.cchTextMax = 64;
+            SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            rows.push_back(text);
+        }
+        EXPECT_EQ(rows, trays) << "unit " << unit;
+        DestroyWindow(options);
+
+        HWND chapters = OpenPage(Page::QXD_IDD_DIALOG_CHAPTER);
+        ASSERT_NE(chapters, nullptr);
+        EXPECT_EQ(Items(GetDlgItem(chapters, Control::QXD_IDC_CHAPTER_CHOICE_TRAY)), trays) << "unit " << unit;
+        DestroyWindow(chapters);
+    }
+    EXPECT_EQ(Stored(Item::wdmChapterMax), 50);
+    EXPECT_EQ(Stored(Item::wdmChapterTrayMax), 2);
 }
 
 }  // namespace
