@@ -9,8 +9,9 @@
 // every record is visited once, so a shared record is relocated once. A block read from a
 // cache file is checked and relocated in one walk: each reference is checked before it
 // becomes an address, and a block that fails is the caller's to free.
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/image_serialize.h"
@@ -274,7 +275,7 @@ private:
 
     void Nodes() {
         std::vector<size_t> sharing;
-        std::unordered_map<size_t, WORD> plainData;  // value data offset -> kind
+        std::vector<std::pair<size_t, WORD>> plainData;  // value data offset and kind, sorted below
         Chain(kImgNodeList, false, kNodeSize, kRecNode, [&](size_t n) {
             const size_t command = Ref(n + kNodeOptionCommand, false);
             if (Claim(command, kOptionCommandSize, kRecOptionCommand, false)) {
@@ -289,17 +290,21 @@ private:
             }
             const WORD kind = MdlSerialKind(ImgU16(img_, n + kNodeTypeWord));
             const size_t data = Values(n + kNodeValues, kind);
-            if (data) plainData.emplace(data, kind);
+            if (data) plainData.emplace_back(data, kind);
         });
+        // Sorted by offset, the first entry of an offset first, as a map would keep it.
+        std::stable_sort(plainData.begin(), plainData.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         // Sharing nodes refer to value data of a plain node, which is relocated with it.
         for (size_t n : sharing) {
             if (!ok_) return;
             if (!relocate_) {
                 const uint64_t v = ImgU64(img_, n + kNodeValues);
                 if (v != 0) {
-                    auto it = plainData.find(static_cast<size_t>(v));
+                    auto it = std::lower_bound(plainData.begin(), plainData.end(), static_cast<size_t>(v),
+                                               [](const auto& e, size_t off) { return e.first < off; });
                     const WORD kind = MdlSerialKind(ImgU16(img_, n + kNodeTypeWord));
-                    if (it == plainData.end() || (kind != 0 && it->second != kind))
+                    if (it == plainData.end() || it->first != v || (kind != 0 && it->second != kind))
                         Fail("sharing node names no value data of its kind");
                 }
             }
