@@ -159,6 +159,9 @@ class CoversChapterTest : public ModuleTest {
 protected:
     void SetUp() override {
         ModuleTest::SetUp();
+        // The list sizes as the printer's INI section gives them (read again when the pages bind).
+        ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"wdmChapterMax", u"5", CfgGetIniPath(ctx_)));
+        ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"wdmChapterTrayMax", u"2", CfgGetIniPath(ctx_)));
         Store(Item::wdmChapterMax, 5);
         Store(Item::wdmChapterTrayMax, 2);
         Store(Item::wdmChapterNum, 0);
@@ -435,8 +438,10 @@ TEST_F(CoversChapterTest, ChapterSwitchWarnsOnceWhenAnEntryFeedsFromTheMainTray)
         LONG source;
         bool warned;
     };
-    for (const Case c : {Case{5, true}, Case{4, false}, Case{7, false}}) {
+    // Stored main sources: 2 is tray 3 (the entries' tray value 5), 4 the bypass, 7 automatic.
+    for (const Case c : {Case{2, true}, Case{4, false}, Case{7, false}}) {
         Store(Item::dmDefaultSource, c.source);
+        Store(Item::zdmFuncSelectChapter, 0);
         CheckDlgButton(page, Control::QXD_IDC_CVRMARK_CHOICE_CHAPTER, BST_UNCHECKED);
         PlatClearShownMessageBoxes();
         PlatClickWindow(check);

@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         ModuleTest::SetUp();
         CreateDirectoryW(kShared, nullptr);
-        // The copier again, with a model that gives the maintenance list and the basic page's
-        // preset combo their sixteen slots.
+        // The copier again, with a model that gives the basic page's preset combo its sixteen
+        // slots (the reference model gives them to the maintenance list).
         UiReleaseContextMode(ctx_, 0);
         ClosePrinter(printer_);
         TestPrinter printer;
@@ -49,7 +49,7 @@ protected:
 
     static std::string PresetModel() {
         std::string text = ReferenceModelText("QSVLC4525.PPD");
-        for (const char* node : {"QXD_IDC_MAINTENANCE_ICONLIST", "QXD_IDC_BASIC_CHOICE_PRESETNAME"}) {
+        for (const char* node : {"QXD_IDC_BASIC_CHOICE_PRESETNAME"}) {
             text += std::string("\n*OpenUI *") + node + ": PickOne\n*Default" + node + ": IDS_PRESET_KEY1\n";
             for (int i = 1; i <= 16; ++i)
                 text += std::string("*") + node + " IDS_PRESET_KEY" + std::to_string(i) + ": \"" + std::to_string(i) +
@@ -191,12 +191,13 @@ TEST_F(PresetsModuleTest, MovingAPresetSwapsItsWholeEntryWithTheNeighbour) {
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Standard", u"Draft", u"Booklet", u"Poster"}));
 }
 
-// The delete button acts only on its model node's confirmation: without one nothing is deleted.
+// The delete button acts only on its model node's confirmation: refused, nothing is deleted.
 TEST_F(PresetsModuleTest, DeleteWithoutConfirmationKeepsTheList) {
     MakeList({u"Standard", u"Draft", u"Booklet"});
     HWND dialog = OpenMaintenance(1);
     HWND list = Child(dialog, Control::QXD_IDC_MAINTENANCE_ICONLIST);
     SendMessageW(list, LB_SETCURSEL, 1, 0);
+    PlatScriptMessageBoxAnswers({IDCANCEL});
     SendMessageW(dialog, WM_COMMAND, Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_DELETE, 0);
     PlatPumpMessages();
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Standard", u"Draft", u"Booklet"}));

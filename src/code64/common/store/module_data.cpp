@@ -10,13 +10,20 @@
 #include "store/context_paths.h"
 #include "store/ini_access.h"
 
+// A printer's section without a count takes the one its model declares in the model data
+// INI's driver section (how many chapter entries and chapter trays the machine handles).
 void StoLoadListCounts(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return;
+    constexpr UINT kAbsent = 0xFFFFFFFFu;
     for (WORD id : {Item::wdmChapterMax, Item::wdmChapterTrayMax}) {
         LPCWSTR key = CfgGetItemFieldName(ctx, id);
         if (key == nullptr) continue;
-        const INT v = static_cast<INT>(StoReadIniInt(CfgGetPrinterName(ctx), key, 0, CfgGetIniPath(ctx)));
-        CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(v)));
+        UINT v = StoReadIniInt(CfgGetPrinterName(ctx), key, -1, CfgGetIniPath(ctx));
+        LPCWSTR model = CfgGetModelDataPath(ctx);
+        if (v == kAbsent && model != nullptr && model[0] != 0 && CfgGetDriverName(ctx) != nullptr)
+            v = StoReadIniInt(CfgGetDriverName(ctx), key, 0, model);
+        if (v == kAbsent) v = 0;
+        CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(static_cast<INT>(v))));
     }
 }
 

@@ -160,6 +160,23 @@ int FillTrays(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, MarkOf
     return 1;
 }
 
+// The kind and print combos of the chapter dialog: their choices are the fields' own values
+// (wdmChapterKind and wdmChapterPrint hold them as they are), each shown by its text.
+int FillFieldCombo(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, const DWORD* texts, size_t count) {
+    if (entry->item == nullptr || entry->window == nullptr) return 1;
+    HWND combo = entry->window;
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    WCHAR* text = ctx->work->textBuffer;
+    constexpr int kChars = static_cast<int>(std::size(WorkRecord{}.textBuffer));
+    for (size_t value = 0; value < count; ++value) {
+        CfgLoadResourceText(ctx, texts[value], text, kChars, TRUE);
+        const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (index != CB_ERR) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), value);
+    }
+    UiSelectComboValue(ctx, page, entry);
+    return 1;
+}
+
 // The message of a refused add.
 DWORD RefusalMessage(ChapterRefusal why) {
     switch (why) {
@@ -215,8 +232,11 @@ void WarnChapterOnMainTray(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     const LONG n = std::min(Stored(ctx, Item::wdmChapterNum), MaxEntries(ctx));
     const LONG source = Stored(ctx, Item::dmDefaultSource);
     if (source == kMainSourceAuto || n <= 0) return;
+    // The main source and the entries' trays are stored by different value maps: the same
+    // tray is recognised by its tray number.
+    const DWORD mainTray = CfgMapTrayKeyToTray(static_cast<WORD>(Logical(ctx, Item::dmDefaultSource)));
     for (LONG i = 0; i < n; ++i) {
-        if (EntryAt(ctx, i).tray == source) {
+        if (StoMapChapterTray(ctx, EntryAt(ctx, i).tray) == mainTray) {
             UiMessageBoxId(ctx, page->window, kUiMsgChapterOnMainTray);
             return;
         }
@@ -269,8 +289,8 @@ LONG ControlStateQuery(SettingsContext* ctx, CfgControlStateEvent* e) {
         e->page != nullptr ? CfgFindControlByCtrlId(ctx, e->page, Control::QXD_IDC_CHAPTER_CHOICE_CHAPTER) : nullptr;
     const LRESULT selected =
         list != nullptr && list->window != nullptr ? SendMessageW(list->window, LB_GETCURSEL, 0, 0) : LB_ERR;
-    // The button has no model node to decide its state, so the module decides it both ways:
-    // disabled without a selected entry, enabled again once one is selected.
+    // The module decides the button's state both ways: disabled without a selected entry,
+    // enabled again once one is selected.
     const bool empty = selected == LB_ERR || EntryAt(ctx, static_cast<LONG>(selected)).page == 0;
     e->control->stateFlags = (e->control->stateFlags & ~kDisabledMask) | (empty ? kDisabledCode : 0);
     e->answered = 1;
@@ -495,6 +515,10 @@ int UiChapterDialogItemHandler(SettingsContext* ctx, PageEntry* page, ControlEnt
         return 0;
     case Control::QXD_IDC_CHAPTER_CHOICE_TRAY:
         return message == WM_INITDIALOG ? UiFillChapterTrayCombo(ctx, page, entry) : 0;
+    case Control::QXD_IDC_CHAPTER_CHOICE_KIND:
+        return message == WM_INITDIALOG ? FillFieldCombo(ctx, page, entry, kKindTexts, std::size(kKindTexts)) : 0;
+    case Control::QXD_IDC_CHAPTER_CHOICE_PRINT:
+        return message == WM_INITDIALOG ? FillFieldCombo(ctx, page, entry, kPrintTexts, std::size(kPrintTexts)) : 0;
     case Control::QXD_IDC_CHAPTER_CHOICE_CHAPTER:
     case Control::QXD_IDC_CVRMARK_CHOICE_CHAPTERLIST:
         if (message == WM_DRAWITEM) {
@@ -526,6 +550,9 @@ LONG UiCoverChangeAction(SettingsContext* ctx, WORD code, void* data) {
     } else if (UiMessageBoxOkCancel(ctx, PageWindow(page), kUiMsgConfirmDeleteAll) == IDOK) {
         UiDeleteAllChapterEntries(ctx);
     }
+    // The list's selection moved without a selection-change notice: the delete button's
+    // state follows the newly selected row, as after a click into the list.
+    if (page->window != nullptr) UiRefreshPage(ctx, page, 1);
     return 1;
 }
 

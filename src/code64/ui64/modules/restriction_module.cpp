@@ -150,7 +150,7 @@ LONG LimitationDialog(SettingsContext* ctx, const UiItemMessage& m) {
             CfgSetItemEncoded(ctx, Item::zdmLock000InfoBitResolution, ticked ? 1 : 0);
             return 1;
         case Control::QXD_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY: {
-            // The box's bound setting; the all-kinds bit itself while the model binds none.
+            // The box's bound setting (the all-kinds bit); that bit itself should none be bound.
             const LONG before = entry->item != nullptr ? static_cast<LONG>(CfgReadItemDecoded(ctx, entry->item))
                                                        : ValueOf(ctx, Item::zdmLock000InfoBitNupKindAll);
             if (ticked == (before != 0)) return 0;

@@ -23,6 +23,7 @@
 #include "sheet/table_init.h"
 #include "store/chapters.h"
 #include "store/ini_access.h"
+#include "store/module_data.h"
 #include "store/presets.h"
 #include "store/resource_text.h"
 #include "store/stamps.h"
@@ -112,7 +113,11 @@ void UiBindPageTable(SettingsContext* ctx, PageEntry* page) {
         CfgWriteItemEncoded(ctx, start, 1);
         start->stateWord &= ~0x3u;
     }
-    if (ctx->work->chapterEntries == nullptr) StoLoadChapters(ctx, nullptr);
+    // The modules' stored data: the chapter list's sizes and entries (once per context).
+    if (ctx->work->chapterEntries == nullptr) {
+        CfgLoadModuleData(ctx);
+        if (ctx->work->chapterEntries == nullptr) StoLoadChapters(ctx, nullptr);
+    }
     if (ctx->work->frame.bound || IsBound(page != nullptr ? page : &ctx->pageTable->pages[0])) return;
 
     UiInitTables(ctx);
