@@ -1,0 +1,243 @@
+// Change-action codes as a person sets them off on the colour copier's pages: the version
+// buttons (code 250, a control's own action), and the codes a model's actions name (323 reload
+// the printer's defaults, 324 call a node's message, 325 write the chosen quality set), each on
+// the reference model with one check box's row given the action.
+#include <string>
+#include <vector>
+
+#include "module_fixture.h"
+#include "modules/advanced_module.h"
+#include "modules/color_module.h"
+#include "modules/module_hooks.h"
+#include "modules/restriction_module.h"
+#include "qsvl/presets.h"
+#include "settings/message_table.h"
+#include "sheet/page_refresh.h"
+#include "stand_in_script.h"
+#include "store/presets.h"
+
+namespace {
+
+constexpr char16_t kJcKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
+
+class ActionPathsTest : public ModuleTest {
+protected:
+    void TearDown() override {
+        if (host_ != nullptr) DestroyWindow(host_);
+        ModuleTest::TearDown();
+    }
+
+    // The pages are child windows: they open inside a host as in a sheet.
+    HWND OpenChildPage(WORD pageId) {
+        if (host_ == nullptr)
+            host_ = CreateWindowExW(0, u"Static", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 800, nullptr, nullptr,
+                                    nullptr, nullptr);
+        HWND page = OpenPage(pageId, host_);
+        if (page != nullptr) ShowWindow(page, SW_SHOW);  // as the sheet shows its current page
+        return page;
+    }
+
+    // The highest number a statement kind of the model text uses ("*Action Action13=" gives 13).
+    static int LastNumber(const std::string& text, const std::string& prefix) {
+        int last = 0;
+        for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            last = std::max(last, std::atoi(text.c_str() + at + prefix.size()));
+        return last;
+    }
+    static void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+
+    // The reference model with an action that sets the change-action code, a transaction that
+    // runs it, and `row` (an Exclusive row of the model, whole) replaced by `newRow`, which may
+    // name the transaction ("$T") and an alert ("$A": an alert without condition that only the
+    // action code shows).
+    void UseModelWithAction(const char* code, const std::string& row, std::string newRow) {
+        std::string text = ReferenceModelText("QSVLC4525.PPD");
+        const int action = LastNumber(text, "*Action Action") + 1;
+        const int transact = LastNumber(text, "*Transact Transact") + 1;
+        const int alert = LastNumber(text, "*Alert Alert") + 1;
+        const std::string lines = "*Action Action" + std::to_string(action) + "=TestCode: { QXD_BuiltInFunc " + code +
+                                  " }\n*Transact Transact" + std::to_string(transact) +
+                                  "=TestCodeNow: { NULL TestCode }\n*Alert Alert" + std::to_string(alert) +
+                                  "=TestNotes: { NULL QXD_NupOnMessage MB_ICONINFORMATION MB_OK AlertProperty NULL }\n";
+        // The new statements go before the condition blocks that use them.
+        ReplaceOnce(text, "*% Condition blocks of the settings:", lines + "*% Condition blocks of the settings:");
+        for (size_t at = newRow.find("$T"); at != std::string::npos; at = newRow.find("$T")) newRow.replace(at, 2, "TestCodeNow");
+        for (size_t at = newRow.find("$A"); at != std::string::npos; at = newRow.find("$A")) newRow.replace(at, 2, "TestNotes");
+        ReplaceOnce(text, row, newRow);
+        UseModel(text);
+    }
+    // A button's model node: no conditions, so its click runs the button's own action.
+    static std::string ButtonNode(const std::string& name) {
+        return "\n*OpenUI *" + name + ": Boolean\n*Default" + name + ": True\n*CloseUI: *" + name + "\n";
+    }
+    // Installs the printer on the model text and opens the context on it.
+    void UseModel(const std::string& text) {
+        UiReleaseContextMode(ctx_, 0);
+        ClosePrinter(printer_);
+        TestPrinter printer;
+        printer.name = kActionPrinter;
+        printer.driverName = u"QSVL Reference Driver";
+        printer.dataFile = u"C:\\Models\\ACTIONS.PPD";
+        HANDLE h = InstallPrinterWithModel(printer, text);
+        ASSERT_NE(h, nullptr);
+        ClosePrinter(h);
+        printer_ = Open(kActionPrinter);
+        ASSERT_NE(printer_, nullptr);
+        ctx_ = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+        ASSERT_NE(ctx_, nullptr);
+        UiInitTables(ctx_);
+    }
+
+    // The context's settings with this many copies become the printer's stored settings.
+    void StoreAsPrinterDefaults(LONG copies) {
+        SetValue(Item::dmCopies, copies);
+        std::vector<BYTE> devmode(ctx_->devmode, ctx_->devmode + kDevmodeSize);
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+        ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+    }
+    void Click(HWND page, WORD id) {
+        HWND control = GetDlgItem(page, id);
+        ASSERT_NE(control, nullptr) << id;
+        ASSERT_TRUE(Shown(control)) << id;
+        ASSERT_TRUE(IsWindowEnabled(control)) << id;
+        PlatClickWindow(control);
+        PlatPumpMessages();
+    }
+    std::u16string Setting(WORD id) {
+        ItemDescriptor* d = CfgFindItem(ctx_, id);
+        if (d == nullptr) return u"<no item>";
+        WCHAR text[1025] = {};
+        CfgGetItemString(ctx_, d, text);
+        return text;
+    }
+
+    static constexpr WORD kNupNoticeKey = 300;  // QXD_NupOnMessage, the message the test alert names
+    static constexpr const char16_t* kActionPrinter = u"Action Copier";
+    static constexpr const char* kSortRow = "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL NULL NULL NULL SingleCopy";
+    static constexpr const char* kTonerSaveRow = "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL NULL NULL NULL";
+    HWND host_ = nullptr;
+};
+
+// The version button of the initial-settings dialog asks the device for its versions and
+// reads the user code from the job-control component.
+TEST_F(ActionPathsTest, InitialSettingsVersionButtonReadsTheUserCodeFromJobControl) {
+    InstallJobControl();
+    ScriptStandInText(kJcKey, u"Item1", u"U77");
+    ASSERT_EQ(Setting(Item::zdmUserCode), u"");
+    const INT_PTR result = RunDialog(Page::QXD_IDD_DIALOG_INIT, {[&](HWND dialog) {
+                                         Click(dialog, Control::QXD_IDC_OTHERS_BUTTON_VERSION);
+                                         PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
+                                     }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_NE(ReadStandInLog(kJcKey).find("GetItem 1 "), std::string::npos) << ReadStandInLog(kJcKey);
+    EXPECT_EQ(Setting(Item::zdmUserCode), u"U77");
+}
+
+// The version buttons of the preset and basic pages carry code 250 as their action: with a
+// model node of their own (the reference models give them none) a click runs it.
+TEST_F(ActionPathsTest, VersionButtonsWithANodeRunCode250) {
+    UseModel(ReferenceModelText("QSVLC4525.PPD") + ButtonNode("QXD_IDC_PRESET_BUTTON_VERSION") +
+             ButtonNode("QXD_IDC_BASIC_BUTTON_VERSION"));
+    if (HasFatalFailure()) return;
+    InstallJobControl();
+    const struct {
+        WORD page;
+        WORD button;
+        const char16_t* code;
+    } cases[] = {
+        {Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_BUTTON_VERSION, u"P1"},
+        {Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_BUTTON_VERSION, u"B2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ScriptStandInText(kJcKey, u"Item1", c.code);
+        HWND page = OpenChildPage(c.page);
+        ASSERT_NE(page, nullptr);
+        Click(page, c.button);
+        EXPECT_EQ(Setting(Item::zdmUserCode), c.code);
+        DestroyWindow(page);
+    }
+}
+
+// Code 323 takes the printer's stored settings back, except the device-query state, and marks
+// the settings as the printer's properties.
+TEST_F(ActionPathsTest, ReloadCodeTakesThePrintersStoredSettingsBack) {
+    UseModelWithAction("BUILT_IN_FUNC_LOCK_UPDATE_DEVMODE", kSortRow,
+                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL NULL $T NULL SingleCopy");
+    if (HasFatalFailure()) return;
+    StoreAsPrinterDefaults(2);
+    HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
+    ASSERT_NE(page, nullptr);
+    SetValue(Item::dmCopies, 5);
+    CfgSetItemValue(ctx_, Item::zdmBiDirect, 1);
+    CfgSetItemValue(ctx_, Item::zdmPropertyType, 0);
+    Click(page, Control::QXD_IDC_FINISH_CHOICE_SORT);
+    EXPECT_EQ(Value(Item::dmCopies), 2) << "the stored copies are back";
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmBiDirect), 1u) << "the device-query state is kept";
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmPropertyType), 1u);
+    DestroyWindow(page);
+}
+
+// Code 324 shows the message of the node whose control was used last, which its change alone
+// does not show (the message has no condition and waits for the sheet).
+TEST_F(ActionPathsTest, CallAlertCodeShowsTheMessageOfTheControlJustUsed) {
+    UseModelWithAction("BUILT_IN_FUNC_CALL_ALERT", kSortRow,
+                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL $A $T NULL SingleCopy");
+    if (HasFatalFailure()) return;
+    HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
+    ASSERT_NE(page, nullptr);
+    PlatScriptMessageBoxAnswers({IDOK});
+    const ULONG_PTR sortBefore = CfgGetItemValue(ctx_, Item::zdmFuncSelectSort);
+    Click(page, Control::QXD_IDC_FINISH_CHOICE_SORT);
+    const std::vector<PlatShownMessageBox> shown = PlatShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    // The message of the alert: the N-up notice of the message table (key 300).
+    const MessageRow* row = CfgFindMessageByKey(ctx_, kNupNoticeKey);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(shown[0].text, String(row->stringId));
+    EXPECT_EQ(shown[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmFuncSelectSort), sortBefore == 0 ? 1u : 0u) << "the message only informs";
+    DestroyWindow(page);
+}
+
+// Code 325 writes the quality settings into the chosen quality set's file while quality sets
+// are used; without them nothing is written.
+TEST_F(ActionPathsTest, QualityWriteCodeSavesTheChosenQualitySet) {
+    UseModelWithAction("BUILT_IN_FUNC_QUALITY_WRITE_FILE", kTonerSaveRow,
+                       "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL $T NULL NULL");
+    if (HasFatalFailure()) return;
+    const std::u16string file = u"C:\\_qsvl\\quality2.vsq";
+    LPCWSTR ini = CfgGetIniPath(ctx_);
+    const std::u16string section = CfgGetPrinterName(ctx_);
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"QualityList2", file.c_str(), ini));
+
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    // Quality sets not in use: ticking toner save writes no file.
+    CfgSetItemValue(ctx_, Item::zdmUseUserMacro, 0);
+    CfgSetItemValue(ctx_, Item::zdmUserPrintMacro, 34);
+    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+
+    // The third quality set in use: its file takes the settings of the set, such as the
+    // brightness the person chose before.
+    CfgSetItemValue(ctx_, Item::zdmUseUserMacro, 1);
+    CfgSetItemValue(ctx_, Item::zdmBrightness, 7);
+    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+    ASSERT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    CfgSetItemValue(ctx_, Item::zdmBrightness, 0);
+    ASSERT_TRUE(StoLoadQualityEntry(ctx_, 2));
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmBrightness), 7u) << "the file holds the brightness";
+    DestroyWindow(page);
+}
+
+}  // namespace
