@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "module_fixture.h"
+#include "paths_fixture.h"
 #include "modules/advanced_module.h"
 #include "modules/color_module.h"
 #include "modules/module_hooks.h"
@@ -20,76 +20,16 @@ namespace {
 
 constexpr char16_t kJcKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
 
-class ActionPathsTest : public ModuleTest {
+class ActionPathsTest : public PathsTest {
 protected:
-    void TearDown() override {
-        if (host_ != nullptr) DestroyWindow(host_);
-        ModuleTest::TearDown();
-    }
-
-    // The pages are child windows: they open inside a host as in a sheet.
-    HWND OpenChildPage(WORD pageId) {
-        if (host_ == nullptr)
-            host_ = CreateWindowExW(0, u"Static", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 800, nullptr, nullptr,
-                                    nullptr, nullptr);
-        HWND page = OpenPage(pageId, host_);
-        if (page != nullptr) ShowWindow(page, SW_SHOW);  // as the sheet shows its current page
-        return page;
-    }
-
-    // The highest number a statement kind of the model text uses ("*Action Action13=" gives 13).
-    static int LastNumber(const std::string& text, const std::string& prefix) {
-        int last = 0;
-        for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            last = std::max(last, std::atoi(text.c_str() + at + prefix.size()));
-        return last;
-    }
-    static void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-
-    // The reference model with an action that sets the change-action code, a transaction that
-    // runs it, and `row` (an Exclusive row of the model, whole) replaced by `newRow`, which may
-    // name the transaction ("$T") and an alert ("$A": an alert without condition that only the
-    // action code shows).
-    void UseModelWithAction(const char* code, const std::string& row, std::string newRow) {
+    // The reference model with the action code `code` run by the transaction TestCodeNow and a
+    // notice TestNotes, and `row` (an Exclusive row of the model, whole) replaced by `newRow`.
+    void UseModelWithAction(const char* code, const std::string& row, const std::string& newRow) {
         std::string text = ReferenceModelText("QSVLC4525.PPD");
-        const int action = LastNumber(text, "*Action Action") + 1;
-        const int transact = LastNumber(text, "*Transact Transact") + 1;
-        const int alert = LastNumber(text, "*Alert Alert") + 1;
-        const std::string lines = "*Action Action" + std::to_string(action) + "=TestCode: { QXD_BuiltInFunc " + code +
-                                  " }\n*Transact Transact" + std::to_string(transact) +
-                                  "=TestCodeNow: { NULL TestCode }\n*Alert Alert" + std::to_string(alert) +
-                                  "=TestNotes: { NULL QXD_NupOnMessage MB_ICONINFORMATION MB_OK AlertProperty NULL }\n";
-        // The new statements go before the condition blocks that use them.
-        ReplaceOnce(text, "*% Condition blocks of the settings:", lines + "*% Condition blocks of the settings:");
-        for (size_t at = newRow.find("$T"); at != std::string::npos; at = newRow.find("$T")) newRow.replace(at, 2, "TestCodeNow");
-        for (size_t at = newRow.find("$A"); at != std::string::npos; at = newRow.find("$A")) newRow.replace(at, 2, "TestNotes");
+        AddAction(text, "TestCode", std::string("QXD_BuiltInFunc ") + code);
+        AddNotice(text, "TestNotes", "QXD_NupOnMessage");
         ReplaceOnce(text, row, newRow);
         UseModel(text);
-    }
-    // A button's model node: no conditions, so its click runs the button's own action.
-    static std::string ButtonNode(const std::string& name) {
-        return "\n*OpenUI *" + name + ": Boolean\n*Default" + name + ": True\n*CloseUI: *" + name + "\n";
-    }
-    // Installs the printer on the model text and opens the context on it.
-    void UseModel(const std::string& text) {
-        UiReleaseContextMode(ctx_, 0);
-        ClosePrinter(printer_);
-        TestPrinter printer;
-        printer.name = kActionPrinter;
-        printer.driverName = u"QSVL Reference Driver";
-        printer.dataFile = u"C:\\Models\\ACTIONS.PPD";
-        HANDLE h = InstallPrinterWithModel(printer, text);
-        ASSERT_NE(h, nullptr);
-        ClosePrinter(h);
-        printer_ = Open(kActionPrinter);
-        ASSERT_NE(printer_, nullptr);
-        ctx_ = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
-        ASSERT_NE(ctx_, nullptr);
-        UiInitTables(ctx_);
     }
 
     // The context's settings with this many copies become the printer's stored settings.
@@ -103,27 +43,9 @@ protected:
         reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
         ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
     }
-    void Click(HWND page, WORD id) {
-        HWND control = GetDlgItem(page, id);
-        ASSERT_NE(control, nullptr) << id;
-        ASSERT_TRUE(Shown(control)) << id;
-        ASSERT_TRUE(IsWindowEnabled(control)) << id;
-        PlatClickWindow(control);
-        PlatPumpMessages();
-    }
-    std::u16string Setting(WORD id) {
-        ItemDescriptor* d = CfgFindItem(ctx_, id);
-        if (d == nullptr) return u"<no item>";
-        WCHAR text[1025] = {};
-        CfgGetItemString(ctx_, d, text);
-        return text;
-    }
-
     static constexpr WORD kNupNoticeKey = 300;  // QXD_NupOnMessage, the message the test alert names
-    static constexpr const char16_t* kActionPrinter = u"Action Copier";
     static constexpr const char* kSortRow = "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL NULL NULL NULL SingleCopy";
     static constexpr const char* kTonerSaveRow = "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL NULL NULL NULL";
-    HWND host_ = nullptr;
 };
 
 // The version button of the initial-settings dialog asks the device for its versions and
@@ -144,8 +66,10 @@ TEST_F(ActionPathsTest, InitialSettingsVersionButtonReadsTheUserCodeFromJobContr
 // The version buttons of the preset and basic pages carry code 250 as their action: with a
 // model node of their own (the reference models give them none) a click runs it.
 TEST_F(ActionPathsTest, VersionButtonsWithANodeRunCode250) {
-    UseModel(ReferenceModelText("QSVLC4525.PPD") + ButtonNode("QXD_IDC_PRESET_BUTTON_VERSION") +
-             ButtonNode("QXD_IDC_BASIC_BUTTON_VERSION"));
+    std::string text = ReferenceModelText("QSVLC4525.PPD");
+    AddButtonNode(text, "QXD_IDC_PRESET_BUTTON_VERSION");
+    AddButtonNode(text, "QXD_IDC_BASIC_BUTTON_VERSION");
+    UseModel(text);
     if (HasFatalFailure()) return;
     InstallJobControl();
     const struct {
@@ -171,7 +95,7 @@ TEST_F(ActionPathsTest, VersionButtonsWithANodeRunCode250) {
 // the settings as the printer's properties.
 TEST_F(ActionPathsTest, ReloadCodeTakesThePrintersStoredSettingsBack) {
     UseModelWithAction("BUILT_IN_FUNC_LOCK_UPDATE_DEVMODE", kSortRow,
-                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL NULL $T NULL SingleCopy");
+                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL NULL TestCodeNow NULL SingleCopy");
     if (HasFatalFailure()) return;
     StoreAsPrinterDefaults(2);
     HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
@@ -190,7 +114,7 @@ TEST_F(ActionPathsTest, ReloadCodeTakesThePrintersStoredSettingsBack) {
 // does not show (the message has no condition and waits for the sheet).
 TEST_F(ActionPathsTest, CallAlertCodeShowsTheMessageOfTheControlJustUsed) {
     UseModelWithAction("BUILT_IN_FUNC_CALL_ALERT", kSortRow,
-                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL $A $T NULL SingleCopy");
+                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL TestNotes TestCodeNow NULL SingleCopy");
     if (HasFatalFailure()) return;
     HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
     ASSERT_NE(page, nullptr);
@@ -212,7 +136,7 @@ TEST_F(ActionPathsTest, CallAlertCodeShowsTheMessageOfTheControlJustUsed) {
 // are used; without them nothing is written.
 TEST_F(ActionPathsTest, QualityWriteCodeSavesTheChosenQualitySet) {
     UseModelWithAction("BUILT_IN_FUNC_QUALITY_WRITE_FILE", kTonerSaveRow,
-                       "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL $T NULL NULL");
+                       "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL TestCodeNow NULL NULL");
     if (HasFatalFailure()) return;
     const std::u16string file = u"C:\\_qsvl\\quality2.vsq";
     LPCWSTR ini = CfgGetIniPath(ctx_);

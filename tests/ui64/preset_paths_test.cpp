@@ -6,7 +6,7 @@
 
 #include <platform/prsht.h>
 
-#include "module_fixture.h"
+#include "paths_fixture.h"
 #include "modules/preset_module.h"
 #include "qsvl/presets.h"
 #include "setup/preset_lists.h"
@@ -15,25 +15,15 @@
 
 namespace {
 
-class PresetPathsTest : public ModuleTest {
+class PresetPathsTest : public PathsTest {
 protected:
     void SetUp() override {
-        ModuleTest::SetUp();
+        PathsTest::SetUp();
+        ReadPlaces();
+    }
+    void ReadPlaces() {
         ini_ = CfgGetIniPath(ctx_);
         section_ = CfgGetPrinterName(ctx_);
-        host_ = CreateWindowExW(0, u"Static", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 800, nullptr, nullptr,
-                                nullptr, nullptr);
-        ASSERT_NE(host_, nullptr);
-    }
-    void TearDown() override {
-        if (host_ != nullptr) DestroyWindow(host_);
-        ModuleTest::TearDown();
-    }
-    // A page of the document sheet, shown inside the host as the sheet shows its current page.
-    HWND OpenChildPage(WORD pageId) {
-        HWND page = OpenPage(pageId, host_);
-        if (page != nullptr) ShowWindow(page, SW_SHOW);
-        return page;
     }
     std::u16string Get(const std::u16string& key) {
         WCHAR text[1025] = {};
@@ -62,7 +52,6 @@ protected:
 
     std::u16string ini_;
     std::u16string section_;
-    HWND host_ = nullptr;
 };
 
 // The change button opens the document pages at the layout page; the sheet's extra button
@@ -125,6 +114,52 @@ TEST_F(PresetPathsTest, ChangeSheetSavesTheChangesAsANewPresetThatBecomesCurrent
     CfgSetItemEncoded(ctx_, Item::zdmFuncSelectDuplex, static_cast<ULONG_PTR>(duplexBefore));
     ASSERT_TRUE(StoLoadPresetByIndex(ctx_, before));
     EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), duplexBefore == 0 ? 1 : 0);
+    DestroyWindow(page);
+}
+
+// The preset list's shortcut menu posts the buttons' commands: "change" opens the same sheet
+// (cancelled here: nothing is added and the settings are as before), "maintenance" opens the
+// maintenance dialog on the current preset.
+TEST_F(PresetPathsTest, ListMenuChoicesRunTheChangeAndMaintenanceButtons) {
+    // The maintenance button opens its dialog through its model node (the reference model
+    // gives it none).
+    std::string text = ReferenceModelText("QSVLC4525.PPD");
+    AddAction(text, "ShowMaintenance", "QXD_IDD_MAINTENANCE 0");
+    AddButtonNode(text, "QXD_IDC_PRESET_BUTTON_MAINTENANCE", "ShowMaintenanceNow");
+    UseModel(text);
+    if (HasFatalFailure()) return;
+    ReadPlaces();
+    MakeDefaultPreset();
+    HWND page = OpenChildPage(Page::QXD_IDD_PRESET);
+    ASSERT_NE(page, nullptr);
+    HWND list = GetDlgItem(page, Control::QXD_IDC_PRESET_ICONLIST);
+    ASSERT_NE(list, nullptr);
+    const LONG duplex = Value(Item::zdmFuncSelectDuplex);
+
+    WORD sheetPage = 0;
+    StartSteps({[&](HWND sheet) {
+        sheetPage = CurrentPageId(sheet);
+        PlatClickWindow(GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), Control::QXD_IDC_EDIT_CHOICE_DUPLEX));
+        PropSheet_PressButton(sheet, PSBTN_CANCEL);
+    }});
+    PlatScriptMenuChoices({kUiCmdPresetMenuChange});
+    PlatRightClick(list, POINT{10, 10});
+    PlatPumpMessages();
+    PlatSetModalIdleHook(nullptr, nullptr);
+    EXPECT_EQ(sheetPage, Page::QXD_IDD_EDIT) << "the change sheet opened";
+    EXPECT_EQ(Count(), 1) << "a cancelled sheet adds no preset";
+    EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), duplex) << "and keeps the settings";
+
+    std::u16string caption;
+    StartSteps({[&](HWND dialog) {
+        caption = Text(dialog);
+        PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
+    }});
+    PlatScriptMenuChoices({kUiCmdPresetMenuMaintenance});
+    PlatRightClick(list, POINT{10, 10});
+    PlatPumpMessages();
+    PlatSetModalIdleHook(nullptr, nullptr);
+    EXPECT_EQ(caption, u"Maintenance") << "the maintenance dialog opened";
     DestroyWindow(page);
 }
 
