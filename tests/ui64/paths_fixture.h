@@ -76,10 +76,26 @@ protected:
                                  ": { NULL " + message + " MB_ICONINFORMATION MB_OK AlertProperty NULL }\n";
         ReplaceOnce(text, kConditionBlocks, line + kConditionBlocks);
     }
+    // Adds the condition `name` := expression.
+    static void AddJudge(std::string& text, const std::string& name, const std::string& expression) {
+        const std::string line =
+            "*Judge Judge" + std::to_string(LastNumber(text, "*Judge Judge") + 1) + "=" + name + ": " + expression + "\n";
+        ReplaceOnce(text, kConditionBlocks, line + kConditionBlocks);
+    }
+    // Adds the message `name` shown at once while the condition `judge` holds.
+    static void AddWarning(std::string& text, const std::string& name, const std::string& judge,
+                           const std::string& message, const std::string& icon, const std::string& buttons) {
+        const std::string line = "*Alert Alert" + std::to_string(LastNumber(text, "*Alert Alert") + 1) + "=" + name +
+                                 ": { " + judge + " " + message + " " + icon + " " + buttons + " AlertAtOnce NULL }\n";
+        ReplaceOnce(text, kConditionBlocks, line + kConditionBlocks);
+    }
+    // Adds a condition block of its own for the setting `name` (a row: NAME DISABLE HIDE ITEM
+    // ALERT TRANSACT TRANSACT INFORMATION).
+    static void AddExclusiveRow(std::string& text, const std::string& row) { text += "\n*Exclusive: {\n  " + row + " }\n"; }
     // A button's model node; `transact` (or NULL) runs when it is clicked.
     static void AddButtonNode(std::string& text, const std::string& name, const std::string& transact = "NULL") {
-        text += "\n*OpenUI *" + name + ": Boolean\n*Default" + name + ": True\n*CloseUI: *" + name +
-                "\n*Exclusive: {\n  " + name + " NULL NULL NULL NULL " + transact + " NULL NULL }\n";
+        text += "\n*OpenUI *" + name + ": Boolean\n*Default" + name + ": True\n*CloseUI: *" + name + "\n";
+        AddExclusiveRow(text, name + " NULL NULL NULL NULL " + transact + " NULL NULL");
     }
     // Installs a printer on the model text and opens the context on it in place of the fixture's.
     void UseModel(const std::string& text) {
