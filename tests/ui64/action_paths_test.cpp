@@ -15,6 +15,8 @@
 #include "sheet/page_refresh.h"
 #include "stand_in_script.h"
 #include "store/presets.h"
+#include "store/settings_files.h"
+#include "settings/language.h"
 
 namespace {
 
@@ -161,6 +163,35 @@ TEST_F(ActionPathsTest, QualityWriteCodeSavesTheChosenQualitySet) {
     CfgSetItemValue(ctx_, Item::zdmBrightness, 0);
     ASSERT_TRUE(StoLoadQualityEntry(ctx_, 2));
     EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmBrightness), 7u) << "the file holds the brightness";
+    DestroyWindow(page);
+}
+
+// Code 311 names the chosen quality set after its default copy: with quality sets in use the
+// set's name comes from the default file's language section.
+TEST_F(ActionPathsTest, QualityNameCodeReadsTheChosenSetsDefaultName) {
+    UseModelWithAction("BUILT_IN_FUNC_QUALITY_READ_DEFAULT_NAME", kTonerSaveRow,
+                       "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL TestCodeNow NULL NULL");
+    if (HasFatalFailure()) return;
+    const std::u16string listed = u"C:\\_qsvl\\fine.vst";
+    LPCWSTR ini = CfgGetIniPath(ctx_);
+    const std::u16string section = CfgGetPrinterName(ctx_);
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"QualityList2", listed.c_str(), ini));
+    WCHAR defaults[MAX_PATH] = {};
+    ASSERT_TRUE(StoMakeListCopyPath(defaults, listed.c_str(), MAX_PATH, u"vsq", ctx_));
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetLanguageCode(ctx_), u"qualityname", u"Fine text", defaults));
+
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    ItemDescriptor* name = CfgFindItem(ctx_, Item::wdmUserSetName);
+    ASSERT_NE(name, nullptr);
+    CfgSetItemString(ctx_, name, u"before");
+    CfgSetItemValue(ctx_, Item::zdmUserPrintMacro, 34);  // the third quality set
+    CfgSetItemValue(ctx_, Item::zdmUseUserMacro, 0);
+    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+    EXPECT_EQ(Setting(Item::wdmUserSetName), u"before") << "no quality set in use";
+    CfgSetItemValue(ctx_, Item::zdmUseUserMacro, 1);
+    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+    EXPECT_EQ(Setting(Item::wdmUserSetName), u"Fine text");
     DestroyWindow(page);
 }
 
