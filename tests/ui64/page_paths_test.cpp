@@ -7,6 +7,8 @@
 #include "paths_fixture.h"
 #include "qsvl/presets.h"
 #include "setup/preset_lists.h"
+#include "setup/stamp_lists.h"
+#include "settings/custom_sizes.h"
 #include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
 #include "settings/message_table.h"
@@ -87,6 +89,44 @@ TEST_F(PagePathsTest, PresetDefaultsButtonLoadsAndShowsTheFirstPreset) {
     EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase);
     EXPECT_EQ(Text(name), u"Default") << "the page shows the loaded preset";
     DestroyWindow(page);
+}
+
+// The custom paper size dialog's defaults button gives every slot the model's default size
+// and returns to the first slot. The reference model has no default actions for the slots;
+// the test's model gives the button those of the width and the length.
+TEST_F(PagePathsTest, CustomSizeDefaultsButtonResetsEverySlot) {
+    std::string text = ReferenceModelText("QSVLC4525.PPD");
+    for (const char* edit : {"QXD_IDC_FREESIZE_EDIT_WIDTH_MM", "QXD_IDC_FREESIZE_EDIT_LENGTH_MM"})
+        AddNode(text, std::string("*OpenUI *") + edit + ": Numeric\n*NumericValue: \"5 " +
+                          (std::string(edit).find("WIDTH") != std::string::npos ? "9921" : "14031") +
+                          " 4250 21590 1 12 254 1200\"\n*CloseUI: *" + edit + "\n");
+    AddAction(text, "SlotDefaults", "QXD_IDC_FREESIZE_EDIT_WIDTH_MM Default QXD_IDC_FREESIZE_EDIT_LENGTH_MM Default");
+    AddButtonNode(text, "QXD_IDC_FREESIZE_BUTTON_DEFAULT", "SlotDefaultsNow");
+    UseModel(text);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(UiLoadFreeSizeList(ctx_));
+    const LONG slots = StoGetFreeSizeSlotCount(ctx_);
+    ASSERT_EQ(slots, 10);
+
+    LONG selected = -1;
+    const INT_PTR result = RunDialog(Page::QXD_IDD_DIALOG_FREESIZE, {[&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+        ASSERT_TRUE(PlatChooseListItem(list, 3));
+        PlatPumpMessages();
+        CfgSetItemValue(ctx_, Item::wdmFreeSizeWidth, 5000);  // the person's own size in slot 3
+        Click(dialog, Control::QXD_IDC_FREESIZE_BUTTON_DEFAULT);
+        selected = static_cast<LONG>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+        PlatClickWindow(GetDlgItem(dialog, IDOK));
+    }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(selected, 0) << "back at the first slot";
+    for (LONG i = 0; i < slots; ++i) {
+        SCOPED_TRACE(i);
+        const auto* row = StoGetFreeSizeRow(ctx_, i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->width, 9921);
+        EXPECT_EQ(row->length, 14031);
+    }
 }
 
 }  // namespace

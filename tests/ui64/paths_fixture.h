@@ -76,6 +76,13 @@ protected:
                                  ": { NULL " + message + " MB_ICONINFORMATION MB_OK AlertProperty NULL }\n";
         ReplaceOnce(text, kConditionBlocks, line + kConditionBlocks);
     }
+    // Adds a node (its whole OpenUI block) ahead of the actions, which take the defaults of the
+    // nodes read before them.
+    static void AddNode(std::string& text, const std::string& block) {
+        const size_t at = text.find("*Action ");
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at, block + "\n");
+    }
     // Adds the condition `name` := expression.
     static void AddJudge(std::string& text, const std::string& name, const std::string& expression) {
         const std::string line =
