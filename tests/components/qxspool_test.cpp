@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <csignal>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "machine_root.h"
@@ -204,6 +206,86 @@ TEST_F(QxspoolTest, TheLogIsWholeAtEveryPageAndStartsAfreshPerDocument) {
         EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\long.spl.log"), expected);
     }
     EXPECT_EQ(FolderNames(u"C:\\Jobs"), (std::set<std::string>{"long.spl", "long.spl.log"}));
+}
+
+// Pieces small and large, across the 1 MiB the library gathers before it writes: the file
+// holds every byte in the order written.
+TEST_F(QxspoolTest, GatheredPiecesReachTheFileInOrder) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\big.spl");
+    const std::uint64_t h = startDocEx(printer_, 5);
+    ASSERT_NE(h, 0u);
+    std::string expected;
+    auto piece = [&](std::size_t size, char seed) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i % 251);
+        expected += bytes;
+        return bytes;
+    };
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(Write(h, piece(4096, static_cast<char>(i))));  // past the buffer
+    ASSERT_TRUE(Write(h, piece(3 << 19, 'L')));  // larger than the buffer: straight through, after the rest
+    ASSERT_TRUE(Write(h, piece(7, 's')));
+    ASSERT_TRUE(Write(h, piece(1 << 20, 'E')));  // exactly the buffer
+    ASSERT_TRUE(Write(h, piece(3, 't')));
+    EXPECT_TRUE(endDoc(h));
+    EXPECT_TRUE(close(h));
+    const auto file = ReadRootFile(u"C:\\Jobs\\big.spl");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->size(), expected.size());
+    EXPECT_TRUE(*file == expected);
+}
+
+// A file that will not take the gathered bytes fails the call that wrote them: the write
+// that fills the buffer, or the end of the document for the last bytes, which then leaves no
+// job file rather than a cut one reported as printed. The process's file-size limit plays the
+// full disk.
+class QxspoolFullDiskTest : public QxspoolTest {
+protected:
+    void Limit(rlim_t bytes) {
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        limited_ = true;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    void TearDown() override {
+        if (limited_) {
+            setrlimit(RLIMIT_FSIZE, &saved_);
+            std::signal(SIGXFSZ, oldHandler_);
+        }
+        QxspoolTest::TearDown();
+    }
+    rlimit saved_{};
+    bool limited_ = false;
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(QxspoolFullDiskTest, TheLastBytesThatCannotBeWrittenFailTheEndAndLeaveNoJob) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\full.spl");
+    const std::uint64_t h = startDocEx(printer_, 6);
+    ASSERT_NE(h, 0u);
+    Limit(1 << 20);
+    const std::string half(1 << 19, 'x');
+    EXPECT_TRUE(Write(h, half));
+    EXPECT_TRUE(Write(h, half));
+    EXPECT_TRUE(Write(h, half));  // the first MiB goes to the file, which just takes it
+    EXPECT_FALSE(endDoc(h));      // the last half does not fit
+    EXPECT_TRUE(close(h));
+    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\full.spl").has_value());
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\full.spl.log"),
+              "StartDocEx job=6\nWritePrinter 1572864\nEndDoc failed: the job file was not written\nClose\n");
+}
+
+TEST_F(QxspoolFullDiskTest, AWriteThatFillsTheBufferOnAFullDiskFails) {
+    ScriptText(u"JobFile", u"C:\\Jobs\\full2.spl");
+    const std::uint64_t h = startDocEx(printer_, 7);
+    ASSERT_NE(h, 0u);
+    Limit((1 << 20) - 1);
+    const std::string half(1 << 19, 'x');
+    EXPECT_TRUE(Write(h, half));
+    EXPECT_TRUE(Write(h, half));
+    EXPECT_FALSE(Write(h, "y"));  // the gathered MiB does not fit
+    EXPECT_TRUE(close(h));
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ constexpr CommandForm kSettings[] = {
 constexpr CommandForm kDevmode[] = {{"NAME --out FILE", "write the printer's device mode"},
                                     {"--check FILE", "check a device-mode file and say what is wrong with it"}};
 constexpr CommandForm kPrint[] = {
-    {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]",
-     "print a job of N pages through the graphics driver and write the job file"}};
+    {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--content page|marks|image] [--out FILE]",
+     "print a job of N pages through the graphics driver and write the job file; --content: each page a frame, "
+     "a block and text (page), the frame and block alone (marks) or a 24-bit image (image)"}};
 constexpr CommandForm kPresets[] = {
     {"NAME", "list the printer's presets, quality sets, stamps and custom paper sizes"},
     {"NAME --apply N", "load preset N into the printer's settings and store them"},

@@ -1,9 +1,12 @@
-// qsvl print NAME [--pages N] [--copies N] [--doc-name TEXT] [--out FILE]: prints a job of N
-// pages on printer NAME the way the print subsystem does: the graphics driver is loaded by its
-// exports and driven through a document (enable, start document, pages or bands, end
-// document, disable); its output library writes the job file. A banded page carries what
-// the engine drew into its bands (a frame and a block that grows with the page number); an
-// unbanded page carries the begin-page and end-page commands around what the driver drew. The job file is copied to FILE when --out is given.
+// qsvl print NAME [--pages N] [--copies N] [--doc-name TEXT] [--content page|marks|image]
+// [--out FILE]: prints a job of N pages on printer NAME the way the print subsystem does: the
+// graphics driver is loaded by its exports and driven through a document (enable, start
+// document, pages or bands, end document, disable); its output library writes the job file. A
+// banded page carries what the engine drew into its bands; an unbanded page carries the
+// begin-page and end-page commands around what the driver drew. What a page shows: "page" (the
+// default) a frame, a block that grows with the page number and lines of text; "marks" the
+// frame and the block alone; "image" one 24-bit image of 2400 by 2400 pixels. The job file is
+// copied to FILE when --out is given.
 #include <platform/control.h>
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@ struct PrintOptions {
     int pages = 1;
     int copies = 0;  // 0: the printer's own setting
     std::string docName = "qsvl print";
+    std::string content = "page";
     std::string out;
 };
 
@@ -68,6 +73,12 @@ bool ParseOptions(const Args& args, PrintOptions* o) {
             }
         } else if (key == "--doc-name") {
             o->docName = value;
+        } else if (key == "--content") {
+            if (value != "page" && value != "marks" && value != "image") {
+                std::fprintf(stderr, "qsvl print: --content wants page, marks or image, not '%s'\n", value.c_str());
+                return false;
+            }
+            o->content = value;
         } else if (key == "--out") {
             o->out = value;
         } else {
@@ -172,6 +183,65 @@ bool DrawText(PlatPageCanvas& canvas, LONG width, LONG height) {
     return true;
 }
 
+// The picture of --content image: 2400 by 2400 pixels of 24 bits, their bytes a pattern that
+// does not repeat within a row, so that no encoder can take it for a plain area.
+constexpr LONG kImageSide = 2400;
+
+class SourceImage {
+public:
+    SourceImage() {
+        const SIZEL size{kImageSide, kImageSide};
+        bitmap_ = EngCreateBitmap(size, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+        surface_ = bitmap_ != nullptr ? EngLockSurface(reinterpret_cast<HSURF>(bitmap_)) : nullptr;
+        if (surface_ == nullptr) return;
+        auto* bits = static_cast<BYTE*>(surface_->pvScan0);
+        for (LONG y = 0; y < kImageSide; ++y) {
+            BYTE* row = bits + static_cast<std::ptrdiff_t>(y) * surface_->lDelta;
+            for (LONG i = 0; i < kImageSide * 3; ++i) {
+                const auto n = static_cast<std::size_t>(y) * kImageSide * 3 + static_cast<std::size_t>(i);
+                row[i] = static_cast<BYTE>(n * 131 + (n >> 12));
+            }
+        }
+    }
+    ~SourceImage() {
+        if (surface_ != nullptr) EngUnlockSurface(surface_);
+        if (bitmap_ != nullptr) EngDeleteSurface(reinterpret_cast<HSURF>(bitmap_));
+    }
+    SourceImage(const SourceImage&) = delete;
+    SourceImage& operator=(const SourceImage&) = delete;
+    SURFOBJ* surface() const { return surface_; }
+
+private:
+    HBITMAP bitmap_ = nullptr;
+    SURFOBJ* surface_ = nullptr;
+};
+
+// The image copied onto the page with its top-left corner an eighth of the page in, as an
+// application's picture reaches the driver (DrvBitBlt, source copy); a banded page has the
+// engine copy the part of it that lies on the band.
+bool DrawImage(PlatPageCanvas& canvas, const SourceImage& image, LONG width, LONG height) {
+    if (image.surface() == nullptr) return false;
+    const RECTL page{width / 8, height / 8, width / 8 + kImageSide, height / 8 + kImageSide};
+    if (canvas.banded) {
+        RECTL onBand{std::max(page.left, canvas.area.left), std::max(page.top, canvas.area.top),
+                     std::min(page.right, canvas.area.right), std::min(page.bottom, canvas.area.bottom)};
+        if (onBand.left >= onBand.right || onBand.top >= onBand.bottom) return true;
+        POINTL from{onBand.left - page.left, onBand.top - page.top};
+        RECTL target{onBand.left - canvas.origin.x, onBand.top - canvas.origin.y, onBand.right - canvas.origin.x,
+                     onBand.bottom - canvas.origin.y};
+        return EngBitBlt(canvas.surface, image.surface(), nullptr, nullptr, nullptr, &target, &from, nullptr, nullptr,
+                         nullptr, 0xCCCC) != FALSE;
+    }
+    using PfnBitBlt = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
+                                      BRUSHOBJ*, POINTL*, ROP4);
+    const auto bitBlt = canvas.HookAs<PfnBitBlt>(INDEX_DrvBitBlt);
+    if (bitBlt == nullptr) return true;
+    RECTL target = page;
+    POINTL from{0, 0};
+    return bitBlt(canvas.surface, image.surface(), nullptr, nullptr, nullptr, &target, &from, nullptr, nullptr,
+                  nullptr, 0xCCCC) != FALSE;
+}
+
 std::u16string ReadLastJobFile() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSpoolScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
@@ -204,10 +274,13 @@ int RunPrint(const Args& args) {
     // The page size is what the driver reported to the engine (GDIINFO), known before the
     // first page is drawn.
     PlatPrintResult result;
-    job.draw = [&result](PlatPageCanvas& canvas) {
+    std::unique_ptr<SourceImage> image;
+    if (o.content == "image") image = std::make_unique<SourceImage>();
+    job.draw = [&result, &o, &image](PlatPageCanvas& canvas) {
         const auto width = static_cast<LONG>(result.gdi.ulHorzRes);
         const auto height = static_cast<LONG>(result.gdi.ulVertRes);
-        return DrawBand(canvas, width, height) && DrawText(canvas, width, height);
+        if (image) return DrawImage(canvas, *image, width, height);
+        return DrawBand(canvas, width, height) && (o.content == "marks" || DrawText(canvas, width, height));
     };
     const bool ok = PlatRunPrintJob(job, result);
     if (!ok) {

@@ -10,17 +10,22 @@
 //
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
 // created exclusively) while the document is open and replace the job file at its end, so a job
-// file is always a whole document. The log "<job file>.log" has one line per call ("StartDocEx
-// job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"), except that successful
-// writes in a row share one line with their total, so the log stays small however many pieces a
-// page is written in. Its first line replaces any older log (temp file, then rename); every
-// later call but a successful write appends its line (after the pending total of the writes
-// before it), so the log is whole at every page boundary and at the end of the document, and
-// a job costs the same for each of its pages however many there are.
+// file is always a whole document. The driver hands its bytes over in small pieces; they are
+// gathered in a buffer of 1 MiB and written to the file in large ones, as a spooler does, so a
+// piece costs a copy rather than a system call. A write that fails, whenever it happens, fails
+// the call that made it and leaves no job file. The log "<job file>.log" has one line per call
+// ("StartDocEx job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"), except that
+// successful writes in a row share one line with their total, so the log stays small however
+// many pieces a page is written in. Its first line replaces any older log (temp file, then
+// rename); later lines are appended, those of StartPage and of the writes with the next line
+// that ends something (EndPage, EndDoc, Close, a failure), so the log is whole at every page
+// end and at the end of the document, and a job costs the same for each of its pages however
+// many there are.
 #include <platform/windows.h>
 
 #include "../stand_in_files.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,6 +39,7 @@ namespace {
 using namespace standin;
 
 constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
+constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
 struct Job {
     ~Job() {
@@ -45,6 +51,8 @@ struct Job {
     bool logStarted = false;
     std::uint64_t pendingWrites = 0;  // total of the successful writes since the last line
     bool writesPending = false;
+    std::string pendingLines;  // lines kept for the log's next write
+    std::string buffered;      // job bytes not yet in the file
     std::uint64_t written = 0;
     DWORD failAfter = 0;
     bool failAfterSet = false;
@@ -54,19 +62,25 @@ struct Job {
 std::mutex g_lock;
 std::set<Job*> g_jobs;
 
-// Adds a line to the log, after the line of the writes that came before it.
-void Record(Job& job, const std::string& line) {
-    std::string text;
-    if (job.writesPending) text = "WritePrinter " + std::to_string(job.pendingWrites) + "\n";
+// Adds a line to the log, after the line of the writes that came before it; with `now` false
+// the line waits for the next one that is written.
+void Record(Job& job, const std::string& line, bool now = true) {
+    std::string& text = job.pendingLines;
+    if (job.writesPending) text += "WritePrinter " + std::to_string(job.pendingWrites) + "\n";
     job.writesPending = false;
     job.pendingWrites = 0;
     text += line;
     text += '\n';
-    if (job.path.empty()) return;
+    if (job.path.empty()) {
+        text.clear();
+        return;
+    }
+    if (!now && job.logStarted) return;
     const std::u16string logPath = job.path + u".log";
     if (!job.logStarted) {
         job.logStarted = true;
         SaveLog(job.path, text);
+        text.clear();
         job.logFile = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (job.logFile != INVALID_HANDLE_VALUE && !SetFilePointerEx(job.logFile, LARGE_INTEGER{}, nullptr, FILE_END)) {
@@ -76,6 +90,25 @@ void Record(Job& job, const std::string& line) {
         return;
     }
     if (job.logFile != INVALID_HANDLE_VALUE) WriteAll(job.logFile, text.data(), static_cast<DWORD>(text.size()));
+    text.clear();
+}
+
+// Writes the gathered job bytes to the file; false when the file did not take them all.
+bool FlushJobBytes(Job& job) {
+    if (job.buffered.empty()) return true;
+    const bool ok = WriteAll(job.file, job.buffered.data(), static_cast<DWORD>(job.buffered.size()));
+    job.buffered.clear();
+    return ok;
+}
+
+// Takes a piece of the job: gathered, or written straight through when it is as large as the
+// buffer. False when a write to the file failed.
+bool TakeJobBytes(Job& job, const void* bytes, DWORD count) {
+    if (job.buffered.size() + count > kWriteBuffer && !FlushJobBytes(job)) return false;
+    if (count >= kWriteBuffer) return WriteAll(job.file, bytes, count);
+    if (job.buffered.capacity() < kWriteBuffer) job.buffered.reserve(kWriteBuffer);
+    job.buffered.append(static_cast<const char*>(bytes), count);
+    return true;
 }
 
 // A successful write: added to the total that the log's next line will carry.
@@ -90,12 +123,21 @@ Job* FindJob(std::uint64_t handle) {
     return g_jobs.count(job) != 0 ? job : nullptr;
 }
 
-// Puts the job file in place (the platform closes the handle); the first call wins.
-void FinishJob(Job& job) {
-    if (job.finished) return;
+// Puts the job file in place (the platform closes the handle); the first call wins. False
+// when its last bytes could not be written or the file not put in place: the job then leaves
+// no file (closing an uncommitted file abandons it).
+bool FinishJob(Job& job) {
+    if (job.finished) return true;
     job.finished = true;
-    if (job.file != INVALID_HANDLE_VALUE) QsvlCommitAtomicFile(job.file);
+    if (job.file == INVALID_HANDLE_VALUE) return true;
+    const bool flushed = FlushJobBytes(job);
+    const HANDLE file = job.file;
     job.file = INVALID_HANDLE_VALUE;
+    if (!flushed) {
+        CloseHandle(file);
+        return false;
+    }
+    return QsvlCommitAtomicFile(file) != FALSE;
 }
 
 std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
@@ -140,13 +182,16 @@ BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close) {
     std::lock_guard<std::mutex> guard(g_lock);
     Job* job = FindJob(handle);
     if (job == nullptr) return FALSE;
-    if (finish || close) FinishJob(*job);
-    Record(*job, entry);
+    const bool wasFinished = job->finished;
+    const bool ok = !(finish || close) || FinishJob(*job);
+    const bool failed = !ok && !wasFinished;
+    Record(*job, failed ? std::string(entry) + " failed: the job file was not written" : std::string(entry),
+           std::string(entry) != "StartPage");
     if (close) {
         g_jobs.erase(job);
         delete job;
     }
-    return TRUE;
+    return failed ? FALSE : TRUE;
 }
 
 }  // namespace
@@ -177,7 +222,7 @@ QXSPOOL_EXPORT BOOL DrvSplWritePrinter(std::uint64_t handle, const void* bytes, 
             Record(*job, "WritePrinter " + std::to_string(count) + " failed");
             return FALSE;
         }
-        if (count != 0 && !WriteAll(job->file, bytes, count)) {
+        if (count != 0 && !TakeJobBytes(*job, bytes, count)) {
             Record(*job, "WritePrinter " + std::to_string(count) + " failed");
             return FALSE;
         }
