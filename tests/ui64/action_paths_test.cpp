@@ -34,6 +34,15 @@ protected:
         UseModel(text);
     }
 
+    // The print-quality page's toner-save box sets the code off; the third quality set is listed
+    // with the file.
+    void UseTonerSaveCode(const char* code, const std::u16string& listed) {
+        UseModelWithAction(code, kTonerSaveRow,
+                           "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL TestCodeNow NULL NULL");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"QualityList2", listed.c_str(), CfgGetIniPath(ctx_)));
+    }
+
     // The context's settings with this many copies become the printer's stored settings.
     void StoreAsPrinterDefaults(LONG copies) {
         SetValue(Item::dmCopies, copies);
@@ -137,13 +146,9 @@ TEST_F(ActionPathsTest, CallAlertCodeShowsTheMessageOfTheControlJustUsed) {
 // Code 325 writes the quality settings into the chosen quality set's file while quality sets
 // are used; without them nothing is written.
 TEST_F(ActionPathsTest, QualityWriteCodeSavesTheChosenQualitySet) {
-    UseModelWithAction("BUILT_IN_FUNC_QUALITY_WRITE_FILE", kTonerSaveRow,
-                       "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL TestCodeNow NULL NULL");
-    if (HasFatalFailure()) return;
     const std::u16string file = u"C:\\_qsvl\\quality2.vsq";
-    LPCWSTR ini = CfgGetIniPath(ctx_);
-    const std::u16string section = CfgGetPrinterName(ctx_);
-    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"QualityList2", file.c_str(), ini));
+    UseTonerSaveCode("BUILT_IN_FUNC_QUALITY_WRITE_FILE", file);
+    if (HasFatalFailure()) return;
 
     HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
     ASSERT_NE(page, nullptr);
@@ -169,13 +174,9 @@ TEST_F(ActionPathsTest, QualityWriteCodeSavesTheChosenQualitySet) {
 // Code 311 names the chosen quality set after its default copy: with quality sets in use the
 // set's name comes from the default file's language section.
 TEST_F(ActionPathsTest, QualityNameCodeReadsTheChosenSetsDefaultName) {
-    UseModelWithAction("BUILT_IN_FUNC_QUALITY_READ_DEFAULT_NAME", kTonerSaveRow,
-                       "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL TestCodeNow NULL NULL");
-    if (HasFatalFailure()) return;
     const std::u16string listed = u"C:\\_qsvl\\fine.vst";
-    LPCWSTR ini = CfgGetIniPath(ctx_);
-    const std::u16string section = CfgGetPrinterName(ctx_);
-    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"QualityList2", listed.c_str(), ini));
+    UseTonerSaveCode("BUILT_IN_FUNC_QUALITY_READ_DEFAULT_NAME", listed);
+    if (HasFatalFailure()) return;
     WCHAR defaults[MAX_PATH] = {};
     ASSERT_TRUE(StoMakeListCopyPath(defaults, listed.c_str(), MAX_PATH, u"vsq", ctx_));
     ASSERT_TRUE(WritePrivateProfileStringW(CfgGetLanguageCode(ctx_), u"qualityname", u"Fine text", defaults));

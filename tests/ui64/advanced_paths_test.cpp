@@ -7,23 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "module_fixture.h"
+#include "paths_fixture.h"
 #include "modules/advanced_module.h"
 #include "settings/setting_rules.h"
 #include "settings/change_flags.h"
 #include "sheet/dialog_launcher.h"
-#include "sheet/property_sheets.h"
 #include "stand_in_script.h"
 
 namespace {
 
 constexpr char16_t kJcKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
 
-class AdvancedPathsTest : public ModuleTest {
+class AdvancedPathsTest : public PathsTest {
 protected:
     void TearDown() override {
         PlatSetAnsiCodePage(1252);
-        ModuleTest::TearDown();
+        PathsTest::TearDown();
     }
 
     // A person's typing into a box: focus, keys, and the messages they cause.
@@ -38,30 +37,12 @@ protected:
         if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) PlatClickWindow(box);
         PlatPumpMessages();
     }
-    std::u16string Setting(WORD id) {
-        ItemDescriptor* d = CfgFindItem(ctx_, id);
-        if (d == nullptr) return u"<no item>";
-        WCHAR text[1025] = {};
-        CfgGetItemString(ctx_, d, text);
-        return text;
-    }
     static std::string Calls() { return ReadStandInLog(kJcKey); }
     static bool Has(const std::string& calls, const std::string& line) { return calls.find(line) != std::string::npos; }
 
-    // The advanced page as a page of a property sheet of its own, made by the driver's page
-    // function; the steps run in the sheet's loop (the sheet window is their argument).
+    // The advanced page as a page of a property sheet of its own.
     INT_PTR RunAdvancedSheet(std::vector<std::function<void(HWND)>> steps) {
-        const PROPSHEETPAGEW page = UiMakeSheetPage(ctx_, CfgLoadStringModule(ctx_), Page::QXD_IDD_ADVANCED);
-        PROPSHEETHEADERW header{};
-        header.dwSize = sizeof header;
-        header.dwFlags = PSH_PROPSHEETPAGE;
-        header.pszCaption = u"Advanced";
-        header.nPages = 1;
-        header.ppsp = &page;
-        StartSteps(std::move(steps));
-        const INT_PTR result = PropertySheetW(&header);
-        PlatSetModalIdleHook(nullptr, nullptr);
-        return result;
+        return RunSheetOfPage(Page::QXD_IDD_ADVANCED, std::move(steps));
     }
     static HWND PageOf(HWND sheet) { return PropSheet_GetCurrentPageHwnd(sheet); }
 };

@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <platform/prsht.h>
 
 #include "module_fixture.h"
+#include "sheet/property_sheets.h"
 #include "test_paths.h"
 #include "test_printers.h"
 
@@ -28,6 +33,22 @@ protected:
         HWND page = OpenPage(pageId, host_);
         if (page != nullptr) ShowWindow(page, SW_SHOW);
         return page;
+    }
+    // The page in a property sheet of its own, made by the driver's page function as a sheet
+    // makes its pages; the steps run in the sheet's loop (the sheet window is their argument)
+    // and in the dialogs opened from it. The sheet's result.
+    INT_PTR RunSheetOfPage(WORD pageId, std::vector<std::function<void(HWND)>> steps) {
+        const PROPSHEETPAGEW page = UiMakeSheetPage(ctx_, CfgLoadStringModule(ctx_), static_cast<SHORT>(pageId));
+        PROPSHEETHEADERW header{};
+        header.dwSize = sizeof header;
+        header.dwFlags = PSH_PROPSHEETPAGE;
+        header.pszCaption = u"Sheet";
+        header.nPages = 1;
+        header.ppsp = &page;
+        StartSteps(std::move(steps));
+        const INT_PTR result = PropertySheetW(&header);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        return result;
     }
     // A person's click on a control that can be seen and used.
     static void Click(HWND dialog, WORD id) {

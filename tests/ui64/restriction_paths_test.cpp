@@ -11,7 +11,6 @@
 #include "paths_fixture.h"
 #include "setup/preset_lists.h"
 #include "sheet/dialog_launcher.h"
-#include "sheet/property_sheets.h"
 
 namespace {
 
@@ -32,17 +31,7 @@ protected:
     // restriction dialog from it as its button would, the steps after it run in that dialog
     // and then in the sheet again.
     INT_PTR RunDeviceSheet(std::vector<std::function<void(HWND)>> steps) {
-        const PROPSHEETPAGEW page = UiMakeSheetPage(ctx_, CfgLoadStringModule(ctx_), Page::QXD_IDD_TTF);
-        PROPSHEETHEADERW header{};
-        header.dwSize = sizeof header;
-        header.dwFlags = PSH_PROPSHEETPAGE;
-        header.pszCaption = u"Device";
-        header.nPages = 1;
-        header.ppsp = &page;
-        StartSteps(std::move(steps));
-        const INT_PTR result = PropertySheetW(&header);
-        PlatSetModalIdleHook(nullptr, nullptr);
-        return result;
+        return RunSheetOfPage(Page::QXD_IDD_TTF, std::move(steps));
     }
     bool HasPrinterData(const char16_t* name, std::vector<BYTE>* value = nullptr) {
         std::u16string n(name);
