@@ -131,12 +131,12 @@ void BM_LoadFromCacheFile(benchmark::State& state) {
     const ModelImage* fresh = MdlCompileImage(nullptr, kModelPath.c_str(), TRUE);  // writes the cache file
     MdlFreeImage(fresh);
     for (auto _ : state) {
-        BYTE* block = MdlReadCacheFile(kModelPath.c_str());  // read, size and full check
-        if (block == nullptr) {
+        // Read, size, full check and relocation, as the loader does.
+        const ModelImage* image = MdlLoadCacheFile(kModelPath.c_str());
+        if (image == nullptr) {
             state.SkipWithError("no cache file");
             break;
         }
-        const ModelImage* image = MdlRelocateImage(block);
         benchmark::DoNotOptimize(image);
         MdlFreeImage(image);
     }

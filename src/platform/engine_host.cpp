@@ -77,7 +77,7 @@ private:
     }
 
     void Called(const char* name) {
-        r_.calls.emplace_back(name);
+        if (job_.keepCalls) r_.calls.emplace_back(name);
         SetLastError(ERROR_SUCCESS);  // a driver that fails without saying why leaves 0
     }
 

@@ -6,17 +6,10 @@
 
 namespace plat {
 
-struct HostFileInfo {
-    bool directory = false;
-    bool readOnly = false;  // no owner write permission: FILE_ATTRIBUTE_READONLY
-    ULONGLONG size = 0;
-    ULONGLONG creationTime = 0;
-    ULONGLONG accessTime = 0;
-    ULONGLONG writeTime = 0;
-};
-
 bool StatHostPath(const std::string& path, HostFileInfo& info, int* err = nullptr);
 bool StatHostFd(int fd, HostFileInfo& info);
+// The file behind a resolved path: what the resolution already read, or a fresh stat.
+bool StatResolved(const ResolvedPath& path, HostFileInfo& info);
 
 // Directories answer FILE_ATTRIBUTE_DIRECTORY; files FILE_ATTRIBUTE_READONLY or, with no other
 // attribute kept, FILE_ATTRIBUTE_NORMAL.

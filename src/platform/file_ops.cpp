@@ -161,7 +161,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
     ResolvedPath path;
     HostFileInfo info;
     if (!ResolveExisting(lpFileName, path)) return INVALID_FILE_ATTRIBUTES;
-    if (!StatHostPath(path.host, info)) {
+    if (!StatResolved(path, info)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
@@ -195,7 +195,7 @@ BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInf
     ResolvedPath path;
     HostFileInfo info;
     if (!ResolveExisting(lpFileName, path)) return FALSE;
-    if (!StatHostPath(path.host, info)) {
+    if (!StatResolved(path, info)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }

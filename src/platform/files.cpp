@@ -91,6 +91,14 @@ bool StatHostPath(const std::string& path, HostFileInfo& info, int* err) {
     return true;
 }
 
+bool StatResolved(const ResolvedPath& path, HostFileInfo& info) {
+    if (path.infoKnown) {
+        info = path.info;
+        return true;
+    }
+    return StatHostPath(path.host, info);
+}
+
 bool StatHostFd(int fd, HostFileInfo& info) {
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
@@ -130,7 +138,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
         return INVALID_HANDLE_VALUE;
     }
     HostFileInfo info;
-    const bool exists = path.exists && StatHostPath(path.host, info);
+    const bool exists = path.exists && StatResolved(path, info);
     if (!exists && !path.parentExists) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

@@ -3,6 +3,7 @@
 // starts at the current directory (C:\Windows\System32 until changed). Names are matched
 // against what exists without case; a new name keeps the case it was given. ".." never
 // climbs above the drive, and UNC paths are not served.
+#include "file_info.h"
 #include "plat_internal.h"
 
 #include <algorithm>
@@ -153,6 +154,21 @@ bool ResolvePath(std::u16string_view path, ResolvedPath& out, DWORD& error, bool
     std::string current = RootDir() + "/drive_";
     current += static_cast<char>(LowerChar(out.full[0]));
     const std::vector<std::u16string> names = SplitNames(std::u16string_view(out.full).substr(3));
+    // A path spelled exactly as it exists resolves to itself (the exact spelling wins at every
+    // level), so one stat of the whole path answers for the walk below, which takes one per name.
+    if (!names.empty()) {
+        std::string exact = current;
+        for (const std::u16string& name : names) exact += "/" + ToUtf8(name);
+        if (StatHostPath(exact, out.info)) {
+            out.infoKnown = true;
+            out.exists = true;
+            out.parentExists = true;
+            out.hostParent = exact.substr(0, exact.rfind('/'));
+            out.leaf = names.back();
+            out.host = std::move(exact);
+            return true;
+        }
+    }
     bool currentIsFolder = HostIsDirectory(current);
     out.isDriveRoot = names.empty();
     out.exists = currentIsFolder;

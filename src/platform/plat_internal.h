@@ -95,6 +95,17 @@ constexpr char16_t kSystemDir[] = u"C:\\Windows\\System32";
 constexpr char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64";
 constexpr char16_t kDriverVersionDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 
+// What the file functions need to know about a host file: kind, read-only mark, size and the
+// three Windows file times (files.cpp fills it).
+struct HostFileInfo {
+    bool directory = false;
+    bool readOnly = false;  // no owner write permission: FILE_ATTRIBUTE_READONLY
+    ULONGLONG size = 0;
+    ULONGLONG creationTime = 0;
+    ULONGLONG accessTime = 0;
+    ULONGLONG writeTime = 0;
+};
+
 struct ResolvedPath {
     std::u16string full;    // absolute Windows path, the given case kept
     std::string host;       // host path, existing names in their stored case
@@ -103,6 +114,8 @@ struct ResolvedPath {
     bool exists = false;        // the whole path exists on the host
     bool parentExists = false;  // the folder of the last name exists
     bool isDriveRoot = false;
+    bool infoKnown = false;  // info holds the file's stat, read while resolving
+    HostFileInfo info;
 };
 
 // Makes a Windows path absolute (current directory, drive-relative forms), collapses "." and

@@ -36,8 +36,21 @@ std::string DumpOf(std::vector<BYTE> bytes) {
     return text;
 }
 
+// The check alone, and the check fused with relocation that the cache loader uses: both must
+// give the same answer and reason, and the fused walk the image MdlRelocateImage gives.
 bool Check(const std::vector<BYTE>& bytes, const char** reason = nullptr) {
-    return MdlCheckImage(bytes.data(), bytes.size(), reason) != 0;
+    const char* alone = nullptr;
+    const bool ok = MdlCheckImage(bytes.data(), bytes.size(), &alone) != 0;
+    BYTE* block = static_cast<BYTE*>(CfgAlloc(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    const char* fusedReason = nullptr;
+    const ModelImage* fused = MdlCheckAndRelocateImage(block, bytes.size(), &fusedReason);
+    EXPECT_EQ(fused != nullptr, ok) << (alone ? alone : "");
+    EXPECT_STREQ(fusedReason, alone);
+    if (fused != nullptr && ok) EXPECT_EQ(MdlDumpImage(fused), DumpOf(bytes));
+    CfgFreeBuffer(block);
+    if (reason) *reason = alone;
+    return ok;
 }
 
 void PutU64(std::vector<BYTE>& b, size_t off, uint64_t v) { std::memcpy(b.data() + off, &v, 8); }

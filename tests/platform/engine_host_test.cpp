@@ -123,6 +123,22 @@ TEST_F(EngineHostTest, WholePagesRunInTheEnginesOrder) {
     EXPECT_EQ(info.totalPages, 2u);
 }
 
+// A job that keeps no list of calls runs the same entries (the driver's own report says so)
+// and leaves the list empty.
+TEST_F(EngineHostTest, AJobThatKeepsNoCallListRunsTheSameEntries) {
+    PlatPrintJob job;
+    job.pages = 3;
+    job.keepCalls = false;
+    const PlatPrintResult r = Run(FakeDriverConfig{}, job);
+    ASSERT_TRUE(r.ok) << r.failedCall << " " << r.lastError;
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(r.pagesPrinted, 3);
+    EXPECT_EQ(Report().calls, Join({opening_,
+                                    {"DrvStartDoc", "DrvStartPage", "DrvSendPage", "DrvStartPage", "DrvSendPage",
+                                     "DrvStartPage", "DrvSendPage", "DrvEndDoc"},
+                                    closing_}));
+}
+
 TEST_F(EngineHostTest, BandsCoverThePageAndTheDriverEndsThePage) {
     struct Case {
         LONG pageHeight;

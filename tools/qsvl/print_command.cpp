@@ -271,6 +271,7 @@ int RunPrint(const Args& args) {
     job.docName = FromUtf8(o.docName);
     job.pages = o.pages;
     job.devmode = JobDevmode(name, o.copies);
+    job.keepCalls = false;  // memory that does not grow with the pages
     // The page size is what the driver reported to the engine (GDIINFO), known before the
     // first page is drawn.
     PlatPrintResult result;

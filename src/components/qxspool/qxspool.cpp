@@ -17,10 +17,9 @@
 // ("StartDocEx job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"), except that
 // successful writes in a row share one line with their total, so the log stays small however
 // many pieces a page is written in. Its first line replaces any older log (temp file, then
-// rename); later lines are appended, those of StartPage and of the writes with the next line
-// that ends something (EndPage, EndDoc, Close, a failure), so the log is whole at every page
-// end and at the end of the document, and a job costs the same for each of its pages however
-// many there are.
+// rename); every later call but a successful write appends its line (after the pending total
+// of the writes before it), so the log is whole at every page boundary and at the end of the
+// document, and a job costs the same for each of its pages however many there are.
 #include <platform/windows.h>
 
 #include "../stand_in_files.h"
@@ -51,7 +50,6 @@ struct Job {
     bool logStarted = false;
     std::uint64_t pendingWrites = 0;  // total of the successful writes since the last line
     bool writesPending = false;
-    std::string pendingLines;  // lines kept for the log's next write
     std::string buffered;      // job bytes not yet in the file
     std::uint64_t written = 0;
     DWORD failAfter = 0;
@@ -62,25 +60,19 @@ struct Job {
 std::mutex g_lock;
 std::set<Job*> g_jobs;
 
-// Adds a line to the log, after the line of the writes that came before it; with `now` false
-// the line waits for the next one that is written.
-void Record(Job& job, const std::string& line, bool now = true) {
-    std::string& text = job.pendingLines;
+// Adds a line to the log, after the line of the writes that came before it.
+void Record(Job& job, const std::string& line) {
+    std::string text;
     if (job.writesPending) text += "WritePrinter " + std::to_string(job.pendingWrites) + "\n";
     job.writesPending = false;
     job.pendingWrites = 0;
     text += line;
     text += '\n';
-    if (job.path.empty()) {
-        text.clear();
-        return;
-    }
-    if (!now && job.logStarted) return;
+    if (job.path.empty()) return;
     const std::u16string logPath = job.path + u".log";
     if (!job.logStarted) {
         job.logStarted = true;
         SaveLog(job.path, text);
-        text.clear();
         job.logFile = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (job.logFile != INVALID_HANDLE_VALUE && !SetFilePointerEx(job.logFile, LARGE_INTEGER{}, nullptr, FILE_END)) {
@@ -90,7 +82,6 @@ void Record(Job& job, const std::string& line, bool now = true) {
         return;
     }
     if (job.logFile != INVALID_HANDLE_VALUE) WriteAll(job.logFile, text.data(), static_cast<DWORD>(text.size()));
-    text.clear();
 }
 
 // Writes the gathered job bytes to the file; false when the file did not take them all.
@@ -185,8 +176,7 @@ BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close) {
     const bool wasFinished = job->finished;
     const bool ok = !(finish || close) || FinishJob(*job);
     const bool failed = !ok && !wasFinished;
-    Record(*job, failed ? std::string(entry) + " failed: the job file was not written" : std::string(entry),
-           std::string(entry) != "StartPage");
+    Record(*job, failed ? std::string(entry) + " failed: the job file was not written" : std::string(entry));
     if (close) {
         g_jobs.erase(job);
         delete job;

@@ -6,9 +6,12 @@
 // and must not overlap one another, list links must reach records not seen before (so
 // no chain loops), texts must end inside the block and every JudgeProgram must pass
 // MdlValidateProgram. In relocate mode the same walk turns offsets into addresses;
-// every record is visited once, so a shared record is relocated once.
+// every record is visited once, so a shared record is relocated once. A block read from a
+// cache file is checked and relocated in one walk: each reference is checked before it
+// becomes an address, and a block that fails is the caller's to free.
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/image_serialize.h"
@@ -27,8 +30,13 @@ constexpr BYTE kStartMark = 0x80;
 
 class Walker {
 public:
-    Walker(BYTE* image, size_t size, bool relocate)
-        : img_(image), size_(size), relocate_(relocate), owner_(size, kFree) {}
+    // With check and relocate both set the walk checks as in check mode and turns each
+    // reference it accepted into an address.
+    Walker(BYTE* image, size_t size, bool relocate, bool checkToo = false)
+        : img_(image), size_(size), relocate_(relocate && !checkToo), fuse_(relocate && checkToo),
+          owner_(size, kFree) {
+        if (fuse_) relocated_.assign(size / 64 + 1, 0);
+    }
 
     bool Run() {
         if (!relocate_) {
@@ -69,6 +77,8 @@ private:
             ImgPutU64(img_, field, base + v);
             return static_cast<size_t>(v);
         }
+        const bool fieldDone = fuse_ && Relocated(field);
+        if (fieldDone) return static_cast<size_t>(v - base);  // read before in this walk
         size_t off;
         if (tagged) {
             if ((v & 1) == 0 || (v >> 32) != 0) return Fail("bad tagged reference"), 0;
@@ -77,8 +87,13 @@ private:
             off = static_cast<size_t>(v);
         }
         if (off < kImageHeaderSize || off >= size_) return Fail("reference outside the image"), 0;
+        if (fuse_) {
+            ImgPutU64(img_, field, base + off);
+            relocated_[field / 64] |= uint64_t{1} << (field % 64);
+        }
         return off;
     }
+    bool Relocated(size_t field) const { return (relocated_[field / 64] >> (field % 64)) & 1; }
 
     // Takes [off, off + len) for a record of a kind. True when the record is new and must
     // be walked; false when it was seen before (same kind, same start) or is bad.
@@ -93,11 +108,25 @@ private:
             owner_[off] = kind | kStartMark;
             return true;
         }
-        for (size_t i = 0; i < len; ++i)
-            if (owner_[off + i] != kFree) return Fail("records overlap");
+        if (!AllFree(off, len)) return Fail("records overlap");
         if (len == 0) return true;
         std::memset(&owner_[off], kind, len);
         owner_[off] = kind | kStartMark;
+        return true;
+    }
+
+    // True when no record owns a byte of [off, off + len); eight bytes at a time, as every
+    // byte of the image is claimed once.
+    bool AllFree(size_t off, size_t len) const {
+        const BYTE* p = owner_.data() + off;
+        size_t i = 0;
+        for (; i + 8 <= len; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word != 0) return false;
+        }
+        for (; i < len; ++i)
+            if (p[i] != kFree) return false;
         return true;
     }
 
@@ -246,7 +275,7 @@ private:
 
     void Nodes() {
         std::vector<size_t> sharing;
-        std::unordered_map<size_t, WORD> plainData;  // value data offset -> kind
+        std::vector<std::pair<size_t, WORD>> plainData;  // value data offset and kind, sorted below
         Chain(kImgNodeList, false, kNodeSize, kRecNode, [&](size_t n) {
             const size_t command = Ref(n + kNodeOptionCommand, false);
             if (Claim(command, kOptionCommandSize, kRecOptionCommand, false)) {
@@ -261,17 +290,21 @@ private:
             }
             const WORD kind = MdlSerialKind(ImgU16(img_, n + kNodeTypeWord));
             const size_t data = Values(n + kNodeValues, kind);
-            if (data) plainData.emplace(data, kind);
+            if (data) plainData.emplace_back(data, kind);
         });
+        // Sorted by offset, the first entry of an offset first, as a map would keep it.
+        std::stable_sort(plainData.begin(), plainData.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         // Sharing nodes refer to value data of a plain node, which is relocated with it.
         for (size_t n : sharing) {
             if (!ok_) return;
             if (!relocate_) {
                 const uint64_t v = ImgU64(img_, n + kNodeValues);
                 if (v != 0) {
-                    auto it = plainData.find(static_cast<size_t>(v));
+                    auto it = std::lower_bound(plainData.begin(), plainData.end(), static_cast<size_t>(v),
+                                               [](const auto& e, size_t off) { return e.first < off; });
                     const WORD kind = MdlSerialKind(ImgU16(img_, n + kNodeTypeWord));
-                    if (it == plainData.end() || (kind != 0 && it->second != kind))
+                    if (it == plainData.end() || it->first != v || (kind != 0 && it->second != kind))
                         Fail("sharing node names no value data of its kind");
                 }
             }
@@ -338,6 +371,8 @@ private:
     BYTE* img_;
     size_t size_;
     bool relocate_;
+    bool fuse_;
+    std::vector<uint64_t> relocated_;  // fields already turned into addresses (fused walk)
     bool ok_ = true;
     std::vector<BYTE> owner_;
     std::vector<size_t> blockStarts_;
@@ -359,6 +394,23 @@ BOOL MdlCheckImage(const BYTE* block, size_t size, const char** reason) {
     } catch (...) {
         if (reason) *reason = "out of memory";
         return FALSE;
+    }
+}
+
+ModelImage* MdlCheckAndRelocateImage(BYTE* block, size_t size, const char** reason) {
+    if (reason) *reason = nullptr;
+    if (block == nullptr || size <= kImageHeaderSize || ImgU32(block, kImgTotalSize) != size) {
+        if (reason) *reason = "size does not match the header";
+        return nullptr;
+    }
+    try {
+        Walker w(block, size, true, true);
+        const bool ok = w.Run();
+        if (reason) *reason = w.reason;
+        return ok ? reinterpret_cast<ModelImage*>(block) : nullptr;
+    } catch (...) {
+        if (reason) *reason = "out of memory";
+        return nullptr;
     }
 }
 

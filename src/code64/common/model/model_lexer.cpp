@@ -21,14 +21,32 @@ bool TokenBuffer::Grow() {
 void* ParseArena::Allocate(size_t bytes) {
     size_t words = (bytes + 7) / 8;
     if (words == 0) words = 1;
-    std::unique_ptr<std::uint64_t[]> block(new (std::nothrow) std::uint64_t[words]());
-    if (!block) return nullptr;
-    void* p = block.get();
-    try {
-        blocks_.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    if (words > freeWords_) {
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the address sanitizer every allocation is a block of its own, so that an
+        // overrun of one is caught rather than landing in the next.
+        const size_t chunk = words;
+#else
+        const size_t chunk = words > kChunkWords / 4 ? words : kChunkWords;
+#endif
+        std::unique_ptr<std::uint64_t[]> block(new (std::nothrow) std::uint64_t[chunk]());
+        if (!block) return nullptr;
+        std::uint64_t* start = block.get();
+        try {
+            blocks_.push_back(std::move(block));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (chunk == words) {  // a large block of its own; the current chunk's rest stays in use
+            used_ += words * 8;
+            return start;
+        }
+        free_ = start;
+        freeWords_ = chunk;
     }
+    void* p = free_;
+    free_ += words;
+    freeWords_ -= words;
     used_ += words * 8;
     return p;
 }
@@ -88,9 +106,13 @@ int FindStatement(ModelFileReader* r, int* startLine) {
             }
         }
         if (IsLineEnd(c)) continue;
-        do {
-            if (!Take(r)) return kMdlReadEnd;
-        } while (!IsLineEnd(r->current));
+        // The rest of a line that starts no statement; its bytes before the line end count no
+        // line, so they are passed over without Take.
+        size_t end = r->pos;
+        while (end < r->size && !IsLineEnd(r->data[end])) ++end;
+        if (end > r->pos) r->current = r->data[end - 1];
+        r->pos = end;
+        if (!Take(r)) return kMdlReadEnd;
     }
 }
 

@@ -199,7 +199,11 @@ public:
     size_t BytesUsed() const { return used_; }
 
 private:
+    // Allocations are cut from zero-filled chunks of kChunkWords words (a larger one alone).
+    static constexpr size_t kChunkWords = 4096;
     std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+    std::uint64_t* free_ = nullptr;  // the unused rest of the newest chunk
+    size_t freeWords_ = 0;
     size_t used_ = 0;
 };
 

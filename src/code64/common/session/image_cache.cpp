@@ -56,17 +56,13 @@ struct Handle {
     bool Ok() const { return h != INVALID_HANDLE_VALUE && h != nullptr; }
 };
 
-bool LastWrite(LPCWSTR name, Handle& file, FILETIME* time) {
-    file.h = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file.Ok() && GetFileTime(file.h, nullptr, nullptr, time);
-}
-
-// The last-write time of a file that is not read: its attributes, without opening it.
-bool LastWrite(LPCWSTR name, FILETIME* time) {
+// The last-write time and size of a file, from its attributes (one look, without opening it).
+bool LastWrite(LPCWSTR name, FILETIME* time, ULONGLONG* size = nullptr) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(name, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     *time = data.ftLastWriteTime;
+    if (size != nullptr) *size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     return true;
 }
 
@@ -129,20 +125,25 @@ void MdlFreeImageCache() {
     g_imageCache = ImageCache{};
 }
 
-BYTE* MdlReadCacheFile(LPCWSTR path) {
+namespace {
+
+// The bytes of a current cache file whose size agrees with its header, unchecked; *size gets
+// their count.
+BYTE* ReadCacheBytes(LPCWSTR path, size_t* size) {
     WCHAR name[264];
     if (!MdlCacheFileName(path, name)) return nullptr;
-    Handle cache;
     FILETIME modelTime{}, cacheTime{};
-    if (!LastWrite(path, &modelTime) || !LastWrite(name, cache, &cacheTime)) return nullptr;
+    ULONGLONG length = 0;
+    if (!LastWrite(path, &modelTime) || !LastWrite(name, &cacheTime, &length)) return nullptr;
     if (CompareFileTime(&cacheTime, &modelTime) < 0) return nullptr;  // stale
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(cache.h, &size) || size.QuadPart <= static_cast<LONGLONG>(kImageHeaderSize) ||
-        size.QuadPart > 0x7FFFFFFF)
-        return nullptr;
+    if (length <= kImageHeaderSize || length > 0x7FFFFFFF) return nullptr;
+    Handle cache;
+    cache.h = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!cache.Ok()) return nullptr;
     // One read of the whole file into the image's buffer: the image is small, and a read
-    // costs far less than mapping and unmapping a view of it.
-    const size_t n = static_cast<size_t>(size.QuadPart);
+    // costs far less than mapping and unmapping a view of it. A file replaced since its size
+    // was taken reads short or fails the header's size, and is compiled anew.
+    const size_t n = static_cast<size_t>(length);
     BYTE* block = static_cast<BYTE*>(CfgAlloc(n));
     if (block == nullptr) return nullptr;
     DWORD got = 0;
@@ -151,11 +152,29 @@ BYTE* MdlReadCacheFile(LPCWSTR path) {
         CfgFreeBuffer(block);
         return nullptr;
     }
+    *size = n;
+    return block;
+}
+
+}  // namespace
+
+BYTE* MdlReadCacheFile(LPCWSTR path) {
+    size_t n = 0;
+    BYTE* block = ReadCacheBytes(path, &n);
     if (block != nullptr && !MdlCheckImage(block, n)) {
         CfgFreeBuffer(block);
         block = nullptr;
     }
     return block;
+}
+
+ModelImage* MdlLoadCacheFile(LPCWSTR path) {
+    size_t n = 0;
+    BYTE* block = ReadCacheBytes(path, &n);
+    if (block == nullptr) return nullptr;
+    ModelImage* image = MdlCheckAndRelocateImage(block, n);
+    if (image == nullptr) CfgFreeBuffer(block);
+    return image;
 }
 
 void MdlWriteCacheFile(const ModelImage* image, LPCWSTR path) {
@@ -212,16 +231,15 @@ const ModelImage* MdlLoadImage(SettingsContext* ctx) {
         if (image == nullptr) {
             LPCWSTR driverVersion = ctx->modelRecord ? ctx->modelRecord->driverVersionText : nullptr;
             BOOL write = TRUE;
-            if (BYTE* block = MdlReadCacheFile(path)) {
+            if (ModelImage* loaded = MdlLoadCacheFile(path)) {
                 WCHAR fileVersion[16] = {};
                 MdlReadFileVersion(path, fileVersion);
                 WCHAR imageVersion[16] = {};
-                std::memcpy(imageVersion, block, 2 * kImgFileVersionMax);
+                std::memcpy(imageVersion, loaded, 2 * kImgFileVersionMax);
                 if (VersionsAgree(driverVersion, fileVersion) && VersionsAgree(imageVersion, fileVersion)) {
-                    image = MdlRelocateImage(block);
-                    if (image == nullptr) CfgFreeBuffer(block);
+                    image = loaded;
                 } else {
-                    CfgFreeBuffer(block);
+                    MdlFreeImage(loaded);
                     MdlDeleteCacheFile(path);
                     write = VersionsAgree(driverVersion, fileVersion);
                 }

@@ -28,6 +28,8 @@ void MdlAddCachedImage(const ModelImage* image, LPCWSTR path);
 
 // The unrelocated image of a current cache file that passes every check, or none.
 BYTE* MdlReadCacheFile(LPCWSTR path);
+// The same image checked and relocated in one walk: what the loader uses.
+ModelImage* MdlLoadCacheFile(LPCWSTR path);
 // Writes the unrelocated image as the cache file (a temp file renamed into place).
 void MdlWriteCacheFile(const ModelImage* image, LPCWSTR path);
 void MdlDeleteCacheFile(LPCWSTR path);

@@ -49,6 +49,9 @@ struct PlatPrintJob {
     // Bands one page may take before the driver is taken to be looping (0: the page's
     // height or width in pixels, whichever is larger, plus one).
     DWORD maxBandsPerPage = 0;
+    // Whether the result lists every entry called; a long job run only for its output need
+    // not keep a list that grows with its pages.
+    bool keepCalls = true;
 };
 
 struct PlatPrintResult {
@@ -56,7 +59,7 @@ struct PlatPrintResult {
     DWORD jobId = 0;              // the spooler job of the document (0 before it was added)
     DWORD lastError = 0;          // GetLastError after the call that failed
     std::string failedCall;       // the call that failed, empty when ok
-    std::vector<std::string> calls;  // the driver's entries in the order called, bands included
+    std::vector<std::string> calls;  // the driver's entries in the order called, bands included (keepCalls)
     int pagesPrinted = 0;
     GDIINFO gdi{};     // as DrvEnablePDEV filled them
     DEVINFO devinfo{};

@@ -86,6 +86,10 @@ BOOL MdlCheckImage(const BYTE* block, size_t size, const char** reason = nullptr
 // block is then untouched). Only for blocks built by MdlSerializeImage
 // or accepted by MdlCheckImage.
 ModelImage* MdlRelocateImage(BYTE* block);
+// MdlCheckImage and MdlRelocateImage in one walk: the relocated image when the block passes
+// every check, else none (reason in *reason when given) and the block, partly relocated,
+// is only fit to be freed.
+ModelImage* MdlCheckAndRelocateImage(BYTE* block, size_t size, const char** reason = nullptr);
 
 // Counts of the records of an image.
 struct MdlImageCounts {
