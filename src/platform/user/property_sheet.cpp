@@ -272,7 +272,9 @@ bool ApplyAll(Sheet& s, bool ok) {
             return false;
         }
         if (answer == PSNRET_INVALID_NOCHANGEPAGE) {
-            if (HWND cur = CurrentPage(s)) SetFocus(cur);
+            // The current page keeps the focus; a control the page focused while refusing
+            // (the field to correct) keeps it too.
+            if (HWND cur = CurrentPage(s); cur && !IsChild(cur, GetFocus())) SetFocus(cur);
             return false;
         }
     }

@@ -24,6 +24,7 @@ struct Recorder {
     std::vector<std::function<void(HWND)>> steps;  // the person's actions, one per idle pass
     size_t next = 0;
     std::vector<std::pair<int, WORD>> commands;  // {page, command id} of WM_COMMAND
+    std::map<int, WORD> focusOnApply;            // {page, control} the page focuses when it hears PSN_APPLY
 };
 Recorder* g_rec = nullptr;
 
@@ -62,6 +63,8 @@ INT_PTR CALLBACK RecordingPage(HWND h, UINT msg, WPARAM w, LPARAM l) {
     std::string e = std::to_string(page) + ":" + CodeName(n->hdr.code);
     if (n->hdr.code == PSN_APPLY || n->hdr.code == PSN_RESET) e += n->lParam ? "(1)" : "(0)";
     r.events.push_back(e);
+    if (auto f = r.focusOnApply.find(page); n->hdr.code == PSN_APPLY && f != r.focusOnApply.end())
+        SetFocus(GetDlgItem(h, f->second));
     LRESULT answer = 0;
     auto it = r.answers.find({page, n->hdr.code});
     if (it != r.answers.end() && !it->second.empty()) {
@@ -208,6 +211,25 @@ TEST_F(PropertySheetTest, InvalidApplyAnswersKeepTheSheetOpen) {
     EXPECT_EQ(movedTo, rec.windows[1]);
     const Events tail(rec.events.end() - 3, rec.events.end());
     EXPECT_EQ(tail, (Events{"1:KILLACTIVE", "0:APPLY(1)", "1:APPLY(1)"}));
+}
+
+TEST_F(PropertySheetTest, RefusingPageKeepsTheFocusItGaveItsField) {
+    // A page whose field to correct is not its first control.
+    templates[0].Control(TemplateBuilder::kEdit, 1003, ES_AUTOHSCROLL | WS_TABSTOP, 7, 20, 80, 12, u"");
+    auto pages = Handles(1);
+    rec.answers[{0, PSN_APPLY}] = {PSNRET_INVALID_NOCHANGEPAGE, PSNRET_NOERROR};
+    rec.focusOnApply[0] = 1003;
+    HWND focused = nullptr;
+    HWND field = nullptr;
+    Then([&](HWND sheet) {
+        Press(sheet, PSBTN_OK);
+        focused = GetFocus();
+        field = GetDlgItem(rec.windows[0], 1003);
+    });
+    Then([](HWND sheet) { Press(sheet, PSBTN_OK); });
+    EXPECT_EQ(Run(pages), 1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(focused, field);
 }
 
 TEST_F(PropertySheetTest, ApplyFollowsChangedAndUnchangedAndStaysOpen) {

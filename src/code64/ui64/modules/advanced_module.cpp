@@ -309,11 +309,15 @@ int PrintTypeDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
 
 // --- Advanced page, authentication, network key ---
 
+// The page's apply: PSN_APPLY in a sheet, OK where the page is a dialog of its own (the
+// dialog is then its own current page). 1 refuses: the sheet or the dialog stays open.
 int AdvancedApply(SettingsContext* ctx, PageEntry* page) {
     if ((CfgGetChangeFlags(ctx) & kUiFlagNetworkKeyTouched) == 0) return 0;
     HWND window = page->window;
     HWND sheet = GetParent(window);
-    PageEntry* current = sheet != nullptr ? UiFindPageByHwnd(ctx, PropSheet_GetCurrentPageHwnd(sheet)) : nullptr;
+    PageEntry* current = page;
+    if (page->open == 0)
+        current = sheet != nullptr ? UiFindPageByHwnd(ctx, PropSheet_GetCurrentPageHwnd(sheet)) : nullptr;
     if (current != nullptr) {
         if (const ModelNode* node = UiGetNodeByNameKey(ctx, static_cast<DWORD>(current->nameKey))) {
             ControlEntry probe{};
@@ -348,6 +352,9 @@ int AdvancedApply(SettingsContext* ctx, PageEntry* page) {
 int AdvancedPage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                  LPARAM lParam) {
     if (entry == nullptr) {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK && page->open != 0) return AdvancedApply(ctx, page);
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && page->open != 0)
+            CfgClearChangeFlags(ctx, kUiFlagNetworkKeyTouched);
         if (message != WM_NOTIFY || lParam == 0) return 0;
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->code == PSN_RESET) CfgClearChangeFlags(ctx, kUiFlagNetworkKeyTouched);

@@ -505,6 +505,8 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
             if (j >= 0 && j <= kLastUserMacro - kFirstUserMacro && list != nullptr) {
                 UiSetControlValue(ctx, list, kFirstQualityValue + j);
                 StoSaveQualityEntry(ctx, j);
+                // The list marks its chosen set by its selection: the saved set becomes it.
+                if (list->window != nullptr) SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(j), 0);
             }
             if (list != nullptr) InvalidateRect(list->window, nullptr, TRUE);
         }

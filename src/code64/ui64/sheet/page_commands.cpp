@@ -258,8 +258,9 @@ INT_PTR UiRunPresetCommand(SettingsContext* ctx, PageEntry* page, HWND window, W
         UiRunItemHooks(ctx, page, control, kUiHookRefused, 0, 0);
         return 0;
     }
-    if (command == kUiCmdSavePresetAs &&
-        UiShowDialog(ctx, page->flags, Page::QXD_IDD_DIALOG_SAVE_PRESET, window) == IDCANCEL)
+    // The save dialog is a dialog wherever it is asked for: the pages of a nested sheet carry
+    // the sheet bits in their flags, which would open another sheet instead.
+    if (command == kUiCmdSavePresetAs && UiShowDialog(ctx, 0, Page::QXD_IDD_DIALOG_SAVE_PRESET, window) == IDCANCEL)
         return 0;
 
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
