@@ -144,6 +144,41 @@ void BM_LoadFromCacheFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromCacheFile)->Unit(benchmark::kMicrosecond);
 
+// The loader's two ways to an image of the larger model, file to relocated image: from its
+// cache file (the load above, and the description file's FileVersion read to check it), or,
+// without a cache file, compiled from the description file (MdlCompileImage, no cache written).
+void BM_LoadFromCacheFileChecked(benchmark::State& state) {
+    TheMachine();
+    const ModelImage* fresh = MdlCompileImage(nullptr, kModelPath.c_str(), TRUE);  // writes the cache file
+    MdlFreeImage(fresh);
+    for (auto _ : state) {
+        const ModelImage* image = MdlLoadCacheFile(kModelPath.c_str());
+        WCHAR version[16] = {};
+        MdlReadFileVersion(kModelPath.c_str(), version);
+        if (image == nullptr) {
+            state.SkipWithError("no cache file");
+            break;
+        }
+        benchmark::DoNotOptimize(image);
+        MdlFreeImage(image);
+    }
+}
+BENCHMARK(BM_LoadFromCacheFileChecked)->Unit(benchmark::kMicrosecond);
+
+void BM_CompileModelFile(benchmark::State& state) {
+    TheMachine();
+    for (auto _ : state) {
+        const ModelImage* image = MdlCompileImage(nullptr, kModelPath.c_str(), FALSE);
+        if (image == nullptr) {
+            state.SkipWithError("the model does not compile");
+            break;
+        }
+        benchmark::DoNotOptimize(image);
+        MdlFreeImage(image);
+    }
+}
+BENCHMARK(BM_CompileModelFile)->Unit(benchmark::kMicrosecond);
+
 void BM_CacheHit(benchmark::State& state) {
     Machine& m = TheMachine();
     SettingsContext* ctx = CfgCreateContextEx(m.printer, m.printer, nullptr, 4, kKindCapabilities, 0, nullptr);

@@ -92,7 +92,8 @@ namespace {
 // The condition name lists are process-wide, so compiles in one process run one at a time.
 std::mutex g_compileMutex;
 
-// A mapped description file; an empty file has no view.
+// A description file read whole with one read: far cheaper than mapping and unmapping a view
+// of a file this small, and a cache hit reads the file for its FileVersion each time.
 class MappedFile {
 public:
     explicit MappedFile(LPCWSTR path) {
@@ -101,36 +102,24 @@ public:
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
         LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) {
-            CloseHandle(file);
-            return;
+        if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= 0x7FFFFFFF) {
+            try {
+                bytes_.resize(static_cast<size_t>(size.QuadPart));
+                DWORD got = 0;
+                ok_ = bytes_.empty() ||
+                      (ReadFile(file, bytes_.data(), static_cast<DWORD>(bytes_.size()), &got, nullptr) &&
+                       got == bytes_.size());
+            } catch (const std::bad_alloc&) {
+                ok_ = false;
+            }
         }
-        size_ = static_cast<size_t>(size.QuadPart);
-        if (size_ == 0) {
-            CloseHandle(file);
-            ok_ = true;
-            return;
-        }
-        HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
         CloseHandle(file);
-        if (mapping == nullptr) return;
-        view_ = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-        CloseHandle(mapping);
-        ok_ = view_ != nullptr;
     }
-    ~MappedFile() {
-        if (view_ != nullptr) UnmapViewOfFile(view_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
     bool Ok() const { return ok_; }
-    std::string_view Bytes() const {
-        return view_ ? std::string_view(static_cast<const char*>(view_), size_) : std::string_view();
-    }
+    std::string_view Bytes() const { return bytes_; }
 
 private:
-    void* view_ = nullptr;
-    size_t size_ = 0;
+    std::string bytes_;
     bool ok_ = false;
 };
 
