@@ -126,10 +126,14 @@ void BM_CompileAllModels(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileAllModels)->Unit(benchmark::kMicrosecond);
 
+// Compiles the larger model once, writing its cache file.
+void WriteCacheFile() {
+    TheMachine();
+    MdlFreeImage(MdlCompileImage(nullptr, kModelPath.c_str(), TRUE));
+}
+
 void BM_LoadFromCacheFile(benchmark::State& state) {
-    Machine& m = TheMachine();
-    const ModelImage* fresh = MdlCompileImage(nullptr, kModelPath.c_str(), TRUE);  // writes the cache file
-    MdlFreeImage(fresh);
+    WriteCacheFile();
     for (auto _ : state) {
         // Read, size, full check and relocation, as the loader does.
         const ModelImage* image = MdlLoadCacheFile(kModelPath.c_str());
@@ -140,7 +144,6 @@ void BM_LoadFromCacheFile(benchmark::State& state) {
         benchmark::DoNotOptimize(image);
         MdlFreeImage(image);
     }
-    (void)m;
 }
 BENCHMARK(BM_LoadFromCacheFile)->Unit(benchmark::kMicrosecond);
 
@@ -148,9 +151,7 @@ BENCHMARK(BM_LoadFromCacheFile)->Unit(benchmark::kMicrosecond);
 // cache file (the load above, and the description file's FileVersion read to check it), or,
 // without a cache file, compiled from the description file (MdlCompileImage, no cache written).
 void BM_LoadFromCacheFileChecked(benchmark::State& state) {
-    TheMachine();
-    const ModelImage* fresh = MdlCompileImage(nullptr, kModelPath.c_str(), TRUE);  // writes the cache file
-    MdlFreeImage(fresh);
+    WriteCacheFile();
     for (auto _ : state) {
         const ModelImage* image = MdlLoadCacheFile(kModelPath.c_str());
         WCHAR version[16] = {};

@@ -145,6 +145,15 @@ TEST_F(ImageCacheTest, NextProcessReadsTheCacheFile) {
     ASSERT_TRUE(WriteRootFile(kCache, bytes));
     NewProcess();
     EXPECT_EQ(CopiesMax(MdlLoadImage(Context(kPath))), 500);
+    // The unrelocated reader gives the same file's image as the loader's one walk.
+    BYTE* block = MdlReadCacheFile(kPath.c_str());
+    ASSERT_NE(block, nullptr);
+    const ModelImage* read = MdlRelocateImage(block);
+    const ModelImage* loaded = MdlLoadCacheFile(kPath.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(MdlDumpImage(read), MdlDumpImage(loaded));
+    MdlFreeImage(read);
+    MdlFreeImage(loaded);
 }
 
 TEST_F(ImageCacheTest, OutdatedOrDamagedCacheFilesAreCompiledAfreshAndRewritten) {

@@ -107,12 +107,13 @@ std::vector<BYTE> JobDevmode(const std::u16string& printerName, int copies) {
     return bytes;
 }
 
+using PfnBitBlt = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
+                                  BRUSHOBJ*, POINTL*, ROP4);
+
 // A rectangle of the page filled black through the driver's DrvBitBlt, as an application's
 // filled rectangle reaches it: a solid brush of the engine, pattern copy. A driver without
 // the hook leaves the page blank.
 bool FillThroughDriver(const PlatPageCanvas& canvas, const RECTL& r) {
-    using PfnBitBlt = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
-                                      BRUSHOBJ*, POINTL*, ROP4);
     const auto bitBlt = canvas.HookAs<PfnBitBlt>(INDEX_DrvBitBlt);
     if (bitBlt == nullptr) return true;
     PlatBrushSpec spec;
@@ -232,8 +233,6 @@ bool DrawImage(PlatPageCanvas& canvas, const SourceImage& image, LONG width, LON
         return EngBitBlt(canvas.surface, image.surface(), nullptr, nullptr, nullptr, &target, &from, nullptr, nullptr,
                          nullptr, 0xCCCC) != FALSE;
     }
-    using PfnBitBlt = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
-                                      BRUSHOBJ*, POINTL*, ROP4);
     const auto bitBlt = canvas.HookAs<PfnBitBlt>(INDEX_DrvBitBlt);
     if (bitBlt == nullptr) return true;
     RECTL target = page;
