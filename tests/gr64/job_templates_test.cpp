@@ -622,22 +622,49 @@ TEST_F(BuiltTemplateTest, PathsAndHelpFileNames) {
     EXPECT_NE(text.find("\nHLP=QSVLC'45  .HLP\nDLL=QSVLC'45  .DLL\n"), std::string::npos) << text;
 }
 
-TEST_F(BuiltTemplateTest, PageFormResourceTexts) {
+TEST_F(BuiltTemplateTest, PageFormWritesTheTextHandedOverForItsRow) {
     const SHORT key = KeyOf(Item::zdmHFPageForm);
-    AddNode(key, 0, kTypePickOne, "PF=", "\n", ListValues({{731, "MODEL TEXT"}, {9, "OWN TEXT"}, {733, nullptr}}));
+    // Keys 731 and 735 have rows in the resource-text table, 9 has none; 733 has a row but its
+    // entry no text.
+    AddNode(key, 0, kTypePickOne, "PF=\"", "\"\n",
+            ListValues({{731, "MODEL 731"}, {735, "MODEL 735"}, {9, "OWN TEXT"}, {733, nullptr}}));
     UseJobHeader(Group({Item(key)}));
-    ResourceTextRow* row = GrFindResourceTextRow(731);
-    ASSERT_NE(row, nullptr);
-    const std::u16string sent = u"ESCAPE \"TEXT\"";
-    std::memcpy(row->text, sent.c_str(), (sent.size() + 1) * 2);
-    // A row's key: the resource module's text (here none can be loaded), never the row's text.
-    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 731);
-    EXPECT_EQ(JobHeader(), "PF=\n");
-    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 9);  // no row: the entry's own text
-    EXPECT_EQ(JobHeader(), "PF=OWN TEXT\n");
-    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 733);  // entry without text
-    EXPECT_EQ(JobHeader(), "");
+    auto setRow = [](WORD rowKey, const std::u16string& text) {
+        ResourceTextRow* row = GrFindResourceTextRow(rowKey);
+        ASSERT_NE(row, nullptr) << rowKey;
+        std::memset(row->text, 0, sizeof row->text);
+        std::memcpy(row->text, text.data(), std::min<size_t>(text.size(), kResourceTextChars) * 2);
+    };
+    struct Case {
+        const char* what;
+        WORD value;
+        std::u16string rowText;  // the text of the rows of 731, 733 and 735
+        std::string expected;
+    };
+    const std::string cut(260, 'w');
+    const Case cases[] = {
+        {"a row's text", 731, u"Page ", "PF=\"Page \"\n"},
+        {"the other row", 735, u" Seite", "PF=\" Seite\"\n"},
+        {"text in the code page", 731, u"P\u00e1gina ", "PF=\"P\xe1gina \"\n"},
+        {"an empty row: the model's text", 731, u"", "PF=\"MODEL 731\"\n"},
+        {"a key without a row: the model's text", 9, u"Page ", "PF=\"OWN TEXT\"\n"},
+        {"an entry without text writes nothing", 733, u"P. ", ""},
+        {"a value without an entry writes nothing", 734, u"Page ", ""},
+        // Outside text never breaks the model's quoted value or its line.
+        {"quotes and line ends", 731, u"a\"\r\n@PJL SET X=\"1\"\x1B", "PF=\"a'  @PJL SET X='1' \"\n"},
+        // A row filled to its end without terminator: 260 characters are read.
+        {"a full row", 731, std::u16string(kResourceTextChars, u'w'), "PF=\"" + cut + "\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (WORD rowKey : {731, 733, 735}) setRow(rowKey, c.rowText);
+        CfgSetItemEncoded(ctx, Item::zdmHFPageForm, c.value);
+        EXPECT_EQ(JobHeader(), c.expected);
+    }
     GrResetResourceTextTable();
+    // No escape this process: every page form writes the model's own text.
+    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 735);
+    EXPECT_EQ(JobHeader(), "PF=\"MODEL 735\"\n");
 }
 
 TEST_F(BuiltTemplateTest, StringSettings) {

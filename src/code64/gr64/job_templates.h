@@ -54,6 +54,8 @@ BOOL GrSendJobHeader(CommandStream* stream, SettingsContext* settings);
 BOOL GrSendPageHeader(CommandStream* stream, SettingsContext* settings);
 BOOL GrSendPageEnd(CommandStream* stream, SettingsContext* settings);
 
-// The resource string id of the ResourceTextTable row with this value key of zdmHFPageForm
-// (111); 0 for a key without a row.
-UINT GrResourceTextStringId(WORD valueKey);
+// The text of the ResourceTextTable row with this value key of zdmHFPageForm (111), as the
+// last escape 122 handed it over, in 8-bit text of the process's code page (at most 260
+// bytes; a double-byte character is never cut in half); empty for a key without a row and for
+// a row that holds no text.
+std::string GrResourceText(WORD valueKey);

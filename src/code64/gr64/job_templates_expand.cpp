@@ -186,18 +186,23 @@ std::string HelpFileName(SettingsContext* ctx) {
     return GrWideToAnsi(help, kPathBytes);
 }
 
+// The page-form word of a zdmHFPageForm value ("Page ", "P. ", " page" before or after the
+// page number). The words are localized texts of the user interface's resource module; this
+// driver loads no resource module of its own, so it writes the text that the user-interface
+// driver handed over with escape 122 at the start of the document, in the row of the value's
+// key. A key without a row, and a row still empty (no escape came this process, or the module
+// had no text), write the value's own text from the model instead. A value without an entry or
+// an entry without text writes nothing, whatever the rows hold.
 void WriteResourceText(const Expansion& x, const ModelNode* node, ULONG_PTR value) {
     const BYTE* e = FindValueEntry(node, value);
     if (e == nullptr || MdlValueText(e) == nullptr) return;
-    const UINT id = GrResourceTextStringId(MdlValueCode(e));
-    if (id == 0) {
+    const std::string sent = GrResourceText(MdlValueCode(e));
+    if (sent.empty()) {
         GrAppendValue(Affixes(node), MdlValueText(e), x.sink);
         return;
     }
-    WCHAR text[kPathBytes + 1] = {};
-    CfgLoadResourceText(x.ctx, id, text, kPathBytes + 1, FALSE);
-    text[kPathBytes] = 0;
-    GrAppendOutsideValue(Affixes(node), GrWideToAnsi(text, kPathBytes).c_str(), x.sink);
+    // Outside text: it is cleaned so that it stays inside the model's quoted value.
+    GrAppendOutsideValue(Affixes(node), sent.c_str(), x.sink);
 }
 
 // Runs the special writer of a setting; false when the number has no writer.
@@ -373,10 +378,12 @@ int GrSpecialValueOf(WORD itemId) {
     }
 }
 
-UINT GrResourceTextStringId(WORD valueKey) {
-    // The row's own text (from escape 122) is never used: the resource module's text is.
-    const ResourceTextRow* row = valueKey != 0 ? GrFindResourceTextRow(valueKey) : nullptr;
-    return row != nullptr ? row->stringId : 0;
+std::string GrResourceText(WORD valueKey) {
+    const ResourceTextRow* row = GrFindResourceTextRow(valueKey);
+    if (row == nullptr) return std::string();
+    // At most 260 characters: the row's last place is its terminator.
+    const std::u16string wide = BoundedWide(row->text, kResourceTextChars - 1);
+    return GrWideToAnsi(wide.c_str(), kPathBytes);
 }
 
 int GrExpandTemplate(SettingsContext* settings, WORD templateId, int size, char* buffer, int* length) {
