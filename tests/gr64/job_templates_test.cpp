@@ -667,6 +667,36 @@ TEST_F(BuiltTemplateTest, PageFormWritesTheTextHandedOverForItsRow) {
     EXPECT_EQ(JobHeader(), "PF=\"MODEL 735\"\n");
 }
 
+TEST_F(BuiltTemplateTest, PageFormTextInADoubleByteCodePageIsCutAtWholeCharacters) {
+    const SHORT key = KeyOf(Item::zdmHFPageForm);
+    AddNode(key, 0, kTypePickOne, "<", ">", ListValues({{731, "MODEL"}}));
+    UseJobHeader(Group({Item(key)}));
+    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 731);
+    ASSERT_TRUE(PlatSetAnsiCodePage(932));
+    ResourceTextRow* row = GrFindResourceTextRow(731);
+    ASSERT_NE(row, nullptr);
+    struct Case {
+        std::u16string text;
+        std::string expected;
+    };
+    // U+3042 is two bytes (82 A0) in code page 932: 260 bytes hold 130 of them, and after one
+    // byte of ASCII only 129 (a half character is never written).
+    std::string dbcs130;
+    for (int i = 0; i < 130; ++i) dbcs130 += "\x82\xA0";
+    const Case cases[] = {
+        {u"\u30DA\u30FC\u30B8", "<\x83y\x81[\x83W>"},
+        {std::u16string(200, u'\u3042'), "<" + dbcs130 + ">"},
+        {u"a" + std::u16string(200, u'\u3042'), "<a" + dbcs130.substr(0, 258) + ">"},
+    };
+    for (const Case& c : cases) {
+        std::memset(row->text, 0, sizeof row->text);
+        std::memcpy(row->text, c.text.data(), c.text.size() * 2);
+        EXPECT_EQ(JobHeader(), c.expected) << c.text.size();
+    }
+    PlatSetAnsiCodePage(1252);
+    GrResetResourceTextTable();
+}
+
 TEST_F(BuiltTemplateTest, StringSettings) {
     const SHORT key = KeyOf(Item::zdmDocumentName);
     AddNode(key, 0, kTypeString, "D=", "\n", nullptr);
