@@ -150,6 +150,32 @@ TEST_F(DocumentEventTest, WithoutAUsableHelpFileTheRowsGoOutEmpty) {
     }
 }
 
+TEST_F(DocumentEventTest, ADocumentStartingMeanwhileDoesNotChangeTheTextsOnTheirWay) {
+    HANDLE withTexts = NewPrinter();
+    SetText(withTexts, u"HelpFileName", u"QXUITUS.HLP");
+    HANDLE withoutTexts = NewPrinter();
+    // While the first document's escape is being taken, a second document starts (as another
+    // thread of the application would) on a printer whose texts are empty; the first escape
+    // then still reads the texts of its own printer.
+    HDC second = CreateCompatibleDC(nullptr);
+    ASSERT_NE(second, nullptr);
+    int secondCalls = 0;
+    ASSERT_TRUE(PlatGdiSetEscapeHandler(second, [&](int, const BYTE*, int, BYTE*, int) { return ++secondCalls, 1; }));
+    std::vector<ReceivedRow> firstRows;
+    ASSERT_TRUE(PlatGdiSetEscapeHandler(dc, [&](int, const BYTE* in, int inSize, BYTE*, int) {
+        EXPECT_EQ(DrvDocumentEvent(withoutTexts, second, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr),
+                  DOCUMENTEVENT_SUCCESS);
+        firstRows = ReadRows(std::vector<BYTE>(in, in + inSize));
+        return 1;
+    }));
+    ASSERT_EQ(DrvDocumentEvent(withTexts, dc, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    EXPECT_EQ(secondCalls, 1);
+    ASSERT_EQ(firstRows.size(), 4u);
+    EXPECT_EQ(firstRows[1].text, u"P. ");
+    EXPECT_EQ(firstRows[2].text, u" page");
+    DeleteDC(second);
+}
+
 TEST_F(DocumentEventTest, AStartDocOnAPrinterNotSetUpStillSendsAndSucceeds) {
     // A connection never set up, whose set-up cannot run (a file stands where the shared
     // settings folder belongs): the set-up check cannot bring it up to date.

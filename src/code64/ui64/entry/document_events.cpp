@@ -4,6 +4,7 @@
 #include <platform/winddiui.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "entry/ui_entries.h"
@@ -24,6 +25,9 @@ UiResourceTextRow g_resourceTexts[kUiResourceTextRows + 1] = {
     {735, 15002, {}},
     {0, 0, {}},
 };
+
+// Guards the process-wide table while a sending stores its texts into it.
+std::mutex g_resourceTextLock;
 
 constexpr WORD kEventMask = 0xFFFF;
 
@@ -65,17 +69,27 @@ int UiLoadEscapeText(HANDLE printer, HMODULE* module, UINT id, WCHAR* text, int 
 }
 
 void UiSendResourceTexts(HANDLE printer, HDC dc) {
+    // The texts are loaded into a copy of the table, which is what goes out: documents that
+    // start at the same moment on other threads never send a row that another sending is
+    // emptying or filling. The process-wide table then keeps the texts last sent.
+    UiResourceTextRow rows[kUiResourceTextRows + 1];
+    {
+        std::lock_guard<std::mutex> lock(g_resourceTextLock);
+        std::memcpy(rows, g_resourceTexts, sizeof rows);
+    }
     HMODULE module = nullptr;
-    int rows = 0;
-    for (UiResourceTextRow* row = g_resourceTexts; row->key != 0; ++row, ++rows) {
+    int count = 0;
+    for (UiResourceTextRow* row = rows; row->key != 0; ++row, ++count) {
         std::memset(row->text, 0, sizeof row->text);
         // A module that failed to load is tried again for the next row.
         UiLoadEscapeText(printer, &module, row->stringId, row->text, kUiResourceTextChars);
     }
     // The rows and the end row.
-    const int bytes = (rows + 1) * static_cast<int>(sizeof(UiResourceTextRow));
-    ExtEscape(dc, kUiEscapeResourceTexts, bytes, reinterpret_cast<LPCSTR>(g_resourceTexts), 0, nullptr);
+    const int bytes = (count + 1) * static_cast<int>(sizeof(UiResourceTextRow));
+    ExtEscape(dc, kUiEscapeResourceTexts, bytes, reinterpret_cast<LPCSTR>(rows), 0, nullptr);
     if (module != nullptr) FreeLibrary(module);
+    std::lock_guard<std::mutex> lock(g_resourceTextLock);
+    std::memcpy(g_resourceTexts, rows, sizeof rows);
 }
 
 int UiDocumentEventWork(HANDLE printer, HDC dc, int event, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
