@@ -47,6 +47,7 @@ __attribute__((visibility("default"))) LONG_PTR WINAPI DrvDocumentPropertySheets
     if (g_config.refuse) return -1;
     header->cbOut = g_config.devmodeSize;
     if (header->fMode == 0 || header->pdmOut == nullptr) return static_cast<LONG_PTR>(g_config.devmodeSize);
+    if (g_config.refuseOutput) return -1;
     if ((header->fMode & DM_IN_BUFFER) != 0 && header->pdmIn != nullptr &&
         (header->pdmIn->dmFields & DM_ORIENTATION) != 0)
         g_report.orientation = header->pdmIn->dmOrientation;

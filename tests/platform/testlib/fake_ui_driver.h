@@ -13,6 +13,7 @@
 struct FakeUiConfig {
     DWORD devmodeSize = 0x300;   // public part and private part, in bytes
     bool refuse = false;         // every call without a sheet answers -1
+    bool refuseOutput = false;   // a call with an output buffer answers -1
     bool refuseInit = false;     // a shown sheet refuses its INIT reason
 };
 
