@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include <platform/control.h>
 #include <platform/windows.h>
 
 #include "api/api_frame.h"
@@ -38,6 +39,10 @@ Fixture* Setup() {
         auto* f = new Fixture;
         DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr);
         InstallResourceModules();
+        // The printer's user-interface driver, which the session's opening asks for the
+        // default device mode.
+        PlatRegisterModule(u"qsvlui.dll", BuiltLibrary("qsvlui"));
+        WriteRootFile(std::u16string(kDriverDirectory) + u"qsvlui.dll", "installed");
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
         WriteRootFile(std::u16string(kDriverDirectory) + u"QXDRV2.ini", "[QSVLAPI]\r\nQSVLAPIVer=16\r\n");
         TestPrinter printer;

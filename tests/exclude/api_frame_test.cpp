@@ -2,6 +2,8 @@
 // and the last error, called as an outside program calls them (8-bit names, the exports).
 #include <gtest/gtest.h>
 
+#include <platform/spooler_driver.h>
+
 #include <atomic>
 #include <cstring>
 #include <set>
@@ -11,6 +13,7 @@
 #include "api/api_items.h"
 #include "api/api_checks.h"
 #include "api_session_fixture.h"
+#include "../platform/testlib/fake_ui_driver.h"
 #include "qsvl/api_session.h"
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
@@ -225,6 +228,65 @@ TEST_F(ApiFrameTest, EnableRefusesWhatItCannotOpen) {
     EXPECT_EQ(QSVLDrvEnable(overlong.c_str()), 0u);
     EXPECT_EQ(ApiOpenSessionCount(), 0u);
     EXPECT_EQ(CfgExpireContexts(TRUE), 0);
+}
+
+// Opening a session asks the spooler for the printer's default device mode as a program
+// does: its size, then the device mode into a buffer of that size. A driver that cannot
+// answer, or that answers less than the device mode this library builds (its output would
+// overrun the buffer), opens no session and leaves nothing behind.
+TEST_F(ApiFrameTest, EnableProbesTheDefaultDeviceModeThroughTheSpooler) {
+    WriteModelIni(16);
+    InstallReference("P");
+    ASSERT_EQ(CfgGetDevmodeSize(), 1236u);
+    ASSERT_TRUE(PlatRegisterModule(u"qsvlui.dll", BuiltLibrary("qsvl_fake_ui_driver")));
+    HMODULE fake = LoadLibraryW(u"qsvlui.dll");
+    ASSERT_NE(fake, nullptr);
+    auto configure = reinterpret_cast<decltype(&FakeUiConfigure)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(fake, "FakeUiConfigure")));
+    auto report = reinterpret_cast<decltype(&FakeUiGetReport)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(fake, "FakeUiGetReport")));
+    ASSERT_NE(configure, nullptr);
+    ASSERT_NE(report, nullptr);
+
+    const struct {
+        DWORD size;
+        bool refuse, refuseOutput;
+        bool opens;
+        size_t calls;  // size query, then the output call
+    } cases[] = {
+        {1236, false, false, true, 2},  {4096, false, false, true, 2},  // the driver's own size, or more
+        {1235, false, false, false, 1}, {220, false, false, false, 1},  // less: no output call at all
+        {12, false, false, false, 1},                                   // no device mode's size
+        {1236, true, false, false, 1},                                  // the size query fails
+        {1236, false, true, false, 2},                                  // the output call fails
+    };
+    for (const auto& c : cases) {
+        FakeUiConfig config;
+        config.devmodeSize = c.size;
+        config.refuse = c.refuse;
+        config.refuseOutput = c.refuseOutput;
+        configure(&config);
+        const DWORD session = QSVLDrvEnable("P");
+        EXPECT_EQ(session != 0, c.opens) << c.size;
+        const FakeUiReport& seen = *report();
+        ASSERT_EQ(seen.calls.size(), c.calls) << c.size;
+        EXPECT_EQ(seen.calls[0].mode, 0u);
+        EXPECT_EQ(seen.calls[0].printerName, u"P");
+        if (c.calls > 1) {
+            EXPECT_EQ(seen.calls[1].mode, static_cast<DWORD>(DM_OUT_BUFFER));
+            EXPECT_TRUE(seen.calls[1].output);
+            EXPECT_FALSE(seen.calls[1].input);
+        }
+        QSVLDrvDisable(session);
+        EXPECT_EQ(ApiOpenSessionCount(), 0u) << c.size;
+        EXPECT_EQ(CfgExpireContexts(TRUE), 0) << c.size;
+    }
+    FreeLibrary(fake);
+
+    // A printer whose user-interface driver cannot be loaded opens no session.
+    ASSERT_TRUE(PlatRegisterModule(u"qsvlui.dll", "/nonexistent/libqsvlui.so"));
+    EXPECT_EQ(QSVLDrvEnable("P"), 0u);
+    EXPECT_EQ(ApiOpenSessionCount(), 0u);
 }
 
 TEST_F(ApiFrameTest, OpeningTheSessionPrinterSetsBothHandlesForOneCall) {

@@ -1,6 +1,8 @@
 // Test fixture for the outside-program interfaces: a fresh machine root, the library's
 // process attach and detach (its DllMain), the interface levels at their start values, and printers on the reference
 // models whose model INI (QXDRV2.ini in the driver directory) states the interface level.
+// The printers' user-interface driver (qsvlui.dll) is installed, since opening a session
+// asks the spooler for the default device mode through it; the fixture keeps it loaded.
 // Sessions a test leaves open are closed when it ends.
 #pragma once
 
@@ -26,6 +28,7 @@ class ApiSessionTest : public MachineRootTest {
 protected:
     void SetUp() override {
         StoResetHostState();
+        InstallUserInterfaceDriver();
         ASSERT_TRUE(DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr));
         ApiSetLevel(kApiInitialLevel);
         ApiSetPrinterLevel(kApiInitialPrinterLevel);
@@ -36,7 +39,19 @@ protected:
         ApiSetLevel(kApiInitialLevel);
         ApiSetPrinterLevel(kApiInitialPrinterLevel);
         StoResetHostState();
+        if (uiDriver_ != nullptr) FreeLibrary(uiDriver_);
+        uiDriver_ = nullptr;
     }
+
+    // The user-interface driver in the driver directory and the module map, loaded once for
+    // the test so that every session's probe finds it loaded.
+    void InstallUserInterfaceDriver() {
+        ASSERT_TRUE(PlatRegisterModule(u"qsvlui.dll", BuiltLibrary("qsvlui")));
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"qsvlui.dll", "installed"));
+        uiDriver_ = LoadLibraryW(u"qsvlui.dll");
+        ASSERT_NE(uiDriver_, nullptr) << PlatLastModuleError();
+    }
+    HMODULE uiDriver_ = nullptr;
 
     // Writes the model INI of the driver directory with the interface keys; a negative
     // level leaves the level key out.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "qsvlexc.h"
+#include "settings/display_names.h"
 #include "settings/history.h"
 #include "status_test_support.h"
 #include "store/presets.h"
@@ -308,20 +310,32 @@ TEST_F(FeatureModelTest, StoredQualitySetsAreListedByValueAndName) {
     EXPECT_EQ(Value(session, Item::zdmUserPrintMacro), macro);
 }
 
-// The display texts the capability name lists map print-mode and print-balance values to
-// (capabilities 267 and 269) are in the string module of every display language.
-TEST_F(FeatureModelTest, MappedValueNamesHaveTextsInEveryLanguage) {
+// The display texts the capability name lists map values to (capabilities 267 and 269)
+// come from the settings library's one value map of display names: all 57 rows, each
+// naming a text in the string module of every display language. The pairs the capability
+// items reach map as listed; a string id without a row maps to nothing.
+TEST_F(FeatureModelTest, EveryDisplayNameResolvesInEveryLanguage) {
+    const std::span<const DisplayNameRow> table = CfgGetDisplayNameTable();
+    ASSERT_EQ(table.size(), 57u);
     const struct {
         WORD value;
         WORD display;
-    } mapped[] = {{2122, 60401}, {2126, 60402}, {2127, 60403}, {2128, 60404}, {2131, 60407}, {2132, 60405}};
+    } mapped[] = {{2122, 60401}, {2126, 60402}, {2127, 60403}, {2128, 60404}, {2481, 491},
+                  {2131, 60407}, {2132, 60405}, {2565, 60405}, {2284, 261},   {3228, 13652},
+                  {2669, 92},    {2672, 92},    {2001, 13376}, {2123, 0},     {60401, 0}, {0, 0}};
     for (const auto& m : mapped) EXPECT_EQ(ApiMapValueStringId(m.value), m.display) << m.value;
+
     for (const char16_t* module : {u"QXRESUS.DLL", u"QXRESGM.DLL"}) {
         HMODULE m = LoadLibraryW(module);
         ASSERT_NE(m, nullptr);
-        for (UINT id = 60401; id <= 60407; ++id) {
+        for (const DisplayNameRow& row : table) {
+            // The first row of a value decides, and a display string is never itself a
+            // value with a row, so one lookup and the chained reading agree.
+            EXPECT_EQ(ApiMapValueStringId(row.valueCode), CfgMapDisplayName(row.valueCode)) << row.valueCode;
+            EXPECT_EQ(CfgFindDisplayName(row.stringId), 0) << row.stringId;
             WCHAR text[64] = {};
-            EXPECT_GT(LoadStringW(m, id, text, 64), 0) << id;
+            EXPECT_GT(LoadStringW(m, row.stringId, text, 64), 0)
+                << "string " << row.stringId << " of value " << row.valueCode << " in " << U8(module);
         }
         FreeLibrary(m);
     }

@@ -2,11 +2,20 @@
 // with its device mode, the two-call protocol, driver information and the driver directory.
 #include "machine_root.h"
 
+#include <platform/spooler_driver.h>
+#include <platform/compstui.h>
+#include <platform/user_control.h>
+
 #include <cstring>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "root_files.h"
+#include "test_paths.h"
+#include "test_printers.h"
+#include "testlib/fake_ui_driver.h"
 
 namespace {
 
@@ -379,6 +388,150 @@ TEST_F(SpoolerTest, RecordsChangedElsewhereAreReadAgain) {
     }
     EXPECT_EQ(info().second, u"third floor!");
     EXPECT_EQ(driverHelp(), u"othr.hlp");
+}
+
+
+// Document properties through the printer's user-interface driver: the configuration file
+// "qsvlui.dll" loads the fake driver of testlib, which the test keeps loaded to script it.
+class DocumentPropertiesTest : public SpoolerTest {
+protected:
+    void SetUp() override {
+        SpoolerTest::SetUp();
+        ASSERT_TRUE(PlatRegisterModule(u"qsvlui.dll", BuiltLibrary("qsvl_fake_ui_driver")));
+        // The configuration file installed in the driver directory, where the spooler finds it.
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"qsvlui.dll", "installed"));
+        driver_ = LoadLibraryW(u"qsvlui.dll");
+        ASSERT_NE(driver_, nullptr);
+        configure_ = reinterpret_cast<decltype(&FakeUiConfigure)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(driver_, "FakeUiConfigure")));
+        report_ = reinterpret_cast<decltype(&FakeUiGetReport)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(driver_, "FakeUiGetReport")));
+        ASSERT_NE(configure_, nullptr);
+        ASSERT_NE(report_, nullptr);
+        Configure(FakeUiConfig{});
+    }
+    void TearDown() override {
+        if (driver_ != nullptr) FreeLibrary(driver_);
+        SpoolerTest::TearDown();
+    }
+    void Configure(const FakeUiConfig& config) { configure_(&config); }
+    const FakeUiReport& Report() { return *report_(); }
+
+    HMODULE driver_ = nullptr;
+    decltype(&FakeUiConfigure) configure_ = nullptr;
+    decltype(&FakeUiGetReport) report_ = nullptr;
+};
+
+// Mode 0, or any mode without an output buffer, asks the driver for the size only: the
+// driver sees mode 0 and no output, and the answer is its whole device mode's size.
+TEST_F(DocumentPropertiesTest, SizeQueryAnswersTheDriversWholeDeviceMode) {
+    FakeUiConfig config;
+    config.devmodeSize = 1236;
+    Configure(config);
+    std::vector<BYTE> buffer(2048, 0xEE);
+    auto* out = reinterpret_cast<DEVMODEW*>(buffer.data());
+    const struct {
+        DWORD mode;
+        DEVMODEW* output;
+    } cases[] = {{0, nullptr}, {0, out}, {DM_OUT_BUFFER, nullptr}, {DM_IN_BUFFER | DM_OUT_BUFFER, nullptr}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, c.output, nullptr, c.mode), 1236) << c.mode;
+        ASSERT_FALSE(Report().calls.empty());
+        const FakeUiCall& call = Report().calls.back();
+        EXPECT_FALSE(call.withSheet);
+        EXPECT_EQ(call.mode, 0u) << c.mode;
+        EXPECT_FALSE(call.output) << c.mode;
+    }
+    EXPECT_EQ(buffer[0], 0xEE) << "a size query writes nothing";
+    // The driver is told the printer's name, or the device name the caller gives.
+    EXPECT_EQ(Report().calls.back().printerName, u"Office Printer");
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"Desk"), nullptr, nullptr, 0), 1236);
+    EXPECT_EQ(Report().calls.back().printerName, u"Desk");
+}
+
+// DM_OUT_BUFFER fills exactly the size the query answered; DM_IN_BUFFER merges the input
+// first, and the merged setting stays for the next output.
+TEST_F(DocumentPropertiesTest, OutputGetsTheWholeDeviceModeAfterTheMerge) {
+    const LONG size = DocumentPropertiesW(nullptr, printer_, nullptr, nullptr, nullptr, 0);
+    ASSERT_EQ(size, 0x300);
+    std::vector<BYTE> buffer(static_cast<size_t>(size) + 16, 0xEE);
+    auto* out = reinterpret_cast<DEVMODEW*>(buffer.data());
+
+    std::vector<BYTE> input = MakeDevMode(u"Office Printer", 0, 0);  // landscape
+    auto* in = reinterpret_cast<DEVMODEW*>(input.data());
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, out, in, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_TRUE(Report().calls.back().input);
+    EXPECT_TRUE(Report().calls.back().output);
+    EXPECT_EQ(out->dmSize, sizeof(DEVMODEW));
+    EXPECT_EQ(out->dmSize + out->dmDriverExtra, size);
+    EXPECT_EQ(out->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(buffer[static_cast<size_t>(size) - 1], 0xA5) << "the private part is written whole";
+    EXPECT_EQ(buffer[static_cast<size_t>(size)], 0xEE) << "nothing past the device mode";
+
+    std::fill(buffer.begin(), buffer.end(), 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, out, nullptr, DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(out->dmOrientation, DMORIENT_LANDSCAPE);
+    // A merge without output writes nothing.
+    std::fill(buffer.begin(), buffer.end(), 0xEE);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, out, in, DM_IN_BUFFER), IDOK);
+    EXPECT_EQ(buffer[0], 0xEE);
+}
+
+// Failures answer a negative number with the reason as the last error.
+TEST_F(DocumentPropertiesTest, FailuresAnswerNegativeWithTheReason) {
+    std::vector<BYTE> buffer(0x300, 0);
+    auto* out = reinterpret_cast<DEVMODEW*>(buffer.data());
+
+    SetLastError(0);
+    EXPECT_LT(DocumentPropertiesW(nullptr, reinterpret_cast<HANDLE>(0x1234), nullptr, out, nullptr, DM_OUT_BUFFER), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    SetLastError(0);
+    EXPECT_LT(DocumentPropertiesW(nullptr, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    // Without a handle the device name is opened.
+    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office Printer"), nullptr, nullptr, 0), 0x300);
+    EXPECT_LT(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"No Such Printer"), nullptr, nullptr, 0), 0);
+
+    // The driver's refusal, of the size query and of the output alike.
+    FakeUiConfig refuse;
+    refuse.refuse = true;
+    Configure(refuse);
+    EXPECT_LT(DocumentPropertiesW(nullptr, printer_, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_LT(DocumentPropertiesW(nullptr, printer_, nullptr, out, nullptr, DM_OUT_BUFFER), 0);
+    // A size smaller than the public part is no device mode's size.
+    FakeUiConfig tiny;
+    tiny.devmodeSize = 12;
+    Configure(tiny);
+    EXPECT_LT(DocumentPropertiesW(nullptr, printer_, nullptr, nullptr, nullptr, 0), 0);
+
+    // A configuration file without the entries, and one that is not installed.
+    ASSERT_TRUE(PlatRegisterModule(u"qsvlui.dll", BuiltLibrary("qsvl_fake_driver")));
+    SetLastError(0);
+    EXPECT_LT(DocumentPropertiesW(nullptr, printer_, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    ASSERT_TRUE(PlatRegisterModule(u"qsvlui.dll", "/nonexistent/libqsvlui.so"));
+    EXPECT_LT(DocumentPropertiesW(nullptr, printer_, nullptr, nullptr, nullptr, 0), 0);
+}
+
+// DM_IN_PROMPT shows the driver's document sheet through the common property-sheet entry; a
+// host without it refuses the prompt before the driver is asked.
+TEST_F(DocumentPropertiesTest, PromptGoesThroughTheCommonSheetEntry) {
+    std::vector<BYTE> buffer(0x300, 0);
+    auto* out = reinterpret_cast<DEVMODEW*>(buffer.data());
+    SetLastError(0);
+    EXPECT_LT(DocumentPropertiesW(nullptr, printer_, nullptr, out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    EXPECT_TRUE(Report().calls.empty());
+
+    ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
+    FakeUiConfig config;
+    config.refuseInit = true;
+    Configure(config);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), IDCANCEL);
+    ASSERT_FALSE(Report().calls.empty());
+    EXPECT_TRUE(Report().calls.front().withSheet);
+    EXPECT_EQ(Report().calls.front().reason, static_cast<DWORD>(PROPSHEETUI_REASON_INIT));
+    EXPECT_EQ(Report().calls.front().mode, static_cast<DWORD>(DM_IN_PROMPT | DM_OUT_BUFFER));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // Session ids are drawn from a counter that skips 0 and every id still open, so an id is
 // never handed out twice while its session lives; the map from id to context is guarded
 // by a lock (outside programs call on their own threads).
+#include <platform/spooler_driver.h>
 #include <platform/windows.h>
 
 #include <cstring>
@@ -138,6 +139,21 @@ void EnsureApiStamp(SettingsContext* ctx) {
     if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmWmCharName)) CfgSetItemString(ctx, d, u"");
     StoSaveStamp(ctx, kStampNotCounted);
     CfgPopDevmodeHistory(ctx, TRUE);
+}
+
+// Asks the spooler for the printer's default device mode the way a program does: first its
+// size, then the device mode itself into a zero-filled buffer of that size, which is freed
+// again. False when the printer's driver cannot answer: no size, a size smaller than the
+// device mode this library builds (the driver writes its whole device mode into the buffer,
+// so a smaller buffer would be overrun), no memory, or a failed output call.
+bool ProbeDefaultDevmode(HANDLE printer, LPWSTR name) {
+    const LONG size = DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0);
+    if (size <= 0 || static_cast<DWORD>(size) < CfgGetDevmodeSize()) return false;
+    auto* buffer = static_cast<DEVMODEW*>(CfgAlloc(static_cast<SIZE_T>(size)));
+    if (buffer == nullptr) return false;
+    const LONG filled = DocumentPropertiesW(nullptr, printer, name, buffer, nullptr, DM_OUT_BUFFER);
+    CfgFreeBuffer(buffer);
+    return filled >= 0;
 }
 
 // Builds the session block and everything the session keeps; false when an allocation
@@ -332,6 +348,10 @@ extern "C" QSVLEXC_EXPORT DWORD QSVLDrvEnable(const char* printerName) {
 
         HANDLE printer = nullptr;
         if (!OpenPrinterW(name.data(), &printer, nullptr) || printer == nullptr) return 0;
+        if (!ProbeDefaultDevmode(printer, name.data())) {
+            ClosePrinter(printer);
+            return 0;
+        }
         SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, kKindStatusSession, 0, nullptr);
         DWORD id = 0;
         if (ctx != nullptr && ctx->devmode != nullptr) {

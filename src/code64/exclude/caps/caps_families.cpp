@@ -14,6 +14,7 @@
 #include "qsvl/capabilities.h"
 #include "qsvl/pjl_options.h"
 #include "qsvl/settings.h"
+#include "settings/display_names.h"
 #include "settings/units.h"
 #include "table_ids.h"
 
@@ -23,15 +24,6 @@ namespace {
 constexpr UINT kUnknownValueText = 204;
 // Characters of the work buffer the unknown-value text is loaded into.
 constexpr int kResourceTextChars = 1025;
-
-// Pairs {string id of a value, string id of its display text} the capability items reach.
-struct StringIdPair {
-    WORD value;
-    WORD display;
-};
-constexpr StringIdPair kStringIdMap[] = {
-    {2122, 60401}, {2126, 60402}, {2127, 60403}, {2128, 60404}, {2481, 491}, {2131, 60407}, {2132, 60405},
-};
 
 }  // namespace
 
@@ -249,11 +241,7 @@ LONG ApiListEnabledValueCodes(SettingsContext* ctx, std::vector<DWORD>* out, WOR
     return n;
 }
 
-WORD ApiMapValueStringId(WORD stringId) {
-    for (const StringIdPair& pair : kStringIdMap)
-        if (pair.value == stringId) return pair.display;
-    return 0;
-}
+WORD ApiMapValueStringId(WORD stringId) { return CfgFindDisplayName(stringId); }
 
 LONG ApiListEnabledValueNames(SettingsContext* ctx, std::vector<std::string>* out, WORD setting, size_t width,
                               LONG mode) {

@@ -8,6 +8,7 @@
 #include <platform/windows.h>
 
 #include "qsvl/context.h"
+#include "settings/display_names.h"
 
 // Characters a buffer of UiGetControlText and UiFormatItemValue callers must hold at least.
 constexpr DWORD kUiControlTextChars = 1025;
@@ -31,11 +32,9 @@ void UiFormatItemValue(SettingsContext* ctx, DWORD nameKey, WCHAR* buffer, DWORD
 // answers it, mode 1 also writes it to dmDefaultSource and answers 1; other modes and codes 0.
 LONG UiGetCustomSizeTray(SettingsContext* ctx, DWORD paperCode, DWORD mode);
 
-// The value map of display names: a list value with a row is shown by the row's string.
-struct UiDisplayNameRow {
-    WORD valueCode;     // 0 ends the table
-    WORD stringId;
-};
+// The value map of display names (the settings library's one table, display_names.def): a
+// list value with a row is shown by the row's string.
+using UiDisplayNameRow = DisplayNameRow;
 std::span<const UiDisplayNameRow> UiGetDisplayNameTable();
 // The string id of a list value: the rows applied in order, each to the result of the rows before.
 DWORD UiMapDisplayName(DWORD valueCode);
