@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "printer_lock.h"
 #include "qsvl/context.h"
 #include "qsvl/context_holder.h"
 #include "qsvl/model.h"
@@ -506,6 +508,14 @@ int PrintDevmodeSettings(const std::string& printerName, const std::vector<BYTE>
 
 int RunSettings(const Args& args) {
     if (args.empty()) return kBadUsage;
+    // A change or a load reads the stored settings when the context is built and writes them
+    // back at its end: the printer's change lock spans both.
+    const bool changes = args.size() > 1 && args[1] != "--save" && args[1] != "--save-preset" && args[1] != "--derived";
+    std::optional<PrinterChangeLock> lock;
+    if (changes && !lock.emplace(args[0]).Held()) {
+        std::fprintf(stderr, "qsvl settings: '%s': the printer's change lock cannot be had\n", args[0].c_str());
+        return 1;
+    }
     PrinterContext session;
     if (!session.Open(args[0], "qsvl settings")) return 1;
     HANDLE printer = session.printer;
