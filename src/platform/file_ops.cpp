@@ -84,7 +84,7 @@ void FillFindData(const FindEntry& entry, WIN32_FIND_DATAW& data) {
 // Copies source through the atomic-write helper; with failIfExists an existing target is
 // never replaced, even when it appears meanwhile.
 bool CopyHostFile(const std::string& source, const std::string& target, bool failIfExists) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenRegularHostFile(source, O_RDONLY);
     if (in < 0) {
         SetLastError(ErrorFromErrno(errno));
         return false;

@@ -180,7 +180,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     flags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (!exists) flags |= O_CREAT | O_EXCL;
     if (truncates && wantWrite) flags |= O_TRUNC;
-    file->fd = ::open(path.host.c_str(), flags, 0666);
+    // An existing name must be a regular file (a FIFO, device or socket, or a link to one,
+    // is refused, and its open never blocks); a new one is created as one.
+    file->fd = exists ? OpenRegularHostFile(path.host, flags) : ::open(path.host.c_str(), flags, 0666);
     if (file->fd < 0) {
         const int e = errno;
         SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(e));

@@ -4,6 +4,7 @@
 // files.
 #include "plat_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -42,6 +43,9 @@ DWORD ErrorFromErrno(int err) {
         case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
         case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
         case EBADF: return ERROR_INVALID_HANDLE;
+        case EFBIG: return ERROR_FILE_TOO_LARGE;
+        case ENODEV:
+        case ENXIO: return ERROR_BAD_FILE_TYPE;
         case EINVAL: return ERROR_INVALID_PARAMETER;
         case EBUSY:
         case ETXTBSY: return ERROR_SHARING_VIOLATION;
@@ -49,28 +53,73 @@ DWORD ErrorFromErrno(int err) {
     }
 }
 
-bool ReadHostFile(const std::string& path, std::string& out, int* err) {
+bool ReadHostFile(const std::string& path, std::string& out, int* err, size_t limit) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO without a writer must not hang the open before its type is seen.
+    const int fd = OpenRegularHostFile(path, O_RDONLY);
     if (fd < 0) {
         if (err) *err = errno;
         return false;
     }
-    char buffer[65536];
+    struct stat st {};
+    const int statError = ::fstat(fd, &st) != 0 ? errno
+                          : static_cast<unsigned long long>(st.st_size) > limit ? EFBIG
+                                                                                 : 0;
+    if (statError != 0) {
+        ::close(fd);
+        if (err) *err = statError;
+        return false;
+    }
+    // Read at most one byte past the limit, so that a file that grows while it is read is
+    // refused rather than read without end.
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (have == out.size()) {
+            if (out.size() > limit) break;
+            out.resize(out.size() + std::min<size_t>(65536, limit + 1 - out.size()));
+        }
+        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (err) *err = errno;
+            const int e = errno;
             ::close(fd);
+            out.clear();
+            if (err) *err = e;
             return false;
         }
         if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
+        have += static_cast<size_t>(n);
     }
     ::close(fd);
+    out.resize(have);
+    if (have > limit) {
+        out.clear();
+        if (err) *err = EFBIG;
+        return false;
+    }
     if (err) *err = 0;
     return true;
+}
+
+int OpenRegularHostFile(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    // A regular file never blocks; the flag is dropped so later reads behave as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 // ---- Atomic writes ------------------------------------------------------------------------

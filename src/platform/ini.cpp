@@ -29,7 +29,7 @@ bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error) {
     if (!ResolvePath(name, file.path, error)) return false;
     std::string bytes;
     int err = 0;
-    if (!ReadHostFile(file.path.host, bytes, &err)) {
+    if (!ReadHostFile(file.path.host, bytes, &err, kMaxIniFileBytes)) {
         if (err != ENOENT && err != ENOTDIR) {
             error = ErrorFromErrno(err);
             return false;

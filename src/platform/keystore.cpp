@@ -289,7 +289,7 @@ std::string KeyTree::Serialize(std::string_view headerComment) const {
 DWORD LoadKeyTree(const std::string& hostPath, KeyTree& tree) {
     std::string text;
     int err = 0;
-    if (!ReadHostFile(hostPath, text, &err)) {
+    if (!ReadHostFile(hostPath, text, &err, kMaxIniFileBytes)) {
         tree.root = KeyNode{};
         return err == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
     }

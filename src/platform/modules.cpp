@@ -52,7 +52,7 @@ struct MapEntry {
 std::vector<MapEntry> ReadMap() {
     std::vector<MapEntry> entries;
     std::string text;
-    if (!ReadHostFile(MapPath(), text)) return entries;
+    if (!ReadHostFile(MapPath(), text, nullptr, kMaxModuleMapBytes)) return entries;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -127,7 +127,20 @@ std::u16string CurrentDirectory();
 // ---- Host files (host_files.cpp) --------------------------------------------------------
 
 DWORD ErrorFromErrno(int err);
-bool ReadHostFile(const std::string& path, std::string& out, int* err = nullptr);
+// Largest files the platform reads whole, by kind: INI files (settings files, presets and
+// the driver's INIs are INI files, and a settings file may carry many keys), the spooler's
+// and registry's own records, the module map.
+constexpr size_t kMaxIniFileBytes = 64u << 20;
+constexpr size_t kMaxRecordFileBytes = 16u << 20;
+constexpr size_t kMaxModuleMapBytes = 1u << 20;
+// Reads a whole regular file. Refused (false, *err set) without blocking or reading without
+// bound: a folder (EISDIR), a FIFO, device or socket, or a link to one (ENODEV), a file larger
+// than `limit` or one that grows past it while it is read (EFBIG).
+bool ReadHostFile(const std::string& path, std::string& out, int* err = nullptr, size_t limit = kMaxRecordFileBytes);
+// Opens a host file that must be a regular file (a link to one is followed): the open never
+// blocks on a FIFO, and anything else is refused with errno EISDIR or ENODEV. O_CLOEXEC is
+// added. Returns the descriptor or -1 with errno set.
+int OpenRegularHostFile(const std::string& path, int flags);
 // Every file the system writes is written by this helper: the bytes go to a new temporary
 // file beside the target, named ".<name>.tmp<pid>-<6 letters>" and created exclusively
 // (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, so a file or link planted at the name is never

@@ -97,7 +97,7 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
 bool IsRunnable(const std::string& host) {
     struct stat st {};
     if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) return false;
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularHostFile(host, O_RDONLY);
     if (fd < 0) return false;
     char head[4] = {};
     const ssize_t got = ::read(fd, head, sizeof head);

@@ -100,6 +100,24 @@ printer-name)
     run 1 "control character" "$QSVL" printer add "$(printf 'A\nB')" --model "$SOURCE/models/QSVLC4525.PPD"
     long=$(printf '%0221d' 0)
     run 1 "220" "$QSVL" printer add "$long" --model "$SOURCE/models/QSVLC4525.PPD" ;;
+preset-not-a-file)
+    # A preset entry naming a link to a device, a FIFO or a folder: refused at once (a read
+    # without end or a hang would hold the settings mutex and stop every other command).
+    cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "Office Copier" --save-preset 'C:\odd.ini'
+    run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\odd.ini' Odd
+    slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Odd" { print $1 }')
+    [ -n "$slot" ] || fail "the preset was not listed"
+    for odd in zero fifo folder; do
+        rm -rf root/drive_c/odd.ini
+        case $odd in
+        zero) ln -s /dev/zero root/drive_c/odd.ini ;;
+        fifo) mkfifo root/drive_c/odd.ini ;;
+        folder) mkdir root/drive_c/odd.ini ;;
+        esac
+        run 1 "could not be read as a settings file" timeout 30 "$QSVL" presets "Office Copier" --apply "$slot"
+    done
+    run 0 "" timeout 30 "$QSVL" settings "Office Copier" ;;
 settings-fit)
     cp -a "$PRINTER_ROOT" root
     "$QSVL" settings "Office Copier" > before.txt 2>&1 || fail "the settings cannot be shown"

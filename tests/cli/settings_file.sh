@@ -36,6 +36,22 @@ roundtrip() {
     [ "$(setting dmCopies)" = 3 ] || fail "dmCopies is $(setting dmCopies) after the load"
     [ "$(setting dmOrientation)" = 2 ] || fail "dmOrientation is $(setting dmOrientation) after the load"
     [ "$(setting zdmHFString)" = '"Kept"' ] || fail "zdmHFString is $(setting zdmHFString) after the load"
+    # What the system wrote loads back whole (no note of missing settings), an empty text
+    # included, three times in a row.
+    run 0 "" "$QSVL" settings P zdmHFString=
+    run 0 "saved" "$QSVL" settings P --save "$WORK/empty.ini"
+    run 0 "" "$QSVL" settings P zdmHFString=Other
+    for time in 1 2 3; do
+        run 0 "loaded" "$QSVL" settings P --load "$WORK/empty.ini"
+        if grep -q "^note:" out.txt; then cat out.txt; fail "load $time of a file the system wrote has a note"; fi
+    done
+    [ "$(setting zdmHFString)" = '""' ] || fail "the empty zdmHFString loaded as $(setting zdmHFString)"
+    # A cut file is named with the first setting it lacks and the line it follows.
+    lines=$(grep -n "^dmCopies=" empty.ini | cut -d: -f1)
+    head -n "$lines" empty.ini > cut.ini
+    next=$(sed -n "$((lines + 1))p" empty.ini | cut -d= -f1)
+    run 0 "cut.ini: section \[$2\] lacks [0-9]* settings of this model, the first $next (after line $lines)" \
+        "$QSVL" settings P --load "$WORK/cut.ini"
 }
 
 case $CASE in
@@ -64,7 +80,7 @@ locked)
 older-version)
     install QSVLC4525
     printf '[QSVL C4525]\r\nVstVersion=321\r\nVstMachine=141\r\nVstLanguage=1\r\nVstOSKind=2\r\ndmCopies=4\r\ndmOrientation=2\r\nzdmUserCode=1234\r\nzdmJOBPassword=9999\r\n' > old.ini
-    run 0 "some settings of this model are missing" "$QSVL" settings P --load "$WORK/old.ini"
+    run 0 "section \\[QSVL C4525\\] lacks [0-9]* settings of this model" "$QSVL" settings P --load "$WORK/old.ini"
     [ "$(setting dmCopies)" = 4 ] || fail "dmCopies is $(setting dmCopies) after loading the older file"
     [ "$(setting dmOrientation)" = 2 ] || fail "dmOrientation is $(setting dmOrientation) after loading the older file"
     # What is saved again holds neither secret in the clear.

@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "api_host.h"
 #include "commands.h"
+#include "printer_lock.h"
 #include "input_file.h"
 #include "library_paths.h"
 #include "qsvlexc.h"
@@ -225,6 +227,13 @@ int RunApi(const Args& args) {
     if (run == nullptr) {
         std::fprintf(stderr, "qsvl api: unknown subcommand '%s' (known: status, caps, pjl)\n", sub.c_str());
         return 2;
+    }
+    // A status change reads the printer's stored settings when the session opens and writes
+    // them back when it ends: the printer's change lock spans both.
+    std::optional<PrinterChangeLock> lock;
+    if (sub == "status" && !rest.empty() && rest[0] == "set" && !lock.emplace(args[0]).Held()) {
+        std::fprintf(stderr, "qsvl api: '%s': the printer's change lock cannot be had\n", args[0].c_str());
+        return 1;
     }
     ApiHost host;
     if (!host.Open(args[0])) {

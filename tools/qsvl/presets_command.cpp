@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "commands.h"
+#include "printer_lock.h"
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
@@ -124,6 +126,13 @@ int RunPresets(const Args& args) {
         char* end = nullptr;
         n = static_cast<LONG>(std::strtol(args[2].c_str(), &end, 10));
         if (args[2].empty() || *end != 0) return kBadUsage;
+    }
+    // Applying, adding or removing reads the stored settings and lists and writes them back:
+    // the printer's change lock spans both.
+    std::optional<PrinterChangeLock> lock;
+    if (args.size() > 1 && !lock.emplace(args[0]).Held()) {
+        std::fprintf(stderr, "qsvl presets: '%s': the printer's change lock cannot be had\n", args[0].c_str());
+        return 1;
     }
     std::u16string name = FromUtf8(args[0]);
     HANDLE printer = nullptr;

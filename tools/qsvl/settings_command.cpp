@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "printer_lock.h"
 #include "qsvl/context.h"
 #include "qsvl/context_holder.h"
 #include "qsvl/model.h"
@@ -239,15 +241,20 @@ const KeyLine* FindKey(const std::vector<KeyLine>& keys, const std::string& key)
 }
 
 // A scratch copy of the settings file inside the machine root, removed when done.
+// A settings file the library reads or writes through the profile functions, in the root's
+// Temp folder. Its name is one of the atomic writer's temporary names (".name.tmp<pid>-<six
+// letters or digits>"), so that one left by a killed process is removed by the next write
+// in that folder, as the writer's own are. `tag` (six letters or digits) tells a process's
+// scratch files apart.
 class ScratchFile {
 public:
-    ScratchFile() {
+    explicit ScratchFile(const char16_t* tag = u"scrtch") {
         WCHAR folder[MAX_PATH] = {};
         const DWORD n = GetTempPathW(MAX_PATH, folder);
         std::u16string path = n > 0 && n < MAX_PATH ? std::u16string(folder) : std::u16string(u"C:\\Windows\\Temp\\");
         CreateDirectoryW(path.c_str(), nullptr);
         if (path.back() != u'\\') path += u'\\';
-        path_ = path + u"qsvl-settings-" + FromUtf8(std::to_string(GetCurrentProcessId())) + u".ini";
+        path_ = path + u".qsvl-settings.ini.tmp" + FromUtf8(std::to_string(GetCurrentProcessId())) + u"-" + tag;
         DeleteFileW(path_.c_str());
     }
     ~ScratchFile() { DeleteFileW(path_.c_str()); }
@@ -352,6 +359,42 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
                  section.c_str());
 }
 
+// A load that missed settings: the keys a save of this printer writes that the file's section
+// lacks, named by the first of them and the line after which it belongs (a cut file lacks
+// everything after its last line). A key present but unreadable is named the same way.
+void ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
+                       const std::vector<KeyLine>& keys) {
+    ScratchFile scratch(u"wanted");
+    std::string bytes, reason;
+    int sectionLine = 0;
+    std::vector<KeyLine> wanted;
+    if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), 0, ctx) && scratch.Read(bytes, &reason))
+        wanted = SectionKeys(bytes, ToUtf8(CfgGetDriverName(ctx)), &sectionLine);
+    size_t missing = 0;
+    const KeyLine* first = nullptr;
+    int after = 0;
+    int lastPresent = 0;
+    for (const KeyLine& w : wanted) {
+        if (const KeyLine* k = FindKey(keys, w.key)) {
+            lastPresent = k->line;
+            continue;
+        }
+        if (++missing == 1) {
+            first = &w;
+            after = lastPresent;
+        }
+    }
+    if (first == nullptr) {
+        std::printf("note: %s: some settings in section [%s] could not be read; they keep their values\n", file.c_str(),
+                    section.c_str());
+        return;
+    }
+    std::printf("note: %s: section [%s] lacks %zu setting%s of this model, the first %s (after line %d): the file may be "
+                "cut or damaged; %s keep%s their value%s\n",
+                file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", first->key.c_str(), after,
+                missing == 1 ? "it" : "they", missing == 1 ? "s" : "", missing == 1 ? "" : "s");
+}
+
 int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file) {
     std::string bytes, reason;
     if (!ReadInputFile(file, kMaxSettingsFileBytes, "settings file", bytes, reason)) {
@@ -414,9 +457,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
             std::printf("%s:%d: %s=%s was refused or repaired: now %s\n", file.c_str(), k.line, k.key.c_str(),
                         k.value.c_str(), ValueOf(ctx, *d).c_str());
     }
-    if (!loaded)
-        std::printf("note: %s: some settings of this model are missing or unreadable in section [%s]; they keep their values\n",
-                    file.c_str(), section.c_str());
+    if (!loaded) ReportMissingKeys(printer, ctx, file, section, keys);
     const int status = StoreOnPrinter(printer, ctx);
     if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", file.c_str(), section.c_str(),
                                  ToUtf8(CfgGetPrinterName(ctx)).c_str());
@@ -506,6 +547,14 @@ int PrintDevmodeSettings(const std::string& printerName, const std::vector<BYTE>
 
 int RunSettings(const Args& args) {
     if (args.empty()) return kBadUsage;
+    // A change or a load reads the stored settings when the context is built and writes them
+    // back at its end: the printer's change lock spans both.
+    const bool changes = args.size() > 1 && args[1] != "--save" && args[1] != "--save-preset" && args[1] != "--derived";
+    std::optional<PrinterChangeLock> lock;
+    if (changes && !lock.emplace(args[0]).Held()) {
+        std::fprintf(stderr, "qsvl settings: '%s': the printer's change lock cannot be had\n", args[0].c_str());
+        return 1;
+    }
     PrinterContext session;
     if (!session.Open(args[0], "qsvl settings")) return 1;
     HANDLE printer = session.printer;

@@ -66,6 +66,11 @@ DWORD StoPrinterDataWidth(const ItemDescriptor* d);
 // *used; otherwise the profile functions are used.
 BOOL StoReadItemFromIni(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath, const char* sectionImage,
                         DWORD* resume);
+// One item of a settings file the system wrote: as StoReadItemFromIni, except that a text
+// key written empty reads as the empty text (only an absent key fails), so that an empty
+// text comes back as it was saved.
+BOOL StoReadItemFromSettingsFile(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath, const char* sectionImage,
+                                 DWORD* resume);
 BOOL StoWriteItemToIni(HANDLE printer, SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath,
                        char* sectionBuffer = nullptr, DWORD* used = nullptr, DWORD bufferSize = 0);
 

@@ -138,6 +138,17 @@ BOOL StoReadItemFromIni(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath
     return TRUE;
 }
 
+BOOL StoReadItemFromSettingsFile(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath, const char* sectionImage,
+                                 DWORD* resume) {
+    if (ctx == nullptr || d == nullptr) return FALSE;
+    if (!IsTextKind(ItemKind(d->typeWord)) || !IsDrivePath(iniPath) || d->valueName == nullptr ||
+        d->valueName[0] == 0 || ItemSize(d->typeWord) == 0)
+        return StoReadItemFromIni(ctx, d, iniPath, sectionImage, resume);
+    LPCWSTR section = SectionOf(ctx, d);
+    if (section == nullptr) return FALSE;
+    return ReadSentinelText(ctx, d, section, iniPath, sectionImage, resume);
+}
+
 BOOL StoWriteItemToIni(HANDLE /*printer*/, SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath,
                        char* sectionBuffer, DWORD* used, DWORD bufferSize) {
     if (ctx == nullptr || d == nullptr) return FALSE;

@@ -177,6 +177,16 @@ bool PassedOverAfterEvent(SettingsContext* ctx, const ItemDescriptor* d, DWORD f
     return false;
 }
 
+// Whether the walk that writes this kind of section (the same flags, writing instead of
+// reading) leaves the item out: secrets, the stamp items outside a stamp section, the job
+// files and passwords of a plain section.
+bool LeftOutByWriter(SettingsContext* ctx, ItemDescriptor* d, DWORD flags) {
+    if (!(flags & SF_READ)) return false;
+    const DWORD writeFlags = (flags & ~SF_READ) | SF_WRITE;
+    return StoIsSecretItem(d->id) || PassedOverBeforeEvent(ctx, d, writeFlags) ||
+           PassedOverAfterEvent(ctx, d, writeFlags);
+}
+
 // Items of one walk that were read, to be checked against the model once all are in.
 void ValidateRead(SettingsContext* ctx, const std::vector<ItemDescriptor*>& read) {
     for (ItemDescriptor* d : read) {
@@ -237,7 +247,7 @@ BOOL TransferRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR sect
             } else if (!StoWriteItemToIni(nullptr, ctx, d, path)) {
                 result = FALSE;
             }
-        } else if (!StoReadItemFromIni(ctx, d, path, cursor, &resume)) {
+        } else if (!StoReadItemFromSettingsFile(ctx, d, path, cursor, &resume)) {
             result = FALSE;
         }
     }
@@ -408,8 +418,10 @@ BOOL StoTransferFileItems(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCon
 
         DescriptorScope scope(d, section, key.c_str());
         if (reading) {
-            if (!StoReadItemFromIni(ctx, d, path, cursor, &resume)) {
-                result = FALSE;
+            if (!StoReadItemFromSettingsFile(ctx, d, path, cursor, &resume)) {
+                // A key the writer of this kind of section leaves out (an older file may
+                // still hold it) is no sign of a damaged file when it is absent.
+                if (!LeftOutByWriter(ctx, d, flags)) result = FALSE;
                 continue;
             }
             d->stateWord = (d->stateWord & ~3u) | 1u;
