@@ -6,6 +6,12 @@
 //   byte 1     read-locked by every process holding a handle, so the mutex "exists" while
 //              any process has it open
 //   bytes 8-15 the owner's process id while owned, 0 after a proper release
+//   byte 16    the security its creator gave: 0 none, 1 a descriptor without DACL, 2 a null
+//              DACL, 3 a DACL, whose length (bytes 20-23) and bytes (from 24) follow
+// A mutex created with a DACL is opened again (CreateMutexW asks for MUTEX_ALL_ACCESS,
+// OpenMutexW for what its caller asks) only when the DACL grants the rights asked for to the
+// current user, who is the mutex's owner in the stand-in (implicit READ_CONTROL and WRITE_DAC);
+// a refusal answers ERROR_ACCESS_DENIED. The rights of an open handle are not checked again.
 // The kernel drops the locks of a process that ends; the next owner then finds the owner mark
 // still set and gets WAIT_ABANDONED. A thread that ends while owning abandons the mutex the
 // same way. "Global\" and "Local\" name one namespace. After fork() the child reopens the
@@ -30,6 +36,12 @@ using Clock = std::chrono::steady_clock;
 constexpr off_t kOwnerByte = 0;
 constexpr off_t kOpenByte = 1;
 constexpr off_t kMarkOffset = 8;
+constexpr off_t kSecurityOffset = 16;
+constexpr off_t kDaclLengthOffset = 20;
+constexpr off_t kDaclOffset = 24;
+
+// What the creator's security attributes said.
+enum : BYTE { kNoDescriptor = 0, kNoDacl = 1, kNullDacl = 2, kDaclList = 3 };
 
 struct MutexCore {
     ~MutexCore() {
@@ -45,6 +57,8 @@ struct MutexCore {
     std::string lockPath;
     int fd = -1;
     pid_t pid = 0;  // process that opened fd
+    BYTE security = kNoDescriptor;
+    std::vector<BYTE> dacl;  // with kDaclList
 };
 
 struct MutexObject : KernelObject {
@@ -81,6 +95,69 @@ std::uint64_t ReadMark(int fd) {
 
 void WriteMark(int fd, std::uint64_t mark) {
     [[maybe_unused]] const ssize_t n = ::pwrite(fd, &mark, sizeof mark, kMarkOffset);
+}
+
+// The security the creator gave, kept in the lock file for the processes that open it later.
+void WriteSecurity(MutexCore& core) {
+    const BYTE state = core.security;
+    const DWORD length = static_cast<DWORD>(core.dacl.size());
+    bool ok = ::pwrite(core.fd, &state, 1, kSecurityOffset) == 1 &&
+              ::pwrite(core.fd, &length, sizeof length, kDaclLengthOffset) == static_cast<ssize_t>(sizeof length);
+    if (ok && length != 0)
+        ok = ::pwrite(core.fd, core.dacl.data(), length, kDaclOffset) == static_cast<ssize_t>(length);
+    (void)ok;
+}
+
+// Reads what WriteSecurity kept; a damaged record keeps nothing.
+void ReadSecurity(MutexCore& core) {
+    BYTE state = kNoDescriptor;
+    DWORD length = 0;
+    core.security = kNoDescriptor;
+    core.dacl.clear();
+    if (::pread(core.fd, &state, 1, kSecurityOffset) != 1 || state > kDaclList) return;
+    if (state != kDaclList) {
+        core.security = state;
+        return;
+    }
+    if (::pread(core.fd, &length, sizeof length, kDaclLengthOffset) != static_cast<ssize_t>(sizeof length) ||
+        length < sizeof(ACL) || length > 0xFFFF)
+        return;
+    std::vector<BYTE> dacl(length);
+    if (::pread(core.fd, dacl.data(), length, kDaclOffset) != static_cast<ssize_t>(length)) return;
+    if (!IsValidAcl(reinterpret_cast<PACL>(dacl.data()))) return;
+    core.security = kDaclList;
+    core.dacl = std::move(dacl);
+}
+
+// The security attributes of a creation as the core keeps them; false for a damaged descriptor.
+bool TakeSecurity(const SECURITY_ATTRIBUTES* attributes, BYTE& state, std::vector<BYTE>& dacl) {
+    state = kNoDescriptor;
+    dacl.clear();
+    if (attributes == nullptr || attributes->lpSecurityDescriptor == nullptr) return true;
+    if (!IsValidSecurityDescriptor(attributes->lpSecurityDescriptor)) return false;
+    const auto* sd = static_cast<const SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor);
+    if (!(sd->Control & SE_DACL_PRESENT)) {
+        state = kNoDacl;
+    } else if (sd->Dacl == nullptr) {
+        state = kNullDacl;
+    } else {
+        const auto* bytes = reinterpret_cast<const BYTE*>(sd->Dacl);
+        dacl.assign(bytes, bytes + sd->Dacl->AclSize);
+        state = kDaclList;
+    }
+    return true;
+}
+
+// Whether the current user may open the mutex for these rights.
+bool MayOpen(const MutexCore& core, DWORD desired) {
+    if (core.security != kDaclList) return true;  // no DACL, or a null one: every right
+    GENERIC_MAPPING mapping = {STANDARD_RIGHTS_READ | MUTEX_MODIFY_STATE, STANDARD_RIGHTS_WRITE,
+                               READ_CONTROL | SYNCHRONIZE, MUTEX_ALL_ACCESS};
+    const bool maximum = (desired & MAXIMUM_ALLOWED) != 0;
+    ACCESS_MASK wanted = desired & ~static_cast<ACCESS_MASK>(MAXIMUM_ALLOWED);
+    MapGenericMask(&wanted, &mapping);
+    const ACCESS_MASK granted = GrantedByDacl(reinterpret_cast<const ACL*>(core.dacl.data()), true, mapping);
+    return (wanted & ~granted) == 0 && (wanted != 0 || (maximum && granted != 0));
 }
 
 // Opens the lock file and joins the processes holding the mutex open; answers whether some
@@ -230,8 +307,10 @@ HANDLE NewHandle(std::shared_ptr<MutexCore> core) {
     return AddHandle(object);
 }
 
-// Finds or opens the named mutex; create decides whether a missing one is made.
-std::shared_ptr<MutexCore> NamedCore(const std::u16string& name, bool create, bool& existed, DWORD& error) {
+// Finds or opens the named mutex; create decides whether a missing one is made, with the
+// security given (kept only when this call makes it).
+std::shared_ptr<MutexCore> NamedCore(const std::u16string& name, bool create, bool& existed, DWORD& error,
+                                     BYTE security = kNoDescriptor, const std::vector<BYTE>& dacl = {}) {
     const std::string key = RootDir() + "|" + ToUtf8(name);
     std::lock_guard lock(g_namedMutex);
     if (auto core = g_named[key].lock()) {
@@ -252,6 +331,13 @@ std::shared_ptr<MutexCore> NamedCore(const std::u16string& name, bool create, bo
     if (!create && !existed) {
         error = ERROR_FILE_NOT_FOUND;  // nobody holds it open: it does not exist
         return nullptr;
+    }
+    if (existed) {
+        ReadSecurity(*core);
+    } else {
+        core->security = security;
+        core->dacl = dacl;
+        WriteSecurity(*core);
     }
     g_named[key] = core;
     return core;
@@ -287,9 +373,20 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitia
         SetLastError(error);
         return nullptr;
     }
-    auto core = NamedCore(name, true, existed, error);
+    BYTE security = kNoDescriptor;
+    std::vector<BYTE> dacl;
+    if (!TakeSecurity(lpMutexAttributes, security, dacl)) {
+        SetLastError(ERROR_INVALID_SECURITY_DESCR);
+        return nullptr;
+    }
+    auto core = NamedCore(name, true, existed, error, security, dacl);
     if (!core) {
         SetLastError(error);
+        return nullptr;
+    }
+    // An existing mutex is opened for every right; its DACL may refuse that.
+    if (existed && !MayOpen(*core, MUTEX_ALL_ACCESS)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     HANDLE handle = NewHandle(core);
@@ -315,6 +412,10 @@ HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpN
         SetLastError(error);
         return nullptr;
     }
+    if (!MayOpen(*core, dwDesiredAccess)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     return NewHandle(core);
 }
 
@@ -332,3 +433,23 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
 }
 
 }  // extern "C"
+
+bool PlatGetMutexSecurity(std::u16string_view name, PlatMutexSecurity& out) {
+    out = PlatMutexSecurity{};
+    std::u16string plain;
+    DWORD error = ERROR_SUCCESS;
+    if (!MutexName(name, plain, error)) return false;
+    std::shared_ptr<MutexCore> core;
+    {
+        std::lock_guard lock(g_namedMutex);
+        auto it = g_named.find(RootDir() + "|" + ToUtf8(plain));
+        if (it != g_named.end()) core = it->second.lock();
+    }
+    if (!core) return false;
+    std::lock_guard lock(core->m);
+    out.descriptorGiven = core->security != kNoDescriptor;
+    out.daclPresent = core->security == kNullDacl || core->security == kDaclList;
+    out.daclNull = core->security == kNullDacl;
+    out.dacl = core->dacl;
+    return true;
+}

@@ -224,6 +224,10 @@ inline HANDLE CurrentThreadPseudoHandle() { return reinterpret_cast<HANDLE>(stat
 // Closes what CloseHandle may close (files, mappings, mutexes, events, tokens, processes).
 bool CloseKernelHandle(HANDLE handle);
 
+// The rights a valid, present DACL grants the current user (security.cpp), with the owner's
+// implicit READ_CONTROL and WRITE_DAC when owner is true; 0 for a damaged ACL.
+ACCESS_MASK GrantedByDacl(const ACL* dacl, bool owner, const GENERIC_MAPPING& mapping);
+
 // Waits on a mutex handle (mutex.cpp); false when the handle is no mutex.
 bool WaitOnMutexHandle(HANDLE handle, DWORD milliseconds, DWORD& result);
 // Waits for a process to end (process.cpp); false when the handle is no process.

@@ -153,7 +153,33 @@ ACCESS_MASK Mapped(ACCESS_MASK mask, const GENERIC_MAPPING& mapping) {
     return mask;
 }
 
+// The rights a present, non-null DACL grants a token of these SIDs. The owner may always
+// read and change the DACL; the ACEs decide the rest in order, a right denied before it is
+// granted staying denied.
+ACCESS_MASK GrantedByAces(const ACL* dacl, const std::vector<Sid>& sids, bool owner, const GENERIC_MAPPING& mapping) {
+    ACCESS_MASK granted = owner ? (READ_CONTROL | WRITE_DAC) : 0;
+    ACCESS_MASK denied = 0;
+    std::vector<AceView> aces;
+    WalkAcl(dacl, &aces, nullptr);
+    for (const AceView& ace : aces) {
+        if ((ace.flags & INHERIT_ONLY_ACE) || !HoldsSid(sids, ace.sid)) continue;
+        const ACCESS_MASK mask = Mapped(ace.mask, mapping);
+        if (ace.type == ACCESS_ALLOWED_ACE_TYPE) {
+            granted |= mask & ~denied;
+        } else {
+            denied |= mask & ~granted;
+        }
+    }
+    return granted;
+}
+
 }  // namespace
+
+ACCESS_MASK GrantedByDacl(const ACL* dacl, bool owner, const GENERIC_MAPPING& mapping) {
+    if (!WalkAcl(dacl, nullptr, nullptr)) return 0;
+    return GrantedByAces(dacl, TokenSids(CurrentFacts()), owner, mapping);
+}
+
 }  // namespace plat
 
 using namespace plat;
@@ -444,21 +470,7 @@ BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HANDLE ClientT
         // No DACL grants everything.
         granted = Mapped(GENERIC_ALL, *GenericMapping) | STANDARD_RIGHTS_ALL | wanted;
     } else {
-        // The owner may always read and change the DACL; the ACEs decide the rest in order,
-        // a right denied before it is granted staying denied.
-        ACCESS_MASK denied = 0;
-        if (HoldsSid({token->sids[0]}, sd->Owner)) granted |= READ_CONTROL | WRITE_DAC;
-        std::vector<AceView> aces;
-        WalkAcl(sd->Dacl, &aces, nullptr);
-        for (const AceView& ace : aces) {
-            if ((ace.flags & INHERIT_ONLY_ACE) || !HoldsSid(token->sids, ace.sid)) continue;
-            const ACCESS_MASK mask = Mapped(ace.mask, *GenericMapping);
-            if (ace.type == ACCESS_ALLOWED_ACE_TYPE) {
-                granted |= mask & ~denied;
-            } else {
-                denied |= mask & ~granted;
-            }
-        }
+        granted = GrantedByAces(sd->Dacl, token->sids, HoldsSid({token->sids[0]}, sd->Owner), *GenericMapping);
     }
     const bool allowed = (wanted & ACCESS_SYSTEM_SECURITY) == 0 && (wanted & ~granted) == 0 &&
                          (maximum ? granted != 0 : wanted != 0);

@@ -218,4 +218,143 @@ TEST_F(MutexTest, WaitTimesOutWhileAnotherProcessOwnsIt) {
     CloseHandle(m);
 }
 
+// An absolute security descriptor with a DACL of allowed entries for Everyone (none: an empty
+// DACL), or a null DACL, or none at all.
+struct Security {
+    enum Form { kNoDacl, kNullDacl, kAcl };
+    explicit Security(Form form, std::vector<DWORD> everyoneMasks = {}) {
+        InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+        if (form == kAcl) {
+            InitializeAcl(Acl(), sizeof aclStorage, ACL_REVISION);
+            for (DWORD mask : everyoneMasks) AddAccessAllowedAce(Acl(), ACL_REVISION, mask, everyone);
+        }
+        if (form != kNoDacl) SetSecurityDescriptorDacl(&sd, TRUE, form == kAcl ? Acl() : nullptr, FALSE);
+        attributes = {sizeof(SECURITY_ATTRIBUTES), &sd, FALSE};
+    }
+    ~Security() { FreeSid(everyone); }
+    Security(const Security&) = delete;
+    Security& operator=(const Security&) = delete;
+    PACL Acl() { return reinterpret_cast<PACL>(aclStorage); }
+    std::vector<BYTE> AclBytes() {
+        const auto* b = reinterpret_cast<const BYTE*>(aclStorage);
+        return {b, b + Acl()->AclSize};
+    }
+
+    DWORD aclStorage[32] = {};
+    SECURITY_DESCRIPTOR sd{};
+    PSID everyone = nullptr;
+    SECURITY_ATTRIBUTES attributes{};
+};
+
+TEST_F(MutexTest, KeepsTheSecurityItsCreatorGave) {
+    struct Case {
+        const char* what;
+        int form;  // -2 no attributes, -1 attributes without a descriptor, else Security::Form
+        bool given, present, null, list;
+    };
+    const Case cases[] = {
+        {"no attributes", -2, false, false, false, false},
+        {"attributes without a descriptor", -1, false, false, false, false},
+        {"a descriptor without a DACL", Security::kNoDacl, true, false, false, false},
+        {"a null DACL", Security::kNullDacl, true, true, true, false},
+        {"a DACL", Security::kAcl, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        Security security(c.form >= 0 ? static_cast<Security::Form>(c.form) : Security::kNoDacl,
+                          {SYNCHRONIZE | MUTEX_MODIFY_STATE});
+        SECURITY_ATTRIBUTES bare{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+        LPSECURITY_ATTRIBUTES attributes = c.form == -2 ? nullptr : c.form == -1 ? &bare : &security.attributes;
+        HANDLE m = CreateMutexW(attributes, FALSE, kName);
+        ASSERT_NE(m, nullptr) << c.what;
+        PlatMutexSecurity kept;
+        ASSERT_TRUE(PlatGetMutexSecurity(kName, kept)) << c.what;
+        EXPECT_EQ(kept.descriptorGiven, c.given) << c.what;
+        EXPECT_EQ(kept.daclPresent, c.present) << c.what;
+        EXPECT_EQ(kept.daclNull, c.null) << c.what;
+        EXPECT_EQ(kept.dacl, c.list ? security.AclBytes() : std::vector<BYTE>{}) << c.what;
+        // Another process reads the same from the mutex's file.
+        const int child = InChild([&] {
+            HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+            PlatMutexSecurity seen;
+            if (h == nullptr || !PlatGetMutexSecurity(kName, seen)) return 1;
+            return seen.descriptorGiven == kept.descriptorGiven && seen.daclNull == kept.daclNull &&
+                           seen.dacl == kept.dacl
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(child, 0) << c.what;
+        CloseHandle(m);
+    }
+    PlatMutexSecurity none;
+    EXPECT_FALSE(PlatGetMutexSecurity(kName, none)) << "no handle open";
+}
+
+TEST_F(MutexTest, AnExistingMutexKeepsItsFirstSecurity) {
+    Security open(Security::kNullDacl);
+    HANDLE first = CreateMutexW(&open.attributes, FALSE, kName);
+    ASSERT_NE(first, nullptr);
+    Security narrow(Security::kAcl, {SYNCHRONIZE});
+    HANDLE second = CreateMutexW(&narrow.attributes, FALSE, kName);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    PlatMutexSecurity kept;
+    ASSERT_TRUE(PlatGetMutexSecurity(kName, kept));
+    EXPECT_TRUE(kept.daclNull);
+    CloseHandle(second);
+    CloseHandle(first);
+}
+
+TEST_F(MutexTest, ItsDaclDecidesWhoOpensItAgain) {
+    struct Open {
+        const char* what;
+        DWORD access;  // 0: CreateMutexW of the existing mutex, which asks for every right
+        bool allowed;
+    };
+    const Open waitAndRelease[] = {
+        {"synchronize", SYNCHRONIZE, true},
+        {"synchronize and modify state", SYNCHRONIZE | MUTEX_MODIFY_STATE, true},
+        {"the owner's read control", READ_CONTROL, true},
+        {"every right", MUTEX_ALL_ACCESS, false},
+        {"generic all", GENERIC_ALL, false},
+        {"write owner", WRITE_OWNER, false},
+        {"delete", DELETE, false},
+        {"a plain creation", 0, false},
+    };
+    Security security(Security::kAcl, {SYNCHRONIZE | MUTEX_MODIFY_STATE});
+    HANDLE m = CreateMutexW(&security.attributes, FALSE, kName);
+    ASSERT_NE(m, nullptr);
+    for (const Open& o : waitAndRelease) {
+        for (bool inChild : {false, true}) {
+            auto attempt = [&] {
+                HANDLE h = o.access == 0 ? CreateMutexW(nullptr, FALSE, kName) : OpenMutexW(o.access, FALSE, kName);
+                const bool got = h != nullptr;
+                const bool refusedRightly = got || GetLastError() == ERROR_ACCESS_DENIED;
+                if (h != nullptr) CloseHandle(h);
+                return (got == o.allowed && refusedRightly) ? 0 : 1;
+            };
+            const int result = inChild ? InChild(attempt) : attempt();
+            EXPECT_EQ(result, 0) << o.what << (inChild ? " (another process)" : "");
+        }
+    }
+    CloseHandle(m);
+
+    // An empty DACL lets nobody but the owner in.
+    Security closed(Security::kAcl);
+    m = CreateMutexW(&closed.attributes, FALSE, kName);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, kName), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    CloseHandle(m);
+}
+
+TEST_F(MutexTest, ADamagedDescriptorMakesNoMutex) {
+    Security security(Security::kNullDacl);
+    security.sd.Revision = 0;
+    EXPECT_EQ(CreateMutexW(&security.attributes, FALSE, kName), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
+    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, kName), nullptr);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,15 +105,159 @@ TEST_F(HostTest, AdministratorTestChecksTheToken) {
     EXPECT_TRUE(StoHasAdminRights(nullptr));
 }
 
-TEST_F(HostTest, SkippingTheRightsTestGrantsNoRights) {
-    PlatSetAdministrator(false);
-    SettingsContext* ctx = CfgCreateContextEx(nullptr, nullptr, nullptr, 4 | kCreateSkipAdminTest, 0, 0, nullptr);
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(ctx->work->testAdminRights, 0u);
-    EXPECT_FALSE(StoHasAdminRights(ctx));
-    PlatSetAdministrator(true);
-    EXPECT_TRUE(StoHasAdminRights(ctx));
-    CfgReleaseContext(ctx, kReleaseDestroy);
+TEST_F(HostTest, AContextThatSkipsTheRightsTestCountsAsAnAdministrator) {
+    struct Case {
+        const char* what;
+        bool context;
+        WORD flags;
+        bool administrator;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {"no context, not an administrator", false, 0, false, FALSE},
+        {"no context, administrator", false, 0, true, TRUE},
+        {"rights tested, not an administrator", true, 4, false, FALSE},
+        {"rights tested, administrator", true, 4, true, TRUE},
+        {"rights test skipped, not an administrator", true, 4 | kCreateSkipAdminTest, false, TRUE},
+        {"rights test skipped, administrator", true, 4 | kCreateSkipAdminTest, true, TRUE},
+        {"no mutex, rights tested", true, 4 | kCreateNoMutex, false, FALSE},
+    };
+    for (const Case& c : cases) {
+        PlatSetAdministrator(c.administrator);
+        SettingsContext* ctx =
+            c.context ? CfgCreateContextEx(nullptr, nullptr, nullptr, c.flags, 0, 0, nullptr) : nullptr;
+        if (c.context) {
+            ASSERT_NE(ctx, nullptr) << c.what;
+            EXPECT_EQ(ctx->work->testAdminRights, (c.flags & kCreateSkipAdminTest) ? 0u : 1u) << c.what;
+        }
+        EXPECT_EQ(StoHasAdminRights(ctx), c.expected) << c.what;
+        if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
+    }
+}
+
+// The administrator check impersonates the thread; nothing of it may outlive the check.
+bool ThreadImpersonates() {
+    HANDLE token = nullptr;
+    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token)) {
+        CloseHandle(token);
+        return true;
+    }
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_TOKEN));
+    return false;
+}
+
+TEST_F(HostTest, TheAdministratorCheckLeavesNoImpersonationBehind) {
+    for (bool administrator : {false, true}) {
+        PlatSetAdministrator(administrator);
+        EXPECT_EQ(StoIsAdminToken(), administrator ? TRUE : FALSE);
+        EXPECT_FALSE(ThreadImpersonates()) << administrator;
+    }
+}
+
+// A check record holding what the administrator test holds when it is left half-way.
+StoAdminCheck FilledCheck(bool impersonate, bool withToken) {
+    StoAdminCheck check{};
+    if (impersonate) check.impersonated = ImpersonateSelf(SecurityImpersonation);
+    if (withToken && !OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &check.token))
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &check.token);
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                             &check.admins);
+    check.descriptor = LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
+    check.acl = static_cast<PACL>(LocalAlloc(LPTR, 64));
+    return check;
+}
+
+TEST_F(HostTest, FreeingTheAdministratorCheckReleasesEveryPieceOnce) {
+    struct Case {
+        const char* what;
+        bool impersonate;
+        bool withToken;
+    };
+    const Case cases[] = {
+        {"impersonating, thread token", true, true},
+        {"not impersonating, process token", false, true},
+        {"left before the token was opened", true, false},
+    };
+    for (const Case& c : cases) {
+        StoAdminCheck check = FilledCheck(c.impersonate, c.withToken);
+        ASSERT_NE(check.admins, nullptr) << c.what;
+        ASSERT_EQ(check.token != nullptr, c.withToken) << c.what;
+        const HANDLE token = check.token;
+        StoFreeAdminCheck(&check);
+        EXPECT_EQ(check.acl, nullptr) << c.what;
+        EXPECT_EQ(check.descriptor, nullptr) << c.what;
+        EXPECT_EQ(check.admins, nullptr) << c.what;
+        EXPECT_EQ(check.token, nullptr) << c.what;
+        EXPECT_FALSE(check.impersonated) << c.what;
+        EXPECT_FALSE(ThreadImpersonates()) << c.what;
+        if (token != nullptr) EXPECT_FALSE(CloseHandle(token)) << c.what << ": the token is closed";
+        StoFreeAdminCheck(&check);  // a cleared record: nothing is freed twice
+    }
+    StoFreeAdminCheck(nullptr);
+}
+
+TEST_F(HostTest, FreeingTheCheckRevertsOnlyAnImpersonationItMade) {
+    // The caller impersonates already; the check's record says it did not impersonate.
+    ASSERT_TRUE(ImpersonateSelf(SecurityImpersonation));
+    StoAdminCheck check = FilledCheck(false, true);
+    StoFreeAdminCheck(&check);
+    EXPECT_TRUE(ThreadImpersonates()) << "the caller's impersonation stays";
+    RevertToSelf();
+}
+
+// The security the settings mutex was created with.
+PlatMutexSecurity SetupMutexSecurity() {
+    PlatMutexSecurity security;
+    EXPECT_TRUE(PlatGetMutexSecurity(u"Global\\QsvlMutexTse", security));
+    return security;
+}
+
+TEST_F(HostTest, TheSettingsMutexLetsEveryoneWaitAndReleaseAndNothingMore) {
+    HANDLE mutex = StoCreateSetupMutex();
+    ASSERT_NE(mutex, nullptr);
+    const PlatMutexSecurity security = SetupMutexSecurity();
+    EXPECT_TRUE(security.descriptorGiven);
+    ASSERT_TRUE(security.daclPresent);
+    ASSERT_FALSE(security.daclNull) << "a null DACL lets anyone change the mutex's security";
+    ASSERT_FALSE(security.dacl.empty());
+    std::vector<BYTE> dacl = security.dacl;
+    auto* acl = reinterpret_cast<PACL>(dacl.data());
+    ASSERT_TRUE(IsValidAcl(acl));
+    ASSERT_EQ(acl->AceCount, 1u);
+    void* entry = nullptr;
+    ASSERT_TRUE(GetAce(acl, 0, &entry));
+    ACE_HEADER header;
+    std::memcpy(&header, entry, sizeof header);
+    EXPECT_EQ(header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_EQ(header.AceFlags, 0u) << "nothing inherited";
+    DWORD mask = 0;
+    std::memcpy(&mask, static_cast<BYTE*>(entry) + 4, sizeof mask);
+    EXPECT_EQ(mask, static_cast<DWORD>(SYNCHRONIZE | MUTEX_MODIFY_STATE));
+    // S-1-1-0, Everyone.
+    const BYTE world[] = {1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    ASSERT_EQ(header.AceSize, 8u + sizeof world);
+    EXPECT_EQ(std::memcmp(static_cast<BYTE*>(entry) + 8, world, sizeof world), 0);
+    CloseHandle(mutex);
+}
+
+TEST_F(HostTest, AnotherProcessOpensTheSettingsMutexForWaitingOnly) {
+    StoAcquireSetupMutex(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Asking for every right (what a plain creation of an existing mutex asks for) is refused.
+        HANDLE all = CreateMutexW(nullptr, FALSE, u"Global\\QsvlMutexTse");
+        if (all != nullptr || GetLastError() != ERROR_ACCESS_DENIED) _exit(1);
+        if (OpenMutexW(WRITE_OWNER, FALSE, u"Global\\QsvlMutexTse") != nullptr) _exit(2);
+        // The driver's own creation reaches it, and the parent holds it.
+        HANDLE m = StoCreateSetupMutex();
+        if (m == nullptr) _exit(3);
+        _exit(WaitForSingleObject(m, 50) == WAIT_TIMEOUT ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    StoReleaseSetupMutex(nullptr);
 }
 
 TEST_F(HostTest, SettingsMutexExcludesOtherProcessesAndNests) {
@@ -122,7 +267,7 @@ TEST_F(HostTest, SettingsMutexExcludesOtherProcessesAndNests) {
     // Still held once: another process cannot take it.
     const pid_t child = fork();
     if (child == 0) {
-        HANDLE m = CreateMutexW(nullptr, FALSE, u"Global\\QsvlMutexTse");
+        HANDLE m = StoCreateSetupMutex();
         const DWORD r = WaitForSingleObject(m, 50);
         _exit(r == WAIT_TIMEOUT ? 0 : 1);
     }
@@ -132,7 +277,7 @@ TEST_F(HostTest, SettingsMutexExcludesOtherProcessesAndNests) {
     StoReleaseSetupMutex(nullptr);
     const pid_t second = fork();
     if (second == 0) {
-        HANDLE m = CreateMutexW(nullptr, FALSE, u"Global\\QsvlMutexTse");
+        HANDLE m = StoCreateSetupMutex();
         const DWORD r = WaitForSingleObject(m, 1000);
         _exit(r == WAIT_OBJECT_0 ? 0 : 1);
     }

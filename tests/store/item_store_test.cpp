@@ -6,6 +6,8 @@
 #include <platform/windows.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "settings/compiled_tables.h"
 #include "settings/hook_dispatch.h"
@@ -295,6 +297,86 @@ TEST_F(ItemStoreTest, AFailedSaveIsReportedAndKeepsTheStoredValues) {
     ASSERT_TRUE(RemoveDirectoryW(u"C:\\_qsvl"));
     EXPECT_FALSE(StoSaveItems(printer, ctx, 1, 0));
     EXPECT_FALSE(StoSaveAllItems(printer, ctx));
+}
+
+// The page-list module's answer, and every event 23 {section, mode} it hears.
+std::vector<std::pair<LONG, LONG>> g_savedWalks;
+LONG KeepChapterItemsAndNoteSaves(SettingsContext* ctx, LONG event, void* param, void* data) {
+    if (event == kEventItemsSaved) {
+        const auto* walk = static_cast<StoWalkEvent*>(param);
+        g_savedWalks.emplace_back(walk->section, walk->mode);
+    }
+    return KeepOnlyChapterItems(ctx, event, param, data);
+}
+
+class FailedSaveTest : public ItemStoreTest {
+protected:
+    void SetUp() override {
+        ItemStoreTest::SetUp();
+        g_savedWalks.clear();
+        ctx->work->hookList->modules[4].eventHook = KeepChapterItemsAndNoteSaves;
+        // A first plain save of section 3 turns the chapter items into INI items, so that
+        // later plain saves of section 3 walk them after the overlay path.
+        ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
+        g_savedWalks.clear();
+    }
+    // An overlay path with a line break: the INI cannot hold it, so its write fails.
+    void BreakOverlayPath() { CfgSetItemString(ctx, Item(Item::wdmOvlPath), u"C:\\ovl\nnext"); }
+};
+
+TEST_F(FailedSaveTest, AFailedItemDoesNotStopTheRestOfItsSection) {
+    CfgSetItemString(ctx, Item(Item::wdmOvlPath), u"C:\\old");
+    ASSERT_TRUE(StoSaveItems(printer, ctx, 3, 0));
+    g_savedWalks.clear();
+    BreakOverlayPath();
+    Set(Item::wdmChapterNum, 5);
+    Set(Item::wdmChapterUseTray8, 1);
+    EXPECT_FALSE(StoSaveItems(printer, ctx, 3, 0)) << "the failure is reported";
+    EXPECT_EQ(IniKey(u"OverlayDataPath"), u"C:\\old") << "the failed value keeps its stored text";
+    EXPECT_EQ(IniKey(u"wdmChapterNum"), u"5") << "items after the failed one are saved";
+    EXPECT_EQ(IniKey(u"wdmChapterUseTray8"), u"1");
+    const std::vector<std::pair<LONG, LONG>> walks = {{3, 0}, {3, kStoreModeChapters}};
+    EXPECT_EQ(g_savedWalks, walks) << "the save and the chapter pass are both announced";
+}
+
+TEST_F(FailedSaveTest, SavingAllSectionsGoesOnAfterAFailedSection) {
+    BreakOverlayPath();
+    Set(Item::wdmChapterNum, 2);
+    Set(Item::zdmPrnMethod, 6);
+    Set(Item::zdmFrontFunc, 77);
+    Set(Item::zdmActionProof, 1);
+    EXPECT_FALSE(StoSaveAllItems(printer, ctx));
+    EXPECT_EQ(IniKey(u"wdmChapterNum"), u"2");
+    EXPECT_EQ(IniKey(u"PrnMethod"), u"6") << "section 1 is saved after section 3 failed";
+    EXPECT_EQ(IniKey(u"FrontFunc"), u"77");
+    EXPECT_EQ(IniKey(u"zdmAction"), u"2");
+    const std::vector<std::pair<LONG, LONG>> walks = {{3, 0}, {3, kStoreModeChapters}, {1, 0}};
+    EXPECT_EQ(g_savedWalks, walks);
+
+    // Mended, the same save succeeds.
+    CfgSetItemString(ctx, Item(Item::wdmOvlPath), u"C:\\ovl");
+    EXPECT_TRUE(StoSaveAllItems(printer, ctx));
+    EXPECT_EQ(IniKey(u"OverlayDataPath"), u"C:\\ovl");
+}
+
+TEST_F(FailedSaveTest, UnwritablePrinterDataFailsTheSaveButStillAnnouncesIt) {
+    struct Case {
+        const char* what;
+        DWORD flags;
+    };
+    const Case cases[] = {
+        {"plain", kSaveNoDefaultCompare},
+        {"option items", kSaveNoDefaultCompare | kSaveOptionItems},
+    };
+    for (const Case& c : cases) {
+        g_savedWalks.clear();
+        PlatSetPrinterDataReadOnly(true);
+        EXPECT_FALSE(StoSaveItems(printer, ctx, 2, c.flags)) << c.what;
+        PlatSetPrinterDataReadOnly(false);
+        const std::vector<std::pair<LONG, LONG>> walks = {{2, static_cast<LONG>(c.flags & ~kSaveNoDefaultCompare)}};
+        EXPECT_EQ(g_savedWalks, walks) << c.what;
+        EXPECT_TRUE(StoSaveItems(printer, ctx, 2, c.flags)) << c.what;
+    }
 }
 
 TEST_F(ItemStoreTest, ValueNamesThatWouldBreakTheIniAreRefused) {

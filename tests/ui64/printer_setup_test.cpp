@@ -14,6 +14,7 @@
 #include "entry/ui_context.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
+#include "settings/status_bytes.h"
 #include "setup/settings_folders.h"
 #include "setup/setup.h"
 #include "table_ids.h"
@@ -110,6 +111,27 @@ TEST_F(SetupRunTest, TheStoredDeviceModeComesBackFromTheStoredSettingsType) {
     EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCopies, 7);
     // Without an output buffer nothing is handed back and the set-up still runs.
     EXPECT_TRUE(RunSetup(Name(1), nullptr, kSetupTypeInstallStored));
+}
+
+// The set-up runs as the spooler's own account and skips the rights test: its device mode
+// says administrator whoever the caller is, while an ordinary context asks the token.
+TEST_F(SetupRunTest, TheSetUpContextCountsAsAnAdministrator) {
+    PlatSetAdministrator(false);
+    int n = 0;
+    for (DWORD type : {kSetupTypeInstall, kSetupTypeInstallStored}) {
+        const std::u16string printer = Name(n++);
+        Install(printer);
+        std::vector<BYTE> out(kDevmodeSize, kSetupGuard);
+        ASSERT_TRUE(RunSetup(printer, out.data(), type)) << type;
+        EXPECT_EQ(out[kStatusAdmin], 1) << type;
+    }
+    HANDLE h = Open(Name(0));
+    SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->devmode, nullptr);
+    EXPECT_EQ(ctx->devmode[kStatusAdmin], 0) << "an ordinary context of a user who is no administrator";
+    CfgReleaseContext(ctx, kReleaseDestroy);
+    ClosePrinter(h);
 }
 
 TEST_F(SetupRunTest, UnknownTypesAndMissingPrintersAreRefusedBeforeAnyStep) {

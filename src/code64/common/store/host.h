@@ -28,10 +28,30 @@ BOOL StoIsWin98OrMe();
 // Terminal server and rights.
 BOOL StoDetectTerminalServer(HANDLE printer);
 BOOL StoIsTerminalServer(HANDLE printer);
+// Administrator rights: the token's answer, or 1 for a context created with the rights
+// test skipped (creation flag 0x200). Without a context the token always answers.
 BOOL StoHasAdminRights(const SettingsContext* ctx);
+// Whether the caller's token passes an access check against a descriptor that grants
+// access to BUILTIN\Administrators only; any failed step answers 0.
 BOOL StoIsAdminToken();
 
-// Settings mutex and cache locks.
+// What the administrator test holds while it runs. StoFreeAdminCheck releases every piece
+// that is set (ACL, descriptor, SID, token), reverts the impersonation when it took place
+// and clears the record, so that a second call does nothing; the test runs it on every way
+// out, an exception included.
+struct StoAdminCheck {
+    PACL acl;
+    PSECURITY_DESCRIPTOR descriptor;
+    PSID admins;
+    HANDLE token;
+    BOOL impersonated;
+};
+void StoFreeAdminCheck(StoAdminCheck* check);
+
+// Settings mutex and cache locks. The mutex "Global\QsvlMutexTse" is open to every process
+// of every logon for waiting and releasing (kSetupMutexRights to Everyone) and to nobody for
+// more; none when a security step or the creation fails.
+constexpr DWORD kSetupMutexRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 HANDLE StoCreateSetupMutex();
 void StoAcquireSetupMutex(const SettingsContext* ctx);
 void StoReleaseSetupMutex(const SettingsContext* ctx);

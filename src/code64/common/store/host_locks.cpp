@@ -11,6 +11,7 @@ HANDLE g_settingsMutex = nullptr;
 CRITICAL_SECTION g_locks[2];
 DWORD g_lockCreated[2] = {0, 0};
 constexpr DWORD kSpinCount = 4000;
+constexpr const WCHAR* kSetupMutexName = u"Global\\QsvlMutexTse";
 
 bool UsesMutex(const SettingsContext* ctx) {
     return ctx == nullptr || ctx->work == nullptr || ctx->work->useSettingsMutex != 0;
@@ -19,9 +20,32 @@ bool UsesMutex(const SettingsContext* ctx) {
 }  // namespace
 
 HANDLE StoCreateSetupMutex() {
-    // Default security: the mutex is open to the processes of the user and the system
-    // that share this machine's settings, not to every logon of the machine.
-    return CreateMutexW(nullptr, FALSE, u"Global\\QsvlMutexTse");
+    // Every process of every logon (the spooler, applications, outside programs, services)
+    // must be able to open and wait on the mutex, so its DACL grants Everyone the rights to
+    // wait on it and release it - and nothing more: a null DACL would also let anyone change
+    // its security or take its ownership and lock every other process out.
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return nullptr;
+    HANDLE mutex = nullptr;
+    // The ACL with its one entry: the header, the entry without its first SID word, the SID.
+    const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(everyone);
+    auto* acl = static_cast<PACL>(LocalAlloc(LPTR, aclSize));
+    SECURITY_DESCRIPTOR descriptor;
+    if (acl != nullptr && InitializeAcl(acl, aclSize, ACL_REVISION) &&
+        AddAccessAllowedAce(acl, ACL_REVISION, kSetupMutexRights, everyone) &&
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+        SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE)) {
+        SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), &descriptor, FALSE};
+        mutex = CreateMutexW(&attributes, FALSE, kSetupMutexName);
+        // Made by another process: opening it for every right is refused by its DACL, so it
+        // is opened for the rights the DACL grants.
+        if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED)
+            mutex = OpenMutexW(kSetupMutexRights, FALSE, kSetupMutexName);
+    }
+    if (acl != nullptr) LocalFree(acl);
+    FreeSid(everyone);
+    return mutex;
 }
 
 void StoAcquireSetupMutex(const SettingsContext* ctx) {

@@ -104,52 +104,84 @@ BOOL StoIsTerminalServer(HANDLE printer) {
 }
 
 BOOL StoHasAdminRights(const SettingsContext* ctx) {
-    // A context created without the rights test does not skip the check of the
-    // caller's token: the flag saves no work worth granting rights for.
-    (void)ctx;
+    // A context created with the rights test skipped (the printer set-up's contexts, which
+    // run as the spooler's own account) counts as an administrator without asking the token.
+    if (ctx != nullptr && ctx->work != nullptr && ctx->work->testAdminRights == 0) return TRUE;
     return StoIsAdminToken();
 }
 
-BOOL StoIsAdminToken() {
-    BOOL status = FALSE;
-    const bool impersonated = ImpersonateSelf(SecurityImpersonation) != 0;
-    HANDLE token = nullptr;
-    PSID admins = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    PACL acl = nullptr;
-    do {
-        if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token)) {
-            if (GetLastError() != ERROR_NO_TOKEN) break;
-            if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) break;
+void StoFreeAdminCheck(StoAdminCheck* check) {
+    if (check == nullptr) return;
+    if (check->acl != nullptr) LocalFree(check->acl);
+    check->acl = nullptr;
+    if (check->descriptor != nullptr) LocalFree(check->descriptor);
+    check->descriptor = nullptr;
+    if (check->admins != nullptr) FreeSid(check->admins);
+    check->admins = nullptr;
+    if (check->token != nullptr) CloseHandle(check->token);
+    check->token = nullptr;
+    if (check->impersonated) RevertToSelf();
+    check->impersonated = FALSE;
+}
+
+namespace {
+
+// Releases the check's pieces on every way out of the check, an exception included.
+class AdminCheckRelease {
+public:
+    explicit AdminCheckRelease(StoAdminCheck* check) : check_(check) {}
+    ~AdminCheckRelease() { StoFreeAdminCheck(check_); }
+    AdminCheckRelease(const AdminCheckRelease&) = delete;
+    AdminCheckRelease& operator=(const AdminCheckRelease&) = delete;
+
+private:
+    StoAdminCheck* check_;
+};
+
+// The access check against a descriptor that grants access to BUILTIN\Administrators only.
+BOOL RunAdminCheck(StoAdminCheck* check) {
+    check->impersonated = ImpersonateSelf(SecurityImpersonation);
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &check->token)) {
+        check->token = nullptr;
+        if (GetLastError() != ERROR_NO_TOKEN) return FALSE;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &check->token)) {
+            check->token = nullptr;
+            return FALSE;
         }
-        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-        if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                      &admins))
-            break;
-        descriptor = LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
-        if (descriptor == nullptr || !InitializeSecurityDescriptor(descriptor, SECURITY_DESCRIPTOR_REVISION)) break;
-        const DWORD aclSize = GetLengthSid(admins) + 16 + sizeof(ACL);
-        acl = static_cast<PACL>(LocalAlloc(LPTR, aclSize));
-        if (acl == nullptr || !InitializeAcl(acl, aclSize, ACL_REVISION2)) break;
-        if (!AddAccessAllowedAce(acl, ACL_REVISION2, 3, admins)) break;
-        if (!SetSecurityDescriptorDacl(descriptor, TRUE, acl, FALSE)) break;
-        SetSecurityDescriptorGroup(descriptor, admins, FALSE);
-        SetSecurityDescriptorOwner(descriptor, admins, FALSE);
-        if (!IsValidSecurityDescriptor(descriptor)) break;
-        GENERIC_MAPPING mapping = {1, 2, 0, 3};
-        BYTE privileges[20] = {};
-        DWORD privilegesSize = sizeof privileges;
-        DWORD granted = 0;
-        BOOL access = FALSE;
-        if (!AccessCheck(descriptor, token, 1, &mapping, reinterpret_cast<PPRIVILEGE_SET>(privileges), &privilegesSize,
-                         &granted, &access))
-            access = FALSE;
-        status = access;
-    } while (false);
-    if (acl) LocalFree(acl);
-    if (descriptor) LocalFree(descriptor);
-    if (admins) FreeSid(admins);
-    if (token) CloseHandle(token);
-    if (impersonated) RevertToSelf();
-    return status ? TRUE : FALSE;
+    }
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &check->admins)) {
+        check->admins = nullptr;
+        return FALSE;
+    }
+    check->descriptor = LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
+    if (check->descriptor == nullptr || !InitializeSecurityDescriptor(check->descriptor, SECURITY_DESCRIPTOR_REVISION))
+        return FALSE;
+    const DWORD aclSize = GetLengthSid(check->admins) + 16 + sizeof(ACL);
+    check->acl = static_cast<PACL>(LocalAlloc(LPTR, aclSize));
+    if (check->acl == nullptr || !InitializeAcl(check->acl, aclSize, ACL_REVISION2)) return FALSE;
+    if (!AddAccessAllowedAce(check->acl, ACL_REVISION2, 3, check->admins)) return FALSE;
+    if (!SetSecurityDescriptorDacl(check->descriptor, TRUE, check->acl, FALSE)) return FALSE;
+    SetSecurityDescriptorGroup(check->descriptor, check->admins, FALSE);
+    SetSecurityDescriptorOwner(check->descriptor, check->admins, FALSE);
+    if (!IsValidSecurityDescriptor(check->descriptor)) return FALSE;
+    GENERIC_MAPPING mapping = {1, 2, 0, 3};
+    BYTE privileges[20] = {};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL access = FALSE;
+    if (!AccessCheck(check->descriptor, check->token, 1, &mapping, reinterpret_cast<PPRIVILEGE_SET>(privileges),
+                     &privilegesSize, &granted, &access))
+        return FALSE;
+    return access ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL StoIsAdminToken() {
+    // Any failed step means not an administrator.
+    StoAdminCheck check{};
+    AdminCheckRelease release(&check);
+    return RunAdminCheck(&check);
 }

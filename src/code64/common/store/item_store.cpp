@@ -240,6 +240,9 @@ BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG
 BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flags) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->itemTable == nullptr || ctx->devmode == nullptr) return FALSE;
     const LONG mode = static_cast<LONG>(flags & ~kSaveNoDefaultCompare);
+    // A write that fails costs only its own item: the walk goes on, so every other setting
+    // of the section is saved, and the modules still hear of the save. The answer tells
+    // the caller that at least one value was not stored.
     bool failed = false;
     {
         MutexHold hold(ctx);
@@ -252,7 +255,7 @@ BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flag
                              (flags & kSaveNoDefaultCompare) == 0;
         bool actionNoted = false;
         ItemTable* table = ctx->itemTable;
-        for (int i = 0; i < table->count && !failed; ++i) {
+        for (int i = 0; i < table->count; ++i) {
             ItemDescriptor* d = &table->rows[i];
             const WORD id = d->id;
             if ((flags & kSaveCustomFunctions) && !In(id, kFirstCustomFunc, kLastCustomFunc)) continue;
@@ -266,7 +269,7 @@ BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flag
             if (In(id, kFirstFontListItem, kLastFontListItem)) continue;
             if (lockOn && In(id, kFirstPackedLock, kLastPackedLock)) {
                 if (const PackedLock* p = PackedLockStartingAt(id))
-                    failed = !StoSavePackedLockValue(printer, ctx, d, p->kind, p->valueName);
+                    if (!StoSavePackedLockValue(printer, ctx, d, p->kind, p->valueName)) failed = true;
                 continue;
             }
             if ((id == Item::zdmLogCodeUse || id == Item::zdmLogCode) && remotePrinter && CfgGetItemValue(ctx, Item::zdmServerLogCode) == 0) continue;
@@ -275,23 +278,22 @@ BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flag
                 if (id == kFirstActionItem) actionNoted = true;
                 continue;
             }
-            failed = !StoSaveItem(printer, ctx, d, iniPath);
+            if (!StoSaveItem(printer, ctx, d, iniPath)) failed = true;
         }
-        if (!failed && actionNoted) failed = !SaveActionWord(printer, ctx, iniPath);
-        if (!failed && (flags & kSaveOptionItems) && customMedia) failed = !StoSaveCustomMedia(printer, ctx);
-        if (!failed) {
-            StoWalkEvent done{section, mode};
-            CfgDispatchEvent(ctx, kEventItemsSaved, &done);
-        }
+        if (actionNoted && !SaveActionWord(printer, ctx, iniPath)) failed = true;
+        if ((flags & kSaveOptionItems) && customMedia && !StoSaveCustomMedia(printer, ctx)) failed = true;
+        StoWalkEvent done{section, mode};
+        CfgDispatchEvent(ctx, kEventItemsSaved, &done);
     }
-    if (failed) return FALSE;
-    if (section == 3 && mode == 0) return StoSaveItems(printer, ctx, 3, kStoreModeChapters);
-    return TRUE;
+    if (section == 3 && mode == 0 && !StoSaveItems(printer, ctx, 3, kStoreModeChapters)) failed = true;
+    return failed ? FALSE : TRUE;
 }
 
 BOOL StoSaveAllItems(HANDLE printer, SettingsContext* ctx) {
-    if (!StoSaveItems(printer, ctx, 3, 0)) return FALSE;
-    return StoSaveItems(printer, ctx, 1, 0);
+    // Both sections are saved whatever the first one answers.
+    const BOOL work = StoSaveItems(printer, ctx, 3, 0);
+    const BOOL document = StoSaveItems(printer, ctx, 1, 0);
+    return work && document ? TRUE : FALSE;
 }
 
 BOOL StoSaveItem(HANDLE printer, SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath) {

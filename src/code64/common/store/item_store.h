@@ -49,9 +49,15 @@ BOOL StoLoadPrinterDataSettings(HANDLE printer, LONG which, SettingsContext* ctx
 // A load never fails as a whole: a value that cannot be read leaves its item unchanged.
 BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG mode, RemoteConfigState* remote);
 
-// Saves report 0 when a write failed. The walk stops at the first failed write, so the
-// stored values are those of the previous save from that item on (each value and each
-// INI file is replaced whole, never half-written).
+// Saves of one section (flags: the store mode and the kSave bits) and of sections 3 and 1.
+// A write that fails keeps that item's previous stored value (each value and each INI
+// file is replaced whole, never half-written) and does not stop the walk: every other item
+// is saved, event 23 is dispatched and a plain save of section 3 is followed by the
+// chapter items, as after a full success. The answer is 0 when any write failed.
+BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flags);
+BOOL StoSaveAllItems(HANDLE printer, SettingsContext* ctx);
+// One item: to printer data or to the INI by its section and storage kind; 0 when the
+// write failed.
 BOOL StoSaveItem(HANDLE printer, SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath);
 
 // One printer-data item.

@@ -126,6 +126,17 @@ std::string PlatLastModuleError();  // the host loader's message of the last fai
 // ---- Critical sections ----------------------------------------------------------------
 ULONG_PTR PlatGetCriticalSectionSpinCount(const CRITICAL_SECTION* criticalSection);
 
+// ---- Named mutexes ----------------------------------------------------------------------
+// The security a named mutex was created with, as its creator passed it to CreateMutexW.
+struct PlatMutexSecurity {
+    bool descriptorGiven = false;  // the creation came with a security descriptor
+    bool daclPresent = false;      // the descriptor had a DACL
+    bool daclNull = false;         // ... and it was null: every right for everyone
+    std::vector<BYTE> dacl;        // the DACL's bytes when present and not null
+};
+// False when no handle of this process has a mutex of that name open.
+bool PlatGetMutexSecurity(std::u16string_view name, PlatMutexSecurity& out);
+
 // ---- Spooler jobs -------------------------------------------------------------------------
 // Each printer has a queue of jobs kept in the process for the current machine root (jobs do
 // not outlive the process). Ids count from 1 upward per root; PlatClearJobs forgets the
