@@ -84,9 +84,9 @@ void RunFileCommand(SettingsContext* ctx, const FileDialogBlock& block, DWORD pa
             UiRefreshPresetControls(ctx);
             UiRefreshPaperSizeCombos(ctx);
             UiRefreshLayoutLists(ctx);
-            // The file brings the chapter list sizes it was written with, often none: the
-            // cover module's sizes are this printer's, read again from its settings INI, and
-            // the loaded entries are checked against them.
+            // The file brings the chapter list sizes of the printer it was written for (or
+            // none): the cover module's sizes are this printer's, read again from its
+            // settings INI, and the loaded entries are checked against them.
             StoLoadListCounts(ctx);
             CfgNotifySettingsChanged(ctx);
             break;
