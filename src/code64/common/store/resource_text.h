@@ -17,7 +17,7 @@ constexpr DWORD kDecoratePaperSize = 2;   // " (W x L unit)" of a custom size
 constexpr DWORD kDecorateUnit = 3;        // the text becomes the display unit's text
 constexpr DWORD kDecorateByModules = 4;   // the feature modules may rewrite it (event 16)
 constexpr DWORD kDecorateSizeRange = 5;   // a format filled with the custom-size limits
-constexpr DWORD kDecorateCustomMedia = 6; // the setting's name replaces the text, only with the custom-media switches on
+constexpr DWORD kDecorateCustomMedia = 6; // a custom media name replaces the text (switches on)
 
 // Rows {string id, ItemId (0: none), kind}; CfgGetTextDecorationRowCount rows, then a row
 // whose string id is 0. Searched in order for the first row with a string id.

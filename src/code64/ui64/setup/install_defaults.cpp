@@ -348,9 +348,9 @@ BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) 
                 if (ItemDescriptor* d = CfgFindItem(ctx, id)) StoWriteItemToPrinterData(ctx->printer, ctx, d);
         }
     } else if (file[0] != 0) {
-        // A named file that cannot be applied (missing, unusable, without its language
-        // section, or with lists that do not install) is reported once: the bookkeeping below
-        // consumes it, so that the next set-up does not try it again.
+        // A named file that cannot be applied (missing, unusable, or with lists that do not
+        // install) is reported once: the bookkeeping below consumes it, so that the next
+        // set-up does not try it again.
         OutputDebugStringW((u"qsvlui: the installation default settings file " + std::u16string(file) +
                             u" could not be applied\n")
                                .c_str());
