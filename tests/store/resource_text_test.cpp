@@ -206,6 +206,34 @@ TEST_F(ResourceTextTest, DecorationsByKind) {
     EXPECT_EQ(Text(112, FALSE), u"Custom size 4");
 }
 
+// Kind 6, once its switches are on: a custom media name replaces the loaded text, cut to
+// 256 characters and to the buffer; an empty name leaves the text as loaded.
+TEST_F(ResourceTextTest, ACustomMediaNameReplacesTheText) {
+    const std::u16string longName(300, u'm');
+    struct Case {
+        WORD item;
+        UINT stringId;
+        std::u16string name;
+        int capacity;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {Item::wdmCustomMedia1Name, 13708, u"Glossy", 512, u"Glossy"},
+        {Item::wdmCustomMedia16Name, 13723, u"Card stock", 512, u"Card stock"},
+        {Item::wdmCustomMedia1Name, 13708, u"", 512, u"Custom media 1"},
+        {Item::wdmCustomMedia1Name, 13708, longName, 512, longName.substr(0, 256)},
+        {Item::wdmCustomMedia1Name, 13708, u"Glossy", 4, u"Glo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stringId << " capacity " << c.capacity);
+        SetText(c.item, c.name.c_str());
+        std::u16string buffer(static_cast<size_t>(c.capacity), u'#');
+        CfgLoadResourceText(ctx, c.stringId, buffer.data(), c.capacity, FALSE);
+        CfgDecorateCustomMediaName(ctx, c.item, buffer.data(), c.capacity);
+        EXPECT_EQ(std::u16string(buffer.c_str()), c.text);
+    }
+}
+
 // A feature module's answer to event 16: the id it saw, and a text of its own for id 566.
 UINT g_decoratedId = 0;
 LONG RewriteShiftText(SettingsContext*, LONG event, void* param, void*) {

@@ -16,6 +16,7 @@
 #include "qsvl/session.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
+#include "store/chapters.h"
 #include "store/ini_access.h"
 #include "store/settings_files.h"
 
@@ -422,6 +423,45 @@ TEST_F(FilesDialogTest, ReadLoadsTheFileAndRefreshesWhileATrialLeavesNothingBehi
     EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete}));
     EXPECT_EQ(Value(Item::dmCopies), 3);
     EXPECT_TRUE(Exists(Doc(u"nine.vst")));
+}
+
+// A loaded file brings its number of chapters; the chapter list keeps this printer's sizes,
+// whatever sizes the file was written with, and the chapter dialog shows a row for each
+// entry the printer can hold.
+TEST_F(FilesDialogTest, ALoadedFileBringsItsChapterCountAndKeepsThePrintersListSizes) {
+    const std::u16string printerIni = CfgGetIniPath(ctx_);
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"wdmChapterMax", u"5", printerIni.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"wdmChapterTrayMax", u"2", printerIni.c_str()));
+    struct Case {
+        LONG fileCount;
+        LONG ownCount;
+        const char16_t* fileMax;  // the file's list size as written over, or null: as saved
+    };
+    const Case cases[] = {{2, 4, nullptr}, {3, 0, nullptr}, {0, 2, nullptr}, {4, 1, u"9"}, {1, 3, u"0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file " << c.fileCount << " own " << c.ownCount);
+        CfgSetItemValue(ctx_, Item::wdmChapterMax, 5);
+        CfgSetItemValue(ctx_, Item::wdmChapterTrayMax, 2);
+        CfgSetItemValue(ctx_, Item::wdmChapterNum, static_cast<ULONG_PTR>(c.fileCount));
+        const std::u16string file = Doc(u"chapters.vst");
+        SaveSettings(file, 1);
+        if (c.fileMax != nullptr) {
+            ASSERT_TRUE(WritePrivateProfileStringW(CfgGetDriverName(ctx_), u"wdmChapterMax", c.fileMax, file.c_str()));
+            ASSERT_TRUE(WritePrivateProfileStringW(CfgGetDriverName(ctx_), u"wdmChapterTrayMax", c.fileMax, file.c_str()));
+        }
+        ASSERT_EQ(Ini(file, CfgGetDriverName(ctx_), u"wdmChapterNum"), U16(std::to_string(c.fileCount)));
+        CfgSetItemValue(ctx_, Item::wdmChapterNum, static_cast<ULONG_PTR>(c.ownCount));
+
+        EXPECT_NE(Show(Page::QXD_RSTOPENSAVE, {Type(u"chapters"), Click(Control::QXD_IDC_BUTTON_READ)}), 0);
+        EXPECT_EQ(static_cast<LONG>(CfgGetItemValue(ctx_, Item::wdmChapterNum)), c.fileCount);
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmChapterMax), 5u);
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmChapterTrayMax), 2u);
+        HWND chapters = OpenPage(Page::QXD_IDD_DIALOG_CHAPTER);
+        ASSERT_NE(chapters, nullptr);
+        EXPECT_EQ(Items(GetDlgItem(chapters, Control::QXD_IDC_CHAPTER_CHOICE_CHAPTER)).size(), 5u);
+        DestroyWindow(chapters);
+        ASSERT_TRUE(DeleteFileW(file.c_str()));
+    }
 }
 
 TEST_F(FilesDialogTest, AFailedTrialKeepsTheDialogOpenAndForgetsTheCommand) {

@@ -246,37 +246,77 @@ TEST_F(InstallDefaultsTest, DriverDefaultFileNeedsItsOwnExtension) {
 }
 
 // The installation default file: entered on installation data, or on a terminal-server
-// upgrade of a batch installation; applied and recorded, its one-shot key consumed; a file
-// that is not applied records nothing and leaves the key for the next set-up.
-TEST_F(InstallDefaultsTest, InstallationDefaultFileIsRecordedOnlyWhenApplied) {
+// upgrade of a batch installation; otherwise nothing at all is written.
+TEST_F(InstallDefaultsTest, InstallationDefaultFileIsEnteredOnlyWithInstallationData) {
     ASSERT_TRUE(WriteRootFile(Driver(u"install.vst"), LanguageFile("wdmCustomFunc1=1\r\n")));
     // No installation data, only the batch mark: not entered outside a terminal-server upgrade.
     const std::string batchOnly = "[Install Copier]\r\nBatchInstallDone=1\r\n";
     ASSERT_TRUE(WriteRootFile(systemIni_, batchOnly));
-    EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
+    EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, FALSE));
     EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(batchOnly));
     TerminalServer(true);
     EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, FALSE));
     EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(batchOnly));
-    // Entered by the upgrade, but the section names no file: nothing applied or recorded.
+    // Entered by the upgrade on a terminal server, where the file comes from the printer's own
+    // "DefaultVst" (none here): nothing applied, the installation recorded as done.
     EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
-    EXPECT_EQ(ReadRootFile(systemIni_), std::optional<std::string>(batchOnly));
-    TerminalServer(false);
-    // A named file that does not exist: nothing applied, nothing recorded or consumed.
-    ASSERT_TRUE(WriteRootFile(systemIni_, "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=absent.vst\r\n"));
-    EXPECT_FALSE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
-    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVst"), u"absent.vst");
-    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVstName"), u"<none>");
-    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DrvInstSet"), u"<none>");
-    // The file exists: applied, its printer items taken, the installation recorded.
-    ASSERT_TRUE(WriteRootFile(systemIni_, "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=install.vst\r\n"));
-    CfgSetItemValue(ctx_, Item::wdmCustomFunc1, 0);
-    EXPECT_TRUE(UiApplyInstallDefaultFile(0, ctx_, TRUE));
-    EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmCustomFunc1), 1u);
     EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVst"), u"<none>");
-    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVstName"), Driver(u"install.vst"));
+    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVstName"), u"");
     EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"BatchInstallDone"), u"1");
-    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DrvInstSet"), u"1");
+    TerminalServer(false);
+}
+
+// Once entered, a good file and a broken one both end the installation: "DefaultVst" is
+// consumed and "BatchInstallDone" written to the machine-wide INI, the printer's settings INI
+// and printer data, so that no set-up tries the file again. Only a good file is applied and
+// recorded as the printer's; a broken one is reported and leaves the settings as they were.
+TEST_F(InstallDefaultsTest, InstallationDefaultFileIsConsumedWhetherOrNotItApplies) {
+    ASSERT_TRUE(WriteRootFile(Driver(u"good.vst"), LanguageFile("wdmCustomFunc1=1\r\n")));
+    ASSERT_TRUE(WriteRootFile(Driver(u"good.vstx"), LanguageFile("wdmCustomFunc1=1\r\n")));
+    struct Case {
+        const char* what;
+        const char16_t* named;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"a good file", u"good.vst", true},
+        {"a missing file", u"absent.vst", false},
+        {"a name without a usable extension", u"good.vstx", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteRootFile(systemIni_, "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=" +
+                                                  Narrow(c.named) + "\r\n"));
+        const std::u16string printerIni = CfgGetIniPath(ctx_);
+        WritePrivateProfileStringW(kInstallPrinter, u"BatchInstallDone", nullptr, printerIni.c_str());
+        WritePrivateProfileStringW(kInstallPrinter, u"DefaultVst", nullptr, printerIni.c_str());
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"BatchInstallDone"));
+        CfgSetItemValue(ctx_, Item::wdmCustomFunc1, 0);
+
+        testing::internal::CaptureStderr();
+        const BOOL applied = UiApplyInstallDefaultFile(0, ctx_, TRUE);
+        const std::string reported = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(applied != FALSE, c.applied);
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmCustomFunc1), c.applied ? 1u : 0u);
+        EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVst"), u"<none>");
+        EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVstName"), Driver(c.named));
+        EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"BatchInstallDone"), u"1");
+        EXPECT_EQ(Key(printerIni, kInstallPrinter, u"BatchInstallDone"), u"1");
+        DWORD done = 0, type = 0, needed = 0;
+        EXPECT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"BatchInstallDone"), &type,
+                                  reinterpret_cast<BYTE*>(&done), sizeof done, &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(done, 1u);
+        EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DrvInstSet"), c.applied ? u"1" : u"<none>");
+        EXPECT_EQ(Key(printerIni, kInstallPrinter, u"DefaultVst"), c.applied ? Driver(c.named) : u"<none>");
+        if (c.applied) {
+            EXPECT_EQ(reported, "");
+        } else {
+            EXPECT_NE(reported.find("could not be applied"), std::string::npos) << reported;
+            EXPECT_NE(reported.find(Narrow(c.named)), std::string::npos) << reported;
+        }
+    }
 }
 
 // The user code a default file carries is handed on (and its settings written to printer

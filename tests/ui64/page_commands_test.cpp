@@ -364,6 +364,85 @@ TEST_F(PageProcApplyTest, ApplyInUserPresetModeTurnsIntoThePresetCommand) {
     }
 }
 
+// Apply commits the sheet on Windows 5 and later; an older system leaves the commit to the
+// sheet's final reason and marks the sheet's start as over.
+TEST_F(PageProcApplyTest, ApplyCommitsOnlyOnWindowsFiveOrLater) {
+    struct Case {
+        DWORD major;
+        DWORD minor;
+        LONG applied;
+        ULONG_PTR uiStart;
+    };
+    const Case cases[] = {{4, 0, 0, 0}, {5, 0, 1, 1}, {5, 1, 1, 1}, {6, 1, 1, 1}, {10, 0, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
+        PlatSetOsVersion(c.major, c.minor, 2600);
+        HWND sheet = Sheet(false);
+        Frame().firstPageId = 0;
+        ctx_->work->sheet.applied = 0;
+        HWND page = SheetPage(Page::QXD_IDD_PRESET, sheet);
+        ASSERT_NE(page, nullptr);
+        CfgWriteItemEncoded(ctx_, CfgFindItem(ctx_, Item::dmCopies), 3);
+        LRESULT result = -1;
+        Apply(page, &result);
+        EXPECT_EQ(result, PSNRET_NOERROR);
+        EXPECT_EQ(Frame().commitFlag, 1);
+        EXPECT_EQ(ctx_->work->sheet.applied, c.applied);
+        EXPECT_EQ(CfgReadItemDecoded(ctx_, CfgFindItem(ctx_, Item::wdmUIStart)), c.uiStart);
+        EXPECT_FALSE(UiAnySettingChanged(ctx_)) << "the change marks are cleared either way";
+        EXPECT_EQ(Frame().applyBusy, 0);
+        DestroyWindow(sheet);
+    }
+    PlatSetOsVersion(10, 0, 19045);
+}
+
+// The help button (command 9) and the sheet's help notification each ask Windows help for
+// the page's topic in the printer's help file.
+TEST_F(PageProcApplyTest, HelpOpensThePagesTopicOfThePrintersHelpFile) {
+    HANDLE h = printer_;
+    const std::u16string helpFile = u"QXHELP.HLP";
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(helpFile.c_str())),
+                              static_cast<DWORD>((helpFile.size() + 1) * sizeof(char16_t))),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    const std::u16string expectedFile = UiGetHelpFilePath(ctx_);
+    ASSERT_NE(expectedFile.find(u"QXHELP.HLP"), std::u16string::npos);
+    struct Case {
+        WORD pageId;
+        bool notify;  // PSN_HELP rather than the help button
+        DWORD helpId;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_PRESET, false, 20101},
+        {Page::QXD_IDD_PRESET, true, 20101},
+        {Page::QXD_IDD_BASIC, false, 22001},
+        {Page::QXD_IDD_BASIC, true, 22001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pageId << (c.notify ? " PSN_HELP" : " command 9"));
+        HWND sheet = Sheet(false);
+        HWND page = SheetPage(c.pageId, sheet);
+        ASSERT_NE(page, nullptr);
+        PlatClearHelpRequests();
+        if (c.notify) {
+            PSHNOTIFY n{};
+            n.hdr.hwndFrom = sheet;
+            n.hdr.code = PSN_HELP;
+            SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+        } else {
+            SendMessageW(page, WM_COMMAND, IDHELP, 0);
+        }
+        const std::vector<PlatHelpRequest> requests = PlatHelpRequests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].window, page);
+        EXPECT_EQ(requests[0].file, expectedFile);
+        EXPECT_EQ(requests[0].command, static_cast<UINT>(HELP_CONTEXT));
+        EXPECT_EQ(requests[0].data, std::vector<DWORD>{c.helpId});
+        EXPECT_TRUE(IsWindow(page)) << "help leaves the page open";
+        DestroyWindow(sheet);
+    }
+}
+
 TEST_F(PageProcApplyTest, ResetAndActivationOfAPage) {
     HWND sheet = Sheet(false);
     HWND page = SheetPage(Page::QXD_IDD_BASIC, sheet);

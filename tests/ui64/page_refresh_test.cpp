@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cycle_fixture.h"
+#include "modules/module_hooks.h"
 #include "setup/preset_lists.h"
 #include "sheet/change_cycle.h"
 #include "sheet/page_refresh.h"
@@ -244,4 +245,64 @@ TEST_F(CycleTest, TheFocusLeavesAControlThatBecameDisabled) {
     Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_NORMAL);
     UiRefreshPage(ctx, edit, 0);
     EXPECT_EQ(GetFocus(), nup->window);
+}
+
+// A list whose value was just corrected (module event 67, taken by the advanced module for
+// the control that sent the last command) keeps its items through the next refresh that
+// would rebuild it for a stale state; the refresh after that rebuilds it again. The page's
+// own flags stay as they are.
+TEST_F(CycleTest, ACorrectedListKeepsItsItemsThroughTheNextRefresh) {
+    PageEntry* preset = Page(Page::QXD_IDD_PRESET);
+    ControlEntry* media = Bind(preset, Control::QXD_IDC_PRESET_CHOICE_MEDIATYPE, u"COMBOBOX", CBS_DROPDOWNLIST);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(media->node, nullptr);
+    HWND combo = media->window;
+    // A first stale refresh builds the list from the node's values.
+    UiRefreshPage(ctx, preset, 1);
+    media->stateFlags ^= 0x4u;
+    UiRefreshPage(ctx, preset, 0);
+    const auto texts = [combo] {
+        std::vector<std::u16string> out;
+        const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            WCHAR text[1025] = {};
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            out.emplace_back(text);
+        }
+        return out;
+    };
+    const std::vector<std::u16string> built = texts();
+    ASSERT_EQ(built.size(), 3u);
+    const DWORD pageFlags = preset->flags;
+    struct Step {
+        const char* what;
+        bool raised;  // event 67 before the refresh
+        WORD lastCommand;
+        bool kept;
+    };
+    const Step steps[] = {
+        {"corrected", true, Control::QXD_IDC_PRESET_CHOICE_MEDIATYPE, true},
+        {"the refresh after", false, 0, false},
+        {"another control sent the command", true, Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY2, false},
+        {"nothing corrected", false, 0, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"marker"));
+        if (s.raised) {
+            ctx->work->frame.lastCommandId = s.lastCommand;
+            CfgPageEvent corrected{preset};
+            EXPECT_EQ(UiAdvancedEventHook(ctx, kEventPageFlags, &corrected, nullptr), 1);
+        }
+        EXPECT_EQ(preset->flags, pageFlags);
+        // The list's disabled state no longer matches its conditions: the refresh rebuilds
+        // such a list unless it is kept.
+        media->stateFlags ^= 0x4u;
+        ASSERT_TRUE(UiEnableStateStale(ctx, preset, media));
+        UiRefreshPage(ctx, preset, 0);
+        std::vector<std::u16string> expected = built;
+        if (s.kept) expected.push_back(u"marker");
+        EXPECT_EQ(texts(), expected);
+        if (s.kept) SendMessageW(combo, CB_DELETESTRING, expected.size() - 1, 0);
+    }
 }

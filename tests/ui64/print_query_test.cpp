@@ -2,7 +2,10 @@
 // printer; records are checked against their stated sizes first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "entry/ui_context.h"
@@ -82,6 +85,73 @@ TEST_F(PrintQueryTest, RefusesAMissingOrShortQueryRecord) {
     SetLastError(0);
     EXPECT_FALSE(DevQueryPrintEx(&q));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// The form check names the form it found in the job's device mode: its position in the forms
+// database as the paper size, its size in 0.1 mm and its name. A size no form has, or a
+// name the database does not hold, leaves the paper fields as they were.
+TEST_F(PrintQueryTest, AJobsFormComesOutNamedAsTheFormsDatabaseHasIt) {
+    HANDLE printer = NewPrinter();
+    const std::vector<BYTE> own = OwnDevmode(printer);
+    ASSERT_FALSE(own.empty());
+    constexpr DWORD kPaperFields = DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
+    struct Case {
+        const char* what;
+        DWORD fields;           // paper fields of the job
+        SHORT paperSize;
+        SHORT width, length;    // 0.1 mm
+        const char16_t* name;
+        SHORT wantSize;         // the paper fields afterwards
+        SHORT wantWidth, wantLength;
+        const char16_t* wantName;
+        bool named;             // DM_FORMNAME afterwards
+    };
+    const Case cases[] = {
+        {"by name", DM_FORMNAME, 1, 0, 0, u"A4", 9, 2100, 2970, u"A4", true},
+        {"by name, case differs", DM_FORMNAME, 1, 0, 0, u"a4", 1, 0, 0, u"a4", true},
+        {"by size within 1 mm", DM_PAPERWIDTH | DM_PAPERLENGTH, 0, 2160, 2795, u"", 1, 2159, 2794, u"Letter", true},
+        {"by size, none that size", DM_PAPERWIDTH | DM_PAPERLENGTH, 5, 1000, 1000, u"", 5, 1000, 1000, u"", false},
+        {"by position", DM_PAPERSIZE, 8, 0, 0, u"", 8, 2970, 4200, u"A3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> devmode(own);
+        const DWORD fields = LeRead32(&devmode[offsetof(DEVMODEW, dmFields)]);
+        LeWrite32(&devmode[offsetof(DEVMODEW, dmFields)], (fields & ~kPaperFields) | c.fields);
+        LeWrite16(&devmode[offsetof(DEVMODEW, dmPaperSize)], static_cast<WORD>(c.paperSize));
+        LeWrite16(&devmode[offsetof(DEVMODEW, dmPaperWidth)], static_cast<WORD>(c.width));
+        LeWrite16(&devmode[offsetof(DEVMODEW, dmPaperLength)], static_cast<WORD>(c.length));
+        std::memset(&devmode[offsetof(DEVMODEW, dmFormName)], 0, CCHFORMNAME * sizeof(WCHAR));
+        for (size_t i = 0; c.name[i] != 0; ++i) LeWrite16(&devmode[offsetof(DEVMODEW, dmFormName) + 2 * i], c.name[i]);
+        DEVQUERYPRINT_INFO q = Query(printer, &devmode, nullptr, 0);
+        EXPECT_TRUE(DevQueryPrintEx(&q));
+        const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+        EXPECT_EQ(dm->dmPaperSize, c.wantSize);
+        EXPECT_EQ(dm->dmPaperWidth, c.wantWidth);
+        EXPECT_EQ(dm->dmPaperLength, c.wantLength);
+        EXPECT_EQ(std::u16string(dm->dmFormName), c.wantName);
+        EXPECT_EQ((dm->dmFields & DM_FORMNAME) != 0, c.named);
+        EXPECT_TRUE(std::equal(devmode.begin() + 220, devmode.end(), own.begin() + 220)) << "the private part stays";
+    }
+}
+
+// A job's device mode whose public part ends before the form name is matched without a
+// write past its end.
+TEST_F(PrintQueryTest, AShortPublicPartIsNeverWrittenPastItsEnd) {
+    HANDLE printer = NewPrinter();
+    const std::vector<BYTE> own = OwnDevmode(printer);
+    ASSERT_FALSE(own.empty());
+    constexpr WORD kShort = offsetof(DEVMODEW, dmFormName);  // up to dmCollate
+    std::vector<BYTE> devmode(own.begin(), own.begin() + kShort);
+    LeWrite16(&devmode[offsetof(DEVMODEW, dmSize)], kShort);
+    LeWrite16(&devmode[offsetof(DEVMODEW, dmDriverExtra)], 0);
+    LeWrite32(&devmode[offsetof(DEVMODEW, dmFields)], DM_PAPERSIZE);
+    LeWrite16(&devmode[offsetof(DEVMODEW, dmPaperSize)], 9);
+    devmode.resize(kShort + 64, 0xA5);  // what lies after the record is not the record's
+    DEVQUERYPRINT_INFO q = Query(printer, &devmode, nullptr, 0);
+    EXPECT_TRUE(DevQueryPrintEx(&q));
+    EXPECT_EQ(LeRead16(&devmode[offsetof(DEVMODEW, dmPaperWidth)]), 2100) << "the form was found";
+    EXPECT_TRUE(std::all_of(devmode.begin() + kShort, devmode.end(), [](BYTE b) { return b == 0xA5; }));
 }
 
 TEST_F(PrintQueryTest, AJobOnAFormTheModelDoesNotListIsStillAccepted) {

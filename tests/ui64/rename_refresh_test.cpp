@@ -17,6 +17,7 @@
 #include "root_files.h"
 #include "store/store_model.h"
 #include "table_ids.h"
+#include "module_fixture.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -141,8 +142,8 @@ TEST_F(RenameTest, TheRefreshModesFollowTheirMarks) {
         {"pack-installed document entry", kPresetRefreshDocument, nullptr, u"1", {}, 0, true},
         {"silent", kPresetRefreshSilent, nullptr, nullptr, {}, 0, true},
         {"device entry", kPresetRefreshDevice, nullptr, nullptr, {IDOK}, 1, true},
-        {"document entry, options kept", kPresetRefreshDocument, nullptr, nullptr, {IDOK, IDOK}, 2, true},
-        {"document entry, options not kept", kPresetRefreshDocument, nullptr, nullptr, {IDOK, IDCANCEL}, 2, false},
+        // The document entry's device options dialog, not answered here, ends without OK.
+        {"document entry, options not kept", kPresetRefreshDocument, nullptr, nullptr, {IDOK}, 1, false},
         {"refresh flag 256 has a zero low byte", kPresetRefreshSilent, u"256", nullptr, {}, 0, true},
     };
     for (const Case& c : cases) {
@@ -227,6 +228,116 @@ TEST_F(RenameTest, ADefaultPresetCopyThatNoLongerFitsIsDroppedAfterConfirmation)
     EXPECT_EQ(PlatShownMessageBoxes().size(), 1u);
     EXPECT_EQ(Get(ini, name, u"PresetList0"), u"C:\\_qsvl\\mine");
     EXPECT_EQ(Get(ini, name, u"PresetList0Name"), u"Mine");
+}
+
+}  // namespace
+
+namespace {
+
+// The device options dialog of the first use, on a printer whose resource modules hold the
+// real dialogs.
+class FirstUseOptionsTest : public ModuleTest {
+protected:
+    DWORD RefreshData() {
+        DWORD value = 0, type = 0, needed = 0;
+        if (GetPrinterDataW(printer_, const_cast<LPWSTR>(u"PresetRefresh"), &type, reinterpret_cast<BYTE*>(&value),
+                            sizeof value, &needed) != ERROR_SUCCESS)
+            return 0xFFFFFFFF;
+        return value;
+    }
+    static std::u16string Ini(const std::u16string& file, const std::u16string& section, const std::u16string& key) {
+        WCHAR value[512] = {};
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", value, 512, file.c_str());
+        return value;
+    }
+};
+
+// The first use of the document sheet: message 7004, then the device options dialog with
+// its Cancel button hidden. Its OK saves the device options to printer data and marks the
+// refresh done; closing it otherwise saves and marks nothing, and the next use asks again.
+TEST_F(FirstUseOptionsTest, FirstUseShowsTheDeviceOptionsWithoutCancelAndOnlyItsOkCounts) {
+    HANDLE printer = printer_;
+    SettingsContext* ctx = ctx_;
+    const std::u16string ini = CfgGetIniPath(ctx);
+    const std::u16string name = CfgGetPrinterName(ctx);
+    auto duplexData = [printer] {
+        DWORD value = 0xFFFFFFFF, type = 0, needed = 0;
+        GetPrinterDataW(printer, const_cast<LPWSTR>(u"Duplex"), &type, reinterpret_cast<BYTE*>(&value), sizeof value,
+                        &needed);
+        return value;
+    };
+    CfgSetItemValue(ctx, Item::zdmSourceOptionTypeDuplex, 0);
+    const DWORD duplexBefore = duplexData();
+    ASSERT_EQ(duplexBefore == 0 || duplexBefore == 0xFFFFFFFF, true);
+
+    struct Seen {
+        bool shown = false;
+        bool cancelExists = false;
+        bool cancelShown = true;
+        bool firstUseMark = false;
+        size_t boxesBefore = 0;
+    };
+    struct Case {
+        const char* what;
+        WORD command;  // how the person leaves the dialog
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Esc", IDCANCEL, false},
+        {"closed", IDNO, false},
+        {"OK", IDOK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static Seen seen;
+        static const Case* current;
+        static SettingsContext* context;
+        seen = Seen{};
+        current = &c;
+        context = ctx;
+        PlatClearShownMessageBoxes();
+        PlatSetModalIdleHook(
+            [](HWND dialog, void*) {
+                if (seen.shown) return;
+                seen.shown = true;
+                HWND cancel = GetDlgItem(dialog, IDCANCEL);
+                seen.cancelExists = cancel != nullptr;
+                seen.cancelShown = cancel != nullptr && (GetWindowLongPtrW(cancel, GWL_STYLE) & WS_VISIBLE) != 0;
+                seen.firstUseMark = context->work->frame.setupOptionDialogActive != 0;
+                seen.boxesBefore = PlatShownMessageBoxes().size();
+                // The person ticks the duplex unit among the options, then leaves.
+                CfgSetItemValue(context, Item::zdmSourceOptionTypeDuplex, 1);
+                SendMessageW(dialog, WM_COMMAND, current->command, 0);
+            },
+            nullptr);
+        EXPECT_TRUE(UiRunPresetRefresh(ctx, kPresetRefreshDocument));
+        PlatSetModalIdleHook(nullptr, nullptr);
+        ASSERT_TRUE(seen.shown) << "the device options dialog was shown";
+        EXPECT_TRUE(seen.cancelExists);
+        EXPECT_FALSE(seen.cancelShown);
+        EXPECT_TRUE(seen.firstUseMark);
+        EXPECT_EQ(ctx->work->frame.setupOptionDialogActive, 0) << "the mark lasts while the dialog is shown";
+        const std::vector<PlatShownMessageBox> boxes = PlatShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(seen.boxesBefore, 1u) << "message 7004 comes before the dialog";
+        EXPECT_NE(boxes[0].text.find(u"first use"), std::u16string::npos);
+        EXPECT_EQ(boxes[0].style & 0xF0u, static_cast<UINT>(MB_ICONINFORMATION));
+        if (c.accepted) {
+            EXPECT_EQ(Ini(ini, name, u"PresetRefresh"), u"1");
+            EXPECT_EQ(RefreshData(), 1u);
+            EXPECT_NE(duplexData(), 0u) << "the device options were saved";
+            EXPECT_NE(duplexData(), 0xFFFFFFFFu);
+        } else {
+            EXPECT_EQ(Ini(ini, name, u"PresetRefresh"), u"<none>");
+            EXPECT_EQ(RefreshData(), 0xFFFFFFFFu);
+            EXPECT_EQ(duplexData(), duplexBefore) << "nothing was saved";
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeDuplex), 0u) << "the options went back";
+        }
+    }
+    // Done once: the next use asks nothing.
+    PlatClearShownMessageBoxes();
+    EXPECT_TRUE(UiRunPresetRefresh(ctx, kPresetRefreshDocument));
+    EXPECT_TRUE(PlatShownMessageBoxes().empty());
 }
 
 }  // namespace

@@ -102,6 +102,28 @@ TEST_F(SetupWholeTest, ABatchInstallationAppliesItsDefaultFileAndRecordsIt) {
     EXPECT_EQ(Key(kSystemIni, u"Copier", u"DrvInstSet"), u"0");
 }
 
+// A batch installation whose default file is missing: the set-up reports it once and
+// consumes the key, so that the next set-up of the printer does not try the file again.
+TEST_F(SetupWholeTest, ABatchDefaultFileThatFailsIsReportedOnceAndNotTriedAgain) {
+    InstallJobControl();
+    InstallModelInis();
+    Install(u"Copier");
+    ASSERT_TRUE(WriteRootFile(kSystemIni, "[Copier]\r\nDefaultVst=absent.vst\r\nSetUserID=ab12\r\n"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(RunSetup(u"Copier", nullptr, kSetupTypeInstall));
+    const std::string first = testing::internal::GetCapturedStderr();
+    EXPECT_NE(first.find("absent.vst could not be applied"), std::string::npos) << first;
+    EXPECT_EQ(Key(kSystemIni, u"Copier", u"DefaultVst"), u"<none>");
+    HANDLE h = Open(u"Copier");
+    EXPECT_TRUE(UiIsBatchInstallDone(h));
+    ClosePrinter(h);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(RunSetup(u"Copier", nullptr, kSetupTypeInstall));
+    const std::string second = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(second.find("could not be applied"), std::string::npos) << second;
+}
+
 // A connection: no printer-data names of the server's printer are written, the connection's
 // settings INI records the driver version, and no device mode is handed back.
 TEST_F(SetupWholeTest, AConnectionRecordsTheDriverVersionOnly) {

@@ -264,11 +264,12 @@ void CfgDecorateResourceText(SettingsContext* ctx, UINT id, WCHAR* buffer, int c
     switch (row->kind) {
     case kDecorateCustomMedia:
         // Custom media names follow only with every custom-media switch on, which this
-        // build never turns on; then they decorate as kind 1 does.
+        // build never turns on.
         if (!CfgIsFeatureEnabled(ctx, kFeatureCustomMedia) || !CfgTestFeatureBit(kFeatureBitCustomMedia) ||
             !CfgTestModelFeature(ctx, 1))
             return;
-        [[fallthrough]];
+        CfgDecorateCustomMediaName(ctx, static_cast<WORD>(row->itemId), buffer, capacity);
+        return;
     case kDecorateItemText: {
         WCHAR text[kItemTextChars] = {};
         if (ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(row->itemId))) CfgGetItemString(ctx, d, text);
@@ -295,6 +296,16 @@ void CfgDecorateResourceText(SettingsContext* ctx, UINT id, WCHAR* buffer, int c
     case kDecorateSizeRange: DecorateSizeRange(ctx, id, buffer, capacity); return;
     default: return;
     }
+}
+
+void CfgDecorateCustomMediaName(SettingsContext* ctx, WORD itemId, WCHAR* buffer, int capacity) {
+    if (ctx == nullptr || buffer == nullptr || capacity <= 0) return;
+    ItemDescriptor* d = CfgFindItem(ctx, itemId);
+    if (d == nullptr) return;
+    WCHAR text[kItemTextChars] = {};
+    CfgGetItemString(ctx, d, text);
+    text[kCustomMediaNameChars - 1] = 0;
+    if (text[0] != 0) Assign(buffer, capacity, text);
 }
 
 WCHAR* CfgFormatFixedPoint(WCHAR* buffer, LONG scale, LONG value, const SettingsContext* ctx) {

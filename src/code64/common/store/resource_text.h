@@ -17,7 +17,7 @@ constexpr DWORD kDecoratePaperSize = 2;   // " (W x L unit)" of a custom size
 constexpr DWORD kDecorateUnit = 3;        // the text becomes the display unit's text
 constexpr DWORD kDecorateByModules = 4;   // the feature modules may rewrite it (event 16)
 constexpr DWORD kDecorateSizeRange = 5;   // a format filled with the custom-size limits
-constexpr DWORD kDecorateCustomMedia = 6; // as kind 1, only with the custom-media switches on
+constexpr DWORD kDecorateCustomMedia = 6; // a custom media name replaces the text (switches on)
 
 // Rows {string id, ItemId (0: none), kind}; CfgGetTextDecorationRowCount rows, then a row
 // whose string id is 0. Searched in order for the first row with a string id.
@@ -43,6 +43,11 @@ void CfgFreeResourceModules(SettingsContext* ctx);
 // with `decorate`, decorated. Answers the resulting length.
 // Decorates a loaded text in place (at most capacity - 1 characters).
 void CfgDecorateResourceText(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity);
+
+// Kind 6 once its switches are on: the custom media name of the setting (its first 256
+// characters) replaces the text in the buffer; an empty name leaves the text as loaded.
+constexpr int kCustomMediaNameChars = 257;
+void CfgDecorateCustomMediaName(SettingsContext* ctx, WORD itemId, WCHAR* buffer, int capacity);
 
 // A non-negative value with d decimals, d being how often the scale divides by 10 while it
 // is above 1 (10: 1, 100: 2, 1000: 3, 10000: 4; 0 or above 4: the plain value); then a

@@ -4,7 +4,9 @@
 #include <platform/winddiui.h>
 
 #include <cstddef>
+#include <cstring>
 
+#include "entry/device_caps.h"
 #include "entry/ui_context.h"
 #include "entry/ui_entries.h"
 #include "qsvl/le_bytes.h"
@@ -18,13 +20,32 @@ namespace {
 // The smallest device mode the merge reads: its public part up to dmFields.
 constexpr WORD kSmallestDevmode = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 constexpr DWORD kQueryMergeFlags = 0x8000008;
+// Paper sources fed by hand (DMBIN_MANUAL, DMBIN_ENVMANUAL).
+constexpr SHORT kSourceManual = 4;
+constexpr SHORT kSourceEnvelopeManual = 6;
 
-// The form check. Whether the job's form can be printed is no reason to refuse it: the
-// check passes and writes no error text.
-int UiCheckJobForm(const DEVQUERYPRINT_INFO* query, const BYTE* devmode, SettingsContext* ctx) {
-    (void)query;
-    (void)devmode;
-    (void)ctx;
+// The form check: the job's form is looked up in the forms database, which makes the job's
+// device mode name the form it found (position, size and name). Whether the form can be
+// printed is no reason to refuse the job: the check passes and writes no error text.
+// The matcher works on a whole public device mode; the job's record may be shorter, so it
+// works on a copy and only the bytes the record has are written back.
+int UiCheckJobForm(const DEVQUERYPRINT_INFO* query, BYTE* devmode, SettingsContext* ctx) {
+    const size_t publicSize = LeRead16(devmode + offsetof(DEVMODEW, dmSize));
+    const size_t held = publicSize < sizeof(DEVMODEW) ? publicSize : sizeof(DEVMODEW);
+    DEVMODEW job{};
+    std::memcpy(&job, devmode, held);
+    UiForm form{};
+    const LONG match = UiMatchForm(query->hPrinter, &job, &form);
+    std::memcpy(devmode, &job, held);
+    if (match == kFormMadeUp) {
+        (void)UiFormPrintable(&form.info, nullptr, 0, ctx);
+    } else if (match == kFormFound && ctx->devmode != nullptr) {
+        // A form fed by hand is tested against the model's papers.
+        const DWORD fields = LeRead32(ctx->devmode + offsetof(DEVMODEW, dmFields));
+        const SHORT source = static_cast<SHORT>(LeRead16(ctx->devmode + offsetof(DEVMODEW, dmDefaultSource)));
+        if ((fields & DM_DEFAULTSOURCE) != 0 && (source == kSourceManual || source == kSourceEnvelopeManual))
+            (void)UiFormPrintable(&form.info, nullptr, 0, ctx);
+    }
     return 1;
 }
 
@@ -38,7 +59,7 @@ BOOL UiDevQueryPrintWork(PDEVQUERYPRINT_INFO query) {
         return FALSE;
     }
     if (query->pDevMode == nullptr) return TRUE;
-    const auto* devmode = reinterpret_cast<const BYTE*>(query->pDevMode);
+    auto* devmode = reinterpret_cast<BYTE*>(query->pDevMode);
     // The device mode's own sizes bound what the merge may read; a record too short to be a
     // device mode is refused.
     const WORD publicSize = LeRead16(devmode + offsetof(DEVMODEW, dmSize));

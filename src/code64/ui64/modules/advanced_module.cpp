@@ -60,6 +60,10 @@ constexpr DWORD kAuthCharsetUser = 1;
 constexpr DWORD kAuthCharsetPassword = 2;
 constexpr DWORD kDiskSpaceUnset = 0xFFFFFFFF;
 // Control kinds whose command the advanced page lets through only on a real change.
+// Aux bit 1 of a ControlEntry: the next page refresh keeps the control's list as it is (a
+// list whose value was just corrected is not rebuilt under the person's choice); the
+// refresh clears it.
+constexpr DWORD kAuxKeepList = 0x2;
 constexpr WORD kKindCheckBox = 22;
 constexpr WORD kKindRadio = 41;
 
@@ -822,6 +826,18 @@ LONG UiAdvancedEventHook(SettingsContext* ctx, LONG event, void* param, void* da
             if (sheet != nullptr)
                 SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(PropSheet_GetCurrentPageHwnd(sheet)), 0);
         }
+        return 1;
+    }
+    if (event == kEventPageFlags) {
+        // A list control's value was corrected: the list that sent the command is kept by the
+        // next refresh. The settings library's answer to this event marks the page with flag
+        // 0x4, which in this page table is the modal-dialog flag: it is not asked, so that a
+        // sheet page never turns into a dialog page.
+        if (ctx == nullptr || ctx->work == nullptr) return 1;
+        const auto* e = static_cast<const CfgPageEvent*>(param);
+        PageEntry* page = e != nullptr ? e->page : nullptr;
+        ControlEntry* list = page != nullptr ? CfgFindControlByCtrlId(ctx, page, ctx->work->frame.lastCommandId) : nullptr;
+        if (list != nullptr) list->auxFlags |= kAuxKeepList;
         return 1;
     }
     // The device query, the answer words, the colour-matching restore and the control flags

@@ -323,38 +323,46 @@ BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) 
             UiCopyDriverIniKeys(ctx, 1, file);
         }
     }
-    if (!applied) return FALSE;
 
-    UiLoadFileFreeSizes(file, language, ctx);
-    UiLoadFileStamps(file, language, ctx);
-    DWORD mask = kJcInstallMask;
-    WCHAR named[MAX_PATH] = {};
-    StoReadIniString(printerSection, u"DefaultVst", u"", named, MAX_PATH, systemIni.c_str());
-    if (!ctx->work->installUserCodeApplied && named[0] != 0) {
-        // The user code a default file carries, when it is a plain number.
-        UiMakeDriverDirPath(named, MAX_PATH, ctx);
-        LPCWSTR key = CfgGetItemFieldName(ctx, Item::zdmUserCode);
-        if (key != nullptr && AllDigits(ReadText(language, key, named, kUserCodeChars))) {
-            CfgSetItemValue(ctx, Item::zdmPrintLog, 0);
-            mask |= kJcUserCode;
+    if (applied) {
+        UiLoadFileFreeSizes(file, language, ctx);
+        UiLoadFileStamps(file, language, ctx);
+        DWORD mask = kJcInstallMask;
+        WCHAR named[MAX_PATH] = {};
+        StoReadIniString(printerSection, u"DefaultVst", u"", named, MAX_PATH, systemIni.c_str());
+        if (!ctx->work->installUserCodeApplied && named[0] != 0) {
+            // The user code a default file carries, when it is a plain number.
+            UiMakeDriverDirPath(named, MAX_PATH, ctx);
+            LPCWSTR key = CfgGetItemFieldName(ctx, Item::zdmUserCode);
+            if (key != nullptr && AllDigits(ReadText(language, key, named, kUserCodeChars))) {
+                CfgSetItemValue(ctx, Item::zdmPrintLog, 0);
+                mask |= kJcUserCode;
+            }
         }
-    }
-    UiJcPushItemsOnce(ctx, mask);
-    UiSaveJcItems(ctx, mask);
-    UiClearReadOnly(systemIni.c_str());
-    StoWriteIniString(printerSection, u"DrvInstSet", u"1", systemIni.c_str());
-    if (mask & kJcUserCode) {
-        for (WORD id : {Item::zdmLogCodeUse, Item::zdmLogCode})
-            if (ItemDescriptor* d = CfgFindItem(ctx, id)) StoWriteItemToPrinterData(ctx->printer, ctx, d);
+        UiJcPushItemsOnce(ctx, mask);
+        UiSaveJcItems(ctx, mask);
+        UiClearReadOnly(systemIni.c_str());
+        StoWriteIniString(printerSection, u"DrvInstSet", u"1", systemIni.c_str());
+        if (mask & kJcUserCode) {
+            for (WORD id : {Item::zdmLogCodeUse, Item::zdmLogCode})
+                if (ItemDescriptor* d = CfgFindItem(ctx, id)) StoWriteItemToPrinterData(ctx->printer, ctx, d);
+        }
+    } else if (file[0] != 0) {
+        // A named file that cannot be applied (missing, unusable, or with lists that do not
+        // install) is reported once: the bookkeeping below consumes it, so that the next
+        // set-up does not try it again.
+        OutputDebugStringW((u"qsvlui: the installation default settings file " + std::u16string(file) +
+                            u" could not be applied\n")
+                               .c_str());
     }
 
-    // The installation is recorded as done and its one-shot key consumed.
+    // Applied or not, the installation is recorded as done and its one-shot key consumed.
     UiClearReadOnly(systemIni.c_str());
     UiWriteBatchInstallDone(systemIni.c_str(), printerSection, 1);
     UiWriteBatchInstallDoneEx(CfgGetIniPath(ctx), printerSection, 1, TRUE, ctx);
     StoWriteIniString(printerSection, u"DefaultVstName", file, systemIni.c_str());
     StoWriteIniString(printerSection, u"DefaultVst", nullptr, systemIni.c_str());
-    return TRUE;
+    return applied;
 }
 
 BOOL UiApplyDriverDefaultFile(DWORD flags, DWORD type, SettingsContext* ctx) {

@@ -18,8 +18,10 @@ constexpr DWORD kQualityInstallRun = 0x100;   // retry copies, fetch missing own
 constexpr DWORD kQualityKeepOwn = 0x1000;     // keep an existing own file as it is
 
 // Applies the installation default file of the machine-wide installation INI; 1 when it was
-// applied. Only an applied file is recorded as the printer's installation (and its one-shot
-// keys consumed): a failed one leaves the machine-wide INI for the next set-up.
+// applied. Once entered, the installation is recorded as done ("BatchInstallDone" in the
+// machine-wide INI, the per-printer settings INI and printer data, "DefaultVstName") and its
+// one-shot "DefaultVst" deleted whether or not the file could be applied: a named file that
+// failed is reported (debug output) rather than tried again at every set-up.
 BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade);
 // Applies the driver's own default file ("vsb") named by the model INI; 1 (0 only when
 // memory fails).

@@ -7,9 +7,8 @@
 //
 // The default-preset refresh runs once per printer ("PresetRefresh"): it drops the presets
 // the printer's default settings file no longer allows and imports its default presets.
-// On first use of the document sheet it asks first (message 7004, then the device options:
-// until the device options dialog of the feature modules exists, an OK/Cancel question
-// stands in for it; OK is the dialog's OK).
+// On first use of the document sheet it tells the user (message 7004) and shows the device
+// options dialog first; only the dialog's OK saves the options and runs the refresh.
 #include "setup/rename_refresh.h"
 
 #include <memory>
@@ -27,6 +26,7 @@
 #include "setup/printer_data.h"
 #include "setup/stamp_lists.h"
 #include "setup/user_ini.h"
+#include "sheet/dialog_launcher.h"
 #include "setup/setup.h"
 #include "store/host.h"
 #include "store/ini_access.h"
@@ -40,10 +40,8 @@
 
 namespace {
 
-// Messages: the first use of the printer's sheets, the device options question that stands
-// in for the device options dialog, and the removal of presets.
+// Messages: the first use of the printer's sheets and the removal of presets.
 constexpr UINT kMsgFirstUse = 7004;
-constexpr UINT kMsgDeviceOptions = 7005;
 constexpr UINT kMsgRemovePresets = 10017;
 
 // The state INI's section is read with a buffer of 61,440 bytes.
@@ -72,6 +70,21 @@ void MarkRefreshed(SettingsContext* ctx) {
 void RefreshAndMark(SettingsContext* ctx) {
     UiRefreshDefaultPresets(ctx, 0);
     MarkRefreshed(ctx);
+}
+
+// The device options dialog of the first use, modal, without its Cancel button (the frame
+// hides it while the first-use mark is set). True when it ended with OK. The caller's commit
+// flag is kept: the dialog's answer is its own.
+bool ShowFirstUseOptions(SettingsContext* ctx) {
+    UiFrameState& frame = ctx->work->frame;
+    const LONG callerCommit = frame.commitFlag;
+    frame.commitFlag = 0;
+    frame.setupOptionDialogActive = 1;
+    UiShowDialog(ctx, 0, Page::QXD_IDD_DIALOG_OPTION, nullptr);
+    frame.setupOptionDialogActive = 0;
+    const bool accepted = frame.commitFlag == 1;
+    frame.commitFlag = callerCommit;
+    return accepted;
 }
 
 // Copies the old name's section of the per-printer state INI over the new name's. A section
@@ -177,8 +190,8 @@ BOOL UiRunPresetRefresh(SettingsContext* ctx, DWORD mode) {
     if (mode == kPresetRefreshDocument) {
         if (terminalServer) return TRUE;
         UiMessageBoxStyle(ctx, nullptr, kMsgFirstUse, MB_OK, MB_ICONINFORMATION);
-        // Without OK the question comes again at the next use.
-        if (UiMessageBoxStyle(ctx, nullptr, kMsgDeviceOptions, MB_OKCANCEL, MB_ICONINFORMATION) == IDOK) {
+        // Without OK nothing is saved or marked: the dialog comes again at the next use.
+        if (ShowFirstUseOptions(ctx)) {
             StoSaveItems(ctx->printer, ctx, 2, 0);
             RefreshAndMark(ctx);
         }

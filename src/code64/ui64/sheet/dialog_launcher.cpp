@@ -9,6 +9,7 @@
 
 #include "entry/ui_context.h"
 #include "entry/ui_messages.h"
+#include "model/public_fields.h"
 #include "qsvl/settings.h"
 #include "settings/history.h"
 #include "settings/hook_dispatch.h"
@@ -83,6 +84,11 @@ void RunFileCommand(SettingsContext* ctx, const FileDialogBlock& block, DWORD pa
             UiRefreshPresetControls(ctx);
             UiRefreshPaperSizeCombos(ctx);
             UiRefreshLayoutLists(ctx);
+            // The file brings the chapter list sizes of the printer it was written for (or
+            // none): the cover module's sizes are this printer's, read again from its
+            // settings INI, and the loaded entries are checked against them.
+            StoLoadListCounts(ctx);
+            CfgNotifySettingsChanged(ctx);
             break;
         case kUiFileCommandDelete:
             if (DeleteFileW(chosen)) UiDeleteScenarioFiles(chosen, ctx);

@@ -30,11 +30,19 @@
 #include "sheet/page_refresh.h"
 #include "sheet/table_init.h"
 #include "store/default_section.h"
+#include "store/host.h"
 #include "store/ini_access.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
 
 namespace {
+
+// Asked afresh at every Apply: the system's version is a fact of the machine, not of the
+// process's first look at it.
+bool IsNt5OrLater() {
+    OSVERSIONINFOW v{};
+    return StoGetOsVersion(&v) && v.dwMajorVersion >= 5;
+}
 
 // Change action BUILT_IN_FUNC_LOCK_UPDATE_PRNMETHOD, given to the modules' value hooks when a
 // document page commits.
@@ -317,10 +325,15 @@ INT_PTR UiApplyPage(SettingsContext* ctx, PageEntry* page, HWND window) {
         if (document && locks) CfgDispatchItemHook(ctx, kActionLockUpdatePrintMethod);
         if (lockDataToWrite && ItemNumber(ctx, Item::zdmLock000InfoBitTray) == 0)
             CfgSetItemEncoded(ctx, Item::zdmLockInfoLockSmallPaperTray, 0);
-        PropSheet_UnChanged(sheet, window);
-        CfgSetItemEncoded(ctx, Item::wdmUIStart, 0);
-        UiCommitSheet(ctx);
-        CfgSetItemEncoded(ctx, Item::wdmUIStart, 1);
+        if (IsNt5OrLater()) {
+            PropSheet_UnChanged(sheet, window);
+            CfgSetItemEncoded(ctx, Item::wdmUIStart, 0);
+            UiCommitSheet(ctx);
+            CfgSetItemEncoded(ctx, Item::wdmUIStart, 1);
+        } else {
+            // Systems before Windows 5 take the settings from the sheet's final reason only.
+            CfgSetItemEncoded(ctx, Item::wdmUIStart, 0);
+        }
         UiClearChangeMarks(ctx);
         UiRefreshPage(ctx, page, 1);
         if (document) CfgDispatchEvent(ctx, kUiEventDocumentApplied, nullptr);

@@ -117,6 +117,12 @@ BOOL IsVistaOrLater() {
     return StoGetOsVersion(&v) && v.dwMajorVersion >= 6;
 }
 
+// The help button (command 9) and PSN_HELP: the page's topic of the printer's help file.
+// The page's help id is a 16-bit context number.
+void ShowPageHelp(SettingsContext* ctx, const PageEntry* page, HWND window) {
+    WinHelpW(window, UiGetHelpFilePath(ctx), HELP_CONTEXT, static_cast<WORD>(page->helpId));
+}
+
 INT_PTR InitPage(SettingsContext* ctx, PageEntry* page, HWND window) {
     ctx->work->frame.layoutPending = 1;
     EnableWindow(window, FALSE);
@@ -187,10 +193,7 @@ INT_PTR Command(SettingsContext* ctx, PageEntry* page, HWND window, WPARAM wPara
         case IDYES:
         case IDNO:
         case IDCLOSE: return UiRunCloseCommand(ctx, page, window, command);
-        case IDHELP:
-            // Windows help is not part of this system's window system: the request is refused.
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return 0;
+        case IDHELP: ShowPageHelp(ctx, page, window); return 0;
         default: return ControlCommand(ctx, page, window, wParam, lParam);
     }
 }
@@ -206,7 +209,7 @@ INT_PTR Notify(SettingsContext* ctx, PageEntry* page, HWND window, LPARAM lParam
             ctx->currentPageId = page->pageId;
             UiRefreshPage(ctx, page, 1);
             return 0;
-        case PSN_HELP: SetLastError(ERROR_CALL_NOT_IMPLEMENTED); return 0;  // no Windows help here
+        case PSN_HELP: ShowPageHelp(ctx, page, window); return 0;
         default: {
             // A control's own notification (a list view's item change) goes to that control.
             ControlEntry* entry = CfgFindControlByCtrlId(ctx, page, static_cast<WORD>(header->idFrom));
