@@ -508,6 +508,47 @@ TEST_F(KindsPictureFixturesTest, BehindATransparentPictureTheThemedTabBodyOrTheP
     page.open = 0;
 }
 
+// On a page of a property sheet the pane is the sheet's tab body around the page: a control
+// anywhere on the page shows it behind a transparent picture.
+TEST_F(KindsPictureFixturesTest, OnAPageOfAPropertySheetTheTabBodyShows) {
+    // Style, extended style, no items, at (0, 0), 200 x 120 dialog units, no menu, class or title.
+    alignas(4) static const WORD kPageTemplate[] = {LOWORD(WS_CHILD | DS_CONTROL), HIWORD(WS_CHILD | DS_CONTROL),
+                                                    0, 0, 0, 0, 0, 200, 120, 0, 0, 0};
+    PROPSHEETPAGEW sheetPage{};
+    sheetPage.dwSize = sizeof sheetPage;
+    sheetPage.dwFlags = PSP_DLGINDIRECT;
+    sheetPage.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(kPageTemplate);
+    sheetPage.pfnDlgProc = [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; };
+    PROPSHEETHEADERW header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS;
+    header.pszCaption = u"Pictures";
+    header.nPages = 1;
+    header.ppsp = &sheetPage;
+    auto sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+    ASSERT_NE(sheet, nullptr);
+    HWND sheetPageWindow = PropSheet_GetCurrentPageHwnd(sheet);
+    ASSERT_NE(sheetPageWindow, nullptr);
+    ASSERT_NE(PropSheet_GetTabControl(sheet), nullptr);
+    HWND control = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 5, 5, 40, 30, sheetPageWindow,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(2001)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    ControlEntry entry = Entry(8, 2001, control);
+    PageEntry onSheet{};
+    onSheet.pageId = kPageId;
+    onSheet.window = sheetPageWindow;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    ctx->work->frame.pictureBackground = face;
+    UiDrawSettingsPicture(ctx, &onSheet, &entry, control, nullptr, kRing8, 0, 0);
+    HDC window = GetDC(control);
+    const COLORREF shown = GetPixel(window, 0, 0);
+    EXPECT_NE(shown, face) << "the tab body, not the dialog face";
+    EXPECT_EQ(GetPixel(window, 39, 29), shown);
+    EXPECT_EQ(GetPixel(window, 2, 2), kRed);
+    ReleaseDC(control, window);
+    DestroyWindow(sheet);
+}
+
 TEST_F(KindsPictureFixturesTest, IconsOfTheStringModule) {
     // Icon 6010: a 32 x 32 red square from (4, 4) with a blue middle from (12, 12), the
     // four-pixel border transparent.
