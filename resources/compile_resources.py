@@ -9,7 +9,7 @@ folder describes the source files; the bundle layout is described in resources.c
   compile_resources.py --names TSV [--names TSV ...] --output FILE.cpp
                        [--language HEX] [--strings FILE [--fallback FILE] [--all-names]]
                        [--bitmaps DIR] [--dialogs DIR --style-header FILE]
-                       [--menus DIR --style-header FILE] [--cursors DIR]
+                       [--menus DIR --style-header FILE] [--cursors DIR] [--icons DIR]
 
 Every problem is reported as "file:line: reason" (or "file: reason") and fails the build.
 """
@@ -25,6 +25,8 @@ RT_BITMAP = 2
 RT_CURSOR = 1
 RT_MENU = 4
 RT_GROUP_CURSOR = 12
+RT_ICON = 3
+RT_GROUP_ICON = 14
 RT_DIALOG = 5
 RT_STRING = 6
 MAX_STRING = 4096  # UTF-16 units of one string; longer texts are refused
@@ -711,6 +713,60 @@ def read_cursors(folder, names):
         out.append((RT_GROUP_CURSOR, number, directory))
     return out
 
+# ---- Icons --------------------------------------------------------------------------------
+#
+# One file per icon, ID.icon or NAME.icon, with one statement:
+#   IMAGE file.png      the picture (beside the source), at most 256 x 256; alpha below 128 is
+#                       transparent
+
+def icon_image(width, height, rows):
+    """The RT_ICON data: a 32-bit image over a 1-bit mask (the header gives twice the height)."""
+    mask_stride = ((width + 31) // 32) * 4
+    out = bytearray(struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, (width * 4 + mask_stride) * height,
+                                0, 0, 0, 0))
+    for y in range(height - 1, -1, -1):
+        for r, g, b, a in rows[y]:
+            out += bytes((b, g, r, 0)) if a >= 128 else b"\0\0\0\0"
+    for y in range(height - 1, -1, -1):
+        line = bytearray(mask_stride)
+        for x, (_, _, _, a) in enumerate(rows[y]):
+            if a < 128:
+                line[x // 8] |= 0x80 >> (x % 8)
+        out += line
+    return bytes(out)
+
+
+def read_icon(path):
+    image = None
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "IMAGE" and len(words) == 2:
+                image = os.path.join(os.path.dirname(path), words[1])
+            else:
+                raise SourceError(f"{path}:{line_no}: expected IMAGE file")
+    if image is None:
+        raise SourceError(f"{path}: an icon needs IMAGE")
+    with open(image, "rb") as f:
+        width, height, rows = png_pixels(image, f.read(), keep_alpha=True)
+    if width > 256 or height > 256:
+        raise SourceError(f"{image}: an icon is at most 256 x 256")
+    return width, height, icon_image(width, height, rows)
+
+
+def read_icons(folder, names):
+    """[(RT_ICON, id, data), (RT_GROUP_ICON, id, directory)] of the icon sources; each icon's
+    one image has the icon's id."""
+    out = []
+    for number, (width, height, data) in read_sources(folder, ".icon", "icon", names, read_icon).items():
+        directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHIH", width & 0xFF, height & 0xFF, 0, 0, 1, 32,
+                                                               len(data), number)
+        out.append((RT_ICON, number, data))
+        out.append((RT_GROUP_ICON, number, directory))
+    return out
+
 # ---- The bundle -------------------------------------------------------------------------
 
 def string_blocks(strings):
@@ -774,6 +830,7 @@ def main(argv):
                         help="a folder whose dialogs complete --dialogs: those the first has not")
     parser.add_argument("--menus")
     parser.add_argument("--cursors")
+    parser.add_argument("--icons")
     parser.add_argument("--style-header", action="append",
                         help="a header of the window system, for style and id names (repeatable)")
     args = parser.parse_args(argv)
@@ -823,6 +880,10 @@ def main(argv):
         if args.cursors:
             origin.append(os.path.basename(os.path.normpath(args.cursors)) + "/")
             for kind, number, body in read_cursors(args.cursors, names):
+                resources.append((kind, number, language, body))
+        if args.icons:
+            origin.append(os.path.basename(os.path.normpath(args.icons)) + "/")
+            for kind, number, body in read_icons(args.icons, names):
                 resources.append((kind, number, language, body))
         write_source(args.output, build_bundle(resources), " and ".join(origin) or "nothing")
     except (SourceError, OSError, ValueError, zlib.error) as e:

@@ -5,7 +5,9 @@
 // and its file name is looked up. A name without extension gets ".dll". On the first load
 // the library's entry point is called with DLL_PROCESS_ATTACH (its exported
 // "_DllMainCRTStartup", else "DllMain", when it has one) and on the last FreeLibrary with
-// DLL_PROCESS_DETACH. GetProcAddress is dlsym.
+// DLL_PROCESS_DETACH. GetProcAddress is dlsym. The system libraries the platform itself
+// provides ("comctl32.dll", "uxtheme.dll") load as the platform's own library when the map
+// does not name them.
 #include "plat_internal.h"
 
 #include <algorithm>
@@ -90,6 +92,17 @@ HMODULE ProcessModule() {
     return static_cast<HMODULE>(self);
 }
 
+// The platform's own library when it serves the system library of that file name, else empty.
+std::string PlatformLibraryFor(const std::u16string& fileName) {
+    static const char16_t* const kServed[] = {u"comctl32.dll", u"uxtheme.dll"};
+    bool served = false;
+    for (const char16_t* name : kServed) served = served || EqualNoCase(fileName, name);
+    if (!served) return {};
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&PlatRegisterModule), &info) == 0 || info.dli_fname == nullptr) return {};
+    return info.dli_fname;
+}
+
 HMODULE Load(std::u16string_view name) {
     if (name.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -113,6 +126,7 @@ HMODULE Load(std::u16string_view name) {
     std::string target;
     for (const MapEntry& entry : ReadMap())
         if (EqualNoCase(entry.name, fileName)) target = entry.target;
+    if (target.empty()) target = PlatformLibraryFor(fileName);
     if (target.empty()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gdi/gdi_internal.h"
+#include "user/user_internal.h"
 #include "plat_internal.h"
 
 using namespace plat;
@@ -182,48 +183,25 @@ const BYTE* EntryOf(HMODULE module, HRSRC info, Bundle& b) {
 // A device-independent bitmap (info header, colour table, rows) as 0x00RRGGBB pixels, top
 // row first; false with ERROR_INVALID_DATA for anything that is not a plain bitmap.
 bool DecodeDib(const BYTE* p, size_t size, LONG& width, LONG& height, std::vector<DWORD>& pixels) {
-    if (size < 40) return false;
-    const DWORD headerBytes = U32(p);
-    if (headerBytes < 40 || headerBytes > size) return false;
-    const LONG w = static_cast<LONG>(U32(p + 4));
-    const LONG h = static_cast<LONG>(U32(p + 8));
-    const WORD planes = U16(p + 12);
-    const WORD bits = U16(p + 14);
-    const DWORD compression = U32(p + 16);
-    DWORD colours = U32(p + 32);
-    if (w <= 0 || h == 0 || h == LONG(0x80000000) || planes != 1 || compression != 0) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
-    const LONG rows = h < 0 ? -h : h;
-    if (w > 0x8000 || rows > 0x8000) return false;
-    if (bits <= 8) {
-        if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
-    } else {
-        colours = 0;
-    }
-    const size_t tableAt = headerBytes;
-    const size_t rowsAt = tableAt + size_t(colours) * 4;
-    const size_t stride = ((size_t(w) * bits + 31) / 32) * 4;
-    if (rowsAt > size || (size - rowsAt) / stride < size_t(rows)) return false;
-    width = w;
-    height = rows;
-    pixels.assign(size_t(w) * size_t(rows), 0);
-    for (LONG y = 0; y < rows; ++y) {
-        const LONG source = h < 0 ? y : rows - 1 - y;  // bottom-up unless the height is negative
-        const BYTE* row = p + rowsAt + size_t(source) * stride;
-        for (LONG x = 0; x < w; ++x) {
-            DWORD pixel = 0;
-            if (bits <= 8) {
-                const size_t bit = size_t(x) * bits;
-                const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                const BYTE* q = p + tableAt + (index < colours ? index : 0) * 4;
-                pixel = DWORD(q[2]) << 16 | DWORD(q[1]) << 8 | q[0];
-            } else {
-                const BYTE* q = row + size_t(x) * (bits / 8);
-                pixel = DWORD(q[2]) << 16 | DWORD(q[1]) << 8 | q[0];
-            }
-            pixels[size_t(y) * size_t(w) + size_t(x)] = pixel;
-        }
-    }
+    // Header, colour table, then the bits (uncompressed or run-length encoded).
+    if (size < sizeof(BITMAPINFOHEADER)) return false;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(p);  // read through copies: any alignment
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, p, sizeof header);
+    const size_t infoSize = plat::gdi::DibInfoSize(info);
+    if (infoSize > size) return false;
+    const size_t available = size - infoSize;
+    const bool rle = header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4;
+    // Run-length codes take what the header says when it says so, else the rest of the data.
+    size_t bitsSize = rle && header.biSizeImage != 0 ? header.biSizeImage : available;
+    if (bitsSize > available) return false;
+    plat::gdi::DibImage image;
+    if (!plat::gdi::ReadDib(info, infoSize, p + infoSize, bitsSize, image, nullptr)) return false;
+    width = image.width;
+    height = image.height;
+    pixels.resize(size_t(width) * size_t(height));
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = image.Rgb(x, y);
     return true;
 }
 
@@ -334,6 +312,10 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
 }
 
 HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+    if (type == IMAGE_ICON && (fuLoad & LR_LOADFROMFILE) == 0 && cx >= 0 && cy >= 0) {
+        const int wanted = cx > 0 ? cx : (fuLoad & LR_DEFAULTSIZE) != 0 ? 32 : 0;
+        return plat::user::LoadModuleIcon(hInst, name, wanted, (fuLoad & LR_SHARED) != 0);
+    }
     if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return nullptr;

@@ -241,7 +241,8 @@ TEST_F(ResourcesTest, BitmapFailuresNameTheirCause) {
         // The string modules hold only the pictures the driver's ranges give them.
         {strings, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
         {noPictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_TYPE_NOT_FOUND},
-        {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_ICON, ERROR_CALL_NOT_IMPLEMENTED},
+        // Icons are read from a module's icon groups; the picture module has none.
+        {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_ICON, ERROR_RESOURCE_TYPE_NOT_FOUND},
         {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_CURSOR, ERROR_CALL_NOT_IMPLEMENTED},
         {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), 7, ERROR_INVALID_PARAMETER},
     };

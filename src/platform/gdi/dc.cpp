@@ -65,7 +65,7 @@ size_t LiveDcCount() { return Dcs().size(); }
 bool SelectedAnywhere(HGDIOBJ h) {
     for (const auto& [handle, dc] : Dcs()) {
         const DcState& s = dc->state;
-        if (s.pen == h || s.brush == h || s.font == h || s.bitmap == h) return true;
+        if (s.pen == h || s.brush == h || s.font == h || s.bitmap == h || dc->palette == h) return true;
     }
     return false;
 }
@@ -175,7 +175,7 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
         case OBJ_BRUSH: return dc.state.brush;
         case OBJ_FONT: return dc.state.font;
         case OBJ_BITMAP: return dc.state.bitmap;
-        case OBJ_PAL: return Stock(DEFAULT_PALETTE);
+        case OBJ_PAL: return dc.palette != nullptr ? static_cast<HGDIOBJ>(dc.palette) : Stock(DEFAULT_PALETTE);
         default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
         }
     });
@@ -190,17 +190,20 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
         case VERTSIZE: return kScreenHeight * 254 / 960;
         case HORZRES: return kScreenWidth;
         case VERTRES: return kScreenHeight;
-        case BITSPIXEL: return 32;
+        case BITSPIXEL: return PaletteDisplay() ? 8 : 32;
         case PLANES: return 1;
         case NUMBRUSHES:
-        case NUMPENS:
-        case NUMCOLORS: return -1;
+        case NUMPENS: return -1;
+        // A palette device counts the static colours of its default palette; true colour -1.
+        case NUMCOLORS: return PaletteDisplay() ? static_cast<int>(DefaultPaletteEntries().size()) : -1;
         case NUMFONTS: return 0;
-        case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
+                   (PaletteDisplay() ? RC_PALETTE : 0);
         case LOGPIXELSX:
         case LOGPIXELSY: return 96;
-        case SIZEPALETTE: return 0;
-        case COLORRES: return 24;
+        case SIZEPALETTE: return PaletteDisplay() ? 256 : 0;
+        case COLORRES: return PaletteDisplay() ? 18 : 24;
         default: return 0;
         }
     });

@@ -62,6 +62,28 @@ HBITMAP AddBitmap(std::unique_ptr<Bitmap> bitmap);
 // A 32-bit bitmap of 0x00RRGGBB pixels given top row first (the resource loader's bitmaps).
 HBITMAP NewBitmapFromPixels(LONG width, LONG height, const std::vector<DWORD>& pixels, bool dibSection);
 
+// ---- Device-independent bitmaps (dibs.cpp) ------------------------------------------------
+
+// A DIB read into memory: for 1, 4 and 8 bits the colour index of each pixel and the colour
+// table, else 0x00RRGGBB pixels; top row first.
+struct DibImage {
+    LONG width = 0;
+    LONG height = 0;
+    WORD bitsPixel = 0;
+    std::vector<DWORD> values;
+    std::vector<RGBQUAD> table;
+    DWORD Rgb(LONG x, LONG y) const;  // an index past the table is black
+};
+// Reads a DIB whose header and colour table take infoSize bytes at info and whose bits take
+// bitsSize bytes: 1, 4, 8, 24 or 32 bits per pixel, BI_RGB, BI_RLE8 or BI_RLE4. False, with a
+// reason for a person, when it is malformed or does not fit in those sizes.
+bool ReadDib(const BITMAPINFO* info, size_t infoSize, const void* bits, size_t bitsSize, DibImage& out,
+             std::string* why);
+// The sizes a caller's DIB claims: header plus colour table, and the bits (biSizeImage for
+// run-length encoded bits); 0 when the header is unusable.
+size_t DibInfoSize(const BITMAPINFO* info);
+size_t DibBitsSize(const BITMAPINFO* info);
+
 // ---- Fonts (fonts.cpp) --------------------------------------------------------------------
 
 struct Face;  // a FreeType face at a pixel size, kept by fonts.cpp
@@ -90,6 +112,7 @@ struct Object {
     LOGFONTW font{};
     std::unique_ptr<Bitmap> bitmap;
     Region region;
+    std::vector<PALETTEENTRY> palette;  // a logical palette's entries
 };
 // The live object of a handle, of the given type (0: any), or null with ERROR_INVALID_HANDLE.
 Object* Find(HGDIOBJ h, DWORD type = 0);
@@ -135,6 +158,8 @@ struct Dc {
     // and nothing lands outside bounds (surface coordinates).
     POINT origin{};
     RECT bounds{};
+    HPALETTE palette = nullptr;  // the selected logical palette; none: the default palette
+    bool realized = false;       // RealizePalette ran since the palette was selected
 };
 
 Dc* FindDc(HDC hdc);
@@ -154,6 +179,13 @@ Region Drawable(Dc& dc);
 Bitmap* WindowSurface(HWND hwnd);
 // The screen's surface (GetDC(NULL)).
 Bitmap& ScreenSurface();
+
+// ---- Palettes (palettes.cpp) -------------------------------------------------------------
+
+// The twenty static colours of the default palette.
+const std::vector<PALETTEENTRY>& DefaultPaletteEntries();
+// True while the display is a palette device (8 bits per pixel), false for true colour.
+bool PaletteDisplay();
 
 // ---- Painting (draw.cpp) ------------------------------------------------------------------
 

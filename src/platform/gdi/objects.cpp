@@ -66,7 +66,10 @@ std::unique_ptr<Object> MakeStock(int i) {
     case DEVICE_DEFAULT_FONT: font(StockFont(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, u"System")); break;
     case SYSTEM_FIXED_FONT: font(StockFont(15, FW_NORMAL, FIXED_PITCH | FF_MODERN, u"Fixedsys")); break;
     case DEFAULT_GUI_FONT: font(StockFont(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, u"MS Shell Dlg")); break;
-    case DEFAULT_PALETTE: o->type = OBJ_PAL; break;
+    case DEFAULT_PALETTE:
+        o->type = OBJ_PAL;
+        o->palette = DefaultPaletteEntries();
+        break;
     default: return nullptr;
     }
     return o;
@@ -355,7 +358,7 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
     case OBJ_BRUSH: return Answer(pv, c, &o->brush, sizeof(LOGBRUSH));
     case OBJ_FONT: return Answer(pv, c, &o->font, sizeof(LOGFONTW));
     case OBJ_PAL: {
-        const WORD entries = 20;
+        const WORD entries = static_cast<WORD>(o->palette.size());
         return Answer(pv, c, &entries, sizeof entries);
     }
     case OBJ_BITMAP: {

@@ -239,6 +239,8 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
 }
 
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
+    // A module's icon is read into the icon table at the standard icon size (icons.cpp).
+    if (hInstance != nullptr) return LoadModuleIcon(hInstance, lpIconName, 32, true);
     return LoadShared(hInstance, lpIconName, MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
 }
 
@@ -274,8 +276,7 @@ int WINAPI ShowCursor(BOOL bShow) {
     return bShow ? ++Cursors().showCount : --Cursors().showCount;
 }
 
-// Shared cursors and icons (all this system hands out) are never destroyed.
+// Shared cursors (all this system hands out) are never destroyed; icons: icons.cpp.
 BOOL WINAPI DestroyCursor(HCURSOR hCursor) { return hCursor != nullptr; }
-BOOL WINAPI DestroyIcon(HICON hIcon) { return hIcon != nullptr; }
 
 }  // extern "C"

@@ -161,6 +161,12 @@ void FocusLeaving(HWND hwnd);
 void ActivateWindow(HWND hwnd, int how);  // WA_ACTIVE or WA_CLICKACTIVE
 void ResetCursors();
 
+// ---- Icons (icons.cpp) -------------------------------------------------------------------
+// The icon of a module's icon group, its image nearest the wanted width (0: the first);
+// shared: one handle per module, name and width, never destroyed. Null with the resource
+// error when the module has no such icon or its data is malformed.
+HICON LoadModuleIcon(HINSTANCE module, LPCWSTR name, int wanted, bool shared);
+
 // ---- Dialogs (dialogs.cpp) -------------------------------------------------------------
 struct DialogState {
     bool modal = false;

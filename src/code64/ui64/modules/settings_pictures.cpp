@@ -6,6 +6,10 @@
 // rectangle and copies the result back in one step.
 #include "modules/settings_pictures.h"
 
+#include <platform/commctrl_bars.h>
+#include <platform/prsht.h>
+#include <platform/uxtheme.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -39,20 +43,30 @@ constexpr LONG kNeutral = 50;
 constexpr DWORD kPlacedByRectangle = kPictureCentreX | kPictureCentreY;
 constexpr DWORD kBmpFileBlock = 16384;
 
-// A picture as top-down pixels.
+// A picture as top-down pixels. A resource picture of 8 bits per pixel or fewer keeps its
+// device-independent form (header, colour table, bits) so that it can be drawn again with
+// another colour table: recoloured, or as its mask.
 struct Picture {
     LONG width = 0;
     LONG height = 0;
     int bits = 0;        // bits per pixel of the source; 0 for bitmaps without known depth
     bool file = false;   // from a bitmap file
     std::vector<COLORREF> pixels;
+    std::vector<BYTE> clear;  // 1 where the pixel has the transparent colour (8 bits or fewer)
     COLORREF transparent = kTransparent;
+    std::vector<BYTE> info;   // header and colour table of a resource picture
+    const BYTE* dibBits = nullptr;
+    bool Indexed() const { return bits > 0 && bits <= 8; }
     bool Transparent(LONG x, LONG y) const {
-        return bits > 0 && bits <= 8 && pixels[static_cast<size_t>(y * width + x)] == transparent;
+        return Indexed() && clear[static_cast<size_t>(y * width + x)] != 0;
     }
+    size_t Colours() const { return (info.size() - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD); }
+    RGBQUAD* Table() { return reinterpret_cast<RGBQUAD*>(info.data() + sizeof(BITMAPINFOHEADER)); }
 };
 
 COLORREF FromQuad(const BYTE* q) { return RGB(q[2], q[1], q[0]); }
+COLORREF FromQuad(const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
+RGBQUAD ToQuad(COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0}; }
 DWORD ToPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 // The header of a top-down 32-bit bitmap of that size.
@@ -67,48 +81,84 @@ BITMAPINFO TopDown32(LONG width, LONG height) {
     return bi;
 }
 
-// Decodes a device-independent bitmap (info header, colour table, bits) of 1, 4, 8, 24 or
-// 32 bits per pixel without compression; false when it is not one or does not fit.
+// Draws device-independent bits with the given header and colour table into 32-bit pixels
+// (top row first); false when the bits are malformed (nothing is drawn then).
+bool DrawDibBits(const std::vector<BYTE>& info, const BYTE* bits, LONG width, LONG height,
+                 std::vector<COLORREF>* out) {
+    const BITMAPINFO bi = TopDown32(width, height);
+    DWORD* pixels = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
+    bool ok = false;
+    if (dc != nullptr && bitmap != nullptr) {
+        HGDIOBJ kept = SelectObject(dc, bitmap);
+        ok = SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                               static_cast<UINT>(height), bits, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                               DIB_RGB_COLORS) == height;
+        if (ok) {
+            out->resize(static_cast<size_t>(width) * height);
+            for (size_t i = 0; i < out->size(); ++i) (*out)[i] = FromQuad(reinterpret_cast<const BYTE*>(&pixels[i]));
+        }
+        SelectObject(dc, kept);
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    if (dc != nullptr) DeleteDC(dc);
+    return ok;
+}
+
+// Draws the picture's bits again with its current colour table.
+bool Redraw(Picture* picture) {
+    return DrawDibBits(picture->info, picture->dibBits, picture->width, picture->height, &picture->pixels);
+}
+
+// Reads a device-independent bitmap (info header, colour table, bits) of 1, 4, 8, 24 or 32
+// bits per pixel, uncompressed or run-length encoded (8 and 4 bits); false, with
+// ERROR_INVALID_DATA, when it is not one, does not fit in its size or its codes are bad.
 bool DecodeDib(const BYTE* data, size_t size, Picture* out) {
-    if (data == nullptr || size < sizeof(BITMAPINFOHEADER)) return false;
+    auto refuse = [] {
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    };
+    if (data == nullptr || size < sizeof(BITMAPINFOHEADER)) return refuse();
     BITMAPINFOHEADER h{};
     std::memcpy(&h, data, sizeof h);
     const int bits = h.biBitCount;
-    if (h.biSize != sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 || h.biCompression != BI_RGB)
-        return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+    const bool rle = (h.biCompression == BI_RLE8 && bits == 8) || (h.biCompression == BI_RLE4 && bits == 4);
+    if (h.biSize != sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 ||
+        (h.biCompression != BI_RGB && !rle))
+        return refuse();
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return refuse();
     const LONG width = h.biWidth;
     const LONG height = h.biHeight > 0 ? h.biHeight : h.biHeight < -0x7FFF ? 0 : -h.biHeight;
-    if (width > 0x7FFF || height <= 0 || height > 0x7FFF) return false;
+    if (width > 0x7FFF || height <= 0 || height > 0x7FFF) return refuse();
     size_t colours = 0;
     if (bits <= 8) colours = h.biClrUsed != 0 ? h.biClrUsed : (1u << bits);
-    if (colours > 256) return false;
+    if (colours > (1u << (bits <= 8 ? bits : 0))) return refuse();
+    const size_t bitsAt = sizeof h + colours * 4;
+    if (bitsAt > size) return refuse();
+    // Run-length codes take biSizeImage bytes; plain rows their stride each.
     const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    const size_t tableAt = sizeof h;
-    const size_t bitsAt = tableAt + colours * 4;
-    if (bitsAt > size || stride * static_cast<size_t>(height) > size - bitsAt) return false;
+    const size_t bitsSize = rle ? h.biSizeImage : stride * static_cast<size_t>(height);
+    if (bitsSize == 0 || bitsSize > size - bitsAt) return refuse();
     out->width = width;
     out->height = height;
     out->bits = bits;
-    out->pixels.assign(static_cast<size_t>(width) * height, 0);
-    const BYTE* table = data + tableAt;
-    for (LONG row = 0; row < height; ++row) {
-        const LONG source = h.biHeight > 0 ? height - 1 - row : row;
-        const BYTE* line = data + bitsAt + stride * static_cast<size_t>(source);
-        for (LONG x = 0; x < width; ++x) {
-            COLORREF c = 0;
-            if (bits <= 8) {
-                const size_t bit = static_cast<size_t>(x) * bits;
-                const unsigned index = (line[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                c = index < colours ? FromQuad(table + index * 4) : 0;
-            } else {
-                c = FromQuad(line + static_cast<size_t>(x) * (bits / 8));
-            }
-            out->pixels[static_cast<size_t>(row * width + x)] = c;
-        }
-    }
+    out->info.assign(data, data + bitsAt);
+    out->dibBits = data + bitsAt;
+    if (!Redraw(out)) return refuse();
+    if (!out->Indexed()) return true;
     // A 4-bit picture is transparent where it has the colour of its bottom-left pixel.
     if (bits == 4) out->transparent = out->pixels[static_cast<size_t>((height - 1) * width)];
+    // The mask: the bits drawn with a table that makes the transparent colour black and every
+    // other colour white.
+    std::vector<BYTE> maskInfo(out->info);
+    auto* maskTable = reinterpret_cast<RGBQUAD*>(maskInfo.data() + sizeof h);
+    for (size_t i = 0; i < colours; ++i)
+        maskTable[i] = FromQuad(maskTable[i]) == out->transparent ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{255, 255, 255, 0};
+    std::vector<COLORREF> mask;
+    if (!DrawDibBits(maskInfo, out->dibBits, width, height, &mask)) return refuse();
+    out->clear.resize(mask.size());
+    for (size_t i = 0; i < mask.size(); ++i) out->clear[i] = mask[i] == RGB(0, 0, 0) ? 1 : 0;
     return true;
 }
 
@@ -152,6 +202,7 @@ public:
     PixelArea(const PixelArea&) = delete;
     PixelArea& operator=(const PixelArea&) = delete;
     bool Ok() const { return bits_ != nullptr; }
+    HDC Dc() const { return dc_; }
     void ReadFrom(HDC dc, LONG x, LONG y) { BitBlt(dc_, 0, 0, width_, height_, dc, x, y, SRCCOPY); }
     void WriteTo(HDC dc, LONG x, LONG y) { BitBlt(dc, x, y, width_, height_, dc_, 0, 0, SRCCOPY); }
     void Fill(COLORREF c) { std::fill(bits_, bits_ + static_cast<size_t>(width_) * height_, ToPixel(c)); }
@@ -215,11 +266,39 @@ bool LoadPicture(SettingsContext* ctx, ULONG_PTR picture, Picture* out, LONG* x,
     return ok;
 }
 
-// The recoloured pixels of a natural-size picture (grey on a monochrome machine).
-void Recolour(SettingsContext* ctx, Picture* picture) {
+// Recolours a resource picture of 8 bits or fewer through its colour table (grey on a
+// monochrome machine) and sets the same colours into the shared palette; the pixel data
+// stays as it is. Pictures of more bits per pixel are drawn as they are.
+void Recolour(SettingsContext* ctx, HDC dc, Picture* picture) {
+    if (!picture->Indexed()) return;
     const BOOL grey = CfgGetItemValue(ctx, Item::zdmMachineTypeColor) == 0 ? TRUE : FALSE;
-    for (COLORREF& c : picture->pixels) c = UiAdjustPictureColour(ctx, c, grey);
+    RGBQUAD* table = picture->Table();
+    for (size_t i = 0; i < picture->Colours(); ++i) {
+        const COLORREF c = UiAdjustPictureColour(ctx, FromQuad(table[i]), grey);
+        table[i] = ToQuad(c);
+        UiPicturePalette(dc, static_cast<LONG>(i), c);
+    }
+    Redraw(picture);
 }
+
+// The shared palette selected into a DC while a recoloured picture is copied into it; the
+// DC's own palette is put back when it goes.
+class SelectedPalette {
+public:
+    explicit SelectedPalette(HDC dc)
+        : dc_(dc), previous_(reinterpret_cast<HPALETTE>(UiPicturePalette(dc, -1, 0))) {}
+    ~SelectedPalette() {
+        if (previous_ == nullptr) return;
+        HPALETTE made = SelectPalette(dc_, previous_, FALSE);
+        if (made != nullptr) DeleteObject(made);
+    }
+    SelectedPalette(const SelectedPalette&) = delete;
+    SelectedPalette& operator=(const SelectedPalette&) = delete;
+
+private:
+    HDC dc_;
+    HPALETTE previous_;
+};
 
 // The DC pictures are drawn into: the composition's (made from the target's rectangle by the
 // first picture, the rectangle then at the origin) while one is open, else the target.
@@ -237,6 +316,60 @@ HDC CompositionTarget(SettingsContext* ctx, HDC dc, RECT* rect) {
     }
     *rect = {0, 0, width, height};
     return static_cast<HDC>(f.batchDC);
+}
+
+// The themed tab body behind a transparent picture, painted into the work area (which
+// stands for the rectangle of the control's client area): only when the visual-styles
+// library offers its calls, the "Tab" theme opens for the page, themes are active, the
+// common controls are 6.00 or later, the page is no modal dialog, the picture is drawn for
+// the control itself (not into a caller's DC) and the background is the button face. The
+// pane is the page's client area as the tab control's body around it, clipped to the
+// control. False when any of these fails: the caller fills the plain background colour.
+bool ThemedBackground(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, DWORD mode, COLORREF background,
+                      const RECT& rect, PixelArea* work) {
+    (void)ctx;
+    using IsThemeActiveFn = BOOL (*)();
+    using OpenThemeDataFn = HTHEME (*)(HWND, LPCWSTR);
+    using CloseThemeDataFn = HRESULT (*)(HTHEME);
+    using DrawThemeBackgroundFn = HRESULT (*)(HTHEME, HDC, int, int, const RECT*, const RECT*);
+    if (page == nullptr || page->window == nullptr || entry == nullptr || entry->window == nullptr) return false;
+    HMODULE library = LoadLibraryW(u"uxtheme.dll");
+    if (library == nullptr) return false;
+    auto entryOf = [library](const char* name) { return reinterpret_cast<void (*)()>(GetProcAddress(library, name)); };
+    auto open = reinterpret_cast<OpenThemeDataFn>(entryOf("OpenThemeData"));
+    auto close = reinterpret_cast<CloseThemeDataFn>(entryOf("CloseThemeData"));
+    auto draw = reinterpret_cast<DrawThemeBackgroundFn>(entryOf("DrawThemeBackground"));
+    auto active = reinterpret_cast<IsThemeActiveFn>(entryOf("IsThemeActive"));
+    bool drawn = false;
+    if (open != nullptr && close != nullptr && draw != nullptr && active != nullptr) {
+        if (HTHEME theme = open(page->window, u"Tab")) {
+            if (active() && UiGetCommonControlsVersion() >= 600 && page->open == 0 && mode == 0 &&
+                background == GetSysColor(COLOR_BTNFACE)) {
+                RECT pane{};
+                GetClientRect(page->window, &pane);
+                HWND sheet = GetParent(page->window);
+                HWND tab = sheet != nullptr ? PropSheet_GetTabControl(sheet) : nullptr;
+                if (tab != nullptr) {
+                    MapWindowPoints(page->window, tab, reinterpret_cast<POINT*>(&pane), 2);
+                    SendMessageW(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&pane));
+                    MapWindowPoints(tab, entry->window, reinterpret_cast<POINT*>(&pane), 2);
+                } else {
+                    MapWindowPoints(page->window, entry->window, reinterpret_cast<POINT*>(&pane), 2);
+                }
+                RECT clip{};
+                GetClientRect(entry->window, &clip);
+                // The work area's origin is the rectangle's corner in the control.
+                POINT kept{};
+                work->Fill(background);
+                SetViewportOrgEx(work->Dc(), -rect.left, -rect.top, &kept);
+                drawn = draw(theme, work->Dc(), TABP_PANE, 0, &pane, &clip) >= 0;
+                SetViewportOrgEx(work->Dc(), kept.x, kept.y, nullptr);
+            }
+            close(theme);
+        }
+    }
+    FreeLibrary(library);
+    return drawn;
 }
 
 }  // namespace
@@ -285,33 +418,40 @@ HBITMAP UiLoadBmpFile(LPCWSTR path, LONG* width, LONG* height) {
             auto* info = reinterpret_cast<BITMAPINFOHEADER*>(header.data());
             const LONG w = info->biWidth, h = info->biHeight;
             const LONGLONG rows = h < 0 ? -static_cast<LONGLONG>(h) : h;
-            const LONGLONG image = ((static_cast<LONGLONG>(w) * bits + 31) / 32) * 4 * rows;
-            if (w > 0 && rows > 0 && w <= 0x7FFF && rows <= 0x7FFF && info->biCompression == BI_RGB) {
-                info->biSizeImage = static_cast<DWORD>(image);
-                // The pixels, read in blocks, then the bitmap made from header and pixels.
-                std::vector<BYTE> dib(header);
-                dib.resize(header.size() + static_cast<size_t>(image));
-                size_t at = header.size();
-                bool complete = true;
-                while (at < dib.size()) {
-                    const DWORD want = static_cast<DWORD>(std::min<size_t>(kBmpFileBlock, dib.size() - at));
-                    if (!ReadFile(file, dib.data() + at, want, &read, nullptr) || read != want) {
-                        complete = false;
-                        break;
-                    }
-                    at += read;
+            const LONGLONG plain = ((static_cast<LONGLONG>(w) * bits + 31) / 32) * 4 * rows;
+            const bool rle = (info->biCompression == BI_RLE8 && bits == 8) || (info->biCompression == BI_RLE4 && bits == 4);
+            // Run-length codes take the size the header gives, at most two bytes a pixel and
+            // two more a row (the longest codes a picture of that size can need).
+            const LONGLONG image = rle ? static_cast<LONGLONG>(info->biSizeImage) : plain;
+            const bool sized = rle ? image > 0 && image <= 2 * (static_cast<LONGLONG>(w) + 1) * rows + 2 : true;
+            if (w > 0 && rows > 0 && w <= 0x7FFF && rows <= 0x7FFF && sized &&
+                (info->biCompression == BI_RGB || rle)) {
+                if (!rle) info->biSizeImage = static_cast<DWORD>(image);
+                // The pixels, read in blocks into a movable block, then the bitmap made from
+                // header and pixels on the display.
+                HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(image));
+                auto* pixels = block != nullptr ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
+                bool complete = pixels != nullptr;
+                for (LONGLONG at = 0; complete && at < image;) {
+                    const DWORD want = static_cast<DWORD>(std::min<LONGLONG>(kBmpFileBlock, image - at));
+                    complete = ReadFile(file, pixels + at, want, &read, nullptr) && read == want;
+                    at += want;
                 }
-                Picture picture;
-                if (complete && DecodeDib(dib.data(), dib.size(), &picture)) {
-                    const BITMAPINFO bi = TopDown32(picture.width, picture.height);
-                    DWORD* pixels = nullptr;
-                    result = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
+                if (complete) {
+                    if (HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr)) {
+                        result = CreateDIBitmap(display, info, CBM_INIT, pixels,
+                                                reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS);
+                        DeleteDC(display);
+                    }
                     if (result != nullptr) {
-                        for (size_t i = 0; i < picture.pixels.size(); ++i) pixels[i] = ToPixel(picture.pixels[i]);
-                        if (width != nullptr) *width = picture.width;
-                        if (height != nullptr) *height = picture.height;
+                        if (width != nullptr) *width = w;
+                        if (height != nullptr) *height = static_cast<LONG>(rows);
+                    } else {
+                        SetLastError(ERROR_INVALID_DATA);
                     }
                 }
+                if (pixels != nullptr) GlobalUnlock(block);
+                if (block != nullptr) GlobalFree(block);
             }
         }
     }
@@ -356,9 +496,21 @@ COLORREF UiAdjustPictureColour(SettingsContext* ctx, COLORREF color, BOOL grey) 
     return RGB(clamp(r), clamp(g), clamp(b));
 }
 
-void UiDrawPictureToWindow(SettingsContext* /*ctx*/, HWND /*window*/, DWORD /*iconId*/) {
-    // Icons of the string module need DrawIcon, which the window system does not offer.
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+void UiDrawResourceIcon(SettingsContext* ctx, HDC dc, LONG x, LONG y, DWORD iconId) {
+    if (ctx == nullptr || dc == nullptr) return;
+    HMODULE strings = CfgLoadStringModule(ctx);
+    if (strings == nullptr) return;
+    // A loaded icon is shared with the module: it is not destroyed.
+    HICON icon = LoadIconW(strings, MAKEINTRESOURCEW(iconId));
+    if (icon != nullptr) DrawIcon(dc, x, y, icon);
+}
+
+void UiDrawPictureToWindow(SettingsContext* ctx, HWND window, DWORD iconId) {
+    if (ctx == nullptr || window == nullptr) return;
+    HDC dc = GetDC(window);
+    if (dc == nullptr) return;
+    UiDrawResourceIcon(ctx, dc, 0, 0, iconId);
+    ReleaseDC(window, dc);
 }
 
 DWORD UiGetCommonControlsVersion() {
@@ -423,8 +575,8 @@ void UiFlushPictureBatch(SettingsContext* ctx, HWND window, const RECT* rect) {
     f.batchReplaced = nullptr;
 }
 
-void UiComposePicture(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* /*entry*/, HDC dc, const RECT* rect,
-                      LONG x, LONG y, ULONG_PTR picture, DWORD flags, DWORD /*mode*/) {
+void UiComposePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect, LONG x,
+                      LONG y, ULONG_PTR picture, DWORD flags, DWORD mode) {
     if (ctx == nullptr || ctx->work == nullptr || dc == nullptr || rect == nullptr) return;
     UiFrameState& f = ctx->work->frame;
     RECT area = *rect;
@@ -445,12 +597,15 @@ void UiComposePicture(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* /
             work.WriteTo(target, area.left, area.top);
             return;
         }
-        Recolour(ctx, &source);
+        // The colour table recoloured (and the palette with it); the picture copied to the
+        // target's origin at its own size, for the flush to stretch over the window.
+        Recolour(ctx, target, &source);
         PixelArea work(source.width, source.height);
         if (!work.Ok()) return;
         for (LONG py = 0; py < source.height; ++py)
             for (LONG px = 0; px < source.width; ++px)
                 work.Set(px, py, source.pixels[static_cast<size_t>(py * source.width + px)]);
+        SelectedPalette palette(target);
         f.batchStretch = 1;
         f.batchWidth = source.width;
         f.batchHeight = source.height;
@@ -472,13 +627,13 @@ void UiComposePicture(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* /
     PixelArea work(width, height);
     if (!work.Ok()) return;
     const bool opaque = (flags & kPictureOpaque) != 0;
-    const bool masked = !source.file && !opaque && source.bits > 0 && source.bits <= 8;
+    const bool masked = !source.file && !opaque && source.Indexed();
     const COLORREF background = f.pictureBackground;
     if (source.file || opaque || (masked && (flags & kPictureKeepBackground) != 0))
         work.ReadFrom(target, area.left, area.top);
-    else if (masked)
+    else if (masked && !ThemedBackground(ctx, page, entry, mode, background, *rect, &work))
         work.Fill(background);
-    else
+    else if (!masked)
         work.Fill(0);
     for (LONG py = 0; py < source.height; ++py) {
         for (LONG px = 0; px < source.width; ++px) {
@@ -506,12 +661,14 @@ void UiComposePlainPicture(SettingsContext* ctx, HDC dc, const RECT* rect, LONG 
     HDC target = CompositionTarget(ctx, dc, &area);
     Picture source;
     DWORD size = 0;
-    if (!DecodeDib(UiLoadPictureResource(ctx, pictureId, &size), size, &source)) return;
+    const BYTE* dib = UiLoadPictureResource(ctx, pictureId, &size);  // sets the size first
+    if (!DecodeDib(dib, size, &source)) return;
     UiFrameState& f = ctx->work->frame;
     f.batchStretch = 1;
     f.batchWidth = source.width;
     f.batchHeight = source.height;
-    if ((flags & kPictureNaturalSize) != 0) Recolour(ctx, &source);
+    const bool recoloured = (flags & kPictureNaturalSize) != 0;
+    if (recoloured) Recolour(ctx, target, &source);
     PixelArea work(source.width, source.height);
     if (!work.Ok()) return;
     const LONG left = area.left + x, top = area.top + y;
@@ -519,7 +676,12 @@ void UiComposePlainPicture(SettingsContext* ctx, HDC dc, const RECT* rect, LONG 
     for (LONG py = 0; py < source.height; ++py)
         for (LONG px = 0; px < source.width; ++px)
             if (!source.Transparent(px, py)) work.Set(px, py, source.pixels[static_cast<size_t>(py * source.width + px)]);
-    work.WriteTo(target, left, top);
+    if (recoloured) {
+        SelectedPalette palette(target);
+        work.WriteTo(target, left, top);
+    } else {
+        work.WriteTo(target, left, top);
+    }
 }
 
 void UiDrawSettingsPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND window, const RECT* rect,
@@ -565,9 +727,47 @@ void UiDrawSettingsPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     f.pictureBackground = keptBackground;
 }
 
-int UiPicturePalette(void* dc, LONG index, DWORD colour) {
-    (void)dc;
-    (void)index;
-    (void)colour;
-    return 0;
+namespace {
+
+// The palette state of the process: -1 not yet tested, else whether the display needs one.
+int g_paletteNeeded = -1;
+struct SharedPalette {
+    WORD version = 0x300;
+    WORD count = 256;
+    PALETTEENTRY entries[256]{};
+};
+SharedPalette g_sharedPalette;
+
+}  // namespace
+
+ULONG_PTR UiPicturePalette(HDC dc, LONG index, COLORREF colour) {
+    if (g_paletteNeeded < 0) {
+        g_paletteNeeded = 0;
+        if (HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr)) {
+            constexpr COLORREF kProbe = 0xFF3333;
+            g_paletteNeeded = GetNearestColor(display, kProbe) != kProbe ? 1 : 0;
+            DeleteDC(display);
+        }
+    }
+    if (dc == nullptr) return static_cast<ULONG_PTR>(g_paletteNeeded);
+    if (g_paletteNeeded == 0) return 0;
+    if (index == -1) {
+        HPALETTE made = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&g_sharedPalette));
+        if (made == nullptr) return 0;
+        HPALETTE previous = SelectPalette(dc, made, FALSE);
+        if (previous == nullptr) {
+            DeleteObject(made);
+            return 0;
+        }
+        RealizePalette(dc);
+        return reinterpret_cast<ULONG_PTR>(previous);
+    }
+    if (index < 0 || index > 255) return 0;
+    g_sharedPalette.entries[index] = PALETTEENTRY{GetRValue(colour), GetGValue(colour), GetBValue(colour), 0};
+    return 1;
+}
+
+void UiForgetPicturePalette() {
+    g_paletteNeeded = -1;
+    g_sharedPalette = SharedPalette{};
 }

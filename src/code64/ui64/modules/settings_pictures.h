@@ -47,13 +47,20 @@ HBITMAP UiLoadBmpFile(LPCWSTR path, LONG* width, LONG* height);
 // A colour through the six colour-adjustment parameters of the work record (50 neutral);
 // with the grey flag its luminance.
 COLORREF UiAdjustPictureColour(SettingsContext* ctx, COLORREF color, BOOL grey);
-// Draws an icon of the string module at the window's corner (not available: refused).
+// Icons of the string module: drawn at (x, y) of a DC, or at the corner of a window's client
+// area through a window DC. A missing module, icon or DC draws nothing.
+void UiDrawResourceIcon(SettingsContext* ctx, HDC dc, LONG x, LONG y, DWORD iconId);
 void UiDrawPictureToWindow(SettingsContext* ctx, HWND window, DWORD iconId);
 // Major x 100 + minor of the common controls, 0 when the library or its entry is missing.
 DWORD UiGetCommonControlsVersion();
 
-// Palette handling of 256-colour displays: non-zero when the display needs it. The window
-// system's surfaces hold 32-bit colour and give every colour back exactly (the test of
-// 0xFF3333 against its nearest colour always matches), so no palette is needed: the answer is
-// 0 and a DC is left as it is.
-int UiPicturePalette(void* dc, LONG index, DWORD colour);
+// Palette of 256-colour displays. The first call tests the display once for the process: a
+// palette is needed when the display's nearest colour to 0xFF3333 is another colour. Without
+// a DC the answer is that need (1 or 0). When no palette is needed nothing is done and the
+// answer is 0. Otherwise index -1 selects a palette made from the shared 256 entries into
+// the DC (foreground), realises it and answers the palette selected before (an HPALETTE; the
+// caller selects it back and deletes the one made); an index 0-255 sets that shared entry to
+// the colour and answers 1; other indexes answer 0.
+ULONG_PTR UiPicturePalette(HDC dc, LONG index, COLORREF colour);
+// Forgets the display test and the shared entries (the next call tests the display again).
+void UiForgetPicturePalette();

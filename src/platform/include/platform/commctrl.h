@@ -4,6 +4,17 @@
 
 #include <platform/user.h>
 
+// The version record of a system library (DllGetVersion): cbSize is set by the caller.
+typedef struct _DLLVERSIONINFO {
+    DWORD cbSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformID;
+} DLLVERSIONINFO;
+static_assert(sizeof(DLLVERSIONINFO) == 20);
+#define DLLVER_PLATFORM_NT 0x00000002
+
 using SUBCLASSPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
 
 extern "C" {
@@ -15,6 +26,9 @@ extern "C" {
 BOOL WINAPI SetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
 BOOL WINAPI GetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass, DWORD_PTR* pdwRefData);
 BOOL WINAPI RemoveWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass);
+// The common controls' version, served as the entry "DllGetVersion" of "comctl32.dll": 6.0
+// (the controls with visual styles). E_INVALIDARG unless cbSize is 20.
+HRESULT WINAPI DllGetVersion(DLLVERSIONINFO* pdvi);
 // Passes the message to the next subclass, or to the window procedure below the chain.
 LRESULT WINAPI DefSubclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

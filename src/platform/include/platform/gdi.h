@@ -207,6 +207,22 @@ typedef struct tagDIBSECTION {
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPINFO) == 44);
 static_assert(sizeof(DIBSECTION) == 104 && offsetof(DIBSECTION, dshSection) == 88);
 
+// Logical palettes (CreatePalette): entries of 0xRR, 0xGG, 0xBB and PC_* flags.
+typedef struct tagPALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+    WORD palVersion;  // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+
+static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8);
+
 typedef struct tagPAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -409,6 +425,7 @@ typedef struct tagDRAWTEXTPARAMS {
 #define DT_RASDISPLAY 1
 #define RC_BITBLT 0x0001
 #define RC_BITMAP64 0x0008
+#define RC_PALETTE 0x0100
 #define RC_DI_BITMAP 0x0080
 #define RC_DIBTODEV 0x0200
 #define RC_STRETCHBLT 0x0800
@@ -416,9 +433,12 @@ typedef struct tagDRAWTEXTPARAMS {
 
 // Bitmaps.
 #define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
 #define BI_BITFIELDS 3
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
+#define CBM_INIT 0x04L
 
 // Fonts.
 #define FW_DONTCARE 0
@@ -541,6 +561,30 @@ BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppt);
 BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 
+// A DC of the display ("DISPLAY" as driver or device name; others are refused with
+// ERROR_INVALID_PARAMETER): draws into the screen like GetDC(NULL); DeleteDC frees it.
+HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const void* pdm);
+
+// ---- Palettes -----------------------------------------------------------------------------
+// The display is true colour unless a test makes it a palette device (gdi_control.h). On a
+// true-colour DC GetNearestColor answers the colour itself and RealizePalette maps nothing
+// (0); on a palette device GetNearestColor answers the nearest entry of the DC's selected
+// palette (the twenty static colours of DEFAULT_PALETTE until another is selected) and
+// RealizePalette answers the entries of the selected palette. SelectPalette answers the
+// palette selected before (DEFAULT_PALETTE at first); a selected palette cannot be deleted.
+
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
+
+HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
+HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+UINT WINAPI RealizePalette(HDC hdc);
+UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const PALETTEENTRY* pPalEntries);
+UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
+UINT WINAPI GetNearestPaletteIndex(HPALETTE h, COLORREF color);
+COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color);
+
 // ---- Objects ------------------------------------------------------------------------------
 
 HGDIOBJ WINAPI GetStockObject(int i);
@@ -618,6 +662,19 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
                                 DWORD offset);
 int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage);
 BOOL WINAPI GdiFlush();
+// Device-independent bits of 1, 4, 8, 24 or 32 bits per pixel, uncompressed or run-length
+// encoded (BI_RLE8 / BI_RLE4 with biSizeImage the size of the codes; rows bottom-up), with
+// DIB_RGB_COLORS. Malformed bits (a run past its row, a delta outside the bitmap, codes cut
+// short or without their end mark) are refused with ERROR_INVALID_PARAMETER and nothing is
+// drawn. Pixels the codes skip are index 0. ySrc counts from the bottom row of a bottom-up
+// bitmap. SetDIBitsToDevice takes StartScan 0 only and answers the scan lines set;
+// StretchDIBits answers the bitmap's rows; CreateDIBitmap (CBM_INIT) answers a 32-bit bitmap.
+int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
+                             UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse);
+int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                         int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);
+HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                              const BITMAPINFO* pbmi, UINT iUsage);
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop);

@@ -16,6 +16,13 @@ size_t PlatGdiLiveObjects();
 // WM_PAINT when its queue is empty, as GetMessageW does on Windows.
 HWND PlatGdiWindowToPaint();
 
+// ---- Display depth -----------------------------------------------------------------------
+// The display's bits per pixel: 32 (true colour, the default) or 8 (a palette device:
+// GetDeviceCaps answers BITSPIXEL 8, NUMCOLORS 20, SIZEPALETTE 256 and RC_PALETTE in
+// RASTERCAPS, and GetNearestColor maps to the DC's palette). Other values are refused
+// (false). Surfaces keep 32-bit pixels either way. Process-wide: a test sets it back.
+bool PlatGdiSetDisplayBitsPerPixel(int bitsPerPixel);
+
 // ---- Printer escapes ------------------------------------------------------------------
 // The driver side of a DC for ExtEscape, as a printer DC has one: the handler gets the
 // escape, the input bytes (cjInput of them, none when null) and the output buffer, and its

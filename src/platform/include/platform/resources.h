@@ -67,8 +67,9 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
 
 // A bitmap from a bitmap resource (or, with LR_LOADFROMFILE, a bitmap file named by name),
 // as a 32-bit GDI bitmap (gdi.h) that selects into a memory DC; cx/cy other than 0 stretch
-// it. Icons and cursors are not served yet (ERROR_CALL_NOT_IMPLEMENTED). DeleteObject frees
-// the bitmap.
+// it. DeleteObject frees the bitmap. IMAGE_ICON reads a module's icon (user.h) at the image
+// nearest cx (LR_DEFAULTSIZE: 32; else the first image), shared with LR_SHARED; icons from
+// files and cursors are not served (ERROR_CALL_NOT_IMPLEMENTED).
 HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 

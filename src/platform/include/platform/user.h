@@ -1231,7 +1231,11 @@ BOOL WINAPI ReleaseCapture();
 HWND WINAPI GetCapture();
 
 // System cursors and icons (IDC_*, IDI_* with a null module), or cursor and icon
-// resources of a module; shared handles, never destroyed.
+// resources of a module; shared handles, never destroyed. A module's icon (RT_GROUP_ICON and
+// its RT_ICON images: colour image over a 1-bit mask) is read at 32 x 32 or its image
+// nearest that; DrawIcon and DrawIconEx draw it. System icons have no picture: drawing one
+// fails with ERROR_INVALID_CURSOR_HANDLE. DestroyIcon frees an icon LoadImageW made without
+// LR_SHARED and answers TRUE for shared ones, which stay.
 HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 HCURSOR WINAPI SetCursor(HCURSOR hCursor);
@@ -1241,6 +1245,17 @@ BOOL WINAPI SetCursorPos(int X, int Y);
 int WINAPI ShowCursor(BOOL bShow);
 BOOL WINAPI DestroyCursor(HCURSOR hCursor);
 BOOL WINAPI DestroyIcon(HICON hIcon);
+// DI_MASK ANDs the mask with the target, DI_IMAGE then XORs the image over it (DI_NORMAL is
+// both; the image alone is copied). Width and height 0 draw the icon at its own size, or at
+// 32 x 32 with DI_DEFAULTSIZE; other sizes stretch it. DrawIcon draws DI_NORMAL at 32 x 32.
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_COMPAT 0x0004
+#define DI_DEFAULTSIZE 0x0008
+BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
+BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
+                       HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 
 SHORT WINAPI GetKeyState(int nVirtKey);
 SHORT WINAPI GetAsyncKeyState(int vKey);

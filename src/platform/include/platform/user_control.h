@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// ---- Visual styles ------------------------------------------------------------------
+// Themes are active by default (platform/uxtheme.h); false turns them off for the process
+// until they are turned on again.
+void PlatSetThemesActive(bool active);
+
 // ---- Message boxes -------------------------------------------------------------------
 // Answers (IDOK, IDYES, ...) given to the next message boxes, in order; a box with no answer
 // left answers its default button. Each box shown is recorded.
