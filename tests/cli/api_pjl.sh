@@ -29,6 +29,14 @@ for printer in Copier Mono; do
 done
 
 # Updates from standard input; a malformed one is named by its line and reason, the others still run.
+# Numbers the printer does not take are refused with their line and the range, and the
+# device mode keeps the value that stayed.
+printf '@PJL SET COPIES = 0\n@PJL SET COPIES = 65535\n@PJL SET COPIES = 4294967296\n' > range.txt
+run 1 "range.txt line 2: @PJL SET COPIES = 65535: 65535 is not a number the printer takes (1 to 999)" \
+    "$QSVL" api Copier pjl base.txt range.txt --devmode range.bin
+grep -q "range.txt line 1: .*: 0 is not a number the printer takes" out.txt || { cat out.txt; fail "COPIES = 0 was not refused"; }
+grep -q "range.txt line 3: .*4294967296 is not a number the printer takes" out.txt || { cat out.txt; fail "a number past 32 bits was not refused"; }
+run 0 "copies 1," "$QSVL" convert Copier --from "$WORK/range.bin"
 printf '@PJL SET COPIES=4\n@PJL SET COPIES = 5\n' > stdin.txt
 run 1 "standard input line 1: @PJL SET COPIES=4: no \"=\" after the name" sh -c "'$QSVL' api Copier pjl base.txt - < stdin.txt"
 grep -q -F '  @PJL SET COPIES = 5 ' out.txt || { cat out.txt; fail "the good update after a bad one did not run"; }

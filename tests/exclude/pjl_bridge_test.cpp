@@ -140,11 +140,13 @@ TEST_F(PjlBridgeTest, NumbersConvertThroughTheScaleFactorsWithoutDividingByZero)
     };
     for (const Case& c : toText) EXPECT_EQ(Text(c.setting, kPjlTypeNumber, c.value), c.text) << c.setting << " " << c.value;
     const Case toValue[] = {
-        {Item::dmCopies, 12, "6"}, {Item::dmCopies, 0, "0"}, {Item::zdmMarginOdd, 100, "127"},
+        {Item::dmCopies, 12, "6"}, {Item::zdmMarginOdd, 100, "127"},
         {Item::zdmScaleV, 150, "150"},
     };
     for (const Case& c : toValue) EXPECT_EQ(Number(c.setting, c.text), static_cast<LONG>(c.value)) << c.text;
-    for (const char* bad : {"", "-1", "12a", " 5", "0x10"}) EXPECT_EQ(Number(Item::dmCopies, bad), -1) << bad;
+    // Not numbers, numbers outside the model's range of copies, and numbers past 32 bits.
+    for (const char* bad : {"", "-1", "12a", " 5", "0x10", "0", "4294967296", "99999999999"})
+        EXPECT_EQ(Number(Item::dmCopies, bad), -1) << bad;
     // A resolution of 0 leaves lengths in dots unscaled rather than dividing by it.
     CfgSetItemValue(ctx, Item::zdmDstResolutionW, 0);
     EXPECT_EQ(Text(Item::zdmMarginOdd, kPjlTypeNumber, 100), "100");

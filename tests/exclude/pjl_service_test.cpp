@@ -237,6 +237,13 @@ TEST_P(PjlServiceTest, UpdatesTheRulesAcceptRefuseAndCascade) {
         // Refused: the change list puts back the value that stayed.
         {Line("TRAY", "TRAY9"), 1, Line("TRAY", "TRAY1"), Line("TRAY", "TRAY1")},
         {Line("COPIES", "abc"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
+        // Numbers outside the model's range, or past 32 bits, are refused the same way.
+        {Line("COPIES", "0"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
+        {Line("COPIES", "1000"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
+        {Line("COPIES", "65535"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
+        {Line("COPIES", "4294967295"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
+        {Line("COPIES", "4294967296"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
+        {Line("COPIES", "999"), 0, "", Line("COPIES", "999")},
         // Cascades: the model's rules change other variables of the base.
         {Line("MEDIATYPE", "THICK"), 1, Line("TRAY", "MULTI"), Line("TRAY", "MULTI")},
         {Line("SRCRESOLUTIONW", "1200"), 1,

@@ -11,6 +11,7 @@
 #include "api_host.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -114,6 +115,42 @@ bool FirstBadLine(const std::vector<std::string>& lines, std::size_t* number, co
         }
     }
     return false;
+}
+
+// Whether the change list of an update sets the update's own variable again.
+bool ChangesOwnVariable(const std::string& line, const std::string& change) {
+    char name[kPjlTokenSize], value[kPjlTokenSize], other[kPjlTokenSize], otherValue[kPjlTokenSize];
+    const char* why = nullptr;
+    if (ExcParsePjlLineEx(line.c_str(), name, value, &why) <= 0) return false;
+    for (const std::string& c : Lines(change))
+        if (ExcParsePjlLineEx(c.c_str(), other, otherValue, &why) > 0 && std::strcmp(other, name) == 0) return true;
+    return false;
+}
+
+// Why a well-formed line of a number variable was refused: its value is not a number the
+// printer takes. The variable's values are its range ("min max step"); empty when the
+// variable is no number variable.
+std::string NumberRangeReason(const Exports& e, ExcHandle* h, const std::string& line) {
+    char name[kPjlTokenSize], value[kPjlTokenSize];
+    const char* why = nullptr;
+    if (ExcParsePjlLineEx(line.c_str(), name, value, &why) <= 0) return "";
+    int32_t need = 0;
+    e.getValue(h, name, 0, 0, nullptr, &need);
+    if (need <= 0) return "";
+    std::vector<char> list(static_cast<std::size_t>(need), '\0');
+    if (e.getValue(h, name, 0, need, list.data(), &need) != 0) return "";
+    std::vector<std::string> values;
+    for (std::size_t at = 0; at < list.size() && list[at] != '\0';) {
+        values.emplace_back(&list[at]);
+        at += values.back().size() + 1;
+    }
+    if (values.size() != 3 || values[0].find_first_not_of("0123456789") != std::string::npos) return "";
+    // A value inside the range that was changed back is the rules' doing, not a refusal.
+    const std::string v(value);
+    if (!v.empty() && v.size() <= 9 && v.find_first_not_of("0123456789") == std::string::npos &&
+        values[1].size() <= 9 && std::stol(v) >= std::stol(values[0]) && std::stol(v) <= std::stol(values[1]))
+        return "";
+    return std::string(value) + " is not a number the printer takes (" + values[0] + " to " + values[1] + ")";
 }
 
 std::string ReadText(const Exports& e, ExcHandle* h, GetTextFn fn) {
@@ -252,8 +289,17 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             continue;
         }
         if (r == 1) {
+            const std::string change = ReadText(e, h, e.getChange);
+            // A number the variable does not take is refused: the change list puts back the
+            // value that stayed.
+            if (const std::string range = NumberRangeReason(e, h, line); !range.empty() && ChangesOwnVariable(line, change)) {
+                std::fprintf(stderr, "qsvl api pjl: %s: %s: %s; it stays as it was\n", where.c_str(), Shown(line).c_str(),
+                             range.c_str());
+                ++failures;
+                continue;
+            }
             std::printf("%s: %s: the printer's rules changed:\n", where.c_str(), Shown(line).c_str());
-            PrintBlock(ReadText(e, h, e.getChange));
+            PrintBlock(change);
         } else {
             std::printf("%s: %s: no other change\n", where.c_str(), Shown(line).c_str());
         }

@@ -184,14 +184,23 @@ bool ExcTextToNumber(const SettingsContext* ctx, const ModelNode* node, DWORD se
     uint32_t n = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9') return false;
-        n = n * 10 + static_cast<uint32_t>(*p - '0');
+        const uint32_t digit = static_cast<uint32_t>(*p - '0');
+        if (n > (UINT32_MAX - digit) / 10) return false;  // no 32-bit number
+        n = n * 10 + digit;
     }
     const BYTE* r = node != nullptr ? NumericRecord(node) : nullptr;
-    if (n == 0 || r == nullptr) {
-        *value = n;
-        return true;
+    uint32_t v = n;
+    if (n != 0 && r != nullptr) {
+        v = Scale(ctx, setting, r, n, false);
+        if (v == 0) v = 1;
     }
-    const uint32_t v = Scale(ctx, setting, r, n, false);
-    *value = v == 0 ? 1 : v;
+    // The number must be one the model's range offers and the setting can hold: a value
+    // outside them would reach the device mode as it is.
+    if (r != nullptr && (static_cast<long long>(v) < ImgI32(r, kNumericMin) || static_cast<long long>(v) > ImgI32(r, kNumericMax)))
+        return false;
+    if (setting != 0 && setting <= 0xFFFF)
+        if (const ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(setting)); d != nullptr && !CfgItemValueFits(d->typeWord, v))
+            return false;
+    *value = v;
     return true;
 }
