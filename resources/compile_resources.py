@@ -659,20 +659,8 @@ def read_menus(folder, style_header, names):
 #   HOTSPOT x y         the point of the picture that is the pointer's position
 
 def cursor_image(path, width, height, rows, hot_x, hot_y):
-    """The RT_CURSOR data: the hot spot, then a 32-bit image over a 1-bit mask (twice the height)."""
-    mask_stride = ((width + 31) // 32) * 4
-    out = bytearray(struct.pack("<HH", hot_x, hot_y))
-    out += struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, (width * 4 + mask_stride) * height, 0, 0, 0, 0)
-    for y in range(height - 1, -1, -1):
-        for r, g, b, a in rows[y]:
-            out += bytes((b, g, r, 0)) if a >= 128 else b"\0\0\0\0"
-    for y in range(height - 1, -1, -1):
-        line = bytearray(mask_stride)
-        for x, (_, _, _, a) in enumerate(rows[y]):
-            if a < 128:
-                line[x // 8] |= 0x80 >> (x % 8)
-        out += line
-    return bytes(out)
+    """The RT_CURSOR data: the hot spot, then the picture as an icon image."""
+    return struct.pack("<HH", hot_x, hot_y) + icon_image(width, height, rows)
 
 
 def read_cursor(path):
