@@ -353,16 +353,19 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
         bool reported;          // CPSFUNC_SET_RESULT 1 to the library
         bool storedUnchanged;   // the printer's stored settings byte for byte as before
         bool outputWritten;
+        bool userCopies;        // the written output carries the copies the person set
         bool takeoverRecorded;  // "BidiExFlag" written
     };
     const Row rows[] = {
-        {"OK with copy", 1, 0, kUiDmPrompt | kUiDmCopy, false, 1, true, false, true, false},
-        {"OK with update", 1, 0, kUiDmPrompt | kUiDmUpdate, false, 1, true, false, true, false},
-        {"OK with copy, trays pending", 1, 0, kUiDmPrompt | kUiDmCopy, true, 1, true, false, true, true},
-        {"cancel after an Apply", 0, 1, kUiDmPrompt | kUiDmCopy, false, 1, true, true, false, false},
-        {"cancel after an Apply, trays pending", 0, 1, kUiDmPrompt | kUiDmCopy, true, 1, true, true, false, true},
-        {"plain cancel", 0, 0, kUiDmPrompt | kUiDmCopy, false, 0, false, true, false, false},
-        {"plain cancel, trays pending", 0, 0, kUiDmPrompt | kUiDmCopy, true, 0, false, true, false, false},
+        {"OK with copy", 1, 0, kUiDmPrompt | kUiDmCopy, false, 1, true, false, true, true, false},
+        {"OK with update", 1, 0, kUiDmPrompt | kUiDmUpdate, false, 1, true, false, true, true, false},
+        {"OK with copy, trays pending", 1, 0, kUiDmPrompt | kUiDmCopy, true, 1, true, false, true, true, true},
+        {"cancel after an Apply", 0, 1, kUiDmPrompt | kUiDmCopy, false, 1, true, true, false, false, false},
+        {"cancel after an Apply, trays pending", 0, 1, kUiDmPrompt | kUiDmCopy, true, 1, true, true, false, false, true},
+        {"plain cancel", 0, 0, kUiDmPrompt | kUiDmCopy, false, 0, false, true, false, false, false},
+        // The take-over survives the cancel: the device mode as the sheet opened (the device's
+        // trays, not the person's copies) is committed and the take-over recorded.
+        {"plain cancel, trays pending", 0, 0, kUiDmPrompt | kUiDmCopy, true, 1, true, false, true, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -380,7 +383,8 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
         SettingsContext* ctx = Context(info);
         EXPECT_EQ(ctx->work->sheet.savedDevmode != nullptr, row.queried);
         // The person changes the copies on a page; the pages leave their verdict.
-        CfgSetItemValue(ctx, Item::dmCopies, CfgGetItemValue(ctx, Item::dmCopies) + 4);
+        const ULONG_PTR openedCopies = CfgGetItemValue(ctx, Item::dmCopies);
+        CfgSetItemValue(ctx, Item::dmCopies, openedCopies + 4);
         ctx->work->frame.commitFlag = row.commitFlag;
         ctx->work->sheet.applied = row.applied;
         ReleasePages();
@@ -399,6 +403,9 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
         if (row.storedUnchanged) EXPECT_TRUE(Stored() == opened) << "the close wrote stored settings";
         if (row.storedUnchanged && !row.applied && !row.queried) EXPECT_TRUE(Stored() == before);
         EXPECT_EQ(output_ != std::vector<BYTE>(kDevmodeSize, 0), row.outputWritten);
+        if (row.outputWritten)
+            EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(output_.data())->dmCopies,
+                      static_cast<short>(openedCopies + (row.userCopies ? 4 : 0)));
         EXPECT_EQ(PrinterValue(kSheetsCopier, u"BidiExFlag").empty(), !row.takeoverRecorded);
     }
 }

@@ -3,8 +3,10 @@
 //
 // A sheet's SettingsContext is made at reason INIT, kept in the PROPSHEETUI_INFO's user data
 // while the sheet lives and destroyed at reason DESTROY, after the commit (the pages set the
-// CommitFlag when the user accepts) or the cancel. A cancelled sheet writes nothing: the
-// printer's stored settings stay as they were unless an earlier Apply committed them.
+// CommitFlag when the user accepts) or the cancel. A cancelled sheet writes nothing of the
+// user's changes: the printer's stored settings stay as they were unless an earlier Apply
+// committed them, or a pending take-over of the device's trays is recorded with the device
+// mode as the sheet opened.
 #include "sheet/property_sheets.h"
 
 #include <platform/compstui.h>
@@ -321,10 +323,14 @@ LONG_PTR DocumentSheetDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
         // An Apply committed the sheet before the cancel: that commit stands.
         if (kept != nullptr) UiEndTrayTakeover(ctx, kept, kSheetCancelledAfterApply);
         ReportAccepted(info, sheet);
+    } else if (kept != nullptr) {
+        // The take-over of the device's trays survives a cancel: the device mode kept at the
+        // opening (with the device's trays, without the user's changes) is committed and the
+        // take-over recorded, and the caller hears that settings were written.
+        UiEndTrayTakeover(ctx, kept, kSheetCancelled);
+        ReportAccepted(info, sheet);
     } else {
-        // A plain cancel writes nothing, also not a pending take-over of the device's trays:
-        // it stays pending until a sheet is accepted.
-        CfgFreeBuffer(kept);
+        // A plain cancel writes nothing.
         info->Result = CPSUI_CANCEL;
     }
     EndContext(info, ctx);
