@@ -475,8 +475,8 @@ TEST_F(SheetsTest, DeviceSheetCloseCommitsOnlyWhenAccepted) {
 }
 
 TEST_F(SheetsTest, TheCommonSheetEntryIsLoadedByNameForEachCall) {
-    // Without the library: document properties fail, and so do the printer properties (not an
-    // accepted sheet).
+    // Without the library: document properties fail; the printer properties answer TRUE (their
+    // result starts as accepted and nothing changes it).
     EXPECT_EQ(UiCallCommonPropertySheet(nullptr, nullptr, 0, nullptr), -1);
     EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
                                     reinterpret_cast<DEVMODEW*>(input_.data()), kUiDmPrompt | kUiDmCopy),
@@ -484,10 +484,15 @@ TEST_F(SheetsTest, TheCommonSheetEntryIsLoadedByNameForEachCall) {
     EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
                                             reinterpret_cast<DEVMODEW*>(input_.data())),
               0);
-    EXPECT_FALSE(PrinterProperties(nullptr, printer_));
+    SheetsStoredState before = Stored();
+    before.data.erase(u"Permission");
+    EXPECT_TRUE(PrinterProperties(nullptr, printer_));
     EXPECT_EQ(output_, std::vector<BYTE>(kDevmodeSize, 0));
     // The permission word was written as the probe of the right to change the printer.
     EXPECT_EQ(PrinterValue(kSheetsCopier, u"Permission"), (std::vector<BYTE>{1, 0, 0, 0}));
+    SheetsStoredState after = Stored();
+    after.data.erase(u"Permission");
+    EXPECT_TRUE(after == before) << "no sheet ran, nothing but the probe was written";
 
     ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
     // A sheet function that refuses to start: the entry's answer comes back, nothing is shown.

@@ -495,11 +495,10 @@ BOOL UiPrinterPropertiesWork(HWND owner, HANDLE printer) {
     const DWORD permission = 1;
     if (!UiWritePermission(printer, reinterpret_cast<const BYTE*>(&permission), sizeof permission))
         header.Flags |= DPS_NOPERMISSION;
+    // The answer is the sheet's result, which starts as accepted: a sheet library that cannot
+    // be loaded, or lacks its entry, leaves it so and the call answers TRUE.
     DWORD result = 1;
-    const LONG answer =
-        UiCallCommonPropertySheet(owner, DeviceSheetFunction, reinterpret_cast<LPARAM>(&header), &result);
-    // A sheet library that cannot be loaded, or that fails, is a failure, not an accepted sheet.
-    if (answer < 0) return FALSE;
+    UiCallCommonPropertySheet(owner, DeviceSheetFunction, reinterpret_cast<LPARAM>(&header), &result);
     return result != 0 ? TRUE : FALSE;
 }
 
