@@ -18,6 +18,7 @@
 #include "qsvl/settings.h"
 #include "settings/item_access.h"
 #include "setup/printer_data.h"
+#include "setup/setup.h"
 #include "modules/module_services.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_proc.h"
@@ -408,6 +409,72 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
                       static_cast<short>(openedCopies + (row.userCopies ? 4 : 0)));
         EXPECT_EQ(PrinterValue(kSheetsCopier, u"BidiExFlag").empty(), !row.takeoverRecorded);
     }
+}
+
+// The document sheet asks the set-up check at every reason, its close included: a connection
+// whose set-up record names an older driver between the opening and the close gets it renewed
+// by the check at the close. A check that fails at the close still ends the sheet's context,
+// and nothing of the sheet is committed.
+TEST_F(SheetsTest, DocumentSheetRunsTheSetUpCheckAtItsClose) {
+    constexpr char16_t kClient[] = u"Sheets Client";
+    Install(kClient, "QSVLC4525.PPD", u"\\\\server");
+    HANDLE client = Open(kClient);
+    ASSERT_NE(client, nullptr);
+    WCHAR ini[MAX_PATH] = {};
+    ASSERT_TRUE(UiGetDriverIniPath(ini, 0, kSetupRecordCommon, client));
+    WCHAR section[MAX_PATH] = {};
+    UiGetPrinterName(client, section, MAX_PATH);
+    auto version = [&] {
+        WCHAR text[64] = {};
+        GetPrivateProfileStringW(section, u"DrvInstVersion", u"", text, 64, ini);
+        return std::u16string(text);
+    };
+    std::u16string clientName = kClient;
+    auto header = [&](DWORD mode) {
+        DOCUMENTPROPERTYHEADER h = DocumentHeader(mode);
+        h.hPrinter = client;
+        h.pszPrinterName = clientName.data();
+        return h;
+    };
+
+    struct Row {
+        const char* what;
+        LONG commitFlag;
+        ULONG_PTR result;
+    };
+    for (const Row& row : {Row{"accepted", 1, CPSUI_OK}, Row{"cancelled", 0, CPSUI_CANCEL}}) {
+        SCOPED_TRACE(row.what);
+        DOCUMENTPROPERTYHEADER h = header(kUiDmPrompt | kUiDmCopy);
+        PROPSHEETUI_INFO info = Info(&h);
+        ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        const std::u16string current = version();
+        ASSERT_FALSE(current.empty()) << "the check at the opening set the connection up";
+        ASSERT_TRUE(WritePrivateProfileStringW(section, u"DrvInstVersion", u"0.01", ini));
+        Context(info)->work->frame.commitFlag = row.commitFlag;
+        ReleasePages();
+        EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(version(), current) << "the check at the close renewed the record";
+        EXPECT_EQ(info.UserData, 0u);
+        EXPECT_EQ(info.Result, row.result);
+    }
+
+    // The check fails at the close: the shared settings folder gives way to a file, so the
+    // connection cannot be set up again once its record is gone.
+    DOCUMENTPROPERTYHEADER h = header(kUiDmPrompt | kUiDmCopy);
+    PROPSHEETUI_INFO info = Info(&h);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    CfgSetItemValue(Context(info), Item::dmCopies, CfgGetItemValue(Context(info), Item::dmCopies) + 4);
+    Context(info)->work->frame.commitFlag = 1;
+    ReleasePages();
+    ASSERT_TRUE(MoveFileW(u"C:\\_qsvl", u"C:\\_qsvl_moved"));
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl", "not a folder"));
+    std::fill(output_.begin(), output_.end(), 0);
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY), -1);
+    EXPECT_EQ(info.UserData, 0u) << "the context is gone all the same";
+    EXPECT_EQ(info.Result, static_cast<ULONG_PTR>(CPSUI_CANCEL));
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(output_, std::vector<BYTE>(kDevmodeSize, 0)) << "nothing was committed";
+    ClosePrinter(client);
 }
 
 TEST_F(SheetsTest, DeviceSheetRunsItsReasonsAndUpdatesTheDirectoryEntryAtEach) {

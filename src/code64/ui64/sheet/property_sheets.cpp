@@ -423,12 +423,22 @@ LONG_PTR UiDocumentPropertySheetsWork(void* infoArg, LPARAM param) {
     auto* info = static_cast<PROPSHEETUI_INFO*>(infoArg);
     auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info != nullptr ? info->lParamInit : param);
     if (header == nullptr) return -1;
-    // The set-up check runs at every reason but DESTROY: the context made at INIT is always
-    // destroyed.
-    const bool destroy = info != nullptr && info->Reason == PROPSHEETUI_REASON_DESTROY;
-    const bool check = info != nullptr ? !destroy : header->fMode != 0 && header->pdmOut != nullptr;
-    if (check && UiEnsureSetupCurrent(header->hPrinter) != 1) return -1;
-    if (info == nullptr) return UiDocumentPropertiesNoUi(header);
+    // The set-up check runs at every reason of the sheet; without a sheet only when there is
+    // something to write.
+    const bool check = info != nullptr || (header->fMode != 0 && header->pdmOut != nullptr);
+    const bool current = !check || UiEnsureSetupCurrent(header->hPrinter) == 1;
+    if (info == nullptr) return current ? UiDocumentPropertiesNoUi(header) : -1;
+    if (!current) {
+        // A failed check at DESTROY still ends the sheet's context (nothing is committed): the
+        // library calls no other reason after it.
+        if (info->Reason == PROPSHEETUI_REASON_DESTROY) {
+            if (auto* ctx = reinterpret_cast<SettingsContext*>(info->UserData)) {
+                info->Result = CPSUI_CANCEL;
+                EndContext(info, ctx);
+            }
+        }
+        return -1;
+    }
 
     if (info->Reason == PROPSHEETUI_REASON_INIT) return DocumentSheetInit(info, header);
     auto* ctx = reinterpret_cast<SettingsContext*>(info->UserData);
