@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "entry/ui_context.h"
+#include "entry/ui_messages.h"
 #include "entry/ui_entries.h"
 #include "qsvl/settings.h"
+#include "settings/devmode_header.h"
 #include "settings/item_access.h"
+#include "settings/language.h"
 #include "setup/printer_data.h"
 #include "setup/setup.h"
 #include "modules/module_services.h"
@@ -475,6 +478,90 @@ TEST_F(SheetsTest, DocumentSheetRunsTheSetUpCheckAtItsClose) {
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(output_, std::vector<BYTE>(kDevmodeSize, 0)) << "nothing was committed";
     ClosePrinter(client);
+}
+
+// A printer whose stored device mode is of an older private version that cannot be converted:
+// each sheet (and the call without a sheet) resets the opened device mode to the defaults. The
+// reset keeps the colour the administrator locked, and takes the display language from the
+// driver file's name, not from the help file's.
+TEST_F(SheetsTest, RepairOfABadStoredDevmodeKeepsLockedSettingsAndTheDriverFilesLanguage) {
+    SettingsContext* probe = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+    ASSERT_NE(probe, nullptr);
+    const ULONG_PTR modelColor = CfgGetItemValue(probe, Item::dmColor);
+    const ULONG_PTR lockedColor = modelColor == DMCOLOR_COLOR ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    const WORD driverLanguage = UiGetDriverFileLanguage(probe);
+    std::vector<BYTE> bad(probe->devmode, probe->devmode + kDevmodeSize);
+    CfgDestroyContext(probe);
+    reinterpret_cast<DEVMODEW*>(bad.data())->dmColor = static_cast<short>(lockedColor);
+    bad[kDmPrivateVersion] = 100;  // version 1.00: older than the driver's and not convertible
+    bad[kDmPrivateVersion + 1] = 0;
+    bad[kDmPrivateVersion + 2] = 0;
+    bad[kDmPrivateVersion + 3] = 0;
+
+    constexpr char16_t kLocked[] = u"Sheets Locked";
+    Install(kLocked, "QSVLC4525.PPD", u"", bad);
+    HANDLE locked = Open(kLocked);
+    ASSERT_NE(locked, nullptr);
+    // The colour lock (bit 0 of the second lock byte) and the locked value.
+    const BYTE lockBits = 1;
+    ASSERT_EQ(SetPrinterDataW(locked, const_cast<LPWSTR>(u"zdmLock001InfoBit"), REG_BINARY,
+                              const_cast<BYTE*>(&lockBits), 1),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    SetPrinterDword(kLocked, u"LockColorData", static_cast<DWORD>(lockedColor));
+    // A help file of another language than the driver file.
+    const std::u16string help = driverLanguage == CfgFileLanguageNumber(u"QXHLPGM.HLP") ? u"QXHLPFR.HLP" : u"QXHLPGM.HLP";
+    ASSERT_NE(CfgFileLanguageNumber(help.c_str()), driverLanguage);
+    ASSERT_EQ(SetPrinterDataW(locked, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(help.c_str())),
+                              static_cast<DWORD>((help.size() + 1) * sizeof(char16_t))),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    std::u16string lockedName = kLocked;
+
+    auto expectRepaired = [&](const BYTE* dm, const char* what) {
+        SCOPED_TRACE(what);
+        const auto* pub = reinterpret_cast<const DEVMODEW*>(dm);
+        EXPECT_EQ(pub->dmColor, static_cast<short>(lockedColor)) << "the locked colour stays";
+        SettingsContext* reader = UiCreateContext(locked, locked, nullptr, 0, kUiKindEntry);
+        ASSERT_NE(reader, nullptr);
+        BYTE* own = reader->devmode;
+        std::vector<BYTE> copy(dm, dm + kDevmodeSize);
+        copy.resize(kDevmodeBufferSize);
+        reader->devmode = copy.data();
+        EXPECT_TRUE(CfgCheckDevmodeHeader(copy.data())) << "the header is the driver's own again";
+        EXPECT_EQ(CfgGetItemValue(reader, Item::zdmLanguageID), driverLanguage);
+        EXPECT_EQ(CfgGetItemValue(reader, Item::zdmDspLanguageID), driverLanguage);
+        reader->devmode = own;
+        CfgDestroyContext(reader);
+    };
+
+    // The document sheet, read at its opening.
+    DOCUMENTPROPERTYHEADER dh = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+    dh.hPrinter = locked;
+    dh.pszPrinterName = lockedName.data();
+    dh.pdmIn = nullptr;
+    PROPSHEETUI_INFO info = Info(&dh);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    expectRepaired(Context(info)->devmode, "document sheet");
+    Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY);
+    ReleasePages();
+
+    // The device sheet.
+    DEVICEPROPERTYHEADER vh = DeviceHeader(0);
+    vh.hPrinter = locked;
+    vh.pszPrinterName = lockedName.data();
+    PROPSHEETUI_INFO device = Info(&vh);
+    ASSERT_EQ(Call(DrvDevicePropertySheets, device, PROPSHEETUI_REASON_INIT), 1);
+    expectRepaired(Context(device)->devmode, "device sheet");
+    Call(DrvDevicePropertySheets, device, PROPSHEETUI_REASON_DESTROY);
+    ReleasePages();
+
+    // The call without a sheet writes the repaired device mode out.
+    std::fill(output_.begin(), output_.end(), 0);
+    EXPECT_EQ(DrvDocumentProperties(nullptr, locked, lockedName.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                    nullptr, kUiDmCopy),
+              IDOK);
+    expectRepaired(output_.data(), "document properties without a sheet");
+    ClosePrinter(locked);
 }
 
 TEST_F(SheetsTest, DeviceSheetRunsItsReasonsAndUpdatesTheDirectoryEntryAtEach) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 
+#include "entry/convert_devmode.h"
 #include "entry/ui_context.h"
 #include "entry/ui_entries.h"
 #include "qsvl/le_bytes.h"
@@ -104,7 +105,7 @@ void RepairDevmode(SettingsContext* ctx) {
     const DWORD sizes = LeRead16(dm + offsetof(DEVMODEW, dmSize)) + LeRead16(dm + offsetof(DEVMODEW, dmDriverExtra));
     const bool convertible = CfgIsOwnModelDevmode(dm) && CfgCheckDevmodeVersion(dm) == kVersionConvertible;
     if (sizes != CfgGetDevmodeSize() || (!CfgCheckDevmodeHeader(dm) && !convertible)) {
-        CfgResetToDefaults(ctx);
+        UiResetToDefaults(ctx);
         StoFreeFontBuffers(ctx);
         StoRestoreDeviceQueryState(ctx);
     } else if (convertible) {
