@@ -564,6 +564,77 @@ TEST_F(SheetsTest, RepairOfABadStoredDevmodeKeepsLockedSettingsAndTheDriverFiles
     ClosePrinter(locked);
 }
 
+// On a printer that authenticates its users, a document sheet shown to a person takes the
+// card authentication from the job-control component's status word (bit 0x100), whatever the
+// incoming device mode says; without the prompt bit, or without authentication, the component
+// is not asked.
+TEST_F(SheetsTest, DocumentSheetTakesTheCardAuthenticationFromJobControl) {
+    InstallJobControl();
+    constexpr char16_t kJcKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
+    constexpr char16_t kAuthenticating[] = u"Sheets Authenticating";
+    TestPrinter printer;
+    printer.name = kAuthenticating;
+    printer.driverName = u"QSVL Authenticating Driver";
+    printer.dataFile = u"C:\\Models\\QSVLAUTH.PPD";
+    HANDLE installed = InstallPrinterWithModel(
+        printer, ReferenceModelText("QSVLC4525.PPD") +
+                     "\n*OpenUI *QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION: Boolean\n"
+                     "*DefaultQXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION: True\n"
+                     "*QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION True: \"ON\"\n"
+                     "*QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION False: \"OFF\"\n"
+                     "*CloseUI: *QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION\n");
+    ASSERT_NE(installed, nullptr);
+    ClosePrinter(installed);
+
+    struct Row {
+        const char* what;
+        const char16_t* printer;
+        DWORD mode;
+        DWORD statusWord;
+        bool asked;
+        ULONG_PTR card;  // when asked
+    };
+    const Row rows[] = {
+        {"status bit on", kAuthenticating, kUiDmPrompt | kUiDmCopy, 0x100, true, 1},
+        {"status bit off", kAuthenticating, kUiDmPrompt | kUiDmCopy, 0x0FF, true, 0},
+        {"no prompt bit", kAuthenticating, kUiDmCopy, 0x100, false, 0},
+        {"no authentication", kSheetsCopier, kUiDmPrompt | kUiDmCopy, 0x100, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptStandInDword(kJcKey, u"Number9", row.statusWord);
+        HANDLE h = Open(row.printer);
+        ASSERT_NE(h, nullptr);
+        std::u16string name = row.printer;
+        // The incoming device mode says the opposite of what the component will.
+        std::vector<BYTE> in = ContextDevmode(row.printer);
+        {
+            SettingsContext* probe = UiCreateContext(h, h, nullptr, 0, kUiKindEntry);
+            ASSERT_NE(probe, nullptr);
+            BYTE* own = probe->devmode;
+            in.resize(kDevmodeBufferSize);
+            probe->devmode = in.data();
+            CfgSetItemValue(probe, Item::zdmFuncSelectCardAuthentication, 1 - row.card);
+            probe->devmode = own;
+            CfgDestroyContext(probe);
+        }
+        DOCUMENTPROPERTYHEADER header = DocumentHeader(row.mode);
+        header.hPrinter = h;
+        header.pszPrinterName = name.data();
+        header.pdmIn = reinterpret_cast<DEVMODEW*>(in.data());
+        PROPSHEETUI_INFO info = Info(&header);
+        const size_t logged = ReadStandInLog(kJcKey).size();
+        ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        const std::string calls = ReadStandInLog(kJcKey).substr(logged);
+        EXPECT_EQ(calls.find("GetItemSource 9") != std::string::npos, row.asked) << calls;
+        if (row.asked) EXPECT_EQ(CfgGetItemValue(Context(info), Item::zdmFuncSelectCardAuthentication), row.card);
+        EXPECT_EQ(Context(info)->work->jobControl.connection, nullptr) << "the component is closed again";
+        Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY);
+        ReleasePages();
+        ClosePrinter(h);
+    }
+}
+
 TEST_F(SheetsTest, DeviceSheetRunsItsReasonsAndUpdatesTheDirectoryEntryAtEach) {
     struct Row {
         WORD flags;
