@@ -17,12 +17,14 @@
 #include "entry/ui_messages.h"
 #include "entry/ui_entries.h"
 #include "qsvl/settings.h"
+#include "settings/compiled_tables.h"
 #include "settings/devmode_header.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
 #include "setup/printer_data.h"
 #include "setup/setup.h"
 #include "modules/module_services.h"
+#include "modules/sheet_extension.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
@@ -696,6 +698,132 @@ TEST_F(SheetsTest, DeviceSheetCloseCommitsOnlyWhenAccepted) {
         EXPECT_EQ(info.Result, row.result);
         EXPECT_EQ(Results().size(), row.reported ? 1u : 0u);
         EXPECT_EQ(Stored() == opened, !row.reported);
+    }
+}
+
+// ---- The device sheet's extension page ---------------------------------------------------
+
+constexpr char16_t kExtensionKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXSHEX64";
+
+void InstallSheetExtension(const std::string& library = BuiltLibrary("qxshex64")) {
+    ASSERT_TRUE(PlatRegisterModule(kSheetExtensionFile, library));
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + kSheetExtensionFile, "stand-in"));
+}
+
+bool ExtensionLoaded() { return GetModuleHandleW(kSheetExtensionFile) != nullptr; }
+
+// With this build's switches the device sheet leaves the extension alone: its pages are the
+// page table's, and the extension's library is never loaded.
+TEST_F(SheetsTest, DeviceSheetOfThisBuildHasNoExtensionPage) {
+    InstallSheetExtension();
+    ASSERT_FALSE(CfgTestFeatureBit(8)) << "the extension's switch is off in this build";
+    DEVICEPROPERTYHEADER header = DeviceHeader(0);
+    PROPSHEETUI_INFO info = Info(&header);
+    ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    EXPECT_EQ(Templates(AddedPages()), ExpectedPages(Context(info), kUiDevicePages));
+    EXPECT_FALSE(ExtensionLoaded());
+    EXPECT_EQ(Context(info)->work->sheet.extension, nullptr);
+    ReleasePages();
+    EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_EQ(ReadStandInLog(kExtensionKey), "") << "the extension was never asked";
+}
+
+// The device sheet with the extension switched on (its start loads the extension after its
+// own pages): one page more, the extension's, after the page table's; a person reads its
+// caption and the printer it serves. The sheet's end releases the extension and its library.
+TEST_F(SheetsTest, ExtensionAddsOneReadablePageAndIsReleasedWithTheSheet) {
+    InstallSheetExtension();
+    DEVICEPROPERTYHEADER header = DeviceHeader(0);
+    PROPSHEETUI_INFO info = Info(&header);
+    ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    SettingsContext* ctx = Context(info);
+    const std::vector<WORD> own = ExpectedPages(ctx, kUiDevicePages);
+    ASSERT_EQ(Templates(AddedPages()), own);
+
+    ASSERT_TRUE(UiLoadSheetExtension(ctx));
+    EXPECT_FALSE(UiLoadSheetExtension(ctx)) << "one extension page per sheet";
+    const std::vector<PROPSHEETPAGEW> pages = AddedPages();
+    ASSERT_EQ(pages.size(), own.size() + 1);
+    EXPECT_EQ(Templates(std::vector<PROPSHEETPAGEW>(pages.begin(), pages.end() - 1)), own) << "the driver's pages first";
+    PROPSHEETPAGEW extension = pages.back();
+    ASSERT_TRUE(ExtensionLoaded());
+    EXPECT_EQ(extension.hInstance, GetModuleHandleW(kSheetExtensionFile));
+    EXPECT_NE(extension.pfnDlgProc, &UiPageProc);
+
+    // The page as the sheet shows it.
+    HWND parent = CreateWindowExW(0, u"Static", u"sheet", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND page = CreateDialogParamW(extension.hInstance, extension.pszTemplate, parent, extension.pfnDlgProc,
+                                   reinterpret_cast<LPARAM>(&extension));
+    ASSERT_NE(page, nullptr) << "the page's template is in the extension's module";
+    WCHAR text[256] = {};
+    GetWindowTextW(page, text, 256);
+    EXPECT_EQ(std::u16string(text), u"Extension");
+    GetDlgItemTextW(page, 103, text, 256);
+    EXPECT_EQ(std::u16string(text), name_) << "the page names the printer";
+    GetDlgItemTextW(page, 101, text, 256);
+    EXPECT_NE(std::u16string(text).find(u"extension"), std::u16string::npos);
+    DestroyWindow(page);
+    DestroyWindow(parent);
+
+    ReleasePages();
+    EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_FALSE(ExtensionLoaded()) << "the library is freed with the sheet";
+    EXPECT_EQ(ReadStandInDword(kExtensionKey, u"Outstanding"), 0u) << "handle and table given back";
+    const std::string calls = ReadStandInLog(kExtensionKey);
+    EXPECT_NE(calls.find("GetInterface 256 -> 0\nOpen -> 0\nPage -> 0\nClose -> 0\nDispose -> 0\n"),
+              std::string::npos)
+        << calls;
+    EXPECT_FALSE(UiUnloadSheetExtension(nullptr));
+}
+
+// An extension that cannot serve the sheet leaves it with the driver's pages alone, holds
+// nothing and does not fail the sheet.
+TEST_F(SheetsTest, AnExtensionThatFailsLeavesTheSheetWithoutItsPage) {
+    struct Row {
+        const char* what;
+        bool registered;
+        bool ownLibrary;      // the stand-in; else a library without the extension's entries
+        const char16_t* script;
+        DWORD status;
+        LONG_PTR sheetTakes;  // the sheet library's answer to the extension's page
+    };
+    const Row rows[] = {
+        {"no library", false, true, nullptr, 0, 1},
+        {"a library without the entries", true, false, nullptr, 0, 1},
+        {"interface refused", true, true, u"InterfaceStatus", 50, 1},
+        {"open refused", true, true, u"OpenStatus", 5, 1},
+        {"no page record", true, true, u"PageStatus", 5, 1},
+        {"the sheet refuses the page", true, true, nullptr, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PlatUnregisterModule(kSheetExtensionFile);
+        ScriptStandInDword(kExtensionKey, u"InterfaceStatus", 0);
+        ScriptStandInDword(kExtensionKey, u"OpenStatus", 0);
+        ScriptStandInDword(kExtensionKey, u"PageStatus", 0);
+        if (row.registered) InstallSheetExtension(row.ownLibrary ? BuiltLibrary("qxshex64") : BuiltLibrary("qxtse"));
+        if (row.script != nullptr) ScriptStandInDword(kExtensionKey, row.script, row.status);
+
+        DEVICEPROPERTYHEADER header = DeviceHeader(0);
+        PROPSHEETUI_INFO info = Info(&header);
+        ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        SettingsContext* ctx = Context(info);
+        const size_t calls = g_sheetsCalls.size();
+        g_sheetsAnswer = row.sheetTakes;
+        EXPECT_FALSE(UiLoadSheetExtension(ctx));
+        g_sheetsAnswer = 1;
+        EXPECT_EQ(g_sheetsCalls.size(), calls + (row.sheetTakes == 0 ? 1u : 0u)) << "no page offered but a refused one";
+        g_sheetsCalls.resize(calls);
+        EXPECT_EQ(ctx->work->sheet.extension, nullptr);
+        EXPECT_FALSE(ExtensionLoaded());
+        if (row.registered && row.ownLibrary)
+            EXPECT_EQ(ReadStandInDword(kExtensionKey, u"Outstanding"), 0u) << "handle and table given back";
+        EXPECT_EQ(Templates(AddedPages()), ExpectedPages(ctx, kUiDevicePages));
+        ReleasePages();
+        EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(info.UserData, 0u);
     }
 }
 

@@ -35,6 +35,7 @@
 #include "setup/setup.h"
 #include "setup/user_ini.h"
 #include "modules/module_services.h"
+#include "modules/sheet_extension.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
@@ -202,6 +203,8 @@ void EndContext(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
     if (UiSheetState* sheet = SheetOf(ctx)) {
         CfgFreeBuffer(sheet->savedDevmode);
         sheet->savedDevmode = nullptr;
+        // An extension still held goes with the sheet's context.
+        UiUnloadSheetExtension(ctx);
     }
     CfgDestroyContext(ctx);
     info->UserData = 0;
