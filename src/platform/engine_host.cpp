@@ -125,7 +125,7 @@ private:
         if (config.empty())
             return required ? Fail("DrvDocumentEvent", ERROR_UNKNOWN_PRINTER_DRIVER) : true;
         ui_ = LoadLibraryW(config.c_str());
-        if (ui_ == nullptr) return required ? Fail("LoadLibraryW") : true;
+        if (ui_ == nullptr) return required ? Fail("LoadLibraryW (user-interface driver)") : true;
         documentEvent_ = reinterpret_cast<PfnDocumentEvent>(
             reinterpret_cast<void (*)()>(GetProcAddress(ui_, "DrvDocumentEvent")));
         if (documentEvent_ == nullptr) {
