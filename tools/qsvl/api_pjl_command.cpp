@@ -10,9 +10,10 @@
 // the reason.
 #include "api_host.h"
 
+#include <platform/control.h>
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -331,17 +332,12 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             std::fprintf(stderr, "qsvl api pjl: the handle has no device mode to write\n");
             return 1;
         }
-        // Written beside the target and renamed into place: a failure leaves the old file.
-        const std::string temporary = devmodePath + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out || std::rename(temporary.c_str(), devmodePath.c_str()) != 0) {
-                std::remove(temporary.c_str());
-                std::fprintf(stderr, "qsvl api pjl: cannot write '%s'\n", devmodePath.c_str());
-                return 1;
-            }
+        // One atomic write (a new file beside the target, never through a link, renamed in):
+        // a failure leaves the old file. The device mode may hold the job's passwords, so the
+        // file is its owner's only.
+        if (!PlatWritePrivateFileAtomic(devmodePath, std::string_view(bytes.data(), bytes.size()))) {
+            std::fprintf(stderr, "qsvl api pjl: cannot write '%s'\n", devmodePath.c_str());
+            return 1;
         }
         std::printf("device mode: %zu bytes written to %s\n", bytes.size(), devmodePath.c_str());
     }

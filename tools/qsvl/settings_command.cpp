@@ -34,6 +34,7 @@
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
+#include "store/job_secrets.h"
 #include "store/settings_files.h"
 #include "text.h"
 
@@ -55,6 +56,14 @@ std::string ValueOf(const SettingsContext* ctx, const ItemDescriptor& d) {
     if (kind == 1 || kind == 2) return std::to_string(static_cast<LONG>(static_cast<DWORD>(raw)));
     if (kind >= 7 && kind <= 15) return "(block)";
     return std::to_string(static_cast<DWORD>(raw));
+}
+
+// The value as the host shows it: a secret (password, PIN, user code) only as "****", or as
+// "" when it is empty, so that what is set is seen but not what it is.
+std::string ShownValueOf(const SettingsContext* ctx, const ItemDescriptor& d) {
+    std::string value = ValueOf(ctx, d);
+    if (StoIsSecretItem(d.id) && value.size() >= 2 && value.front() == '"' && value != "\"\"") value = "****";
+    return value;
 }
 
 ItemDescriptor* FindSetting(SettingsContext* ctx, const std::string& name) {
@@ -129,7 +138,10 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
         return 1;
     }
     auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    p2->pDevMode = reinterpret_cast<DEVMODEW*>(ctx->devmode);
+    // The printer's defaults are read by every user of the printer: the job's secrets stay
+    // with the document's device mode and are emptied in the stored copy.
+    std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     if (!SetPrinterW(printer, 2, info.data(), 0)) {
         std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
         return 1;
@@ -181,7 +193,11 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
     held.reset();
     for (const Change& c : changes) {
         const std::string now = ValueOf(ctx, *c.d);
-        if (now != c.wanted) std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), c.value.c_str(), now.c_str());
+        if (now == c.wanted) continue;
+        if (StoIsSecretItem(c.d->id))
+            std::printf("%s=**** was refused or repaired: now %s\n", c.name.c_str(), ShownValueOf(ctx, *c.d).c_str());
+        else
+            std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), c.value.c_str(), now.c_str());
     }
     return StoreOnPrinter(printer, ctx);
 }
@@ -495,7 +511,7 @@ void PrintSettings(SettingsContext* ctx) {
     for (int i = 0; i < ctx->itemTable->count; ++i) {
         const ItemDescriptor& d = ctx->itemTable->rows[i];
         if (d.id > 722 || ItemSection(d.typeWord) != 1) continue;
-        std::printf("%s=%s\n", NameOf(d).c_str(), ValueOf(ctx, d).c_str());
+        std::printf("%s=%s\n", NameOf(d).c_str(), ShownValueOf(ctx, d).c_str());
     }
 }
 
