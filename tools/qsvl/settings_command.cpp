@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,35 +196,42 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
 constexpr std::size_t kMaxSettingsFileBytes = kIni8FileLimit;
 
 // One key line of a settings file: where it is and what it holds.
+// The key and value look into the file's text, which outlives them.
 struct KeyLine {
     int line;
-    std::string key, value;
+    std::string_view key, value;
 };
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
+bool SameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
-// Lower-case ASCII, the way keys and section names are compared.
-std::string Folded(std::string text) {
-    for (char& c : text) c = Lower(c);
-    return text;
-}
+// Keys are found without regard to case, as the library finds them.
+struct NoCaseHash {
+    size_t operator()(std::string_view text) const {
+        size_t hash = 14695981039346656037ull;
+        for (char c : text) hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+struct NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return SameNoCase(a, b); }
+};
 
 // The key lines of the first section [name] of a settings file, each key found by its name
 // without regard to case; a key given twice is found at its first line, the one that counts.
 struct Section {
     int line = 0;  // the header's line; 0 when the file has no such section
     std::vector<KeyLine> keys;
-    std::unordered_map<std::string, size_t> first;
+    std::unordered_map<std::string_view, size_t, NoCaseHash, NoCaseEqual> first;
 
-    const KeyLine* Find(const std::string& key) const {
-        const auto at = first.find(Folded(key));
+    const KeyLine* Find(std::string_view key) const {
+        const auto at = first.find(key);
         return at == first.end() ? nullptr : &keys[at->second];
     }
 };
@@ -245,7 +253,7 @@ Section ReadSection(const std::string& text, const std::string& name) {
             const size_t close = static_cast<size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(begin),
                                                                text.begin() + static_cast<std::ptrdiff_t>(stop), ']') -
                                                      text.begin());
-            if (close < stop && SameNoCase(text.substr(begin + 1, close - begin - 1), name)) {
+            if (close < stop && SameNoCase(std::string_view(text).substr(begin + 1, close - begin - 1), name)) {
                 inside = true;
                 section.line = number;
             }
@@ -256,8 +264,9 @@ Section ReadSection(const std::string& text, const std::string& name) {
                                                         text.begin() + static_cast<std::ptrdiff_t>(stop), '=') -
                                               text.begin());
         if (eq >= stop || eq == begin) continue;
-        section.keys.push_back({number, text.substr(begin, eq - begin), text.substr(eq + 1, stop - eq - 1)});
-        section.first.emplace(Folded(section.keys.back().key), section.keys.size() - 1);
+        const std::string_view all(text);
+        section.keys.push_back({number, all.substr(begin, eq - begin), all.substr(eq + 1, stop - eq - 1)});
+        section.first.emplace(section.keys.back().key, section.keys.size() - 1);
     }
     return section;
 }
@@ -326,8 +335,8 @@ bool AsSettingsText(std::string& bytes, std::string* what, std::string* why) {
 }
 
 // A value of the file (8-bit text in the code page) as UTF-8 for a message, cut for showing.
-std::string ShownValue(const std::string& value) {
-    const std::string head = value.substr(0, 256);
+std::string ShownValue(std::string_view value) {
+    const std::string head(value.substr(0, 256));
     const int need = MultiByteToWideChar(CP_ACP, 0, head.data(), static_cast<int>(head.size()), nullptr, 0);
     if (need <= 0) return Clipped(head);
     std::u16string wide(static_cast<size_t>(need), u'\0');
@@ -446,7 +455,7 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
                          section.c_str(), e.key);
             return;
         }
-        const long got = std::strtol(k->value.c_str(), nullptr, 10);
+        const long got = std::strtol(std::string(k->value).c_str(), nullptr, 10);
         const bool same = std::string(e.key) == "VstVersion" ? got / 100 == e.value / 100 : got == e.value;
         if (!same) {
             std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is another %s than this printer's (%ld)\n", file.c_str(),
@@ -491,28 +500,9 @@ void ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& 
     }
     std::printf("note: %s: section [%s] lacks %zu setting%s of this model, the first %s (after line %d): the file may be "
                 "cut or damaged; %s keep%s their value%s\n",
-                file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", first->key.c_str(), after,
+                file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", std::string(first->key).c_str(), after,
                 missing == 1 ? "it" : "they", missing == 1 ? "s" : "", missing == 1 ? "" : "s");
 }
-
-// The settings of the context by their names, without regard to case, for the keys of a file.
-class SettingsByName {
-public:
-    explicit SettingsByName(SettingsContext* ctx) {
-        if (ctx == nullptr || ctx->itemTable == nullptr) return;
-        for (int i = 0; i < ctx->itemTable->count; ++i) {
-            ItemDescriptor& d = ctx->itemTable->rows[i];
-            if (d.side && d.side->fieldName && d.side->fieldName[0] != 0) byName_.emplace(Folded(ToUtf8(d.side->fieldName)), &d);
-        }
-    }
-    ItemDescriptor* Find(const std::string& name) const {
-        const auto at = byName_.find(Folded(name));
-        return at == byName_.end() ? nullptr : at->second;
-    }
-
-private:
-    std::unordered_map<std::string, ItemDescriptor*> byName_;
-};
 
 // The range of numbers the loader takes for a setting: what its kind holds, and for a bit
 // setting what its size holds. False for a setting that holds no number.
@@ -539,7 +529,7 @@ bool LoadableRange(const ItemDescriptor* d, long long* low, long long* high) {
 
 // Why the loader does not take a file's number for the setting (the item keeps its value),
 // in the words of a direct assignment; empty when it takes it, with the number.
-std::string NumberFault(const ItemDescriptor* d, const std::string& value, long long* number) {
+std::string NumberFault(const ItemDescriptor* d, std::string_view value, long long* number) {
     // A number is at most 15 characters: blanks, a sign and digits, blanks.
     constexpr size_t kNumberChars = 15;
     size_t i = 0;
@@ -571,13 +561,17 @@ std::string NumberFault(const ItemDescriptor* d, const std::string& value, long 
 // its setting is cut, and a value of the device mode the model does not take is repaired.
 // Each is named with its line. Answers how many values were refused.
 size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section& found) {
-    const SettingsByName settings(ctx);
+    // Each setting is looked up once in the file's keys; the reports go out in line order.
+    std::vector<std::pair<int, std::string>> reports;
     size_t refused = 0;
-    for (size_t i = 0; i < found.keys.size(); ++i) {
-        const KeyLine& k = found.keys[i];
-        if (found.first.find(Folded(k.key))->second != i) continue;  // a later copy of a key is not read
-        const ItemDescriptor* d = settings.Find(k.key);
-        if (d == nullptr) continue;
+    char buffer[512];
+    for (int row = 0; row < ctx->itemTable->count; ++row) {
+        const ItemDescriptor* d = &ctx->itemTable->rows[row];
+        if (d->side == nullptr || d->side->fieldName == nullptr || d->side->fieldName[0] == 0) continue;
+        const KeyLine* found_key = found.Find(ToUtf8(d->side->fieldName));
+        if (found_key == nullptr) continue;
+        const KeyLine& k = *found_key;
+        const std::string key(k.key);
         const std::string where = file + ":" + std::to_string(k.line) + ": ";
         if (IsText(d)) {
             const int need = MultiByteToWideChar(CP_ACP, 0, k.value.data(), static_cast<int>(k.value.size()), nullptr, 0);
@@ -585,9 +579,11 @@ size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section
             if (need > 0)
                 MultiByteToWideChar(CP_ACP, 0, k.value.data(), static_cast<int>(k.value.size()), text.data(), need);
             size_t length = 0, most = 0;
-            if (!CfgItemTextFits(d->typeWord, text.c_str(), &length, &most))
-                std::printf("%s%s: %zu %s, more than the %zu it holds: cut\n", where.c_str(), NameOf(*d).c_str(), length,
-                            IsWideText(d) ? "characters" : "bytes", most);
+            if (!CfgItemTextFits(d->typeWord, text.c_str(), &length, &most)) {
+                std::snprintf(buffer, sizeof buffer, "%s: %zu %s, more than the %zu it holds: cut", NameOf(*d).c_str(), length,
+                              IsWideText(d) ? "characters" : "bytes", most);
+                reports.emplace_back(k.line, where + buffer);
+            }
             continue;
         }
         long long low = 0, high = 0;
@@ -595,8 +591,8 @@ size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section
         long long wanted = 0;
         const std::string fault = NumberFault(d, k.value, &wanted);
         if (!fault.empty()) {
-            std::printf("%s%s=%s %s: %s stays %s\n", where.c_str(), k.key.c_str(), ShownValue(k.value).c_str(),
-                        fault.c_str(), NameOf(*d).c_str(), ValueOf(ctx, *d).c_str());
+            reports.emplace_back(k.line, where + key + "=" + ShownValue(k.value) + " " + fault + ": " + NameOf(*d) +
+                                             " stays " + ValueOf(ctx, *d));
             ++refused;
             continue;
         }
@@ -605,9 +601,12 @@ size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section
         if (d->id == Item::zdmPresetNo || d->id == Item::zdmOSKind) continue;
         const long long now = static_cast<long long>(static_cast<LONG>(static_cast<DWORD>(CfgReadItemRaw(ctx, d))));
         if (static_cast<DWORD>(now) != static_cast<DWORD>(wanted))
-            std::printf("%s%s=%s was refused or repaired: now %s\n", where.c_str(), k.key.c_str(), ShownValue(k.value).c_str(),
-                        ValueOf(ctx, *d).c_str());
+            reports.emplace_back(k.line, where + key + "=" + ShownValue(k.value) + " was refused or repaired: now " +
+                                             ValueOf(ctx, *d));
     }
+    std::stable_sort(reports.begin(), reports.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& r : reports) std::printf("%s\n", r.second.c_str());
     return refused;
 }
 
