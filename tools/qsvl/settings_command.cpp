@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "commands.h"
@@ -213,6 +214,7 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 
 // Keys are found without regard to case, as the library finds them.
 struct NoCaseHash {
+    using is_transparent = void;
     size_t operator()(std::string_view text) const {
         size_t hash = 14695981039346656037ull;
         for (char c : text) hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
@@ -220,6 +222,7 @@ struct NoCaseHash {
     }
 };
 struct NoCaseEqual {
+    using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return SameNoCase(a, b); }
 };
 
@@ -236,7 +239,21 @@ struct Section {
     }
 };
 
-Section ReadSection(const std::string& text, const std::string& name) {
+// The names a load looks for: every setting's and the header's.
+using NameSet = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;
+
+NameSet LoadedNames(SettingsContext* ctx) {
+    NameSet names{"VstVersion", "VstMachine", "VstLanguage", "VstOSKind"};
+    for (int i = 0; i < ctx->itemTable->count; ++i) {
+        const ItemDescriptor& d = ctx->itemTable->rows[i];
+        if (d.side && d.side->fieldName && d.side->fieldName[0] != 0) names.insert(ToUtf8(d.side->fieldName));
+    }
+    return names;
+}
+
+// With `only`, keys of other names are passed over: a file of many unknown keys costs no
+// more than reading it.
+Section ReadSection(const std::string& text, const std::string& name, const NameSet* only = nullptr) {
     Section section;
     bool inside = false;
     int number = 0;
@@ -265,6 +282,7 @@ Section ReadSection(const std::string& text, const std::string& name) {
                                               text.begin());
         if (eq >= stop || eq == begin) continue;
         const std::string_view all(text);
+        if (only != nullptr && only->find(all.substr(begin, eq - begin)) == only->end()) continue;
         section.keys.push_back({number, all.substr(begin, eq - begin), all.substr(eq + 1, stop - eq - 1)});
         section.first.emplace(section.keys.back().key, section.keys.size() - 1);
     }
@@ -624,10 +642,11 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
     // The section the load reads: the driver's name when that section holds a header,
     // else the printer's.
     std::string section = ToUtf8(CfgGetDriverName(ctx));
-    Section found = ReadSection(bytes, section);
+    const NameSet names = LoadedNames(ctx);
+    Section found = ReadSection(bytes, section, &names);
     if (found.Find("VstVersion") == nullptr) {
         section = ToUtf8(CfgGetPrinterName(ctx));
-        found = ReadSection(bytes, section);
+        found = ReadSection(bytes, section, &names);
     }
     if (found.line == 0 && !HasSectionHeader(bytes)) {
         ExplainHeader(ctx, file, bytes, ToUtf8(CfgGetDriverName(ctx)), found);
