@@ -22,6 +22,7 @@
 #include "input_file.h"
 #include "pjl/pjl_text.h"
 #include "qsvlexc.h"
+#include "text.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ int RunApiPjl(ApiHost& host, const Args& args) {
         const char* why = nullptr;
         if (FirstBadLine(baseLines, &number, &why))
             std::fprintf(stderr, "qsvl api pjl: %s line %zu: %s: %s\n", basePath.c_str(), number,
-                         Shown(baseLines[number - 1]).c_str(), why);
+                         Clipped(Shown(baseLines[number - 1])).c_str(), why);
         else
             std::fprintf(stderr, "qsvl api pjl: %s: the service could not take the base\n", basePath.c_str());
         return 1;
@@ -285,7 +286,7 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             const char* why = "the service refused it";
             const std::vector<std::string> one{line};
             FirstBadLine(one, &number, &why);
-            std::fprintf(stderr, "qsvl api pjl: %s: %s: %s\n", where.c_str(), Shown(line).c_str(), why);
+            std::fprintf(stderr, "qsvl api pjl: %s: %s: %s\n", where.c_str(), Clipped(Shown(line)).c_str(), why);
             ++failures;
             continue;
         }
@@ -294,15 +295,15 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             // A number the variable does not take is refused: the change list puts back the
             // value that stayed.
             if (const std::string range = NumberRangeReason(e, h, line); !range.empty() && ChangesOwnVariable(line, change)) {
-                std::fprintf(stderr, "qsvl api pjl: %s: %s: %s; it stays as it was\n", where.c_str(), Shown(line).c_str(),
+                std::fprintf(stderr, "qsvl api pjl: %s: %s: %s; it stays as it was\n", where.c_str(), Clipped(Shown(line)).c_str(),
                              range.c_str());
                 ++failures;
                 continue;
             }
-            std::printf("%s: %s: the printer's rules changed:\n", where.c_str(), Shown(line).c_str());
+            std::printf("%s: %s: the printer's rules changed:\n", where.c_str(), Clipped(Shown(line)).c_str());
             PrintBlock(change);
         } else {
-            std::printf("%s: %s: no other change\n", where.c_str(), Shown(line).c_str());
+            std::printf("%s: %s: no other change\n", where.c_str(), Clipped(Shown(line)).c_str());
         }
     }
 
