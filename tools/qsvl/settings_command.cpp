@@ -200,11 +200,9 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         const std::string now = ValueOf(ctx, *c.d);
         if (now == c.wanted) continue;
         if (StoIsSecretItem(c.d->id))
-            std::printf("%s=**** was refused or repaired: now %s
-", c.name.c_str(), ShownValueOf(ctx, *c.d).c_str());
+            std::printf("%s=**** was refused or repaired: now %s\n", c.name.c_str(), ShownValueOf(ctx, *c.d).c_str());
         else
-            std::printf("%s=%s was refused or repaired: now %s
-", c.name.c_str(), Clipped(c.value).c_str(), Clipped(now).c_str());
+            std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), Clipped(c.value).c_str(), Clipped(now).c_str());
     }
     return StoreOnPrinter(printer, ctx);
 }
