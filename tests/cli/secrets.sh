@@ -49,6 +49,7 @@ run 0 "bytes" "$QSVL" devmode P --out "$WORK/dm.bin"
 
 run 0 "1 page" "$QSVL" print P --out "$WORK/job.spl"
 grep -a -q 'HOLDKEY="1234"' job.spl || fail "the job does not carry the PIN as HOLDKEY"
+[ "$(mode job.spl)" = 600 ] || fail "print --out wrote a file of mode $(mode job.spl)"
 for f in root/drive_c/QSVL/Spool/*.SPL; do
     [ -e "$f" ] || continue
     [ "$(mode "$f")" = 600 ] || fail "$f is of mode $(mode "$f"), not 600"

@@ -307,11 +307,12 @@ int RunPrint(const Args& args) {
     std::string where = *host;
     if (!o.out.empty()) {
         // Copied through the one atomic write, so FILE is whole or untouched and no link
-        // planted beside it or at it is written through.
+        // planted beside it or at it is written through; the owner's only, as a job may carry
+        // its PIN.
         std::string job;
         std::string reason;
         if (!ReadInputFile(*host, kMaxJobFileBytes, "job file", job, reason) ||
-            !PlatWriteFileAtomic(o.out, job, &reason)) {
+            !PlatWritePrivateFileAtomic(o.out, job, &reason)) {
             std::fprintf(stderr, "qsvl print: %s\n", reason.c_str());
             return 1;
         }
