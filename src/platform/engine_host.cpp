@@ -16,6 +16,8 @@
 #include <platform/windows.h>
 #include <platform/winddiui.h>
 
+#include "plat_internal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -58,18 +60,6 @@ const char* EventName(int event) {
     case DOCUMENTEVENT_STARTPAGE: return "DrvDocumentEvent STARTPAGE";
     default: return "DrvDocumentEvent";
     }
-}
-
-// The configuration file (the user-interface driver) of the printer's driver, as the spooler
-// names it; empty when the driver names none or the printer's driver cannot be read.
-std::u16string ConfigurationFile(HANDLE printer) {
-    DWORD needed = 0;
-    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-    if (needed == 0) return {};
-    std::vector<BYTE> info(needed);
-    if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return {};
-    const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
-    return driver->pConfigFile != nullptr ? std::u16string(driver->pConfigFile) : std::u16string();
 }
 
 // A device mode the driver may read: the fixed part up to its size fields, and no more bytes
@@ -121,7 +111,7 @@ private:
     bool OpenDocumentEvents() {
         if (job_.documentEvents == PlatDocumentEvents::kOff) return true;
         const bool required = job_.documentEvents == PlatDocumentEvents::kRequired;
-        const std::u16string config = ConfigurationFile(printer_);
+        const std::u16string config = plat::PrinterConfigFile(printer_);
         if (config.empty())
             return required ? Fail("DrvDocumentEvent", ERROR_UNKNOWN_PRINTER_DRIVER) : true;
         ui_ = LoadLibraryW(config.c_str());
