@@ -6,8 +6,8 @@
 
 #include <cstring>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "controls/control_kinds.h"
 #include "controls/picture_kinds.h"
@@ -77,10 +77,12 @@ std::set<DWORD> ShownPictureIds(SettingsContext* ctx) {
             if (kind == kDrawnCombo)
                 for (const DWORD v : values)
                     if (const DWORD picture = UiFindValuePicture(entry, v)) ids.insert(picture);
-            if (const WORD* record = UiGetKindRecord(entry, kRecordComboList); record != nullptr && entry->list->count >= 4 && record[3] != 0)
-                ids.insert(record[3]);
-            if (const WORD* record = UiGetKindRecord(entry, kRecordTrack); record != nullptr && entry->list->count >= 4 && record[3] != 0)
-                ids.insert(record[3]);
+            // The disabled-value picture of a choice list and the track picture of a slider:
+            // the fourth word of their records.
+            for (const DWORD type : {kRecordComboList, kRecordTrack}) {
+                const WORD* record = UiGetKindRecord(entry, type);
+                if (record != nullptr && entry->list->count >= 4 && record[3] != 0) ids.insert(record[3]);
+            }
         }
     }
     return ids;
