@@ -1,61 +1,99 @@
 #!/usr/bin/env python3
-"""Draws the plain setting pictures of resources/bitmaps as PNG files.
+"""Draws the setting pictures of the resource modules as PNG files.
 
-The pictures show a sheet (portrait 40 x 56 or landscape 56 x 40 pixels on a 64 x 64 grey
-field) with the finishing or layout the setting chooses: binding edges, staples, punch
-holes, pages per sheet, poster tiles and booklets. Small palette pictures of 13 x 13 pixels,
-transparent where they have the colour (204, 0, 51), go with
-them: the check boxes of the option list (7001 off, 7002 off and greyed, 7003 on, 7004 on and
-greyed) and, for the string modules (subfolder string_module), the tray orientation marks
-(6193 a portrait page, 6194 a landscape page). They were drawn once with this script; a
-picture made by hand may replace any of them (the compiler reads any 8-bit PNG).
+Every picture is drawn at the size it is shown at, from simple shapes, in flat colours over
+the transparent colour (204, 0, 51), and written as a palette PNG whose palette holds that
+colour: the resource compiler keeps such a picture at 8 bits and the driver draws its pixels
+of that colour transparently, so a list row's own background (white, highlight or grey)
+shows around the picture.
+
+- The pictures of the drawn lists (pages per sheet and their order, posters, binding edges,
+  booklets, staple and punch positions) are 16 x 14 pixels, the item picture size of those
+  lists: a sheet (portrait 10 x 13, landscape 16 x 10) with what the choice does to it.
+- The check marks of the option list are 13 x 13 (7001 off, 7002 off and greyed, 7003 on,
+  7004 on and greyed), as are the tray orientation marks (6193 portrait, 6194 landscape).
+- The lock mark 7006 fills the client area (18 x 18 inside its border) of the 20 x 20 lock
+  picture beside a locked control.
+
+Each picture goes to the module that the driver's picture ranges name for its id: the ids
+of the string modules into OUTPUT_FOLDER/string_module, the others into OUTPUT_FOLDER. A
+picture of the folder that this script does not draw is left alone.
 
   draw_pictures.py OUTPUT_FOLDER
 """
 
 import os
-import re
 import struct
 import sys
 import zlib
 
-SIZE = 64
-FIELD = (192, 192, 192)
-PAPER = (255, 255, 255)
-INK = (0, 0, 0)
-MARK = (0, 64, 160)
 # Drawn transparently by the driver in palette pictures.
 TRANSPARENT = (0xCC, 0x00, 0x33)
+PAPER = (255, 255, 255)
+EDGE = (64, 64, 64)
+INK = (32, 32, 32)
+BLACK = (0, 0, 0)          # the ticks and the page marks' edges
+MARK = (0, 84, 166)        # what the choice adds: binding edges, first cells, poster image
+LIGHT = (150, 190, 230)    # the second cell of a page order, lines of text
+HOLE = (48, 48, 48)
+STAPLE = (40, 40, 40)
+GOLD = (196, 150, 40)
+STEEL = (110, 110, 120)
 
-NAMES = [
-    "IDB_CHANGE",
-    "IDB_E_BOO_AL_P", "IDB_E_BOO_AR_P", "IDB_E_BOO_AT_L",
-    "IDB_E_DUP_L_L", "IDB_E_DUP_L_P", "IDB_E_DUP_R_L", "IDB_E_DUP_R_P", "IDB_E_DUP_T_L", "IDB_E_DUP_T_P",
-    "IDB_E_LAY_16A_L", "IDB_E_LAY_16A_P", "IDB_E_LAY_2A_L", "IDB_E_LAY_2A_P", "IDB_E_LAY_2B_P",
-    "IDB_E_LAY_4A_L", "IDB_E_LAY_4A_P", "IDB_E_LAY_4C_L", "IDB_E_LAY_4C_P", "IDB_E_LAY_9A_L", "IDB_E_LAY_9A_P",
-    "IDB_E_POS_2_L", "IDB_E_POS_2_P", "IDB_E_POS_4_L", "IDB_E_POS_4_P", "IDB_E_POS_9_L", "IDB_E_POS_9_P",
-    "IDB_E_PUN_L_L", "IDB_E_PUN_L_P", "IDB_E_PUN_R_L", "IDB_E_PUN_R_P", "IDB_E_PUN_T_L", "IDB_E_PUN_T_P",
-    "IDB_E_STP_1L_L", "IDB_E_STP_1L_P", "IDB_E_STP_1R_L", "IDB_E_STP_1R_P", "IDB_E_STP_2L_L", "IDB_E_STP_2L_P",
-    "IDB_E_STP_2M_L", "IDB_E_STP_2M_P", "IDB_E_STP_2R_L", "IDB_E_STP_2R_P", "IDB_E_STP_2T_L", "IDB_E_STP_2T_P",
-]
+# Inclusive id ranges of the string modules; every other picture id of the driver's ranges
+# belongs to the bitmap module. The same ranges as the driver's loader.
+STRING_MODULE_RANGES = [(6001, 6228), (6239, 6400), (7955, 7972), (7983, 7999), (8101, 8169), (8184, 8212)]
 
+# The pictures of the drawn lists, by id: name (as the resource-name table spells it).
+LIST_PICTURES = {
+    6169: "IDB_E_LAY_2A_P", 6170: "IDB_E_LAY_2B_P", 6171: "IDB_E_LAY_4A_P", 6173: "IDB_E_LAY_4C_P",
+    6175: "IDB_E_LAY_9A_P", 6179: "IDB_E_LAY_16A_P", 6183: "IDB_E_POS_2_P", 6184: "IDB_E_POS_4_P",
+    6185: "IDB_E_POS_9_P", 6203: "IDB_E_LAY_2A_L", 6204: "IDB_E_LAY_4A_L", 6206: "IDB_E_LAY_4C_L",
+    6208: "IDB_E_LAY_9A_L", 6212: "IDB_E_LAY_16A_L", 6216: "IDB_E_POS_2_L", 6217: "IDB_E_POS_4_L",
+    6218: "IDB_E_POS_9_L",
+    6235: "IDB_E_DUP_L_P", 6236: "IDB_E_DUP_R_P", 6237: "IDB_E_DUP_T_P", 6238: "IDB_E_BOO_AL_P",
+    6239: "IDB_E_BOO_AR_P", 6249: "IDB_E_DUP_L_L", 6250: "IDB_E_DUP_R_L", 6251: "IDB_E_DUP_T_L",
+    6252: "IDB_E_BOO_AT_L",
+    6259: "IDB_E_STP_1L_P", 6260: "IDB_E_STP_1R_P", 6263: "IDB_E_STP_2L_P", 6264: "IDB_E_STP_2T_P",
+    6265: "IDB_E_STP_2R_P", 6266: "IDB_E_STP_2M_L", 6275: "IDB_E_STP_1L_L", 6276: "IDB_E_STP_1R_L",
+    6279: "IDB_E_STP_2L_L", 6280: "IDB_E_STP_2T_L", 6281: "IDB_E_STP_2R_L", 6282: "IDB_E_STP_2M_P",
+    6291: "IDB_E_PUN_L_P", 6292: "IDB_E_PUN_T_P", 6293: "IDB_E_PUN_R_P", 6297: "IDB_E_PUN_L_L",
+    6298: "IDB_E_PUN_T_L", 6299: "IDB_E_PUN_R_L",
+}
+LIST_SIZE = (16, 14)
 
-# Small pictures named by their resource id: {id: (drawing, subfolder)}.
-SMALL = 13
+# Small pictures named by their id: {id: (drawing, width, height)}.
 SMALL_PICTURES = {
-    "7001": ("check off", ""), "7002": ("check off grey", ""), "7003": ("check on", ""),
-    "7004": ("check on grey", ""), "6193": ("portrait", "string_module"), "6194": ("landscape", "string_module"),
+    7001: ("check off", 13, 13), 7002: ("check off grey", 13, 13), 7003: ("check on", 13, 13),
+    7004: ("check on grey", 13, 13), 6193: ("portrait", 13, 13), 6194: ("landscape", 13, 13),
+    7006: ("lock", 18, 18),
+}
+
+# Digits of 3 x 5 pixels for numbered cells.
+DIGITS = {
+    "1": ["010", "110", "010", "010", "111"],
+    "2": ["110", "001", "010", "100", "111"],
 }
 
 
+def in_string_module(picture_id):
+    return any(low <= picture_id <= high for low, high in STRING_MODULE_RANGES)
+
+
 class Canvas:
-    def __init__(self, size=SIZE, field=FIELD):
-        self.size = size
-        self.pixels = [[field] * size for _ in range(size)]
+    def __init__(self, width, height, field=TRANSPARENT):
+        self.width = width
+        self.height = height
+        self.pixels = [[field] * width for _ in range(height)]
+
+    def dot(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.pixels[y][x] = colour
 
     def rect(self, x0, y0, x1, y1, colour):
-        for y in range(max(0, y0), min(self.size, y1)):
-            for x in range(max(0, x0), min(self.size, x1)):
+        """Fills [x0, x1) x [y0, y1)."""
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
                 self.pixels[y][x] = colour
 
     def frame(self, x0, y0, x1, y1, colour):
@@ -64,155 +102,204 @@ class Canvas:
         self.rect(x0, y0, x0 + 1, y1, colour)
         self.rect(x1 - 1, y0, x1, y1, colour)
 
-    def disc(self, cx, cy, r, colour):
-        for y in range(cy - r, cy + r + 1):
-            for x in range(cx - r, cx + r + 1):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r and 0 <= x < self.size and 0 <= y < self.size:
-                    self.pixels[y][x] = colour
+    def digit(self, x, y, char, colour):
+        for j, row in enumerate(DIGITS[char]):
+            for i, bit in enumerate(row):
+                if bit == "1":
+                    self.dot(x + i, y + j, colour)
 
     def png(self):
-        raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in self.pixels)
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.size, self.size, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-    def palette_png(self):
-        """A palette PNG whose palette also holds the transparent colour, so that the resource
-        compiler keeps it as an 8-bit picture."""
+        """A palette PNG whose palette starts with the transparent colour, so that the
+        resource compiler keeps it as an 8-bit picture."""
         palette = [TRANSPARENT]
         for row in self.pixels:
             for px in row:
                 if px not in palette:
                     palette.append(px)
         raw = b"".join(b"\0" + bytes(palette.index(px) for px in row) for row in self.pixels)
+
         def chunk(kind, body):
             return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.size, self.size, 8, 3, 0, 0, 0))
+        return (b"\x89PNG\r\n\x1a\n"
+                + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 3, 0, 0, 0))
                 + chunk(b"PLTE", bytes(c for rgb in palette for c in rgb))
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def sheet(c, landscape):
-    w, h = (56, 40) if landscape else (40, 56)
-    x0, y0 = (SIZE - w) // 2, (SIZE - h) // 2
+    """A white sheet with a dark edge, centred across and one pixel clear of the bottom (so
+    that the sheets of neighbouring list rows stay apart); answers its box (x0, y0, x1, y1),
+    exclusive."""
+    w, h = (16, 10) if landscape else (10, 13)
+    x0, y0 = (c.width - w) // 2, (c.height - 1 - h) // 2
     c.rect(x0, y0, x0 + w, y0 + h, PAPER)
-    c.frame(x0, y0, x0 + w, y0 + h, INK)
+    c.frame(x0, y0, x0 + w, y0 + h, EDGE)
     return x0, y0, x0 + w, y0 + h
 
 
-def grid(c, box, cols, rows, colour):
+def cells(box, cols, rows):
+    """The inner boxes of a sheet split into cols x rows cells, in reading order."""
     x0, y0, x1, y1 = box
-    for i in range(1, cols):
-        x = x0 + (x1 - x0) * i // cols
-        c.rect(x, y0, x + 1, y1, colour)
-    for j in range(1, rows):
-        y = y0 + (y1 - y0) * j // rows
-        c.rect(x0, y, x1, y + 1, colour)
+    out = []
+    for j in range(rows):
+        for i in range(cols):
+            out.append((x0 + (x1 - x0 - 1) * i // cols, y0 + (y1 - y0 - 1) * j // rows,
+                        x0 + (x1 - x0 - 1) * (i + 1) // cols + 1, y0 + (y1 - y0 - 1) * (j + 1) // rows + 1))
+    return out
 
 
-def draw(name):
-    c = Canvas()
-    if name == "IDB_CHANGE":
-        # Two arrows, one over the other, pointing opposite ways.
-        c.rect(14, 22, 46, 26, MARK)
-        for i in range(8):
-            c.rect(46 + i - 8, 24 - (8 - i), 47 + i - 8, 24 + (8 - i), MARK)
-        c.rect(18, 38, 50, 42, MARK)
-        for i in range(8):
-            c.rect(18 - i + 8 - 1, 40 - (8 - i), 18 - i + 8, 40 + (8 - i), MARK)
-        return c
-    m = re.match(r"IDB_E_([A-Z]+)_([0-9A-Z]+)_([PL])$", name)
-    kind, detail, orient = m.groups()
-    box = sheet(c, orient == "L")
+def draw_layout(c, box, count, landscape, order):
+    """Pages per sheet: the sheet split into cells; the first two cells (dark, then light)
+    show the order the pages take, and for two pages the cells carry their numbers."""
+    cols, rows = {2: (2, 1) if landscape else (1, 2), 4: (2, 2), 9: (3, 3), 16: (4, 4)}[count]
+    grid = cells(box, cols, rows)
+    if order == "B" and cols == 1:   # one column: from the bottom up
+        grid = grid[::-1]
+    elif order == "B":     # right to left
+        grid = [grid[j * cols + (cols - 1 - i)] for j in range(rows) for i in range(cols)]
+    elif order == "C":     # down the columns
+        grid = [grid[j * cols + i] for i in range(cols) for j in range(rows)]
+    for n, (x0, y0, x1, y1) in enumerate(grid):
+        colour = MARK if n == 0 else LIGHT if n == 1 else PAPER
+        c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, colour)
+        c.frame(x0, y0, x1, y1, EDGE)
+        if count == 2 and y1 - y0 >= 7 and x1 - x0 >= 5:
+            cx, cy = (x0 + x1 - 3) // 2, (y0 + y1 - 5) // 2
+            c.digit(cx, cy, str(n + 1), PAPER if n == 0 else INK)
+
+
+def draw_poster(c, box, count, landscape):
+    """A poster: one page enlarged over several sheets, the sheets' seams and the image."""
+    cols, rows = {2: (2, 1) if landscape else (1, 2), 4: (2, 2), 9: (3, 3)}[count]
     x0, y0, x1, y1 = box
-    if kind == "DUP":
-        edge = {"L": (x0, y0, x0 + 4, y1), "R": (x1 - 4, y0, x1, y1), "T": (x0, y0, x1, y0 + 4)}[detail]
-        c.rect(*edge, MARK)
-    elif kind == "PUN":
-        mid_x, mid_y = (x0 + x1) // 2, (y0 + y1) // 2
-        spots = {"L": [(x0 + 5, mid_y - 8), (x0 + 5, mid_y + 8)], "R": [(x1 - 6, mid_y - 8), (x1 - 6, mid_y + 8)],
-                 "T": [(mid_x - 8, y0 + 5), (mid_x + 8, y0 + 5)]}[detail]
-        for x, y in spots:
-            c.disc(x, y, 2, INK)
-    elif kind == "STP":
-        mid_x, mid_y = (x0 + x1) // 2, (y0 + y1) // 2
-        bars = {"1L": [(x0 + 3, y0 + 3, x0 + 10, y0 + 5)], "1R": [(x1 - 10, y0 + 3, x1 - 3, y0 + 5)],
-                "2L": [(x0 + 3, mid_y - 12, x0 + 5, mid_y - 5), (x0 + 3, mid_y + 5, x0 + 5, mid_y + 12)],
-                "2R": [(x1 - 5, mid_y - 12, x1 - 3, mid_y - 5), (x1 - 5, mid_y + 5, x1 - 3, mid_y + 12)],
-                "2T": [(mid_x - 12, y0 + 3, mid_x - 5, y0 + 5), (mid_x + 5, y0 + 3, mid_x + 12, y0 + 5)],
-                "2M": [(mid_x - 1, mid_y - 12, mid_x + 1, mid_y - 5), (mid_x - 1, mid_y + 5, mid_x + 1, mid_y + 12)]}[detail]
-        if detail == "2M":
-            c.rect(mid_x, y0, mid_x + 1, y1, INK)
-        for bar in bars:
-            c.rect(*bar, MARK)
-    elif kind == "LAY":
-        count = int(detail[:-1])
-        wide = orient == "L"
-        cols, rows = {2: (2, 1) if wide else (1, 2), 4: (2, 2), 9: (3, 3), 16: (4, 4)}[count]
-        grid(c, box, cols, rows, INK)
-        # The variant letter moves the first page's marker: A from the top left, B from the
-        # top right, C down the first column.
-        first = {"A": (0, 0), "B": (cols - 1, 0), "C": (0, 0)}[detail[-1]]
-        second = {"A": (1 % cols, 0 if cols > 1 else 1), "B": (max(cols - 2, 0), 0 if cols > 1 else 1),
-                  "C": (0, 1 % rows)}[detail[-1]]
-        for n, (cx, cy) in enumerate((first, second)):
-            cw, ch = (x1 - x0) // cols, (y1 - y0) // rows
-            px, py = x0 + cx * cw + cw // 2, y0 + cy * ch + ch // 2
-            c.disc(px, py, 2 if n == 0 else 1, MARK)
+    c.rect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, LIGHT)
+    # A mountain-like mark across the whole poster.
+    w, h = x1 - x0 - 4, y1 - y0 - 4
+    for i in range(w):
+        top = y1 - 3 - max(0, min(i, w - 1 - i) * h // max(1, w // 2))
+        c.rect(x0 + 2 + i, top, x0 + 3 + i, y1 - 2, MARK)
+    for (cx0, cy0, cx1, cy1) in cells(box, cols, rows):
+        c.frame(cx0, cy0, cx1, cy1, EDGE)
+
+
+def draw_list_picture(name):
+    c = Canvas(*LIST_SIZE)
+    kind, detail, orient = name[len("IDB_E_"):].split("_")
+    landscape = orient == "L"
+    box = sheet(c, landscape)
+    x0, y0, x1, y1 = box
+    mid_x, mid_y = (x0 + x1) // 2, (y0 + y1) // 2
+    if kind == "LAY":
+        draw_layout(c, box, int(detail[:-1]), landscape, detail[-1])
     elif kind == "POS":
-        count = int(detail)
-        wide = orient == "L"
-        cols, rows = {2: (2, 1) if wide else (1, 2), 4: (2, 2), 9: (3, 3)}[count]
-        grid(c, box, cols, rows, MARK)
-        c.disc((x0 + x1) // 2, (y0 + y1) // 2, 6, INK)
-    elif kind == "BOO":
-        if detail == "AT":
-            c.rect(x0, (y0 + y1) // 2, x1, (y0 + y1) // 2 + 1, INK)
-            c.rect(x0, y0, x1, y0 + 3, MARK)
+        draw_poster(c, box, int(detail), landscape)
+    elif kind in ("DUP", "BOO"):
+        # Lines of text, then the binding edge as a thick blue bar.
+        for y in range(y0 + 3, y1 - 2, 2):
+            c.rect(x0 + 3, y, x1 - 3, y + 1, LIGHT)
+        if kind == "BOO":
+            # A booklet: the sheet folded at its middle, bound along the fold.
+            if detail == "AT":
+                c.rect(x0, mid_y - 1, x1, mid_y + 1, MARK)
+            else:
+                c.rect(mid_x - 1, y0, mid_x + 1, y1, MARK)
+            # The side the first page opens from.
+            side = {"AL": (x0, y0, x0 + 2, y1), "AR": (x1 - 2, y0, x1, y1), "AT": (x0, y0, x1, y0 + 2)}[detail]
+            c.rect(*side, EDGE)
         else:
-            c.rect((x0 + x1) // 2, y0, (x0 + x1) // 2 + 1, y1, INK)
-            edge = (x0, y0, x0 + 3, y1) if detail == "AL" else (x1 - 3, y0, x1, y1)
+            edge = {"L": (x0, y0, x0 + 3, y1), "R": (x1 - 3, y0, x1, y1), "T": (x0, y0, x1, y0 + 3)}[detail]
             c.rect(*edge, MARK)
+    elif kind == "STP":
+        if detail == "1L":      # one staple across the top left corner
+            for i in range(4):
+                c.rect(x0 + 1 + i, y0 + 4 - i, x0 + 3 + i, y0 + 5 - i, STAPLE)
+        elif detail == "1R":    # one staple across the top right corner
+            for i in range(4):
+                c.rect(x1 - 3 - i, y0 + 4 - i, x1 - 1 - i, y0 + 5 - i, STAPLE)
+        else:
+            along = {"2L": "v", "2R": "v", "2T": "h", "2M": "v" if landscape else "h"}[detail]
+            at = {"2L": x0 + 2, "2R": x1 - 4, "2T": y0 + 2, "2M": mid_x - 1 if landscape else mid_y - 1}[detail]
+            if detail == "2M":  # the fold the staples go through
+                if landscape:
+                    c.rect(mid_x, y0, mid_x + 1, y1, LIGHT)
+                else:
+                    c.rect(x0, mid_y, x1, mid_y + 1, LIGHT)
+            if along == "v":
+                span = y1 - y0
+                for y in (y0 + span // 4 - 1, y1 - span // 4 - 2):
+                    c.rect(at, y, at + 2, y + 4, STAPLE)
+            else:
+                span = x1 - x0
+                for x in (x0 + span // 4 - 1, x1 - span // 4 - 2):
+                    c.rect(x, at, x + 4, at + 2, STAPLE)
+    elif kind == "PUN":
+        if detail in ("L", "R"):
+            x = x0 + 2 if detail == "L" else x1 - 4
+            span = y1 - y0
+            spots = [(x, y0 + span // 4 - 1), (x, y1 - span // 4 - 1)]
+        else:
+            span = x1 - x0
+            spots = [(x0 + span // 4 - 1, y0 + 2), (x1 - span // 4 - 1, y0 + 2)]
+        for x, y in spots:      # round holes of 2 x 2 with softened corners
+            c.rect(x, y, x + 2, y + 2, HOLE)
     return c
 
 
-def draw_small(kind):
-    """A check box (a framed white square, a tick when on; grey when greyed) or a page mark
-    (a framed white page, taller than wide for portrait) on a transparent field."""
-    c = Canvas(SMALL, TRANSPARENT)
+def draw_small(kind, width, height):
+    """A check box (a framed white square, a tick when on; grey when greyed), a page mark (a
+    framed white page with lines of text, taller than wide for portrait) or a padlock."""
+    c = Canvas(width, height)
     if kind.startswith("check"):
         grey = kind.endswith("grey")
         edge, inside, tick = ((160, 160, 160), (240, 240, 240), (128, 128, 128)) if grey else \
-            ((96, 96, 96), PAPER, INK)
-        c.rect(0, 0, SMALL, SMALL, inside)
-        c.frame(0, 0, SMALL, SMALL, edge)
+            ((96, 96, 96), PAPER, BLACK)
+        c.rect(0, 0, width, height, inside)
+        c.frame(0, 0, width, height, edge)
         if " on" in kind:
             # A tick: down from (3, 6) to (5, 8), then up to (9, 4), two pixels thick.
-            for i, (x, y) in enumerate([(3, 6), (4, 7), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4)]):
+            for x, y in [(3, 6), (4, 7), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4)]:
                 c.rect(x, y, x + 1, y + 2, tick)
         return c
-    x0, y0, x1, y1 = (3, 0, 10, SMALL) if kind == "portrait" else (0, 3, SMALL, 10)
+    if kind == "lock":
+        # The shackle: an arch of steel over the body.
+        c.frame(5, 1, 13, 9, STEEL)
+        c.frame(6, 2, 12, 9, STEEL)
+        c.rect(5, 1, 6, 2, TRANSPARENT)
+        c.rect(12, 1, 13, 2, TRANSPARENT)
+        c.rect(7, 3, 11, 8, TRANSPARENT)
+        # The body with its key hole.
+        c.rect(3, 8, 15, 17, GOLD)
+        c.frame(3, 8, 15, 17, (120, 90, 20))
+        c.rect(8, 10, 10, 15, INK)
+        return c
+    x0, y0, x1, y1 = (3, 0, 10, height) if kind == "portrait" else (0, 3, width, 10)
     c.rect(x0, y0, x1, y1, PAPER)
-    c.frame(x0, y0, x1, y1, INK)
-    # Lines of text along the page's width.
+    c.frame(x0, y0, x1, y1, BLACK)
     for y in range(y0 + 2, y1 - 2, 2):
         c.rect(x0 + 2, y, x1 - 2, y + 1, MARK)
     return c
+
+
+def write(folder, picture_id, name, canvas):
+    target = os.path.join(folder, "string_module") if in_string_module(picture_id) else folder
+    other = folder if target != folder else os.path.join(folder, "string_module")
+    os.makedirs(target, exist_ok=True)
+    # A picture that moved between the modules leaves the other folder.
+    stale = os.path.join(other, name + ".png")
+    if os.path.exists(stale):
+        os.remove(stale)
+    with open(os.path.join(target, name + ".png"), "wb") as f:
+        f.write(canvas.png())
 
 
 def main(argv):
     if len(argv) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    os.makedirs(argv[0], exist_ok=True)
-    for name in NAMES:
-        with open(os.path.join(argv[0], name + ".png"), "wb") as f:
-            f.write(draw(name).png())
-    for name, (kind, folder) in SMALL_PICTURES.items():
-        os.makedirs(os.path.join(argv[0], folder), exist_ok=True)
-        with open(os.path.join(argv[0], folder, name + ".png"), "wb") as f:
-            f.write(draw_small(kind).palette_png())
+    for picture_id, name in LIST_PICTURES.items():
+        write(argv[0], picture_id, name, draw_list_picture(name))
+    for picture_id, (kind, width, height) in SMALL_PICTURES.items():
+        write(argv[0], picture_id, str(picture_id), draw_small(kind, width, height))
     return 0
 
 

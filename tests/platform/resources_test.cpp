@@ -189,26 +189,28 @@ TEST_F(ResourcesTest, LanguageModulesHoldTheirOwnTextsAndTheFallbackForTheRest) 
 }
 
 TEST_F(ResourcesTest, BitmapsLoadAsGdiBitmapsThatGetObjectDescribes) {
-    HMODULE pictures = Load(u"QXRCSXX.DLL");
+    // The staple pictures belong to the string modules' range of picture ids.
+    HMODULE pictures = Load(u"QXRESUS.DLL");
     ASSERT_NE(pictures, nullptr);
     HBITMAP bitmap = LoadBitmapW(pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P));
     ASSERT_NE(bitmap, nullptr);
     const BITMAP info = InfoOf(bitmap);
     EXPECT_EQ(info.bmType, 0);
-    EXPECT_EQ(info.bmWidth, 64);
-    EXPECT_EQ(info.bmHeight, 64);
-    EXPECT_EQ(info.bmWidthBytes, 256);
+    EXPECT_EQ(info.bmWidth, 16);
+    EXPECT_EQ(info.bmHeight, 14);
+    EXPECT_EQ(info.bmWidthBytes, 64);
     EXPECT_EQ(info.bmPlanes, 1);
     EXPECT_EQ(info.bmBitsPixel, 32);
     EXPECT_EQ(info.bmBits, nullptr) << "only a DIB section hands out its bits";
     EXPECT_EQ(GetObjectW(bitmap, 0, nullptr), static_cast<int>(sizeof(BITMAP)));
-    // The picture: a grey field, the white sheet from x 12 and y 4 with a black edge, and
-    // the two staples on the left at x 15-16.
-    EXPECT_EQ(Pixel(bitmap, 0, 0), 0xC0C0C0u);
-    EXPECT_EQ(Pixel(bitmap, 12, 30), 0x000000u);
-    EXPECT_EQ(Pixel(bitmap, 30, 30), 0xFFFFFFu);
-    EXPECT_EQ(Pixel(bitmap, 15, 22), 0x0040A0u);
-    EXPECT_EQ(Pixel(bitmap, 15, 40), 0x0040A0u);
+    // The picture: the transparent colour around a white portrait sheet from x 3 with a dark
+    // edge, and the two staples on its left at x 5-6, rows 2-5 and 9-12.
+    EXPECT_EQ(Pixel(bitmap, 0, 0), 0xCC0033u);
+    EXPECT_EQ(Pixel(bitmap, 3, 7), 0x404040u);
+    EXPECT_EQ(Pixel(bitmap, 8, 7), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(bitmap, 5, 3), 0x282828u);
+    EXPECT_EQ(Pixel(bitmap, 6, 10), 0x282828u);
+    EXPECT_EQ(Pixel(bitmap, 5, 7), 0xFFFFFFu) << "between the staples";
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_EQ(GetObjectW(bitmap, sizeof(BITMAP), nullptr), 0);
     EXPECT_FALSE(DeleteObject(bitmap));
@@ -225,6 +227,7 @@ TEST_F(ResourcesTest, BitmapsLoadAsGdiBitmapsThatGetObjectDescribes) {
 }
 
 TEST_F(ResourcesTest, BitmapFailuresNameTheirCause) {
+    constexpr WORD kCheckOn = 7003;  // the option list's check mark, a picture of the bitmap module
     HMODULE pictures = Load(u"QXRCSXX.DLL");
     HMODULE strings = Load(u"QXRESUS.DLL");
     // A module with dialogs and menus but no pictures.
@@ -238,13 +241,15 @@ TEST_F(ResourcesTest, BitmapFailuresNameTheirCause) {
     };
     const Case cases[] = {
         {pictures, MAKEINTRESOURCEW(Resource::IDB_I_POS_4_M_P), IMAGE_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
-        // The string modules hold only the pictures the driver's ranges give them.
-        {strings, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
+        // Each module holds only the pictures the driver's ranges give it: the staple
+        // pictures the string modules, the check marks the bitmap module.
+        {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {strings, MAKEINTRESOURCEW(kCheckOn), IMAGE_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
         {noPictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_BITMAP, ERROR_RESOURCE_TYPE_NOT_FOUND},
         // Icons are read from a module's icon groups; the picture module has none.
-        {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_ICON, ERROR_RESOURCE_TYPE_NOT_FOUND},
-        {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), IMAGE_CURSOR, ERROR_CALL_NOT_IMPLEMENTED},
-        {pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P), 7, ERROR_INVALID_PARAMETER},
+        {pictures, MAKEINTRESOURCEW(kCheckOn), IMAGE_ICON, ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {pictures, MAKEINTRESOURCEW(kCheckOn), IMAGE_CURSOR, ERROR_CALL_NOT_IMPLEMENTED},
+        {pictures, MAKEINTRESOURCEW(kCheckOn), 7, ERROR_INVALID_PARAMETER},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SetLastError(0);

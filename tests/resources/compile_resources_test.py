@@ -376,19 +376,27 @@ MENUITEM "E&xit" 0x67 INACTIVE
         bundle = parse_bundle(source)
         self.assertEqual({(t, n) for t, n, _ in bundle}, {(1, 8000), (12, 8000), (1, 8001), (12, 8001)},
                          "the hand and pressed-hand cursors")
-        # The check-box pictures of the option list are the bitmap module's; the tray
-        # orientation marks are in the folder the string modules take.
+        # Each folder holds only pictures whose ids the driver's ranges give its module: the
+        # string modules 6001-6228, 6239-6400, 7955-7972, 7983-7999, 8101-8169, 8184-8212; the
+        # bitmap module the other ids of 6001-10000.
+        string_ranges = [(6001, 6228), (6239, 6400), (7955, 7972), (7983, 7999), (8101, 8169), (8184, 8212)]
+        def in_string_module(n):
+            return any(low <= n <= high for low, high in string_ranges)
         symbols = os.path.join(tables, "symbols.tsv")
         code, err, source = self.run_compiler("--names", symbols, "--bitmaps", os.path.join(ROOT, "resources", "bitmaps"))
         self.assertEqual(code, 0, err)
         pictures = {n for t, n, _ in parse_bundle(source) if t == 2}
-        self.assertTrue({7001, 7002, 7003, 7004} <= pictures)
-        self.assertFalse({6193, 6194} & pictures)
+        # The check marks of the option list, the lock mark and the portrait binding edges.
+        self.assertTrue({7001, 7002, 7003, 7004, 7006, 6235, 6236, 6237, 6238} <= pictures)
+        self.assertEqual({n for n in pictures if 6001 <= n <= 10000 and in_string_module(n)}, set())
         code, err, source = self.run_compiler("--names", symbols, "--bitmaps",
                                               os.path.join(ROOT, "resources", "bitmaps", "string_module"))
         self.assertEqual(code, 0, err)
-        self.assertEqual({n for t, n, _ in parse_bundle(source) if t == 2}, {6193, 6194})
-
+        pictures = {n for t, n, _ in parse_bundle(source) if t == 2}
+        # The tray orientation marks and the pictures of the drawn lists: pages per sheet,
+        # staples and punch holes among them.
+        self.assertTrue({6193, 6194, 6169, 6184, 6239, 6263, 6291} <= pictures)
+        self.assertEqual({n for n in pictures if not in_string_module(n)}, set())
 
 if __name__ == "__main__":
     unittest.main()

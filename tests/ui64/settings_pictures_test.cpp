@@ -33,12 +33,11 @@ TEST(KindsPictureModules, EachIdComesFromTheModuleOfItsRange) {
 class KindsSettingsPictureTest : public KindsTest {
 protected:
     static constexpr COLORREF kPaper = RGB(1, 2, 3);
-    static constexpr DWORD kPicture = Resource::IDB_E_BOO_AL_P;  // 64 x 64, bitmap module
+    static constexpr DWORD kPicture = 9908;  // 64 x 64 at 24 bits, bitmap module of the tests
     void SetUp() override {
         // The bitmap module of the test model's resource library name.
         ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXUCTXX.DLL", "bitmap module\n"));
-        for (const auto& [dll, library] : BuiltResourceModules())
-            if (dll == "QXRCSXX.DLL") ASSERT_TRUE(PlatRegisterModule(u"QXUCTXX.DLL", library));
+        ASSERT_TRUE(PlatRegisterModule(u"QXUCTXX.DLL", BuiltLibrary("qxpicttest")));
         KindsTest::SetUp();
         std::fill(std::begin(ctx->work->frame.colorParams), std::end(ctx->work->frame.colorParams), 50);
         canvas = std::make_unique<Canvas>(200, 160);

@@ -15,7 +15,8 @@ namespace {
 class GdiResourceBitmaps : public MachineRootTest {};
 
 TEST_F(GdiResourceBitmaps, LoadedBitmapsDrawThroughAMemoryDc) {
-    HMODULE pictures = LoadLibraryW(u"QXRCSXX.DLL");
+    // The staple pictures are pictures of the string modules.
+    HMODULE pictures = LoadLibraryW(u"QXRESUS.DLL");
     ASSERT_NE(pictures, nullptr);
     HBITMAP staples = LoadBitmapW(pictures, MAKEINTRESOURCEW(Resource::IDB_E_STP_2L_P));
     ASSERT_NE(staples, nullptr);
@@ -24,25 +25,26 @@ TEST_F(GdiResourceBitmaps, LoadedBitmapsDrawThroughAMemoryDc) {
     HGDIOBJ old = SelectObject(source, staples);
     ASSERT_NE(old, nullptr);
 
-    // The picture: a grey field, the white sheet from x 12 with a black edge, the staples
-    // at x 15-16; drawn at an offset, then at half size.
+    // The picture (16 x 14): the transparent colour around the white sheet from x 3 with a
+    // dark edge, the staples at x 5-6; drawn at an offset, then at double size.
     Canvas canvas(100, 100);
-    ASSERT_TRUE(BitBlt(canvas.dc(), 10, 20, 64, 64, source, 0, 0, SRCCOPY));
+    ASSERT_TRUE(BitBlt(canvas.dc(), 10, 20, 16, 14, source, 0, 0, SRCCOPY));
     struct Case {
         int x, y;
         COLORREF colour;
     };
-    const Case copied[] = {{10, 20, RGB(0xC0, 0xC0, 0xC0)}, {22, 50, kBlack}, {40, 50, kWhite},
-                           {25, 42, RGB(0x00, 0x40, 0xA0)}, {9, 20, kWhite},  {74, 84, kWhite}};
+    const Case copied[] = {{10, 20, RGB(0xCC, 0x00, 0x33)}, {13, 27, RGB(64, 64, 64)}, {18, 27, kWhite},
+                           {15, 23, RGB(40, 40, 40)},       {9, 20, kWhite},           {26, 34, kWhite}};
     for (const Case& c : copied) EXPECT_EQ(canvas.At(c.x, c.y), c.colour) << c.x << "," << c.y;
 
     canvas.Fill(kWhite);
-    ASSERT_TRUE(StretchBlt(canvas.dc(), 0, 0, 32, 32, source, 0, 0, 64, 64, SRCCOPY));
-    EXPECT_EQ(canvas.At(0, 0), RGB(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(canvas.At(15, 15), kWhite);
+    ASSERT_TRUE(StretchBlt(canvas.dc(), 0, 0, 32, 28, source, 0, 0, 16, 14, SRCCOPY));
+    EXPECT_EQ(canvas.At(0, 0), RGB(0xCC, 0x00, 0x33));
+    EXPECT_EQ(canvas.At(10, 6), RGB(40, 40, 40)) << "a staple, twice as large";
+    EXPECT_EQ(canvas.At(16, 14), kWhite);
     const RECT inked = canvas.Inked();
     EXPECT_EQ(inked.right, 32);
-    EXPECT_EQ(inked.bottom, 32);
+    EXPECT_EQ(inked.bottom, 28);
 
     EXPECT_FALSE(DeleteObject(staples)) << "still selected";
     SelectObject(source, old);

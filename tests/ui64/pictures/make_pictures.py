@@ -12,6 +12,9 @@ source). All are 8 x 8 with a colour table of four entries:
 9906 the same picture with its rows top-down
 9905 8 bits run-length encoded with a run past the end of its row
 9907 4 bits run-length encoded with a delta out of the bitmap
+
+9908.png is not written here: a 64 x 64 RGB picture (a grey field, a white sheet with a
+dark edge and a blue binding edge), which the compiler keeps at 24 bits.
 """
 import struct
 
