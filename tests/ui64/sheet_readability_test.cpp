@@ -20,6 +20,7 @@
 #include <platform/user_control.h>
 #include <platform/windows.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "qsvl/tables.h"
 #include "root_files.h"
 #include "sheet/item_hooks.h"
+#include "table_ids.h"
 #include "ui_printer_fixture.h"
 
 namespace {
@@ -395,6 +397,28 @@ void WalkStep(HWND window, Walk& w) {
     w.inspected = false;
 }
 
+// One page of a sheet looked at: the sheet turns to the page, the check runs on the page's
+// window, the sheet is cancelled.
+struct PageVisit {
+    int pageId = 0;
+    std::function<void(HWND)> check;
+    bool shown = false;
+    bool done = false;
+};
+
+void PageVisitHook(HWND window, void* context) {
+    auto& v = *static_cast<PageVisit*>(context);
+    if (v.done || !IsSheet(window)) return;
+    v.done = true;
+    if (SendMessageW(window, PSM_IDTOINDEX, 0, v.pageId) >= 0) {
+        SendMessageW(window, PSM_SETCURSELID, 0, v.pageId);
+        PlatPumpMessages();
+        v.shown = true;
+        v.check(PropSheet_GetCurrentPageHwnd(window));
+    }
+    PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
 class SheetReadabilityTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
@@ -410,6 +434,18 @@ protected:
     Walk WalkSheet(const std::u16string& name, bool document) {
         Walk walk;
         walk.printer = U8(name) + (document ? " document" : " device");
+        ShowSheet(name, document, WalkHook, &walk);
+        return walk;
+    }
+    // Opens the sheet, runs the check on one of its pages; false when the page was not shown.
+    bool CheckPage(const std::u16string& name, bool document, int pageId, std::function<void(HWND)> check) {
+        PageVisit visit;
+        visit.pageId = pageId;
+        visit.check = std::move(check);
+        ShowSheet(name, document, PageVisitHook, &visit);
+        return visit.shown;
+    }
+    void ShowSheet(const std::u16string& name, bool document, PlatModalIdleHook hook, void* context) {
         HANDLE printer = Open(name);
         std::u16string printerName = name;
         DOCUMENTPROPERTYHEADER doc{};
@@ -432,13 +468,12 @@ protected:
             dev.pszPrinterName = printerName.data();
             header = reinterpret_cast<LPARAM>(&dev);
         }
-        PlatSetModalIdleHook(WalkHook, &walk);
+        PlatSetModalIdleHook(hook, context);
         DWORD result = 0;
         CommonPropertySheetUIW(nullptr, document ? DocumentSheets : DeviceSheets, header, &result);
         PlatSetModalIdleHook(nullptr, nullptr);
         PlatPumpMessages();
         ClosePrinter(printer);
-        return walk;
     }
 };
 
@@ -465,6 +500,123 @@ TEST_F(SheetReadabilityTest, DISABLED_EveryPageAndDialogOfBothSheetsReadsWell) {
         for (const std::string& finding : walk.findings) ADD_FAILURE() << finding;
         std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
                     walk.findings.size());
+    }
+}
+
+// The lists a page shows, with their texts.
+std::vector<std::u16string> ComboItems(HWND combo) {
+    std::vector<std::u16string> items;
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1025] = {};
+        const LRESULT n = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (n > 0 && n < 1025) SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+// The Basic page shows the Preset page's settings in lists of its own: on both reference
+// printers each holds the choices its Preset page twin holds, each with a text.
+TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
+    struct Twin {
+        WORD basic;
+        WORD preset;
+    };
+    const Twin twins[] = {
+        {Control::QXD_IDC_BASIC_CHOICE_PRINT_TYPE, Control::QXD_IDC_PRESET_CHOICE_PRINTTYPE},
+        {Control::QXD_IDC_BASIC_CHOICE_COLOR, Control::QXD_IDC_PRESET_CHOICE_COLOR},
+        {Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE, Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE},
+        {Control::QXD_IDC_BASIC_CHOICE_PRINTSIZE, Control::QXD_IDC_PRESET_CHOICE_PRINTSIZE},
+        {Control::QXD_IDC_BASIC_CHOICE_MEDIATYPE, Control::QXD_IDC_PRESET_CHOICE_MEDIATYPE},
+        {Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY, Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY},
+        {Control::QXD_IDC_BASIC_CHOICE_OUTPUT, Control::QXD_IDC_PRESET_CHOICE_OUTPUT},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        const std::u16string name = U16(model);
+        Install(name, model);
+        std::map<WORD, std::vector<std::u16string>> preset;
+        ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_PRESET, [&](HWND page) {
+            for (const Twin& t : twins) preset[t.preset] = ComboItems(GetDlgItem(page, t.preset));
+        }));
+        ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_BASIC, [&](HWND page) {
+            for (const Twin& t : twins) {
+                HWND combo = GetDlgItem(page, t.basic);
+                ASSERT_NE(combo, nullptr) << ControlName(t.basic);
+                const std::vector<std::u16string> items = ComboItems(combo);
+                EXPECT_FALSE(items.empty()) << ControlName(t.basic);
+                EXPECT_EQ(items, preset[t.preset]) << ControlName(t.basic);
+                for (const std::u16string& item : items) EXPECT_FALSE(item.empty()) << ControlName(t.basic);
+                EXPECT_GE(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << ControlName(t.basic) << " shows no choice";
+            }
+            for (WORD edit : {Control::QXD_IDC_BASIC_EDIT_COPIES, Control::QXD_IDC_BASIC_EDIT_SCALE})
+                EXPECT_FALSE(TextOf(GetDlgItem(page, edit)).empty()) << ControlName(edit);
+        }));
+    }
+}
+
+std::vector<std::u16string> ListItems(HWND list) {
+    std::vector<std::u16string> items;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1025] = {};
+        const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (n > 0 && n < 1025) SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+// The lists of positions and page orders (staple and punch positions, binding edges, pages
+// per sheet) and the option list: every row names its value, and the first row, painted,
+// shows ink right of the square its picture takes. The monochrome printer has no finisher:
+// its model offers no staple or punch positions.
+TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
+    struct Case {
+        bool document;
+        int page;
+        WORD list;
+        bool pictures;
+        bool finisher;
+    };
+    const Case cases[] = {
+        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, true, true},
+        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, true, true},
+        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE, true, false},
+        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, true, false},
+        {false, Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_CHOICE_OPTION, false, false},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        const std::u16string name = U16(model);
+        Install(name, model);
+        const bool finisher = std::string(model) == "QSVLC4525.PPD";
+        for (const Case& c : cases) {
+            if (c.finisher && !finisher) continue;
+            SCOPED_TRACE(std::string(model) + " " + ControlName(c.list));
+            ASSERT_TRUE(CheckPage(name, c.document, c.page, [&](HWND page) {
+                HWND list = GetDlgItem(page, c.list);
+                ASSERT_NE(list, nullptr);
+                const std::vector<std::u16string> items = ListItems(list);
+                if (items.empty() && !IsWindowVisible(list)) return;  // the model offers none: hidden
+                ASSERT_FALSE(items.empty());
+                for (const std::u16string& item : items) {
+                    EXPECT_FALSE(item.empty()) << "a blank row";
+                    EXPECT_EQ(item.find(u"is not string-ID"), std::u16string::npos) << U8(item);
+                }
+                PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\list.png"));
+                RECT row{};
+                SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                const int from = row.left + (c.pictures ? row.bottom - row.top : 0);
+                HDC dc = GetDC(list);
+                const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
+                int ink = 0;
+                for (int y = row.top; y < row.bottom; ++y)
+                    for (int x = from + 1; x < row.right - 1; ++x) ink += GetPixel(dc, x, y) != background ? 1 : 0;
+                ReleaseDC(list, dc);
+                EXPECT_GT(ink, 0) << "the first row shows no text beside its picture";
+            }));
+        }
     }
 }
 
