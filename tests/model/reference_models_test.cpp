@@ -22,6 +22,7 @@
 #include "model/judge_eval.h"
 #include "machine_root.h"
 #include "model_test_util.h"
+#include "model/model_statements.h"
 #include "model/node_queries.h"
 #include "settings/page_table.h"
 #include "reference_model_fixture.h"
@@ -230,15 +231,18 @@ TEST_P(ReferenceModelTest, EveryReferenceWordNamesAStatement) {
     }
 }
 
-// Every setting a block is written for has a node, except the conversion rule, which
-// is a rule without a setting.
+// Every setting a block is written for has a node (of its own, or one that shares another
+// setting's values through Identity), except the conversion rule, which is a rule without
+// a setting.
 TEST_P(ReferenceModelTest, EveryConditionBlockBelongsToANode) {
     ParsedModel model(GetParam());
     ASSERT_NE(model.State(), nullptr);
     const SHORT convert = KeyOf("QXD_ConvertDevmode");
     for (const ExclusiveEntry* e = model.State()->exclusives; e; e = e->next) {
         if (e->nameKey != convert) {
-            EXPECT_NE(model.FindNode(e->nameKey, 0), nullptr) << "key " << e->nameKey;
+            const ParseModelNode* node = MdlFindNodeByKeyParse(model.State(), e->nameKey);
+            ASSERT_NE(node, nullptr) << "key " << e->nameKey;
+            if (node->variant != 0) EXPECT_NE(node->typeWord & kTypeIdentity, 0) << "key " << e->nameKey;
         }
     }
 }

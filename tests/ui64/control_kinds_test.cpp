@@ -4,6 +4,7 @@
 #include "kinds_fixture.h"
 
 #include "controls/picture_kinds.h"
+#include "root_files.h"
 
 namespace kinds_test {
 namespace {
@@ -350,11 +351,22 @@ TEST_F(KindsFaceTest, ArrowCaptionsAreTrianglesOtherCaptionsText) {
     EXPECT_EQ(Count(kInside, RGB(255, 255, 255)), 0);
 }
 
-TEST_F(KindsFaceTest, CaptionIdZeroShowsDotsAndTheEmptyIdNothing) {
+TEST_F(KindsFaceTest, CaptionIdZeroShowsTheButtonsOwnTextOrDotsAndTheEmptyIdNothing) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    EXPECT_EQ(Draw(0, caption), TextWidth(u"..."));
-    EXPECT_GT(Count(kInside, GetSysColor(COLOR_MENUTEXT)), 0);
-    EXPECT_EQ(Draw(0xFFFF, caption), 0);
+    // Without a caption-table row the face shows the caption the template gave the button;
+    // only a button with no caption at all shows "...".
+    struct Case {
+        const char16_t* own;
+        const char16_t* shown;
+    };
+    for (const Case& c : {Case{u"", u"..."}, Case{u"Init...", u"Init..."}, Case{u"OK", u"OK"}}) {
+        SetWindowTextW(caption, c.own);
+        UiFillSolidRect(dc, &kInside, face);
+        EXPECT_EQ(Draw(0, caption), TextWidth(c.shown)) << U8(c.own);
+        EXPECT_GT(Count(kInside, GetSysColor(COLOR_MENUTEXT)), 0) << U8(c.own);
+    }
+    SetWindowTextW(caption, u"Init...");
+    EXPECT_EQ(Draw(0xFFFF, caption), 0) << "the empty id hides the template caption too";
     EXPECT_EQ(Count(kInside, face), 33 * 18);
 }
 

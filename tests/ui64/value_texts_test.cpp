@@ -21,6 +21,7 @@ protected:
         Set(static_cast<WORD>(Item::zdmTray1Paper + 0), Resource::IDS_PAPERSIZE_A4);
         Set(static_cast<WORD>(Item::zdmTray1Media + 0), Resource::IDS_MEDIATYPE_NORMAL);
         Set(static_cast<WORD>(Item::zdmTray1Paper + 29), Resource::IDS_PAPERSIZE_A4);
+        Set(static_cast<WORD>(Item::zdmTray1Paper + 2), Resource::IDS_PAPERSIZE_A4);
         Set(static_cast<WORD>(Item::zdmTray1Media + 29), Resource::IDS_MEDIATYPE_NORMAL);
     }
 
@@ -127,6 +128,10 @@ TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
         {"without media", 0, kUiTrayTextNoMedia, afterPicture, false},
         {"tray name alone", 0, kUiTrayTextName, Width(tray->window, u"Tray") + 1, false},
         {"tray 29 shows name and paper only", 29, kUiTrayTextFull, afterPaper, false},
+        // A tray with no paper (one the printer lacks) shows no unknown paper after its name.
+        {"a tray without paper shows its name alone", 1, kUiTrayTextFull, Width(tray->window, u"Tray") + 1, false},
+        // Without a named media no "/" follows the picture.
+        {"a tray without media ends after its picture", 2, kUiTrayTextFull, afterPicture, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

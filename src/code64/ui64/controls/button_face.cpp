@@ -10,8 +10,9 @@ namespace {
 
 // Style of the button face with two rings of 3-D edges.
 constexpr DWORD kFaceStyleTwoRings = 2;
-// Caption ids of the work record with a fixed text: none given ("...") and an empty caption.
-constexpr WORD kCaptionEllipsis = 0;
+// Caption ids of the work record: none given (the button's own caption from its template, or
+// "..." when it has none) and an empty caption.
+constexpr WORD kCaptionOwn = 0;
 constexpr WORD kCaptionEmpty = 0xFFFF;
 constexpr int kCaptionChars = 256;
 
@@ -59,13 +60,16 @@ void Triangle(HDC dc, RECT box, bool left, BOOL focused, COLORREF outline) {
     DeleteObject(brush);
 }
 
-void LoadCaption(SettingsContext* ctx, WCHAR* text) {
-    const WORD id = ctx != nullptr && ctx->work != nullptr ? ctx->work->frame.buttonCaptionId : kCaptionEllipsis;
+// The caption the face shows: the string the caption table names; without a row the
+// button's own text (its template caption), "..." only for a button that has none.
+void LoadCaption(SettingsContext* ctx, HWND captionWindow, WCHAR* text) {
+    const WORD id = ctx != nullptr && ctx->work != nullptr ? ctx->work->frame.buttonCaptionId : kCaptionOwn;
     text[0] = 0;
-    if (id == kCaptionEllipsis)
-        lstrcpyW(text, u"...");
-    else if (id != kCaptionEmpty)
+    if (id == kCaptionOwn) {
+        if (GetWindowTextW(captionWindow, text, kCaptionChars) <= 0) lstrcpyW(text, u"...");
+    } else if (id != kCaptionEmpty) {
         CfgLoadResourceText(ctx, id, text, kCaptionChars, TRUE);
+    }
 }
 
 }  // namespace
@@ -120,7 +124,7 @@ int UiDrawButtonFace(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* /*
     int width = 0;
     if (captionWindow != nullptr) {
         WCHAR text[kCaptionChars];
-        LoadCaption(ctx, text);
+        LoadCaption(ctx, captionWindow, text);
         HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(captionWindow, WM_GETFONT, 0, 0));
         HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
         SIZE extent{};

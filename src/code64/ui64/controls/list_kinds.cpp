@@ -33,6 +33,7 @@ constexpr int kTextChars = 1025;
 constexpr DWORD kComposeItem = 1;
 constexpr DWORD kComposePictureList = 9;
 constexpr DWORD kPresetTextName = 1;
+constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its text
 
 WCHAR* SharedText(SettingsContext* ctx) { return ctx->work->textBuffer; }
 
@@ -190,8 +191,15 @@ int UiInitOwnerList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) 
     SendMessageW(entry->window, LB_RESETCONTENT, 0, 0);
     UiNodeValue values[kUiMaxNodeValues];
     const int n = UiListNodeValues(ctx, entry, values, kUiMaxNodeValues);
-    for (int i = 0; i < n; ++i)
-        if (!values[i].hidden) AddItem(entry->window, u"", values[i].id);
+    WCHAR* text = SharedText(ctx);
+    for (int i = 0; i < n; ++i) {
+        if (values[i].hidden) continue;
+        // Each row reads as its value's name, a picture list's too (its text goes beside
+        // the picture), so that no row is blank.
+        text[0] = 0;
+        CfgLoadResourceText(ctx, values[i].id, text, kTextChars, TRUE);
+        AddItem(entry->window, text, values[i].id);
+    }
     UiShowListSelection(ctx, page, entry);
     return 0;
 }
@@ -210,19 +218,30 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
         FillColour(d->hDC, d->rcItem, background);
         RECT item = d->rcItem;
         const WORD value = static_cast<WORD>(d->itemData);
+        WCHAR* text = SharedText(ctx);
+        text[0] = 0;
+        if (SendMessageW(entry->window, LB_GETTEXTLEN, d->itemID, 0) < kTextChars)
+            SendMessageW(entry->window, LB_GETTEXT, d->itemID, reinterpret_cast<LPARAM>(text));
+        const DWORD ink = GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
         if ((entry->optionFlags & kUiListDrawsPictures) != 0) {
+            // The picture in the square at the row's left, the value's name beside it.
+            const int side = item.bottom - item.top;
+            RECT square{item.left, item.top, item.left + side, item.bottom};
             UiFrameState& frame = ctx->work->frame;
             const DWORD kept = frame.pictureBackground;
             frame.pictureBackground = background;
-            UiComposePicture(ctx, page, entry, d->hDC, &item, 0, 0, value, kComposePictureList, 0);
+            UiComposePicture(ctx, page, entry, d->hDC, &square, 0, 0, value, kComposePictureList, 0);
             frame.pictureBackground = kept;
+            if (text[0] != 0) {
+                SetBkColor(d->hDC, background);
+                SetTextColor(d->hDC, ink);
+                RECT rest{square.right, item.top, item.right, item.bottom};
+                ItemText(d->hDC, rest, rest.left + kPictureTextGap, text);
+                SetTextColor(d->hDC, GetSysColor(COLOR_MENUTEXT));
+            }
         } else {
-            WCHAR* text = SharedText(ctx);
-            text[0] = 0;
-            if (SendMessageW(entry->window, LB_GETTEXTLEN, d->itemID, 0) < kTextChars)
-                SendMessageW(entry->window, LB_GETTEXT, d->itemID, reinterpret_cast<LPARAM>(text));
             SetBkColor(d->hDC, background);
-            SetTextColor(d->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+            SetTextColor(d->hDC, ink);
             const ChoiceRecord choice = ChoiceOf(entry);
             const int height = item.bottom - item.top;
             if (choice.refuse != 0 && choice.picture != 0 && ValueDisabled(ctx, entry, value)) {

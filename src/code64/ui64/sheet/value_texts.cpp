@@ -87,6 +87,10 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND 
     } else {
         name = ResourceText(ctx, static_cast<ULONG_PTR>(static_cast<DWORD>(UiGetControlValue(ctx, entry))));
     }
+    // A tray that holds no paper (the printer has no such tray) shows its name alone, not
+    // an unknown paper.
+    if (mode != kUiTrayTextName && CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTray1Paper + tray)) == 0)
+        mode = kUiTrayTextName;
     if (mode != kUiTrayTextName) name += ResourceText(ctx, kTrayNameSuffix);
     DrawClipped(dc, r, name);
     const SIZE nameSize = Extent(dc, name);
@@ -96,10 +100,11 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND 
     if (mode != kUiTrayTextName && paperControl != nullptr) {
         r.left += nameSize.cx;
         const ControlEntry* mediaControl = CfgFindControlByCtrlId(ctx, option, Control::QXD_IDC_OPTION_CHOICE_PAPERMEDIA);
-        const std::u16string media = tray == kTrayWithoutMedia
-                                         ? std::u16string()
-                                         : u"/" + DecodedText(ctx, mediaControl,
-                                                              static_cast<WORD>(Item::zdmTray1Media + tray));
+        // "/" and the media name follow only a tray that has a named media.
+        std::u16string media = tray == kTrayWithoutMedia
+                                   ? std::u16string()
+                                   : DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
+        if (!media.empty()) media.insert(0, u"/");
         const int textHeight = nameSize.cy;
         LONG reserved = 0;
         if (tray != kTrayWithoutMedia) {
@@ -126,7 +131,7 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND 
             RECT pictureRect{r.left, r.top, r.left + textHeight, r.bottom};
             UiComposePicture(ctx, page, entry, dc, &pictureRect, 0, 0, picture, kPictureFlags, 0);
             r.left = pictureRect.right;
-            if (mode == kUiTrayTextFull) DrawClipped(dc, r, media);
+            if (mode == kUiTrayTextFull && !media.empty()) DrawClipped(dc, r, media);
         }
     }
 

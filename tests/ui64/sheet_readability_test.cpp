@@ -1,0 +1,623 @@
+// What a person reads on the sheets: both property sheets of both reference printers opened
+// through the common property-sheet entry as the print subsystem opens them, every page
+// visited, every button of a page clicked so that each dialog it opens is shown, looked at
+// and cancelled. On each page and dialog every visible control is checked:
+//   - a button or a label has a text, and a button's text is more than "...";
+//   - a list or a combo box holds choices, and each choice it keeps as a string has a text;
+//   - the control lies inside its page, and overlaps no sibling (a group box or a tab
+//     control holds the controls inside it: they may lie within it, not across its edge);
+//   - the text fits its control, measured with the control's font on the control's DC;
+//   - a picture control draws something (more than one colour);
+//   - a sheet page carries no dialog's own OK, Cancel or Help.
+// Each finding names the printer, the page (and the button that opened a dialog), the
+// control and what is wrong.
+#include <gtest/gtest.h>
+
+#include <platform/commctrl.h>
+#include <platform/compstui.h>
+#include <platform/control.h>
+#include <platform/prsht.h>
+#include <platform/user_control.h>
+#include <platform/windows.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qsvl/tables.h"
+#include "root_files.h"
+#include "sheet/item_hooks.h"
+#include "table_ids.h"
+#include "ui_printer_fixture.h"
+
+namespace {
+
+constexpr DWORD kModePrompt = 4;  // DM_PROMPT
+constexpr DWORD kModeCopy = 2;    // DM_COPY
+constexpr WORD kEmptyCaption = 0xFFFF;
+// Room a check box or radio button keeps left of its text for the box, and the edge a push
+// button keeps around its text, in pixels.
+constexpr int kCheckRoom = 16;
+constexpr int kButtonEdge = 4;
+// A group box's heading starts this far in from the box's left edge and keeps as much right.
+constexpr int kHeadingRoom = 16;
+
+LONG DocumentSheets(PROPSHEETUI_INFO* info, LPARAM param) { return static_cast<LONG>(DrvDocumentPropertySheets(info, param)); }
+LONG DeviceSheets(PROPSHEETUI_INFO* info, LPARAM param) { return static_cast<LONG>(DrvDevicePropertySheets(info, param)); }
+
+std::string ClassOf(HWND w) {
+    WCHAR buffer[64] = {};
+    GetClassNameW(w, buffer, 64);
+    return U8(buffer);
+}
+
+std::u16string TextOf(HWND w) {
+    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, u'\0');
+    text.resize(static_cast<size_t>(std::max(GetWindowTextW(w, text.data(), static_cast<int>(text.size())), 0)));
+    return text;
+}
+
+// The text as it is drawn: "&&" is one ampersand, a single "&" marks the next character.
+std::u16string Drawn(const std::u16string& text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// The name of a control id in the page table ("QXD_IDC_..."), else its number.
+std::string ControlName(int id) {
+    for (int p = 0; p < g_pageEntryCount; ++p)
+        for (int c = 0; c < g_pageEntries[p].controlCount; ++c) {
+            const ControlEntry& e = g_pageEntries[p].controls[c];
+            if (e.controlId != id) continue;
+            for (int v = 0; v < g_valueNameRowCount; ++v)
+                if (g_valueNameRows[v].key == e.nameKey && g_valueNameRows[v].name != nullptr)
+                    return std::to_string(id) + " " + g_valueNameRows[v].name;
+        }
+    return std::to_string(id);
+}
+
+std::string PageName(int id) {
+    for (int p = 0; p < g_pageEntryCount; ++p)
+        if (g_pageEntries[p].pageId == id && g_pageEntries[p].name != nullptr) return g_pageEntries[p].name;
+    return "page " + std::to_string(id);
+}
+
+WORD CaptionIdOf(int controlId) {
+    for (const UiButtonCaptionRow& row : UiGetButtonCaptionTable())
+        if (row.controlId == controlId) return static_cast<WORD>(row.captionId);
+    return 0;
+}
+
+RECT RectIn(HWND w, HWND parent) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+std::string Box(const RECT& r) {
+    std::ostringstream out;
+    out << "(" << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top << ")";
+    return out.str();
+}
+
+// What a control is to a person.
+enum class Role { Button, Check, Group, Label, Picture, List, Combo, Tab, Other };
+
+Role RoleOf(HWND w) {
+    const std::string cls = ClassOf(w);
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+    if (cls == "Button") {
+        switch (style & BS_TYPEMASK) {
+        case BS_GROUPBOX: return Role::Group;
+        case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE:
+        case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return Role::Check;
+        default: return Role::Button;
+        }
+    }
+    if (cls == "Static") {
+        const DWORD type = style & SS_TYPEMASK;
+        if (type == SS_OWNERDRAW || type == SS_ICON || type == SS_BITMAP) return Role::Picture;
+        return Role::Label;
+    }
+    if (cls == "ListBox") return Role::List;
+    if (cls == "ComboBox") return Role::Combo;
+    if (cls == "SysTabControl32") return Role::Tab;
+    return Role::Other;
+}
+
+bool IsContainer(Role role) { return role == Role::Group || role == Role::Tab; }
+
+// The number of distinct colours in the control's rectangle of its top-level surface.
+int Colours(HWND w, int enough) {
+    RECT r{};
+    GetClientRect(w, &r);
+    HDC dc = GetDC(w);
+    std::set<COLORREF> seen;
+    for (int y = 0; y < r.bottom && static_cast<int>(seen.size()) < enough; ++y)
+        for (int x = 0; x < r.right && static_cast<int>(seen.size()) < enough; ++x) seen.insert(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return static_cast<int>(seen.size());
+}
+
+// Whether the text fits the room, measured with the control's font on its DC: on one line,
+// or, where the control wraps its text, in as many lines as its height holds (words broken
+// at spaces as DrawText's word break does).
+bool Fits(HWND w, const std::u16string& text, int room, int height, bool wraps, std::string* why) {
+    HDC dc = GetDC(w);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(w, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    auto width = [&](const std::u16string& s) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    bool fits = true;
+    const int whole = width(text);
+    if (whole > room) {
+        int lines = 1;
+        std::u16string line;
+        size_t at = 0;
+        while (fits && at <= text.size()) {
+            size_t end = text.find(u' ', at);
+            if (end == std::u16string::npos) end = text.size();
+            const std::u16string word = text.substr(at, end - at);
+            if (width(word) > room) fits = false;
+            const std::u16string longer = line.empty() ? word : line + u" " + word;
+            if (width(longer) <= room) {
+                line = longer;
+            } else {
+                ++lines;
+                line = word;
+            }
+            at = end + 1;
+        }
+        if (!wraps || lines * metrics.tmHeight > height) fits = false;
+        if (!fits)
+            *why = "text \"" + U8(text) + "\" does not fit: " + std::to_string(whole) + " pixels wide in " +
+                   std::to_string(room) + " x " + std::to_string(height);
+    } else if (metrics.tmHeight > height + 2) {
+        fits = false;
+        *why = "text \"" + U8(text) + "\" is " + std::to_string(metrics.tmHeight) + " pixels high in " +
+               std::to_string(height);
+    }
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return fits;
+}
+
+// Checks one page or dialog: its visible children as a person sees them.
+void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<std::string>& findings) {
+    // Paint the whole window so that each control's pixels can be read.
+    const std::string picture = HostPathOf(u"C:\\_qsvl\\readability.png");
+    PlatPaintWindowToPng(parent, picture);
+    RECT client{};
+    GetClientRect(parent, &client);
+    struct Seen {
+        HWND w;
+        int id;
+        Role role;
+        RECT r;
+    };
+    std::vector<Seen> seen;
+    for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsWindowVisible(c)) seen.push_back({c, GetDlgCtrlID(c), RoleOf(c), RectIn(c, parent)});
+    auto report = [&](const Seen& s, const std::string& what) {
+        findings.push_back(where + " / " + ControlName(s.id) + " / " + what);
+    };
+    for (const Seen& s : seen) {
+        const std::u16string text = Drawn(TextOf(s.w));
+        const int width = s.r.right - s.r.left;
+        const int height = s.r.bottom - s.r.top;
+        if (!Inside(s.r, client)) report(s, "lies outside its page " + Box(s.r) + " in " + Box(client));
+        if (sheetPage && s.role == Role::Button && (s.id == IDOK || s.id == IDCANCEL || s.id == IDHELP))
+            report(s, "a dialog's own button on a sheet page");
+        std::string why;
+        switch (s.role) {
+        case Role::Button: {
+            if (CaptionIdOf(s.id) == kEmptyCaption) {
+                if (Colours(s.w, 4) < 4) report(s, "a button without caption that shows no picture");
+                break;
+            }
+            if (text.empty() || text == u"...") {
+                report(s, "button text is \"" + U8(text) + "\"");
+                break;
+            }
+            if (!Fits(s.w, text, width - 2 * kButtonEdge, height - 2, true, &why)) report(s, why);
+            break;
+        }
+        case Role::Check:
+            if (text.empty()) report(s, "check box or radio button without text");
+            else if (!Fits(s.w, text, width - kCheckRoom, height, false, &why)) report(s, why);
+            break;
+        case Role::Group:
+            if (text.empty()) report(s, "group box without heading");
+            else if (!Fits(s.w, text, width - kHeadingRoom, height, false, &why)) report(s, why);
+            break;
+        case Role::Label: {
+            const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(s.w, GWL_STYLE)) & SS_TYPEMASK;
+            const bool wraps = style != SS_LEFTNOWORDWRAP && style != SS_SIMPLE;
+            // A value text the driver paints itself has no window text but draws its line.
+            if (text.empty()) {
+                if (Colours(s.w, 2) < 2) report(s, "label without text");
+            } else if (!Fits(s.w, text, width, height, wraps, &why)) {
+                report(s, why);
+            }
+            break;
+        }
+        case Role::Picture:
+            if (Colours(s.w, 2) < 2) report(s, "picture draws nothing " + Box(s.r));
+            break;
+        case Role::List:
+        case Role::Combo: {
+            const bool list = s.role == Role::List;
+            const LRESULT count = SendMessageW(s.w, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+            if (count <= 0) {
+                report(s, "holds no choices");
+                break;
+            }
+            const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(s.w, GWL_STYLE));
+            const bool ownerDrawn = list ? (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0
+                                         : (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+            const bool strings = !ownerDrawn || (style & (list ? LBS_HASSTRINGS : CBS_HASSTRINGS)) != 0;
+            if (!strings) break;
+            for (LRESULT i = 0; i < count; ++i) {
+                WCHAR item[1025] = {};
+                const LRESULT n = SendMessageW(s.w, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+                if (n <= 0 || n >= 1025) {
+                    report(s, "choice " + std::to_string(i) + " has no text");
+                    continue;
+                }
+                SendMessageW(s.w, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+                if (item[0] == 0) report(s, "choice " + std::to_string(i) + " has no text");
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Overlaps: each pair of siblings once; a container may hold the other whole.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            RECT both{};
+            if (!IntersectRect(&both, &seen[i].r, &seen[j].r)) continue;
+            const Seen& a = seen[i];
+            const Seen& b = seen[j];
+            if (IsContainer(a.role) && Inside(b.r, a.r)) continue;
+            if (IsContainer(b.role) && Inside(a.r, b.r)) continue;
+            report(a, "overlaps " + ControlName(b.id) + " " + Box(a.r) + " and " + Box(b.r));
+        }
+}
+
+bool IsSheet(HWND w) { return SendMessageW(w, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
+
+// The walk through one sheet, driven from the modal loops' idle hook: each page is shown
+// and inspected, then its buttons are clicked one by one; a dialog (or a nested sheet's
+// current page) the click opens is inspected and cancelled.
+struct Walk {
+    std::string printer;
+    HWND sheet = nullptr;
+    int pages = -1;
+    int page = 0;
+    bool inspected = false;
+    std::string pageName;
+    std::vector<HWND> buttons;
+    size_t next = 0;
+    std::string clicked;
+    bool done = false;
+    std::set<HWND> dialogs;
+    std::map<HWND, int> closing;
+    int dialogsSeen = 0;
+    std::vector<std::string> findings;
+};
+
+void WalkStep(HWND window, Walk& w);
+
+// The modal loop cancels a window whose queue is empty after the hook: each step the walk
+// takes on the sheet leaves a message so that the loop comes back for the next one.
+void WalkHook(HWND window, void* context) {
+    auto& w = *static_cast<Walk*>(context);
+    WalkStep(window, w);
+    if (window == w.sheet && !w.done && IsWindow(window)) PostMessageW(window, WM_NULL, 0, 0);
+}
+
+void WalkStep(HWND window, Walk& w) {
+    if (w.done) return;
+    if (w.sheet == nullptr) {
+        w.sheet = window;
+        HWND tabs = PropSheet_GetTabControl(window);
+        w.pages = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    }
+    if (window != w.sheet) {
+        // A dialog or a sheet a button opened: looked at once, then cancelled.
+        if (w.dialogs.insert(window).second) {
+            ++w.dialogsSeen;
+            const std::string where = w.printer + " " + w.pageName + " > " + w.clicked;
+            if (IsSheet(window)) {
+                HWND current = PropSheet_GetCurrentPageHwnd(window);
+                const int id = static_cast<int>(PropSheet_IndexToId(window, PropSheet_HwndToIndex(window, current)));
+                Inspect(current, where + " > sheet " + PageName(id), true, w.findings);
+            } else {
+                Inspect(window, where + " > dialog \"" + U8(TextOf(window)) + "\"", false, w.findings);
+            }
+        }
+        const int tries = ++w.closing[window];
+        if (IsSheet(window))
+            PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        else if (tries <= 2)
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        else
+            EndDialog(window, IDCANCEL);
+        return;
+    }
+    if (!w.inspected) {
+        if (w.page >= w.pages) {
+            w.done = true;
+            PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            return;
+        }
+        PropSheet_SetCurSel(window, nullptr, w.page);
+        PlatPumpMessages();
+        HWND current = PropSheet_GetCurrentPageHwnd(window);
+        w.pageName = PageName(static_cast<int>(PropSheet_IndexToId(window, w.page)));
+        Inspect(current, w.printer + " " + w.pageName, true, w.findings);
+        w.buttons.clear();
+        w.next = 0;
+        for (HWND c = GetWindow(current, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+            const int id = GetDlgCtrlID(c);
+            if (RoleOf(c) == Role::Button && IsWindowVisible(c) && IsWindowEnabled(c) && id != IDOK && id != IDCANCEL &&
+                id != IDHELP)
+                w.buttons.push_back(c);
+        }
+        w.inspected = true;
+        return;
+    }
+    while (w.next < w.buttons.size()) {
+        HWND b = w.buttons[w.next++];
+        if (!IsWindow(b) || !IsWindowVisible(b) || !IsWindowEnabled(b)) continue;
+        w.clicked = ControlName(GetDlgCtrlID(b));
+        PlatClickWindow(b);
+        return;
+    }
+    ++w.page;
+    w.inspected = false;
+}
+
+// One page of a sheet looked at: the sheet turns to the page, the check runs on the page's
+// window, the sheet is cancelled.
+struct PageVisit {
+    int pageId = 0;
+    std::function<void(HWND)> check;
+    bool shown = false;
+    bool done = false;
+};
+
+void PageVisitHook(HWND window, void* context) {
+    auto& v = *static_cast<PageVisit*>(context);
+    if (v.done || !IsSheet(window)) return;
+    v.done = true;
+    if (SendMessageW(window, PSM_IDTOINDEX, 0, v.pageId) >= 0) {
+        SendMessageW(window, PSM_SETCURSELID, 0, v.pageId);
+        PlatPumpMessages();
+        v.shown = true;
+        v.check(PropSheet_GetCurrentPageHwnd(window));
+    }
+    PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+class SheetReadabilityTest : public UiEntryPrinterTest {
+protected:
+    void SetUp() override {
+        UiEntryPrinterTest::SetUp();
+        ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
+    }
+    void TearDown() override {
+        PlatSetModalIdleHook(nullptr, nullptr);
+        UiEntryPrinterTest::TearDown();
+    }
+
+    // Opens the sheet on the printer, walks it and answers the walk.
+    Walk WalkSheet(const std::u16string& name, bool document) {
+        Walk walk;
+        walk.printer = U8(name) + (document ? " document" : " device");
+        ShowSheet(name, document, WalkHook, &walk);
+        return walk;
+    }
+    // Opens the sheet, runs the check on one of its pages; false when the page was not shown.
+    bool CheckPage(const std::u16string& name, bool document, int pageId, std::function<void(HWND)> check) {
+        PageVisit visit;
+        visit.pageId = pageId;
+        visit.check = std::move(check);
+        ShowSheet(name, document, PageVisitHook, &visit);
+        return visit.shown;
+    }
+    void ShowSheet(const std::u16string& name, bool document, PlatModalIdleHook hook, void* context) {
+        HANDLE printer = Open(name);
+        std::u16string printerName = name;
+        DOCUMENTPROPERTYHEADER doc{};
+        DEVICEPROPERTYHEADER dev{};
+        std::vector<BYTE> devmode;
+        LPARAM header = 0;
+        if (document) {
+            doc.cbSize = sizeof doc;
+            doc.hPrinter = printer;
+            doc.pszPrinterName = printerName.data();
+            const LONG size = DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&doc));
+            devmode.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
+            doc.pdmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
+            doc.cbOut = static_cast<DWORD>(devmode.size());
+            doc.fMode = kModePrompt | kModeCopy;
+            header = reinterpret_cast<LPARAM>(&doc);
+        } else {
+            dev.cbSize = sizeof dev;
+            dev.hPrinter = printer;
+            dev.pszPrinterName = printerName.data();
+            header = reinterpret_cast<LPARAM>(&dev);
+        }
+        PlatSetModalIdleHook(hook, context);
+        DWORD result = 0;
+        CommonPropertySheetUIW(nullptr, document ? DocumentSheets : DeviceSheets, header, &result);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        PlatPumpMessages();
+        ClosePrinter(printer);
+    }
+};
+
+// Turned on once the pages' templates are laid out by hand.
+TEST_F(SheetReadabilityTest, DISABLED_EveryPageAndDialogOfBothSheetsReadsWell) {
+    struct Row {
+        const char16_t* printer;
+        const char* model;
+        bool document;
+    };
+    const Row rows[] = {
+        {u"Colour copier", "QSVLC4525.PPD", true},
+        {u"Colour copier", "QSVLC4525.PPD", false},
+        {u"Mono printer", "QSVLM4020.PPD", true},
+        {u"Mono printer", "QSVLM4020.PPD", false},
+    };
+    std::set<std::u16string> installed;
+    for (const Row& row : rows) {
+        if (installed.insert(row.printer).second) Install(row.printer, row.model);
+        const Walk walk = WalkSheet(row.printer, row.document);
+        SCOPED_TRACE(walk.printer);
+        EXPECT_TRUE(walk.done) << "the walk did not reach the sheet's last page";
+        EXPECT_GT(walk.pages, 1);
+        for (const std::string& finding : walk.findings) ADD_FAILURE() << finding;
+        std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
+                    walk.findings.size());
+    }
+}
+
+// The lists a page shows, with their texts.
+std::vector<std::u16string> ComboItems(HWND combo) {
+    std::vector<std::u16string> items;
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1025] = {};
+        const LRESULT n = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (n > 0 && n < 1025) SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+// The Basic page shows the Preset page's settings in lists of its own: on both reference
+// printers each holds the choices its Preset page twin holds, each with a text.
+TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
+    struct Twin {
+        WORD basic;
+        WORD preset;
+    };
+    const Twin twins[] = {
+        {Control::QXD_IDC_BASIC_CHOICE_PRINT_TYPE, Control::QXD_IDC_PRESET_CHOICE_PRINTTYPE},
+        {Control::QXD_IDC_BASIC_CHOICE_COLOR, Control::QXD_IDC_PRESET_CHOICE_COLOR},
+        {Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE, Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE},
+        {Control::QXD_IDC_BASIC_CHOICE_PRINTSIZE, Control::QXD_IDC_PRESET_CHOICE_PRINTSIZE},
+        {Control::QXD_IDC_BASIC_CHOICE_MEDIATYPE, Control::QXD_IDC_PRESET_CHOICE_MEDIATYPE},
+        {Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY, Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY},
+        {Control::QXD_IDC_BASIC_CHOICE_OUTPUT, Control::QXD_IDC_PRESET_CHOICE_OUTPUT},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        const std::u16string name = U16(model);
+        Install(name, model);
+        std::map<WORD, std::vector<std::u16string>> preset;
+        ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_PRESET, [&](HWND page) {
+            for (const Twin& t : twins) preset[t.preset] = ComboItems(GetDlgItem(page, t.preset));
+        }));
+        ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_BASIC, [&](HWND page) {
+            for (const Twin& t : twins) {
+                HWND combo = GetDlgItem(page, t.basic);
+                ASSERT_NE(combo, nullptr) << ControlName(t.basic);
+                const std::vector<std::u16string> items = ComboItems(combo);
+                EXPECT_FALSE(items.empty()) << ControlName(t.basic);
+                EXPECT_EQ(items, preset[t.preset]) << ControlName(t.basic);
+                for (const std::u16string& item : items) EXPECT_FALSE(item.empty()) << ControlName(t.basic);
+                EXPECT_GE(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << ControlName(t.basic) << " shows no choice";
+            }
+            for (WORD edit : {Control::QXD_IDC_BASIC_EDIT_COPIES, Control::QXD_IDC_BASIC_EDIT_SCALE})
+                EXPECT_FALSE(TextOf(GetDlgItem(page, edit)).empty()) << ControlName(edit);
+        }));
+    }
+}
+
+std::vector<std::u16string> ListItems(HWND list) {
+    std::vector<std::u16string> items;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1025] = {};
+        const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (n > 0 && n < 1025) SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+// The lists of positions and page orders (staple and punch positions, binding edges, pages
+// per sheet) and the option list: every row names its value, and the first row, painted,
+// shows ink right of the square its picture takes. The monochrome printer has no finisher:
+// its model offers no staple or punch positions.
+TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
+    struct Case {
+        bool document;
+        int page;
+        WORD list;
+        bool pictures;
+        bool finisher;
+    };
+    const Case cases[] = {
+        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, true, true},
+        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, true, true},
+        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE, true, false},
+        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, true, false},
+        {false, Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_CHOICE_OPTION, false, false},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        const std::u16string name = U16(model);
+        Install(name, model);
+        const bool finisher = std::string(model) == "QSVLC4525.PPD";
+        for (const Case& c : cases) {
+            if (c.finisher && !finisher) continue;
+            SCOPED_TRACE(std::string(model) + " " + ControlName(c.list));
+            ASSERT_TRUE(CheckPage(name, c.document, c.page, [&](HWND page) {
+                HWND list = GetDlgItem(page, c.list);
+                ASSERT_NE(list, nullptr);
+                const std::vector<std::u16string> items = ListItems(list);
+                if (items.empty() && !IsWindowVisible(list)) return;  // the model offers none: hidden
+                ASSERT_FALSE(items.empty());
+                for (const std::u16string& item : items) {
+                    EXPECT_FALSE(item.empty()) << "a blank row";
+                    EXPECT_EQ(item.find(u"is not string-ID"), std::u16string::npos) << U8(item);
+                }
+                PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\list.png"));
+                RECT row{};
+                SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                const int from = row.left + (c.pictures ? row.bottom - row.top : 0);
+                HDC dc = GetDC(list);
+                const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
+                int ink = 0;
+                for (int y = row.top; y < row.bottom; ++y)
+                    for (int x = from + 1; x < row.right - 1; ++x) ink += GetPixel(dc, x, y) != background ? 1 : 0;
+                ReleaseDC(list, dc);
+                EXPECT_GT(ink, 0) << "the first row shows no text beside its picture";
+            }));
+        }
+    }
+}
+
+}  // namespace
