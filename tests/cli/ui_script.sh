@@ -36,6 +36,76 @@ printf 'open document\npage QXD_IDD_OTHERS\ntype QXD_IDC_OTHERS_EDIT_NAME "%s"\n
 run 0 "document sheet closed: settings accepted" "$QSVL" ui Copier --script long.txt
 grep -q '^dmCopies=4$' out.txt || { cat out.txt; fail "the committed settings after a long text are not printed"; }
 
+# The print step: a job with the printer's settings before any document sheet was accepted,
+# with the accepted sheet's device mode after; a cancelled sheet leaves the last accepted one.
+cat > print.txt <<'SCRIPT'
+print before.spl
+open document
+page QXD_IDD_PRESET
+choose QXD_IDC_PRESET_CHOICE_PAPERSIZE "A3 (297 x 420 mm)"
+press OK
+print after.spl --pages 2
+open document
+page QXD_IDD_PRESET
+choose QXD_IDC_PRESET_CHOICE_PAPERSIZE "A5 (148 x 210 mm)"
+press Cancel
+print cancelled.spl
+SCRIPT
+run 0 "on 'Copier': 1 page, .* in before.spl (the printer's settings)" "$QSVL" ui Copier --script print.txt
+grep -q "on 'Copier': 2 pages, .* in after.spl (the document sheet's settings)" out.txt || { cat out.txt; fail "no job of two pages"; }
+[ "$(stat -c %a after.spl)" = 600 ] || fail "the print step wrote a job of mode $(stat -c %a after.spl)"
+for job in before:A4:1 after:A3:2 cancelled:A3:1; do
+    name=${job%%:*} pages=${job##*:}
+    paper=${job#*:}
+    paper=${paper%:*}
+    "$QSVL" dump "$name.spl" > dump.txt || fail "$name.spl cannot be read"
+    grep -q -x "  | @PJL SET PAPER=$paper" dump.txt || fail "$name.spl is not on $paper"
+    [ "$(grep -c ' begin-page ' dump.txt)" -eq "$pages" ] || fail "$name.spl has not $pages pages"
+done
+[ "$("$QSVL" settings Copier | grep '^dmPaperSize=')" = "dmPaperSize=9" ] || fail "the document sheet changed the stored paper"
+printf 'print job.spl --pages 1001\n' > many.txt
+run 1 "many.txt line 1: print takes from 1 to 1000 pages, not '1001'" "$QSVL" ui Copier --script many.txt
+printf 'open document\nprint job.spl\n' > inside.txt
+run 1 "inside.txt line 2: a sheet is open: print after it is closed" "$QSVL" ui Copier --script inside.txt
+printf 'print %s/no/such/folder/job.spl\n' "$WORK" > nowhere.txt
+run 1 "nowhere.txt line 1: " "$QSVL" ui Copier --script nowhere.txt
+
+# A message box is printed with the button pressed; an answer the box does not offer, or one
+# that no box takes, fails at its line. Sample print of one copy asks.
+run 0 "" "$QSVL" printer add Sampler --model "$SOURCE/models/QSVLC4525.PPD"
+printf 'open document\npage QXD_IDD_PRESET\nchoose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Sample print"\npress OK\n' > sample.txt
+{ echo "answer Yes"; cat sample.txt; } > yes.txt
+run 1 "yes.txt line 1: the message box \"Sampler\" has no Yes button (it has OK)" "$QSVL" ui Sampler --script yes.txt
+run 0 "^message: Sampler: .* \[OK\] -> OK$" "$QSVL" ui Sampler --script sample.txt
+printf 'answer OK\nopen document\npress OK\n' > unused.txt
+run 1 "unused.txt line 1: no message box took the answer OK$" "$QSVL" ui Sampler --script unused.txt
+printf 'answer OK\nanswer Cancel\n' > twice.txt
+run 1 "twice.txt line 1: no message box took the answer OK before line 2" "$QSVL" ui Sampler --script twice.txt
+
+# The device mode an accepted document sheet returns: written for its owner only, a sound one
+# of this driver, and a job printed with it takes its settings.
+run 0 "" "$QSVL" printer add Fresh --model "$SOURCE/models/QSVLC4525.PPD"
+run 0 "device mode: 1236 bytes in dm.bin" "$QSVL" ui Fresh --sheet document --png sheet.png --ok --devmode-out dm.bin
+[ "$(stat -c %a dm.bin)" = 600 ] || fail "--devmode-out wrote a file of mode $(stat -c %a dm.bin)"
+run 0 "a device mode of this driver" "$QSVL" devmode --check dm.bin
+"$QSVL" settings Fresh dmCopies=3 > /dev/null || fail "the copies cannot be set"
+run 0 "1 page" "$QSVL" print Fresh --devmode dm.bin --out dm.spl
+"$QSVL" dump dm.spl > dump.txt || fail "dm.spl cannot be read"
+grep -q -x "  | @PJL SET COPIES=1" dump.txt || { cat dump.txt; fail "the job did not take the device mode's copies"; }
+run 0 "1 page" "$QSVL" print Fresh --devmode dm.bin --copies 2 --out dm2.spl
+"$QSVL" dump dm2.spl | grep -q -x "  | @PJL SET COPIES=2" || fail "--copies did not change the device mode's copies"
+run 2 "usage: qsvl ui" "$QSVL" ui Fresh --sheet document --png sheet.png --devmode-out cancelled.bin
+run 2 "usage: qsvl ui" "$QSVL" ui Fresh --sheet device --png sheet.png --ok --devmode-out device.bin
+if [ -e cancelled.bin ] || [ -e device.bin ]; then fail "a device mode was written without an accepted document sheet"; fi
+# A file that is no device mode of this driver is refused with the checker's reasons, and no
+# job is printed.
+head -c 300 dm.bin > short.bin
+run 1 "qsvl print: short.bin: the private part is incomplete: 300 of 1236 bytes" "$QSVL" print Fresh --devmode short.bin --out bad.spl
+{ head -c 349 dm.bin; printf 'XXXX'; tail -c +354 dm.bin; } > foreign.bin
+run 1 "qsvl print: foreign.bin: the private-part signature is not this driver's" "$QSVL" print Fresh --devmode foreign.bin --out bad.spl
+run 1 "'nothing.bin'" "$QSVL" print Fresh --devmode nothing.bin --out bad.spl
+[ -e bad.spl ] && fail "a refused device mode printed a job"
+
 run 1 "'missing.txt'" "$QSVL" ui Copier --script missing.txt
 mkdir folder.txt
 run 1 "'folder.txt' is a directory" "$QSVL" ui Copier --script folder.txt

@@ -67,6 +67,23 @@ TEST(ScriptParseTest, StepsAreReadWithTheirArguments) {
     EXPECT_FALSE(UiScriptStepNeedsWindow(steps[9]));
 }
 
+TEST(ScriptParseTest, AnswerAndPrintStepsTakeTheirButtonAndPages) {
+    std::vector<UiScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseUiScript("answer Yes\nanswer Ignore\nprint job.spl\nprint \"my job.spl\" --pages 12\n", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].kind, UiScriptStep::Answer);
+    EXPECT_EQ(steps[0].button, IDYES);
+    EXPECT_EQ(steps[1].button, IDIGNORE);
+    EXPECT_EQ(steps[2].kind, UiScriptStep::Print);
+    EXPECT_EQ(steps[2].target, "job.spl");
+    EXPECT_EQ(steps[2].pages, 1) << "one page unless told";
+    EXPECT_EQ(steps[3].target, "my job.spl");
+    EXPECT_EQ(steps[3].pages, 12);
+    for (const UiScriptStep& step : steps) EXPECT_FALSE(UiScriptStepNeedsWindow(step)) << step.line;
+}
+
 TEST(ScriptParseTest, ABadLineIsRefusedWithItsNumberAndReason) {
     struct Case {
         const char* text;
@@ -86,6 +103,17 @@ TEST(ScriptParseTest, ABadLineIsRefusedWithItsNumberAndReason) {
         {"press Close\n", "line 1: press takes OK, Cancel or Apply, not 'Close'"},
         {"settings now\n", "line 1: expected settings"},
         {"# fine\n\n\"open\" document\n", "line 3: unknown step 'open'"},
+        {"answer\n", "line 1: expected answer OK|Cancel|Yes|No|Retry|Ignore"},
+        {"answer yes\n", "line 1: answer takes OK, Cancel, Yes, No, Retry or Ignore, not 'yes'"},
+        {"answer Apply\n", "line 1: answer takes OK, Cancel, Yes, No, Retry or Ignore, not 'Apply'"},
+        {"print\n", "line 1: expected print FILE [--pages N]"},
+        {"print job.spl 3\n", "line 1: expected print FILE [--pages N]"},
+        {"print job.spl --copies 3\n", "line 1: expected print FILE [--pages N]"},
+        {"print job.spl --pages\n", "line 1: expected print FILE [--pages N]"},
+        {"print job.spl --pages 0\n", "line 1: print takes from 1 to 1000 pages, not '0'"},
+        {"print job.spl --pages -2\n", "line 1: print takes from 1 to 1000 pages, not '-2'"},
+        {"print job.spl --pages 1001\n", "line 1: print takes from 1 to 1000 pages, not '1001'"},
+        {"print \"\"\n", "line 1: expected print FILE [--pages N]"},
     };
     for (const Case& c : cases) {
         std::vector<UiScriptStep> steps;
@@ -305,7 +333,10 @@ protected:
         } else if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == PSN_APPLY) {
             ++applied_;
         } else if (message == WM_COMMAND && LOWORD(wParam) == Control::QXD_IDC_USER_QUALITY_BUTTON_DEFAULT) {
-            DialogBoxParamW(module_, MAKEINTRESOURCEW(static_cast<WORD>(Page::QXD_IDD_DIALOG_ROTATION)), page, RotationProc, 0);
+            // A question first: the dialog opens on Yes (the default).
+            if (MessageBoxW(page, u"Restore the defaults?\nThe rotation is asked next.", u"Quality", MB_YESNO | MB_ICONQUESTION) ==
+                IDYES)
+                DialogBoxParamW(module_, MAKEINTRESOURCEW(static_cast<WORD>(Page::QXD_IDD_DIALOG_ROTATION)), page, RotationProc, 0);
         }
         return FALSE;
     }
@@ -326,8 +357,11 @@ protected:
         run_.print = [](const std::string& text) { printed_ += text; };
         run_.printSettings = [] { printed_ += "(settings)\n"; };
         PlatSetModalIdleHook(UiScriptIdleHook, &run_);
+        PlatSetMessageBoxHook(UiScriptMessageBoxHook, &run_);
         const INT_PTR answer = ScriptQualitySheet(module_, PageProc, 0);
         PlatSetModalIdleHook(nullptr, nullptr);
+        PlatSetMessageBoxHook(nullptr, nullptr);
+        UiScriptCheckAnswerTaken(run_);
         return answer;
     }
 
@@ -356,6 +390,41 @@ TEST_F(ScriptHookTest, TheStepsRunInTheSheetAndInTheDialogItOpens) {
     EXPECT_GT(answer, 0) << "the sheet ended with OK";
     EXPECT_NE(printed_.find("selected 1 \"Fine\""), std::string::npos) << printed_;
     EXPECT_NE(printed_.find("(settings)"), std::string::npos) << printed_;
+}
+
+// Each message box is printed on one line with the button pressed: the script's answer, else
+// the default. An answer the box does not offer, or one no box takes, fails at its line.
+TEST_F(ScriptHookTest, MessageBoxesArePrintedAndAnsweredAsTheScriptSays) {
+    const std::string button = std::to_string(Control::QXD_IDC_USER_QUALITY_BUTTON_DEFAULT);
+    const std::string asked = "message: Quality: Restore the defaults?\\nThe rotation is asked next. [Yes No] -> ";
+    struct Case {
+        std::string script;
+        std::string error;
+        std::string printed;  // the message line, "" for none
+        bool dialogOpened;
+    };
+    const Case cases[] = {
+        {"click " + button + "\npress OK\npress OK\n", "", asked + "Yes\n", true},
+        {"answer No\nclick " + button + "\npress OK\n", "", asked + "No\n", false},
+        {"answer Yes\nclick " + button + "\npress OK\npress OK\n", "", asked + "Yes\n", true},
+        {"answer Retry\nclick " + button + "\npress OK\n",
+         "line 1: the message box \"Quality\" has no Retry button (it has Yes No)", asked + "Yes\n", true},
+        {"answer Yes\nanswer No\nclick " + button + "\n", "line 1: no message box took the answer Yes before line 2", "",
+         false},
+        {"answer No\npress OK\n", "line 1: no message box took the answer No", "", false},
+    };
+    for (const Case& c : cases) {
+        run_ = UiScriptRun{};
+        printed_.clear();
+        rotationChecked_ = -1;
+        Run(c.script);
+        EXPECT_EQ(run_.error, c.error) << c.script;
+        const size_t line = printed_.find("message: ");
+        const std::string message = line == std::string::npos ? "" : printed_.substr(line, printed_.find('\n', line) - line + 1);
+        EXPECT_EQ(message, c.printed) << c.script << printed_;
+        EXPECT_EQ(rotationChecked_ != -1, c.dialogOpened && c.error.empty()) << c.script;
+        if (c.error.empty()) EXPECT_EQ(run_.answer, 0) << c.script << ": no answer is left for a later box";
+    }
 }
 
 TEST_F(ScriptHookTest, AFailedStepOrTheScriptsEndCancelsTheOpenWindows) {

@@ -41,6 +41,24 @@ int PrintDevmodeSettings(const std::string& printerName, const std::vector<BYTE>
 int RunDump(const Args& args);
 int RunDevmode(const Args& args);
 int RunPrint(const Args& args);
+// A job printed as `qsvl print` prints it: the printer, its pages, the copies (0: those of the
+// device mode), the document's name, what each page shows (page, marks or image), the device
+// mode handed to the driver (a whole one of this driver; empty: the printer's stored settings)
+// and where the job file is copied (empty: not copied). True with the summary line ("job N on
+// 'P': ..."), else false with the reason.
+struct PrintRequest {
+    std::string printer;
+    int pages = 1;
+    int copies = 0;
+    std::string docName = "qsvl print";
+    std::string content = "page";
+    std::vector<BYTE> devmode;
+    std::string out;
+};
+bool PrintJob(const PrintRequest& request, std::string& summary, std::string& why);
+// What makes a device-mode file's bytes no device mode of this driver, as `qsvl devmode
+// --check` names them; empty for a sound one.
+std::vector<std::string> DevmodeFaults(const std::vector<BYTE>& bytes);
 int RunPresets(const Args& args);
 int RunBidi(const Args& args);
 int RunCaps(const Args& args);

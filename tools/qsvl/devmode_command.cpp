@@ -53,13 +53,9 @@ int WriteDevmode(const std::string& printerName, const fs::path& out) {
     return status;
 }
 
-int CheckDevmode(const fs::path& path) {
-    std::vector<BYTE> bytes;
-    std::string error;
-    if (!ReadInputFile(path.string(), kMaxDevmodeFileBytes, "device-mode file", bytes, error)) {
-        std::fprintf(stderr, "qsvl devmode: %s\n", error.c_str());
-        return 1;
-    }
+}  // namespace
+
+std::vector<std::string> DevmodeFaults(const std::vector<BYTE>& bytes) {
     std::vector<std::string> faults;
     const ModelRecord& record = g_modelRecord;
     if (bytes.size() < kPublicDevmodeSize) {
@@ -88,6 +84,19 @@ int CheckDevmode(const fs::path& path) {
             if (faults.empty() && !CfgCheckDevmodeHeader(dm)) faults.push_back("the private header is not this driver's");
         }
     }
+    return faults;
+}
+
+namespace {
+
+int CheckDevmode(const fs::path& path) {
+    std::vector<BYTE> bytes;
+    std::string error;
+    if (!ReadInputFile(path.string(), kMaxDevmodeFileBytes, "device-mode file", bytes, error)) {
+        std::fprintf(stderr, "qsvl devmode: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<std::string> faults = DevmodeFaults(bytes);
     if (faults.empty()) {
         std::printf("%s: a device mode of this driver\n", path.c_str());
         return 0;

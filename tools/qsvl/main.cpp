@@ -30,9 +30,10 @@ constexpr CommandForm kSettings[] = {
 constexpr CommandForm kDevmode[] = {{"NAME --out FILE", "write the printer's device mode"},
                                     {"--check FILE", "check a device-mode file and say what is wrong with it"}};
 constexpr CommandForm kPrint[] = {
-    {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--content page|marks|image] [--out FILE]",
+    {"NAME [--pages N] [--copies N] [--doc-name TEXT] [--content page|marks|image] [--devmode FILE] [--out FILE]",
      "print a job of N pages through the graphics driver and write the job file; --content: each page a frame, "
-     "a block and text (page), the frame and block alone (marks) or a 24-bit image (image)"}};
+     "a block and text (page), the frame and block alone (marks) or a 24-bit image (image); --devmode: the job's "
+     "device mode (a file of this driver, checked as devmode --check does)"}};
 constexpr CommandForm kPresets[] = {
     {"NAME", "list the printer's presets, quality sets, stamps and custom paper sizes"},
     {"NAME --apply N", "load preset N into the printer's settings and store them"},
@@ -62,13 +63,16 @@ constexpr CommandForm kConvert[] = {
     {"NAME --default|--from FILE [--to FILE] [--mode convert|convert351|default]",
      "convert a device mode (or make the driver default) through the driver's DrvConvertDevMode"}};
 constexpr CommandForm kUi[] = {
-    {"NAME --sheet document|device [--page ID] --png FILE [--describe] [--ok]",
+    {"NAME --sheet document|device [--page ID] --png FILE [--describe] [--ok [--devmode-out FILE]]",
      "open the printer's property sheet headless through its user-interface library, show the page ID (a page id "
-     "or QXD_IDD_ name), paint it to a PNG (and describe its windows), then cancel it or press OK"},
+     "or QXD_IDD_ name), paint it to a PNG (and describe its windows), then cancel it or press OK; --devmode-out: "
+     "write the device mode an accepted document sheet returned (owner only)"},
     {"NAME --script FILE",
      "take a person's steps in the printer's sheets, one a line: open document|device, page ID|NAME, click "
      "NAME|ID, choose NAME|ID INDEX|\"TEXT\", type NAME|ID \"TEXT\", check NAME|ID on|off, press "
-     "OK|Cancel|Apply, paint FILE, show NAME|ID, settings; then print the committed settings"}};
+     "OK|Cancel|Apply, paint FILE, show NAME|ID, settings, answer OK|Cancel|Yes|No|Retry|Ignore (the button of the "
+     "next message box), print FILE [--pages N] (a job with the last accepted document sheet's device mode); then "
+     "print the committed settings. Every message box is printed: message: CAPTION: TEXT [BUTTONS] -> BUTTON"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }

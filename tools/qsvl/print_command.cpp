@@ -1,5 +1,5 @@
 // qsvl print NAME [--pages N] [--copies N] [--doc-name TEXT] [--content page|marks|image]
-// [--out FILE]: prints a job of N pages on printer NAME the way the print subsystem does: the
+// [--devmode FILE] [--out FILE]: prints a job of N pages on printer NAME the way the print subsystem does: the
 // graphics driver is loaded by its exports and driven through a document (enable, start
 // document, pages or bands, end document, disable); its output library writes the job file.
 // The printer's user-interface driver gets its document events on the job's device context,
@@ -10,7 +10,9 @@
 // begin-page and end-page commands around what the driver drew. What a page shows: "page" (the
 // default) a frame, a block that grows with the page number and lines of text; "marks" the
 // frame and the block alone; "image" one 24-bit image of 2400 by 2400 pixels. The job file is
-// copied to FILE when --out is given.
+// copied to FILE when --out is given. With --devmode the job takes that device mode, as an
+// application hands the driver the one its print dialog returned; the file is checked as
+// `qsvl devmode --check` checks it first.
 #include <platform/control.h>
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
@@ -32,6 +34,7 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "qsvl/le_bytes.h"
 #include "text.h"
 
 namespace {
@@ -47,6 +50,7 @@ struct PrintOptions {
     std::string docName = "qsvl print";
     std::string content = "page";
     std::string out;
+    std::string devmode;  // a device-mode file for the job
 };
 
 bool ParseCount(const std::string& text, int low, int high, int* value) {
@@ -85,6 +89,8 @@ bool ParseOptions(const Args& args, PrintOptions* o) {
             o->content = value;
         } else if (key == "--out") {
             o->out = value;
+        } else if (key == "--devmode") {
+            o->devmode = value;
         } else {
             std::fprintf(stderr, "qsvl print: unknown option '%s'\n", key.c_str());
             return false;
@@ -95,8 +101,19 @@ bool ParseOptions(const Args& args, PrintOptions* o) {
 
 // The device mode an application hands the driver to change the copies: the public part
 // alone, naming only dmCopies, which the driver merges into the printer's own settings.
-// Empty when the printer's own device mode is to be used.
-std::vector<BYTE> JobDevmode(const std::u16string& printerName, int copies) {
+// Empty when the printer's own device mode is to be used. With a whole device mode of the
+// job (the one a print dialog returned), the copies are changed in it instead.
+std::vector<BYTE> JobDevmode(const std::u16string& printerName, int copies, std::vector<BYTE> devmode) {
+    if (!devmode.empty()) {
+        if (copies != 0 && devmode.size() >= sizeof(DEVMODEW)) {
+            DEVMODEW pub;
+            std::memcpy(&pub, devmode.data(), sizeof pub);
+            pub.dmFields |= DM_COPIES;
+            pub.dmCopies = static_cast<SHORT>(copies);
+            std::memcpy(devmode.data(), &pub, sizeof pub);
+        }
+        return devmode;
+    }
     if (copies == 0) return {};
     DEVMODEW pub;
     std::memset(&pub, 0, sizeof pub);
@@ -259,66 +276,106 @@ std::u16string ReadLastJobFile() {
 
 }  // namespace
 
-int RunPrint(const Args& args) {
-    PrintOptions o;
-    if (!ParseOptions(args, &o)) return kBadUsage;
-    const std::u16string name = FromUtf8(o.printer);
+bool PrintJob(const PrintRequest& request, std::string& summary, std::string& why) {
+    const std::u16string name = FromUtf8(request.printer);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl print: no printer named '%s'\n", o.printer.c_str());
-        return 1;
+        why = "no printer named '" + request.printer + "'";
+        return false;
     }
     ClosePrinter(printer);
     PlatPrintJob job;
     job.printerName = name;
-    job.docName = FromUtf8(o.docName);
-    job.pages = o.pages;
-    job.devmode = JobDevmode(name, o.copies);
+    job.docName = FromUtf8(request.docName);
+    job.pages = request.pages;
+    job.devmode = JobDevmode(name, request.copies, request.devmode);
     job.keepCalls = false;  // memory that does not grow with the pages
     job.documentEvents = PlatDocumentEvents::kRequired;
     // The page size is what the driver reported to the engine (GDIINFO), known before the
     // first page is drawn.
     PlatPrintResult result;
     std::unique_ptr<SourceImage> image;
-    if (o.content == "image") image = std::make_unique<SourceImage>();
-    job.draw = [&result, &o, &image](PlatPageCanvas& canvas) {
+    if (request.content == "image") image = std::make_unique<SourceImage>();
+    const std::string content = request.content;
+    job.draw = [&result, &content, &image](PlatPageCanvas& canvas) {
         const auto width = static_cast<LONG>(result.gdi.ulHorzRes);
         const auto height = static_cast<LONG>(result.gdi.ulVertRes);
         if (image) return DrawImage(canvas, *image, width, height);
-        return DrawBand(canvas, width, height) && (o.content == "marks" || DrawText(canvas, width, height));
+        return DrawBand(canvas, width, height) && (content == "marks" || DrawText(canvas, width, height));
     };
     const bool ok = PlatRunPrintJob(job, result);
     if (!ok) {
-        std::fprintf(stderr, "qsvl print: the job failed at %s (error %u)\n",
-                     result.failedCall.empty() ? "an unknown call" : result.failedCall.c_str(), result.lastError);
+        why = "the job failed at " + (result.failedCall.empty() ? std::string("an unknown call") : result.failedCall) +
+              " (error " + std::to_string(result.lastError) + ")";
         // A root that turned unwritable is the likeliest cause; name it with its path.
-        if (const std::string problem = PlatMachineRootProblem(); !problem.empty())
-            std::fprintf(stderr, "qsvl print: %s\n", problem.c_str());
-        return 1;
+        if (const std::string problem = PlatMachineRootProblem(); !problem.empty()) why += "\n" + problem;
+        return false;
     }
     const std::u16string jobFile = ReadLastJobFile();
     const auto host = PlatHostPath(jobFile);
     if (jobFile.empty() || !host || !fs::is_regular_file(*host)) {
-        std::fprintf(stderr, "qsvl print: the output library wrote no job file\n");
-        return 1;
+        why = "the output library wrote no job file";
+        return false;
     }
     std::error_code ec;
     const auto bytes = fs::file_size(*host, ec);
     std::string where = *host;
-    if (!o.out.empty()) {
+    if (!request.out.empty()) {
         // Copied through the one atomic write, so FILE is whole or untouched and no link
         // planted beside it or at it is written through; the owner's only, as a job may carry
         // its PIN.
-        std::string job;
-        std::string reason;
-        if (!ReadInputFile(*host, kMaxJobFileBytes, "job file", job, reason) ||
-            !PlatWritePrivateFileAtomic(o.out, job, &reason)) {
-            std::fprintf(stderr, "qsvl print: %s\n", reason.c_str());
+        std::string jobBytes;
+        if (!ReadInputFile(*host, kMaxJobFileBytes, "job file", jobBytes, why) ||
+            !PlatWritePrivateFileAtomic(request.out, jobBytes, &why))
+            return false;
+        where = request.out;
+    }
+    summary = "job " + std::to_string(result.jobId) + " on '" + request.printer + "': " +
+              std::to_string(result.pagesPrinted) + " page" + (result.pagesPrinted == 1 ? "" : "s") + ", " +
+              std::to_string(static_cast<std::uintmax_t>(bytes)) + " bytes in " + where;
+    return true;
+}
+
+int RunPrint(const Args& args) {
+    PrintOptions o;
+    if (!ParseOptions(args, &o)) return kBadUsage;
+    PrintRequest request;
+    request.printer = o.printer;
+    request.pages = o.pages;
+    request.copies = o.copies;
+    request.docName = o.docName;
+    request.content = o.content;
+    request.out = o.out;
+    if (!o.devmode.empty()) {
+        // Only a device mode of this driver goes to the job: every fault the checker finds
+        // refuses it, named.
+        std::string error;
+        if (!ReadInputFile(o.devmode, kMaxDevmodeFileBytes, "device-mode file", request.devmode, error)) {
+            std::fprintf(stderr, "qsvl print: %s\n", error.c_str());
             return 1;
         }
-        where = o.out;
+        const std::vector<std::string> faults = DevmodeFaults(request.devmode);
+        if (!faults.empty()) {
+            for (const std::string& f : faults) std::fprintf(stderr, "qsvl print: %s: %s\n", o.devmode.c_str(), f.c_str());
+            return 1;
+        }
+        // The driver gets the device mode its header describes, nothing after it.
+        const size_t whole = static_cast<size_t>(LeRead16(&request.devmode[68])) + LeRead16(&request.devmode[70]);
+        request.devmode.resize(whole);
     }
-    std::printf("job %u on '%s': %d page%s, %ju bytes in %s\n", result.jobId, o.printer.c_str(), result.pagesPrinted,
-                result.pagesPrinted == 1 ? "" : "s", static_cast<std::uintmax_t>(bytes), where.c_str());
+    std::string summary;
+    std::string why;
+    if (!PrintJob(request, summary, why)) {
+        // Each line of the reason on its own line of the error output.
+        size_t at = 0;
+        while (at <= why.size()) {
+            size_t end = why.find('\n', at);
+            if (end == std::string::npos) end = why.size();
+            std::fprintf(stderr, "qsvl print: %s\n", why.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+        return 1;
+    }
+    std::printf("%s\n", summary.c_str());
     return 0;
 }

@@ -1,12 +1,16 @@
-// qsvl ui NAME --sheet document|device [--page ID] --png FILE [--describe] [--ok] and
-// qsvl ui NAME --script FILE: the print subsystem opening a printer's property sheet. The user-interface library (qsvlui.dll) is loaded
+// qsvl ui NAME --sheet document|device [--page ID] --png FILE [--describe] [--ok
+// [--devmode-out FILE]] and qsvl ui NAME --script FILE: the print subsystem opening a
+// printer's property sheet. The user-interface library (qsvlui.dll) is loaded
 // through the module map, and its sheet function is handed to the common property-sheet
 // entry with the document or device header, as the print subsystem does; "compstui.dll" is
 // mapped to the window system's library so that the driver finds the entry by name too. The
 // sheet stays open headless: when it is idle it is painted to FILE (and described with
 // --describe), then cancelled, or accepted with --ok. A script (ui_script.h) opens the sheets
 // itself and takes its steps each time the sheet or a dialog of it is idle; at its end the
-// printer's committed settings are printed as `qsvl settings` prints them.
+// printer's committed settings are printed as `qsvl settings` prints them. Its print step
+// prints a job with the device mode the last accepted document sheet returned, as an
+// application does after its print dialog. Every message box shown is printed on a line of
+// its own with the button pressed: the default one, or a script's answer.
 #include <platform/compstui.h>
 #include <platform/control.h>
 #include <platform/user_control.h>
@@ -34,6 +38,7 @@ constexpr std::size_t kMaxScriptBytes = 1u << 20;
 
 struct Session {
     std::string png;
+    std::string devmodeOut;
     std::string page;
     bool describe = false;
     bool ok = false;
@@ -41,6 +46,22 @@ struct Session {
     bool paintFailed = false;
     std::string pageError;
     std::string description;
+};
+
+// The message boxes of a sheet shown without a script: each printed, its default pressed.
+int ShowMessageBox(const PlatMessageBoxRequest& box, void*) {
+    std::fputs(DescribeMessageBox(box, box.defaultButton).c_str(), stdout);
+    std::fflush(stdout);
+    return box.defaultButton;
+}
+
+// The message-box hook for as long as the host runs the sheets.
+class MessageBoxHookScope {
+public:
+    MessageBoxHookScope(PlatMessageBoxHook hook, void* context) { PlatSetMessageBoxHook(hook, context); }
+    ~MessageBoxHookScope() { PlatSetMessageBoxHook(nullptr, nullptr); }
+    MessageBoxHookScope(const MessageBoxHookScope&) = delete;
+    MessageBoxHookScope& operator=(const MessageBoxHookScope&) = delete;
 };
 
 void WhenIdle(HWND sheet, void* context) {
@@ -185,15 +206,44 @@ int RunScript(const std::string& printerName, const std::string& file) {
     };
     UiHost host;
     run.printSettings = [&printerName, &host] { PrintCommittedSettings(printerName, host.committedDevmode); };
+    // What an application does once its print dialog has closed: the device mode the dialog
+    // returned goes to CreateDC and StartDoc; without one, the printer's own.
+    run.printJob = [&printerName, &host](const UiScriptStep& step, std::string& why) {
+        PrintRequest request;
+        request.printer = printerName;
+        request.pages = step.pages;
+        request.docName = "qsvl ui";
+        request.devmode = host.committedDevmode;
+        request.out = step.target;
+        std::string summary;
+        if (!PrintJob(request, summary, why)) return false;
+        std::printf("%s (%s)\n", summary.c_str(),
+                    host.committedDevmode.empty() ? "the printer's settings" : "the document sheet's settings");
+        std::fflush(stdout);
+        return true;
+    };
     if (!ParseUiScript(text, run.steps, error)) {
         std::fprintf(stderr, "qsvl ui: %s %s\n", file.c_str(), error.c_str());
         return 1;
     }
     if (!host.Open(printerName)) return 1;
+    const MessageBoxHookScope boxes(UiScriptMessageBoxHook, &run);
     while (run.next < run.steps.size() && run.error.empty()) {
         const UiScriptStep& step = run.steps[run.next++];
         if (step.kind == UiScriptStep::Settings) {
             PrintCommittedSettings(printerName, host.committedDevmode);
+            continue;
+        }
+        if (step.kind == UiScriptStep::Answer) {
+            UiScriptTakeAnswer(run, step);
+            continue;
+        }
+        if (step.kind == UiScriptStep::Print) {
+            std::string why;
+            if (!run.printJob(step, why)) {
+                for (size_t at; (at = why.find('\n')) != std::string::npos;) why[at] = ';';
+                run.error = "line " + std::to_string(step.line) + ": " + why;
+            }
             continue;
         }
         if (step.kind != UiScriptStep::Open) {
@@ -210,6 +260,7 @@ int RunScript(const std::string& printerName, const std::string& file) {
         else if (run.error.empty())
             std::printf("%s sheet closed: %s\n", step.target.c_str(), result ? "settings accepted" : "nothing changed");
     }
+    UiScriptCheckAnswerTaken(run);
     if (!run.error.empty()) {
         std::fprintf(stderr, "qsvl ui: %s %s\n", file.c_str(), run.error.c_str());
         return 1;
@@ -232,14 +283,21 @@ int RunUi(const Args& args) {
         else if (args[i] == "--page" && i + 1 < args.size()) session.page = args[++i];
         else if (args[i] == "--describe") session.describe = true;
         else if (args[i] == "--ok") session.ok = true;
+        else if (args[i] == "--devmode-out" && i + 1 < args.size()) session.devmodeOut = args[++i];
         else return kBadUsage;
     }
     if ((sheet != "document" && sheet != "device") || session.png.empty()) return kBadUsage;
+    // Only an accepted document sheet returns a device mode.
+    if (!session.devmodeOut.empty() && (sheet != "document" || !session.ok)) return kBadUsage;
 
     UiHost host;
     if (!host.Open(args[0])) return 1;
     DWORD result = 0;
-    const LONG answer = host.Show(sheet, WhenIdle, &session, result);
+    LONG answer = 0;
+    {
+        const MessageBoxHookScope boxes(ShowMessageBox, nullptr);
+        answer = host.Show(sheet, WhenIdle, &session, result);
+    }
     if (!session.pageError.empty()) {
         std::fprintf(stderr, "qsvl ui: %s\n", session.pageError.c_str());
         return 1;
@@ -256,5 +314,20 @@ int RunUi(const Args& args) {
     std::printf("painted %s; sheet closed with %s: %s (answer %s, result %lu)\n", session.png.c_str(),
                 session.ok ? "OK" : "Cancel", result ? "settings accepted" : "nothing changed", AnswerName(answer),
                 static_cast<unsigned long>(result));
+    if (!session.devmodeOut.empty()) {
+        if (host.committedDevmode.empty()) {
+            std::fprintf(stderr, "qsvl ui: the sheet returned no device mode: %s not written\n", session.devmodeOut.c_str());
+            return 1;
+        }
+        // The device mode may hold the job's passwords and PIN: the file is its owner's only,
+        // written whole or not at all.
+        std::string reason;
+        const std::string_view bytes(reinterpret_cast<const char*>(host.committedDevmode.data()), host.committedDevmode.size());
+        if (!PlatWritePrivateFileAtomic(session.devmodeOut, bytes, &reason)) {
+            std::fprintf(stderr, "qsvl ui: %s\n", reason.c_str());
+            return 1;
+        }
+        std::printf("device mode: %zu bytes in %s\n", host.committedDevmode.size(), session.devmodeOut.c_str());
+    }
     return Accepted(answer) ? 0 : 1;
 }

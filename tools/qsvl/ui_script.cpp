@@ -1,12 +1,13 @@
 // The steps of a `qsvl ui --script` file and what each does in the window system: a click,
 // a choice in a list, typing into a field, a check box set, a sheet button pressed, a
-// picture painted, a control described as a person sees it.
+// picture painted, a control described as a person sees it, a message box answered.
 #include "ui_script.h"
 
 #include <platform/prsht.h>
 #include <platform/user.h>
 #include <platform/user_control.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,7 +77,17 @@ constexpr StepForm kForms[] = {
     {"paint", UiScriptStep::Paint, 1, "paint FILE"},
     {"show", UiScriptStep::Show, 1, "show NAME|ID"},
     {"settings", UiScriptStep::Settings, 0, "settings"},
+    {"answer", UiScriptStep::Answer, 1, "answer OK|Cancel|Yes|No|Retry|Ignore"},
+    {"print", UiScriptStep::Print, -1, "print FILE [--pages N]"},
 };
+
+// The buttons an answer step can name.
+struct ButtonName {
+    const char* name;
+    int id;
+};
+constexpr ButtonName kAnswerButtons[] = {{"OK", IDOK},         {"Cancel", IDCANCEL}, {"Yes", IDYES},
+                                         {"No", IDNO},         {"Retry", IDRETRY},   {"Ignore", IDIGNORE}};
 
 bool ParseLine(const std::vector<Word>& words, UiScriptStep& step, std::string& why) {
     const StepForm* form = nullptr;
@@ -86,11 +97,30 @@ bool ParseLine(const std::vector<Word>& words, UiScriptStep& step, std::string& 
         why = "unknown step '" + words[0].text + "'";
         return false;
     }
-    if (static_cast<int>(words.size()) - 1 != form->words) {
+    const int given = static_cast<int>(words.size()) - 1;
+    const bool fits = form->words >= 0 ? given == form->words
+                                       : (given == 1 || (given == 3 && !words[2].quoted && words[2].text == "--pages"));
+    if (!fits) {
         why = std::string("expected ") + form->synopsis;
         return false;
     }
     step.kind = form->kind;
+    if (form->kind == UiScriptStep::Print) {
+        step.target = words[1].text;
+        if (given == 3) {
+            const std::string& pages = words[3].text;
+            if (!IsNumber(pages) || std::atoi(pages.c_str()) < 1 || std::atoi(pages.c_str()) > 1000) {
+                why = "print takes from 1 to 1000 pages, not '" + pages + "'";
+                return false;
+            }
+            step.pages = std::atoi(pages.c_str());
+        }
+        if (step.target.empty()) {
+            why = std::string("expected ") + form->synopsis;
+            return false;
+        }
+        return true;
+    }
     if (form->words >= 1) step.target = words[1].text;
     if (form->words >= 2) {
         step.value = words[2].text;
@@ -124,6 +154,14 @@ bool ParseLine(const std::vector<Word>& words, UiScriptStep& step, std::string& 
         case UiScriptStep::Press:
             if (step.target != "OK" && step.target != "Cancel" && step.target != "Apply") {
                 why = "press takes OK, Cancel or Apply, not '" + step.target + "'";
+                return false;
+            }
+            break;
+        case UiScriptStep::Answer:
+            for (const ButtonName& b : kAnswerButtons)
+                if (step.target == b.name) step.button = b.id;
+            if (step.button == 0) {
+                why = "answer takes OK, Cancel, Yes, No, Retry or Ignore, not '" + step.target + "'";
                 return false;
             }
             break;
@@ -390,7 +428,88 @@ bool ParseUiScript(std::string_view text, std::vector<UiScriptStep>& steps, std:
 }
 
 bool UiScriptStepNeedsWindow(const UiScriptStep& step) {
-    return step.kind != UiScriptStep::Open && step.kind != UiScriptStep::Settings;
+    return step.kind != UiScriptStep::Open && step.kind != UiScriptStep::Settings && step.kind != UiScriptStep::Answer &&
+           step.kind != UiScriptStep::Print;
+}
+
+std::string MessageBoxButtonName(int button) {
+    switch (button) {
+        case IDOK: return "OK";
+        case IDCANCEL: return "Cancel";
+        case IDABORT: return "Abort";
+        case IDRETRY: return "Retry";
+        case IDIGNORE: return "Ignore";
+        case IDYES: return "Yes";
+        case IDNO: return "No";
+        case IDTRYAGAIN: return "Try Again";
+        case IDCONTINUE: return "Continue";
+        default: return "button " + std::to_string(button);
+    }
+}
+
+namespace {
+
+std::string OneLine(const std::u16string& text) {
+    std::string out;
+    for (char c : ToUtf8(text.c_str())) {
+        if (c == '\r') continue;
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string ButtonList(const std::vector<int>& buttons) {
+    std::string out;
+    for (int b : buttons) out += (out.empty() ? "" : " ") + MessageBoxButtonName(b);
+    return out;
+}
+
+}  // namespace
+
+std::string DescribeMessageBox(const PlatMessageBoxRequest& box, int pressed) {
+    return "message: " + OneLine(box.caption) + ": " + OneLine(box.text) + " [" + ButtonList(box.buttons) + "] -> " +
+           MessageBoxButtonName(pressed) + "\n";
+}
+
+bool UiScriptTakeAnswer(UiScriptRun& run, const UiScriptStep& step) {
+    if (run.answer != 0) {
+        run.error = "line " + std::to_string(run.answerLine) + ": no message box took the answer " +
+                    MessageBoxButtonName(run.answer) + " before line " + std::to_string(step.line);
+        return false;
+    }
+    run.answer = step.button;
+    run.answerLine = step.line;
+    return true;
+}
+
+void UiScriptCheckAnswerTaken(UiScriptRun& run) {
+    if (run.answer != 0 && run.error.empty())
+        run.error = "line " + std::to_string(run.answerLine) + ": no message box took the answer " +
+                    MessageBoxButtonName(run.answer);
+}
+
+int UiScriptMessageBoxHook(const PlatMessageBoxRequest& box, void* context) {
+    auto& run = *static_cast<UiScriptRun*>(context);
+    int pressed = box.defaultButton;
+    if (run.answer != 0) {
+        const bool offered = std::find(box.buttons.begin(), box.buttons.end(), run.answer) != box.buttons.end();
+        if (offered) {
+            pressed = run.answer;
+        } else if (run.error.empty()) {
+            // The script fails at its answer; the box is left as one who gives up leaves it:
+            // Cancel where it has one, else its default.
+            run.error = "line " + std::to_string(run.answerLine) + ": the message box \"" + OneLine(box.caption) +
+                        "\" has no " + MessageBoxButtonName(run.answer) + " button (it has " + ButtonList(box.buttons) + ")";
+            if (std::find(box.buttons.begin(), box.buttons.end(), IDCANCEL) != box.buttons.end()) pressed = IDCANCEL;
+        }
+        run.answer = 0;
+        run.answerLine = 0;
+    }
+    if (run.print) run.print(DescribeMessageBox(box, pressed));
+    return pressed;
 }
 
 HWND UiScriptControlParent(HWND window) {
@@ -471,6 +590,19 @@ void UiScriptIdleHook(HWND window, void* context) {
     if (step.kind == UiScriptStep::Settings) {
         if (run.printSettings) run.printSettings();
         PostMessageW(window, WM_NULL, 0, 0);
+        return;
+    }
+    if (step.kind == UiScriptStep::Answer) {
+        if (UiScriptTakeAnswer(run, step))
+            PostMessageW(window, WM_NULL, 0, 0);
+        else
+            CloseIdle(window);
+        return;
+    }
+    if (step.kind == UiScriptStep::Print) {
+        // An application prints once its print dialog has closed.
+        run.error = "line " + std::to_string(step.line) + ": a sheet is open: print after it is closed";
+        CloseIdle(window);
         return;
     }
     std::string output;

@@ -1,5 +1,6 @@
-// Message boxes: the buttons each type offers, the default button, answers scripted by tests,
-// and a record of every box shown (owner, text, caption, style, answer).
+// Message boxes: the buttons each type offers, the default button, answers scripted by tests or
+// given by a host that stands in for the person, and a record of every box shown (owner, text,
+// caption, style, answer).
 #include "user_internal.h"
 
 #include "../plat_internal.h"
@@ -16,6 +17,8 @@ struct MessageBoxes {
     std::deque<int> answers;
     std::vector<PlatShownMessageBox> shown;
     std::vector<UINT> beeps;
+    PlatMessageBoxHook hook = nullptr;
+    void* hookContext = nullptr;
 };
 
 MessageBoxes& Boxes() {
@@ -70,6 +73,12 @@ void PlatClearShownMessageBoxes() {
     Boxes().shown.clear();
 }
 
+void PlatSetMessageBoxHook(PlatMessageBoxHook hook, void* context) {
+    Guard g(Lock());
+    Boxes().hook = hook;
+    Boxes().hookContext = context;
+}
+
 extern "C" {
 
 int WINAPI MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD wLanguageId) {
@@ -86,11 +95,30 @@ int WINAPI MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uTyp
     box.text = View(lpText);
     box.caption = lpCaption ? std::u16string(View(lpCaption)) : std::u16string(u"Error");
     box.style = uType;
+    box.answer = fallback;
+    PlatMessageBoxHook hook = nullptr;
+    void* hookContext = nullptr;
+    {
+        Guard g(Lock());
+        hook = Boxes().hook;
+        hookContext = Boxes().hookContext;
+    }
+    if (hook != nullptr) {
+        // The host answers without the lock held: it may print, or use windows, meanwhile.
+        PlatMessageBoxRequest request;
+        request.owner = hWnd;
+        request.text = box.text;
+        request.caption = box.caption;
+        request.style = uType;
+        request.buttons = buttons;
+        request.defaultButton = fallback;
+        const int pressed = hook(request, hookContext);
+        if (std::find(buttons.begin(), buttons.end(), pressed) != buttons.end()) box.answer = pressed;
+    }
     {
         Guard g(Lock());
         auto& queue = Boxes().answers;
-        box.answer = fallback;
-        if (!queue.empty()) {
+        if (hook == nullptr && !queue.empty()) {
             // A scripted answer the box does not offer is a button no one can press: the
             // default stands and the script moves on.
             const int scripted = queue.front();

@@ -1,5 +1,5 @@
-// Message boxes: each type's buttons and default answer, scripted answers taken in order, and
-// the record of what each box showed.
+// Message boxes: each type's buttons and default answer, scripted answers taken in order, a
+// host's hook answering in their place, and the record of what each box showed.
 #include "user_fixture.h"
 
 using namespace usertest;
@@ -54,6 +54,45 @@ TEST_F(MessageBoxTest, ScriptedAnswersAreTakenInOrderAndEveryBoxIsRecorded) {
 
     DestroyWindow(owner);
     EXPECT_EQ(MessageBoxW(owner, u"x", u"y", MB_OK), 0) << "a dead owner is refused";
+}
+
+// A host's hook sees each box as a person does and presses its button; an answer the box does
+// not offer, or 0, presses the default. Scripted answers wait while the hook is set.
+struct HookSeen {
+    std::vector<PlatMessageBoxRequest> boxes;
+    std::vector<int> presses;
+};
+
+int HookAnswer(const PlatMessageBoxRequest& box, void* context) {
+    auto& seen = *static_cast<HookSeen*>(context);
+    seen.boxes.push_back(box);
+    const int press = seen.presses.empty() ? 0 : seen.presses.front();
+    if (!seen.presses.empty()) seen.presses.erase(seen.presses.begin());
+    return press;
+}
+
+TEST_F(MessageBoxTest, AHostHookSeesEachBoxAndPressesItsButton) {
+    HookSeen seen;
+    seen.presses = {IDNO, IDRETRY, 0};
+    PlatScriptMessageBoxAnswers({IDCANCEL});
+    PlatSetMessageBoxHook(HookAnswer, &seen);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Lower it?", u"Quality", MB_YESNOCANCEL | MB_DEFBUTTON3), IDNO);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Done", nullptr, MB_OK), IDOK) << "Retry is no button of an OK box";
+    EXPECT_EQ(MessageBoxW(nullptr, u"Stop?", u"Job", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL) << "0: the default";
+    ASSERT_EQ(seen.boxes.size(), 3u);
+    EXPECT_EQ(seen.boxes[0].caption, u"Quality");
+    EXPECT_EQ(seen.boxes[0].text, u"Lower it?");
+    EXPECT_EQ(seen.boxes[0].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+    EXPECT_EQ(seen.boxes[0].defaultButton, IDCANCEL);
+    EXPECT_EQ(seen.boxes[1].caption, u"Error");
+    EXPECT_EQ(seen.boxes[1].defaultButton, IDOK);
+    const auto shown = PlatShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].answer, IDNO);
+
+    PlatSetMessageBoxHook(nullptr, nullptr);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Again", u"Job", MB_OKCANCEL), IDCANCEL) << "the scripted answer waited";
+    EXPECT_EQ(seen.boxes.size(), 3u);
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ struct PlatShownMessageBox {
 void PlatScriptMessageBoxAnswers(const std::vector<int>& answers);
 std::vector<PlatShownMessageBox> PlatShownMessageBoxes();
 void PlatClearShownMessageBoxes();
+// A host that stands in for the person at the screen (the command-line host of the sheets):
+// called for each box shown, outside the window system's lock, with what a person sees; it
+// answers the button pressed (one of buttons), or 0 for the default button. A hook takes the
+// place of the scripted answers while it is set; the box is recorded as any other.
+struct PlatMessageBoxRequest {
+    HWND owner = nullptr;
+    std::u16string text;
+    std::u16string caption;
+    UINT style = 0;
+    std::vector<int> buttons;  // IDOK, IDCANCEL, ... left to right
+    int defaultButton = 0;
+};
+using PlatMessageBoxHook = int (*)(const PlatMessageBoxRequest& box, void* context);
+void PlatSetMessageBoxHook(PlatMessageBoxHook hook, void* context);
 
 // ---- Modal loops ----------------------------------------------------------------------
 // Called once on each pass of a modal dialog's message loop when its queue is empty, with

@@ -1,0 +1,249 @@
+#!/bin/sh
+# What a person chooses in the property sheets reaches the job: sheet_jobs.sh QSVL WORK SOURCE
+# [ROW]. Each row of the table below is a person at one of the reference printers: a fresh
+# printer P, a few steps through the sheets (`qsvl ui P --script`), a job printed as an
+# application prints after its print dialog (the script's print step), and what the job's
+# header and page records (`qsvl dump`) and the printer's stored settings must then show.
+# Without ROW every row runs.
+#
+# A row's columns: its name, the model (C: the colour QSVLC4525, M: the monochrome QSVLM4020),
+# its known fault (-: none), the steps, and the expectations.
+#
+# A row with a known fault is one that a fault of the sheets still breaks: its expectations are
+# what a person expects all the same. It passes while it fails as known and fails once it
+# passes: then the fault was mended, and its known-fault column goes back to -.
+#
+# Steps, separated by ';': those of `qsvl ui --script`, and
+#   doc        open document
+#   landscape  the Landscape button of the first page
+#   finisher   the finisher installed on the device sheet, accepted with OK
+# The steps end with "print job.spl" unless they print themselves.
+#
+# Expectations, separated by spaces:
+#   KEY=VALUE   the job header has the line @PJL SET KEY=VALUE
+#   KEY!=VALUE  the job header has a KEY line, of another value
+#   portrait, landscape   the pages are taller than wide, or wider than tall
+#   stamp=TEXT  the job carries the stamp TEXT: a PJL line names it, or a page shows it
+#   stored      the printer's stored settings are those it had before the steps
+#   committed   the settings the script committed are the printer's stored settings
+#   same-job    the job's header is that of a job printed with the stored settings
+#   refused=TEXT  the script stops with TEXT (a step a person cannot take)
+#   message=TEXT  a message box with TEXT was shown
+# (a + in TEXT stands for a space)
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+ONLY=${4:-}
+. "$SOURCE/tests/cli/case_lib.sh"
+
+A3='"A3 (297 x 420 mm)"'
+A5='"A5 (148 x 210 mm)"'
+# The first page's, the layout page's, the finishing page's and the quality page's controls.
+PAPER="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE"
+COPIES="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_COPIES"
+DUPLEX="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_DUPLEX on"
+NUP="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_NUP on; choose QXD_IDC_EDIT_CHOICE_NUP_KIND"
+STAPLE="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_STAPLE on"
+PUNCH="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_PUNCH on"
+UNSORTED="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SORT off"
+TRAY="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY"
+MEDIA="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_MEDIATYPE"
+COLOUR="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_COLOR"
+STAMP="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on"
+TONER="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE on"
+PIN="page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"; press OK"
+LOCKED='choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Locked print"'
+SAMPLE='choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Sample print"'
+
+table() {
+# name                 model fault  steps; expectations
+# Paper, orientation, copies and sorting.
+row paper_C              C "-" "doc; $PAPER $A3; press OK" "PAPER=A3 ORIENTATION=PORTRAIT portrait"
+row paper_M              M "-" "doc; $PAPER $A5; press OK" "PAPER=A5 ORIENTATION=PORTRAIT portrait"
+row landscape_C          C "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=A4 landscape"
+row landscape_M          M "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=A4 landscape"
+row copies_sorted_C      C "sorting is lost" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON SORTMODE=STANDARD"
+row copies_sorted_M      M "sorting is lost" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON"
+row copies_unsorted_C    C "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
+row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
+# Two-sided printing, bound on the long edge of either orientation.
+row duplex_portrait_C    C "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
+row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
+row duplex_landscape_C   C "landscape loses finishing" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_M   M "landscape loses finishing" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+# Colour and greyscale.
+row colour_C             C "-" "doc; $COLOUR \"Colour\"; press OK" "RENDERMODE=COLOR"
+row greyscale_C          C "-" "doc; $COLOUR \"Black and white\"; press OK" "RENDERMODE=GRAYSCALE"
+row greyscale_M          M "-" "doc; $COLOUR \"Black and white\"; press OK" "RENDERMODE=GRAYSCALE"
+# Pages per sheet.
+row nup2_C               C "-" "doc; $NUP \"2 pages per sheet\"; press OK" "NUP=2"
+row nup4_C               C "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=4"
+row nup9_C               C "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"9 pages per sheet\"; press OK" "NUP=9"
+row nup16_C              C "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"16 pages per sheet\"; press OK" "NUP=16"
+row nup2_M               M "-" "doc; $NUP \"2 pages per sheet\"; press OK" "NUP=2"
+row nup4_M               M "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=4"
+# Stapling and punching with the finisher, in either orientation; none without one.
+row staple_portrait_C    C "-" "finisher; doc; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER portrait"
+row staple_landscape_C   C "landscape loses finishing" "finisher; doc; landscape; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER landscape"
+row punch_portrait_C     C "-" "finisher; doc; $PUNCH; press OK" "PUNCH=LEFT portrait"
+row punch_landscape_C    C "landscape loses finishing" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=TOP landscape"
+row staple_cancelled_C   C "finishing without the hardware after a cancelled device sheet" \
+    "open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 2; press Cancel; doc; $STAPLE; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
+row staple_M             M "the monochrome printer offers staple and punch" "doc; $STAPLE; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
+row punch_M              M "the monochrome printer offers staple and punch" "doc; $PUNCH; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_PUNCH'+is+disabled"
+# Tray, media type, stamp and toner saving.
+row tray_C               C "-" "doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
+row tray_M               M "-" "doc; $TRAY \"Tray 1\"; press OK" "MEDIASOURCE=TRAY1"
+row media_C              C "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYPE=THICK"
+row media_M              M "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYPE=THICK"
+row stamp_C              C "the stamp is never printed" "doc; $STAMP; press OK" "stamp=Confidential"
+row stamp_M              M "the stamp is never printed" "doc; $STAMP; press OK" "stamp=Confidential"
+row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
+row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
+# Secure (locked) print with its PIN.
+row secure_C             C "print types needing a PIN are unreachable" "doc; $PIN; $LOCKED; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
+row secure_M             M "print types needing a PIN are unreachable" "doc; $PIN; $LOCKED; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
+# Cancel changes nothing; OK without a change commits the stored settings as they are; the
+# document sheet never changes the stored settings.
+row cancel_C             C "-" "doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
+row cancel_M             M "-" "doc; $PAPER $A5; landscape; $DUPLEX; press Cancel" "same-job stored"
+row ok_unchanged_C       C "OK without a change changes settings" "doc; press OK" "committed same-job stored"
+row ok_unchanged_M       M "OK without a change changes settings" "doc; press OK" "committed same-job stored"
+row document_only_C      C "-" "doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
+row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
+row sample_C             C "sample print leaks into the stored settings" "doc; answer OK; $SAMPLE; press OK" \
+    "JOBTYPE=PROOF message=Sample stored"
+row sample_M             M "sample print leaks into the stored settings" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
+}
+
+# ---- Running a row --------------------------------------------------------------------------
+
+# The script of a row's steps, one a line, its macros written out.
+write_script() {
+    printf '%s\n' "$1" | tr ';' '\n' | sed 's/^ *//; s/ *$//' | while IFS= read -r step; do
+        case $step in
+            doc) echo "open document" ;;
+            landscape) printf 'page QXD_IDD_PRESET\ncheck 2027 on\n' ;;
+            finisher) printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 2\npress OK\n' ;;
+            '') ;;
+            *) echo "$step" ;;
+        esac
+    done
+    case $1 in *print\ *) ;; *) echo "print job.spl" ;; esac
+}
+
+# The job header's lines of a dump, without the lines that differ from job to job.
+header_of() {
+    grep '^  | @PJL' "$1" | grep -v -e JOBTIME -e 'DATE =' -e JOBNAME
+}
+
+# The code units of TEXT as a page's text run shows them (0x0043,0x006F,...).
+codes_of() {
+    printf '%s' "$1" | od -An -tu1 | tr -s ' ' '\n' | grep -v '^$' | awk '{ printf "%s0x%04X", (NR > 1 ? "," : ""), $1 }'
+}
+
+# Checks one expectation; prints why it does not hold.
+check() {
+    case $1 in
+        portrait | landscape)
+            line=$(grep -m1 ' begin-page ' dump.txt) || { echo "no begin-page record"; return; }
+            w=$(echo "$line" | sed 's/.* width=\([0-9]*\).*/\1/')
+            l=$(echo "$line" | sed 's/.* length=\([0-9]*\).*/\1/')
+            if [ "$1" = portrait ] && [ "$w" -ge "$l" ]; then echo "the page is $w wide and $l long: not portrait"; fi
+            if [ "$1" = landscape ] && [ "$w" -le "$l" ]; then echo "the page is $w wide and $l long: not landscape"; fi ;;
+        stored)
+            "$QSVL" settings P > stored-after.txt 2>&1
+            cmp -s stored-before.txt stored-after.txt || { echo "the stored settings changed:"; diff stored-before.txt stored-after.txt; } ;;
+        committed)
+            sed -n '/^# committed settings of P$/,$p' ui.txt | sed 1d > committed.txt
+            cmp -s stored-before.txt committed.txt || { echo "the committed settings differ from the stored ones:"; diff stored-before.txt committed.txt; } ;;
+        same-job)
+            header_of base-dump.txt > base-header.txt
+            header_of dump.txt > job-header.txt
+            cmp -s base-header.txt job-header.txt || { echo "the job differs from one of the stored settings:"; diff base-header.txt job-header.txt; } ;;
+        stamp=*)
+            text=${1#stamp=}
+            upper=$(printf '%s' "$text" | tr 'a-z' 'A-Z')
+            if ! grep '^  | @PJL' dump.txt | grep -qi "STAMP\|$text" &&
+                ! grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
+                echo "no PJL line and no page carries the stamp $text"
+            fi ;;
+        refused=*)
+            text=$(printf '%s' "${1#refused=}" | tr '+' ' ')
+            grep -q -e "$text" ui.txt || echo "the script was not refused with '$text'" ;;
+        message=*)
+            text=$(printf '%s' "${1#message=}" | tr '+' ' ')
+            grep '^message: ' ui.txt | grep -q -e "$text" || echo "no message box with '$text'" ;;
+        *!=*)
+            key=${1%%!=*}
+            grep -q "^  | @PJL SET $key=" dump.txt || echo "no $key line"
+            if grep -q -x "  | @PJL SET $key=${1#*!=}" dump.txt; then echo "the job says $key=${1#*!=}"; fi ;;
+        *=*)
+            grep -q -x "  | @PJL SET $1" dump.txt ||
+                echo "no '@PJL SET $1' line (the job says: $(grep "^  | @PJL SET ${1%%=*}=" dump.txt | sed 's/^  | //' | tr '\n' ' '))" ;;
+        *) echo "unknown expectation '$1'" ;;
+    esac
+}
+
+# row NAME MODEL FAULT STEPS EXPECTATIONS: runs the row in its own folder and machine root.
+failed=0
+row() {
+    name=$1 model=$2 fault=$3 steps=$4 expect=$5
+    [ -z "$ONLY" ] || [ "$ONLY" = "$name" ] || return 0
+    ran=1
+    dir="$WORK/$name"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    (
+        cd "$dir" || exit 1
+        export QSVL_ROOT="$dir/root"
+        file=QSVLC4525
+        [ "$model" = M ] && file=QSVLM4020
+        "$QSVL" printer add P --model "$SOURCE/models/$file.PPD" > /dev/null 2>&1 || { echo "P cannot be added"; exit 1; }
+        "$QSVL" settings P > stored-before.txt 2>&1
+        "$QSVL" print P --out base.spl > /dev/null 2>&1 && "$QSVL" dump base.spl > base-dump.txt 2>&1 ||
+            { echo "the job of the stored settings cannot be printed"; exit 1; }
+        write_script "$steps" > steps.txt
+        "$QSVL" ui P --script steps.txt > ui.txt 2>&1
+        status=$?
+        refused=0
+        case $expect in *refused=*) refused=1 ;; esac
+        : > why.txt
+        if [ "$refused" = 1 ]; then
+            [ "$status" -ne 0 ] || echo "the script ran through" >> why.txt
+        elif [ "$status" -ne 0 ]; then
+            echo "the script failed: $(grep 'qsvl ui:' ui.txt)" >> why.txt
+        elif ! "$QSVL" dump job.spl > dump.txt 2>&1; then
+            echo "the job cannot be read" >> why.txt
+        fi
+        if [ ! -s why.txt ]; then
+            for e in $expect; do check "$e" >> why.txt; done
+        fi
+        cat why.txt
+        [ ! -s why.txt ]
+    ) > "$WORK/$name.why" 2>&1
+    result=$?
+    if [ "$fault" = "-" ]; then
+        if [ "$result" -ne 0 ]; then
+            echo "FAIL: $name:"; sed 's/^/  /' "$WORK/$name.why"; failed=1
+        else
+            echo "pass: $name"
+        fi
+    elif [ "$result" -eq 0 ]; then
+        echo "FAIL: $name passes: its known fault ($fault) is mended; set its fault column to -"; failed=1
+    else
+        echo "known fault: $name ($fault):"; sed 's/^/  /' "$WORK/$name.why"
+    fi
+}
+
+ran=0
+table
+[ "$ran" = 1 ] || fail "no row named '$ONLY'"
+[ "$failed" = 0 ] || exit 1
+echo ok
