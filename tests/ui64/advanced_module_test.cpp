@@ -297,7 +297,7 @@ TEST_F(LimitsAdvancedTest, HiddenChordOpensTheHiddenFunctionsOnlyForTheDefaultsS
     EXPECT_EQ(caption, u"") << "no dialog";
     CfgSetItemValue(ctx_, Item::zdmCallSrc, 1);
     EXPECT_EQ(UiAdvancedEventHook(ctx_, kUiEventHiddenControlClick, &event, nullptr), 1);
-    EXPECT_EQ(caption, u"Hidden func");
+    EXPECT_EQ(caption, u"Special functions");
     DestroyWindow(page);
 }
 

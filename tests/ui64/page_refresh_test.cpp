@@ -72,6 +72,35 @@ TEST_F(CycleTest, FixedHidingRules) {
     ctx->work->frame.setupOptionDialogActive = 0;
 }
 
+TEST_F(CycleTest, ATemplateShownAsASheetPageHidesItsOwnDialogButtons) {
+    // The tray names template is a device-sheet page and a dialog of the initial settings:
+    // as a dialog it shows its OK, Cancel and Help, as a page of the sheet only its own
+    // controls, the sheet's buttons end it.
+    PageEntry* names = Page(Page::QXD_IDD_DIALOG_PRINTPOST);
+    ASSERT_NE(names, nullptr);
+    const struct {
+        WORD id;
+        bool inSheet;
+    } cases[] = {{IDOK, false}, {IDCANCEL, false}, {IDHELP, false},
+                 {static_cast<WORD>(Control::QXD_IDC_PRINTPOST_BUTTON_DEFAULT), true}};
+    for (const auto& c : cases) ASSERT_NE(Bind(names, c.id, u"BUTTON", BS_PUSHBUTTON), nullptr) << c.id;
+    auto visible = [&](WORD id) { return Visible(GetDlgItem(names->window, id)); };
+
+    UiRefreshPage(ctx, names, 1);
+    for (const auto& c : cases) EXPECT_TRUE(visible(c.id)) << "dialog, control " << c.id;
+
+    // The same controls on a page window that is a child of the sheet.
+    HWND sheet = CreateWindowExW(0, u"STATIC", u"sheet", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(sheet, nullptr);
+    SetWindowLongW(names->window, GWL_STYLE, (GetWindowLongW(names->window, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    SetParent(names->window, sheet);
+    UiRefreshPage(ctx, names, 1);
+    for (const auto& c : cases) EXPECT_EQ(visible(c.id), c.inSheet) << "sheet page, control " << c.id;
+    SetParent(names->window, nullptr);
+    DestroyWindow(sheet);
+}
+
 TEST_F(CycleTest, ARefreshDuringARefreshIsDroppedAndLayoutWaits) {
     PageEntry* finish = Page(Page::QXD_IDD_FINISH);
     ControlEntry* staple = Bind(finish, Control::QXD_IDC_FINISH_CHOICE_STAPLE);

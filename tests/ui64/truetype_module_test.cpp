@@ -147,6 +147,11 @@ TEST_F(StampsTrueTypeTest, DeviceListIsDisabledOnTheUserDialogAndScrollsToTheSub
     for (const Case& c : cases) {
         SetValue(Item::zdmCallSrc, c.callSource);
         Open(c.page);
+        // Three rows high, whatever the page's layout: the substitute lies below them.
+        RECT frame{};
+        GetWindowRect(Devices(), &frame);
+        const int rowHeight = static_cast<int>(SendMessageW(Devices(), LB_GETITEMHEIGHT, 0, 0));
+        SetWindowPos(Devices(), nullptr, 0, 0, frame.right - frame.left, 3 * rowHeight + 4, SWP_NOMOVE | SWP_NOZORDER);
         EXPECT_EQ(Enabled(Devices()), c.enabled) << c.what;
         ChooseFamily(u"Courier New");
         EXPECT_EQ(Selected(Devices()), u"QSVL Mono") << c.what;

@@ -186,6 +186,14 @@ bool ValuesChangedBesideCopies(SettingsContext* ctx) {
     return false;
 }
 
+// A template that is both a dialog and a property-sheet page carries the dialog's own OK,
+// Cancel and Help. While the template is a page (a child window of the sheet) the sheet's
+// buttons end it, so those three stay hidden inside the tab.
+bool DialogButtonOfSheetPage(const PageEntry* page, const ControlEntry* e) {
+    if (e->controlId != IDOK && e->controlId != IDCANCEL && e->controlId != IDHELP) return false;
+    return page->window != nullptr && (GetWindowLongW(page->window, GWL_STYLE) & WS_CHILD) != 0;
+}
+
 bool OwnSettingChanged(ControlEntry* e) { return e->item != nullptr && UiGetChangeMark(e->item) == 1; }
 
 bool WindowEnabled(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_DISABLED) == 0; }
@@ -244,6 +252,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (w->frame.setupOptionDialogActive != 0 && page->pageId == Page::QXD_IDD_DIALOG_OPTION &&
         e->controlId == kOptionCancelButton)
         hidden = 1;
+    if (DialogButtonOfSheetPage(page, e)) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
