@@ -38,17 +38,16 @@ int RunModelCheck(const Args& args) {
         std::printf("%s:%d: %s%s\n", path.c_str(), d.line, d.warning ? "warning: " : "", d.reason.c_str());
         ++(d.warning ? warnings : refused);
     }
+    if (refused != 0)
+        std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), refused);
     // A file that compiles to no node (empty, only comments, or bytes that hold no
     // statement) would install a printer that fails at its first job.
     if (!MdlParseHasNodes(state.get())) {
         std::printf("%s: the model file describes nothing (no statement compiles to a node)\n", path.c_str());
         return 1;
     }
-    if (refused == 0) {
-        if (warnings == 0) std::printf("%s: every statement taken\n", path.c_str());
-        else std::printf("%s: every statement taken, %zu warning(s)\n", path.c_str(), warnings);
-        return 0;
-    }
-    std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), refused);
-    return 1;
+    if (refused != 0) return 1;
+    if (warnings == 0) std::printf("%s: every statement taken\n", path.c_str());
+    else std::printf("%s: every statement taken, %zu warning(s)\n", path.c_str(), warnings);
+    return 0;
 }
