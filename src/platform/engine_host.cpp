@@ -1,17 +1,29 @@
 // The engine's side of a print job (see platform/engine_host.h). One run plays the print
 // subsystem for one document: the driver library and its hook table, the printer and a spool
-// job, the driver's device and surface, then the document's pages. The first call that fails
-// ends the run; whatever was set up by then is taken down in the same order as after a whole
-// document, and a started document is ended as aborted.
+// job, the driver's device and surface, then the document's pages. The printer's
+// user-interface driver (the configuration file of its driver, loaded as the spooler loads it)
+// gets the document events it acts on, in the print subsystem's order: DOCUMENTEVENT_STARTDOC
+// before DrvStartDoc, DOCUMENTEVENT_STARTDOCPOST after it, DOCUMENTEVENT_STARTPAGE before each
+// DrvStartPage. Its device context hands every ExtEscape to the graphics driver's DrvEscape on
+// the job's surface, which is how the texts of the user interface's resource modules reach a
+// graphics driver that loads none of them. The first call that fails ends the run; whatever was
+// set up by then is taken down in the same order as after a whole document, and a started
+// document is ended as aborted.
 #include <platform/control.h>
 #include <platform/engine_host.h>
+#include <platform/gdi.h>
+#include <platform/gdi_control.h>
 #include <platform/windows.h>
+#include <platform/winddiui.h>
+
+#include "plat_internal.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -27,6 +39,8 @@ using PfnStartDoc = BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD);
 using PfnEndDoc = BOOL(APIENTRY*)(SURFOBJ*, FLONG);
 using PfnPage = BOOL(APIENTRY*)(SURFOBJ*);
 using PfnBand = BOOL(APIENTRY*)(SURFOBJ*, POINTL*);
+using PfnEscape = ULONG(APIENTRY*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
+using PfnDocumentEvent = int(WINAPI*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
 
 constexpr DWORD kErrorInvalidData = 13;  // ERROR_INVALID_DATA: the driver's answers make no sense
 constexpr ULONG kMaxHookEntries = 4096;  // more table rows than any driver has
@@ -36,6 +50,16 @@ constexpr DWORD kMaxBandsCap = 1u << 20;
 HDEV NextDeviceHandle() {
     static std::atomic<ULONG_PTR> next{0x4D450000};
     return reinterpret_cast<HDEV>(next.fetch_add(0x100));
+}
+
+// The name a document event has in the list of calls.
+const char* EventName(int event) {
+    switch (event) {
+    case DOCUMENTEVENT_STARTDOC: return "DrvDocumentEvent STARTDOC";
+    case DOCUMENTEVENT_STARTDOCPOST: return "DrvDocumentEvent STARTDOCPOST";
+    case DOCUMENTEVENT_STARTPAGE: return "DrvDocumentEvent STARTPAGE";
+    default: return "DrvDocumentEvent";
+    }
 }
 
 // A device mode the driver may read: the fixed part up to its size fields, and no more bytes
@@ -79,6 +103,51 @@ private:
     void Called(const char* name) {
         if (job_.keepCalls) r_.calls.emplace_back(name);
         SetLastError(ERROR_SUCCESS);  // a driver that fails without saying why leaves 0
+    }
+
+    // Loads the printer's user-interface driver and makes the device context its events get.
+    // A printer whose driver names no configuration file, or one that does not load, gets no
+    // events unless the job requires them.
+    bool OpenDocumentEvents() {
+        if (job_.documentEvents == PlatDocumentEvents::kOff) return true;
+        const bool required = job_.documentEvents == PlatDocumentEvents::kRequired;
+        const std::u16string config = plat::PrinterConfigFile(printer_);
+        if (config.empty())
+            return required ? Fail("DrvDocumentEvent", ERROR_UNKNOWN_PRINTER_DRIVER) : true;
+        ui_ = LoadLibraryW(config.c_str());
+        if (ui_ == nullptr) return required ? Fail("LoadLibraryW (user-interface driver)") : true;
+        documentEvent_ = reinterpret_cast<PfnDocumentEvent>(
+            reinterpret_cast<void (*)()>(GetProcAddress(ui_, "DrvDocumentEvent")));
+        if (documentEvent_ == nullptr) {
+            // A user-interface driver without document events: the print subsystem sends none.
+            FreeLibrary(ui_);
+            ui_ = nullptr;
+            return required ? Fail("DrvDocumentEvent", ERROR_PROC_NOT_FOUND) : true;
+        }
+        dc_ = CreateCompatibleDC(nullptr);
+        if (dc_ == nullptr) return Fail("CreateDC");
+        const bool handled = PlatGdiSetEscapeHandler(dc_, [this](int number, const BYTE* in, int inSize, BYTE* out,
+                                                                  int outSize) {
+            const auto escape = Hook<PfnEscape>(INDEX_DrvEscape);
+            // A driver without escapes answers none of them, as the engine does for it.
+            if (escape == nullptr || so_ == nullptr || inSize < 0 || outSize < 0) return 0;
+            if (job_.keepCalls) r_.calls.push_back("DrvEscape " + std::to_string(number));
+            return static_cast<int>(escape(so_, static_cast<ULONG>(number), static_cast<ULONG>(inSize),
+                                           const_cast<BYTE*>(in), static_cast<ULONG>(outSize), out));
+        });
+        if (!handled) return Fail("CreateDC", ERROR_INVALID_HANDLE);
+        r_.documentEvents = true;
+        return true;
+    }
+
+    // One document event; only DOCUMENTEVENT_FAILURE stops the job (an event the driver does
+    // not handle answers DOCUMENTEVENT_UNSUPPORTED).
+    bool DocumentEvent(int event) {
+        if (documentEvent_ == nullptr) return true;
+        Called(EventName(event));
+        if (documentEvent_(printer_, dc_, event, 0, nullptr, 0, nullptr) == DOCUMENTEVENT_FAILURE)
+            return Fail(EventName(event));
+        return true;
     }
 
     template <typename F>
@@ -139,14 +208,16 @@ private:
         so_ = EngLockSurface(surface_);
         if (so_ == nullptr) return Fail("EngLockSurface");
 
+        if (!OpenDocumentEvents()) return false;
         PlatSetJobStatus(r_.jobId, JOB_STATUS_PRINTING);
+        if (!DocumentEvent(DOCUMENTEVENT_STARTDOC)) return false;
         if (auto startDoc = Hook<PfnStartDoc>(INDEX_DrvStartDoc)) {
             std::u16string docName = job_.docName;
             Called("DrvStartDoc");
             if (!startDoc(so_, docName.data(), r_.jobId)) return Fail("DrvStartDoc");
         }
         docStarted_ = true;
-        return true;
+        return DocumentEvent(DOCUMENTEVENT_STARTDOCPOST);
     }
 
     bool Draw(PlatPageCanvas& canvas) {
@@ -205,6 +276,7 @@ private:
 
     bool Pages() {
         for (int page = 1; page <= job_.pages; ++page) {
+            if (!DocumentEvent(DOCUMENTEVENT_STARTPAGE)) return false;
             if (auto startPage = Hook<PfnPage>(INDEX_DrvStartPage)) {
                 Called("DrvStartPage");
                 if (!startPage(so_)) return Fail("DrvStartPage");
@@ -244,6 +316,11 @@ private:
                 endDoc(so_, ED_ABORTDOC);
             }
         }
+        if (dc_ != nullptr) DeleteDC(dc_);
+        dc_ = nullptr;
+        documentEvent_ = nullptr;
+        if (ui_ != nullptr) FreeLibrary(ui_);
+        ui_ = nullptr;
         if (so_ != nullptr) EngUnlockSurface(so_);
         so_ = nullptr;
         if (surface_ != nullptr) {
@@ -281,6 +358,9 @@ private:
     HSURF surface_ = nullptr;
     SURFOBJ* so_ = nullptr;
     bool docStarted_ = false;
+    HMODULE ui_ = nullptr;
+    PfnDocumentEvent documentEvent_ = nullptr;
+    HDC dc_ = nullptr;
 };
 
 }  // namespace

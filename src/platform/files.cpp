@@ -499,6 +499,17 @@ HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName) {
     return handle;
 }
 
+BOOL WINAPI QsvlMakeAtomicFilePrivate(HANDLE hFile) {
+    auto file = FileOf(hFile);
+    if (!file) return FALSE;
+    if (!file->atomic) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    file->atomic->SetMode(0600);
+    return TRUE;
+}
+
 BOOL WINAPI QsvlCommitAtomicFile(HANDLE hFile) {
     auto file = FileOf(hFile);
     if (!file) return FALSE;

@@ -8,6 +8,12 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include <pthread.h>
+
+namespace {
+thread_local DWORD tls_threadId = 0;
+}  // namespace
+
 namespace plat {
 
 namespace {
@@ -87,6 +93,16 @@ HANDLE WINAPI GetCurrentThread() { return CurrentThreadPseudoHandle(); }
 
 DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 
-DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+DWORD WINAPI GetCurrentThreadId() {
+    // The window system asks for it on every message: the id is kept per thread, and a
+    // forked child (whose one thread has a new id) asks the kernel again.
+    static const bool forkHandled = [] {
+        pthread_atfork(nullptr, nullptr, [] { tls_threadId = 0; });
+        return true;
+    }();
+    (void)forkHandled;
+    if (tls_threadId == 0) tls_threadId = static_cast<DWORD>(::syscall(SYS_gettid));
+    return tls_threadId;
+}
 
 }  // extern "C"

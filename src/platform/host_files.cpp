@@ -387,3 +387,13 @@ bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, st
     if (reason) *reason = "cannot write " + hostPath + ": " + std::strerror(file.LastErrno());
     return false;
 }
+
+bool PlatWritePrivateFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason) {
+    plat::AtomicHostFile file;
+    if (file.Open(hostPath) && file.Write(bytes)) {
+        file.SetMode(0600);
+        if (file.Commit()) return true;
+    }
+    if (reason) *reason = "cannot write " + hostPath + ": " + std::strerror(file.LastErrno());
+    return false;
+}

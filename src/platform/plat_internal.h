@@ -124,6 +124,12 @@ bool NormalizePath(std::u16string_view path, std::u16string& full, DWORD& error,
 bool ResolvePath(std::u16string_view path, ResolvedPath& out, DWORD& error, bool wildcards = false);
 std::u16string CurrentDirectory();
 
+// ---- Spooler drivers (spooler_driver.cpp) ----------------------------------------------
+
+// The configuration file (the user-interface driver) of the printer's driver, as the spooler
+// names it; empty when the driver names none or the printer's driver cannot be read.
+std::u16string PrinterConfigFile(HANDLE printer);
+
 // ---- Host files (host_files.cpp) --------------------------------------------------------
 
 DWORD ErrorFromErrno(int err);

@@ -55,17 +55,12 @@ Fn Entry(HMODULE module, const char* name) {
 // The printer's user-interface driver (its configuration file) loaded through the module
 // map; null with the last error set when the printer names none or it cannot be loaded.
 HMODULE LoadUiDriver(HANDLE printer) {
-    DWORD needed = 0;
-    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-    if (needed == 0) return nullptr;
-    std::vector<BYTE> info(needed);
-    if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return nullptr;
-    const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
-    if (driver->pConfigFile == nullptr || driver->pConfigFile[0] == 0) {
+    const std::u16string config = PrinterConfigFile(printer);
+    if (config.empty()) {
         SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
         return nullptr;
     }
-    return LoadLibraryW(driver->pConfigFile);
+    return LoadLibraryW(config.c_str());
 }
 
 // The driver's sheet function during a prompted call, handed to the common property-sheet
@@ -130,6 +125,17 @@ LONG AskDocumentProperties(HMODULE module, HWND owner, HANDLE printer, LPWSTR na
 }
 
 }  // namespace
+
+std::u16string PrinterConfigFile(HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    if (needed == 0) return {};
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return {};
+    const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+    return driver->pConfigFile != nullptr ? std::u16string(driver->pConfigFile) : std::u16string();
+}
+
 }  // namespace plat
 
 using namespace plat;

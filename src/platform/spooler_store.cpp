@@ -204,9 +204,13 @@ DWORD SavePrinter(const PrinterRecord& p) {
             Line("Priority", p.priority) + Line("DefaultPriority", p.defaultPriority) +
             Line("StartTime", p.startTime) + Line("UntilTime", p.untilTime) + Line("Status", p.status, true);
     text += "DevMode=" + HexBytes(p.devMode) + "\n";
-    DWORD error = ERROR_SUCCESS;
+    // The record holds the printer's device mode, whose private part may hold secrets the
+    // driver keeps there: it is readable by its owner only.
     PrinterCache().Forget(folder + "/printer.txt");
-    return WriteHostFileAtomic(folder + "/printer.txt", text, &error) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    AtomicHostFile file;
+    if (!file.Open(folder + "/printer.txt") || !file.Write(text)) return ERROR_CANTWRITE;
+    file.SetMode(0600);
+    return file.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 bool DeletePrinterFiles(std::u16string_view printerName) {

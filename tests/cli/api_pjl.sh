@@ -41,6 +41,12 @@ printf '@PJL SET COPIES=4\n@PJL SET COPIES = 5\n' > stdin.txt
 run 1 "standard input line 1: @PJL SET COPIES=4: no \"=\" after the name" sh -c "'$QSVL' api Copier pjl base.txt - < stdin.txt"
 grep -q -F '  @PJL SET COPIES = 5 ' out.txt || { cat out.txt; fail "the good update after a bad one did not run"; }
 
+# A long update line is named cut to 60 characters, never echoed whole.
+awk 'BEGIN { printf "@PJL SET COPIES = "; for (i = 0; i < 100000; ++i) printf "9"; printf "\n" }' > long.txt
+run 1 "long.txt line 1: @PJL SET COPIES = $(printf "%042d" 0 | tr 0 9)…: " \
+    "$QSVL" api Copier pjl base.txt long.txt
+[ "$(wc -c < out.txt)" -lt 20000 ] || fail "the long line was echoed: $(wc -c < out.txt) bytes of output"
+
 # Refused bases name the line and the reason, or what the base lacks.
 printf '@PJL SET APLPAGESIZE = A4\n' > short.txt
 run 1 "base refused: it does not set APLPAGELAYOUT" "$QSVL" api Copier pjl short.txt

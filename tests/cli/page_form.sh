@@ -1,8 +1,10 @@
 #!/bin/sh
 # The header/footer page form through the host: page_form.sh QSVL WORK SOURCE. A model made
-# from the reference copier writes the page form in its job header; `qsvl print` drives the
-# graphics driver alone (no user-interface driver's start-of-document escape reaches it), so
-# the job header carries the model's own text of the chosen form, and `qsvl dump` shows it.
+# from the reference copier writes the page form in its job header. `qsvl print` runs the
+# user-interface driver's start-of-document event, which hands the graphics driver the
+# page-form words of the printer's language (the string module named by the help file that
+# `qsvl printer add --language` installs); the job header carries those words for the forms
+# that have words, the model's own text for the others, and `qsvl dump` shows it.
 set -u
 QSVL=$1
 WORK=$2
@@ -10,15 +12,16 @@ SOURCE=$3
 . "$SOURCE/tests/cli/case_lib.sh"
 
 # The page form node in front of the printer commands, its line in front of the device fonts.
+# Each form's own text names the form, so that it differs from the words of every language.
 awk '
 /^\*% Printer commands\./ && !node {
     print "*OpenUI *QXD_IDC_HF_CHOICE_PAGE_FORM: PickOne"
     print "*DefaultQXD_IDC_HF_CHOICE_PAGE_FORM: IDS_HF_PAGE_FORM_ALPHABET"
-    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_ALPHABET: \"Page \""
-    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_HYPHEN: \"- \""
-    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_ALPHABETDOT: \"P. \""
-    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_NUMONLY: \"#\""
-    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_CHAR: \" page\""
+    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_ALPHABET: \"ALPHABET\""
+    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_HYPHEN: \"HYPHEN\""
+    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_ALPHABETDOT: \"ALPHABETDOT\""
+    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_NUMONLY: \"NUMONLY\""
+    print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_CHAR: \"CHAR\""
     print "*OptionCommand: { \"@PJL SET HFPAGEFORM=%\"\" \"%\"<0A>\" }"
     print "*CloseUI: *QXD_IDC_HF_CHOICE_PAGE_FORM"
     print "*%"
@@ -29,29 +32,51 @@ awk '
 ' "$SOURCE/models/QSVLC4525.PPD" > QSVLPF.PPD
 cp "$SOURCE/models/QXDRV2.ini" "$SOURCE/models/QXINST.INI" .
 run 0 "every statement taken" "$QSVL" model check "$WORK/QSVLPF.PPD"
-run 0 "added" "$QSVL" printer add P --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525"
 
-# Each stored value of zdmHFPageForm with the model's text of its form, in one line of the
-# job header. The printer's stored 0 names no form of the model: no line.
+# A language without a string module of the driver installs nothing.
+run 2 "no string module of that language" "$QSVL" printer add X --model "$WORK/QSVLPF.PPD" --language zz
+run 2 "no string module of that language" "$QSVL" printer add X --model "$WORK/QSVLPF.PPD" --language usa
+run 1 "no printer named 'X'" "$QSVL" print X
+
+# English by default, German by its letters.
+run 0 "added" "$QSVL" printer add P --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525"
+run 0 "added" "$QSVL" printer add G --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525" --language gm
+[ -f root/drive_c/Windows/System32/spool/drivers/x64/3/QXRESUS.HLP ] || fail "no English help file in the driver folder"
+[ -f root/drive_c/Windows/System32/spool/drivers/x64/3/QXRESGM.HLP ] || fail "no German help file in the driver folder"
+
+# check PRINTER FORM TEXT: one page of PRINTER with the form of stored value FORM carries
+# the line with TEXT in its job header; an empty TEXT: no page-form line at all.
 check() {
-    run 0 "on 'P': 1 page" "$QSVL" print P --out "$WORK/job$1.spl"
-    run 0 "" "$QSVL" dump "$WORK/job$1.spl"
-    if [ -z "$2" ]; then
-        if grep -q 'HFPAGEFORM' out.txt; then cat out.txt; fail "form $1: a HFPAGEFORM line"; fi
+    run 0 "on '$1': 1 page" "$QSVL" print "$1" --out "$WORK/job$1$2.spl"
+    run 0 "" "$QSVL" dump "$WORK/job$1$2.spl"
+    if [ -z "$3" ]; then
+        if grep -q 'HFPAGEFORM' out.txt; then cat out.txt; fail "$1 form $2: a HFPAGEFORM line"; fi
         return
     fi
-    grep -q "^  | @PJL SET HFPAGEFORM=\"$2\"\$" out.txt || { cat out.txt; fail "form $1: no HFPAGEFORM=\"$2\" line"; }
-    [ "$(grep -c 'HFPAGEFORM' out.txt)" -eq 1 ] || { cat out.txt; fail "form $1: not one HFPAGEFORM line"; }
+    grep -q "^  | @PJL SET HFPAGEFORM=\"$3\"\$" out.txt || { cat out.txt; fail "$1 form $2: no HFPAGEFORM=\"$3\" line"; }
+    [ "$(grep -c 'HFPAGEFORM' out.txt)" -eq 1 ] || { cat out.txt; fail "$1 form $2: not one HFPAGEFORM line"; }
     sed -n '/^block 0xF3 job-header at 0 /,/^block 0xF3 job-header at [1-9]/p' out.txt | grep -q 'HFPAGEFORM' ||
-        { cat out.txt; fail "form $1: the line is not in the job header"; }
+        { cat out.txt; fail "$1 form $2: the line is not in the job header"; }
 }
+# The printer's stored 0 names no form of the model: no line.
 [ "$(setting zdmHFPageForm)" = 0 ] || fail "zdmHFPageForm is $(setting zdmHFPageForm) on a new printer"
-check 0 ""
-for form in "1 Page " "2 - " "3 P. " "4 #" "5  page"; do
-    value=${form%% *}
-    text=${form#* }
-    run 0 "" "$QSVL" settings P zdmHFFuncSelectPage=1 "zdmHFPageForm=$value"
+check P 0 ""
+# Each stored value of zdmHFPageForm: "Page 1", "- 1 -", "P. 1", "1" and "1 page"; the first,
+# third and fifth have words of the printer's language, the others keep the model's text.
+while read -r value english german; do
+    english=$(printf '%s' "$english" | tr '_' ' ')
+    german=$(printf '%s' "$german" | tr '_' ' ')
+    for printer in P G; do
+        run 0 "" "$QSVL" settings "$printer" zdmHFFuncSelectPage=1 "zdmHFPageForm=$value"
+    done
     [ "$(setting zdmHFPageForm)" = "$value" ] || fail "zdmHFPageForm is $(setting zdmHFPageForm), not $value"
-    check "$value" "$text"
-done
+    check P "$value" "$english"
+    check G "$value" "$german"
+done <<'CASES'
+1 Page_ Seite_
+2 HYPHEN HYPHEN
+3 P._ S._
+4 NUMONLY NUMONLY
+5 _page ._Seite
+CASES
 echo ok

@@ -5,7 +5,10 @@
 # model), locked (a load that would change a locked setting is refused and names the line),
 # older-version (a file of an older version of the same family, with fewer keys, loads),
 # other-machine (a header of another model is refused, naming line and key), errors (files
-# that cannot be read or written are named with the reason).
+# that cannot be read or written are named with the reason), bad-values (a value that does not
+# parse or fit is refused or cut and named with its line, shown cut to 60 characters),
+# file-forms (files without a header, in UTF-16 or with a byte-order mark are read or named
+# for what they are), many-keys (a file of many unknown keys loads).
 set -u
 QSVL=$1
 WORK=$2
@@ -102,6 +105,98 @@ errors)
     run 1 "dir.ini" "$QSVL" settings P --load "$WORK/dir.ini"
     run 1 "dir.ini" "$QSVL" settings P --save "$WORK/dir.ini"
     run 2 "needs a FILE" "$QSVL" settings P --load ;;
+bad-values)
+    install QSVLC4525
+    run 0 "saved" "$QSVL" settings P --save "$WORK/saved.ini"
+    scale=$(setting dmScale)
+    line=$(grep -n "^dmScale=" saved.ini | cut -d: -f1)
+    [ -n "$line" ] || fail "no dmScale in saved.ini"
+    # value|what the load says about it
+    while IFS='|' read -r value said; do
+        sed "s/^dmScale=.*/dmScale=$value\r/" saved.ini > bad.ini
+        sed -i "s/^dmCopies=.*/dmCopies=5\r/" bad.ini
+        run 0 "bad.ini:$line: dmScale=$said: dmScale stays $scale" "$QSVL" settings P --load "$WORK/bad.ini"
+        [ "$(setting dmScale)" = "$scale" ] || fail "dmScale=$value stored $(setting dmScale)"
+        [ "$(setting dmCopies)" = 5 ] || fail "the rest of the file was not loaded beside dmScale=$value"
+        "$QSVL" settings P dmCopies=1 > /dev/null
+        if grep -q "^note:" out.txt; then cat out.txt; fail "dmScale=$value was named twice"; fi
+    done <<'CASES'
+abc|abc is not a number
+0x7fffffff|0x7fffffff is not a number
+12abc|12abc is not a number
+-|- is not a number
+99999|99999 is out of range: the setting holds -32768 to 32767
+-40000|-40000 is out of range: the setting holds -32768 to 32767
+4294967296|4294967296 is out of range: the setting holds -32768 to 32767
+0000000000000000100|0000000000000000100 is longer than the 15 characters of a number
+CASES
+    # A number of more digits than any value of a 32-bit field is refused, and shown cut.
+    digits=$(printf '%0200d' 0 | tr 0 9)
+    sed "s/^dmScale=.*/dmScale=$digits\r/" saved.ini > bad.ini
+    run 0 "bad.ini:$line: dmScale=$(printf '%060d' 0 | tr 0 9)… is out of range" \
+        "$QSVL" settings P --load "$WORK/bad.ini"
+    [ "$(setting dmScale)" = "$scale" ] || fail "200 digits stored $(setting dmScale)"
+    # A text longer than its setting is cut and said to be; the message does not echo it.
+    form=$(grep -n "^dmFormName=" saved.ini | cut -d: -f1)
+    [ -n "$form" ] || fail "no dmFormName in saved.ini"
+    head -c 15728640 /dev/zero | tr '\0' 'F' > long.txt
+    { head -n $((form - 1)) saved.ini; printf 'dmFormName='; cat long.txt; printf '\r\n'; tail -n +$((form + 1)) saved.ini; } > long.ini
+    run 0 "long.ini:$form: dmFormName: 15728640 characters, more than the 31 it holds: cut" \
+        "$QSVL" settings P --load "$WORK/long.ini"
+    [ "$(wc -c < out.txt)" -lt 4096 ] || fail "the long value was echoed: $(wc -c < out.txt) bytes of output"
+    # The direct path shows a long value cut as well.
+    long=$(head -c 100000 long.txt)
+    run 1 "dmFormName: '$(head -c 60 long.txt)…' is 100000 characters long" \
+        "$QSVL" settings P "dmFormName=$long"
+    [ "$(wc -c < out.txt)" -lt 4096 ] || fail "the direct path echoed the long value"
+    run 1 "'$(head -c 60 long.txt)…' names no setting" "$QSVL" settings P "$long=1"
+    [ "$(wc -c < out.txt)" -lt 4096 ] || fail "the direct path echoed the long name" ;;
+file-forms)
+    install QSVLC4525
+    run 0 "" "$QSVL" settings P dmCopies=3
+    run 0 "saved" "$QSVL" settings P --save "$WORK/saved.ini"
+    run 0 "" "$QSVL" settings P dmCopies=1
+    # No section header at all.
+    grep -v '^\[' saved.ini > headless.ini
+    run 1 "headless.ini has no section header" "$QSVL" settings P --load "$WORK/headless.ini"
+    if grep -q "no section \[" out.txt; then fail "a file without headers was said to lack one section"; fi
+    # form|file|what the load says|status
+    printf '\357\273\277' > utf8.ini && cat saved.ini >> utf8.ini
+    printf '\377\376' > le.ini && iconv -f UTF-8 -t UTF-16LE saved.ini >> le.ini
+    printf '\376\377' > be.ini && iconv -f UTF-8 -t UTF-16BE saved.ini >> be.ini
+    iconv -f UTF-8 -t UTF-16LE saved.ini > le-bare.ini
+    iconv -f UTF-8 -t UTF-16BE saved.ini > be-bare.ini
+    { head -c 100 saved.ini; printf '\000\001\002'; } > nul.ini
+    { cat le.ini; printf 'x'; } > odd.ini
+    { printf '\377\376'; printf '[\000Q\000S\000V\000L\000 \000C\0004\0005\0002\0005\000]\000\r\000\n\000d\000m\000F\000o\000r\000m\000N\000a\000m\000e\000=\000\101\047\r\000\n\000'; } > greek.ini
+    while IFS='|' read -r file said status; do
+        "$QSVL" settings P dmCopies=1 > /dev/null
+        run "$status" "$said" "$QSVL" settings P --load "$WORK/$file"
+        if grep -q "no section \[" out.txt; then cat out.txt; fail "$file was said to lack its section"; fi
+        if [ "$status" = 0 ]; then
+            [ "$(setting dmCopies)" = 3 ] || fail "dmCopies is $(setting dmCopies) after loading $file"
+            if grep -q "lacks" out.txt; then cat out.txt; fail "$file loaded with settings missing"; fi
+        fi
+    done <<'CASES'
+utf8.ini|utf8.ini is UTF-8 text with a byte-order mark: read as 8-bit text|0
+le.ini|le.ini is UTF-16 little-endian text: read as 8-bit text|0
+be.ini|be.ini is UTF-16 big-endian text: read as 8-bit text|0
+le-bare.ini|le-bare.ini is UTF-16 little-endian text without a byte-order mark: settings files are 8-bit text|1
+be-bare.ini|be-bare.ini is UTF-16 big-endian text without a byte-order mark: settings files are 8-bit text|1
+nul.ini|nul.ini holds a NUL byte at offset 100: it is not text|1
+odd.ini|odd.ini is UTF-16 little-endian text cut inside a character|1
+greek.ini|greek.ini is UTF-16 little-endian text with characters that the 8-bit text of settings files cannot hold|1
+CASES
+    ;;
+many-keys)
+    install QSVLC4525
+    run 0 "" "$QSVL" settings P dmCopies=3
+    run 0 "saved" "$QSVL" settings P --save "$WORK/saved.ini"
+    run 0 "" "$QSVL" settings P dmCopies=1
+    # Unknown keys after the settings, and a second dmCopies that does not count.
+    { cat saved.ini; awk 'BEGIN { for (i = 0; i < 20000; ++i) printf "zzUnknown%d=%d\r\n", i, i; printf "dmCopies=7\r\n" }'; } > many.ini
+    run 0 "loaded" "$QSVL" settings P --load "$WORK/many.ini"
+    [ "$(setting dmCopies)" = 3 ] || fail "dmCopies is $(setting dmCopies): not the first dmCopies of the section" ;;
 *)
     fail "no case $CASE" ;;
 esac

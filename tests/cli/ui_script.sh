@@ -29,6 +29,13 @@ printf 'settings\nclick QXD_IDC_PRESET_CHOICE_PAPERSIZE\nsettings\n' > early.txt
 run 1 "early.txt line 2: no sheet is open (open document|device first)" "$QSVL" ui Copier --script early.txt
 [ "$(grep -c '^dmCopies=4$' out.txt)" -eq 1 ] || { cat out.txt; fail "the steps after the error ran"; }
 
+# A long text typed into a field of the sheet: every character goes through the field's
+# checks (letters, digits, capitals and signs alike), the script goes on and the sheet closes.
+long=$(awk 'BEGIN { for (i = 0; i < 500; ++i) printf "Ab9,-x Z.0q" }')
+printf 'open document\npage QXD_IDD_OTHERS\ntype QXD_IDC_OTHERS_EDIT_NAME "%s"\npress OK\n' "$long" > long.txt
+run 0 "document sheet closed: settings accepted" "$QSVL" ui Copier --script long.txt
+grep -q '^dmCopies=4$' out.txt || { cat out.txt; fail "the committed settings after a long text are not printed"; }
+
 run 1 "'missing.txt'" "$QSVL" ui Copier --script missing.txt
 mkdir folder.txt
 run 1 "'folder.txt' is a directory" "$QSVL" ui Copier --script folder.txt

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "machine_root.h"
@@ -123,6 +124,10 @@ TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobId) {
     EXPECT_TRUE(close(h));  // close alone also ends the document
     EXPECT_EQ(LastJobFile(), u"C:\\QSVL\\Spool\\JOB42.SPL");
     EXPECT_EQ(ReadRootFile(u"C:\\QSVL\\Spool\\JOB42.SPL"), "x");
+    // The job may carry a PIN or passwords: its file is the owner's only.
+    struct stat st {};
+    ASSERT_EQ(::stat(HostPathOf(u"C:\\QSVL\\Spool\\JOB42.SPL").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(ReadRootFile(u"C:\\QSVL\\Spool\\JOB42.SPL.log"), "StartDoc job=42\nWritePrinter 1\nClose\n");
 }
 

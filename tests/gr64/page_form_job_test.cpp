@@ -1,13 +1,11 @@
-// The header/footer page form in whole jobs, with both drivers loaded by name as the print
-// subsystem loads them: at the start of the document the user-interface driver's document
+// The header/footer page form in whole jobs run by the engine host, which loads both drivers
+// as the print subsystem loads them: at the start of the document the user-interface driver's document
 // event sends the page-form words of the printer's language by escape 122 on the job's device
 // context, the graphics driver's DrvEscape takes them, and its job header carries them. A job
 // whose document brought no such escape carries the model's own texts.
-#include <platform/gdi.h>
-#include <platform/gdi_control.h>
-#include <platform/winddiui.h>
+#include <platform/engine_host.h>
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,30 +44,14 @@ std::string PageFormModel(std::string model) {
     return model;
 }
 
-template <typename F>
-F Export(HMODULE module, const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-using PfnEnableDriver = BOOL(APIENTRY*)(ULONG, ULONG, DRVENABLEDATA*);
-using PfnDisableDriver = void(APIENTRY*)();
-using PfnEnablePDEV = DHPDEV(APIENTRY*)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV,
-                                        LPWSTR, HANDLE);
-using PfnCompletePDEV = void(APIENTRY*)(DHPDEV, HDEV);
-using PfnDisablePDEV = void(APIENTRY*)(DHPDEV);
-using PfnEnableSurface = HSURF(APIENTRY*)(DHPDEV);
-using PfnDisableSurface = void(APIENTRY*)(DHPDEV);
-using PfnStartDoc = BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD);
-using PfnEndDoc = BOOL(APIENTRY*)(SURFOBJ*, FLONG);
-using PfnPage = BOOL(APIENTRY*)(SURFOBJ*);
-using PfnEscape = ULONG(APIENTRY*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
-using PfnDocumentEvent = int(WINAPI*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
-
 class PageFormJobTest : public PrintJobTest {
 protected:
     void SetUp() override {
         PrintJobTest::SetUp();
+        // The user-interface driver in the driver folder, where the host loads the printer's
+        // configuration file from.
         ASSERT_TRUE(PlatRegisterModule(u"qsvlui.dll", BuiltLibrary("qsvlui")));
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"qsvlui.dll", "stand-in"));
         // The string modules lie in the driver folder, where the user-interface driver loads
         // the one the printer's help file names.
         for (const auto& [dll, library] : BuiltResourceModules()) {
@@ -104,23 +86,35 @@ protected:
     }
 
     // One page printed on the printer with the page form on and set to the stored value
-    // `form`; with `documentEvent` the user-interface driver's start-of-document event runs
-    // on the job's device context before DrvStartDoc, as the print subsystem calls it. The
+    // `form`; with `documentEvent` the host runs the user-interface driver's document events,
+    // and its start-of-document event sends the texts by one escape before DrvStartDoc. The
     // decoded job, or "<fail: ...>".
     std::string PrintPage(const std::u16string& name, ULONG_PTR form, bool documentEvent) {
-        std::vector<BYTE> devmode = DevmodeWith(name, {{Item::zdmHFFuncSelectPage, 1}, {Item::zdmHFPageForm, form}});
-        if (devmode.empty()) return "<fail: device mode>";
-        HMODULE gr = LoadLibraryW(u"qsvlgr.dll");
-        if (gr == nullptr) return "<fail: " + PlatLastModuleError() + ">";
-        std::string result = RunDocument(gr, name, devmode, documentEvent);
-        FreeLibrary(gr);
-        if (result.empty()) {
-            const auto bytes = ReadRootFile(kJobFile);
-            if (!bytes) return "<fail: no job file>";
-            BlockTypes(*bytes, &result);
-            DeleteFileW(kJobFile);
+        PlatPrintJob job;
+        job.printerName = name;
+        job.docName = u"Page form";
+        job.devmode = DevmodeWith(name, {{Item::zdmHFFuncSelectPage, 1}, {Item::zdmHFPageForm, form}});
+        if (job.devmode.empty()) return "<fail: device mode>";
+        job.documentEvents = documentEvent ? PlatDocumentEvents::kRequired : PlatDocumentEvents::kOff;
+        PlatPrintResult result;
+        if (!PlatRunPrintJob(job, result))
+            return "<fail: " + result.failedCall + " error " + std::to_string(result.lastError) + ">";
+        if (result.documentEvents != documentEvent) return "<fail: document events>";
+        if (documentEvent) {
+            // The texts go out once, between the start-of-document event and DrvStartDoc.
+            const auto& calls = result.calls;
+            const auto start = std::find(calls.begin(), calls.end(), "DrvDocumentEvent STARTDOC");
+            const auto escape = std::find(calls.begin(), calls.end(), "DrvEscape 122");
+            const auto startDoc = std::find(calls.begin(), calls.end(), "DrvStartDoc");
+            if (std::count(calls.begin(), calls.end(), "DrvEscape 122") != 1 || !(start < escape && escape < startDoc))
+                return "<fail: the escape is not sent once at the start of the document>";
         }
-        return result;
+        std::string decoded;
+        const auto bytes = ReadRootFile(kJobFile);
+        if (!bytes) return "<fail: no job file>";
+        BlockTypes(*bytes, &decoded);
+        DeleteFileW(kJobFile);
+        return decoded;
     }
 
     // The page-form line of a decoded job, or "" when it has none.
@@ -132,88 +126,6 @@ protected:
     }
 
 private:
-    // Empty on success, else "<fail: the call>".
-    std::string RunDocument(HMODULE gr, const std::u16string& name, std::vector<BYTE>& devmode, bool documentEvent) {
-        auto enableDriver = Export<PfnEnableDriver>(gr, "DrvEnableDriver");
-        auto disableDriver = Export<PfnDisableDriver>(gr, "DrvDisableDriver");
-        DRVENABLEDATA ded{};
-        if (enableDriver == nullptr || !enableDriver(DDI_DRIVER_VERSION_NT5_01_SP1, sizeof ded, &ded))
-            return "<fail: DrvEnableDriver>";
-        std::map<ULONG, PFN> hooks;
-        for (ULONG i = 0; i < ded.c; ++i) hooks[ded.pdrvfn[i].iFunc] = ded.pdrvfn[i].pfn;
-        auto hook = [&](ULONG index) { return reinterpret_cast<void (*)()>(hooks[index]); };
-
-        std::u16string printerName = name;
-        HANDLE printer = nullptr;
-        if (!OpenPrinterW(printerName.data(), &printer, nullptr)) return "<fail: OpenPrinterW>";
-        const DWORD jobId = PlatAddJob(name, u"Page form");
-        GDIINFO gdi{};
-        DEVINFO dev{};
-        HSURF patterns[HS_DDI_MAX] = {};
-        const HDEV hdev = reinterpret_cast<HDEV>(static_cast<LONG_PTR>(0x7E570000));
-        DHPDEV pdev = reinterpret_cast<PfnEnablePDEV>(hook(INDEX_DrvEnablePDEV))(
-            reinterpret_cast<DEVMODEW*>(devmode.data()), nullptr, HS_DDI_MAX, patterns, sizeof gdi,
-            reinterpret_cast<ULONG*>(&gdi), sizeof dev, &dev, hdev, printerName.data(), printer);
-        std::string failed;
-        SURFOBJ* so = nullptr;
-        HSURF surface = nullptr;
-        if (pdev == nullptr) failed = "<fail: DrvEnablePDEV>";
-        if (failed.empty()) {
-            PlatDdiRegisterDevice(hdev, pdev);
-            PlatDdiRegisterDeviceHooks(hdev, ded.pdrvfn, ded.c);
-            reinterpret_cast<PfnCompletePDEV>(hook(INDEX_DrvCompletePDEV))(pdev, hdev);
-            surface = reinterpret_cast<PfnEnableSurface>(hook(INDEX_DrvEnableSurface))(pdev);
-            so = surface != nullptr ? EngLockSurface(surface) : nullptr;
-            if (so == nullptr) failed = "<fail: DrvEnableSurface>";
-        }
-        if (failed.empty() && documentEvent) failed = StartDocumentEvent(printer, so, hook(INDEX_DrvEscape));
-        std::u16string docName = u"Page form";
-        if (failed.empty() && !reinterpret_cast<PfnStartDoc>(hook(INDEX_DrvStartDoc))(so, docName.data(), jobId))
-            failed = "<fail: DrvStartDoc>";
-        if (failed.empty() && !reinterpret_cast<PfnPage>(hook(INDEX_DrvStartPage))(so)) failed = "<fail: DrvStartPage>";
-        if (failed.empty() && !reinterpret_cast<PfnPage>(hook(INDEX_DrvSendPage))(so)) failed = "<fail: DrvSendPage>";
-        if (so != nullptr && !reinterpret_cast<PfnEndDoc>(hook(INDEX_DrvEndDoc))(so, failed.empty() ? 0 : ED_ABORTDOC) &&
-            failed.empty())
-            failed = "<fail: DrvEndDoc>";
-        if (so != nullptr) EngUnlockSurface(so);
-        if (surface != nullptr) reinterpret_cast<PfnDisableSurface>(hook(INDEX_DrvDisableSurface))(pdev);
-        if (pdev != nullptr) {
-            reinterpret_cast<PfnDisablePDEV>(hook(INDEX_DrvDisablePDEV))(pdev);
-            PlatDdiUnregisterDevice(hdev);
-            PlatDdiRegisterDeviceHooks(hdev, nullptr, 0);
-        }
-        if (disableDriver != nullptr) disableDriver();
-        ClosePrinter(printer);
-        return failed;
-    }
-
-    // DOCUMENTEVENT_STARTDOC of the loaded user-interface driver on a device context whose
-    // escapes reach the graphics driver's DrvEscape with the job's surface.
-    static std::string StartDocumentEvent(HANDLE printer, SURFOBJ* so, void (*escapeHook)()) {
-        if (escapeHook == nullptr) return "<fail: no DrvEscape>";
-        const auto escape = reinterpret_cast<PfnEscape>(escapeHook);
-        HMODULE ui = LoadLibraryW(u"qsvlui.dll");
-        if (ui == nullptr) return "<fail: " + PlatLastModuleError() + ">";
-        auto documentEvent = Export<PfnDocumentEvent>(ui, "DrvDocumentEvent");
-        HDC dc = CreateCompatibleDC(nullptr);
-        std::string failed;
-        int escapes = 0;
-        if (documentEvent == nullptr || dc == nullptr ||
-            !PlatGdiSetEscapeHandler(dc, [&](int number, const BYTE* in, int inSize, BYTE* out, int outSize) {
-                ++escapes;
-                return static_cast<int>(escape(so, static_cast<ULONG>(number), static_cast<ULONG>(inSize),
-                                               const_cast<BYTE*>(in), static_cast<ULONG>(outSize), out));
-            }))
-            failed = "<fail: device context>";
-        else if (documentEvent(printer, dc, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr) != DOCUMENTEVENT_SUCCESS)
-            failed = "<fail: DrvDocumentEvent>";
-        else if (escapes != 1)
-            failed = "<fail: " + std::to_string(escapes) + " escapes>";
-        if (dc != nullptr) DeleteDC(dc);
-        FreeLibrary(ui);
-        return failed;
-    }
-
     int printers_ = 0;
 };
 

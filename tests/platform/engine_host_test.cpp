@@ -1,12 +1,17 @@
 // The engine host drives a fake graphics driver through a document: the order of the
 // driver's entries with and without banding, what the drawing sees of each page and band, a
-// failure at any entry still taking everything down, and a driver whose bands never end.
+// failure at any entry still taking everything down, a driver whose bands never end, and the
+// document events of the printer's user-interface driver around the document.
 #include "machine_root.h"
+#include "root_files.h"
 #include "testlib/fake_driver.h"
+#include "testlib/fake_event_driver.h"
 #include "test_paths.h"
+#include "test_printers.h"
 
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
+#include <platform/winddiui.h>
 
 #include <algorithm>
 #include <cstring>
@@ -322,6 +327,151 @@ TEST_F(EngineHostTest, DevmodesAndWhatCannotStart) {
     EXPECT_EQ(r.calls, Join({opening_, closing_}));
     EXPECT_EQ(r.pagesPrinted, 2);
     ExpectTakenDown();
+}
+
+// The printer's user-interface driver gets its document events from the host, around the
+// graphics driver's entries as the print subsystem sends them.
+class DocumentEventTest : public EngineHostTest {
+protected:
+    void SetUp() override {
+        EngineHostTest::SetUp();
+        ASSERT_TRUE(PlatRegisterModule(u"fakeui.dll", BuiltLibrary("qsvl_fake_event_driver")));
+        // The spooler names the configuration file by its path in the driver folder.
+        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"fakeui.dll", "stand-in"));
+        AddPrinter(u"Events Printer", u"fakeui.dll");
+        AddPrinter(u"Missing UI Printer", u"missingui.dll");
+        ui_ = LoadLibraryW(u"fakeui.dll");
+        ASSERT_NE(ui_, nullptr) << PlatLastModuleError();
+        configureUi_ = reinterpret_cast<FakeEventConfigureFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(ui_, "FakeEventConfigure")));
+        uiReport_ = reinterpret_cast<FakeEventGetReportFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(ui_, "FakeEventGetReport")));
+        ASSERT_NE(configureUi_, nullptr);
+        ASSERT_NE(uiReport_, nullptr);
+    }
+    void TearDown() override {
+        if (ui_ != nullptr) FreeLibrary(ui_);
+        EngineHostTest::TearDown();
+    }
+
+    static void AddPrinter(const char16_t* name, const char16_t* configFile) {
+        PlatPrinterSpec printer;
+        printer.name = name;
+        printer.driver.name = name;
+        printer.driver.driverPath = u"fakegr.dll";
+        printer.driver.configFile = configFile;
+        ASSERT_TRUE(PlatAddPrinter(printer));
+    }
+
+    PlatPrintResult RunEvents(const std::u16string& printer, PlatDocumentEvents mode, int pages = 1,
+                              FakeEventConfig ui = {}) {
+        configureUi_(&ui);
+        PlatPrintJob job;
+        job.printerName = printer;
+        job.documentEvents = mode;
+        job.pages = pages;
+        return Run(FakeDriverConfig{}, job);
+    }
+
+    const FakeEventReport& UiReport() const { return *uiReport_(); }
+
+    HMODULE ui_ = nullptr;
+    FakeEventConfigureFn configureUi_ = nullptr;
+    FakeEventGetReportFn uiReport_ = nullptr;
+};
+
+TEST_F(DocumentEventTest, TheEventsComeAroundTheStartOfTheDocumentAndEachPage) {
+    const PlatPrintResult r = RunEvents(u"Events Printer", PlatDocumentEvents::kIfLoadable, 2);
+    ASSERT_TRUE(r.ok) << r.failedCall;
+    EXPECT_TRUE(r.documentEvents);
+    EXPECT_EQ(r.calls, Join({opening_,
+                             {"DrvDocumentEvent STARTDOC", "DrvStartDoc", "DrvDocumentEvent STARTDOCPOST",
+                              "DrvDocumentEvent STARTPAGE", "DrvStartPage", "DrvSendPage", "DrvDocumentEvent STARTPAGE",
+                              "DrvStartPage", "DrvSendPage", "DrvEndDoc"},
+                             closing_}));
+    EXPECT_EQ(UiReport().events, (std::vector<int>{DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_STARTDOCPOST,
+                                                   DOCUMENTEVENT_STARTPAGE, DOCUMENTEVENT_STARTPAGE}));
+    // Every event of the document comes with the one device context of the job.
+    ASSERT_FALSE(UiReport().dcs.empty());
+    EXPECT_NE(UiReport().dcs[0], nullptr);
+    EXPECT_EQ(std::count(UiReport().dcs.begin(), UiReport().dcs.end(), UiReport().dcs[0]),
+              static_cast<std::ptrdiff_t>(UiReport().dcs.size()));
+    // The escape sent on it reached a graphics driver without DrvEscape, which answers none.
+    EXPECT_EQ(UiReport().escapeAnswers, (std::vector<int>{0}));
+    ExpectTakenDown();
+}
+
+TEST_F(DocumentEventTest, WhetherAJobRunsTheEventsAndWhatAMissingDriverDoes) {
+    struct Case {
+        const char16_t* printer;
+        PlatDocumentEvents mode;
+        const char* failedCall;  // "" when the job prints
+        DWORD error;
+        bool events;
+    };
+    const Case cases[] = {
+        {u"Events Printer", PlatDocumentEvents::kRequired, "", 0, true},
+        {u"Events Printer", PlatDocumentEvents::kOff, "", 0, false},
+        // A printer whose driver names no user-interface driver (the fixture's).
+        {u"Fake Printer", PlatDocumentEvents::kIfLoadable, "", 0, false},
+        {u"Fake Printer", PlatDocumentEvents::kOff, "", 0, false},
+        {u"Fake Printer", PlatDocumentEvents::kRequired, "DrvDocumentEvent", ERROR_UNKNOWN_PRINTER_DRIVER, false},
+        // One whose user-interface driver is not installed.
+        {u"Missing UI Printer", PlatDocumentEvents::kIfLoadable, "", 0, false},
+        {u"Missing UI Printer", PlatDocumentEvents::kRequired, "LoadLibraryW (user-interface driver)",
+         ERROR_MOD_NOT_FOUND, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.printer) + " mode " + std::to_string(static_cast<int>(c.mode)));
+        const PlatPrintResult r = RunEvents(c.printer, c.mode);
+        EXPECT_EQ(r.failedCall, c.failedCall);
+        EXPECT_EQ(r.ok, *c.failedCall == 0);
+        if (*c.failedCall != 0) {
+            EXPECT_EQ(r.lastError, c.error);
+            // Nothing of the document started.
+            EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "DrvStartDoc"), 0);
+        }
+        EXPECT_EQ(r.documentEvents, c.events);
+        EXPECT_EQ(UiReport().events.empty(), !c.events);
+        const bool anyEvent = std::any_of(r.calls.begin(), r.calls.end(),
+                                          [](const std::string& call) { return call.rfind("DrvDocumentEvent ", 0) == 0; });
+        EXPECT_EQ(anyEvent, c.events);
+        ExpectTakenDown();
+    }
+}
+
+TEST_F(DocumentEventTest, AFailedEventStopsTheJob) {
+    struct Case {
+        int event;
+        const char* failedCall;
+        Calls middle;  // the calls between the opening and the closing
+        FLONG endDocFlags;
+    };
+    const Case cases[] = {
+        // Refused before DrvStartDoc: no document was started, none is ended.
+        {DOCUMENTEVENT_STARTDOC, "DrvDocumentEvent STARTDOC", {"DrvDocumentEvent STARTDOC"}, 0xFFFFFFFF},
+        {DOCUMENTEVENT_STARTDOCPOST,
+         "DrvDocumentEvent STARTDOCPOST",
+         {"DrvDocumentEvent STARTDOC", "DrvStartDoc", "DrvDocumentEvent STARTDOCPOST", "DrvEndDoc"},
+         ED_ABORTDOC},
+        {DOCUMENTEVENT_STARTPAGE,
+         "DrvDocumentEvent STARTPAGE",
+         {"DrvDocumentEvent STARTDOC", "DrvStartDoc", "DrvDocumentEvent STARTDOCPOST", "DrvDocumentEvent STARTPAGE",
+          "DrvEndDoc"},
+         ED_ABORTDOC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failedCall);
+        FakeEventConfig ui;
+        ui.failEvent = c.event;
+        const PlatPrintResult r = RunEvents(u"Events Printer", PlatDocumentEvents::kIfLoadable, 2, ui);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failedCall, c.failedCall);
+        EXPECT_EQ(r.calls, Join({opening_, c.middle, closing_}));
+        EXPECT_EQ(r.pagesPrinted, 0);
+        EXPECT_EQ(Report().endDocFlags, c.endDocFlags);
+        ExpectTakenDown();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -116,6 +117,32 @@ TEST_F(SpoolerTest, ShortBufferAnswersTheSizeNeeded) {
     EXPECT_EQ(again, needed);
     EXPECT_FALSE(GetPrinterW(printer_, 7, nullptr, 0, &needed));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+}
+
+// The printer's record holds its device mode, whose private part may hold a user's secrets:
+// whoever writes it (adding, changing the device mode, changing another field), it is the
+// owner's only, also when an older record of another mode was there.
+TEST_F(SpoolerTest, ThePrinterRecordIsItsOwnersOnly) {
+    const std::string path = RootPath() + "/spool/printers/OFFICE PRINTER/printer.txt";
+    auto modeOf = [&path] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777u;
+    };
+    EXPECT_EQ(modeOf(), 0600u) << "after the printer was added";
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    std::vector<BYTE> buffer = Info(2, GetPrinterW);
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    std::vector<BYTE> replacement = MakeDevMode(u"Office Printer", 4, 0x11);
+    info->pDevMode = reinterpret_cast<DEVMODEW*>(replacement.data());
+    ASSERT_TRUE(SetPrinterW(printer_, 2, buffer.data(), 0));
+    EXPECT_EQ(modeOf(), 0600u) << "after a new device mode";
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    buffer = Info(2, GetPrinterW);
+    info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    info->pDevMode = nullptr;
+    info->pComment = const_cast<LPWSTR>(u"only the comment");
+    ASSERT_TRUE(SetPrinterW(printer_, 2, buffer.data(), 0));
+    EXPECT_EQ(modeOf(), 0600u) << "after another field changed";
 }
 
 TEST_F(SpoolerTest, SetPrinterReplacesTheDeviceMode) {

@@ -151,7 +151,9 @@ TEST_F(ItemStoreTest, SavingSectionOneWritesTheActionWordAndNumbersByKind) {
         EXPECT_FALSE(IniKey(key).has_value()) << U8(key);
 }
 
-TEST_F(ItemStoreTest, IniNumbersAreNarrowedByKindAndOutOfRangeTextIsRefused) {
+// A value that is no decimal number, or that the item's kind cannot hold, leaves the item
+// as it was: a prefix of the text, or the number wrapped, would be silent garbage.
+TEST_F(ItemStoreTest, IniNumbersAreTakenByKindAndTextThatIsNoNumberOrDoesNotFitIsRefused) {
     struct Case {
         WORD id;
         const char16_t* text;
@@ -161,9 +163,18 @@ TEST_F(ItemStoreTest, IniNumbersAreNarrowedByKindAndOutOfRangeTextIsRefused) {
     const Case cases[] = {
         {Item::zdmFrontFunc, u"4294967295", TRUE, 0xFFFFFFFFu}, {Item::zdmFrontFunc, u"-1", TRUE, 0xFFFFFFFFu},
         {Item::zdmFrontFunc, u"4294967296", FALSE, 77},         {Item::zdmFrontFunc, u"99999999999999", FALSE, 77},
-        {Item::zdmPrnMethod, u"300", TRUE, 44},                 {Item::zdmPrnMethod, u"12abc", TRUE, 12},
+        {Item::zdmPrnMethod, u"300", FALSE, 77},                {Item::zdmPrnMethod, u"12abc", FALSE, 77},
         {Item::zdmAPIUseFlag, u"", FALSE, 77},
+        {Item::zdmPrnMethod, u"255", TRUE, 255},                {Item::zdmPrnMethod, u"-1", FALSE, 77},
+        {Item::zdmPrnMethod, u" +5\t", TRUE, 5},                {Item::zdmPrnMethod, u"abc", FALSE, 77},
+        {Item::zdmPrnMethod, u"-", FALSE, 77},                  {Item::zdmPrnMethod, u"5 5", FALSE, 77},
+        {Item::dmScale, u"0x7fffffff", FALSE, 77},              {Item::dmScale, u"32767", TRUE, 32767},
+        {Item::dmScale, u"-32768", TRUE, 0xFFFF8000u},          {Item::dmScale, u"32768", FALSE, 77},
+        {Item::dmScale, u"-32769", FALSE, 77},                  {Item::dmScale, u"0000000000000042", FALSE, 77},
+        {Item::dmScale, u"000000000000042", TRUE, 42},
     };
+    // The scale (signed 16 bits) has no key of its own; it is lent one, as a settings file does.
+    Item(Item::dmScale)->valueName = u"Scale";
     for (const Case& c : cases) {
         Set(c.id, 77);
         ItemDescriptor* d = Item(c.id);
@@ -171,6 +182,7 @@ TEST_F(ItemStoreTest, IniNumbersAreNarrowedByKindAndOutOfRangeTextIsRefused) {
         EXPECT_EQ(StoReadItemFromIni(ctx, d, IniPath().c_str(), nullptr, nullptr), c.result) << U8(c.text);
         EXPECT_EQ(Value(c.id), c.value) << U8(c.text);
     }
+    Item(Item::dmScale)->valueName = nullptr;
 }
 
 TEST_F(ItemStoreTest, EmptyTextKeysLeaveItemsExceptSentinelItems) {

@@ -57,12 +57,12 @@ TEST_F(UiDllMainTest, ShellProcessIsRecognisedInTheWindowsFolderOnlyWithoutRegar
 TEST_F(UiDllMainTest, PropertySheetExportsAnswerMissingArgumentsPlainly) {
     // No sheet record and no header, no printer: the sheets refuse; the document calls with
     // nothing to do answer the device-mode size; the printer properties without the sheet
-    // library are not an accepted sheet.
+    // library answer the result they start with, TRUE.
     EXPECT_EQ(DrvDocumentPropertySheets(nullptr, 0), -1);
     EXPECT_EQ(DrvDevicePropertySheets(nullptr, 0), -1);
     EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, nullptr, nullptr, nullptr, 0), 1236);
     EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, nullptr, nullptr, nullptr, nullptr), 1236);
-    EXPECT_FALSE(PrinterProperties(nullptr, nullptr));
+    EXPECT_TRUE(PrinterProperties(nullptr, nullptr));
 }
 
 }  // namespace

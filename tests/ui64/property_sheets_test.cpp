@@ -14,11 +14,17 @@
 #include <vector>
 
 #include "entry/ui_context.h"
+#include "entry/ui_messages.h"
 #include "entry/ui_entries.h"
 #include "qsvl/settings.h"
+#include "settings/compiled_tables.h"
+#include "settings/devmode_header.h"
 #include "settings/item_access.h"
+#include "settings/language.h"
 #include "setup/printer_data.h"
+#include "setup/setup.h"
 #include "modules/module_services.h"
+#include "modules/sheet_extension.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
@@ -353,16 +359,19 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
         bool reported;          // CPSFUNC_SET_RESULT 1 to the library
         bool storedUnchanged;   // the printer's stored settings byte for byte as before
         bool outputWritten;
+        bool userCopies;        // the written output carries the copies the person set
         bool takeoverRecorded;  // "BidiExFlag" written
     };
     const Row rows[] = {
-        {"OK with copy", 1, 0, kUiDmPrompt | kUiDmCopy, false, 1, true, false, true, false},
-        {"OK with update", 1, 0, kUiDmPrompt | kUiDmUpdate, false, 1, true, false, true, false},
-        {"OK with copy, trays pending", 1, 0, kUiDmPrompt | kUiDmCopy, true, 1, true, false, true, true},
-        {"cancel after an Apply", 0, 1, kUiDmPrompt | kUiDmCopy, false, 1, true, true, false, false},
-        {"cancel after an Apply, trays pending", 0, 1, kUiDmPrompt | kUiDmCopy, true, 1, true, true, false, true},
-        {"plain cancel", 0, 0, kUiDmPrompt | kUiDmCopy, false, 0, false, true, false, false},
-        {"plain cancel, trays pending", 0, 0, kUiDmPrompt | kUiDmCopy, true, 0, false, true, false, false},
+        {"OK with copy", 1, 0, kUiDmPrompt | kUiDmCopy, false, 1, true, false, true, true, false},
+        {"OK with update", 1, 0, kUiDmPrompt | kUiDmUpdate, false, 1, true, false, true, true, false},
+        {"OK with copy, trays pending", 1, 0, kUiDmPrompt | kUiDmCopy, true, 1, true, false, true, true, true},
+        {"cancel after an Apply", 0, 1, kUiDmPrompt | kUiDmCopy, false, 1, true, true, false, false, false},
+        {"cancel after an Apply, trays pending", 0, 1, kUiDmPrompt | kUiDmCopy, true, 1, true, true, false, false, true},
+        {"plain cancel", 0, 0, kUiDmPrompt | kUiDmCopy, false, 0, false, true, false, false, false},
+        // The take-over survives the cancel: the device mode as the sheet opened (the device's
+        // trays, not the person's copies) is committed and the take-over recorded.
+        {"plain cancel, trays pending", 0, 0, kUiDmPrompt | kUiDmCopy, true, 1, true, false, true, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -380,7 +389,8 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
         SettingsContext* ctx = Context(info);
         EXPECT_EQ(ctx->work->sheet.savedDevmode != nullptr, row.queried);
         // The person changes the copies on a page; the pages leave their verdict.
-        CfgSetItemValue(ctx, Item::dmCopies, CfgGetItemValue(ctx, Item::dmCopies) + 4);
+        const ULONG_PTR openedCopies = CfgGetItemValue(ctx, Item::dmCopies);
+        CfgSetItemValue(ctx, Item::dmCopies, openedCopies + 4);
         ctx->work->frame.commitFlag = row.commitFlag;
         ctx->work->sheet.applied = row.applied;
         ReleasePages();
@@ -399,7 +409,231 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
         if (row.storedUnchanged) EXPECT_TRUE(Stored() == opened) << "the close wrote stored settings";
         if (row.storedUnchanged && !row.applied && !row.queried) EXPECT_TRUE(Stored() == before);
         EXPECT_EQ(output_ != std::vector<BYTE>(kDevmodeSize, 0), row.outputWritten);
+        if (row.outputWritten)
+            EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(output_.data())->dmCopies,
+                      static_cast<short>(openedCopies + (row.userCopies ? 4 : 0)));
         EXPECT_EQ(PrinterValue(kSheetsCopier, u"BidiExFlag").empty(), !row.takeoverRecorded);
+    }
+}
+
+// The document sheet asks the set-up check at every reason, its close included: a connection
+// whose set-up record names an older driver between the opening and the close gets it renewed
+// by the check at the close. A check that fails at the close still ends the sheet's context,
+// and nothing of the sheet is committed.
+TEST_F(SheetsTest, DocumentSheetRunsTheSetUpCheckAtItsClose) {
+    constexpr char16_t kClient[] = u"Sheets Client";
+    Install(kClient, "QSVLC4525.PPD", u"\\\\server");
+    HANDLE client = Open(kClient);
+    ASSERT_NE(client, nullptr);
+    WCHAR ini[MAX_PATH] = {};
+    ASSERT_TRUE(UiGetDriverIniPath(ini, 0, kSetupRecordCommon, client));
+    WCHAR section[MAX_PATH] = {};
+    UiGetPrinterName(client, section, MAX_PATH);
+    auto version = [&] {
+        WCHAR text[64] = {};
+        GetPrivateProfileStringW(section, u"DrvInstVersion", u"", text, 64, ini);
+        return std::u16string(text);
+    };
+    std::u16string clientName = kClient;
+    auto header = [&](DWORD mode) {
+        DOCUMENTPROPERTYHEADER h = DocumentHeader(mode);
+        h.hPrinter = client;
+        h.pszPrinterName = clientName.data();
+        return h;
+    };
+
+    struct Row {
+        const char* what;
+        LONG commitFlag;
+        ULONG_PTR result;
+    };
+    for (const Row& row : {Row{"accepted", 1, CPSUI_OK}, Row{"cancelled", 0, CPSUI_CANCEL}}) {
+        SCOPED_TRACE(row.what);
+        DOCUMENTPROPERTYHEADER h = header(kUiDmPrompt | kUiDmCopy);
+        PROPSHEETUI_INFO info = Info(&h);
+        ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        const std::u16string current = version();
+        ASSERT_FALSE(current.empty()) << "the check at the opening set the connection up";
+        ASSERT_TRUE(WritePrivateProfileStringW(section, u"DrvInstVersion", u"0.01", ini));
+        Context(info)->work->frame.commitFlag = row.commitFlag;
+        ReleasePages();
+        EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(version(), current) << "the check at the close renewed the record";
+        EXPECT_EQ(info.UserData, 0u);
+        EXPECT_EQ(info.Result, row.result);
+    }
+
+    // The check fails at the close: the shared settings folder gives way to a file, so the
+    // connection cannot be set up again once its record is gone.
+    DOCUMENTPROPERTYHEADER h = header(kUiDmPrompt | kUiDmCopy);
+    PROPSHEETUI_INFO info = Info(&h);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    CfgSetItemValue(Context(info), Item::dmCopies, CfgGetItemValue(Context(info), Item::dmCopies) + 4);
+    Context(info)->work->frame.commitFlag = 1;
+    ReleasePages();
+    ASSERT_TRUE(MoveFileW(u"C:\\_qsvl", u"C:\\_qsvl_moved"));
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl", "not a folder"));
+    std::fill(output_.begin(), output_.end(), 0);
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY), -1);
+    EXPECT_EQ(info.UserData, 0u) << "the context is gone all the same";
+    EXPECT_EQ(info.Result, static_cast<ULONG_PTR>(CPSUI_CANCEL));
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(output_, std::vector<BYTE>(kDevmodeSize, 0)) << "nothing was committed";
+    ClosePrinter(client);
+}
+
+// A printer whose stored device mode is of an older private version that cannot be converted:
+// each sheet (and the call without a sheet) resets the opened device mode to the defaults. The
+// reset keeps the colour the administrator locked, and takes the display language from the
+// driver file's name, not from the help file's.
+TEST_F(SheetsTest, RepairOfABadStoredDevmodeKeepsLockedSettingsAndTheDriverFilesLanguage) {
+    SettingsContext* probe = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+    ASSERT_NE(probe, nullptr);
+    const ULONG_PTR modelColor = CfgGetItemValue(probe, Item::dmColor);
+    const ULONG_PTR lockedColor = modelColor == DMCOLOR_COLOR ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    const WORD driverLanguage = UiGetDriverFileLanguage(probe);
+    std::vector<BYTE> bad(probe->devmode, probe->devmode + kDevmodeSize);
+    CfgDestroyContext(probe);
+    reinterpret_cast<DEVMODEW*>(bad.data())->dmColor = static_cast<short>(lockedColor);
+    bad[kDmPrivateVersion] = 100;  // version 1.00: older than the driver's and not convertible
+    bad[kDmPrivateVersion + 1] = 0;
+    bad[kDmPrivateVersion + 2] = 0;
+    bad[kDmPrivateVersion + 3] = 0;
+
+    constexpr char16_t kLocked[] = u"Sheets Locked";
+    Install(kLocked, "QSVLC4525.PPD", u"", bad);
+    HANDLE locked = Open(kLocked);
+    ASSERT_NE(locked, nullptr);
+    // The colour lock (bit 0 of the second lock byte) and the locked value.
+    const BYTE lockBits = 1;
+    ASSERT_EQ(SetPrinterDataW(locked, const_cast<LPWSTR>(u"zdmLock001InfoBit"), REG_BINARY,
+                              const_cast<BYTE*>(&lockBits), 1),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    SetPrinterDword(kLocked, u"LockColorData", static_cast<DWORD>(lockedColor));
+    // A help file of another language than the driver file.
+    const std::u16string help = driverLanguage == CfgFileLanguageNumber(u"QXHLPGM.HLP") ? u"QXHLPFR.HLP" : u"QXHLPGM.HLP";
+    ASSERT_NE(CfgFileLanguageNumber(help.c_str()), driverLanguage);
+    ASSERT_EQ(SetPrinterDataW(locked, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(help.c_str())),
+                              static_cast<DWORD>((help.size() + 1) * sizeof(char16_t))),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    std::u16string lockedName = kLocked;
+
+    auto expectRepaired = [&](const BYTE* dm, const char* what) {
+        SCOPED_TRACE(what);
+        const auto* pub = reinterpret_cast<const DEVMODEW*>(dm);
+        EXPECT_EQ(pub->dmColor, static_cast<short>(lockedColor)) << "the locked colour stays";
+        SettingsContext* reader = UiCreateContext(locked, locked, nullptr, 0, kUiKindEntry);
+        ASSERT_NE(reader, nullptr);
+        BYTE* own = reader->devmode;
+        std::vector<BYTE> copy(dm, dm + kDevmodeSize);
+        copy.resize(kDevmodeBufferSize);
+        reader->devmode = copy.data();
+        EXPECT_TRUE(CfgCheckDevmodeHeader(copy.data())) << "the header is the driver's own again";
+        EXPECT_EQ(CfgGetItemValue(reader, Item::zdmLanguageID), driverLanguage);
+        EXPECT_EQ(CfgGetItemValue(reader, Item::zdmDspLanguageID), driverLanguage);
+        reader->devmode = own;
+        CfgDestroyContext(reader);
+    };
+
+    // The document sheet, read at its opening.
+    DOCUMENTPROPERTYHEADER dh = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+    dh.hPrinter = locked;
+    dh.pszPrinterName = lockedName.data();
+    dh.pdmIn = nullptr;
+    PROPSHEETUI_INFO info = Info(&dh);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    expectRepaired(Context(info)->devmode, "document sheet");
+    Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY);
+    ReleasePages();
+
+    // The device sheet.
+    DEVICEPROPERTYHEADER vh = DeviceHeader(0);
+    vh.hPrinter = locked;
+    vh.pszPrinterName = lockedName.data();
+    PROPSHEETUI_INFO device = Info(&vh);
+    ASSERT_EQ(Call(DrvDevicePropertySheets, device, PROPSHEETUI_REASON_INIT), 1);
+    expectRepaired(Context(device)->devmode, "device sheet");
+    Call(DrvDevicePropertySheets, device, PROPSHEETUI_REASON_DESTROY);
+    ReleasePages();
+
+    // The call without a sheet writes the repaired device mode out.
+    std::fill(output_.begin(), output_.end(), 0);
+    EXPECT_EQ(DrvDocumentProperties(nullptr, locked, lockedName.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                    nullptr, kUiDmCopy),
+              IDOK);
+    expectRepaired(output_.data(), "document properties without a sheet");
+    ClosePrinter(locked);
+}
+
+// On a printer that authenticates its users, a document sheet shown to a person takes the
+// card authentication from the job-control component's status word (bit 0x100), whatever the
+// incoming device mode says; without the prompt bit, or without authentication, the component
+// is not asked.
+TEST_F(SheetsTest, DocumentSheetTakesTheCardAuthenticationFromJobControl) {
+    InstallJobControl();
+    constexpr char16_t kJcKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXJC64";
+    constexpr char16_t kAuthenticating[] = u"Sheets Authenticating";
+    TestPrinter printer;
+    printer.name = kAuthenticating;
+    printer.driverName = u"QSVL Authenticating Driver";
+    printer.dataFile = u"C:\\Models\\QSVLAUTH.PPD";
+    HANDLE installed = InstallPrinterWithModel(
+        printer, ReferenceModelText("QSVLC4525.PPD") +
+                     "\n*OpenUI *QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION: Boolean\n"
+                     "*DefaultQXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION: True\n"
+                     "*QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION True: \"ON\"\n"
+                     "*QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION False: \"OFF\"\n"
+                     "*CloseUI: *QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION\n");
+    ASSERT_NE(installed, nullptr);
+    ClosePrinter(installed);
+
+    struct Row {
+        const char* what;
+        const char16_t* printer;
+        DWORD mode;
+        DWORD statusWord;
+        bool asked;
+        ULONG_PTR card;  // when asked
+    };
+    const Row rows[] = {
+        {"status bit on", kAuthenticating, kUiDmPrompt | kUiDmCopy, 0x100, true, 1},
+        {"status bit off", kAuthenticating, kUiDmPrompt | kUiDmCopy, 0x0FF, true, 0},
+        {"no prompt bit", kAuthenticating, kUiDmCopy, 0x100, false, 0},
+        {"no authentication", kSheetsCopier, kUiDmPrompt | kUiDmCopy, 0x100, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptStandInDword(kJcKey, u"Number9", row.statusWord);
+        HANDLE h = Open(row.printer);
+        ASSERT_NE(h, nullptr);
+        std::u16string name = row.printer;
+        // The incoming device mode says the opposite of what the component will.
+        std::vector<BYTE> in = ContextDevmode(row.printer);
+        {
+            SettingsContext* probe = UiCreateContext(h, h, nullptr, 0, kUiKindEntry);
+            ASSERT_NE(probe, nullptr);
+            BYTE* own = probe->devmode;
+            in.resize(kDevmodeBufferSize);
+            probe->devmode = in.data();
+            CfgSetItemValue(probe, Item::zdmFuncSelectCardAuthentication, 1 - row.card);
+            probe->devmode = own;
+            CfgDestroyContext(probe);
+        }
+        DOCUMENTPROPERTYHEADER header = DocumentHeader(row.mode);
+        header.hPrinter = h;
+        header.pszPrinterName = name.data();
+        header.pdmIn = reinterpret_cast<DEVMODEW*>(in.data());
+        PROPSHEETUI_INFO info = Info(&header);
+        const size_t logged = ReadStandInLog(kJcKey).size();
+        ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        const std::string calls = ReadStandInLog(kJcKey).substr(logged);
+        EXPECT_EQ(calls.find("GetItemSource 9") != std::string::npos, row.asked) << calls;
+        if (row.asked) EXPECT_EQ(CfgGetItemValue(Context(info), Item::zdmFuncSelectCardAuthentication), row.card);
+        EXPECT_EQ(Context(info)->work->jobControl.connection, nullptr) << "the component is closed again";
+        Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY);
+        ReleasePages();
+        ClosePrinter(h);
     }
 }
 
@@ -467,9 +701,135 @@ TEST_F(SheetsTest, DeviceSheetCloseCommitsOnlyWhenAccepted) {
     }
 }
 
+// ---- The device sheet's extension page ---------------------------------------------------
+
+constexpr char16_t kExtensionKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXSHEX64";
+
+void InstallSheetExtension(const std::string& library = BuiltLibrary("qxshex64")) {
+    ASSERT_TRUE(PlatRegisterModule(kSheetExtensionFile, library));
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + kSheetExtensionFile, "stand-in"));
+}
+
+bool ExtensionLoaded() { return GetModuleHandleW(kSheetExtensionFile) != nullptr; }
+
+// With this build's switches the device sheet leaves the extension alone: its pages are the
+// page table's, and the extension's library is never loaded.
+TEST_F(SheetsTest, DeviceSheetOfThisBuildHasNoExtensionPage) {
+    InstallSheetExtension();
+    ASSERT_FALSE(CfgTestFeatureBit(8)) << "the extension's switch is off in this build";
+    DEVICEPROPERTYHEADER header = DeviceHeader(0);
+    PROPSHEETUI_INFO info = Info(&header);
+    ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    EXPECT_EQ(Templates(AddedPages()), ExpectedPages(Context(info), kUiDevicePages));
+    EXPECT_FALSE(ExtensionLoaded());
+    EXPECT_EQ(Context(info)->work->sheet.extension, nullptr);
+    ReleasePages();
+    EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_EQ(ReadStandInLog(kExtensionKey), "") << "the extension was never asked";
+}
+
+// The device sheet with the extension switched on (its start loads the extension after its
+// own pages): one page more, the extension's, after the page table's; a person reads its
+// caption and the printer it serves. The sheet's end releases the extension and its library.
+TEST_F(SheetsTest, ExtensionAddsOneReadablePageAndIsReleasedWithTheSheet) {
+    InstallSheetExtension();
+    DEVICEPROPERTYHEADER header = DeviceHeader(0);
+    PROPSHEETUI_INFO info = Info(&header);
+    ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    SettingsContext* ctx = Context(info);
+    const std::vector<WORD> own = ExpectedPages(ctx, kUiDevicePages);
+    ASSERT_EQ(Templates(AddedPages()), own);
+
+    ASSERT_TRUE(UiLoadSheetExtension(ctx));
+    EXPECT_FALSE(UiLoadSheetExtension(ctx)) << "one extension page per sheet";
+    const std::vector<PROPSHEETPAGEW> pages = AddedPages();
+    ASSERT_EQ(pages.size(), own.size() + 1);
+    EXPECT_EQ(Templates(std::vector<PROPSHEETPAGEW>(pages.begin(), pages.end() - 1)), own) << "the driver's pages first";
+    PROPSHEETPAGEW extension = pages.back();
+    ASSERT_TRUE(ExtensionLoaded());
+    EXPECT_EQ(extension.hInstance, GetModuleHandleW(kSheetExtensionFile));
+    EXPECT_NE(extension.pfnDlgProc, &UiPageProc);
+
+    // The page as the sheet shows it.
+    HWND parent = CreateWindowExW(0, u"Static", u"sheet", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND page = CreateDialogParamW(extension.hInstance, extension.pszTemplate, parent, extension.pfnDlgProc,
+                                   reinterpret_cast<LPARAM>(&extension));
+    ASSERT_NE(page, nullptr) << "the page's template is in the extension's module";
+    WCHAR text[256] = {};
+    GetWindowTextW(page, text, 256);
+    EXPECT_EQ(std::u16string(text), u"Extension");
+    GetDlgItemTextW(page, 103, text, 256);
+    EXPECT_EQ(std::u16string(text), name_) << "the page names the printer";
+    GetDlgItemTextW(page, 101, text, 256);
+    EXPECT_NE(std::u16string(text).find(u"extension"), std::u16string::npos);
+    DestroyWindow(page);
+    DestroyWindow(parent);
+
+    ReleasePages();
+    EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_FALSE(ExtensionLoaded()) << "the library is freed with the sheet";
+    EXPECT_EQ(ReadStandInDword(kExtensionKey, u"Outstanding"), 0u) << "handle and table given back";
+    const std::string calls = ReadStandInLog(kExtensionKey);
+    EXPECT_NE(calls.find("GetInterface 256 -> 0\nOpen -> 0\nPage -> 0\nClose -> 0\nDispose -> 0\n"),
+              std::string::npos)
+        << calls;
+    EXPECT_FALSE(UiUnloadSheetExtension(nullptr));
+}
+
+// An extension that cannot serve the sheet leaves it with the driver's pages alone, holds
+// nothing and does not fail the sheet.
+TEST_F(SheetsTest, AnExtensionThatFailsLeavesTheSheetWithoutItsPage) {
+    struct Row {
+        const char* what;
+        bool registered;
+        bool ownLibrary;      // the stand-in; else a library without the extension's entries
+        const char16_t* script;
+        DWORD status;
+        LONG_PTR sheetTakes;  // the sheet library's answer to the extension's page
+    };
+    const Row rows[] = {
+        {"no library", false, true, nullptr, 0, 1},
+        {"a library without the entries", true, false, nullptr, 0, 1},
+        {"interface refused", true, true, u"InterfaceStatus", 50, 1},
+        {"open refused", true, true, u"OpenStatus", 5, 1},
+        {"no page record", true, true, u"PageStatus", 5, 1},
+        {"the sheet refuses the page", true, true, nullptr, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PlatUnregisterModule(kSheetExtensionFile);
+        ScriptStandInDword(kExtensionKey, u"InterfaceStatus", 0);
+        ScriptStandInDword(kExtensionKey, u"OpenStatus", 0);
+        ScriptStandInDword(kExtensionKey, u"PageStatus", 0);
+        if (row.registered) InstallSheetExtension(row.ownLibrary ? BuiltLibrary("qxshex64") : BuiltLibrary("qxtse"));
+        if (row.script != nullptr) ScriptStandInDword(kExtensionKey, row.script, row.status);
+
+        DEVICEPROPERTYHEADER header = DeviceHeader(0);
+        PROPSHEETUI_INFO info = Info(&header);
+        ASSERT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+        SettingsContext* ctx = Context(info);
+        const size_t calls = g_sheetsCalls.size();
+        g_sheetsAnswer = row.sheetTakes;
+        EXPECT_FALSE(UiLoadSheetExtension(ctx));
+        g_sheetsAnswer = 1;
+        EXPECT_EQ(g_sheetsCalls.size(), calls + (row.sheetTakes == 0 ? 1u : 0u)) << "no page offered but a refused one";
+        g_sheetsCalls.resize(calls);
+        EXPECT_EQ(ctx->work->sheet.extension, nullptr);
+        EXPECT_FALSE(ExtensionLoaded());
+        if (row.registered && row.ownLibrary)
+            EXPECT_EQ(ReadStandInDword(kExtensionKey, u"Outstanding"), 0u) << "handle and table given back";
+        EXPECT_EQ(Templates(AddedPages()), ExpectedPages(ctx, kUiDevicePages));
+        ReleasePages();
+        EXPECT_EQ(Call(DrvDevicePropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(info.UserData, 0u);
+    }
+}
+
 TEST_F(SheetsTest, TheCommonSheetEntryIsLoadedByNameForEachCall) {
-    // Without the library: document properties fail, and so do the printer properties (not an
-    // accepted sheet).
+    // Without the library: document properties fail; the printer properties answer TRUE (their
+    // result starts as accepted and nothing changes it).
     EXPECT_EQ(UiCallCommonPropertySheet(nullptr, nullptr, 0, nullptr), -1);
     EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
                                     reinterpret_cast<DEVMODEW*>(input_.data()), kUiDmPrompt | kUiDmCopy),
@@ -477,10 +837,15 @@ TEST_F(SheetsTest, TheCommonSheetEntryIsLoadedByNameForEachCall) {
     EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
                                             reinterpret_cast<DEVMODEW*>(input_.data())),
               0);
-    EXPECT_FALSE(PrinterProperties(nullptr, printer_));
+    SheetsStoredState before = Stored();
+    before.data.erase(u"Permission");
+    EXPECT_TRUE(PrinterProperties(nullptr, printer_));
     EXPECT_EQ(output_, std::vector<BYTE>(kDevmodeSize, 0));
     // The permission word was written as the probe of the right to change the printer.
     EXPECT_EQ(PrinterValue(kSheetsCopier, u"Permission"), (std::vector<BYTE>{1, 0, 0, 0}));
+    SheetsStoredState after = Stored();
+    after.data.erase(u"Permission");
+    EXPECT_TRUE(after == before) << "no sheet ran, nothing but the probe was written";
 
     ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
     // A sheet function that refuses to start: the entry's answer comes back, nothing is shown.

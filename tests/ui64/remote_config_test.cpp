@@ -236,6 +236,66 @@ TEST_F(RemoteTest, TheImportCopiesTheServersConfigurationAndMarksThePrinterConne
     EXPECT_EQ(Calls(), "");
 }
 
+// The plain connect takes the server's settings (its printer data) through the plain connect
+// entry: no file is copied, no device mode handed on, and no lists wait to be taken over.
+TEST_F(RemoteTest, ThePlainConnectTakesTheServersSettingsAlone) {
+    ScriptServer();
+    ServerValue(u"RAM", {0, 2, 0, 0});
+    ASSERT_EQ(StoGetRemoteConfigMode(ctx), 2u);
+    ASSERT_TRUE(UiConnectRemoteConfig(ctx));
+    const std::string log = Calls();
+    EXPECT_TRUE(InOrder(log, {"GetServerType UI Printer 0 520 512", "SaveInformationClear UI Printer 0 18",
+                              "Connect 18", "DisConnect 18"}));
+    for (const char* absent : {"ConnectEx", "ClientOSType", "RegFileGetSize", "GetDataFile", "SetDevmode"})
+        EXPECT_EQ(log.find(absent), std::string::npos) << absent << "\n" << log;
+    EXPECT_EQ(Outstanding(), 0u);
+    EXPECT_EQ(Data(u"RAM"), (std::vector<BYTE>{0, 2, 0, 0})) << "the server's printer data is taken";
+    EXPECT_EQ(Data(u"SrvlinkConnection"), (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_FALSE(Data(u"SrvlinkIni").has_value()) << "no lists were copied";
+    EXPECT_EQ(Data(u"PresetRefresh"), (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_FALSE(ReadRootFile(LocalCopy(u"QXSTATE.ini")).has_value());
+
+    // Connected now: a later connect, plain or not, does nothing.
+    ClearCalls();
+    EXPECT_EQ(StoGetRemoteConfigMode(ctx), 1u);
+    EXPECT_TRUE(UiConnectRemoteConfig(ctx));
+    EXPECT_TRUE(UiConnectRemoteConfigEx(ctx));
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(RemoteTest, ThePlainConnectFailsWithoutMarkingThePrinter) {
+    ScriptServer();
+    struct Case {
+        const char* what;
+        const char16_t* script;
+        DWORD value;
+        bool connects;  // the plain connect entry is called
+    };
+    const Case cases[] = {
+        {"the clearing fails", u"FailSaveInformationClear", ERROR_GEN_FAILURE, false},
+        {"the connect fails", u"FailPrintConfigConnect", ERROR_GEN_FAILURE, true},
+        {"the disconnect fails", u"FailPrintConfigDisConnect", ERROR_GEN_FAILURE, true},
+        {"server type 19: cleared, not connected", u"ServerType", 19, false},
+        {"an unknown server type", u"ServerType", 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script(c.script, c.value);
+        ClearCalls();
+        EXPECT_FALSE(UiConnectRemoteConfig(ctx));
+        EXPECT_EQ(Calls().find("Connect 18") != std::string::npos, c.connects) << Calls();
+        EXPECT_FALSE(Data(u"SrvlinkConnection").has_value());
+        EXPECT_EQ(Outstanding(), 0u) << "the connection is always ended";
+        EXPECT_EQ(StoGetRemoteConfigMode(ctx), 2u);
+        Script(c.script, c.script == std::u16string(u"ServerType") ? 18 : 0);
+    }
+    // Off a terminal server the printer takes no part: nothing is asked.
+    SetTerminalServer(false);
+    ClearCalls();
+    EXPECT_FALSE(UiConnectRemoteConfig(ctx));
+    EXPECT_EQ(Calls(), "");
+}
+
 TEST_F(RemoteTest, OnlyTheTwoImportTypesImportAndType19OnlyClearsTheServer) {
     ScriptServer();
     struct Case {

@@ -10,9 +10,10 @@
 // the reason.
 #include "api_host.h"
 
+#include <platform/control.h>
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -21,6 +22,7 @@
 #include "input_file.h"
 #include "pjl/pjl_text.h"
 #include "qsvlexc.h"
+#include "text.h"
 
 namespace {
 
@@ -247,7 +249,7 @@ int RunApiPjl(ApiHost& host, const Args& args) {
         const char* why = nullptr;
         if (FirstBadLine(baseLines, &number, &why))
             std::fprintf(stderr, "qsvl api pjl: %s line %zu: %s: %s\n", basePath.c_str(), number,
-                         Shown(baseLines[number - 1]).c_str(), why);
+                         Clipped(Shown(baseLines[number - 1])).c_str(), why);
         else
             std::fprintf(stderr, "qsvl api pjl: %s: the service could not take the base\n", basePath.c_str());
         return 1;
@@ -284,7 +286,7 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             const char* why = "the service refused it";
             const std::vector<std::string> one{line};
             FirstBadLine(one, &number, &why);
-            std::fprintf(stderr, "qsvl api pjl: %s: %s: %s\n", where.c_str(), Shown(line).c_str(), why);
+            std::fprintf(stderr, "qsvl api pjl: %s: %s: %s\n", where.c_str(), Clipped(Shown(line)).c_str(), why);
             ++failures;
             continue;
         }
@@ -293,15 +295,15 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             // A number the variable does not take is refused: the change list puts back the
             // value that stayed.
             if (const std::string range = NumberRangeReason(e, h, line); !range.empty() && ChangesOwnVariable(line, change)) {
-                std::fprintf(stderr, "qsvl api pjl: %s: %s: %s; it stays as it was\n", where.c_str(), Shown(line).c_str(),
+                std::fprintf(stderr, "qsvl api pjl: %s: %s: %s; it stays as it was\n", where.c_str(), Clipped(Shown(line)).c_str(),
                              range.c_str());
                 ++failures;
                 continue;
             }
-            std::printf("%s: %s: the printer's rules changed:\n", where.c_str(), Shown(line).c_str());
+            std::printf("%s: %s: the printer's rules changed:\n", where.c_str(), Clipped(Shown(line)).c_str());
             PrintBlock(change);
         } else {
-            std::printf("%s: %s: no other change\n", where.c_str(), Shown(line).c_str());
+            std::printf("%s: %s: no other change\n", where.c_str(), Clipped(Shown(line)).c_str());
         }
     }
 
@@ -331,17 +333,12 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             std::fprintf(stderr, "qsvl api pjl: the handle has no device mode to write\n");
             return 1;
         }
-        // Written beside the target and renamed into place: a failure leaves the old file.
-        const std::string temporary = devmodePath + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out || std::rename(temporary.c_str(), devmodePath.c_str()) != 0) {
-                std::remove(temporary.c_str());
-                std::fprintf(stderr, "qsvl api pjl: cannot write '%s'\n", devmodePath.c_str());
-                return 1;
-            }
+        // One atomic write (a new file beside the target, never through a link, renamed in):
+        // a failure leaves the old file. The device mode may hold the job's passwords, so the
+        // file is its owner's only.
+        if (!PlatWritePrivateFileAtomic(devmodePath, std::string_view(bytes.data(), bytes.size()))) {
+            std::fprintf(stderr, "qsvl api pjl: cannot write '%s'\n", devmodePath.c_str());
+            return 1;
         }
         std::printf("device mode: %zu bytes written to %s\n", bytes.size(), devmodePath.c_str());
     }

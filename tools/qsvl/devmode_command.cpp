@@ -37,8 +37,9 @@ int WriteDevmode(const std::string& printerName, const fs::path& out) {
         status = 1;
     } else {
         // One atomic write: a new file beside the target, never through a link, renamed in.
+        // The device mode may hold the job's passwords: the file is its owner's only.
         std::string reason;
-        if (!PlatWriteFileAtomic(out.string(), std::string_view(reinterpret_cast<const char*>(ctx->devmode), kDevmodeSize),
+        if (!PlatWritePrivateFileAtomic(out.string(), std::string_view(reinterpret_cast<const char*>(ctx->devmode), kDevmodeSize),
                                  &reason)) {
             std::fprintf(stderr, "qsvl devmode: %s\n", reason.c_str());
             status = 1;

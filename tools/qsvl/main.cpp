@@ -19,7 +19,7 @@ constexpr CommandForm kModelCompile[] = {{"FILE", "compile a model description f
 constexpr CommandForm kModelDump[] = {{"FILE", "show the compiled model in readable text"}};
 constexpr CommandForm kModelCheck[] = {{"FILE", "list the statements of a model description file that cannot be taken"}};
 constexpr CommandForm kPrinter[] = {
-    {"add NAME --model FILE [--driver NAME]", "install a printer with a model description file in the machine root"}};
+    {"add NAME --model FILE [--driver NAME] [--language CODE]", "install a printer with a model description file in the machine root"}};
 constexpr CommandForm kSettings[] = {
     {"NAME", "every setting of the printer's device mode as name=value"},
     {"NAME --derived", "the derived finishing values and the paper geometry"},

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "printer_lock.h"
@@ -16,6 +17,7 @@
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
+#include "store/job_secrets.h"
 #include "text.h"
 
 namespace {
@@ -85,7 +87,9 @@ bool Store(HANDLE printer, SettingsContext* ctx) {
     if (!GetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), static_cast<DWORD>(info.size()), &needed))
         return false;
     auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    p2->pDevMode = reinterpret_cast<DEVMODEW*>(ctx->devmode);
+    // As `qsvl settings` stores them: the job's secrets stay out of the printer's defaults.
+    std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     return SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), 0) && StoSaveAllItems(printer, ctx) &&
            StoSaveItems(printer, ctx, 2, 0);
 }

@@ -1,7 +1,11 @@
 // qsvl print NAME [--pages N] [--copies N] [--doc-name TEXT] [--content page|marks|image]
 // [--out FILE]: prints a job of N pages on printer NAME the way the print subsystem does: the
 // graphics driver is loaded by its exports and driven through a document (enable, start
-// document, pages or bands, end document, disable); its output library writes the job file. A
+// document, pages or bands, end document, disable); its output library writes the job file.
+// The printer's user-interface driver gets its document events on the job's device context,
+// so that the texts it hands the graphics driver at the start of the document (escape 122:
+// the page-form words of the printer's language) reach the job; a printer whose
+// user-interface driver cannot be loaded does not print. A
 // banded page carries what the engine drew into its bands; an unbanded page carries the
 // begin-page and end-page commands around what the driver drew. What a page shows: "page" (the
 // default) a frame, a block that grows with the page number and lines of text; "marks" the
@@ -271,6 +275,7 @@ int RunPrint(const Args& args) {
     job.pages = o.pages;
     job.devmode = JobDevmode(name, o.copies);
     job.keepCalls = false;  // memory that does not grow with the pages
+    job.documentEvents = PlatDocumentEvents::kRequired;
     // The page size is what the driver reported to the engine (GDIINFO), known before the
     // first page is drawn.
     PlatPrintResult result;
@@ -302,11 +307,12 @@ int RunPrint(const Args& args) {
     std::string where = *host;
     if (!o.out.empty()) {
         // Copied through the one atomic write, so FILE is whole or untouched and no link
-        // planted beside it or at it is written through.
+        // planted beside it or at it is written through; the owner's only, as a job may carry
+        // its PIN.
         std::string job;
         std::string reason;
         if (!ReadInputFile(*host, kMaxJobFileBytes, "job file", job, reason) ||
-            !PlatWriteFileAtomic(o.out, job, &reason)) {
+            !PlatWritePrivateFileAtomic(o.out, job, &reason)) {
             std::fprintf(stderr, "qsvl print: %s\n", reason.c_str());
             return 1;
         }

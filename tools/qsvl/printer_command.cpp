@@ -1,7 +1,11 @@
-// qsvl printer add NAME --model FILE [--driver NAME]: installs a printer in the machine
-// root. The model description file and the model INIs beside it (QXDRV2.ini,
+// qsvl printer add NAME --model FILE [--driver NAME] [--language CODE]: installs a printer in
+// the machine root. The model description file and the model INIs beside it (QXDRV2.ini,
 // QXINST.INI) are copied into the root's driver directory; the driver is named after
-// the model data INI's [Models] entry that spells the file's base name.
+// the model data INI's [Models] entry that spells the file's base name. The driver's help file
+// is that of the display language CODE (two letters, "us" when not given): QXRES<CODE>.HLP in
+// the driver directory, whose name also names the string module of that language. The
+// user-interface driver loads the texts it hands the graphics driver at each document start
+// from that module, so a language needs its string module among the driver's libraries.
 #include <platform/control.h>
 #include <platform/windows.h>
 
@@ -73,13 +77,64 @@ bool InstallModule(const char16_t* dllName, const char* sharedLibrary) {
     return ok && PlatRegisterModule(dllName, sharedLibrary);
 }
 
+// The help file of a display language, "QXRESUS.HLP" for "us"; empty when the code is not two
+// letters or the driver brings no string module of that language.
+std::u16string HelpFileFor(const std::string& code) {
+    if (code.size() != 2 || !std::isalpha(static_cast<unsigned char>(code[0])) ||
+        !std::isalpha(static_cast<unsigned char>(code[1])))
+        return {};
+    std::string upper = code;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string module = "qxres" + Squeezed(code) + ".dll";
+    for (const ResourceModule* m = ResourceModules(); m->dllName != nullptr; ++m)
+        if (Squeezed(ToUtf8(m->dllName)) == module) return FromUtf8("QXRES" + upper + ".HLP");
+    return {};
+}
+
+// The help file's own text: what it is, for a reader who opens it.
+std::string HelpFileText(const std::string& code) {
+    return "QSVL printer driver help (display language " + code +
+           ").\nThe user-interface driver loads its localized texts from the module of the same name with the "
+           "extension dll.\n";
+}
+
+// The printer-data value "HelpFileName" the printer's set-up writes from the driver's help
+// file: its file-name part.
+bool WriteHelpFileName(const std::u16string& printerName, const std::u16string& helpFile) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &printer, nullptr)) return false;
+    const DWORD status = SetPrinterDataW(printer, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                                         reinterpret_cast<BYTE*>(const_cast<char16_t*>(helpFile.c_str())),
+                                         static_cast<DWORD>((helpFile.size() + 1) * sizeof(char16_t)));
+    ClosePrinter(printer);
+    return status == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 int RunPrinter(const Args& args) {
-    if (args.size() < 4 || args[0] != "add" || args[2] != "--model") return kBadUsage;
+    if (args.size() < 4 || args[0] != "add" || args[2] != "--model" || args.size() % 2 != 0) return kBadUsage;
     const std::string name = args[1];
     const fs::path model = args[3];
-    std::string driver = args.size() >= 6 && args[4] == "--driver" ? args[5] : DriverNameFor(model);
+    std::string driver;
+    std::string language = "us";
+    for (size_t i = 4; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--driver") {
+            driver = args[i + 1];
+        } else if (args[i] == "--language") {
+            language = args[i + 1];
+        } else {
+            std::fprintf(stderr, "qsvl printer add: unknown option '%s'\n", args[i].c_str());
+            return kBadUsage;
+        }
+    }
+    if (driver.empty()) driver = DriverNameFor(model);
+    const std::u16string helpFile = HelpFileFor(language);
+    if (helpFile.empty()) {
+        std::fprintf(stderr, "qsvl printer add: --language '%s': the driver has no string module of that language\n",
+                     language.c_str());
+        return 2;
+    }
     // The platform's own rules for a new printer's name, with the reason it gives.
     if (const std::string problem = PlatPrinterNameProblem(FromUtf8(name)); !problem.empty()) {
         std::fprintf(stderr, "qsvl printer add: '%s': %s\n", name.c_str(), problem.c_str());
@@ -123,6 +178,21 @@ int RunPrinter(const Args& args) {
         std::fprintf(stderr, "qsvl printer add: cannot install the driver's libraries (%s)\n", PlatLastModuleError().c_str());
         return 1;
     }
+    // The driver's help file, a small text of ours; the spooler keeps its path with the driver.
+    {
+        const std::string text = HelpFileText(language);
+        HANDLE file = CreateFileW((kDriverDir + helpFile).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        const bool ok = file != INVALID_HANDLE_VALUE &&
+                        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                        written == text.size();
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        if (!ok) {
+            std::fprintf(stderr, "qsvl printer add: cannot write the help file into the driver directory\n");
+            return 1;
+        }
+    }
     // The common settings folder the set-up creates for the printers' settings INI.
     CreateDirectoryW(u"C:\\_qsvl", nullptr);
     PlatPrinterSpec spec;
@@ -131,9 +201,17 @@ int RunPrinter(const Args& args) {
     spec.driver.driverPath = u"qsvlgr.dll";
     spec.driver.configFile = u"qsvlui.dll";
     spec.driver.dataFile = kDriverDir + modelFile;
+    spec.driver.helpFile = kDriverDir + helpFile;
     spec.driver.dependentFiles = {u"QXDRV2.ini", u"QXINST.INI"};
     if (!PlatAddPrinter(spec)) {
         std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), GetLastError());
+        return 1;
+    }
+    // The printer's set-up, which is not run here, writes the help file's name into the
+    // printer's data, where the drivers look for it.
+    if (!WriteHelpFileName(spec.name, helpFile)) {
+        std::fprintf(stderr, "qsvl printer add: cannot record the help file of '%s' (error %u)\n", name.c_str(),
+                     GetLastError());
         return 1;
     }
     std::printf("printer '%s' added: driver '%s', model %s\n", name.c_str(), driver.c_str(), ToUtf8(spec.driver.dataFile.c_str()).c_str());

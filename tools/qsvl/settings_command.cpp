@@ -19,8 +19,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "commands.h"
@@ -34,6 +38,7 @@
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
+#include "store/job_secrets.h"
 #include "store/settings_files.h"
 #include "text.h"
 
@@ -55,6 +60,14 @@ std::string ValueOf(const SettingsContext* ctx, const ItemDescriptor& d) {
     if (kind == 1 || kind == 2) return std::to_string(static_cast<LONG>(static_cast<DWORD>(raw)));
     if (kind >= 7 && kind <= 15) return "(block)";
     return std::to_string(static_cast<DWORD>(raw));
+}
+
+// The value as the host shows it: a secret (password, PIN, user code) only as "****", or as
+// "" when it is empty, so that what is set is seen but not what it is.
+std::string ShownValueOf(const SettingsContext* ctx, const ItemDescriptor& d) {
+    std::string value = ValueOf(ctx, d);
+    if (StoIsSecretItem(d.id) && value.size() >= 2 && value.front() == '"' && value != "\"\"") value = "****";
+    return value;
 }
 
 ItemDescriptor* FindSetting(SettingsContext* ctx, const std::string& name) {
@@ -129,7 +142,10 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
         return 1;
     }
     auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    p2->pDevMode = reinterpret_cast<DEVMODEW*>(ctx->devmode);
+    // The printer's defaults are read by every user of the printer: the job's secrets stay
+    // with the document's device mode and are emptied in the stored copy.
+    std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     if (!SetPrinterW(printer, 2, info.data(), 0)) {
         std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
         return 1;
@@ -160,17 +176,18 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         std::string why;
         ItemDescriptor* d = eq == std::string::npos ? nullptr : FindSetting(scratch, a.substr(0, eq));
         if (d == nullptr) {
-            std::fprintf(stderr, "qsvl settings: '%s' names no setting\n", a.substr(0, eq).c_str());
+            std::fprintf(stderr, "qsvl settings: '%s' names no setting\n", Clipped(a.substr(0, eq)).c_str());
             status = 1;
             continue;
         }
         if (d->id > 722 || ItemSection(d->typeWord) != 1) {
-            std::fprintf(stderr, "qsvl settings: '%s' is not a setting of the device mode\n", a.substr(0, eq).c_str());
+            std::fprintf(stderr, "qsvl settings: '%s' is not a setting of the device mode\n", Clipped(a.substr(0, eq)).c_str());
             status = 1;
             continue;
         }
         if (!Assign(scratch, d, a.substr(eq + 1), &why)) {
-            std::fprintf(stderr, "qsvl settings: %s: '%s' %s\n", a.substr(0, eq).c_str(), a.substr(eq + 1).c_str(), why.c_str());
+            std::fprintf(stderr, "qsvl settings: %s: '%s' %s\n", a.substr(0, eq).c_str(), Clipped(a.substr(eq + 1)).c_str(),
+                         why.c_str());
             status = 1;
             continue;
         }
@@ -181,7 +198,11 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
     held.reset();
     for (const Change& c : changes) {
         const std::string now = ValueOf(ctx, *c.d);
-        if (now != c.wanted) std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), c.value.c_str(), now.c_str());
+        if (now == c.wanted) continue;
+        if (StoIsSecretItem(c.d->id))
+            std::printf("%s=**** was refused or repaired: now %s\n", c.name.c_str(), ShownValueOf(ctx, *c.d).c_str());
+        else
+            std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), Clipped(c.value).c_str(), Clipped(now).c_str());
     }
     return StoreOnPrinter(printer, ctx);
 }
@@ -191,53 +212,169 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
 constexpr std::size_t kMaxSettingsFileBytes = kIni8FileLimit;
 
 // One key line of a settings file: where it is and what it holds.
+// The key and value look into the file's text, which outlives them.
 struct KeyLine {
     int line;
-    std::string key, value;
+    std::string_view key, value;
 };
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
+bool SameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
-// The key lines of the first section [name] of the text, and the section's line number
-// (0 when the file has no such section).
-std::vector<KeyLine> SectionKeys(const std::string& text, const std::string& name, int* sectionLine) {
+// Keys are found without regard to case, as the library finds them.
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+        size_t hash = 14695981039346656037ull;
+        for (char c : text) hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameNoCase(a, b); }
+};
+
+// The key lines of the first section [name] of a settings file, each key found by its name
+// without regard to case; a key given twice is found at its first line, the one that counts.
+struct Section {
+    int line = 0;  // the header's line; 0 when the file has no such section
     std::vector<KeyLine> keys;
-    *sectionLine = 0;
+    std::unordered_map<std::string_view, size_t, NoCaseHash, NoCaseEqual> first;
+
+    const KeyLine* Find(std::string_view key) const {
+        const auto at = first.find(key);
+        return at == first.end() ? nullptr : &keys[at->second];
+    }
+};
+
+// The names a load looks for: every setting's and the header's.
+using NameSet = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;
+
+NameSet LoadedNames(SettingsContext* ctx) {
+    NameSet names{"VstVersion", "VstMachine", "VstLanguage", "VstOSKind"};
+    for (int i = 0; i < ctx->itemTable->count; ++i) {
+        const ItemDescriptor& d = ctx->itemTable->rows[i];
+        if (d.side && d.side->fieldName && d.side->fieldName[0] != 0) names.insert(ToUtf8(d.side->fieldName));
+    }
+    return names;
+}
+
+// With `only`, keys of other names are passed over: a file of many unknown keys costs no
+// more than reading it.
+Section ReadSection(const std::string& text, const std::string& name, const NameSet* only = nullptr) {
+    Section section;
     bool inside = false;
     int number = 0;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t stop = end;
+        if (stop > at && text[stop - 1] == '\r') --stop;
         ++number;
+        const size_t begin = at;
         at = end + 1;
-        if (!line.empty() && line[0] == '[') {
+        if (stop > begin && text[begin] == '[') {
             if (inside) break;
-            const size_t close = line.find(']');
-            if (close != std::string::npos && SameNoCase(line.substr(1, close - 1), name)) {
+            const size_t close = static_cast<size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                               text.begin() + static_cast<std::ptrdiff_t>(stop), ']') -
+                                                     text.begin());
+            if (close < stop && SameNoCase(std::string_view(text).substr(begin + 1, close - begin - 1), name)) {
                 inside = true;
-                *sectionLine = number;
+                section.line = number;
             }
             continue;
         }
-        const size_t eq = line.find('=');
-        if (inside && eq != std::string::npos && eq > 0) keys.push_back({number, line.substr(0, eq), line.substr(eq + 1)});
+        if (!inside) continue;
+        const size_t eq = static_cast<size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                        text.begin() + static_cast<std::ptrdiff_t>(stop), '=') -
+                                              text.begin());
+        if (eq >= stop || eq == begin) continue;
+        const std::string_view all(text);
+        if (only != nullptr && only->find(all.substr(begin, eq - begin)) == only->end()) continue;
+        section.keys.push_back({number, all.substr(begin, eq - begin), all.substr(eq + 1, stop - eq - 1)});
+        section.first.emplace(section.keys.back().key, section.keys.size() - 1);
     }
-    return keys;
+    return section;
 }
 
-const KeyLine* FindKey(const std::vector<KeyLine>& keys, const std::string& key) {
-    for (const KeyLine& k : keys)
-        if (SameNoCase(k.key, key)) return &k;
-    return nullptr;
+// Whether any line of the text is a section header.
+bool HasSectionHeader(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == '[') return true;
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return false;
+}
+
+// Settings files are 8-bit text in the system's code page. A file that begins with a
+// byte-order mark (UTF-8, or UTF-16 either way round) is read as the same text in the code
+// page, when every character it holds has a place there; `what` names its form. False, with
+// the reason, for a file that cannot be read so: a character the code page lacks, UTF-16
+// without a mark, or no text at all (NUL bytes).
+bool AsSettingsText(std::string& bytes, std::string* what, std::string* why) {
+    std::u16string wide;
+    const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        *what = "UTF-8 text with a byte-order mark";
+        wide = FromUtf8(bytes.substr(3));
+    } else if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+        const bool little = byte(0) == 0xFF;
+        *what = little ? "UTF-16 little-endian text" : "UTF-16 big-endian text";
+        if (bytes.size() % 2 != 0) {
+            *why = "is " + *what + " cut inside a character";
+            return false;
+        }
+        wide.reserve(bytes.size() / 2);
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide.push_back(static_cast<char16_t>(little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1)));
+    } else {
+        const size_t nul = bytes.find('\0');
+        if (nul == std::string::npos) return true;
+        size_t evenNuls = 0, oddNuls = 0;
+        const size_t looked = std::min<size_t>(bytes.size(), 4096);
+        for (size_t i = 0; i < looked; ++i)
+            if (bytes[i] == 0) ++(i % 2 == 0 ? evenNuls : oddNuls);
+        if (oddNuls > looked / 4 && evenNuls == 0)
+            *why = "is UTF-16 little-endian text without a byte-order mark";
+        else if (evenNuls > looked / 4 && oddNuls == 0)
+            *why = "is UTF-16 big-endian text without a byte-order mark";
+        else
+            *why = "holds a NUL byte at offset " + std::to_string(nul) + ": it is not text";
+        return false;
+    }
+    if (wide.empty()) {
+        bytes.clear();
+        return true;
+    }
+    BOOL lost = FALSE;
+    const int need = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
+    if (need <= 0 || lost) {
+        *why = "is " + *what + " with characters that the 8-bit text of settings files cannot hold";
+        return false;
+    }
+    std::string narrow(static_cast<size_t>(need), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), need, nullptr, nullptr);
+    bytes.swap(narrow);
+    return true;
+}
+
+// A value of the file (8-bit text in the code page) as UTF-8 for a message, cut for showing.
+std::string ShownValue(std::string_view value) {
+    const std::string head(value.substr(0, 256));
+    const int need = MultiByteToWideChar(CP_ACP, 0, head.data(), static_cast<int>(head.size()), nullptr, 0);
+    if (need <= 0) return Clipped(head);
+    std::u16string wide(static_cast<size_t>(need), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, head.data(), static_cast<int>(head.size()), wide.data(), need);
+    return Clipped(ToUtf8(wide.c_str()));
 }
 
 // A scratch copy of the settings file inside the machine root, removed when done.
@@ -323,11 +460,15 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
 }
 
 // Why the header of the section was refused, naming the line and key.
-void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::string& section,
-                   const std::vector<KeyLine>& keys, int sectionLine) {
-    if (sectionLine == 0) {
-        std::fprintf(stderr, "qsvl settings: %s: no section [%s] (nor one named after the driver): not a settings file of this printer\n",
-                     file.c_str(), section.c_str());
+void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::string& bytes, const std::string& section,
+                   const Section& found) {
+    if (found.line == 0) {
+        if (!HasSectionHeader(bytes))
+            std::fprintf(stderr, "qsvl settings: %s has no section header: a settings file holds its settings as name=value lines "
+                         "under a line [%s]\n", file.c_str(), section.c_str());
+        else
+            std::fprintf(stderr, "qsvl settings: %s: no section [%s] (nor one named after the driver): not a settings file of this printer\n",
+                         file.c_str(), section.c_str());
         return;
     }
     struct Expect {
@@ -341,41 +482,41 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
         {"VstLanguage", static_cast<long>(CfgGetItemValue(ctx, Item::zdmLanguageID)), "language"},
     };
     for (const Expect& e : expected) {
-        const KeyLine* k = FindKey(keys, e.key);
+        const KeyLine* k = found.Find(e.key);
         if (k == nullptr) {
-            std::fprintf(stderr, "qsvl settings: %s:%d: section [%s] has no %s\n", file.c_str(), sectionLine,
+            std::fprintf(stderr, "qsvl settings: %s:%d: section [%s] has no %s\n", file.c_str(), found.line,
                          section.c_str(), e.key);
             return;
         }
-        const long got = std::strtol(k->value.c_str(), nullptr, 10);
+        const long got = std::strtol(std::string(k->value).c_str(), nullptr, 10);
         const bool same = std::string(e.key) == "VstVersion" ? got / 100 == e.value / 100 : got == e.value;
         if (!same) {
             std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is another %s than this printer's (%ld)\n", file.c_str(),
-                         k->line, e.key, k->value.c_str(), e.what, e.value);
+                         k->line, e.key, ShownValue(k->value).c_str(), e.what, e.value);
             return;
         }
     }
-    std::fprintf(stderr, "qsvl settings: %s:%d: the header of section [%s] was refused\n", file.c_str(), sectionLine,
+    std::fprintf(stderr, "qsvl settings: %s:%d: the header of section [%s] was refused\n", file.c_str(), found.line,
                  section.c_str());
 }
 
 // A load that missed settings: the keys a save of this printer writes that the file's section
 // lacks, named by the first of them and the line after which it belongs (a cut file lacks
-// everything after its last line). A key present but unreadable is named the same way.
+// everything after its last line). A key present but unreadable is named the same way; when
+// every unreadable value was named already (`named`), nothing more is said.
 void ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
-                       const std::vector<KeyLine>& keys) {
+                       const Section& found, size_t named) {
     ScratchFile scratch(u"wanted");
     std::string bytes, reason;
-    int sectionLine = 0;
-    std::vector<KeyLine> wanted;
+    Section wanted;
     if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), 0, ctx) && scratch.Read(bytes, &reason))
-        wanted = SectionKeys(bytes, ToUtf8(CfgGetDriverName(ctx)), &sectionLine);
+        wanted = ReadSection(bytes, ToUtf8(CfgGetDriverName(ctx)));
     size_t missing = 0;
     const KeyLine* first = nullptr;
     int after = 0;
     int lastPresent = 0;
-    for (const KeyLine& w : wanted) {
-        if (const KeyLine* k = FindKey(keys, w.key)) {
+    for (const KeyLine& w : wanted.keys) {
+        if (const KeyLine* k = found.Find(w.key)) {
             lastPresent = k->line;
             continue;
         }
@@ -385,20 +526,145 @@ void ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& 
         }
     }
     if (first == nullptr) {
-        std::printf("note: %s: some settings in section [%s] could not be read; they keep their values\n", file.c_str(),
-                    section.c_str());
+        if (named == 0)
+            std::printf("note: %s: some settings in section [%s] could not be read; they keep their values\n", file.c_str(),
+                        section.c_str());
         return;
     }
     std::printf("note: %s: section [%s] lacks %zu setting%s of this model, the first %s (after line %d): the file may be "
                 "cut or damaged; %s keep%s their value%s\n",
-                file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", first->key.c_str(), after,
+                file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", std::string(first->key).c_str(), after,
                 missing == 1 ? "it" : "they", missing == 1 ? "s" : "", missing == 1 ? "" : "s");
 }
 
+// The range of numbers the loader takes for a setting: what its kind holds, and for a bit
+// setting what its size holds. False for a setting that holds no number.
+bool LoadableRange(const ItemDescriptor* d, long long* low, long long* high) {
+    const DWORD kind = ItemKind(d->typeWord);
+    if (kind == 3 || kind == 6 || (kind >= 16 && kind <= 47 && ItemSize(d->typeWord) == 4)) {
+        *low = -2147483648LL;
+        *high = 0xFFFFFFFFLL;
+        return true;
+    }
+    if (kind >= 16 && kind <= 47) {
+        const DWORD size = ItemSize(d->typeWord);
+        if (size != 1 && size != 2) return false;
+        *low = 0;
+        *high = size == 1 ? 0xFF : 0xFFFF;
+        return true;
+    }
+    if (kind == 1 || kind == 2 || kind == 4 || kind == 5) {
+        CfgItemValueFits(d->typeWord, 0, low, high);
+        return true;
+    }
+    return false;
+}
+
+// Why the loader does not take a file's number for the setting (the item keeps its value),
+// in the words of a direct assignment; empty when it takes it, with the number.
+std::string NumberFault(const ItemDescriptor* d, std::string_view value, long long* number) {
+    // A number is at most 15 characters: blanks, a sign and digits, blanks.
+    constexpr size_t kNumberChars = 15;
+    size_t i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    const size_t from = i;
+    if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+    const size_t digits = i;
+    unsigned long long magnitude = 0;
+    bool huge = false;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(value[i] - '0');
+        if (magnitude > 0xFFFFFFFFull) huge = true, magnitude = 0x100000000ull;
+    }
+    const size_t last = i;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    if (last == digits || i != value.size()) return "is not a number";
+    long long low = 0, high = 0;
+    LoadableRange(d, &low, &high);
+    const bool negative = value[from] == '-';
+    *number = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (huge || *number < low || *number > high)
+        return "is out of range: the setting holds " + std::to_string(low) + " to " + std::to_string(high);
+    if (last - from > kNumberChars) return "is longer than the " + std::to_string(kNumberChars) + " characters of a number";
+    return "";
+}
+
+// What the load did to the values of the file that it did not take as they are: a number
+// that does not parse or fit is refused (the setting keeps its value), a text longer than
+// its setting is cut, and a value of the device mode the model does not take is repaired.
+// Each is named with its line. Answers how many values were refused.
+size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section& found) {
+    // Each setting is looked up once in the file's keys; the reports go out in line order.
+    std::vector<std::pair<int, std::string>> reports;
+    size_t refused = 0;
+    char buffer[512];
+    for (int row = 0; row < ctx->itemTable->count; ++row) {
+        const ItemDescriptor* d = &ctx->itemTable->rows[row];
+        if (d->side == nullptr || d->side->fieldName == nullptr || d->side->fieldName[0] == 0) continue;
+        const KeyLine* found_key = found.Find(ToUtf8(d->side->fieldName));
+        if (found_key == nullptr) continue;
+        const KeyLine& k = *found_key;
+        const std::string key(k.key);
+        const std::string where = file + ":" + std::to_string(k.line) + ": ";
+        if (IsText(d)) {
+            const int need = MultiByteToWideChar(CP_ACP, 0, k.value.data(), static_cast<int>(k.value.size()), nullptr, 0);
+            std::u16string text(need > 0 ? static_cast<size_t>(need) : 0, u'\0');
+            if (need > 0)
+                MultiByteToWideChar(CP_ACP, 0, k.value.data(), static_cast<int>(k.value.size()), text.data(), need);
+            size_t length = 0, most = 0;
+            if (!CfgItemTextFits(d->typeWord, text.c_str(), &length, &most)) {
+                std::snprintf(buffer, sizeof buffer, "%s: %zu %s, more than the %zu it holds: cut", NameOf(*d).c_str(), length,
+                              IsWideText(d) ? "characters" : "bytes", most);
+                reports.emplace_back(k.line, where + buffer);
+            }
+            continue;
+        }
+        long long low = 0, high = 0;
+        if (!LoadableRange(d, &low, &high)) continue;
+        long long wanted = 0;
+        const std::string fault = NumberFault(d, k.value, &wanted);
+        if (!fault.empty()) {
+            reports.emplace_back(k.line, where + key + "=" + ShownValue(k.value) + " " + fault + ": " + NameOf(*d) +
+                                             " stays " + ValueOf(ctx, *d));
+            ++refused;
+            continue;
+        }
+        // Values of the device mode the model does not take were repaired on the way in.
+        if (d->id > 722 || ItemSection(d->typeWord) != 1) continue;
+        if (d->id == Item::zdmPresetNo || d->id == Item::zdmOSKind) continue;
+        const long long now = static_cast<long long>(static_cast<LONG>(static_cast<DWORD>(CfgReadItemRaw(ctx, d))));
+        if (static_cast<DWORD>(now) != static_cast<DWORD>(wanted))
+            reports.emplace_back(k.line, where + key + "=" + ShownValue(k.value) + " was refused or repaired: now " +
+                                             ValueOf(ctx, *d));
+    }
+    std::stable_sort(reports.begin(), reports.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& r : reports) std::printf("%s\n", r.second.c_str());
+    return refused;
+}
+
 int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file) {
-    std::string bytes, reason;
+    std::string bytes, reason, form;
     if (!ReadInputFile(file, kMaxSettingsFileBytes, "settings file", bytes, reason)) {
         std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
+        return 1;
+    }
+    if (!AsSettingsText(bytes, &form, &reason)) {
+        std::fprintf(stderr, "qsvl settings: %s %s: settings files are 8-bit text\n", file.c_str(), reason.c_str());
+        return 1;
+    }
+    if (!form.empty()) std::printf("note: %s is %s: read as 8-bit text\n", file.c_str(), form.c_str());
+    // The section the load reads: the driver's name when that section holds a header,
+    // else the printer's.
+    std::string section = ToUtf8(CfgGetDriverName(ctx));
+    const NameSet names = LoadedNames(ctx);
+    Section found = ReadSection(bytes, section, &names);
+    if (found.Find("VstVersion") == nullptr) {
+        section = ToUtf8(CfgGetPrinterName(ctx));
+        found = ReadSection(bytes, section, &names);
+    }
+    if (found.line == 0 && !HasSectionHeader(bytes)) {
+        ExplainHeader(ctx, file, bytes, ToUtf8(CfgGetDriverName(ctx)), found);
         return 1;
     }
     ScratchFile scratch;
@@ -406,19 +672,10 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
         return 1;
     }
-    // The section the load reads: the driver's name when that section holds a header,
-    // else the printer's.
-    int sectionLine = 0;
-    std::string section = ToUtf8(CfgGetDriverName(ctx));
-    std::vector<KeyLine> keys = SectionKeys(bytes, section, &sectionLine);
-    if (FindKey(keys, "VstVersion") == nullptr) {
-        section = ToUtf8(CfgGetPrinterName(ctx));
-        keys = SectionKeys(bytes, section, &sectionLine);
-    }
     const BOOL loaded = StoLoadSettingsFile(printer, scratch.path(), 0, ctx);
     const LONG code = CfgGetLastError(ctx);
     if (code == kSfErrorHeader) {
-        ExplainHeader(ctx, file, section, keys, sectionLine);
+        ExplainHeader(ctx, file, bytes, section, found);
         return 1;
     }
     if (code == kSfErrorLocked) {
@@ -426,12 +683,12 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
             if (StoCheckLockedSetting(ctx, scratch.path(), FromUtf8(section).c_str(), row)) continue;
             const WORD id = StoLockedSettingId(row);
             const std::string key = ToUtf8(CfgGetItemFieldName(ctx, id));
-            const KeyLine* k = FindKey(keys, key);
+            const KeyLine* k = found.Find(key);
             const ItemDescriptor* d = CfgFindItem(ctx, id);
             const std::string now = d != nullptr ? ValueOf(ctx, *d) : "?";
             if (k != nullptr)
                 std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s differs from the locked setting (%s); nothing was loaded\n",
-                             file.c_str(), k->line, key.c_str(), k->value.c_str(), now.c_str());
+                             file.c_str(), k->line, key.c_str(), ShownValue(k->value).c_str(), now.c_str());
             else
                 std::fprintf(stderr, "qsvl settings: %s: section [%s] has no %s, which is locked (%s); nothing was loaded\n",
                              file.c_str(), section.c_str(), key.c_str(), now.c_str());
@@ -444,20 +701,8 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         std::fprintf(stderr, "qsvl settings: %s: the file cannot be read as a settings file\n", file.c_str());
         return 1;
     }
-    // Values of the device mode the model does not take were repaired on the way in.
-    for (const KeyLine& k : keys) {
-        const ItemDescriptor* d = CfgFindItemByFieldName(ctx, FromUtf8(k.key).c_str());
-        if (d == nullptr || d->id > 722 || ItemSection(d->typeWord) != 1 || IsText(d)) continue;
-        if (d->id == Item::zdmPresetNo || d->id == Item::zdmOSKind) continue;
-        char* end = nullptr;
-        const long long wanted = std::strtoll(k.value.c_str(), &end, 10);
-        if (k.value.empty() || *end != 0) continue;
-        const long long now = static_cast<long long>(static_cast<LONG>(static_cast<DWORD>(CfgReadItemRaw(ctx, d))));
-        if (static_cast<DWORD>(now) != static_cast<DWORD>(wanted))
-            std::printf("%s:%d: %s=%s was refused or repaired: now %s\n", file.c_str(), k.line, k.key.c_str(),
-                        k.value.c_str(), ValueOf(ctx, *d).c_str());
-    }
-    if (!loaded) ReportMissingKeys(printer, ctx, file, section, keys);
+    const size_t refused = ReportValues(ctx, file, found);
+    if (!loaded) ReportMissingKeys(printer, ctx, file, section, found, refused);
     const int status = StoreOnPrinter(printer, ctx);
     if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", file.c_str(), section.c_str(),
                                  ToUtf8(CfgGetPrinterName(ctx)).c_str());
@@ -495,7 +740,7 @@ void PrintSettings(SettingsContext* ctx) {
     for (int i = 0; i < ctx->itemTable->count; ++i) {
         const ItemDescriptor& d = ctx->itemTable->rows[i];
         if (d.id > 722 || ItemSection(d.typeWord) != 1) continue;
-        std::printf("%s=%s\n", NameOf(d).c_str(), ValueOf(ctx, d).c_str());
+        std::printf("%s=%s\n", NameOf(d).c_str(), ShownValueOf(ctx, d).c_str());
     }
 }
 

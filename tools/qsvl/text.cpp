@@ -22,3 +22,13 @@ std::u16string FromUtf8(const std::string& text) {
     MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), need);
     return std::u16string(wide.data());
 }
+
+std::string Clipped(const std::string& text) {
+    constexpr size_t kMostShown = 60;
+    size_t characters = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // a continuation byte
+        if (++characters > kMostShown) return text.substr(0, at) + "\xE2\x80\xA6";
+    }
+    return text;
+}

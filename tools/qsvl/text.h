@@ -5,3 +5,7 @@
 
 std::string ToUtf8(const char16_t* text);
 std::u16string FromUtf8(const std::string& text);
+
+// A value as the host's messages show it: at most 60 characters, a longer one cut there
+// and marked with "…" (a cut never splits a UTF-8 sequence).
+std::string Clipped(const std::string& text);

@@ -10,7 +10,7 @@
 //
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
 // created exclusively) while the document is open and replace the job file at its end, so a job
-// file is always a whole document. The driver hands its bytes over in small pieces; they are
+// file is always a whole document, readable by its owner only. The driver hands its bytes over in small pieces; they are
 // gathered in a buffer of 1 MiB and written to the file in large ones, as a spooler does, so a
 // piece costs a copy rather than a system call. A write that fails, whenever it happens, fails
 // the call that made it and leaves no job file. The log "<job file>.log" has one line per call
@@ -162,6 +162,9 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
         Record(*job, "cannot create the job file");
         return 0;
     }
+    // The job carries its secrets (the PIN of a held job, passwords): the file is the
+    // owner's only.
+    QsvlMakeAtomicFilePrivate(job->file);
     std::lock_guard<std::mutex> guard(g_lock);
     Job* raw = job.release();
     g_jobs.insert(raw);

@@ -148,14 +148,11 @@ XMCONFIG_EXPORT LONG XMSaveDevmodeClear(LPCWSTR printerName, BYTE serverType) {
     return Failure(u"SaveDevmodeClear");
 }
 
-XMCONFIG_EXPORT LONG XMPrintConfigConnectEx(BYTE serverType, void** handle, BYTE* connectionRecord,
-                                            BYTE* serverBuffer, DWORD* value) {
-    std::lock_guard lock(g_lock);
-    const std::string server =
-        serverBuffer != nullptr
-            ? std::string(reinterpret_cast<const char*>(serverBuffer), strnlen(reinterpret_cast<const char*>(serverBuffer), 512))
-            : std::string("-");
-    LONG answer = Failure(u"PrintConfigConnectEx");
+namespace {
+
+// A new connection for either connect entry; the answer of the entry named `entry`.
+LONG NewConnection(const char16_t* entry, void** handle, BYTE* connectionRecord) {
+    LONG answer = Failure(entry);
     if (answer == 0 && (handle == nullptr || connectionRecord == nullptr)) answer = ERROR_INVALID_PARAMETER;
     if (answer == 0) {
         // Handles are tokens, never dereferenced.
@@ -164,15 +161,31 @@ XMCONFIG_EXPORT LONG XMPrintConfigConnectEx(BYTE serverType, void** handle, BYTE
         *handle = connection;
         std::memset(connectionRecord, 0, 514);
         std::memcpy(connectionRecord, "connected", 9);
-        if (value != nullptr) *value = 1;
     }
+    return answer;
+}
+
+}  // namespace
+
+XMCONFIG_EXPORT LONG XMPrintConfigConnectEx(BYTE serverType, void** handle, BYTE* connectionRecord,
+                                            BYTE* serverBuffer, DWORD* value) {
+    std::lock_guard lock(g_lock);
+    const std::string server =
+        serverBuffer != nullptr
+            ? std::string(reinterpret_cast<const char*>(serverBuffer), strnlen(reinterpret_cast<const char*>(serverBuffer), 512))
+            : std::string("-");
+    const LONG answer = NewConnection(u"PrintConfigConnectEx", handle, connectionRecord);
+    if (answer == 0 && value != nullptr) *value = 1;
     Log("ConnectEx " + std::to_string(serverType) + " " + server);
     return answer;
 }
 
+// The plain connect: the server the printer is shared from, without a server buffer.
 XMCONFIG_EXPORT LONG XMPrintConfigConnect(BYTE serverType, void** handle, BYTE* connectionRecord) {
-    DWORD ignored = 0;
-    return XMPrintConfigConnectEx(serverType, handle, connectionRecord, nullptr, &ignored);
+    std::lock_guard lock(g_lock);
+    const LONG answer = NewConnection(u"PrintConfigConnect", handle, connectionRecord);
+    Log("Connect " + std::to_string(serverType));
+    return answer;
 }
 
 XMCONFIG_EXPORT LONG XMPrintConfigDisConnect(void* handle, BYTE* connectionRecord, BYTE serverType) {

@@ -1,6 +1,7 @@
 // Device contexts: memory DCs and their state (selected objects, colours, modes, position,
 // viewport origin, clip), the saved-state stack, the attribute calls and GetDeviceCaps.
 #include <map>
+#include <vector>
 
 #include "gdi_internal.h"
 
@@ -61,6 +62,20 @@ void RemoveDc(HDC hdc) {
 }
 
 size_t LiveDcCount() { return Dcs().size(); }
+
+size_t LiveWindowDcCount() {
+    size_t count = 0;
+    for (const auto& [handle, dc] : Dcs())
+        if (dc->kind == DcKind::Window) ++count;
+    return count;
+}
+
+void RemoveWindowDcs(HWND hwnd) {
+    std::vector<HDC> gone;
+    for (const auto& [handle, dc] : Dcs())
+        if (dc->kind == DcKind::Window && (dc->window == hwnd || dc->hwnd == hwnd)) gone.push_back(handle);
+    for (HDC h : gone) RemoveDc(h);
+}
 
 bool SelectedAnywhere(HGDIOBJ h) {
     for (const auto& [handle, dc] : Dcs()) {

@@ -153,7 +153,8 @@ struct Dc {
     DcKind kind = DcKind::Memory;
     DcState state;
     std::vector<DcState> saved;
-    HWND hwnd = nullptr;
+    HWND hwnd = nullptr;   // a window DC: the top-level window whose surface it draws into
+    HWND window = nullptr; // a window DC: the window it was given for (hwnd or a descendant)
     // A window DC draws into its window's surface: the device point (0,0) lands at origin,
     // and nothing lands outside bounds (surface coordinates).
     POINT origin{};
@@ -168,6 +169,10 @@ void RemoveDc(HDC hdc);
 // Forgets the escape handler of a DC that goes away (gdi/escapes.cpp).
 void ForgetEscapeHandler(HDC hdc);
 size_t LiveDcCount();
+// The window DCs given for a window or drawing into its surface, and their removal when the
+// window is gone.
+size_t LiveWindowDcCount();
+void RemoveWindowDcs(HWND hwnd);
 // The bitmap a DC draws into (its selected bitmap, the screen, or its window's surface).
 Bitmap* Target(Dc& dc);
 // Pixels a DC may touch, in surface coordinates: the surface within the window's bounds

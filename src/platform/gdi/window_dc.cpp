@@ -5,6 +5,7 @@
 // surface and whose bounds are that client area cut by the client areas of its ancestors.
 // Each window keeps an update region (client coordinates) that InvalidateRect grows and
 // BeginPaint empties; UpdateWindow sends WM_PAINT while it is not empty.
+#include <platform/gdi_control.h>
 #include <platform/user.h>
 #include <platform/user_control.h>
 
@@ -105,6 +106,7 @@ HDC WindowDc(HWND hwnd, bool wholeWindow) {
     auto dc = std::make_unique<Dc>();
     dc->kind = DcKind::Window;
     dc->hwnd = place.root;
+    dc->window = hwnd;
     dc->origin = place.origin;
     dc->bounds = place.bounds;
     return AddDc(std::move(dc));
@@ -333,6 +335,17 @@ HWND WindowToPaintFor(DWORD threadId, HWND filter) {
 
 const bool g_paintSourceSet = (plat::user::SetPaintSource(&WindowToPaintFor), true);
 
+// A window that is gone takes its surface, its update region and the DCs given for it (or
+// drawing into its surface) with it; a DC handle kept past that is no DC any more.
+void ForgetWindow(HWND hwnd) {
+    GdiLock lock(Mutex());
+    State().surfaces.erase(hwnd);
+    State().updates.erase(hwnd);
+    RemoveWindowDcs(hwnd);
+}
+
+const bool g_windowGoneSet = (plat::user::SetWindowGoneHook(&ForgetWindow), true);
+
 }  // namespace
 
 HWND PlatGdiWindowToPaint() {
@@ -347,4 +360,13 @@ HWND PlatGdiWindowToPaint() {
         ++it;
     }
     return nullptr;
+}
+
+PlatGdiWindowRecords PlatGdiWindowRecordCounts() {
+    GdiLock lock(Mutex());
+    PlatGdiWindowRecords counts;
+    counts.surfaces = State().surfaces.size();
+    counts.updateRegions = State().updates.size();
+    counts.windowDcs = LiveWindowDcCount();
+    return counts;
 }

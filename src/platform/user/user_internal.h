@@ -151,6 +151,12 @@ using PaintSource = HWND (*)(DWORD threadId, HWND filter);
 PaintSource SetPaintSource(PaintSource source);
 // Forgets the queued messages and timers of a window being destroyed.
 void ForgetWindowMessages(HWND hwnd, DWORD threadId);
+// GDI keeps records by window handle (a top-level window's surface, each window's update
+// region, the DCs given out for a window); it is told of each window whose record is gone
+// (after its WM_NCDESTROY, or when its creation was refused, or at a reset), with no lock of
+// the window system held, and forgets them. Answers the hook it replaces.
+using WindowGoneHook = void (*)(HWND hwnd);
+WindowGoneHook SetWindowGoneHook(WindowGoneHook hook);
 // Takes one sent message waiting for this thread and runs it; false when none waits.
 bool RunOneIncomingSend(ThreadQueue& q);
 void ResetQueues();

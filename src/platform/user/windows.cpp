@@ -5,6 +5,7 @@
 #include "../plat_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace plat::user {
@@ -22,6 +23,13 @@ WindowTable& Table() {
     return table;
 }
 
+// Constant-initialised, so a hook set by another file's static initialiser is never lost.
+std::atomic<WindowGoneHook> g_windowGone{nullptr};
+
+void TellWindowGone(HWND hwnd) {
+    if (WindowGoneHook hook = g_windowGone.load(); hook != nullptr) hook(hwnd);
+}
+
 void Unlink(Window& w) {
     auto remove = [&](std::vector<HWND>& list) { list.erase(std::remove(list.begin(), list.end(), w.handle), list.end()); };
     if (w.parent) {
@@ -29,6 +37,13 @@ void Unlink(Window& w) {
     } else {
         remove(Table().topLevel);
     }
+}
+
+// Takes a window's record out of the tables (the window system's lock held by the caller).
+void DropRecord(Window& w) {
+    Unlink(w);
+    w.cls->liveWindows--;
+    Table().windows.erase(w.handle);
 }
 
 void NotifyParents(HWND hwnd, UINT event, LPARAM lParam) {
@@ -83,13 +98,14 @@ void SendNcDestroy(HWND hwnd) {
     }
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
     ForgetWindowMessages(hwnd, thread);
-    Guard g(Lock());
-    auto w = Find(hwnd, false);
-    if (!w) return;
-    Unlink(*w);
-    w->cls->liveWindows--;
-    // Windows this one owned are already gone; children were removed above.
-    Table().windows.erase(hwnd);
+    {
+        Guard g(Lock());
+        auto w = Find(hwnd, false);
+        if (!w) return;
+        // Windows this one owned are already gone; children were removed above.
+        DropRecord(*w);
+    }
+    TellWindowGone(hwnd);
 }
 
 }  // namespace
@@ -155,6 +171,8 @@ bool IsSelfOrDescendant(HWND ancestor, HWND hwnd) {
     return false;
 }
 
+WindowGoneHook SetWindowGoneHook(WindowGoneHook hook) { return g_windowGone.exchange(hook); }
+
 void ResetWindows() {
     std::vector<HWND> top;
     {
@@ -162,9 +180,15 @@ void ResetWindows() {
         top = Table().topLevel;
     }
     for (HWND h : top) DestroyWindow(h);
-    Guard g(Lock());
-    Table().windows.clear();
-    Table().topLevel.clear();
+    // What is left (windows of other threads, which DestroyWindow refuses here) goes too.
+    std::vector<HWND> left;
+    {
+        Guard g(Lock());
+        for (const auto& [handle, w] : Table().windows) left.push_back(handle);
+        Table().windows.clear();
+        Table().topLevel.clear();
+    }
+    for (HWND h : left) TellWindowGone(h);
 }
 
 }  // namespace plat::user
@@ -259,12 +283,12 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         // Creation refused: the record goes away with WM_NCDESTROY only.
         SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
-        Guard g(Lock());
-        if (auto w = Find(hwnd, false)) {
-            Unlink(*w);
-            w->cls->liveWindows--;
-            Table().windows.erase(hwnd);
+        ForgetWindowMessages(hwnd, CurrentThreadId());
+        {
+            Guard g(Lock());
+            if (auto w = Find(hwnd, false)) DropRecord(*w);
         }
+        TellWindowGone(hwnd);
         return nullptr;
     }
     {

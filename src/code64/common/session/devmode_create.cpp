@@ -36,20 +36,6 @@ constexpr WORD kItemFirstWork = 723;
 constexpr WORD kFirstPrivateField = Item::zdmMachineID;
 constexpr WORD kLastPrivateField = Item::zdmFoldingProgramType;
 
-// Settings that a set lock keeps out of the model's defaults.
-bool IsHeldByLock(SettingsContext* ctx, WORD id) {
-    switch (id) {
-    case Item::dmDefaultSource: return CfgIsTrayLocked(ctx);
-    case Item::zdmMediaType: return CfgIsMediaLocked(ctx);
-    case Item::zdmNUPPOSTKind: return CfgIsNupKindLocked(ctx);
-    case Item::zdmFuncSelectDuplex: return CfgIsDuplexLocked(ctx);
-    case Item::zdmLockPrnMethod: return CfgIsPrintTypeLocked(ctx);
-    case Item::zdmLockDstResolutionBoth: return CfgIsResolutionLocked(ctx);
-    case Item::dmColor: return CfgIsColorLocked(ctx);
-    default: return false;
-    }
-}
-
 bool IsFontTableItem(WORD id) { return id >= Item::zdmFontTableNum && id <= Item::zdmOptionFont; }
 
 void SetLanguageIds(SettingsContext* ctx) {
@@ -59,6 +45,19 @@ void SetLanguageIds(SettingsContext* ctx) {
 }
 
 }  // namespace
+
+BOOL CfgIsHeldByLock(const SettingsContext* ctx, WORD id) {
+    switch (id) {
+    case Item::dmDefaultSource: return CfgIsTrayLocked(ctx);
+    case Item::zdmMediaType: return CfgIsMediaLocked(ctx);
+    case Item::zdmNUPPOSTKind: return CfgIsNupKindLocked(ctx);
+    case Item::zdmFuncSelectDuplex: return CfgIsDuplexLocked(ctx);
+    case Item::zdmLockPrnMethod: return CfgIsPrintTypeLocked(ctx);
+    case Item::zdmLockDstResolutionBoth: return CfgIsResolutionLocked(ctx);
+    case Item::dmColor: return CfgIsColorLocked(ctx);
+    default: return FALSE;
+    }
+}
 
 void CfgSetDriverVersionText(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
@@ -88,7 +87,7 @@ void CfgWriteModelValues(SettingsContext* ctx, const std::function<bool(WORD id)
 void CfgLoadModelDefaults(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
     const bool lockOn = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;
-    CfgWriteModelValues(ctx, [&](WORD id) { return IsFontTableItem(id) || (lockOn && IsHeldByLock(ctx, id)); });
+    CfgWriteModelValues(ctx, [&](WORD id) { return IsFontTableItem(id) || (lockOn && CfgIsHeldByLock(ctx, id)); });
     SetLanguageIds(ctx);
     CfgSetDefaultFontsAndIds(ctx);
 }

@@ -21,6 +21,10 @@ void CfgLoadModelDefaults(SettingsContext* ctx);
 // The header and every setting's model value (the preset number as its preset slot), except
 // the settings `leave` keeps; the first step of both model-default fills.
 void CfgWriteModelValues(SettingsContext* ctx, const std::function<bool(WORD id)>& leave);
+// 1 when a set lock keeps the setting out of the model's defaults (the paper source, media,
+// n-up kind, duplex, print method, resolution and colour locks); the caller tests whether
+// the locks are enabled at all.
+BOOL CfgIsHeldByLock(const SettingsContext* ctx, WORD id);
 // The last steps of the model defaults: the default font of the header/footer and copy-protect
 // texts, the authentication character sets, the driver id and the ANSI character set.
 void CfgSetDefaultFontsAndIds(SettingsContext* ctx);

@@ -32,45 +32,66 @@ DWORD ReadText(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, WCHAR* buffer, DW
     return StoReadIniString(section, key, fallback, buffer, size, path);
 }
 
-// Decimal text as the platform's conversion reads it (leading blanks, a sign, digits up
-// to the first other character). Numbers outside -2147483648..4294967295 have no
-// 32-bit form and are refused.
+// Decimal text: leading blanks, a sign, digits, and nothing after them but blanks. Text
+// that is no such number (no digits, "0x..", "12abc") and numbers outside
+// -2147483648..4294967295 are refused, so that the item keeps its value instead of taking
+// whatever a prefix of the text reads as.
 bool ParseNumber(const WCHAR* text, DWORD& value) {
     size_t i = 0;
     while (text[i] == u' ' || text[i] == u'\t') ++i;
     bool negative = false;
     if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
     unsigned long long magnitude = 0;
+    const size_t first = i;
     for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
         magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - u'0');
         if (magnitude > 0xFFFFFFFFull) return false;
     }
+    if (i == first) return false;
+    while (text[i] == u' ' || text[i] == u'\t') ++i;
+    if (text[i] != 0) return false;
     if (negative && magnitude > 0x80000000ull) return false;
     value = static_cast<DWORD>(negative ? 0ull - magnitude : magnitude);
     return true;
 }
 
-// Narrows a 32-bit number to what the item's kind (or a bit item's size) holds.
-bool Narrow(const ItemDescriptor* d, DWORD number, ULONG_PTR& value) {
+// The number as the item's kind (or a bit item's size) holds it; a number the item cannot
+// hold is refused rather than wrapped. `negative` tells -1 from 4294967295.
+bool Narrow(const ItemDescriptor* d, DWORD number, bool negative, ULONG_PTR& value) {
     const DWORD kind = ItemKind(d->typeWord);
+    const long long wide = negative ? static_cast<long long>(static_cast<LONG>(number)) : static_cast<long long>(number);
     switch (kind) {
-    case 1: value = static_cast<DWORD>(static_cast<LONG>(static_cast<signed char>(number))); return true;
-    case 2: value = static_cast<DWORD>(static_cast<LONG>(static_cast<SHORT>(number))); return true;
-    case 4: value = number & 0xFF; return true;
-    case 5: value = number & 0xFFFF; return true;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+        if (!CfgItemValueFits(d->typeWord, wide)) return false;
+        value = kind == 1 || kind == 2 ? static_cast<DWORD>(static_cast<LONG>(wide)) : static_cast<DWORD>(wide);
+        return true;
     case 3:
     case 6: value = number; return true;
     default: break;
     }
     if (IsBitKind(kind)) {
         switch (ItemSize(d->typeWord)) {
-        case 1: value = number & 0xFF; return true;
-        case 2: value = number & 0xFFFF; return true;
+        case 1:
+            if (wide < 0 || wide > 0xFF) return false;
+            value = number;
+            return true;
+        case 2:
+            if (wide < 0 || wide > 0xFFFF) return false;
+            value = number;
+            return true;
         case 4: value = number; return true;
         default: return false;
         }
     }
     return false;
+}
+
+bool IsNegative(const WCHAR* text) {
+    while (*text == u' ' || *text == u'\t') ++text;
+    return *text == u'-';
 }
 
 std::u16string Decimal(unsigned long long magnitude, bool negative) {
@@ -126,13 +147,13 @@ BOOL StoReadItemFromIni(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath
         if (n == 0 || buffer[0] == 0) return FALSE;
         return CfgSetItemString(ctx, d, buffer.c_str()) != nullptr ? TRUE : FALSE;
     }
-    WCHAR text[kNumberChars + 1] = {};
-    if (ReadText(section, d->valueName, u"", text, kNumberChars + 1, iniPath, sectionImage, resume) == 0 ||
-        text[0] == 0)
-        return FALSE;
+    // One character more than a number may have: a longer value is refused, not cut.
+    WCHAR text[kNumberChars + 2] = {};
+    const DWORD n = ReadText(section, d->valueName, u"", text, kNumberChars + 2, iniPath, sectionImage, resume);
+    if (n == 0 || text[0] == 0 || n > kNumberChars) return FALSE;
     DWORD number = 0;
     ULONG_PTR value = 0;
-    if (!ParseNumber(text, number) || !Narrow(d, number, value)) return FALSE;
+    if (!ParseNumber(text, number) || !Narrow(d, number, IsNegative(text), value)) return FALSE;
     if (CfgGetItemAddress(ctx, d) == nullptr) return FALSE;
     CfgWriteItemRaw(ctx, d, value);
     return TRUE;

@@ -1,6 +1,10 @@
 // The user interface's reset to defaults: the settings core's reset in its order, with the
-// user interface's defaults step (locked settings are reset too, the language comes from
-// the driver file name) and environment step (the companions are tested, not cleared).
+// user interface's defaults step (the language comes from the driver file name) and
+// environment step (the companions are tested, not cleared).
+//
+// The defaults step on its own writes every setting, locked ones too. The reset keeps the
+// settings a set lock holds, as the core's reset does: a lock whose setting went back to the
+// model's value would go on holding that value in place of the administrator's.
 #include "entry/convert_devmode.h"
 
 #include "entry/convert_environment.h"
@@ -11,6 +15,7 @@
 #include "qsvl/settings.h"
 #include "session/devmode_create.h"
 #include "settings/code_tables.h"
+#include "settings/compiled_tables.h"
 #include "settings/devmode_header.h"
 #include "settings/item_access.h"
 #include "settings/setting_rules.h"
@@ -27,16 +32,22 @@ constexpr DWORD kValueSetNoDefault = 2;
 constexpr DWORD kCompanionJobBinder = 2;
 constexpr DWORD kCompanionPreview = 8;
 
-}  // namespace
-
-void UiLoadDefaultValues(SettingsContext* ctx) {
+// The defaults step, leaving the settings held by a set lock when keepLocked is true.
+void WriteDefaultValues(SettingsContext* ctx, bool keepLocked) {
     if (ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
-    CfgWriteModelValues(ctx, [](WORD id) { return CfgIsInValueSet(kValueSetNoDefault, id) != FALSE; });
+    const bool locks = keepLocked && CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;
+    CfgWriteModelValues(ctx, [ctx, locks](WORD id) {
+        return CfgIsInValueSet(kValueSetNoDefault, id) != FALSE || (locks && CfgIsHeldByLock(ctx, id) != FALSE);
+    });
     const WORD language = UiGetDriverFileLanguage(ctx);
     CfgSetItemValue(ctx, Item::zdmLanguageID, language);
     CfgSetItemValue(ctx, Item::zdmDspLanguageID, language);
     CfgSetDefaultFontsAndIds(ctx);
 }
+
+}  // namespace
+
+void UiLoadDefaultValues(SettingsContext* ctx) { WriteDefaultValues(ctx, false); }
 
 void UiSetEnvironmentFlags(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
@@ -61,7 +72,7 @@ void UiSetEnvironmentFlags(SettingsContext* ctx) {
 
 void UiResetToDefaults(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
-    UiLoadDefaultValues(ctx);
+    WriteDefaultValues(ctx, true);
     CfgSetDriverVersionText(ctx);
     CfgDefaultPublicFields(ctx->devmode, 1, ctx);
     CfgCompletePrivateDefaults(ctx);

@@ -32,5 +32,5 @@ void UiLoadDefaultValues(SettingsContext* ctx);
 // defaults, the companions tested.
 void UiSetEnvironmentFlags(SettingsContext* ctx);
 // The reset to defaults as the user interface runs it: the settings core's reset with the
-// two steps above in place of its own.
+// two steps above in place of its own; the settings a set lock holds keep their values.
 void UiResetToDefaults(SettingsContext* ctx);

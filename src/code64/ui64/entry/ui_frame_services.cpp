@@ -88,10 +88,7 @@ constexpr DWORD kRemoteKindExtended = 7;
 BOOL UiConnectRemoteByKind(DWORD kind, LONG_PTR, SettingsContext* ctx) {
     if (kind != kRemoteKindPlain && kind != kRemoteKindExtended) return FALSE;
     if (!CfgTestFeatureBit(static_cast<int>(kind))) return FALSE;
-    if (kind == kRemoteKindExtended) return UiConnectRemoteConfigEx(ctx);
-    // The plain connect is not part of this build (its feature bit is off).
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return FALSE;
+    return kind == kRemoteKindExtended ? UiConnectRemoteConfigEx(ctx) : UiConnectRemoteConfig(ctx);
 }
 
 DWORD UiJobControlReadAll(SettingsContext* ctx, DWORD mask) {

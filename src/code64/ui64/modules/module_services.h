@@ -1,6 +1,5 @@
 // Services of the feature modules that the pages call and that are not built yet: the preset
-// module's list texts and duplicate-name selection, the settings-file dialogs and the device
-// sheet's plug-in page. Each
+// module's list texts and duplicate-name selection and the settings-file dialogs. Each
 // refuses plainly (ERROR_CALL_NOT_IMPLEMENTED) until its module exists, so that a caller
 // takes its failure branch instead of acting on a made-up answer.
 #pragma once
@@ -30,6 +29,3 @@ void UiPrepareFileDialog(SettingsContext* ctx, PageEntry* page, OPENFILENAMEW* d
 int UiRunFileDialog(SettingsContext* ctx, PageEntry* page, OPENFILENAMEW* dialog, WCHAR* fileBuffer);
 UINT_PTR UiFileDialogHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The device sheet's plug-in page: added at the sheet's start, released at its end.
-void UiLoadSheetExtension(SettingsContext* ctx);
-void UiUnloadSheetExtension(SettingsContext* ctx);

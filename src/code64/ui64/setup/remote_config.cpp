@@ -231,6 +231,8 @@ public:
         return state_->connectEx(state_->serverType, &state_->handle, state_->connection, state_->serverBuffer,
                                  &ignored) == 0;
     }
+    // The plain connect: to the server the printer is shared from, without the server buffer.
+    bool ConnectPlain() { return state_->connect(state_->serverType, &state_->handle, state_->connection) == 0; }
     // The component's answer to the disconnect; 0 when there was no connection.
     LONG Disconnect() {
         if (state_ == nullptr || state_->disconnect == nullptr || state_->handle == nullptr) return 0;
@@ -405,6 +407,32 @@ BOOL UiUnloadRemoteConfig(RemoteConfigState* state, SettingsContext* /*ctx*/) {
 }
 
 // ---- Import -------------------------------------------------------------------------------
+
+BOOL UiConnectRemoteConfig(SettingsContext* ctx) {
+    if (ctx == nullptr) return FALSE;
+    switch (StoGetRemoteConfigMode(ctx)) {
+    case 1:
+        return TRUE;
+    case 2:
+        if (!UiImportServerSettings(ctx)) return FALSE;
+        WritePrinterDword(ctx->printer, kSrvlinkConnection, 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL UiImportServerSettings(SettingsContext* ctx) {
+    Operation op(ctx);
+    if (!op.open() || !op.IsImportType()) return FALSE;
+    RemoteConfigState* state = op.state();
+    op.ConvertName();
+    if (state->saveInformationClear(CfgGetPrinterName(ctx), state->serverType) != 0 || state->noConnect) return FALSE;
+    if (!op.ConnectPlain()) return FALSE;
+    BOOL result = UiLoadServerPrinterData(state, ctx);
+    if (op.Disconnect() != 0) result = FALSE;
+    return result;
+}
 
 BOOL UiConnectRemoteConfigEx(SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;

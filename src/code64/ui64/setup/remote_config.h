@@ -26,6 +26,13 @@ BOOL UiLoadRemoteConfig(RemoteConfigState* state, SettingsContext* ctx);
 // Frees the library when loaded; 1.
 BOOL UiUnloadRemoteConfig(RemoteConfigState* state, SettingsContext* ctx);
 
+// The plain connect: remote-configuration mode 0 -> 0, 1 -> 1, 2 -> the import of the
+// server's settings alone (its printer data, through the plain connect entry), which on
+// success marks printer data "SrvlinkConnection" 1. No files are copied, so no lists wait to
+// be taken over ("SrvlinkIni" is left alone) and the server's device mode is not handed on.
+BOOL UiConnectRemoteConfig(SettingsContext* ctx);
+BOOL UiImportServerSettings(SettingsContext* ctx);
+
 // The import at set-up: remote-configuration mode 0 -> 0, 1 -> 1, 2 -> the import, which
 // on success marks printer data "SrvlinkConnection" and "SrvlinkIni" 1.
 BOOL UiConnectRemoteConfigEx(SettingsContext* ctx);

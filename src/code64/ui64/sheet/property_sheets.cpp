@@ -3,8 +3,10 @@
 //
 // A sheet's SettingsContext is made at reason INIT, kept in the PROPSHEETUI_INFO's user data
 // while the sheet lives and destroyed at reason DESTROY, after the commit (the pages set the
-// CommitFlag when the user accepts) or the cancel. A cancelled sheet writes nothing: the
-// printer's stored settings stay as they were unless an earlier Apply committed them.
+// CommitFlag when the user accepts) or the cancel. A cancelled sheet writes nothing of the
+// user's changes: the printer's stored settings stay as they were unless an earlier Apply
+// committed them, or a pending take-over of the device's trays is recorded with the device
+// mode as the sheet opened.
 #include "sheet/property_sheets.h"
 
 #include <platform/compstui.h>
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 
+#include "entry/convert_devmode.h"
 #include "entry/ui_context.h"
 #include "entry/ui_entries.h"
 #include "qsvl/le_bytes.h"
@@ -32,6 +35,7 @@
 #include "setup/setup.h"
 #include "setup/user_ini.h"
 #include "modules/module_services.h"
+#include "modules/sheet_extension.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
@@ -102,7 +106,7 @@ void RepairDevmode(SettingsContext* ctx) {
     const DWORD sizes = LeRead16(dm + offsetof(DEVMODEW, dmSize)) + LeRead16(dm + offsetof(DEVMODEW, dmDriverExtra));
     const bool convertible = CfgIsOwnModelDevmode(dm) && CfgCheckDevmodeVersion(dm) == kVersionConvertible;
     if (sizes != CfgGetDevmodeSize() || (!CfgCheckDevmodeHeader(dm) && !convertible)) {
-        CfgResetToDefaults(ctx);
+        UiResetToDefaults(ctx);
         StoFreeFontBuffers(ctx);
         StoRestoreDeviceQueryState(ctx);
     } else if (convertible) {
@@ -199,6 +203,8 @@ void EndContext(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
     if (UiSheetState* sheet = SheetOf(ctx)) {
         CfgFreeBuffer(sheet->savedDevmode);
         sheet->savedDevmode = nullptr;
+        // An extension still held goes with the sheet's context.
+        UiUnloadSheetExtension(ctx);
     }
     CfgDestroyContext(ctx);
     info->UserData = 0;
@@ -250,6 +256,10 @@ SettingsContext* OpenDocumentSheet(const DOCUMENTPROPERTYHEADER* header) {
         return nullptr;
     }
     RestoreEnvironment(ctx, environment);
+    // A sheet shown to a person on a printer that authenticates its users: whether the card
+    // authentication is on is the job-control component's word, not the incoming device mode's.
+    if ((mode & kUiDmPrompt) != 0 && CfgGetItemDecoded(ctx, Item::zdmPrnFuncAuthenticationMode) != 0)
+        SetValue(ctx, Item::zdmFuncSelectCardAuthentication, UiJcHasStatusFlag(ctx) ? 1 : 0);
     return ctx;
 }
 
@@ -321,10 +331,14 @@ LONG_PTR DocumentSheetDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
         // An Apply committed the sheet before the cancel: that commit stands.
         if (kept != nullptr) UiEndTrayTakeover(ctx, kept, kSheetCancelledAfterApply);
         ReportAccepted(info, sheet);
+    } else if (kept != nullptr) {
+        // The take-over of the device's trays survives a cancel: the device mode kept at the
+        // opening (with the device's trays, without the user's changes) is committed and the
+        // take-over recorded, and the caller hears that settings were written.
+        UiEndTrayTakeover(ctx, kept, kSheetCancelled);
+        ReportAccepted(info, sheet);
     } else {
-        // A plain cancel writes nothing, also not a pending take-over of the device's trays:
-        // it stays pending until a sheet is accepted.
-        CfgFreeBuffer(kept);
+        // A plain cancel writes nothing.
         info->Result = CPSUI_CANCEL;
     }
     EndContext(info, ctx);
@@ -417,12 +431,22 @@ LONG_PTR UiDocumentPropertySheetsWork(void* infoArg, LPARAM param) {
     auto* info = static_cast<PROPSHEETUI_INFO*>(infoArg);
     auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info != nullptr ? info->lParamInit : param);
     if (header == nullptr) return -1;
-    // The set-up check runs at every reason but DESTROY: the context made at INIT is always
-    // destroyed.
-    const bool destroy = info != nullptr && info->Reason == PROPSHEETUI_REASON_DESTROY;
-    const bool check = info != nullptr ? !destroy : header->fMode != 0 && header->pdmOut != nullptr;
-    if (check && UiEnsureSetupCurrent(header->hPrinter) != 1) return -1;
-    if (info == nullptr) return UiDocumentPropertiesNoUi(header);
+    // The set-up check runs at every reason of the sheet; without a sheet only when there is
+    // something to write.
+    const bool check = info != nullptr || (header->fMode != 0 && header->pdmOut != nullptr);
+    const bool current = !check || UiEnsureSetupCurrent(header->hPrinter) == 1;
+    if (info == nullptr) return current ? UiDocumentPropertiesNoUi(header) : -1;
+    if (!current) {
+        // A failed check at DESTROY still ends the sheet's context (nothing is committed): the
+        // library calls no other reason after it.
+        if (info->Reason == PROPSHEETUI_REASON_DESTROY) {
+            if (auto* ctx = reinterpret_cast<SettingsContext*>(info->UserData)) {
+                info->Result = CPSUI_CANCEL;
+                EndContext(info, ctx);
+            }
+        }
+        return -1;
+    }
 
     if (info->Reason == PROPSHEETUI_REASON_INIT) return DocumentSheetInit(info, header);
     auto* ctx = reinterpret_cast<SettingsContext*>(info->UserData);
@@ -489,11 +513,10 @@ BOOL UiPrinterPropertiesWork(HWND owner, HANDLE printer) {
     const DWORD permission = 1;
     if (!UiWritePermission(printer, reinterpret_cast<const BYTE*>(&permission), sizeof permission))
         header.Flags |= DPS_NOPERMISSION;
+    // The answer is the sheet's result, which starts as accepted: a sheet library that cannot
+    // be loaded, or lacks its entry, leaves it so and the call answers TRUE.
     DWORD result = 1;
-    const LONG answer =
-        UiCallCommonPropertySheet(owner, DeviceSheetFunction, reinterpret_cast<LPARAM>(&header), &result);
-    // A sheet library that cannot be loaded, or that fails, is a failure, not an accepted sheet.
-    if (answer < 0) return FALSE;
+    UiCallCommonPropertySheet(owner, DeviceSheetFunction, reinterpret_cast<LPARAM>(&header), &result);
     return result != 0 ? TRUE : FALSE;
 }
 

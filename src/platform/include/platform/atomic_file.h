@@ -16,6 +16,10 @@ extern "C" {
 // without QsvlCommitAtomicFile abandons the file.
 HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName);
 
+// Marks a file of QsvlCreateAtomicFileW as one that holds secrets: it is put in place
+// readable and writable by its owner only. FALSE for another handle.
+BOOL WINAPI QsvlMakeAtomicFilePrivate(HANDLE hFile);
+
 // Renames the temporary file over the target and closes the handle, whether it succeeds or
 // not; on failure the temporary file is removed and the target stays as it was.
 BOOL WINAPI QsvlCommitAtomicFile(HANDLE hFile);

@@ -36,6 +36,8 @@ void PlatResetState();
 // beside it, created exclusively and never through a link, renamed into place when complete
 // and removed on failure. False, with "cannot write PATH: reason" in *reason, on failure.
 bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason = nullptr);
+// The same for a file that holds secrets (passwords, PINs): readable by its owner only.
+bool PlatWritePrivateFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason = nullptr);
 
 // Where a Windows path lives on the host, names matched case-insensitively against what
 // exists; none for a path that cannot be mapped (UNC, bad characters, ".." above the drive).

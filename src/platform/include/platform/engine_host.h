@@ -1,7 +1,9 @@
 // The graphics engine's side of a print job, for the host program and tests (driver code
 // never calls it): loads a graphics driver through the module map, makes its device and
 // surface, and drives a document of pages (banded or whole) through the driver's hooks, the
-// way the print subsystem does, cleaning up in reverse order whatever happens.
+// way the print subsystem does, cleaning up in reverse order whatever happens. Around the
+// document it runs the document events of the printer's user-interface driver (its
+// configuration file) on a device context whose escapes reach the graphics driver's DrvEscape.
 #pragma once
 
 #include <platform/ddi_control.h>
@@ -38,6 +40,13 @@ struct PlatPageCanvas {
     }
 };
 
+// Whether a job runs the document events of the printer's user-interface driver.
+enum class PlatDocumentEvents {
+    kIfLoadable,  // when the printer names a configuration file that loads; else none are sent
+    kRequired,    // a printer whose user-interface driver cannot be loaded fails the job
+    kOff,         // the graphics driver alone
+};
+
 struct PlatPrintJob {
     std::u16string printerName;
     std::u16string driverModule = u"qsvlgr.dll";  // the name LoadLibraryW is given
@@ -52,6 +61,7 @@ struct PlatPrintJob {
     // Whether the result lists every entry called; a long job run only for its output need
     // not keep a list that grows with its pages.
     bool keepCalls = true;
+    PlatDocumentEvents documentEvents = PlatDocumentEvents::kIfLoadable;
 };
 
 struct PlatPrintResult {
@@ -59,7 +69,11 @@ struct PlatPrintResult {
     DWORD jobId = 0;              // the spooler job of the document (0 before it was added)
     DWORD lastError = 0;          // GetLastError after the call that failed
     std::string failedCall;       // the call that failed, empty when ok
-    std::vector<std::string> calls;  // the driver's entries in the order called, bands included (keepCalls)
+    // The drivers' entries in the order called, bands included (keepCalls): the graphics
+    // driver's by name, the user-interface driver's events as "DrvDocumentEvent <event>"
+    // and the escapes they sent as "DrvEscape <number>".
+    std::vector<std::string> calls;
+    bool documentEvents = false;  // the user-interface driver was loaded and got the events
     int pagesPrinted = 0;
     GDIINFO gdi{};     // as DrvEnablePDEV filled them
     DEVINFO devinfo{};

@@ -12,6 +12,16 @@
 bool PlatGdiWritePng(HGDIOBJ bitmapOrDc, const std::string& hostPath);
 // How many objects (not counting stock objects) and DCs are alive: a leak shows as growth.
 size_t PlatGdiLiveObjects();
+// The records GDI keeps for windows: the surfaces of top-level windows, the windows' update
+// regions (kept once a window was invalidated or validated, even when empty), and the window
+// DCs (GetDC, GetWindowDC, BeginPaint) not released. A destroyed window leaves none of them.
+struct PlatGdiWindowRecords {
+    size_t surfaces = 0;
+    size_t updateRegions = 0;
+    size_t windowDcs = 0;
+    bool operator==(const PlatGdiWindowRecords&) const = default;
+};
+PlatGdiWindowRecords PlatGdiWindowRecordCounts();
 // A window whose update region is not empty (null when none): the message loop sends it
 // WM_PAINT when its queue is empty, as GetMessageW does on Windows.
 HWND PlatGdiWindowToPaint();

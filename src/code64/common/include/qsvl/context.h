@@ -97,6 +97,7 @@ struct UiSheetState {
     BYTE* savedDevmode;
     LONG applied;           // 1 once an apply committed the sheet
     LONG hasPermission;
+    void* extension;        // the device-sheet extension whose page the sheet shows (or null)
 };
 
 // State of the user interface's pages and dialogs (the frame, the control kinds and the

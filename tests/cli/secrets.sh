@@ -1,0 +1,60 @@
+#!/bin/sh
+# Secrets of a job (its PIN, the print passwords, the user code) through the host:
+# secrets.sh QSVL WORK SOURCE. They are shown only as ****, never kept in the printer's
+# stored defaults, and every file that may hold them is its owner's only; the job that needs
+# the PIN still carries it.
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+. "$SOURCE/tests/cli/case_lib.sh"
+
+mode() { stat -c %a "$1"; }
+record=root/spool/printers/P/printer.txt
+# Whether the printer's record holds TEXT anywhere in its device mode (kept as hex).
+holds() {
+    hex=$(printf '%s' "$1" | od -An -tx1 | tr -d ' \n')
+    grep '^DevMode=' "$record" | tr 'A-F' 'a-f' | grep -q "$hex"
+}
+secrets="1234 stpw svpw papw 4711"
+
+run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+run 0 "" "$QSVL" settings P zdmPrnMethod=1 zdmJOBPassword=1234 zdmStoredPassword=stpw \
+    zdmSavePrintPassword=svpw zdmPrintAndSavePassword=papw zdmUserCode=4711
+if grep -q -e 1234 -e stpw -e svpw -e papw -e 4711 out.txt; then cat out.txt; fail "a change showed a secret"; fi
+[ "$(mode $record)" = 600 ] || fail "the printer's record is $(mode $record), not 600"
+for s in $secrets; do holds "$s" && fail "the printer's stored device mode holds '$s'"; done
+# The other settings of the change were stored; the emptied secrets show as "".
+[ "$(setting zdmPrnMethod)" = 1 ] || fail "zdmPrnMethod was not stored"
+for name in zdmJOBPassword zdmStoredPassword zdmSavePrintPassword zdmPrintAndSavePassword zdmUserCode; do
+    [ "$(setting $name)" = '""' ] || fail "$name shows '$(setting $name)', not \"\""
+done
+
+# A record written before the secrets were kept out still holds them (device-mode offsets of
+# the user code, PIN, stored-print, save-print and print-and-save passwords): they are shown
+# as **** only, the job still sends the PIN, and the next store drops them.
+perl -i -pe 'if (/^DevMode=(.*)$/) { my $h = $1;
+    my %f = (606 => "4711", 714 => "1234", 723 => "stpw", 1108 => "svpw", 1144 => "papw");
+    for my $o (keys %f) { my $x = uc unpack("H*", $f{$o}); substr($h, 2 * $o, length $x) = $x; }
+    $_ = "DevMode=$h\n"; }' "$record"
+holds 1234 || fail "the planted PIN is not in the record"
+"$QSVL" settings P > shown.txt 2>&1 || { cat shown.txt; fail "qsvl settings failed"; }
+if grep -q -e 1234 -e stpw -e svpw -e papw -e 4711 shown.txt; then cat shown.txt; fail "qsvl settings showed a secret"; fi
+for name in zdmJOBPassword zdmStoredPassword zdmSavePrintPassword zdmPrintAndSavePassword zdmUserCode; do
+    grep -q "^$name=\*\*\*\*\$" shown.txt || { cat shown.txt; fail "$name is not shown as ****"; }
+done
+
+run 0 "bytes" "$QSVL" devmode P --out "$WORK/dm.bin"
+[ "$(mode dm.bin)" = 600 ] || fail "devmode --out wrote a file of mode $(mode dm.bin)"
+
+run 0 "1 page" "$QSVL" print P --out "$WORK/job.spl"
+grep -a -q 'HOLDKEY="1234"' job.spl || fail "the job does not carry the PIN as HOLDKEY"
+[ "$(mode job.spl)" = 600 ] || fail "print --out wrote a file of mode $(mode job.spl)"
+for f in root/drive_c/QSVL/Spool/*.SPL; do
+    [ -e "$f" ] || continue
+    [ "$(mode "$f")" = 600 ] || fail "$f is of mode $(mode "$f"), not 600"
+done
+
+run 0 "" "$QSVL" settings P dmCopies=2
+for s in $secrets; do holds "$s" && fail "the next store kept '$s'"; done
+echo "ok: secrets"
