@@ -89,6 +89,7 @@ TEST(NumberRange, StatementsWithANumberThatDoesNotFitAreRefusedWithTheirLine) {
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: \"3 7 0 99 1 1 40000\"\n", "command multiplier"},
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: \"1e308\"\n", "\"1e308\" is not a whole number"},
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: 70000 \"3 7 0 99\"\n", "unit"},
+        {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: -1 \"3 7 0 99\"\n", "unit"},
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: \"99999 7\"\n", "maximum characters"},
         {"String", "*StringValue: 31 ASCII\n*StringValue: 40000 ASCII\n", "maximum length"},
     };
@@ -115,10 +116,10 @@ TEST(NumberRange, StatementsWithANumberThatDoesNotFitAreRefusedWithTheirLine) {
     EXPECT_EQ(Refusals(first.get()).size(), 1u);
     // The extremes of each field are taken.
     ParseStatePtr edge =
-        CompileText(Block(kRadio, "Numeric", "*NumericValue: -32768 \"32767 -2147483648 0 2147483647 1 1 -32768 32767\"\n"));
+        CompileText(Block(kRadio, "Numeric", "*NumericValue: 65535 \"32767 -2147483648 0 2147483647 1 1 -32768 32767\"\n"));
     EXPECT_TRUE(Refusals(edge.get()).empty());
     const ParseNumeric* n = NumericOf(edge.get());
-    EXPECT_EQ(n->unit, -32768);
+    EXPECT_EQ(static_cast<WORD>(n->unit), 0xFFFF);  // a string id above 32767, as the controls read it
     EXPECT_EQ(n->maxChars, 32767);
     EXPECT_EQ(n->defaultValue, INT32_MIN);
     EXPECT_EQ(n->maximum, INT32_MAX);

@@ -686,7 +686,9 @@ int MdlParseNumericValue(ModelParseState* state, StatementTokens* tokens) {
         MdlNextWord(&cur, &unit, &ended);
         LONG n = 0;
         std::string why;
-        if (!MdlWordToIntIn(unit, kShortMin, kShortMax, &n, &why)) return Reject(state, "the unit: " + why);
+        // The unit is the id of the string shown after the number; string ids are
+        // unsigned 16-bit, and the controls read the field as one.
+        if (!MdlWordToIntIn(unit, 0, 0xFFFF, &n, &why)) return Reject(state, "the unit: " + why);
         built.unit = static_cast<SHORT>(n);
     }
     if (ended == '"' || MdlSkipPast(&cur, '"')) {
