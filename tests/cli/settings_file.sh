@@ -40,6 +40,12 @@ roundtrip() {
     # A newly installed printer's settings (its set-up applied the locale's defaults, which
     # every load applies again).
     unchanged_by_loads fresh.ini
+    # A change of the media type carries the public field with it: the stored device mode
+    # agrees with itself, and loads keep it.
+    run 0 "" "$QSVL" settings P zdmMediaType=2
+    [ "$(setting dmMediaType)" = "$(setting zdmMediaType)" ] ||
+        fail "dmMediaType is $(setting dmMediaType) while zdmMediaType is $(setting zdmMediaType)"
+    unchanged_by_loads media.ini
     run 0 "" "$QSVL" settings P dmCopies=3 dmOrientation=2 zdmHFString=Kept
     run 0 "saved the settings of 'P'" "$QSVL" settings P --save "$WORK/saved.ini"
     grep -q "^\[$2\]" saved.ini || fail "no section [$2] in saved.ini"
