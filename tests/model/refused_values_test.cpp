@@ -244,3 +244,46 @@ TEST(DescribesNothing, NoNodeUnlessSomeBlockCompiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers of the command and condition statements: one that does not fit is refused (or, for
+// a value inside a statement, named and left out) with its line, never wrapped onto another
+// number (4294967308 would be 12, 4294967297 would be 1).
+TEST(NumberRange, CommandAndConditionNumbersThatDoNotFitAreNamedNotWrapped) {
+    struct Case {
+        const char* text;  // the statement in question is on line 2
+        const char* reason;
+    } cases[] = {
+        {"*CommandString 12: \"kept\"\n*CommandString 4294967308: \"wrapped\"\n", "does not fit"},
+        {"*Judge 1=First: QXD_RADIOLIST_1 == 1\n*Judge 4294967297=Wrapped: QXD_RADIOLIST_1 == 2\n", "does not fit"},
+        {"*Action 1: { QXD_RADIOLIST_1 1 }\n*Action 4294967297: { QXD_RADIOLIST_1 2 }\n", "does not fit"},
+        {"*Action 1: { QXD_RADIOLIST_1 1 }\n*Action 2: { QXD_RADIOLIST_1 70000 }\n", "Action value"},
+        {"*Judge 1=First: QXD_RADIOLIST_1 == 1\n"
+         "*CommandGroup: JobStart { Type : GroupType QXD_RADIOLIST_1 70000 }\n",
+         "the variant of \"QXD_RADIOLIST_1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ParseStatePtr s = CompileText(c.text);
+        ASSERT_NE(s, nullptr);
+        std::vector<ParseDiagnostic> refused = Refusals(s.get());
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0].line, 2);
+        EXPECT_NE(refused[0].reason.find(c.reason), std::string::npos) << refused[0].reason;
+        // The first statement keeps its number; nothing was stored under the wrapped one.
+        if (s->commandStrings != nullptr) {
+            EXPECT_EQ(s->commandStrings->number, 12);
+            EXPECT_EQ(s->commandStrings->next, nullptr);
+        }
+        if (s->judges != nullptr) EXPECT_EQ(s->judges->next, nullptr);
+        int firstActions = 0;
+        for (const ActionRecord* a = s->actions; a != nullptr; a = a->next) {
+            firstActions += a->number == 1 ? 1 : 0;
+            for (const ActionEntry* e = a->first; e != nullptr; e = e->next) EXPECT_NE(e->value, 70000 - 65536);
+        }
+        EXPECT_LE(firstActions, 1);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "model/model_statements.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -247,6 +248,27 @@ LONG MdlStatementNumber(std::string_view word) {
         if (MdlCharIs(c, kCharDigit)) value = value * 10u + DWORD(c - '0');
     }
     return static_cast<LONG>(negative ? 0u - value : value);
+}
+
+bool MdlStatementNumberIn(std::string_view word, LONG* value, std::string* why) {
+    constexpr std::uint64_t kCeiling = 0x100000000ull;
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    size_t end = 0;
+    for (; end < word.size(); ++end) {
+        const char c = word[end];
+        if (c == '=' || MdlCharIs(c, kCharBlank)) break;
+        if (c == '-') negative = true;
+        if (MdlCharIs(c, kCharDigit)) magnitude = std::min<std::uint64_t>(magnitude * 10u + std::uint64_t(c - '0'), kCeiling);
+    }
+    const auto signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX) {
+        *value = 0;
+        *why = "the number of \"" + NumberText(word.substr(0, end)) + "\" does not fit " + RangeText(INT32_MIN, INT32_MAX);
+        return false;
+    }
+    *value = static_cast<LONG>(signedValue);
+    return true;
 }
 
 bool MdlFindValueName(std::string_view name, WORD* value) {

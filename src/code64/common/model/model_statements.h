@@ -51,6 +51,9 @@ bool MdlCheckHexSections(std::string_view value, std::string* why);
 // Statement number of a word: all digits up to its end, a blank or '='; a '-' makes
 // it negative.
 LONG MdlStatementNumber(std::string_view word);
+// The same held to a signed 32-bit number: false (with *why, and *value 0) for a number that
+// does not fit, which MdlStatementNumber would wrap onto another statement's number.
+bool MdlStatementNumberIn(std::string_view word, LONG* value, std::string* why);
 
 // Value name (SymbolTable, then resource names) -> its 16-bit value.
 bool MdlFindValueName(std::string_view name, WORD* value);
