@@ -257,8 +257,9 @@ int RunPrinter(const Args& args) {
         std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), GetLastError());
         return 1;
     }
-    // The printer's set-up, which is not run here, writes the help file's name into the
-    // printer's data, where the drivers look for it.
+    // The help file's name goes into the printer's data before the set-up runs, so that the
+    // drivers, the set-up's own context among them, find it from the start; the set-up
+    // writes it again.
     if (!WriteHelpFileName(spec.name, helpFile)) {
         std::fprintf(stderr, "qsvl printer add: cannot record the help file of '%s' (error %u)\n", name.c_str(),
                      GetLastError());
