@@ -40,6 +40,15 @@ DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view valu
     return ERROR_SUCCESS;
 }
 
+// The printer's data holds what the drivers keep for the printer, the user code among it: the
+// file is its owner's only, as the printer's record is.
+DWORD SavePrinterData(const std::string& path, const KeyTree& tree, std::string_view headerComment) {
+    AtomicHostFile file;
+    if (!file.Open(path) || !file.Write(tree.Serialize(headerComment))) return ERROR_CANTWRITE;
+    file.SetMode(0600);
+    return file.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
 template <typename Change>
 DWORD ChangeData(HANDLE handle, Change change) {
     std::u16string printer;
@@ -50,7 +59,7 @@ DWORD ChangeData(HANDLE handle, Change change) {
     const std::string path = PrinterDataPath(printer);
     if (const DWORD status = LoadKeyTree(path, tree); status != ERROR_SUCCESS) return status;
     if (const DWORD status = change(tree); status != ERROR_SUCCESS) return status;
-    return SaveKeyTree(path, tree, "Printer data of " + ToUtf8(printer));
+    return SavePrinterData(path, tree, "Printer data of " + ToUtf8(printer));
 }
 
 DWORD WriteValue(HANDLE handle, std::u16string_view key, std::u16string_view value, DWORD type, LPBYTE data,

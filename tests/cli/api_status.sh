@@ -20,6 +20,27 @@ run 1 "cannot be read: answer -1, last error 2" "$QSVL" api P status get 300
 run 1 "no session on printer 'Nobody'" "$QSVL" api Nobody status get 7
 run 2 "unknown subcommand 'bogus'" "$QSVL" api P bogus
 run 2 "" "$QSVL" api P status get seven
+# Records whose version word names no version of the item are refused with that reason;
+# version 0 reads as version 1.
+for v in '\143\0\0\0' '\377\377\377\377' '\3\0\0\0'; do
+    cp paper.rec bad.rec
+    printf "$v" | dd of=bad.rec conv=notrunc 2>/dev/null
+    run 1 "status 7 was refused: record version [0-9]* is not one this item takes (it takes 1 to 2, or 0)" \
+        "$QSVL" api P status set 7 bad.rec
+done
+cp paper.rec zero.rec
+printf '\0\0\0\0' | dd of=zero.rec conv=notrunc 2>/dev/null
+run 0 "status 7 set" "$QSVL" api P status set 7 zero.rec
+# Duplex (status 15): with the record's switch off the item only turns duplex off, and its type
+# word is not taken; with the switch on, a type the model does not list is refused.
+run 0 "status 15 on 'P'" "$QSVL" api P status get 15 --out duplex.rec
+run 0 "status 15 set" "$QSVL" api P status set 15 54321
+run 0 "status 15 on 'P'" "$QSVL" api P status get 15
+if grep -q "^  +4 *54321 " out.txt; then cat out.txt; fail "status 15 took the type 54321 with its switch off"; fi
+cp duplex.rec on.rec
+printf '\61\324\0\0' | dd of=on.rec bs=1 seek=4 conv=notrunc 2>/dev/null
+printf '\1\0\0\0' | dd of=on.rec bs=1 seek=28 conv=notrunc 2>/dev/null
+run 1 "status 15 was refused" "$QSVL" api P status set 15 on.rec
 printf 'ab' > short.rec
 run 1 "less than a record's version word" "$QSVL" api P status set 7 short.rec
 echo ok

@@ -83,6 +83,41 @@ empty-model)
     printf '*%% only a comment\n*%% and another\n' > Comment.PPD
     run 1 "Comment.PPD: .*describes nothing" "$QSVL" printer add P --model "$WORK/Comment.PPD"
     run 1 "no printer named 'P'" "$QSVL" settings P ;;
+model-check-nothing)
+    # Files that hold no block: check says so and fails, as printer add does.
+    : > Empty.PPD
+    run 1 "Empty.PPD: the model file describes nothing" "$QSVL" model check "$WORK/Empty.PPD"
+    printf '*%% only a comment\n*FileVersion: "1.0"\n' > Comment.PPD
+    run 1 "Comment.PPD: the model file describes nothing" "$QSVL" model check "$WORK/Comment.PPD"
+    perl -e 'srand(28); print map { chr(int(rand(256))) } 1 .. 1048576' > Random.PPD
+    run 1 "Random.PPD: the model file describes nothing" "$QSVL" model check "$WORK/Random.PPD" ;;
+model-check-values)
+    # Numbers that do not fit, malformed hex and a block declared twice, each reported
+    # with its line; the sound file next to them passes.
+    {
+        printf '*OpenUI *QXD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n'
+        printf '*QXD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: "A4"\n'
+        printf '*PageMMValue x IDS_PAPERSIZE_A4: "2100 2970"\n'
+        printf '*CloseUI: *QXD_IDC_PRESET_CHOICE_PAPERSIZE\n'
+        printf '*OpenUI *QXD_RADIOLIST_1: Numeric\n'
+        printf '*NumericValue: "3 1 1 999"\n'
+        printf '*CloseUI: *QXD_RADIOLIST_1\n'
+    } > Good.PPD
+    run 0 "Good.PPD: every statement taken" "$QSVL" model check "$WORK/Good.PPD"
+    sed -e 's/"2100 2970"/"2100000000000 2970000000000"/' Good.PPD > Wide.PPD
+    run 1 "Wide.PPD:3: PageMMValue not taken: the paper width: the number 2100000000000 does not fit" \
+        "$QSVL" model check "$WORK/Wide.PPD"
+    sed -e 's/"3 1 1 999"/"3 4294967295 1 999"/' Good.PPD > Wrap.PPD
+    run 1 "Wrap.PPD:6: NumericValue not taken: the default: the number 4294967295 does not fit" \
+        "$QSVL" model check "$WORK/Wrap.PPD"
+    sed -e 's/"3 1 1 999"/"3 1e308 1 999"/' Good.PPD > Float.PPD
+    run 1 "Float.PPD:6: NumericValue not taken: the default: \"1e308\" is not a whole number" \
+        "$QSVL" model check "$WORK/Float.PPD"
+    sed -e 's/"A4"/"<0AZZ>"/' Good.PPD > Hex.PPD
+    run 1 "Hex.PPD:2: .*malformed hex \"<0AZZ>\"" "$QSVL" model check "$WORK/Hex.PPD"
+    { cat Good.PPD; sed -n '5,7p' Good.PPD; } > Twice.PPD
+    run 0 "Twice.PPD:8: warning: duplicate block \"QXD_RADIOLIST_1\"; the first is at line 5" \
+        "$QSVL" model check "$WORK/Twice.PPD" ;;
 bad-root)
     QSVL_ROOT= run 1 "QSVL_ROOT is set but empty" "$QSVL" settings P
     : > afile

@@ -50,8 +50,15 @@ run 0 "bytes" "$QSVL" devmode P --out "$WORK/dm.bin"
 run 0 "1 page" "$QSVL" print P --out "$WORK/job.spl"
 grep -a -q 'HOLDKEY="1234"' job.spl || fail "the job does not carry the PIN as HOLDKEY"
 [ "$(mode job.spl)" = 600 ] || fail "print --out wrote a file of mode $(mode job.spl)"
+# The printer keeps no printed jobs: the spooled job, with its PIN, is gone once printed.
 for f in root/drive_c/QSVL/Spool/*.SPL; do
     [ -e "$f" ] || continue
+    fail "the spooled job $f was kept"
+done
+attributes=$(grep '^Attributes=' "$record" | cut -d= -f2)
+[ $((attributes & 0x100)) -eq 0 ] || fail "the printer keeps printed jobs after the print ($attributes)"
+# The printer's data (the user code among it) is its owner's only, as its record is.
+for f in root/spool/printers/P/data.txt root/spool/printers/P/printer.txt; do
     [ "$(mode "$f")" = 600 ] || fail "$f is of mode $(mode "$f"), not 600"
 done
 

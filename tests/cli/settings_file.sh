@@ -18,10 +18,34 @@ CASE=$4
 install() {
     run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/$1.PPD"
 }
+# The printer's settings saved into FILE and loaded three times: no note, no repair, and the
+# settings come back unchanged.
+unchanged_by_loads() {
+    "$QSVL" settings P > before.txt 2>&1 || { cat before.txt; fail "qsvl settings failed"; }
+    run 0 "saved" "$QSVL" settings P --save "$WORK/$1"
+    for time in 1 2 3; do
+        run 0 "loaded" "$QSVL" settings P --load "$WORK/$1"
+        if grep -q -e "^note:" -e "refused or repaired" out.txt; then
+            cat out.txt
+            fail "load $time of $1 has a note or a repair"
+        fi
+        "$QSVL" settings P > after.txt 2>&1
+        diff before.txt after.txt > changed.txt || { cat changed.txt; fail "load $time of $1 changed settings"; }
+    done
+}
 # round trip on one model: the file holds the driver's section with its header, and the
 # values come back after they were changed.
 roundtrip() {
     install "$1"
+    # A newly installed printer's settings (its set-up applied the locale's defaults, which
+    # every load applies again).
+    unchanged_by_loads fresh.ini
+    # A change of the media type carries the public field with it: the stored device mode
+    # agrees with itself, and loads keep it.
+    run 0 "" "$QSVL" settings P zdmMediaType=2
+    [ "$(setting dmMediaType)" = "$(setting zdmMediaType)" ] ||
+        fail "dmMediaType is $(setting dmMediaType) while zdmMediaType is $(setting zdmMediaType)"
+    unchanged_by_loads media.ini
     run 0 "" "$QSVL" settings P dmCopies=3 dmOrientation=2 zdmHFString=Kept
     run 0 "saved the settings of 'P'" "$QSVL" settings P --save "$WORK/saved.ini"
     grep -q "^\[$2\]" saved.ini || fail "no section [$2] in saved.ini"

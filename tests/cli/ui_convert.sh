@@ -7,6 +7,7 @@ SOURCE=$3
 . "$SOURCE/tests/cli/case_lib.sh"
 
 run 0 "added" "$QSVL" printer add "Copier" --model "$SOURCE/models/QSVLC4525.PPD"
+# The printer's set-up took the paper of the stand-in's user locale (the United States): Letter.
 run 0 "bytes" "$QSVL" devmode Copier --out dm.bin
 
 # The old public form: 188 bytes of it followed by the private part.
@@ -17,7 +18,7 @@ grep -q "dmSpecVersion 0x320, dmDriverVersion 0x350, dmSize 188, dmDriverExtra 1
 # the conversion only.
 rm -f root/drive_c/_qsvl/QXDRV.ini
 run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --from dm.bin --to new.bin
-grep -q 'paper 9 (2100 x 2970)' out.txt || { cat out.txt; fail "the paper is not A4"; }
+grep -q 'paper 1 (2159 x 2794)' out.txt || { cat out.txt; fail "the paper is not Letter"; }
 cmp -s dm.bin new.bin || fail "the converted device mode differs from its source"
 # The driver default of a local printer that was never set up runs the set-up and hands its
 # device mode back; the set-up leaves the driver's file names in the printer data.
@@ -25,7 +26,7 @@ run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --default
 grep -q "dmSize 220, dmDriverExtra 1016" out.txt || { cat out.txt; fail "not this driver's device mode"; }
 # The old form converts back into this driver's sizes.
 run 0 "^DrvConvertDevMode: TRUE, size 1236$" "$QSVL" convert Copier --from old.bin --to back.bin
-grep -q 'paper 9 (2100 x 2970)' out.txt || { cat out.txt; fail "the paper did not come back"; }
+grep -q 'paper 1 (2159 x 2794)' out.txt || { cat out.txt; fail "the paper did not come back"; }
 head -c 100 dm.bin > cut.bin
 run 1 "less than its device mode's own sizes" "$QSVL" convert Copier --from cut.bin
 

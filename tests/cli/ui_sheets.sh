@@ -40,7 +40,8 @@ run 0 "document sheet closed: settings accepted" "$QSVL" ui QSVLC4525 --script c
 grep -q '^dmPaperSize=8$' out.txt || { cat out.txt; fail "the paper chosen is not in the committed settings"; }
 grep -q '^zdmFuncSelectDuplex=1$' out.txt || { cat out.txt; fail "two-sided printing is not in the committed settings"; }
 "$QSVL" settings QSVLC4525 > after.txt
-grep -q '^dmPaperSize=9$' after.txt || fail "a document sheet changed the printer's stored paper"
+# (The printer's set-up took the paper of the stand-in's user locale, the United States: Letter.)
+grep -q '^dmPaperSize=1$' after.txt || fail "a document sheet changed the printer's stored paper"
 # Stapling needs the finisher, which a person installs on the device sheet's option page (the
 # option list's third row): refused until then, still refused after a cancelled device sheet,
 # and stapled in the document sheet's device mode once the device sheet was accepted.

@@ -117,18 +117,48 @@ TEST_F(QxspoolTest, PlantedLinksBesideTheJobAreNotFollowed) {
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\job.spl.log"), "StartDocEx job=3\nWritePrinter 9\nClose\n");
 }
 
-TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobId) {
-    const std::uint64_t h = startDoc(printer_, 42);
-    ASSERT_NE(h, 0u);
-    EXPECT_TRUE(Write(h, "x"));
-    EXPECT_TRUE(close(h));  // close alone also ends the document
-    EXPECT_EQ(LastJobFile(), u"C:\\QSVL\\Spool\\JOB42.SPL");
-    EXPECT_EQ(ReadRootFile(u"C:\\QSVL\\Spool\\JOB42.SPL"), "x");
-    // The job may carry a PIN or passwords: its file is the owner's only.
-    struct stat st {};
-    ASSERT_EQ(::stat(HostPathOf(u"C:\\QSVL\\Spool\\JOB42.SPL").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(ReadRootFile(u"C:\\QSVL\\Spool\\JOB42.SPL.log"), "StartDoc job=42\nWritePrinter 1\nClose\n");
+TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobIdAndGoesOnceClosedUnlessThePrinterKeepsJobs) {
+    // A job in the spool folder may carry a PIN or passwords: while it exists its file is the
+    // owner's only, and once closed it is removed unless the printer keeps printed jobs.
+    struct Case {
+        const char16_t* printer;  // null: a handle that names no printer
+        DWORD attributes;
+        DWORD jobId;
+        bool kept;
+    } cases[] = {
+        {u"Keeps", PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS, 42, true},
+        {u"Plain", 0, 43, false},
+        {nullptr, 0, 44, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jobId);
+        HANDLE printer = printer_;
+        if (c.printer != nullptr) {
+            PlatPrinterSpec spec;
+            spec.name = c.printer;
+            spec.driver.name = u"Drv";
+            spec.attributes = c.attributes;
+            ASSERT_TRUE(PlatAddPrinter(spec));
+            ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(c.printer), &printer, nullptr));
+        }
+        const std::string id = std::to_string(c.jobId);
+        const std::u16string file = u"C:\\QSVL\\Spool\\JOB" + std::u16string(id.begin(), id.end()) + u".SPL";
+        const std::uint64_t h = startDoc(printer, c.jobId);
+        ASSERT_NE(h, 0u);
+        EXPECT_TRUE(Write(h, "x"));
+        EXPECT_TRUE(endDoc(h));
+        EXPECT_EQ(LastJobFile(), file);
+        EXPECT_EQ(ReadRootFile(file), "x");
+        struct stat st {};
+        ASSERT_EQ(::stat(HostPathOf(file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_TRUE(close(h));
+        EXPECT_EQ(std::filesystem::exists(HostPathOf(file)), c.kept);
+        // The log holds the calls and byte counts only, and stays.
+        EXPECT_EQ(ReadRootFile(file + u".log"),
+                  "StartDoc job=" + std::to_string(c.jobId) + "\nWritePrinter 1\nEndDoc\nClose\n");
+        if (printer != printer_) ClosePrinter(printer);
+    }
 }
 
 TEST_F(QxspoolTest, ScriptedWriteFailureStopsTheJobGrowing) {

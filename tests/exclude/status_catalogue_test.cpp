@@ -96,11 +96,12 @@ TEST(StatusVersions, SetServesTheRecordsVersionWithinTheItemsRange) {
     };
     const Case cases[] = {
         {10, 1, 1, 1},   {10, 2, 9, 0},   {10, 2, 10, 2}, {10, 3, 13, 0}, {10, 3, 14, 3},
-        {10, 9, 14, 3},  // newer than the item: served as its newest
+        {10, 9, 14, 0},  {10, 4, 14, 0}, {10, 99, 14, 0}, {10, 0xFFFFFFFF, 14, 0},  // no such version: refused
         {10, 0, 1, 1},   // version 0 is served as version 1
         {16, 2, 2, 0},   {16, 2, 3, 2},   {67, 1, 12, 0}, {67, 1, 13, 1}, {67, 2, 14, 0},
         {56, 1, 20, 0},  // item 56 has no version 1 record
-        {56, 2, 11, 2},  {2, 7, 1, 1},    // items outside the table have version 1
+        {56, 2, 11, 2},  {2, 1, 1, 1}, {2, 0, 1, 1},  // items outside the table have version 1 only
+        {2, 2, 1, 0},    {2, 99, 20, 0}, {2, 0xFFFFFFFF, 20, 0}, {7, 3, 20, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StatusSetVersion(c.id, c.recordVersion, c.level), c.served)

@@ -127,10 +127,39 @@ TEST_P(StatusDispatchTest, NewerRecordsWithModeTwoChangeNothing) {
     const std::vector<BYTE> before = Devmode();
     EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 2), static_cast<LONG>(v));
     EXPECT_EQ(Devmode(), before);
-    // Another mode goes on and answers the item's version.
+    // Another mode does not take a record of a version the item does not list: refused with
+    // last error 6, nothing changed.
     LeWrite32(paper.data(), v + 1);
-    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), static_cast<LONG>(v));
-    EXPECT_EQ(LeRead32(Read(QSVL_STATUS_PAPER).data() + 4), other);
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), -1);
+    EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
+    EXPECT_EQ(Devmode(), before);
+}
+
+TEST_P(StatusDispatchTest, RecordsOfAVersionTheItemDoesNotListAreRefusedWithTheirReason) {
+    // Paper (two versions), duplex and sort (single-value items, version 1), print method
+    // (three versions).
+    const DWORD items[] = {QSVL_STATUS_PAPER, QSVL_STATUS_DUPLEX, QSVL_STATUS_SORT, 10u};
+    for (DWORD id : items) {
+        const DWORD v = RowVersion(id);
+        for (DWORD bad : {v + 1, 99u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(testing::Message() << "id " << id << " version " << bad);
+            std::vector<BYTE> record = Read(id);
+            LeWrite32(record.data(), bad);
+            const std::vector<BYTE> before = Devmode();
+            EXPECT_EQ(QSVLDrvSetStatus(session, id, record.data(), nullptr, 1), -1);
+            EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
+            EXPECT_EQ(Devmode(), before);
+        }
+        // The item's own version and 0 pass the version check (the handler may still refuse
+        // the record's contents for reasons of its own, never for its version).
+        for (DWORD good : {v, 0u}) {
+            SCOPED_TRACE(testing::Message() << "id " << id << " version " << good);
+            std::vector<BYTE> record = Read(id);
+            LeWrite32(record.data(), good);
+            if (QSVLDrvSetStatus(session, id, record.data(), nullptr, 1) == -1)
+                EXPECT_NE(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
+        }
+    }
 }
 
 TEST_P(StatusDispatchTest, AChangeMarksThePresetAsNoLongerMatching) {

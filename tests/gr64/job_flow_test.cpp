@@ -288,6 +288,16 @@ TEST_F(DocFlowTest, AnUnendedDocumentIsClosedByTheNextStart) {
     RegCloseKey(key);
     PrinterDevice* pdev = Open();
     ASSERT_NE(pdev, nullptr);
+    // The printer keeps its printed jobs, so the spooled files stay to be read.
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"GrPrinter0"), &printer, nullptr));
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes |= PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+    ASSERT_TRUE(SetPrinterW(printer, 2, info.data(), 0));
+    ClosePrinter(printer);
     ASSERT_TRUE(StartDoc(u"first", 1));
     Page();
     ASSERT_TRUE(StartDoc(u"second", 2));

@@ -189,9 +189,13 @@ TEST(NumericValue, FewerNumbersAndReplacement) {
     EXPECT_EQ(n->defaultValue, 7);
     EXPECT_EQ(n->minimum, 0);
     EXPECT_EQ(n->cmdDivisor, 0);
-    // A huge number wraps instead of overflowing.
-    ParseStatePtr big = CompileText(Block(kRadio, "Numeric", "*NumericValue: \"1 99999999999999999999\"\n"));
-    EXPECT_NE(big->FirstNode()->values, nullptr);
+    // A number that does not fit its field refuses the statement; the earlier record stays.
+    ParseStatePtr big = CompileText(Block(kRadio, "Numeric",
+                                          "*NumericValue: \"3 7\"\n*NumericValue: \"1 99999999999999999999\"\n"));
+    ASSERT_NE(big->FirstNode()->values, nullptr);
+    EXPECT_EQ(static_cast<const ParseNumeric*>(big->FirstNode()->values)->defaultValue, 7);
+    ASSERT_EQ(MdlParseDiagnostics(big.get()).size(), 1u);
+    EXPECT_EQ(MdlParseDiagnostics(big.get())[0].line, 3);
 }
 
 TEST(StringValue, KeepsTheDefaultAndReadsKindAndFlag) {

@@ -3,6 +3,7 @@
 #include "machine_root.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -142,6 +143,23 @@ TEST_F(PrinterDataTest, DataIsKeptAsReadableText) {
     const std::string content(text, n);
     EXPECT_NE(content.find("[PrinterDriverData]"), std::string::npos);
     EXPECT_NE(content.find("\"Logging\"=dword:00000010"), std::string::npos);
+}
+
+// The data holds what the drivers keep for the printer (a user code among it): like the
+// printer's record it is its owner's only, also when an older, readable file is rewritten.
+TEST_F(PrinterDataTest, DataAndRecordAreTheOwnersOnly) {
+    const std::string folder = RootPath() + "/spool/printers/P1/";
+    const BYTE code[9] = {'4', '7', '1', '1'};
+    ASSERT_EQ(Set(u"DllUserCode", REG_BINARY, code, sizeof code), ERROR_SUCCESS);
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777u;
+    };
+    EXPECT_EQ(mode(folder + "data.txt"), 0600u);
+    EXPECT_EQ(mode(folder + "printer.txt"), 0600u);
+    ASSERT_EQ(::chmod((folder + "data.txt").c_str(), 0644), 0);
+    ASSERT_EQ(Set(u"DllUserCode", REG_BINARY, code, sizeof code), ERROR_SUCCESS);
+    EXPECT_EQ(mode(folder + "data.txt"), 0600u);
 }
 
 TEST_F(PrinterDataTest, DamagedDataFileIsReportedAndKept) {

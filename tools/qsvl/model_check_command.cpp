@@ -1,6 +1,7 @@
 // `qsvl model check FILE`: compiles a model description file and lists every
 // statement the compiler could not take, or took only in part, with its line and the
-// reason. Exit 0 only when there is none.
+// reason, and warnings (a block declared twice). Exit 0 only when every statement was
+// taken and the file describes something.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,12 +32,22 @@ int RunModelCheck(const Args& args) {
         std::fprintf(stderr, "%s: out of memory while compiling\n", path.c_str());
         return 2;
     }
-    for (const ParseDiagnostic& d : MdlParseDiagnostics(state.get()))
-        std::printf("%s:%d: %s\n", path.c_str(), d.line, d.reason.c_str());
-    if (MdlParseDiagnostics(state.get()).empty()) {
-        std::printf("%s: every statement taken\n", path.c_str());
-        return 0;
+    size_t refused = 0;
+    size_t warnings = 0;
+    for (const ParseDiagnostic& d : MdlParseDiagnostics(state.get())) {
+        std::printf("%s:%d: %s%s\n", path.c_str(), d.line, d.warning ? "warning: " : "", d.reason.c_str());
+        ++(d.warning ? warnings : refused);
     }
-    std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), MdlParseDiagnostics(state.get()).size());
-    return 1;
+    if (refused != 0)
+        std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), refused);
+    // A file that compiles to no node (empty, only comments, or bytes that hold no
+    // statement) would install a printer that fails at its first job.
+    if (!MdlParseHasNodes(state.get())) {
+        std::printf("%s: the model file describes nothing (no statement compiles to a node)\n", path.c_str());
+        return 1;
+    }
+    if (refused != 0) return 1;
+    if (warnings == 0) std::printf("%s: every statement taken\n", path.c_str());
+    else std::printf("%s: every statement taken, %zu warning(s)\n", path.c_str(), warnings);
+    return 0;
 }

@@ -12,7 +12,10 @@
 // frame and the block alone; "image" one 24-bit image of 2400 by 2400 pixels. The job file is
 // copied to FILE when --out is given. With --devmode the job takes that device mode, as an
 // application hands the driver the one its print dialog returned; the file is checked as
-// `qsvl devmode --check` checks it first.
+// `qsvl devmode --check` checks it first. The output library removes a spooled job once it is
+// closed unless the printer keeps printed jobs; for a printer that keeps none, the command
+// asks it to keep this one (the printer's attribute, set for the job's length under the
+// printer's change lock), reads it, and removes it itself.
 #include <platform/control.h>
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
@@ -29,11 +32,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "input_file.h"
+#include "printer_lock.h"
 #include "qsvl/le_bytes.h"
 #include "text.h"
 
@@ -274,6 +279,29 @@ std::u16string ReadLastJobFile() {
     return path;
 }
 
+// Sets or clears the printer's PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS; *was (when given) gets
+// whether it was set. False when the printer could not be read or changed.
+bool SetKeepsPrintedJobs(const std::u16string& name, bool keep, bool* was) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) return false;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> block(needed);
+    bool ok = needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, block.data(), needed, &needed);
+    if (ok) {
+        auto* info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+        const bool kept = (info->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
+        if (was != nullptr) *was = kept;
+        if (kept != keep) {
+            info->Attributes ^= PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+            info->pDevMode = nullptr;  // the stored device mode stays as it is
+            ok = SetPrinterW(printer, 2, block.data(), 0) != FALSE;
+        }
+    }
+    ClosePrinter(printer);
+    return ok;
+}
+
 }  // namespace
 
 bool PrintJob(const PrintRequest& request, std::string& summary, std::string& why) {
@@ -284,6 +312,28 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         return false;
     }
     ClosePrinter(printer);
+    // The job is kept for this command while it runs: the printer's change lock keeps other
+    // commands from changing the printer record meanwhile, and another print on the printer
+    // waits, so each removes only its own job.
+    PrinterChangeLock lock(request.printer);
+    if (!lock.Held()) {
+        why = "'" + request.printer + "': the printer's change lock cannot be had";
+        return false;
+    }
+    bool printerKeeps = true;
+    const bool keptForUs = SetKeepsPrintedJobs(name, true, &printerKeeps) && !printerKeeps;
+    // On every way out: the job kept for this command is removed (once it is known to be
+    // this job's) and the printer's attribute put back.
+    struct KeepRestore {
+        const std::u16string& name;
+        bool active;
+        std::u16string jobFile;
+        ~KeepRestore() {
+            if (!active) return;
+            if (!jobFile.empty()) DeleteFileW(jobFile.c_str());
+            SetKeepsPrintedJobs(name, false, nullptr);
+        }
+    } restore{name, keptForUs, {}};
     PlatPrintJob job;
     job.printerName = name;
     job.docName = FromUtf8(request.docName);
@@ -317,6 +367,7 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         why = "the output library wrote no job file";
         return false;
     }
+    restore.jobFile = jobFile;
     std::error_code ec;
     const auto bytes = fs::file_size(*host, ec);
     std::string where = *host;
@@ -330,9 +381,13 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
             return false;
         where = request.out;
     }
+    // The printer keeps no printed jobs: the job, read, goes as the output library would have
+    // removed it.
+    if (keptForUs && request.out.empty()) where.clear();
+    const std::string place = where.empty() ? " (not kept: the printer keeps no printed jobs)" : " in " + where;
     summary = "job " + std::to_string(result.jobId) + " on '" + request.printer + "': " +
               std::to_string(result.pagesPrinted) + " page" + (result.pagesPrinted == 1 ? "" : "s") + ", " +
-              std::to_string(static_cast<std::uintmax_t>(bytes)) + " bytes in " + where;
+              std::to_string(static_cast<std::uintmax_t>(bytes)) + " bytes" + place;
     return true;
 }
 

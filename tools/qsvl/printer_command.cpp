@@ -8,12 +8,14 @@
 // from that module, so a language needs its string module among the driver's libraries.
 #include <platform/control.h>
 #include <platform/windows.h>
+#include <platform/winddiui.h>
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "library_paths.h"
@@ -108,6 +110,54 @@ bool WriteHelpFileName(const std::u16string& printerName, const std::u16string& 
                                          static_cast<DWORD>((helpFile.size() + 1) * sizeof(char16_t)));
     ClosePrinter(printer);
     return status == ERROR_SUCCESS;
+}
+
+// What the spooler does when a printer is installed, through the user-interface driver:
+// the driver's default device mode (DrvConvertDevMode with CDM_DRIVER_DEFAULT, which runs the
+// installation set-up and hands back the defaults it settled, locale defaults among them)
+// becomes the printer's device mode, and then the printer event PRINTER_EVENT_INITIALIZE
+// runs the printer's set-up. Empty when both ran, else why not.
+std::string RunInstallSetup(const std::u16string& printerName) {
+    HMODULE ui = LoadLibraryW(u"qsvlui.dll");
+    if (ui == nullptr) return "the user-interface driver cannot be loaded (" + PlatLastModuleError() + ")";
+    using ConvertFn = BOOL(WINAPI*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
+    using EventFn = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
+    auto convert = reinterpret_cast<ConvertFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvConvertDevMode")));
+    auto event = reinterpret_cast<EventFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent")));
+    std::u16string name = printerName;
+    std::string problem;
+    if (convert == nullptr || event == nullptr) {
+        problem = "the user-interface driver lacks DrvConvertDevMode or DrvPrinterEvent";
+    } else {
+        LONG size = 0;
+        SetLastError(ERROR_SUCCESS);
+        convert(name.data(), nullptr, nullptr, &size, CDM_DRIVER_DEFAULT);
+        std::vector<BYTE> devmode(size >= static_cast<LONG>(sizeof(DEVMODEW)) ? static_cast<size_t>(size) : 0);
+        HANDLE printer = nullptr;
+        if (devmode.empty() ||
+            !convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()), &size, CDM_DRIVER_DEFAULT)) {
+            problem = "the driver gave no default device mode (error " + std::to_string(GetLastError()) + ")";
+        } else if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+            problem = "cannot open the printer (error " + std::to_string(GetLastError()) + ")";
+        } else {
+            DWORD needed = 0;
+            GetPrinterW(printer, 2, nullptr, 0, &needed);
+            std::vector<BYTE> info(needed);
+            if (needed == 0 || !GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+                problem = "cannot read the printer (error " + std::to_string(GetLastError()) + ")";
+            } else {
+                reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+                if (!SetPrinterW(printer, 2, info.data(), 0))
+                    problem = "cannot store the default device mode (error " + std::to_string(GetLastError()) + ")";
+            }
+            ClosePrinter(printer);
+        }
+        SetLastError(ERROR_SUCCESS);
+        if (problem.empty() && !event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0))
+            problem = "the printer's set-up failed (error " + std::to_string(GetLastError()) + ")";
+    }
+    FreeLibrary(ui);
+    return problem;
 }
 
 }  // namespace
@@ -207,11 +257,16 @@ int RunPrinter(const Args& args) {
         std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), GetLastError());
         return 1;
     }
-    // The printer's set-up, which is not run here, writes the help file's name into the
-    // printer's data, where the drivers look for it.
+    // The help file's name goes into the printer's data before the set-up runs, so that the
+    // drivers, the set-up's own context among them, find it from the start; the set-up
+    // writes it again.
     if (!WriteHelpFileName(spec.name, helpFile)) {
         std::fprintf(stderr, "qsvl printer add: cannot record the help file of '%s' (error %u)\n", name.c_str(),
                      GetLastError());
+        return 1;
+    }
+    if (const std::string problem = RunInstallSetup(spec.name); !problem.empty()) {
+        std::fprintf(stderr, "qsvl printer add: '%s': %s\n", name.c_str(), problem.c_str());
         return 1;
     }
     std::printf("printer '%s' added: driver '%s', model %s\n", name.c_str(), driver.c_str(), ToUtf8(spec.driver.dataFile.c_str()).c_str());

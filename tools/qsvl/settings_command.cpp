@@ -195,6 +195,9 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
     }
     if (status != 0) return status;
     CfgApplyDevmodeBounded(ctx, scratch->devmode, kDevmodeSize, kApplyMerge);
+    // The public fields that mirror private settings (duplex, media type) follow them, so
+    // the stored device mode agrees with itself and a job prints what the fields say.
+    CfgFinishDevmode(ctx->devmode, ctx, 2);
     held.reset();
     for (const Change& c : changes) {
         const std::string now = ValueOf(ctx, *c.d);

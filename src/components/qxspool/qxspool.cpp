@@ -8,6 +8,11 @@
 // Written back:
 //   "LastJobFile"    REG_SZ    the job file of the latest document started
 //
+// A job in the spool folder (no "JobFile" scripted) may carry the PIN of a held job and the
+// print passwords: once the job is closed, and so handed on, its file is removed unless the
+// printer keeps printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS). The log, which holds only
+// the calls and byte counts, stays. A scripted "JobFile" is the script's to read and stays.
+//
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
 // created exclusively) while the document is open and replace the job file at its end, so a job
 // file is always a whole document, readable by its owner only. The driver hands its bytes over in small pieces; they are
@@ -30,6 +35,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #define QXSPOOL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -55,6 +61,7 @@ struct Job {
     DWORD failAfter = 0;
     bool failAfterSet = false;
     bool finished = false;
+    bool removeWhenClosed = false;  // a spool-folder job of a printer that keeps no printed jobs
 };
 
 std::mutex g_lock;
@@ -131,6 +138,18 @@ bool FinishJob(Job& job) {
     return QsvlCommitAtomicFile(file) != FALSE;
 }
 
+// Whether the printer keeps its printed jobs; a job without a printer that can be asked keeps
+// nothing.
+bool KeepsPrintedJobs(HANDLE printer) {
+    if (printer == nullptr) return false;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    if (needed < sizeof(PRINTER_INFO_2W)) return false;
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return false;
+    return (reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
+}
+
 std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
     auto job = std::make_unique<Job>();
     HKEY key = nullptr;
@@ -141,7 +160,10 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
         ReadDword(key, u"FailStartDoc", &failStart);
         RegCloseKey(key);
     }
-    if (job->path.empty()) job->path = u"C:\\QSVL\\Spool\\JOB" + DecimalText(jobId) + u".SPL";
+    if (job->path.empty()) {
+        job->path = u"C:\\QSVL\\Spool\\JOB" + DecimalText(jobId) + u".SPL";
+        job->removeWhenClosed = !KeepsPrintedJobs(printer);
+    }
     CreateParentFolders(job->path);
 
     HKEY out = nullptr;
@@ -181,6 +203,7 @@ BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close) {
     const bool failed = !ok && !wasFinished;
     Record(*job, failed ? std::string(entry) + " failed: the job file was not written" : std::string(entry));
     if (close) {
+        if (job->removeWhenClosed) DeleteFileW(job->path.c_str());
         g_jobs.erase(job);
         delete job;
     }

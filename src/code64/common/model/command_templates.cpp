@@ -1,5 +1,8 @@
 #include "model/command_templates.h"
 
+#include <climits>
+#include <cstdint>
+
 #include <platform/windows.h>
 
 #include <new>
@@ -81,7 +84,11 @@ int MdlParseOptionCommand(ModelParseState* state, StatementTokens* tokens) {
 }
 
 int MdlParseCommandString(ModelParseState* state, StatementTokens* tokens) {
-    LONG number = MdlStatementNumber(tokens->word1.View());
+    LONG number = 0;
+    if (std::string why; !MdlStatementNumberIn(tokens->word1.View(), &number, &why)) {
+        state->rejectReason = "CommandString: " + why;
+        return 0;
+    }
     ValueCursor cur(tokens->value.View());
     std::string text;
     char after = 0;
@@ -213,7 +220,14 @@ private:
                 while (!cur_.AtEnd() && MdlCharIs(cur_.Peek(), kCharBlank)) ++cur_.pos;
                 if (!cur_.AtEnd() && !MdlCharIs(cur_.Peek(), kCharLineEnd)) {
                     char after = 0;
-                    variant = static_cast<SHORT>(MdlNextNumber(&cur_, &after));
+                    LONG n = 0;
+                    std::string why;
+                    if (!MdlNextNumberIn(&cur_, SHRT_MIN, SHRT_MAX, &n, &after, &why)) {
+                        MdlNote(state_, "command list: the variant of \"" + word + "\": " + why);
+                        SkipLine();
+                        return nullptr;
+                    }
+                    variant = static_cast<SHORT>(n);
                 }
             }
             auto* entry = state_->arena.New<ParseGroupEntry>();
@@ -302,7 +316,15 @@ int FontList(ModelParseState* state, StatementTokens* tokens, size_t arraySlot, 
         }
         auto* font = state->arena.New<ParseFontRecord>();
         if (font == nullptr || (font->name = state->arena.CopyText(name)) == nullptr) break;
-        if (!cur.AtEnd()) font->id = MdlNextNumber(&cur, &after);
+        if (!cur.AtEnd()) {
+            LONG id = 0;
+            std::string why;
+            if (!MdlNextNumberIn(&cur, INT32_MIN, INT32_MAX, &id, &after, &why)) {
+                MdlNote(state, "font list: the id of \"" + name + "\": " + why + "; the list ends");
+                break;
+            }
+            font->id = id;
+        }
         try {
             fonts.push_back(font);
         } catch (const std::bad_alloc&) {

@@ -69,7 +69,10 @@ LONG MdlResolveReference(std::string_view word, int kind) {
     for (const auto& prefix : kPrefixes) {
         if (!word.starts_with(prefix.text)) continue;
         if (prefix.kind != kind) return 0;
-        LONG number = MdlStatementNumber(word);
+        // A number too large for a statement would wrap onto another's: it names nothing.
+        LONG number = 0;
+        std::string why;
+        if (!MdlStatementNumberIn(word, &number, &why)) return 0;
         return (number >= 1 && number <= 32767) ? number : 0;
     }
     return MdlFindStatementName(kind, word);
@@ -303,9 +306,11 @@ bool BlockWords(std::string_view value, std::vector<std::string_view>* words) {
     }
 }
 
-// Number and name of a numbered statement; 0 when it must be rejected.
-LONG NumberedStatement(ModelParseState* state, StatementTokens* tokens, int kind) {
-    LONG number = MdlStatementNumber(tokens->word1.View());
+// Number and name of a numbered statement; 0 when it must be rejected, with *why set when
+// the number does not fit.
+LONG NumberedStatement(ModelParseState* state, StatementTokens* tokens, int kind, std::string* why) {
+    LONG number = 0;
+    if (!MdlStatementNumberIn(tokens->word1.View(), &number, why)) return 0;
     if (number == 0) return 0;
     std::string_view name = StatementName(tokens->word1.View());
     if (!name.empty()) EnterName(kind, name, number);
@@ -355,8 +360,9 @@ SHORT WordTable(ModelParseState* state, const WordCode (&table)[N], std::string_
 template <typename Entry, typename Fill>
 int NumberedBlock(ModelParseState* state, StatementTokens* tokens, int kind, size_t size,
                   StatementRecord<Entry>** list, Fill fill) {
-    LONG number = NumberedStatement(state, tokens, kind);
-    if (number == 0) return Reject(state, "the statement number is 0 or missing");
+    std::string why;
+    LONG number = NumberedStatement(state, tokens, kind, &why);
+    if (number == 0) return Reject(state, why.empty() ? "the statement number is 0 or missing" : why);
     std::vector<std::string_view> words;
     if (!BlockWords(tokens->value.View(), &words)) return Reject(state, "the value has no closing '}'");
     auto* record = state->arena.New<StatementRecord<Entry>>();
@@ -377,8 +383,9 @@ int NumberedBlock(ModelParseState* state, StatementTokens* tokens, int kind, siz
 }  // namespace
 
 int MdlParseJudge(ModelParseState* state, StatementTokens* tokens) {
-    LONG number = NumberedStatement(state, tokens, kMdlKindJudge);
-    if (number == 0) return Reject(state, "the Judge number is 0 or missing");
+    std::string why;
+    LONG number = NumberedStatement(state, tokens, kMdlKindJudge, &why);
+    if (number == 0) return Reject(state, why.empty() ? "the Judge number is 0 or missing" : why);
     std::vector<JudgeOp> program;
     std::string reason;
     if (!MdlCompileCondition(state, tokens->value.View(), &program, &reason)) return Reject(state, reason);
@@ -434,7 +441,13 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
             }
             WORD value = 0;
             if (!w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return MdlCharIs(c, kCharDigit); })) {
-                e->value = MdlWordToInt(w);
+                // A value is a 16-bit value code: a larger number is named, not cut.
+                LONG n = 0;
+                std::string why;
+                if (MdlWordToIntIn(w, 0, 0xFFFF, &n, &why))
+                    e->value = static_cast<WORD>(n);
+                else
+                    MdlNote(state, "Action value: " + why);
             } else if (w == "Default") {
                 e->value = e->targetKind == 0 ? MdlGetParseNodeValue(e->target, state->header) : 0;
             } else if (MdlFindValueName(w, &value)) {

@@ -67,6 +67,14 @@ void MdlNote(ModelParseState* state, std::string reason) {
     }
 }
 
+void MdlWarn(ModelParseState* state, std::string reason) {
+    if (state == nullptr) return;
+    try {
+        state->diagnostics.push_back({state->currentLine, std::move(reason), true});
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reading bytes
 

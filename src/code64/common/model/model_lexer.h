@@ -35,3 +35,6 @@ int MdlReadStatement(StatementTokens* tokens, ModelFileReader* reader);
 // Records why a statement was not taken, or what part of it was dropped, against the
 // line of the statement being handled.
 void MdlNote(ModelParseState* state, std::string reason);
+// Records a warning against the line of the statement being handled: the statement was
+// taken as written, but is worth a look.
+void MdlWarn(ModelParseState* state, std::string reason);

@@ -43,9 +43,28 @@ const MdlKeywordRow g_mdlKeywordTable[24] = {
 // ---------------------------------------------------------------------------
 // Dispatch
 
+namespace {
+
+// The condition statements read their values as expressions of their own; every other
+// statement's quoted strings are decoded by the quoted-string rules, <hex> included.
+bool DecodesQuotedStrings(std::string_view keyword) {
+    static constexpr std::string_view kConditionKeywords[] = {"Judge",       "Item",  "Action",   "Transact",
+                                                              "AlertAction", "Alert", "Exclusive"};
+    for (std::string_view k : kConditionKeywords)
+        if (keyword == k) return false;
+    return true;
+}
+
+}  // namespace
+
 int MdlDispatchStatement(ModelParseState* state, StatementTokens* tokens) {
     std::string_view keyword = tokens->keyword.View();
     state->rejectReason.clear();
+    // A malformed hex section would decode to bytes nobody wrote; the statement is refused.
+    if (std::string why; DecodesQuotedStrings(keyword) && !MdlCheckHexSections(tokens->value.View(), &why)) {
+        MdlNote(state, std::string(keyword) + " not taken: " + why);
+        return 3;
+    }
     bool ran = false;
     if (!state->openKey.empty()) {
         int accepted = 0;
@@ -206,3 +225,5 @@ LPWSTR MdlGetModelFilePath(HANDLE printer) {
 }
 
 const std::vector<ParseDiagnostic>& MdlParseDiagnostics(const ModelParseState* state) { return state->diagnostics; }
+
+bool MdlParseHasNodes(const ModelParseState* state) { return state != nullptr && state->FirstNode() != nullptr; }

@@ -1,5 +1,8 @@
 #include "model/model_statements.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -48,6 +51,131 @@ LONG MdlNextNumber(ValueCursor* cur, char* after) {
     *after = cur->Peek();
     if (negative) value = 0u - value;
     return static_cast<LONG>(value);
+}
+
+namespace {
+
+// Text of a number for a message, cut so that a huge one does not flood the report.
+std::string NumberText(std::string_view text) {
+    constexpr size_t kShown = 40;
+    if (text.size() <= kShown) return std::string(text);
+    return std::string(text.substr(0, kShown)) + "...";
+}
+
+std::string RangeText(LONG lo, LONG hi) { return "(" + std::to_string(lo) + " to " + std::to_string(hi) + ")"; }
+
+// Reads an optional sign and decimal digits from text at *pos, holding the magnitude
+// to 2^32 so that no digit count can wrap it. *digits counts the digits read.
+bool ReadMagnitude(std::string_view text, size_t* pos, bool allowPlus, bool* negative, std::uint64_t* magnitude,
+                   size_t* digits) {
+    *negative = false;
+    if (*pos < text.size() && (text[*pos] == '-' || (allowPlus && text[*pos] == '+'))) {
+        *negative = text[*pos] == '-';
+        ++*pos;
+    }
+    constexpr std::uint64_t kCeiling = 0x100000000ull;
+    *magnitude = 0;
+    *digits = 0;
+    while (*pos < text.size() && MdlCharIs(text[*pos], kCharDigit)) {
+        *magnitude = *magnitude * 10u + std::uint64_t(text[(*pos)++] - '0');
+        if (*magnitude > kCeiling) *magnitude = kCeiling;
+        ++*digits;
+    }
+    return true;
+}
+
+bool FitNumber(std::string_view shown, bool negative, std::uint64_t magnitude, LONG lo, LONG hi, LONG* value,
+               std::string* why) {
+    const auto signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (signedValue < lo || signedValue > hi) {
+        *why = "the number " + NumberText(shown) + " does not fit " + RangeText(lo, hi);
+        return false;
+    }
+    *value = static_cast<LONG>(signedValue);
+    return true;
+}
+
+}  // namespace
+
+bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* after, std::string* why) {
+    *value = 0;
+    MdlSkipSpace(cur);
+    if (cur->AtEnd()) {
+        *after = '\0';
+        return true;
+    }
+    size_t start = cur->pos;
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    size_t digits = 0;
+    ReadMagnitude(cur->text, &cur->pos, false, &negative, &magnitude, &digits);
+    *after = cur->Peek();
+    if (!cur->AtEnd() && (cur->Peek() == '.' || !MdlCharIs(cur->Peek(), kCharDelimiter))) {
+        size_t end = cur->pos;
+        while (end < cur->text.size() && !MdlCharIs(cur->text[end], kCharBlank | kCharLineEnd) && cur->text[end] != '"')
+            ++end;
+        *why = "\"" + NumberText(cur->text.substr(start, end - start)) + "\" is not a whole number";
+        return false;
+    }
+    if (digits == 0) return FitNumber("0", false, 0, lo, hi, value, why);
+    return FitNumber(cur->text.substr(start, cur->pos - start), negative, magnitude, lo, hi, value, why);
+}
+
+bool MdlWordToIntIn(std::string_view word, LONG lo, LONG hi, LONG* value, std::string* why) {
+    size_t pos = 0;
+    while (pos < word.size() && MdlCharIs(word[pos], kCharBlank)) ++pos;
+    size_t start = pos;
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    size_t digits = 0;
+    ReadMagnitude(word, &pos, true, &negative, &magnitude, &digits);
+    if (digits == 0) {
+        *value = 0;
+        return FitNumber("0", false, 0, lo, hi, value, why);
+    }
+    return FitNumber(word.substr(start, pos - start), negative, magnitude, lo, hi, value, why);
+}
+
+bool MdlCheckHexSections(std::string_view value, std::string* why) {
+    bool quoted = false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        if (!quoted) {
+            if (c == '"') quoted = true;
+            continue;
+        }
+        if (c == '"') {
+            quoted = false;
+        } else if (c == '%') {
+            ++i;
+        } else if (c == '<') {
+            size_t start = i;
+            size_t digits = 0;
+            for (++i;; ++i) {
+                if (i >= value.size() || value[i] == '"') {
+                    *why = "the hex section \"" + NumberText(value.substr(start, i - start)) + "\" is not closed by '>'";
+                    return false;
+                }
+                char h = value[i];
+                if (h == '>') break;
+                if (MdlCharIs(h, kCharDigit | kCharHexLetter)) {
+                    ++digits;
+                } else if (!MdlCharIs(h, kCharBlank | kCharLineEnd)) {
+                    size_t end = value.find('>', i);
+                    size_t shownEnd = end == std::string_view::npos ? value.size() : end + 1;
+                    *why = "malformed hex \"" + NumberText(value.substr(start, shownEnd - start)) + "\": '" +
+                           std::string(1, h) + "' is no hex digit";
+                    return false;
+                }
+            }
+            if (digits % 2 != 0) {
+                *why = "malformed hex \"" + NumberText(value.substr(start, i + 1 - start)) +
+                       "\": an odd number of hex digits";
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool MdlSkipPast(ValueCursor* cur, char c) {
@@ -120,6 +248,27 @@ LONG MdlStatementNumber(std::string_view word) {
         if (MdlCharIs(c, kCharDigit)) value = value * 10u + DWORD(c - '0');
     }
     return static_cast<LONG>(negative ? 0u - value : value);
+}
+
+bool MdlStatementNumberIn(std::string_view word, LONG* value, std::string* why) {
+    constexpr std::uint64_t kCeiling = 0x100000000ull;
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    size_t end = 0;
+    for (; end < word.size(); ++end) {
+        const char c = word[end];
+        if (c == '=' || MdlCharIs(c, kCharBlank)) break;
+        if (c == '-') negative = true;
+        if (MdlCharIs(c, kCharDigit)) magnitude = std::min<std::uint64_t>(magnitude * 10u + std::uint64_t(c - '0'), kCeiling);
+    }
+    const auto signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX) {
+        *value = 0;
+        *why = "the number of \"" + NumberText(word.substr(0, end)) + "\" does not fit " + RangeText(INT32_MIN, INT32_MAX);
+        return false;
+    }
+    *value = static_cast<LONG>(signedValue);
+    return true;
 }
 
 bool MdlFindValueName(std::string_view name, WORD* value) {
@@ -285,6 +434,60 @@ ParseValueEntry* NamedChoice(ModelParseState* state, StatementTokens* tokens, WO
 
 char* CopyText(ModelParseState* state, const std::string& text) { return state->arena.CopyText(text); }
 
+constexpr LONG kShortMin = SHRT_MIN;
+constexpr LONG kShortMax = SHRT_MAX;
+constexpr LONG kLongMin = INT32_MIN;
+constexpr LONG kLongMax = INT32_MAX;
+
+struct NumberField {
+    const char* name;
+    LONG lo;
+    LONG hi;
+};
+
+// The numbers of NumericValue in the order they are read, with the range of the field
+// each is stored in.
+constexpr NumberField kNumericFields[] = {
+    {"maximum characters", kShortMin, kShortMax}, {"default", kLongMin, kLongMax},
+    {"minimum", kLongMin, kLongMax},              {"maximum", kLongMin, kLongMax},
+    {"display divisor", kShortMin, kShortMax},    {"step", kShortMin, kShortMax},
+    {"command multiplier", kShortMin, kShortMax}, {"command divisor", kShortMin, kShortMax},
+};
+
+// Reads numbers into the fields until one is followed by the end or the closing quote.
+// False (the statement refused, with the reason) when a number does not fit its field.
+bool ReadNumberFields(ModelParseState* state, ValueCursor* cur, const NumberField* fields, size_t count, LONG* out) {
+    for (size_t i = 0; i < count; ++i) {
+        char after = 0;
+        std::string why;
+        if (!MdlNextNumberIn(cur, fields[i].lo, fields[i].hi, &out[i], &after, &why)) {
+            state->rejectReason = std::string("the ") + fields[i].name + ": " + why;
+            return false;
+        }
+        if (after == '\0' || after == '"') break;
+    }
+    return true;
+}
+
+
+}  // namespace
+
+namespace {
+
+// A block declared a second time is taken as before (the lookups by name find the first
+// node, the setting's slot the newest); check reports it with the first one's line.
+void NoteRepeatedBlock(ModelParseState* state, const std::string& name, const ParseModelNode* node, bool variant) {
+    const std::uint64_t key = (std::uint64_t(static_cast<WORD>(node->nameKey)) << 32) |
+                              (variant ? 0x10000u | static_cast<WORD>(node->variant) : 0u);
+    try {
+        auto [at, fresh] = state->blockLines.try_emplace(key, state->currentLine);
+        if (fresh) return;
+        std::string what = variant ? "variant " + std::to_string(node->variant) + " of block" : "block";
+        MdlWarn(state, "duplicate " + what + " \"" + name + "\"; the first is at line " + std::to_string(at->second));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 }  // namespace
 
 int MdlParseOpenUI(ModelParseState* state, StatementTokens* tokens) {
@@ -299,8 +502,12 @@ int MdlParseOpenUI(ModelParseState* state, StatementTokens* tokens) {
 
     ParseModelNode* base = tokens->word2.Empty() ? nullptr : MdlFindNodeByKeyParse(state, row->key);
     if (base != nullptr) {
+        LONG variant = 0;
+        std::string why;
+        if (!MdlWordToIntIn(tokens->word2.View(), kShortMin, kShortMax, &variant, &why))
+            return Reject(state, "the variant: " + why);
         *node = *base;
-        node->variant = static_cast<SHORT>(MdlWordToInt(tokens->word2.View()));
+        node->variant = static_cast<SHORT>(variant);
         node->next = nullptr;
     } else {
         node->nameKey = row->key;
@@ -345,6 +552,7 @@ int MdlParseOpenUI(ModelParseState* state, StatementTokens* tokens) {
     }
     state->openNodeKey = node->nameKey;
     state->openVariant = node->variant;
+    NoteRepeatedBlock(state, name, node, base != nullptr);
     if (state->lastNode == nullptr) state->SetHeaderPointer(kImgNodeList, node);
     else state->lastNode->next = node;
     state->lastNode = node;
@@ -489,40 +697,42 @@ int MdlParseNumericValue(ModelParseState* state, StatementTokens* tokens) {
         MdlNote(state, "NumericValue outside a Numeric block");
         return 1;
     }
-    auto* record = static_cast<ParseNumeric*>(node->values);
-    if (record == nullptr) {
-        record = state->arena.New<ParseNumeric>();
-        if (record == nullptr) return 1;
-        node->values = record;
-    }
-    *record = ParseNumeric{};
+    // The record is built aside and stored only when every number fits, so a refused
+    // statement leaves the block as it was.
+    ParseNumeric built{};
     ValueCursor cur(tokens->value.View());
     while (!cur.AtEnd() && MdlCharIs(cur.Peek(), kCharBlank)) ++cur.pos;
     char ended = 0;
     if (cur.Peek() != '"') {
         std::string unit;
         MdlNextWord(&cur, &unit, &ended);
-        record->unit = static_cast<SHORT>(MdlWordToInt(unit));
+        LONG n = 0;
+        std::string why;
+        // The unit is the id of the string shown after the number; string ids are
+        // unsigned 16-bit, and the controls read the field as one.
+        if (!MdlWordToIntIn(unit, 0, 0xFFFF, &n, &why)) return Reject(state, "the unit: " + why);
+        built.unit = static_cast<SHORT>(n);
     }
-    if (ended != '"' && !MdlSkipPast(&cur, '"')) return 1;
-    char after = 0;
-    auto next = [&]() { return MdlNextNumber(&cur, &after); };
-    auto stop = [&]() { return after == '\0' || after == '"'; };
-    record->maxChars = static_cast<SHORT>(next());
-    if (stop()) return 1;
-    record->defaultValue = next();
-    if (stop()) return 1;
-    record->minimum = next();
-    if (stop()) return 1;
-    record->maximum = next();
-    if (stop()) return 1;
-    record->divisor = static_cast<SHORT>(next());
-    if (stop()) return 1;
-    record->step = static_cast<SHORT>(next());
-    if (stop()) return 1;
-    record->cmdMultiplier = static_cast<SHORT>(next());
-    if (stop()) return 1;
-    record->cmdDivisor = static_cast<SHORT>(next());
+    if (ended == '"' || MdlSkipPast(&cur, '"')) {
+        constexpr size_t kCount = sizeof kNumericFields / sizeof kNumericFields[0];
+        LONG numbers[kCount] = {};
+        if (!ReadNumberFields(state, &cur, kNumericFields, kCount, numbers)) return 0;
+        built.maxChars = static_cast<SHORT>(numbers[0]);
+        built.defaultValue = numbers[1];
+        built.minimum = numbers[2];
+        built.maximum = numbers[3];
+        built.divisor = static_cast<SHORT>(numbers[4]);
+        built.step = static_cast<SHORT>(numbers[5]);
+        built.cmdMultiplier = static_cast<SHORT>(numbers[6]);
+        built.cmdDivisor = static_cast<SHORT>(numbers[7]);
+    }
+    auto* record = static_cast<ParseNumeric*>(node->values);
+    if (record == nullptr) {
+        record = state->arena.New<ParseNumeric>();
+        if (record == nullptr) return 1;
+        node->values = record;
+    }
+    *record = built;
     return 1;
 }
 
@@ -533,6 +743,12 @@ int MdlParseStringValue(ModelParseState* state, StatementTokens* tokens) {
         MdlNote(state, "StringValue outside a String block");
         return 1;
     }
+    ValueCursor cur(tokens->value.View());
+    char after = 0;
+    LONG length = 0;
+    std::string why;
+    if (!MdlNextNumberIn(&cur, kShortMin, kShortMax, &length, &after, &why))
+        return Reject(state, "the maximum length: " + why);
     auto* record = static_cast<ParseString*>(node->values);
     if (record == nullptr) {
         record = state->arena.New<ParseString>();
@@ -540,9 +756,7 @@ int MdlParseStringValue(ModelParseState* state, StatementTokens* tokens) {
         node->values = record;
     }
     record->maxLength = record->kind = record->flags = 0;
-    ValueCursor cur(tokens->value.View());
-    char after = 0;
-    record->maxLength = static_cast<SHORT>(MdlNextNumber(&cur, &after));
+    record->maxLength = static_cast<SHORT>(length);
     if (after == '\0') return 1;
     std::string word;
     char ended = 0;
@@ -572,7 +786,14 @@ int MdlParsePageValue(ModelParseState* state, StatementTokens* tokens) {
     MdlNextWord(&cur, &word, &ended);
     if (MdlFindValueName(word, &value)) {
         geo.resolution = value;
-    } else if (LONG n = MdlWordToInt(word); n != 0 && !word.empty() && MdlCharIs(word[0], kCharDigit)) {
+    } else if (!word.empty() && MdlCharIs(word[0], kCharDigit)) {
+        LONG n = 0;
+        std::string why;
+        if (!MdlWordToIntIn(word, 0, 0xFFFF, &n, &why)) return Reject(state, "the resolution: " + why);
+        if (n == 0) {
+            MdlNote(state, "PageValue: unknown resolution \"" + word + "\"");
+            return 1;
+        }
         geo.resolution = static_cast<WORD>(n);
     } else {
         MdlNote(state, "PageValue: unknown resolution \"" + word + "\"");
@@ -607,12 +828,18 @@ int MdlParsePageValue(ModelParseState* state, StatementTokens* tokens) {
         }
     }
     if (ended != '"' && !MdlSkipPast(&cur, '"')) return 1;
-    LONG* fields[] = {&geo.left, &geo.top, &geo.width, &geo.height, &geo.paperWidth, &geo.paperLength};
-    char after = 0;
-    for (LONG* field : fields) {
-        *field = MdlNextNumber(&cur, &after);
-        if (after == '\0' || after == '"') break;
-    }
+    static constexpr NumberField kGeometryFields[] = {
+        {"left", kLongMin, kLongMax},  {"top", kLongMin, kLongMax},         {"width", kLongMin, kLongMax},
+        {"height", kLongMin, kLongMax}, {"paper width", kLongMin, kLongMax}, {"paper length", kLongMin, kLongMax},
+    };
+    LONG numbers[6] = {};
+    if (!ReadNumberFields(state, &cur, kGeometryFields, 6, numbers)) return 0;
+    geo.left = numbers[0];
+    geo.top = numbers[1];
+    geo.width = numbers[2];
+    geo.height = numbers[3];
+    geo.paperWidth = numbers[4];
+    geo.paperLength = numbers[5];
     auto* record = state->arena.New<ParseGeometry>();
     if (record == nullptr) return 1;
     *record = geo;
@@ -627,9 +854,12 @@ int MdlParsePageMMValue(ModelParseState* state, StatementTokens* tokens) {
     if (paper == nullptr) return 1;
     ValueCursor cur(tokens->value.View());
     if (!MdlSkipPast(&cur, '"')) return 1;
-    char after = 0;
-    paper->paperWidth = MdlNextNumber(&cur, &after);
-    if (after != '\0' && after != '"') paper->paperLength = MdlNextNumber(&cur, &after);
+    static constexpr NumberField kSizeFields[] = {{"paper width", kLongMin, kLongMax},
+                                                  {"paper length", kLongMin, kLongMax}};
+    LONG numbers[2] = {paper->paperWidth, paper->paperLength};
+    if (!ReadNumberFields(state, &cur, kSizeFields, 2, numbers)) return 0;
+    paper->paperWidth = numbers[0];
+    paper->paperLength = numbers[1];
     return 1;
 }
 

@@ -37,9 +37,23 @@ void MdlSkipSpace(ValueCursor* cur);
 bool MdlQuotedString(ValueCursor* cur, std::string* out, char* after);
 // A word read as an integer: optional blanks and sign, then digits; 0 otherwise.
 LONG MdlWordToInt(std::string_view word);
+// Checked forms for values that are stored: the number must fit [lo, hi] and end at a
+// delimiter other than '.', so "4294967295" in a 32-bit field, "1e308" or "2.5" are
+// refused instead of wrapped or cut. On refusal *why says what and the cursor is left
+// after the digits read. An absent number reads as 0, as with MdlNextNumber.
+bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* after, std::string* why);
+// MdlWordToInt held to [lo, hi]; a word that does not begin with a number is 0.
+bool MdlWordToIntIn(std::string_view word, LONG lo, LONG hi, LONG* value, std::string* why);
+// Checks the <hex> sections inside the quoted strings of a statement value: each must hold
+// only hex digits and blanks, an even number of digits, and close with '>' before its
+// string ends. False with *why at the first that does not.
+bool MdlCheckHexSections(std::string_view value, std::string* why);
 // Statement number of a word: all digits up to its end, a blank or '='; a '-' makes
 // it negative.
 LONG MdlStatementNumber(std::string_view word);
+// The same held to a signed 32-bit number: false (with *why, and *value 0) for a number that
+// does not fit, which MdlStatementNumber would wrap onto another statement's number.
+bool MdlStatementNumberIn(std::string_view word, LONG* value, std::string* why);
 
 // Value name (SymbolTable, then resource names) -> its 16-bit value.
 bool MdlFindValueName(std::string_view name, WORD* value);

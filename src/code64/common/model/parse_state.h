@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -233,6 +234,9 @@ struct ModelParseState {
     int currentLine = 0;            // line of the statement being handled
     std::string rejectReason;       // set by a handler that rejects its statement
     size_t programBytes = 0;        // bytes of all JudgePrograms so far
+    // Line of the first OpenUI of each block (name key, and variant for a variant block),
+    // so that a second declaration can be reported against the first.
+    std::unordered_map<std::uint64_t, int> blockLines;
 
     // Address stored in a header slot, or null.
     void* HeaderPointer(size_t offset) const {

@@ -243,6 +243,13 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
 
     // 26. The device mode the caller asked for.
     if (type == 0 && devmodeOut != nullptr) {
+        // Several steps above write settings raw (the locale's paper and units among them):
+        // the context's own device mode is merged once more, as a settings-file load merges
+        // it, and its public fields finished, so that the default device mode handed out
+        // agrees with itself (its paper's size and printable area with its paper).
+        constexpr DWORD kApplyOwnDevmode = 0x10000008;
+        CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
+        CfgFinishDevmode(ctx->devmode, ctx, 2);
         UiSetEnvironmentFlags(ctx);
         std::memcpy(devmodeOut, ctx->devmode, CfgGetDevmodeSize());
     }

@@ -18,6 +18,7 @@ struct ModelParseState;
 struct ParseDiagnostic {
     int line;
     std::string reason;
+    bool warning = false;  // taken as written, but worth a look (a block declared twice)
 };
 
 // A paper size in 0.1 mm.
@@ -64,8 +65,10 @@ void MdlFreeParseState(ModelParseState* state);
 
 // Compiles the bytes of a description file into a new parse state, or none.
 ModelParseState* MdlCompileModelText(std::string_view bytes);
-// The statements a compile did not take (or took in part), in file order.
+// The statements a compile did not take (or took in part), and warnings, in file order.
 const std::vector<ParseDiagnostic>& MdlParseDiagnostics(const ModelParseState* state);
+// True when some statement of the compile made a node (the file describes something).
+bool MdlParseHasNodes(const ModelParseState* state);
 
 // The image's size as stored in its header.
 inline size_t MdlImageSize(const ModelImage* image) { return ImgU32(image, kImgTotalSize); }
