@@ -69,3 +69,30 @@ TEST_F(SheetChoicesTest, EveryNupKindOfTheMonochromePrinterBringsALayoutOfItsKin
 }
 
 }  // namespace
+
+namespace {
+
+// Stapling and punching need the finisher. The monochrome printer cannot have one: its boxes
+// are hidden and disabled. The copier offers them greyed until its finisher is installed.
+class FinishingBoxesTest : public SheetChoicesTest {
+protected:
+    void Expect(const char* model, bool shown) {
+        UseModel(ReferenceModelText(model));
+        if (HasFatalFailure()) return;
+        HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
+        ASSERT_NE(page, nullptr);
+        for (WORD id : {Control::QXD_IDC_FINISH_CHOICE_STAPLE, Control::QXD_IDC_FINISH_CHOICE_PUNCH}) {
+            HWND box = GetDlgItem(page, id);
+            ASSERT_NE(box, nullptr) << id;
+            EXPECT_EQ(Shown(box), shown) << id;
+            EXPECT_FALSE(IsWindowEnabled(box)) << id;
+        }
+        DestroyWindow(page);
+    }
+};
+
+TEST_F(FinishingBoxesTest, TheMonochromePrinterHidesStaplingAndPunching) { Expect("QSVLM4020.PPD", false); }
+
+TEST_F(FinishingBoxesTest, TheCopierWithoutItsFinisherGreysThem) { Expect("QSVLC4525.PPD", true); }
+
+}  // namespace
