@@ -127,16 +127,12 @@ TEST(ReferenceModelFeatures, ColourAndFinishingBelongToTheCopierOnly) {
         EXPECT_NE(mfp.Node(name), nullptr) << name;
         EXPECT_NE(mono.Node(name), nullptr) << name;
     }
-    // Staple and punch: the copier's finisher only. The printer holds the two switches as
-    // hidden choices that stay off (so that the finishing page offers neither), and no
-    // positions.
+    // Staple and punch: the copier's finisher only.
     for (const char* name : {"QXD_IDC_FINISH_CHOICE_STAPLE", "QXD_IDC_FINISH_CHOICE_PUNCH",
-                             "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE", "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE"})
+                             "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE", "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE"}) {
         EXPECT_NE(mfp.Node(name), nullptr) << name;
-    for (const char* name : {"QXD_IDC_FINISH_CHOICE_STAPLE", "QXD_IDC_FINISH_CHOICE_PUNCH"})
-        EXPECT_NE(mono.Node(name), nullptr) << name;
-    for (const char* name : {"QXD_IDC_FINISH_CHOICE_STAPLE_TYPE", "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE"})
         EXPECT_EQ(mono.Node(name), nullptr) << name;
+    }
     // Colour: a choice on the copier; on the printer a hidden choice (absent to the user)
     // whose only value is greyscale.
     const ParseModelNode* colour = mfp.Node("QXD_IDC_PRESET_CHOICE_COLOR");

@@ -264,13 +264,7 @@ TEST_F(ReferenceModelContextTest, PrinterHasNoColourAndStoresJobsOnlyOnItsDisk) 
     EXPECT_EQ(CfgGetItemDecoded(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_COLOR")), ValueOf("IDS_MONO"));
     EXPECT_EQ(CfgIsValueAllowed(Item::dmColor, 2, ctx), 0);
     EXPECT_EQ(MdlHasItemNode(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_PAPERSIZE")), 1);
-    // No finisher: stapling and punching are choices the model disables, and they are off.
-    for (const char* name : {"QXD_IDC_FINISH_CHOICE_STAPLE", "QXD_IDC_FINISH_CHOICE_PUNCH"}) {
-        const ModelNode* node = MdlFindNode(ItemOf(name), ctx);
-        ASSERT_NE(node, nullptr) << name;
-        EXPECT_NE(MdlEvalNodeJudge(node, 0, ctx), 0) << name;
-        EXPECT_EQ(CfgGetItemValue(ctx, ItemOf(name)), 0u) << name;
-    }
+    EXPECT_EQ(MdlFindNode(ItemOf("QXD_IDC_FINISH_CHOICE_STAPLE"), ctx), nullptr);
 
     SetNumber("QXD_OptionHDD", 0);
     EXPECT_EQ(ValueDisabled("QXD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_STORED"), 1);

@@ -72,8 +72,8 @@ TEST_F(SheetChoicesTest, EveryNupKindOfTheMonochromePrinterBringsALayoutOfItsKin
 
 namespace {
 
-// Stapling and punching need the finisher. The monochrome printer cannot have one: its boxes
-// are hidden and disabled. The copier offers them greyed until its finisher is installed.
+// Stapling and punching need the finisher: the copier offers them greyed until its finisher
+// is installed.
 class FinishingBoxesTest : public SheetChoicesTest {
 protected:
     void Expect(const char* model, bool shown) {
@@ -90,8 +90,6 @@ protected:
         DestroyWindow(page);
     }
 };
-
-TEST_F(FinishingBoxesTest, TheMonochromePrinterHidesStaplingAndPunching) { Expect("QSVLM4020.PPD", false); }
 
 TEST_F(FinishingBoxesTest, TheCopierWithoutItsFinisherGreysThem) { Expect("QSVLC4525.PPD", true); }
 
