@@ -140,6 +140,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
                                                                  "@PJL SET MEDIASOURCE=AUTO\n"
                                                                  "@PJL SET MEDIATYPE=PLAIN\n"
                                                                  "@PJL SET DUPLEX=ON\n"
+                                                                 "@PJL SET BINDING=TOP\n"
                                                                  "@PJL SET NUP=1\n"
                                                                  "@PJL SET OUTBIN=AUTO\n"
                                                                  "@PJL SET STAPLE=NONE\n"

@@ -156,6 +156,10 @@ TEST_F(CycleTest, NodeActionsRunTheirBlocksBuiltInFunctionsAndStopAtADialog) {
     EXPECT_EQ(Get(Item::dmCopies), 2);
     EXPECT_NE(CfgGetChangeFlags(ctx) & 0x10000000, 0u);
     EXPECT_EQ(EventCount(kUiEventNodeActions), 1u);
+    // The event's record names the page and the control bound to the node, never the node
+    // itself: the custom-size module reads a control out of it.
+    EXPECT_EQ(nodeEventPage, page);
+    EXPECT_EQ(nodeEventControl, media);
     EXPECT_EQ(ctx->work->frame.actionDialogGuard, 0);
 
     // Film: the stop action names the finishing dialog, which the actions open under a guard.

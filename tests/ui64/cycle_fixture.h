@@ -15,6 +15,7 @@
 #include "model/judge_eval.h"
 #include "qsvl/settings.h"
 #include "settings/hook_dispatch.h"
+#include "sheet/change_cycle.h"
 #include "settings/item_access.h"
 #include "controls/control_kinds.h"
 #include "modules/settings_pictures.h"
@@ -157,8 +158,14 @@ protected:
         UiPrinterTest::TearDown();
     }
 
-    static LONG OnEvent(SettingsContext*, LONG event, void*, void* data) {
-        static_cast<CycleTest*>(data)->events.push_back(event);
+    static LONG OnEvent(SettingsContext*, LONG event, void* param, void* data) {
+        auto* self = static_cast<CycleTest*>(data);
+        self->events.push_back(event);
+        if (event == kUiEventNodeActions && param != nullptr) {
+            const auto* record = static_cast<const CfgPageControlEvent*>(param);
+            self->nodeEventPage = record->page;
+            self->nodeEventControl = record->control;
+        }
         return 0;
     }
     static LONG OnItemHook(SettingsContext*, void* message, void* data) {
@@ -226,6 +233,9 @@ protected:
     FeatureModule module{};
     HookList hooks{};
     std::vector<LONG> events;
+    // The record of the last event before node actions: the page and its control of the node.
+    PageEntry* nodeEventPage = nullptr;
+    ControlEntry* nodeEventControl = nullptr;
     std::vector<SeenItemHook> itemHooks;
 };
 

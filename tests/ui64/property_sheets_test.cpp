@@ -701,6 +701,51 @@ TEST_F(SheetsTest, DeviceSheetCloseCommitsOnlyWhenAccepted) {
     }
 }
 
+// A sheet's context ends with the sheet: what a person changed and then cancelled on one
+// sheet never reaches the next sheet opened in the same process, and what a document sheet
+// changed never reaches a device sheet after it.
+TEST_F(SheetsTest, NoSheetHandsItsChangesToTheNextSheetOfTheProcess) {
+    struct Row {
+        const char* what;
+        bool firstIsDevice;
+        LONG commitFlag;
+    };
+    for (const Row& row : {Row{"device sheet cancelled", true, 0}, Row{"document sheet accepted", false, 1},
+                           Row{"document sheet cancelled", false, 0}}) {
+        SCOPED_TRACE(row.what);
+        DEVICEPROPERTYHEADER device = DeviceHeader(0);
+        DOCUMENTPROPERTYHEADER document = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+        PROPSHEETUI_INFO first = row.firstIsDevice ? Info(&device) : Info(&document);
+        const auto firstEntry = row.firstIsDevice ? DrvDevicePropertySheets : DrvDocumentPropertySheets;
+        ASSERT_EQ(Call(firstEntry, first, PROPSHEETUI_REASON_INIT), 1);
+        SettingsContext* ctx = Context(first);
+        ASSERT_NE(ctx, nullptr);
+        const ULONG_PTR storedFinisher = CfgGetItemValue(ctx, Item::zdmOutputOptionType14);
+        const ULONG_PTR storedCopies = CfgGetItemValue(ctx, Item::dmCopies);
+        CfgSetItemValue(ctx, Item::zdmOutputOptionType14, storedFinisher == 0 ? 1 : 0);
+        CfgSetItemValue(ctx, Item::dmCopies, storedCopies + 5);
+        ctx->work->frame.commitFlag = row.commitFlag;
+        ReleasePages();
+        EXPECT_EQ(Call(firstEntry, first, PROPSHEETUI_REASON_DESTROY), 1);
+
+        // The next sheet, of the other kind and of the same kind.
+        for (bool nextIsDevice : {true, false}) {
+            SCOPED_TRACE(nextIsDevice ? "then a device sheet" : "then a document sheet");
+            DEVICEPROPERTYHEADER nextDevice = DeviceHeader(0);
+            DOCUMENTPROPERTYHEADER nextDocument = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+            PROPSHEETUI_INFO next = nextIsDevice ? Info(&nextDevice) : Info(&nextDocument);
+            const auto nextEntry = nextIsDevice ? DrvDevicePropertySheets : DrvDocumentPropertySheets;
+            ASSERT_EQ(Call(nextEntry, next, PROPSHEETUI_REASON_INIT), 1);
+            SettingsContext* again = Context(next);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(CfgGetItemValue(again, Item::zdmOutputOptionType14), storedFinisher);
+            if (nextIsDevice) EXPECT_EQ(CfgGetItemValue(again, Item::dmCopies), storedCopies);
+            ReleasePages();
+            EXPECT_EQ(Call(nextEntry, next, PROPSHEETUI_REASON_DESTROY), 1);
+        }
+    }
+}
+
 // ---- The device sheet's extension page ---------------------------------------------------
 
 constexpr char16_t kExtensionKey[] = u"SOFTWARE\\QSVL Stand-ins\\QXSHEX64";

@@ -154,11 +154,22 @@ void UiRunChangeAction(SettingsContext* ctx, DWORD code) {
     }
 }
 
+namespace {
+
+// The page's control bound to a node, or null.
+ControlEntry* ControlOfNode(PageEntry* page, const ModelNode* node) {
+    for (SHORT i = 0; page != nullptr && page->controls != nullptr && i < page->controlCount; ++i)
+        if (page->controls[i].node == node) return &page->controls[i];
+    return nullptr;
+}
+
+}  // namespace
+
 BOOL UiRunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction) {
     WorkRecord* w = Work(ctx);
     if (node == nullptr || w == nullptr) return FALSE;
     if (w->frame.actionDialogGuard != 0 && w->frame.actionDialogNode == node) return FALSE;
-    UiPageNodeEvent event{page, node};
+    CfgPageControlEvent event{page, ControlOfNode(page, node)};
     CfgDispatchEvent(ctx, kUiEventNodeActions, &event);
     const DWORD dialog = UiRunNodeActions(Ref(MdlNodeBlock(node), kBlkTransact), ctx);
     UiRunChangeAction(ctx, changeAction);

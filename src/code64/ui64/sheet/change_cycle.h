@@ -25,12 +25,10 @@ constexpr WORD kUiBuiltInFuncSetting = 1018;
 // its page; a refused change tells the item hooks kUiHookRefused (wParam the alert's message key).
 // Module events of the cycle.
 constexpr LONG kUiEventChangeRefused = 42;  // no record
-constexpr LONG kUiEventNodeActions = 47;    // UiPageNodeEvent, before a node's actions run
-// Record of event 47.
-struct UiPageNodeEvent {
-    PageEntry* page;
-    const ModelNode* node;
-};
+// Event 47, before a node's actions run, carries a CfgPageControlEvent: the page and the
+// page's control bound to the node (null when the page has none). The custom-size module
+// reads the control of this record, so the record never carries the node itself.
+constexpr LONG kUiEventNodeActions = 47;
 
 // Runs the change cycle of a control. store non-zero writes value through the control's
 // descriptor first. Answers 1 when the change was refused (the value taken back), else 0.

@@ -206,7 +206,10 @@ void EndContext(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
         // An extension still held goes with the sheet's context.
         UiUnloadSheetExtension(ctx);
     }
-    CfgDestroyContext(ctx);
+    // A sheet's context holds what the person changed, committed or not: parked for reuse
+    // it would hand a cancelled choice (an option ticked, a setting changed) to the next
+    // context of the printer. It goes for good.
+    UiReleaseContextMode(ctx, kReleaseDestroy);
     info->UserData = 0;
 }
 
