@@ -61,8 +61,8 @@ table() {
 # Paper, orientation, copies and sorting.
 row paper_C              C "-" "doc; $PAPER $A3; press OK" "PAPER=A3 ORIENTATION=PORTRAIT portrait"
 row paper_M              M "-" "doc; $PAPER $A5; press OK" "PAPER=A5 ORIENTATION=PORTRAIT portrait"
-row landscape_C          C "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=A4 landscape"
-row landscape_M          M "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=A4 landscape"
+row landscape_C          C "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=LETTER landscape"
+row landscape_M          M "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=LETTER landscape"
 row copies_sorted_C      C "sorting is lost" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON SORTMODE=STANDARD"
 row copies_sorted_M      M "sorting is lost" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON"
 row copies_unsorted_C    C "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
@@ -70,25 +70,25 @@ row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES
 # Two-sided printing, bound on the long edge of either orientation.
 row duplex_portrait_C    C "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
-row duplex_landscape_C   C "landscape loses finishing" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
-row duplex_landscape_M   M "landscape loses finishing" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_C   C "landscape two-sided binds on the left" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_M   M "landscape two-sided binds on the left" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
 # Colour and greyscale.
 row colour_C             C "-" "doc; $COLOUR \"Colour\"; press OK" "RENDERMODE=COLOR"
 row greyscale_C          C "-" "doc; $COLOUR \"Black and white\"; press OK" "RENDERMODE=GRAYSCALE"
 row greyscale_M          M "-" "doc; $COLOUR \"Black and white\"; press OK" "RENDERMODE=GRAYSCALE"
 # Pages per sheet.
 row nup2_C               C "-" "doc; $NUP \"2 pages per sheet\"; press OK" "NUP=2"
-row nup4_C               C "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=4"
-row nup9_C               C "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"9 pages per sheet\"; press OK" "NUP=9"
-row nup16_C              C "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"16 pages per sheet\"; press OK" "NUP=16"
+row nup4_C               C "-" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=4"
+row nup9_C               C "-" "doc; $NUP \"9 pages per sheet\"; press OK" "NUP=9"
+row nup16_C              C "-" "doc; $NUP \"16 pages per sheet\"; press OK" "NUP=16"
 row nup2_M               M "-" "doc; $NUP \"2 pages per sheet\"; press OK" "NUP=2"
-row nup4_M               M "4 pages per sheet prints 2-up (so do 9 and 16)" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=4"
+row nup4_M               M "-" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=4"
 # Stapling and punching with the finisher, in either orientation; none without one.
 row staple_portrait_C    C "-" "finisher; doc; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER portrait"
-row staple_landscape_C   C "landscape loses finishing" "finisher; doc; landscape; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER landscape"
+row staple_landscape_C   C "-" "finisher; doc; landscape; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER landscape"
 row punch_portrait_C     C "-" "finisher; doc; $PUNCH; press OK" "PUNCH=LEFT portrait"
-row punch_landscape_C    C "landscape loses finishing" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=TOP landscape"
-row staple_cancelled_C   C "finishing without the hardware after a cancelled device sheet" \
+row punch_landscape_C    C "punching is disabled in landscape" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=TOP landscape"
+row staple_cancelled_C   C "-" \
     "open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 2; press Cancel; doc; $STAPLE; press OK" \
     "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
 row staple_M             M "the monochrome printer offers staple and punch" "doc; $STAPLE; press OK" \

@@ -54,7 +54,7 @@ SCRIPT
 run 0 "on 'Copier': 1 page, .* in before.spl (the printer's settings)" "$QSVL" ui Copier --script print.txt
 grep -q "on 'Copier': 2 pages, .* in after.spl (the document sheet's settings)" out.txt || { cat out.txt; fail "no job of two pages"; }
 [ "$(stat -c %a after.spl)" = 600 ] || fail "the print step wrote a job of mode $(stat -c %a after.spl)"
-for job in before:A4:1 after:A3:2 cancelled:A3:1; do
+for job in before:LETTER:1 after:A3:2 cancelled:A3:1; do
     name=${job%%:*} pages=${job##*:}
     paper=${job#*:}
     paper=${paper%:*}
@@ -62,7 +62,7 @@ for job in before:A4:1 after:A3:2 cancelled:A3:1; do
     grep -q -x "  | @PJL SET PAPER=$paper" dump.txt || fail "$name.spl is not on $paper"
     [ "$(grep -c ' begin-page ' dump.txt)" -eq "$pages" ] || fail "$name.spl has not $pages pages"
 done
-[ "$("$QSVL" settings Copier | grep '^dmPaperSize=')" = "dmPaperSize=9" ] || fail "the document sheet changed the stored paper"
+[ "$("$QSVL" settings Copier | grep '^dmPaperSize=')" = "dmPaperSize=1" ] || fail "the document sheet changed the stored paper"
 printf 'print job.spl --pages 1001\n' > many.txt
 run 1 "many.txt line 1: print takes from 1 to 1000 pages, not '1001'" "$QSVL" ui Copier --script many.txt
 printf 'open document\nprint job.spl\n' > inside.txt
