@@ -27,6 +27,9 @@ struct FontTables {
     std::mutex lock;  // FreeType faces are not shared between threads
     FT_Library library = nullptr;
     std::map<FONTOBJ*, PlatFont::Record*> fonts;
+    // Faces of fonts that are gone, by file and em size, for the next font of that file and
+    // size: a page drawn again and again realises the same fonts without opening their files.
+    std::map<std::pair<std::string, LONG>, std::vector<FT_Face>> idle;
 };
 
 FontTables& Tables() {
@@ -94,6 +97,7 @@ struct PlatFont::Record {
     FONTOBJ object{};
     PlatFontSpec spec;
     FT_Face face = nullptr;
+    std::string file;        // the font file the face was opened from
     std::vector<BYTE> ifi;  // IFIMETRICS followed by the names
     std::unique_ptr<PlatXform> xform;
     FT_Matrix matrix{};
@@ -325,10 +329,15 @@ PlatFont::PlatFont(const PlatFontSpec& spec) : record_(new Record) {
     if (t.library == nullptr && FT_Init_FreeType(&t.library) != 0) return;
     const std::string file = PlatFontFile(spec.face);
     if (file.empty() || spec.emPixels <= 0 || spec.emPixels > 0x7FFF) return;
-    if (FT_New_Face(t.library, file.c_str(), 0, &record_->face) != 0) {
+    if (auto idle = t.idle.find({file, spec.emPixels}); idle != t.idle.end() && !idle->second.empty()) {
+        record_->face = idle->second.back();
+        idle->second.pop_back();
+        FT_Set_Transform(record_->face, nullptr, nullptr);  // as a newly opened face has it
+    } else if (FT_New_Face(t.library, file.c_str(), 0, &record_->face) != 0) {
         record_->face = nullptr;
         return;
     }
+    record_->file = file;
     if (!FT_IS_SCALABLE(record_->face) || FT_Set_Pixel_Sizes(record_->face, 0, static_cast<FT_UInt>(spec.emPixels)) != 0)
         return;
     BuildMetrics(record_);
@@ -341,7 +350,15 @@ PlatFont::~PlatFont() {
     FontTables& t = Tables();
     std::lock_guard guard(t.lock);
     t.fonts.erase(&record_->object);
-    if (record_->face != nullptr) FT_Done_Face(record_->face);
+    if (record_->face != nullptr) {
+        // A face sized as asked is kept for the next font of its file and size; one that
+        // failed to size is closed.
+        auto& idle = t.idle[{record_->file, record_->spec.emPixels}];
+        if (record_->ok && idle.size() < 4)
+            idle.push_back(record_->face);
+        else
+            FT_Done_Face(record_->face);
+    }
     delete record_;
 }
 

@@ -530,6 +530,16 @@ BOOL WINAPI QsvlWriteFileAtomicW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNu
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // A file that holds these bytes already is left as it is (its identity and times too).
+    if (ResolvedPath path; ResolveTarget(lpFileName, path) && path.exists) {
+        HostFileInfo info;
+        if (StatHostPath(path.host, info) && !info.directory && !info.readOnly &&
+            LeaveUnchanged(path.host, std::string_view(static_cast<const char*>(lpBuffer), nNumberOfBytes),
+                           std::nullopt)) {
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
+    }
     HANDLE file = QsvlCreateAtomicFileW(lpFileName);
     if (file == INVALID_HANDLE_VALUE) return FALSE;
     DWORD written = 0;

@@ -15,6 +15,9 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -53,8 +56,100 @@ DWORD ErrorFromErrno(int err) {
     }
 }
 
+namespace {
+
+// ---- Files read, kept while unchanged -----------------------------------------------------
+//
+// A file read whole is kept with its identity (device, inode, size, modification and change
+// times) and served again while a stat of its path gives the same identity, so that a file
+// read many times in one command is opened once. A change by any process, in place or by a
+// rename, gives a new identity. Times are taken with the kernel's coarse clock, so a file
+// changed in place twice within one tick at the same size would keep its identity: a file
+// changed less than kSettledNs before it was read is therefore not kept, and is read again
+// the next time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity Of(const struct stat& st) {
+        return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+constexpr long long kSettledNs = 100'000'000;  // 0.1 s, well above any file system's time step
+constexpr size_t kKeptFileBytes = 1u << 20;    // larger files are read each time
+constexpr size_t kKeptFiles = 256;
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
+
+struct KeptFile {
+    FileIdentity identity;
+    std::string bytes;
+};
+
+struct FileKeeper {
+    std::mutex lock;
+    std::unordered_map<std::string, KeptFile> files;
+};
+
+FileKeeper& Keeper() {
+    static auto* keeper = new FileKeeper;  // outlives every static destructor
+    return *keeper;
+}
+
+bool FindKept(const std::string& path, size_t limit, std::string& out) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    FileKeeper& k = Keeper();
+    std::lock_guard guard(k.lock);
+    const auto it = k.files.find(path);
+    if (it == k.files.end()) return false;
+    if (!(it->second.identity == FileIdentity::Of(st))) {
+        k.files.erase(it);
+        return false;
+    }
+    if (it->second.bytes.size() > limit) return false;
+    out = it->second.bytes;
+    return true;
+}
+
+void Keep(const std::string& path, const struct stat& st, const std::string& bytes) {
+    FileKeeper& k = Keeper();
+    std::lock_guard guard(k.lock);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long newest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+    if (bytes.size() > kKeptFileBytes || static_cast<off_t>(bytes.size()) != st.st_size ||
+        Nanoseconds(now) - newest < kSettledNs) {
+        k.files.erase(path);
+        return;
+    }
+    if (k.files.size() >= kKeptFiles && k.files.find(path) == k.files.end()) k.files.clear();
+    k.files.insert_or_assign(path, KeptFile{FileIdentity::Of(st), bytes});
+}
+
+void ForgetKept(const std::string& path) {
+    FileKeeper& k = Keeper();
+    std::lock_guard guard(k.lock);
+    k.files.erase(path);
+}
+
+}  // namespace
+
 bool ReadHostFile(const std::string& path, std::string& out, int* err, size_t limit) {
     out.clear();
+    if (FindKept(path, limit, out)) {
+        if (err) *err = 0;
+        return true;
+    }
     // O_NONBLOCK: a FIFO without a writer must not hang the open before its type is seen.
     const int fd = OpenRegularHostFile(path, O_RDONLY);
     if (fd < 0) {
@@ -98,8 +193,19 @@ bool ReadHostFile(const std::string& path, std::string& out, int* err, size_t li
         if (err) *err = EFBIG;
         return false;
     }
+    Keep(path, st, out);
     if (err) *err = 0;
     return true;
+}
+
+bool HostFileHolds(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        static_cast<unsigned long long>(st.st_size) != bytes.size())
+        return false;
+    if (mode && (st.st_mode & 07777) != *mode) return false;
+    std::string have;
+    return ReadHostFile(path, have, nullptr, bytes.size()) && have == bytes;
 }
 
 int OpenRegularHostFile(const std::string& path, int flags) {
@@ -225,6 +331,14 @@ std::string RandomLetters(size_t count) {
 
 }  // namespace
 
+// A write of bytes the file holds already is left out; the folder's left-over temporary files
+// are cleared all the same, as the write would have done.
+bool LeaveUnchanged(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {
+    if (!HostFileHolds(path, bytes, mode)) return false;
+    RemoveStaleTemps(Folder(path));
+    return true;
+}
+
 bool IsAtomicTempName(std::string_view name) { return TempNameOwner(name) > 0; }
 
 AtomicHostFile::~AtomicHostFile() { Abandon(); }
@@ -296,6 +410,7 @@ bool AtomicHostFile::Commit(DWORD* error, bool replace) {
     fd_ = -1;
     int failure = ::close(fd) != 0 ? errno : 0;
     if (failure == 0) {
+        ForgetKept(target_);
         const int renamed = replace ? ::rename(temp_.c_str(), target_.c_str())
                                     : ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
         if (renamed != 0) failure = errno;
@@ -323,12 +438,17 @@ void AtomicHostFile::Abandon() {
 }
 
 bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, DWORD* error) {
+    if (LeaveUnchanged(path, bytes, std::nullopt)) {
+        if (error) *error = ERROR_SUCCESS;
+        return true;
+    }
     AtomicHostFile file;
     return file.Open(path, error) && file.Write(bytes, error) && file.Commit(error);
 }
 
 bool MakeHostDirs(const std::string& path, unsigned mode) {
     if (path.empty()) return false;
+    if (HostIsDirectory(path)) return true;  // most calls: nothing to make
     size_t pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
@@ -382,6 +502,7 @@ RootFileLock::~RootFileLock() {
 }  // namespace plat
 
 bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason) {
+    if (plat::LeaveUnchanged(hostPath, bytes, std::nullopt)) return true;
     plat::AtomicHostFile file;
     if (file.Open(hostPath) && file.Write(bytes) && file.Commit()) return true;
     if (reason) *reason = "cannot write " + hostPath + ": " + std::strerror(file.LastErrno());
@@ -389,6 +510,7 @@ bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, st
 }
 
 bool PlatWritePrivateFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason) {
+    if (plat::LeaveUnchanged(hostPath, bytes, 0600u)) return true;
     plat::AtomicHostFile file;
     if (file.Open(hostPath) && file.Write(bytes)) {
         file.SetMode(0600);

@@ -147,6 +147,12 @@ bool ReadHostFile(const std::string& path, std::string& out, int* err = nullptr,
 // blocks on a FIFO, and anything else is refused with errno EISDIR or ENODEV. O_CLOEXEC is
 // added. Returns the descriptor or -1 with errno set.
 int OpenRegularHostFile(const std::string& path, int flags);
+// Whether the path is a regular file of this user holding exactly these bytes (and, when
+// given, this mode): a write of them would change nothing.
+bool HostFileHolds(const std::string& path, std::string_view bytes, std::optional<unsigned> mode);
+// HostFileHolds, and then the folder's left-over temporary files are cleared as a write
+// would clear them: the caller leaves the file as it is.
+bool LeaveUnchanged(const std::string& path, std::string_view bytes, std::optional<unsigned> mode);
 // Every file the system writes is written by this helper: the bytes go to a new temporary
 // file beside the target, named ".<name>.tmp<pid>-<6 letters>" and created exclusively
 // (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, so a file or link planted at the name is never
@@ -183,6 +189,8 @@ private:
 
 // Whether a file name is one of the helper's temporary names.
 bool IsAtomicTempName(std::string_view name);
+// The whole content of a file, written atomically; a file that holds these bytes already is
+// left as it is (no rename: its identity and times stay).
 bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, DWORD* error = nullptr);
 bool MakeHostDirs(const std::string& path, unsigned mode = 0777);
 bool HostExists(const std::string& path);

@@ -206,6 +206,7 @@ DWORD SavePrinter(const PrinterRecord& p) {
     text += "DevMode=" + HexBytes(p.devMode) + "\n";
     // The record holds the printer's device mode, whose private part may hold secrets the
     // driver keeps there: it is readable by its owner only.
+    if (LeaveUnchanged(folder + "/printer.txt", text, 0600u)) return ERROR_SUCCESS;
     PrinterCache().Forget(folder + "/printer.txt");
     AtomicHostFile file;
     if (!file.Open(folder + "/printer.txt") || !file.Write(text)) return ERROR_CANTWRITE;

@@ -78,6 +78,7 @@ BOOL Stretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc
     }
     const Region allowed = Drawable(*t.dst);
     const bool usesPattern = ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F);
+    const BrushPaint brush = usesPattern ? ResolveBrush(*t.dst, t.dst->state.brush) : BrushPaint{};
     for (LONG j = 0; j < dh; ++j)
         for (LONG i = 0; i < dw; ++i) {
             const LONG x = d0.x + i, y = d0.y + j;
@@ -90,7 +91,7 @@ BOOL Stretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc
             }
             DWORD p = 0;
             if (usesPattern) {
-                const auto colour = BrushColour(*t.dst, t.dst->state.brush, x, y);
+                const auto colour = brush.At(x, y);
                 if (!colour) continue;
                 p = *colour;
             }

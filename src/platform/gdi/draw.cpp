@@ -74,22 +74,95 @@ std::optional<DWORD> BrushColour(Dc& dc, HBRUSH brush, LONG x, LONG y) {
     }
 }
 
+BrushPaint ResolveBrush(Dc& dc, HBRUSH brush) {
+    BrushPaint paint;
+    paint.dc = &dc;
+    paint.brush = brush;
+    Object* o = Find(brush, OBJ_BRUSH);
+    if (o == nullptr) return paint;  // no brush: nothing to paint anywhere
+    switch (o->brush.lbStyle) {
+    case BS_SOLID:
+        paint.colour = ToRgb(brush == Stock(DC_BRUSH) ? dc.state.dcBrushColor : o->brush.lbColor);
+        return paint;
+    case BS_HATCHED:
+    case BS_PATTERN:
+        paint.uniform = false;
+        return paint;
+    default:
+        return paint;
+    }
+}
+
+std::optional<DWORD> BrushPaint::At(LONG x, LONG y) const {
+    return uniform ? colour : BrushColour(*dc, brush, x, y);
+}
+
+namespace {
+
+// One colour mixed by a raster operation into a rectangle of the bitmap, a row at a time.
+// With no source, each bit of the result depends on that bit of the pattern colour (fixed
+// here) and of the destination only, so the mix is the result for a destination bit of 0 or
+// of 1, chosen bit by bit.
+void MixRect(Bitmap& target, LONG x0, LONG y0, LONG x1, LONG y1, BYTE rop3, DWORD p) {
+    if (x0 >= x1 || y0 >= y1) return;
+    const DWORD zero = Rop3(rop3, p, 0, 0);
+    const DWORD one = Rop3(rop3, p, 0, 0xFFFFFF);
+    const bool readsDest = zero != one;
+    if (target.bitsPixel == 24 || target.bitsPixel == 32) {
+        const size_t bytes = target.bitsPixel / 8;
+        const BYTE b0 = BYTE(zero), g0 = BYTE(zero >> 8), r0 = BYTE(zero >> 16);
+        const BYTE b1 = BYTE(one), g1 = BYTE(one >> 8), r1 = BYTE(one >> 16);
+        for (LONG y = y0; y < y1; ++y) {
+            BYTE* px = target.top + static_cast<ptrdiff_t>(y) * target.step + static_cast<size_t>(x0) * bytes;
+            BYTE* const end = px + static_cast<size_t>(x1 - x0) * bytes;
+            if (readsDest) {
+                for (; px != end; px += bytes) {
+                    px[0] = BYTE((b0 & ~px[0]) | (b1 & px[0]));
+                    px[1] = BYTE((g0 & ~px[1]) | (g1 & px[1]));
+                    px[2] = BYTE((r0 & ~px[2]) | (r1 & px[2]));
+                }
+            } else {
+                for (; px != end; px += bytes) {
+                    px[0] = b0;
+                    px[1] = g0;
+                    px[2] = r0;
+                }
+            }
+        }
+        return;
+    }
+    for (LONG y = y0; y < y1; ++y)
+        for (LONG x = x0; x < x1; ++x) {
+            if (readsDest) {
+                const DWORD d = target.Get(x, y);
+                target.Set(x, y, (zero & ~d) | (one & d));
+            } else {
+                target.Set(x, y, zero);
+            }
+        }
+}
+
+}  // namespace
+
 void FillDeviceRect(Dc& dc, const Region& allowed, RECT r, HBRUSH brush, BYTE rop3) {
     Bitmap* target = Target(dc);
     if (target == nullptr) return;
     const bool usesPattern = ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F);
+    const BrushPaint paint = usesPattern ? ResolveBrush(dc, brush) : BrushPaint{};
+    if (usesPattern && paint.uniform && !paint.colour) return;
     for (const RECT& a : allowed.rects) {
         const LONG x0 = std::max(a.left, r.left), x1 = std::min(a.right, r.right);
         const LONG y0 = std::max(a.top, r.top), y1 = std::min(a.bottom, r.bottom);
+        if (paint.uniform) {
+            MixRect(*target, x0, y0, x1, y1, rop3, usesPattern ? *paint.colour : 0);
+            continue;
+        }
+        // A hatch or pattern brush: a colour (or none) per pixel.
         for (LONG y = y0; y < y1; ++y)
             for (LONG x = x0; x < x1; ++x) {
-                DWORD p = 0;
-                if (usesPattern) {
-                    const auto colour = BrushColour(dc, brush, x, y);
-                    if (!colour) continue;
-                    p = *colour;
-                }
-                target->Set(x, y, Rop3(rop3, p, 0, target->Get(x, y)));
+                const auto colour = paint.At(x, y);
+                if (!colour) continue;
+                target->Set(x, y, Rop3(rop3, *colour, 0, target->Get(x, y)));
             }
     }
 }
@@ -130,6 +203,7 @@ struct Painter {
     Bitmap* target;
     Region allowed;
     BYTE rop;
+    std::optional<BrushPaint> brush;  // the DC's brush, looked up at its first use
 
     explicit Painter(Dc& d) : dc(d), target(Target(d)), allowed(Drawable(d)), rop(Rop2AsRop3(d.state.rop2)) {}
 
@@ -139,7 +213,8 @@ struct Painter {
     }
     void PlotBrush(LONG x, LONG y) {
         if (target == nullptr || !allowed.Contains(x, y)) return;
-        const auto colour = BrushColour(dc, dc.state.brush, x, y);
+        if (!brush) brush = ResolveBrush(dc, dc.state.brush);
+        const auto colour = brush->At(x, y);
         if (colour) target->Set(x, y, Rop3(rop, *colour, 0, target->Get(x, y)));
     }
     void FillMask(const Mask& m, const Mask* except) {

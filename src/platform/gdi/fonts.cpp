@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -256,13 +258,43 @@ LONG EmFor(const LOGFONTW& lf, FT_Face ft) {
 
 }  // namespace
 
+namespace {
+
+// What of a logical font decides its realisation: every field before the face name, and the
+// name up to its end (bytes after the terminating zero are not part of it).
+std::u16string LogicalKey(const LOGFONTW& font) {
+    std::u16string key(offsetof(LOGFONTW, lfFaceName) / sizeof(char16_t), u'\0');
+    std::memcpy(key.data(), &font, offsetof(LOGFONTW, lfFaceName));
+    for (char16_t c : font.lfFaceName) {
+        if (c == 0) break;
+        key.push_back(c);
+    }
+    return key;
+}
+
+}  // namespace
+
 Face* Realise(const LOGFONTW& font) {
-    // Realised faces are kept for the life of the process.
+    // Realised faces are kept for the life of the process, found first by the logical font
+    // asked for, then by what the realisation is made of (file, size, simulations), so that
+    // two logical fonts that come to the same face share it. A font file is opened only for a
+    // logical font not seen before, and a face opened to size a font whose realisation exists
+    // already is kept for the next such look-up.
+    static_assert(offsetof(LOGFONTW, lfFaceName) % sizeof(char16_t) == 0);
+    static auto& byLogical = *new std::map<std::u16string, Face*>();
     static auto& cache = *new std::map<std::tuple<const FontFile*, LONG, bool, bool, bool, BYTE, BYTE, LONG, BYTE>, Face*>();
+    static auto& spare = *new std::map<const FontFile*, FT_Face>();
+    std::u16string logicalKey = LogicalKey(font);
+    if (const auto it = byLogical.find(logicalKey); it != byLogical.end()) return it->second;
     const FontFile* file = Choose(font);
     if (file == nullptr) return nullptr;
     FT_Face ft = nullptr;
-    if (FT_New_Face(Library(), file->path.c_str(), file->index, &ft) != 0) return nullptr;
+    if (const auto it = spare.find(file); it != spare.end()) {
+        ft = it->second;
+        spare.erase(it);
+    } else if (FT_New_Face(Library(), file->path.c_str(), file->index, &ft) != 0) {
+        return nullptr;
+    }
     const LONG em = EmFor(font, ft);
     const LONG weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
     const bool bold = weight >= FW_SEMIBOLD && file->weight < FW_SEMIBOLD;
@@ -271,7 +303,8 @@ Face* Realise(const LOGFONTW& font) {
     const auto key = std::make_tuple(file, em, bold, italic, mono, font.lfUnderline, font.lfStrikeOut, weight,
                                      font.lfCharSet);
     if (const auto it = cache.find(key); it != cache.end()) {
-        FT_Done_Face(ft);
+        spare.emplace(file, ft);
+        byLogical.emplace(std::move(logicalKey), it->second);
         return it->second;
     }
     FT_Set_Pixel_Sizes(ft, 0, FT_UInt(em));
@@ -290,6 +323,7 @@ Face* Realise(const LOGFONTW& font) {
         face->tm.tmMaxCharWidth += 1;
     }
     cache.emplace(key, face);
+    byLogical.emplace(std::move(logicalKey), face);
     return face;
 }
 

@@ -200,6 +200,16 @@ DWORD Rop3(BYTE rop3, DWORD p, DWORD s, DWORD d);
 BYTE Rop2AsRop3(int rop2);
 // The brush's colour at surface pixel (x, y), or none where a hatch leaves the pixel alone.
 std::optional<DWORD> BrushColour(Dc& dc, HBRUSH brush, LONG x, LONG y);
+// A brush looked up once for a whole fill: a solid brush (or a missing one) paints one colour
+// (or nothing) everywhere; a hatch or pattern brush is asked per pixel.
+struct BrushPaint {
+    Dc* dc = nullptr;
+    HBRUSH brush = nullptr;
+    bool uniform = true;
+    std::optional<DWORD> colour;
+    std::optional<DWORD> At(LONG x, LONG y) const;
+};
+BrushPaint ResolveBrush(Dc& dc, HBRUSH brush);
 // Fills the device rectangle with a brush through a raster operation.
 void FillDeviceRect(Dc& dc, const Region& allowed, RECT r, HBRUSH brush, BYTE rop3);
 // Logical to surface coordinates.

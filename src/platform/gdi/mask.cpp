@@ -1,23 +1,65 @@
 // Shape masks and PNG files through cairo. Shapes are filled into an 8-bit alpha surface
 // with smoothing off, so a pixel is either in the shape or not, as GDI draws.
+//
+// Cairo and the libraries it needs are loaded at the first shape or picture, not when the
+// platform is: a process that draws nothing (most commands) does not pay for loading them.
 #include "mask.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace plat::gdi {
 
 namespace {
 
+// The cairo functions GDI uses, found in the library at first use.
+struct Cairo {
+#define QSVL_CAIRO_FUNCTIONS(X)                                                                             \
+    X(cairo_image_surface_create) X(cairo_create) X(cairo_set_antialias) X(cairo_translate) X(cairo_destroy)  \
+    X(cairo_surface_flush) X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride)                \
+    X(cairo_surface_destroy) X(cairo_move_to) X(cairo_line_to) X(cairo_set_fill_rule) X(cairo_close_path)   \
+    X(cairo_fill) X(cairo_set_line_width) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_stroke)      \
+    X(cairo_save) X(cairo_scale) X(cairo_arc) X(cairo_restore) X(cairo_surface_status)                      \
+    X(cairo_surface_mark_dirty) X(cairo_surface_write_to_png)
+#define QSVL_CAIRO_POINTER(name) decltype(&::name) name = nullptr;
+    QSVL_CAIRO_FUNCTIONS(QSVL_CAIRO_POINTER)
+#undef QSVL_CAIRO_POINTER
+};
+
+// The loaded library's functions, or null when cairo cannot be loaded (nothing is drawn and
+// no picture written then).
+const Cairo* LoadCairo() {
+    static const Cairo* loaded = [] () -> const Cairo* {
+        void* library = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        auto* api = new Cairo;  // kept for the life of the process, as the library is
+        bool all = true;
+#define QSVL_CAIRO_FIND(name)                                                          \
+    api->name = reinterpret_cast<decltype(api->name)>(::dlsym(library, #name));       \
+    all = all && api->name != nullptr;
+        QSVL_CAIRO_FUNCTIONS(QSVL_CAIRO_FIND)
+#undef QSVL_CAIRO_FIND
+        if (!all) {
+            delete api;
+            return nullptr;
+        }
+        return api;
+    }();
+    return loaded;
+}
+#undef QSVL_CAIRO_FUNCTIONS
+
 struct Box {
     double x0, y0, x1, y1;
 };
 
-Mask Rasterise(Box box, const std::function<void(cairo_t*)>& draw) {
+Mask Rasterise(Box box, const std::function<void(const Cairo&, cairo_t*)>& draw) {
     Mask m;
     m.x0 = static_cast<LONG>(std::floor(box.x0)) - 1;
     m.y0 = static_cast<LONG>(std::floor(box.y0)) - 1;
@@ -27,19 +69,25 @@ Mask Rasterise(Box box, const std::function<void(cairo_t*)>& draw) {
         m.width = m.height = 0;
         return m;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, m.width, m.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_translate(cr, -m.x0, -m.y0);
-    draw(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const Cairo* api = LoadCairo();
+    if (api == nullptr) {
+        m.width = m.height = 0;
+        return m;
+    }
+    const Cairo& c = *api;
+    cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_A8, m.width, m.height);
+    cairo_t* cr = c.cairo_create(surface);
+    c.cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    c.cairo_translate(cr, -m.x0, -m.y0);
+    draw(c, cr);
+    c.cairo_destroy(cr);
+    c.cairo_surface_flush(surface);
+    const unsigned char* data = c.cairo_image_surface_get_data(surface);
+    const int stride = c.cairo_image_surface_get_stride(surface);
     m.covered.resize(size_t(m.width) * size_t(m.height));
     for (LONG y = 0; y < m.height; ++y)
         std::memcpy(&m.covered[size_t(y) * size_t(m.width)], data + size_t(y) * size_t(stride), size_t(m.width));
-    cairo_surface_destroy(surface);
+    c.cairo_surface_destroy(surface);
     return m;
 }
 
@@ -56,67 +104,70 @@ Box Bounds(const std::vector<Outline>& outlines, double margin) {
     return b;
 }
 
-void Trace(cairo_t* cr, const Outline& o) {
+void Trace(const Cairo& c, cairo_t* cr, const Outline& o) {
     for (size_t i = 0; i < o.size(); ++i) {
         if (i == 0)
-            cairo_move_to(cr, o[i].first, o[i].second);
+            c.cairo_move_to(cr, o[i].first, o[i].second);
         else
-            cairo_line_to(cr, o[i].first, o[i].second);
+            c.cairo_line_to(cr, o[i].first, o[i].second);
     }
 }
 
 }  // namespace
 
 Mask FillPolygons(const std::vector<Outline>& polygons, bool winding) {
-    return Rasterise(Bounds(polygons, 1), [&](cairo_t* cr) {
-        cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    return Rasterise(Bounds(polygons, 1), [&](const Cairo& c, cairo_t* cr) {
+        c.cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         for (const Outline& o : polygons) {
-            Trace(cr, o);
-            cairo_close_path(cr);
+            Trace(c, cr, o);
+            c.cairo_close_path(cr);
         }
-        cairo_fill(cr);
+        c.cairo_fill(cr);
     });
 }
 
 Mask StrokeLine(const Outline& points, double width, bool closed) {
-    return Rasterise(Bounds({points}, width), [&](cairo_t* cr) {
-        cairo_set_line_width(cr, width);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        Trace(cr, points);
-        if (closed) cairo_close_path(cr);
-        cairo_stroke(cr);
+    return Rasterise(Bounds({points}, width), [&](const Cairo& c, cairo_t* cr) {
+        c.cairo_set_line_width(cr, width);
+        c.cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        c.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        Trace(c, cr, points);
+        if (closed) c.cairo_close_path(cr);
+        c.cairo_stroke(cr);
     });
 }
 
 Mask FillEllipse(double cx, double cy, double rx, double ry) {
     if (rx <= 0 || ry <= 0) return Mask{};
-    return Rasterise(Box{cx - rx, cy - ry, cx + rx, cy + ry}, [&](cairo_t* cr) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
-        cairo_fill(cr);
+    return Rasterise(Box{cx - rx, cy - ry, cx + rx, cy + ry}, [&](const Cairo& c, cairo_t* cr) {
+        c.cairo_save(cr);
+        c.cairo_translate(cr, cx, cy);
+        c.cairo_scale(cr, rx, ry);
+        c.cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        c.cairo_restore(cr);
+        c.cairo_fill(cr);
     });
 }
 
 bool WritePng(const Bitmap& bitmap, const std::string& path) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    const Cairo* api = LoadCairo();
+    if (api == nullptr) return false;
+    const Cairo& c = *api;
+    cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
+    if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        c.cairo_surface_destroy(surface);
         return false;
     }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    c.cairo_surface_flush(surface);
+    unsigned char* data = c.cairo_image_surface_get_data(surface);
+    const int stride = c.cairo_image_surface_get_stride(surface);
     for (LONG y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + size_t(y) * size_t(stride));
         for (LONG x = 0; x < bitmap.width; ++x) row[x] = 0xFF000000u | bitmap.Get(x, y);
     }
-    cairo_surface_mark_dirty(surface);
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
+    c.cairo_surface_mark_dirty(surface);
+    const bool ok = c.cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    c.cairo_surface_destroy(surface);
     return ok;
 }
 

@@ -24,7 +24,10 @@ BOOL WINAPI QsvlMakeAtomicFilePrivate(HANDLE hFile);
 // not; on failure the temporary file is removed and the target stays as it was.
 BOOL WINAPI QsvlCommitAtomicFile(HANDLE hFile);
 
-// Writes nNumberOfBytes bytes as the whole new content of lpFileName, atomically.
+// Writes nNumberOfBytes bytes as the whole new content of lpFileName, atomically. A file
+// that holds exactly these bytes already is left as it is, its times included; a writer whose
+// file's time means something (it must be newer than another file) uses the handle functions
+// above, which always put a new file in place.
 BOOL WINAPI QsvlWriteFileAtomicW(LPCWSTR lpFileName, LPCVOID lpBuffer, DWORD nNumberOfBytes);
 
 }  // extern "C"
