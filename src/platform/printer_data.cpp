@@ -43,8 +43,10 @@ DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view valu
 // The printer's data holds what the drivers keep for the printer, the user code among it: the
 // file is its owner's only, as the printer's record is.
 DWORD SavePrinterData(const std::string& path, const KeyTree& tree, std::string_view headerComment) {
+    const std::string bytes = tree.Serialize(headerComment);
+    if (LeaveUnchanged(path, bytes, 0600u)) return ERROR_SUCCESS;
     AtomicHostFile file;
-    if (!file.Open(path) || !file.Write(tree.Serialize(headerComment))) return ERROR_CANTWRITE;
+    if (!file.Open(path) || !file.Write(bytes)) return ERROR_CANTWRITE;
     file.SetMode(0600);
     return file.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }

@@ -186,6 +186,13 @@ TEST_F(FeatureModelTest, ColourPrintingAnswersZeroWhenTheColourChoiceIsMissing) 
     ASSERT_EQ(QSVLDrvDisable(full), 1);
 
     model.erase(open, close + closeLine.size() - open);
+    // The Basic page's colour box is the same choice: it goes with it.
+    const size_t twin = model.find("*OpenUI *QXD_IDC_BASIC_CHOICE_COLOR:");
+    const std::string twinClose = "*CloseUI: *QXD_IDC_BASIC_CHOICE_COLOR\n";
+    const size_t twinEnd = model.find(twinClose);
+    ASSERT_NE(twin, std::string::npos);
+    ASSERT_NE(twinEnd, std::string::npos);
+    model.erase(twin, twinEnd + twinClose.size() - twin);
     const DWORD session = OpenSessionOn(model, 16, "G");
     EXPECT_EQ(Caps(session, 0x30000), 1);  // still a colour machine
     EXPECT_EQ(Caps(session, 8), 0);

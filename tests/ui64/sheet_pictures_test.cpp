@@ -4,6 +4,7 @@
 #include <platform/gdi.h>
 #include <platform/resources.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -178,7 +179,10 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                     const COLORREF background = at(client.right - 1, height - 1);
                     const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row);
                     EXPECT_NE(background, RGB(0, 0, 0)) << where;
-                    EXPECT_EQ(at(kListPictureWidth + 4, height / 2), background) << where << ": right of the picture";
+                    // The picture fills the square at the row's left; the row's name follows a
+                    // small gap after it.
+                    EXPECT_EQ(at(std::max(height, kListPictureWidth) + 1, height / 2), background)
+                        << where << ": between the picture and its name";
                     EXPECT_EQ(at(0, 0), background) << where << ": the picture's transparent corner";
                     // The sheet in the picture: white paper at its middle, a dark edge.
                     int paper = 0, dark = 0;
