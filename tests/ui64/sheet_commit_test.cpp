@@ -117,6 +117,58 @@ TEST_F(JcPdSheetCommitTest, DocumentApplyReportsToTheSheetOnlyForUpdateOrCopy) {
     EXPECT_EQ(PlatPrinterDirectoryUpdates(kCommitCopier), 0u) << "a document sheet does not touch the directory";
 }
 
+// The printer's stored settings as a new context of the printer reads them.
+class StoredOf {
+public:
+    explicit StoredOf(HANDLE printer) : ctx_(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry)) {}
+    ~StoredOf() {
+        if (ctx_ != nullptr) CfgDestroyContext(ctx_);
+    }
+    StoredOf(const StoredOf&) = delete;
+    StoredOf& operator=(const StoredOf&) = delete;
+    ULONG_PTR Value(WORD id) const { return ctx_ != nullptr ? CfgGetItemValue(ctx_, id) : ~ULONG_PTR{0}; }
+
+private:
+    SettingsContext* ctx_;
+};
+
+TEST_F(JcPdSheetCommitTest, DocumentCommitsHandThePrintTypeToTheCallerOnly) {
+    // Sample print (2) with its action bit chosen on a document sheet: neither the close
+    // after OK nor an Apply may make it the printer's print type for every later job; the
+    // device mode handed back carries it.
+    struct Row {
+        const char* what;
+        bool apply;
+    };
+    const ItemDescriptor* method = CfgFindItem(ctx_, Item::zdmPrnMethod);
+    ASSERT_NE(method, nullptr);
+    const size_t methodAt = static_cast<size_t>(CfgGetItemAddress(ctx_, method) - ctx_->devmode);
+    for (const Row& row : {Row{"closed with OK", false}, Row{"applied", true}}) {
+        SCOPED_TRACE(row.what);
+        ULONG_PTR storedMethod = 0;
+        ULONG_PTR storedProof = 0;
+        {
+            StoredOf before(printer_);
+            storedMethod = before.Value(Item::zdmPrnMethod);
+            storedProof = before.Value(Item::zdmActionProof);
+        }
+        ASSERT_NE(storedMethod, 2u);
+        CfgSetItemValue(ctx_, Item::zdmPrnMethod, 2);
+        CfgSetItemValue(ctx_, Item::zdmActionProof, storedProof != 0 ? 0 : 1);
+        std::fill(output_.begin(), output_.end(), 0);
+        Sheet(kUiSheetDocument, kUiModeUpdate | kUiModeCopy);
+        if (row.apply) {
+            UiCommitSheet(ctx_);
+        } else {
+            UiCommitDocumentSettings(ctx_);
+        }
+        EXPECT_EQ(output_[methodAt], ctx_->devmode[methodAt]) << "the caller's device mode carries the print type";
+        StoredOf after(printer_);
+        EXPECT_EQ(after.Value(Item::zdmPrnMethod), storedMethod);
+        EXPECT_EQ(after.Value(Item::zdmActionProof), storedProof);
+    }
+}
+
 TEST_F(JcPdSheetCommitTest, JobItemsNeverLeaveWithTheOutputDevmode) {
     SetText(Item::zdmOwnerName, u"Owner");
     SetText(Item::zdmJOBPassword, u"pw1234");

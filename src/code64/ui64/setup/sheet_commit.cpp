@@ -28,6 +28,7 @@ constexpr LONG kFinishOnApply = 4;
 constexpr ULONG_PTR kCallSourceProperty = 1;  // zdmCallSrc: called from the sheets' own entry
 constexpr WORD kAuthFilledNetworkKey = 4;
 constexpr DWORD kPresetRefreshAfterCommit = 1;
+constexpr LONG kDocumentWorkSection = 3;
 
 constexpr size_t kFieldsOffset = offsetof(DEVMODEW, dmFields);
 constexpr size_t kCollateOffset = offsetof(DEVMODEW, dmCollate);
@@ -62,12 +63,16 @@ void ConvertIntoOutput(SettingsContext* ctx, const UiSheetState& sheet) {
     if (!CfgIsSortAvailable(ctx) || !KeepsCallerCollate(ctx, sheet.inputDevmode)) SetCollate(ctx, sheet.outputDevmode);
 }
 
-// Finish of the document settings with the mode: the device mode, the output, the stored
-// settings of sections 3 and 1.
+// Finish of the document settings with the mode: the device mode, the output and the work
+// settings of section 3 (the overlay path and the chapter list the sheet's dialogs keep).
+// The device mode's own stored settings (section 1: the print type and its action bits) are
+// the printer's defaults, changed by the device sheet only: a document sheet hands its
+// device mode back to the application and leaves them as they were, or every later job
+// would inherit this one's print type.
 BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
     CfgFinishDevmode(ctx->devmode, ctx, mode);
     UiWriteOutputDevmode(ctx);
-    return StoSaveAllItems(ctx->printer, ctx);
+    return StoSaveItems(ctx->printer, ctx, kDocumentWorkSection, 0);
 }
 
 }  // namespace
