@@ -52,8 +52,9 @@ MEDIA="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_MEDIATYPE"
 COLOUR="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_COLOR"
 STAMP="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on"
 TONER="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE on"
-PIN="page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"; press OK"
-LOCKED='choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Locked print"'
+# Locked print asks for its PIN in the print-type dialog, which asks for it once more.
+LOCKED='page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Locked print"'
+PIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"1234\"; press OK"
 SAMPLE='choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Sample print"'
 
 table() {
@@ -105,9 +106,9 @@ row stamp_M              M "the stamp is never printed" "doc; $STAMP; press OK" 
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # Secure (locked) print with its PIN.
-row secure_C             C "print types needing a PIN are unreachable" "doc; $PIN; $LOCKED; press OK" \
+row secure_C             C "a locked print's PIN never reaches the job" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
-row secure_M             M "print types needing a PIN are unreachable" "doc; $PIN; $LOCKED; press OK" \
+row secure_M             M "a locked print's PIN never reaches the job" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.

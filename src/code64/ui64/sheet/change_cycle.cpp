@@ -70,6 +70,20 @@ void ShowActionDialog(SettingsContext* ctx, PageEntry* page, const ModelNode* no
     if (UiShowDialog(ctx, page->flags, dialog, page->window) == kDialogResultRefresh) UiRefreshPage(ctx, page, 1);
 }
 
+// A refused change whose answer names a dialog (the print type's dialog, where a locked
+// print's PIN is typed) is mended there: the new value stands while the dialog is open, so
+// that the dialog shows the boxes of the new choice, and it stays when none of the node's
+// alerts holds once the dialog is closed. Cancel, or a dialog that left the conflict in
+// place, puts the old value back. True when the change stands.
+bool MendInDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, const ModelNode* node, DWORD dialog,
+                  DWORD store, LONG value, LONG old) {
+    if (store != 0) UiSetControlValue(ctx, entry, value);
+    ShowActionDialog(ctx, page, node, dialog);
+    if (UiFindHoldingAlert(Ref(MdlNodeBlock(node), kBlkAlerts), ctx) == nullptr) return true;
+    if (store != 0) UiSetControlValue(ctx, entry, old);
+    return false;
+}
+
 // The answers that accept the change: OK of an OK/Cancel box, OK of an information box
 // with OK only, and Yes of a Yes/No or Yes/No/Cancel box (whose Yes resolution completes
 // the change the user asked for rather than replacing it).
@@ -249,7 +263,11 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
 
     // Refused: the value goes back before the resolution's actions run.
     if (store != 0) UiSetControlValue(ctx, entry, old);
-    UiApplyAlertResolution(node, alert, answer, ctx);
+    const DWORD dialog = UiApplyAlertResolution(node, alert, answer, ctx);
+    if (dialog != 0 && MendInDialog(ctx, page, entry, node, dialog, store, value, old)) {
+        UiTrackPresetChange(ctx, page, presetNo);
+        return 0;
+    }
     CfgDispatchEvent(ctx, kUiEventChangeRefused, nullptr);
     UiTrackPresetChange(ctx, page, presetNo);
     UiRunItemHooks(ctx, page, entry, kUiHookRefused, ImgU16(alert, kAlMessage), 0);
