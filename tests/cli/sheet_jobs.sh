@@ -64,8 +64,8 @@ row paper_C              C "-" "doc; $PAPER $A3; press OK" "PAPER=A3 ORIENTATION
 row paper_M              M "-" "doc; $PAPER $A5; press OK" "PAPER=A5 ORIENTATION=PORTRAIT portrait"
 row landscape_C          C "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=LETTER landscape"
 row landscape_M          M "-" "doc; landscape; press OK" "ORIENTATION=LANDSCAPE PAPER=LETTER landscape"
-row copies_sorted_C      C "sorting is lost" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON SORTMODE=STANDARD"
-row copies_sorted_M      M "sorting is lost" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON"
+row copies_sorted_C      C "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON SORTMODE=STANDARD"
+row copies_sorted_M      M "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON"
 row copies_unsorted_C    C "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
 row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
 # Two-sided printing, bound on the long edge of either orientation.

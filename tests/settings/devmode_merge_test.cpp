@@ -337,10 +337,11 @@ TEST_F(DevmodeMergeTest, CollateFollowsTheIncomingBitOrTheSortSetting) {
         SHORT expected;
     } cases[] = {{kFieldCollate, 1, 0, 1}, {kFieldCollate, 5, 1, 0}, {0, 1, 1, 1}, {0, 1, 0, 0}};
     for (const Case& c : cases) {
+        // The sort setting first, so the incoming device mode's private part carries it too.
+        CfgSetItemValue(ctx, Item::zdmFuncSelectSort, static_cast<ULONG_PTR>(c.sortSetting));
         std::vector<BYTE> in = Own();
         LeWrite16(&in[kDmCollate], static_cast<WORD>(c.collate));
         Announce(in, c.fields);
-        CfgSetItemValue(ctx, Item::zdmFuncSelectSort, static_cast<ULONG_PTR>(c.sortSetting));
         ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
         EXPECT_EQ(Public16(kDmCollate), sort ? c.expected : 0) << c.fields << " " << c.collate;
         EXPECT_EQ((CurrentFields() & kFieldCollate) != 0, sort);

@@ -210,6 +210,8 @@ TEST_F(JcPdSheetCommitTest, CollateFieldsFollowTheCallerAndTheSortSetting) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        // 64 MB of memory is too little to sort; only the hard disk then makes it possible.
+        CfgSetItemValue(ctx_, Item::zdmPrinterMemory, 64);
         CfgSetItemValue(ctx_, Item::zdmOutputOptionTypeHDD, row.disk);
         ASSERT_EQ(CfgIsSortAvailable(ctx_), row.disk != 0 ? TRUE : FALSE);
         // The context's device mode asks for collation; the sort setting may say otherwise.
@@ -239,6 +241,48 @@ TEST_F(JcPdSheetCommitTest, UpdateOnlySetsTheContextsOwnCollateFields) {
     ASSERT_TRUE(UiWriteOutputDevmode(ctx_));
     EXPECT_NE(LeRead32(ctx_->devmode + kCommitFields) & DM_COLLATE, 0u);
     EXPECT_EQ(LeRead16(ctx_->devmode + kCommitCollate), 0);
+}
+
+TEST_F(JcPdSheetCommitTest, ApplyWithSortingOnAndNoSortKindTakesStandardSorting) {
+    struct Row {
+        const char* what;
+        WORD sheet;
+        ULONG_PTR sortSelected;
+        ULONG_PTR kindBefore;
+        ULONG_PTR kindAfter;
+    };
+    const Row rows[] = {
+        {"document: sorting on, no kind: standard", kUiSheetDocument, 1, 0, 1},
+        {"document: a chosen rotation stays", kUiSheetDocument, 1, 2, 2},
+        {"document: a chosen shift stays", kUiSheetDocument, 1, 4, 4},
+        {"document: sorting off: no kind is made up", kUiSheetDocument, 0, 0, 0},
+        {"document: sorting off keeps the last kind", kUiSheetDocument, 0, 2, 2},
+        {"device: sorting on, no kind: standard", kUiSheetDevice, 1, 0, 1},
+        {"device: sorting off: no kind is made up", kUiSheetDevice, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CfgSetItemValue(ctx_, Item::zdmFuncSelectSort, row.sortSelected);
+        CfgSetItemValue(ctx_, Item::zdmSortType, row.kindBefore);
+        Sheet(row.sheet, kUiModeCopy);
+        UiCommitSheet(ctx_);
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmFuncSelectSort), row.sortSelected);
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmSortType), row.kindAfter);
+        if (row.sheet == kUiSheetDocument) {
+            // The caller's device mode carries the kind the job's sort-mode line is made from.
+            ItemDescriptor* d = CfgFindItem(ctx_, Item::zdmSortType);
+            const size_t at = static_cast<size_t>(CfgGetItemAddress(ctx_, d) - ctx_->devmode);
+            EXPECT_EQ(output_[at], row.kindAfter);
+        }
+    }
+}
+
+TEST_F(JcPdSheetCommitTest, SortKindIsLeftAloneWithoutAContext) {
+    UiSyncSortType(nullptr);  // no crash, nothing to do
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectSort, 1);
+    CfgSetItemValue(ctx_, Item::zdmSortType, 0);
+    UiSyncSortType(ctx_);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmSortType), 1u);
 }
 
 TEST_F(JcPdSheetCommitTest, DeviceApplyEmptiesAnUnusedNetworkKeyAndStillPushesIt) {

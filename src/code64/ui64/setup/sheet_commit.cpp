@@ -30,6 +30,9 @@ constexpr WORD kAuthFilledNetworkKey = 4;
 constexpr DWORD kPresetRefreshAfterCommit = 1;
 constexpr LONG kDocumentWorkSection = 3;
 
+// zdmSortType of standard sorting (the COLLATE job value SORT).
+constexpr ULONG_PTR kSortTypeStandard = 1;
+
 constexpr size_t kFieldsOffset = offsetof(DEVMODEW, dmFields);
 constexpr size_t kCollateOffset = offsetof(DEVMODEW, dmCollate);
 
@@ -70,6 +73,7 @@ void ConvertIntoOutput(SettingsContext* ctx, const UiSheetState& sheet) {
 // device mode back to the application and leaves them as they were, or every later job
 // would inherit this one's print type.
 BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
+    UiSyncSortType(ctx);
     CfgFinishDevmode(ctx->devmode, ctx, mode);
     UiWriteOutputDevmode(ctx);
     return StoSaveItems(ctx->printer, ctx, kDocumentWorkSection, 0);
@@ -93,6 +97,15 @@ void UiHandOverNetworkKey(SettingsContext* ctx) {
     if (CfgGetItemDecoded(ctx, Item::zdmPrnFuncAuthenticationMode) == 0)
         CfgSetItemValue(ctx, Item::zdmPrnFuncAuthenticationSecureMode, 0);
     UiJcClose(ctx);
+}
+
+void UiSyncSortType(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return;
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectSort) == 0) return;
+    // Sorting is on but no sort kind was ever chosen (the sort dialog's radios are bound to no
+    // model setting, so the model's default never reaches it): sorting then means the
+    // standard kind, the one the job's sort-mode line needs.
+    if (CfgGetItemValue(ctx, Item::zdmSortType) == 0) CfgSetItemValue(ctx, Item::zdmSortType, kSortTypeStandard);
 }
 
 LONG UiCommitSheet(SettingsContext* ctx) {
@@ -138,6 +151,7 @@ void UiCommitDocumentSettings(SettingsContext* ctx) {
 
 BOOL UiCommitDeviceSettings(SettingsContext* ctx) {
     if (SheetOf(ctx) == nullptr || ctx->devmode == nullptr) return FALSE;
+    UiSyncSortType(ctx);
     CfgFinishDevmode(ctx->devmode, ctx, kFinishOnClose);
     return UiSaveDeviceSettings(ctx->printer, ctx);
 }
