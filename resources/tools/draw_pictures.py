@@ -76,6 +76,9 @@ SMALL_PICTURES = {
 MARK_PICTURES = {
     6002: ("IDB_D_PORT", "portrait"), 6003: ("IDB_D_LAND", "landscape"),
     6167: ("IDB_INPUT", "input"), 6168: ("IDB_OUTPUT", "output"),
+    6005: ("IDB_BC_C", "colour"), 6006: ("IDB_BC_B", "black"),
+    6007: ("IDB_E_SIZE_ORI", "document"), 6009: ("IDB_E_SIZE_PRI", "print"),
+    6011: ("IDB_ARR_PRE", "arrow"),
 }
 MARK_SIZE = (32, 32)
 
@@ -301,6 +304,35 @@ def draw_mark(kind, width, height):
         c.frame(x0, y0, x1, y1, BLACK)
         for y in range(y0 + 4, y1 - 3, 3):
             c.rect(x0 + 3, y, x1 - 3, y + 1, MARK)
+        return c
+    if kind in ("colour", "black"):
+        # Toner dots: cyan, magenta, yellow and black, or black alone.
+        dots = [((4, 4), (0, 160, 220)), ((18, 4), (220, 0, 120)), ((4, 18), (240, 210, 0)),
+                ((18, 18), BLACK)] if kind == "colour" else [((9, 9), BLACK)]
+        size = 10 if kind == "colour" else 14
+        for (x, y), colour in dots:
+            c.rect(x + 1, y, x + size - 1, y + size, colour)
+            c.rect(x, y + 1, x + size, y + size - 1, colour)
+            # A highlight, so that a dot shows on any background.
+            c.rect(x + 2, y + 2, x + 4, y + 4, PAPER)
+        return c
+    if kind in ("document", "print"):
+        # The document's page with its text, or the printed sheet with the page scaled on it.
+        c.rect(5, 2, 27, 30, PAPER)
+        c.frame(5, 2, 27, 30, BLACK)
+        if kind == "document":
+            for y in range(6, 27, 3):
+                c.rect(8, y, 24, y + 1, MARK)
+        else:
+            c.frame(9, 7, 23, 25, LIGHT)
+            for y in range(10, 23, 3):
+                c.rect(11, y, 21, y + 1, MARK)
+        return c
+    if kind == "arrow":
+        # An arrow pointing right, from the paper size to the output size.
+        c.rect(4, 14, 20, 18, MARK)
+        for i in range(8):
+            c.rect(20 + i, 8 + i, 21 + i, 24 - i, MARK)
         return c
     # The printer body, its paper tray below and its output tray on top.
     c.rect(4, 10, 28, 24, STEEL)
