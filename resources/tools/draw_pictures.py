@@ -12,6 +12,8 @@ shows around the picture.
   lists: a sheet (portrait 10 x 13, landscape 16 x 10) with what the choice does to it.
 - The check marks of the option list are 13 x 13 (7001 off, 7002 off and greyed, 7003 on,
   7004 on and greyed), as are the tray orientation marks (6193 portrait, 6194 landscape).
+- The value pictures beside the page choices (orientation, input and output) are 32 x 32,
+  the size of those picture controls.
 - The lock mark 7006 fills the client area (18 x 18 inside its border) of the 20 x 20 lock
   picture beside a locked control.
 
@@ -68,6 +70,17 @@ SMALL_PICTURES = {
     7004: ("check on grey", 13, 13), 6193: ("portrait", 13, 13), 6194: ("landscape", 13, 13),
     7006: ("lock", 18, 18),
 }
+
+# Pictures of the value pictures beside the page choices, 32 x 32, named by the
+# resource-name table: {id: (name, drawing)}.
+MARK_PICTURES = {
+    6002: ("IDB_D_PORT", "portrait"), 6003: ("IDB_D_LAND", "landscape"),
+    6167: ("IDB_INPUT", "input"), 6168: ("IDB_OUTPUT", "output"),
+    6005: ("IDB_BC_C", "colour"), 6006: ("IDB_BC_B", "black"),
+    6007: ("IDB_E_SIZE_ORI", "document"), 6009: ("IDB_E_SIZE_PRI", "print"),
+    6011: ("IDB_ARR_PRE", "arrow"),
+}
+MARK_SIZE = (32, 32)
 
 # Digits of 3 x 5 pixels for numbered cells.
 DIGITS = {
@@ -280,6 +293,68 @@ def draw_small(kind, width, height):
     return c
 
 
+def draw_mark(kind, width, height):
+    """A page in portrait (taller than wide) or landscape with lines of text, or a printer
+    with a sheet going in at its tray (input) or coming out on its top (output), an arrow
+    showing the way."""
+    c = Canvas(width, height)
+    if kind in ("portrait", "landscape"):
+        x0, y0, x1, y1 = (7, 2, 25, 30) if kind == "portrait" else (2, 7, 30, 25)
+        c.rect(x0, y0, x1, y1, PAPER)
+        c.frame(x0, y0, x1, y1, BLACK)
+        for y in range(y0 + 4, y1 - 3, 3):
+            c.rect(x0 + 3, y, x1 - 3, y + 1, MARK)
+        return c
+    if kind in ("colour", "black"):
+        # Toner dots: cyan, magenta, yellow and black, or black alone.
+        dots = [((4, 4), (0, 160, 220)), ((18, 4), (220, 0, 120)), ((4, 18), (240, 210, 0)),
+                ((18, 18), BLACK)] if kind == "colour" else [((9, 9), BLACK)]
+        size = 10 if kind == "colour" else 14
+        for (x, y), colour in dots:
+            c.rect(x + 1, y, x + size - 1, y + size, colour)
+            c.rect(x, y + 1, x + size, y + size - 1, colour)
+            # A highlight, so that a dot shows on any background.
+            c.rect(x + 2, y + 2, x + 4, y + 4, PAPER)
+        return c
+    if kind in ("document", "print"):
+        # The document's page with its text, or the printed sheet with the page scaled on it.
+        c.rect(5, 2, 27, 30, PAPER)
+        c.frame(5, 2, 27, 30, BLACK)
+        if kind == "document":
+            for y in range(6, 27, 3):
+                c.rect(8, y, 24, y + 1, MARK)
+        else:
+            c.frame(9, 7, 23, 25, LIGHT)
+            for y in range(10, 23, 3):
+                c.rect(11, y, 21, y + 1, MARK)
+        return c
+    if kind == "arrow":
+        # An arrow pointing right, from the paper size to the output size.
+        c.rect(4, 14, 20, 18, MARK)
+        for i in range(8):
+            c.rect(20 + i, 8 + i, 21 + i, 24 - i, MARK)
+        return c
+    # The printer body, its paper tray below and its output tray on top.
+    c.rect(4, 10, 28, 24, STEEL)
+    c.frame(4, 10, 28, 24, INK)
+    c.rect(6, 24, 26, 28, (200, 200, 200))
+    c.frame(6, 24, 26, 28, INK)
+    if kind == "input":
+        # A sheet in the tray and an arrow pointing into the printer.
+        c.rect(8, 25, 24, 27, PAPER)
+        c.rect(14, 13, 18, 21, MARK)
+        for i in range(4):
+            c.rect(12 + i, 13 - i + 3, 20 - i, 14 - i + 3, MARK)
+    else:
+        # A sheet on top and an arrow pointing out of the printer.
+        c.rect(8, 5, 24, 10, PAPER)
+        c.frame(8, 5, 24, 10, BLACK)
+        c.rect(14, 13, 18, 21, MARK)
+        for i in range(4):
+            c.rect(12 + i, 20 + i - 3, 20 - i, 21 + i - 3, MARK)
+    return c
+
+
 def write(folder, picture_id, name, canvas):
     target = os.path.join(folder, "string_module") if in_string_module(picture_id) else folder
     other = folder if target != folder else os.path.join(folder, "string_module")
@@ -300,6 +375,8 @@ def main(argv):
         write(argv[0], picture_id, name, draw_list_picture(name))
     for picture_id, (kind, width, height) in SMALL_PICTURES.items():
         write(argv[0], picture_id, str(picture_id), draw_small(kind, width, height))
+    for picture_id, (name, kind) in MARK_PICTURES.items():
+        write(argv[0], picture_id, name, draw_mark(kind, *MARK_SIZE))
     return 0
 
 

@@ -118,6 +118,11 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
     // punches.
     for (const DWORD id : {6169u, 6171u, 6184u, 6235u, 6237u, 6238u}) EXPECT_EQ(ids.count(id), 1u) << id;
     const bool finisher = std::string(GetParam()) == "QSVLC4525.PPD";
+    // Both show the page's orientation, the colour mode, the document and printed sizes and
+    // the paper going in and coming out beside those choices; only the copier shows the
+    // toner colours.
+    for (const DWORD id : {6002u, 6003u, 6006u, 6007u, 6009u, 6011u, 6167u, 6168u}) EXPECT_EQ(ids.count(id), 1u) << id;
+    EXPECT_EQ(ids.count(6005u), finisher ? 1u : 0u);
     for (const DWORD id : {6259u, 6263u, 6291u, 6293u}) EXPECT_EQ(ids.count(id), finisher ? 1u : 0u) << id;
 
     for (const DWORD id : ids) {
