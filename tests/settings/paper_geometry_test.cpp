@@ -170,4 +170,17 @@ TEST_F(DevmodeTest, NewPrinterZoomsAreValidAndTheFollowUpKeepsThem) {
     }
 }
 
+// The two-sided switch of a new printer agrees with the public duplex field: on exactly when
+// that field asks for more than one side.
+TEST_F(DevmodeTest, NewPrinterTwoSidedSwitchAgreesWithThePublicField) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        SettingsContext* ctx = Open(ReferenceModel(model));
+        ASSERT_NE(ctx, nullptr);
+        const LONG duplex = Value(ctx, Item::dmDuplex);
+        EXPECT_EQ(duplex, DMDUP_SIMPLEX);
+        EXPECT_EQ(Value(ctx, Item::zdmFuncSelectDuplex), duplex != DMDUP_SIMPLEX ? 1 : 0);
+    }
+}
+
 }  // namespace
