@@ -264,7 +264,7 @@ TEST_F(CapsQueryTest, RangesAndPairs) {
     } cases[] = {
         {"QSVLC4525.PPD", 34, 1},     {"QSVLC4525.PPD", 35, 64},    {"QSVLC4525.PPD", 36, 0},
         {"QSVLM4020.PPD", 34, 0},     {"QSVLM4020.PPD", 35, -1},    {"QSVLC4525.PPD", 258, 65535},
-        {"QSVLC4525.PPD", 17, 999},   {"QSVLC4525.PPD", 20, -1},    {"QSVLC4525.PPD", 124, 1},
+        {"QSVLC4525.PPD", 17, 999},   {"QSVLC4525.PPD", 20, 400 * 65536 + 400}, {"QSVLC4525.PPD", 124, 1},
     };
     for (const Case& c : cases) {
         const DWORD s = OpenSession(std::string("R") + std::to_string(c.id) + c.model, c.model);

@@ -152,9 +152,13 @@ TEST_P(CapabilityModelTest, ResolutionsCopiesAndFixedFacts) {
     EXPECT_FALSE(CfgHasDuplexUnit(ctx));
     CfgSetItemValue(ctx, Item::zdmSourceOptionTypeDuplex, 1);
     EXPECT_TRUE(CfgHasDuplexUnit(ctx));
-    // Neither reference model gives the zoom or the margins a numeric node.
+    // Both zooms have numeric nodes of 25-400 %; the margins have none.
     WORD low[2] = {}, high[2] = {};
-    EXPECT_FALSE(CfgGetZoomRange(ctx, low, high));
+    ASSERT_TRUE(CfgGetZoomRange(ctx, low, high));
+    EXPECT_EQ(low[0], 25);
+    EXPECT_EQ(low[1], 25);
+    EXPECT_EQ(high[0], 400);
+    EXPECT_EQ(high[1], 400);
     LONG a = 0;
     EXPECT_FALSE(CfgGetMarginRanges(ctx, &a, nullptr, nullptr, nullptr));
     EXPECT_FALSE(CfgGetMarginRanges(ctx, nullptr, nullptr, nullptr, nullptr));

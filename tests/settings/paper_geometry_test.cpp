@@ -6,6 +6,7 @@
 #include "session/devmode_create.h"
 #include "devmode_fixture.h"
 #include "model/paper_geometry.h"
+#include "qsvl/capabilities.h"
 #include "model/public_fields.h"
 #include "settings/units.h"
 #include "settings/change_flags.h"
@@ -136,6 +137,50 @@ TEST_F(PaperGeometryTest, SourceFromPublicDimensions) {
     EXPECT_NEAR(length, 7016, 2);
     // The user-defined size has no image area in this model: no margins.
     EXPECT_EQ(Items(40), (std::vector<LONG>{length, width, length, width, 0, 0}));
+}
+
+// A new printer of either reference model stores both zooms at 100 and within their range, so
+// the paper follow-up that a page runs when one of its number boxes loses the focus (output
+// paper the same as the source, zoom off) finds nothing to change.
+TEST_F(DevmodeTest, NewPrinterZoomsAreValidAndTheFollowUpKeepsThem) {
+    static constexpr WORD kKept[] = {Item::dmPaperSize,        Item::zdmOutPaperSize, Item::zdmFuncSelectScale,
+                                     Item::zdmScaleType,       Item::zdmScaleH,       Item::zdmScaleV,
+                                     Item::zdmSrcPaperWidthDot, Item::zdmDstPaperWidthDot};
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        SettingsContext* ctx = Open(ReferenceModel(model));
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(Value(ctx, Item::zdmScaleH), 100);
+        EXPECT_EQ(Value(ctx, Item::zdmScaleV), 100);
+        WORD minimum[2] = {}, maximum[2] = {};
+        ASSERT_TRUE(CfgGetZoomRange(ctx, minimum, maximum));
+        EXPECT_EQ(minimum[1], minimum[0]);
+        EXPECT_EQ(maximum[1], maximum[0]);
+        EXPECT_GE(Value(ctx, Item::zdmScaleV), minimum[1]);
+        EXPECT_LE(Value(ctx, Item::zdmScaleV), maximum[1]);
+
+        ASSERT_EQ(static_cast<DWORD>(Value(ctx, Item::zdmOutPaperSize)), kOutPaperSameAsSource);
+        ASSERT_EQ(Value(ctx, Item::zdmFuncSelectScale), 0);
+        std::vector<LONG> before;
+        for (WORD id : kKept) before.push_back(Value(ctx, id));
+        CfgApplyPaperChange(ctx, kPaperChangeGeometry);
+        std::vector<LONG> after;
+        for (WORD id : kKept) after.push_back(Value(ctx, id));
+        EXPECT_EQ(after, before);
+    }
+}
+
+// The two-sided switch of a new printer agrees with the public duplex field: on exactly when
+// that field asks for more than one side.
+TEST_F(DevmodeTest, NewPrinterTwoSidedSwitchAgreesWithThePublicField) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        SettingsContext* ctx = Open(ReferenceModel(model));
+        ASSERT_NE(ctx, nullptr);
+        const LONG duplex = Value(ctx, Item::dmDuplex);
+        EXPECT_EQ(duplex, DMDUP_SIMPLEX);
+        EXPECT_EQ(Value(ctx, Item::zdmFuncSelectDuplex), duplex != DMDUP_SIMPLEX ? 1 : 0);
+    }
 }
 
 }  // namespace
