@@ -68,6 +68,8 @@ row copies_sorted_C      C "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=
 row copies_sorted_M      M "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON"
 row copies_unsorted_C    C "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
 row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
+row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; press OK" \
+    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
 # Two-sided printing, bound on the long edge of either orientation.
 row duplex_portrait_C    C "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"

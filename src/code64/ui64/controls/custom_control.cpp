@@ -540,6 +540,25 @@ void UiSelectComboByData(SettingsContext* ctx, PageEntry* page, DWORD controlId,
     }
 }
 
+namespace {
+
+// A minus sign typed in front of a number (nothing before the caret, no sign yet) reaches a
+// numeric edit that is no length: the number then reads negative and its range decides,
+// rather than the sign vanishing and the number reading positive. Lengths are never negative.
+bool SignFirst(const ControlEntry* entry, HWND window, WPARAM character) {
+    if (character != u'-' || (entry->optionFlags & kCtrlFlagLength) != 0) return false;
+    DWORD start = 0, end = 0;
+    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != 0) return false;
+    WCHAR text[64] = {};
+    GetWindowTextW(window, text, 64);
+    for (DWORD i = end; i < 64 && text[i] != 0; ++i)
+        if (text[i] == u'-') return false;
+    return true;
+}
+
+}  // namespace
+
 BOOL UiIsNumericChar(SettingsContext* ctx, WCHAR character) {
     if (character >= '0' && character <= '9') return TRUE;
     if (character == VK_BACK) return TRUE;
@@ -608,6 +627,9 @@ LRESULT CALLBACK UiCustomControlProc(HWND window, UINT message, WPARAM wParam, L
         if (kind == kKindButton && UiIsRepeatingButton(entry) && wParam != 0)
             return UiRunAutoRepeat(ctx, page, entry, window, wParam);
         return 0;
+    case WM_SETFOCUS:
+        if (kind == kKindNumericEdit) UiNumericEditFocus(ctx, entry);
+        break;
     case WM_KILLFOCUS:
         if (kind == kKindNumericEdit) UiNumericEditMessage(ctx, page, entry, message, wParam, lParam);
         else if (kind == kKindSlider) InvalidateRect(window, nullptr, FALSE);
@@ -616,7 +638,7 @@ LRESULT CALLBACK UiCustomControlProc(HWND window, UINT message, WPARAM wParam, L
         if (kind == kKindCheckList) {
             UiDispatchControlMessage(ctx, page, entry, message, wParam, lParam);
         } else if (kind == kKindNumericEdit) {
-            if (!UiIsNumericChar(ctx, static_cast<WCHAR>(wParam))) return 0;
+            if (!UiIsNumericChar(ctx, static_cast<WCHAR>(wParam)) && !SignFirst(entry, window, wParam)) return 0;
         } else if (kind == kKindTextEdit) {
             return OnTextEditChar(ctx, entry, window, wParam, lParam);
         }

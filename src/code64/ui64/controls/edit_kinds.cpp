@@ -20,6 +20,7 @@
 #include "controls/scroll_kinds.h"
 #include "sheet/change_cycle.h"
 #include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
 #include "sheet/tooltips.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
@@ -143,7 +144,36 @@ bool HiddenControl(const ControlEntry* entry) { return UiHiddenCode(entry) != 0;
 
 LONG Setting(SettingsContext* ctx, const ItemDescriptor* d) { return static_cast<LONG>(CfgReadItemDecoded(ctx, d)); }
 
+bool HasDigit(const Text& text) {
+    for (char16_t c : text)
+        if (c >= u'0' && c <= u'9') return true;
+    return false;
+}
+
+// Settings whose numbers out of range are refused with a message of their own.
+struct RangeMessage {
+    WORD itemId;
+    WORD messageKey;   // MessageTable key
+};
+constexpr RangeMessage kRangeMessages[] = {
+    {Item::dmCopies, 275},    // QXD_CopiesIllegalMessage
+    {Item::zdmScaleH, 271},   // QXD_ScaleIllegalMessage
+    {Item::zdmScaleV, 271},
+};
+
 }  // namespace
+
+WORD UiRangeMessageKey(WORD itemId) {
+    for (const RangeMessage& m : kRangeMessages)
+        if (m.itemId == itemId) return m.messageKey;
+    return 0;
+}
+
+void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry) {
+    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || entry->item == nullptr) return;
+    ctx->work->frame.numericFocusEntry = entry;
+    ctx->work->frame.numericFocusValue = Setting(ctx, entry->item);
+}
 
 BOOL UiGetRangeRecord(const ModelNode* node, UiRangeRecord* out) {
     if (node == nullptr || out == nullptr) return FALSE;
@@ -314,8 +344,11 @@ int UiShowNumericEdit(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
             declaredEqual = true;
     }
 
-    // 4. The text stays while it already says the value.
+    // 4. The text stays while it already says the value, and while the person is typing into
+    //    it: a number not (yet) stored is theirs until the focus leaves; only a new value of
+    //    the setting (arrow stepping, a module) or a change of unit rewrites a focused edit.
     const bool focused = GetFocus() == entry->window;
+    if (focused && (unit == nullptr || (unit->stateWord & 3) != 1) && (d->stateWord & 3) != 1) return 0;
     if ((!empty || focused) && ((d->stateWord & 3) != 1 || focused) && (typed == current || declaredEqual)) return 0;
 
     Text next;
@@ -399,6 +432,29 @@ int UiNumericEditCommand(SettingsContext* ctx, PageEntry*, ControlEntry* entry, 
     return 0;
 }
 
+namespace {
+
+// A number outside its range when the focus leaves: the range message is shown, the setting
+// goes back to the value it had when the edit got the focus (a number typed on the way, such
+// as the 100 of 1000, is not kept) and the edit shows it again.
+void RefuseNumber(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, const UiRangeRecord& range, WORD key) {
+    ItemDescriptor* d = entry->item;
+    UiFrameState& frame = ctx->work->frame;
+    if (frame.numericFocusEntry == entry) {
+        const LONG good = frame.numericFocusValue;
+        if (good != Setting(ctx, d) && good >= range.minimum && good <= range.maximum)
+            CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(good));
+    }
+    frame.numericFocusEntry = nullptr;
+    UiShowMessageByKey(ctx, key, page != nullptr ? page->window : GetParent(entry->window), MB_OK | MB_ICONEXCLAMATION);
+    Text shown = FormatNumber(ctx, range.scale, Setting(ctx, d)) + UnitText(ctx, range);
+    if (shown != WindowText(entry->window, 64)) SetWindowTextW(entry->window, shown.c_str());
+    d->stateWord = (d->stateWord & ~3u) | 1u;
+    if (page != nullptr) UiRefreshPage(ctx, page, 0);
+}
+
+}  // namespace
+
 int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM, LPARAM) {
     if (message != WM_KILLFOCUS) return 0;
     ItemDescriptor* d = entry->item;
@@ -413,6 +469,14 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             else value = CfgDisplayToMasterUnits(ctx, 0, UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx));
         } else {
             value = UiParseDecimal(text.c_str(), range.scale, ctx);
+            const WORD messageKey = UiRangeMessageKey(d->id);
+            // A box left without a number keeps the setting; the refresh shows it again.
+            if (messageKey != 0 && range.hasLimits && !HasDigit(text)) value = Setting(ctx, d);
+            if (messageKey != 0 && range.hasLimits && HasDigit(text) &&
+                (value < range.minimum || value > range.maximum)) {
+                RefuseNumber(ctx, page, entry, range, messageKey);
+                return 1;
+            }
             // A number is held within its range and within what its field can store.
             long long low = 0, high = 0;
             FieldLimits(d, &low, &high);
@@ -438,6 +502,7 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(value));
         }
     }
+    if (ctx->work != nullptr && ctx->work->frame.numericFocusEntry == entry) ctx->work->frame.numericFocusEntry = nullptr;
     UiOnValueChanged(ctx, page, entry, 0, 0);
     if (length && page != nullptr && (page->pageId == kUiPageFreeSize || page->pageId == kUiPageFreeSizeInput)) {
         LONG low = INT_MIN, high = INT_MAX;

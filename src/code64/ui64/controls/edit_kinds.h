@@ -33,6 +33,15 @@ BOOL UiGetRangeRecord(const ModelNode* node, UiRangeRecord* out);
 // missing decimals count as 0. No digit, or a number beyond the signed 32-bit range: 0.
 LONG UiParseDecimal(LPCWSTR text, LONG scale, SettingsContext* ctx);
 
+// The message key of the range message of a numeric setting (copies, scale), 0 for a setting
+// without one: its numbers outside the range are refused with that message rather than held
+// at the nearest limit.
+WORD UiRangeMessageKey(WORD itemId);
+
+// A numeric edit got the focus: remembers its setting's value, the value a refused number
+// puts back when the focus leaves.
+void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry);
+
 // Dialogs of the custom sizes, whose lengths are pulled back into range when the focus leaves.
 constexpr SHORT kUiPageFreeSize = Page::QXD_IDD_DIALOG_FREESIZE;
 constexpr SHORT kUiPageFreeSizeInput = Page::QXD_IDD_DIALOG_FREESIZE_INPUT;

@@ -118,10 +118,10 @@ const BYTE* UiFindHoldingAlert(const BYTE* alertList, SettingsContext* ctx) {
     return nullptr;
 }
 
-int UiShowConflictMessage(SettingsContext* ctx, const BYTE* alert, HWND window) {
+int UiShowMessageByKey(SettingsContext* ctx, WORD key, HWND window, UINT style) {
     WorkRecord* w = Work(ctx);
-    if (alert == nullptr || w == nullptr) return 0;
-    const MessageRow* row = CfgFindMessageByKey(ctx, ImgU16(alert, kAlMessage));
+    if (w == nullptr) return 0;
+    const MessageRow* row = CfgFindMessageByKey(ctx, key);
     if (row == nullptr) return 0;
     // The row's caption string id is the low half of the word after the message string id.
     const UINT captionId = LOWORD(row->zero);
@@ -134,8 +134,13 @@ int UiShowConflictMessage(SettingsContext* ctx, const BYTE* alert, HWND window) 
     w->textBuffer[0] = 0;
     CfgLoadResourceText(ctx, row->stringId, w->textBuffer, kMessageChars, FALSE);
     PostMessageW(window, WM_PAINT, 0, 0);
-    const UINT style = ImgU16(alert, kAlButtons) | ImgU16(alert, kAlIcon);
     return MessageBoxW(window, w->textBuffer, caption, style);
+}
+
+int UiShowConflictMessage(SettingsContext* ctx, const BYTE* alert, HWND window) {
+    if (alert == nullptr) return 0;
+    const UINT style = ImgU16(alert, kAlButtons) | ImgU16(alert, kAlIcon);
+    return UiShowMessageByKey(ctx, ImgU16(alert, kAlMessage), window, style);
 }
 
 DWORD UiRunNodeActions(const BYTE* blockList, SettingsContext* ctx) {

@@ -44,6 +44,9 @@ void UiRunChangeAction(SettingsContext* ctx, DWORD code);
 // Runs the node's actions and the control's change action; 1 when the actions opened a dialog.
 BOOL UiRunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction);
 
+// The message box of a MessageTable row (caption: the row's caption string, or the printer
+// name); the MessageBox answer, 0 when the key has no row.
+int UiShowMessageByKey(SettingsContext* ctx, WORD key, HWND window, UINT style);
 // The alert's message box; the MessageBox answer, 0 when its message key has no MessageTable row.
 int UiShowConflictMessage(SettingsContext* ctx, const BYTE* alert, HWND window);
 // The first alert of the list whose condition holds (no condition holds), or null.
