@@ -238,6 +238,38 @@ TEST_P(SheetPicturesTest, LockPicturesShowThePadlock) {
     }
 }
 
+// A value picture beside its choice (the page's orientation on the Basic page): what the
+// picture leaves transparent shows the page's button face, not black.
+TEST_P(SheetPicturesTest, ValuePicturesShowThePagesBackgroundWhereTheyAreTransparent) {
+    HWND page = OpenSheetPage(Page::QXD_IDD_BASIC);
+    ASSERT_NE(page, nullptr);
+    PageEntry* entries = Page(Page::QXD_IDD_BASIC);
+    ControlEntry* picture = nullptr;
+    for (SHORT c = 0; c < entries->controlCount; ++c)
+        if (entries->controls[c].controlId == 3350) picture = &entries->controls[c];  // the orientation picture
+    ASSERT_NE(picture, nullptr);
+    ASSERT_FALSE(UiListNodeValueIds(picture->node).empty());
+    constexpr int kSide = 40;
+    HDC screen = GetDC(page);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, kSide, kSide};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    UiDrawValuePicture(ctx_, entries, picture, dc, &all);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(GetPixel(dc, 0, 0), face);
+    EXPECT_EQ(GetPixel(dc, kSide - 1, kSide - 1), face);
+    int drawn = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) drawn += GetPixel(dc, x, y) != face ? 1 : 0;
+    EXPECT_GT(drawn, 0) << "the picture drew nothing";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(page, screen);
+}
+
 INSTANTIATE_TEST_SUITE_P(ReferencePrinters, SheetPicturesTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));
 
 }  // namespace

@@ -69,6 +69,9 @@ void MakeFrameResources(SettingsContext* ctx) {
     frame.buttonFaceColor = GetSysColor(COLOR_BTNFACE);
     if (frame.buttonFaceBrush == nullptr) frame.buttonFaceBrush = CreateSolidBrush(frame.buttonFaceColor);
     frame.whiteBrush = GetStockObject(WHITE_BRUSH);
+    // Transparent pixels of a value picture show the page's button face unless a drawer
+    // (a list row, the preview) names another background for its picture.
+    frame.pictureBackground = frame.buttonFaceColor;
 }
 
 // The current preset's name and comment, as the settings INI lists them.
