@@ -44,18 +44,7 @@ class GrBuildTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        std::ifstream in(SourcePath("models/QSVLC4525.PPD"), std::ios::binary);
-        ASSERT_TRUE(in.good());
-        const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\GRB.PPD", model));
-        PlatPrinterSpec spec;
-        spec.name = u"GrBuild";
-        spec.driver.name = u"QSVL C4525";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"GRB.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        ASSERT_TRUE(PlatAddPrinter(spec));
-        printer = OpenTestPrinter(spec.name);
+        printer = AddReferencePrinter(u"GrBuild", u"GRB.PPD");
         ASSERT_NE(printer, nullptr);
     }
     void TearDown() override {

@@ -22,18 +22,7 @@ class OrientedNodesTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        std::ifstream in(SourcePath("models/QSVLC4525.PPD"), std::ios::binary);
-        ASSERT_TRUE(in.good());
-        const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORI.PPD", model));
-        PlatPrinterSpec spec;
-        spec.name = u"Oriented";
-        spec.driver.name = u"QSVL C4525";
-        spec.driver.driverPath = u"qsvlgr.dll";
-        spec.driver.dataFile = u"ORI.PPD";
-        spec.driver.configFile = u"qsvlui.dll";
-        ASSERT_TRUE(PlatAddPrinter(spec));
-        printer = OpenTestPrinter(spec.name);
+        printer = AddReferencePrinter(u"Oriented", u"ORI.PPD");
         ASSERT_NE(printer, nullptr);
         ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
         ASSERT_NE(ctx, nullptr);

@@ -9,6 +9,8 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "store/host.h"
 #include "session/image_cache.h"
 #include "machine_root.h"
+#include "root_files.h"
 #include "test_contexts.h"
+#include "test_paths.h"
 #include "test_printers.h"
 
 // Fixture base: a fresh machine root with the settings library's locks and an empty image
@@ -79,6 +83,22 @@ protected:
         HANDLE h = nullptr;
         EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr));
         return Keep(h);
+    }
+    // Installs printer NAME with the colour reference model, its description file written
+    // as DATAFILE in the driver folder, and opens it.
+    HANDLE AddReferencePrinter(const std::u16string& name, const std::u16string& dataFile) {
+        std::ifstream in(SourcePath("models/QSVLC4525.PPD"), std::ios::binary);
+        EXPECT_TRUE(in.good());
+        const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(WriteRootFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + dataFile, model));
+        PlatPrinterSpec spec;
+        spec.name = name;
+        spec.driver.name = u"QSVL C4525";
+        spec.driver.driverPath = u"qsvlgr.dll";
+        spec.driver.dataFile = dataFile;
+        spec.driver.configFile = u"qsvlui.dll";
+        EXPECT_TRUE(PlatAddPrinter(spec));
+        return OpenTestPrinter(name);
     }
     // A tables-only context with a zero-filled device-mode buffer of its own; released
     // with the test.
