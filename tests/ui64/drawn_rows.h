@@ -5,13 +5,17 @@
 
 #include <platform/windows.h>
 
-// The colour of the drawn row's bottom-right pixel: its background where the row's text is
-// short and vertically centred.
-inline COLORREF DrawListRowCorner(HWND page, HWND list, WORD controlId, int row, UINT state, int width, int height) {
+#include <vector>
+
+// Every pixel of the drawn row, top row first; the bitmap is black before the list draws.
+inline std::vector<COLORREF> DrawListRow(HWND page, HWND list, WORD controlId, int row, UINT state, int width,
+                                         int height) {
     HDC screen = GetDC(list);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     DRAWITEMSTRUCT draw{};
     draw.CtlType = ODT_LISTBOX;
     draw.CtlID = controlId;
@@ -20,15 +24,25 @@ inline COLORREF DrawListRowCorner(HWND page, HWND list, WORD controlId, int row,
     draw.itemState = state;
     draw.hwndItem = list;
     draw.hDC = dc;
-    draw.rcItem = RECT{0, 0, width, height};
+    draw.rcItem = all;
     draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
     SendMessageW(page, WM_DRAWITEM, controlId, reinterpret_cast<LPARAM>(&draw));
-    const COLORREF pixel = GetPixel(dc, width - 2, height - 2);
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
     ReleaseDC(list, screen);
-    return pixel;
+    return pixels;
+}
+
+// The colour of the drawn row's bottom-right pixel: its background where the row's text is
+// short and vertically centred.
+inline COLORREF DrawListRowCorner(HWND page, HWND list, WORD controlId, int row, UINT state, int width, int height) {
+    const std::vector<COLORREF> pixels = DrawListRow(page, list, controlId, row, state, width, height);
+    return pixels[static_cast<size_t>((height - 2) * width + (width - 2))];
 }
 
 // Fills the window's client black; its update region is left as it was.

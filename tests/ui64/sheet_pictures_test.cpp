@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
+#include "drawn_rows.h"
 #include "controls/picture_kinds.h"
 #include "entry/ui_messages.h"
 #include "model/judge_eval.h"
@@ -31,36 +32,6 @@ constexpr DWORD kRecordTrack = 3;
 // The pictures every printer's sheets can show, whatever its model: the check marks of the
 // check lists and of the option list, the tray orientation marks and the lock mark.
 constexpr DWORD kFixedPictures[] = {7001, 7002, 7003, 7004, 6193, 6194, 7006};
-
-// One row of an owner-drawn list drawn as the list asks its page, into a bitmap of the
-// row's size; its pixels, top row first.
-std::vector<COLORREF> DrawRow(HWND page, HWND list, WORD controlId, int row, UINT state, int width, int height) {
-    HDC screen = GetDC(list);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_LISTBOX;
-    draw.CtlID = controlId;
-    draw.itemID = static_cast<UINT>(row);
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.itemState = state;
-    draw.hwndItem = list;
-    draw.hDC = dc;
-    draw.rcItem = all;
-    draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
-    SendMessageW(page, WM_DRAWITEM, controlId, reinterpret_cast<LPARAM>(&draw));
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(list, screen);
-    return pixels;
-}
 
 // The picture ids the controls of every page and dialog of the context can show.
 std::set<DWORD> ShownPictureIds(SettingsContext* ctx) {
@@ -178,7 +149,7 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
             ++listsSeen;
             for (int row = 0; row < count; ++row) {
                 for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
-                    const std::vector<COLORREF> pixels = DrawRow(page, list, entry.controlId, row, state,
+                    const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, state,
                                                                  client.right, height);
                     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * client.right + x)]; };
                     const COLORREF background = at(client.right - 1, height - 1);

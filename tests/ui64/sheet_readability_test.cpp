@@ -199,6 +199,21 @@ bool Fits(HWND w, const std::u16string& text, int room, int height, bool wraps, 
     return fits;
 }
 
+// The texts of a list box's (list) or combo box's items, in order; "" for an item whose
+// text is missing or too long to read.
+std::vector<std::u16string> ItemTexts(HWND w, bool list) {
+    std::vector<std::u16string> items;
+    const LRESULT count = SendMessageW(w, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1025] = {};
+        const LRESULT n = SendMessageW(w, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (n > 0 && n < 1025)
+            SendMessageW(w, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
 // Checks one page or dialog: its visible children as a person sees them.
 void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<std::string>& findings) {
     // Paint the whole window so that each control's pixels can be read.
@@ -274,16 +289,9 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
                                          : (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
             const bool strings = !ownerDrawn || (style & (list ? LBS_HASSTRINGS : CBS_HASSTRINGS)) != 0;
             if (!strings) break;
-            for (LRESULT i = 0; i < count; ++i) {
-                WCHAR item[1025] = {};
-                const LRESULT n = SendMessageW(s.w, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-                if (n <= 0 || n >= 1025) {
-                    report(s, "choice " + std::to_string(i) + " has no text");
-                    continue;
-                }
-                SendMessageW(s.w, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-                if (item[0] == 0) report(s, "choice " + std::to_string(i) + " has no text");
-            }
+            const std::vector<std::u16string> items = ItemTexts(s.w, list);
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].empty()) report(s, "choice " + std::to_string(i) + " has no text");
             break;
         }
         default:
@@ -503,19 +511,6 @@ TEST_F(SheetReadabilityTest, DISABLED_EveryPageAndDialogOfBothSheetsReadsWell) {
     }
 }
 
-// The lists a page shows, with their texts.
-std::vector<std::u16string> ComboItems(HWND combo) {
-    std::vector<std::u16string> items;
-    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        WCHAR text[1025] = {};
-        const LRESULT n = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-        if (n > 0 && n < 1025) SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
-}
-
 // The Basic page shows the Preset page's settings in lists of its own: on both reference
 // printers each holds the choices its Preset page twin holds, each with a text.
 TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
@@ -538,13 +533,13 @@ TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
         Install(name, model);
         std::map<WORD, std::vector<std::u16string>> preset;
         ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_PRESET, [&](HWND page) {
-            for (const Twin& t : twins) preset[t.preset] = ComboItems(GetDlgItem(page, t.preset));
+            for (const Twin& t : twins) preset[t.preset] = ItemTexts(GetDlgItem(page, t.preset), false);
         }));
         ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_BASIC, [&](HWND page) {
             for (const Twin& t : twins) {
                 HWND combo = GetDlgItem(page, t.basic);
                 ASSERT_NE(combo, nullptr) << ControlName(t.basic);
-                const std::vector<std::u16string> items = ComboItems(combo);
+                const std::vector<std::u16string> items = ItemTexts(combo, false);
                 EXPECT_FALSE(items.empty()) << ControlName(t.basic);
                 EXPECT_EQ(items, preset[t.preset]) << ControlName(t.basic);
                 for (const std::u16string& item : items) EXPECT_FALSE(item.empty()) << ControlName(t.basic);
@@ -554,18 +549,6 @@ TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
                 EXPECT_FALSE(TextOf(GetDlgItem(page, edit)).empty()) << ControlName(edit);
         }));
     }
-}
-
-std::vector<std::u16string> ListItems(HWND list) {
-    std::vector<std::u16string> items;
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        WCHAR text[1025] = {};
-        const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        if (n > 0 && n < 1025) SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
 }
 
 // The lists of positions and page orders (staple and punch positions, binding edges, pages
@@ -597,7 +580,7 @@ TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
             ASSERT_TRUE(CheckPage(name, c.document, c.page, [&](HWND page) {
                 HWND list = GetDlgItem(page, c.list);
                 ASSERT_NE(list, nullptr);
-                const std::vector<std::u16string> items = ListItems(list);
+                const std::vector<std::u16string> items = ItemTexts(list, true);
                 if (items.empty() && !IsWindowVisible(list)) return;  // the model offers none: hidden
                 ASSERT_FALSE(items.empty());
                 for (const std::u16string& item : items) {
