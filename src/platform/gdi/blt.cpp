@@ -62,6 +62,33 @@ BOOL Stretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc
     if (needSource) s0 = ToSurface(*t.src, wSrc < 0 ? xSrc + wSrc + 1 : xSrc, hSrc < 0 ? ySrc + hSrc + 1 : ySrc);
     const bool mirrorX = (wDest < 0) != (wSrc < 0);
     const bool mirrorY = (hDest < 0) != (hSrc < 0);
+    // A plain copy between two 32-bit bitmaps at the same size (pictures and the painted
+    // windows): each span of the allowed region takes the source's colour bytes as they are,
+    // which is what the general path below gives, without reading each pixel into a copy.
+    if (rop3 == 0xCC && !key && t.srcBits != t.dstBits && t.srcBits->bitsPixel == 32 && t.dstBits->bitsPixel == 32 &&
+        dw == sw && dh == sh && !mirrorX && !mirrorY) {
+        const Bitmap& from = *t.srcBits;
+        Bitmap& to = *t.dstBits;
+        for (const RECT& r : Drawable(*t.dst).rects) {
+            // Destination x and y whose source pixel lies inside the source bitmap.
+            const LONG left = std::max({r.left, d0.x, d0.x - s0.x});
+            const LONG right = std::min({r.right, d0.x + dw, d0.x - s0.x + from.width});
+            const LONG top = std::max({r.top, d0.y, d0.y - s0.y});
+            const LONG bottom = std::min({r.bottom, d0.y + dh, d0.y - s0.y + from.height});
+            if (left >= right) continue;
+            for (LONG y = top; y < bottom; ++y) {
+                const BYTE* in = from.top + static_cast<ptrdiff_t>(s0.y + (y - d0.y)) * from.step +
+                                 static_cast<ptrdiff_t>(s0.x + (left - d0.x)) * 4;
+                BYTE* out = to.top + static_cast<ptrdiff_t>(y) * to.step + static_cast<ptrdiff_t>(left) * 4;
+                for (LONG x = left; x < right; ++x, in += 4, out += 4) {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
+                }
+            }
+        }
+        return TRUE;
+    }
     // Read every source pixel the transfer needs first.
     std::vector<std::optional<DWORD>> source;
     if (needSource) {

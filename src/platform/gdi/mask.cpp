@@ -26,7 +26,8 @@ struct Cairo {
     X(cairo_surface_destroy) X(cairo_move_to) X(cairo_line_to) X(cairo_set_fill_rule) X(cairo_close_path)   \
     X(cairo_fill) X(cairo_set_line_width) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_stroke)      \
     X(cairo_save) X(cairo_scale) X(cairo_arc) X(cairo_restore) X(cairo_surface_status)                      \
-    X(cairo_surface_mark_dirty) X(cairo_surface_write_to_png)
+    X(cairo_surface_mark_dirty) X(cairo_surface_write_to_png) X(cairo_image_surface_create_for_data)            \
+    X(cairo_format_stride_for_width)
 #define QSVL_CAIRO_POINTER(name) decltype(&::name) name = nullptr;
     QSVL_CAIRO_FUNCTIONS(QSVL_CAIRO_POINTER)
 #undef QSVL_CAIRO_POINTER
@@ -153,6 +154,18 @@ bool WritePng(const Bitmap& bitmap, const std::string& path) {
     const Cairo* api = LoadCairo();
     if (api == nullptr) return false;
     const Cairo& c = *api;
+    // Rows of 32-bit pixels stored top-down are cairo's RGB24 layout already (blue, green, red
+    // and a byte cairo ignores): the PNG is written from them where they lie.
+    if (bitmap.bitsPixel == 32 && bitmap.top != nullptr && bitmap.width > 0 && bitmap.height > 0 &&
+        bitmap.step == c.cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, bitmap.width)) {
+        cairo_surface_t* view = c.cairo_image_surface_create_for_data(const_cast<unsigned char*>(bitmap.top),
+                                                                      CAIRO_FORMAT_RGB24, bitmap.width,
+                                                                      bitmap.height, bitmap.step);
+        const bool ok = c.cairo_surface_status(view) == CAIRO_STATUS_SUCCESS &&
+                        c.cairo_surface_write_to_png(view, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        c.cairo_surface_destroy(view);
+        return ok;
+    }
     cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
     if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         c.cairo_surface_destroy(surface);

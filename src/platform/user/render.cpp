@@ -81,8 +81,15 @@ bool PlatPaintWindowToPng(HWND window, const std::string& hostPath) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    // The window's part of its top-level surface, copied into a picture of its own size.
     HDC source = GetWindowDC(window);
+    // A top-level window's surface is the size of its window rectangle and holds nothing
+    // else: it is written as it is, without a copy.
+    if (GetAncestor(window, GA_ROOT) == window) {
+        const bool written = source != nullptr && PlatGdiWritePng(source, hostPath);
+        if (source != nullptr) ReleaseDC(window, source);
+        return written;
+    }
+    // A child window's part of its top-level surface, copied into a picture of its own size.
     HDC memory = CreateCompatibleDC(source);
     HBITMAP picture = CreateCompatibleBitmap(source, width, height);
     HGDIOBJ old = SelectObject(memory, picture);

@@ -6,11 +6,13 @@
 #include "user_fixture.h"
 
 #include <platform/gdi.h>
+#include <platform/gdi_control.h>
 #include <platform/prsht.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace usertest;
 
@@ -216,6 +218,38 @@ TEST_F(RenderTest, TheCaptionBarCarriesTheTitle) {
         for (int y = captionY - 6; y < captionY + 6; ++y) ink += GetPixel(dc, x, y) == GetSysColor(COLOR_CAPTIONTEXT);
     EXPECT_GT(ink, 10);
     ReleaseDC(dlg, dc);
+}
+
+// The picture of a top-level window is its whole surface, and that of a child window its own
+// part of it: the same file as a 24-bit copy of the window's pixels written out.
+TEST_F(RenderTest, APictureHoldsTheWindowsPixelsAndNothingElse) {
+    HWND dlg = Dialog();
+    ASSERT_NE(dlg, nullptr);
+    CheckDlgButton(dlg, kStaple, BST_CHECKED);
+    auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (HWND window : {dlg, GetDlgItem(dlg, kGroup)}) {
+        ASSERT_TRUE(PlatPaintWindowToPng(window, Png("painted.png")));
+        RECT r{};
+        GetWindowRect(window, &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        HDC source = GetWindowDC(window);
+        HBITMAP copy = CreateBitmap(w, h, 1, 24, nullptr);
+        HDC memory = CreateCompatibleDC(source);
+        HGDIOBJ old = SelectObject(memory, copy);
+        ASSERT_TRUE(BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY));
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        ReleaseDC(window, source);
+        ASSERT_TRUE(PlatGdiWritePng(copy, Png("copied.png")));
+        DeleteObject(copy);
+        const std::string painted = contents(Png("painted.png"));
+        EXPECT_TRUE(IsPng(Png("painted.png")));
+        EXPECT_EQ(painted, contents(Png("copied.png"))) << (window == dlg ? "the dialog" : "the group box");
+    }
+    DestroyWindow(dlg);
 }
 
 INT_PTR CALLBACK PlainPage(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
