@@ -10,9 +10,18 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fonts.h"
 #include "gdi_internal.h"
@@ -61,9 +70,39 @@ std::vector<BYTE> CharsetsOf(FT_Face face) {
     return out;
 }
 
-std::vector<FontFile> Scan() {
+// The scalable faces of one font file, in the order of their index in it.
+std::vector<FontFile> ScanFile(const std::string& path) {
     std::vector<FontFile> files;
-    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+    FT_Long count = 1;
+    for (FT_Long index = 0; index < count; ++index) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(Library(), path.c_str(), index, &face) != 0) break;
+        count = face->num_faces;
+        if (FT_IS_SCALABLE(face) && face->family_name != nullptr) {
+            const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            FontFile f;
+            f.path = path;
+            f.index = index;
+            f.family = Wide(face->family_name);
+            f.style = Wide(face->style_name);
+            f.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+            f.weight = os2 != nullptr && os2->usWeightClass != 0
+                           ? os2->usWeightClass
+                           : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);
+            f.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
+            f.charsets = CharsetsOf(face);
+            files.push_back(std::move(f));
+        }
+        FT_Done_Face(face);
+    }
+    return files;
+}
+
+// The font files under each folder (links resolved, each once), folder by folder, sorted
+// within a folder.
+std::vector<std::string> FontPaths(const std::vector<std::string>& folders) {
+    std::vector<std::string> all;
+    for (const std::string& root : folders) {
         std::error_code ec;
         if (!std::filesystem::is_directory(root, ec)) continue;
         std::vector<std::string> paths;
@@ -79,32 +118,191 @@ std::vector<FontFile> Scan() {
         }
         std::sort(paths.begin(), paths.end());
         paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-        for (const std::string& path : paths) {
-            FT_Long count = 1;
-            for (FT_Long index = 0; index < count; ++index) {
-                FT_Face face = nullptr;
-                if (FT_New_Face(Library(), path.c_str(), index, &face) != 0) break;
-                count = face->num_faces;
-                if (FT_IS_SCALABLE(face) && face->family_name != nullptr) {
-                    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-                    FontFile f;
-                    f.path = path;
-                    f.index = index;
-                    f.family = Wide(face->family_name);
-                    f.style = Wide(face->style_name);
-                    f.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-                    f.weight = os2 != nullptr && os2->usWeightClass != 0
-                                   ? os2->usWeightClass
-                                   : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);
-                    f.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
-                    f.charsets = CharsetsOf(face);
-                    files.push_back(std::move(f));
-                }
-                FT_Done_Face(face);
-            }
+        all.insert(all.end(), paths.begin(), paths.end());
+    }
+    return all;
+}
+
+// ---- The font cache ------------------------------------------------------------------------
+// What the faces of each font file are, kept in a file between processes so that a start
+// does not open every font file. An entry holds while its file has the same size,
+// modification time, inode and device; FreeType's version is part of the cache, as the faces
+// are what that version reads. A cache that cannot be read is as good as none.
+
+struct Identity {
+    std::uint64_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Identity{std::uint64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
+                    std::uint64_t(st.st_ino), std::uint64_t(st.st_dev)};
+}
+
+struct CachedFile {
+    Identity identity;
+    std::vector<FontFile> faces;
+};
+
+constexpr char kCacheMagic[] = "qsvl font cache 1\n";
+
+std::string CacheHeader() {
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(Library(), &major, &minor, &patch);
+    std::string header = kCacheMagic;
+    header += "freetype " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + "\n";
+    return header;
+}
+
+class CacheWriter {
+public:
+    void Number(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) bytes_.push_back(char((v >> (8 * i)) & 0xFF));
+    }
+    void Text(const std::string& s) {
+        Number(s.size());
+        bytes_ += s;
+    }
+    void Text(const std::u16string& s) {
+        Number(s.size());
+        for (char16_t c : s) {
+            bytes_.push_back(char(c & 0xFF));
+            bytes_.push_back(char(c >> 8));
         }
     }
-    return files;
+    std::string bytes_;
+};
+
+class CacheReader {
+public:
+    explicit CacheReader(std::string_view bytes) : rest_(bytes) {}
+    bool Number(std::uint64_t& v) {
+        if (rest_.size() < 8) return false;
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= std::uint64_t(static_cast<unsigned char>(rest_[size_t(i)])) << (8 * i);
+        rest_.remove_prefix(8);
+        return true;
+    }
+    bool Text(std::string& s) {
+        std::uint64_t n = 0;
+        if (!Number(n) || n > rest_.size()) return false;
+        s.assign(rest_.substr(0, size_t(n)));
+        rest_.remove_prefix(size_t(n));
+        return true;
+    }
+    bool Text(std::u16string& s) {
+        std::uint64_t n = 0;
+        if (!Number(n) || n > rest_.size() / 2) return false;
+        s.clear();
+        for (size_t i = 0; i < n; ++i)
+            s.push_back(char16_t(static_cast<unsigned char>(rest_[2 * i]) |
+                                 (static_cast<unsigned char>(rest_[2 * i + 1]) << 8)));
+        rest_.remove_prefix(size_t(n) * 2);
+        return true;
+    }
+    bool AtEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+std::map<std::string, CachedFile> ReadCache(const std::string& cacheFile) {
+    std::map<std::string, CachedFile> out;
+    if (cacheFile.empty()) return out;
+    std::ifstream in(cacheFile, std::ios::binary);
+    if (!in) return out;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string header = CacheHeader();
+    if (bytes.compare(0, header.size(), header) != 0) return out;
+    CacheReader r(std::string_view(bytes).substr(header.size()));
+    std::uint64_t files = 0;
+    if (!r.Number(files)) return out;
+    std::map<std::string, CachedFile> read;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        std::string path;
+        CachedFile file;
+        std::uint64_t seconds = 0, nanoseconds = 0, faces = 0;
+        if (!r.Text(path) || !r.Number(file.identity.size) || !r.Number(seconds) || !r.Number(nanoseconds) ||
+            !r.Number(file.identity.inode) || !r.Number(file.identity.device) || !r.Number(faces))
+            return out;
+        file.identity.seconds = std::int64_t(seconds);
+        file.identity.nanoseconds = std::int64_t(nanoseconds);
+        for (std::uint64_t k = 0; k < faces; ++k) {
+            FontFile f;
+            std::uint64_t index = 0, italic = 0, weight = 0, fixed = 0;
+            std::string charsets;
+            if (!r.Number(index) || !r.Text(f.family) || !r.Text(f.style) || !r.Number(italic) || !r.Number(weight) ||
+                !r.Number(fixed) || !r.Text(charsets) || charsets.empty())
+                return out;
+            f.path = path;
+            f.index = long(index);
+            f.italic = italic != 0;
+            f.weight = LONG(weight);
+            f.fixedPitch = fixed != 0;
+            f.charsets.assign(charsets.begin(), charsets.end());
+            file.faces.push_back(std::move(f));
+        }
+        read.emplace(std::move(path), std::move(file));
+    }
+    if (!r.AtEnd()) return out;
+    return read;
+}
+
+// Replaces the cache file whole (a new file renamed over it), so that a process reading it
+// at the same time sees the old or the new one; failing to write it costs only the next
+// start's time.
+void WriteCache(const std::string& cacheFile, const std::vector<std::pair<std::string, CachedFile>>& files) {
+    if (cacheFile.empty()) return;
+    CacheWriter w;
+    w.bytes_ = CacheHeader();
+    w.Number(files.size());
+    for (const auto& [path, file] : files) {
+        w.Text(path);
+        w.Number(file.identity.size);
+        w.Number(std::uint64_t(file.identity.seconds));
+        w.Number(std::uint64_t(file.identity.nanoseconds));
+        w.Number(file.identity.inode);
+        w.Number(file.identity.device);
+        w.Number(file.faces.size());
+        for (const FontFile& f : file.faces) {
+            w.Number(std::uint64_t(f.index));
+            w.Text(f.family);
+            w.Text(f.style);
+            w.Number(f.italic ? 1 : 0);
+            w.Number(std::uint64_t(f.weight));
+            w.Number(f.fixedPitch ? 1 : 0);
+            w.Text(std::string(f.charsets.begin(), f.charsets.end()));
+        }
+    }
+    const std::filesystem::path target(cacheFile);
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::string temp = cacheFile + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return;
+    const std::string& bytes = w.bytes_;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const bool written = ::close(fd) == 0 && done == bytes.size();
+    if (!written || ::rename(temp.c_str(), cacheFile.c_str()) != 0) ::unlink(temp.c_str());
+}
+
+// The per-user cache folder's font cache: $XDG_CACHE_HOME/qsvl, else ~/.cache/qsvl; none
+// when neither is known.
+std::string CachePath() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x != nullptr && x[0] == '/') return std::string(x) + "/qsvl/fonts.cache";
+    if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') return std::string(h) + "/.cache/qsvl/fonts.cache";
+    return {};
 }
 
 // Windows face names the dialogs and programs ask for, and the installed family that
@@ -170,8 +368,31 @@ LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
 
 }  // namespace
 
+std::vector<FontFile> ScanFontFolders(const std::vector<std::string>& folders, const std::string& cacheFile) {
+    const std::vector<std::string> paths = FontPaths(folders);
+    const std::map<std::string, CachedFile> cached = ReadCache(cacheFile);
+    std::vector<std::pair<std::string, CachedFile>> now;
+    std::vector<FontFile> files;
+    bool changed = cached.size() != paths.size();
+    for (const std::string& path : paths) {
+        const std::optional<Identity> identity = IdentityOf(path);
+        std::vector<FontFile> faces;
+        if (const auto it = cached.find(path); identity && it != cached.end() && it->second.identity == *identity) {
+            faces = it->second.faces;
+        } else {
+            faces = ScanFile(path);
+            changed = true;
+        }
+        files.insert(files.end(), faces.begin(), faces.end());
+        if (identity) now.emplace_back(path, CachedFile{*identity, std::move(faces)});
+    }
+    if (changed) WriteCache(cacheFile, now);
+    return files;
+}
+
 const std::vector<FontFile>& Catalogue() {
-    static const auto& files = *new std::vector<FontFile>(Scan());
+    static const auto& files =
+        *new std::vector<FontFile>(ScanFontFolders({"/usr/share/fonts", "/usr/local/share/fonts"}, CachePath()));
     return files;
 }
 

@@ -23,6 +23,11 @@ struct FontFile {
 
 // Every scalable face under the system font folders, in a stable order.
 const std::vector<FontFile>& Catalogue();
+// The scalable faces of the font files under the folders, folder by folder and by path
+// within one. With a cache file (none when empty), a font file whose size, modification
+// time, inode and device are those the cache holds is described from it without being
+// opened; the cache is rewritten when any of that differs or a file came or went.
+std::vector<FontFile> ScanFontFolders(const std::vector<std::string>& folders, const std::string& cacheFile);
 // Where the underline (below the baseline) and strike-out line (above it) of a face go.
 void Decorations(Face* face, LONG& underlineOffset, LONG& thickness, LONG& strikeOffset);
 // The families a test added (PlatSetExtraFontFamilies), reported after the installed ones.
