@@ -328,6 +328,8 @@ HWND WindowToPaintFor(DWORD threadId, HWND filter) {
     }
     for (HWND hwnd : dirty) {
         if (!IsWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != threadId) continue;
+        // A window that is not shown is not painted; its update region waits until it is.
+        if (!IsWindowVisible(hwnd)) continue;
         if (filter == nullptr || filter == hwnd || IsChild(filter, hwnd)) return hwnd;
     }
     return nullptr;

@@ -147,6 +147,35 @@ TEST_F(GdiWindows, TheQueueAnswersWmPaintAfterPostedMessagesUntilValidated) {
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+// A hidden window, or one whose parent is hidden, gets no WM_PAINT from the queue; its
+// update region waits until it is shown.
+TEST_F(GdiWindows, TheQueueLeavesWindowsThatAreNotShownUnpainted) {
+    ASSERT_NE(top_, nullptr);
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);  // creation's own paints
+    HWND popup = CreateWindowExW(0, u"GdiPaintTest", u"popup", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(popup, nullptr);
+    for (HWND hidden : {popup, child_}) {
+        if (hidden == child_) ShowWindow(top_, SW_HIDE);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        record_.messages.clear();
+        ASSERT_TRUE(InvalidateRect(hidden, nullptr, TRUE));
+        EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << (hidden == popup ? "popup" : "child");
+        RECT pending{};
+        EXPECT_TRUE(GetUpdateRect(hidden, &pending, FALSE)) << "the region is kept";
+        ShowWindow(hidden == popup ? popup : top_, SW_SHOWNA);
+        bool painted = false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            painted = painted || (msg.message == WM_PAINT && msg.hwnd == hidden);
+            DispatchMessageW(&msg);
+        }
+        EXPECT_TRUE(painted) << "painted once shown";
+        EXPECT_FALSE(GetUpdateRect(hidden, &pending, FALSE));
+    }
+    DestroyWindow(popup);
+}
+
 TEST_F(GdiWindows, ChildrenDrawInsideTheirClientAreaOfTheSharedSurface) {
     HDC childDc = GetDC(child_);
     ASSERT_NE(childDc, nullptr);
