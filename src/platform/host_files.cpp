@@ -67,22 +67,9 @@ namespace {
 // changed in place twice within one tick at the same size would keep its identity: a file
 // changed less than kSettledNs before it was read is therefore not kept, and is read again
 // the next time.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileIdentity Of(const struct stat& st) {
-        return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    }
-    bool operator==(const FileIdentity& o) const {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
+HostFileIdentity IdentityOf(const struct stat& st) {
+    return HostFileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
 
 constexpr long long kSettledNs = 100'000'000;  // 0.1 s, well above any file system's time step
 constexpr size_t kKeptFileBytes = 1u << 20;    // larger files are read each time
@@ -90,8 +77,16 @@ constexpr size_t kKeptFiles = 256;
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
 
+// Whether a file last changed at these times has settled by now.
+bool Settled(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long newest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+    return Nanoseconds(now) - newest >= kSettledNs;
+}
+
 struct KeptFile {
-    FileIdentity identity;
+    HostFileIdentity identity;
     std::string bytes;
 };
 
@@ -112,7 +107,7 @@ bool FindKept(const std::string& path, size_t limit, std::string& out) {
     std::lock_guard guard(k.lock);
     const auto it = k.files.find(path);
     if (it == k.files.end()) return false;
-    if (!(it->second.identity == FileIdentity::Of(st))) {
+    if (!(it->second.identity == IdentityOf(st))) {
         k.files.erase(it);
         return false;
     }
@@ -124,16 +119,12 @@ bool FindKept(const std::string& path, size_t limit, std::string& out) {
 void Keep(const std::string& path, const struct stat& st, const std::string& bytes) {
     FileKeeper& k = Keeper();
     std::lock_guard guard(k.lock);
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const long long newest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
-    if (bytes.size() > kKeptFileBytes || static_cast<off_t>(bytes.size()) != st.st_size ||
-        Nanoseconds(now) - newest < kSettledNs) {
+    if (bytes.size() > kKeptFileBytes || static_cast<off_t>(bytes.size()) != st.st_size || !Settled(st)) {
         k.files.erase(path);
         return;
     }
     if (k.files.size() >= kKeptFiles && k.files.find(path) == k.files.end()) k.files.clear();
-    k.files.insert_or_assign(path, KeptFile{FileIdentity::Of(st), bytes});
+    k.files.insert_or_assign(path, KeptFile{IdentityOf(st), bytes});
 }
 
 void ForgetKept(const std::string& path) {
@@ -143,6 +134,14 @@ void ForgetKept(const std::string& path) {
 }
 
 }  // namespace
+
+bool StatHostFile(const std::string& path, HostFileIdentity& identity, bool* settled) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    identity = IdentityOf(st);
+    if (settled) *settled = Settled(st);
+    return true;
+}
 
 bool ReadHostFile(const std::string& path, std::string& out, int* err, size_t limit) {
     out.clear();
@@ -166,8 +165,9 @@ bool ReadHostFile(const std::string& path, std::string& out, int* err, size_t li
         return false;
     }
     // Read at most one byte past the limit, so that a file that grows while it is read is
-    // refused rather than read without end.
-    out.resize(static_cast<size_t>(st.st_size));
+    // refused rather than read without end. Room for one byte more than the file holds lets
+    // the read that meets its end do so without growing the buffer.
+    out.resize(std::min<size_t>(static_cast<size_t>(st.st_size), limit) + 1);
     size_t have = 0;
     for (;;) {
         if (have == out.size()) {

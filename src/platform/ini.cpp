@@ -1,13 +1,16 @@
 // INI profile functions of the platform stand-in, with Windows' answers: a null section
 // lists the sections and a null key the keys of a section (each name terminated, the list
 // ended by a second terminator); a value that does not fit is cut to nSize-1 characters and a
-// list to nSize-2; a missing file or key gives the default. There is no cache: every call reads
-// the file. Files are 8-bit in the ANSI code page unless they start with a UTF-16LE (or UTF-8)
+// list to nSize-2; a missing file or key gives the default. Every call sees the file as it is
+// on disk: a parsed file is kept only while it is unchanged (see ParsedFile). Files are 8-bit in the ANSI code page unless they start with a UTF-16LE (or UTF-8)
 // byte-order mark, and keep their encoding and line ends when written.
 #include "ini_document.h"
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace plat {
 
@@ -17,43 +20,129 @@ enum class IniEncoding { Ansi, Utf16, Utf8 };
 
 struct IniFile {
     ResolvedPath path;
-    IniDocument doc;
+    std::shared_ptr<const IniDocument> doc;
     IniEncoding encoding = IniEncoding::Ansi;
     bool exists = false;
 };
+
+IniEncoding EncodingOf(const std::string& bytes) {
+    if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE)
+        return IniEncoding::Utf16;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return IniEncoding::Utf8;
+    return IniEncoding::Ansi;
+}
+
+std::shared_ptr<const IniDocument> ParseBytes(const std::string& bytes, IniEncoding encoding) {
+    std::u16string text;
+    switch (encoding) {
+        case IniEncoding::Utf16:
+            text.resize((bytes.size() - 2) / 2);
+            std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+            break;
+        case IniEncoding::Utf8: text = FromUtf8(std::string_view(bytes).substr(3)); break;
+        case IniEncoding::Ansi: {
+            // Plain ASCII reads the same in the single-byte and UTF-8 code pages: widened as it is.
+            const UINT cp = ResolveCodePage(CP_ACP);
+            unsigned char high = 0;
+            for (const char c : bytes) high |= static_cast<unsigned char>(c);
+            if (high < 0x80 && (cp == 1252 || cp == CP_UTF8 || !IsCodePageSupported(cp))) {
+                text.resize(bytes.size());
+                for (size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+            } else {
+                text = DecodeBytes(bytes, CP_ACP);
+            }
+            break;
+        }
+    }
+    return std::make_shared<const IniDocument>(IniDocument::Parse(std::move(text)));
+}
+
+// ---- Files parsed, kept while unchanged ---------------------------------------------------
+//
+// A program reads one INI file key by key, often hundreds of times in a row. The document
+// parsed from a file is kept with the file's identity and served again, with no read, while
+// the file has that identity and had settled when it was read (see HostFileIdentity). A
+// file read before it settled is read again each time and its document reused while the
+// bytes are the same, until a read finds it settled.
+struct ParsedFile {
+    HostFileIdentity identity;
+    bool settled = false;
+    std::string bytes;  // kept only until the file has settled
+    IniEncoding encoding = IniEncoding::Ansi;
+    std::shared_ptr<const IniDocument> doc;
+};
+
+constexpr size_t kParsedFiles = 16;
+
+struct ParsedFiles {
+    std::mutex lock;
+    std::unordered_map<std::string, ParsedFile> files;
+};
+
+ParsedFiles& Parsed() {
+    static auto* parsed = new ParsedFiles;  // outlives every static destructor
+    return *parsed;
+}
 
 // A bare file name lives in the Windows directory; no name at all means win.ini.
 bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error) {
     std::u16string name(fileName ? View(fileName) : u"win.ini");
     if (name.find_first_of(u"\\/:") == std::u16string::npos) name = std::u16string(kWindowsDir) + u"\\" + name;
     if (!ResolvePath(name, file.path, error)) return false;
+    const std::string& host = file.path.host;
+    ParsedFiles& parsed = Parsed();
+    HostFileIdentity before;
+    bool settled = false;
+    const bool stated = StatHostFile(host, before, &settled);
+    if (stated) {
+        std::lock_guard guard(parsed.lock);
+        const auto it = parsed.files.find(host);
+        if (it != parsed.files.end() && it->second.settled && it->second.identity == before) {
+            file.exists = true;
+            file.encoding = it->second.encoding;
+            file.doc = it->second.doc;
+            return true;
+        }
+    }
     std::string bytes;
     int err = 0;
-    if (!ReadHostFile(file.path.host, bytes, &err, kMaxIniFileBytes)) {
+    if (!ReadHostFile(host, bytes, &err, kMaxIniFileBytes)) {
         if (err != ENOENT && err != ENOTDIR) {
             error = ErrorFromErrno(err);
             return false;
         }
+        file.doc = std::make_shared<const IniDocument>();
         return true;  // a missing file reads as empty
     }
     file.exists = true;
-    std::u16string text;
-    if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE) {
-        file.encoding = IniEncoding::Utf16;
-        text.resize((bytes.size() - 2) / 2);
-        std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
-    } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        file.encoding = IniEncoding::Utf8;
-        text = FromUtf8(std::string_view(bytes).substr(3));
+    // The bytes stand for the identity seen before the read only when it is the same after.
+    HostFileIdentity after;
+    const bool stable = stated && StatHostFile(host, after, nullptr) && after == before;
+    std::lock_guard guard(parsed.lock);
+    auto it = parsed.files.find(host);
+    if (it != parsed.files.end() && !it->second.settled && it->second.bytes == bytes) {
+        file.encoding = it->second.encoding;
+        file.doc = it->second.doc;
     } else {
-        text = DecodeBytes(bytes, CP_ACP);
+        file.encoding = EncodingOf(bytes);
+        file.doc = ParseBytes(bytes, file.encoding);
+        if (it != parsed.files.end()) parsed.files.erase(it);
+        if (!stable) return true;
+        if (parsed.files.size() >= kParsedFiles) parsed.files.clear();
+        it = parsed.files.emplace(host, ParsedFile{before, false, std::move(bytes), file.encoding, file.doc}).first;
     }
-    file.doc = IniDocument::Parse(text);
+    if (stable) {
+        it->second.identity = before;
+        if (settled) {
+            it->second.settled = true;
+            it->second.bytes = std::string();
+        }
+    }
     return true;
 }
 
-bool SaveIni(const IniFile& file) {
-    const std::u16string text = file.doc.Serialize();
+bool SaveIni(const IniFile& file, const IniDocument& doc) {
+    const std::u16string text = doc.Serialize();
     std::string bytes;
     switch (file.encoding) {
         case IniEncoding::Utf16:
@@ -75,7 +164,7 @@ bool SaveIni(const IniFile& file) {
     return true;
 }
 
-std::u16string StripQuotes(const std::u16string& value) {
+std::u16string_view StripQuotes(std::u16string_view value) {
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
@@ -137,9 +226,9 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCW
         return 0;
     }
     SetLastError(file.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-    if (lpAppName == nullptr) return CopyList(file.doc.SectionNames(), lpReturnedString, nSize);
-    if (lpKeyName == nullptr) return CopyList(file.doc.KeyNames(View(lpAppName)), lpReturnedString, nSize);
-    if (const std::u16string* value = file.doc.Find(View(lpAppName), View(lpKeyName)))
+    if (lpAppName == nullptr) return CopyList(file.doc->SectionNames(), lpReturnedString, nSize);
+    if (lpKeyName == nullptr) return CopyList(file.doc->KeyNames(View(lpAppName)), lpReturnedString, nSize);
+    if (const auto value = file.doc->Find(View(lpAppName), View(lpKeyName)))
         return CopyValue(StripQuotes(*value), lpReturnedString, nSize);
     // The default loses its trailing blanks.
     std::u16string_view fallback = View(lpDefault);
@@ -153,9 +242,9 @@ UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDef
     DWORD error = ERROR_SUCCESS;
     if (lpAppName == nullptr || lpKeyName == nullptr || !OpenIni(lpFileName, file, error))
         return static_cast<UINT>(nDefault);
-    const std::u16string* found = file.doc.Find(View(lpAppName), View(lpKeyName));
-    if (found == nullptr) return static_cast<UINT>(nDefault);
-    const std::u16string value = StripQuotes(*found);
+    const auto found = file.doc->Find(View(lpAppName), View(lpKeyName));
+    if (!found) return static_cast<UINT>(nDefault);
+    const std::u16string_view value = StripQuotes(*found);
     if (value.empty()) return static_cast<UINT>(nDefault);
     // The leading decimal digits, after an optional sign; anything else reads as 0.
     size_t i = 0;
@@ -181,7 +270,7 @@ DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedStrin
         SetLastError(error);
         return CopyList({}, lpReturnedString, nSize);
     }
-    return CopyList(file.doc.SectionEntries(View(lpAppName)), lpReturnedString, nSize);
+    return CopyList(file.doc->SectionEntries(View(lpAppName)), lpReturnedString, nSize);
 }
 
 DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWSTR lpFileName) {
@@ -189,7 +278,7 @@ DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize
     IniFile file;
     DWORD error = ERROR_SUCCESS;
     if (!OpenIni(lpFileName, file, error)) return CopyList({}, lpszReturnBuffer, nSize);
-    return CopyList(file.doc.SectionNames(), lpszReturnBuffer, nSize);
+    return CopyList(file.doc->SectionNames(), lpszReturnBuffer, nSize);
 }
 
 BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName) {
@@ -206,16 +295,17 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
         SetLastError(error);
         return FALSE;
     }
+    IniDocument doc = *file.doc;
     bool changed;
     if (lpKeyName == nullptr) {
-        changed = file.doc.DeleteSection(View(lpAppName));
+        changed = doc.DeleteSection(View(lpAppName));
     } else if (lpString == nullptr) {
-        changed = file.doc.DeleteKey(View(lpAppName), View(lpKeyName));
+        changed = doc.DeleteKey(View(lpAppName), View(lpKeyName));
     } else {
-        changed = file.doc.Set(View(lpAppName), View(lpKeyName), View(lpString));
+        changed = doc.Set(View(lpAppName), View(lpKeyName), View(lpString));
     }
     if (!changed && (file.exists || lpKeyName == nullptr || lpString == nullptr)) return TRUE;
-    return SaveIni(file) ? TRUE : FALSE;
+    return SaveIni(file, doc) ? TRUE : FALSE;
 }
 
 BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lpFileName) {
@@ -238,10 +328,11 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPC
         SetLastError(error);
         return FALSE;
     }
-    const bool changed = lpString == nullptr ? file.doc.DeleteSection(View(lpAppName))
-                                             : file.doc.ReplaceSection(View(lpAppName), entries);
+    IniDocument doc = *file.doc;
+    const bool changed = lpString == nullptr ? doc.DeleteSection(View(lpAppName))
+                                             : doc.ReplaceSection(View(lpAppName), entries);
     if (!changed) return TRUE;
-    return SaveIni(file) ? TRUE : FALSE;
+    return SaveIni(file, doc) ? TRUE : FALSE;
 }
 
 }  // extern "C"

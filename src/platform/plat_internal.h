@@ -6,6 +6,8 @@
 #include <platform/windows.h>
 
 #include <cstdint>
+#include <ctime>
+#include <sys/types.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -143,6 +145,26 @@ constexpr size_t kMaxModuleMapBytes = 1u << 20;
 // bound: a folder (EISDIR), a FIFO, device or socket, or a link to one (ENODEV), a file larger
 // than `limit` or one that grows past it while it is read (EFBIG).
 bool ReadHostFile(const std::string& path, std::string& out, int* err = nullptr, size_t limit = kMaxRecordFileBytes);
+// What tells one state of a host file from another: device, inode, size, modification and
+// change times. A change by any process, in place or by a rename, gives a new identity,
+// except a change within the kernel's time step at the same size: a file is therefore
+// `settled` only once it was last changed longer ago than any time step, and only a settled
+// identity may stand for the file's bytes.
+struct HostFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const HostFileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+// The identity of the regular file at the path (a link followed), and whether it has
+// settled; false when there is no regular file there.
+bool StatHostFile(const std::string& path, HostFileIdentity& identity, bool* settled);
 // Opens a host file that must be a regular file (a link to one is followed): the open never
 // blocks on a FIFO, and anything else is refused with errno EISDIR or ENODEV. O_CLOEXEC is
 // added. Returns the descriptor or -1 with errno set.

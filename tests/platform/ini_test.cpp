@@ -2,6 +2,7 @@
 // keep the rest of the file, deletion, encodings and where bare file names live.
 #include "machine_root.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -300,6 +301,80 @@ TEST_F(IniTest, WritersInTwoProcessesLoseNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(List(u"S", 4096).size(), 80u);
+}
+
+// What a reading of the text line by line answers: the first section of the name, in it the
+// first key line of the name (names trimmed, compared without case); a line without '=' is a
+// key with an empty value; the default when there is none.
+std::u16string ScanFor(const std::string& text, const std::string& section, const std::string& key) {
+    const auto trim = [](std::string_view v) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+        return v;
+    };
+    const auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    bool seenSection = false, inside = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = trim(line);
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            if (inside) break;
+            const size_t close = line.find(']');
+            const bool match = same(trim(line.substr(1, close == std::string_view::npos ? close : close - 1)), trim(section));
+            if (match && !seenSection) inside = seenSection = true;
+            continue;
+        }
+        if (!inside) continue;
+        const size_t eq = line.find('=');
+        if (!same(trim(line.substr(0, eq)), trim(key))) continue;
+        return U16(std::string(eq == std::string_view::npos ? std::string_view() : trim(line.substr(eq + 1))));
+    }
+    return u"<none>";
+}
+
+// Look-ups answer as the reading of the lines does, on files of repeated keys and sections,
+// keys in other case, comments, long lines and many keys; again after a write to the file.
+TEST_F(IniTest, LookUpsAnswerAsAReadingOfTheLines) {
+    std::string many = "[Many]\n";
+    for (int i = 0; i < 3000; ++i) many += "Key" + std::to_string(i % 2000) + "=" + std::to_string(i) + "\n";
+    const std::string files[] = {
+        "[S]\r\nA=1\r\nb=2\r\na=3\r\n B =4\r\n[T]\r\nA=9\r\n[s]\r\nA=7\r\nonly=8\r\n",
+        "k=before any section\n[S]\n;k=comment\n  ; k=indented comment\nflag\nk = 2 \n\tK\t=\t3\nk=4",
+        "[ S ]\nx=" + std::string(5000, 'v') + "\n" + std::string(3000, 'k') + "=long key\n=empty name\n[open\nk=5\n",
+        many + "[S]\nKey1=s\n[many]\nKey0=again\nKey2500=again\n",
+    };
+    const char* const sections[] = {"S", "s", " S ", "T", "many", "Many", "open", "none", ""};
+    std::vector<std::string> keys = {"A", "a", "b", "B", " B ", "only", "k", "K", "flag", "x", "", "Key0", "key1999",
+                                     "Key2000", "Key2500", "Key1", std::string(3000, 'K'), "absent"};
+    for (const std::string& file : files) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(file.substr(0, 40) + (round == 0 ? " as written" : " after a write"));
+            if (round == 0) {
+                ASSERT_TRUE(WriteRootFile(kIni, file));
+            } else {
+                ASSERT_TRUE(WritePrivateProfileStringW(u"Added", u"k", u"1", kIni));
+            }
+            const std::string now = ReadRootFile(kIni).value_or("");
+            for (const char* section : sections)
+                for (const std::string& key : keys) {
+                    if (key.empty() && section[0] == 0) continue;
+                    const std::u16string s = U16(section), k = U16(key);
+                    EXPECT_EQ(Get(s.c_str(), k.c_str(), u"<none>", 8192), ScanFor(now, section, key))
+                        << "[" << section << "] " << key.substr(0, 20);
+                }
+        }
+    }
 }
 
 }  // namespace

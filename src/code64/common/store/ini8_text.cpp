@@ -8,6 +8,7 @@
 #include <platform/atomic_file.h>
 #include <platform/windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "settings/change_flags.h"
@@ -107,10 +108,122 @@ const char* StoFindIni8Section(LPCWSTR section, const char* image) {
     return nullptr;
 }
 
+namespace {
+
+uint64_t KeyHash(const char* key, size_t length) {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(LowerA(key[i]))) * 1099511628211ull;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 32);
+}
+
+bool SameKey(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (LowerA(a[i]) != LowerA(b[i])) return false;
+    return true;
+}
+
+thread_local const StoIni8SectionIndex* t_index = nullptr;
+
+// The value of the key line at p (key of `length` bytes, then '='), delivered.
+DWORD DeliverValue(const char* p, size_t length, WCHAR* out, DWORD capacity) {
+    const char* value = p + length + 1;
+    size_t n = 0;
+    while (value[n] != 0 && value[n] != '\r' && value[n] != '\n') ++n;
+    if (capacity > 0 && n > capacity - 1) n = capacity - 1;
+    return Deliver(out, capacity, value, n);
+}
+
+}  // namespace
+
+StoIni8SectionIndex::StoIni8SectionIndex(const char* cursor) : cursor_(cursor), outer_(t_index) {
+    t_index = this;
+    if (cursor_ == nullptr) return;
+    // The text ends at the image's zero byte; a line at its LF or there.
+    const char* const stop = cursor_ + std::strlen(cursor_);
+    // Offsets are kept in 32 bits: a larger image is not indexed (reads scan it).
+    if (static_cast<size_t>(stop - cursor_) > 0xFFFFFFF0u) return;
+    const auto lineEnd = [stop](const char* p) {
+        const void* lf = std::memchr(p, '\n', static_cast<size_t>(stop - p));
+        return lf != nullptr ? static_cast<const char*>(lf) : stop;
+    };
+    size_t lines = 0;
+    for (const char* p = cursor_; p < stop; p = lineEnd(p) + 1) ++lines;
+    keys_.reserve(lines);
+    const char* p = cursor_;
+    while (p < stop && *p != '[') {
+        const char* const end = lineEnd(p);
+        const void* eq = std::memchr(p, '=', static_cast<size_t>(end - p));
+        if (eq != nullptr && eq != p)
+            keys_.push_back(Key{static_cast<uint32_t>(p - cursor_),
+                                static_cast<uint32_t>(static_cast<const char*>(eq) - p), 0, 0});
+        p = end < stop ? end + 1 : stop;
+    }
+    end_ = static_cast<size_t>(p - cursor_);
+    size_t size = 8;
+    while (size < keys_.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        Key& key = keys_[k];
+        const char* text = cursor_ + key.offset;
+        size_t at = KeyHash(text, key.length) & mask;
+        for (;; at = (at + 1) & mask) {
+            if (slots_[at] == 0) {
+                slots_[at] = static_cast<uint32_t>(k + 1);
+                key.last = static_cast<uint32_t>(k + 1);
+                break;
+            }
+            Key& first = keys_[slots_[at] - 1];
+            if (first.length == key.length && SameKey(cursor_ + first.offset, text, key.length)) {
+                keys_[first.last - 1].next = static_cast<uint32_t>(k + 1);
+                first.last = static_cast<uint32_t>(k + 1);
+                break;
+            }
+        }
+    }
+}
+
+StoIni8SectionIndex::~StoIni8SectionIndex() { t_index = outer_; }
+
+const StoIni8SectionIndex* StoIni8SectionIndex::For(const char* cursor) {
+    for (const StoIni8SectionIndex* index = t_index; index != nullptr; index = index->outer_)
+        if (index->cursor_ == cursor && cursor != nullptr) return index;
+    return nullptr;
+}
+
+long long StoIni8SectionIndex::Find(const std::string& key, DWORD resume) const {
+    // A scan starts at a line of the section (or at its end, where it wraps at once).
+    if (resume > end_ || (resume > 0 && cursor_[resume - 1] != '\n') || slots_.empty()) return -2;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = KeyHash(key.data(), key.size()) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+        const Key& first = keys_[slots_[at] - 1];
+        if (first.length != key.size() || !SameKey(cursor_ + first.offset, key.data(), key.size())) continue;
+        // The first line at or after the resume offset, else (wrapping) the section's first.
+        for (const Key* k = &first;; k = &keys_[k->next - 1]) {
+            if (k->offset >= resume) return k->offset;
+            if (k->next == 0) break;
+        }
+        return first.offset;
+    }
+    return -1;
+}
+
 DWORD StoReadIni8String(LPCWSTR key, LPCWSTR defaultText, WCHAR* out, DWORD capacity, const char* cursor,
                         DWORD* resume) {
     const std::string wanted = Ansi(key);
-    if (cursor != nullptr && !wanted.empty()) {
+    const StoIni8SectionIndex* index =
+        cursor != nullptr && wanted.find('=') == std::string::npos ? StoIni8SectionIndex::For(cursor) : nullptr;
+    const long long indexed = index != nullptr && !wanted.empty() ? index->Find(wanted, resume ? *resume : 0) : -2;
+    if (indexed >= 0) {
+        const char* p = cursor + indexed;
+        if (resume) *resume = static_cast<DWORD>(NextLine(p) - cursor);
+        return DeliverValue(p, wanted.size(), out, capacity);
+    }
+    if (indexed == -1) {
+        if (resume) *resume = 0;
+    } else if (cursor != nullptr && !wanted.empty()) {
         DWORD offset = resume ? *resume : 0;
         // A resume offset past the section's text (a caller's stale value) starts over.
         for (DWORD i = 0; i < offset; ++i)
@@ -133,13 +246,8 @@ DWORD StoReadIni8String(LPCWSTR key, LPCWSTR defaultText, WCHAR* out, DWORD capa
             size_t i = 0;
             while (i < wanted.size() && i < length && LowerA(p[i]) == LowerA(wanted[i])) ++i;
             if (i == wanted.size() && i < length && p[i] == '=') {
-                const char* value = p + i + 1;
-                size_t n = 0;
-                while (value[n] != 0 && value[n] != '\r' && value[n] != '\n') ++n;
-                if (capacity > 0 && n > capacity - 1) n = capacity - 1;
-                const char* next = NextLine(p);
-                if (resume) *resume = static_cast<DWORD>(next - cursor);
-                return Deliver(out, capacity, value, n);
+                if (resume) *resume = static_cast<DWORD>(NextLine(p) - cursor);
+                return DeliverValue(p, i, out, capacity);
             }
             p = NextLine(p);
             if (wrapped && p >= start) break;

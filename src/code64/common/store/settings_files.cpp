@@ -229,6 +229,8 @@ BOOL TransferRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR sect
     const char* cursor = nullptr;
     DWORD resume = 0;
     if (!writing && StoLoadIni8File(path, image, kIni8FileLimit)) cursor = StoFindIni8Section(name, image.c_str());
+    // The section is read key by key: each is found through the index.
+    const StoIni8SectionIndex index(cursor);
 
     BOOL result = TRUE;
     for (SHORT row = 0; row < ctx->itemTable->count; ++row) {
@@ -370,6 +372,8 @@ BOOL StoTransferFileItems(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCon
         }
         cursor = StoFindIni8Section(section, image.c_str());
     }
+    // The section is read key by key: each is found through the index.
+    const StoIni8SectionIndex index(cursor);
     SectionBuffer buffer;
     if (writing && !StoBeginIni8Section(&buffer.used, section, buffer.bytes.data(), buffer.Capacity())) return FALSE;
 
