@@ -120,9 +120,9 @@ row ok_unchanged_C       C "a commit gives the sort kind the stored settings lac
 row ok_unchanged_M       M "a commit gives the sort kind the stored settings lack" "doc; press OK" "committed same-job stored"
 row document_only_C      C "-" "doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
-row sample_C             C "the job drops a print type the stored settings lack" "doc; answer OK; $SAMPLE; press OK" \
+row sample_C             C "-" "doc; answer OK; $SAMPLE; press OK" \
     "JOBTYPE=PROOF message=Sample stored"
-row sample_M             M "the job drops a print type the stored settings lack" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
+row sample_M             M "-" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
