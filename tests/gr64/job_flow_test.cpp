@@ -94,8 +94,8 @@ const char kUel[] = "\x1B%-12345X@PJL\n";
 
 // The reference models' job headers as a document starts: both models offer sorting with the
 // memory they come with, so the printer's device mode names collation and the job is
-// collated; the device fonts are the model's, which the printer's data holds from the first
-// load on.
+// collated, the copier's with its standard sort mode; the device fonts are the model's, which
+// the printer's data holds from the first load on.
 std::string ReferenceJobHeader(const char* model) {
     const std::string common =
         "@PJL SET QSVLDRIVERNAME = \"QSVL C4525\" \r\n"
@@ -105,7 +105,8 @@ std::string ReferenceJobHeader(const char* model) {
         "@PJL SET JOBTYPE=NORMAL\n";
     if (std::string(model) == "QSVLC4525.PPD")
         return std::string(kUel) + "@PJL COMMENT QSVL C4525\n" + common +
-               "@PJL SET COPIES=1\n@PJL SET COLLATE=ON\n@PJL SET RESOLUTION=600\n@PJL SET RENDERMODE=COLOR\n"
+               "@PJL SET COPIES=1\n@PJL SET COLLATE=ON\n@PJL SET SORTMODE=STANDARD\n@PJL SET RESOLUTION=600\n"
+               "@PJL SET RENDERMODE=COLOR\n"
                "@PJL SET ORIENTATION=PORTRAIT\n@PJL SET PAPER=A4\n@PJL SET MEDIASOURCE=AUTO\n"
                "@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n@PJL SET OUTBIN=AUTO\n"
                "@PJL SET STAPLE=NONE\n@PJL SET PUNCH=NONE\n@PJL SET ECONOMODE=OFF\n"
