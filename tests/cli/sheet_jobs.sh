@@ -116,13 +116,16 @@ row secure_M             M "a locked print's PIN never reaches the job" "doc; $L
 # document sheet never changes the stored settings.
 row cancel_C             C "-" "doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
 row cancel_M             M "-" "doc; $PAPER $A5; landscape; $DUPLEX; press Cancel" "same-job stored"
-row ok_unchanged_C       C "a commit gives the sort kind the stored settings lack" "doc; press OK" "committed same-job stored"
-row ok_unchanged_M       M "a commit gives the sort kind the stored settings lack" "doc; press OK" "committed same-job stored"
+row ok_unchanged_C       C "-" "doc; press OK" "committed same-job stored"
+row ok_unchanged_M       M "-" "doc; press OK" "committed same-job stored"
 row document_only_C      C "-" "doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
-row sample_C             C "the job drops a print type the stored settings lack" "doc; answer OK; $SAMPLE; press OK" \
+row sample_C             C "-" "doc; answer OK; $SAMPLE; press OK" \
     "JOBTYPE=PROOF message=Sample stored"
-row sample_M             M "the job drops a print type the stored settings lack" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
+row sample_M             M "-" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
+# A job of a new printer's stored settings, printed without any sheet, sorts as they say.
+row plain_sorted_C       C "-" "" "COPIES=1 COLLATE=ON SORTMODE=STANDARD same-job stored"
+row plain_sorted_M       M "-" "" "COPIES=1 COLLATE=ON same-job stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -94,8 +94,8 @@ const char kUel[] = "\x1B%-12345X@PJL\n";
 
 // The reference models' job headers as a document starts: both models offer sorting with the
 // memory they come with, so the printer's device mode names collation and the job is
-// collated; the device fonts are the model's, which the printer's data holds from the first
-// load on.
+// collated, the copier's with its standard sort mode; the device fonts are the model's, which
+// the printer's data holds from the first load on.
 std::string ReferenceJobHeader(const char* model) {
     const std::string common =
         "@PJL SET QSVLDRIVERNAME = \"QSVL C4525\" \r\n"
@@ -105,7 +105,8 @@ std::string ReferenceJobHeader(const char* model) {
         "@PJL SET JOBTYPE=NORMAL\n";
     if (std::string(model) == "QSVLC4525.PPD")
         return std::string(kUel) + "@PJL COMMENT QSVL C4525\n" + common +
-               "@PJL SET COPIES=1\n@PJL SET COLLATE=ON\n@PJL SET RESOLUTION=600\n@PJL SET RENDERMODE=COLOR\n"
+               "@PJL SET COPIES=1\n@PJL SET COLLATE=ON\n@PJL SET SORTMODE=STANDARD\n@PJL SET RESOLUTION=600\n"
+               "@PJL SET RENDERMODE=COLOR\n"
                "@PJL SET ORIENTATION=PORTRAIT\n@PJL SET PAPER=A4\n@PJL SET MEDIASOURCE=AUTO\n"
                "@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n@PJL SET OUTBIN=AUTO\n"
                "@PJL SET STAPLE=NONE\n@PJL SET PUNCH=NONE\n@PJL SET ECONOMODE=OFF\n"
@@ -492,6 +493,54 @@ TEST_F(DocFlowTest, RefreshKeepsTheJobTexts) {
     EXPECT_EQ(text(231), "555 0199");
     EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmTelLine), 1u);
     EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmFunc2SelectPreviewFlag), 1u);
+}
+
+// The print method the application's device mode chose reaches the job, whatever method the
+// printer's stored settings hold; a method an outside program named for the job in the INI
+// ("APIUseFlag" on) wins over it.
+TEST_F(DocFlowTest, TheJobsPrintMethodReachesTheJob) {
+    struct Case {
+        const char* what;
+        const char16_t* apiUse;    // the INI's "APIUseFlag", null: none
+        const char16_t* iniMethod; // the INI's "PrnMethod"
+        const char* jobType;
+    };
+    const Case cases[] = {
+        {"the stored method is normal", nullptr, u"0", "PROOF"},
+        {"the stored method is another", nullptr, u"3", "PROOF"},
+        {"an outside program named normal", u"1", u"0", "NORMAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE printer = AddReferencePrinter("QSVLC4525.PPD");
+        PrinterDevice* first = Enable(printer).record;
+        ASSERT_NE(first, nullptr);
+        // The application's device mode: the printer's, with sample print chosen.
+        CfgSetItemValue(first->settings, Item::zdmPrnMethod, 2);
+        std::vector<BYTE> devmode(first->settings->devmode, first->settings->devmode + 1236);
+        LPCWSTR ini = CfgGetIniPath(first->settings);
+        LPCWSTR section = CfgGetPrinterName(first->settings);
+        ASSERT_NE(ini, nullptr);
+        ASSERT_NE(section, nullptr);
+        // The INI's folder, made as the printer's set-up makes it.
+        std::u16string folder(ini);
+        folder.resize(folder.rfind(u'\\'));
+        CreateDirectoryW(folder.c_str(), nullptr);
+        if (c.apiUse != nullptr) ASSERT_TRUE(WritePrivateProfileStringW(section, u"APIUseFlag", c.apiUse, ini));
+        ASSERT_TRUE(WritePrivateProfileStringW(section, u"PrnMethod", c.iniMethod, ini));
+        Disable(first);
+
+        Pdev job = Enable(printer, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+        ASSERT_NE(job.record, nullptr);
+        surface_.dhpdev = reinterpret_cast<DHPDEV>(job.record);
+        DeleteFileW(kJobFile);
+        ASSERT_TRUE(StartDoc(u"proof"));
+        Page();
+        ASSERT_TRUE(DrvEndDoc(Surface(), 0));
+        EXPECT_NE(File(kJobFile).find(std::string("@PJL SET JOBTYPE=") + c.jobType + "\n"), std::string::npos)
+            << File(kJobFile).substr(0, 400);
+        Disable(job.record);
+    }
 }
 
 TEST_F(DocFlowTest, JudgeHookGatesTheDevmodeBlock) {

@@ -84,6 +84,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
     EXPECT_EQ(Expand(c4525, GrExpandJobHeader), std::string(kUel) + "@PJL COMMENT QSVL C4525\n" + withPrinter(0) +
                                                     "@PJL SET COPIES=1\n"
                                                     "@PJL SET COLLATE=ON\n"
+                                                    "@PJL SET SORTMODE=STANDARD\n"
                                                     "@PJL SET RESOLUTION=600\n"
                                                     "@PJL SET RENDERMODE=COLOR\n"
                                                     "@PJL SET ORIENTATION=PORTRAIT\n"
@@ -133,6 +134,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
                                                                  "@PJL SET JOBTYPE=NORMAL\n"
                                                                  "@PJL SET COPIES=3\n"
                                                                  "@PJL SET COLLATE=ON\n"
+                                                                 "@PJL SET SORTMODE=STANDARD\n"
                                                                  "@PJL SET RESOLUTION=600\n"
                                                                  "@PJL SET RENDERMODE=COLOR\n"
                                                                  "@PJL SET ORIENTATION=LANDSCAPE\n"

@@ -259,6 +259,27 @@ TEST_F(DevmodeTest, PerFieldWalkWorksOnTheGivenDevmode) {
     EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, kDevmodeBufferSize), 0);
 }
 
+// Fresh defaults of a model that sorts name a sort kind: the standard one, as the sort switch
+// is on by default. A kind already chosen stays; a model without sorting gets none.
+TEST_F(DevmodeTest, FreshDefaultsOfASortingModelNameTheStandardSortKind) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        SettingsContext* ctx = Open(ReferenceModel(model));
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(Value(ctx, Item::zdmFuncSelectSort), 1);
+        EXPECT_EQ(Value(ctx, Item::zdmSortType), 1);
+        CfgSetItemValue(ctx, Item::zdmSortType, 0);
+        CfgCompletePrivateDefaults(ctx);
+        EXPECT_EQ(Value(ctx, Item::zdmSortType), 1);
+        CfgSetItemValue(ctx, Item::zdmSortType, 4);
+        CfgCompletePrivateDefaults(ctx);
+        EXPECT_EQ(Value(ctx, Item::zdmSortType), 4);
+    }
+    SettingsContext* plain = OpenSmall("");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Value(plain, Item::zdmSortType), 0);
+}
+
 TEST_F(DevmodeTest, NullContextGivesNoBuffer) {
     EXPECT_EQ(CfgCreateDevmode(nullptr, 0), nullptr);
     CfgResetToDefaults(nullptr);

@@ -16,6 +16,7 @@
 #include "qsvl/model_record.h"
 #include "session/per_field_rules.h"
 #include "settings/cfg_alloc.h"
+#include "settings/code_tables.h"
 #include "settings/compiled_tables.h"
 #include "settings/font_lists.h"
 #include "settings/item_access.h"
@@ -128,9 +129,28 @@ void CfgApplyPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode) {
 
 void CfgRunPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode) { CfgApplyPerFieldRules(devmode, ctx, mode); }
 
+namespace {
+
+// zdmSortType of standard sorting (the job's SORTMODE=STANDARD).
+constexpr ULONG_PTR kSortTypeStandard = 1;
+
+// The sort kind of fresh defaults. The sort dialog's radios are bound to no model setting, so
+// neither the model's defaults nor the per-field rules give the kind a value: it would stay 0,
+// no kind at all, while sorting is on by default. When the model offers sorting the kind is
+// the standard one, so that stored settings, a sheet committed unchanged and a job printed
+// without any sheet all name the same kind.
+void DefaultSortType(SettingsContext* ctx) {
+    if (!CfgIsSortAvailable(ctx)) return;
+    const DWORD current = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmSortType));
+    if (!CfgIsValueInItemDomain(Item::zdmSortType, current)) CfgSetItemValue(ctx, Item::zdmSortType, kSortTypeStandard);
+}
+
+}  // namespace
+
 void CfgCompletePrivateDefaults(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
     CfgRunPerFieldRules(ctx->devmode, ctx, kPerFieldDefaults);
+    DefaultSortType(ctx);
     CfgRefreshDerivedFields(ctx->devmode, ctx, 1);
     CfgFillHeaderTexts(ctx);
 }
