@@ -94,10 +94,11 @@ row punch_landscape_C    C "punching is disabled in landscape" "finisher; doc; l
 row staple_cancelled_C   C "-" \
     "open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 2; press Cancel; doc; $STAPLE; press OK" \
     "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
-row staple_M             M "the monochrome printer offers staple and punch" "doc; $STAPLE; press OK" \
-    "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
-row punch_M              M "the monochrome printer offers staple and punch" "doc; $PUNCH; press OK" \
-    "refused='QXD_IDC_FINISH_CHOICE_PUNCH'+is+disabled"
+# The monochrome printer has no finisher: its sheet shows no staple or punch at all.
+row staple_M             M "-" "doc; $STAPLE; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+hidden"
+row punch_M              M "-" "doc; $PUNCH; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_PUNCH'+is+hidden"
 # Tray, media type, stamp and toner saving.
 row tray_C               C "-" "doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row tray_M               M "-" "doc; $TRAY \"Tray 1\"; press OK" "MEDIASOURCE=TRAY1"
