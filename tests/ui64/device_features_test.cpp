@@ -2,6 +2,10 @@
 // printer has no finisher, so its Finish page shows no stapling or punching; neither model
 // describes Z-folding, a printer stamp or folding, so neither page shows them. What the
 // model does describe stays, greyed while its conditions say so.
+//
+// The binding and punch edges, stored as edges of the page as it stands, keep their place on
+// the sheet when a person turns the page: two-sided printing bound on the long edge of a
+// portrait page binds on the top, the long edge, of a landscape one.
 #include <string>
 #include <vector>
 
@@ -122,6 +126,112 @@ TEST_F(DeviceFeaturesTest, NoModelHidesNothing) {
     ctx_->modelImage = nullptr;
     EXPECT_FALSE(UiDeviceLacksFeatureOf(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
     ctx_->modelImage = image;
+}
+
+// Turning the page on the first page of the sheet, as a person clicks Portrait or Landscape.
+class EdgeTurnTest : public DeviceFeaturesTest {
+protected:
+    // The orientation radio buttons of the first page (they have no name of their own).
+    static constexpr WORD kPortraitButton = 2026;
+    static constexpr WORD kLandscapeButton = 2027;
+    LONG Raw(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx_, id)); }
+    void PutRaw(WORD id, LONG v) { CfgSetItemValue(ctx_, id, static_cast<ULONG_PTR>(v)); }
+    void SetUp() override {
+        DeviceFeaturesTest::SetUp();
+        UseModel(Model("QSVLC4525.PPD"));
+    }
+    HWND OpenPortraitPresetPage() {
+        PutRaw(Item::dmOrientation, 1);
+        PutRaw(Item::zdmFuncSelectNup, 0);
+        PutRaw(Item::zdmFuncSelectDuplex, 0);
+        return OpenChildPage(Page::QXD_IDD_PRESET);
+    }
+};
+
+TEST_F(EdgeTurnTest, BindingAndPunchEdgesKeepTheirPlaceOnTheSheet) {
+    struct Case {
+        LONG binding, turnedBinding;  // zdmDuplexType on the portrait page, then on the landscape one
+        LONG punch, turnedPunch;      // zdmPunchType likewise
+    };
+    const Case cases[] = {
+        {3, 1, 1, 2},    // left (the long edge) -> top (the long edge); punch likewise
+        {1, 3, 2, 1},    // top (the short edge) -> left (the short edge)
+        {2, 1, 3, 2},    // right -> top
+        {18, 17, 1, 2},  // booklet bound on the left -> booklet bound on the top
+        {19, 17, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("binding " + std::to_string(c.binding) + ", punch " + std::to_string(c.punch));
+        HWND page = OpenPortraitPresetPage();
+        ASSERT_NE(page, nullptr);
+        PutRaw(Item::zdmDuplexType, c.binding);
+        PutRaw(Item::zdmPunchType, c.punch);
+        Click(page, kLandscapeButton);
+        ASSERT_EQ(Raw(Item::dmOrientation), 2);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.turnedBinding);
+        EXPECT_EQ(Raw(Item::zdmPunchType), c.turnedPunch);
+        // A second click on the page as it stands turns nothing.
+        Click(page, kLandscapeButton);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.turnedBinding);
+        EXPECT_EQ(Raw(Item::zdmPunchType), c.turnedPunch);
+        DestroyWindow(page);
+    }
+}
+
+TEST_F(EdgeTurnTest, TheLongEdgeComesBackWhenThePageTurnsBack) {
+    HWND page = OpenPortraitPresetPage();
+    ASSERT_NE(page, nullptr);
+    PutRaw(Item::zdmDuplexType, 3);
+    PutRaw(Item::zdmPunchType, 1);
+    Click(page, kLandscapeButton);
+    Click(page, kPortraitButton);
+    EXPECT_EQ(Raw(Item::dmOrientation), 1);
+    EXPECT_EQ(Raw(Item::zdmDuplexType), 3);
+    EXPECT_EQ(Raw(Item::zdmPunchType), 1);
+    DestroyWindow(page);
+}
+
+// Two pages on a portrait page print on a landscape sheet: the punch edge, read by the
+// sheet, turns; the binding edge, read by the page, does not.
+TEST_F(EdgeTurnTest, PagesPerSheetTurnThePunchEdgeOnly) {
+    HWND first = OpenPortraitPresetPage();
+    ASSERT_NE(first, nullptr);
+    DestroyWindow(first);
+    PutRaw(Item::zdmDuplexType, 3);
+    PutRaw(Item::zdmPunchType, 1);
+    HWND page = OpenChildPage(Page::QXD_IDD_EDIT);
+    ASSERT_NE(page, nullptr);
+    Click(page, Control::QXD_IDC_EDIT_CHOICE_NUP);
+    ASSERT_EQ(Raw(Item::zdmFuncSelectNup), 1);
+    ASSERT_EQ(Raw(Item::dmOrientation), 1);
+    EXPECT_EQ(Raw(Item::zdmDuplexType), 3);
+    EXPECT_EQ(Raw(Item::zdmPunchType), 2);
+    DestroyWindow(page);
+}
+
+// With the finisher installed the copier punches in either orientation; A5 it cannot punch.
+TEST_F(EdgeTurnTest, TheCopierPunchesLandscapePagesToo) {
+    PutRaw(Item::zdmOutputOptionType14, 1);  // the finisher (QXD_OptionFin500)
+    struct Case {
+        LONG orientation;
+        WORD paper;
+        bool offered;
+    };
+    for (const Case& c : {Case{1, Resource::IDS_PAPERSIZE_A4, true}, Case{2, Resource::IDS_PAPERSIZE_A4, true},
+                          Case{2, Resource::IDS_PAPERSIZE_LETTER, true}, Case{2, Resource::IDS_PAPERSIZE_A5, false}}) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation) + ", paper " + std::to_string(c.paper));
+        PutRaw(Item::dmOrientation, c.orientation);
+        ItemDescriptor* paper = CfgFindItem(ctx_, Item::dmPaperSize);
+        ASSERT_NE(paper, nullptr);
+        CfgWriteItemEncoded(ctx_, paper, c.paper);
+        HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
+        ASSERT_NE(page, nullptr);
+        HWND punch = GetDlgItem(page, Control::QXD_IDC_FINISH_CHOICE_PUNCH);
+        ASSERT_NE(punch, nullptr);
+        EXPECT_TRUE(Shown(punch));
+        EXPECT_EQ(IsWindowEnabled(punch) != FALSE, c.offered);
+        DestroyWindow(page);
+    }
 }
 
 }  // namespace
