@@ -73,8 +73,8 @@ row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; press OK" \
 # Two-sided printing, bound on the long edge of either orientation.
 row duplex_portrait_C    C "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
-row duplex_landscape_C   C "landscape two-sided binds on the left" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
-row duplex_landscape_M   M "landscape two-sided binds on the left" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_C   C "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_M   M "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
 # Colour and greyscale.
 row colour_C             C "-" "doc; $COLOUR \"Colour\"; press OK" "RENDERMODE=COLOR"
 row greyscale_C          C "-" "doc; $COLOUR \"Black and white\"; press OK" "RENDERMODE=GRAYSCALE"
@@ -90,14 +90,15 @@ row nup4_M               M "-" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=
 row staple_portrait_C    C "-" "finisher; doc; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER portrait"
 row staple_landscape_C   C "-" "finisher; doc; landscape; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER landscape"
 row punch_portrait_C     C "-" "finisher; doc; $PUNCH; press OK" "PUNCH=LEFT portrait"
-row punch_landscape_C    C "punching is disabled in landscape" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=TOP landscape"
+row punch_landscape_C    C "-" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=TOP landscape"
 row staple_cancelled_C   C "-" \
     "open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 2; press Cancel; doc; $STAPLE; press OK" \
     "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
-row staple_M             M "the monochrome printer offers staple and punch" "doc; $STAPLE; press OK" \
-    "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
-row punch_M              M "the monochrome printer offers staple and punch" "doc; $PUNCH; press OK" \
-    "refused='QXD_IDC_FINISH_CHOICE_PUNCH'+is+disabled"
+# The monochrome printer has no finisher: its sheet shows no staple or punch at all.
+row staple_M             M "-" "doc; $STAPLE; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+hidden"
+row punch_M              M "-" "doc; $PUNCH; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_PUNCH'+is+hidden"
 # Tray, media type, stamp and toner saving.
 row tray_C               C "-" "doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row tray_M               M "-" "doc; $TRAY \"Tray 1\"; press OK" "MEDIASOURCE=TRAY1"

@@ -8,6 +8,7 @@
 #include "qsvl/settings.h"
 #include "settings/change_flags.h"
 #include "settings/compiled_tables.h"
+#include "settings/derived_inputs.h"
 #include "settings/history.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -208,9 +209,70 @@ int UiCheckNodeAfterChange(SettingsContext* ctx, PageEntry* page, const ModelNod
 }
 
 // ---------------------------------------------------------------------------
-// The change cycle.
+// Edges that turn with the page.
+//
+// The binding edge and the punch edge are stored as the edge of the page as it stands: left,
+// right or top (a booklet's edge likewise). The long edge of the sheet is the left of a
+// portrait page and the top of a landscape one, so when the page turns, the edge the person
+// chose keeps its place on the sheet only under the other name: two-sided printing bound on
+// the long edge stays bound on the long edge, holes punched along it stay there. The binding
+// edge is read by the page's orientation, the punch edge by the printed sheet's (which N-up
+// may turn). A right edge turns to the top; the top turns back to the left.
+
+namespace {
+
+struct EdgeTurn {
+    LONG from;
+    LONG to;
+};
+
+// zdmDuplexType: 3 left, 2 right, 1 top; booklets 18 left, 19 right, 17 top (and 21, 22, 20
+// for the second booklet kind).
+constexpr EdgeTurn kBindingTurns[] = {{3, 1}, {2, 1}, {1, 3}, {18, 17}, {19, 17}, {17, 18}, {21, 20}, {22, 20}, {20, 21}};
+// zdmPunchType: 1 left, 2 top, 3 right.
+constexpr EdgeTurn kPunchTurns[] = {{1, 2}, {3, 2}, {2, 1}};
+
+template <size_t N>
+void TurnEdge(SettingsContext* ctx, WORD itemId, const EdgeTurn (&turns)[N]) {
+    const LONG edge = static_cast<LONG>(CfgGetItemValue(ctx, itemId));
+    for (const EdgeTurn& t : turns)
+        if (t.from == edge) {
+            CfgSetItemValue(ctx, itemId, static_cast<ULONG_PTR>(t.to));
+            return;
+        }
+}
+
+// The page's and the sheet's orientation before a change, to turn the edges after it.
+struct PageTurnWatch {
+    SettingsContext* ctx;
+    ULONG_PTR orientation;
+    LONG sheetLandscape;
+    explicit PageTurnWatch(SettingsContext* c)
+        : ctx(c), orientation(CfgGetItemValue(c, Item::dmOrientation)), sheetLandscape(MdlIsSheetLandscape(c)) {}
+    void TurnEdges() const {
+        if (CfgGetItemValue(ctx, Item::dmOrientation) != orientation) TurnEdge(ctx, Item::zdmDuplexType, kBindingTurns);
+        if ((MdlIsSheetLandscape(ctx) != 0) != (sheetLandscape != 0)) TurnEdge(ctx, Item::zdmPunchType, kPunchTurns);
+    }
+};
+
+int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store);
+
+}  // namespace
 
 int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
+    if (page == nullptr || entry == nullptr || Work(ctx) == nullptr) return 0;
+    const PageTurnWatch watch(ctx);
+    const int refused = ChangeCycle(ctx, page, entry, value, store);
+    watch.TurnEdges();
+    return refused;
+}
+
+// ---------------------------------------------------------------------------
+// The change cycle.
+
+namespace {
+
+int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
     WorkRecord* w = Work(ctx);
     if (page == nullptr || entry == nullptr || w == nullptr) return 0;
     UiShowTooltip(ctx, nullptr, page->window, 0, 0);
@@ -278,6 +340,8 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
     UiRunItemHooks(ctx, page, entry, kUiHookRefused, ImgU16(alert, kAlMessage), 0);
     return 1;
 }
+
+}  // namespace
 
 int UiCommitControlValue(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value) {
     return UiOnValueChanged(ctx, page, entry, value, 1);

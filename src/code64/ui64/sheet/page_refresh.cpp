@@ -6,6 +6,7 @@
 #include <platform/commctrl_bars.h>
 
 #include "entry/ui_context.h"
+#include "model/node_queries.h"
 #include "qsvl/settings.h"
 #include "settings/change_flags.h"
 #include "settings/compiled_tables.h"
@@ -218,6 +219,51 @@ void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, b
     }
 }
 
+// Finishing the device does or does not have. The controls of such a feature (its heading,
+// switch, label, position lists and dialog button) carry the feature's settings; a model that describes
+// neither the switch nor the kind of the feature has no such hardware, and a person is shown
+// none of it. The conditions of a node decide the hidden state of a control the model
+// describes; these controls have no node on such a model, so the refresh hides them here.
+struct DeviceFeature {
+    std::initializer_list<WORD> settings;
+    std::initializer_list<WORD> controls;
+};
+
+const DeviceFeature kDeviceFeatures[] = {
+    {{Item::zdmFuncSelectStaple, Item::zdmStapleType},
+     {Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, Control::QXD_IDC_FINISH_CHOICE_STAPLE,
+      Control::QXD_IDC_FINISH_STATIC_STAPLE, Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE,
+      Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND}},
+    {{Item::zdmFuncSelectPunch, Item::zdmPunchType},
+     {Control::QXD_IDC_FINISH_STATIC_PUNCH_TERM, Control::QXD_IDC_FINISH_CHOICE_PUNCH,
+      Control::QXD_IDC_FINISH_STATIC_PUNCH, Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE,
+      Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND}},
+    {{Item::zdmFuncSelectFold, Item::zdmFoldType},
+     {Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD,
+      Control::QXD_IDC_FINISH_STATIC_Z_FOLD, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE}},
+    {{Item::zdmFuncSelectPrinterStamp}, {Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP}},
+    {{Item::zdmFunc2SelectFolding}, {Control::QXD_IDC_FINISH_CHOICE_FOLDING, Control::QXD_IDC_FINISH_BUTTON_FOLDING}},
+    // The heading of the printer stamp and the folding goes with the last of the two.
+    {{Item::zdmFuncSelectPrinterStamp, Item::zdmFunc2SelectFolding}, {Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE}},
+};
+
+}  // namespace
+
+BOOL UiDeviceLacksFeatureOf(SettingsContext* ctx, DWORD controlId) {
+    if (ctx == nullptr || ctx->modelImage == nullptr) return FALSE;
+    for (const DeviceFeature& f : kDeviceFeatures) {
+        bool listed = false;
+        for (WORD id : f.controls) listed = listed || id == controlId;
+        if (!listed) continue;
+        for (WORD setting : f.settings)
+            if (MdlHasItemNode(ctx, setting)) return FALSE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+
 void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool full, bool repaint) {
     WorkRecord* w = ctx->work;
     HWND h = e->window;
@@ -244,6 +290,8 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (e->node != nullptr) {
         hidden = UiGetControlHideState(ctx, e->node, e->controlId);
         if (hidden == 0 && HiddenByTabGroup(page, e)) hidden = 1;
+    } else if (UiDeviceLacksFeatureOf(ctx, e->controlId)) {
+        hidden = 1;
     }
     if (CfgTestFeatureBit(kFeatureBitUiControlPlugins) && CfgIsFeatureEnabled(ctx, kFeatureUiControlPlugins)) {
         CfgPageControlEvent event{page, e};

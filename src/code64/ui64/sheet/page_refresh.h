@@ -15,6 +15,12 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full);
 // Answers the preset list's ControlEntry when it was found on the page, else null.
 ControlEntry* UiTrackPresetChange(SettingsContext* ctx, PageEntry* page, LONG remembered);
 
+// True when the control belongs to a finishing feature (stapling, punching, Z-folding,
+// the printer stamp, folding) that
+// the context's model does not describe at all: the device has no such hardware, and the
+// refresh hides the feature's heading, switch, label, lists and button.
+BOOL UiDeviceLacksFeatureOf(SettingsContext* ctx, DWORD controlId);
+
 // Lock pictures: a 20 x 20 bitmap static left of the control, user data the ControlEntry.
 HWND UiFindLockPicture(PageEntry* page, ControlEntry* entry);
 HWND UiPlaceLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);

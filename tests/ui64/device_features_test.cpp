@@ -1,0 +1,237 @@
+// The finishing a printer's model does not describe is not on its sheet: the monochrome
+// printer has no finisher, so its Finish page shows no stapling or punching; neither model
+// describes Z-folding, a printer stamp or folding, so neither page shows them. What the
+// model does describe stays, greyed while its conditions say so.
+//
+// The binding and punch edges, stored as edges of the page as it stands, keep their place on
+// the sheet when a person turns the page: two-sided printing bound on the long edge of a
+// portrait page binds on the top, the long edge, of a landscape one.
+#include <string>
+#include <vector>
+
+#include <platform/user_control.h>
+
+#include "paths_fixture.h"
+#include "sheet/page_refresh.h"
+
+namespace {
+
+enum class State { Shown, Disabled, Hidden };
+
+const char* Name(State s) { return s == State::Shown ? "shown" : s == State::Disabled ? "disabled" : "hidden"; }
+
+class DeviceFeaturesTest : public PathsTest {
+protected:
+    struct Row {
+        WORD control;
+        State state;
+    };
+
+    static std::string Model(const char* file) { return ReferenceModelText(file); }
+
+    // Opens the Finish page on the model text and checks each control's state.
+    void Expect(const std::string& text, const std::vector<Row>& rows) {
+        UseModel(text);
+        if (HasFatalFailure()) return;
+        HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
+        ASSERT_NE(page, nullptr);
+        for (const Row& row : rows) {
+            HWND control = GetDlgItem(page, row.control);
+            ASSERT_NE(control, nullptr) << row.control;
+            const State seen =
+                !Shown(control) ? State::Hidden : IsWindowEnabled(control) ? State::Shown : State::Disabled;
+            EXPECT_STREQ(Name(seen), Name(row.state)) << "control " << row.control;
+        }
+        DestroyWindow(page);
+    }
+};
+
+TEST_F(DeviceFeaturesTest, TheMonochromePrinterShowsNoFinishingItLacks) {
+    Expect(Model("QSVLM4020.PPD"), {
+                                       {Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_STAPLE, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_STATIC_STAPLE, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_STATIC_PUNCH_TERM, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PUNCH, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_STATIC_PUNCH, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_STATIC_Z_FOLD, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_FOLDING, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_BUTTON_FOLDING, State::Hidden},
+                                       // What the printer does: sorting and separator sheets.
+                                       {Control::QXD_IDC_FINISH_CHOICE_SORT, State::Shown},
+                                       {Control::QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET, State::Shown},
+                                       {Control::QXD_IDC_FINISH_BUTTON_DEFAULT, State::Shown},
+                                   });
+}
+
+TEST_F(DeviceFeaturesTest, TheCopierGreysItsFinisherUntilInstalledAndShowsNoZFold) {
+    Expect(Model("QSVLC4525.PPD"), {
+                                       {Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, State::Shown},
+                                       {Control::QXD_IDC_FINISH_CHOICE_STAPLE, State::Disabled},
+                                       {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, State::Disabled},
+                                       // The landscape positions stand in for the portrait ones.
+                                       {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PUNCH, State::Disabled},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, State::Disabled},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_BUTTON_FOLDING, State::Hidden},
+                                       {Control::QXD_IDC_FINISH_CHOICE_SORT, State::Shown},
+                                   });
+}
+
+// The rule follows the model, not the printer: a model that describes the Z-fold switch
+// gets the Z-fold controls back, and one that describes only the printer stamp gets the
+// printer stamp and the heading it shares with folding.
+TEST_F(DeviceFeaturesTest, AFeatureTheModelDescribesIsShown) {
+    std::string text = Model("QSVLC4525.PPD");
+    AddNode(text,
+            "*OpenUI *QXD_IDC_FINISH_CHOICE_Z_FOLD: Boolean\n*DefaultQXD_IDC_FINISH_CHOICE_Z_FOLD: False\n"
+            "*CloseUI: *QXD_IDC_FINISH_CHOICE_Z_FOLD\n"
+            "*OpenUI *QXD_IDC_FINISH_CHOICE_PRINTERSTAMP: Boolean\n*DefaultQXD_IDC_FINISH_CHOICE_PRINTERSTAMP: False\n"
+            "*CloseUI: *QXD_IDC_FINISH_CHOICE_PRINTERSTAMP\n");
+    if (HasFatalFailure()) return;
+    Expect(text, {
+                     {Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, State::Shown},
+                     {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD, State::Shown},
+                     {Control::QXD_IDC_FINISH_STATIC_Z_FOLD, State::Shown},
+                     {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE, State::Shown},
+                     {Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE, State::Shown},
+                     {Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP, State::Shown},
+                     {Control::QXD_IDC_FINISH_CHOICE_FOLDING, State::Hidden},
+                     {Control::QXD_IDC_FINISH_BUTTON_FOLDING, State::Hidden},
+                 });
+}
+
+// Without a model nothing is known to be missing, and nothing is hidden for it.
+TEST_F(DeviceFeaturesTest, NoModelHidesNothing) {
+    EXPECT_FALSE(UiDeviceLacksFeatureOf(nullptr, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
+    UseModel(Model("QSVLM4020.PPD"));
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(UiDeviceLacksFeatureOf(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
+    EXPECT_FALSE(UiDeviceLacksFeatureOf(ctx_, Control::QXD_IDC_FINISH_CHOICE_SORT));
+    const ModelImage* image = ctx_->modelImage;
+    ctx_->modelImage = nullptr;
+    EXPECT_FALSE(UiDeviceLacksFeatureOf(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
+    ctx_->modelImage = image;
+}
+
+// Turning the page on the first page of the sheet, as a person clicks Portrait or Landscape.
+class EdgeTurnTest : public DeviceFeaturesTest {
+protected:
+    // The orientation radio buttons of the first page (they have no name of their own).
+    static constexpr WORD kPortraitButton = 2026;
+    static constexpr WORD kLandscapeButton = 2027;
+    LONG Raw(WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx_, id)); }
+    void PutRaw(WORD id, LONG v) { CfgSetItemValue(ctx_, id, static_cast<ULONG_PTR>(v)); }
+    void SetUp() override {
+        DeviceFeaturesTest::SetUp();
+        UseModel(Model("QSVLC4525.PPD"));
+    }
+    HWND OpenPortraitPresetPage() {
+        PutRaw(Item::dmOrientation, 1);
+        PutRaw(Item::zdmFuncSelectNup, 0);
+        PutRaw(Item::zdmFuncSelectDuplex, 0);
+        return OpenChildPage(Page::QXD_IDD_PRESET);
+    }
+};
+
+TEST_F(EdgeTurnTest, BindingAndPunchEdgesKeepTheirPlaceOnTheSheet) {
+    struct Case {
+        LONG binding, turnedBinding;  // zdmDuplexType on the portrait page, then on the landscape one
+        LONG punch, turnedPunch;      // zdmPunchType likewise
+    };
+    const Case cases[] = {
+        {3, 1, 1, 2},    // left (the long edge) -> top (the long edge); punch likewise
+        {1, 3, 2, 1},    // top (the short edge) -> left (the short edge)
+        {2, 1, 3, 2},    // right -> top
+        {18, 17, 1, 2},  // booklet bound on the left -> booklet bound on the top
+        {19, 17, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("binding " + std::to_string(c.binding) + ", punch " + std::to_string(c.punch));
+        HWND page = OpenPortraitPresetPage();
+        ASSERT_NE(page, nullptr);
+        PutRaw(Item::zdmDuplexType, c.binding);
+        PutRaw(Item::zdmPunchType, c.punch);
+        Click(page, kLandscapeButton);
+        ASSERT_EQ(Raw(Item::dmOrientation), 2);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.turnedBinding);
+        EXPECT_EQ(Raw(Item::zdmPunchType), c.turnedPunch);
+        // A second click on the page as it stands turns nothing.
+        Click(page, kLandscapeButton);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.turnedBinding);
+        EXPECT_EQ(Raw(Item::zdmPunchType), c.turnedPunch);
+        DestroyWindow(page);
+    }
+}
+
+TEST_F(EdgeTurnTest, TheLongEdgeComesBackWhenThePageTurnsBack) {
+    HWND page = OpenPortraitPresetPage();
+    ASSERT_NE(page, nullptr);
+    PutRaw(Item::zdmDuplexType, 3);
+    PutRaw(Item::zdmPunchType, 1);
+    Click(page, kLandscapeButton);
+    Click(page, kPortraitButton);
+    EXPECT_EQ(Raw(Item::dmOrientation), 1);
+    EXPECT_EQ(Raw(Item::zdmDuplexType), 3);
+    EXPECT_EQ(Raw(Item::zdmPunchType), 1);
+    DestroyWindow(page);
+}
+
+// Two pages on a portrait page print on a landscape sheet: the punch edge, read by the
+// sheet, turns; the binding edge, read by the page, does not.
+TEST_F(EdgeTurnTest, PagesPerSheetTurnThePunchEdgeOnly) {
+    HWND first = OpenPortraitPresetPage();
+    ASSERT_NE(first, nullptr);
+    DestroyWindow(first);
+    PutRaw(Item::zdmDuplexType, 3);
+    PutRaw(Item::zdmPunchType, 1);
+    HWND page = OpenChildPage(Page::QXD_IDD_EDIT);
+    ASSERT_NE(page, nullptr);
+    Click(page, Control::QXD_IDC_EDIT_CHOICE_NUP);
+    ASSERT_EQ(Raw(Item::zdmFuncSelectNup), 1);
+    ASSERT_EQ(Raw(Item::dmOrientation), 1);
+    EXPECT_EQ(Raw(Item::zdmDuplexType), 3);
+    EXPECT_EQ(Raw(Item::zdmPunchType), 2);
+    DestroyWindow(page);
+}
+
+// With the finisher installed the copier punches in either orientation; A5 it cannot punch.
+TEST_F(EdgeTurnTest, TheCopierPunchesLandscapePagesToo) {
+    PutRaw(Item::zdmOutputOptionType14, 1);  // the finisher (QXD_OptionFin500)
+    struct Case {
+        LONG orientation;
+        WORD paper;
+        bool offered;
+    };
+    for (const Case& c : {Case{1, Resource::IDS_PAPERSIZE_A4, true}, Case{2, Resource::IDS_PAPERSIZE_A4, true},
+                          Case{2, Resource::IDS_PAPERSIZE_LETTER, true}, Case{2, Resource::IDS_PAPERSIZE_A5, false}}) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation) + ", paper " + std::to_string(c.paper));
+        PutRaw(Item::dmOrientation, c.orientation);
+        ItemDescriptor* paper = CfgFindItem(ctx_, Item::dmPaperSize);
+        ASSERT_NE(paper, nullptr);
+        CfgWriteItemEncoded(ctx_, paper, c.paper);
+        HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
+        ASSERT_NE(page, nullptr);
+        HWND punch = GetDlgItem(page, Control::QXD_IDC_FINISH_CHOICE_PUNCH);
+        ASSERT_NE(punch, nullptr);
+        EXPECT_TRUE(Shown(punch));
+        EXPECT_EQ(IsWindowEnabled(punch) != FALSE, c.offered);
+        DestroyWindow(page);
+    }
+}
+
+}  // namespace
