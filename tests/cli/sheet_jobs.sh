@@ -29,6 +29,7 @@
 #   same-job    the job's header is that of a job printed with the stored settings
 #   refused=TEXT  the script stops with TEXT (a step a person cannot take)
 #   message=TEXT  a message box with TEXT was shown
+#   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -123,6 +124,12 @@ row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press O
 row sample_C             C "the job drops a print type the stored settings lack" "doc; answer OK; $SAMPLE; press OK" \
     "JOBTYPE=PROOF message=Sample stored"
 row sample_M             M "the job drops a print type the stored settings lack" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
+# A zoom typed into the scale box turns scaling on: the document's settings and the job carry it.
+SCALE="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE"
+row scale_250_C          C "-" "doc; $SCALE \"250\"; press OK" \
+    "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
+row scale_250_M          M "-" "doc; $SCALE \"250\"; press OK" \
+    "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -183,6 +190,9 @@ check() {
         message=*)
             text=$(printf '%s' "${1#message=}" | tr '+' ' ')
             grep '^message: ' ui.txt | grep -q -e "$text" || echo "no message box with '$text'" ;;
+        setting:*)
+            sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
+                echo "the committed settings do not hold ${1#setting:}" ;;
         *!=*)
             key=${1%%!=*}
             grep -q "^  | @PJL SET $key=" dump.txt || echo "no $key line"
