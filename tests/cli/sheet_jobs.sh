@@ -130,6 +130,16 @@ row scale_250_C          C "-" "doc; $SCALE \"250\"; press OK" \
     "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
 row scale_250_M          M "-" "doc; $SCALE \"250\"; press OK" \
     "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
+# 1200 dpi, chosen in the user-quality sheet that the print-quality page's user button opens.
+RES1200="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; press OK"
+row resolution_1200_C    C "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+# The print mode and balance of the print-quality page; two colours only on the colour copier.
+MODE="page QXD_IDD_PRINTQUALITY; check 2123 on; check 3436 on"
+row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
+row print_mode_M         M "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
+row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "PRINTMODE=TWOCOLOR"
+row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
