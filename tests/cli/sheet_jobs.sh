@@ -29,6 +29,7 @@
 #   same-job    the job's header is that of a job printed with the stored settings
 #   refused=TEXT  the script stops with TEXT (a step a person cannot take)
 #   message=TEXT  a message box with TEXT was shown
+#   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -127,6 +128,22 @@ row sample_M             M "-" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
 # A job of a new printer's stored settings, printed without any sheet, sorts as they say.
 row plain_sorted_C       C "-" "" "COPIES=1 COLLATE=ON SORTMODE=STANDARD same-job stored"
 row plain_sorted_M       M "-" "" "COPIES=1 COLLATE=ON same-job stored"
+# A zoom typed into the scale box turns scaling on: the document's settings and the job carry it.
+SCALE="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE"
+row scale_250_C          C "-" "doc; $SCALE \"250\"; press OK" \
+    "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
+row scale_250_M          M "-" "doc; $SCALE \"250\"; press OK" \
+    "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
+# 1200 dpi, chosen in the user-quality sheet that the print-quality page's user button opens.
+RES1200="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; press OK"
+row resolution_1200_C    C "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+# The print mode and balance of the print-quality page; two colours only on the colour copier.
+MODE="page QXD_IDD_PRINTQUALITY; check 2123 on; check 3436 on"
+row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
+row print_mode_M         M "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
+row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "PRINTMODE=TWOCOLOR"
+row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -187,6 +204,9 @@ check() {
         message=*)
             text=$(printf '%s' "${1#message=}" | tr '+' ' ')
             grep '^message: ' ui.txt | grep -q -e "$text" || echo "no message box with '$text'" ;;
+        setting:*)
+            sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
+                echo "the committed settings do not hold ${1#setting:}" ;;
         *!=*)
             key=${1%%!=*}
             grep -q "^  | @PJL SET $key=" dump.txt || echo "no $key line"

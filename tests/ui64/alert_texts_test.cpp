@@ -92,6 +92,41 @@ TEST_F(AlertTextsTest, EveryYesNoMessageOfTheReferenceModelsAsksAQuestion) {
     EXPECT_EQ(asked.count("QXD_ResolutionSizeOverMessage"), 1u);
 }
 
+// A message that tells the person which button to choose ("Choose No to ...", "or Cancel to
+// ...") is shown with that button.
+TEST_F(AlertTextsTest, EveryButtonAMessageNamesIsOneOfItsButtons) {
+    struct Buttons {
+        const char* style;
+        std::set<std::string> names;
+    };
+    const Buttons styles[] = {
+        {"MB_OK", {"OK"}},
+        {"MB_OKCANCEL", {"OK", "Cancel"}},
+        {"MB_YESNO", {"Yes", "No"}},
+        {"MB_YESNOCANCEL", {"Yes", "No", "Cancel"}},
+        {"MB_RETRYCANCEL", {"Retry", "Cancel"}},
+        {"MB_ABORTRETRYIGNORE", {"Abort", "Retry", "Ignore"}},
+    };
+    const char* const names[] = {"OK", "Cancel", "Yes", "No", "Retry", "Abort", "Ignore"};
+    size_t named = 0;
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"})
+        for (const ModelAlert& alert : AlertsOf(model)) {
+            const std::set<std::string>* offered = nullptr;
+            for (const Buttons& b : styles)
+                if (alert.buttons == b.style) offered = &b.names;
+            ASSERT_NE(offered, nullptr) << alert.model << ": " << alert.message << " " << alert.buttons;
+            const std::string text = Text(0, alert.message);
+            for (const char* name : names)
+                for (const std::string& lead : {std::string("Choose "), std::string("or ")}) {
+                    if (text.find(lead + name + " ") == std::string::npos) continue;
+                    ++named;
+                    EXPECT_EQ(offered->count(name), 1u) << alert.model << ": " << alert.message << " names " << name
+                                                         << " but is answered " << alert.buttons << ": " << text;
+                }
+        }
+    EXPECT_GT(named, 0u) << "the resolution question names its buttons";
+}
+
 TEST_F(AlertTextsTest, MessagesSayWhatTheirAnswerChanges) {
     struct Row {
         const char* message;

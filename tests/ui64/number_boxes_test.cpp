@@ -103,4 +103,41 @@ TEST_F(NumberBoxesTest, AnEmptiedBoxGetsItsNumberBackAndAMinusCountsOnlyInFront)
     DestroyWindow(page);
 }
 
+// A zoom typed into a scale box is printed: the scale switch follows the box (a zoom of 100
+// percent is no scaling), a width typed while the pages are fitted to the paper makes the
+// scale a plain zoom, a height typed apart from the width a zoom of both apart. The paper
+// follow-up of the change cycle then keeps the typed zoom.
+TEST_F(NumberBoxesTest, ATypedZoomTurnsScalingOnAndStays) {
+    struct Case {
+        WORD box;
+        LONG switchBefore, typeBefore;
+        const char16_t* typed;
+        LONG switchAfter, typeAfter, width, height;
+    };
+    const Case cases[] = {
+        {Control::QXD_IDC_PRESET_EDIT_SCALE, 0, 1, u"250", 1, 1, 250, 250},
+        {Control::QXD_IDC_PRESET_EDIT_SCALE, 0, 2, u"250", 1, 1, 250, 250},
+        {Control::QXD_IDC_PRESET_EDIT_SCALE, 1, 1, u"100", 0, 1, 100, 100},
+        {Control::QXD_IDC_PRESET_EDIT_SCALE_V, 0, 1, u"150", 1, 3, 100, 150},
+    };
+    for (const Case& c : cases) {
+        SetValue(Item::zdmFuncSelectScale, c.switchBefore);
+        CfgSetItemValue(ctx_, Item::zdmScaleType, static_cast<ULONG_PTR>(c.typeBefore));  // stored: 1 zoom, 2 fit, 3 apart
+        SetValue(Item::zdmScaleH, c.switchBefore != 0 ? 180 : 100);
+        SetValue(Item::zdmScaleV, c.switchBefore != 0 ? 180 : 100);
+        HWND page = OpenChildPage(Page::QXD_IDD_PRESET);
+        ASSERT_NE(page, nullptr);
+        HWND box = GetDlgItem(page, c.box);
+        ASSERT_NE(box, nullptr);
+        TypeInto(page, box, c.typed);
+        const std::string what = U8(c.typed) + " into " + std::to_string(c.box);
+        EXPECT_EQ(Value(Item::zdmFuncSelectScale), c.switchAfter) << what;
+        EXPECT_EQ(static_cast<LONG>(CfgGetItemValue(ctx_, Item::zdmScaleType)), c.typeAfter) << what;
+        EXPECT_EQ(Value(Item::zdmScaleH), c.width) << what;
+        EXPECT_EQ(Value(Item::zdmScaleV), c.height) << what;
+        EXPECT_EQ(Text(box), c.typed) << what;
+        DestroyWindow(page);
+    }
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 // The print-quality page's user button as a person uses it on the colour copier: with a
-// quality set chosen in the page's list, the button opens the save dialog; the slot chosen
-// there takes the current settings and becomes the page's quality set. The reference model
-// lists no quality sets and gives the button no dialog: the test's model adds both.
+// quality set chosen in the page's list, the button opens the user-quality sheet; accepted,
+// the sheet's settings go into the slot of the save dialog's slot setting, which becomes the
+// page's quality set. The reference model has no list for the save dialog's slots: the test's
+// model adds it.
 #include <string>
 #include <vector>
+
+#include <platform/prsht.h>
 
 #include "paths_fixture.h"
 #include "qsvl/presets.h"
@@ -18,8 +21,6 @@ protected:
         std::string text = ReferenceModelText("QSVLC4525.PPD");
         text += ListNode("QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE", "IDS_QUALITY_KEY");
         text += ListNode("QXD_IDC_SAVE_USER_CHOICE_USER_TYPE", "IDB_Q_E_CUS_");
-        AddAction(text, "ShowSaveUser", "QXD_IDD_DIALOG_SAVE_USER 0");
-        AddButtonNode(text, "QXD_IDC_PRINTQUALITY_BUTTON_USER", "ShowSaveUserNow");
         UseModel(text);
         if (HasFatalFailure()) return;
         // Three quality sets, each a file of the current settings.
@@ -41,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(QualityPathsTest, UserButtonSavesTheSettingsIntoTheSlotChosenInItsDialog) {
+TEST_F(QualityPathsTest, UserButtonSavesTheSheetsSettingsIntoTheSaveDialogsSlot) {
     HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
     ASSERT_NE(page, nullptr);
     HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
@@ -50,21 +51,19 @@ TEST_F(QualityPathsTest, UserButtonSavesTheSettingsIntoTheSlotChosenInItsDialog)
     ASSERT_TRUE(PlatChooseListItem(list, 0));
     PlatPumpMessages();
 
-    int slotRows = -1;
-    StartSteps({[&](HWND dialog) {
-        // A setting changed while the dialog is open: a brightness the sets do not have.
+    HWND sheetPage = nullptr;
+    StartSteps({[&](HWND sheet) {
+        // A setting changed while the sheet is open: a brightness the sets do not have; and the
+        // save dialog's slot: the third (its picture IDB_Q_E_CUS_3).
         CfgSetItemValue(ctx_, Item::zdmBrightness, 9);
-        HWND slots = GetDlgItem(dialog, Control::QXD_IDC_SAVE_USER_CHOICE_USER_TYPE);
-        ASSERT_NE(slots, nullptr);
-        slotRows = static_cast<int>(SendMessageW(slots, LB_GETCOUNT, 0, 0));
-        ASSERT_TRUE(PlatChooseListItem(slots, 2));
-        PlatPumpMessages();
-        PlatClickWindow(GetDlgItem(dialog, IDOK));
+        CfgSetItemEncoded(ctx_, Item::wdmUserSetType, 6139);
+        sheetPage = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        PlatClickWindow(GetDlgItem(sheet, IDOK));
     }});
     Click(page, Control::QXD_IDC_PRINTQUALITY_BUTTON_USER);
     PlatSetModalIdleHook(nullptr, nullptr);
 
-    EXPECT_GE(slotRows, 3) << "the dialog offers the slots";
+    EXPECT_NE(sheetPage, nullptr) << "the button opens the user-quality sheet";
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2) << "the page shows the saved set";
     EXPECT_EQ(Value(Item::zdmUserPrintMacro), 137);
     // The third set's file holds the settings.

@@ -453,6 +453,26 @@ void RefuseNumber(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, co
     if (page != nullptr) UiRefreshPage(ctx, page, 0);
 }
 
+// The zoom boxes and the scale switch: a zoom typed into a box is a zoom the person wants
+// printed, so the switch follows it. A zoom (width) typed while the pages are fitted to the
+// paper makes the scale a plain zoom; a height typed apart from the width makes it a zoom of
+// width and height apart. The switch is on while the zoom differs from 100 percent. Without
+// it the paper follow-up of the change cycle puts the zoom back to 100.
+void FollowScaleSwitch(SettingsContext* ctx, WORD itemId) {
+    constexpr ULONG_PTR kScaleZoom = 1, kScaleApart = 3;  // 2: fitted to the paper
+    if (itemId != Item::zdmScaleH && itemId != Item::zdmScaleV) return;
+    ULONG_PTR type = CfgGetItemValue(ctx, Item::zdmScaleType);
+    const ULONG_PTR width = CfgGetItemValue(ctx, Item::zdmScaleH);
+    const ULONG_PTR height = CfgGetItemValue(ctx, Item::zdmScaleV);
+    if (itemId == Item::zdmScaleV && type != kScaleApart && height != width) type = kScaleApart;
+    if (type != kScaleZoom && type != kScaleApart) type = kScaleZoom;
+    if (type != CfgGetItemValue(ctx, Item::zdmScaleType)) CfgSetItemValue(ctx, Item::zdmScaleType, type);
+    // A plain zoom scales both sides alike.
+    if (type == kScaleZoom && height != width) CfgSetItemValue(ctx, Item::zdmScaleV, width);
+    const ULONG_PTR on = (width != 100 || (type == kScaleApart && height != 100)) ? 1 : 0;
+    if (on != CfgGetItemValue(ctx, Item::zdmFuncSelectScale)) CfgSetItemValue(ctx, Item::zdmFuncSelectScale, on);
+}
+
 }  // namespace
 
 int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM, LPARAM) {
@@ -502,7 +522,11 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(value));
         }
     }
-    if (ctx->work != nullptr && ctx->work->frame.numericFocusEntry == entry) ctx->work->frame.numericFocusEntry = nullptr;
+    if (ctx->work != nullptr && ctx->work->frame.numericFocusEntry == entry) {
+        // A number the person changed while the box had the focus.
+        if (ctx->work->frame.numericFocusValue != Setting(ctx, d)) FollowScaleSwitch(ctx, d->id);
+        ctx->work->frame.numericFocusEntry = nullptr;
+    }
     UiOnValueChanged(ctx, page, entry, 0, 0);
     if (length && page != nullptr && (page->pageId == kUiPageFreeSize || page->pageId == kUiPageFreeSizeInput)) {
         LONG low = INT_MIN, high = INT_MAX;

@@ -331,8 +331,10 @@ int DrawQualityRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, c
     RECT square{r.left, r.top, r.left + height + 10, r.bottom};
     HANDLE savedDc = ctx->work->frame.paintDC;
     ctx->work->frame.paintDC = dc;
-    UiDrawSettingsPicture(ctx, page, entry, entry->window, &square, d + (disabled ? kQualityPictureDisabled : kQualityPicture),
-                          0, 0);
+    // The rows carry the sets' values 135 + j; set j's pictures are 6137 + j and 6152 + j.
+    const DWORD set = d >= static_cast<DWORD>(kFirstQualityValue) ? d - static_cast<DWORD>(kFirstQualityValue) : d;
+    UiDrawSettingsPicture(ctx, page, entry, entry->window, &square,
+                          set + (disabled ? kQualityPictureDisabled : kQualityPicture), 0, 0);
     ctx->work->frame.paintDC = savedDc;
     WCHAR key[kPathChars] = {};
     WCHAR name[kUiControlTextChars] = {};
@@ -343,6 +345,10 @@ int DrawQualityRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, c
         StoLoadQualityName(ctx, key);
         UiGetControlText(ctx, Control::QXD_IDC_USER_QUALITY_EDIT_NAME, name);
     }
+    // A set not saved yet has no name of its own: the row shows the list's text for it.
+    if (name[0] == 0 && draw->itemID != static_cast<UINT>(-1) &&
+        SendMessageW(entry->window, LB_GETTEXTLEN, draw->itemID, 0) < static_cast<LRESULT>(kUiControlTextChars))
+        SendMessageW(entry->window, LB_GETTEXT, draw->itemID, reinterpret_cast<LPARAM>(name));
     const COLORREF oldText = SetTextColor(dc, GetSysColor(fore));
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(back));
     SIZE extent{};

@@ -1,0 +1,146 @@
+// The print-quality page of both reference printers as a person uses it: the user button opens
+// the user-quality sheet, whose resolution is the resolution the document is printed at; the
+// page shows a chosen print mode and balance, offers the two-colour mode only on the colour
+// copier and its toner-save level list holds levels.
+#include <string>
+#include <vector>
+
+#include <platform/commctrl_bars.h>
+#include <platform/prsht.h>
+
+#include "paths_fixture.h"
+
+namespace {
+
+class PrintQualityPathsTest : public PathsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        PathsTest::SetUp();
+        if (HasFatalFailure()) return;
+        UseModel(ReferenceModelText(GetParam()));
+    }
+    static HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+    // The index of the row that reads text, -1 without one.
+    static int RowOf(HWND combo, const std::u16string& text) {
+        const std::vector<std::u16string> rows = Items(combo);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] == text) return static_cast<int>(i);
+        return -1;
+    }
+    // Clicks the user button and, in the sheet it opens, chooses the resolution row that reads
+    // `resolution` and presses `button`. The pages of that sheet, by caption.
+    std::vector<std::u16string> ChooseResolution(HWND page, const std::u16string& resolution, int button) {
+        std::vector<std::u16string> tabs;
+        StartSteps({[&](HWND sheet) {
+            HWND tab = PropSheet_GetTabControl(sheet);
+            if (tab != nullptr) {
+                const LRESULT n = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
+                for (LRESULT i = 0; i < n; ++i) {
+                    WCHAR text[128] = {};
+                    TCITEMW item{};
+                    item.mask = TCIF_TEXT;
+                    item.pszText = text;
+                    item.cchTextMax = 128;
+                    SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+                    tabs.push_back(text);
+                }
+            }
+            HWND combo = GetDlgItem(CurrentPage(sheet), Control::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION);
+            ASSERT_NE(combo, nullptr);
+            const int row = RowOf(combo, resolution);
+            ASSERT_GE(row, 0) << U8(resolution);
+            ASSERT_TRUE(PlatChooseListItem(combo, row));
+            PlatPumpMessages();
+            PlatClickWindow(GetDlgItem(sheet, button));
+        }});
+        Click(page, Control::QXD_IDC_PRINTQUALITY_BUTTON_USER);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        return tabs;
+    }
+};
+
+TEST_P(PrintQualityPathsTest, TheUserButtonOpensTheUserQualitySheetWhoseResolutionIsPrinted) {
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Value(Item::dmPrintQuality), 600);
+
+    // Cancel keeps the resolution.
+    ChooseResolution(page, u"1200 x 1200 dpi", IDCANCEL);
+    EXPECT_EQ(Value(Item::dmPrintQuality), 600);
+
+    const std::vector<std::u16string> tabs = ChooseResolution(page, u"1200 x 1200 dpi", IDOK);
+    EXPECT_GE(tabs.size(), 2u) << "the user-quality sheet with its pages";
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::dmPrintQuality), 1200u);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmDstResolutionW), 1200u);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmDstResolutionBoth), 4u);  // 1200 x 1200
+
+    ChooseResolution(page, u"600 x 600 dpi", IDOK);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::dmPrintQuality), 600u);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmDstResolutionW), 600u);
+    DestroyWindow(page);
+}
+
+// What the page shows on a new printer: a print mode and a balance chosen, the two-colour mode
+// only on the colour copier, the toner-save level list with its level (greyed while toner
+// saving is off) and no level-type list without level types, and each quality set's row with
+// its text.
+TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
+    const bool colour = std::string(GetParam()) == "QSVLC4525.PPD";
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    auto checked = [&](WORD id) { return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+    EXPECT_TRUE(checked(2122)) << "the standard mode";
+    EXPECT_TRUE(checked(3435)) << "quality first";
+    EXPECT_EQ(Shown(GetDlgItem(page, 2129)), colour) << "two colours";
+    EXPECT_TRUE(Shown(GetDlgItem(page, 2128))) << "speed";
+
+    HWND levels = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE);
+    ASSERT_NE(levels, nullptr);
+    EXPECT_TRUE(Shown(levels));
+    EXPECT_FALSE(Enabled(levels)) << "toner saving is off";
+    EXPECT_EQ(Items(levels).size(), 2u);
+    EXPECT_FALSE(Text(levels).empty());
+    EXPECT_FALSE(Shown(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_DENSITY)));
+    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+    EXPECT_TRUE(Enabled(levels)) << "toner saving is on";
+
+    // The quality sets' rows draw their text: a row of the list, drawn as the page draws it,
+    // has pixels of the text colour beside its picture square.
+    HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+    RECT row{};
+    SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    HDC screen = GetDC(list);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, row.right - row.left, row.bottom - row.top);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_LISTBOX;
+    draw.CtlID = Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE;
+    draw.itemID = 1;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.hwndItem = list;
+    draw.hDC = dc;
+    draw.rcItem = RECT{0, 0, row.right - row.left, row.bottom - row.top};
+    draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, 1, 0));
+    SendMessageW(page, WM_DRAWITEM, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, reinterpret_cast<LPARAM>(&draw));
+    const COLORREF ink = GetSysColor(COLOR_MENUTEXT);
+    int inked = 0;
+    for (int y = 0; y < draw.rcItem.bottom; ++y)
+        for (int x = draw.rcItem.bottom + 10; x < draw.rcItem.right; ++x)
+            if (GetPixel(dc, x, y) == ink) ++inked;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(list, screen);
+    EXPECT_GT(inked, 10) << "the row's text";
+    DestroyWindow(page);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferencePrinters, PrintQualityPathsTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 9);
+                         });
+
+}  // namespace
