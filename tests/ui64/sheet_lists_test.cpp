@@ -1,7 +1,7 @@
 // The lists and value texts of the sheets as a person meets them on the reference printers:
 // the preset lists of a new printer and after a preset is saved, the paper and output sizes the
 // Edit page names, the mailbox bins the Tray names page offers, the paper type of each tray on
-// the Options page and the density choices of the Print quality page. The sheets are opened
+// the Options page and the toner-save level of the Print quality page. The sheets are opened
 // through the common property-sheet entry as the print subsystem opens them; the steps a person
 // takes run through the scripts of `qsvl ui --script`.
 #include <gtest/gtest.h>
@@ -315,6 +315,39 @@ TEST_F(SheetListsTest, TheTrayNamesPageOffersOnlyTheInstalledBins) {
             EXPECT_GE(SendMessageW(media, CB_GETCURSEL, 0, 0), 0) << "the tray's paper type matches no choice";
             EXPECT_EQ(TextOf(media), u"Plain paper");
         }));
+    }
+}
+
+// The toner-save density has no choices a model can name: the Print quality page hides its
+// list on both printers. Its label heads the toner-save level list and is shown with it, while
+// toner saving is on.
+TEST_F(SheetListsTest, ThePrintQualityPageShowsTheTonerSaveLevelUnderItsLabel) {
+    struct Case {
+        const char* model;
+        bool tonerSave;
+    };
+    const Case cases[] = {{kCopier, false}, {kCopier, true}, {kMono, false}, {kMono, true}};
+    std::map<std::string, bool> installed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.tonerSave ? " toner save on" : " toner save off"));
+        if (!installed[c.model]) InstallModel(c.model);
+        installed[c.model] = true;
+        const std::string printed =
+            RunSteps(c.model, true,
+                     std::string("page QXD_IDD_PRINTQUALITY\n") +
+                         (c.tonerSave ? "check QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE on\n" : "") +
+                         "show QXD_IDC_PRINTQUALITY_CHOICE_DENSITY\nshow QXD_IDC_PRINTQUALITY_STATIC_DENSITY\n"
+                         "show QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE\npress Cancel\n");
+        auto state = [&](const char* name) {
+            const size_t at = printed.find(std::string(name) + " (");
+            if (at == std::string::npos) return std::string("missing");
+            const std::string line = printed.substr(at, printed.find('\n', at) - at);
+            return std::string(line.find(", visible") != std::string::npos ? "visible" : "hidden");
+        };
+        const std::string shown = c.tonerSave ? "visible" : "hidden";
+        EXPECT_EQ(state("QXD_IDC_PRINTQUALITY_CHOICE_DENSITY"), "hidden") << printed;
+        EXPECT_EQ(state("QXD_IDC_PRINTQUALITY_STATIC_DENSITY"), shown) << printed;
+        EXPECT_EQ(state("QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE"), shown) << printed;
     }
 }
 
