@@ -234,6 +234,7 @@ TEST_F(SheetListsTest, PresetListsHoldTheStandardEntryAndEverySavedPreset) {
 
 // A list that already holds presets is left alone: the standard entry is added only to an
 // empty list, so a printer's own presets never move from their slots.
+// Adding it leaves the current settings as they were, the preset's name and comment too.
 TEST_F(SheetListsTest, TheStandardEntryJoinsOnlyAnEmptyList) {
     InstallModel(kCopier);
     Context c(NameOf(kCopier));
@@ -243,6 +244,20 @@ TEST_F(SheetListsTest, TheStandardEntryJoinsOnlyAnEmptyList) {
     ASSERT_GE(count, 1);
     EXPECT_TRUE(UiAddStandardPreset(c.ctx));
     EXPECT_EQ(StoReadPresetCount(c.ctx), count);
+
+    // An empty list again (as an older installation may have left it): the entry is added
+    // without touching the current settings.
+    WritePrivateProfileStringW(UiGetIniSectionName(c.ctx), u"Count", u"0", CfgGetIniPath(c.ctx));
+    ASSERT_EQ(StoReadPresetCount(c.ctx), 0);
+    CfgSetItemValue(c.ctx, Item::zdmFuncSelectNup, 1);
+    CfgSetItemString(c.ctx, CfgFindItem(c.ctx, Item::wdmPresetName), u"Mine");
+    ASSERT_TRUE(UiAddStandardPreset(c.ctx));
+    EXPECT_EQ(StoReadPresetCount(c.ctx), 1);
+    EXPECT_EQ(CfgGetItemValue(c.ctx, Item::zdmFuncSelectNup), 1u);
+    WCHAR name[40] = {};
+    CfgGetItemString(c.ctx, CfgFindItem(c.ctx, Item::wdmPresetName), name);
+    EXPECT_EQ(std::u16string(name), u"Mine");
+    EXPECT_FALSE(UiIsPresetSlotWritable(c.ctx, 0));
 }
 
 // The Edit page names the document's paper size and the size it is printed on, and both

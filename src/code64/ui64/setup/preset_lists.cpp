@@ -230,7 +230,10 @@ BOOL UiAddStandardPreset(SettingsContext* ctx) {
     if (!UiMakeUserPresetFileName(ctx, path, kFolderPathChars)) return FALSE;
 
     // The file holds the driver's defaults with the entry's name and comment, as any saved
-    // preset holds its name; the current settings are restored afterwards.
+    // preset holds its name; the current settings are restored afterwards (the name and
+    // comment are work values, which the device-mode history does not keep).
+    const std::u16string keptName = GetText(ctx, Item::wdmPresetName);
+    const std::u16string keptComment = GetText(ctx, Item::wdmPresetComment);
     bool saved = false;
     {
         CfgDevmodeHistoryScope keep(ctx);
@@ -239,6 +242,8 @@ BOOL UiAddStandardPreset(SettingsContext* ctx) {
         SetText(ctx, Item::wdmPresetComment, comment);
         saved = StoSaveSettingsFile(ctx->printer, path, kPresetFileFlags, ctx) != FALSE;
     }
+    SetText(ctx, Item::wdmPresetName, keptName.c_str());
+    SetText(ctx, Item::wdmPresetComment, keptComment.c_str());
     // Read-only: no save dialog and no maintenance edit writes over the standard entry.
     if (!saved || !StoWriteIniString(Section(ctx), u"Readonly", u"1", path)) {
         DeleteFileW(path);
