@@ -109,6 +109,9 @@ row stamp_C              C "the stamp is never printed" "doc; $STAMP; press OK" 
 row stamp_M              M "the stamp is never printed" "doc; $STAMP; press OK" "stamp=Confidential"
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
+# The toner-save level chosen under the page's level label reaches the job.
+row tonerlevel_C         C "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Toner saving: strong\"; press OK" "ECONOMODE=ON ECONOLEVEL=2"
+row tonerlevel_M         M "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Toner saving: light\"; press OK" "ECONOMODE=ON ECONOLEVEL=1"
 # Secure (locked) print with its PIN.
 row secure_C             C "a locked print's PIN never reaches the job" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/convert_devmode.h"
 #include "entry/ui_messages.h"
 #include "model/public_fields.h"
 #include "qsvl/presets.h"
@@ -215,6 +216,44 @@ BOOL UiLoadPresetByKey(SettingsContext* ctx, LPCWSTR key) {
     if (failed) UiMessageBoxId(ctx, nullptr, kPresetLoadFailedMessage);
     CfgNotifySettingsChanged(ctx);
     return own ? TRUE : FALSE;
+}
+
+BOOL UiAddStandardPreset(SettingsContext* ctx) {
+    if (!Usable(ctx)) return FALSE;
+    if (StoReadPresetCount(ctx) > 0) return TRUE;
+    WCHAR name[kTextChars] = {};
+    WCHAR comment[kTextChars] = {};
+    CfgLoadResourceText(ctx, kStandardPresetName, name, kTextChars, FALSE);
+    CfgLoadResourceText(ctx, kStandardPresetComment, comment, kTextChars, FALSE);
+    if (name[0] == 0) return FALSE;
+    WCHAR path[kFolderPathChars] = {};
+    if (!UiMakeUserPresetFileName(ctx, path, kFolderPathChars)) return FALSE;
+
+    // The file holds the driver's defaults with the entry's name and comment, as any saved
+    // preset holds its name; the current settings are restored afterwards (the name and
+    // comment are work values, which the device-mode history does not keep).
+    const std::u16string keptName = GetText(ctx, Item::wdmPresetName);
+    const std::u16string keptComment = GetText(ctx, Item::wdmPresetComment);
+    bool saved = false;
+    {
+        CfgDevmodeHistoryScope keep(ctx);
+        UiResetToDefaults(ctx);
+        SetText(ctx, Item::wdmPresetName, name);
+        SetText(ctx, Item::wdmPresetComment, comment);
+        saved = StoSaveSettingsFile(ctx->printer, path, kPresetFileFlags, ctx) != FALSE;
+    }
+    SetText(ctx, Item::wdmPresetName, keptName.c_str());
+    SetText(ctx, Item::wdmPresetComment, keptComment.c_str());
+    // Read-only: no save dialog and no maintenance edit writes over the standard entry.
+    if (!saved || !StoWriteIniString(Section(ctx), u"Readonly", u"1", path)) {
+        DeleteFileW(path);
+        return FALSE;
+    }
+    if (CfgAppendPresetEntry(ctx, path, name, comment) == 0) {
+        DeleteFileW(path);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL UiLoadDefaultPresetFile(SettingsContext* ctx, int slot) {
