@@ -29,8 +29,6 @@ protected:
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
         ASSERT_TRUE(UiRepairListsFromModel(ctx_));
     }
-    bool Colour() const { return std::string(GetParam()) == "QSVLC4525.PPD"; }
-
     void OpenEdit() {
         page_ = OpenHosted(Page::QXD_IDD_EDIT);
         ASSERT_NE(page_, nullptr);
@@ -79,8 +77,7 @@ TEST_P(StampChoicesTest, TheEditPageListsTheBuiltInStampsAndChoosingOneLoadsIt) 
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page_, Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL)));
 }
 
-// The text and image stamp dialogs offer every choice by a text a person reads; the colours
-// are those the printer prints.
+// The text and image stamp dialogs offer every choice by a text a person reads.
 TEST_P(StampChoicesTest, TheStampDialogsOfferTheirChoicesInWords) {
     OpenEdit();
     std::vector<std::u16string> positions, styles, effects, colours, imagePositions;
@@ -107,11 +104,9 @@ TEST_P(StampChoicesTest, TheStampDialogsOfferTheirChoicesInWords) {
     EXPECT_EQ(imagePositions, places);
     EXPECT_EQ(styles, (std::vector<std::u16string>{u"Regular", u"Bold", u"Italic", u"Bold italic"}));
     EXPECT_EQ(effects, (std::vector<std::u16string>{u"None", u"Frame", u"Circle", u"Outline"}));
-    if (Colour())
-        EXPECT_EQ(colours, (std::vector<std::u16string>{u"Black", u"Red", u"Green", u"Blue", u"Cyan", u"Magenta",
-                                                        u"Yellow"}));
-    else
-        EXPECT_EQ(colours, (std::vector<std::u16string>{u"Black"}));
+    // The monochrome printer prints them as greys; a built-in red stamp shows its colour there too.
+    EXPECT_EQ(colours, (std::vector<std::u16string>{u"Black", u"Red", u"Green", u"Blue", u"Cyan", u"Magenta",
+                                                    u"Yellow"}));
     // A cancelled dialog adds nothing.
     EXPECT_EQ(Items(List()).size(), 5u);
     EXPECT_EQ(StoReadStampCount(ctx_), 5);
@@ -164,6 +159,44 @@ TEST_P(StampChoicesTest, AStampOfOnesOwnIsListedStoredAndReadBack) {
     EXPECT_EQ(style, u"Italic");
     // A stamp of one's own can be deleted.
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page_, Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL)));
+}
+
+// The text stamp dialog's Defaults button puts the model's defaults back, and a new stamp
+// starts from them.
+TEST_P(StampChoicesTest, DefaultsAndANewStampTakeTheModelsDefaults) {
+    OpenEdit();
+    ASSERT_TRUE(PlatChooseListItem(List(), 1));
+    ASSERT_TRUE(PlatChooseListItem(List(), 0));  // Confidential: bold, red, 50 %, 72 points, 45 degrees
+    ASSERT_EQ(Raw(Item::wdmWmColor), 1);
+    std::u16string before, after, colourBefore, colourAfter, angleAfter;
+    StartSteps({[&](HWND dialog) {
+        before = Shown(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE));
+        colourBefore = Shown(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_COLOR));
+        Choose(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE, u"Italic");
+        PlatClickWindow(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT));
+        after = Shown(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE));
+        colourAfter = Shown(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_COLOR));
+        PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
+    }});
+    PlatClickWindow(GetDlgItem(page_, Control::QXD_IDC_EDIT_BUTTON_STAMP));
+    EXPECT_EQ(before, u"Bold");
+    EXPECT_EQ(colourBefore, u"Red");
+    EXPECT_EQ(after, u"Bold") << "the default style";
+    EXPECT_EQ(colourAfter, u"Black") << "the default colour";
+
+    std::u16string colour, density, size, angle;
+    StartSteps({[&](HWND dialog) {
+        colour = Shown(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_COLOR));
+        density = Text(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_DENSITY));
+        size = Text(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_SIZE));
+        angle = Text(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_ANGLE));
+        PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
+    }});
+    PlatClickWindow(GetDlgItem(page_, Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP));
+    EXPECT_EQ(colour, u"Black");
+    EXPECT_EQ(density, u"50");
+    EXPECT_EQ(size, u"72");
+    EXPECT_EQ(angle, u"45");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrinters, StampChoicesTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
