@@ -105,8 +105,8 @@ row tray_C               C "-" "doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TR
 row tray_M               M "-" "doc; $TRAY \"Tray 1\"; press OK" "MEDIASOURCE=TRAY1"
 row media_C              C "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYPE=THICK"
 row media_M              M "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYPE=THICK"
-row stamp_C              C "the stamp is never printed" "doc; $STAMP; press OK" "stamp=Confidential"
-row stamp_M              M "the stamp is never printed" "doc; $STAMP; press OK" "stamp=Confidential"
+row stamp_C              C "-" "doc; $STAMP; press OK" "stamp=Confidential"
+row stamp_M              M "-" "doc; $STAMP; press OK" "stamp=Confidential"
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # The toner-save level chosen under the page's level label reaches the job.

@@ -355,8 +355,9 @@ TEST_F(ReferenceModelIniTest, DefaultListsAreComplete) {
         EXPECT_GE(Int(section, u"wdmFreeSizeTray"), 0);
         EXPECT_GE(Int(section, u"wdmFreeSizeOrient"), 0);
     }
+    // The stamp list's first five rows cannot be deleted: the model gives all five.
     const int stamps = Int(u"us", u"StampCount");
-    EXPECT_GT(stamps, 0);
+    EXPECT_GE(stamps, 5);
     for (int i = 0; i < stamps; ++i) {
         const std::u16string section = U16("Stamp" + std::to_string(i) + "us");
         EXPECT_EQ(Int(section, u"zdmWmKind"), 1) << "a text stamp";

@@ -62,7 +62,7 @@ TEST_F(SetupWholeTest, AnInstallationFillsThePrinterDataAndItsInis) {
     EXPECT_EQ(ini, u"C:\\_qsvl\\QXDRV.ini");
     EXPECT_EQ(Key(ini, u"us", u"VstVersion"), u"322");
     EXPECT_EQ(Key(ini, u"us", u"FreeSizeCount"), u"10");
-    EXPECT_EQ(Key(ini, u"us", u"StampCount"), u"3");
+    EXPECT_EQ(Key(ini, u"us", u"StampCount"), u"5");
     EXPECT_EQ(Key(ini, u"FreeSize1us", u"wdmFreeSizeName"), u"Postcard");
     EXPECT_EQ(Key(ini, u"Stamp1us", u"wdmWmChar"), u"DRAFT");
     // No installation data: nothing is recorded as a batch installation.
