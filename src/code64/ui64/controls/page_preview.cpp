@@ -40,6 +40,19 @@ constexpr COLORREF kFirstPage = RGB(0, 84, 166);
 constexpr COLORREF kNumber = RGB(32, 32, 32);
 constexpr COLORREF kPosterSeam = RGB(200, 60, 60);
 
+// The sides of the usual papers in millimetres, by their public paper code; the preview
+// follows the paper list at once, before the printer's paper geometry is worked out on OK.
+struct PaperSides {
+    DWORD code;
+    LONG shortSide;
+    LONG longSide;
+};
+constexpr PaperSides kPapers[] = {
+    {1, 216, 279},  {3, 279, 432},  {4, 279, 432},  {5, 216, 356},  {7, 184, 267},  {8, 297, 420},
+    {9, 210, 297},  {11, 148, 210}, {12, 257, 364}, {13, 182, 257}, {20, 105, 241}, {27, 110, 220},
+    {28, 162, 229}, {37, 98, 191},
+};
+
 struct FixedPicture {
     WORD controlId;
     WORD pictureId;
@@ -66,7 +79,7 @@ void Frame(HDC dc, const RECT& r, COLORREF colour) {
 
 // Lines of text in a page's box, a pixel in from its edges.
 void TextLines(HDC dc, const RECT& box, COLORREF colour) {
-    const LONG step = box.bottom - box.top >= 24 ? 3 : 2;
+    const LONG step = box.bottom - box.top >= 24 ? 4 : 2;
     for (LONG y = box.top + 3; y + 1 < box.bottom - 2; y += step) {
         const RECT line{box.left + 3, y, std::max(box.left + 4, box.right - 3), y + 1};
         Fill(dc, line, colour);
@@ -165,9 +178,16 @@ UiSheetLayout UiReadSheetLayout(SettingsContext* ctx) {
     UiSheetLayout layout;
     if (ctx == nullptr) return layout;
     layout.landscape = static_cast<DWORD>(Setting(ctx, Item::dmOrientation)) == kLandscape;
+    const auto paper = static_cast<DWORD>(Setting(ctx, Item::dmPaperSize));
+    for (const PaperSides& row : kPapers)
+        if (row.code == paper) {
+            layout.shortSide = row.shortSide;
+            layout.longSide = row.longSide;
+        }
+    // Any other paper (a custom size among them): the printer's paper geometry.
     const LONG width = Setting(ctx, Item::zdmDstPaperWidthDot);
     const LONG length = Setting(ctx, Item::zdmDstPaperLengthDot);
-    if (width > 0 && length > 0) {
+    if (layout.shortSide == 0 && width > 0 && length > 0) {
         layout.shortSide = std::min(width, length);
         layout.longSide = std::max(width, length);
     }

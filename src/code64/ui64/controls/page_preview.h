@@ -10,7 +10,7 @@
 // orientation, and the pages N-up puts on it (in their order) or the sheets a poster takes.
 struct UiSheetLayout {
     bool landscape = false;
-    LONG shortSide = 0;  // the paper's sides in device dots (0 when unknown)
+    LONG shortSide = 0;  // the paper's sides, in millimetres or in device dots (0 when unknown)
     LONG longSide = 0;
     LONG pages = 1;      // pages per sheet; 1 without N-up
     LONG posterSheets = 0;  // sheets a poster is printed on; 0 without a poster
