@@ -33,7 +33,7 @@ constexpr LONG kMinimumSheetSide = 12;
 constexpr LONG kNameGap = 3;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kSheetEdge = RGB(64, 64, 64);
+constexpr COLORREF kSheetEdge = RGB(60, 64, 80);
 constexpr COLORREF kCellEdge = RGB(150, 150, 160);
 constexpr COLORREF kTextLine = RGB(150, 190, 230);
 constexpr COLORREF kFirstPage = RGB(0, 84, 166);
