@@ -474,11 +474,13 @@ def draw_printer(kind, width, height):
         c.disc(50, 116, 2, INK)
         c.disc(117, 116, 2, INK)
     elif kind == "duplex":
-        # The two-sided unit against the printer's left side, with the sheet's turning path.
+        # The two-sided unit against the printer's left side, with the sheet's way round it.
         c.rect(30, 48, 41, 78, DRAWER)
         c.frame(30, 48, 41, 78, BODY_EDGE)
-        c.ring(35, 63, 3, MARK)
-        c.rect(35, 58, 38, 60, MARK)
+        c.rect(33, 53, 35, 73, MARK)
+        c.rect(33, 53, 39, 55, MARK)
+        c.rect(33, 71, 39, 73, MARK)
+        c.rect(37, 51, 38, 57, MARK)
     elif kind == "mailbox":
         # Four bins stacked on top of the printer, a sheet in each.
         c.rect(87, 4, 125, 38, BODY)
@@ -540,14 +542,16 @@ def draw_mode(kind, width, height):
         for x in range(16, 29):
             c.rect(x, 26 - max(0, 6 - abs(x - 23)), x + 1, 26, (50, 120, 50))
     elif kind == "toner":
-        # A drop of toner, half filled: less toner on the page.
-        for y in range(4, 29):
-            half = 0 if y < 6 else min(10, (y - 4) // 2) if y < 22 else max(0, 10 - (y - 21))
-            c.rect(16 - half, y, 16 + half, y + 1, (200, 200, 200) if y < 17 else (90, 90, 90))
-        c.line(16, 4, 6, 20, BLACK)
-        c.line(16, 4, 26, 20, BLACK)
-        c.ring(16, 21, 9, BLACK)
-        c.rect(12, 9, 20, 14, PAPER)
+        # A toner cartridge whose window shows it half full, and a green leaf: toner saved.
+        c.rect(5, 6, 23, 28, (70, 70, 76))
+        c.frame(5, 6, 23, 28, BLACK)
+        c.rect(9, 3, 19, 6, (70, 70, 76))
+        c.frame(9, 3, 19, 7, BLACK)
+        c.rect(9, 10, 19, 25, PAPER)
+        c.frame(9, 10, 19, 25, BLACK)
+        c.rect(10, 18, 18, 24, (40, 40, 40))
+        c.disc(25, 22, 5, GRASS)
+        c.line(21, 28, 28, 18, (30, 90, 30))
     elif kind == "dtp":
         # A page laid out in two columns under a heading, with a picture.
         page()
