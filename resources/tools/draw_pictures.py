@@ -17,6 +17,19 @@ shows around the picture.
 - The lock mark 7006 fills the client area (18 x 18 inside its border) of the 20 x 20 lock
   picture beside a locked control.
 
+- The printer picture beside the tray and output choices is composed of layers of 160 x 120
+  pixels, each transparent where it adds nothing: the printer with its first tray (6134),
+  the second and third trays (6135, 6136), the duplex unit (6145), the mailbox on top (6146)
+  and the bypass tray at its right (6148); the model shows the layer of an option only while
+  the option is installed. The trays, the output tray, the mailbox bins and the bypass tray
+  lie where the printer picture's click areas are. The finisher (6147) stands in the 56 x 120
+  picture to the right of it.
+- The print modes (standard 6303, photo 6305, toner save 6307, desktop publishing 6309,
+  drawings 6311) and the two ways of showing the sheets (presets 6313, tabs 6314) are 32 x 32,
+  the size of those picture controls; so are the pictures of the controls that no setting's
+  value names (ids of the bitmap module whose picture-table rows centre them): posters and signs 6909,
+  print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913.
+
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module, the others into OUTPUT_FOLDER. A
 picture of the folder that this script does not draw is left alone.
@@ -82,6 +95,40 @@ MARK_PICTURES = {
 }
 MARK_SIZE = (32, 32)
 
+# Layers of the printer picture (160 x 120) and the unit beside it (56 x 120), by id.
+PRINTER_PICTURES = {
+    6134: ("IDB_M_BASE_URAP", "base"), 6135: ("IDB_M_TRAY2_URAP", "tray2"),
+    6136: ("IDB_M_TRAY3_URAP", "tray3"), 6145: ("IDB_M_DUPLEX_URAP", "duplex"),
+    6146: ("IDB_M_MAIL_URAP", "mailbox"), 6148: ("IDB_M_BYPASS_URAP", "bypass"),
+}
+PRINTER_SIZE = (160, 120)
+EXTENSION_PICTURES = {6147: ("IDB_M_FIN_URAP", "finisher")}
+EXTENSION_SIZE = (56, 120)
+
+# The 32 x 32 pictures of the print modes and of the ways of showing the sheets, named by the
+# resource-name table, and those named by their id only.
+MODE_PICTURES = {
+    6303: ("IDB_Q_E_NORMAL", "standard"), 6305: ("IDB_Q_E_PHOTO", "photo"),
+    6307: ("IDB_Q_E_TONER", "toner"), 6309: ("IDB_Q_E_DTP", "dtp"), 6311: ("IDB_Q_E_CAD", "cad"),
+    6313: ("IDB_PRESET", "presets"), 6314: ("IDB_TAB", "tabs"),
+    6909: ("6909", "pop"), 6910: ("6910", "balance"), 6911: ("6911", "speed"),
+    6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
+}
+MODE_SIZE = (32, 32)
+
+BODY = (228, 228, 228)
+BODY_EDGE = (96, 96, 100)
+DRAWER = (208, 208, 212)
+SHADE = (150, 150, 156)
+PLINTH = (88, 88, 92)
+PANEL = (60, 70, 84)
+DISPLAY = (150, 210, 170)
+GREEN = (40, 160, 60)
+RED = (200, 40, 40)
+SKY = (140, 196, 240)
+GRASS = (70, 150, 60)
+SUN = (250, 200, 40)
+
 # Digits of 3 x 5 pixels for numbered cells.
 DIGITS = {
     "1": ["010", "110", "010", "010", "111"],
@@ -114,6 +161,27 @@ class Canvas:
         self.rect(x0, y1 - 1, x1, y1, colour)
         self.rect(x0, y0, x0 + 1, y1, colour)
         self.rect(x1 - 1, y0, x1, y1, colour)
+
+    def line(self, x0, y0, x1, y1, colour, width=1):
+        """A straight line from (x0, y0) to (x1, y1), both ends included."""
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            x = x0 + (x1 - x0) * i // steps
+            y = y0 + (y1 - y0) * i // steps
+            self.rect(x, y, x + width, y + width, colour)
+
+    def disc(self, cx, cy, r, colour):
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r + r // 2:
+                    self.dot(x, y, colour)
+
+    def ring(self, cx, cy, r, colour):
+        for y in range(cy - r - 1, cy + r + 2):
+            for x in range(cx - r - 1, cx + r + 2):
+                d = (x - cx) ** 2 + (y - cy) ** 2
+                if (r - 1) ** 2 <= d <= r * r + r:
+                    self.dot(x, y, colour)
 
     def digit(self, x, y, char, colour):
         for j, row in enumerate(DIGITS[char]):
@@ -355,6 +423,224 @@ def draw_mark(kind, width, height):
     return c
 
 
+def drawer(c, x0, y0, x1, y1):
+    """A paper drawer's front with its handle, and the paper's edge showing above it."""
+    c.rect(x0, y0, x1, y1, DRAWER)
+    c.frame(x0, y0, x1, y1, BODY_EDGE)
+    c.rect(x0 + 2, y0 + 1, x1 - 2, y0 + 2, PAPER)
+    mid = (x0 + x1) // 2
+    c.rect(mid - 8, y0 + 4, mid + 8, y0 + 7, SHADE)
+    c.frame(mid - 8, y0 + 4, mid + 8, y0 + 7, BODY_EDGE)
+
+
+def plinth(c, x0, y0, x1, y1):
+    """The stand under the lowest drawer, on two feet."""
+    c.rect(x0, y0, x1, y1 - 2, PLINTH)
+    c.rect(x0 + 2, y1 - 2, x0 + 8, y1, INK)
+    c.rect(x1 - 8, y1 - 2, x1 - 2, y1, INK)
+
+
+def draw_printer(kind, width, height):
+    """One layer of the printer picture: the printer with its first drawer, or one option
+    at the place it is fitted. The click areas of the trays are (70-125, 78-89), (70-125,
+    89-100), (70-125, 100-111) and the bypass tray (124-151, 73-85); the output tray's
+    (71-124, 40-50) and the mailbox bins' (87-124, 7-38, four of 8 pixels)."""
+    c = Canvas(width, height)
+    if kind == "base":
+        # The body with the output tray let into its top and the control panel at its left.
+        c.rect(40, 36, 126, 78, BODY)
+        c.frame(40, 36, 126, 78, BODY_EDGE)
+        c.rect(71, 40, 124, 50, SHADE)
+        c.frame(71, 40, 124, 50, BODY_EDGE)
+        c.rect(76, 44, 119, 49, PAPER)
+        for x in range(80, 115, 6):
+            c.rect(x, 46, x + 4, 47, LIGHT)
+        c.rect(44, 40, 67, 50, PANEL)
+        c.rect(46, 42, 58, 47, DISPLAY)
+        c.rect(61, 42, 64, 45, GREEN)
+        # The front cover's seam and the paper path's window.
+        c.rect(42, 56, 125, 57, SHADE)
+        c.rect(48, 62, 62, 72, SHADE)
+        c.frame(48, 62, 62, 72, BODY_EDGE)
+        drawer(c, 42, 78, 125, 89)
+        plinth(c, 42, 89, 125, 94)
+    elif kind == "tray2":
+        drawer(c, 42, 89, 125, 100)
+        plinth(c, 42, 100, 125, 105)
+    elif kind == "tray3":
+        # The paper bank: a third drawer in a cabinet on casters.
+        drawer(c, 42, 100, 125, 111)
+        plinth(c, 42, 111, 125, 116)
+        c.disc(50, 116, 2, INK)
+        c.disc(117, 116, 2, INK)
+    elif kind == "duplex":
+        # The two-sided unit against the printer's left side, with the sheet's way round it.
+        c.rect(30, 48, 41, 78, DRAWER)
+        c.frame(30, 48, 41, 78, BODY_EDGE)
+        c.rect(33, 53, 35, 73, MARK)
+        c.rect(33, 53, 39, 55, MARK)
+        c.rect(33, 71, 39, 73, MARK)
+        c.rect(37, 51, 38, 57, MARK)
+    elif kind == "mailbox":
+        # Four bins stacked on top of the printer, a sheet in each.
+        c.rect(87, 4, 125, 38, BODY)
+        c.frame(87, 4, 125, 38, BODY_EDGE)
+        for y in (7, 15, 23, 31):
+            c.rect(89, y, 123, y + 6, SHADE)
+            c.rect(91, y + 2, 121, y + 5, PAPER)
+            c.rect(89, y + 6, 123, y + 7, BODY_EDGE)
+    elif kind == "bypass":
+        # The bypass tray folded out of the printer's right side, a stack of paper on it.
+        c.rect(126, 66, 129, 78, SHADE)
+        for i in range(22):
+            c.rect(128 + i, 80 + i // 6, 129 + i, 83 + i // 6, DRAWER)
+        c.line(128, 83, 149, 86, BODY_EDGE)
+        for i in range(18):
+            c.rect(130 + i, 77 + i // 6, 131 + i, 80 + i // 6, PAPER)
+        c.line(130, 76, 147, 79, EDGE)
+    elif kind == "finisher":
+        # The finisher standing beside the printer: its body, the tray the sets come out on
+        # and a stapled set on it.
+        c.rect(2, 30, 36, 116, BODY)
+        c.frame(2, 30, 36, 116, BODY_EDGE)
+        c.rect(6, 36, 32, 44, PANEL)
+        c.rect(8, 38, 18, 42, DISPLAY)
+        c.rect(4, 94, 34, 95, SHADE)
+        plinth(c, 2, 110, 36, 116)
+        for i in range(18):
+            c.rect(36 + i, 58 + i // 4, 37 + i, 61 + i // 4, DRAWER)
+        c.line(36, 61, 53, 65, BODY_EDGE)
+        for i in range(14):
+            c.rect(37 + i, 55 + i // 4, 38 + i, 58 + i // 4, PAPER)
+        c.line(37, 54, 50, 57, EDGE)
+        c.rect(39, 55, 42, 56, STAPLE)
+    return c
+
+
+def draw_mode(kind, width, height):
+    """The pictures of the print modes and of the ways of showing the sheets, 32 x 32."""
+    c = Canvas(width, height)
+
+    def page(x0=7, y0=2, x1=25, y1=30):
+        c.rect(x0, y0, x1, y1, PAPER)
+        c.frame(x0, y0, x1, y1, BLACK)
+
+    if kind == "standard":
+        # A page of text with a small picture.
+        page()
+        for y in range(6, 27, 3):
+            c.rect(10, y, 22 if y < 18 else 16, y + 1, MARK)
+        c.rect(17, 18, 23, 27, LIGHT)
+    elif kind == "photo":
+        # A photograph: sky, sun, hills.
+        c.rect(2, 5, 30, 27, SKY)
+        c.frame(2, 5, 30, 27, BLACK)
+        c.disc(22, 11, 3, SUN)
+        for x in range(3, 29):
+            top = 26 - max(0, 9 - abs(x - 11)) + (0 if x < 20 else 0)
+            c.rect(x, min(top, 26), x + 1, 26, GRASS)
+        for x in range(16, 29):
+            c.rect(x, 26 - max(0, 6 - abs(x - 23)), x + 1, 26, (50, 120, 50))
+    elif kind == "toner":
+        # A toner cartridge whose window shows it half full, and a green leaf: toner saved.
+        c.rect(5, 6, 23, 28, (70, 70, 76))
+        c.frame(5, 6, 23, 28, BLACK)
+        c.rect(9, 3, 19, 6, (70, 70, 76))
+        c.frame(9, 3, 19, 7, BLACK)
+        c.rect(9, 10, 19, 25, PAPER)
+        c.frame(9, 10, 19, 25, BLACK)
+        c.rect(10, 18, 18, 24, (40, 40, 40))
+        c.disc(25, 22, 5, GRASS)
+        c.line(21, 28, 28, 18, (30, 90, 30))
+    elif kind == "dtp":
+        # A page laid out in two columns under a heading, with a picture.
+        page()
+        c.rect(10, 5, 23, 8, MARK)
+        for y in range(11, 27, 2):
+            c.rect(10, y, 15, y + 1, INK)
+            if y < 17 or y > 22:
+                c.rect(17, y, 23, y + 1, INK)
+        c.rect(17, 17, 23, 23, (230, 120, 40))
+    elif kind == "cad":
+        # A drawing: a part with a hole and its measure lines.
+        c.rect(2, 4, 30, 28, PAPER)
+        c.frame(2, 4, 30, 28, (30, 60, 140))
+        c.frame(7, 9, 23, 21, BLACK)
+        c.ring(15, 15, 3, BLACK)
+        c.line(7, 24, 23, 24, (30, 60, 140))
+        c.rect(7, 23, 8, 26, (30, 60, 140))
+        c.rect(22, 23, 23, 26, (30, 60, 140))
+        c.line(26, 9, 26, 21, (30, 60, 140))
+    elif kind == "presets":
+        # Pictures of settings side by side, as the preset icons show them.
+        for (x, y, colour) in ((2, 3, MARK), (17, 3, LIGHT), (2, 18, LIGHT), (17, 18, LIGHT)):
+            c.rect(x, y, x + 13, y + 11, PAPER)
+            c.frame(x, y, x + 13, y + 11, BLACK)
+            c.rect(x + 3, y + 2, x + 10, y + 9, colour)
+    elif kind == "tabs":
+        # A window with its pages behind tabs.
+        c.rect(2, 9, 30, 29, PAPER)
+        c.frame(2, 9, 30, 29, BLACK)
+        for i, x in enumerate((2, 11, 20)):
+            c.rect(x, 4, x + 9, 10 if i else 11, PAPER if i == 0 else DRAWER)
+            c.frame(x, 4, x + 9, 10, BLACK)
+        c.rect(3, 9, 10, 10, PAPER)
+        for y in range(14, 27, 4):
+            c.rect(6, y, 26, y + 1, MARK)
+    elif kind == "pop":
+        # A sign that catches the eye: a burst in strong colour with an exclamation mark.
+        for i in range(16):
+            c.line(16, 16, 16 + (14 if i % 2 == 0 else 9) * [1, 1, 0, -1, -1, -1, 0, 1][i % 8] // 1,
+                   16 + (14 if i % 2 == 0 else 9) * [0, 1, 1, 1, 0, -1, -1, -1][i % 8] // 1, RED, 2)
+        c.disc(16, 16, 9, (240, 60, 40))
+        c.disc(16, 16, 6, SUN)
+        c.rect(15, 11, 18, 18, INK)
+        c.rect(15, 19, 18, 22, INK)
+    elif kind == "balance":
+        # A pair of scales: quality and speed in balance.
+        c.rect(15, 6, 17, 27, INK)
+        c.rect(9, 26, 23, 29, INK)
+        c.rect(4, 7, 28, 9, INK)
+        for x in (6, 26):
+            c.line(x, 9, x - 4, 19, EDGE)
+            c.line(x, 9, x + 4, 19, EDGE)
+            c.rect(x - 5, 19, x + 6, 21, MARK)
+        c.disc(16, 5, 2, SUN)
+    elif kind == "speed":
+        # A page rushing to the right, with speed lines behind it.
+        c.rect(14, 4, 29, 28, PAPER)
+        c.frame(14, 4, 29, 28, BLACK)
+        for y in range(8, 25, 3):
+            c.rect(17, y, 26, y + 1, MARK)
+        for y, x0 in ((8, 2), (14, 0), (20, 2), (25, 5)):
+            c.rect(x0, y, 12, y + 2, (230, 120, 40))
+    elif kind == "a4fit":
+        # A Letter page and the A4 page it is fitted to, an arrow between them.
+        c.rect(2, 6, 19, 28, PAPER)
+        c.frame(2, 6, 19, 28, EDGE)
+        for y in range(10, 25, 3):
+            c.rect(5, y, 16, y + 1, LIGHT)
+        c.rect(13, 2, 29, 30, PAPER)
+        c.frame(13, 2, 29, 30, BLACK)
+        for y in range(6, 27, 3):
+            c.rect(16, y, 26, y + 1, MARK)
+        c.rect(5, 15, 11, 17, (230, 120, 40))
+        for i in range(4):
+            c.rect(11 + i, 12 + i, 12 + i, 20 - i, (230, 120, 40))
+    elif kind == "copyguard":
+        # A page with the hidden pattern that shows on a copy, and a shield.
+        page()
+        for y in range(5, 28, 4):
+            for x in range(9 + (y % 8) // 2, 24, 4):
+                c.dot(x, y, SHADE)
+        c.rect(11, 9, 22, 20, MARK)
+        for y in range(20, 25):
+            c.rect(11 + (y - 19), y, 22 - (y - 19), y + 1, MARK)
+        c.line(13, 14, 15, 17, PAPER, 2)
+        c.line(15, 17, 20, 11, PAPER, 2)
+    return c
+
+
 def write(folder, picture_id, name, canvas):
     target = os.path.join(folder, "string_module") if in_string_module(picture_id) else folder
     other = folder if target != folder else os.path.join(folder, "string_module")
@@ -377,6 +663,12 @@ def main(argv):
         write(argv[0], picture_id, str(picture_id), draw_small(kind, width, height))
     for picture_id, (name, kind) in MARK_PICTURES.items():
         write(argv[0], picture_id, name, draw_mark(kind, *MARK_SIZE))
+    for picture_id, (name, kind) in PRINTER_PICTURES.items():
+        write(argv[0], picture_id, name, draw_printer(kind, *PRINTER_SIZE))
+    for picture_id, (name, kind) in EXTENSION_PICTURES.items():
+        write(argv[0], picture_id, name, draw_printer(kind, *EXTENSION_SIZE))
+    for picture_id, (name, kind) in MODE_PICTURES.items():
+        write(argv[0], picture_id, name, draw_mode(kind, *MODE_SIZE))
     return 0
 
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
+#include "controls/page_preview.h"
 #include "drawn_rows.h"
 #include "controls/picture_kinds.h"
 #include "entry/ui_messages.h"
@@ -18,6 +19,8 @@
 #include "module_fixture.h"
 #include "modules/settings_pictures.h"
 #include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
+#include "table_ids.h"
 
 namespace {
 
@@ -46,6 +49,8 @@ std::set<DWORD> ShownPictureIds(SettingsContext* ctx) {
             const DWORD kind = entry->controlKind;
             if (kind == kValuePicture || (kind == kDrawnList && (entry->optionFlags & kFlagPictureList) != 0))
                 ids.insert(values.begin(), values.end());
+            if (kind == kValuePicture && node == nullptr)
+                if (const DWORD picture = UiFindFixedPicture(entry->controlId)) ids.insert(picture);
             if (kind == kDrawnCombo)
                 for (const DWORD v : values)
                     if (const DWORD picture = UiFindValuePicture(entry, v)) ids.insert(picture);
@@ -95,6 +100,13 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
     for (const DWORD id : {6002u, 6003u, 6006u, 6007u, 6009u, 6011u, 6167u, 6168u}) EXPECT_EQ(ids.count(id), 1u) << id;
     EXPECT_EQ(ids.count(6005u), finisher ? 1u : 0u);
     for (const DWORD id : {6259u, 6263u, 6291u, 6293u}) EXPECT_EQ(ids.count(id), finisher ? 1u : 0u) << id;
+    // The printer picture's layers, the print modes, the ways of showing the sheets and the
+    // pictures of the controls no value names; the paper bank, the mailbox and the duplex
+    // unit are the copier's options.
+    for (const DWORD id : {6134u, 6135u, 6148u, 6147u, 6303u, 6305u, 6307u, 6309u, 6311u, 6313u, 6314u, 6909u,
+                           6910u, 6911u, 6912u, 6913u})
+        EXPECT_EQ(ids.count(id), 1u) << id;
+    for (const DWORD id : {6136u, 6145u, 6146u}) EXPECT_EQ(ids.count(id), finisher ? 1u : 0u) << id;
 
     for (const DWORD id : ids) {
         const LONG kind = UiGetPictureModuleKind(id);
@@ -241,6 +253,256 @@ TEST_P(SheetPicturesTest, ValuePicturesShowThePagesBackgroundWhereTheyAreTranspa
     ReleaseDC(page, screen);
 }
 
+// The pixels of a window's client area as it painted itself last.
+std::vector<COLORREF> WindowPixels(HWND window, RECT* client) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    GetClientRect(window, client);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (LONG y = 0; y < client->bottom; ++y)
+        for (LONG x = 0; x < client->right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+// Shown on its page (the frame around the test's pages is never shown itself).
+bool ShownOnPage(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+size_t DistinctColours(const std::vector<COLORREF>& pixels) { return std::set<COLORREF>(pixels.begin(), pixels.end()).size(); }
+
+// Each picture control that shows the printer, a print mode, a way of showing the sheets, the
+// copy guard or the sheet preview, on the page or dialog that holds it: painted through the
+// page's own window procedure, it shows a picture (several colours, not one flat field).
+struct PictureControlRow {
+    WORD pageId;
+    WORD controlId;
+};
+constexpr PictureControlRow kPictureControls[] = {
+    {Page::QXD_IDD_BASIC, 2039},       {Page::QXD_IDD_EDIT, 2039},         {Page::QXD_IDD_FINISH, 2039},
+    {Page::QXD_IDD_OTHERS, 2039},      {1022, 2039},                       {1023, 2039},
+    {1037, 2039},                      {Page::QXD_IDD_BASIC, 2067},        {Page::QXD_IDD_DIALOG_INIT, 3465},
+    {Page::QXD_IDD_DIALOG_OPTION, 3482}, {Page::QXD_IDD_DIALOG_PRINTPOST, 3503}, {Page::QXD_IDD_PRINTQUALITY, 3425},
+    {Page::QXD_IDD_PRINTQUALITY, 3426}, {Page::QXD_IDD_PRINTQUALITY, 3427}, {Page::QXD_IDD_PRINTQUALITY, 3428},
+    {Page::QXD_IDD_PRINTQUALITY, 3429}, {Page::QXD_IDD_PRINTQUALITY, 3430}, {Page::QXD_IDD_PRINTQUALITY, 3432},
+    {Page::QXD_IDD_PRINTQUALITY, 3449}, {Page::QXD_IDD_DIALOG_INIT, 3462}, {Page::QXD_IDD_DIALOG_INIT, 3475},
+    {Page::QXD_IDD_DIALOG_INIT, 3476}, {Page::QXD_IDD_EDIT, 2928},
+};
+
+TEST_P(SheetPicturesTest, PictureControlsDrawTheirPictureOnTheirPage) {
+    for (const PictureControlRow& row : kPictureControls) {
+        const std::string where = "page " + std::to_string(row.pageId) + " control " + std::to_string(row.controlId);
+        HWND page = OpenSheetPage(row.pageId);
+        ASSERT_NE(page, nullptr) << where;
+        HWND control = GetDlgItem(page, row.controlId);
+        ASSERT_NE(control, nullptr) << where;
+        EXPECT_TRUE(ShownOnPage(control)) << where;
+        RECT client{};
+        const std::vector<COLORREF> pixels = WindowPixels(control, &client);
+        EXPECT_GE(DistinctColours(pixels), 3u) << where << " draws no picture";
+        DestroyWindow(frame_);
+        frame_ = nullptr;
+    }
+}
+
+// The printer picture of the device options page shows the options installed, each at its
+// place, and the finisher beside it; the monochrome printer shows its optional second tray.
+TEST_P(SheetPicturesTest, PrinterPictureShowsTheInstalledOptions) {
+    const bool copier = std::string(GetParam()) == "QSVLC4525.PPD";
+    HWND page = OpenSheetPage(Page::QXD_IDD_DIALOG_OPTION);
+    ASSERT_NE(page, nullptr);
+    HWND printer = GetDlgItem(page, 3482);
+    HWND beside = GetDlgItem(page, 3483);
+    ASSERT_NE(printer, nullptr);
+    ASSERT_NE(beside, nullptr);
+    // The option's place in the printer picture: the mailbox's bins on top of the copier, the
+    // second drawer under the monochrome printer's first.
+    const RECT place = copier ? RECT{89, 9, 123, 36} : RECT{44, 91, 124, 99};
+    auto paperAndBodyAt = [&](const std::vector<COLORREF>& pixels, LONG width) {
+        int drawn = 0;
+        for (LONG y = place.top; y < place.bottom; ++y)
+            for (LONG x = place.left; x < place.right; ++x) {
+                const COLORREF c = pixels[static_cast<size_t>(y * width + x)];
+                drawn += c == RGB(255, 255, 255) || c == RGB(228, 228, 228) || c == RGB(208, 208, 212) ? 1 : 0;
+            }
+        return drawn;
+    };
+    RECT client{};
+    const std::vector<COLORREF> before = WindowPixels(printer, &client);
+    ASSERT_GE(client.right, place.right);
+    ASSERT_GE(client.bottom, place.bottom);
+    EXPECT_EQ(paperAndBodyAt(before, client.right), 0) << "an option that is not installed shows";
+    EXPECT_FALSE(ShownOnPage(beside)) << "nothing stands beside the printer";
+
+    CfgSetItemValue(ctx_, copier ? Item::zdmOutputOptionTypeMailbox2 : Item::zdmSourceOptionTypeBank, 1);
+    if (copier) CfgSetItemValue(ctx_, Item::zdmOutputOptionType14, 1);
+    UiRefreshPage(ctx_, Page(Page::QXD_IDD_DIALOG_OPTION), 1);
+    const std::vector<COLORREF> after = WindowPixels(printer, &client);
+    EXPECT_GT(paperAndBodyAt(after, client.right), (place.right - place.left) * (place.bottom - place.top) / 3)
+        << "the installed option does not show";
+    // The printer itself stays as it was.
+    EXPECT_EQ(after[static_cast<size_t>(60 * client.right + 100)], before[static_cast<size_t>(60 * client.right + 100)]);
+
+    EXPECT_EQ(ShownOnPage(beside), copier) << "the finisher stands beside the copier only";
+    if (copier) {
+        RECT side{};
+        const std::vector<COLORREF> finisher = WindowPixels(beside, &side);
+        EXPECT_EQ(finisher[static_cast<size_t>(60 * side.right + 20)], RGB(228, 228, 228)) << "the finisher's body";
+    }
+}
+
+// The sheet preview of the Basic page, painted into a bitmap of the control's size. The
+// sheet's edge has a colour of its own, apart from the greys of the paper's name.
+constexpr COLORREF kSheetEdgeColour = RGB(60, 64, 80);
+
+class SheetPreviewTest : public SheetPicturesTest {
+protected:
+    struct Painted {
+        std::vector<COLORREF> pixels;
+        LONG width = 0;
+        LONG height = 0;
+        COLORREF at(LONG x, LONG y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+        // The box the sheet's dark edge draws.
+        RECT Sheet() const {
+            RECT box{width, height, -1, -1};
+            for (LONG y = 0; y < height; ++y)
+                for (LONG x = 0; x < width; ++x)
+                    if (at(x, y) == kSheetEdgeColour) {
+                        box.left = std::min(box.left, x);
+                        box.top = std::min(box.top, y);
+                        box.right = std::max(box.right, x + 1);
+                        box.bottom = std::max(box.bottom, y + 1);
+                    }
+            return box;
+        }
+        // The centre of the pixels of one colour inside the box.
+        POINT Centre(COLORREF colour) const {
+            LONG sx = 0, sy = 0, n = 0;
+            for (LONG y = 0; y < height; ++y)
+                for (LONG x = 0; x < width; ++x)
+                    if (at(x, y) == colour) {
+                        sx += x;
+                        sy += y;
+                        ++n;
+                    }
+            return n == 0 ? POINT{-1, -1} : POINT{sx / n, sy / n};
+        }
+    };
+
+    void SetUp() override {
+        SheetPicturesTest::SetUp();
+        page_ = OpenSheetPage(Page::QXD_IDD_BASIC);
+        ASSERT_NE(page_, nullptr);
+        preview_ = ControlOf(Page::QXD_IDD_BASIC, 2039);
+        ASSERT_NE(preview_, nullptr);
+        ASSERT_NE(preview_->window, nullptr);
+    }
+
+    Painted Paint() {
+        Painted out;
+        RECT client{};
+        GetClientRect(preview_->window, &client);
+        out.width = client.right;
+        out.height = client.bottom;
+        HDC screen = GetDC(page_);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, out.width, out.height);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        UiDrawValuePicture(ctx_, Page(Page::QXD_IDD_BASIC), preview_, dc, &client);
+        for (LONG y = 0; y < out.height; ++y)
+            for (LONG x = 0; x < out.width; ++x) out.pixels.push_back(GetPixel(dc, x, y));
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(page_, screen);
+        return out;
+    }
+
+    HWND page_ = nullptr;
+    ControlEntry* preview_ = nullptr;
+};
+
+constexpr DWORD kPortrait = 1;
+constexpr DWORD kLandscape = 2;
+constexpr DWORD kPaperLetter = 1;
+constexpr DWORD kPaperLegal = 5;
+constexpr COLORREF kFirstPageMark = RGB(0, 84, 166);
+
+TEST_P(SheetPreviewTest, FollowsOrientationAndPaper) {
+    CfgSetItemValue(ctx_, Item::dmPaperSize, kPaperLetter);
+    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
+    const Painted letter = Paint();
+    EXPECT_EQ(letter.at(0, 0), RGB(255, 255, 255)) << "the preview paints on white";
+    const RECT portrait = letter.Sheet();
+    ASSERT_GT(portrait.right, portrait.left) << "no sheet drawn";
+    EXPECT_GT(portrait.bottom - portrait.top, portrait.right - portrait.left);
+
+    CfgSetItemValue(ctx_, Item::dmOrientation, kLandscape);
+    const RECT landscape = Paint().Sheet();
+    EXPECT_GT(landscape.right - landscape.left, landscape.bottom - landscape.top);
+    EXPECT_EQ(landscape.right - landscape.left, portrait.bottom - portrait.top);
+
+    // Legal is longer than Letter and as wide.
+    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
+    CfgSetItemValue(ctx_, Item::dmPaperSize, kPaperLegal);
+    const RECT legal = Paint().Sheet();
+    EXPECT_EQ(legal.right - legal.left, portrait.right - portrait.left);
+    EXPECT_GT(legal.bottom - legal.top, portrait.bottom - portrait.top);
+}
+
+TEST_P(SheetPreviewTest, ShowsThePagesPerSheetInTheirOrder) {
+    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
+    const Painted plain = Paint();
+    EXPECT_EQ(plain.Centre(kFirstPageMark).x, -1) << "one page on the sheet marks no first page";
+
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
+    CfgSetItemValue(ctx_, Item::zdmNUPType, 33);  // four pages, across then down
+    const Painted across = Paint();
+    const RECT sheet = across.Sheet();
+    const POINT first = across.Centre(kFirstPageMark);
+    const LONG midX = (sheet.left + sheet.right) / 2, midY = (sheet.top + sheet.bottom) / 2;
+    EXPECT_LT(first.x, midX);
+    EXPECT_LT(first.y, midY);
+    EXPECT_NE(across.pixels, plain.pixels);
+
+    CfgSetItemValue(ctx_, Item::zdmNUPType, 37);  // four pages from the right
+    const POINT fromRight = Paint().Centre(kFirstPageMark);
+    EXPECT_GT(fromRight.x, midX);
+    EXPECT_LT(fromRight.y, midY);
+}
+
+// How the stored pages-per-sheet code reads: the count, the order and the poster.
+TEST_P(SheetPreviewTest, ReadsThePagesPerSheetCode) {
+    struct Row {
+        DWORD code;
+        LONG pages;
+        LONG posterSheets;
+        bool rightToLeft;
+        bool columnsFirst;
+    };
+    constexpr Row kRows[] = {
+        {1, 2, 0, false, false},      {2, 2, 0, true, false},       {3, 2, 0, false, false},
+        {33, 4, 0, false, false},     {37, 4, 0, true, false},      {34, 4, 0, false, true},
+        {38, 4, 0, true, true},       {65, 9, 0, false, false},     {70, 9, 0, true, true},
+        {97, 16, 0, false, false},    {102, 16, 0, true, true},     {0x8001, 1, 2, false, false},
+        {0x8002, 1, 4, false, false}, {0x8003, 1, 9, false, false}, {0x8007, 1, 0, false, false},
+    };
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
+    for (const Row& row : kRows) {
+        CfgSetItemValue(ctx_, Item::zdmNUPType, row.code);
+        const UiSheetLayout layout = UiReadSheetLayout(ctx_);
+        EXPECT_EQ(layout.pages, row.pages) << row.code;
+        EXPECT_EQ(layout.posterSheets, row.posterSheets) << row.code;
+        EXPECT_EQ(layout.rightToLeft, row.rightToLeft) << row.code;
+        EXPECT_EQ(layout.columnsFirst, row.columnsFirst) << row.code;
+    }
+    // N-up switched off: one page, whatever the code says.
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 0);
+    EXPECT_EQ(UiReadSheetLayout(ctx_).pages, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(ReferencePrinters, SheetPicturesTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));
+INSTANTIATE_TEST_SUITE_P(ReferencePrinters, SheetPreviewTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "controls/control_kinds.h"
+#include "controls/page_preview.h"
 #include "entry/ui_context.h"
 #include "model/judge_eval.h"
 #include "qsvl/model.h"
@@ -63,6 +64,24 @@ const WORD* KindRecord(const ControlEntry* entry, DWORD type, size_t words) {
 
 void ResetColors(UiFrameState& frame) { std::fill(std::begin(frame.colorParams), std::end(frame.colorParams), kNeutralColor); }
 
+// A fixed picture, composed on the control's background as value pictures are.
+void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
+                      DWORD picture) {
+    if (dc != nullptr && rect == nullptr) dc = nullptr;
+    if (dc == nullptr && entry->window == nullptr) return;
+    UiFrameState& frame = ctx->work->frame;
+    if (dc != nullptr) frame.paintDC = dc;
+    UiBeginPictureBatch(ctx);
+    if (dc != nullptr) {
+        UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, picture, 0, kIntoCallerDC);
+        UiFlushPictureBatch(ctx, nullptr, rect);
+        frame.paintDC = nullptr;
+    } else {
+        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, 0, kIntoWindow);
+        UiFlushPictureBatch(ctx, entry->window, nullptr);
+    }
+}
+
 }  // namespace
 
 std::vector<DWORD> UiListNodeValueIds(const ModelNode* node) {
@@ -79,7 +98,16 @@ std::vector<DWORD> UiListNodeValueIds(const ModelNode* node) {
 DWORD UiGetNodeListKind(const ModelNode* node) { return node != nullptr ? MdlNodeTypeWord(node) & kTypeKindMask : 0; }
 
 void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect) {
-    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || entry->node == nullptr) return;
+    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr) return;
+    if (entry->node == nullptr) {
+        // No setting's values to show: the sheet preview is composed from the settings, a
+        // control with a fixed picture shows that one.
+        if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
+            UiDrawSheetPreview(ctx, page, entry, dc, rect);
+        else if (const DWORD picture = UiFindFixedPicture(entry->controlId))
+            DrawFixedPicture(ctx, page, entry, dc, rect, picture);
+        return;
+    }
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);
     if (values.empty()) return;
     if (dc != nullptr && rect == nullptr) dc = nullptr;
