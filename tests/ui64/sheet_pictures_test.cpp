@@ -271,6 +271,44 @@ bool ShownOnPage(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & W
 
 size_t DistinctColours(const std::vector<COLORREF>& pixels) { return std::set<COLORREF>(pixels.begin(), pixels.end()).size(); }
 
+// The orientation picture beside the orientation choice shows the page as it is turned: the
+// picture of the orientation that does not hold is hidden.
+TEST_P(SheetPicturesTest, OrientationPictureFollowsTheOrientation) {
+    HWND page = OpenSheetPage(Page::QXD_IDD_BASIC);
+    ASSERT_NE(page, nullptr);
+    ControlEntry* picture = ControlOf(Page::QXD_IDD_BASIC, 3350);
+    ASSERT_NE(picture, nullptr);
+    constexpr int kSide = 40;
+    // The box of the page mark's black edge.
+    auto markBox = [&](DWORD orientation) {
+        CfgSetItemValue(ctx_, Item::dmOrientation, orientation);
+        HDC screen = GetDC(page);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all{0, 0, kSide, kSide};
+        UiDrawValuePicture(ctx_, Page(Page::QXD_IDD_BASIC), picture, dc, &all);
+        RECT box{kSide, kSide, -1, -1};
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(page, screen);
+        return box;
+    };
+    const RECT portrait = markBox(1);
+    const RECT landscape = markBox(2);
+    EXPECT_GT(portrait.bottom - portrait.top, portrait.right - portrait.left);
+    EXPECT_GT(landscape.right - landscape.left, landscape.bottom - landscape.top);
+}
+
 // Each picture control that shows the printer, a print mode, a way of showing the sheets, the
 // copy guard or the sheet preview, on the page or dialog that holds it: painted through the
 // page's own window procedure, it shows a picture (several colours, not one flat field).
