@@ -288,6 +288,16 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    {
+        // A write that would leave the file as it is needs no lock: the file read is one
+        // whole state of it (every writer replaces it at once), and in that state the
+        // value is there already.
+        IniFile seen;
+        DWORD error = ERROR_SUCCESS;
+        if (OpenIni(lpFileName, seen, error) && (seen.exists || lpKeyName == nullptr || lpString == nullptr) &&
+            !seen.doc->WouldChange(View(lpAppName), lpKeyName, lpString))
+            return TRUE;
+    }
     RootFileLock lock("profile");
     IniFile file;
     DWORD error = ERROR_SUCCESS;

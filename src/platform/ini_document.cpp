@@ -269,6 +269,20 @@ std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view sect
     return entries;
 }
 
+bool IniDocument::WouldChange(std::u16string_view section, const char16_t* key, const char16_t* value) const {
+    const size_t header = FindSection(section);
+    if (key == nullptr) return header != npos;
+    if (header == npos) return value != nullptr;
+    // Set and DeleteKey act on the first line of the key in the section.
+    const size_t line = FindKey(header, key);
+    if (value == nullptr) return line != npos;
+    if (line == npos) return true;
+    const std::u16string_view name = NameOf(lines_[line]), text = TextOf(lines_[line]);
+    const std::u16string_view wanted(value);
+    return !(text.size() == name.size() + 1 + wanted.size() && text.substr(0, name.size()) == name &&
+             text[name.size()] == u'=' && text.substr(name.size() + 1) == wanted);
+}
+
 bool IniDocument::Set(std::u16string_view section, std::u16string_view keyName, std::u16string_view value) {
     const std::u16string key = Trim(keyName);
     const size_t header = FindSection(section);

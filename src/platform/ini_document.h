@@ -29,6 +29,10 @@ public:
     // "key=value" for each key of the section, in file order.
     std::vector<std::u16string> SectionEntries(std::u16string_view section) const;
 
+    // Whether Set, DeleteKey or DeleteSection with these arguments would change the document
+    // (a null key: DeleteSection; a null value: DeleteKey).
+    bool WouldChange(std::u16string_view section, const char16_t* key, const char16_t* value) const;
+
     // Changes; each answers whether the document changed.
     bool Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     bool DeleteKey(std::u16string_view section, std::u16string_view key);

@@ -377,4 +377,39 @@ TEST_F(IniTest, LookUpsAnswerAsAReadingOfTheLines) {
     }
 }
 
+// A write leaves the file alone only when the first line of the key reads "key=value"
+// already, in the key's own spelling; anything else rewrites that line.
+TEST_F(IniTest, AWriteLeavesOnlyALineThatReadsAlreadyAsWritten) {
+    struct Case {
+        const char* before;
+        const char16_t* section;
+        const char16_t* key;    // null: delete the section
+        const char16_t* value;  // null: delete the key
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[S]\nK=v\n", u"s", u"k", u"v", "[S]\nK=v\n"},
+        {"[S]\nk=Value\n", u"S", u"k", u"value", "[S]\nk=value\n"},
+        {"[S]\n k=v\n", u"S", u"k", u"v", "[S]\nk=v\n"},
+        {"[S]\nk = v\n", u"S", u"k", u"v", "[S]\nk=v\n"},
+        {"[S]\nk=v \n", u"S", u"k", u"v", "[S]\nk=v\n"},
+        {"[S]\nk\n", u"S", u"k", u"", "[S]\nk=\n"},
+        {"[S]\nk=v\nk=w\n", u"S", u"k", u"v", "[S]\nk=v\nk=w\n"},
+        {"[S]\nk=v\nk=w\n", u"S", u"k", u"w", "[S]\nk=w\nk=w\n"},
+        {"[S]\nk=1\n[T]\n[s]\nk=2\n", u"S", u"k", u"2", "[S]\nk=2\n[T]\n[s]\nk=2\n"},
+        {"[S]\nk=1\n", u"S", u" k ", u"1", "[S]\nk=1\n"},
+        {"[S]\nk=1\n", u"S", u"j", nullptr, "[S]\nk=1\n"},
+        {"[S]\nk=1\n", u"S", u"K", nullptr, "[S]\n"},
+        {"[S]\nk=1\n", u"T", nullptr, nullptr, "[S]\nk=1\n"},
+        {"[S]\nk=1\n[T]\n", u"t", nullptr, nullptr, "[S]\nk=1\n"},
+        {"[S]\nk=1\n", u"T", u"k", u"1", "[S]\nk=1\n[T]\nk=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_TRUE(WriteRootFile(kIni, c.before));
+        EXPECT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, kIni));
+        EXPECT_EQ(ReadRootFile(kIni).value_or("<none>"), c.after);
+    }
+}
+
 }  // namespace

@@ -157,14 +157,43 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
     return 0;
 }
 
-int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
-    // The application's copy of the device mode, changed through a context of its own.
-    SettingsContextHolder held(CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr), kReleaseDestroy);
-    SettingsContext* scratch = held.get();
-    if (scratch == nullptr || scratch->devmode == nullptr) {
-        std::fputs("qsvl settings: cannot build a device mode to change\n", stderr);
-        return 1;
+// What writing settings changes in a context besides its device mode's bytes: each item's
+// state, the written mark and the change flags. Kept aside, the context can take an
+// application's writes and then be put back exactly as it was.
+class ContextState {
+public:
+    explicit ContextState(SettingsContext* ctx)
+        : ctx_(ctx), devmode_(ctx->devmode, ctx->devmode + kDevmodeBufferSize) {
+        for (int i = 0; i < ctx->itemTable->count; ++i) states_.push_back(ctx->itemTable->rows[i].stateWord);
+        if (ctx->work != nullptr) {
+            dirty_ = ctx->work->dirty;
+            flags_ = ctx->work->historyStatus[3];
+        }
     }
+    void Restore() const {
+        std::copy(devmode_.begin(), devmode_.end(), ctx_->devmode);
+        for (int i = 0; i < ctx_->itemTable->count; ++i) ctx_->itemTable->rows[i].stateWord = states_[static_cast<size_t>(i)];
+        if (ctx_->work != nullptr) {
+            ctx_->work->dirty = dirty_;
+            ctx_->work->historyStatus[3] = flags_;
+        }
+    }
+
+private:
+    SettingsContext* ctx_;
+    std::vector<BYTE> devmode_;
+    std::vector<DWORD> states_;
+    DWORD dirty_ = 0;
+    DWORD flags_ = 0;
+};
+
+int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
+    // The application's copy of the device mode is the printer's, as a context built anew
+    // would give it: the assignments are written into the printer's context, the device mode
+    // they make is taken as the incoming copy, and the context is put back as it was before
+    // the copy is merged into it.
+    SettingsContext* scratch = ctx;
+    const ContextState before(ctx);
     struct Change {
         ItemDescriptor* d;
         std::string name, value, wanted;
@@ -193,12 +222,16 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         }
         changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.substr(eq + 1), ValueOf(scratch, *d)});
     }
-    if (status != 0) return status;
-    CfgApplyDevmodeBounded(ctx, scratch->devmode, kDevmodeSize, kApplyMerge);
+    if (status != 0) {
+        before.Restore();
+        return status;
+    }
+    const std::vector<BYTE> incoming(ctx->devmode, ctx->devmode + kDevmodeSize);
+    before.Restore();
+    CfgApplyDevmodeBounded(ctx, incoming.data(), kDevmodeSize, kApplyMerge);
     // The public fields that mirror private settings (duplex, media type) follow them, so
     // the stored device mode agrees with itself and a job prints what the fields say.
     CfgFinishDevmode(ctx->devmode, ctx, 2);
-    held.reset();
     for (const Change& c : changes) {
         const std::string now = ValueOf(ctx, *c.d);
         if (now == c.wanted) continue;
