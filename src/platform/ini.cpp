@@ -70,13 +70,17 @@ struct ParsedFile {
     std::string bytes;  // kept only until the file has settled
     IniEncoding encoding = IniEncoding::Ansi;
     std::shared_ptr<const IniDocument> doc;
+    size_t size = 0;  // of the file
 };
 
+// At most this many files, and files of at most this many bytes together, are kept.
 constexpr size_t kParsedFiles = 16;
+constexpr size_t kParsedBytes = 128u << 20;
 
 struct ParsedFiles {
     std::mutex lock;
     std::unordered_map<std::string, ParsedFile> files;
+    size_t bytes = 0;
 };
 
 ParsedFiles& Parsed() {
@@ -126,10 +130,18 @@ bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error) {
     } else {
         file.encoding = EncodingOf(bytes);
         file.doc = ParseBytes(bytes, file.encoding);
-        if (it != parsed.files.end()) parsed.files.erase(it);
+        if (it != parsed.files.end()) {
+            parsed.bytes -= it->second.size;
+            parsed.files.erase(it);
+        }
         if (!stable) return true;
-        if (parsed.files.size() >= kParsedFiles) parsed.files.clear();
-        it = parsed.files.emplace(host, ParsedFile{before, false, std::move(bytes), file.encoding, file.doc}).first;
+        if (parsed.files.size() >= kParsedFiles || parsed.bytes + bytes.size() > kParsedBytes) {
+            parsed.files.clear();
+            parsed.bytes = 0;
+        }
+        const size_t size = bytes.size();
+        parsed.bytes += size;
+        it = parsed.files.emplace(host, ParsedFile{before, false, std::move(bytes), file.encoding, file.doc, size}).first;
     }
     if (stable) {
         it->second.identity = before;
