@@ -92,6 +92,7 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     EXPECT_TRUE(checked(2122)) << "the standard mode";
     EXPECT_TRUE(checked(3435)) << "quality first";
     EXPECT_EQ(Shown(GetDlgItem(page, 2129)), colour) << "two colours";
+    EXPECT_EQ(Shown(GetDlgItem(page, 3430)), colour) << "the two-colour picture goes with its mode";
     EXPECT_TRUE(Shown(GetDlgItem(page, 2128))) << "speed";
 
     HWND levels = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE);

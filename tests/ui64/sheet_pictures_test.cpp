@@ -328,7 +328,10 @@ constexpr PictureControlRow kPictureControls[] = {
 };
 
 TEST_P(SheetPicturesTest, PictureControlsDrawTheirPictureOnTheirPage) {
+    const bool mono = std::string(GetParam()) == "QSVLM4020.PPD";
     for (const PictureControlRow& row : kPictureControls) {
+        // The two-colour picture goes with its print mode, which a monochrome printer lacks.
+        if (mono && row.controlId == 3430) continue;
         const std::string where = "page " + std::to_string(row.pageId) + " control " + std::to_string(row.controlId);
         HWND page = OpenSheetPage(row.pageId);
         ASSERT_NE(page, nullptr) << where;

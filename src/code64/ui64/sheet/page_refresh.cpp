@@ -5,6 +5,7 @@
 
 #include <platform/commctrl_bars.h>
 
+#include "controls/page_preview.h"
 #include "entry/ui_context.h"
 #include "model/node_queries.h"
 #include "qsvl/settings.h"
@@ -115,6 +116,15 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
 bool HasUpdateRegion(HWND window) {
     RECT r{};
     return GetUpdateRect(window, &r, FALSE) != FALSE;
+}
+
+// The control on the page whose choice a fixed picture illustrates, when the model describes it.
+const ControlEntry* ShownWith(PageEntry* page, const ControlEntry* picture) {
+    const DWORD partner = UiFixedPictureShownWith(picture->controlId);
+    if (partner == 0) return nullptr;
+    for (SHORT i = 0; i < page->controlCount; ++i)
+        if (page->controls[i].controlId == partner && page->controls[i].node != nullptr) return &page->controls[i];
+    return nullptr;
 }
 
 // A control listed in a tab group other than the selected tab's is hidden.
@@ -292,6 +302,8 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
         if (hidden == 0 && HiddenByTabGroup(page, e)) hidden = 1;
     } else if (UiDeviceLacksFeatureOf(ctx, e->controlId)) {
         hidden = 1;
+    } else if (const ControlEntry* partner = ShownWith(page, e)) {
+        hidden = UiGetControlHideState(ctx, partner->node, partner->controlId);
     }
     if (CfgTestFeatureBit(kFeatureBitUiControlPlugins) && CfgIsFeatureEnabled(ctx, kFeatureUiControlPlugins)) {
         CfgPageControlEvent event{page, e};
