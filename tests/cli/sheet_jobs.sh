@@ -108,9 +108,9 @@ row stamp_M              M "the stamp is never printed" "doc; $STAMP; press OK" 
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # Secure (locked) print with its PIN.
-row secure_C             C "a locked print's PIN never reaches the job" "doc; $LOCKED; $PIN; press OK" \
+row secure_C             C "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
-row secure_M             M "a locked print's PIN never reaches the job" "doc; $LOCKED; $PIN; press OK" \
+row secure_M             M "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
