@@ -113,9 +113,9 @@ row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonerlevel_C         C "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Toner saving: strong\"; press OK" "ECONOMODE=ON ECONOLEVEL=2"
 row tonerlevel_M         M "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Toner saving: light\"; press OK" "ECONOMODE=ON ECONOLEVEL=1"
 # Secure (locked) print with its PIN.
-row secure_C             C "a locked print's PIN never reaches the job" "doc; $LOCKED; $PIN; press OK" \
+row secure_C             C "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
-row secure_M             M "a locked print's PIN never reaches the job" "doc; $LOCKED; $PIN; press OK" \
+row secure_M             M "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.

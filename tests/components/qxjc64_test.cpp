@@ -21,6 +21,7 @@ using OpenFn = DWORD (*)(LPCWSTR, HANDLE*);
 using CloseFn = DWORD (*)(HANDLE);
 using GetItemFn = DWORD (*)(HANDLE, DWORD, DWORD, void*, DWORD, DWORD*);
 using CapsFn = DWORD (*)(HANDLE, DWORD, DWORD*);
+using SetItemFn = DWORD (*)(HANDLE, DWORD, DWORD, const void*, DWORD);
 using TOpenFn = DWORD (*)(DWORD, HANDLE*);
 using TCloseFn = DWORD (*)(HANDLE);
 using SetParamFn = DWORD (*)(HANDLE, DWORD, const void*, DWORD);
@@ -123,6 +124,27 @@ TEST_F(Qxjc64Test, ItemsAnswerTheSizeQueryThenTheText) {
     EXPECT_EQ(flags, 0u);
     EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
     EXPECT_EQ(getItem(c, 1, 111, nullptr, 0, &needed), 6u) << "a closed connection is unknown";
+}
+
+// A text the user interface hands over (a job's PIN) is an item the component holds: its
+// capability says so, so that a later read of the job's items takes it.
+TEST_F(Qxjc64Test, ItemsSetByTheDriverAnswerTheirCapabilityAndText) {
+    HANDLE c = Connect();
+    auto setItem = EntryOf<SetItemFn>(tables_[0], 3);
+    auto getItem = EntryOf<GetItemFn>(tables_[0], 2);
+    auto caps = EntryOf<CapsFn>(tables_[0], 8);
+    const char16_t pin[9] = u"8642";
+    ASSERT_EQ(setItem(c, 3, 1, pin, sizeof pin), 0u);
+    DWORD flags = 0;
+    EXPECT_EQ(caps(c, 3, &flags), 0u);
+    EXPECT_EQ(flags, 1u);
+    EXPECT_EQ(caps(c, 8, &flags), 0u);
+    EXPECT_EQ(flags, 0u) << "an item never set holds nothing";
+    char16_t text[9] = {};
+    DWORD needed = 0;
+    EXPECT_EQ(getItem(c, 3, 113, text, sizeof text, &needed), 0u);
+    EXPECT_EQ(std::u16string(text), u"8642");
+    EXPECT_EQ(Calls().find("8642"), std::string::npos);
 }
 
 TEST_F(Qxjc64Test, ScriptedFaultsOfTheItemProtocol) {

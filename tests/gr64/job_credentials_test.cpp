@@ -358,6 +358,27 @@ TEST_F(JobCredentialsTest, TheDocumentStartReadsThemAndStartsWithoutTheComponent
     }
 }
 
+// A locked print whose device mode carries no PIN (the sheets keep it out of every device
+// mode): the PIN the component holds for the job is the one the job header sends.
+TEST_F(JobCredentialsTest, ALockedPrintSendsThePinTheComponentHolds) {
+    ASSERT_TRUE(PlatRegisterModule(u"QXSPOOL.DLL", BuiltLibrary("qxspool")));
+    ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDir) + u"\\QXSPOOL.DLL", "stand-in"));
+    const std::u16string jobFile = u"C:\\Jobs\\locked.spl";
+    ScriptStandInText(u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL", u"JobFile", jobFile);
+    ScriptItem(3, u"8642");
+    CfgSetItemValue(Settings(), Item::zdmPrnMethod, 1);  // locked print
+    Put(Item::zdmJOBPassword, u"");
+    SURFOBJ surface{};
+    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
+    ASSERT_TRUE(DrvStartDoc(&surface, const_cast<LPWSTR>(u"Locked"), jobId_));
+    ASSERT_TRUE(DrvStartPage(&surface));
+    ASSERT_TRUE(DrvSendPage(&surface));
+    ASSERT_TRUE(DrvEndDoc(&surface, 0));
+    const std::string job = ReadRootFile(jobFile).value_or("");
+    EXPECT_NE(job.find("@PJL SET JOBTYPE=SECURE\n@PJL SET HOLDKEY=\"8642\"\n"), std::string::npos)
+        << job.substr(0, 600);
+}
+
 TEST_F(JobCredentialsTest, NoCredentialReachesAFile) {
     ScriptAll(u"Zq7-Secret");
     const std::string protectedText = Protected("Zq7-Secret");

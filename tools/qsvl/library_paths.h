@@ -12,6 +12,9 @@ const char* BidiComponentLibrary();
 const char* SettingsServicesLibrary();
 // The user-interface driver library (qsvlui.dll) that `qsvl printer add` installs.
 const char* UserInterfaceLibrary();
+// The job-control component stand-in (QXJC64.DLL) that `qsvl printer add` installs beside the
+// driver: the job's PIN and passwords travel from the sheets to the job through it.
+const char* JobControlLibrary();
 
 // The resource modules (strings of each display language, bitmaps): DLL name and library
 // file, ended by a row of nulls.

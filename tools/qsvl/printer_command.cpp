@@ -220,8 +220,12 @@ int RunPrinter(const Args& args) {
     }
     for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
         if (fs::is_regular_file(model.parent_path() / ini)) CopyInto(model.parent_path() / ini, kDriverDir + FromUtf8(ini));
+    // The job-control component comes with the driver, as the print subsystem installs it: the
+    // sheets hand it the job's PIN and passwords, and the graphics driver reads them back at the
+    // start of the job, so that no secret travels in a device mode.
     bool modulesOk = InstallModule(u"qsvlgr.dll", GraphicsDriverLibrary()) && InstallModule(u"QXSPOOL.DLL", OutputLibrary()) &&
-                     InstallModule(u"qsvlui.dll", UserInterfaceLibrary());
+                     InstallModule(u"qsvlui.dll", UserInterfaceLibrary()) &&
+                     InstallModule(u"QXJC64.DLL", JobControlLibrary());
     for (const ResourceModule* m = ResourceModules(); modulesOk && m->dllName != nullptr; ++m)
         modulesOk = InstallModule(m->dllName, m->library);
     if (!modulesOk) {

@@ -31,6 +31,8 @@ namespace {
 
 constexpr char16_t kUiLibrary[] = u"qsvlui.dll";
 constexpr char16_t kCommonSheetLibrary[] = u"compstui.dll";
+// The job-control component, where the printer set-up installs it.
+constexpr char16_t kJobControlLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QXJC64.DLL";
 constexpr DWORD kModePrompt = 4;  // DM_PROMPT
 constexpr DWORD kModeCopy = 2;    // DM_COPY
 
@@ -103,9 +105,14 @@ struct UiHost {
     std::u16string name;
     HANDLE printer = nullptr;
     HMODULE ui = nullptr;
+    // The job-control component installed beside the driver, kept loaded for the session as
+    // the print subsystem keeps it running: what the sheets hand it (the job's PIN and
+    // passwords) is there when a job of the session starts. It keeps them in memory only.
+    HMODULE jobControl = nullptr;
 
     ~UiHost() {
         if (ui) FreeLibrary(ui);
+        if (jobControl) FreeLibrary(jobControl);
         if (printer) ClosePrinter(printer);
     }
 
@@ -127,6 +134,8 @@ struct UiHost {
             std::fprintf(stderr, "qsvl ui: cannot load the user-interface library (%s)\n", PlatLastModuleError().c_str());
             return false;
         }
+        // A printer installed without the component simply has none.
+        jobControl = LoadLibraryW(kJobControlLibrary);
         return true;
     }
 

@@ -8,7 +8,8 @@
 //   "Status<code>"              REG_DWORD get item answers this status instead
 //   "Needed<code>"              REG_DWORD the size query reports this many bytes instead
 //   "Unterminated<code>"        REG_DWORD non-zero: the text fills the buffer without terminator
-//   "Caps<code>"                REG_DWORD item capabilities; default 1 with a text, else 0
+//   "Caps<code>"                REG_DWORD item capabilities; default 1 with a text (set or
+//                                         scripted), else 0
 //   "OpenStatus"                REG_DWORD open answers this status (no connection)
 //   "InterfaceStatus<version>"  REG_DWORD JCGetInterface answers this status (no table)
 //   "TransformOpenStatus<mode>" REG_DWORD transform open answers this status
@@ -205,8 +206,10 @@ DWORD ItemCaps(HANDLE connection, DWORD code, DWORD* flags) {
     if (flags == nullptr) return kBadArgument;
     *flags = 0;
     if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
+    // An item holds a text when the driver set one or the script gives one.
     std::u16string text;
-    *flags = ScriptDwordOr(Name(u"Caps", code), ScriptText(Name(u"Item", code), &text) ? 1 : 0);
+    const bool has = g_setTexts.count(code) != 0 || ScriptText(Name(u"Item", code), &text);
+    *flags = ScriptDwordOr(Name(u"Caps", code), has ? 1 : 0);
     return kOk;
 }
 
