@@ -18,10 +18,12 @@ for model in QSVLC4525 QSVLM4020; do
     # The page shows its controls: at least a few visible child windows of the page.
     [ "$(grep -c ' visible ' out.txt)" -gt 5 ] || { cat out.txt; fail "$model: page $page shows no controls"; }
   done
-  for page in QXD_IDD_DIALOG_OPTION QXD_IDD_TTF QXD_IDD_USER_CODE QXD_IDD_DIALOG_PRINTPOST; do
+  for page in QXD_IDD_DIALOG_OPTION QXD_IDD_TTF QXD_IDD_USER_CODE; do
     run 0 "sheet closed with Cancel" "$QSVL" ui "$model" --sheet device --page $page --png "$model-$page.png"
     [ -s "$model-$page.png" ] || fail "$model: device page $page was not painted"
   done
+  # The Tray names page names the mailbox's bins: without a mailbox it is not on the sheet.
+  run 1 "the sheet has no page QXD_IDD_DIALOG_PRINTPOST" "$QSVL" ui "$model" --sheet device --page QXD_IDD_DIALOG_PRINTPOST --png "$model-printpost.png"
   "$QSVL" settings "$model" > after.txt
   cmp -s before.txt after.txt || { diff before.txt after.txt; fail "$model: cancelled sheets changed the stored settings"; }
 done

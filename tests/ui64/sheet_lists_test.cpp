@@ -334,8 +334,8 @@ TEST_F(SheetListsTest, TheTrayNamesPageOffersOnlyTheInstalledBins) {
 }
 
 // The toner-save density has no choices a model can name: the Print quality page hides its
-// list on both printers. Its label heads the toner-save level list and is shown with it, while
-// toner saving is on.
+// list on both printers. Its label heads the toner-save level list; both are greyed while toner
+// saving is off.
 TEST_F(SheetListsTest, ThePrintQualityPageShowsTheTonerSaveLevelUnderItsLabel) {
     struct Case {
         const char* model;
@@ -357,9 +357,10 @@ TEST_F(SheetListsTest, ThePrintQualityPageShowsTheTonerSaveLevelUnderItsLabel) {
             const size_t at = printed.find(std::string(name) + " (");
             if (at == std::string::npos) return std::string("missing");
             const std::string line = printed.substr(at, printed.find('\n', at) - at);
-            return std::string(line.find(", visible") != std::string::npos ? "visible" : "hidden");
+            if (line.find(", visible") == std::string::npos) return std::string("hidden");
+            return std::string(line.find(", enabled") != std::string::npos ? "enabled" : "greyed");
         };
-        const std::string shown = c.tonerSave ? "visible" : "hidden";
+        const std::string shown = c.tonerSave ? "enabled" : "greyed";
         EXPECT_EQ(state("QXD_IDC_PRINTQUALITY_CHOICE_DENSITY"), "hidden") << printed;
         EXPECT_EQ(state("QXD_IDC_PRINTQUALITY_STATIC_DENSITY"), shown) << printed;
         EXPECT_EQ(state("QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE"), shown) << printed;
