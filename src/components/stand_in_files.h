@@ -50,7 +50,11 @@ inline DWORD ScriptDwordOr(const char16_t* scriptKey, const std::u16string& name
     return ScriptDword(scriptKey, name, &value) ? value : fallback;
 }
 
-// Adds a line to the script key's "Calls" text and records how much is "Outstanding".
+// The number of lines "Calls" keeps.
+constexpr std::size_t kMostCallLines = 500;
+
+// Adds a line to the script key's "Calls" text (the oldest lines go beyond kMostCallLines) and
+// records how much is "Outstanding".
 inline void AppendCall(const char16_t* scriptKey, const std::string& line, DWORD outstanding) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
@@ -67,6 +71,11 @@ inline void AppendCall(const char16_t* scriptKey, const std::string& line, DWORD
     }
     calls += std::u16string(line.begin(), line.end());
     calls += u'\n';
+    // The log keeps the latest calls only: an installed printer calls its components on every
+    // sheet and job, and a log without bound would grow the registry for good.
+    std::size_t lines = 0;
+    for (char16_t c : calls) lines += c == u'\n';
+    for (; lines > kMostCallLines; --lines) calls.erase(0, calls.find(u'\n') + 1);
     RegSetValueExW(key, u"Calls", 0, REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
                    static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR)));
     RegSetValueExW(key, u"Outstanding", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding),

@@ -144,6 +144,7 @@ TEST_F(Qxjc64Test, ItemsSetByTheDriverAnswerTheirCapabilityAndText) {
     DWORD needed = 0;
     EXPECT_EQ(getItem(c, 3, 113, text, sizeof text, &needed), 0u);
     EXPECT_EQ(std::u16string(text), u"8642");
+    EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
     EXPECT_EQ(Calls().find("8642"), std::string::npos);
 }
 
@@ -245,6 +246,22 @@ TEST_F(Qxjc64Test, TheCallLogNamesCallsButNoCredential) {
         << calls;
     EXPECT_EQ(calls.find("S3cret"), std::string::npos);
     EXPECT_EQ(calls.find("533363726574"), std::string::npos) << "nor its transform";
+}
+
+TEST_F(Qxjc64Test, TheCallLogKeepsOnlyTheLatestCalls) {
+    // A printer's component is called on every sheet and job for as long as it is installed.
+    HANDLE c = Connect();
+    auto caps = EntryOf<CapsFn>(tables_[0], 8);
+    DWORD answer = 0;
+    for (DWORD code = 1; code <= 520; ++code) caps(c, code, &answer);
+    EntryOf<CloseFn>(tables_[0], 1)(c);
+    const std::string calls = Calls();
+    std::size_t lines = 0;
+    for (char ch : calls) lines += ch == '\n';
+    EXPECT_EQ(lines, 500u);
+    EXPECT_EQ(calls.find("Caps 21\n"), std::string::npos) << "the oldest calls went";
+    EXPECT_NE(calls.find("Caps 520\nClose\n"), std::string::npos) << "the latest calls are kept, in order";
+    EXPECT_EQ(calls.substr(calls.size() - 6), "Close\n");
 }
 
 }  // namespace
