@@ -23,17 +23,14 @@
 #include "qsvl/settings.h"
 #include "setup/preset_lists.h"
 #include "table_ids.h"
+#include "sheet_show.h"
 #include "ui_printer_fixture.h"
 
 namespace {
 
-constexpr DWORD kModePrompt = 4;  // DM_PROMPT
-constexpr DWORD kModeCopy = 2;    // DM_COPY
 constexpr char kCopier[] = "QSVLC4525.PPD";
 constexpr char kMono[] = "QSVLM4020.PPD";
 
-LONG DocumentSheets(PROPSHEETUI_INFO* info, LPARAM param) { return static_cast<LONG>(DrvDocumentPropertySheets(info, param)); }
-LONG DeviceSheets(PROPSHEETUI_INFO* info, LPARAM param) { return static_cast<LONG>(DrvDevicePropertySheets(info, param)); }
 
 std::vector<std::u16string> ItemTexts(HWND w, bool list) {
     std::vector<std::u16string> items;
@@ -120,32 +117,7 @@ protected:
     }
     void ShowSheet(const std::u16string& name, bool document, PlatModalIdleHook hook, void* context) {
         HANDLE printer = Open(name);
-        std::u16string printerName = name;
-        DOCUMENTPROPERTYHEADER doc{};
-        DEVICEPROPERTYHEADER dev{};
-        std::vector<BYTE> devmode;
-        LPARAM header = 0;
-        if (document) {
-            doc.cbSize = sizeof doc;
-            doc.hPrinter = printer;
-            doc.pszPrinterName = printerName.data();
-            const LONG size = DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&doc));
-            devmode.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
-            doc.pdmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
-            doc.cbOut = static_cast<DWORD>(devmode.size());
-            doc.fMode = kModePrompt | kModeCopy;
-            header = reinterpret_cast<LPARAM>(&doc);
-        } else {
-            dev.cbSize = sizeof dev;
-            dev.hPrinter = printer;
-            dev.pszPrinterName = printerName.data();
-            header = reinterpret_cast<LPARAM>(&dev);
-        }
-        PlatSetModalIdleHook(hook, context);
-        DWORD result = 0;
-        CommonPropertySheetUIW(nullptr, document ? DocumentSheets : DeviceSheets, header, &result);
-        PlatSetModalIdleHook(nullptr, nullptr);
-        PlatPumpMessages();
+        sheet_show::ShowSheet(printer, name, document, hook, context);
         ClosePrinter(printer);
     }
 
