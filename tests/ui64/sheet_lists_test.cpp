@@ -51,28 +51,6 @@ std::u16string TextOf(HWND w) {
     return text;
 }
 
-// One page of a sheet looked at: the sheet turns to the page, the check runs on the page's
-// window, the sheet is cancelled. shown stays false when the sheet has no such page.
-struct PageVisit {
-    int pageId = 0;
-    std::function<void(HWND)> check;
-    bool shown = false;
-    bool done = false;
-};
-
-void PageVisitHook(HWND window, void* context) {
-    auto& v = *static_cast<PageVisit*>(context);
-    if (v.done || SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) == 0) return;
-    v.done = true;
-    if (SendMessageW(window, PSM_IDTOINDEX, 0, v.pageId) >= 0) {
-        SendMessageW(window, PSM_SETCURSELID, 0, v.pageId);
-        PlatPumpMessages();
-        v.shown = true;
-        v.check(PropSheet_GetCurrentPageHwnd(window));
-    }
-    PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-}
-
 class SheetListsTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
@@ -91,10 +69,10 @@ protected:
     // Opens the sheet, runs the check on one of its pages; false when the page is not part of
     // the sheet.
     bool CheckPage(const char* model, bool document, int pageId, std::function<void(HWND)> check) {
-        PageVisit visit;
+        sheet_show::PageVisit visit;
         visit.pageId = pageId;
         visit.check = std::move(check);
-        ShowSheet(NameOf(model), document, PageVisitHook, &visit);
+        ShowSheet(NameOf(model), document, sheet_show::PageVisitHook, &visit);
         EXPECT_TRUE(visit.done) << "the sheet was never idle";
         return visit.shown;
     }

@@ -402,28 +402,6 @@ void WalkStep(HWND window, Walk& w) {
     w.inspected = false;
 }
 
-// One page of a sheet looked at: the sheet turns to the page, the check runs on the page's
-// window, the sheet is cancelled.
-struct PageVisit {
-    int pageId = 0;
-    std::function<void(HWND)> check;
-    bool shown = false;
-    bool done = false;
-};
-
-void PageVisitHook(HWND window, void* context) {
-    auto& v = *static_cast<PageVisit*>(context);
-    if (v.done || !IsSheet(window)) return;
-    v.done = true;
-    if (SendMessageW(window, PSM_IDTOINDEX, 0, v.pageId) >= 0) {
-        SendMessageW(window, PSM_SETCURSELID, 0, v.pageId);
-        PlatPumpMessages();
-        v.shown = true;
-        v.check(PropSheet_GetCurrentPageHwnd(window));
-    }
-    PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-}
-
 class SheetReadabilityTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
@@ -448,10 +426,10 @@ protected:
     }
     // Opens the sheet, runs the check on one of its pages; false when the page was not shown.
     bool CheckPage(const std::u16string& name, bool document, int pageId, std::function<void(HWND)> check) {
-        PageVisit visit;
+        sheet_show::PageVisit visit;
         visit.pageId = pageId;
         visit.check = std::move(check);
-        ShowSheet(name, document, PageVisitHook, &visit);
+        ShowSheet(name, document, sheet_show::PageVisitHook, &visit);
         return visit.shown;
     }
     void ShowSheet(const std::u16string& name, bool document, PlatModalIdleHook hook, void* context) {

@@ -8,6 +8,7 @@
 #include <platform/user_control.h>
 #include <platform/windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,29 @@ inline void ShowSheet(HANDLE printer, const std::u16string& name, bool document,
     CommonPropertySheetUIW(nullptr, document ? DocumentSheets : DeviceSheets, header, &result);
     PlatSetModalIdleHook(nullptr, nullptr);
     PlatPumpMessages();
+}
+
+// One page of a sheet looked at: the sheet turns to the page, the check runs on the page's
+// window, the sheet is cancelled. shown stays false when the sheet has no such page; done
+// says the sheet got as far as waiting for a person.
+struct PageVisit {
+    int pageId = 0;
+    std::function<void(HWND)> check;
+    bool shown = false;
+    bool done = false;
+};
+
+inline void PageVisitHook(HWND window, void* context) {
+    auto& v = *static_cast<PageVisit*>(context);
+    if (v.done || SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) == 0) return;
+    v.done = true;
+    if (SendMessageW(window, PSM_IDTOINDEX, 0, v.pageId) >= 0) {
+        SendMessageW(window, PSM_SETCURSELID, 0, v.pageId);
+        PlatPumpMessages();
+        v.shown = true;
+        v.check(PropSheet_GetCurrentPageHwnd(window));
+    }
+    PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
 }  // namespace sheet_show
