@@ -32,19 +32,6 @@ constexpr char kCopier[] = "QSVLC4525.PPD";
 constexpr char kMono[] = "QSVLM4020.PPD";
 
 
-std::vector<std::u16string> ItemTexts(HWND w, bool list) {
-    std::vector<std::u16string> items;
-    const LRESULT count = SendMessageW(w, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        WCHAR text[1025] = {};
-        const LRESULT n = SendMessageW(w, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-        if (n > 0 && n < 1025)
-            SendMessageW(w, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
-}
-
 std::u16string TextOf(HWND w) {
     WCHAR text[1025] = {};
     GetWindowTextW(w, text, 1025);
@@ -120,7 +107,7 @@ protected:
                 HWND control = GetDlgItem(page, w.control);
                 ASSERT_NE(control, nullptr);
                 EXPECT_TRUE(IsWindowVisible(control));
-                held[w.control] = ItemTexts(control, w.list);
+                held[w.control] = sheet_show::ItemTexts(control, w.list);
             }));
         return held;
     }

@@ -196,21 +196,6 @@ bool Fits(HWND w, const std::u16string& text, int room, int height, bool wraps, 
     return fits;
 }
 
-// The texts of a list box's (list) or combo box's items, in order; "" for an item whose
-// text is missing or too long to read.
-std::vector<std::u16string> ItemTexts(HWND w, bool list) {
-    std::vector<std::u16string> items;
-    const LRESULT count = SendMessageW(w, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        WCHAR text[1025] = {};
-        const LRESULT n = SendMessageW(w, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-        if (n > 0 && n < 1025)
-            SendMessageW(w, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
-}
-
 // Checks one page or dialog: its visible children as a person sees them.
 void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<std::string>& findings) {
     // Paint the whole window so that each control's pixels can be read.
@@ -286,7 +271,7 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
                                          : (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
             const bool strings = !ownerDrawn || (style & (list ? LBS_HASSTRINGS : CBS_HASSTRINGS)) != 0;
             if (!strings) break;
-            const std::vector<std::u16string> items = ItemTexts(s.w, list);
+            const std::vector<std::u16string> items = sheet_show::ItemTexts(s.w, list);
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].empty()) report(s, "choice " + std::to_string(i) + " has no text");
             break;
@@ -487,13 +472,13 @@ TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
         Install(name, model);
         std::map<WORD, std::vector<std::u16string>> preset;
         ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_PRESET, [&](HWND page) {
-            for (const Twin& t : twins) preset[t.preset] = ItemTexts(GetDlgItem(page, t.preset), false);
+            for (const Twin& t : twins) preset[t.preset] = sheet_show::ItemTexts(GetDlgItem(page, t.preset), false);
         }));
         ASSERT_TRUE(CheckPage(name, true, Page::QXD_IDD_BASIC, [&](HWND page) {
             for (const Twin& t : twins) {
                 HWND combo = GetDlgItem(page, t.basic);
                 ASSERT_NE(combo, nullptr) << ControlName(t.basic);
-                const std::vector<std::u16string> items = ItemTexts(combo, false);
+                const std::vector<std::u16string> items = sheet_show::ItemTexts(combo, false);
                 EXPECT_FALSE(items.empty()) << ControlName(t.basic);
                 EXPECT_EQ(items, preset[t.preset]) << ControlName(t.basic);
                 for (const std::u16string& item : items) EXPECT_FALSE(item.empty()) << ControlName(t.basic);
@@ -534,7 +519,7 @@ TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
             ASSERT_TRUE(CheckPage(name, c.document, c.page, [&](HWND page) {
                 HWND list = GetDlgItem(page, c.list);
                 ASSERT_NE(list, nullptr);
-                const std::vector<std::u16string> items = ItemTexts(list, true);
+                const std::vector<std::u16string> items = sheet_show::ItemTexts(list, true);
                 if (items.empty() && !IsWindowVisible(list)) return;  // the model offers none: hidden
                 ASSERT_FALSE(items.empty());
                 for (const std::u16string& item : items) {

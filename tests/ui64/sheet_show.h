@@ -81,4 +81,19 @@ inline void PageVisitHook(HWND window, void* context) {
     PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
+// The texts of a list box's (list) or combo box's items, in order; "" for an item whose
+// text is missing or too long to read.
+inline std::vector<std::u16string> ItemTexts(HWND w, bool list) {
+    std::vector<std::u16string> items;
+    const LRESULT count = SendMessageW(w, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1025] = {};
+        const LRESULT n = SendMessageW(w, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (n > 0 && n < 1025)
+            SendMessageW(w, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
 }  // namespace sheet_show
