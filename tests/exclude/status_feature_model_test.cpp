@@ -145,15 +145,19 @@ TEST_F(FeatureModelTest, TonerSaveTurnsOnWithALevelTheModelOffersOnlyWhileOn) {
 }
 
 // Quality macros (262) without the user's quality set: the balance macro the model offers
-// is stored and read back; the print macro is left alone while the model offers none.
+// is stored and read back; the print macro the record names must be one the model offers
+// (the copier's model lists its print modes), and an unlisted one refuses the whole record.
 TEST_F(FeatureModelTest, QualityMacroStoresTheOfferedBalance) {
     const DWORD session = OpenFeatureSession();
     EXPECT_EQ(Caps(session, 268), 3);  // fine, normal, fast
+    EXPECT_GT(Caps(session, 266), 0);  // the print modes
     const DWORD printMacro = Value(session, Item::zdmPrintMacro);
+    ASSERT_NE(printMacro, 0u);
     for (DWORD balance : {17u, 16u, 18u}) {
         SCOPED_TRACE(balance);
         QsvlGroupRecord r{};
         r.version = 1;
+        r.a = printMacro;
         r.b = balance;
         ASSERT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, r), 0);
         EXPECT_EQ(Value(session, Item::zdmBalanceMacro), balance);
@@ -166,9 +170,18 @@ TEST_F(FeatureModelTest, QualityMacroStoresTheOfferedBalance) {
     }
     QsvlGroupRecord bad{};
     bad.version = 1;
+    bad.a = printMacro;
     bad.b = 19;
     EXPECT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, bad), -1);
     EXPECT_EQ(Value(session, Item::zdmBalanceMacro), 18u);
+    // An offered balance with a print macro the model does not list changes nothing.
+    QsvlGroupRecord unlisted{};
+    unlisted.version = 1;
+    unlisted.a = 0;
+    unlisted.b = 16;
+    EXPECT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, unlisted), -1);
+    EXPECT_EQ(Value(session, Item::zdmBalanceMacro), 18u);
+    EXPECT_EQ(Value(session, Item::zdmPrintMacro), printMacro);
 }
 
 // Capability 8 (colour printing) is gated by the colour choice: on a colour machine whose

@@ -2,6 +2,8 @@
 // both reference models.
 #include <platform/spooler.h>
 
+#include "model/node_queries.h"
+#include "model/public_fields.h"
 #include "model/validity.h"
 #include "settings/units.h"
 #include "status/status_handlers_b.h"
@@ -158,6 +160,38 @@ TEST_P(PaperItemsTest, ResolutionRoundTripsThroughItsCode) {
     EXPECT_EQ(LastError(), 100u);
     r.a = code;
     EXPECT_EQ(Set(QSVL_STATUS_RESOLUTION, r), 0) << LastError();
+}
+
+// A resolution an outside program sets stands when the model's rules are run over every
+// setting again (as a printer command's refresh does): the sheet's resolution code follows
+// it rather than putting the earlier resolution back. The code, chosen as the sheet does,
+// still sets the printed resolution.
+TEST_P(PaperItemsTest, ASetResolutionOutlastsTheModelsRulesAndTheCodeFollowsIt) {
+    Open();
+    const WORD code600 = MdlFindResolutionCode(600, 600);
+    const WORD code1200 = MdlFindResolutionCode(1200, 1200);
+    ASSERT_NE(code600, 0);
+    ASSERT_NE(code1200, 0);
+    ASSERT_EQ(Value(Item::zdmDstResolutionW), 600);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = code1200;
+    ASSERT_EQ(Set(QSVL_STATUS_RESOLUTION, r), 0) << LastError();
+    CfgEvaluateAllNodes(Ctx());
+    EXPECT_EQ(Value(Item::zdmDstResolutionW), 1200);
+    EXPECT_EQ(Value(Item::zdmDstResolutionH), 1200);
+    EXPECT_EQ(Value(Item::dmPrintQuality), 1200);
+    EXPECT_EQ(Value(Item::zdmDstResolutionBoth), code1200);
+    QsvlGroupRecord back{};
+    ASSERT_EQ(Get(QSVL_STATUS_RESOLUTION, back), 32);
+    EXPECT_EQ(back.a, code1200);
+
+    Put(Item::zdmDstResolutionBoth, code600);
+    CfgApplyItemNodeActions(Ctx(), Item::zdmDstResolutionBoth);
+    CfgEvaluateAllNodes(Ctx());
+    EXPECT_EQ(Value(Item::zdmDstResolutionW), 600);
+    EXPECT_EQ(Value(Item::dmPrintQuality), 600);
+    EXPECT_EQ(Value(Item::zdmDstResolutionBoth), code600);
 }
 
 using LayoutItemsTest = StatusItemsTest;
