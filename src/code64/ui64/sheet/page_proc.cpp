@@ -414,11 +414,8 @@ void UiFitPage(SettingsContext* ctx, HWND window) {
     }
 
     // Children that are no controls of the page are shown here; the controls are shown or
-    // hidden by the refresh. Only a sheet page hid its children until this fit: a dialog's
-    // children keep what its template says (a dialog that ends with its own Close button keeps
-    // its OK and Cancel hidden).
-    const bool sheetPage = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0;
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr && sheetPage; child = GetWindow(child, GW_HWNDNEXT))
+    // hidden by the refresh.
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         if (page == nullptr || UiFindControlByHwnd(ctx, page, child) == nullptr) ShowWindow(child, SW_SHOW);
     EnableWindow(window, TRUE);
     ctx->work->frame.layoutPending = 0;
