@@ -116,6 +116,19 @@ MODE_PICTURES = {
 }
 MODE_SIZE = (32, 32)
 
+# The pictures of the preset buttons that carry no caption, named by the resource-name table:
+# managing the presets (a folder holding a sheet) and saving the settings as a preset (a disk).
+# The button draws its picture two pixels below its top edge, starting half its height left of
+# its middle: 22 x 18 pixels, the drawing centred across, sits inside the face of a button 20
+# to 24 pixels high.
+BUTTON_PICTURES = {6004: ("IDB_MAINTE", "folder"), 6012: ("IDB_SAVE", "disk")}
+BUTTON_SIZE = (22, 18)
+
+FOLDER = (232, 184, 64)
+FOLDER_EDGE = (150, 104, 20)
+DISK = (40, 90, 170)
+DISK_EDGE = (20, 50, 110)
+
 BODY = (228, 228, 228)
 BODY_EDGE = (96, 96, 100)
 DRAWER = (208, 208, 212)
@@ -641,6 +654,40 @@ def draw_mode(kind, width, height):
     return c
 
 
+def draw_button(kind, width, height):
+    """A folder with a sheet standing in it, or a disk with its label and shutter; each about
+    16 pixels square in the middle of the picture."""
+    c = Canvas(width, height)
+    x0 = (width - 16) // 2
+    if kind == "folder":
+        # The back of the folder with its tab, the sheet, then the front flap over both.
+        c.rect(x0, 3, x0 + 6, 5, FOLDER)
+        c.frame(x0, 3, x0 + 6, 5, FOLDER_EDGE)
+        c.rect(x0, 4, x0 + 16, 16, FOLDER)
+        c.frame(x0, 4, x0 + 16, 16, FOLDER_EDGE)
+        c.rect(x0 + 3, 1, x0 + 13, 12, PAPER)
+        c.frame(x0 + 3, 1, x0 + 13, 12, EDGE)
+        for y in (3, 5, 7):
+            c.rect(x0 + 5, y, x0 + 11, y + 1, MARK)
+        c.rect(x0, 8, x0 + 16, 16, FOLDER)
+        c.frame(x0, 8, x0 + 16, 16, FOLDER_EDGE)
+        return c
+    # The disk: a square body with a cut corner, the white label and the metal shutter.
+    c.rect(x0, 1, x0 + 16, 17, DISK)
+    c.frame(x0, 1, x0 + 16, 17, DISK_EDGE)
+    c.rect(x0 + 15, 1, x0 + 16, 3, TRANSPARENT)
+    c.dot(x0 + 14, 1, TRANSPARENT)
+    c.dot(x0 + 14, 2, DISK_EDGE)
+    c.dot(x0 + 15, 3, DISK_EDGE)
+    c.rect(x0 + 3, 2, x0 + 13, 8, PAPER)
+    c.frame(x0 + 3, 2, x0 + 13, 8, EDGE)
+    c.rect(x0 + 5, 4, x0 + 11, 5, MARK)
+    c.rect(x0 + 4, 10, x0 + 12, 17, STEEL)
+    c.frame(x0 + 4, 10, x0 + 12, 17, DISK_EDGE)
+    c.rect(x0 + 9, 11, x0 + 11, 15, DISK_EDGE)
+    return c
+
+
 def write(folder, picture_id, name, canvas):
     target = os.path.join(folder, "string_module") if in_string_module(picture_id) else folder
     other = folder if target != folder else os.path.join(folder, "string_module")
@@ -669,6 +716,8 @@ def main(argv):
         write(argv[0], picture_id, name, draw_printer(kind, *EXTENSION_SIZE))
     for picture_id, (name, kind) in MODE_PICTURES.items():
         write(argv[0], picture_id, name, draw_mode(kind, *MODE_SIZE))
+    for picture_id, (name, kind) in BUTTON_PICTURES.items():
+        write(argv[0], picture_id, name, draw_button(kind, *BUTTON_SIZE))
     return 0
 
 

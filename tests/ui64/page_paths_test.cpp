@@ -75,12 +75,13 @@ TEST_F(PagePathsTest, PresetDefaultsButtonLoadsAndShowsTheFirstPreset) {
     SetValue(Item::zdmFuncSelectDuplex, 0);
     ASSERT_TRUE(UiSavePresetFileByKey(ctx_, u"PresetList0"));
 
+    // The settings are the person's own, no listed preset's.
+    SetValue(Item::zdmFuncSelectDuplex, 1);
+    SetValue(Item::zdmPresetNo, kUiPresetValueBase - 1);
     HWND page = OpenChildPage(Page::QXD_IDD_PRESET);
     ASSERT_NE(page, nullptr);
     HWND name = GetDlgItem(page, Control::QXD_IDC_PRESET_EDIT_PRESETNAME);
     ASSERT_NE(name, nullptr);
-    SetValue(Item::zdmFuncSelectDuplex, 1);
-    SetValue(Item::zdmPresetNo, kUiPresetValueBase - 1);
     UiRefreshPage(ctx_, Page(Page::QXD_IDD_PRESET), 1);
     ASSERT_EQ(Text(name), u"");
 

@@ -41,6 +41,8 @@ constexpr WORD kEmptyCaption = 0xFFFF;
 // button keeps around its text, in pixels.
 constexpr int kCheckRoom = 16;
 constexpr int kButtonEdge = 4;
+// The raised edges (and the focused frame) of a push button's face, in pixels.
+constexpr int kButtonFaceEdge = 3;
 // A group box's heading starts this far in from the box's left edge and keeps as much right.
 constexpr int kHeadingRoom = 16;
 
@@ -136,14 +138,16 @@ Role RoleOf(HWND w) {
 
 bool IsContainer(Role role) { return role == Role::Group || role == Role::Tab; }
 
-// The number of distinct colours in the control's rectangle of its top-level surface.
-int Colours(HWND w, int enough) {
+// The number of distinct colours in the control's rectangle of its top-level surface, less a
+// border of `inset` pixels on every side.
+int Colours(HWND w, int enough, int inset = 0) {
     RECT r{};
     GetClientRect(w, &r);
     HDC dc = GetDC(w);
     std::set<COLORREF> seen;
-    for (int y = 0; y < r.bottom && static_cast<int>(seen.size()) < enough; ++y)
-        for (int x = 0; x < r.right && static_cast<int>(seen.size()) < enough; ++x) seen.insert(GetPixel(dc, x, y));
+    for (int y = inset; y < r.bottom - inset && static_cast<int>(seen.size()) < enough; ++y)
+        for (int x = inset; x < r.right - inset && static_cast<int>(seen.size()) < enough; ++x)
+            seen.insert(GetPixel(dc, x, y));
     ReleaseDC(w, dc);
     return static_cast<int>(seen.size());
 }
@@ -226,7 +230,9 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         switch (s.role) {
         case Role::Button: {
             if (CaptionIdOf(s.id) == kEmptyCaption) {
-                if (Colours(s.w, 4) < 4) report(s, "a button without caption that shows no picture");
+                // The face's edges alone give a few colours, and the focus rectangle one more:
+                // only what lies inside the edges tells whether a picture is drawn there.
+                if (Colours(s.w, 4, kButtonFaceEdge) < 4) report(s, "a button without caption that shows no picture");
                 break;
             }
             if (text.empty() || text == u"...") {

@@ -68,7 +68,12 @@ void ShowActionDialog(SettingsContext* ctx, PageEntry* page, const ModelNode* no
         w->frame.actionDialogGuard = 1;
         w->frame.actionDialogNode = node;
     }
-    if (UiShowDialog(ctx, page->flags, dialog, page->window) == kDialogResultRefresh) UiRefreshPage(ctx, page, 1);
+    // The page's sheet flags go along only when the dialog is a page of that sheet itself:
+    // a dialog that belongs to no sheet of the page (the preset maintenance dialog opened
+    // from a page of the change sheet) opens on its own, not as the sheet again.
+    const PageEntry* target = CfgFindPage(ctx, static_cast<SHORT>(dialog));
+    const DWORD sheetFlags = target != nullptr ? (page->flags & target->flags) : page->flags;
+    if (UiShowDialog(ctx, sheetFlags, dialog, page->window) == kDialogResultRefresh) UiRefreshPage(ctx, page, 1);
 }
 
 // A refused change whose answer names a dialog (the print type's dialog, where a locked
