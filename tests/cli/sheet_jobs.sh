@@ -141,6 +141,10 @@ row scale_250_M          M "-" "doc; $SCALE \"250\"; press OK" \
 RES1200="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; press OK"
 row resolution_1200_C    C "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
 row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+# A dithering chosen in the user-quality sheet; the automatic one for documents is the default.
+DITHER="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
+row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
+row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
 # The print mode and balance of the print-quality page; two colours only on the colour copier.
 MODE="page QXD_IDD_PRINTQUALITY; check 2123 on; check 3436 on"
 row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"

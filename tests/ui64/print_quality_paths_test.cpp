@@ -1,7 +1,8 @@
 // The print-quality page of both reference printers as a person uses it: the user button opens
 // the user-quality sheet, whose resolution is the resolution the document is printed at; the
 // page shows a chosen print mode and balance, offers the two-colour mode only on the colour
-// copier and its toner-save level list holds levels.
+// copier and its toner-save level list holds levels; the lists of the user-quality sheet hold
+// their choices or are hidden.
 #include <string>
 #include <vector>
 
@@ -136,6 +137,93 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     DeleteDC(dc);
     ReleaseDC(list, screen);
     EXPECT_GT(inked, 10) << "the row's text";
+    DestroyWindow(page);
+}
+
+// The lists of the user-quality sheet on a new printer: each list a printer offers holds its
+// choices, and a row chosen through the sheet is the setting's value, kept when the sheet is
+// accepted; a list a printer offers nothing in is hidden. The monochrome printer has no grey
+// mode and no colour matching; neither printer has an image mode (its values would switch
+// banded rendering on). The grey mode list of the colour copier is hidden while it prints in
+// colour.
+TEST_P(PrintQualityPathsTest, TheUserQualitySheetsListsHoldTheirChoicesOrAreHidden) {
+    const bool colour = std::string(GetParam()) == "QSVLC4525.PPD";
+    struct Case {
+        WORD control;
+        WORD item;  // 0: the setting is the sheet's own and is not kept
+        bool shownOnColour, shownOnMono;
+        std::vector<std::u16string> rows;
+        std::u16string choose;
+        DWORD stored;
+    };
+    const std::vector<Case> cases = {
+        {Control::QXD_IDC_USER_QUALITY_CHOICE_DITHERING, Item::zdmDitherType, true, true,
+         {u"Auto (documents)", u"Auto (photos)", u"Auto (graphics)", u"Auto (CAD)", u"Photo", u"Text", u"Line art",
+          u"Photo (fine)", u"Line art (fine)"},
+         u"Photo (fine)", 4},
+        {Control::QXD_IDC_USER_QUALITY_CHOICE_ICMMODE, Item::zdmColorMatchingMode, true, false,
+         {u"No colour matching", u"Auto (documents)", u"Auto (photos)", u"Auto (graphics)", u"Auto (CAD)",
+          u"Match for text", u"Match for images"},
+         u"Auto (photos)", 11},
+        {Control::QXD_IDC_ICM_CHOICE_TYPE, Item::zdmICMType, true, false,
+         {u"Colour matching by the system", u"Colour matching by the printer driver"},
+         u"Colour matching by the printer driver", 1},
+        {Control::QXD_IDC_ICM_CHOICE_INTENT, Item::zdmICMIntent, true, false,
+         {u"Perceptual (images)", u"Saturation (graphics)", u"Relative colorimetric", u"Absolute colorimetric (proof)"},
+         u"Absolute colorimetric (proof)", 3},
+        {Control::QXD_IDC_USER_QUALITY_CHOICE_MODE, 0, true, true,
+         {u"Standard, quality priority", u"Standard, speed priority", u"Photo, quality priority",
+          u"Photo, speed priority", u"Graphics, quality priority", u"Graphics, speed priority",
+          u"CAD, quality priority", u"CAD, speed priority"},
+         u"Photo, quality priority", 497},
+        {Control::QXD_IDC_USER_QUALITY_CHOICE_GLAYMODE, Item::zdmColorMode, false, false, {}, u"", 0},
+        {Control::QXD_IDC_USER_QUALITY_CHOICE_IMAGE, Item::zdmImagePrint, false, false, {}, u"", 0},
+        {Control::QXD_IDC_USER_QUALITY_CHOICE_IMAGE600, Item::zdmImagePrint, false, false, {}, u"", 0},
+    };
+    // A new printer stores a valid value of each list, and no image mode: unbanded pages.
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmDitherType), 10u);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmICMIntent), 2u);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmImagePrint), 0u);
+
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    bool opened = false;
+    StartSteps({[&](HWND sheet) {
+        HWND quality = CurrentPage(sheet);
+        ASSERT_NE(quality, nullptr);
+        opened = true;
+        // Labels go with their lists on the monochrome printer.
+        if (!colour)
+            for (WORD label : {3581, 3582, 3585, 3587, 3584})
+                EXPECT_FALSE(Shown(GetDlgItem(quality, label))) << label;
+        EXPECT_FALSE(Shown(GetDlgItem(quality, 3596))) << "the image mode's label";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.control);
+            HWND combo = GetDlgItem(quality, c.control);
+            ASSERT_NE(combo, nullptr);
+            const bool shown = colour ? c.shownOnColour : c.shownOnMono;
+            EXPECT_EQ(Shown(combo), shown);
+            if (!shown) continue;
+            EXPECT_EQ(Items(combo), c.rows);
+            const int row = RowOf(combo, c.choose);
+            ASSERT_GE(row, 0);
+            ASSERT_TRUE(PlatChooseListItem(combo, row));
+            PlatPumpMessages();
+            if (c.item != 0)
+                EXPECT_EQ(CfgGetItemValue(ctx_, c.item), c.stored);
+            else
+                EXPECT_EQ(CfgGetItemValue(ctx_, 1554), c.stored);  // by number on purpose: the mode has no field name
+        }
+        PlatClickWindow(GetDlgItem(sheet, IDOK));
+    }});
+    Click(page, Control::QXD_IDC_PRINTQUALITY_BUTTON_USER);
+    PlatSetModalIdleHook(nullptr, nullptr);
+    ASSERT_TRUE(opened);
+    for (const Case& c : cases) {
+        if (c.item == 0 || !(colour ? c.shownOnColour : c.shownOnMono)) continue;
+        EXPECT_EQ(CfgGetItemValue(ctx_, c.item), c.stored) << c.control << " kept when the sheet is accepted";
+    }
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmImagePrint), 0u);
     DestroyWindow(page);
 }
 
