@@ -19,9 +19,10 @@ install() {
     run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/$1.PPD"
 }
 # The printer's settings saved into FILE and loaded three times: no note, no repair, and the
-# settings come back unchanged.
+# settings come back unchanged, except that settings loaded from a file are no listed preset.
 unchanged_by_loads() {
-    "$QSVL" settings P > before.txt 2>&1 || { cat before.txt; fail "qsvl settings failed"; }
+    "$QSVL" settings P > all_before.txt 2>&1 || { cat all_before.txt; fail "qsvl settings failed"; }
+    grep -v '^zdmPresetNo=' all_before.txt > before.txt
     run 0 "saved" "$QSVL" settings P --save "$WORK/$1"
     for time in 1 2 3; do
         run 0 "loaded" "$QSVL" settings P --load "$WORK/$1"
@@ -29,7 +30,9 @@ unchanged_by_loads() {
             cat out.txt
             fail "load $time of $1 has a note or a repair"
         fi
-        "$QSVL" settings P > after.txt 2>&1
+        "$QSVL" settings P > all_after.txt 2>&1
+        grep -q '^zdmPresetNo=-1$' all_after.txt || { grep '^zdmPresetNo=' all_after.txt; fail "load $time of $1 left a listed preset chosen"; }
+        grep -v '^zdmPresetNo=' all_after.txt > after.txt
         diff before.txt after.txt > changed.txt || { cat changed.txt; fail "load $time of $1 changed settings"; }
     done
 }

@@ -430,8 +430,8 @@ protected:
     }
 };
 
-// Turned on once the pages' templates are laid out by hand.
-TEST_F(SheetReadabilityTest, DISABLED_EveryPageAndDialogOfBothSheetsReadsWell) {
+// Every page of both sheets, and every dialog its buttons open, on both reference printers.
+TEST_F(SheetReadabilityTest, EveryPageAndDialogOfBothSheetsReadsWell) {
     struct Row {
         const char16_t* printer;
         const char* model;
