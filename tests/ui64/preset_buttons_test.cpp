@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "../../tools/qsvl/ui_script.h"
+#include "sheet_show.h"
 #include "table_ids.h"
 #include "ui_printer_fixture.h"
 
 namespace {
 
-constexpr DWORD kModePrompt = 4;  // DM_PROMPT
-constexpr DWORD kModeCopy = 2;    // DM_COPY
 constexpr char kCopier[] = "QSVLC4525.PPD";
 constexpr char kMono[] = "QSVLM4020.PPD";
 constexpr char16_t kStandard[] = u"Standard settings";
@@ -33,8 +32,6 @@ constexpr char16_t kStandard[] = u"Standard settings";
 constexpr int kFaceEdge = 3;
 // The Close button of the preset maintenance dialog.
 constexpr int kMaintenanceClose = 8;
-
-LONG DocumentSheets(PROPSHEETUI_INFO* info, LPARAM param) { return static_cast<LONG>(DrvDocumentPropertySheets(info, param)); }
 
 // The distinct colours drawn in a rectangle of the window (client coordinates), up to `enough`.
 int Colours(HWND w, RECT r, int enough) {
@@ -51,28 +48,6 @@ std::u16string ComboRow(HWND combo, LRESULT row) {
     const LRESULT n = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
     if (n > 0 && n < 1025) SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
     return text;
-}
-
-// One page of the document sheet looked at: the sheet turns to the page, the check runs on the
-// page's window, the sheet is cancelled.
-struct PageVisit {
-    int pageId = 0;
-    std::function<void(HWND)> check;
-    bool shown = false;
-    bool done = false;
-};
-
-void PageVisitHook(HWND window, void* context) {
-    auto& v = *static_cast<PageVisit*>(context);
-    if (v.done || SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) == 0) return;
-    v.done = true;
-    if (SendMessageW(window, PSM_IDTOINDEX, 0, v.pageId) >= 0) {
-        SendMessageW(window, PSM_SETCURSELID, 0, v.pageId);
-        PlatPumpMessages();
-        v.shown = true;
-        v.check(PropSheet_GetCurrentPageHwnd(window));
-    }
-    PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
 // A page with preset controls: its preset combo (0 on the Preset page, whose icon list takes
@@ -109,10 +84,10 @@ protected:
     }
 
     bool CheckPage(const char* model, int pageId, std::function<void(HWND)> check) {
-        PageVisit visit;
+        sheet_show::PageVisit visit;
         visit.pageId = pageId;
         visit.check = std::move(check);
-        ShowSheet(U16(model), PageVisitHook, &visit);
+        ShowSheet(U16(model), sheet_show::PageVisitHook, &visit);
         EXPECT_TRUE(visit.done) << "the sheet was never idle";
         return visit.shown;
     }
@@ -132,21 +107,7 @@ protected:
     }
     void ShowSheet(const std::u16string& name, PlatModalIdleHook hook, void* context) {
         HANDLE printer = Open(name);
-        std::u16string printerName = name;
-        DOCUMENTPROPERTYHEADER doc{};
-        doc.cbSize = sizeof doc;
-        doc.hPrinter = printer;
-        doc.pszPrinterName = printerName.data();
-        const LONG size = DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&doc));
-        std::vector<BYTE> devmode(static_cast<size_t>(size > 0 ? size : 0), 0);
-        doc.pdmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
-        doc.cbOut = static_cast<DWORD>(devmode.size());
-        doc.fMode = kModePrompt | kModeCopy;
-        PlatSetModalIdleHook(hook, context);
-        DWORD result = 0;
-        CommonPropertySheetUIW(nullptr, DocumentSheets, reinterpret_cast<LPARAM>(&doc), &result);
-        PlatSetModalIdleHook(nullptr, nullptr);
-        PlatPumpMessages();
+        sheet_show::ShowSheet(printer, name, true, hook, context);
         ClosePrinter(printer);
     }
 };
