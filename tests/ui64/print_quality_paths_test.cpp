@@ -82,7 +82,7 @@ TEST_P(PrintQualityPathsTest, TheUserButtonOpensTheUserQualitySheetWhoseResoluti
 }
 
 // What the page shows on a new printer: a print mode and a balance chosen, the two-colour mode
-// only on the colour copier, the toner-save level list with its level (greyed while toner
+// only on the colour copier, toner save and no ink save, the toner-save level list with its level (greyed while toner
 // saving is off) and no level-type list without level types, and each quality set's row with
 // its text.
 TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
@@ -95,6 +95,11 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     EXPECT_EQ(Shown(GetDlgItem(page, 2129)), colour) << "two colours";
     EXPECT_EQ(Shown(GetDlgItem(page, 3430)), colour) << "the two-colour picture goes with its mode";
     EXPECT_TRUE(Shown(GetDlgItem(page, 2128))) << "speed";
+    // A toner printer saves toner: its one saving switch says so, and the ink-save switch,
+    // which no setting stands behind, is not offered.
+    EXPECT_TRUE(Shown(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE)));
+    EXPECT_EQ(Text(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE)), u"Toner save");
+    EXPECT_FALSE(Shown(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_INKSAVE_MODE))) << "ink save";
 
     HWND levels = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE);
     ASSERT_NE(levels, nullptr);
