@@ -3,6 +3,7 @@
 // page shows a chosen print mode and balance, offers the two-colour mode only on the colour
 // copier and its toner-save level list holds levels; the lists of the user-quality sheet hold
 // their choices or are hidden.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,30 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     EXPECT_TRUE(Shown(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE)));
     EXPECT_EQ(Text(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE)), u"Toner save");
     EXPECT_FALSE(Shown(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_INKSAVE_MODE))) << "ink save";
+
+    // The right column, from toner save down, stands without a gap where a hidden control
+    // would be: each shown control starts within one and a half check-box heights of the end
+    // of the one above it.
+    {
+        HWND first = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+        ASSERT_NE(first, nullptr);
+        auto rectOf = [&](HWND w) {
+            RECT r{};
+            GetWindowRect(w, &r);
+            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+            return r;
+        };
+        const RECT top = rectOf(first);
+        const LONG line = top.bottom - top.top;
+        std::vector<RECT> column;
+        for (HWND w = GetWindow(page, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+            if (Shown(w) && rectOf(w).left == top.left) column.push_back(rectOf(w));
+        std::sort(column.begin(), column.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+        ASSERT_GE(column.size(), 4u);
+        for (size_t i = 1; i < column.size(); ++i)
+            EXPECT_LE(column[i].top - column[i - 1].bottom, line * 3 / 2)
+                << "a gap above the control at " << column[i].top;
+    }
 
     HWND levels = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE);
     ASSERT_NE(levels, nullptr);
