@@ -117,14 +117,18 @@ TEST_F(DeviceFeaturesTest, AFeatureTheModelDescribesIsShown) {
 
 // Without a model nothing is known to be missing, and nothing is hidden for it.
 TEST_F(DeviceFeaturesTest, NoModelHidesNothing) {
-    EXPECT_FALSE(UiDeviceLacksFeatureOf(nullptr, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
+    auto hides = [](SettingsContext* ctx, DWORD control) {
+        DWORD hidden = 0;
+        return UiShownOnlyWithState(ctx, nullptr, control, &hidden) && hidden != 0;
+    };
+    EXPECT_FALSE(hides(nullptr, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
     UseModel(Model("QSVLM4020.PPD"));
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(UiDeviceLacksFeatureOf(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
-    EXPECT_FALSE(UiDeviceLacksFeatureOf(ctx_, Control::QXD_IDC_FINISH_CHOICE_SORT));
+    EXPECT_TRUE(hides(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
+    EXPECT_FALSE(hides(ctx_, Control::QXD_IDC_FINISH_CHOICE_SORT));
     const ModelImage* image = ctx_->modelImage;
     ctx_->modelImage = nullptr;
-    EXPECT_FALSE(UiDeviceLacksFeatureOf(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
+    EXPECT_FALSE(hides(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
     ctx_->modelImage = image;
 }
 

@@ -1,6 +1,7 @@
 // The preset controls of the document pages as a person meets them on a new printer of each
 // reference model: the buttons that manage the presets and save the settings as a preset carry
-// no caption and show a picture inside their face, and each opens its dialog; the preset combos
+// no caption and show a picture inside their face, name themselves by their balloon texts, and
+// each opens its dialog; the preset combos
 // and the Preset page's icon list start on the standard entry, shown by its name, and the icon
 // list draws the entry's icon. The sheets are opened through the common property-sheet entry as
 // the print subsystem opens them; the clicks run through the steps of `qsvl ui --script`.
@@ -15,19 +16,24 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "../../tools/qsvl/ui_script.h"
+#include "sheet_fixture.h"
 #include "sheet_show.h"
 #include "table_ids.h"
-#include "ui_printer_fixture.h"
 
 namespace {
 
 constexpr char kCopier[] = "QSVLC4525.PPD";
 constexpr char kMono[] = "QSVLM4020.PPD";
 constexpr char16_t kStandard[] = u"Standard settings";
+// The names the preset buttons give themselves (their balloon texts), and the name the
+// save-preset dialog proposes while the standard entry is current.
+constexpr char16_t kManageText[] = u"Manage presets";
+constexpr char16_t kSaveText[] = u"Save as preset";
+constexpr char kProposedName[] = "\"Copy of Standard settings\"";
 // The raised edges and the focused frame of a button face, left out when looking for a picture.
 constexpr int kFaceEdge = 3;
 // The Close button of the preset maintenance dialog.
@@ -71,46 +77,7 @@ constexpr PresetPage kPages[] = {
      Control::QXD_IDC_OTHERS_BUTTON_MAINTENANCE, Control::QXD_IDC_OTHERS_BUTTON_PRESETSAVE},
 };
 
-class PresetButtonsTest : public UiEntryPrinterTest {
-protected:
-    void SetUp() override {
-        UiEntryPrinterTest::SetUp();
-        ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
-    }
-    void TearDown() override {
-        PlatSetModalIdleHook(nullptr, nullptr);
-        PlatSetMessageBoxHook(nullptr, nullptr);
-        UiEntryPrinterTest::TearDown();
-    }
-
-    bool CheckPage(const char* model, int pageId, std::function<void(HWND)> check) {
-        sheet_show::PageVisit visit;
-        visit.pageId = pageId;
-        visit.check = std::move(check);
-        ShowSheet(U16(model), sheet_show::PageVisitHook, &visit);
-        EXPECT_TRUE(visit.done) << "the sheet was never idle";
-        return visit.shown;
-    }
-    // Takes a person's steps in the document sheet; every step must be taken.
-    void RunSteps(const char* model, const std::string& script) {
-        UiScriptRun run;
-        std::string error;
-        ASSERT_TRUE(ParseUiScript(script, run.steps, error)) << error;
-        run.print = [](const std::string&) {};
-        run.printSettings = [] {};
-        PlatSetMessageBoxHook(UiScriptMessageBoxHook, &run);
-        ShowSheet(U16(model), UiScriptIdleHook, &run);
-        PlatSetMessageBoxHook(nullptr, nullptr);
-        UiScriptCheckAnswerTaken(run);
-        EXPECT_EQ(run.error, "") << script;
-        EXPECT_EQ(run.next, run.steps.size()) << script;
-    }
-    void ShowSheet(const std::u16string& name, PlatModalIdleHook hook, void* context) {
-        HANDLE printer = Open(name);
-        sheet_show::ShowSheet(printer, name, true, hook, context);
-        ClosePrinter(printer);
-    }
-};
+using PresetButtonsTest = SheetTest;
 
 // Each preset button of a page is a picture button: a picture drawn inside the edges of its
 // face (an empty face has one colour there, two with the focus frame). The
@@ -122,12 +89,17 @@ TEST_F(PresetButtonsTest, PresetButtonsShowPicturesAndListsStartOnTheStandardEnt
         Install(U16(model), model);
         for (const PresetPage& p : kPages) {
             SCOPED_TRACE(p.name);
-            EXPECT_TRUE(CheckPage(model, p.page, [&](HWND page) {
-                for (WORD id : {p.maintenance, p.save}) {
+            EXPECT_TRUE(CheckPage(model, true, p.page, [&](HWND page) {
+                const std::pair<WORD, const char16_t*> buttons[] = {{p.maintenance, kManageText}, {p.save, kSaveText}};
+                for (const auto& [id, name] : buttons) {
                     if (id == 0) continue;
                     HWND button = GetDlgItem(page, id);
                     ASSERT_NE(button, nullptr) << id;
                     EXPECT_TRUE(IsWindowVisible(button)) << id;
+                    // What a screen reader reads of the button: its balloon text.
+                    WCHAR text[256] = {};
+                    GetWindowTextW(button, text, 256);
+                    EXPECT_EQ(std::u16string(text), name) << "button " << id;
                     InvalidateRect(button, nullptr, TRUE);
                     UpdateWindow(button);
                     RECT face{};
@@ -160,7 +132,8 @@ TEST_F(PresetButtonsTest, PresetButtonsShowPicturesAndListsStartOnTheStandardEnt
 }
 
 // Clicking a maintenance button opens the preset maintenance dialog, which its Close button
-// ends; clicking a save button opens the save-preset dialog, which takes a name. Each step
+// ends; clicking a save button opens the save-preset dialog, which proposes a copy of the
+// current preset's name and takes a name. Each step
 // acts on the window the click opened, so a click that opens nothing, or opens the sheet
 // again, leaves a step that cannot be taken.
 TEST_F(PresetButtonsTest, EachPresetButtonOpensItsDialog) {
@@ -175,11 +148,14 @@ TEST_F(PresetButtonsTest, EachPresetButtonOpensItsDialog) {
             script += "click " + std::to_string(kMaintenanceClose) + "\n";
             if (p.save != 0) {
                 script += "click " + std::to_string(p.save) + "\n";
+                script += "show QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME\n";
                 script += "type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Mine\"\n";
                 script += "press Cancel\n";
             }
             script += "press Cancel\n";
-            RunSteps(model, script);
+            const std::string shown = RunSteps(model, true, script);
+            // The current settings are the standard entry's, so the dialog proposes a copy of it.
+            if (p.save != 0) EXPECT_NE(shown.find(kProposedName), std::string::npos) << shown;
         }
     }
 }

@@ -3,6 +3,7 @@
 // page shows a chosen print mode and balance, offers the two-colour mode only on the colour
 // copier and its toner-save level list holds levels; the lists of the user-quality sheet hold
 // their choices or are hidden.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ TEST_P(PrintQualityPathsTest, TheUserButtonOpensTheUserQualitySheetWhoseResoluti
 }
 
 // What the page shows on a new printer: a print mode and a balance chosen, the two-colour mode
-// only on the colour copier, the toner-save level list with its level (greyed while toner
+// only on the colour copier, toner save and no ink save, the toner-save level list with its level (greyed while toner
 // saving is off) and no level-type list without level types, and each quality set's row with
 // its text.
 TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
@@ -95,6 +96,35 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     EXPECT_EQ(Shown(GetDlgItem(page, 2129)), colour) << "two colours";
     EXPECT_EQ(Shown(GetDlgItem(page, 3430)), colour) << "the two-colour picture goes with its mode";
     EXPECT_TRUE(Shown(GetDlgItem(page, 2128))) << "speed";
+    // A toner printer saves toner: its one saving switch says so, and the ink-save switch,
+    // which no setting stands behind, is not offered.
+    EXPECT_TRUE(Shown(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE)));
+    EXPECT_EQ(Text(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE)), u"Toner save");
+    EXPECT_FALSE(Shown(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_INKSAVE_MODE))) << "ink save";
+
+    // The right column, from toner save down, stands without a gap where a hidden control
+    // would be: each shown control starts within one and a half check-box heights of the end
+    // of the one above it.
+    {
+        HWND first = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
+        ASSERT_NE(first, nullptr);
+        auto rectOf = [&](HWND w) {
+            RECT r{};
+            GetWindowRect(w, &r);
+            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+            return r;
+        };
+        const RECT top = rectOf(first);
+        const LONG line = top.bottom - top.top;
+        std::vector<RECT> column;
+        for (HWND w = GetWindow(page, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+            if (Shown(w) && rectOf(w).left == top.left) column.push_back(rectOf(w));
+        std::sort(column.begin(), column.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+        ASSERT_GE(column.size(), 4u);
+        for (size_t i = 1; i < column.size(); ++i)
+            EXPECT_LE(column[i].top - column[i - 1].bottom, line * 3 / 2)
+                << "a gap above the control at " << column[i].top;
+    }
 
     HWND levels = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE);
     ASSERT_NE(levels, nullptr);

@@ -18,13 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/qsvl/ui_script.h"
 #include "qsvl/presets.h"
 #include "qsvl/settings.h"
 #include "setup/preset_lists.h"
 #include "table_ids.h"
+#include "sheet_fixture.h"
 #include "sheet_show.h"
-#include "ui_printer_fixture.h"
 
 namespace {
 
@@ -38,54 +37,8 @@ std::u16string TextOf(HWND w) {
     return text;
 }
 
-class SheetListsTest : public UiEntryPrinterTest {
+class SheetListsTest : public SheetTest {
 protected:
-    void SetUp() override {
-        UiEntryPrinterTest::SetUp();
-        ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
-    }
-    void TearDown() override {
-        PlatSetModalIdleHook(nullptr, nullptr);
-        PlatSetMessageBoxHook(nullptr, nullptr);
-        UiEntryPrinterTest::TearDown();
-    }
-
-    static std::u16string NameOf(const char* model) { return U16(model); }
-    static void InstallModel(const char* model) { Install(NameOf(model), model); }
-
-    // Opens the sheet, runs the check on one of its pages; false when the page is not part of
-    // the sheet.
-    bool CheckPage(const char* model, bool document, int pageId, std::function<void(HWND)> check) {
-        sheet_show::PageVisit visit;
-        visit.pageId = pageId;
-        visit.check = std::move(check);
-        ShowSheet(NameOf(model), document, sheet_show::PageVisitHook, &visit);
-        EXPECT_TRUE(visit.done) << "the sheet was never idle";
-        return visit.shown;
-    }
-    // Takes a person's steps in the sheet (the steps of `qsvl ui --script` after its open
-    // step); answers what the steps showed. The steps must all be taken.
-    std::string RunSteps(const char* model, bool document, const std::string& script) {
-        UiScriptRun run;
-        std::string error;
-        EXPECT_TRUE(ParseUiScript(script, run.steps, error)) << error;
-        std::string printed;
-        run.print = [&printed](const std::string& text) { printed += text; };
-        run.printSettings = [] {};
-        PlatSetMessageBoxHook(UiScriptMessageBoxHook, &run);
-        ShowSheet(NameOf(model), document, UiScriptIdleHook, &run);
-        PlatSetMessageBoxHook(nullptr, nullptr);
-        UiScriptCheckAnswerTaken(run);
-        EXPECT_EQ(run.error, "") << script;
-        EXPECT_EQ(run.next, run.steps.size()) << script;
-        return printed;
-    }
-    void ShowSheet(const std::u16string& name, bool document, PlatModalIdleHook hook, void* context) {
-        HANDLE printer = Open(name);
-        sheet_show::ShowSheet(printer, name, document, hook, context);
-        ClosePrinter(printer);
-    }
-
     // What the preset lists of the document pages hold: for each list, its row texts (the
     // Preset page's icon list keeps each preset's list key, the combos its name).
     std::map<WORD, std::vector<std::u16string>> PresetLists(const char* model) {

@@ -23,6 +23,8 @@ constexpr int kTextChars = 1025;
 constexpr DWORD kButtonStyle = 2;
 constexpr DWORD kComposeCentred = 81;
 constexpr DWORD kComposeItem = 1;
+constexpr DWORD kKindCaptionButton = 21;
+constexpr DWORD kKindTwoPartButton = 24;
 
 std::u16string LoadText(SettingsContext* ctx, WORD id) {
     std::vector<WCHAR> text(kTextChars, 0);
@@ -88,7 +90,12 @@ void DrawTwoPartText(SettingsContext* ctx, const DRAWITEMSTRUCT* d, HWND button,
 int UiInitCaptionButton(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     if (ctx == nullptr || entry == nullptr) return 0;
     const DWORD id = UiLoadButtonCaptionId(ctx, entry);
-    if (id != 0 && entry->window != nullptr) SetWindowTextW(entry->window, LoadText(ctx, static_cast<WORD>(id)).c_str());
+    // A picture button draws no caption; its window text is still what names it to a person
+    // who cannot see the picture (a screen reader reads it), so it says what its balloon
+    // says.
+    WORD textId = static_cast<WORD>(id);
+    if (id == kUiEmptyCaption && entry->tooltipString != 0) textId = entry->tooltipString;
+    if (id != 0 && entry->window != nullptr) SetWindowTextW(entry->window, LoadText(ctx, textId).c_str());
     UiClearButtonCaptionId(ctx);
     return 1;
 }
@@ -235,10 +242,18 @@ int UiShowValueText(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
         if (const BYTE* record = MdlNodeValueData(entry->node)) show(static_cast<WORD>(ImgI16(record, kNumericUnit)));
         return 1;
     }
+    // A button composes its node's values as pictures on its face. A picture id may also
+    // number a string of the same module (the folder picture 6004 shares its number with a
+    // column header), so a value in a picture range is a picture here, never a caption: the
+    // button keeps the caption of its template, which is what a screen reader reads.
+    const bool button = entry->controlKind == kKindCaptionButton || entry->controlKind == kKindTwoPartButton;
     UiNodeValue values[kUiMaxNodeValues];
     const int n = UiListNodeValues(ctx, entry, values, kUiMaxNodeValues);
-    for (int i = 0; i < n; ++i)
-        if (!values[i].hidden) show(values[i].id);
+    for (int i = 0; i < n; ++i) {
+        if (values[i].hidden) continue;
+        if (button && UiGetPictureModuleKind(values[i].id) >= 0) continue;
+        show(values[i].id);
+    }
     return 1;
 }
 

@@ -56,14 +56,12 @@ constexpr PaperSides kPapers[] = {
 struct FixedPicture {
     WORD controlId;
     WORD pictureId;
-    WORD shownWith;  // the control whose choice the picture illustrates (0: none)
 };
 // Picture controls whose picture no setting's value names: the print modes for posters and
-// signs, print balance and speed, fitting Letter pages to A4, and the copy guard. The
-// two-colour picture stands beside the two-colour print mode and goes with it where the
-// printer has no such mode.
+// signs, print balance and speed, fitting Letter pages to A4, and the copy guard. (The page
+// refresh shows the two-colour picture only with the two-colour print mode.)
 constexpr FixedPicture kFixedPictures[] = {
-    {3430, 6909, 2129}, {3432, 6910, 0}, {3449, 6911, 0}, {3462, 6912, 0}, {2928, 6913, 0},
+    {3430, 6909}, {3432, 6910}, {3449, 6911}, {3462, 6912}, {2928, 6913},
 };
 
 LONG Setting(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
@@ -296,11 +294,5 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
 DWORD UiFindFixedPicture(DWORD controlId) {
     for (const FixedPicture& row : kFixedPictures)
         if (row.controlId == controlId) return row.pictureId;
-    return 0;
-}
-
-DWORD UiFixedPictureShownWith(DWORD controlId) {
-    for (const FixedPicture& row : kFixedPictures)
-        if (row.controlId == controlId) return row.shownWith;
     return 0;
 }

@@ -27,6 +27,3 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
 
 // The picture id of a picture control whose model has no node for it (0: none).
 DWORD UiFindFixedPicture(DWORD controlId);
-
-// The control a fixed picture stands beside and is shown with (0: none).
-DWORD UiFixedPictureShownWith(DWORD controlId);

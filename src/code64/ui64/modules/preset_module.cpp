@@ -45,7 +45,7 @@ namespace {
 // Messages and strings of the module.
 constexpr UINT kMsgNameElsewhere = 10052;   // the name belongs to another slot
 constexpr UINT kMsgListFull = 10049;        // sixteen presets and the name is new
-constexpr UINT kStrCopyPrefix = 564;        // the save dialog's name of an existing preset
+constexpr UINT kStrCopyPrefix = 13796;      // "Copy of ": the save dialog's name of an existing preset
 // The sheet of the document pages the change button opens, starting at the edit page.
 constexpr DWORD kDocumentSheetPages = 16;
 // The feature that lets the utility button ask the print-notification library first.

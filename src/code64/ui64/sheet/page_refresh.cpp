@@ -5,7 +5,6 @@
 
 #include <platform/commctrl_bars.h>
 
-#include "controls/page_preview.h"
 #include "entry/ui_context.h"
 #include "model/node_queries.h"
 #include "qsvl/settings.h"
@@ -118,15 +117,6 @@ bool HasUpdateRegion(HWND window) {
     return GetUpdateRect(window, &r, FALSE) != FALSE;
 }
 
-// The control on the page whose choice a fixed picture illustrates, when the model describes it.
-const ControlEntry* ShownWith(PageEntry* page, const ControlEntry* picture) {
-    const DWORD partner = UiFixedPictureShownWith(picture->controlId);
-    if (partner == 0) return nullptr;
-    for (SHORT i = 0; i < page->controlCount; ++i)
-        if (page->controls[i].controlId == partner && page->controls[i].node != nullptr) return &page->controls[i];
-    return nullptr;
-}
-
 // A control listed in a tab group other than the selected tab's is hidden.
 bool HiddenByTabGroup(PageEntry* page, ControlEntry* control) {
     for (SHORT i = 0; i < page->controlCount; ++i) {
@@ -229,44 +219,73 @@ void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, b
     }
 }
 
-// Finishing the device does or does not have. The controls of such a feature (its heading,
-// switch, label, position lists and dialog button) carry the feature's settings; a model that describes
-// neither the switch nor the kind of the feature has no such hardware, and a person is shown
-// none of it. The conditions of a node decide the hidden state of a control the model
-// describes; these controls have no node on such a model, so the refresh hides them here.
-struct DeviceFeature {
-    std::initializer_list<WORD> settings;
+// Controls that no setting of their own can hide: the conditions of a node decide the hidden
+// state of a control the model describes, and these have no node. Each row says what such a
+// control is shown only with:
+// - settings: with the model describing at least one of them. The finishing controls (a
+//   feature's heading, switch, label, position lists and dialog button) go with the
+//   feature's switch and kind: a model that describes neither has no such hardware, and a
+//   person is shown none of it. The ink-save switch is bound to no setting, so no model can
+//   make it do anything; it goes with nothing and a toner printer shows only toner save.
+// - partner: with a control of the page the model describes, hidden as that control is. A
+//   fixed picture stands beside the choice it illustrates: the two-colour picture goes with
+//   the two-colour print mode, which a monochrome printer lacks.
+struct ShownOnlyWith {
     std::initializer_list<WORD> controls;
+    std::initializer_list<WORD> settings;
+    WORD partner;
 };
 
-const DeviceFeature kDeviceFeatures[] = {
-    {{Item::zdmFuncSelectStaple, Item::zdmStapleType},
-     {Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, Control::QXD_IDC_FINISH_CHOICE_STAPLE,
+constexpr WORD kTwoColourModeRadio = 2129;
+
+const ShownOnlyWith kShownOnlyWith[] = {
+    {{Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, Control::QXD_IDC_FINISH_CHOICE_STAPLE,
       Control::QXD_IDC_FINISH_STATIC_STAPLE, Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE,
-      Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND}},
-    {{Item::zdmFuncSelectPunch, Item::zdmPunchType},
-     {Control::QXD_IDC_FINISH_STATIC_PUNCH_TERM, Control::QXD_IDC_FINISH_CHOICE_PUNCH,
+      Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND},
+     {Item::zdmFuncSelectStaple, Item::zdmStapleType},
+     0},
+    {{Control::QXD_IDC_FINISH_STATIC_PUNCH_TERM, Control::QXD_IDC_FINISH_CHOICE_PUNCH,
       Control::QXD_IDC_FINISH_STATIC_PUNCH, Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE,
-      Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND}},
-    {{Item::zdmFuncSelectFold, Item::zdmFoldType},
-     {Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD,
-      Control::QXD_IDC_FINISH_STATIC_Z_FOLD, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE}},
-    {{Item::zdmFuncSelectPrinterStamp}, {Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP}},
-    {{Item::zdmFunc2SelectFolding}, {Control::QXD_IDC_FINISH_CHOICE_FOLDING, Control::QXD_IDC_FINISH_BUTTON_FOLDING}},
+      Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND},
+     {Item::zdmFuncSelectPunch, Item::zdmPunchType},
+     0},
+    {{Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD,
+      Control::QXD_IDC_FINISH_STATIC_Z_FOLD, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE},
+     {Item::zdmFuncSelectFold, Item::zdmFoldType},
+     0},
+    {{Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP}, {Item::zdmFuncSelectPrinterStamp}, 0},
+    {{Control::QXD_IDC_FINISH_CHOICE_FOLDING, Control::QXD_IDC_FINISH_BUTTON_FOLDING}, {Item::zdmFunc2SelectFolding}, 0},
     // The heading of the printer stamp and the folding goes with the last of the two.
-    {{Item::zdmFuncSelectPrinterStamp, Item::zdmFunc2SelectFolding}, {Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE}},
+    {{Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE}, {Item::zdmFuncSelectPrinterStamp, Item::zdmFunc2SelectFolding}, 0},
+    {{Control::QXD_IDC_PRINTQUALITY_CHOICE_INKSAVE_MODE}, {}, 0},
+    {{Control::QXD_IDC_PRINTQUALITY_BMP_POP}, {}, kTwoColourModeRadio},
 };
+
+const ShownOnlyWith* ShownOnlyWithRow(DWORD controlId) {
+    for (const ShownOnlyWith& row : kShownOnlyWith)
+        for (WORD id : row.controls)
+            if (id == controlId) return &row;
+    return nullptr;
+}
 
 }  // namespace
 
-BOOL UiDeviceLacksFeatureOf(SettingsContext* ctx, DWORD controlId) {
-    if (ctx == nullptr || ctx->modelImage == nullptr) return FALSE;
-    for (const DeviceFeature& f : kDeviceFeatures) {
-        bool listed = false;
-        for (WORD id : f.controls) listed = listed || id == controlId;
-        if (!listed) continue;
-        for (WORD setting : f.settings)
+BOOL UiShownOnlyWithState(SettingsContext* ctx, PageEntry* page, DWORD controlId, DWORD* hidden) {
+    if (ctx == nullptr || ctx->modelImage == nullptr || hidden == nullptr) return FALSE;
+    const ShownOnlyWith* row = ShownOnlyWithRow(controlId);
+    if (row == nullptr) return FALSE;
+    if (row->partner == 0) {
+        // What the model describes keeps the state it has; only a missing feature is hidden.
+        for (WORD setting : row->settings)
             if (MdlHasItemNode(ctx, setting)) return FALSE;
+        *hidden = 1;
+        return TRUE;
+    }
+    if (page == nullptr) return FALSE;
+    for (SHORT i = 0; i < page->controlCount; ++i) {
+        const ControlEntry& partner = page->controls[i];
+        if (partner.controlId != row->partner || partner.node == nullptr) continue;
+        *hidden = UiGetControlHideState(ctx, partner.node, partner.controlId);
         return TRUE;
     }
     return FALSE;
@@ -300,10 +319,8 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (e->node != nullptr) {
         hidden = UiGetControlHideState(ctx, e->node, e->controlId);
         if (hidden == 0 && HiddenByTabGroup(page, e)) hidden = 1;
-    } else if (UiDeviceLacksFeatureOf(ctx, e->controlId)) {
-        hidden = 1;
-    } else if (const ControlEntry* partner = ShownWith(page, e)) {
-        hidden = UiGetControlHideState(ctx, partner->node, partner->controlId);
+    } else {
+        UiShownOnlyWithState(ctx, page, e->controlId, &hidden);
     }
     if (CfgTestFeatureBit(kFeatureBitUiControlPlugins) && CfgIsFeatureEnabled(ctx, kFeatureUiControlPlugins)) {
         CfgPageControlEvent event{page, e};
