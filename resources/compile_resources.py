@@ -8,7 +8,8 @@ folder describes the source files; the bundle layout is described in resources.c
 
   compile_resources.py --names TSV [--names TSV ...] --output FILE.cpp
                        [--language HEX] [--strings FILE [--fallback FILE] [--all-names]]
-                       [--bitmaps DIR] [--dialogs DIR --style-header FILE]
+                       [--bitmaps DIR] [--dialogs DIR [--dialogs-fallback DIR]
+                        [--dialog-captions FILE] --style-header FILE]
                        [--menus DIR --style-header FILE] [--cursors DIR] [--icons DIR]
 
 Every problem is reported as "file:line: reason" (or "file: reason") and fails the build.
@@ -459,8 +460,9 @@ def utf16z(text):
     return text.encode("utf-16-le") + b"\0\0"
 
 
-def read_dialog(path, styles, names):
-    """The standard-form template of one dialog source."""
+def parse_dialog(path, styles, names):
+    """The statements of one dialog source: a dict with the dialog's rectangle, styles,
+    caption, font, class and its controls, each [text, id, class, style, exstyle, geometry]."""
     dialog = None
     style, exstyle = (0x80000000 | 0x00C00000 | 0x00080000 | 0x80, 0)  # popup, caption, system menu, modal frame
     caption, font, cls = "", None, None
@@ -500,7 +502,7 @@ def read_dialog(path, styles, names):
                     ex = src.style()
                 visible = 0x10000000
                 control_style = ((on | 0x40000000 | visible) & ~off) & 0xFFFFFFFF
-                controls.append((text, control_id, control_class, control_style, ex[0] & ~ex[1], geometry))
+                controls.append([text, control_id, control_class, control_style, ex[0] & ~ex[1], geometry])
                 src.pos = len(src.tokens)
             else:
                 raise SourceError(f"{where}: unknown statement {tokens[0][1]}")
@@ -510,15 +512,23 @@ def read_dialog(path, styles, names):
         raise SourceError(f"{path}: no DIALOG statement")
     if len(controls) > 0xFFFF:
         raise SourceError(f"{path}: too many controls")
+    return {"rect": dialog, "style": style, "exstyle": exstyle, "caption": caption, "font": font, "class": cls,
+            "controls": controls}
+
+
+def encode_dialog(d):
+    """Windows' standard template form (DLGTEMPLATE and its DLGITEMTEMPLATEs) of a parsed dialog."""
+    style, font, cls = d["style"], d["font"], d["class"]
     if font is not None:
         style |= 0x40  # DS_SETFONT
     else:
         style &= ~0x40
-    x, y, cx, cy = dialog
-    body = bytearray(struct.pack("<IIHhhhh", style & 0xFFFFFFFF, exstyle & 0xFFFFFFFF, len(controls), x, y, cx, cy))
+    x, y, cx, cy = d["rect"]
+    controls = d["controls"]
+    body = bytearray(struct.pack("<IIHhhhh", style & 0xFFFFFFFF, d["exstyle"] & 0xFFFFFFFF, len(controls), x, y, cx, cy))
     body += b"\0\0"  # no menu
     body += utf16z(cls) if cls else b"\0\0"
-    body += utf16z(caption)
+    body += utf16z(d["caption"])
     if font is not None:
         body += struct.pack("<H", font[0]) + utf16z(font[1])
     for text, control_id, control_class, control_style, ex, (x, y, cx, cy) in controls:
@@ -530,6 +540,51 @@ def read_dialog(path, styles, names):
         body += utf16z(text)
         body += b"\0\0"  # no creation data
     return bytes(body)
+
+
+def read_captions(path, styles, names):
+    """{(template id, control id or None for the dialog's own caption): (text, where)} of a
+    caption file: one line a caption, `TEMPLATE CAPTION "text"` or `TEMPLATE CONTROL-ID "text"`,
+    the template a decimal id or an IDD_ name, the control id as in a dialog source."""
+    captions = {}
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            where = f"{path}:{line_no}"
+            tokens = dialog_tokens(line, where)
+            if not tokens:
+                continue
+            if len(tokens) != 3 or tokens[0][0] != "word" or tokens[1][0] != "word" or tokens[2][0] != "text":
+                raise SourceError(f"{where}: expected TEMPLATE CAPTION \"text\" or TEMPLATE CONTROL-ID \"text\"")
+            template = resource_number(where, tokens[0][1], names, "dialog", "IDD_")
+            if tokens[1][1] == "CAPTION":
+                control = None
+            else:
+                control = DialogSource([tokens[1]], where, styles, names).control_id()
+            key = (template, control)
+            if key in captions:
+                raise SourceError(f"{where}: the caption of {tokens[0][1]} {tokens[1][1]} was given before, at line "
+                                  f"{captions[key][1].rsplit(':', 1)[1]}")
+            captions[key] = (tokens[2][1], where)
+    return captions
+
+
+def apply_captions(dialogs, captions):
+    """Lays each caption over its parsed dialog. A template or control the dialogs do not
+    have, or a control id the template holds more than once, fails: a caption never goes
+    stale silently."""
+    for (template, control), (text, where) in captions.items():
+        d = dialogs.get(template)
+        if d is None:
+            raise SourceError(f"{where}: no dialog template {template}")
+        if control is None:
+            d["caption"] = text
+            continue
+        matches = [c for c in d["controls"] if c[1] == control]
+        if not matches:
+            raise SourceError(f"{where}: dialog template {template} has no control {control}")
+        if len(matches) > 1:
+            raise SourceError(f"{where}: dialog template {template} has {len(matches)} controls {control}")
+        matches[0][0] = text
 
 
 def resource_number(path, stem, names, kind, prefix=None):
@@ -563,10 +618,9 @@ def read_sources(folder, extension, kind, names, read_one, prefix=None):
     return out
 
 
-def read_dialogs(folder, style_header, names):
-    """{id: template bytes} of the dialog sources in the folder, each named IDD_NAME.dlg or ID.dlg."""
-    styles = read_style_names(style_header)
-    return read_sources(folder, ".dlg", "dialog", names, lambda path: read_dialog(path, styles, names), "IDD_")
+def parse_dialogs(folder, styles, names):
+    """{id: parsed dialog} of the dialog sources in the folder."""
+    return read_sources(folder, ".dlg", "dialog", names, lambda path: parse_dialog(path, styles, names), "IDD_")
 
 # ---- Menus -----------------------------------------------------------------------------
 
@@ -816,6 +870,8 @@ def main(argv):
     parser.add_argument("--dialogs")
     parser.add_argument("--dialogs-fallback",
                         help="a folder whose dialogs complete --dialogs: those the first has not")
+    parser.add_argument("--dialog-captions",
+                        help="a caption file laid over the dialogs (TEMPLATE CONTROL-ID \"text\" lines)")
     parser.add_argument("--menus")
     parser.add_argument("--cursors")
     parser.add_argument("--icons")
@@ -852,13 +908,20 @@ def main(argv):
             if not args.style_header:
                 raise SourceError("--dialogs needs --style-header")
             origin.append(os.path.basename(os.path.normpath(args.dialogs)) + "/")
-            dialogs = read_dialogs(args.dialogs, args.style_header, names)
+            styles = read_style_names(args.style_header)
+            dialogs = parse_dialogs(args.dialogs, styles, names)
             if args.dialogs_fallback:
                 origin.append(os.path.basename(os.path.normpath(args.dialogs_fallback)) + "/")
-                for number, body in read_dialogs(args.dialogs_fallback, args.style_header, names).items():
-                    dialogs.setdefault(number, body)
-            for number, body in sorted(dialogs.items()):
-                resources.append((RT_DIALOG, number, language, body))
+                for number, parsed in parse_dialogs(args.dialogs_fallback, styles, names).items():
+                    dialogs.setdefault(number, parsed)
+            if args.dialog_captions:
+                # The language's captions over the templates: the layout stays in one place.
+                origin.append(os.path.basename(args.dialog_captions))
+                apply_captions(dialogs, read_captions(args.dialog_captions, styles, names))
+            for number, parsed in sorted(dialogs.items()):
+                resources.append((RT_DIALOG, number, language, encode_dialog(parsed)))
+        elif args.dialog_captions:
+            raise SourceError("--dialog-captions needs --dialogs")
         if args.menus:
             if not args.style_header:
                 raise SourceError("--menus needs --style-header")

@@ -286,6 +286,78 @@ CONTROL "x" -1 msctls_trackbar32 NOT WS_VISIBLE | 0x10 5 6 7 8 WS_EX_CLIENTEDGE
         ]
         self.check_refused(cases, self.dialog, "bad")
 
+    BASE_TEMPLATE = """DIALOG 0 0 120 60
+CAPTION "{caption}"
+FONT 8 "MS Shell Dlg"
+CONTROL "{label}" 3365 Static SS_LEFT 7 7 60 8
+CONTROL "" 2036 ComboBox CBS_DROPDOWNLIST | WS_TABSTOP 7 17 60 50
+CONTROL "{ok}" IDOK Button BS_DEFPUSHBUTTON | WS_TABSTOP 63 40 50 14
+"""
+
+    def captioned(self, folder, captions, own=None):
+        """Compiles 300.dlg of base/ (and own/300.dlg or 301.dlg when given) with the caption file."""
+        base = os.path.join(folder, "base")
+        self.write(os.path.join(base, "300.dlg"), self.BASE_TEMPLATE.format(caption="Basic", label="Preset:", ok="OK"))
+        mine = os.path.join(folder, "own")
+        os.makedirs(os.path.join(self.dir, mine), exist_ok=True)
+        if own is not None:
+            self.write(os.path.join(mine, own[0]), own[1])
+        path = self.write(os.path.join(folder, "captions.txt"), captions)
+        header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
+        return self.run_compiler("--language", "0407", "--dialogs", os.path.join(self.dir, mine), "--dialogs-fallback",
+                                 os.path.join(self.dir, base), "--dialog-captions", path, "--style-header", header)
+
+    def test_captions_are_laid_over_the_fallback_templates(self):
+        code, err, source = self.captioned("cap", """# German
+300 CAPTION "Allgemein"   # Basic
+300 3365 "Voreinstellung:"
+300 IDOK "Übernehmen"
+""")
+        self.assertEqual(code, 0, err)
+        # The same template as one written with those texts: only the texts changed.
+        code, err, expected = self.dialog("whole", "300.dlg", self.BASE_TEMPLATE.format(
+            caption="Allgemein", label="Voreinstellung:", ok="Übernehmen"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual(parse_bundle(source)[(5, 300, 0x0407)], parse_bundle(expected)[(5, 300, 0x0409)])
+        # A control the file leaves out keeps the fallback's text; a language's own template
+        # takes the captions too.
+        code, err, source = self.captioned("part", '300 IDOK "Ja"\n301 5 "eigen"\n',
+                                           own=("301.dlg", 'DIALOG 0 0 10 10\nCONTROL "own" 5 Static 0 1 1 5 5\n'))
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        self.assertIn("Preset:".encode("utf-16-le"), bundle[(5, 300, 0x0407)])
+        self.assertIn("Ja".encode("utf-16-le"), bundle[(5, 300, 0x0407)])
+        self.assertIn("eigen".encode("utf-16-le"), bundle[(5, 301, 0x0407)])
+        self.assertNotIn("own".encode("utf-16-le"), bundle[(5, 301, 0x0407)])
+
+    def test_a_caption_that_names_nothing_fails_the_build(self):
+        cases = [
+            ('999 3365 "x"\n', r"captions\.txt:1: no dialog template 999"),
+            ('\n300 4242 "x"\n', r"captions\.txt:2: dialog template 300 has no control 4242"),
+            ('300 IDCANCEL "x"\n', r"dialog template 300 has no control 2"),
+            ('300 3365 "a"\n300 3365 "b"\n', r":2: the caption of 300 3365 was given before, at line 1"),
+            ('300 CAPTION "a"\n300 CAPTION "b"\n', r":2: the caption of 300 CAPTION was given before"),
+            ('300 3365 x\n', r":1: expected TEMPLATE CAPTION"),
+            ('300 "x"\n', r":1: expected TEMPLATE CAPTION"),
+            ('300 3365 "x" 4\n', r":1: expected TEMPLATE CAPTION"),
+            ('IDD_NOSUCH 3365 "x"\n', r"IDD_NOSUCH is neither"),
+            ('300 IDC_NOSUCH "x"\n', r"IDC_NOSUCH is no control id"),
+            ('300 3365 "open\n', r"unterminated text"),
+        ]
+        for i, (text, pattern) in enumerate(cases):
+            with self.subTest(case=i):
+                code, err, _ = self.captioned(f"bad{i}", text)
+                self.assertEqual(code, 1)
+                self.assertRegex(err, pattern)
+        # A template with two controls of one id cannot say which one a caption means.
+        code, err, _ = self.captioned("twice", '301 7 "x"\n', own=(
+            "301.dlg", 'DIALOG 0 0 10 10\nCONTROL "a" 7 Static 0 1 1 5 5\nCONTROL "b" 7 Static 0 1 8 5 5\n'))
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"dialog template 301 has 2 controls 7")
+        code, err, _ = self.run_compiler("--dialog-captions", os.path.join(self.dir, "cap.txt"))
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"--dialog-captions needs --dialogs")
+
     def menu(self, folder, name, text):
         self.write(os.path.join(folder, name), text)
         header = os.path.join(ROOT, "src", "platform", "include", "platform", "user.h")
@@ -397,6 +469,40 @@ MENUITEM "E&xit" 0x67 INACTIVE
         # staples and punch holes among them.
         self.assertTrue({6193, 6194, 6169, 6184, 6239, 6263, 6291} <= pictures)
         self.assertEqual({n for n in pictures if not in_string_module(n)}, set())
+
+    def test_the_german_captions_cover_every_english_text(self):
+        """Every template of dialogs/us that the German module takes from there has a German
+        text for its caption and for each control with a text, and the module compiles."""
+        dialogs = os.path.join(ROOT, "resources", "dialogs")
+        with open(os.path.join(dialogs, "gm", "captions.txt"), encoding="utf-8") as f:
+            given = {tuple(line.split()[:2]) for line in f if line.strip() and not line.startswith("#")}
+        missing = []
+        for entry in sorted(os.listdir(os.path.join(dialogs, "us"))):
+            stem, ext = os.path.splitext(entry)
+            if ext != ".dlg" or os.path.exists(os.path.join(dialogs, "gm", entry)):
+                continue
+            with open(os.path.join(dialogs, "us", entry), encoding="utf-8") as f:
+                for line in f:
+                    caption = re.match(r'CAPTION "(.+)"', line)
+                    control = re.match(r'CONTROL "(.+?)" (\S+) ', line)
+                    if caption and (stem, "CAPTION") not in given:
+                        missing.append(f"{stem} CAPTION ({caption.group(1)})")
+                    if control and (stem, control.group(2)) not in given:
+                        missing.append(f"{stem} {control.group(2)} ({control.group(1)})")
+        self.assertEqual(missing, [], "English texts without a German caption")
+        tables = os.path.join(ROOT, "src", "code64", "common", "settings", "tables")
+        self.names = os.path.join(tables, "resource_names.tsv")
+        include = os.path.join(ROOT, "src", "platform", "include", "platform")
+        code, err, source = self.run_compiler(
+            "--names", os.path.join(tables, "symbols.tsv"), "--language", "0407",
+            "--dialogs", os.path.join(dialogs, "gm"), "--dialogs-fallback", os.path.join(dialogs, "us"),
+            "--dialog-captions", os.path.join(dialogs, "gm", "captions.txt"),
+            *[a for h in ("user.h", "commctrl_bars.h", "commctrl_views.h") for a in ("--style-header", os.path.join(include, h))])
+        self.assertEqual(code, 0, err)
+        bundle = parse_bundle(source)
+        self.assertIn("Papierformat:".encode("utf-16-le"), bundle[(5, 1002, 0x0407)])
+        self.assertNotIn("Paper size:".encode("utf-16-le"), bundle[(5, 1002, 0x0407)])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -201,7 +201,8 @@ bool Fits(HWND w, const std::u16string& text, int room, int height, bool wraps, 
 }
 
 // Checks one page or dialog: its visible children as a person sees them.
-void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<std::string>& findings) {
+void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<std::string>& findings,
+             std::set<std::u16string>& texts) {
     // Paint the whole window so that each control's pixels can be read.
     const std::string picture = HostPathOf(u"C:\\_qsvl\\readability.png");
     PlatPaintWindowToPng(parent, picture);
@@ -221,6 +222,7 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
     };
     for (const Seen& s : seen) {
         const std::u16string text = Drawn(TextOf(s.w));
+        texts.insert(text);
         const int width = s.r.right - s.r.left;
         const int height = s.r.bottom - s.r.top;
         if (!Inside(s.r, client)) report(s, "lies outside its page " + Box(s.r) + " in " + Box(client));
@@ -319,6 +321,7 @@ struct Walk {
     std::map<HWND, int> closing;
     int dialogsSeen = 0;
     std::vector<std::string> findings;
+    std::set<std::u16string> texts;  // every visible control's text on the pages and dialogs
 };
 
 void WalkStep(HWND window, Walk& w);
@@ -346,9 +349,9 @@ void WalkStep(HWND window, Walk& w) {
             if (IsSheet(window)) {
                 HWND current = PropSheet_GetCurrentPageHwnd(window);
                 const int id = static_cast<int>(PropSheet_IndexToId(window, PropSheet_HwndToIndex(window, current)));
-                Inspect(current, where + " > sheet " + PageName(id), true, w.findings);
+                Inspect(current, where + " > sheet " + PageName(id), true, w.findings, w.texts);
             } else {
-                Inspect(window, where + " > dialog \"" + U8(TextOf(window)) + "\"", false, w.findings);
+                Inspect(window, where + " > dialog \"" + U8(TextOf(window)) + "\"", false, w.findings, w.texts);
             }
         }
         const int tries = ++w.closing[window];
@@ -370,7 +373,7 @@ void WalkStep(HWND window, Walk& w) {
         PlatPumpMessages();
         HWND current = PropSheet_GetCurrentPageHwnd(window);
         w.pageName = PageName(static_cast<int>(PropSheet_IndexToId(window, w.page)));
-        Inspect(current, w.printer + " " + w.pageName, true, w.findings);
+        Inspect(current, w.printer + " " + w.pageName, true, w.findings, w.texts);
         w.buttons.clear();
         w.next = 0;
         for (HWND c = GetWindow(current, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -408,6 +411,21 @@ protected:
         UiEntryPrinterTest::TearDown();
     }
 
+    // Installs the printer with the driver's help file of a display language ("QXRESGM.HLP"
+    // for German), as an installation of the driver in that language names it: a new device
+    // mode takes its display language from that name, and the sheets load their texts from the
+    // string module of that language.
+    void InstallInLanguage(const std::u16string& name, const char* model, const char16_t* helpFile) {
+        Install(name, model);
+        HANDLE printer = Open(name);
+        const std::u16string help = helpFile;
+        ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                                  reinterpret_cast<BYTE*>(const_cast<char16_t*>(help.c_str())),
+                                  static_cast<DWORD>((help.size() + 1) * sizeof(char16_t))),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(printer);
+    }
+
     // Opens the sheet on the printer, walks it and answers the walk.
     Walk WalkSheet(const std::u16string& name, bool document) {
         Walk walk;
@@ -430,27 +448,40 @@ protected:
     }
 };
 
-// Every page of both sheets, and every dialog its buttons open, on both reference printers.
+// Every page of both sheets, and every dialog its buttons open, on both reference printers,
+// for a person whose display language is English and for one whose display language is
+// German: the German module shows its own texts in the same layout, and they must fit too.
 TEST_F(SheetReadabilityTest, EveryPageAndDialogOfBothSheetsReadsWell) {
     struct Row {
+        const char16_t* helpFile;  // names the display language
         const char16_t* printer;
         const char* model;
         bool document;
     };
     const Row rows[] = {
-        {u"Colour copier", "QSVLC4525.PPD", true},
-        {u"Colour copier", "QSVLC4525.PPD", false},
-        {u"Mono printer", "QSVLM4020.PPD", true},
-        {u"Mono printer", "QSVLM4020.PPD", false},
+        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true},
+        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", false},
+        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true},
+        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", false},
+        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true},
+        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false},
+        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", true},
+        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", false},
     };
     std::set<std::u16string> installed;
     for (const Row& row : rows) {
-        if (installed.insert(row.printer).second) Install(row.printer, row.model);
+        if (installed.insert(row.printer).second) {
+            InstallInLanguage(row.printer, row.model, row.helpFile);
+        }
         const Walk walk = WalkSheet(row.printer, row.document);
         SCOPED_TRACE(walk.printer);
         EXPECT_TRUE(walk.done) << "the walk did not reach the sheet's last page";
         EXPECT_GT(walk.pages, 1);
         for (const std::string& finding : walk.findings) ADD_FAILURE() << finding;
+        // The texts are the display language's own.
+        const bool german = std::u16string(row.helpFile) == u"QXRESGM.HLP";
+        EXPECT_EQ(walk.texts.count(u"Papierformat:"), german ? 1u : 0u);
+        EXPECT_EQ(walk.texts.count(u"Paper size:"), german ? 0u : 1u);
         std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
                     walk.findings.size());
     }
