@@ -151,6 +151,13 @@ row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALA
 row print_mode_M         M "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
 row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "PRINTMODE=TWOCOLOR"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
+# Colour matching, chosen in the user-quality sheet, reaches the job; without one the job's
+# header stays as it was (ok_unchanged). The monochrome printer does not offer it.
+MATCHING="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE"
+row matching_text_C      C "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" "COLORMATCH=TEXT setting:zdmColorMatchingMode=1 stored"
+row matching_photos_C    C "-" "doc; $MATCHING \"Auto (photos)\"; press OK; press OK" "COLORMATCH=AUTO_PHOTO stored"
+row matching_M           M "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" \
+    "refused='QXD_IDC_USER_QUALITY_CHOICE_ICMMODE'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
