@@ -1,5 +1,6 @@
-// The job's text stamp: where it stands on the page, which pages carry it, and a whole job
-// through the engine whose pages carry the stamp the user stored and chose.
+// The job's text stamp: where it stands on the page, which pages carry it, how wide its font
+// makes it, and a whole job through the engine whose pages carry the stamp the user stored
+// and chose, with its frame, circle or outlined letters.
 #include <platform/engine_host.h>
 
 #include <regex>
@@ -124,6 +125,59 @@ TEST(StampPages, FirstPageOnlyAndThePageRange) {
     }
 }
 
+// A frame, a circle or an outline takes room around the text: the box of each place grows in
+// that order and still lies on the page, at the edges and in the middle, straight or turned.
+TEST(StampPlaces, EffectsWidenTheBoxAndStayOnThePage) {
+    for (LONG angle : {0L, 30L, 90L}) {
+        for (LONG position : {kStampCentre, kStampTopLeft, kStampBottomRight}) {
+            SCOPED_TRACE("angle " + std::to_string(angle) + " position " + std::to_string(position));
+            LONG previous = 0;
+            for (LONG effect : {kStampEffectNone, kStampEffectOutline, kStampEffectFrame, kStampEffectCircle}) {
+                GrStamp s = Stamp(position, angle);
+                s.effect = effect;
+                const std::vector<GrStampPlace> places = GrPlaceStamp(s, kWidth, kLength, kDpi);
+                ASSERT_EQ(places.size(), 1u);
+                const RECTL& b = places[0].bounds;
+                EXPECT_TRUE(Within(b)) << "effect " << effect;
+                const LONG area = (b.right - b.left) * (b.bottom - b.top);
+                EXPECT_GT(area, previous) << "effect " << effect;
+                previous = area;
+                // The text stays in the middle of what is drawn around it.
+                EXPECT_NEAR(places[0].cx, MidX(b), 1);
+                EXPECT_NEAR(places[0].cy, MidY(b), 1);
+            }
+        }
+    }
+}
+
+// The stamp's width comes from its font: narrow letters make a narrow stamp, wide ones a
+// wide stamp, where the estimate gave both one width; the advances add up to the extent.
+TEST(StampMeasure, TheFontGivesEachCharacterItsWidth) {
+    GrStamp narrow = Stamp(kStampCentre, 0), wide = Stamp(kStampCentre, 0);
+    narrow.face = wide.face = u"QSVL Sans";
+    narrow.text = u"iiiiii";
+    wide.text = u"WWWWWW";
+    EXPECT_EQ(GrStampTextExtent(narrow, 100).width, GrStampTextExtent(wide, 100).width) << "the estimate";
+    ASSERT_TRUE(GrMeasureStamp(&narrow));
+    ASSERT_TRUE(GrMeasureStamp(&wide));
+    ASSERT_EQ(narrow.advances.size(), 6u);
+    EXPECT_LT(GrStampTextExtent(narrow, 100).width * 2, GrStampTextExtent(wide, 100).width);
+    // Half the width draws half as wide; bold draws wider.
+    GrStamp half = wide;
+    half.widthPercent = 50;
+    EXPECT_NEAR(GrStampTextExtent(half, 100).width * 2, GrStampTextExtent(wide, 100).width, 1e-6);
+    GrStamp bold = wide;
+    bold.bold = true;
+    ASSERT_TRUE(GrMeasureStamp(&bold));
+    EXPECT_GE(GrStampTextExtent(bold, 100).width, GrStampTextExtent(wide, 100).width);
+    // Nothing to measure.
+    GrStamp empty = Stamp(kStampCentre, 0);
+    empty.text.clear();
+    EXPECT_FALSE(GrMeasureStamp(&empty));
+    EXPECT_TRUE(empty.advances.empty());
+    EXPECT_FALSE(GrMeasureStamp(nullptr));
+}
+
 // ---- Whole jobs. ----
 
 struct StoredStamp {
@@ -132,6 +186,7 @@ struct StoredStamp {
     LONG angle;
     LONG colour;      // index of the colour list
     LONG firstPage;   // wdmWmPage
+    LONG effect = 0;  // wdmWmEffect
 };
 
 class StampJobTest : public PrintJobTest {
@@ -161,6 +216,7 @@ protected:
             Raw(ctx, Item::wdmWmFontPoint, 48);
             Raw(ctx, Item::wdmWmFontStyle, 1);
             Raw(ctx, Item::wdmWmPage, stamp.firstPage);
+            Raw(ctx, Item::wdmWmEffect, stamp.effect);
             Raw(ctx, Item::wdmWmStartPage, 1);
             Raw(ctx, Item::wdmWmEndPage, 9999);
             EXPECT_TRUE(StoSaveStamp(ctx, 0));
@@ -289,6 +345,61 @@ TEST_F(StampJobTest, FirstPageOnlyTurnedAndOff) {
     EXPECT_TRUE(pages[0].empty());
     EXPECT_TRUE(pages[1].empty());
     EXPECT_EQ(text.find("face=\"QSVL Sans\""), std::string::npos);
+}
+
+// Each effect as page records after the stamp's text: a frame is a closed stroked path of
+// four lines, a circle one of four curves, both as wide as the stroke record says; outlined
+// letters are the text eight times in the stamp's colour around it and once in white on top.
+// The run's advances are the font's, not one width for every letter.
+TEST_F(StampJobTest, EachEffectIsDrawnAroundTheText) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    struct Row {
+        LONG effect;
+        const char* record;  // the path record drawn after the run, or null
+        size_t runs;
+    };
+    const Row rows[] = {
+        {kStampEffectNone, nullptr, 1},
+        {kStampEffectFrame, " 0x12 path-lines ", 1},
+        {kStampEffectCircle, " 0x11 path-curves ", 1},
+        {kStampEffectOutline, nullptr, 9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("effect " + std::to_string(row.effect));
+        StoredStamp stamp{u"WAIT", kStampCentre, 30, 1, 0};
+        stamp.effect = row.effect;
+        const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        const auto pages = StampRuns(text, stamp.text);
+        ASSERT_EQ(pages.size(), 1u) << text;
+        ASSERT_EQ(pages[0].size(), row.runs) << text;
+        const std::string& first = pages[0][0];
+        // W is wider than I: the font's advances, not one estimate for all four letters.
+        std::smatch advances;
+        ASSERT_TRUE(std::regex_search(first, advances, std::regex(" advances=(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),")))
+            << first;
+        EXPECT_GT(std::stol(advances[1]), 2 * std::stol(advances[3])) << first;
+        const std::string afterRuns = text.substr(text.find(pages[0].back()));
+        const bool stroked = afterRuns.find(" 0x12 path-lines ") != std::string::npos ||
+                             afterRuns.find(" 0x11 path-curves ") != std::string::npos;
+        if (row.record != nullptr) {
+            const size_t at = afterRuns.find(row.record);
+            ASSERT_NE(at, std::string::npos) << afterRuns;
+            const std::string path = afterRuns.substr(at, afterRuns.find('\n', at) - at);
+            // Stroked (mode 0) and closed (0x08): the line state before it has its width.
+            EXPECT_NE(path.find("mode=0x08"), std::string::npos) << path;
+            EXPECT_NE(afterRuns.find(" 0x33 line-style "), std::string::npos) << afterRuns;
+        } else {
+            EXPECT_FALSE(stroked) << afterRuns;
+        }
+        if (row.effect == kStampEffectOutline) {
+            // The last colour before the last run is white; the copies around it stand apart.
+            const std::string beforeLast = text.substr(0, text.find(pages[0].back()));
+            const size_t colour = beforeLast.rfind(" 0x30 color ");
+            ASSERT_NE(colour, std::string::npos);
+            EXPECT_NE(beforeLast.find("first=0xFFFFFF", colour), std::string::npos) << beforeLast.substr(colour);
+            EXPECT_NE(Field(pages[0][0], "x"), Field(pages[0][8], "x"));
+        }
+    }
 }
 
 }  // namespace
