@@ -30,6 +30,7 @@
 #   refused=TEXT  the script stops with TEXT (a step a person cannot take)
 #   message=TEXT  a message box with TEXT was shown
 #   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
+#   record=NAME  a page of the job carries a NAME record (as `qsvl dump` names it)
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -158,6 +159,10 @@ row matching_text_C      C "-" "doc; $MATCHING \"Match for text\"; press OK; pre
 row matching_photos_C    C "-" "doc; $MATCHING \"Auto (photos)\"; press OK; press OK" "COLORMATCH=AUTO_PHOTO stored"
 row matching_M           M "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" \
     "refused='QXD_IDC_USER_QUALITY_CHOICE_ICMMODE'+is+hidden"
+# The text stamp's frame and circle, chosen in the stamp dialog, are drawn around its text.
+STAMP_EFFECT="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; click QXD_IDC_EDIT_BUTTON_STAMP; choose QXD_IDC_STAMP_CHAR_CHOICE_EFFECT"
+row stamp_frame_C        C "-" "doc; $STAMP_EFFECT \"Frame\"; press OK; press OK" "stamp=Confidential record=path-lines"
+row stamp_circle_M       M "-" "doc; $STAMP_EFFECT \"Circle\"; press OK; press OK" "stamp=Confidential record=path-curves"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -218,6 +223,8 @@ check() {
         message=*)
             text=$(printf '%s' "${1#message=}" | tr '+' ' ')
             grep '^message: ' ui.txt | grep -q -e "$text" || echo "no message box with '$text'" ;;
+        record=*)
+            grep -q " 0x[0-9A-F]* ${1#record=} " dump.txt || echo "no page carries a ${1#record=} record" ;;
         setting:*)
             sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
                 echo "the committed settings do not hold ${1#setting:}" ;;
