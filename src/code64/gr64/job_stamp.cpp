@@ -4,6 +4,7 @@
 // and the stamp's effect: a frame or a circle stroked around the text and turned with it, or
 // letters drawn as outlines (the text in the stamp's colour around a copy in white).
 #include "job_stamp.h"
+#include "job_stamp_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr LONG kKindText = 1;          // zdmWmKind of a text stamp
 constexpr LONG kFirstPageOnly = 1;     // wdmWmPage
 constexpr LONG kPlaceMask = 0x3F;
 constexpr LONG kDefaultPoints = 72;
@@ -219,21 +219,30 @@ bool StrokeEffect(PrinterDevice* pdev, const GrStamp& stamp, const GrStampPlace&
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     if (settings == nullptr || stamp == nullptr) return false;
     if (Stored(settings, Item::zdmFuncSelectWaterMark, 0) == 0) return false;
-    if (Stored(settings, Item::zdmWmKind, 0) != kKindText) return false;
     GrStamp s;
-    s.text = Text(settings, Item::wdmWmChar);
-    if (s.text.empty()) return false;
-    s.face = Text(settings, Item::wdmWmFontName);
+    s.kind = Stored(settings, Item::zdmWmKind, 0);
+    if (s.kind != kStampKindText && s.kind != kStampKindImage && s.kind != kStampKindOverlay) return false;
     s.position = Stored(settings, Item::wdmWmPosi, kStampCentre);
     if (Stored(settings, Item::wdmWmPosiTile, 0) != 0) s.position |= kStampTiled;
     s.firstPageOnly = Stored(settings, Item::wdmWmPage, 0) == kFirstPageOnly;
     s.startPage = Stored(settings, Item::wdmWmStartPage, 1);
     s.endPage = Stored(settings, Item::wdmWmEndPage, 9999);
+    s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
+    if (s.widthPercent <= 0) s.widthPercent = 100;
+    if (s.kind != kStampKindText) {
+        // The overlay dialog names its file in the overlay path; the image stamp's file (and an
+        // overlay of an older list) is the stamp's image file.
+        if (s.kind == kStampKindOverlay) s.file = Text(settings, Item::wdmOvlPath);
+        if (s.file.empty()) s.file = Text(settings, Item::wdmWmImage);
+        *stamp = std::move(s);
+        return true;
+    }
+    s.text = Text(settings, Item::wdmWmChar);
+    if (s.text.empty()) return false;
+    s.face = Text(settings, Item::wdmWmFontName);
     s.points = Stored(settings, Item::wdmWmFontPoint, kDefaultPoints);
     if (s.points <= 0) s.points = kDefaultPoints;
     s.points = std::min(s.points, kMaxPoints);
-    s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
-    if (s.widthPercent <= 0) s.widthPercent = 100;
     s.angle = ((Stored(settings, Item::wdmWmAngle, 0) % 360) + 360) % 360;
     const LONG style = Stored(settings, Item::wdmWmFontStyle, 0);
     s.bold = style == 1 || style == 3;
@@ -269,11 +278,14 @@ LONG GrStampLineWidth(LONG height) { return std::max<LONG>(1, height / 24); }
 
 std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG length, LONG resolution) {
     std::vector<GrStampPlace> places;
-    if (width <= 0 || length <= 0 || stamp.text.empty()) return places;
+    const bool image = stamp.kind == kStampKindImage;
+    if (width <= 0 || length <= 0) return places;
+    if (image ? stamp.imageWidth <= 0 || stamp.imageHeight <= 0 : stamp.text.empty()) return places;
     const LONG height = GrStampHeightDots(stamp, resolution);
-    const Extent e = GrStampTextExtent(stamp, height);
-    const Extent outer = OuterExtent(stamp, e, height);
-    const double angle = stamp.angle * kPi / 180.0;
+    const Extent e = image ? Extent{static_cast<double>(stamp.imageWidth), static_cast<double>(stamp.imageHeight)}
+                           : GrStampTextExtent(stamp, height);
+    const Extent outer = image ? e : OuterExtent(stamp, e, height);
+    const double angle = image ? 0.0 : stamp.angle * kPi / 180.0;
     const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
     const double halfX = (outer.width * c + outer.height * s) / 2;
     const double halfY = (outer.width * s + outer.height * c) / 2;
@@ -333,6 +345,18 @@ BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
     if (!GrIsValidPdev(pdev) || pdev->noOutput != 0) return TRUE;
     GrStamp stamp;
     if (!GrReadStamp(pdev->settings, &stamp) || !GrStampOnPage(stamp, pdev->pageCount)) return TRUE;
+    if (stamp.kind == kStampKindImage) return GrSendImageStamp(pdev, stamp);
+    if (stamp.kind == kStampKindOverlay) {
+        // An overlay file's content is the printer's form: its format is not one the driver
+        // reads, so the pages print without it, and the job's output says so once.
+        if (pdev->pageCount == GrFirstStampPage(stamp))
+            GrReportStampProblem(stamp, pdev->pageCount,
+                                 stamp.file.empty() ? "is not named"
+                                 : GetFileAttributesW(reinterpret_cast<LPCWSTR>(stamp.file.c_str())) == INVALID_FILE_ATTRIBUTES
+                                     ? "does not exist"
+                                     : "holds a form the printer keeps, which the driver cannot draw");
+        return TRUE;
+    }
     // The font's own widths; without them the estimate of kAdvanceShare stands.
     GrMeasureStamp(&stamp);
     const LONG resolution = pdev->resolution;

@@ -24,22 +24,34 @@ constexpr LONG kStampBottomCentre = 5;
 constexpr LONG kStampBottomRight = 6;
 constexpr LONG kStampTiled = 0x40;
 
+// The kinds of stamp (zdmWmKind): a text, an image from a bitmap file, an overlay file.
+constexpr LONG kStampKindText = 1;
+constexpr LONG kStampKindImage = 2;
+constexpr LONG kStampKindOverlay = 3;
+
 // What is drawn with a text stamp's letters (wdmWmEffect).
 constexpr LONG kStampEffectNone = 0;
 constexpr LONG kStampEffectFrame = 1;    // a rectangle around the text, turned with it
 constexpr LONG kStampEffectCircle = 2;   // an ellipse around the text, turned with it
 constexpr LONG kStampEffectOutline = 3;  // the letters drawn as their outlines
 
-// A text stamp as the job prints it.
+// A stamp as the job prints it.
 struct GrStamp {
+    LONG kind = kStampKindText;
     std::u16string text;
+    // An image stamp's or overlay's file (a Windows path), and the image's size on the page in
+    // dots once its file was read (GrSendPageStamp).
+    std::u16string file;
+    LONG imageWidth = 0;
+    LONG imageHeight = 0;
     std::u16string face;
     LONG position = kStampCentre;  // one of the places above, with kStampTiled or not
     bool firstPageOnly = false;
     LONG startPage = 1;            // the pages it is printed on, counted from 1
     LONG endPage = 9999;
     LONG points = 72;              // the text's size in points
-    LONG widthPercent = 100;       // the width of its characters against their height
+    LONG widthPercent = 100;       // the width of its characters against their height; an
+                                   // image stamp's size against its own
     LONG angle = 0;                // degrees, counter-clockwise
     bool bold = false;
     bool italic = false;
@@ -76,14 +88,15 @@ LONG GrStampLineWidth(LONG height);
 // fills stamp->advances; false (advances left empty) when the font cannot be had.
 bool GrMeasureStamp(GrStamp* stamp);
 
-// The job's stamp: false when the stamp is off, is not a text stamp, or has no text.
+// The job's stamp: false when the stamp is off, of no known kind, or a text stamp without text.
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp);
 // Whether the stamp is printed on page n (counted from 1).
 bool GrStampOnPage(const GrStamp& stamp, LONG page);
 // The height of the stamp's characters in dots at a resolution.
 LONG GrStampHeightDots(const GrStamp& stamp, LONG resolution);
 // The places of the stamp on a printable area of width x length dots: one, or for a tiled
-// stamp as many as cover the area. Each box lies within the area where the text fits it.
+// stamp as many as cover the area. Each box lies within the area where the text (or the
+// image, imageWidth x imageHeight, never turned) fits it.
 std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG length, LONG resolution);
 // Draws the job's stamp on the device's current page (pdev->pageCount) when it applies;
 // TRUE when it was drawn or has nothing to draw, FALSE when a record could not be added.
