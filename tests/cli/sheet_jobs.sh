@@ -17,6 +17,8 @@
 #   doc        open document
 #   landscape  the Landscape button of the first page
 #   finisher   the finisher installed on the device sheet, accepted with OK
+#   imagestamp a new image stamp of the bitmap file C:\logo.bmp (2 x 2 pixels, made here),
+#              chosen on the layout page
 # The steps end with "print job.spl" unless they print themselves.
 #
 # Expectations, separated by spaces:
@@ -163,6 +165,9 @@ row matching_M           M "-" "doc; $MATCHING \"Match for text\"; press OK; pre
 STAMP_EFFECT="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; click QXD_IDC_EDIT_BUTTON_STAMP; choose QXD_IDC_STAMP_CHAR_CHOICE_EFFECT"
 row stamp_frame_C        C "-" "doc; $STAMP_EFFECT \"Frame\"; press OK; press OK" "stamp=Confidential record=path-lines"
 row stamp_circle_M       M "-" "doc; $STAMP_EFFECT \"Circle\"; press OK; press OK" "stamp=Confidential record=path-curves"
+# An image stamp of a bitmap file prints the picture on the page.
+row image_stamp_C        C "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
+row image_stamp_M        M "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -174,6 +179,12 @@ write_script() {
             doc) echo "open document" ;;
             landscape) printf 'page QXD_IDD_PRESET\ncheck 2027 on\n' ;;
             finisher) printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 2\npress OK\n' ;;
+            imagestamp)
+                mkdir -p "$QSVL_ROOT/drive_c"
+                printf 'BM\106\0\0\0\0\0\0\0\066\0\0\0\050\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\304\016\0\0\304\016\0\0\0\0\0\0\0\0\0\0\377\0\0\0\377\0\0\0\0\0\0\0\0\377\0\0\377\0\0\0' \
+                    > "$QSVL_ROOT/drive_c/logo.bmp"
+                printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
+                printf 'type QXD_IDC_STAMP_IMAGE_EDIT_NAME "Logo"\ntype QXD_IDC_STAMP_IMAGE_EDIT_FILE "C:\\\\logo.bmp"\npress OK\n' ;;
             '') ;;
             *) echo "$step" ;;
         esac
