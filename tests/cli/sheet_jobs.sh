@@ -17,6 +17,8 @@
 #   doc        open document
 #   landscape  the Landscape button of the first page
 #   finisher   the finisher installed on the device sheet, accepted with OK
+#   imagestamp a new image stamp of the bitmap file C:\logo.bmp (2 x 2 pixels, made here),
+#              chosen on the layout page
 # The steps end with "print job.spl" unless they print themselves.
 #
 # Expectations, separated by spaces:
@@ -30,6 +32,7 @@
 #   refused=TEXT  the script stops with TEXT (a step a person cannot take)
 #   message=TEXT  a message box with TEXT was shown
 #   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
+#   record=NAME  a page of the job carries a NAME record (as `qsvl dump` names it)
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -151,6 +154,20 @@ row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALA
 row print_mode_M         M "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
 row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "PRINTMODE=TWOCOLOR"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
+# Colour matching, chosen in the user-quality sheet, reaches the job; without one the job's
+# header stays as it was (ok_unchanged). The monochrome printer does not offer it.
+MATCHING="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE"
+row matching_text_C      C "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" "COLORMATCH=TEXT setting:zdmColorMatchingMode=1 stored"
+row matching_photos_C    C "-" "doc; $MATCHING \"Auto (photos)\"; press OK; press OK" "COLORMATCH=AUTO_PHOTO stored"
+row matching_M           M "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" \
+    "refused='QXD_IDC_USER_QUALITY_CHOICE_ICMMODE'+is+hidden"
+# The text stamp's frame and circle, chosen in the stamp dialog, are drawn around its text.
+STAMP_EFFECT="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; click QXD_IDC_EDIT_BUTTON_STAMP; choose QXD_IDC_STAMP_CHAR_CHOICE_EFFECT"
+row stamp_frame_C        C "-" "doc; $STAMP_EFFECT \"Frame\"; press OK; press OK" "stamp=Confidential record=path-lines"
+row stamp_circle_M       M "-" "doc; $STAMP_EFFECT \"Circle\"; press OK; press OK" "stamp=Confidential record=path-curves"
+# An image stamp of a bitmap file prints the picture on the page.
+row image_stamp_C        C "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
+row image_stamp_M        M "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -162,6 +179,12 @@ write_script() {
             doc) echo "open document" ;;
             landscape) printf 'page QXD_IDD_PRESET\ncheck 2027 on\n' ;;
             finisher) printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 2\npress OK\n' ;;
+            imagestamp)
+                mkdir -p "$QSVL_ROOT/drive_c"
+                printf 'BM\106\0\0\0\0\0\0\0\066\0\0\0\050\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\304\016\0\0\304\016\0\0\0\0\0\0\0\0\0\0\377\0\0\0\377\0\0\0\0\0\0\0\0\377\0\0\377\0\0\0' \
+                    > "$QSVL_ROOT/drive_c/logo.bmp"
+                printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
+                printf 'type QXD_IDC_STAMP_IMAGE_EDIT_NAME "Logo"\ntype QXD_IDC_STAMP_IMAGE_EDIT_FILE "C:\\\\logo.bmp"\npress OK\n' ;;
             '') ;;
             *) echo "$step" ;;
         esac
@@ -211,6 +234,8 @@ check() {
         message=*)
             text=$(printf '%s' "${1#message=}" | tr '+' ' ')
             grep '^message: ' ui.txt | grep -q -e "$text" || echo "no message box with '$text'" ;;
+        record=*)
+            grep -q " 0x[0-9A-F]* ${1#record=} " dump.txt || echo "no page carries a ${1#record=} record" ;;
         setting:*)
             sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
                 echo "the committed settings do not hold ${1#setting:}" ;;

@@ -1,5 +1,6 @@
-// The job's text stamp: where it stands on the page, which pages carry it, and a whole job
-// through the engine whose pages carry the stamp the user stored and chose.
+// The job's text stamp: where it stands on the page, which pages carry it, how wide its font
+// makes it, and a whole job through the engine whose pages carry the stamp the user stored
+// and chose, with its frame, circle or outlined letters.
 #include <platform/engine_host.h>
 
 #include <regex>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "job_stamp.h"
+#include "job_stamp_image.h"
 #include "print_job_fixture.h"
+#include "root_files.h"
 #include "qsvl/settings.h"
 #include "store/stamps.h"
 #include "table_ids.h"
@@ -124,6 +127,174 @@ TEST(StampPages, FirstPageOnlyAndThePageRange) {
     }
 }
 
+// A frame, a circle or an outline takes room around the text: the box of each place grows in
+// that order and still lies on the page, at the edges and in the middle, straight or turned.
+TEST(StampPlaces, EffectsWidenTheBoxAndStayOnThePage) {
+    for (LONG angle : {0L, 30L, 90L}) {
+        for (LONG position : {kStampCentre, kStampTopLeft, kStampBottomRight}) {
+            SCOPED_TRACE("angle " + std::to_string(angle) + " position " + std::to_string(position));
+            LONG previous = 0;
+            for (LONG effect : {kStampEffectNone, kStampEffectOutline, kStampEffectFrame, kStampEffectCircle}) {
+                GrStamp s = Stamp(position, angle);
+                s.effect = effect;
+                const std::vector<GrStampPlace> places = GrPlaceStamp(s, kWidth, kLength, kDpi);
+                ASSERT_EQ(places.size(), 1u);
+                const RECTL& b = places[0].bounds;
+                EXPECT_TRUE(Within(b)) << "effect " << effect;
+                const LONG area = (b.right - b.left) * (b.bottom - b.top);
+                EXPECT_GT(area, previous) << "effect " << effect;
+                previous = area;
+                // The text stays in the middle of what is drawn around it.
+                EXPECT_NEAR(places[0].cx, MidX(b), 1);
+                EXPECT_NEAR(places[0].cy, MidY(b), 1);
+            }
+        }
+    }
+}
+
+// The stamp's width comes from its font: narrow letters make a narrow stamp, wide ones a
+// wide stamp, where the estimate gave both one width; the advances add up to the extent.
+TEST(StampMeasure, TheFontGivesEachCharacterItsWidth) {
+    GrStamp narrow = Stamp(kStampCentre, 0), wide = Stamp(kStampCentre, 0);
+    narrow.face = wide.face = u"QSVL Sans";
+    narrow.text = u"iiiiii";
+    wide.text = u"WWWWWW";
+    EXPECT_EQ(GrStampTextExtent(narrow, 100).width, GrStampTextExtent(wide, 100).width) << "the estimate";
+    ASSERT_TRUE(GrMeasureStamp(&narrow));
+    ASSERT_TRUE(GrMeasureStamp(&wide));
+    ASSERT_EQ(narrow.advances.size(), 6u);
+    EXPECT_LT(GrStampTextExtent(narrow, 100).width * 2, GrStampTextExtent(wide, 100).width);
+    // Half the width draws half as wide; bold draws wider.
+    GrStamp half = wide;
+    half.widthPercent = 50;
+    EXPECT_NEAR(GrStampTextExtent(half, 100).width * 2, GrStampTextExtent(wide, 100).width, 1e-6);
+    GrStamp bold = wide;
+    bold.bold = true;
+    ASSERT_TRUE(GrMeasureStamp(&bold));
+    EXPECT_GE(GrStampTextExtent(bold, 100).width, GrStampTextExtent(wide, 100).width);
+    // Nothing to measure.
+    GrStamp empty = Stamp(kStampCentre, 0);
+    empty.text.clear();
+    EXPECT_FALSE(GrMeasureStamp(&empty));
+    EXPECT_TRUE(empty.advances.empty());
+    EXPECT_FALSE(GrMeasureStamp(nullptr));
+}
+
+// ---- Bitmap files of image stamps. ----
+
+void Put16(std::string& b, size_t at, unsigned v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& b, size_t at, std::uint32_t v) {
+    Put16(b, at, v & 0xFFFF);
+    Put16(b, at + 2, v >> 16);
+}
+
+// A bitmap file of width x height pixels at bits per pixel (a grey palette of 2^bits colours
+// below 24 bits), every pixel the value pixel (a palette index, or 0xRRGGBB), bottom up
+// unless topDown, at 96 pixels per inch.
+std::string Bmp(int width, int height, unsigned bits, std::uint32_t pixel, bool topDown = false) {
+    const unsigned colours = bits <= 8 ? 1u << bits : 0;
+    const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    const size_t offset = 54 + 4 * colours;
+    std::string b(offset + stride * height, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    Put32(b, 10, static_cast<std::uint32_t>(offset));
+    Put32(b, 14, 40);
+    Put32(b, 18, static_cast<std::uint32_t>(width));
+    Put32(b, 22, static_cast<std::uint32_t>(topDown ? -height : height));
+    Put16(b, 26, 1);
+    Put16(b, 28, bits);
+    Put32(b, 38, 3780);  // 96 pixels per inch
+    Put32(b, 42, 3780);
+    for (unsigned i = 0; i < colours; ++i) {
+        const auto g = static_cast<char>(colours > 1 ? i * 255 / (colours - 1) : 0);
+        b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = g;
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            char* row = b.data() + offset + stride * y;
+            if (bits >= 24) {
+                char* px = row + static_cast<size_t>(x) * (bits / 8);
+                px[0] = static_cast<char>(pixel & 0xFF);  // blue
+                px[1] = static_cast<char>((pixel >> 8) & 0xFF);
+                px[2] = static_cast<char>((pixel >> 16) & 0xFF);
+            } else {
+                const size_t bit = static_cast<size_t>(x) * bits;
+                row[bit / 8] = static_cast<char>(row[bit / 8] | (pixel << (8 - bits - bit % 8)));
+            }
+        }
+    return b;
+}
+
+// What the bitmap reader takes, what it turns away and why; each row is a bitmap file, or a
+// change of one.
+TEST(StampBitmap, TheReaderTakesPlainBitmapsAndSaysWhatIsWrongWithOthers) {
+    struct Row {
+        const char* what;
+        std::string bytes;
+        const char* why;  // null: read, and every pixel is white
+    };
+    auto with = [](std::string b, size_t at, std::uint32_t v, bool wide = true) {
+        if (wide) Put32(b, at, v); else Put16(b, at, v);
+        return b;
+    };
+    const std::string good = Bmp(5, 3, 24, 0xFFFFFF);
+    const Row rows[] = {
+        {"24 bits", good, nullptr},
+        {"32 bits", Bmp(5, 3, 32, 0xFFFFFF), nullptr},
+        {"8 bits", Bmp(5, 3, 8, 255), nullptr},
+        {"4 bits", Bmp(5, 3, 4, 15), nullptr},
+        {"1 bit", Bmp(9, 3, 1, 1), nullptr},
+        {"top down", Bmp(5, 3, 24, 0xFFFFFF, true), nullptr},
+        {"empty", "", "is not a bitmap file"},
+        {"no BM", with(good, 0, 0x4141, false), "is not a bitmap file"},
+        {"header only", good.substr(0, 40), "is not a bitmap file"},
+        {"core header", with(good, 14, 12), "information header of 12 bytes"},
+        {"two planes", with(good, 26, 2, false), "2 colour planes"},
+        {"16 bits", with(good, 28, 16, false), "16 bits per pixel"},
+        {"compressed", with(good, 30, 1), "is compressed"},
+        {"no width", with(good, 18, 0), "pixels"},
+        {"too wide", with(good, 18, 100000), "at most 20000"},
+        {"too many colours", with(Bmp(5, 3, 4, 1), 46, 17), "palette colours"},
+        {"rows cut short", good.substr(0, good.size() - 1), "ends before its pixels"},
+        {"pixels before the palette", with(Bmp(5, 3, 8, 1), 10, 54), "ends before its pixels"},
+        {"huge offset", with(good, 10, 0xFFFFFFF0u), "ends before its pixels"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GrStampBitmap bitmap;
+        std::string why;
+        const bool read = GrParseStampBitmap(reinterpret_cast<const BYTE*>(r.bytes.data()), r.bytes.size(), &bitmap, &why);
+        if (r.why == nullptr) {
+            ASSERT_TRUE(read) << why;
+            EXPECT_EQ(bitmap.height, 3);
+            ASSERT_EQ(bitmap.rows.size(), static_cast<size_t>(bitmap.stride) * 3);
+            for (LONG y = 0; y < bitmap.height; ++y)
+                for (LONG x = 0; x < bitmap.width * 3; ++x)
+                    ASSERT_EQ(bitmap.rows[static_cast<size_t>(y * bitmap.stride + x)], 0xFF) << x << "," << y;
+            EXPECT_NEAR(bitmap.pixelsPerInchX, 96.0, 0.1);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_NE(why.find(r.why), std::string::npos) << why;
+        }
+    }
+}
+
+// Rows turn the right way up, and colours keep their channels.
+TEST(StampBitmap, RowsComeTopFirstInBlueGreenRed) {
+    std::string b = Bmp(1, 2, 24, 0x000000);
+    // Bottom up: the file's first row is the picture's bottom one; make it red.
+    b[54 + 2] = static_cast<char>(0xFF);
+    GrStampBitmap bitmap;
+    ASSERT_TRUE(GrParseStampBitmap(reinterpret_cast<const BYTE*>(b.data()), b.size(), &bitmap, nullptr));
+    EXPECT_EQ(bitmap.rows[static_cast<size_t>(bitmap.stride) + 2], 0xFF) << "the bottom row is red";
+    EXPECT_EQ(bitmap.rows[2], 0x00) << "the top row is black";
+}
+
 // ---- Whole jobs. ----
 
 struct StoredStamp {
@@ -132,6 +303,10 @@ struct StoredStamp {
     LONG angle;
     LONG colour;      // index of the colour list
     LONG firstPage;   // wdmWmPage
+    LONG effect = 0;  // wdmWmEffect
+    LONG kind = 1;    // zdmWmKind
+    const char16_t* file = u"";  // wdmWmImage
+    LONG size = 100;  // wdmWmFontScale: an image's size in per cent
 };
 
 class StampJobTest : public PrintJobTest {
@@ -150,7 +325,10 @@ protected:
         SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, 0, 0, 0, nullptr);
         std::vector<BYTE> devmode;
         if (ctx != nullptr && ctx->devmode != nullptr) {
-            CfgSetItemValue(ctx, Item::zdmWmKind, 1);
+            CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(stamp.kind));
+            CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmImage), stamp.file);
+            CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmImageName), u"Test image");
+            Raw(ctx, Item::wdmWmFontScale, stamp.size);
             CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmChar), stamp.text);
             CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmCharName), u"Test stamp");
             CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmFontName), u"QSVL Sans");
@@ -161,6 +339,7 @@ protected:
             Raw(ctx, Item::wdmWmFontPoint, 48);
             Raw(ctx, Item::wdmWmFontStyle, 1);
             Raw(ctx, Item::wdmWmPage, stamp.firstPage);
+            Raw(ctx, Item::wdmWmEffect, stamp.effect);
             Raw(ctx, Item::wdmWmStartPage, 1);
             Raw(ctx, Item::wdmWmEndPage, 9999);
             EXPECT_TRUE(StoSaveStamp(ctx, 0));
@@ -202,6 +381,18 @@ protected:
             out += (out.empty() ? "" : ",") + std::string(buffer);
         }
         return out;
+    }
+
+    // The image records, page by page.
+    static std::vector<std::vector<std::string>> ImageRecords(const std::string& text) {
+        std::vector<std::vector<std::string>> pages;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find(" 0x60 begin-page ") != std::string::npos) pages.emplace_back();
+            if (!pages.empty() && line.find(" 0x20 image ") != std::string::npos) pages.back().push_back(line);
+        }
+        return pages;
     }
 
     // The text-run lines of the stamp's text, page by page (one entry per page).
@@ -289,6 +480,136 @@ TEST_F(StampJobTest, FirstPageOnlyTurnedAndOff) {
     EXPECT_TRUE(pages[0].empty());
     EXPECT_TRUE(pages[1].empty());
     EXPECT_EQ(text.find("face=\"QSVL Sans\""), std::string::npos);
+}
+
+// Each effect as page records after the stamp's text: a frame is a closed stroked path of
+// four lines, a circle one of four curves, both as wide as the stroke record says; outlined
+// letters are the text eight times in the stamp's colour around it and once in white on top.
+// The run's advances are the font's, not one width for every letter.
+TEST_F(StampJobTest, EachEffectIsDrawnAroundTheText) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    struct Row {
+        LONG effect;
+        const char* record;  // the path record drawn after the run, or null
+        size_t runs;
+    };
+    const Row rows[] = {
+        {kStampEffectNone, nullptr, 1},
+        {kStampEffectFrame, " 0x12 path-lines ", 1},
+        {kStampEffectCircle, " 0x11 path-curves ", 1},
+        {kStampEffectOutline, nullptr, 9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("effect " + std::to_string(row.effect));
+        StoredStamp stamp{u"WAIT", kStampCentre, 30, 1, 0};
+        stamp.effect = row.effect;
+        const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        const auto pages = StampRuns(text, stamp.text);
+        ASSERT_EQ(pages.size(), 1u) << text;
+        ASSERT_EQ(pages[0].size(), row.runs) << text;
+        const std::string& first = pages[0][0];
+        // W is wider than I: the font's advances, not one estimate for all four letters.
+        std::smatch advances;
+        ASSERT_TRUE(std::regex_search(first, advances, std::regex(" advances=(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),")))
+            << first;
+        EXPECT_GT(std::stol(advances[1]), 2 * std::stol(advances[3])) << first;
+        const std::string afterRuns = text.substr(text.find(pages[0].back()));
+        const bool stroked = afterRuns.find(" 0x12 path-lines ") != std::string::npos ||
+                             afterRuns.find(" 0x11 path-curves ") != std::string::npos;
+        if (row.record != nullptr) {
+            const size_t at = afterRuns.find(row.record);
+            ASSERT_NE(at, std::string::npos) << afterRuns;
+            const std::string path = afterRuns.substr(at, afterRuns.find('\n', at) - at);
+            // Stroked (mode 0) and closed (0x08): the line state before it has its width.
+            EXPECT_NE(path.find("mode=0x08"), std::string::npos) << path;
+            EXPECT_NE(afterRuns.find(" 0x33 line-style "), std::string::npos) << afterRuns;
+        } else {
+            EXPECT_FALSE(stroked) << afterRuns;
+        }
+        if (row.effect == kStampEffectOutline) {
+            // The last colour before the last run is white; the copies around it stand apart.
+            const std::string beforeLast = text.substr(0, text.find(pages[0].back()));
+            const size_t colour = beforeLast.rfind(" 0x30 color ");
+            ASSERT_NE(colour, std::string::npos);
+            EXPECT_NE(beforeLast.find("first=0xFFFFFF", colour), std::string::npos) << beforeLast.substr(colour);
+            EXPECT_NE(Field(pages[0][0], "x"), Field(pages[0][8], "x"));
+        }
+    }
+}
+
+// An image stamp prints its bitmap file as an image record at its place on every page: its
+// own size at its resolution times the stamp's size. A missing or broken file leaves the
+// pages as they are and says why once in the job's output; the job still prints.
+TEST_F(StampJobTest, AnImageStampPrintsItsBitmapOrSaysWhyNot) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\logo.bmp", Bmp(96, 48, 24, 0x2040C0)));
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\broken.bmp", Bmp(96, 48, 24, 0x2040C0).substr(0, 200)));
+    struct Row {
+        const char16_t* file;
+        LONG size;
+        const char* said;  // null: printed, 200 x 100 dots at 600 dpi times size / 100
+    };
+    const Row rows[] = {
+        {u"C:\\_qsvl\\logo.bmp", 100, nullptr},
+        {u"C:\\_qsvl\\logo.bmp", 50, nullptr},
+        {u"C:\\_qsvl\\gone.bmp", 100, "\"C:\\_qsvl\\gone.bmp\" does not exist; page 1 "},
+        {u"C:\\_qsvl\\broken.bmp", 100, "\"C:\\_qsvl\\broken.bmp\" ends before its pixels do; page 1 "},
+    };
+    const std::string base = Print(printer, {}, 2);
+    const size_t baseImages = ImageRecords(base).at(0).size();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.said ? row.said : "printed") + " size " + std::to_string(row.size));
+        StoredStamp stamp{u"", kStampBottomRight, 0, 0, 0};
+        stamp.kind = kStampKindImage;
+        stamp.file = row.file;
+        stamp.size = row.size;
+        const std::vector<BYTE> devmode = StoreAndChoose(printer, stamp, true);
+        testing::internal::CaptureStderr();
+        const std::string text = Print(printer, devmode, 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const auto pages = ImageRecords(text);
+        ASSERT_EQ(pages.size(), 2u) << text;
+        if (row.said != nullptr) {
+            EXPECT_EQ(pages[0].size(), baseImages);
+            EXPECT_EQ(pages[1].size(), baseImages);
+            EXPECT_NE(said.find(row.said), std::string::npos) << said;
+            EXPECT_EQ(said.find("page 2"), std::string::npos) << "said once: " << said;
+            continue;
+        }
+        EXPECT_EQ(said.find("qsvlgr: the stamp image"), std::string::npos) << said;
+        for (const auto& images : pages) {
+            ASSERT_EQ(images.size(), baseImages + 1) << text;
+            const std::string& image = images.back();
+            EXPECT_EQ(Field(image, "width"), 96) << image;
+            EXPECT_EQ(Field(image, "rows"), 48) << image;
+            EXPECT_EQ(Field(image, "dstWidth"), 600 * row.size / 100) << image;
+            EXPECT_EQ(Field(image, "dstHeight"), 300 * row.size / 100) << image;
+            // Bottom right: in the right half and the lower half of the page.
+            const long width = BeginPageWidth(text);
+            EXPECT_GT(Field(image, "dstX"), width / 2) << image;
+            EXPECT_GT(Field(image, "dstY"), width / 2) << image;
+        }
+    }
+}
+
+// An overlay's file holds a form the printer keeps, in a format the driver does not read: the
+// pages print without it and the job's output says so, or says the file is missing.
+TEST_F(StampJobTest, AnOverlayIsReportedAndThePagesPrint) {
+    const std::u16string printer = Printer("QSVLM4020.PPD");
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\form.vpo", "form"));
+    for (const char16_t* file : {u"C:\\_qsvl\\form.vpo", u"C:\\_qsvl\\none.vpo"}) {
+        StoredStamp stamp{u"", kStampCentre, 0, 0, 0};
+        stamp.kind = kStampKindOverlay;
+        stamp.file = file;
+        const std::vector<BYTE> devmode = StoreAndChoose(printer, stamp, true);
+        testing::internal::CaptureStderr();
+        const std::string text = Print(printer, devmode, 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ImageRecords(text).size(), 1u) << text;
+        const bool exists = std::u16string(file).find(u"form") != std::u16string::npos;
+        EXPECT_NE(said.find(exists ? "cannot draw" : "does not exist"), std::string::npos) << said;
+        EXPECT_NE(said.find("qsvlgr: the overlay"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

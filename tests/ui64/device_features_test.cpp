@@ -11,7 +11,10 @@
 
 #include <platform/user_control.h>
 
+#include "model/public_fields.h"
 #include "paths_fixture.h"
+#include "qsvl/le_bytes.h"
+#include "session/devmode_merge.h"
 #include "sheet/page_refresh.h"
 
 namespace {
@@ -234,6 +237,68 @@ TEST_F(EdgeTurnTest, TheCopierPunchesLandscapePagesToo) {
         ASSERT_NE(punch, nullptr);
         EXPECT_TRUE(Shown(punch));
         EXPECT_EQ(IsWindowEnabled(punch) != FALSE, c.offered);
+        DestroyWindow(page);
+    }
+}
+
+// An application's own device mode (public fields only) that turns the page leaves the
+// printer's private settings in force, bound on the edge named for the page it had: that edge
+// turns with the page, so ticking two-sided afterwards binds on the long edge of the landscape
+// sheet. A device mode with our private part brings edges named for its own page, and they
+// are not turned again.
+TEST_F(EdgeTurnTest, AnApplicationsTurnedDeviceModeTurnsTheHeldEdges) {
+    struct Case {
+        const char* what;
+        bool ownPrivatePart;   // the device mode carries our private part (made on a landscape page)
+        SHORT orientation;     // its dmOrientation
+        LONG binding, punch;   // the edges held before the merge (portrait) or carried (own part)
+        LONG mergedBinding, mergedPunch;
+    };
+    const Case cases[] = {
+        {"application, landscape, bound left", false, 2, 3, 1, 1, 2},
+        {"application, landscape, bound right", false, 2, 2, 3, 1, 2},
+        {"application, landscape, bound top", false, 2, 1, 2, 3, 1},
+        {"application, portrait", false, 1, 3, 1, 3, 1},
+        {"own, landscape, bound top", true, 2, 1, 2, 1, 2},
+        {"own, landscape, bound left", true, 2, 3, 1, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND first = OpenPortraitPresetPage();
+        ASSERT_NE(first, nullptr);
+        DestroyWindow(first);
+        std::vector<BYTE> in;
+        if (c.ownPrivatePart) {
+            PutRaw(Item::dmOrientation, c.orientation);
+            PutRaw(Item::zdmDuplexType, c.binding);
+            PutRaw(Item::zdmPunchType, c.punch);
+            in.assign(ctx_->devmode, ctx_->devmode + kDevmodeSize);
+            LeWrite32(in.data() + kDmFields, LeRead32(in.data() + kDmFields) | DM_ORIENTATION | DM_DUPLEX);
+            PutRaw(Item::dmOrientation, 1);
+            PutRaw(Item::zdmDuplexType, 3);
+            PutRaw(Item::zdmPunchType, 1);
+        } else {
+            PutRaw(Item::zdmDuplexType, c.binding);
+            PutRaw(Item::zdmPunchType, c.punch);
+            in.assign(kPublicDevmodeSize, 0);
+            LeWrite16(in.data() + kDmSize, static_cast<WORD>(kPublicDevmodeSize));
+            LeWrite16(in.data() + kDmSpecVersion, 0x401);
+            LeWrite32(in.data() + kDmFields, DM_ORIENTATION | DM_DUPLEX);
+        }
+        LeWrite16(in.data() + kDmOrientation, static_cast<WORD>(c.orientation));
+        LeWrite16(in.data() + kDmDuplex, DMDUP_SIMPLEX);
+        ASSERT_EQ(CfgApplyDevmodeBounded(ctx_, in.data(), in.size(), kApplyMerge), 1);
+        ASSERT_EQ(Raw(Item::dmOrientation), c.orientation);
+        ASSERT_EQ(Raw(Item::zdmFuncSelectDuplex), 0);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.mergedBinding);
+        EXPECT_EQ(Raw(Item::zdmPunchType), c.mergedPunch);
+
+        // Two-sided ticked on the layout page binds on the edge the merge left.
+        HWND page = OpenChildPage(Page::QXD_IDD_EDIT);
+        ASSERT_NE(page, nullptr);
+        Click(page, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+        EXPECT_EQ(Raw(Item::zdmFuncSelectDuplex), 1);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.mergedBinding);
         DestroyWindow(page);
     }
 }

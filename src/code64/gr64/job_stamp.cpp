@@ -1,7 +1,10 @@
 // The job's text stamp, drawn after each page's own drawing: the stamp settings the job's
 // context holds (the merge of the job's device mode loads the chosen stamp from the stamp
-// list), turned into a colour, a font record and text runs.
+// list), turned into a colour, a font record, text runs whose advances the stamp's font gives,
+// and the stamp's effect: a frame or a circle stroked around the text and turned with it, or
+// letters drawn as outlines (the text in the stamp's colour around a copy in white).
 #include "job_stamp.h"
+#include "job_stamp_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +13,10 @@
 #include "device_record.h"
 #include "state_brush.h"
 #include "state_caches.h"
+#include "path_records.h"
 #include "state_clip.h"
+#include "state_lines.h"
+#include "stream_chunks.h"
 #include "stream_inputs.h"
 #include "stream_records.h"
 #include "table_ids.h"
@@ -19,7 +25,6 @@
 
 namespace {
 
-constexpr LONG kKindText = 1;          // zdmWmKind of a text stamp
 constexpr LONG kFirstPageOnly = 1;     // wdmWmPage
 constexpr LONG kPlaceMask = 0x3F;
 constexpr LONG kDefaultPoints = 72;
@@ -30,9 +35,14 @@ constexpr DWORD kWhite = 0xFFFFFF;
 // The stamp's face name: the font-name setting holds 31 characters and its end.
 constexpr size_t kFaceChars = 31;
 constexpr double kPi = 3.14159265358979323846;
-// The advance of a character of the stamp against its height: the run carries one advance
-// per character, the printer's font places the glyphs.
+// The advance of a character of the stamp against its height when its font cannot be
+// measured: the run carries one advance per character, the printer's font places the glyphs.
 constexpr double kAdvanceShare = 0.6;
+// The colour and purpose of the outline effect's inner copy and of a stroke.
+constexpr SHORT kColorPurposeStroke = 1;
+// Bezier handle length of a quarter ellipse, against its radius.
+constexpr double kQuarterArc = 0.5522847498;
+constexpr double kSqrt2 = 1.4142135623730951;
 // A tiled stamp stands at most this often on a page.
 constexpr size_t kMostPlaces = 400;
 
@@ -92,17 +102,30 @@ DWORD Grey(DWORD colour) {
     return y | (y << 8) | (y << 16);
 }
 
-struct Extent {
-    double width;   // along the text
-    double height;  // across it
-};
-
-Extent TextExtent(const GrStamp& stamp, LONG height) {
-    const double advance = height * kAdvanceShare * std::clamp<LONG>(stamp.widthPercent, 1, 1000) / 100.0;
-    return {advance * static_cast<double>(stamp.text.size()), static_cast<double>(height)};
-}
+using Extent = GrStampExtent;
 
 LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+
+double WidthShare(const GrStamp& stamp) { return std::clamp<LONG>(stamp.widthPercent, 1, 1000) / 100.0; }
+
+// The advance of character i in dots.
+double AdvanceDots(const GrStamp& stamp, size_t i, LONG height) {
+    const double share = stamp.advances.size() == stamp.text.size() ? stamp.advances[i] : kAdvanceShare;
+    return share * height * WidthShare(stamp);
+}
+
+// The size of what the stamp draws at one place before it is turned: the text, and around it
+// the frame, the circle through the frame's corners, or the outline's width.
+Extent OuterExtent(const GrStamp& stamp, const Extent& text, LONG height) {
+    const double gap = GrStampEffectGap(height), line = GrStampLineWidth(height);
+    switch (stamp.effect) {
+        case kStampEffectFrame: return {text.width + 2 * (gap + line), text.height + 2 * (gap + line)};
+        case kStampEffectCircle:
+            return {(text.width + 2 * gap) * kSqrt2 + 2 * line, (text.height + 2 * gap) * kSqrt2 + 2 * line};
+        case kStampEffectOutline: return {text.width + 2 * line, text.height + 2 * line};
+        default: return text;
+    }
+}
 
 // The place whose box has its middle at (cx, cy).
 GrStampPlace PlaceAt(double cx, double cy, double halfX, double halfY, const Extent& e, double angle) {
@@ -116,7 +139,79 @@ GrStampPlace PlaceAt(double cx, double cy, double halfX, double halfY, const Ext
     place.x = Round(x);
     place.y = Round(y);
     place.bounds = {Round(cx - halfX), Round(cy - halfY), Round(cx + halfX), Round(cy + halfY)};
+    place.cx = Round(cx);
+    place.cy = Round(cy);
     return place;
+}
+
+// A point of the text's own frame (u along the text from its middle, v down across it) on the
+// page, in 28.4 fixed point.
+struct Turn {
+    double cx, cy, c, s;
+    POINTFIX At(double u, double v) const {
+        const double x = cx + c * u + s * v;
+        const double y = cy - s * u + c * v;
+        return {static_cast<FIX>(std::lround(x * 16)), static_cast<FIX>(std::lround(y * 16))};
+    }
+};
+
+BYTE* PutFix(BYTE* p, POINTFIX pt) {
+    GrPut32(p, static_cast<std::uint32_t>(pt.x));
+    GrPut32(p + 4, static_cast<std::uint32_t>(pt.y));
+    return p + 8;
+}
+
+// A closed figure stroked as one path record: the start and then lines to each point, or
+// Bezier curves through each three points, as the engine's paths are written.
+bool StrokeFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
+                  const RECTL& bounds) {
+    const size_t segments = curves ? points.size() / 3 : points.size();
+    const size_t need = kPathHeaderBytes + kPathSubpathHeadBytes + segments * (curves ? kPathBezierBytes : kPathLineBytes);
+    BYTE* rec = GrReserveCommand(&pdev->stream, need);
+    if (rec == nullptr) return false;
+    rec[0] = curves ? kOpPathCurves : kOpPathLines;
+    rec[1] = 0;
+    rec[2] = kPathStroke | kPathClosedBit;
+    rec[3] = 0;
+    GrPut32(rec + 4, static_cast<std::uint32_t>(need));
+    GrPutRect(rec + 8, bounds);
+    GrPut32(rec + 24, static_cast<std::uint32_t>((curves ? 7 : 3) * segments + 3));
+    BYTE* p = rec + kPathHeaderBytes;
+    GrPut32(p, static_cast<std::uint32_t>(segments));
+    p = PutFix(p + 4, start);
+    for (size_t i = 0; i < segments; ++i) {
+        GrPut32(p, curves ? 1 : 0);
+        p += 4;
+        if (curves) {
+            for (size_t k = 0; k < 3; ++k) p = PutFix(p, points[3 * i + k]);
+        } else {
+            p = PutFix(p, points[i]);
+        }
+    }
+    GrTrimCommand(&pdev->stream, rec + need);
+    return true;
+}
+
+// The frame or circle around the text at one place.
+bool StrokeEffect(PrinterDevice* pdev, const GrStamp& stamp, const GrStampPlace& place, const Extent& e, LONG height) {
+    const double angle = stamp.angle * kPi / 180.0;
+    const Turn t{static_cast<double>(place.cx), static_cast<double>(place.cy), std::cos(angle), std::sin(angle)};
+    const double gap = GrStampEffectGap(height);
+    const double hu = e.width / 2 + gap, hv = e.height / 2 + gap;
+    if (stamp.effect == kStampEffectFrame) {
+        const std::vector<POINTFIX> corners = {t.At(hu, -hv), t.At(hu, hv), t.At(-hu, hv)};
+        return StrokeFigure(pdev, t.At(-hu, -hv), corners, false, place.bounds);
+    }
+    // The ellipse through the frame's corners: radii of the frame's half sides times the
+    // square root of two, four quarter arcs from the right end round through the top.
+    const double ru = hu * kSqrt2, rv = hv * kSqrt2, ku = ru * kQuarterArc, kv = rv * kQuarterArc;
+    const std::vector<POINTFIX> arcs = {
+        t.At(ru, -kv),  t.At(ku, -rv),  t.At(0, -rv),   // to the top
+        t.At(-ku, -rv), t.At(-ru, -kv), t.At(-ru, 0),   // to the left
+        t.At(-ru, kv),  t.At(-ku, rv),  t.At(0, rv),    // to the bottom
+        t.At(ku, rv),   t.At(ru, kv),   t.At(ru, 0),    // back to the right
+    };
+    return StrokeFigure(pdev, t.At(ru, 0), arcs, true, place.bounds);
 }
 
 }  // namespace
@@ -124,26 +219,37 @@ GrStampPlace PlaceAt(double cx, double cy, double halfX, double halfY, const Ext
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     if (settings == nullptr || stamp == nullptr) return false;
     if (Stored(settings, Item::zdmFuncSelectWaterMark, 0) == 0) return false;
-    if (Stored(settings, Item::zdmWmKind, 0) != kKindText) return false;
     GrStamp s;
-    s.text = Text(settings, Item::wdmWmChar);
-    if (s.text.empty()) return false;
-    s.face = Text(settings, Item::wdmWmFontName);
+    s.kind = Stored(settings, Item::zdmWmKind, 0);
+    if (s.kind != kStampKindText && s.kind != kStampKindImage && s.kind != kStampKindOverlay) return false;
     s.position = Stored(settings, Item::wdmWmPosi, kStampCentre);
     if (Stored(settings, Item::wdmWmPosiTile, 0) != 0) s.position |= kStampTiled;
     s.firstPageOnly = Stored(settings, Item::wdmWmPage, 0) == kFirstPageOnly;
     s.startPage = Stored(settings, Item::wdmWmStartPage, 1);
     s.endPage = Stored(settings, Item::wdmWmEndPage, 9999);
+    s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
+    if (s.widthPercent <= 0) s.widthPercent = 100;
+    if (s.kind != kStampKindText) {
+        // The overlay dialog names its file in the overlay path; the image stamp's file (and an
+        // overlay of an older list) is the stamp's image file.
+        if (s.kind == kStampKindOverlay) s.file = Text(settings, Item::wdmOvlPath);
+        if (s.file.empty()) s.file = Text(settings, Item::wdmWmImage);
+        *stamp = std::move(s);
+        return true;
+    }
+    s.text = Text(settings, Item::wdmWmChar);
+    if (s.text.empty()) return false;
+    s.face = Text(settings, Item::wdmWmFontName);
     s.points = Stored(settings, Item::wdmWmFontPoint, kDefaultPoints);
     if (s.points <= 0) s.points = kDefaultPoints;
     s.points = std::min(s.points, kMaxPoints);
-    s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
-    if (s.widthPercent <= 0) s.widthPercent = 100;
     s.angle = ((Stored(settings, Item::wdmWmAngle, 0) % 360) + 360) % 360;
     const LONG style = Stored(settings, Item::wdmWmFontStyle, 0);
     s.bold = style == 1 || style == 3;
     s.italic = style == 2 || style == 3;
     s.colour = StampColour(settings);
+    const LONG effect = Stored(settings, Item::wdmWmEffect, kStampEffectNone);
+    s.effect = effect >= kStampEffectNone && effect <= kStampEffectOutline ? effect : kStampEffectNone;
     *stamp = std::move(s);
     return true;
 }
@@ -161,15 +267,28 @@ LONG GrStampHeightDots(const GrStamp& stamp, LONG resolution) {
     return std::max<LONG>(1, stamp.points * std::max<LONG>(resolution, 1) / 72);
 }
 
+GrStampExtent GrStampTextExtent(const GrStamp& stamp, LONG height) {
+    double width = 0;
+    for (size_t i = 0; i < stamp.text.size(); ++i) width += AdvanceDots(stamp, i, height);
+    return {width, static_cast<double>(height)};
+}
+
+LONG GrStampEffectGap(LONG height) { return std::max<LONG>(1, height / 5); }
+LONG GrStampLineWidth(LONG height) { return std::max<LONG>(1, height / 24); }
+
 std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG length, LONG resolution) {
     std::vector<GrStampPlace> places;
-    if (width <= 0 || length <= 0 || stamp.text.empty()) return places;
+    const bool image = stamp.kind == kStampKindImage;
+    if (width <= 0 || length <= 0) return places;
+    if (image ? stamp.imageWidth <= 0 || stamp.imageHeight <= 0 : stamp.text.empty()) return places;
     const LONG height = GrStampHeightDots(stamp, resolution);
-    const Extent e = TextExtent(stamp, height);
-    const double angle = stamp.angle * kPi / 180.0;
+    const Extent e = image ? Extent{static_cast<double>(stamp.imageWidth), static_cast<double>(stamp.imageHeight)}
+                           : GrStampTextExtent(stamp, height);
+    const Extent outer = image ? e : OuterExtent(stamp, e, height);
+    const double angle = image ? 0.0 : stamp.angle * kPi / 180.0;
     const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
-    const double halfX = (e.width * c + e.height * s) / 2;
-    const double halfY = (e.width * s + e.height * c) / 2;
+    const double halfX = (outer.width * c + outer.height * s) / 2;
+    const double halfY = (outer.width * s + outer.height * c) / 2;
     // The edge places keep a sixth of an inch from the printable area's edges.
     const double margin = std::max<LONG>(resolution, 1) / 6.0;
     auto along = [margin](LONG size, double half, int where) {
@@ -206,10 +325,40 @@ std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG le
     return places;
 }
 
+namespace {
+
+// The colour of what follows, drawn transparently over the page.
+bool SelectStampColour(PrinterDevice* pdev, DWORD colour, SHORT purpose) {
+    ColorState state{};
+    state.mix = R2_COPYPEN;
+    state.mode = 1;  // transparent: the page shows between the letters
+    state.first = colour;
+    state.second = kWhite;
+    state.purpose = purpose;
+    GrSwapStateColors(&state);
+    return GrSetColor(pdev, &state) != FALSE;
+}
+
+}  // namespace
+
 BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
     if (!GrIsValidPdev(pdev) || pdev->noOutput != 0) return TRUE;
     GrStamp stamp;
     if (!GrReadStamp(pdev->settings, &stamp) || !GrStampOnPage(stamp, pdev->pageCount)) return TRUE;
+    if (stamp.kind == kStampKindImage) return GrSendImageStamp(pdev, stamp);
+    if (stamp.kind == kStampKindOverlay) {
+        // An overlay file's content is the printer's form: its format is not one the driver
+        // reads, so the pages print without it, and the job's output says so once.
+        if (pdev->pageCount == GrFirstStampPage(stamp))
+            GrReportStampProblem(stamp, pdev->pageCount,
+                                 stamp.file.empty() ? "is not named"
+                                 : GetFileAttributesW(reinterpret_cast<LPCWSTR>(stamp.file.c_str())) == INVALID_FILE_ATTRIBUTES
+                                     ? "does not exist"
+                                     : "holds a form the printer keeps, which the driver cannot draw");
+        return TRUE;
+    }
+    // The font's own widths; without them the estimate of kAdvanceShare stands.
+    GrMeasureStamp(&stamp);
     const LONG resolution = pdev->resolution;
     const std::vector<GrStampPlace> places =
         GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, resolution);
@@ -221,17 +370,12 @@ BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
     brush.iSolidColor = GrIsMonochromePage(pdev) ? Grey(stamp.colour) : stamp.colour;
     const RealizedBrush* realized = GrSelectBrush(pdev, pso, &brush, nullptr);
     if (realized == nullptr || !GrSetPattern(pdev, realized)) return FALSE;
-    ColorState state{};
-    state.mix = R2_COPYPEN;
-    state.mode = 1;  // transparent: the page shows between the letters
-    state.first = brush.iSolidColor;
-    state.second = kWhite;
-    state.purpose = kColorPurposeText;
-    GrSwapStateColors(&state);
-    if (!GrSetColor(pdev, &state) || !GrSetBkMode(pdev, 1) || !GrSetRop(pdev, GrMixToRop(R2_COPYPEN)))
+    if (!SelectStampColour(pdev, brush.iSolidColor, kColorPurposeText) || !GrSetBkMode(pdev, 1) ||
+        !GrSetRop(pdev, GrMixToRop(R2_COPYPEN)))
         return FALSE;
 
     const LONG height = GrStampHeightDots(stamp, resolution);
+    const Extent extent = GrStampTextExtent(stamp, height);
     FontSpec font{};
     font.kind = kFontKindRun;
     font.codeKind = kCodeKindUnicode;
@@ -242,7 +386,8 @@ BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
     font.angle = static_cast<SHORT>(stamp.angle);
     font.height = static_cast<SHORT>(std::min<LONG>(height, 0x7FFF));
     font.width = static_cast<SHORT>(std::min<LONG>(height * stamp.widthPercent / 100, 0x7FFF));
-    font.averageWidth = static_cast<SHORT>(std::min<LONG>(Round(height * kAdvanceShare * stamp.widthPercent / 100.0), 0x7FFF));
+    font.averageWidth = static_cast<SHORT>(
+        std::min<LONG>(Round(extent.width / static_cast<double>(std::max<size_t>(stamp.text.size(), 1))), 0x7FFF));
     // The face name as the font records carry it: 8-bit text of the ANSI code page.
     const size_t chars = std::min<size_t>(stamp.face.size(), kFaceChars);
     const int n = GrUnicodeToAnsi(font.faceName, reinterpret_cast<LPCWSTR>(stamp.face.data()),
@@ -252,12 +397,49 @@ BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
     // The printer now holds the stamp's font: a later string selects its own again.
     pdev->stateCaches.fontValid = 0;
 
+    // Each character's advance, rounded so that the run ends where the measured text ends.
     std::vector<WORD> codes(stamp.text.begin(), stamp.text.end());
-    const SHORT advance = static_cast<SHORT>(std::min<LONG>(font.averageWidth, 0x7FFF));
-    std::vector<SHORT> advances(codes.size(), advance);
+    std::vector<SHORT> advances(codes.size());
+    double along = 0;
+    LONG placed = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        along += AdvanceDots(stamp, i, height);
+        const LONG next = Round(along);
+        advances[i] = static_cast<SHORT>(std::clamp<LONG>(next - placed, -0x8000, 0x7FFF));
+        placed = next;
+    }
+    const auto run = [&](const GrStampPlace& p, LONG dx, LONG dy) {
+        return GrEncodeTextRun(&pdev->stream, p.bounds, p.x + dx, p.y + dy, codes.data(), advances.data(),
+                               static_cast<DWORD>(codes.size()), static_cast<DWORD>(advances.size())) != nullptr;
+    };
+
+    if (stamp.effect == kStampEffectOutline) {
+        // Outlined letters: the text in the stamp's colour moved by the outline's width in
+        // eight directions, then the letters themselves in white over it.
+        const LONG w = GrStampLineWidth(height);
+        static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const GrStampPlace& p : places)
+            for (const auto& d : kAround)
+                if (!run(p, d[0] * w, d[1] * w)) return FALSE;
+        if (!SelectStampColour(pdev, kWhite, kColorPurposeText)) return FALSE;
+        for (const GrStampPlace& p : places)
+            if (!run(p, 0, 0)) return FALSE;
+        return TRUE;
+    }
     for (const GrStampPlace& p : places)
-        if (GrEncodeTextRun(&pdev->stream, p.bounds, p.x, p.y, codes.data(), advances.data(),
-                            static_cast<DWORD>(codes.size()), static_cast<DWORD>(advances.size())) == nullptr)
-            return FALSE;
+        if (!run(p, 0, 0)) return FALSE;
+    if (stamp.effect != kStampEffectFrame && stamp.effect != kStampEffectCircle) return TRUE;
+
+    // The frame or circle: a solid round-joined line in the stamp's colour.
+    LineAttr line{};
+    line.styleUnit = 1;
+    line.width = static_cast<WORD>(std::min<LONG>(GrStampLineWidth(height), 0xFFFF));
+    line.miterLimit = kDefaultMiterLimit;
+    line.dashMask = kSolidDashMask;
+    line.color = brush.iSolidColor;
+    if (!GrSelectLineAttrs(pdev, &line) || !SelectStampColour(pdev, brush.iSolidColor, kColorPurposeStroke))
+        return FALSE;
+    for (const GrStampPlace& p : places)
+        if (!StrokeEffect(pdev, stamp, p, extent, height)) return FALSE;
     return TRUE;
 }

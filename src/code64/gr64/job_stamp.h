@@ -1,6 +1,7 @@
 // The stamp (watermark) of a job: the text stamp the user chose is drawn on each page it
 // applies to, as page records of its own after the page's drawing: its colour, its font
-// (face, size, width, style and angle) and one text run per place it stands.
+// (face, size, width, style and angle), one text run per place it stands and the frame or
+// circle around it, or its outlined letters.
 #pragma once
 
 #include <platform/winddi.h>
@@ -23,38 +24,79 @@ constexpr LONG kStampBottomCentre = 5;
 constexpr LONG kStampBottomRight = 6;
 constexpr LONG kStampTiled = 0x40;
 
-// A text stamp as the job prints it.
+// The kinds of stamp (zdmWmKind): a text, an image from a bitmap file, an overlay file.
+constexpr LONG kStampKindText = 1;
+constexpr LONG kStampKindImage = 2;
+constexpr LONG kStampKindOverlay = 3;
+
+// What is drawn with a text stamp's letters (wdmWmEffect).
+constexpr LONG kStampEffectNone = 0;
+constexpr LONG kStampEffectFrame = 1;    // a rectangle around the text, turned with it
+constexpr LONG kStampEffectCircle = 2;   // an ellipse around the text, turned with it
+constexpr LONG kStampEffectOutline = 3;  // the letters drawn as their outlines
+
+// A stamp as the job prints it.
 struct GrStamp {
+    LONG kind = kStampKindText;
     std::u16string text;
+    // An image stamp's or overlay's file (a Windows path), and the image's size on the page in
+    // dots once its file was read (GrSendPageStamp).
+    std::u16string file;
+    LONG imageWidth = 0;
+    LONG imageHeight = 0;
     std::u16string face;
     LONG position = kStampCentre;  // one of the places above, with kStampTiled or not
     bool firstPageOnly = false;
     LONG startPage = 1;            // the pages it is printed on, counted from 1
     LONG endPage = 9999;
     LONG points = 72;              // the text's size in points
-    LONG widthPercent = 100;       // the width of its characters against their height
+    LONG widthPercent = 100;       // the width of its characters against their height; an
+                                   // image stamp's size against its own
     LONG angle = 0;                // degrees, counter-clockwise
     bool bold = false;
     bool italic = false;
     DWORD colour = 0;              // engine colour (red in the low byte), the density applied
+    LONG effect = kStampEffectNone;
+    // The advance of each character in character heights at 100 % width, as the font gives
+    // it (GrMeasureStamp); empty: 0.6 of the height for every character.
+    std::vector<double> advances;
 };
 
 // One place a stamp's text stands on the page: the start of the run (the top of its first
-// character cell) and the box the turned text takes up, in dots of the printable area.
+// character cell), the middle of the text and the box the turned text with its frame, circle
+// or outline takes up, in dots of the printable area.
 struct GrStampPlace {
     LONG x;
     LONG y;
     RECTL bounds;
+    LONG cx = 0;
+    LONG cy = 0;
 };
 
-// The job's stamp: false when the stamp is off, is not a text stamp, or has no text.
+// The text's width and height in dots at a character height (advances measured or estimated).
+struct GrStampExtent {
+    double width;
+    double height;
+};
+GrStampExtent GrStampTextExtent(const GrStamp& stamp, LONG height);
+// The gap between the text and its frame or circle, the frame's line width and the outline's
+// width, in dots, for a character height.
+LONG GrStampEffectGap(LONG height);
+LONG GrStampLineWidth(LONG height);
+// Measures the stamp's characters with the font machinery the page's text goes through (a
+// screen-compatible device context and the stamp's face, style and a reference height) and
+// fills stamp->advances; false (advances left empty) when the font cannot be had.
+bool GrMeasureStamp(GrStamp* stamp);
+
+// The job's stamp: false when the stamp is off, of no known kind, or a text stamp without text.
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp);
 // Whether the stamp is printed on page n (counted from 1).
 bool GrStampOnPage(const GrStamp& stamp, LONG page);
 // The height of the stamp's characters in dots at a resolution.
 LONG GrStampHeightDots(const GrStamp& stamp, LONG resolution);
 // The places of the stamp on a printable area of width x length dots: one, or for a tiled
-// stamp as many as cover the area. Each box lies within the area where the text fits it.
+// stamp as many as cover the area. Each box lies within the area where the text (or the
+// image, imageWidth x imageHeight, never turned) fits it.
 std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG length, LONG resolution);
 // Draws the job's stamp on the device's current page (pdev->pageCount) when it applies;
 // TRUE when it was drawn or has nothing to draw, FALSE when a record could not be added.

@@ -17,6 +17,7 @@
 #include "settings/cfg_alloc.h"
 #include "settings/compiled_tables.h"
 #include "settings/custom_sizes.h"
+#include "settings/derived_inputs.h"
 #include "settings/history.h"
 #include "store/default_section.h"
 #include "settings/hook_dispatch.h"
@@ -127,8 +128,15 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
     Buffer work = Allocate(kDevmodeSize);
     if (!work) return 0;
     std::memcpy(work.get(), current, kDevmodeSize);
+    // A device mode without a private part of ours (an application's own, or a foreign one)
+    // leaves the current private settings in force, whose binding and punch edges are named
+    // for the current page: when it turns the page, they turn with it.
+    bool keptPrivatePart = false;
+    const ULONG_PTR orientationBefore = CfgGetItemValue(ctx, Item::dmOrientation);
+    const LONG sheetLandscapeBefore = MdlIsSheetLandscape(ctx);
     if (incoming != nullptr) {
-        CfgCopyIncomingDevmodeBounded(incoming, incomingBytes, work.get());
+        // Without a private part of our size the work copy keeps the current one.
+        if (CfgCopyIncomingDevmodeBounded(incoming, incomingBytes, work.get()) < 0) keptPrivatePart = true;
         switch (DecidePrivatePart(work.get())) {
         case PrivatePart::Taken: break;
         case PrivatePart::Upgraded:
@@ -136,6 +144,7 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
             break;
         case PrivatePart::Kept:
             std::memcpy(work.get() + kPublicDevmodeSize, current + kPublicDevmodeSize, kPrivateDevmodeSize);
+            keptPrivatePart = true;
             break;
         }
         CfgSetAreaOffsets(work.get());  // whichever private part won, the offsets are ours
@@ -170,6 +179,7 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
     }
 
     CfgMergePublicFields(current, work.get(), ctx);
+    if (keptPrivatePart) CfgTurnEdgesWithPage(ctx, orientationBefore, sheetLandscapeBefore);
     CfgWriteJBInstalled(ctx, StoIsCompanionInstalled(2, ctx) ? 1 : 0);
     CfgWritePLInstalled(ctx, StoIsCompanionInstalled(8, ctx) ? 1 : 0);
     if (!(flags & kApplySettingsFile) && (flags & kApplyGroupLocks))

@@ -15,6 +15,7 @@
 #include "settings/message_table.h"
 #include "settings/page_table.h"
 #include "settings/units.h"
+#include "session/devmode_merge.h"
 #include "sheet/page_refresh.h"
 #include "controls/control_kinds.h"
 #include "modules/settings_pictures.h"
@@ -226,27 +227,6 @@ int UiCheckNodeAfterChange(SettingsContext* ctx, PageEntry* page, const ModelNod
 
 namespace {
 
-struct EdgeTurn {
-    LONG from;
-    LONG to;
-};
-
-// zdmDuplexType: 3 left, 2 right, 1 top; booklets 18 left, 19 right, 17 top (and 21, 22, 20
-// for the second booklet kind).
-constexpr EdgeTurn kBindingTurns[] = {{3, 1}, {2, 1}, {1, 3}, {18, 17}, {19, 17}, {17, 18}, {21, 20}, {22, 20}, {20, 21}};
-// zdmPunchType: 1 left, 2 top, 3 right.
-constexpr EdgeTurn kPunchTurns[] = {{1, 2}, {3, 2}, {2, 1}};
-
-template <size_t N>
-void TurnEdge(SettingsContext* ctx, WORD itemId, const EdgeTurn (&turns)[N]) {
-    const LONG edge = static_cast<LONG>(CfgGetItemValue(ctx, itemId));
-    for (const EdgeTurn& t : turns)
-        if (t.from == edge) {
-            CfgSetItemValue(ctx, itemId, static_cast<ULONG_PTR>(t.to));
-            return;
-        }
-}
-
 // The page's and the sheet's orientation before a change, to turn the edges after it.
 struct PageTurnWatch {
     SettingsContext* ctx;
@@ -254,10 +234,7 @@ struct PageTurnWatch {
     LONG sheetLandscape;
     explicit PageTurnWatch(SettingsContext* c)
         : ctx(c), orientation(CfgGetItemValue(c, Item::dmOrientation)), sheetLandscape(MdlIsSheetLandscape(c)) {}
-    void TurnEdges() const {
-        if (CfgGetItemValue(ctx, Item::dmOrientation) != orientation) TurnEdge(ctx, Item::zdmDuplexType, kBindingTurns);
-        if ((MdlIsSheetLandscape(ctx) != 0) != (sheetLandscape != 0)) TurnEdge(ctx, Item::zdmPunchType, kPunchTurns);
-    }
+    void TurnEdges() const { CfgTurnEdgesWithPage(ctx, orientation, sheetLandscape); }
 };
 
 int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store);

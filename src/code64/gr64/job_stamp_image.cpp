@@ -1,0 +1,192 @@
+// An image stamp: the bitmap file chosen in the image-stamp dialog, read whole, checked and
+// turned into 24-bit rows, and drawn as an image record at each place of the stamp on the
+// pages it applies to. A file that is missing or not a bitmap the driver can read is reported
+// once in the job's debug output, and the pages print without it.
+#include "job_stamp_image.h"
+
+#include <platform/windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "device_record.h"
+#include "image_blt.h"
+#include "image_encode.h"
+#include "state_caches.h"
+#include "state_clip.h"
+
+namespace {
+
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kInfoHeaderBytes = 40;
+constexpr std::uint32_t kCompressionNone = 0;
+constexpr BYTE kRopCopy = 0xCC;
+// Screen pictures carry no resolution of their own; they print as the screen shows them.
+constexpr double kDefaultPixelsPerInch = 96.0;
+
+std::uint32_t U16(const BYTE* p) { return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8; }
+std::uint32_t U32(const BYTE* p) { return U16(p) | U16(p + 2) << 16; }
+std::int32_t S32(const BYTE* p) { return static_cast<std::int32_t>(U32(p)); }
+
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The pixels per inch a bitmap asks for (its pixels per metre), within sensible bounds.
+double PixelsPerInch(std::int32_t perMetre) {
+    if (perMetre <= 0) return kDefaultPixelsPerInch;
+    return std::clamp(perMetre * 0.0254, 10.0, 10000.0);
+}
+
+}  // namespace
+
+bool GrParseStampBitmap(const BYTE* data, std::size_t size, GrStampBitmap* out, std::string* why) {
+    auto fail = [why](const std::string& text) {
+        if (why != nullptr) *why = text;
+        return false;
+    };
+    if (out == nullptr) return fail("no bitmap to fill");
+    *out = GrStampBitmap{};
+    if (data == nullptr || size < kFileHeaderBytes + kInfoHeaderBytes || data[0] != 'B' || data[1] != 'M')
+        return fail("is not a bitmap file");
+    const BYTE* info = data + kFileHeaderBytes;
+    if (U32(info) != kInfoHeaderBytes)
+        return fail("has an information header of " + std::to_string(U32(info)) + " bytes, not 40");
+    const std::int32_t width = S32(info + 4), signedHeight = S32(info + 8);
+    const std::uint32_t planes = U16(info + 12), bits = U16(info + 14), compression = U32(info + 16);
+    if (planes != 1) return fail("has " + std::to_string(planes) + " colour planes, not 1");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return fail("has " + std::to_string(bits) + " bits per pixel (1, 4, 8, 24 or 32 can be printed)");
+    if (compression != kCompressionNone) return fail("is compressed (only uncompressed bitmaps can be printed)");
+    const std::int64_t height = signedHeight < 0 ? -static_cast<std::int64_t>(signedHeight) : signedHeight;
+    if (width <= 0 || height <= 0 || width > kGrStampBitmapMaxSide || height > kGrStampBitmapMaxSide)
+        return fail("is " + std::to_string(width) + " x " + std::to_string(signedHeight) +
+                    " pixels (at most " + std::to_string(kGrStampBitmapMaxSide) + " on a side)");
+
+    // The palette of a bitmap of 8 bits or fewer: the colours in use, else all of them.
+    std::uint32_t colours = 0;
+    if (bits <= 8) {
+        const std::uint32_t most = 1u << bits;
+        colours = U32(info + 32) != 0 ? U32(info + 32) : most;
+        if (colours > most) return fail("names " + std::to_string(colours) + " palette colours for " +
+                                        std::to_string(bits) + " bits per pixel");
+    }
+    const std::uint64_t paletteEnd = kFileHeaderBytes + kInfoHeaderBytes + 4ull * colours;
+    const std::uint64_t offset = U32(data + 10);
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    if (paletteEnd > size || offset < paletteEnd || offset + stride * static_cast<std::uint64_t>(height) > size)
+        return fail("ends before its pixels do");
+
+    out->width = width;
+    out->height = static_cast<LONG>(height);
+    out->pixelsPerInchX = PixelsPerInch(S32(info + 24));
+    out->pixelsPerInchY = PixelsPerInch(S32(info + 28));
+    out->stride = static_cast<LONG>((static_cast<std::uint64_t>(width) * 24 + 31) / 32 * 4);
+    out->rows.assign(static_cast<std::size_t>(out->stride) * static_cast<std::size_t>(height), 0);
+    const BYTE* palette = data + kFileHeaderBytes + kInfoHeaderBytes;
+    for (std::int64_t y = 0; y < height; ++y) {
+        // Rows lie bottom up unless the height is negative; ours go top down.
+        const std::int64_t fileRow = signedHeight < 0 ? y : height - 1 - y;
+        const BYTE* src = data + offset + stride * static_cast<std::uint64_t>(fileRow);
+        BYTE* dst = out->rows.data() + static_cast<std::size_t>(out->stride) * static_cast<std::size_t>(y);
+        for (std::int32_t x = 0; x < width; ++x, dst += 3) {
+            if (bits == 24 || bits == 32) {
+                const BYTE* px = src + static_cast<std::size_t>(x) * (bits / 8);
+                dst[0] = px[0];
+                dst[1] = px[1];
+                dst[2] = px[2];
+                continue;
+            }
+            const std::uint64_t bit = static_cast<std::uint64_t>(x) * bits;
+            const unsigned shift = 8 - bits - static_cast<unsigned>(bit % 8);
+            const std::uint32_t index = (src[bit / 8] >> shift) & ((1u << bits) - 1);
+            // An index past the palette's colours prints black.
+            if (index < colours) {
+                dst[0] = palette[4 * index];
+                dst[1] = palette[4 * index + 1];
+                dst[2] = palette[4 * index + 2];
+            }
+        }
+    }
+    return true;
+}
+
+bool GrLoadStampBitmap(const std::u16string& path, GrStampBitmap* out, std::string* why) {
+    auto fail = [why](const std::string& text) {
+        if (why != nullptr) *why = text;
+        return false;
+    };
+    if (path.empty()) return fail("is not named");
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return fail(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                        ? "does not exist"
+                        : "cannot be opened (error " + std::to_string(error) + ")");
+    }
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 || low > kGrStampBitmapMaxBytes) {
+        CloseHandle(file);
+        return fail("is larger than " + std::to_string(kGrStampBitmapMaxBytes / (1024 * 1024)) + " MB");
+    }
+    std::string bytes(low, '\0');
+    DWORD read = 0;
+    const BOOL ok = low == 0 || ReadFile(file, bytes.data(), low, &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read != low) return fail("cannot be read");
+    return GrParseStampBitmap(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), out, why);
+}
+
+void GrReportStampProblem(const GrStamp& stamp, LONG page, const std::string& what) {
+    const char* thing = stamp.kind == kStampKindOverlay ? "overlay" : "stamp image";
+    const std::u16string line = Wide("qsvlgr: the " + std::string(thing) + " \"") + stamp.file +
+                                Wide("\" " + what + "; page " + std::to_string(page) +
+                                     " and the others it is on print without it\n");
+    OutputDebugStringW(reinterpret_cast<LPCWSTR>(line.c_str()));
+}
+
+LONG GrFirstStampPage(const GrStamp& stamp) {
+    if (stamp.firstPageOnly) return 1;
+    return stamp.startPage > 0 ? stamp.startPage : 1;
+}
+
+BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
+    if (!GrIsValidPdev(pdev)) return TRUE;
+    const bool firstPage = pdev->pageCount == GrFirstStampPage(stamp);
+    GrStampBitmap bitmap;
+    std::string why;
+    if (!GrLoadStampBitmap(stamp.file, &bitmap, &why)) {
+        if (firstPage) GrReportStampProblem(stamp, pdev->pageCount, why);
+        return TRUE;
+    }
+    // Its size on the page: its own pixels at its resolution, times the stamp's size, and no
+    // larger than the printable area (the proportions kept).
+    const LONG resolution = std::max<LONG>(pdev->resolution, 1);
+    const double scale = std::clamp<LONG>(stamp.widthPercent, 1, 1000) / 100.0;
+    double w = bitmap.width * resolution / bitmap.pixelsPerInchX * scale;
+    double h = bitmap.height * resolution / bitmap.pixelsPerInchY * scale;
+    const double fit = std::min({1.0, pdev->printWidthDots / std::max(w, 1.0), pdev->printLengthDots / std::max(h, 1.0)});
+    stamp.imageWidth = std::max<LONG>(1, static_cast<LONG>(std::lround(w * fit)));
+    stamp.imageHeight = std::max<LONG>(1, static_cast<LONG>(std::lround(h * fit)));
+    const std::vector<GrStampPlace> places =
+        GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, pdev->resolution);
+    if (places.empty()) return TRUE;
+    if (GrSelectClip(pdev, nullptr) == -1 || !GrSetRop(pdev, kRopCopy)) return FALSE;
+    for (const GrStampPlace& p : places) {
+        GrImageData image;
+        image.x = p.x;
+        image.y = p.y;
+        image.width = stamp.imageWidth;
+        image.height = stamp.imageHeight;
+        image.pixelsPerRow = static_cast<DWORD>(bitmap.width);
+        image.rows = static_cast<DWORD>(bitmap.height);
+        image.format = kImageDepth24;
+        image.pixels = bitmap.rows.data();
+        image.stride = bitmap.stride;
+        image.bottomUp = false;
+        if (!GrSendImageRecord(pdev, image)) return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,42 @@
+// Image stamps and overlays on the job's pages: the bitmap file of an image stamp read and
+// drawn as image records; what cannot be printed reported in the job's debug output.
+#pragma once
+
+#include <platform/windows.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "job_stamp.h"
+
+struct PrinterDevice;
+
+// Bounds of the bitmap files an image stamp prints.
+constexpr LONG kGrStampBitmapMaxSide = 20000;
+constexpr DWORD kGrStampBitmapMaxBytes = 64u * 1024u * 1024u;
+
+// A bitmap file's picture as 24-bit rows (blue, green, red), top row first.
+struct GrStampBitmap {
+    LONG width = 0;
+    LONG height = 0;
+    LONG stride = 0;  // bytes of one row, a multiple of 4
+    double pixelsPerInchX = 96.0;
+    double pixelsPerInchY = 96.0;
+    std::vector<BYTE> rows;
+};
+
+// Reads a bitmap file's bytes: a 40-byte information header, 1, 4, 8, 24 or 32 bits per
+// pixel, uncompressed, at most kGrStampBitmapMaxSide pixels on a side, every row within the
+// file. False with *why (what is wrong with the file, as a sentence's predicate) otherwise.
+bool GrParseStampBitmap(const BYTE* data, std::size_t size, GrStampBitmap* out, std::string* why);
+// Reads the bitmap file at a Windows path (at most kGrStampBitmapMaxBytes).
+bool GrLoadStampBitmap(const std::u16string& path, GrStampBitmap* out, std::string* why);
+// Writes one line about a stamp file that is not printed to the job's debug output.
+void GrReportStampProblem(const GrStamp& stamp, LONG page, const std::string& what);
+// The first page a stamp is printed on.
+LONG GrFirstStampPage(const GrStamp& stamp);
+// Draws an image stamp on the device's current page at each of its places, its size its own
+// pixels at their resolution times the stamp's size. A file that cannot be read is reported
+// on the stamp's first page and draws nothing. FALSE only when a record cannot be added.
+BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp);
