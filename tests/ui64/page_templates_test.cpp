@@ -19,6 +19,7 @@
 
 #include "machine_root.h"
 #include "qsvl/tables.h"
+#include "sheet/control_twins.h"
 #include "table_ids.h"
 
 namespace {
@@ -236,8 +237,14 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesA
         GetClientRect(dlg, &client);
         struct Placed {
             std::string name;
+            int id;
             RECT rect;
             bool group;
+        };
+        // An upright list and its landscape twin share a place: the sheet shows one of the two
+        // (the refresh's own pairs, sheet/control_twins.h).
+        const auto twins = [&](int a, int b) {
+            return a > 0 && UiControlTwinOf(static_cast<WORD>(page.pageId), static_cast<WORD>(a)) == b;
         };
         std::vector<Placed> placed;
         for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
@@ -245,14 +252,17 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesA
             const int id = GetDlgCtrlID(w);
             const bool group = DataClassOf(w) == "Button" &&
                                (GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
-            placed.push_back({std::string(page.name) + " control " + std::to_string(id), ClientRectOf(dlg, w), group});
+            placed.push_back(
+                {std::string(page.name) + " control " + std::to_string(id), id, ClientRectOf(dlg, w), group});
         }
-        // A click at the centre of a control reaches that control, not a group box over it.
+        // A click at the centre of a control reaches that control (or its twin on the same
+        // place), not a group box over it.
         for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
             if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE)) continue;
             const RECT r = ClientRectOf(dlg, w);
             const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
             HWND hit = ChildWindowFromPointEx(dlg, centre, CWP_SKIPINVISIBLE);
+            if (hit != nullptr && twins(GetDlgCtrlID(w), GetDlgCtrlID(hit))) continue;
             if (hit != w && !(DataClassOf(w) == "Button" && (GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX))
                 faults.push_back(std::string(page.name) + " control " + std::to_string(GetDlgCtrlID(w)) +
                                  " lies under control " + std::to_string(GetDlgCtrlID(hit)));
@@ -265,12 +275,42 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesA
                 if (!DataOverlap(p.rect, q.rect)) continue;
                 if (p.group && DataInside(q.rect, p.rect)) continue;
                 if (q.group && DataInside(p.rect, q.rect)) continue;
+                if (twins(p.id, q.id)) continue;
                 faults.push_back(p.name + " overlaps " + q.name);
             }
         }
     });
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults: " << ::testing::PrintToString(std::vector<std::string>(
                                                                      faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
+}
+
+// A landscape list lies exactly on its upright twin's place, so that a turned page reads as an
+// upright one; the refresh never shows both (sheet/control_twins.h).
+TEST_F(DataTemplatesTest, LandscapeListsLieOnTheirUprightTwinsPlace) {
+    std::vector<std::string> faults;
+    int pairs = 0;
+    for (HMODULE module : {us_, gm_}) {
+        ForEachPageDialog(module, faults, [&](const PageEntry& page, HWND dlg) {
+            for (const UiControlTwin& twin : UiGetControlTwins()) {
+                if (twin.pageId != static_cast<WORD>(page.pageId)) continue;
+                ++pairs;
+                HWND upright = GetDlgItem(dlg, twin.upright);
+                HWND turned = GetDlgItem(dlg, twin.turned);
+                if (upright == nullptr || turned == nullptr) {
+                    faults.push_back(std::string(page.name) + ": no control " + std::to_string(twin.upright) + " or " +
+                                     std::to_string(twin.turned));
+                    continue;
+                }
+                const RECT a = ClientRectOf(dlg, upright);
+                const RECT b = ClientRectOf(dlg, turned);
+                if (!EqualRect(&a, &b))
+                    faults.push_back(std::string(page.name) + ": control " + std::to_string(twin.turned) +
+                                     " is not on the place of control " + std::to_string(twin.upright));
+            }
+        });
+    }
+    EXPECT_EQ(pairs, 8);  // four pairs in each module
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 TEST_F(DataTemplatesTest, LockableControlsHaveRoomForTheLockPictureOnTheirLeft) {

@@ -152,6 +152,9 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
             if (entry.controlKind != kDrawnList || (entry.optionFlags & kFlagPictureList) == 0) continue;
             HWND list = GetDlgItem(page, entry.controlId);
             if (list == nullptr) continue;
+            // A landscape list is hidden on the upright page that opens here: its upright twin
+            // stands on its place (control_twins_test.cpp checks both orientations).
+            if ((GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) == 0) continue;
             RECT client{};
             GetClientRect(list, &client);
             const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));

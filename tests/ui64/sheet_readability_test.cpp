@@ -7,7 +7,8 @@
 //   - the control lies inside its page, and overlaps no sibling (a group box or a tab
 //     control holds the controls inside it: they may lie within it, not across its edge);
 //   - the text fits its control, measured with the control's font on the control's DC;
-//   - a picture control draws something (more than one colour);
+//   - a picture control draws something (more than one colour), and so does the picture
+//     square of every row a list of pictures shows;
 //   - a sheet page carries no dialog's own OK, Cancel or Help.
 // Each finding names the printer, the page (and the button that opened a dialog), the
 // control and what is wrong.
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/settings_pictures.h"
 #include "qsvl/tables.h"
 #include "root_files.h"
 #include "sheet/item_hooks.h"
@@ -37,6 +39,8 @@
 namespace {
 
 constexpr WORD kEmptyCaption = 0xFFFF;
+// The first page's Landscape button (a radio button of the orientation setting).
+constexpr WORD kLandscapeRadio = 2027;
 // Room a check box or radio button keeps left of its text for the box, and the edge a push
 // button keeps around its text, in pixels.
 constexpr int kCheckRoom = 16;
@@ -200,6 +204,65 @@ bool Fits(HWND w, const std::u16string& text, int room, int height, bool wraps, 
     return fits;
 }
 
+// The opaque pixels of a value's picture, loaded as the sheets load it: the module its id
+// belongs to (0 the string module, 1 the bitmap module), then LoadImageW. Pixels of the
+// transparent colour are left out; none when the id names no picture.
+std::map<COLORREF, int> PictureColours(DWORD pictureId) {
+    static const COLORREF kTransparent = RGB(204, 0, 51);
+    std::map<COLORREF, int> colours;
+    const LONG kind = UiGetPictureModuleKind(pictureId);
+    if (kind < 0) return colours;
+    HMODULE module = LoadLibraryW(kind == 0 ? u"QXRESUS.DLL" : u"QXRCSXX.DLL");
+    if (module == nullptr) return colours;
+    auto bitmap = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(pictureId), IMAGE_BITMAP, 0, 0, 0));
+    if (bitmap != nullptr) {
+        BITMAP info{};
+        GetObjectW(bitmap, sizeof info, &info);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        for (int y = 0; y < info.bmHeight; ++y)
+            for (int x = 0; x < info.bmWidth; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                if (c != kTransparent) ++colours[c];
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    FreeLibrary(module);
+    return colours;
+}
+
+// The rows the list shows whose value is a picture (the row's item data) that do not show
+// it: the square at the row's left (as wide as the row is high) holds fewer than two thirds
+// of the picture's pixels of the colours other than the row's background. By index.
+std::vector<int> RowsWithoutPicture(HWND list) {
+    std::vector<int> rows;
+    RECT client{};
+    GetClientRect(list, &client);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    HDC dc = GetDC(list);
+    for (int i = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); i >= 0 && i < count; ++i) {
+        RECT row{};
+        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row)) == LB_ERR) break;
+        if (row.bottom > client.bottom) break;  // only the rows shown whole
+        const LRESULT value = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        if (value <= 0 || value > 0xFFFF) continue;
+        std::map<COLORREF, int> expected = PictureColours(static_cast<DWORD>(value));
+        if (expected.empty()) continue;
+        expected.erase(GetPixel(dc, row.right - 2, row.bottom - 2));
+        int wanted = 0, found = 0;
+        for (const auto& [colour, n] : expected) wanted += n;
+        std::map<COLORREF, int> square;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.left + (row.bottom - row.top); ++x) ++square[GetPixel(dc, x, y)];
+        for (const auto& [colour, n] : expected) found += std::min(n, square[colour]);
+        if (wanted > 0 && 3 * found < 2 * wanted) rows.push_back(i);
+    }
+    ReleaseDC(list, dc);
+    return rows;
+}
+
 // Checks one page or dialog: its visible children as a person sees them.
 void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<std::string>& findings,
              std::set<std::u16string>& texts) {
@@ -282,6 +345,8 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
             const std::vector<std::u16string> items = sheet_show::ItemTexts(s.w, list);
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].empty()) report(s, "choice " + std::to_string(i) + " has no text");
+            if (list && ownerDrawn)
+                for (int row : RowsWithoutPicture(s.w)) report(s, "row " + std::to_string(row) + " shows no picture");
             break;
         }
         default:
@@ -308,6 +373,7 @@ bool IsSheet(HWND w) { return SendMessageW(w, PSM_GETCURRENTPAGEHWND, 0, 0) != 0
 // current page) the click opens is inspected and cancelled.
 struct Walk {
     std::string printer;
+    bool landscape = false;  // the document sheet turned to landscape before the pages are read
     HWND sheet = nullptr;
     int pages = -1;
     int page = 0;
@@ -340,6 +406,18 @@ void WalkStep(HWND window, Walk& w) {
         w.sheet = window;
         HWND tabs = PropSheet_GetTabControl(window);
         w.pages = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+        if (w.landscape) {
+            // A person turns the page on the first page; every page then shows its landscape lists.
+            PropSheet_SetCurSel(window, nullptr, 0);
+            PlatPumpMessages();
+            HWND radio = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), kLandscapeRadio);
+            if (radio != nullptr && IsWindowVisible(radio) && IsWindowEnabled(radio)) {
+                PlatClickWindow(radio);
+                PlatPumpMessages();
+            } else {
+                w.findings.push_back(w.printer + ": no Landscape button on the first page");
+            }
+        }
     }
     if (window != w.sheet) {
         // A dialog or a sheet a button opened: looked at once, then cancelled.
@@ -427,9 +505,10 @@ protected:
     }
 
     // Opens the sheet on the printer, walks it and answers the walk.
-    Walk WalkSheet(const std::u16string& name, bool document) {
+    Walk WalkSheet(const std::u16string& name, bool document, bool landscape = false) {
         Walk walk;
-        walk.printer = U8(name) + (document ? " document" : " device");
+        walk.printer = U8(name) + (document ? landscape ? " document (landscape)" : " document" : " device");
+        walk.landscape = landscape;
         ShowSheet(name, document, WalkHook, &walk);
         return walk;
     }
@@ -457,23 +536,28 @@ TEST_F(SheetReadabilityTest, EveryPageAndDialogOfBothSheetsReadsWell) {
         const char16_t* printer;
         const char* model;
         bool document;
+        bool landscape;
     };
     const Row rows[] = {
-        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true},
-        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", false},
-        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true},
-        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", false},
-        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true},
-        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false},
-        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", true},
-        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", false},
+        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, false},
+        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", false, false},
+        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, false},
+        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", false, false},
+        // Turned, the pages show their landscape lists in place of the upright ones.
+        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, true},
+        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, true},
+        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, false},
+        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false, false},
+        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", true, false},
+        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", false, false},
+        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, true},
     };
     std::set<std::u16string> installed;
     for (const Row& row : rows) {
         if (installed.insert(row.printer).second) {
             InstallInLanguage(row.printer, row.model, row.helpFile);
         }
-        const Walk walk = WalkSheet(row.printer, row.document);
+        const Walk walk = WalkSheet(row.printer, row.document, row.landscape);
         SCOPED_TRACE(walk.printer);
         EXPECT_TRUE(walk.done) << "the walk did not reach the sheet's last page";
         EXPECT_GT(walk.pages, 1);

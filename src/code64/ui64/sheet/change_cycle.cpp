@@ -17,6 +17,7 @@
 #include "settings/units.h"
 #include "session/devmode_merge.h"
 #include "sheet/page_refresh.h"
+#include "sheet/control_twins.h"
 #include "controls/control_kinds.h"
 #include "modules/settings_pictures.h"
 #include "sheet/control_values.h"
@@ -337,12 +338,19 @@ int UiCommitControlValue(SettingsContext* ctx, PageEntry* page, ControlEntry* en
 // disable program, with the custom-media gate; MdlEvalNodeItem: the hide program). Its
 // third program is the lock condition.
 
-DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId) {
+DWORD UiGetModelHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId) {
     if (node == nullptr) return 0;
     if (controlId == Control::QXD_IDC_OTHERS_CHOICE_EMFSPOOL) return 1;
     if (MdlEvalNodeItem(node, 0, ctx) != 0) return 1;
     if (IsListNode(node) && MdlEvalNodeItem(node, static_cast<WORD>(controlId), ctx) != 0) return 1;
     return 0;
+}
+
+// A list and its landscape twin share one place on the page: one of them gives way even
+// when the model would show both.
+DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId) {
+    if (UiGetModelHideState(ctx, node, controlId) != 0) return 1;
+    return UiTwinGivesWay(ctx, node, controlId) != FALSE ? 1 : 0;
 }
 
 DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {

@@ -57,8 +57,11 @@ DWORD UiRunNodeActions(const BYTE* blockList, SettingsContext* ctx);
 // what UiRunNodeActions answered, 0 when no resolution matches.
 DWORD UiApplyAlertResolution(const ModelNode* node, const BYTE* alert, int answer, SettingsContext* ctx);
 
-// Hidden code of a control of the node (1 hidden, 0 shown).
+// Hidden code of a control of the node (1 hidden, 0 shown): the model's, and hidden as well
+// while the control's landscape (or upright) twin stands in its place (sheet/control_twins.h).
 DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId);
+// The hidden code the model's conditions alone give.
+DWORD UiGetModelHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId);
 // Disabled code of a control (1 disabled, 0 enabled); the control's state bits stay as they are.
 DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
 // 1 when the control's disabled (hidden) state must be evaluated again: the fresh state

@@ -348,8 +348,12 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
             e->lockSetting = 0;
             UiRemoveLockPicture(page, e);
         } else {
-            UpdateLockPicture(ctx, page, e, enabledChanged, disabled);
+            // A control shown again gets its lock as one whose enabled state changed.
+            UpdateLockPicture(ctx, page, e, enabledChanged || !WindowShown(h), disabled);
         }
+    } else if (hidden != 0 && UiFindLockPicture(page, e) != nullptr) {
+        // A hidden control shows no lock: its place may be its landscape twin's.
+        UiRemoveLockPicture(page, e);
     }
     if (WindowShown(h) != (hidden == 0)) ShowWindow(h, hidden != 0 ? SW_HIDE : SW_SHOW);
     if (hidden == 0 || (e->optionFlags & kShowWhileHidden) != 0) {

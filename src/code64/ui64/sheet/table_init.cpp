@@ -10,6 +10,7 @@
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
 #include "settings/page_table.h"
+#include "sheet/control_twins.h"
 #include "sheet/item_hooks.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
@@ -249,6 +250,13 @@ void SetControlFlags(SettingsContext* ctx) {
             if (c.controlId != row.controlId || (row.pageId != 0 && page.pageId != static_cast<SHORT>(row.pageId))) return;
             c.optionFlags = row.replace ? row.flag : (c.optionFlags | row.flag);
         });
+    }
+    // A landscape list stands in for its upright twin and shows its values the same way: with
+    // their pictures when the upright list draws them.
+    for (const UiControlTwin& t : UiGetControlTwins()) {
+        const ControlEntry* upright = FindControl(ctx, t.pageId, t.upright);
+        ControlEntry* turned = FindControl(ctx, t.pageId, t.turned);
+        if (upright != nullptr && turned != nullptr) turned->optionFlags |= upright->optionFlags & kUiCtlCheckList;
     }
     if (CfgGetItemValue(ctx, Item::zdmPropertyType) == 0)
         for (const UiNamedControl& pair : kChordControls)

@@ -1,0 +1,145 @@
+// The landscape position lists lie on the place of their upright twins (N-up order, binding
+// edge, staple and punch positions): on either orientation of the page and of the printed
+// sheet, the Edit and Finish pages show one list of each pair, the one that fits, and every
+// row of it draws its picture beside its name. A model whose conditions would show both
+// lists still gets one.
+#include <string>
+#include <vector>
+
+#include <platform/spooler.h>
+
+#include "drawn_rows.h"
+#include "paths_fixture.h"
+#include "settings/derived_inputs.h"
+#include "sheet/control_twins.h"
+
+namespace {
+
+constexpr int kPictureWidth = 16;
+constexpr int kPictureHeight = 14;
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kSheetEdge = RGB(64, 64, 64);
+
+class ControlTwinsTest : public PathsTest {
+protected:
+    struct Turn {
+        LONG orientation;  // DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE
+        bool nup;          // two pages per sheet turn the printed sheet against the page
+        bool pageTurned;
+        bool sheetTurned;
+    };
+
+    void TurnTo(const Turn& t) {
+        CfgSetItemValue(ctx_, Item::dmOrientation, static_cast<ULONG_PTR>(t.orientation));
+        CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, t.nup ? 1 : 0);
+        ASSERT_EQ(MdlIsSheetLandscape(ctx_) == 1, t.sheetTurned) << "the sheet's orientation of the case";
+    }
+
+    static std::string Where(const Turn& t, WORD control) {
+        return std::string(t.orientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") +
+               (t.nup ? ", 2 pages per sheet" : "") + ": control " + std::to_string(control);
+    }
+
+    // Every row of the list draws a sheet (white paper, a dark edge) in the picture square at
+    // its left, over the row's own background.
+    static void ExpectRowPictures(HWND page, HWND list, WORD control, const std::string& where) {
+        RECT client{};
+        GetClientRect(list, &client);
+        const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        ASSERT_GE(height, kPictureHeight) << where;
+        const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        EXPECT_GT(count, 0) << where;
+        for (int row = 0; row < count; ++row) {
+            const std::vector<COLORREF> pixels = DrawListRow(page, list, control, row, 0, client.right, height);
+            auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * client.right + x)]; };
+            const COLORREF background = at(client.right - 1, height - 1);
+            EXPECT_NE(background, RGB(0, 0, 0)) << where << " row " << row << ": the row is not drawn";
+            EXPECT_EQ(at(0, 0), background) << where << " row " << row << ": the picture's transparent corner";
+            int paper = 0, edge = 0;
+            for (int y = 0; y < kPictureHeight; ++y)
+                for (int x = 0; x < kPictureWidth; ++x) {
+                    paper += at(x, y) == kPaper ? 1 : 0;
+                    edge += at(x, y) == kSheetEdge ? 1 : 0;
+                }
+            EXPECT_GT(paper, 0) << where << " row " << row << ": no sheet in the picture";
+            EXPECT_GT(edge, 10) << where << " row " << row << ": no sheet in the picture";
+        }
+    }
+
+    // Opens the page on each turn and checks that each pair of the page shows the list that
+    // fits (both hidden where the model describes neither), and with pictures when asked.
+    void ExpectOneOfEachPair(WORD pageId, bool describedBoth, bool pictures) {
+        const Turn turns[] = {
+            {DMORIENT_PORTRAIT, false, false, false},
+            {DMORIENT_LANDSCAPE, false, true, true},
+            {DMORIENT_PORTRAIT, true, false, true},
+            {DMORIENT_LANDSCAPE, true, true, false},
+        };
+        for (const Turn& t : turns) {
+            TurnTo(t);
+            if (HasFatalFailure()) return;
+            HWND page = OpenChildPage(pageId);
+            ASSERT_NE(page, nullptr);
+            int pairs = 0;
+            for (const UiControlTwin& twin : UiGetControlTwins()) {
+                if (twin.pageId != pageId) continue;
+                ++pairs;
+                HWND upright = GetDlgItem(page, twin.upright);
+                HWND turned = GetDlgItem(page, twin.turned);
+                ASSERT_NE(upright, nullptr);
+                ASSERT_NE(turned, nullptr);
+                const bool turnedFits = twin.turn == UiTwinTurn::Page ? t.pageTurned : t.sheetTurned;
+                const bool described = describedBoth || twin.turn == UiTwinTurn::Page;
+                EXPECT_EQ(Shown(upright), described && !turnedFits) << Where(t, twin.upright);
+                EXPECT_EQ(Shown(turned), described && turnedFits) << Where(t, twin.turned);
+                if (pictures && described) {
+                    const WORD shown = turnedFits ? twin.turned : twin.upright;
+                    ExpectRowPictures(page, turnedFits ? turned : upright, shown, Where(t, shown));
+                }
+            }
+            EXPECT_EQ(pairs, 2) << pageId;
+            DestroyWindow(page);
+        }
+    }
+};
+
+// The copier describes all four pairs; the monochrome printer has no finisher, so its Finish
+// page shows neither staple nor punch list.
+TEST_F(ControlTwinsTest, EachPairOfTheCopierShowsTheListThatFitsWithItsPictures) {
+    UseModel(ReferenceModelText("QSVLC4525.PPD"));
+    if (HasFatalFailure()) return;
+    ExpectOneOfEachPair(Page::QXD_IDD_EDIT, true, true);
+    ExpectOneOfEachPair(Page::QXD_IDD_FINISH, true, true);
+}
+
+TEST_F(ControlTwinsTest, EachPairOfTheMonochromePrinterShowsTheListThatFitsWithItsPictures) {
+    UseModel(ReferenceModelText("QSVLM4020.PPD"));
+    if (HasFatalFailure()) return;
+    ExpectOneOfEachPair(Page::QXD_IDD_EDIT, true, true);
+    ExpectOneOfEachPair(Page::QXD_IDD_FINISH, false, true);
+}
+
+// A model whose conditions hide neither list of a pair: the pair still shows one list, the
+// one that fits the page or the sheet, as the two share one place.
+TEST_F(ControlTwinsTest, AModelThatWouldShowBothListsGetsOne) {
+    std::string text = ReferenceModelText("QSVLC4525.PPD");
+    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape", "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex NULL");
+    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND NotDuplex IsPortrait",
+                "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND NotDuplex NULL");
+    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_NUP_TYPE NupOff IsLandscape", "QXD_IDC_EDIT_CHOICE_NUP_TYPE NupOff NULL");
+    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND NupOff IsPortrait", "QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND NupOff NULL");
+    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE StapleOff SheetLandscape",
+                "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE StapleOff NULL");
+    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND StapleOff SheetPortrait",
+                "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND StapleOff NULL");
+    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE PunchOff SheetLandscape", "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE PunchOff NULL");
+    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND PunchOff SheetPortrait",
+                "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND PunchOff NULL");
+    if (HasFatalFailure()) return;
+    UseModel(text);
+    if (HasFatalFailure()) return;
+    ExpectOneOfEachPair(Page::QXD_IDD_EDIT, true, false);
+    ExpectOneOfEachPair(Page::QXD_IDD_FINISH, true, false);
+}
+
+}  // namespace
