@@ -30,6 +30,11 @@
 #   refused=TEXT  the script stops with TEXT (a step a person cannot take)
 #   message=TEXT  a message box with TEXT was shown
 #   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
+#   no:KEY      the job header has no KEY line
+#   data:NAME=VALUE  the printer's data holds the value NAME as the spooler keeps it
+#                    ("UserCodeUse"=hex(3):01 is written data:UserCodeUse=hex(3):01)
+#   userini:KEY=VALUE  the user preference INI (QXUSER.ini) holds KEY=VALUE in the printer's
+#                    section
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -151,6 +156,25 @@ row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALA
 row print_mode_M         M "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
 row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "PRINTMODE=TWOCOLOR"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
+# The user code of the device sheet's User code page: kept for the printer and the user, and
+# carried by every job while "Use a user code" is ticked. The code is digits only, at most 8;
+# ticking the box without a code is refused at OK, and nothing is stored.
+USERCODE="open device; page QXD_IDD_USER_CODE; check QXD_IDC_USERCODE_CHOICE_USERCODE on"
+row usercode_C           C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press OK; doc; press OK" \
+    "USERCODE=\"4711\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=4711 stored"
+row usercode_M           M "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press OK; doc; press OK" \
+    "USERCODE=\"4711\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=4711 stored"
+row usercode_digits_C    C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"12ab345678901\"; press OK" \
+    "USERCODE=\"12345678\" userini:UserCodeString=12345678"
+row usercode_empty_M     M "-" "$USERCODE; page QXD_IDD_DIALOG_OPTION; press OK; press Cancel" \
+    "message=Enter+a+user+code no:USERCODE data:UserCodeUse=hex(3):00 same-job stored"
+row usercode_unticked_C  C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; check QXD_IDC_USERCODE_CHOICE_USERCODE off; press OK" \
+    "no:USERCODE data:UserCodeUse=hex(3):00 userini:UserCode=0 same-job"
+row usercode_cancelled_C C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press Cancel" \
+    "no:USERCODE same-job stored"
+# The server's code: kept in the printer's data for every user of the printer.
+row usercode_server_C    C "-" "$USERCODE; check QXD_IDC_USERCODE_CHOICE_SERVER on; type QXD_IDC_USERCODE_EDIT_USERCODE \"815\"; press OK" \
+    "USERCODE=\"815\" data:ServerUse=hex(3):01 data:UserCodeUse=hex(3):01 data:UserCode=hex(3):383135000000000000"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -214,6 +238,21 @@ check() {
         setting:*)
             sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
                 echo "the committed settings do not hold ${1#setting:}" ;;
+        no:*)
+            if grep -q "^  | @PJL SET ${1#no:}=" dump.txt; then
+                echo "the job has a ${1#no:} line: $(grep "^  | @PJL SET ${1#no:}=" dump.txt | sed 's/^  | //')"
+            fi ;;
+        data:*)
+            entry=${1#data:}
+            grep -q -x -F "\"${entry%%=*}\"=${entry#*=}" root/spool/printers/P/data.txt ||
+                echo "the printer's data does not hold \"${entry%%=*}\"=${entry#*=} ($(grep -F "\"${entry%%=*}\"=" root/spool/printers/P/data.txt))" ;;
+        userini:*)
+            ini=$(find root -name QXUSER.ini | head -n 1)
+            if [ -z "$ini" ]; then
+                echo "there is no user preference INI"
+            elif ! sed -n '/^\[P\]/,/^\[/p' "$ini" | tr -d '\r' | grep -q -x -F "${1#userini:}"; then
+                echo "the user preference INI does not hold ${1#userini:} for P"
+            fi ;;
         *!=*)
             key=${1%%!=*}
             grep -q "^  | @PJL SET $key=" dump.txt || echo "no $key line"
