@@ -172,6 +172,12 @@ row usercode_unticked_C  C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \
     "no:USERCODE data:UserCodeUse=hex(3):00 userini:UserCode=0 same-job"
 row usercode_cancelled_C C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press Cancel" \
     "no:USERCODE same-job stored"
+# The paper feed unit ticked on the device sheet adds its tray: the document sheet offers it and
+# the job draws from it; without the unit the tray is not offered.
+FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 0; press OK"
+row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MEDIASOURCE=TRAY3"
+row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
+row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
 # The server's code: kept in the printer's data for every user of the printer.
 row usercode_server_C    C "-" "$USERCODE; check QXD_IDC_USERCODE_CHOICE_SERVER on; type QXD_IDC_USERCODE_EDIT_USERCODE \"815\"; press OK" \
     "USERCODE=\"815\" data:ServerUse=hex(3):01 data:UserCodeUse=hex(3):01 data:UserCode=hex(3):383135000000000000"
