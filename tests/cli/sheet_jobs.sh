@@ -178,6 +178,12 @@ FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_
 row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MEDIASOURCE=TRAY3"
 row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
+# A mailbox bin named on the Tray names page (a page of the sheet once the mailbox is
+# installed) is offered under its name, and the job goes to that bin.
+MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
+BINNAME="open device; page QXD_IDD_DIALOG_PRINTPOST; type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\"; press OK"
+row mailbox_name_C       C "-" "$MAILBOX; $BINNAME; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1:Sales\"; press OK" \
+    "OUTBIN=MAILBOX1 data:Tray1=hex(3):53616c6573000000000000000000000000"
 # The server's code: kept in the printer's data for every user of the printer.
 row usercode_server_C    C "-" "$USERCODE; check QXD_IDC_USERCODE_CHOICE_SERVER on; type QXD_IDC_USERCODE_EDIT_USERCODE \"815\"; press OK" \
     "USERCODE=\"815\" data:ServerUse=hex(3):01 data:UserCodeUse=hex(3):01 data:UserCode=hex(3):383135000000000000"
