@@ -184,6 +184,12 @@ MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_O
 BINNAME="open device; page QXD_IDD_DIALOG_PRINTPOST; type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\"; press OK"
 row mailbox_name_C       C "-" "$MAILBOX; $BINNAME; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1:Sales\"; press OK" \
     "OUTBIN=MAILBOX1 data:Tray1=hex(3):53616c6573000000000000000000000000"
+# Sorting holds the copies in the printer's memory: with the least memory chosen on the
+# device sheet (and no hard disk) the document sheet's sort box is grey, and jobs are unsorted.
+LOWMEMORY="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; press OK"
+row low_memory_C         C "-" "$LOWMEMORY; doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=OFF data:RAM=hex(3):40000000"
+row low_memory_sort_M    M "-" "$LOWMEMORY; doc; $COPIES \"3\"; page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SORT on; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_SORT'+is+disabled"
 # The server's code: kept in the printer's data for every user of the printer.
 row usercode_server_C    C "-" "$USERCODE; check QXD_IDC_USERCODE_CHOICE_SERVER on; type QXD_IDC_USERCODE_EDIT_USERCODE \"815\"; press OK" \
     "USERCODE=\"815\" data:ServerUse=hex(3):01 data:UserCodeUse=hex(3):01 data:UserCode=hex(3):383135000000000000"
