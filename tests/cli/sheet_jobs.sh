@@ -33,6 +33,11 @@
 #   message=TEXT  a message box with TEXT was shown
 #   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
 #   record=NAME  a page of the job carries a NAME record (as `qsvl dump` names it)
+#   no:KEY      the job header has no KEY line
+#   data:NAME=VALUE  the printer's data holds the value NAME as the spooler keeps it
+#                    ("UserCodeUse"=hex(3):01 is written data:UserCodeUse=hex(3):01)
+#   userini:KEY=VALUE  the user preference INI (QXUSER.ini) holds KEY=VALUE in the printer's
+#                    section
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -168,6 +173,43 @@ row stamp_circle_M       M "-" "doc; $STAMP_EFFECT \"Circle\"; press OK; press O
 # An image stamp of a bitmap file prints the picture on the page.
 row image_stamp_C        C "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
 row image_stamp_M        M "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
+# The user code of the device sheet's User code page: kept for the printer and the user, and
+# carried by every job while "Use a user code" is ticked. The code is digits only, at most 8;
+# ticking the box without a code is refused at OK, and nothing is stored.
+USERCODE="open device; page QXD_IDD_USER_CODE; check QXD_IDC_USERCODE_CHOICE_USERCODE on"
+row usercode_C           C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press OK; doc; press OK" \
+    "USERCODE=\"4711\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=4711 stored"
+row usercode_M           M "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press OK; doc; press OK" \
+    "USERCODE=\"4711\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=4711 stored"
+row usercode_digits_C    C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"12ab345678901\"; press OK" \
+    "USERCODE=\"12345678\" userini:UserCodeString=12345678"
+row usercode_empty_M     M "-" "$USERCODE; page QXD_IDD_DIALOG_OPTION; press OK; press Cancel" \
+    "message=Enter+a+user+code no:USERCODE data:UserCodeUse=hex(3):00 same-job stored"
+row usercode_unticked_C  C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; check QXD_IDC_USERCODE_CHOICE_USERCODE off; press OK" \
+    "no:USERCODE data:UserCodeUse=hex(3):00 userini:UserCode=0 same-job"
+row usercode_cancelled_C C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press Cancel" \
+    "no:USERCODE same-job stored"
+# The paper feed unit ticked on the device sheet adds its tray: the document sheet offers it and
+# the job draws from it; without the unit the tray is not offered.
+FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 0; press OK"
+row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MEDIASOURCE=TRAY3"
+row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
+row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
+# A mailbox bin named on the Tray names page (a page of the sheet once the mailbox is
+# installed) is offered under its name, and the job goes to that bin.
+MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
+BINNAME="open device; page QXD_IDD_DIALOG_PRINTPOST; type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\"; press OK"
+row mailbox_name_C       C "-" "$MAILBOX; $BINNAME; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1:Sales\"; press OK" \
+    "OUTBIN=MAILBOX1 data:Tray1=hex(3):53616c6573000000000000000000000000"
+# Sorting holds the copies in the printer's memory: with the least memory chosen on the
+# device sheet (and no hard disk) the document sheet's sort box is grey, and jobs are unsorted.
+LOWMEMORY="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; press OK"
+row low_memory_C         C "-" "$LOWMEMORY; doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=OFF data:RAM=hex(3):40000000"
+row low_memory_sort_M    M "-" "$LOWMEMORY; doc; $COPIES \"3\"; page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SORT on; press OK" \
+    "refused='QXD_IDC_FINISH_CHOICE_SORT'+is+disabled"
+# The server's code: kept in the printer's data for every user of the printer.
+row usercode_server_C    C "-" "$USERCODE; check QXD_IDC_USERCODE_CHOICE_SERVER on; type QXD_IDC_USERCODE_EDIT_USERCODE \"815\"; press OK" \
+    "USERCODE=\"815\" data:ServerUse=hex(3):01 data:UserCodeUse=hex(3):01 data:UserCode=hex(3):383135000000000000"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -239,6 +281,21 @@ check() {
         setting:*)
             sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
                 echo "the committed settings do not hold ${1#setting:}" ;;
+        no:*)
+            if grep -q "^  | @PJL SET ${1#no:}=" dump.txt; then
+                echo "the job has a ${1#no:} line: $(grep "^  | @PJL SET ${1#no:}=" dump.txt | sed 's/^  | //')"
+            fi ;;
+        data:*)
+            entry=${1#data:}
+            grep -q -x -F "\"${entry%%=*}\"=${entry#*=}" root/spool/printers/P/data.txt ||
+                echo "the printer's data does not hold \"${entry%%=*}\"=${entry#*=} ($(grep -F "\"${entry%%=*}\"=" root/spool/printers/P/data.txt))" ;;
+        userini:*)
+            ini=$(find root -name QXUSER.ini | head -n 1)
+            if [ -z "$ini" ]; then
+                echo "there is no user preference INI"
+            elif ! sed -n '/^\[P\]/,/^\[/p' "$ini" | tr -d '\r' | grep -q -x -F "${1#userini:}"; then
+                echo "the user preference INI does not hold ${1#userini:} for P"
+            fi ;;
         *!=*)
             key=${1%%!=*}
             grep -q "^  | @PJL SET $key=" dump.txt || echo "no $key line"

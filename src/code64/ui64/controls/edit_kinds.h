@@ -22,6 +22,7 @@ struct UiRangeRecord {
     BOOL hasLimits;          // a numeric record (minimum and maximum are meaningful)
 };
 constexpr WORD kRangeTextLettersDigits = 2;   // text flag: letters and digits only
+constexpr WORD kRangeTextDigits = 4;          // text flag: decimal digits only
 constexpr WORD kRangePasswordMark = 256;      // text: show '*' for every character
 
 // The node's range record into *out; FALSE (out untouched) for a node without one.

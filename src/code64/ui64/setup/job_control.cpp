@@ -20,6 +20,12 @@
 #include "table_ids.h"
 
 #include "entry/ui_messages.h"
+#include "setup/preset_lists.h"
+#include "setup/user_ini.h"
+#include "store/file_utils.h"
+#include "store/ini_access.h"
+#include "store/item_store.h"
+#include "store/context_paths.h"
 
 namespace {
 
@@ -216,6 +222,73 @@ void UiJcSetupUserCode(SettingsContext* ctx) {
         UiJcHandOverUserCode(ctx);
     }
     UiJcPushItemsOnce(ctx, kUiJcDriverRows);
+}
+
+// ---- User code of the device sheet -------------------------------------------------------
+
+namespace {
+
+constexpr char16_t kUserIniName[] = u"QXUSER.ini";
+constexpr size_t kUserCodeDigits = 8;
+
+std::u16string ItemText(SettingsContext* ctx, WORD id) {
+    ItemDescriptor* d = CfgFindItem(ctx, id);
+    if (d == nullptr) return {};
+    std::u16string text(ItemSize(d->typeWord) + 1, u'\0');
+    CfgGetItemString(ctx, d, text.data());
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    return text;
+}
+
+void SetItemText(SettingsContext* ctx, WORD id, const std::u16string& text) {
+    if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgSetItemString(ctx, d, text.c_str());
+}
+
+bool ServerKeepsUserCode(SettingsContext* ctx) {
+    BYTE serverUse = 0;
+    return StoReadPrinterDataExact(ctx->printer, u"ServerUse", &serverUse, 1) && serverUse != 0;
+}
+
+}  // namespace
+
+bool UiIsUserCode(const std::u16string& code) {
+    if (code.empty() || code.size() > kUserCodeDigits) return false;
+    for (char16_t c : code)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+BOOL UiLoadUserCodeForSheet(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr || ctx->work == nullptr) return FALSE;
+    if (StoIsRemotePrinter(ctx)) return FALSE;
+    if (ServerKeepsUserCode(ctx)) return UiLoadUserCodeForSetup(ctx);
+    WCHAR path[MAX_PATH] = {};
+    LPCWSTR section = UiGetIniSectionName(ctx);
+    if (section == nullptr || StoBuildCommonFolderPath(path, MAX_PATH, kUserIniName, ctx) == nullptr ||
+        path[0] == 0 || !StoFileExists(path))
+        return FALSE;
+    WCHAR code[kUserCodeBytes + 1] = {};
+    StoReadIniString(section, u"UserCodeString", u"", code, kUserCodeBytes + 1, path);
+    code[kUserCodeBytes - 1] = 0;
+    CfgSetItemValue(ctx, Item::zdmLogCodeUse, StoReadIniInt(section, u"UserCode", 0, path) != 0 ? 1 : 0);
+    SetItemText(ctx, Item::zdmLogCode, code);
+    return TRUE;
+}
+
+void UiCommitUserCode(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr || ctx->work == nullptr) return;
+    std::u16string code = ItemText(ctx, Item::zdmLogCode);
+    if (!UiIsUserCode(code)) code.clear();
+    SetItemText(ctx, Item::zdmLogCode, code);
+    const bool use = (CfgGetItemValue(ctx, Item::zdmLogCodeUse) & 0xFF) != 0;
+    SetItemText(ctx, Item::zdmUserCode, use ? code : std::u16string());
+    if (LPCWSTR section = UiGetIniSectionName(ctx)) UiWriteUserIniUserCode(section, kUserIniCodeFromSettings, ctx);
+    // The server's code is every user's: printer data keeps it beside its switches.
+    if ((CfgGetItemValue(ctx, Item::zdmServerLogCode) & 0xFF) != 0)
+        StoWriteItemToPrinterData(ctx->printer, ctx, CfgFindItem(ctx, Item::zdmUserCode));
+    UiJcOpen(ctx);
+    UiJcPushItems(ctx, kUiJcUserCode);
+    UiJcClose(ctx);
 }
 
 // ---- Status flag and start of a document -------------------------------------------------

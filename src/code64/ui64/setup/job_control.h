@@ -6,6 +6,8 @@
 
 #include <platform/windows.h>
 
+#include <string>
+
 #include "qsvl/context.h"
 
 // Item masks of the user interface (rows of the store's JcItemMap).
@@ -51,6 +53,18 @@ void UiJcSetupUserCode(SettingsContext* ctx);
 void UiJcHandOverUserCode(SettingsContext* ctx);
 // The user code from printer data ("ServerUse", "UserCodeUse", "UserCode") or the user's own.
 BOOL UiLoadUserCodeForSetup(SettingsContext* ctx);
+// The device sheet's User code page. The load gives the page the code in use: the one kept
+// in printer data when the code is the server's ("ServerUse"), else the user's own from the
+// user preference INI; it writes nothing, so that a cancelled sheet leaves every file as it
+// was. The commit, at the sheet's OK, keeps the page's choice where the loads read it back
+// (the user preference INI; printer data for the server's code, whose switches the device
+// settings store themselves) and hands the code to the job-control component, from which
+// every job takes it: the code while "Use a user code" is ticked, else none. A code that is
+// not one to eight decimal digits is never handed on.
+BOOL UiLoadUserCodeForSheet(SettingsContext* ctx);
+void UiCommitUserCode(SettingsContext* ctx);
+// True for a user code: one to eight decimal digits.
+bool UiIsUserCode(const std::u16string& code);
 // The component's status word has bit 0x100.
 BOOL UiJcHasStatusFlag(SettingsContext* ctx);
 // DOCUMENTEVENT_STARTDOC: the component's own start-of-document exchange, without a context.

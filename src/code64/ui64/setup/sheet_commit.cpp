@@ -117,6 +117,7 @@ LONG UiCommitSheet(SettingsContext* ctx) {
     LONG result = 0;
     if (sheet->kind == kUiSheetDevice) {
         UiHandOverNetworkKey(ctx);
+        UiCommitUserCode(ctx);
         UiRunPresetRefresh(ctx, kPresetRefreshAfterCommit);
         result = UiCommitDeviceSettings(ctx);
     } else {

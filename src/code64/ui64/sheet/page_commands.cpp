@@ -291,6 +291,23 @@ INT_PTR UiRunPresetCommand(SettingsContext* ctx, PageEntry* page, HWND window, W
     return 0;
 }
 
+namespace {
+
+// The first other page of the sheet, shown at least once, that refuses its settings (its
+// message shown); none when every one accepts.
+PageEntry* OtherPageRefusing(SettingsContext* ctx, const PageEntry* page, HWND sheet) {
+    PageTable* table = ctx->pageTable;
+    if (table == nullptr || table->pages == nullptr || sheet == nullptr) return nullptr;
+    for (SHORT i = 0; i < table->count; ++i) {
+        PageEntry* other = &table->pages[i];
+        if (other == page || other->window == nullptr || GetParent(other->window) != sheet) continue;
+        if (!UiCheckPageAccepts(ctx, other)) return other;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 INT_PTR UiApplyPage(SettingsContext* ctx, PageEntry* page, HWND window) {
     UiFrameState& frame = ctx->work->frame;
     HWND sheet = GetParent(window);
@@ -319,6 +336,15 @@ INT_PTR UiApplyPage(SettingsContext* ctx, PageEntry* page, HWND window) {
     const BOOL commits = ((page->flags & kUiPageCommitsOutsideUiMode) && ItemNumber(ctx, Item::zdmPresentUIMode) != 1) ||
                          document || device;
     if (commits && static_cast<WORD>(page->pageId) == frame.firstPageId) {
+        // The commit stores the settings of every page of the sheet, and the sheet asks its
+        // pages in order: a later page that refuses must be heard before anything is stored.
+        if (PageEntry* refusing = OtherPageRefusing(ctx, page, sheet)) {
+            const LRESULT index = PropSheet_HwndToIndex(sheet, refusing->window);
+            if (index >= 0) PropSheet_SetCurSel(sheet, nullptr, index);
+            SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+            frame.applyBusy = 0;
+            return 1;
+        }
         const BOOL locks = CfgIsFeatureEnabled(ctx, kFeatureSettingLock);
         const BOOL lockDataToWrite = device && locks && ItemNumber(ctx, Item::zdmLockInfoLockInfo) == 0 &&
                                      frame.lockDataChanged != 0;

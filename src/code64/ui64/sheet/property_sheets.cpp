@@ -375,6 +375,8 @@ SettingsContext* OpenDeviceSheet(const DEVICEPROPERTYHEADER* header) {
         CfgDestroyContext(ctx);
         return nullptr;
     }
+    // The User code page shows the code in use, which no device mode carries.
+    UiLoadUserCodeForSheet(ctx);
     return ctx;
 }
 
