@@ -1,8 +1,8 @@
-// Shape masks and PNG files through cairo. Shapes are filled into an 8-bit alpha surface
+// Shape masks through cairo. Shapes are filled into an 8-bit alpha surface
 // with smoothing off, so a pixel is either in the shape or not, as GDI draws.
 //
-// Cairo and the libraries it needs are loaded at the first shape or picture, not when the
-// platform is: a process that draws nothing (most commands) does not pay for loading them.
+// Cairo and the libraries it needs are loaded at the first shape, not when the platform is:
+// a process that draws nothing (most commands) does not pay for loading them.
 #include "mask.h"
 
 #include <cairo.h>
@@ -25,16 +25,13 @@ struct Cairo {
     X(cairo_surface_flush) X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride)                \
     X(cairo_surface_destroy) X(cairo_move_to) X(cairo_line_to) X(cairo_set_fill_rule) X(cairo_close_path)   \
     X(cairo_fill) X(cairo_set_line_width) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_stroke)      \
-    X(cairo_save) X(cairo_scale) X(cairo_arc) X(cairo_restore) X(cairo_surface_status)                      \
-    X(cairo_surface_mark_dirty) X(cairo_surface_write_to_png) X(cairo_image_surface_create_for_data)            \
-    X(cairo_format_stride_for_width)
+    X(cairo_save) X(cairo_scale) X(cairo_arc) X(cairo_restore)
 #define QSVL_CAIRO_POINTER(name) decltype(&::name) name = nullptr;
     QSVL_CAIRO_FUNCTIONS(QSVL_CAIRO_POINTER)
 #undef QSVL_CAIRO_POINTER
 };
 
-// The loaded library's functions, or null when cairo cannot be loaded (nothing is drawn and
-// no picture written then).
+// The loaded library's functions, or null when cairo cannot be loaded (no shape is drawn then).
 const Cairo* LoadCairo() {
     static const Cairo* loaded = [] () -> const Cairo* {
         void* library = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -148,40 +145,6 @@ Mask FillEllipse(double cx, double cy, double rx, double ry) {
         c.cairo_restore(cr);
         c.cairo_fill(cr);
     });
-}
-
-bool WritePng(const Bitmap& bitmap, const std::string& path) {
-    const Cairo* api = LoadCairo();
-    if (api == nullptr) return false;
-    const Cairo& c = *api;
-    // Rows of 32-bit pixels stored top-down are cairo's RGB24 layout already (blue, green, red
-    // and a byte cairo ignores): the PNG is written from them where they lie.
-    if (bitmap.bitsPixel == 32 && bitmap.top != nullptr && bitmap.width > 0 && bitmap.height > 0 &&
-        bitmap.step == c.cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, bitmap.width)) {
-        cairo_surface_t* view = c.cairo_image_surface_create_for_data(const_cast<unsigned char*>(bitmap.top),
-                                                                      CAIRO_FORMAT_RGB24, bitmap.width,
-                                                                      bitmap.height, bitmap.step);
-        const bool ok = c.cairo_surface_status(view) == CAIRO_STATUS_SUCCESS &&
-                        c.cairo_surface_write_to_png(view, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        c.cairo_surface_destroy(view);
-        return ok;
-    }
-    cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
-    if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        c.cairo_surface_destroy(surface);
-        return false;
-    }
-    c.cairo_surface_flush(surface);
-    unsigned char* data = c.cairo_image_surface_get_data(surface);
-    const int stride = c.cairo_image_surface_get_stride(surface);
-    for (LONG y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + size_t(y) * size_t(stride));
-        for (LONG x = 0; x < bitmap.width; ++x) row[x] = 0xFF000000u | bitmap.Get(x, y);
-    }
-    c.cairo_surface_mark_dirty(surface);
-    const bool ok = c.cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    c.cairo_surface_destroy(surface);
-    return ok;
 }
 
 }  // namespace plat::gdi
