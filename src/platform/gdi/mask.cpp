@@ -1,5 +1,6 @@
 // Shape masks through cairo. Shapes are filled into an 8-bit alpha surface
-// with smoothing off, so a pixel is either in the shape or not, as GDI draws.
+// with smoothing off, so a pixel is either in the shape or not, as GDI draws. The small
+// shapes every sheet draws come from a compiled-in table of cairo's own masks instead.
 //
 // Cairo and the libraries it needs are loaded at the first shape, not when the platform is:
 // a process that draws nothing (most commands) does not pay for loading them.
@@ -57,16 +58,36 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
-Mask Rasterise(Box box, const std::function<void(const Cairo&, cairo_t*)>& draw) {
+// The mask's place and size for a shape within box: one pixel more on each side.
+Mask Frame(Box box) {
     Mask m;
     m.x0 = static_cast<LONG>(std::floor(box.x0)) - 1;
     m.y0 = static_cast<LONG>(std::floor(box.y0)) - 1;
     m.width = std::max<LONG>(0, static_cast<LONG>(std::ceil(box.x1)) + 1 - m.x0);
     m.height = std::max<LONG>(0, static_cast<LONG>(std::ceil(box.y1)) + 1 - m.y0);
-    if (m.width == 0 || m.height == 0 || m.width > 0x8000 || m.height > 0x8000) {
-        m.width = m.height = 0;
-        return m;
+    if (m.width == 0 || m.height == 0 || m.width > 0x8000 || m.height > 0x8000) m.width = m.height = 0;
+    return m;
+}
+
+// The compiled-in mask of a shape of that kind within box, whose numbers (relative to the
+// mask's first pixel) are values; false when the table has no such shape.
+bool FromTable(char kind, Box box, const double* values, size_t count, Mask& out) {
+    Mask m = Frame(box);
+    if (m.width == 0) return false;
+    for (const KnownMask& known : KnownMasks()) {
+        if (known.kind != kind || known.width != m.width || known.height != m.height) continue;
+        if (!std::equal(values, values + count, known.values)) continue;
+        m.covered.resize(size_t(m.width) * size_t(m.height));
+        for (size_t i = 0; i < m.covered.size(); ++i) m.covered[i] = known.rows[i] == '#' ? 0xFF : 0;
+        out = std::move(m);
+        return true;
     }
+    return false;
+}
+
+Mask Rasterise(Box box, const std::function<void(const Cairo&, cairo_t*)>& draw) {
+    Mask m = Frame(box);
+    if (m.width == 0) return m;
     const Cairo* api = LoadCairo();
     if (api == nullptr) {
         m.width = m.height = 0;
@@ -114,6 +135,21 @@ void Trace(const Cairo& c, cairo_t* cr, const Outline& o) {
 }  // namespace
 
 Mask FillPolygons(const std::vector<Outline>& polygons, bool winding) {
+    if (!winding && polygons.size() == 1 && polygons[0].size() == 3) {
+        const Box box = Bounds(polygons, 1);
+        const Mask frame = Frame(box);
+        double values[6];
+        for (size_t i = 0; i < 3; ++i) {
+            values[2 * i] = polygons[0][i].first - frame.x0;
+            values[2 * i + 1] = polygons[0][i].second - frame.y0;
+        }
+        Mask known;
+        if (FromTable('P', box, values, 6, known)) return known;
+    }
+    return DrawPolygons(polygons, winding);
+}
+
+Mask DrawPolygons(const std::vector<Outline>& polygons, bool winding) {
     return Rasterise(Bounds(polygons, 1), [&](const Cairo& c, cairo_t* cr) {
         c.cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         for (const Outline& o : polygons) {
@@ -136,6 +172,16 @@ Mask StrokeLine(const Outline& points, double width, bool closed) {
 }
 
 Mask FillEllipse(double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) return Mask{};
+    const Box box{cx - rx, cy - ry, cx + rx, cy + ry};
+    const Mask frame = Frame(box);
+    const double values[4] = {cx - frame.x0, cy - frame.y0, rx, ry};
+    Mask known;
+    if (FromTable('E', box, values, 4, known)) return known;
+    return DrawEllipse(cx, cy, rx, ry);
+}
+
+Mask DrawEllipse(double cx, double cy, double rx, double ry) {
     if (rx <= 0 || ry <= 0) return Mask{};
     return Rasterise(Box{cx - rx, cy - ry, cx + rx, cy + ry}, [&](const Cairo& c, cairo_t* cr) {
         c.cairo_save(cr);
