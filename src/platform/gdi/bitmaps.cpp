@@ -94,6 +94,7 @@ void Bitmap::Set(LONG x, LONG y, DWORD rgb) {
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kSmallPage = 4096;
 // Stores from this size on are mapped from the system: a window's surface, not a picture.
 constexpr size_t kMappedFrom = size_t(1) << 20;
 
@@ -109,9 +110,10 @@ void PixelStore::assign(size_t size, BYTE zero) {
         size_ = size;
         return;
     }
-    // Whole huge pages, on a huge-page boundary: map one page more, then give back what lies
-    // before the boundary and after the end.
-    const size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
+    // From a huge-page boundary: map one huge page more, then give back what lies before the
+    // boundary and after the end. Whole huge pages of the store are huge; its tail stays in
+    // small pages rather than rounded up to a huge page that would be cleared for nothing.
+    const size_t length = (size + kSmallPage - 1) / kSmallPage * kSmallPage;
     void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);

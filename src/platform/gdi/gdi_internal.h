@@ -38,7 +38,7 @@ Region Combine(const Region& a, const Region& b, int mode);
 // ---- Bitmaps (bitmaps.cpp) ----------------------------------------------------------------
 
 // Zeroed storage of a bitmap's pixels. Large stores (a window's surface) are mapped from the
-// system, which hands out zeroed memory, in 2 MiB aligned runs marked for huge pages: a surface
+// system, which hands out zeroed memory, from a 2 MiB boundary and marked for huge pages: a surface
 // is then not cleared twice, and its first drawing faults in a few large pages instead of one
 // small page per 4 KiB (each fault is costly, most of all in a virtual machine). Small ones
 // come from the heap.
