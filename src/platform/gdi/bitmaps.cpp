@@ -1,7 +1,12 @@
 // Bitmaps: device-dependent bitmaps (monochrome or colour), DIB sections whose memory the
 // caller writes, and reading pixels back with GetDIBits.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "gdi_internal.h"
 
@@ -84,6 +89,53 @@ void Bitmap::Set(LONG x, LONG y, DWORD rgb) {
         return;
     }
     }
+}
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kSmallPage = 4096;
+// Stores from this size on are mapped from the system: a window's surface, not a picture.
+constexpr size_t kMappedFrom = size_t(1) << 20;
+
+}  // namespace
+
+void PixelStore::assign(size_t size, BYTE zero) {
+    (void)zero;  // stores always start zeroed
+    Release();
+    if (size == 0) return;
+    if (size < kMappedFrom) {
+        bytes_ = static_cast<BYTE*>(std::calloc(size, 1));
+        if (bytes_ == nullptr) throw std::bad_alloc();
+        size_ = size;
+        return;
+    }
+    // From a huge-page boundary: map one huge page more, then give back what lies before the
+    // boundary and after the end. Whole huge pages of the store are huge; its tail stays in
+    // small pages rather than rounded up to a huge page that would be cleared for nothing.
+    const size_t length = (size + kSmallPage - 1) / kSmallPage * kSmallPage;
+    void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const size_t after = start + length + kHugePage - (aligned + length);
+    if (after > 0) ::munmap(reinterpret_cast<void*>(aligned + length), after);
+    bytes_ = reinterpret_cast<BYTE*>(aligned);
+    size_ = size;
+    mapped_ = length;
+#ifdef MADV_HUGEPAGE
+    ::madvise(bytes_, mapped_, MADV_HUGEPAGE);  // advice only: without huge pages, small ones serve
+#endif
+}
+
+void PixelStore::Release() {
+    if (mapped_ != 0)
+        ::munmap(bytes_, mapped_);
+    else
+        std::free(bytes_);
+    bytes_ = nullptr;
+    size_ = mapped_ = 0;
 }
 
 std::unique_ptr<Bitmap> NewBitmap(LONG width, LONG height, WORD bitsPixel) {

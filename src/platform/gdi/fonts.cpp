@@ -105,16 +105,27 @@ std::vector<std::string> FontPaths(const std::vector<std::string>& folders) {
     for (const std::string& root : folders) {
         std::error_code ec;
         if (!std::filesystem::is_directory(root, ec)) continue;
+        // The walk starts from the folder's real path and does not enter linked folders, so
+        // every path it gives is real but for links among the entries themselves: only
+        // those are resolved.
+        std::filesystem::path start = std::filesystem::canonical(root, ec);
+        if (ec) start = root;
+        ec.clear();
         std::vector<std::string> paths;
-        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+        for (auto it = std::filesystem::recursive_directory_iterator(start, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             std::string ext = it->path().extension().string();
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
             if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") continue;
+            std::error_code kind;
+            if (!it->is_symlink(kind) && !kind) {
+                paths.push_back(it->path().string());
+                continue;
+            }
             // A link to a font file elsewhere in the folders is the same font.
-            const std::filesystem::path real = std::filesystem::canonical(it->path(), ec);
-            paths.push_back(ec ? it->path().string() : real.string());
-            ec.clear();
+            std::error_code resolved;
+            const std::filesystem::path real = std::filesystem::canonical(it->path(), resolved);
+            paths.push_back(resolved ? it->path().string() : real.string());
         }
         std::sort(paths.begin(), paths.end());
         paths.erase(std::unique(paths.begin(), paths.end()), paths.end());

@@ -37,6 +37,31 @@ Region Combine(const Region& a, const Region& b, int mode);
 
 // ---- Bitmaps (bitmaps.cpp) ----------------------------------------------------------------
 
+// Zeroed storage of a bitmap's pixels. Large stores (a window's surface) are mapped from the
+// system, which hands out zeroed memory, from a 2 MiB boundary and marked for huge pages: a surface
+// is then not cleared twice, and its first drawing faults in a few large pages instead of one
+// small page per 4 KiB (each fault is costly, most of all in a virtual machine). Small ones
+// come from the heap.
+class PixelStore {
+public:
+    PixelStore() = default;
+    PixelStore(const PixelStore&) = delete;
+    PixelStore& operator=(const PixelStore&) = delete;
+    ~PixelStore() { Release(); }
+    // Replaces the store with size zeroed bytes (the only fill asked for); throws
+    // std::bad_alloc when the memory is not there.
+    void assign(size_t size, BYTE zero);
+    BYTE* data() { return bytes_; }
+    const BYTE* data() const { return bytes_; }
+    size_t size() const { return size_; }
+
+private:
+    void Release();
+    BYTE* bytes_ = nullptr;
+    size_t size_ = 0;
+    size_t mapped_ = 0;  // bytes mapped from the system at bytes_, 0 for heap storage
+};
+
 // Pixels of 1, 4, 8, 24 or 32 bits, addressed top row first whatever the row order in memory
 // (a bottom-up DIB section has a negative step). Colours come and go as 0x00RRGGBB.
 struct Bitmap {
@@ -46,7 +71,7 @@ struct Bitmap {
     LONG widthBytes = 2;   // the row size GetObjectW reports
     LONG step = 0;         // bytes from one top-down row to the next
     BYTE* top = nullptr;   // the top row
-    std::vector<BYTE> own;  // storage unless a DIB section owns it
+    PixelStore own;  // storage unless a DIB section owns it
     std::vector<RGBQUAD> colours;  // colour table of 1/4/8-bit pixels
     bool dibSection = false;
     BITMAPINFOHEADER header{};  // a DIB section's header as created

@@ -1,8 +1,9 @@
-// Shape masks and PNG files through cairo. Shapes are filled into an 8-bit alpha surface
-// with smoothing off, so a pixel is either in the shape or not, as GDI draws.
+// Shape masks through cairo. Shapes are filled into an 8-bit alpha surface
+// with smoothing off, so a pixel is either in the shape or not, as GDI draws. The small
+// shapes every sheet draws come from a compiled-in table of cairo's own masks instead.
 //
-// Cairo and the libraries it needs are loaded at the first shape or picture, not when the
-// platform is: a process that draws nothing (most commands) does not pay for loading them.
+// Cairo and the libraries it needs are loaded at the first shape, not when the platform is:
+// a process that draws nothing (most commands) does not pay for loading them.
 #include "mask.h"
 
 #include <cairo.h>
@@ -25,16 +26,13 @@ struct Cairo {
     X(cairo_surface_flush) X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride)                \
     X(cairo_surface_destroy) X(cairo_move_to) X(cairo_line_to) X(cairo_set_fill_rule) X(cairo_close_path)   \
     X(cairo_fill) X(cairo_set_line_width) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_stroke)      \
-    X(cairo_save) X(cairo_scale) X(cairo_arc) X(cairo_restore) X(cairo_surface_status)                      \
-    X(cairo_surface_mark_dirty) X(cairo_surface_write_to_png) X(cairo_image_surface_create_for_data)            \
-    X(cairo_format_stride_for_width)
+    X(cairo_save) X(cairo_scale) X(cairo_arc) X(cairo_restore)
 #define QSVL_CAIRO_POINTER(name) decltype(&::name) name = nullptr;
     QSVL_CAIRO_FUNCTIONS(QSVL_CAIRO_POINTER)
 #undef QSVL_CAIRO_POINTER
 };
 
-// The loaded library's functions, or null when cairo cannot be loaded (nothing is drawn and
-// no picture written then).
+// The loaded library's functions, or null when cairo cannot be loaded (no shape is drawn then).
 const Cairo* LoadCairo() {
     static const Cairo* loaded = [] () -> const Cairo* {
         void* library = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -60,16 +58,36 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
-Mask Rasterise(Box box, const std::function<void(const Cairo&, cairo_t*)>& draw) {
+// The mask's place and size for a shape within box: one pixel more on each side.
+Mask Frame(Box box) {
     Mask m;
     m.x0 = static_cast<LONG>(std::floor(box.x0)) - 1;
     m.y0 = static_cast<LONG>(std::floor(box.y0)) - 1;
     m.width = std::max<LONG>(0, static_cast<LONG>(std::ceil(box.x1)) + 1 - m.x0);
     m.height = std::max<LONG>(0, static_cast<LONG>(std::ceil(box.y1)) + 1 - m.y0);
-    if (m.width == 0 || m.height == 0 || m.width > 0x8000 || m.height > 0x8000) {
-        m.width = m.height = 0;
-        return m;
+    if (m.width == 0 || m.height == 0 || m.width > 0x8000 || m.height > 0x8000) m.width = m.height = 0;
+    return m;
+}
+
+// The compiled-in mask of a shape of that kind within box, whose numbers (relative to the
+// mask's first pixel) are values; false when the table has no such shape.
+bool FromTable(char kind, Box box, const double* values, size_t count, Mask& out) {
+    Mask m = Frame(box);
+    if (m.width == 0) return false;
+    for (const KnownMask& known : KnownMasks()) {
+        if (known.kind != kind || known.width != m.width || known.height != m.height) continue;
+        if (!std::equal(values, values + count, known.values)) continue;
+        m.covered.resize(size_t(m.width) * size_t(m.height));
+        for (size_t i = 0; i < m.covered.size(); ++i) m.covered[i] = known.rows[i] == '#' ? 0xFF : 0;
+        out = std::move(m);
+        return true;
     }
+    return false;
+}
+
+Mask Rasterise(Box box, const std::function<void(const Cairo&, cairo_t*)>& draw) {
+    Mask m = Frame(box);
+    if (m.width == 0) return m;
     const Cairo* api = LoadCairo();
     if (api == nullptr) {
         m.width = m.height = 0;
@@ -117,6 +135,21 @@ void Trace(const Cairo& c, cairo_t* cr, const Outline& o) {
 }  // namespace
 
 Mask FillPolygons(const std::vector<Outline>& polygons, bool winding) {
+    if (!winding && polygons.size() == 1 && polygons[0].size() == 3) {
+        const Box box = Bounds(polygons, 1);
+        const Mask frame = Frame(box);
+        double values[6];
+        for (size_t i = 0; i < 3; ++i) {
+            values[2 * i] = polygons[0][i].first - frame.x0;
+            values[2 * i + 1] = polygons[0][i].second - frame.y0;
+        }
+        Mask known;
+        if (FromTable('P', box, values, 6, known)) return known;
+    }
+    return DrawPolygons(polygons, winding);
+}
+
+Mask DrawPolygons(const std::vector<Outline>& polygons, bool winding) {
     return Rasterise(Bounds(polygons, 1), [&](const Cairo& c, cairo_t* cr) {
         c.cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         for (const Outline& o : polygons) {
@@ -140,6 +173,16 @@ Mask StrokeLine(const Outline& points, double width, bool closed) {
 
 Mask FillEllipse(double cx, double cy, double rx, double ry) {
     if (rx <= 0 || ry <= 0) return Mask{};
+    const Box box{cx - rx, cy - ry, cx + rx, cy + ry};
+    const Mask frame = Frame(box);
+    const double values[4] = {cx - frame.x0, cy - frame.y0, rx, ry};
+    Mask known;
+    if (FromTable('E', box, values, 4, known)) return known;
+    return DrawEllipse(cx, cy, rx, ry);
+}
+
+Mask DrawEllipse(double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) return Mask{};
     return Rasterise(Box{cx - rx, cy - ry, cx + rx, cy + ry}, [&](const Cairo& c, cairo_t* cr) {
         c.cairo_save(cr);
         c.cairo_translate(cr, cx, cy);
@@ -148,40 +191,6 @@ Mask FillEllipse(double cx, double cy, double rx, double ry) {
         c.cairo_restore(cr);
         c.cairo_fill(cr);
     });
-}
-
-bool WritePng(const Bitmap& bitmap, const std::string& path) {
-    const Cairo* api = LoadCairo();
-    if (api == nullptr) return false;
-    const Cairo& c = *api;
-    // Rows of 32-bit pixels stored top-down are cairo's RGB24 layout already (blue, green, red
-    // and a byte cairo ignores): the PNG is written from them where they lie.
-    if (bitmap.bitsPixel == 32 && bitmap.top != nullptr && bitmap.width > 0 && bitmap.height > 0 &&
-        bitmap.step == c.cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, bitmap.width)) {
-        cairo_surface_t* view = c.cairo_image_surface_create_for_data(const_cast<unsigned char*>(bitmap.top),
-                                                                      CAIRO_FORMAT_RGB24, bitmap.width,
-                                                                      bitmap.height, bitmap.step);
-        const bool ok = c.cairo_surface_status(view) == CAIRO_STATUS_SUCCESS &&
-                        c.cairo_surface_write_to_png(view, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        c.cairo_surface_destroy(view);
-        return ok;
-    }
-    cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
-    if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        c.cairo_surface_destroy(surface);
-        return false;
-    }
-    c.cairo_surface_flush(surface);
-    unsigned char* data = c.cairo_image_surface_get_data(surface);
-    const int stride = c.cairo_image_surface_get_stride(surface);
-    for (LONG y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + size_t(y) * size_t(stride));
-        for (LONG x = 0; x < bitmap.width; ++x) row[x] = 0xFF000000u | bitmap.Get(x, y);
-    }
-    c.cairo_surface_mark_dirty(surface);
-    const bool ok = c.cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    c.cairo_surface_destroy(surface);
-    return ok;
 }
 
 }  // namespace plat::gdi

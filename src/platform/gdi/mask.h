@@ -32,6 +32,23 @@ Mask FillPolygons(const std::vector<Outline>& polygons, bool winding);
 Mask StrokeLine(const Outline& points, double width, bool closed);
 // Pixels whose centres lie inside the ellipse of that centre and radii.
 Mask FillEllipse(double cx, double cy, double rx, double ry);
+// The same shapes always drawn by the 2D library, leaving out the table below.
+Mask DrawPolygons(const std::vector<Outline>& polygons, bool winding);
+Mask DrawEllipse(double cx, double cy, double rx, double ry);
+
+// A small shape whose mask is compiled in (known_masks.cpp): its kind ('P' a triangle filled
+// by the even-odd rule, 'E' an ellipse), its numbers relative to the mask's first pixel (the
+// triangle's corners as x, y pairs; the ellipse's centre and radii) and its rows of '#'
+// (covered) and '.' pixels.
+struct KnownMask {
+    char kind;
+    double values[6];
+    LONG width;
+    LONG height;
+    const char* rows;
+};
+const std::vector<KnownMask>& KnownMasks();
+
 // Writes the bitmap as a PNG file at a host path; false when the file cannot be written.
 bool WritePng(const Bitmap& bitmap, const std::string& path);
 
