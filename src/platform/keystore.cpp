@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace plat {
 
@@ -160,16 +162,24 @@ void SerializeNode(const KeyNode& node, const std::u16string& path, std::string&
 
 }  // namespace
 
-KeyNode* KeyNode::Child(std::u16string_view childName) {
-    for (auto& child : children)
+const KeyNode* KeyNode::Child(std::u16string_view childName) const {
+    for (const auto& child : children)
         if (EqualNoCase(child->name, childName)) return child.get();
     return nullptr;
 }
 
-KeyValue* KeyNode::Value(std::u16string_view valueName) {
-    for (KeyValue& v : values)
+KeyNode* KeyNode::Child(std::u16string_view childName) {
+    return const_cast<KeyNode*>(std::as_const(*this).Child(childName));
+}
+
+const KeyValue* KeyNode::Value(std::u16string_view valueName) const {
+    for (const KeyValue& v : values)
         if (EqualNoCase(v.name, valueName)) return &v;
     return nullptr;
+}
+
+KeyValue* KeyNode::Value(std::u16string_view valueName) {
+    return const_cast<KeyValue*>(std::as_const(*this).Value(valueName));
 }
 
 void KeyNode::SetValue(std::u16string_view valueName, DWORD type, std::span<const BYTE> data) {
@@ -223,14 +233,16 @@ bool IsValidKeyName(std::u16string_view name) {
     return std::none_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == u'\\'; });
 }
 
-KeyNode* KeyTree::Find(std::u16string_view path) {
-    KeyNode* node = &root;
+const KeyNode* KeyTree::Find(std::u16string_view path) const {
+    const KeyNode* node = &root;
     for (const auto& name : SplitKeyPath(path)) {
         node = node->Child(name);
         if (node == nullptr) return nullptr;
     }
     return node;
 }
+
+KeyNode* KeyTree::Find(std::u16string_view path) { return const_cast<KeyNode*>(std::as_const(*this).Find(path)); }
 
 KeyNode* KeyTree::Create(std::u16string_view path, bool& created) {
     created = false;
@@ -294,6 +306,62 @@ DWORD LoadKeyTree(const std::string& hostPath, KeyTree& tree) {
         return err == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
     }
     return KeyTree::Parse(text, tree) ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
+namespace {
+
+// The trees LoadSharedKeyTree parsed, by path, each with the text it was parsed from. A text
+// larger than kSharedTreeBytes is parsed at every load; past kSharedTrees paths the kept trees
+// are let go (a tree still in use lives on with its user).
+constexpr size_t kSharedTreeBytes = 1u << 20;
+constexpr size_t kSharedTrees = 16;
+
+struct ParsedText {
+    std::string text;
+    std::shared_ptr<const KeyTree> tree;
+};
+
+struct SharedTrees {
+    std::mutex lock;
+    std::unordered_map<std::string, ParsedText> byPath;
+};
+
+SharedTrees& Shared() {
+    static auto* shared = new SharedTrees;  // outlives every static destructor
+    return *shared;
+}
+
+}  // namespace
+
+DWORD LoadSharedKeyTree(const std::string& hostPath, std::shared_ptr<const KeyTree>& tree) {
+    tree.reset();
+    std::string text;
+    int err = 0;
+    if (!ReadHostFile(hostPath, text, &err, kMaxIniFileBytes)) {
+        if (err != ENOENT) return ERROR_CANTREAD;
+        static const auto* empty = new std::shared_ptr<const KeyTree>(std::make_shared<const KeyTree>());
+        tree = *empty;
+        return ERROR_SUCCESS;
+    }
+    SharedTrees& shared = Shared();
+    {
+        std::lock_guard guard(shared.lock);
+        const auto it = shared.byPath.find(hostPath);
+        if (it != shared.byPath.end() && it->second.text == text) {
+            tree = it->second.tree;
+            return ERROR_SUCCESS;
+        }
+    }
+    auto parsed = std::make_shared<KeyTree>();
+    if (!KeyTree::Parse(text, *parsed)) return ERROR_BADDB;
+    tree = parsed;
+    if (text.size() <= kSharedTreeBytes) {
+        std::lock_guard guard(shared.lock);
+        if (shared.byPath.size() >= kSharedTrees && shared.byPath.find(hostPath) == shared.byPath.end())
+            shared.byPath.clear();
+        shared.byPath.insert_or_assign(hostPath, ParsedText{std::move(text), tree});
+    }
+    return ERROR_SUCCESS;
 }
 
 DWORD SaveKeyTree(const std::string& hostPath, const KeyTree& tree, std::string_view headerComment) {

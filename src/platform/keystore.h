@@ -23,7 +23,9 @@ struct KeyNode {
     std::vector<std::unique_ptr<KeyNode>> children;
 
     KeyNode* Child(std::u16string_view childName);
+    const KeyNode* Child(std::u16string_view childName) const;
     KeyValue* Value(std::u16string_view valueName);
+    const KeyValue* Value(std::u16string_view valueName) const;
     void SetValue(std::u16string_view valueName, DWORD type, std::span<const BYTE> data);
     bool RemoveValue(std::u16string_view valueName);
     bool RemoveChild(std::u16string_view childName);
@@ -40,6 +42,7 @@ public:
     KeyNode root;
 
     KeyNode* Find(std::u16string_view path);
+    const KeyNode* Find(std::u16string_view path) const;
     KeyNode* Create(std::u16string_view path, bool& created);
 
     // False, with the line number in *badLine, for a file that is not in the format.
@@ -50,6 +53,10 @@ public:
 // Loads a tree from a host file (a missing file is an empty tree) and saves it atomically.
 // Load answers ERROR_BADDB for a damaged file.
 DWORD LoadKeyTree(const std::string& hostPath, KeyTree& tree);
+// LoadKeyTree for readers: the tree is parsed once per text of the file. A load whose file
+// holds the same text as at the path's last load answers the tree parsed then, shared and not
+// to be changed; any other text is parsed afresh. The answers are those of LoadKeyTree.
+DWORD LoadSharedKeyTree(const std::string& hostPath, std::shared_ptr<const KeyTree>& tree);
 DWORD SaveKeyTree(const std::string& hostPath, const KeyTree& tree, std::string_view headerComment);
 
 }  // namespace plat

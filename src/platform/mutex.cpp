@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -97,10 +98,25 @@ void WriteMark(int fd, std::uint64_t mark) {
     [[maybe_unused]] const ssize_t n = ::pwrite(fd, &mark, sizeof mark, kMarkOffset);
 }
 
-// The security the creator gave, kept in the lock file for the processes that open it later.
+// The security record the lock file holds, as WriteSecurity lays it out; empty when the file
+// holds none (too short).
+std::vector<BYTE> StoredSecurity(int fd, DWORD length) {
+    std::vector<BYTE> record(kDaclOffset + length);
+    const ssize_t n = ::pread(fd, record.data(), record.size(), 0);
+    if (n != static_cast<ssize_t>(record.size())) record.clear();
+    return record;
+}
+
+// The security the creator gave, kept in the lock file for the processes that open it later. A
+// file that holds this record already (the same creator's mutex made again) is not written.
 void WriteSecurity(MutexCore& core) {
     const BYTE state = core.security;
     const DWORD length = static_cast<DWORD>(core.dacl.size());
+    const std::vector<BYTE> stored = StoredSecurity(core.fd, length);
+    if (!stored.empty() && stored[kSecurityOffset] == state &&
+        std::memcmp(&stored[kDaclLengthOffset], &length, sizeof length) == 0 &&
+        (length == 0 || std::memcmp(&stored[kDaclOffset], core.dacl.data(), length) == 0))
+        return;
     bool ok = ::pwrite(core.fd, &state, 1, kSecurityOffset) == 1 &&
               ::pwrite(core.fd, &length, sizeof length, kDaclLengthOffset) == static_cast<ssize_t>(sizeof length);
     if (ok && length != 0)
@@ -170,8 +186,9 @@ bool OpenLockFile(MutexCore& core, bool& existed) {
     existed = HeldElsewhere(core.fd, kOpenByte);
     LockByte(core.fd, F_RDLCK, kOpenByte, false);
     if (!existed && LockByte(core.fd, F_WRLCK, kOwnerByte, false)) {
-        // A new mutex: an owner mark left by an earlier generation of it does not count.
-        WriteMark(core.fd, 0);
+        // A new mutex: an owner mark left by an earlier generation of it does not count. A mark
+        // already clear is left as it is, so the file is not written.
+        if (ReadMark(core.fd) != 0) WriteMark(core.fd, 0);
         LockByte(core.fd, F_UNLCK, kOwnerByte, false);
     }
     return true;

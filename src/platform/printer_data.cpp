@@ -1,10 +1,13 @@
 // Printer data of the platform stand-in: typed values under keys of a printer, kept in the
 // printer's data.txt; GetPrinterDataW and SetPrinterDataW use the key "PrinterDriverData".
+// A driver reads its values one by one, many per call: reads share the file's parsed tree
+// while its text stays the same.
 // Reads answer ERROR_MORE_DATA with the size needed (also when no buffer is given) and
 // ERROR_FILE_NOT_FOUND for a missing value. While the read-only fact is set, every change
 // answers ERROR_ACCESS_DENIED.
 #include "spooler_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat {
@@ -28,9 +31,10 @@ DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view valu
     if (needed == nullptr || key.empty()) return ERROR_INVALID_PARAMETER;
     std::u16string printer;
     if (const DWORD status = PrinterNameOf(handle, printer); status != ERROR_SUCCESS) return status;
-    KeyTree tree;
-    if (const DWORD status = LoadKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS) return status;
-    KeyNode* node = tree.Find(key);
+    std::shared_ptr<const KeyTree> tree;
+    if (const DWORD status = LoadSharedKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS)
+        return status;
+    const KeyNode* node = tree->Find(key);
     const KeyValue* found = node ? node->Value(value) : nullptr;
     if (found == nullptr) return ERROR_FILE_NOT_FOUND;
     if (type) *type = found->type;
@@ -42,8 +46,7 @@ DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view valu
 
 // The printer's data holds what the drivers keep for the printer, the user code among it: the
 // file is its owner's only, as the printer's record is.
-DWORD SavePrinterData(const std::string& path, const KeyTree& tree, std::string_view headerComment) {
-    const std::string bytes = tree.Serialize(headerComment);
+DWORD SavePrinterBytes(const std::string& path, const std::string& bytes) {
     if (LeaveUnchanged(path, bytes, 0600u)) return ERROR_SUCCESS;
     AtomicHostFile file;
     if (!file.Open(path) || !file.Write(bytes)) return ERROR_CANTWRITE;
@@ -51,37 +54,83 @@ DWORD SavePrinterData(const std::string& path, const KeyTree& tree, std::string_
     return file.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-template <typename Change>
-DWORD ChangeData(HANDLE handle, Change change) {
+DWORD SavePrinterData(const std::string& path, const KeyTree& tree, std::string_view headerComment) {
+    return SavePrinterBytes(path, tree.Serialize(headerComment));
+}
+
+// Applies a change to the printer's data under the data lock. `changes` tells from the file's
+// shared tree whether the change would alter it: when not, the tree is saved as it stands (which
+// writes nothing while the file holds its bytes) without a copy of its own being parsed.
+// The bytes of a shared tree as saved with a header, kept for the tree last saved: a run of
+// writes that change nothing serialises the file's tree once. The tree is never changed while
+// it is shared, so the same tree with the same header gives the same bytes.
+std::string SharedTreeBytes(const std::shared_ptr<const KeyTree>& tree, const std::string& header) {
+    struct Saved {
+        std::mutex lock;
+        std::weak_ptr<const KeyTree> tree;
+        std::string header;
+        std::string bytes;
+    };
+    static auto* saved = new Saved;  // outlives every static destructor
+    std::lock_guard guard(saved->lock);
+    if (saved->tree.lock() != tree || saved->header != header) {
+        saved->bytes = tree->Serialize(header);
+        saved->tree = tree;
+        saved->header = header;
+    }
+    return saved->bytes;
+}
+
+template <typename Changes, typename Change>
+DWORD ChangeData(HANDLE handle, Changes changes, Change change) {
     std::u16string printer;
     if (const DWORD status = PrinterNameOf(handle, printer); status != ERROR_SUCCESS) return status;
     if (CurrentFacts().printerDataReadOnly) return ERROR_ACCESS_DENIED;
     RootFileLock lock("spooler-data");
-    KeyTree tree;
     const std::string path = PrinterDataPath(printer);
+    const std::string header = "Printer data of " + ToUtf8(printer);
+    std::shared_ptr<const KeyTree> shared;
+    if (const DWORD status = LoadSharedKeyTree(path, shared); status != ERROR_SUCCESS) return status;
+    if (!changes(*shared)) return SavePrinterBytes(path, SharedTreeBytes(shared, header));
+    KeyTree tree;
     if (const DWORD status = LoadKeyTree(path, tree); status != ERROR_SUCCESS) return status;
     if (const DWORD status = change(tree); status != ERROR_SUCCESS) return status;
-    return SavePrinterData(path, tree, "Printer data of " + ToUtf8(printer));
+    return SavePrinterData(path, tree, header);
+}
+
+// Whether the tree already holds the value with this type and these bytes, so that setting it
+// would leave the tree as it is.
+bool Holds(const KeyTree& tree, std::u16string_view key, std::u16string_view value, DWORD type,
+           std::span<const BYTE> data) {
+    const KeyNode* node = tree.Find(key);
+    const KeyValue* found = node ? node->Value(value) : nullptr;
+    return found != nullptr && found->type == type &&
+           std::equal(found->data.begin(), found->data.end(), data.begin(), data.end());
 }
 
 DWORD WriteValue(HANDLE handle, std::u16string_view key, std::u16string_view value, DWORD type, LPBYTE data,
                  DWORD size) {
     if (key.empty() || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
-    return ChangeData(handle, [&](KeyTree& tree) -> DWORD {
+    const std::span<const BYTE> bytes(data, size);
+    return ChangeData(
+        handle, [&](const KeyTree& tree) { return !Holds(tree, key, value, type, bytes); },
+        [&](KeyTree& tree) -> DWORD {
         bool created = false;
         KeyNode* node = tree.Create(key, created);
         if (node == nullptr) return ERROR_INVALID_PARAMETER;
-        node->SetValue(value, type, std::span<const BYTE>(data, size));
+        node->SetValue(value, type, bytes);
         return ERROR_SUCCESS;
     });
 }
 
 DWORD RemoveValue(HANDLE handle, std::u16string_view key, std::u16string_view value) {
     if (key.empty()) return ERROR_INVALID_PARAMETER;
-    return ChangeData(handle, [&](KeyTree& tree) -> DWORD {
-        KeyNode* node = tree.Find(key);
-        return node && node->RemoveValue(value) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    });
+    return ChangeData(
+        handle, [](const KeyTree&) { return true; },
+        [&](KeyTree& tree) -> DWORD {
+            KeyNode* node = tree.Find(key);
+            return node && node->RemoveValue(value) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        });
 }
 
 }  // namespace
@@ -123,9 +172,10 @@ DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName,
     if (pcbValueName == nullptr || pcbData == nullptr) return ERROR_INVALID_PARAMETER;
     std::u16string printer;
     if (const DWORD status = PrinterNameOf(hPrinter, printer); status != ERROR_SUCCESS) return status;
-    KeyTree tree;
-    if (const DWORD status = LoadKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS) return status;
-    const KeyNode* node = tree.Find(kDriverDataKey);
+    std::shared_ptr<const KeyTree> tree;
+    if (const DWORD status = LoadSharedKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS)
+        return status;
+    const KeyNode* node = tree->Find(kDriverDataKey);
     const size_t count = node ? node->values.size() : 0;
     if (dwIndex >= count) return ERROR_NO_MORE_ITEMS;
     if (cbValueName == 0 && cbData == 0) {

@@ -70,6 +70,15 @@ LONG LoadKey(const OpenKey& key, KeyTree& tree, KeyNode*& node) {
     return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// LoadKey for readers: the hive's tree is shared while the hive's text stays the same, so that
+// a run of reads parses the hive once.
+LONG LoadSharedKey(const OpenKey& key, std::shared_ptr<const KeyTree>& tree, const KeyNode*& node) {
+    const DWORD loaded = LoadSharedKeyTree(HivePath(key.hive), tree);
+    if (loaded != ERROR_SUCCESS) return static_cast<LONG>(loaded);
+    node = tree->Find(key.path);
+    return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
 LONG SaveHive(Hive hive, const KeyTree& tree) {
     return static_cast<LONG>(SaveKeyTree(HivePath(hive), tree, "Registry hive " + HiveName(hive)));
 }
@@ -128,11 +137,11 @@ LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSA
     *phkResult = nullptr;
     OpenKey base;
     if (!Resolve(hKey, base)) return ERROR_INVALID_HANDLE;
-    KeyTree tree;
-    KeyNode* node = nullptr;
-    if (const LONG status = LoadKey(base, tree, node); status != ERROR_SUCCESS) return status;
+    std::shared_ptr<const KeyTree> tree;
+    const KeyNode* node = nullptr;
+    if (const LONG status = LoadSharedKey(base, tree, node); status != ERROR_SUCCESS) return status;
     const std::u16string path = Join(base.path, View(lpSubKey));
-    if (tree.Find(path) == nullptr) return ERROR_FILE_NOT_FOUND;
+    if (tree->Find(path) == nullptr) return ERROR_FILE_NOT_FOUND;
     *phkResult = NewKeyHandle(base.hive, path, samDesired);
     return ERROR_SUCCESS;
 }
@@ -172,9 +181,9 @@ LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserv
     OpenKey key;
     if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    KeyTree tree;
-    KeyNode* node = nullptr;
-    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    std::shared_ptr<const KeyTree> tree;
+    const KeyNode* node = nullptr;
+    if (const LONG status = LoadSharedKey(key, tree, node); status != ERROR_SUCCESS) return status;
     const KeyValue* value = node->Value(View(lpValueName));
     if (value == nullptr) return ERROR_FILE_NOT_FOUND;
     return CopyData(*value, lpType, lpData, lpcbData);
@@ -199,9 +208,9 @@ LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lp
     OpenKey key;
     if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-    KeyTree tree;
-    KeyNode* node = nullptr;
-    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    std::shared_ptr<const KeyTree> tree;
+    const KeyNode* node = nullptr;
+    if (const LONG status = LoadSharedKey(key, tree, node); status != ERROR_SUCCESS) return status;
     const auto children = node->SortedChildren();
     if (dwIndex >= children.size()) return ERROR_NO_MORE_ITEMS;
     if (const LONG status = CopyName(children[dwIndex]->name, lpName, lpcchName); status != ERROR_SUCCESS)
@@ -217,9 +226,9 @@ LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWO
     OpenKey key;
     if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    KeyTree tree;
-    KeyNode* node = nullptr;
-    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    std::shared_ptr<const KeyTree> tree;
+    const KeyNode* node = nullptr;
+    if (const LONG status = LoadSharedKey(key, tree, node); status != ERROR_SUCCESS) return status;
     if (dwIndex >= node->values.size()) return ERROR_NO_MORE_ITEMS;
     const KeyValue& value = node->values[dwIndex];
     const LONG nameStatus = CopyName(value.name, lpValueName, lpcchValueName);
@@ -264,9 +273,9 @@ LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, L
                                 LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
     OpenKey key;
     if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-    KeyTree tree;
-    KeyNode* node = nullptr;
-    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    std::shared_ptr<const KeyTree> tree;
+    const KeyNode* node = nullptr;
+    if (const LONG status = LoadSharedKey(key, tree, node); status != ERROR_SUCCESS) return status;
     DWORD maxSubKey = 0, maxValueName = 0, maxValue = 0;
     for (const auto& child : node->children) maxSubKey = std::max<DWORD>(maxSubKey, static_cast<DWORD>(child->name.size()));
     for (const KeyValue& v : node->values) {

@@ -4,6 +4,7 @@
 #include "machine_root.h"
 
 #include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -12,6 +13,11 @@
 namespace {
 
 constexpr const char16_t* kName = u"Global\\QsvlMutexTest";
+
+bool HostExistsForTest(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
 
 class MutexTest : public MachineRootTest {
 protected:
@@ -304,6 +310,55 @@ TEST_F(MutexTest, AnExistingMutexKeepsItsFirstSecurity) {
     EXPECT_TRUE(kept.daclNull);
     CloseHandle(second);
     CloseHandle(first);
+}
+
+// A mutex opened and closed without being taken leaves its lock file as it was when the file
+// holds its record already: made again the same way, nothing is written. Made with other
+// security, or after an owner that ended without releasing, the file is brought up to date.
+TEST_F(MutexTest, MadeAgainTheSameWayItsLockFileIsNotWritten) {
+    const std::string path = RootPath() + "/locks/mutex-QsvlMutexTest.lock";
+    auto modified = [&] {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0);
+        return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    };
+    auto age = [&] {
+        const timespec old{1000000000, 0};
+        const timespec times[2] = {old, old};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    Security list(Security::kAcl, {SYNCHRONIZE | MUTEX_MODIFY_STATE});
+    Security null(Security::kNullDacl);
+    struct Case {
+        const char* what;
+        LPSECURITY_ATTRIBUTES attributes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"first made, with no attributes", nullptr, true},
+        {"made again with no attributes", nullptr, false},
+        {"made with a DACL", &list.attributes, true},
+        {"made again with the same DACL", &list.attributes, false},
+        {"made with a null DACL", &null.attributes, true},
+        {"made again with a null DACL", &null.attributes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long before = HostExistsForTest(path) ? (age(), modified()) : 0;
+        HANDLE m = CreateMutexW(c.attributes, FALSE, kName);
+        ASSERT_NE(m, nullptr);
+        CloseHandle(m);
+        EXPECT_EQ(modified() != before, c.written);
+    }
+    // An owner that ends without releasing leaves its mark; the next generation clears it.
+    ASSERT_EQ(InChild([] { return CreateMutexW(nullptr, TRUE, kName) != nullptr ? 0 : 1; }), 0);
+    age();
+    const long long before = modified();
+    HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+    EXPECT_NE(modified(), before) << "the old owner's mark is cleared";
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0) << "a new mutex starts unowned and not abandoned";
+    ReleaseMutex(m);
+    CloseHandle(m);
 }
 
 TEST_F(MutexTest, ItsDaclDecidesWhoOpensItAgain) {

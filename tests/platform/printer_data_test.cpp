@@ -3,6 +3,9 @@
 #include "machine_root.h"
 
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -176,6 +179,87 @@ TEST_F(PrinterDataTest, DamagedDataFileIsReportedAndKept) {
     const size_t n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
     EXPECT_EQ(std::string(text, n), "[PrinterDriverData]\n\"Bad\"=dword:12\n");
+}
+
+// Reads share the file's parsed tree and a write that changes nothing reuses it: whatever
+// changes the file in between (a write through the calls, another writer in place, a damaged
+// file, the same bytes under another type), each step reads and writes what the file holds.
+TEST_F(PrinterDataTest, ReadsAndWritesFollowTheFileWhateverChangesIt) {
+    const std::string path = RootPath() + "/spool/printers/P1/data.txt";
+    auto write = [&](const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;  // in place, as an editor would
+    };
+    auto file = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto read = [&](const char16_t* name, DWORD& type, std::vector<BYTE>& bytes) {
+        bytes.assign(16, 0);
+        DWORD needed = 0;
+        const DWORD status = GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, bytes.data(), 16, &needed);
+        bytes.resize(status == ERROR_SUCCESS ? needed : 0);
+        return status;
+    };
+    const DWORD one = 1, two = 2;
+    const std::vector<BYTE> oneBytes = {1, 0, 0, 0}, twoBytes = {2, 0, 0, 0};
+    ASSERT_EQ(Set(u"A", REG_DWORD, &one, 4), ERROR_SUCCESS);
+    const std::string written = file();
+
+    struct Step {
+        const char* what;
+        std::function<DWORD()> change;  // its answer is checked against `answer`
+        DWORD answer;
+        DWORD readAnswer;  // of a read of "A" after the change
+        DWORD type;
+        std::vector<BYTE> bytes;
+        const char* fileHolds;  // a text the file holds afterwards, or null
+    };
+    const std::vector<Step> steps = {
+        {"a write through the calls", [&] { return Set(u"A", REG_DWORD, &two, 4); }, ERROR_SUCCESS, ERROR_SUCCESS,
+         REG_DWORD, twoBytes, "\"A\"=dword:00000002"},
+        {"another writer, in place, same size",
+         [&] {
+             std::string text = file();
+             text.replace(text.find("dword:00000002"), 14, "dword:00000001");
+             write(text);
+             return DWORD(ERROR_SUCCESS);
+         },
+         ERROR_SUCCESS, ERROR_SUCCESS, REG_DWORD, oneBytes, nullptr},
+        {"the value the file holds, set again", [&] { return Set(u"A", REG_DWORD, &one, 4); }, ERROR_SUCCESS,
+         ERROR_SUCCESS, REG_DWORD, oneBytes, "\"A\"=dword:00000001"},
+        {"another writer adds a value", [&] { write(written + "\"B\"=dword:00000002\n"); return DWORD(ERROR_SUCCESS); },
+         ERROR_SUCCESS, ERROR_SUCCESS, REG_DWORD, oneBytes, "\"B\"=dword:00000002"},
+        {"a write that changes nothing keeps the added value", [&] { return Set(u"A", REG_DWORD, &one, 4); },
+         ERROR_SUCCESS, ERROR_SUCCESS, REG_DWORD, oneBytes, "\"B\"=dword:00000002"},
+        {"a damaged file", [&] { write("[PrinterDriverData]\n\"A\"=dword:1\n"); return DWORD(ERROR_SUCCESS); },
+         ERROR_SUCCESS, ERROR_BADDB, 0, {}, nullptr},
+        {"a write into the damaged file", [&] { return Set(u"A", REG_DWORD, &one, 4); }, ERROR_BADDB, ERROR_BADDB, 0,
+         {}, "dword:1\n"},
+        {"the file mended, without its header line",
+         [&] { write("[PrinterDriverData]\n\"A\"=dword:00000001\n"); return DWORD(ERROR_SUCCESS); },
+         ERROR_SUCCESS, ERROR_SUCCESS, REG_DWORD, oneBytes, nullptr},
+        {"the value it holds, set again, writes the file in its own form",
+         [&] { return Set(u"A", REG_DWORD, &one, 4); }, ERROR_SUCCESS, ERROR_SUCCESS, REG_DWORD, oneBytes,
+         "; Printer data of P1\n"},
+        {"the same bytes under another type", [&] { return Set(u"A", REG_BINARY, &one, 4); }, ERROR_SUCCESS,
+         ERROR_SUCCESS, REG_BINARY, oneBytes, "\"A\"=hex(3):01000000"},
+        {"the file removed", [&] { return DWORD(::unlink(path.c_str()) == 0 ? ERROR_SUCCESS : ERROR_GEN_FAILURE); },
+         ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, 0, {}, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.change(), step.answer);
+        DWORD type = 0;
+        std::vector<BYTE> bytes;
+        EXPECT_EQ(read(u"A", type, bytes), step.readAnswer);
+        if (step.readAnswer == ERROR_SUCCESS) {
+            EXPECT_EQ(type, step.type);
+            EXPECT_EQ(bytes, step.bytes);
+        }
+        if (step.fileHolds != nullptr) EXPECT_NE(file().find(step.fileHolds), std::string::npos) << file();
+    }
 }
 
 }  // namespace

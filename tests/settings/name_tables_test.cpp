@@ -161,6 +161,9 @@ TEST(NameIndexes, AnswerWhatAWalkInTableOrderAnswers) {
     for (int i = 0; i < g_valueNameRowCount; ++i) {
         const WORD key = static_cast<WORD>(g_valueNameRows[i].key);
         ASSERT_EQ(CfgFindValueNameByKey(key), walk::ValueNameByKey(key)) << key;
+        // Beside each key, one the table may not hold.
+        const WORD next = static_cast<WORD>(key + 1);
+        ASSERT_EQ(CfgFindValueNameByKey(next), walk::ValueNameByKey(next)) << next;
     }
     for (const auto* table : {CfgGetSymbolTable(), CfgGetResourceNameTable()}) {
         for (int i = 0; i < table->count; ++i) {

@@ -5,10 +5,12 @@
 // in order would (the SymbolTable's rows before the resource-name table's).
 #include "settings/name_tables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -20,17 +22,35 @@ std::string_view CName(std::string_view name) {
 
 DWORD SymbolKey(WORD settingId, WORD modelValue) { return (DWORD(settingId) << 16) | modelValue; }
 
+// The value-name rows by name. Built apart from the index by key: a settings change looks a
+// few keys up and no name, and should not pay for hashing every name.
 struct ValueNameIndex {
     std::unordered_map<std::string_view, const ValueNameRow*> byName;
-    std::unordered_map<WORD, const ValueNameRow*> byKey;
     ValueNameIndex() {
         byName.reserve(static_cast<size_t>(g_valueNameRowCount));
-        byKey.reserve(static_cast<size_t>(g_valueNameRowCount));
         for (int i = 0; i < g_valueNameRowCount; ++i) {
             const ValueNameRow& row = g_valueNameRows[i];
             if (row.name != nullptr) byName.emplace(std::string_view(row.name), &row);  // first row wins
-            byKey.emplace(static_cast<WORD>(row.key), &row);
         }
+    }
+};
+
+// The value-name rows by key: the rows in order of key, rows of one key in table order, so that
+// the first row of a key is the one a walk of the table meets first.
+struct ValueKeyIndex {
+    std::vector<const ValueNameRow*> rows;
+    ValueKeyIndex() {
+        rows.reserve(static_cast<size_t>(g_valueNameRowCount));
+        for (int i = 0; i < g_valueNameRowCount; ++i) rows.push_back(&g_valueNameRows[i]);
+        std::stable_sort(rows.begin(), rows.end(), [](const ValueNameRow* a, const ValueNameRow* b) {
+            return static_cast<WORD>(a->key) < static_cast<WORD>(b->key);
+        });
+    }
+    const ValueNameRow* Find(WORD key) const {
+        const auto it = std::lower_bound(rows.begin(), rows.end(), key, [](const ValueNameRow* row, WORD k) {
+            return static_cast<WORD>(row->key) < k;
+        });
+        return it != rows.end() && static_cast<WORD>((*it)->key) == key ? *it : nullptr;
     }
 };
 
@@ -56,6 +76,11 @@ struct SymbolIndex {
 const ValueNameIndex& ValueNames() {
     static const ValueNameIndex index;
     return index;
+}
+
+const ValueKeyIndex& ValueKeys() {
+    static const auto* index = new ValueKeyIndex;  // outlives every static destructor
+    return *index;
 }
 
 const SymbolIndex& Symbols() {
@@ -87,7 +112,7 @@ const SymbolTable* CfgGetResourceNameTable() {
     return &table;
 }
 
-const ValueNameRow* CfgFindValueNameByKey(WORD key) { return Lookup(ValueNames().byKey, key); }
+const ValueNameRow* CfgFindValueNameByKey(WORD key) { return ValueKeys().Find(key); }
 
 const ValueNameRow* CfgFindValueNameByName(const char* name) {
     return name == nullptr ? nullptr : CfgFindValueNameByName(std::string_view(name));
