@@ -151,6 +151,17 @@ row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALA
 row print_mode_M         M "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
 row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "PRINTMODE=TWOCOLOR"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
+# An output size other than the paper's, a scale fitted to the paper, and a height zoom typed
+# apart from the width reach the job; the document's paper stays its own.
+OUTSIZE="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTSIZE"
+row output_size_C        C "-" "doc; $OUTSIZE \"A4 (210 x 297 mm)\"; press OK" "OUTPAPER=A4 PAPER=LETTER stored"
+row output_size_M        M "-" "doc; $OUTSIZE \"A5 (148 x 210 mm)\"; press OK" "OUTPAPER=A5 PAPER=LETTER stored"
+FIT="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; choose QXD_IDC_BASIC_CHOICE_SCALE_TYPE 1"
+row scale_fit_C          C "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
+row scale_fit_M          M "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
+HEIGHT="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_V"
+row scale_height_C       C "-" "doc; $HEIGHT \"80\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=80 setting:zdmScaleType=3"
+row scale_height_M       M "-" "doc; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=150 setting:zdmScaleType=3"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
