@@ -162,6 +162,10 @@ row scale_fit_M          M "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScale
 HEIGHT="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_V"
 row scale_height_C       C "-" "doc; $HEIGHT \"80\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=80 setting:zdmScaleType=3"
 row scale_height_M       M "-" "doc; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=150 setting:zdmScaleType=3"
+# Separator sheets after every few copies.
+SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; type QXD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"
+row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
+row separator_M          M "-" "doc; $COPIES \"4\"; $SEPARATOR \"2\"; press OK" "COPIES=4 SEPARATOR=ON SEPARATORCYCLE=2 stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
