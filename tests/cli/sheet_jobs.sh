@@ -166,6 +166,9 @@ row scale_height_M       M "-" "doc; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=1
 SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; type QXD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"
 row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
 row separator_M          M "-" "doc; $COPIES \"4\"; $SEPARATOR \"2\"; press OK" "COPIES=4 SEPARATOR=ON SEPARATORCYCLE=2 stored"
+# Cover sheets and slip sheets asked for on the Basic page.
+row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON stored"
+row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
