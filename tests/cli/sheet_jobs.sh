@@ -210,6 +210,24 @@ row low_memory_sort_M    M "-" "$LOWMEMORY; doc; $COPIES \"3\"; page QXD_IDD_FIN
 # The server's code: kept in the printer's data for every user of the printer.
 row usercode_server_C    C "-" "$USERCODE; check QXD_IDC_USERCODE_CHOICE_SERVER on; type QXD_IDC_USERCODE_EDIT_USERCODE \"815\"; press OK" \
     "USERCODE=\"815\" data:ServerUse=hex(3):01 data:UserCodeUse=hex(3):01 data:UserCode=hex(3):383135000000000000"
+# An output size other than the paper's, a scale fitted to the paper, and a height zoom typed
+# apart from the width reach the job; the document's paper stays its own.
+OUTSIZE="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTSIZE"
+row output_size_C        C "-" "doc; $OUTSIZE \"A4 (210 x 297 mm)\"; press OK" "OUTPAPER=A4 PAPER=LETTER stored"
+row output_size_M        M "-" "doc; $OUTSIZE \"A5 (148 x 210 mm)\"; press OK" "OUTPAPER=A5 PAPER=LETTER stored"
+FIT="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; choose QXD_IDC_BASIC_CHOICE_SCALE_TYPE 1"
+row scale_fit_C          C "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
+row scale_fit_M          M "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
+HEIGHT="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_V"
+row scale_height_C       C "-" "doc; $HEIGHT \"80\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=80 setting:zdmScaleType=3"
+row scale_height_M       M "-" "doc; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=150 setting:zdmScaleType=3"
+# Separator sheets after every few copies.
+SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; type QXD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"
+row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
+row separator_M          M "-" "doc; $COPIES \"4\"; $SEPARATOR \"2\"; press OK" "COPIES=4 SEPARATOR=ON SEPARATORCYCLE=2 stored"
+# Cover sheets and slip sheets asked for on the Basic page.
+row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON stored"
+row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -106,6 +106,21 @@ run 1 "qsvl print: foreign.bin: the private-part signature is not this driver's"
 run 1 "'nothing.bin'" "$QSVL" print Fresh --devmode nothing.bin --out bad.spl
 [ -e bad.spl ] && fail "a refused device mode printed a job"
 
+# The controls step: the page or dialog shown, by its page-table name and caption, and each
+# control with the setting it is bound to and its state as a person finds it.
+printf 'open document\npage QXD_IDD_EDIT\ncontrols\ncheck QXD_IDC_EDIT_CHOICE_DUPLEX on\ncontrols\nclick 2091\ncontrols\npress Cancel\npress Cancel\n' > controls.txt
+run 0 '^page QXD_IDD_EDIT in "Copier Properties"$' "$QSVL" ui Copier --script controls.txt
+grep -q '^control 3385 Button/check zdmFuncSelectDuplex visible enabled off "Print on both sides"$' out.txt ||
+    { cat out.txt; fail "the duplex box is not listed off with its setting"; }
+grep -q '^control 3385 Button/check zdmFuncSelectDuplex visible enabled on ' out.txt || fail "the ticked duplex box is not listed on"
+[ "$(grep -c '^control 2087 ListBox zdmDuplexType visible disabled ' out.txt)" = 1 ] &&
+    [ "$(grep -c '^control 2087 ListBox zdmDuplexType visible enabled items=' out.txt)" = 1 ] ||
+    fail "the binding list is not listed disabled, then enabled once duplex is ticked"
+grep -q '^page QXD_IDD_DIALOG_STAMP_CHAR in "Text stamp"$' out.txt || fail "the text-stamp dialog is not named"
+grep -q '^control 3324 Edit - ' out.txt && fail "a control of another page is listed"
+printf 'open document\ncontrols all\n' > controls2.txt
+run 1 "controls2.txt line 2: expected controls" "$QSVL" ui Copier --script controls2.txt
+
 run 1 "'missing.txt'" "$QSVL" ui Copier --script missing.txt
 mkdir folder.txt
 run 1 "'folder.txt' is a directory" "$QSVL" ui Copier --script folder.txt

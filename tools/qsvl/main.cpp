@@ -71,7 +71,8 @@ constexpr CommandForm kUi[] = {
      "take a person's steps in the printer's sheets, one a line: open document|device, page ID|NAME, click "
      "NAME|ID, choose NAME|ID INDEX|\"TEXT\", type NAME|ID \"TEXT\", check NAME|ID on|off, press "
      "OK|Cancel|Apply, paint FILE, show NAME|ID, settings, answer OK|Cancel|Yes|No|Retry|Ignore (the button of the "
-     "next message box), print FILE [--pages N] (a job with the last accepted document sheet's device mode); then "
+     "next message box), print FILE [--pages N] (a job with the last accepted document sheet's device mode), "
+     "controls (the page or dialog shown and each control: id, class, bound setting, state); then "
      "print the committed settings. Every message box is printed: message: CAPTION: TEXT [BUTTONS] -> BUTTON"}};
 
 bool Always(const Args&) { return true; }

@@ -79,6 +79,7 @@ constexpr StepForm kForms[] = {
     {"settings", UiScriptStep::Settings, 0, "settings"},
     {"answer", UiScriptStep::Answer, 1, "answer OK|Cancel|Yes|No|Retry|Ignore"},
     {"print", UiScriptStep::Print, -1, "print FILE [--pages N]"},
+    {"controls", UiScriptStep::Controls, 0, "controls"},
 };
 
 // The buttons an answer step can name.
@@ -397,6 +398,90 @@ std::string Describe(HWND w, const std::string& target) {
     return out + "\n";
 }
 
+// The page-table entry a window shows: the page or dialog whose controls hold most of the
+// window's child ids (the smaller table of two that hold as many).
+const PageEntry* PageOfWindow(const std::vector<int>& ids) {
+    const PageEntry* best = nullptr;
+    int bestHits = 0;
+    for (int p = 0; p < g_pageEntryCount; ++p) {
+        const PageEntry& page = g_pageEntries[p];
+        int hits = 0;
+        for (int id : ids)
+            for (int c = 0; c < page.controlCount; ++c)
+                if (page.controls[c].controlId == id) {
+                    ++hits;
+                    break;
+                }
+        if (hits > bestHits || (hits == bestHits && hits > 0 && page.controlCount < best->controlCount)) {
+            best = &page;
+            bestHits = hits;
+        }
+    }
+    return best;
+}
+
+// The setting a control of a page is bound to: the item of its name key, or the setting the
+// key's value-name row carries; 0 for none.
+int SettingOfControl(const ControlEntry& control) {
+    for (int i = 0; i < g_itemRowCount; ++i)
+        if (control.nameKey != 0 && g_itemRows[i].nameKey == control.nameKey) return g_itemRows[i].id;
+    for (int v = 0; v < g_valueNameRowCount; ++v)
+        if (g_valueNameRows[v].key == control.nameKey && g_valueNameRows[v].settingId > 0)
+            return g_valueNameRows[v].settingId;
+    return 0;
+}
+
+std::string SettingName(int id) {
+    for (int i = 0; i < g_itemRowCount; ++i)
+        if (g_itemRows[i].id == id) {
+            if (g_itemRows[i].fieldName != nullptr && g_itemRows[i].fieldName[0] != 0)
+                return ToUtf8(g_itemRows[i].fieldName);
+            return "item" + std::to_string(id);
+        }
+    return "item" + std::to_string(id);
+}
+
+std::string ListControls(HWND window, HWND parent) {
+    std::vector<HWND> children;
+    std::vector<int> ids;
+    for (HWND w = GetWindow(parent, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(w);
+        if (id <= 0 || id == 0xFFFF) continue;
+        children.push_back(w);
+        ids.push_back(id);
+    }
+    const PageEntry* page = PageOfWindow(ids);
+    std::string out = std::string("page ") + (page != nullptr ? page->name : "-") + " in \"" + TextOf(window) + "\"\n";
+    for (HWND w : children) {
+        const int id = GetDlgCtrlID(w);
+        std::string setting = "-";
+        if (page != nullptr)
+            for (int c = 0; c < page->controlCount; ++c)
+                if (page->controls[c].controlId == id) {
+                    const int item = SettingOfControl(page->controls[c]);
+                    if (item != 0) setting = SettingName(item);
+                    break;
+                }
+        std::string line = "control " + std::to_string(id) + " " + ClassOf(w);
+        if (IsCheckable(w)) {
+            const LONG_PTR type = GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
+            line += type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ? "/radio" : "/check";
+        }
+        line += " " + setting + (IsWindowVisible(w) ? " visible" : " hidden") + (IsWindowEnabled(w) ? " enabled" : " disabled");
+        if (IsCheckable(w)) line += SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED ? " on" : " off";
+        if (IsCombo(w) || IsList(w)) {
+            const bool combo = IsCombo(w);
+            line += " items=" + std::to_string(SendMessageW(w, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+            line += " selected=" + std::to_string(SendMessageW(w, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+        }
+        std::string text = TextOf(w);
+        for (char& c : text)
+            if (c == '\n' || c == '\r' || c == '"') c = ' ';
+        out += line + " \"" + text + "\"\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 bool ParseUiScript(std::string_view text, std::vector<UiScriptStep>& steps, std::string& error) {
@@ -548,6 +633,7 @@ bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output,
             output += Describe(w, step.target);
             return true;
         }
+        case UiScriptStep::Controls: output += ListControls(window, parent); return true;
         default:
             error = "this step does not act on a window";
             return false;

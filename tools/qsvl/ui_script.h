@@ -14,7 +14,7 @@
 #include <vector>
 
 struct UiScriptStep {
-    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print };
+    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print, Controls };
     Kind kind = Open;
     int line = 0;
     std::string target;  // sheet kind, page, control (name or id), button, or file
@@ -33,10 +33,13 @@ bool ParseUiScript(std::string_view text, std::vector<UiScriptStep>& steps, std:
 bool UiScriptStepNeedsWindow(const UiScriptStep& step);
 
 // Runs one window step on the window a modal loop is idle in: a property sheet (the controls
-// are those of its current page) or a dialog. What the step prints (show) is appended to
-// output. False with the reason in error when the step cannot be done as a person would:
-// no such control or page, a disabled or hidden control, an item that is not in the list, a
-// check box that does not take the state.
+// are those of its current page) or a dialog. What the step prints is appended to output:
+// show describes one control; controls names the page or dialog shown (its page-table name
+// and the window's caption) and each of its controls: id, class, the setting the page table
+// binds it to (- for none), whether it is visible and enabled, and its state. False with the
+// reason in error when the step cannot be done as a person would: no such control or page, a
+// disabled or hidden control, an item that is not in the list, a check box that does not take
+// the state.
 bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output, std::string& error);
 
 // The window whose controls a step uses: the current page of a property sheet, else the
