@@ -359,7 +359,7 @@ TEST_P(PjlServiceTest, PrinterOptionsAndValuesFollowTheInstalledOptions) {
     EXPECT_EQ(PrinterValue("TRAY"), "");  // not a printer value
 }
 
-TEST_P(PjlServiceTest, UserCodeWithoutAModelNodeIsSilent) {
+TEST_P(PjlServiceTest, UserCodeAnswersThatOneIsSetNeverItsText) {
     ASSERT_NE(Open(), nullptr);
     ItemDescriptor* d = CfgFindItem(handle->context, Item::zdmUserCode);
     ASSERT_NE(d, nullptr);
@@ -369,8 +369,8 @@ TEST_P(PjlServiceTest, UserCodeWithoutAModelNodeIsSilent) {
     int32_t n = -7;
     char b[16] = {'#'};
     EXPECT_EQ(ExcGetPrinterValue(handle, "USERCODE", sizeof b, b, &n), 0);
-    EXPECT_EQ(n, 0);
-    EXPECT_EQ(b[0], '#');
+    EXPECT_EQ(n, 11);
+    EXPECT_STREQ(b, "\"********\"");
 }
 
 // ---- Buffers ------------------------------------------------------------------------------

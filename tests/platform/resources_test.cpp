@@ -185,7 +185,7 @@ TEST_F(ResourcesTest, LanguageModulesHoldTheirOwnTextsAndTheFallbackForTheRest) 
     EXPECT_EQ(String(gm, Resource::IDS_SOURCE_MULTI), u"Stapelanlage");
     EXPECT_EQ(String(gm, Resource::IDS_MONO), u"Schwarzwei\u00df");
     // Not translated: the English text completes the module.
-    EXPECT_EQ(String(gm, Resource::IDS_STAPLE_2M), u"2 staples, centre (saddle)");
+    EXPECT_EQ(String(gm, Resource::IDS_EMULATION_GL2), u"GL/2");
 }
 
 TEST_F(ResourcesTest, BitmapsLoadAsGdiBitmapsThatGetObjectDescribes) {

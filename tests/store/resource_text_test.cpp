@@ -61,11 +61,12 @@ TEST_F(ResourceTextTest, TheDisplayLanguagePicksTheStringModule) {
         const char16_t* file;  // the end of the localized path
         const char16_t* source;
         const char16_t* staples;
+        const char16_t* emulation;  // a printer language's name, which no module translates
     };
     const Case cases[] = {
-        {1, u"\\QXRESus.DLL", u"Bypass tray", u"2 staples, centre (saddle)"},
-        {kGerman, u"\\QXRESgm.DLL", u"Stapelanlage", u"2 staples, centre (saddle)"},  // untranslated: English
-        {kFrench, u"\\QXRESfr.DLL", u"", u""},                                         // no such module
+        {1, u"\\QXRESus.DLL", u"Bypass tray", u"2 staples, centre (saddle)", u"GL/2"},
+        {kGerman, u"\\QXRESgm.DLL", u"Stapelanlage", u"2 Heftklammern, Mitte (R\u00fcckenheftung)", u"GL/2"},  // untranslated: English
+        {kFrench, u"\\QXRESfr.DLL", u"", u"", u""},  // no such module
     };
     for (const Case& c : cases) {
         Language(c.language);
@@ -75,6 +76,7 @@ TEST_F(ResourceTextTest, TheDisplayLanguagePicksTheStringModule) {
         EXPECT_EQ(path.substr(path.size() - file.size()), file) << c.language;
         EXPECT_EQ(Text(Resource::IDS_SOURCE_MULTI), c.source) << c.language;
         EXPECT_EQ(Text(Resource::IDS_STAPLE_2M), c.staples) << c.language;
+        EXPECT_EQ(Text(Resource::IDS_EMULATION_GL2), c.emulation) << c.language;
         EXPECT_EQ(ctx->stringModule != nullptr, c.source[0] != 0) << c.language;
     }
 }
