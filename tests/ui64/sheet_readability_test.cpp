@@ -530,46 +530,51 @@ protected:
 // Every page of both sheets, and every dialog its buttons open, on both reference printers,
 // for a person whose display language is English and for one whose display language is
 // German: the German module shows its own texts in the same layout, and they must fit too.
-TEST_F(SheetReadabilityTest, EveryPageAndDialogOfBothSheetsReadsWell) {
-    struct Row {
-        const char16_t* helpFile;  // names the display language
-        const char16_t* printer;
-        const char* model;
-        bool document;
-        bool landscape;
-    };
-    const Row rows[] = {
-        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, false},
-        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", false, false},
-        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, false},
-        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", false, false},
-        // Turned, the pages show their landscape lists in place of the upright ones.
-        {u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, true},
-        {u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, true},
-        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, false},
-        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false, false},
-        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", true, false},
-        {u"QXRESGM.HLP", u"Schwarzweißdrucker", "QSVLM4020.PPD", false, false},
-        {u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, true},
-    };
-    std::set<std::u16string> installed;
-    for (const Row& row : rows) {
-        if (installed.insert(row.printer).second) {
-            InstallInLanguage(row.printer, row.model, row.helpFile);
-        }
-        const Walk walk = WalkSheet(row.printer, row.document, row.landscape);
-        SCOPED_TRACE(walk.printer);
-        EXPECT_TRUE(walk.done) << "the walk did not reach the sheet's last page";
-        EXPECT_GT(walk.pages, 1);
-        for (const std::string& finding : walk.findings) ADD_FAILURE() << finding;
-        // The texts are the display language's own.
-        const bool german = std::u16string(row.helpFile) == u"QXRESGM.HLP";
-        EXPECT_EQ(walk.texts.count(u"Papierformat:"), german ? 1u : 0u);
-        EXPECT_EQ(walk.texts.count(u"Paper size:"), german ? 0u : 1u);
-        std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
-                    walk.findings.size());
-    }
+// One walk: a sheet of a printer in a display language, upright or turned.
+struct WalkRow {
+    const char* name;          // the test's name
+    const char16_t* helpFile;  // names the display language
+    const char16_t* printer;
+    const char* model;
+    bool document;
+    bool landscape;
+};
+
+const WalkRow kWalkRows[] = {
+    {"ColourDocument", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, false},
+    {"ColourDevice", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", false, false},
+    {"MonoDocument", u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, false},
+    {"MonoDevice", u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", false, false},
+    // Turned, the pages show their landscape lists in place of the upright ones.
+    {"ColourDocumentTurned", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, true},
+    {"MonoDocumentTurned", u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, true},
+    {"GermanColourDocument", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, false},
+    {"GermanColourDevice", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false, false},
+    {"GermanMonoDocument", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", true, false},
+    {"GermanMonoDevice", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", false, false},
+    {"GermanColourDocumentTurned", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, true},
+};
+
+class SheetReadabilityWalkTest : public SheetReadabilityTest, public ::testing::WithParamInterface<WalkRow> {};
+
+TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
+    const WalkRow& row = GetParam();
+    InstallInLanguage(row.printer, row.model, row.helpFile);
+    const Walk walk = WalkSheet(row.printer, row.document, row.landscape);
+    SCOPED_TRACE(walk.printer);
+    EXPECT_TRUE(walk.done) << "the walk did not reach the sheet's last page";
+    EXPECT_GT(walk.pages, 1);
+    for (const std::string& finding : walk.findings) ADD_FAILURE() << finding;
+    // The texts are the display language's own.
+    const bool german = std::u16string(row.helpFile) == u"QXRESGM.HLP";
+    EXPECT_EQ(walk.texts.count(u"Papierformat:"), german ? 1u : 0u);
+    EXPECT_EQ(walk.texts.count(u"Paper size:"), german ? 0u : 1u);
+    std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
+                walk.findings.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSheetsOfBothPrinters, SheetReadabilityWalkTest, ::testing::ValuesIn(kWalkRows),
+                         [](const ::testing::TestParamInfo<WalkRow>& info) { return std::string(info.param.name); });
 
 // The Basic page shows the Preset page's settings in lists of its own: on both reference
 // printers each holds the choices its Preset page twin holds, each with a text.
