@@ -12,6 +12,7 @@
 #include "paths_fixture.h"
 #include "settings/derived_inputs.h"
 #include "sheet/control_twins.h"
+#include "sheet/page_refresh.h"
 
 namespace {
 
@@ -140,6 +141,33 @@ TEST_F(ControlTwinsTest, AModelThatWouldShowBothListsGetsOne) {
     if (HasFatalFailure()) return;
     ExpectOneOfEachPair(Page::QXD_IDD_EDIT, true, false);
     ExpectOneOfEachPair(Page::QXD_IDD_FINISH, true, false);
+}
+
+// The lock mark beside a greyed list that carries an information message goes with the list
+// shown: a hidden list leaves none on the place its twin now takes, and a list shown again,
+// still greyed, gets its mark back.
+TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
+    UseModel(ReferenceModelText("QSVLC4525.PPD"));
+    if (HasFatalFailure()) return;
+    const Turn portrait{DMORIENT_PORTRAIT, false, false, false};
+    const Turn landscape{DMORIENT_LANDSCAPE, false, true, true};
+    TurnTo(portrait);  // pages per sheet off: both order lists greyed
+    HWND window = OpenChildPage(Page::QXD_IDD_EDIT);
+    ASSERT_NE(window, nullptr);
+    PageEntry* page = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* upright = CfgFindControlByCtrlId(ctx_, page, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE);
+    ControlEntry* turned = CfgFindControlByCtrlId(ctx_, page, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND);
+    ASSERT_NE(upright, nullptr);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_NE(UiFindLockPicture(page, upright), nullptr);
+    EXPECT_EQ(UiFindLockPicture(page, turned), nullptr);
+    for (const Turn& t : {landscape, portrait}) {
+        TurnTo(t);
+        UiRefreshPage(ctx_, page, 1);
+        EXPECT_EQ(UiFindLockPicture(page, upright) != nullptr, !t.pageTurned) << Where(t, upright->controlId);
+        EXPECT_EQ(UiFindLockPicture(page, turned) != nullptr, t.pageTurned) << Where(t, turned->controlId);
+    }
+    DestroyWindow(window);
 }
 
 }  // namespace
