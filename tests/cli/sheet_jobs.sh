@@ -228,6 +228,10 @@ row separator_M          M "-" "doc; $COPIES \"4\"; $SEPARATOR \"2\"; press OK" 
 # Cover sheets and slip sheets asked for on the Basic page.
 row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON stored"
 row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON stored"
+# Scaled pages centred on the sheet; without scaling there is nothing to centre.
+CENTRE="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_CENTERING on"
+row centred_C            C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; $CENTRE; press OK" "CENTERING=ON"
+row centred_unscaled_M   M "-" "doc; $CENTRE; press OK" "same-job stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -1,0 +1,423 @@
+#!/bin/sh
+# Every setting a page offers reaches the job: setting_sweep.sh QSVL WORK SOURCE MODEL PAGE.
+# MODEL is C (the colour QSVLC4525, with every option of its device sheet installed) or M (the
+# monochrome QSVLM4020); PAGE is a page of the document sheet (QXD_IDD_ name).
+#
+# The controls come from the sheet itself, not from a list written here: the script step
+# `controls` names each control of the page (and of each dialog a push button of the page
+# opens) with the setting the page table binds it to, and whether a person can use it. Each
+# visible, enabled control bound to a setting is changed as a person changes it (a box ticked
+# or cleared, a radio button chosen, the next entry of a list, a number typed one higher, a
+# word typed into a text field), the dialog and the sheet closed with OK, and a two-page job
+# printed with the device mode the sheet returned. That job (`qsvl dump`: the job header and
+# the page records) must differ from the job of the unchanged printer. A control whose change
+# leaves the job as it was is a finding, unless its setting is on the allow list below.
+#
+# Controls that only a box of the page enables (the pages-per-sheet kind behind "Combine
+# pages", the staple positions behind "Staple"...) are swept too: with their box ticked, each
+# is changed and compared with the job of the box ticked alone.
+#
+# Several controls share one `qsvl ui` process: each is changed in a document sheet of its own
+# (a document sheet starts from the printer's stored settings, which none of them changes) and
+# prints a job of its own, so each is still compared alone. A step that fails ends the
+# process; the sweep goes on with the next control in a new one.
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+MODEL=$4
+PAGE=$5
+. "$SOURCE/tests/cli/case_lib.sh"
+
+# ---- Settings whose change by nature leaves a job as it was -------------------------------
+# allowed SETTING WHERE: prints the reason, or nothing when the setting must reach the job.
+allowed() {
+    case $2 in
+        *QXD_IDD_DIALOG_STAMP_IMAGE* | *QXD_IDD_DIALOG_OVERLAY* | *QXD_IDD_DIALOG_IMAGEOVERLAY*)
+            echo "known: image stamps and overlays are not printed yet"; return ;;
+    esac
+    case $1 in
+        # The preset list and the preset's name: a preset is a bundle of the other settings,
+        # which are swept one by one; choosing one only loads them.
+        zdmPresetNo | wdmPresetName) echo "a preset's choice and name: its settings are swept one by one" ;;
+        item1545) echo "a preset's comment" ;;
+        item1551) echo "the name a preset is saved under" ;;
+        wdmWmCharName) echo "a stamp's name in the list of stamps" ;;
+        # What the sheet shows first, and the units of its number boxes.
+        zdmUIModeChange) echo "which page the sheet opens on" ;;
+        zdmDspUnit) echo "the unit the sheet shows lengths in" ;;
+        # The application collates: the spooler sends each copy, the job carries one.
+        zdmExtOutputAplSort) echo "the application collates: the job carries one copy" ;;
+        # Spooling in EMF is the spooler's way of holding the job, not the printer's.
+        zdmExtOutputEMFSpool) echo "how the spooler holds the job" ;;
+        # A user id typed on the initial-settings page is kept for the job-control component
+        # and reaches the job only with a print type that asks for it.
+        zdmUserID) echo "kept for the print types that ask for it" ;;
+        # Known: given to another change (colour matching's PJL line, image stamps and
+        # overlays, the stamp's frame, circle and outline effects).
+        zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
+        wdmWmEffect | wdmWmFrame) echo "known: the stamp's frame, circle and outline effects are not drawn yet" ;;
+        wdmWmImage* | zdmWmKind | wdmOverlay*) echo "known: image stamps and overlays are not printed yet" ;;
+        *) ;;
+    esac
+}
+
+# ---- Open faults ----------------------------------------------------------------------------
+# open_fault SETTING: what is known to be missing while the setting's change leaves the job as
+# it was; nothing for a setting that must reach the job. Such a control is reported and passes
+# while its fault is there; once it reaches the job the sweep fails: take it off this list.
+open_fault() {
+    case $1 in
+        # The print-type dialog shows the fields of every print type whatever the type, and
+        # the models give the stored, pause, save and merge types' fields no node or command.
+        zdmStoredPassword | zdmSavePrintPassword | zdmPrintAndSavePassword | zdmPausePrintFileName | \
+            zdmSavePrintFileName | zdmPrintAndSaveFileName | zdmMergeFileName | zdmOwnerName | zdmSharedPrnData)
+            echo "the print-type dialog's fields of other print types reach no job" ;;
+        *) ;;
+    esac
+}
+
+# ---- The printer -----------------------------------------------------------------------------
+
+model_file=QSVLC4525
+[ "$MODEL" = M ] && model_file=QSVLM4020
+run 0 "" "$QSVL" printer add P --model "$SOURCE/models/$model_file.PPD"
+if [ "$MODEL" = C ]; then
+    # A person with the full machine ticks every option of the device sheet's list.
+    printf 'open device\npage QXD_IDD_DIALOG_OPTION\ncontrols\npress Cancel\n' > options.txt
+    "$QSVL" ui P --script options.txt > options-out.txt 2>&1 || { cat options-out.txt; fail "the options page cannot be read"; }
+    count=$(sed -n 's/^control 2164 ListBox .* items=\([0-9]*\) .*/\1/p' options-out.txt)
+    [ -n "$count" ] && [ "$count" -gt 0 ] || { cat options-out.txt; fail "the options page lists no option"; }
+    {
+        echo "open device"
+        echo "page QXD_IDD_DIALOG_OPTION"
+        i=0
+        while [ "$i" -lt "$count" ]; do echo "choose QXD_IDC_OPTION_CHOICE_OPTION $i"; i=$((i + 1)); done
+        echo "press OK"
+    } > options.txt
+    run 0 "" "$QSVL" ui P --script options.txt
+fi
+"$QSVL" settings P > stored-before.txt 2>&1
+
+# The dump of a job without what differs from job to job (times, name, offsets, lengths),
+# made once per job (JOB.norm).
+normal_dump() {
+    [ -f "$1.norm" ] || "$QSVL" dump "$1" 2>&1 | grep -v -e JOBTIME -e 'DATE *=' -e JOBNAME |
+        sed -E 's/ at [0-9]+ length [0-9]+/ at _/; s/^  [0-9]+ 0x/  _ 0x/; s/^[0-9]+ bytes,/_ bytes,/' > "$1.norm"
+    cat "$1.norm"
+}
+
+# ---- The controls of the page and of its dialogs ---------------------------------------------
+
+# The pages of the document sheet (page table flag 0x1), as the page table names them.
+tail -n +2 "$SOURCE/src/code64/common/settings/tables/pages.tsv" | while IFS='	' read -r id key flags name rest; do
+    [ $((flags & 1)) -eq 0 ] || printf '\t%s\t\n' "$name"
+done > sheet-pages.txt
+
+# The lines of a `controls` listing that a person can change: visible, enabled and bound.
+usable() {
+    grep '^control ' | grep ' visible enabled' | awk '$4 != "-"' |
+        grep -e ' Button/check ' -e ' Button/radio ' -e ' ComboBox ' -e ' ListBox ' -e ' Edit '
+}
+
+# The script lines that change one control of a listing line, as a person does; nothing when
+# the control offers no other value.
+change_of() {
+    set -- $1
+    id=$2 class=$3
+    case $class in
+        Button/check)
+            if [ "$7" = on ]; then echo "check $id off"; else echo "check $id on"; fi ;;
+        Button/radio)
+            [ "$7" = on ] || echo "check $id on" ;;
+        ComboBox | ListBox)
+            items=$(echo "$*" | sed -n 's/.* items=\([0-9]*\).*/\1/p')
+            sel=$(echo "$*" | sed -n 's/.* selected=\(-*[0-9]*\).*/\1/p')
+            [ "${items:-0}" -ge 2 ] || return 0
+            next=$(((sel + 1) % items))
+            echo "choose $id $next" ;;
+        Edit)
+            text=$(echo "$*" | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
+            case $text in
+                *[!0-9.]* | '') echo "type $id \"Sweep\"" ;;
+                *.*) echo "type $id \"$(echo "$text" | awk '{ printf "%.2f", $1 + 1 }')\"" ;;
+                *) echo "type $id \"$((text + 1))\"" ;;
+            esac ;;
+    esac
+}
+
+# ---- Running steps in batches ----------------------------------------------------------------
+# run_probes FILE PREFIX: FILE holds one probe a line, its steps separated by ';', each probe
+# opening its own document sheet. The probes run in batches of one process; a probe whose step
+# fails ends its batch (PREFIX-N.failed holds why) and the next batch starts after it. What a
+# probe's controls step lists goes to PREFIX-N.txt (a probe lists at most once).
+run_probes() {
+    probes=$(wc -l < "$1")
+    pfirst=1
+    while [ "$pfirst" -le "$probes" ]; do
+        : > batch.txt
+        : > batch-lines.txt
+        p=$pfirst
+        while [ "$p" -le "$probes" ] && [ "$p" -lt $((pfirst + 20)) ]; do
+            start=$(($(wc -l < batch.txt) + 1))
+            sed -n "${p}p" "$1" | tr ';' '\n' | sed 's/^ *//; s/ *$//' | grep . >> batch.txt
+            echo "$p $start $(wc -l < batch.txt)" >> batch-lines.txt
+            p=$((p + 1))
+        done
+        "$QSVL" ui P --script batch.txt > batch-out.txt 2>&1
+        status=$?
+        last=$((p - 1))
+        if [ "$status" -ne 0 ]; then
+            failed_line=$(sed -n 's/^qsvl ui: .* line \([0-9]*\):.*/\1/p' batch-out.txt | head -1)
+            [ -n "$failed_line" ] || { cat batch-out.txt; fail "a batch of $1 failed without naming its line"; }
+            while read -r c s e; do
+                if [ "$failed_line" -ge "$s" ] && [ "$failed_line" -le "$e" ]; then
+                    grep '^qsvl ui: ' batch-out.txt | sed 's/^qsvl ui: [^ ]* //' | head -1 > "$2-$c.failed"
+                    last=$c
+                fi
+            done < batch-lines.txt
+        fi
+        # The listings in order: the k-th of the batch is the k-th probe's.
+        awk -v prefix="$2" -v pfirst="$pfirst" '
+            /^page / { n++; file = prefix "-" (pfirst + n - 1) ".txt"; print > file; next }
+            /^(control|page) / { if (file != "") print >> file; next }
+            { file = "" }' batch-out.txt
+        pfirst=$((last + 1))
+    done
+}
+
+# ---- The controls of the page and of its dialogs ---------------------------------------------
+
+# The pages of the document sheet (page table flag 0x1), as the page table names them.
+tail -n +2 "$SOURCE/src/code64/common/settings/tables/pages.tsv" | while IFS='	' read -r id key flags name rest; do
+    [ $((flags & 1)) -eq 0 ] || printf '\t%s\t\n' "$name"
+done > sheet-pages.txt
+
+printf 'open document\npage %s\ncontrols\npress Cancel\n' "$PAGE" > list.txt
+"$QSVL" ui P --script list.txt > page.txt 2>&1 || { cat page.txt; fail "$PAGE cannot be listed"; }
+grep -q "^page $PAGE in " page.txt || { cat page.txt; fail "the listing is not that of $PAGE"; }
+# The caption of the window a listing was taken in (the sheet's, or a dialog's).
+caption_of() { head -1 "$1" | sed 's/^page [^ ]* in //'; }
+grep -e '^page ' -e '^control ' page.txt > page-list.txt
+caption=$(caption_of page-list.txt)
+grep '^control ' page.txt > page-controls.txt
+
+# Each push button of the page clicked: the dialogs they open. A probe ends with two Cancels:
+# the dialog's and the sheet's (a button that opens no dialog leaves its second Cancel without
+# a sheet, which ends the batch there).
+grep '^control [0-9]* Button ' page-controls.txt | grep ' visible enabled' |
+    awk '$2 != 1 && $2 != 2 && $2 != 9 && $2 != 12321 { print $2 }' > buttons.txt
+while read -r b; do echo "open document; page $PAGE; click $b; controls; press Cancel; press Cancel"; done < buttons.txt > click-probes.txt
+run_probes click-probes.txt click
+# Each box of the page ticked: the controls it enables.
+grep '^control [0-9]* Button/check ' page-controls.txt | grep ' visible enabled' | grep ' off ' |
+    awk '$4 != "-" { print $2 }' > boxes.txt
+while read -r b; do echo "open document; page $PAGE; check $b on; controls; press Cancel"; done < boxes.txt > box-probes.txt
+run_probes box-probes.txt box
+
+# targets.txt: where controls are changed, one a line "BEFORE|DIALOG": the page itself (no
+# BEFORE), or the steps that open a dialog. A button that opens nothing on the page as it
+# comes is clicked again with every box of the page ticked (the margins dialog opens only
+# while a binding margin is wanted); its dialog is then swept with those boxes ticked.
+echo "|$PAGE" > targets.txt
+: > inert.txt
+n=0
+while read -r b; do
+    n=$((n + 1))
+    [ -f "click-$n.txt" ] || continue
+    dialog=$(head -1 "click-$n.txt" | cut -d' ' -f2)
+    if [ "$(caption_of "click-$n.txt")" = "$caption" ]; then echo "$b" >> inert.txt; continue; fi
+    # A button that opens the sheet's own pages again (a preset's edit sheet) opens no dialog:
+    # those pages are swept on their own.
+    grep -q "	$dialog	" sheet-pages.txt && continue
+    grep '^control ' "click-$n.txt" > "dialog-$n.txt"
+    echo "click $b|$dialog|dialog-$n.txt" >> targets.txt
+done < buttons.txt
+: > late-probes.txt
+ticks=$(sed 's/^/check /; s/$/ on;/' boxes.txt | tr '\n' ' ')
+if [ -n "$ticks" ]; then
+    while read -r b; do
+        echo "open document; page $PAGE; $ticks click $b; controls; press Cancel; press Cancel" >> late-probes.txt
+    done < inert.txt
+fi
+if [ -s late-probes.txt ]; then
+    run_probes late-probes.txt late
+    n=0
+    while read -r b; do
+        n=$((n + 1))
+        [ -f "late-$n.txt" ] || continue
+        [ "$(caption_of "late-$n.txt")" = "$caption" ] && continue
+        dialog=$(head -1 "late-$n.txt" | cut -d' ' -f2)
+        grep -q "	$dialog	" sheet-pages.txt && continue
+        grep '^control ' "late-$n.txt" > "dialog-late-$n.txt"
+        echo "${ticks% } click $b|$dialog|dialog-late-$n.txt" | sed 's/; click/; click/' >> targets.txt
+    done < inert.txt
+fi
+
+# ---- The cases ------------------------------------------------------------------------------
+# cases.txt: one line a case: WHERE|SETTING|BEFORE|CHANGE|LABEL, where BEFORE are the steps
+# (separated by ';') that lead to the control and CHANGE the step that changes it. The job of a
+# case is compared with the job of its BEFORE steps alone.
+: > cases.txt
+add_cases() { # WHERE BEFORE LISTING
+    usable < "$3" | while IFS= read -r line; do
+        change=$(change_of "$line")
+        [ -n "$change" ] || continue
+        set -- $line
+        label=$(echo "$line" | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
+        echo "$2|$4|$change|$label"
+    done | while IFS='|' read -r id setting change label; do
+        echo "$1|$setting|$2|$change|$id $label"
+    done
+}
+while IFS='|' read -r before dialog listing; do
+    if [ -z "$before" ]; then
+        add_cases "$PAGE" "" page-controls.txt >> cases.txt
+    else
+        add_cases "$PAGE > $dialog" "$before" "$listing" >> cases.txt
+    fi
+done < targets.txt
+n=0
+while read -r b; do
+    n=$((n + 1))
+    [ -f "box-$n.txt" ] || continue
+    [ "$(caption_of "box-$n.txt")" = "$caption" ] || continue
+    usable < "box-$n.txt" | while IFS= read -r line; do
+        id=$(echo "$line" | cut -d' ' -f2)
+        grep "^control $id " page-controls.txt | usable | grep -q . || echo "$line"
+    done > box-new.txt
+    [ -s box-new.txt ] && add_cases "$PAGE (box $b ticked)" "check $b on" box-new.txt >> cases.txt
+done < boxes.txt
+[ -s cases.txt ] || fail "$PAGE offers no control to sweep"
+
+# ---- Running the cases ----------------------------------------------------------------------
+
+# The steps of one case, its job written to FILE: the document sheet, the page, the BEFORE
+# steps, the change (in a dialog: the dialog's OK), the sheet's OK, the job.
+case_steps() { # BEFORE CHANGE FILE
+    printf 'open document; page %s; ' "$PAGE"
+    [ -z "$1" ] || printf '%s; ' "$1"
+    [ -z "$2" ] || printf '%s; ' "$2"
+    case $1 in *click\ *) printf 'press OK; ' ;; esac
+    printf 'press OK; print %s --pages 2\n' "$3"
+}
+: > case-probes.txt
+: > refs.txt
+while IFS='|' read -r where setting before change label; do
+    [ -z "$before" ] || grep -q -x -F "$before" refs.txt || echo "$before" >> refs.txt
+    case_steps "$before" "$change" "case-$(($(wc -l < case-probes.txt) + 1)).spl" >> case-probes.txt
+done < cases.txt
+n=0
+while IFS= read -r before; do
+    n=$((n + 1))
+    case_steps "$before" "" "ref-$n.spl" >> case-probes.txt
+done < refs.txt
+run_probes case-probes.txt case
+total=$(wc -l < cases.txt)
+
+# ---- The findings ---------------------------------------------------------------------------
+
+printf 'open document\npress OK\nprint base.spl --pages 2\n' > base.txt
+run 0 "" "$QSVL" ui P --script base.txt
+normal_dump base.spl > base-dump.txt
+
+# judge JOB REFJOB: "differs: WHAT" or "same" (REFJOB empty or missing: the unchanged job's).
+judge() {
+    ref=base-dump.txt
+    if [ -n "$2" ] && [ -f "$2" ]; then normal_dump "$2" > ref-dump.txt; ref=ref-dump.txt; fi
+    normal_dump "$1" > case-dump.txt
+    if cmp -s "$ref" case-dump.txt; then echo same; return; fi
+    what=$(diff "$ref" case-dump.txt | grep '^> ' | grep -e '@PJL' | sed 's/^> *| *//' | head -3 | tr '\n' ' ')
+    echo "differs: ${what:-the page records}"
+}
+ref_of() { [ -z "$1" ] || echo "ref-$(grep -n -x -F "$1" refs.txt | head -1 | cut -d: -f1).spl"; }
+
+# First the case alone; a control of the page whose change leaves the job as it was is tried
+# again with each box of the page ticked (a scale kind counts only while scaling is on), one of
+# a dialog with every box of the page ticked.
+: > retry-cases.txt
+i=1
+while [ "$i" -le "$total" ]; do
+    IFS='|' read -r where setting before change label <<LINE
+$(sed -n "${i}p" cases.txt)
+LINE
+    if [ -f "case-$i.failed" ]; then
+        echo "failed: '$change' cannot be made: $(cat "case-$i.failed")" > "result-$i.txt"
+    elif [ ! -f "case-$i.spl" ]; then
+        echo "failed: '$change' printed no job" > "result-$i.txt"
+    else
+        judge "case-$i.spl" "$(ref_of "$before")" > "result-$i.txt"
+    fi
+    if grep -q '^same' "result-$i.txt" && [ -z "$(allowed "$setting" "$where")" ]; then
+        case $before in
+            '')
+                while read -r b; do
+                    id=$(echo "$label" | cut -d' ' -f1)
+                    [ "$b" = "$id" ] || echo "$i|check $b on|$change" >> retry-cases.txt
+                done < boxes.txt ;;
+            click\ *)
+                # A dialog's setting may count only while its function is on (a stamp's font
+                # while a stamp is printed): the dialog again with every box of the page ticked.
+                [ -z "$ticks" ] || echo "$i|$ticks $before|$change" >> retry-cases.txt ;;
+        esac
+    fi
+    i=$((i + 1))
+done
+if [ -s retry-cases.txt ]; then
+    : > retry-probes.txt
+    n=0
+    while IFS='|' read -r c before change; do
+        n=$((n + 1))
+        grep -q -x -F "$before" refs.txt || {
+            echo "$before" >> refs.txt
+            case_steps "$before" "" "ref-$(wc -l < refs.txt).spl" >> retry-probes.txt
+        }
+        case_steps "$before" "$change" "retry-$n.spl" >> retry-probes.txt
+    done < retry-cases.txt
+    # The reference jobs come first in the file but are numbered by refs.txt; the retries by n.
+    run_probes retry-probes.txt retryrun
+    n=0
+    while IFS='|' read -r c before change; do
+        n=$((n + 1))
+        [ -f "retry-$n.spl" ] || continue
+        verdict=$(judge "retry-$n.spl" "$(ref_of "$before")")
+        case $verdict in differs*) grep -q '^same' "result-$c.txt" && echo "$verdict (with '$before')" > "result-$c.txt" ;; esac
+    done < retry-cases.txt
+fi
+
+findings=0
+swept=0
+i=1
+while [ "$i" -le "$total" ]; do
+    IFS='|' read -r where setting before change label <<LINE
+$(sed -n "${i}p" cases.txt)
+LINE
+    result=$(cat "result-$i.txt")
+    reason=$(allowed "$setting" "$where")
+    open=$(open_fault "$setting")
+    i=$((i + 1))
+    case $result in differs*) swept=$((swept + 1)) ;; esac
+    case $result in
+        differs*)
+            if [ -n "$open" ]; then
+                echo "FINDING: $where: $label ($setting) reaches the job now: take it off the list of open faults ($result)"
+                findings=$((findings + 1))
+            else
+                echo "reaches the job: $where: $label ($setting): ${result#differs: }"
+            fi ;;
+        *)
+            what="'$change' leaves the job as it was"
+            case $result in failed*) what=${result#failed: } ;; esac
+            if [ -n "$reason" ]; then
+                echo "allowed: $where: $label ($setting): $what ($reason)"
+            elif [ -n "$open" ]; then
+                echo "open fault: $where: $label ($setting): $what ($open)"
+            else
+                echo "FINDING: $where: $label ($setting): $what"
+                findings=$((findings + 1))
+            fi ;;
+    esac
+done
+echo "$PAGE on $MODEL: $total controls, $swept reach the job, $findings findings"
+[ "$findings" -eq 0 ] || exit 1
+echo ok
