@@ -1,5 +1,5 @@
-// Coverage masks of shapes (rasterised without smoothing, as GDI draws) and PNG output:
-// the only part of GDI that uses the 2D library, kept behind this plain interface.
+// Coverage masks of shapes (rasterised without smoothing, as GDI draws), the only part of
+// GDI that uses the 2D library, kept behind this plain interface; and PNG output (libpng).
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Regions as canonical rectangle lists, the region objects, and a DC's clip region.
 #include <algorithm>
-#include <set>
+#include <vector>
 
 #include "gdi_internal.h"
 
@@ -12,6 +12,26 @@ bool Valid(const RECT& r) { return r.left < r.right && r.top < r.bottom; }
 
 RECT Normalised(LONG x1, LONG y1, LONG x2, LONG y2) {
     return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// The grid's edges: every distinct value, in order.
+std::vector<LONG> Edges(std::vector<LONG> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+// Which cells of the band starting at y a region covers: cell i runs from grid[i] to
+// grid[i + 1], and is in the region when a rectangle holds its top left pixel. Every
+// rectangle's edges are on the grid, so a rectangle crossing the band covers whole cells.
+void Cover(const Region& r, LONG y, const std::vector<LONG>& grid, std::vector<char>& in) {
+    std::fill(in.begin(), in.end(), 0);
+    for (const RECT& rc : r.rects) {
+        if (y < rc.top || y >= rc.bottom) continue;
+        const size_t from = size_t(std::lower_bound(grid.begin(), grid.end(), rc.left) - grid.begin());
+        const size_t to = size_t(std::lower_bound(grid.begin(), grid.end(), rc.right) - grid.begin());
+        for (size_t i = from; i < to && i < in.size(); ++i) in[i] = 1;
+    }
 }
 
 bool Member(bool a, bool b, int mode) {
@@ -63,24 +83,28 @@ void Region::Offset(LONG dx, LONG dy) {
 // out of each input; the cells in the result become spans per band, and equal neighbouring
 // bands merge, which gives the same list for the same set of pixels.
 Region Combine(const Region& a, const Region& b, int mode) {
-    std::set<LONG> xs;
-    std::set<LONG> ys;
+    std::vector<LONG> xs;
+    std::vector<LONG> ys;
     for (const Region* r : {&a, &b})
         for (const RECT& rc : r->rects) {
-            xs.insert(rc.left);
-            xs.insert(rc.right);
-            ys.insert(rc.top);
-            ys.insert(rc.bottom);
+            xs.push_back(rc.left);
+            xs.push_back(rc.right);
+            ys.push_back(rc.top);
+            ys.push_back(rc.bottom);
         }
-    const std::vector<LONG> gx(xs.begin(), xs.end());
-    const std::vector<LONG> gy(ys.begin(), ys.end());
+    const std::vector<LONG> gx = Edges(std::move(xs));
+    const std::vector<LONG> gy = Edges(std::move(ys));
     Region out;
     std::vector<RECT> previous;  // spans of the band above, for merging
     size_t previousStart = 0;
+    // Which cells of the current band each input covers, found once per band.
+    std::vector<char> inA(gx.empty() ? 0 : gx.size() - 1), inB(inA.size());
     for (size_t j = 0; j + 1 < gy.size(); ++j) {
+        Cover(a, gy[j], gx, inA);
+        Cover(b, gy[j], gx, inB);
         std::vector<RECT> spans;
         for (size_t i = 0; i + 1 < gx.size(); ++i) {
-            if (!Member(a.Contains(gx[i], gy[j]), b.Contains(gx[i], gy[j]), mode)) continue;
+            if (!Member(inA[i] != 0, inB[i] != 0, mode)) continue;
             if (!spans.empty() && spans.back().right == gx[i])
                 spans.back().right = gx[i + 1];
             else
