@@ -199,3 +199,22 @@ BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
     }
     return TRUE;
 }
+
+BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
+    if (!GrIsValidPdev(pdev) || pdev->noOutput != 0) return TRUE;
+    GrStamp stamp;
+    if (!GrReadStamp(pdev->settings, &stamp) || !GrStampOnPage(stamp, pdev->pageCount)) return TRUE;
+    if (stamp.kind == kStampKindImage) return GrSendImageStamp(pdev, stamp);
+    if (stamp.kind == kStampKindOverlay) {
+        // An overlay file's content is the printer's form: its format is not one the driver
+        // reads, so the pages print without it, and the job's output says so once.
+        if (pdev->pageCount == GrFirstStampPage(stamp))
+            GrReportStampProblem(stamp, pdev->pageCount,
+                                 stamp.file.empty() ? "is not named"
+                                 : GetFileAttributesW(reinterpret_cast<LPCWSTR>(stamp.file.c_str())) == INVALID_FILE_ATTRIBUTES
+                                     ? "does not exist"
+                                     : "holds a form the printer keeps, which the driver cannot draw");
+        return TRUE;
+    }
+    return GrSendTextStamp(pdev, pso, stamp);
+}
