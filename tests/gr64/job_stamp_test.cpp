@@ -284,6 +284,25 @@ TEST(StampBitmap, TheReaderTakesPlainBitmapsAndSaysWhatIsWrongWithOthers) {
     }
 }
 
+// The copies of a tiled picture stop before their pixels pass the page's bound; the first
+// copy is drawn whatever its size.
+TEST(StampBitmap, TiledCopiesStopAtTheBoundOfTheirPixels) {
+    struct Row {
+        std::uint64_t bytesEach;
+        size_t places, drawn;
+    };
+    const Row rows[] = {
+        {100, 400, 400},
+        {kGrTiledImageBytes / 10, 400, 10},
+        {kGrTiledImageBytes / 10, 3, 3},
+        {kGrTiledImageBytes, 400, 1},
+        {kGrTiledImageBytes * 3, 400, 1},
+        {0, 5, 5},
+        {100, 0, 0},
+    };
+    for (const Row& r : rows) EXPECT_EQ(GrStampImageCopies(r.bytesEach, r.places), r.drawn) << r.bytesEach << " x " << r.places;
+}
+
 // Rows turn the right way up, and colours keep their channels.
 TEST(StampBitmap, RowsComeTopFirstInBlueGreenRed) {
     std::string b = Bmp(1, 2, 24, 0x000000);
@@ -609,6 +628,27 @@ TEST_F(StampJobTest, AnOverlayIsReportedAndThePagesPrint) {
         const bool exists = std::u16string(file).find(u"form") != std::u16string::npos;
         EXPECT_NE(said.find(exists ? "cannot draw" : "does not exist"), std::string::npos) << said;
         EXPECT_NE(said.find("qsvlgr: the overlay"), std::string::npos) << said;
+    }
+}
+
+// A small tiled picture covers the page with copies, each on the page.
+TEST_F(StampJobTest, ATiledPictureCoversThePage) {
+    const std::u16string printer = Printer("QSVLM4020.PPD");
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\dot.bmp", Bmp(4, 4, 24, 0)));
+    const size_t base = ImageRecords(Print(printer, {}, 1)).at(0).size();
+    StoredStamp stamp{u"", kStampCentre | kStampTiled, 0, 0, 0};
+    stamp.kind = kStampKindImage;
+    stamp.file = u"C:\\_qsvl\\dot.bmp";
+    stamp.size = 400;
+    const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+    const auto pages = ImageRecords(text);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GE(pages[0].size(), base + 20) << text;
+    EXPECT_LE(pages[0].size(), base + 400);
+    const long width = BeginPageWidth(text);
+    for (size_t i = base; i < pages[0].size(); ++i) {
+        EXPECT_GE(Field(pages[0][i], "dstX"), 0) << pages[0][i];
+        EXPECT_LE(Field(pages[0][i], "dstX") + Field(pages[0][i], "dstWidth"), width) << pages[0][i];
     }
 }
 

@@ -4,7 +4,6 @@
 // and the stamp's effect: a frame or a circle stroked around the text and turned with it, or
 // letters drawn as outlines (the text in the stamp's colour around a copy in white).
 #include "job_stamp.h"
-#include "job_stamp_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,22 +340,8 @@ bool SelectStampColour(PrinterDevice* pdev, DWORD colour, SHORT purpose) {
 
 }  // namespace
 
-BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
-    if (!GrIsValidPdev(pdev) || pdev->noOutput != 0) return TRUE;
-    GrStamp stamp;
-    if (!GrReadStamp(pdev->settings, &stamp) || !GrStampOnPage(stamp, pdev->pageCount)) return TRUE;
-    if (stamp.kind == kStampKindImage) return GrSendImageStamp(pdev, stamp);
-    if (stamp.kind == kStampKindOverlay) {
-        // An overlay file's content is the printer's form: its format is not one the driver
-        // reads, so the pages print without it, and the job's output says so once.
-        if (pdev->pageCount == GrFirstStampPage(stamp))
-            GrReportStampProblem(stamp, pdev->pageCount,
-                                 stamp.file.empty() ? "is not named"
-                                 : GetFileAttributesW(reinterpret_cast<LPCWSTR>(stamp.file.c_str())) == INVALID_FILE_ATTRIBUTES
-                                     ? "does not exist"
-                                     : "holds a form the printer keeps, which the driver cannot draw");
-        return TRUE;
-    }
+BOOL GrSendTextStamp(PrinterDevice* pdev, SURFOBJ* pso, GrStamp& stamp) {
+    if (!GrIsValidPdev(pdev)) return TRUE;
     // The font's own widths; without them the estimate of kAdvanceShare stands.
     GrMeasureStamp(&stamp);
     const LONG resolution = pdev->resolution;

@@ -100,4 +100,8 @@ LONG GrStampHeightDots(const GrStamp& stamp, LONG resolution);
 std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG length, LONG resolution);
 // Draws the job's stamp on the device's current page (pdev->pageCount) when it applies;
 // TRUE when it was drawn or has nothing to draw, FALSE when a record could not be added.
+// (Defined with the image stamps, job_stamp_image.cpp, which hands text stamps to
+// GrSendTextStamp.)
 BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso);
+// Draws a text stamp read by GrReadStamp on the device's current page.
+BOOL GrSendTextStamp(PrinterDevice* pdev, SURFOBJ* pso, GrStamp& stamp);

@@ -147,6 +147,12 @@ void GrReportStampProblem(const GrStamp& stamp, LONG page, const std::string& wh
     OutputDebugStringW(reinterpret_cast<LPCWSTR>(line.c_str()));
 }
 
+std::size_t GrStampImageCopies(std::uint64_t bytesEach, std::size_t places) {
+    if (places == 0) return 0;
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(kGrTiledImageBytes / std::max<std::uint64_t>(bytesEach, 1), 1, places));
+}
+
 LONG GrFirstStampPage(const GrStamp& stamp) {
     if (stamp.firstPageOnly) return 1;
     return stamp.startPage > 0 ? stamp.startPage : 1;
@@ -173,8 +179,11 @@ BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
     const std::vector<GrStampPlace> places =
         GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, pdev->resolution);
     if (places.empty()) return TRUE;
+    const std::size_t copies = GrStampImageCopies(
+        static_cast<std::uint64_t>(bitmap.stride) * static_cast<std::uint64_t>(bitmap.height), places.size());
     if (GrSelectClip(pdev, nullptr) == -1 || !GrSetRop(pdev, kRopCopy)) return FALSE;
-    for (const GrStampPlace& p : places) {
+    for (std::size_t i = 0; i < copies; ++i) {
+        const GrStampPlace& p = places[i];
         GrImageData image;
         image.x = p.x;
         image.y = p.y;
@@ -189,4 +198,23 @@ BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
         if (!GrSendImageRecord(pdev, image)) return FALSE;
     }
     return TRUE;
+}
+
+BOOL GrSendPageStamp(PrinterDevice* pdev, SURFOBJ* pso) {
+    if (!GrIsValidPdev(pdev) || pdev->noOutput != 0) return TRUE;
+    GrStamp stamp;
+    if (!GrReadStamp(pdev->settings, &stamp) || !GrStampOnPage(stamp, pdev->pageCount)) return TRUE;
+    if (stamp.kind == kStampKindImage) return GrSendImageStamp(pdev, stamp);
+    if (stamp.kind == kStampKindOverlay) {
+        // An overlay file's content is the printer's form: its format is not one the driver
+        // reads, so the pages print without it, and the job's output says so once.
+        if (pdev->pageCount == GrFirstStampPage(stamp))
+            GrReportStampProblem(stamp, pdev->pageCount,
+                                 stamp.file.empty() ? "is not named"
+                                 : GetFileAttributesW(reinterpret_cast<LPCWSTR>(stamp.file.c_str())) == INVALID_FILE_ATTRIBUTES
+                                     ? "does not exist"
+                                     : "holds a form the printer keeps, which the driver cannot draw");
+        return TRUE;
+    }
+    return GrSendTextStamp(pdev, pso, stamp);
 }

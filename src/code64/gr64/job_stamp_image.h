@@ -5,6 +5,7 @@
 #include <platform/windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct PrinterDevice;
 // Bounds of the bitmap files an image stamp prints.
 constexpr LONG kGrStampBitmapMaxSide = 20000;
 constexpr DWORD kGrStampBitmapMaxBytes = 64u * 1024u * 1024u;
+// A tiled picture repeats its pixels in every copy: a page's copies stop at this many bytes
+// of pixels.
+constexpr std::uint64_t kGrTiledImageBytes = 64ull * 1024 * 1024;
 
 // A bitmap file's picture as 24-bit rows (blue, green, red), top row first.
 struct GrStampBitmap {
@@ -34,6 +38,9 @@ bool GrParseStampBitmap(const BYTE* data, std::size_t size, GrStampBitmap* out, 
 bool GrLoadStampBitmap(const std::u16string& path, GrStampBitmap* out, std::string* why);
 // Writes one line about a stamp file that is not printed to the job's debug output.
 void GrReportStampProblem(const GrStamp& stamp, LONG page, const std::string& what);
+// How many of a page's places of a picture of bytesEach pixel bytes are drawn: all of them
+// while their pixels stay within kGrTiledImageBytes, and always the first.
+std::size_t GrStampImageCopies(std::uint64_t bytesEach, std::size_t places);
 // The first page a stamp is printed on.
 LONG GrFirstStampPage(const GrStamp& stamp);
 // Draws an image stamp on the device's current page at each of its places, its size its own
