@@ -79,8 +79,8 @@ const ValueNameIndex& ValueNames() {
 }
 
 const ValueKeyIndex& ValueKeys() {
-    static const auto* index = new ValueKeyIndex;  // outlives every static destructor
-    return *index;
+    static const ValueKeyIndex index;  // let go with the module: driver libraries are unloaded
+    return index;
 }
 
 const SymbolIndex& Symbols() {
