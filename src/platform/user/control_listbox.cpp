@@ -36,6 +36,7 @@ struct ListState {
     HWND combo = nullptr;  // the combo box a drop-down list belongs to
     bool dropped = false;
     bool ignoreRelease = false;  // the release of the press that opened the drop-down
+    bool bar = false;            // made with WS_VSCROLL: the bar shows while items are out of view
 };
 
 ControlRecords<ListState>& Records() {
@@ -96,11 +97,33 @@ int MaxTop(HWND hwnd, const ListState& s) {
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+// A list made with WS_VSCROLL shows its bar only while some items are out of view, as the
+// system's list does (LBS_DISABLENOSCROLL keeps it, disabled): its range is the items, its
+// page the items shown, its position the top item.
+void SyncBar(HWND hwnd, const ListState& s) {
+    if (!s.bar) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (StyleOf(hwnd) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = std::max(0, Count(s) - 1);
+    si.nPage = static_cast<UINT>(Count(s) == 0 ? 1 : FullyVisible(hwnd, s, s.top));
+    si.nPos = s.top;
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+// Content, top item or item heights changed: the bar follows and the list repaints.
+void Redraw(HWND hwnd, const ListState& s) {
+    SyncBar(hwnd, s);
+    Redraw(hwnd);
+}
+
 void SetTop(HWND hwnd, ListState& s, int top) {
     const int next = std::clamp(top, 0, MaxTop(hwnd, s));
     if (next != s.top) {
         s.top = next;
-        Redraw(hwnd);
+        Redraw(hwnd, s);
     }
 }
 
@@ -271,7 +294,7 @@ LRESULT Insert(HWND hwnd, ListState& s, int at, Item item) {
     if (s.selected >= at) ++s.selected;
     if (Count(s) > 1 && s.caret >= at) ++s.caret;
     if (s.anchor >= at) ++s.anchor;
-    Redraw(hwnd);
+    Redraw(hwnd, s);
     return at;
 }
 
@@ -297,7 +320,7 @@ LRESULT DeleteAt(HWND hwnd, ListState& s, INT_PTR index) {
     else if (s.anchor > i) --s.anchor;
     s.top = std::clamp(s.top, 0, MaxTop(hwnd, s));
     if (removed.data || OwnerDrawn(StyleOf(hwnd))) DeleteItemMessage(hwnd, s, i, removed.data);
-    Redraw(hwnd);
+    Redraw(hwnd, s);
     return Count(s);
 }
 
@@ -311,7 +334,7 @@ void ResetContent(HWND hwnd, ListState& s) {
     const bool owner = OwnerDrawn(StyleOf(hwnd));
     for (size_t i = 0; i < old.size(); ++i)
         if (old[i].data || owner) DeleteItemMessage(hwnd, s, static_cast<int>(i), old[i].data);
-    Redraw(hwnd);
+    Redraw(hwnd, s);
 }
 
 // Finds from the item after `start` round to `start` itself, as LB_FINDSTRING does.
@@ -683,7 +706,7 @@ LRESULT ListMessage(HWND hwnd, ListState& s, UINT msg, WPARAM wParam, LPARAM lPa
                 s.itemHeight = h;
             }
             s.top = std::clamp(s.top, 0, MaxTop(hwnd, s));
-            Redraw(hwnd);
+            Redraw(hwnd, s);
             return 0;
         }
         case LB_GETITEMRECT: {
@@ -733,6 +756,7 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool comboLi
     const DWORD style = StyleOf(hwnd);
     switch (msg) {
         case WM_CREATE:
+            s->bar = (style & WS_VSCROLL) != 0;
             s->itemHeight = FontHeight(s->font);
             if (style & LBS_OWNERDRAWFIXED) {
                 // A combo box's list is measured by the combo box itself.
@@ -802,7 +826,10 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool comboLi
             SetTop(hwnd, *s, s->top - (delta / 120) * 3);
             return 0;
         }
-        case WM_SIZE: s->top = std::clamp(s->top, 0, MaxTop(hwnd, *s)); return 0;
+        case WM_SIZE:
+            s->top = std::clamp(s->top, 0, MaxTop(hwnd, *s));
+            SyncBar(hwnd, *s);
+            return 0;
         case WM_ENABLE: Redraw(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: Paint(hwnd, *s); return 0;
