@@ -64,7 +64,7 @@ TEST_F(ResourceTextTest, TheDisplayLanguagePicksTheStringModule) {
     };
     const Case cases[] = {
         {1, u"\\QXRESus.DLL", u"Bypass tray", u"2 staples, centre (saddle)"},
-        {kGerman, u"\\QXRESgm.DLL", u"Stapelanlage", u"2 staples, centre (saddle)"},  // untranslated: English
+        {kGerman, u"\\QXRESgm.DLL", u"Stapelanlage", u"2 Heftklammern, Mitte (R\u00fcckenheftung)"},
         {kFrench, u"\\QXRESfr.DLL", u"", u""},                                         // no such module
     };
     for (const Case& c : cases) {
