@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
     }
     static constexpr WORD kNupNoticeKey = 300;  // QXD_NupOnMessage, the message the test alert names
-    static constexpr const char* kSortRow = "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL NULL NULL NULL SingleCopy";
+    static constexpr const char* kSortRow = "QXD_IDC_FINISH_CHOICE_SORT SortNoMemory NULL NULL NULL NULL NULL SingleCopy";
     static constexpr const char* kTonerSaveRow = "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL NULL NULL NULL";
 };
 
@@ -106,7 +106,7 @@ TEST_F(ActionPathsTest, VersionButtonsWithANodeRunCode250) {
 // the settings as the printer's properties.
 TEST_F(ActionPathsTest, ReloadCodeTakesThePrintersStoredSettingsBack) {
     UseModelWithAction("BUILT_IN_FUNC_LOCK_UPDATE_DEVMODE", kSortRow,
-                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL NULL TestCodeNow NULL SingleCopy");
+                       "QXD_IDC_FINISH_CHOICE_SORT SortNoMemory NULL NULL NULL TestCodeNow NULL SingleCopy");
     if (HasFatalFailure()) return;
     StoreAsPrinterDefaults(2);
     HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
@@ -125,7 +125,7 @@ TEST_F(ActionPathsTest, ReloadCodeTakesThePrintersStoredSettingsBack) {
 // does not show (the message has no condition and waits for the sheet).
 TEST_F(ActionPathsTest, CallAlertCodeShowsTheMessageOfTheControlJustUsed) {
     UseModelWithAction("BUILT_IN_FUNC_CALL_ALERT", kSortRow,
-                       "QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL TestNotes TestCodeNow NULL SingleCopy");
+                       "QXD_IDC_FINISH_CHOICE_SORT SortNoMemory NULL NULL TestNotes TestCodeNow NULL SingleCopy");
     if (HasFatalFailure()) return;
     HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
     ASSERT_NE(page, nullptr);
