@@ -42,6 +42,7 @@ allowed() {
         zdmPresetNo | wdmPresetName) echo "a preset's choice and name: its settings are swept one by one" ;;
         item1545) echo "a preset's comment" ;;
         item1551) echo "the name a preset is saved under" ;;
+        wdmUserSetName) echo "the name a quality set is saved under" ;;
         wdmWmCharName) echo "a stamp's name in the list of stamps" ;;
         # What the sheet shows first, and the units of its number boxes.
         zdmUIModeChange) echo "which page the sheet opens on" ;;
@@ -73,6 +74,18 @@ open_fault() {
         zdmStoredPassword | zdmSavePrintPassword | zdmPrintAndSavePassword | zdmPausePrintFileName | \
             zdmSavePrintFileName | zdmPrintAndSaveFileName | zdmMergeFileName | zdmOwnerName | zdmSharedPrnData)
             echo "the print-type dialog's fields of other print types reach no job" ;;
+        # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
+        zdmNUPType | zdmNUPLine) echo "the page order and page borders of pages per sheet are not drawn" ;;
+        zdmFuncSelectMargin | zdmMarginOdd | zdmMarginEven | zdmShiftMarginX | zdmShiftMarginY)
+            echo "the binding margin and the image shift move nothing on the page" ;;
+        zdmFuncSelectCopyProtect) echo "copy protection is not printed" ;;
+        zdmExtOutputIndexRotation | zdmExtOutputDirection | zdmExtOutputOrderly | zdmExtOutputReversal | \
+            zdmExtOutputFaceDown | zdmExtOutputWhitePaper | zdmExtOutputJamRecovery | zdmEmulation)
+            echo "the Others page's output choices have no command in the models" ;;
+        zdmExtOutput2NearStandard | zdmExtOutput2A4Fit) echo "paper fitting is not applied to the pages" ;;
+        zdmResBorder | zdmUseUserMacro | zdmUserPrintMacro | zdmAdjustMode | zdmAdjustObject | zdmCharBlack | \
+            zdmQualityFuncEnhanceBOLD | zdmAutoCorrectPhoto | zdmSmoothing | zdmQualityFuncColorRevision | item1554)
+            echo "these print-quality choices have no command in the models and change no drawing" ;;
         *) ;;
     esac
 }
