@@ -15,26 +15,12 @@
 #include "store/item_store.h"
 #include "store/printer_data_lists.h"
 #include "ui_fixture.h"
+#include "user_ini_fixture.h"
 
 namespace {
 
-constexpr char16_t kUserIni[] = u"C:\\_qsvl\\QXUSER.ini";
-
-class UserCodeTest : public UiPrinterTest {
+class UserCodeTest : public UserIniPrinterTest {
 protected:
-    void SetUp() override {
-        UiPrinterTest::SetUp();
-        ASSERT_TRUE(CreateDirectoryW(u"C:\\_qsvl", nullptr));
-        printer_ = NewPrinter();
-        ASSERT_NE(printer_, nullptr);
-        UiGetPrinterName(printer_, name_, MAX_PATH);
-    }
-    SettingsContext* Context() { return Keep(UiCreateContext(printer_, printer_, nullptr, 1, kUiKindEntry)); }
-    std::u16string Key(const char16_t* key) const {
-        WCHAR buffer[100] = {};
-        GetPrivateProfileStringW(name_, key, u"<missing>", buffer, 100, kUserIni);
-        return buffer;
-    }
     static std::u16string Text(SettingsContext* ctx, WORD id) {
         WCHAR buffer[40] = {};
         CfgGetItemString(ctx, CfgFindItem(ctx, id), buffer);
@@ -45,9 +31,6 @@ protected:
         CfgSetItemValue(ctx, Item::zdmServerLogCode, server);
         CfgSetItemString(ctx, CfgFindItem(ctx, Item::zdmLogCode), code);
     }
-
-    HANDLE printer_ = nullptr;
-    WCHAR name_[MAX_PATH] = {};
 };
 
 TEST_F(UserCodeTest, AUserCodeIsOneToEightDigits) {

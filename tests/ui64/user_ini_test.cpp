@@ -17,29 +17,12 @@
 #include "root_files.h"
 #include "settings/status_bytes.h"
 #include "ui_fixture.h"
+#include "user_ini_fixture.h"
 
 namespace {
 
-constexpr char16_t kUserIni[] = u"C:\\_qsvl\\QXUSER.ini";
-
-class UserIniTest : public UiPrinterTest {
+class UserIniTest : public UserIniPrinterTest {
 protected:
-    void SetUp() override {
-        UiPrinterTest::SetUp();
-        ASSERT_TRUE(CreateDirectoryW(u"C:\\_qsvl", nullptr));
-        printer_ = NewPrinter();
-        ASSERT_NE(printer_, nullptr);
-        UiGetPrinterName(printer_, name_, MAX_PATH);
-    }
-    SettingsContext* Context(HANDLE printer = nullptr) {
-        HANDLE p = printer != nullptr ? printer : printer_;
-        return Keep(UiCreateContext(p, p, nullptr, 1, kUiKindEntry));
-    }
-    std::u16string Key(const char16_t* key) const {
-        WCHAR buffer[100] = {};
-        GetPrivateProfileStringW(name_, key, u"<missing>", buffer, 100, kUserIni);
-        return buffer;
-    }
     void WriteSection(const std::string& lines) const {
         const std::u16string name(name_);
         ASSERT_TRUE(WriteRootFile(kUserIni, "[" + std::string(name.begin(), name.end()) + "]\r\n" + lines));
@@ -57,9 +40,6 @@ protected:
         CfgGetItemString(ctx, CfgFindItem(ctx, Item::zdmLogCode), buffer);
         return buffer;
     }
-
-    HANDLE printer_ = nullptr;
-    WCHAR name_[MAX_PATH] = {};
 };
 
 // The country code's first digit picks Letter and inches (1, 2, 5) or A4 and metric.
