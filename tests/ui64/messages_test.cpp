@@ -183,10 +183,44 @@ TEST_F(UiMessagesTest, UserLanguageIndexMatchesPrimaryAndSubLanguage) {
     EXPECT_EQ(UiFindLanguageIndex(4), 0x07);
 }
 
-TEST_F(UiMessagesTest, DriverFileLanguageComesFromTheDriverFileName) {
-    // The test printers' driver file is qsvlgr.dll: "gr" names no language.
+TEST_F(UiMessagesTest, DriverLanguageComesFromTheDriversHelpFileName) {
+    // The test printers' driver file is qsvlgr.dll with no help file: "gr" names no language.
     EXPECT_EQ(UiGetDriverFileLanguage(ctx), 1);
     EXPECT_EQ(std::u16string(UiGetDriverFileLanguageCode(ctx)), u"us");
+    struct Case {
+        const char16_t* driverFile;
+        const char16_t* helpFile;
+        WORD language;
+        const char16_t* code;
+    };
+    const Case cases[] = {
+        {u"qsvlgr.dll", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QXRESGM.HLP", 4, u"gm"},
+        {u"qsvlgr.dll", u"QXRESUS.HLP", 1, u"us"},
+        {u"qsvlgr.dll", u"qxresfr.hlp", 6, u"fr"},
+        {u"qsvlgr.dll", u"QXRESXX.HLP", 1, u"us"},  // not a language of the table
+        {u"qsvlgr.dll", u"HELP", 1, u"us"},         // no extension
+        {u"QXDRVJP.DLL", u"", 0, u"jp"},            // no help file: the driver file tells
+        {u"QXDRVJP.DLL", u"QXRESGM.HLP", 4, u"gm"}, // the help file wins over the driver file
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        PlatPrinterSpec spec;
+        spec.name = u"Language printer " + std::u16string(1, static_cast<char16_t>(u'a' + n++));
+        spec.driver.name = u"QSVL Language Driver " + spec.name;
+        spec.driver.driverPath = c.driverFile;
+        spec.driver.helpFile = c.helpFile;
+        spec.driver.dataFile = u"C:\\Models\\UI0.PPD";  // the fixture printer's model
+        spec.driver.configFile = u"qsvlui.dll";
+        ASSERT_TRUE(PlatAddPrinter(spec));
+        HANDLE h = nullptr;
+        ASSERT_TRUE(OpenPrinterW(spec.name.data(), &h, nullptr));
+        Keep(h);
+        SettingsContext* c2 = Keep(UiCreateContext(h, h, nullptr, 0, kUiKindEntry));
+        ASSERT_NE(c2, nullptr);
+        SCOPED_TRACE(std::string(spec.name.begin(), spec.name.end()));
+        EXPECT_EQ(UiGetDriverFileLanguage(c2), c.language);
+        EXPECT_EQ(std::u16string(UiGetDriverFileLanguageCode(c2)), c.code);
+    }
 }
 
 }  // namespace

@@ -254,21 +254,29 @@ int UiShowSystemError(SettingsContext* ctx, DWORD code, HWND owner) {
 
 namespace {
 
-// The printer's driver file name without its folder, into the WorkRecord's text buffer;
-// none when it cannot be read.
+// The file-name part of a path, none when it is empty.
+LPCWSTR FilePart(LPCWSTR path) {
+    if (path == nullptr) return nullptr;
+    LPCWSTR name = path;
+    for (LPCWSTR p = path; *p != 0; ++p)
+        if (*p == u'\\' || *p == u'/') name = p + 1;
+    return *name != 0 ? name : nullptr;
+}
+
+// The name that tells the installed driver's language, without its folder, into the
+// WorkRecord's text buffer: the driver's help file, which is installed per display language
+// ("QXRESGM.HLP"); the driver file itself when the driver has no help file. None when
+// neither can be read.
 LPCWSTR DriverFileName(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return nullptr;
     auto* info = static_cast<DRIVER_INFO_3W*>(StoGetDriverInfo(ctx->printer, 3));
     if (info == nullptr) return nullptr;
     LPCWSTR result = nullptr;
-    if (info->pDriverPath != nullptr) {
-        LPCWSTR name = info->pDriverPath;
-        for (LPCWSTR p = info->pDriverPath; *p != 0; ++p)
-            if (*p == u'\\' || *p == u'/') name = p + 1;
-        if (*name != 0) {
-            lstrcpynW(ctx->work->textBuffer, name, static_cast<int>(sizeof ctx->work->textBuffer / sizeof(WCHAR)));
-            result = ctx->work->textBuffer;
-        }
+    LPCWSTR name = FilePart(info->pHelpFile);
+    if (name == nullptr) name = FilePart(info->pDriverPath);
+    if (name != nullptr) {
+        lstrcpynW(ctx->work->textBuffer, name, static_cast<int>(sizeof ctx->work->textBuffer / sizeof(WCHAR)));
+        result = ctx->work->textBuffer;
     }
     CfgFreeBuffer(info);
     return result;

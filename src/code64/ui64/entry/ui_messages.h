@@ -49,7 +49,9 @@ BOOL UiCloseWaitDialog(void* ignored, HWND dialog);
 // The system's text of an error code in a warning box captioned with the printer name; 1.
 int UiShowSystemError(SettingsContext* ctx, DWORD code, HWND owner);
 
-// The display-language id and code of the driver file name (1 and "us" when unreadable).
+// The display-language id and code of the installed driver: the two letters before the
+// extension of its help file name (of its driver file when it has no help file); 1 and "us"
+// when unreadable or not a language.
 WORD UiGetDriverFileLanguage(SettingsContext* ctx);
 LPCWSTR UiGetDriverFileLanguageCode(SettingsContext* ctx);
 // The display-language id of the user's locale, or 0xFFFF when the table has none.
