@@ -221,6 +221,52 @@ TEST_F(PresetListTest, AFileThatFailsToLoadShowsTheMessageKeepsTheEntryAndApplie
     EXPECT_EQ(Boxes(), 0u);
 }
 
+// The display language says only which texts the sheets show: a preset saved while the
+// printer showed one language applies after a switch to another, in both directions, and
+// the printer keeps showing the language it was switched to. A file of another machine is
+// still refused.
+TEST_F(PresetListTest, APresetSavedUnderOneDisplayLanguageAppliesUnderAnother) {
+    if (!LoaderBuilt()) GTEST_SKIP() << "the user interface's settings-file load is not built yet";
+    struct Case {
+        const char* what;
+        ULONG_PTR savedUnder, appliedUnder;
+        bool otherMachine;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"English preset on a printer switched to German", 1, 4, false, true},
+        {"German preset on a printer switched back to English", 4, 1, false, true},
+        {"same language", 4, 4, false, true},
+        {"another machine's file under another language", 1, 4, true, false},
+    };
+    List(u"Count", u"2");
+    SetValue(Item::zdmScaleH, 150);
+    SavedSlot(0, u"C:\\_qsvl\\first.vst", u"First");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string file = u"C:\\_qsvl\\saved" + U16(std::to_string(n++)) + u".vst";
+        SetValue(Item::zdmLanguageID, c.savedUnder);
+        SetValue(Item::zdmDspLanguageID, c.savedUnder);
+        SetValue(Item::zdmScaleH, 63);
+        SavedSlot(1, file, u"Mine");
+        if (c.otherMachine) WriteIniKey(file, section, u"VstMachine", u"9999");
+
+        SetValue(Item::zdmLanguageID, c.appliedUnder);
+        SetValue(Item::zdmDspLanguageID, c.appliedUnder);
+        SetValue(Item::zdmScaleH, 100);
+        PlatClearShownMessageBoxes();
+        EXPECT_EQ(UiLoadPresetByIndex(ctx, 1), c.applies ? TRUE : FALSE);
+        EXPECT_EQ(Value(Item::zdmScaleH), c.applies ? 63u : 150u);
+        EXPECT_EQ(Boxes(), c.applies ? 0u : 1u);
+        // The preset stays listed, and the printer keeps its display language.
+        EXPECT_EQ(List(u"PresetList1"), file);
+        EXPECT_EQ(Text(Item::wdmPresetName), u"Mine");
+        EXPECT_EQ(Value(Item::zdmLanguageID), c.appliedUnder);
+        EXPECT_EQ(Value(Item::zdmDspLanguageID), c.appliedUnder);
+    }
+}
+
 TEST_F(PresetListTest, UserPresetNamesSkipFilesThatCarryASettingsHeaderForAnyPrinter) {
     struct Case {
         const char* what;
