@@ -1,6 +1,9 @@
 // Locale facts of the platform stand-in. The user's locale (0x0409 by default) and its
 // country code ("1" by default) are facts a test sets; the ANSI code page of the user locale
-// is the machine's code page. Other locales answer from the small table below.
+// is the machine's code page. Other locales answer from the small table below. The user's
+// display language is the first of the user's preferred display languages in the machine
+// root's registry ("PreferredUILanguages" of HKEY_CURRENT_USER\Control Panel\Desktop, a
+// name such as "de-DE"), as the system keeps it, else the language of the user's locale.
 #include "plat_internal.h"
 
 #include <cstring>
@@ -50,6 +53,41 @@ std::u16string Number(UINT value) {
     return text;
 }
 
+// The locale of a language name such as "de-DE" (or "de", the first locale of that
+// language); 0 when the table has none.
+LCID LocaleOfName(std::u16string_view name) {
+    const size_t dash = name.find(u'-');
+    const std::u16string_view language = name.substr(0, dash);
+    const std::u16string_view country = dash == std::u16string_view::npos ? std::u16string_view() : name.substr(dash + 1);
+    auto same = [](std::u16string_view a, std::u16string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const char16_t x = (a[i] >= u'A' && a[i] <= u'Z') ? static_cast<char16_t>(a[i] + 32) : a[i];
+            const char16_t y = (b[i] >= u'A' && b[i] <= u'Z') ? static_cast<char16_t>(b[i] + 32) : b[i];
+            if (x != y) return false;
+        }
+        return true;
+    };
+    for (const LocaleRow& row : kLocales)
+        if (same(row.iso639, language) && (country.empty() || same(row.iso3166, country))) return row.lcid;
+    return 0;
+}
+
+// The first preferred display language of the user's registry, as a locale; 0 when none is
+// recorded or the table does not know it.
+LCID PreferredUiLocale() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+    WCHAR names[261] = {};  // the list of names; only the first is used
+    DWORD type = 0;
+    DWORD bytes = sizeof names - sizeof(WCHAR);
+    const LONG status = RegQueryValueExW(key, u"PreferredUILanguages", nullptr, &type, reinterpret_cast<BYTE*>(names), &bytes);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || (type != REG_MULTI_SZ && type != REG_SZ)) return 0;
+    names[bytes / sizeof(WCHAR) < 260 ? bytes / sizeof(WCHAR) : 260] = 0;
+    return LocaleOfName(names);
+}
+
 }  // namespace
 
 extern "C" {
@@ -62,7 +100,10 @@ LANGID WINAPI GetUserDefaultLangID() { return LANGIDFROMLCID(GetUserDefaultLCID(
 
 LANGID WINAPI GetSystemDefaultLangID() { return LANGIDFROMLCID(GetSystemDefaultLCID()); }
 
-LANGID WINAPI GetUserDefaultUILanguage() { return LANGIDFROMLCID(GetUserDefaultLCID()); }
+LANGID WINAPI GetUserDefaultUILanguage() {
+    const LCID preferred = PreferredUiLocale();
+    return LANGIDFROMLCID(preferred != 0 ? preferred : GetUserDefaultLCID());
+}
 
 int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
     const Facts facts = CurrentFacts();

@@ -67,3 +67,4 @@ int RunApi(const Args& args);
 int RunDevcaps(const Args& args);
 int RunConvert(const Args& args);
 int RunUi(const Args& args);
+int RunUser(const Args& args);

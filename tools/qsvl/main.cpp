@@ -75,6 +75,11 @@ constexpr CommandForm kUi[] = {
      "controls (the page or dialog shown and each control: id, class, bound setting, state); then "
      "print the committed settings. Every message box is printed: message: CAPTION: TEXT [BUTTONS] -> BUTTON"}};
 
+constexpr CommandForm kUser[] = {
+    {"[--ui-language NAME|-]",
+     "show the user's display language, or set it (a name such as de-DE; - removes it, so the locale's language "
+     "counts): the system draws its own texts in it, such as a property sheet's frame"}};
+
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }
 // A model file given as a Windows path is read through the machine root.
@@ -99,6 +104,7 @@ constexpr Command kCommands[] = {
     {"devcaps", kDevcaps, RunDevcaps, Always},
     {"convert", kConvert, RunConvert, Always},
     {"ui", kUi, RunUi, Always},
+    {"user", kUser, RunUser, Always},
 };
 
 // The forms of one command, or of every command, each with its help line.

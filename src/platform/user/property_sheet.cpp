@@ -45,6 +45,34 @@ constexpr short kButtonGap = 4;
 constexpr short kEmptyPageCx = 212;
 constexpr short kEmptyPageCy = 188;
 
+// The texts the sheet draws itself, in the user's display language (GetUserDefaultUILanguage)
+// as the system's own sheet has them; English for every language without a row.
+struct FrameTexts {
+    const char16_t* titlePrefix;  // before the caption of a PSH_PROPTITLE sheet
+    const char16_t* titleSuffix;  // after it
+    const char16_t* ok;
+    const char16_t* cancel;
+    const char16_t* apply;
+    const char16_t* help;
+    const char16_t* close;  // OK's text after PSM_CANCELTOCLOSE
+};
+
+constexpr FrameTexts kEnglishFrame{u"", u" Properties", u"OK", u"Cancel", u"&Apply", u"Help", u"Close"};
+constexpr FrameTexts kGermanFrame{u"Eigenschaften von ", u"", u"OK", u"Abbrechen", u"\u00DC&bernehmen", u"Hilfe",
+                                  u"Schlie\u00DFen"};
+
+const FrameTexts& Frame() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? kGermanFrame : kEnglishFrame;
+}
+
+// The title of a sheet whose caption is `caption`, with the language's "Properties" words when
+// the flags ask for them.
+std::u16string SheetTitle(std::u16string caption, bool properties) {
+    if (!properties) return caption;
+    const FrameTexts& t = Frame();
+    return t.titlePrefix + caption + t.titleSuffix;
+}
+
 std::mutex& PagesMutex() {
     static std::mutex m;
     return m;
@@ -432,7 +460,7 @@ INT_PTR SheetMessage(HWND hwnd, Sheet& s, UINT msg, WPARAM wParam, LPARAM lParam
             return Answer(hwnd, 0);
         case PSM_CANCELTOCLOSE:
             if (HWND cancel = GetDlgItem(hwnd, IDCANCEL)) EnableWindow(cancel, FALSE);
-            if (HWND ok = GetDlgItem(hwnd, IDOK)) SetWindowTextW(ok, u"Close");
+            if (HWND ok = GetDlgItem(hwnd, IDOK)) SetWindowTextW(ok, Frame().close);
             return Answer(hwnd, 0);
         case PSM_QUERYSIBLINGS: {
             std::vector<HWND> created;
@@ -446,8 +474,8 @@ INT_PTR SheetMessage(HWND hwnd, Sheet& s, UINT msg, WPARAM wParam, LPARAM lParam
         }
         case PSM_APPLY: return Answer(hwnd, !s.ended && ApplyAll(s, false));
         case PSM_SETTITLEW: {
-            std::u16string title = ResourceText(s.instance, reinterpret_cast<LPCWSTR>(lParam));
-            if (wParam & PSH_PROPTITLE) title += u" Properties";
+            const std::u16string title =
+                SheetTitle(ResourceText(s.instance, reinterpret_cast<LPCWSTR>(lParam)), (wParam & PSH_PROPTITLE) != 0);
             SetWindowTextW(hwnd, title.c_str());
             return Answer(hwnd, 0);
         }
@@ -587,10 +615,11 @@ DialogTemplateData SheetTemplate(const Sheet& s, const std::u16string& caption, 
         bool shown;
         DWORD style;
     };
-    const Button buttons[] = {{IDOK, u"OK", true, BS_DEFPUSHBUTTON | WS_GROUP},
-                              {IDCANCEL, u"Cancel", true, BS_PUSHBUTTON},
-                              {ID_APPLY_NOW, u"&Apply", apply, BS_PUSHBUTTON | WS_DISABLED},
-                              {IDHELP, u"Help", help, BS_PUSHBUTTON}};
+    const FrameTexts& texts = Frame();
+    const Button buttons[] = {{IDOK, texts.ok, true, BS_DEFPUSHBUTTON | WS_GROUP},
+                              {IDCANCEL, texts.cancel, true, BS_PUSHBUTTON},
+                              {ID_APPLY_NOW, texts.apply, apply, BS_PUSHBUTTON | WS_DISABLED},
+                              {IDHELP, texts.help, help, BS_PUSHBUTTON}};
     const int shown = 2 + (apply ? 1 : 0) + (help ? 1 : 0);
     short x = static_cast<short>(t.cx - kMargin - shown * kButtonWidth - (shown - 1) * kButtonGap);
     const short y = static_cast<short>(t.cy - kMargin - kButtonHeight);
@@ -770,8 +799,7 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
     } else if (h->nStartPage < s.pages.size()) {
         s.start = static_cast<int>(h->nStartPage);
     }
-    std::u16string caption = ResourceText(h->hInstance, h->pszCaption);
-    if (h->dwFlags & PSH_PROPTITLE) caption += u" Properties";
+    const std::u16string caption = SheetTitle(ResourceText(h->hInstance, h->pszCaption), (h->dwFlags & PSH_PROPTITLE) != 0);
 
     DialogTemplateData t = SheetTemplate(s, caption, face, points);
     if (s.callback) {

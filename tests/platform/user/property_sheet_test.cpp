@@ -412,6 +412,71 @@ TEST_F(PropertySheetTest, LayoutFitsTheLargestPageAndPlacesTheButtons) {
     EXPECT_EQ(Run(fewer, PSH_NOAPPLYNOW), 0);
 }
 
+// The sheet's own texts follow the user's display language: the first preferred display
+// language of the user's registry, else the language of the user's locale; English for a
+// language the sheet has no texts for.
+TEST_F(PropertySheetTest, TheFrameSpeaksTheUsersDisplayLanguage) {
+    struct Case {
+        const char* what;
+        const char16_t* preferred;  // "PreferredUILanguages"; none when null
+        LCID locale;
+        const char16_t *title, *ok, *cancel, *apply, *help, *close;
+    };
+    const Case cases[] = {
+        {"English by default", nullptr, 0x0409, u"Printer Properties", u"OK", u"Cancel", u"&Apply", u"Help", u"Close"},
+        {"German display language", u"de-DE", 0x0409, u"Eigenschaften von Printer", u"OK", u"Abbrechen",
+         u"\u00DC&bernehmen", u"Hilfe", u"Schlie\u00DFen"},
+        {"German locale, nothing preferred", nullptr, 0x0407, u"Eigenschaften von Printer", u"OK", u"Abbrechen",
+         u"\u00DC&bernehmen", u"Hilfe", u"Schlie\u00DFen"},
+        {"English preferred over a German locale", u"en-US", 0x0407, u"Printer Properties", u"OK", u"Cancel", u"&Apply",
+         u"Help", u"Close"},
+        {"a language without texts", u"fr-FR", 0x0409, u"Printer Properties", u"OK", u"Cancel", u"&Apply", u"Help",
+         u"Close"},
+        {"a name the system does not know", u"xx-YY", 0x0407, u"Eigenschaften von Printer", u"OK", u"Abbrechen",
+         u"\u00DC&bernehmen", u"Hilfe", u"Schlie\u00DFen"},
+    };
+    auto text = [](HWND window) {
+        WCHAR buffer[80] = {};
+        GetWindowTextW(window, buffer, 80);
+        return std::u16string(buffer);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        if (c.preferred != nullptr) {
+            std::u16string list = c.preferred;
+            list += std::u16string(2, u'\0');
+            ASSERT_EQ(RegSetValueExW(key, u"PreferredUILanguages", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
+                                     static_cast<DWORD>(list.size() * sizeof(char16_t))),
+                      ERROR_SUCCESS);
+        } else {
+            RegDeleteValueW(key, u"PreferredUILanguages");
+        }
+        RegCloseKey(key);
+        PlatSetUserLocale(c.locale);
+        rec = Recorder{};
+        auto pages = Handles(1);
+        Then([&](HWND sheet) {
+            EXPECT_EQ(text(sheet), c.title);
+            EXPECT_EQ(text(GetDlgItem(sheet, IDOK)), c.ok);
+            EXPECT_EQ(text(GetDlgItem(sheet, IDCANCEL)), c.cancel);
+            EXPECT_EQ(text(GetDlgItem(sheet, ID_APPLY_NOW)), c.apply);
+            EXPECT_EQ(text(GetDlgItem(sheet, IDHELP)), c.help);
+            // A caption set later gets the same words.
+            PropSheet_SetTitle(sheet, PSH_PROPTITLE, u"Printer");
+            EXPECT_EQ(text(sheet), c.title);
+            SendMessageW(sheet, PSM_CANCELTOCLOSE, 0, 0);
+            EXPECT_EQ(text(GetDlgItem(sheet, IDOK)), c.close);
+            Press(sheet, PSBTN_OK);
+        });
+        Run(pages, PSH_PROPTITLE | PSH_HASHELP);
+    }
+    PlatSetUserLocale(0x0409);
+}
+
 TEST_F(PropertySheetTest, ResultsAndTheOwnerDuringTheSheet) {
     HWND owner = TopLevel();
     auto pages = Handles(1);
