@@ -189,6 +189,18 @@ row usercode_unticked_C  C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \
     "no:USERCODE data:UserCodeUse=hex(3):00 userini:UserCode=0 same-job"
 row usercode_cancelled_C C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press Cancel" \
     "no:USERCODE same-job stored"
+# The change button of the User code page: a code typed and confirmed (Yes, button 6) in its
+# dialogs becomes the page's code, stored by the sheet's OK as a code typed on the page is; the
+# dialog's Cancel, or No (button 7) and then Cancel, changes nothing.
+CHANGECODE="open device; page QXD_IDD_USER_CODE; click QXD_IDC_USERCODE_BUTTON_CHANGE; type QXD_IDC_USERCODE_INPUT_EDIT_USERCODE"
+row usercode_dialog_C    C "-" "$CHANGECODE \"2468\"; press OK; click 6; press OK; doc; press OK" \
+    "USERCODE=\"2468\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=2468 stored"
+row usercode_dialog_M    M "-" "$CHANGECODE \"2468\"; press OK; click 6; press OK; doc; press OK" \
+    "USERCODE=\"2468\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=2468 stored"
+row usercode_dialog_cancelled_M M "-" "$CHANGECODE \"2468\"; press Cancel; press OK" \
+    "no:USERCODE data:UserCodeUse=hex(3):00 same-job"
+row usercode_dialog_no_C C "-" "$CHANGECODE \"2468\"; press OK; click 7; press Cancel; press OK" \
+    "no:USERCODE data:UserCodeUse=hex(3):00 same-job"
 # The paper feed unit ticked on the device sheet adds its tray: the document sheet offers it and
 # the job draws from it; without the unit the tray is not offered.
 FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 0; press OK"
