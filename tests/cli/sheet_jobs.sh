@@ -38,6 +38,9 @@
 #                    ("UserCodeUse"=hex(3):01 is written data:UserCodeUse=hex(3):01)
 #   userini:KEY=VALUE  the user preference INI (QXUSER.ini) holds KEY=VALUE in the printer's
 #                    section
+#   subfont=FACE/FONT  the job's substitution table prints the TrueType family FACE with the
+#                    printer font FONT
+#   face=FACE   a page of the job has text in the family FACE
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -189,6 +192,31 @@ row usercode_unticked_C  C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \
     "no:USERCODE data:UserCodeUse=hex(3):00 userini:UserCode=0 same-job"
 row usercode_cancelled_C C "-" "$USERCODE; type QXD_IDC_USERCODE_EDIT_USERCODE \"4711\"; press Cancel" \
     "no:USERCODE same-job stored"
+# The change button of the User code page: a code typed and confirmed (Yes, button 6) in its
+# dialogs becomes the page's code, stored by the sheet's OK as a code typed on the page is; the
+# dialog's Cancel, or No (button 7) and then Cancel, changes nothing.
+CHANGECODE="open device; page QXD_IDD_USER_CODE; click QXD_IDC_USERCODE_BUTTON_CHANGE; type QXD_IDC_USERCODE_INPUT_EDIT_USERCODE"
+row usercode_dialog_C    C "-" "$CHANGECODE \"2468\"; press OK; click 6; press OK; doc; press OK" \
+    "USERCODE=\"2468\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=2468 stored"
+row usercode_dialog_M    M "-" "$CHANGECODE \"2468\"; press OK; click 6; press OK; doc; press OK" \
+    "USERCODE=\"2468\" data:UserCodeUse=hex(3):01 userini:UserCode=1 userini:UserCodeString=2468 stored"
+row usercode_dialog_cancelled_M M "-" "$CHANGECODE \"2468\"; press Cancel; press OK" \
+    "no:USERCODE data:UserCodeUse=hex(3):00 same-job"
+row usercode_dialog_no_C C "-" "$CHANGECODE \"2468\"; press OK; click 7; press Cancel; press OK" \
+    "no:USERCODE data:UserCodeUse=hex(3):00 same-job"
+# A TrueType family given a printer font on the device sheet's Fonts page prints as that printer
+# font once the user-quality sheet's font page says to use the substitution table: the job's
+# header maps the family, whose text the page carries, to the printer font. The table keeps its
+# rows of the families this machine does not have.
+FONTS="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans                     > QSVL Sans\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
+SUBSTITUTE="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3610 on; press OK"
+row font_substitute_C    C "-" "$FONTS \"QSVL Symbol\"; press OK; $SUBSTITUTE; press OK" \
+    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Symbol face=DejaVu+Sans subfont=Arial+Narrow/QSVL+Sans+Condensed"
+row font_substitute_M    M "-" "$FONTS \"QSVL Serif\"; press OK; $SUBSTITUTE; press OK" \
+    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Serif face=DejaVu+Sans subfont=Courier+New/QSVL+Mono"
+# Without the substitution table the job names the way TrueType fonts print and carries no table.
+row font_download_C      C "-" "$FONTS \"QSVL Symbol\"; press OK; doc; press OK" "TTFONT=DOWNLOAD no:SUBFONTTABLE"
+
 # The paper feed unit ticked on the device sheet adds its tray: the document sheet offers it and
 # the job draws from it; without the unit the tray is not offered.
 FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 0; press OK"
@@ -304,13 +332,24 @@ check() {
             sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
                 echo "the committed settings do not hold ${1#setting:}" ;;
         no:*)
-            if grep -q "^  | @PJL SET ${1#no:}=" dump.txt; then
-                echo "the job has a ${1#no:} line: $(grep "^  | @PJL SET ${1#no:}=" dump.txt | sed 's/^  | //')"
+            if grep -q "^  | @PJL SET ${1#no:} *=" dump.txt; then
+                echo "the job has a ${1#no:} line: $(grep "^  | @PJL SET ${1#no:} *=" dump.txt | sed 's/^  | //')"
             fi ;;
         data:*)
             entry=${1#data:}
             grep -q -x -F "\"${entry%%=*}\"=${entry#*=}" root/spool/printers/P/data.txt ||
                 echo "the printer's data does not hold \"${entry%%=*}\"=${entry#*=} ($(grep -F "\"${entry%%=*}\"=" root/spool/printers/P/data.txt))" ;;
+        subfont=*)
+            pair=$(printf '%s' "${1#subfont=}" | tr '+/' ' +')
+            line=$(grep '^  | @PJL SET SUBFONTTABLE = "' dump.txt | sed 's/^  | @PJL SET SUBFONTTABLE = "//; s/" *$//')
+            if [ -z "$line" ]; then
+                echo "the job has no substitution table"
+            elif ! printf '%s\n' "$line" | tr '/' '\n' | grep -q -x -F "$pair"; then
+                echo "the substitution table does not print $pair: $line"
+            fi ;;
+        face=*)
+            face=$(printf '%s' "${1#face=}" | tr '+' ' ')
+            grep -q " font .* face=\"$face\"" dump.txt || echo "no page has text in $face" ;;
         userini:*)
             ini=$(find root -name QXUSER.ini | head -n 1)
             if [ -z "$ini" ]; then

@@ -420,8 +420,11 @@ TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButton
         } else if ((page.flags & 0x4) && !DataIsFileDialogPage(page) &&
                    page.pageId != static_cast<SHORT>(Page::QXD_IDD_DLG_STATUS)) {  // the wait box has none
             if (!(style & WS_POPUP)) faults.push_back(std::string(page.name) + ": a dialog is no popup");
-            if (GetDlgItem(dlg, IDOK) == nullptr) faults.push_back(std::string(page.name) + ": no OK button");
-            if (GetDlgItem(dlg, IDCANCEL) == nullptr) faults.push_back(std::string(page.name) + ": no Cancel button");
+            // A question is answered by Yes and No; every other dialog closes with OK or Cancel.
+            const bool question = GetDlgItem(dlg, IDYES) != nullptr && GetDlgItem(dlg, IDNO) != nullptr;
+            if (!question && GetDlgItem(dlg, IDOK) == nullptr) faults.push_back(std::string(page.name) + ": no OK button");
+            if (!question && GetDlgItem(dlg, IDCANCEL) == nullptr)
+                faults.push_back(std::string(page.name) + ": no Cancel button");
         }
     });
     for (const auto& [sheet, sizes] : sheetSizes) EXPECT_EQ(sizes.size(), 1u) << "sheet flags " << sheet;

@@ -474,6 +474,50 @@ void WalkStep(HWND window, Walk& w) {
     w.inspected = false;
 }
 
+// The User code page's change asks for a confirmation from its input dialog's OK, which the
+// walk does not press: a person's way there (the change button, a code typed, OK), the
+// confirmation looked at as the walk looks at a dialog, then No and Cancel.
+struct ConfirmationVisit {
+    std::string printer;
+    bool clicked = false;
+    bool typed = false;
+    bool seen = false;
+    std::u16string shownCode;
+    std::vector<std::string> findings;
+    std::set<std::u16string> texts;
+};
+
+void ConfirmationHook(HWND window, void* context) {
+    auto& v = *static_cast<ConfirmationVisit*>(context);
+    if (IsSheet(window)) {
+        if (!v.clicked) {
+            v.clicked = true;
+            SendMessageW(window, PSM_SETCURSELID, 0, Page::QXD_IDD_USER_CODE);
+            PlatPumpMessages();
+            HWND button = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), Control::QXD_IDC_USERCODE_BUTTON_CHANGE);
+            if (button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button)) PlatClickWindow(button);
+        }
+        PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        return;
+    }
+    if (HWND code = GetDlgItem(window, Control::QXD_IDC_USERCODE_CONFIRMATION_USERCODE)) {
+        v.seen = true;
+        v.shownCode = TextOf(code);
+        Inspect(window, v.printer + " > confirmation \"" + U8(TextOf(window)) + "\"", false, v.findings, v.texts);
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        return;
+    }
+    HWND box = GetDlgItem(window, Control::QXD_IDC_USERCODE_INPUT_EDIT_USERCODE);
+    if (box != nullptr && !v.typed) {
+        v.typed = true;
+        SetFocus(box);
+        PlatTypeText(u"87654321");
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return;
+    }
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
 class SheetReadabilityTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
@@ -575,6 +619,22 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
 
 INSTANTIATE_TEST_SUITE_P(BothSheetsOfBothPrinters, SheetReadabilityWalkTest, ::testing::ValuesIn(kWalkRows),
                          [](const ::testing::TestParamInfo<WalkRow>& info) { return std::string(info.param.name); });
+
+// The confirmation the change of the user code asks for reads well on both reference printers
+// in both display languages, and shows the code typed.
+TEST_F(SheetReadabilityTest, TheUserCodeConfirmationReadsWell) {
+    for (const WalkRow& row : kWalkRows) {
+        if (row.document) continue;
+        SCOPED_TRACE(row.name);
+        InstallInLanguage(row.printer, row.model, row.helpFile);
+        ConfirmationVisit visit;
+        visit.printer = U8(row.printer);
+        ShowSheet(row.printer, false, ConfirmationHook, &visit);
+        EXPECT_TRUE(visit.seen) << "no confirmation was shown";
+        EXPECT_EQ(visit.shownCode, u"87654321");
+        for (const std::string& finding : visit.findings) ADD_FAILURE() << finding;
+    }
+}
 
 // The Basic page shows the Preset page's settings in lists of its own: on both reference
 // printers each holds the choices its Preset page twin holds, each with a text.

@@ -63,10 +63,13 @@ TEST_F(StampsTrueTypeTest, ListsShowTheTrueTypeFamiliesWithTheirSubstitutesAndTh
                                                              u"QSVL Serif", u"QSVL Serif Bold", u"QSVL Mono",
                                                              u"QSVL Sans Condensed", u"QSVL Symbol", u"QSVL Barcode",
                                                              u"QSVL OCR-B"}));
-    // Row 0 is selected and its face (with its padding) is in the edit; no device font is.
+    // Row 0 is selected, its face (without the padding) is in the edit, and its substitute is
+    // the selected device font.
     EXPECT_EQ(SendMessageW(Fonts(), LB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), rows[0].substr(0, 32));
-    EXPECT_EQ(SendMessageW(Devices(), LB_GETCURSEL, 0, 0), LB_ERR);
+    std::u16string face = rows[0].substr(0, 32);
+    face.erase(face.find_last_not_of(u' ') + 1);
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), face);
+    EXPECT_EQ(Selected(Devices()), rows[0].substr(34));
 }
 
 TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceListLacksIt) {
@@ -90,13 +93,13 @@ TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceLis
     Open(Page::QXD_IDD_TTF);
     ChooseFamily(u"Courier New");
     EXPECT_EQ(Selected(Devices()), u"QSVL Mono");
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Courier New", u"").substr(0, 32));
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Courier New");
     ChooseFamily(u"Times New Roman");
     EXPECT_EQ(Selected(Devices()), u"QSVL Mono") << "a substitute the list lacks leaves the device selection";
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Times New Roman", u"").substr(0, 32));
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Times New Roman");
 }
 
-TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheTableFromTheDeviatingRowsOnly) {
+TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheDeviatingRowsAndKeepsThoseOfMissingFamilies) {
     Open(Page::QXD_IDD_TTF);
     ChooseFamily(u"DejaVu Sans");
     ChooseDevice(u"QSVL Symbol");
@@ -104,14 +107,19 @@ TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheTableFromTheDeviatingRo
     EXPECT_EQ(Substitute(u"DejaVu Sans"), u"QSVL Symbol");
     EXPECT_EQ(Substitute(u"Times New Roman"), u"QSVL Serif");
     EXPECT_EQ(Substitute(u"Courier New"), u"QSVL Mono");
-    EXPECT_EQ(TableRows(), 3) << "only the rows whose substitute is not device font 0";
+    // The listed rows whose substitute is not device font 0, and the table's rows of the
+    // families this machine lacks (Arial, Arial Narrow), which the list cannot show.
+    EXPECT_EQ(TableRows(), 5);
+    EXPECT_EQ(Substitute(u"Arial Narrow"), u"QSVL Sans Condensed");
 
-    // Every family back on device font 0: the table is empty, not the printer's default one.
+    // Every listed family back on device font 0: only the rows of the missing families stay,
+    // not the printer's default table.
     for (const std::u16string face : {u"DejaVu Sans", u"Times New Roman", u"Courier New"}) {
         ChooseFamily(face);
         ChooseDevice(u"QSVL Sans");
     }
-    EXPECT_EQ(TableRows(), 0);
+    EXPECT_EQ(TableRows(), 2);
+    EXPECT_EQ(Substitute(u"Arial Narrow"), u"QSVL Sans Condensed");
     EXPECT_EQ(Substitute(u"Courier New"), u"QSVL Sans");
     EXPECT_EQ(IndexStartingWith(Fonts(), TtfRow(u"Courier New", u"QSVL Sans")), IndexStartingWith(Fonts(), u"Courier New"));
 }

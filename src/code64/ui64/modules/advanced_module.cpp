@@ -20,6 +20,7 @@
 #include "modules/module_hooks.h"
 #include "modules/module_services.h"
 #include "modules/settings_summary.h"
+#include "modules/user_code_dialogs.h"
 #include "qsvl/model_record.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -763,10 +764,10 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
         case Page::QXD_IDD_DIALOG_DISKLIMIT: return DiskLimitDialog(ctx, page, entry, message, wParam);
         case Page::QXD_IDD_DIALOG_HIDDEN_FUNC:
             return entry == nullptr && message == WM_COMMAND && LOWORD(wParam) == IDOK ? HiddenFunctionsOk(ctx, page) : 0;
+        case Page::QXD_IDD_USER_CODE:
         case Page::QXD_IDD_DIALOG_USERCODE_INPUT:
-            if (entry == nullptr && message == WM_COMMAND && LOWORD(wParam) == IDOK)
-                return UiShowDialog(ctx, 0, Page::QXD_IDD_DIALOG_USERCODE_CONFIRMATION, page->window) == IDNO ? 1 : 0;
-            return 0;
+        case Page::QXD_IDD_DIALOG_USERCODE_CONFIRMATION:
+            return UiUserCodeDialogHandler(ctx, page, entry, message, wParam, lParam);
         case Page::QXD_IDD_PRESET:
         case Page::QXD_IDD_BASIC:
             if (entry == nullptr || message != WM_COMMAND || LOWORD(wParam) != entry->controlId ||

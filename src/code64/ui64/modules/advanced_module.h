@@ -1,10 +1,10 @@
 // Advanced settings, authentication and job merge (feature module 9): the print-type dialog's
 // input rules and its password confirmation and job-merge file check, the network key and
-// authentication dialogs, the disk-limit and hidden-functions dialogs, the user-code
-// confirmation, small behaviours of the preset, basic, finishing, initial-settings and
-// print-post pages, action codes 250 and 324, and the hidden key chord (event 14). The hooks
-// are declared in modules/module_hooks.h; the separation-sheet code and the other events are
-// the settings library's hooks of this row.
+// authentication dialogs, the disk-limit and hidden-functions dialogs, the user-code dialogs
+// (modules/user_code_dialogs.h), small behaviours of the preset, basic, finishing,
+// initial-settings and print-post pages, action codes 250 and 324, and the hidden key chord
+// (event 14). The hooks are declared in modules/module_hooks.h; the separation-sheet code and
+// the other events are the settings library's hooks of this row.
 #pragma once
 
 #include <platform/windows.h>

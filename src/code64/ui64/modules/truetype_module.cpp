@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/control_kinds.h"
 #include "entry/ui_context.h"
 #include "modules/module_hooks.h"
 #include "qsvl/settings.h"
+#include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "sheet/control_values.h"
 #include "sheet/item_hooks.h"
@@ -39,9 +41,16 @@ std::u16string SubstitutePart(const std::u16string& row) {
     return row.size() > kUiTtfSubstituteAt ? row.substr(kUiTtfSubstituteAt) : std::u16string();
 }
 
-// The selected-face edits of both pages show the face part of the row.
+// The face of a row as a person reads it: the face part without the blanks that pad it.
+std::u16string TrimmedFace(const std::u16string& row) {
+    std::u16string face = FacePart(row);
+    face.erase(face.find_last_not_of(u' ') + 1);
+    return face;
+}
+
+// The selected-face edits of both pages show the face of the row, without its padding.
 void ShowSelectedFace(const PageEntry* page, const std::u16string& row) {
-    const std::u16string face = FacePart(row);
+    const std::u16string face = TrimmedFace(row);
     for (WORD id : {Control::QXD_IDC_TTF_SELECT_TTF, Control::QXD_IDC_USER_TTF_SELECT_TTF})
         if (HWND edit = PageItem(page, id)) SetWindowTextW(edit, face.c_str());
 }
@@ -52,6 +61,35 @@ void PutName(BYTE* field, std::u16string_view name) {
         field[2 * i] = static_cast<BYTE>(name[i] & 0xFF);
         field[2 * i + 1] = static_cast<BYTE>(name[i] >> 8);
     }
+}
+
+// The device-font list selects the substitute of the TrueType list's selected row (scrolled
+// to it when the list is disabled); a substitute the list lacks leaves its selection alone.
+void SelectSubstitute(const PageEntry* page) {
+    HWND list = PageItem(page, Control::QXD_IDC_TTF_CHOICE_TTF);
+    HWND devices = PageItem(page, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT);
+    if (list == nullptr || devices == nullptr) return;
+    const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (row < 0) return;
+    const std::u16string substitute = SubstitutePart(UiListRowText(list, row));
+    const LRESULT count = SendMessageW(devices, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        if (UiListRowText(devices, i) != substitute) continue;
+        SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        if (!IsWindowEnabled(devices)) SendMessageW(devices, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
+        break;
+    }
+}
+
+// The name of a table half (32 units, little-endian), up to its end.
+std::u16string GetName(const BYTE* field) {
+    std::u16string name;
+    for (size_t i = 0; i < kFontNameChars; ++i) {
+        const auto c = static_cast<char16_t>(field[2 * i] | (field[2 * i + 1] << 8));
+        if (c == 0) break;
+        name += c;
+    }
+    return name;
 }
 
 void NotifySheetChanged(const PageEntry* page) {
@@ -68,15 +106,18 @@ int InitTrueTypeList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry)
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     ShowSelectedFace(page, UiListRowText(list, 0));
+    // The device-font list starts at its top, with the first family's substitute selected
+    // (when that list is already filled; otherwise its own initialisation selects it).
     if (HWND devices = PageItem(page, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT)) {
         SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
         SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SelectSubstitute(page);
     }
     InvalidateRect(list, nullptr, FALSE);
     return 1;
 }
 
-int InitDeviceFontList(SettingsContext* ctx, ControlEntry* entry) {
+int InitDeviceFontList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     HWND list = entry->window;
     if (list == nullptr) return 1;
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -88,6 +129,7 @@ int InitDeviceFontList(SettingsContext* ctx, ControlEntry* entry) {
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    SelectSubstitute(page);
     InvalidateRect(list, nullptr, FALSE);
     return 1;
 }
@@ -146,23 +188,12 @@ int DrawRow(SettingsContext* ctx, ControlEntry* entry, const DRAWITEMSTRUCT* ite
 }
 
 // A family was chosen: its face goes to the edits and its substitute is selected in the
-// device-font list (scrolled to when that list is disabled); a substitute the list lacks
-// leaves its selection alone.
+// device-font list.
 int TrueTypeSelected(PageEntry* page, HWND list) {
     const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (row < 0) return 1;
-    const std::u16string text = UiListRowText(list, row);
-    ShowSelectedFace(page, text);
-    HWND devices = PageItem(page, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT);
-    if (devices == nullptr) return 1;
-    const std::u16string substitute = SubstitutePart(text);
-    const LRESULT count = SendMessageW(devices, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        if (UiListRowText(devices, i) != substitute) continue;
-        SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-        if (!IsWindowEnabled(devices)) SendMessageW(devices, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
-        break;
-    }
+    ShowSelectedFace(page, UiListRowText(list, row));
+    SelectSubstitute(page);
     return 1;
 }
 
@@ -212,7 +243,7 @@ int UiTrueTypeItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* e
         if (message == WM_DRAWITEM) return DrawRow(ctx, entry, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), true);
         if (selChange) return TrueTypeSelected(page, entry->window);
     } else if (id == Control::QXD_IDC_TTF_CHOICE_DEVICEFONT) {
-        if (message == WM_INITDIALOG) return InitDeviceFontList(ctx, entry);
+        if (message == WM_INITDIALOG) return InitDeviceFontList(ctx, page, entry);
         if (message == WM_DRAWITEM) return DrawRow(ctx, entry, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), false);
         if (selChange) return DeviceFontSelected(ctx, page, entry->window);
     } else if (id == Control::QXD_IDC_TTF_BUTTON_DEFAULT && message == WM_COMMAND) {
@@ -260,21 +291,40 @@ LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
     if (rows < 0) return -1;
     LPCWSTR first = UiGetDeviceFontName(ctx, 0);
     const std::u16string deviceZero = first != nullptr ? first : u"";
-    DWORD count = 0;
+    // The table is the printer's: its rows for families this machine does not have (and so
+    // the list does not show) are kept as they are, ahead of the list's deviating rows.
+    std::vector<std::u16string> listed;
+    for (LRESULT i = 0; i < rows; ++i) listed.push_back(TrimmedFace(UiListRowText(list, i)));
+    SIZE_T size = 0;
+    const auto* current =
+        static_cast<const BYTE*>(CfgResolveFontList(static_cast<DWORD>(CfgGetItemDecoded(ctx, Item::zdmFontTable)), &size));
+    const auto held = current != nullptr ? static_cast<size_t>(CfgGetItemDecoded(ctx, Item::zdmFontTableNum)) : 0;
+    std::vector<const BYTE*> kept;
+    for (size_t i = 0; i < held && (i + 1) * kFontTableEntrySize <= size; ++i) {
+        const BYTE* entry = current + i * kFontTableEntrySize;
+        if (std::find(listed.begin(), listed.end(), GetName(entry)) == listed.end()) kept.push_back(entry);
+    }
+    DWORD count = static_cast<DWORD>(kept.size());
     for (LRESULT i = 0; i < rows; ++i)
         if (SubstitutePart(UiListRowText(list, i)) != deviceZero) ++count;
     // An empty table still gets a block: a null table would bring the default table back.
-    auto* table = static_cast<BYTE*>(CfgAlloc(static_cast<SIZE_T>(std::max<DWORD>(count, 1)) * kFontTableEntrySize));
+    const size_t bytes = static_cast<size_t>(std::max<DWORD>(count, 1)) * kFontTableEntrySize;
+    auto* table = static_cast<BYTE*>(CfgAlloc(static_cast<SIZE_T>(bytes)));
     if (table == nullptr) return UiSetFontSubstTable(ctx, count, nullptr);
-    std::memset(table, 0, static_cast<size_t>(std::max<DWORD>(count, 1)) * kFontTableEntrySize);
+    std::memset(table, 0, bytes);
     BYTE* out = table;
+    for (const BYTE* entry : kept) {
+        std::memcpy(out, entry, kFontTableEntrySize);
+        // Each name ends inside its half, whatever the stored row held.
+        out[kFontTableEntrySize / 2 - 2] = out[kFontTableEntrySize / 2 - 1] = 0;
+        out[kFontTableEntrySize - 2] = out[kFontTableEntrySize - 1] = 0;
+        out += kFontTableEntrySize;
+    }
     for (LRESULT i = 0; i < rows; ++i) {
         const std::u16string row = UiListRowText(list, i);
         const std::u16string substitute = SubstitutePart(row);
         if (substitute == deviceZero) continue;
-        std::u16string face = FacePart(row);
-        face.erase(face.find_last_not_of(u' ') + 1);
-        PutName(out, face);
+        PutName(out, TrimmedFace(row));
         PutName(out + kFontTableEntrySize / 2, substitute);
         out += kFontTableEntrySize;
     }
