@@ -33,6 +33,11 @@
 #   message=TEXT  a message box with TEXT was shown
 #   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
 #   record=NAME  a page of the job carries a NAME record (as `qsvl dump` names it)
+#   line:TEXT   a record of the job's pages shows TEXT (its fields as `qsvl dump` writes them);
+#               no-line:TEXT: none does
+#   cells=C.R,C.R,...  pages put several to a sheet: page 1 goes to column C and row R of its
+#               sheet (counted from 0), page 2 to the next pair, and so on
+#   borders, no-borders  every page ends with a border round its printable area, or none does
 #   no:KEY      the job header has no KEY line
 #   data:NAME=VALUE  the printer's data holds the value NAME as the spooler keeps it
 #                    ("UserCodeUse"=hex(3):01 is written data:UserCodeUse=hex(3):01)
@@ -260,6 +265,25 @@ row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
 CENTRE="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_CENTERING on"
 row centred_C            C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; $CENTRE; press OK" "CENTERING=ON"
 row centred_unscaled_M   M "-" "doc; $CENTRE; press OK" "same-job stored"
+# Pages per sheet: the pages take the cells of the sheet in the order chosen in the page-order
+# list (its fourth row on the colour printer: down the columns), with a border round each
+# when asked.
+NUPORDER="choose QXD_IDC_EDIT_CHOICE_NUP_TYPE"
+NUPLINE="check QXD_IDC_EDIT_CHOICE_NUP_LINE on"
+row nup4_down_borders_C  C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 3; $NUPLINE; press OK; print job.spl --pages 4" \
+    "NUP=4 cells=0.0,0.1,1.0,1.1 borders"
+row nup4_across_borders_M M "-" "doc; $NUP \"4 pages per sheet\"; $NUPLINE; press OK; print job.spl --pages 5" \
+    "NUP=4 cells=0.0,1.0,0.1,1.1,0.0 borders"
+row nup4_down_C          C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 3; press OK; print job.spl --pages 4" \
+    "NUP=4 cells=0.0,0.1,1.0,1.1 no-borders"
+# The stamp dialog's fields reach the stamp the job draws: its angle turns the stamp's font,
+# and an opaque stamp clears a white box behind its text first.
+STAMPEDIT="$STAMP; click QXD_IDC_EDIT_BUTTON_STAMP"
+row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"30\"; press OK; press OK" \
+    "stamp=Confidential line:angle=30+width"
+row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
+    "stamp=Confidential line:path-lines+mode=0x0A"
+row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -328,6 +352,28 @@ check() {
             grep '^message: ' ui.txt | grep -q -e "$text" || echo "no message box with '$text'" ;;
         record=*)
             grep -q " 0x[0-9A-F]* ${1#record=} " dump.txt || echo "no page carries a ${1#record=} record" ;;
+        line:*)
+            text=$(printf '%s' "${1#line:}" | tr '+' ' ')
+            grep '^  [0-9]* 0x' dump.txt | grep -q -F -e "$text" || echo "no record shows '$text'" ;;
+        no-line:*)
+            text=$(printf '%s' "${1#no-line:}" | tr '+' ' ')
+            if grep '^  [0-9]* 0x' dump.txt | grep -q -F -e "$text"; then echo "a record shows '$text'"; fi ;;
+        cells=*)
+            # Each page's placement record: its cell's column and row from where the cell
+            # starts against its size.
+            got=$(grep ' page-place ' dump.txt |
+                sed 's/.* cell=(\(-*[0-9]*\),\(-*[0-9]*\),\(-*[0-9]*\),\(-*[0-9]*\)).*/\1 \2 \3 \4/' |
+                awk '{ printf "%s%d.%d", (NR > 1 ? "," : ""), $1 / ($3 - $1), $2 / ($4 - $2) }')
+            [ "$got" = "${1#cells=}" ] || echo "the pages go to the cells ${got:-(none)}, not ${1#cells=}" ;;
+        borders | no-borders)
+            # The border: a closed stroked path over the whole printable area, once a page.
+            line=$(grep -m1 ' begin-page ' dump.txt) || { echo "no begin-page record"; return; }
+            w=$(echo "$line" | sed 's/.* width=\([0-9]*\).*/\1/')
+            l=$(echo "$line" | sed 's/.* length=\([0-9]*\).*/\1/')
+            pages=$(grep -c ' begin-page ' dump.txt)
+            framed=$(grep -c " path-lines mode=0x08 bounds=(0,0,$w,$l) " dump.txt)
+            if [ "$1" = borders ] && [ "$framed" -ne "$pages" ]; then echo "$framed of $pages pages have a border"; fi
+            if [ "$1" = no-borders ] && [ "$framed" -ne 0 ]; then echo "$framed of $pages pages have a border"; fi ;;
         setting:*)
             sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
                 echo "the committed settings do not hold ${1#setting:}" ;;

@@ -326,6 +326,7 @@ struct StoredStamp {
     LONG kind = 1;    // zdmWmKind
     const char16_t* file = u"";  // wdmWmImage
     LONG size = 100;  // wdmWmFontScale: an image's size in per cent
+    LONG opaque = 0;  // wdmWmOpaque
 };
 
 class StampJobTest : public PrintJobTest {
@@ -359,6 +360,7 @@ protected:
             Raw(ctx, Item::wdmWmFontStyle, 1);
             Raw(ctx, Item::wdmWmPage, stamp.firstPage);
             Raw(ctx, Item::wdmWmEffect, stamp.effect);
+            Raw(ctx, Item::wdmWmOpaque, stamp.opaque);
             Raw(ctx, Item::wdmWmStartPage, 1);
             Raw(ctx, Item::wdmWmEndPage, 9999);
             EXPECT_TRUE(StoSaveStamp(ctx, 0));
@@ -553,6 +555,59 @@ TEST_F(StampJobTest, EachEffectIsDrawnAroundTheText) {
             EXPECT_NE(beforeLast.find("first=0xFFFFFF", colour), std::string::npos) << beforeLast.substr(colour);
             EXPECT_NE(Field(pages[0][0], "x"), Field(pages[0][8], "x"));
         }
+    }
+}
+
+// An opaque stamp first fills a white box behind each place of its text (a closed filled path
+// of four lines, in white), so the page does not show through; a transparent one draws only
+// its letters. The box holds the text's place, with or without a frame, straight or turned,
+// once for each place of a tiled stamp.
+TEST_F(StampJobTest, AnOpaqueStampClearsTheBoxBehindItsText) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    struct Row {
+        LONG effect;
+        LONG angle;
+        LONG position;
+    };
+    const Row rows[] = {
+        {kStampEffectNone, 0, kStampCentre},
+        {kStampEffectFrame, 30, kStampTopLeft},
+        {kStampEffectNone, 0, kStampCentre | kStampTiled},
+    };
+    const auto fills = [](const std::string& text) {
+        std::vector<std::string> out;
+        const std::regex fill(" 0x12 path-lines [^\n]*mode=0x0A[^\n]*");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), fill); it != std::sregex_iterator(); ++it)
+            out.push_back(it->str());
+        return out;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("effect " + std::to_string(row.effect) + " position " + std::to_string(row.position));
+        StoredStamp stamp{u"HOLD", row.position, row.angle, 1, 0};
+        stamp.effect = row.effect;
+        const std::string clear = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        stamp.opaque = 1;
+        const std::string opaque = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        const auto runs = StampRuns(opaque, stamp.text);
+        ASSERT_EQ(runs.size(), 1u) << opaque;
+        ASSERT_FALSE(runs[0].empty()) << opaque;
+        ASSERT_EQ(StampRuns(clear, stamp.text).at(0).size(), runs[0].size());
+        // One white box more than the transparent stamp's job per place, all before the text.
+        const std::string beforeRuns = opaque.substr(0, opaque.find(runs[0][0]));
+        ASSERT_EQ(fills(opaque).size(), fills(clear).size() + runs[0].size()) << opaque;
+        ASSERT_EQ(fills(beforeRuns).size(), fills(opaque).size()) << "the boxes come before the letters";
+        const std::string box = fills(beforeRuns).back();
+        const size_t colour = beforeRuns.rfind(" 0x30 color ", beforeRuns.find(box));
+        ASSERT_NE(colour, std::string::npos) << beforeRuns;
+        EXPECT_NE(beforeRuns.find("first=0xFFFFFF", colour), std::string::npos) << beforeRuns.substr(colour);
+        // The last box is that of the last place, whose run starts inside it.
+        std::smatch b;
+        ASSERT_TRUE(std::regex_search(box, b, std::regex(" bounds=\\((-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\)")))
+            << box;
+        const std::string& last = runs[0].back();
+        const long x = Field(last, "x"), y = Field(last, "y");
+        EXPECT_TRUE(x >= std::stol(b[1]) && x <= std::stol(b[3]) && y >= std::stol(b[2]) && y <= std::stol(b[4]))
+            << box << " / " << last;
     }
 }
 

@@ -39,6 +39,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kAdvanceShare = 0.6;
 // The colour and purpose of the outline effect's inner copy and of a stroke.
 constexpr SHORT kColorPurposeStroke = 1;
+constexpr SHORT kColorPurposeFill = 0;
 // Bezier handle length of a quarter ellipse, against its radius.
 constexpr double kQuarterArc = 0.5522847498;
 constexpr double kSqrt2 = 1.4142135623730951;
@@ -160,17 +161,50 @@ BYTE* PutFix(BYTE* p, POINTFIX pt) {
     return p + 8;
 }
 
-// A closed figure stroked as one path record: the start and then lines to each point, or
-// Bezier curves through each three points, as the engine's paths are written.
-bool StrokeFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
-                  const RECTL& bounds) {
+// The frame or circle around the text at one place.
+bool StrokeEffect(PrinterDevice* pdev, const GrStamp& stamp, const GrStampPlace& place, const Extent& e, LONG height) {
+    const double angle = stamp.angle * kPi / 180.0;
+    const Turn t{static_cast<double>(place.cx), static_cast<double>(place.cy), std::cos(angle), std::sin(angle)};
+    const double gap = GrStampEffectGap(height);
+    const double hu = e.width / 2 + gap, hv = e.height / 2 + gap;
+    if (stamp.effect == kStampEffectFrame) {
+        const std::vector<POINTFIX> corners = {t.At(hu, -hv), t.At(hu, hv), t.At(-hu, hv)};
+        return GrSendClosedFigure(pdev, t.At(-hu, -hv), corners, false, place.bounds, kPathStroke);
+    }
+    // The ellipse through the frame's corners: radii of the frame's half sides times the
+    // square root of two, four quarter arcs from the right end round through the top.
+    const double ru = hu * kSqrt2, rv = hv * kSqrt2, ku = ru * kQuarterArc, kv = rv * kQuarterArc;
+    const std::vector<POINTFIX> arcs = {
+        t.At(ru, -kv),  t.At(ku, -rv),  t.At(0, -rv),   // to the top
+        t.At(-ku, -rv), t.At(-ru, -kv), t.At(-ru, 0),   // to the left
+        t.At(-ru, kv),  t.At(-ku, rv),  t.At(0, rv),    // to the bottom
+        t.At(ku, rv),   t.At(ru, kv),   t.At(ru, 0),    // back to the right
+    };
+    return GrSendClosedFigure(pdev, t.At(ru, 0), arcs, true, place.bounds, kPathStroke);
+}
+
+// The box an opaque stamp clears at one place: the text and the gap its frame keeps, turned
+// with the text (a circle passes through this box's corners).
+bool ClearBehind(PrinterDevice* pdev, const GrStamp& stamp, const GrStampPlace& place, const Extent& e, LONG height) {
+    const double angle = stamp.angle * kPi / 180.0;
+    const Turn t{static_cast<double>(place.cx), static_cast<double>(place.cy), std::cos(angle), std::sin(angle)};
+    const double gap = GrStampEffectGap(height);
+    const double hu = e.width / 2 + gap, hv = e.height / 2 + gap;
+    const std::vector<POINTFIX> corners = {t.At(hu, -hv), t.At(hu, hv), t.At(-hu, hv)};
+    return GrSendClosedFigure(pdev, t.At(-hu, -hv), corners, false, place.bounds, kPathFillWinding);
+}
+
+}  // namespace
+
+bool GrSendClosedFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
+                        const RECTL& bounds, BYTE mode) {
     const size_t segments = curves ? points.size() / 3 : points.size();
     const size_t need = kPathHeaderBytes + kPathSubpathHeadBytes + segments * (curves ? kPathBezierBytes : kPathLineBytes);
     BYTE* rec = GrReserveCommand(&pdev->stream, need);
     if (rec == nullptr) return false;
     rec[0] = curves ? kOpPathCurves : kOpPathLines;
     rec[1] = 0;
-    rec[2] = kPathStroke | kPathClosedBit;
+    rec[2] = static_cast<BYTE>(mode | kPathClosedBit);
     rec[3] = 0;
     GrPut32(rec + 4, static_cast<std::uint32_t>(need));
     GrPutRect(rec + 8, bounds);
@@ -190,30 +224,6 @@ bool StrokeFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFI
     GrTrimCommand(&pdev->stream, rec + need);
     return true;
 }
-
-// The frame or circle around the text at one place.
-bool StrokeEffect(PrinterDevice* pdev, const GrStamp& stamp, const GrStampPlace& place, const Extent& e, LONG height) {
-    const double angle = stamp.angle * kPi / 180.0;
-    const Turn t{static_cast<double>(place.cx), static_cast<double>(place.cy), std::cos(angle), std::sin(angle)};
-    const double gap = GrStampEffectGap(height);
-    const double hu = e.width / 2 + gap, hv = e.height / 2 + gap;
-    if (stamp.effect == kStampEffectFrame) {
-        const std::vector<POINTFIX> corners = {t.At(hu, -hv), t.At(hu, hv), t.At(-hu, hv)};
-        return StrokeFigure(pdev, t.At(-hu, -hv), corners, false, place.bounds);
-    }
-    // The ellipse through the frame's corners: radii of the frame's half sides times the
-    // square root of two, four quarter arcs from the right end round through the top.
-    const double ru = hu * kSqrt2, rv = hv * kSqrt2, ku = ru * kQuarterArc, kv = rv * kQuarterArc;
-    const std::vector<POINTFIX> arcs = {
-        t.At(ru, -kv),  t.At(ku, -rv),  t.At(0, -rv),   // to the top
-        t.At(-ku, -rv), t.At(-ru, -kv), t.At(-ru, 0),   // to the left
-        t.At(-ru, kv),  t.At(-ku, rv),  t.At(0, rv),    // to the bottom
-        t.At(ku, rv),   t.At(ru, kv),   t.At(ru, 0),    // back to the right
-    };
-    return StrokeFigure(pdev, t.At(ru, 0), arcs, true, place.bounds);
-}
-
-}  // namespace
 
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     if (settings == nullptr || stamp == nullptr) return false;
@@ -249,6 +259,7 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     s.colour = StampColour(settings);
     const LONG effect = Stored(settings, Item::wdmWmEffect, kStampEffectNone);
     s.effect = effect >= kStampEffectNone && effect <= kStampEffectOutline ? effect : kStampEffectNone;
+    s.opaque = Stored(settings, Item::wdmWmOpaque, 0) != 0;
     *stamp = std::move(s);
     return true;
 }
@@ -351,6 +362,19 @@ BOOL GrSendTextStamp(PrinterDevice* pdev, SURFOBJ* pso, GrStamp& stamp) {
 
     // Over the whole page, whatever clip the page's last drawing left.
     if (GrSelectClip(pdev, nullptr) == -1) return FALSE;
+    const LONG height = GrStampHeightDots(stamp, resolution);
+    const Extent extent = GrStampTextExtent(stamp, height);
+    if (stamp.opaque) {
+        // An opaque stamp first paints its boxes white, so the page does not show through.
+        BRUSHOBJ white{};
+        white.iSolidColor = kWhite;
+        const RealizedBrush* clear = GrSelectBrush(pdev, pso, &white, nullptr);
+        if (clear == nullptr || !GrSetPattern(pdev, clear) || !SelectStampColour(pdev, kWhite, kColorPurposeFill) ||
+            !GrSetBkMode(pdev, 1) || !GrSetRop(pdev, GrMixToRop(R2_COPYPEN)))
+            return FALSE;
+        for (const GrStampPlace& p : places)
+            if (!ClearBehind(pdev, stamp, p, extent, height)) return FALSE;
+    }
     BRUSHOBJ brush{};
     brush.iSolidColor = GrIsMonochromePage(pdev) ? Grey(stamp.colour) : stamp.colour;
     const RealizedBrush* realized = GrSelectBrush(pdev, pso, &brush, nullptr);
@@ -359,8 +383,6 @@ BOOL GrSendTextStamp(PrinterDevice* pdev, SURFOBJ* pso, GrStamp& stamp) {
         !GrSetRop(pdev, GrMixToRop(R2_COPYPEN)))
         return FALSE;
 
-    const LONG height = GrStampHeightDots(stamp, resolution);
-    const Extent extent = GrStampTextExtent(stamp, height);
     FontSpec font{};
     font.kind = kFontKindRun;
     font.codeKind = kCodeKindUnicode;

@@ -57,6 +57,9 @@ struct GrStamp {
     bool italic = false;
     DWORD colour = 0;              // engine colour (red in the low byte), the density applied
     LONG effect = kStampEffectNone;
+    // An opaque stamp clears the box behind its text (and inside its frame or circle) to white
+    // before the letters are drawn: the page's drawing does not show through it.
+    bool opaque = false;
     // The advance of each character in character heights at 100 % width, as the font gives
     // it (GrMeasureStamp); empty: 0.6 of the height for every character.
     std::vector<double> advances;
@@ -87,6 +90,12 @@ LONG GrStampLineWidth(LONG height);
 // screen-compatible device context and the stamp's face, style and a reference height) and
 // fills stamp->advances; false (advances left empty) when the font cannot be had.
 bool GrMeasureStamp(GrStamp* stamp);
+
+// A closed figure as one path record, in dots of the printable area: the start and then lines
+// to each point, or Bezier curves through each three points; mode is a path mode
+// (kPathStroke, kPathFillWinding...). False when the record cannot be added.
+bool GrSendClosedFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
+                        const RECTL& bounds, BYTE mode);
 
 // The job's stamp: false when the stamp is off, of no known kind, or a text stamp without text.
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp);
