@@ -54,6 +54,9 @@ allowed() {
         # A user id typed on the initial-settings page is kept for the job-control component
         # and reaches the job only with a print type that asks for it.
         zdmUserID) echo "kept for the print types that ask for it" ;;
+        # The object (text, lines, photos) counts only with colour adjustment by object, where
+        # the job names it; with adjustment for all objects it chooses nothing.
+        zdmAdjustObject) echo "counts only with adjustment by object" ;;
         # Known: given to another change (colour matching's PJL line, image stamps and
         # overlays, the stamp's frame, circle and outline effects).
         zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
@@ -79,13 +82,9 @@ open_fault() {
         zdmFuncSelectMargin | zdmMarginOdd | zdmMarginEven | zdmShiftMarginX | zdmShiftMarginY)
             echo "the binding margin and the image shift move nothing on the page" ;;
         zdmFuncSelectCopyProtect) echo "copy protection is not printed" ;;
-        zdmExtOutputIndexRotation | zdmExtOutputDirection | zdmExtOutputOrderly | zdmExtOutputReversal | \
-            zdmExtOutputFaceDown | zdmExtOutputWhitePaper | zdmExtOutputJamRecovery | zdmEmulation)
-            echo "the Others page's output choices have no command in the models" ;;
-        zdmExtOutput2NearStandard | zdmExtOutput2A4Fit) echo "paper fitting is not applied to the pages" ;;
-        zdmResBorder | zdmUseUserMacro | zdmUserPrintMacro | zdmAdjustMode | zdmAdjustObject | zdmCharBlack | \
-            zdmQualityFuncEnhanceBOLD | zdmAutoCorrectPhoto | zdmSmoothing | zdmQualityFuncColorRevision | item1554)
-            echo "these print-quality choices have no command in the models and change no drawing" ;;
+        # The user-quality sheet's base ("Settings for") is kept in the sheet's work values,
+        # which no device mode carries, and the models give its rows no action.
+        item1554) echo "the user-quality sheet's base list is a value of the sheet alone and sets nothing" ;;
         *) ;;
     esac
 }

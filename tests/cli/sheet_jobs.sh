@@ -284,6 +284,30 @@ row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_AN
 row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
     "stamp=Confidential line:path-lines+mode=0x0A"
 row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
+# The Others page's output choices are told to the printer only while chosen: a box ticked and
+# cleared again leaves the job as it was.
+OTHERS="page QXD_IDD_OTHERS; check"
+row output_order_C       C "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_DIRECTION on; $OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on; $OTHERS QXD_IDC_OTHERS_CHOICE_SPACE on; press OK" \
+    "ROTATE180=ON OUTPUTORDER=REVERSE SKIPBLANK=ON no:KEEPORDER stored"
+row output_face_M        M "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_FACE_UP on; $OTHERS QXD_IDC_OTHERS_CHOICE_JAMBACKUPOFF on; $OTHERS QXD_IDC_OTHERS_CHOICE_INDEX_ROTATION on; $OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on; press OK" \
+    "OUTPUTFACE=UP JAMRECOVERY=OFF INDEXROTATE=ON KEEPORDER=ON no:OUTPUTORDER stored"
+row output_cleared_C     C "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on; $OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL off; press OK" \
+    "no:OUTPUTORDER same-job stored"
+row end_language_M       M "-" "doc; page QXD_IDD_OTHERS; choose QXD_IDC_OTHERS_CHOICE_EMULATION 2; press OK" "ENDLANGUAGE=PS3 setting:zdmEmulation=8"
+# Paper fitting of the Initial settings page.
+row paper_fit_C          C "-" "doc; page QXD_IDD_DIALOG_INIT; check QXD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE on; check QXD_IDC_INIT_CHOICE_A4FIT on; press OK" \
+    "NEARESTSIZE=ON STANDARDFIT=ON stored"
+# The print-quality page's rendering and quality set, and the user-quality sheet's choices;
+# smoothing is on unless cleared, and the job says so only when it is cleared.
+row rendering_M          M "-" "doc; page QXD_IDD_PRINTQUALITY; check 3443 on; press OK" "RENDERING=HIGHSPEED setting:zdmResBorder=2"
+row quality_set_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_USER on; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1; press OK" \
+    "QUALITYSET=2 setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=33"
+row quality_set_unused_M M "-" "doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1; press OK" "no:QUALITYSET"
+USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
+row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
+    "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
+row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; press OK; press OK" \
+    "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
