@@ -232,6 +232,32 @@ row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
 CENTRE="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_CENTERING on"
 row centred_C            C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; $CENTRE; press OK" "CENTERING=ON"
 row centred_unscaled_M   M "-" "doc; $CENTRE; press OK" "same-job stored"
+# The print-type dialog shows the boxes of the chosen print type only, and each reaches the job
+# with its type only: stored print's password, document name and owner (stored jobs need the
+# hard disk), merge print's file name. What another type's boxes hold stays out of the job.
+HDD_C="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 4; press OK"
+HDD_M="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
+PRINTTYPE="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+TYPEBOXES="click QXD_IDC_PRESET_BUTTON_PRINTTYPE"
+STORED="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED \"5678\"; type QXD_IDC_PRINTTYPE_EDIT_DOCUMENT \"Report\"; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"5678\"; press OK"
+MERGE="type QXD_IDC_PRINTTYPE_EDIT_NAME \"minutes\"; press OK"
+row stored_C             C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; press OK" \
+    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
+# The monochrome printer asks for the owner at once: the message's OK opens the dialog.
+row stored_M             M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; $STORED; press OK" \
+    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
+row stored_then_normal_C C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; $PRINTTYPE \"Normal print\"; press OK" \
+    "JOBTYPE=NORMAL no:STOREKEY no:OWNER stored"
+row merge_C              C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
+    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored"
+row merge_M              M "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
+    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored"
+row merge_then_locked_M  M "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; $LOCKED; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" no:MERGEFILE stored"
+row merge_owner_hidden_C C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"" \
+    "refused='QXD_IDC_PRINTTYPE_EDIT_OWNER'+is+hidden"
+row normal_pin_hidden_M  M "-" "doc; $TYPEBOXES; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"" \
+    "refused='QXD_IDC_PRINTTYPE_EDIT_PASSWORD'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
