@@ -3,7 +3,9 @@
 # print in the document sheet, types the PIN (twice) and prints from the same session: the
 # job carries it as HOLDKEY. The PIN travels through the job-control component only: no file
 # of the machine root, no output of the session and no stored setting holds it, and a later
-# job printed without the sheet carries none.
+# job printed without the sheet carries none. The component keeps it for the user across
+# processes: an application in another process printing with the device mode the sheet
+# returned (which holds no PIN) sends it, as it sends the user code the device sheet set.
 set -u
 QSVL=$1
 WORK=$2
@@ -26,7 +28,7 @@ press OK
 press OK
 print job.spl
 EOF
-    "$QSVL" ui P --script steps.txt > ui.txt 2>&1 || { cat ui.txt; fail "$model: the script failed"; }
+    "$QSVL" ui P --script steps.txt --devmode-out dm.bin > ui.txt 2>&1 || { cat ui.txt; fail "$model: the script failed"; }
     "$QSVL" dump job.spl > dump.txt 2>&1 || fail "$model: the job cannot be read"
     grep -q -x '  | @PJL SET JOBTYPE=SECURE' dump.txt || fail "$model: the job is not a locked print"
     grep -q -x "  | @PJL SET HOLDKEY=\"$pin\"" dump.txt || fail "$model: the job does not carry the PIN"
@@ -45,5 +47,28 @@ EOF
     "$QSVL" dump plain.spl > plain.txt 2>&1 || fail "$model: the plain job cannot be read"
     grep -q -x '  | @PJL SET JOBTYPE=NORMAL' plain.txt || fail "$model: the plain job is not an ordinary one"
     if grep -q -e HOLDKEY -e "$pin" plain.txt; then fail "$model: the plain job carries a PIN"; fi
+
+    # Another process prints with the device mode the sheet returned: a locked print, whose
+    # PIN the job-control component kept for the user in a file of the user's only.
+    if grep -q -F "$pin" dm.bin; then fail "$model: the device mode the sheet returned holds the PIN"; fi
+    run 0 "1 page" "$QSVL" print P --devmode dm.bin --out other.spl
+    "$QSVL" dump other.spl > other.txt 2>&1 || fail "$model: the other process's job cannot be read"
+    grep -q -x "  | @PJL SET HOLDKEY=\"$pin\"" other.txt || { cat other.txt; fail "$model: the other process's job does not carry the PIN"; }
+    kept=$(find root/drive_c/Users -name items.dat)
+    [ -n "$kept" ] || fail "$model: the component kept nothing in the user's profile"
+    [ "$(stat -c %a "$kept")" = 600 ] || fail "$model: $kept is of mode $(stat -c %a "$kept"), not 600"
+
+    # The user code of the device sheet, set in a session of its own, reaches a job of another.
+    cat > code.txt <<EOF
+open device
+page QXD_IDD_USER_CODE
+check QXD_IDC_USERCODE_CHOICE_USERCODE on
+type QXD_IDC_USERCODE_EDIT_USERCODE "4711"
+press OK
+EOF
+    run 0 "" "$QSVL" ui P --script code.txt
+    run 0 "1 page" "$QSVL" print P --out coded.spl
+    "$QSVL" dump coded.spl > coded.txt 2>&1 || fail "$model: the user code's job cannot be read"
+    grep -q -x '  | @PJL SET USERCODE="4711"' coded.txt || { cat coded.txt; fail "$model: the job of another process carries no user code"; }
 done
 echo "ok: job pin"

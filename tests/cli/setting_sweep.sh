@@ -72,11 +72,6 @@ allowed() {
 # while its fault is there; once it reaches the job the sweep fails: take it off this list.
 open_fault() {
     case $1 in
-        # The print-type dialog shows the fields of every print type whatever the type, and
-        # the models give the stored, pause, save and merge types' fields no node or command.
-        zdmStoredPassword | zdmSavePrintPassword | zdmPrintAndSavePassword | zdmPausePrintFileName | \
-            zdmSavePrintFileName | zdmPrintAndSaveFileName | zdmMergeFileName | zdmOwnerName | zdmSharedPrnData)
-            echo "the print-type dialog's fields of other print types reach no job" ;;
         # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
         zdmNUPType | zdmNUPLine) echo "the page order and page borders of pages per sheet are not drawn" ;;
         zdmFuncSelectMargin | zdmMarginOdd | zdmMarginEven | zdmShiftMarginX | zdmShiftMarginY)

@@ -308,6 +308,32 @@ row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
 row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; press OK; press OK" \
     "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING"
+# The print-type dialog shows the boxes of the chosen print type only, and each reaches the job
+# with its type only: stored print's password, document name and owner (stored jobs need the
+# hard disk), merge print's file name. What another type's boxes hold stays out of the job.
+HDD_C="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 4; press OK"
+HDD_M="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
+PRINTTYPE="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+TYPEBOXES="click QXD_IDC_PRESET_BUTTON_PRINTTYPE"
+STORED="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED \"5678\"; type QXD_IDC_PRINTTYPE_EDIT_DOCUMENT \"Report\"; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"5678\"; press OK"
+MERGE="type QXD_IDC_PRINTTYPE_EDIT_NAME \"minutes\"; press OK"
+row stored_C             C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; press OK" \
+    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
+# The monochrome printer asks for the owner at once: the message's OK opens the dialog.
+row stored_M             M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; $STORED; press OK" \
+    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
+row stored_then_normal_C C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; $PRINTTYPE \"Normal print\"; press OK" \
+    "JOBTYPE=NORMAL no:STOREKEY no:OWNER stored"
+row merge_C              C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
+    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored"
+row merge_M              M "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
+    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored"
+row merge_then_locked_M  M "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; $LOCKED; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" no:MERGEFILE stored"
+row merge_owner_hidden_C C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"" \
+    "refused='QXD_IDC_PRINTTYPE_EDIT_OWNER'+is+hidden"
+row normal_pin_hidden_M  M "-" "doc; $TYPEBOXES; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"" \
+    "refused='QXD_IDC_PRINTTYPE_EDIT_PASSWORD'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -5,7 +5,14 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
+#include <sys/stat.h>
+
+#include <platform/shlobj.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +29,8 @@ using CloseFn = DWORD (*)(HANDLE);
 using GetItemFn = DWORD (*)(HANDLE, DWORD, DWORD, void*, DWORD, DWORD*);
 using CapsFn = DWORD (*)(HANDLE, DWORD, DWORD*);
 using SetItemFn = DWORD (*)(HANDLE, DWORD, DWORD, const void*, DWORD);
+using NotifyFn = DWORD (*)(HANDLE, DWORD);
+using GetItemWithSourceFn = DWORD (*)(HANDLE, DWORD, DWORD, DWORD, void*, DWORD, DWORD*);
 using TOpenFn = DWORD (*)(DWORD, HANDLE*);
 using TCloseFn = DWORD (*)(HANDLE);
 using SetParamFn = DWORD (*)(HANDLE, DWORD, const void*, DWORD);
@@ -223,6 +232,119 @@ TEST_F(Qxjc64Test, TransformsByMode) {
     close(unkeyed);
     HANDLE none = nullptr;
     EXPECT_EQ(open(3, &none), 87u);
+}
+
+// The items the driver sets are kept for the user across processes of the machine root: in
+// one file of the user's profile, the user's only, which holds no text in the clear. Every
+// read follows the file, as a process that did not set the item reads it.
+class Qxjc64KeptItemsTest : public Qxjc64Test {
+protected:
+    static std::string KeptPath() {
+        WCHAR folder[MAX_PATH + 1] = {};
+        if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder) != S_OK) return {};
+        const auto host = PlatHostPath(std::u16string(folder) + u"\\QSVL\\JobControl\\items.dat");
+        return host.value_or("");
+    }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // The item's text, or the status that refused it.
+    std::u16string Text(HANDLE c, DWORD code) {
+        char16_t text[64] = {};
+        DWORD needed = 0;
+        const DWORD status = EntryOf<GetItemFn>(tables_[0], 2)(c, code, 0, text, sizeof text, &needed);
+        if (status == 0) return text;
+        const std::string refused = "<status " + std::to_string(status) + ">";
+        return std::u16string(refused.begin(), refused.end());
+    }
+    DWORD Set(HANDLE c, DWORD code, std::u16string_view text) {
+        const std::u16string t(text);
+        return EntryOf<SetItemFn>(tables_[0], 3)(c, code, 1, t.c_str(), static_cast<DWORD>((t.size() + 1) * 2));
+    }
+    static constexpr const char16_t* kNone = u"<status 13>";  // no such item
+};
+
+TEST_F(Qxjc64KeptItemsTest, ItemsAreKeptInTheUsersOwnFileWithoutTheirTextInTheClear) {
+    HANDLE c = Connect();
+    ASSERT_EQ(Set(c, 3, u"8642"), 0u);
+    ASSERT_EQ(Set(c, 1, u"4711"), 0u);
+    const DWORD charset = 128;
+    ASSERT_EQ(EntryOf<SetItemFn>(tables_[0], 3)(c, 258, 4, &charset, sizeof charset), 0u);
+    const std::string path = KeptPath();
+    ASSERT_FALSE(path.empty());
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string kept = Bytes(path);
+    for (const std::string& secret : {std::string("8642"), std::string("8\0" "6\0" "4\0" "2\0", 8), std::string("38363432"),
+                                     std::string("3800360034003200"), std::string("4711")})
+        EXPECT_EQ(kept.find(secret), std::string::npos) << "the file shows a text in the clear";
+
+    // What another process left in the file is what a read answers.
+    EXPECT_EQ(Text(c, 3), u"8642");
+    ASSERT_EQ(Set(c, 3, u"1111"), 0u);
+    Write(path, kept);
+    EXPECT_EQ(Text(c, 3), u"8642");
+    EXPECT_EQ(Text(c, 1), u"4711");
+    DWORD number = 0;
+    DWORD needed = 0;
+    EXPECT_EQ(EntryOf<GetItemWithSourceFn>(tables_[0], 7)(c, 258, 0, 4, &number, sizeof number, &needed), 0u);
+    EXPECT_EQ(number, 128u);
+    // Another user of the machine has items of their own.
+    PlatSetUserName(u"other");
+    EXPECT_EQ(Text(c, 3), kNone);
+    ASSERT_EQ(Set(c, 3, u"2468"), 0u);
+    PlatSetUserName(u"user");
+    EXPECT_EQ(Text(c, 3), u"8642");
+    // Without the file nothing is kept.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(Text(c, 3), kNone);
+    EXPECT_EQ(Calls().find("8642"), std::string::npos);
+}
+
+// A notify whose event code is an item's code (a removed connection's or printer's items)
+// clears that item and leaves the others.
+TEST_F(Qxjc64KeptItemsTest, ANotifyOfAnItemsCodeClearsThatItemOnly) {
+    HANDLE c = Connect();
+    ASSERT_EQ(Set(c, 3, u"8642"), 0u);
+    ASSERT_EQ(Set(c, 8, u"1357"), 0u);
+    auto notify = EntryOf<NotifyFn>(tables_[0], 4);
+    EXPECT_EQ(notify(c, 3), 0u);
+    EXPECT_EQ(Text(c, 3), kNone);
+    EXPECT_EQ(Text(c, 8), u"1357");
+    EXPECT_EQ(notify(c, 257), 0u) << "an item never set is cleared all the same";
+    EXPECT_EQ(Text(c, 8), u"1357");
+}
+
+// A file that is not the component's, or is damaged, holds nothing; the next set writes a
+// good one.
+TEST_F(Qxjc64KeptItemsTest, AFileThatDoesNotReadHoldsNoItems) {
+    HANDLE c = Connect();
+    ASSERT_EQ(Set(c, 3, u"8642"), 0u);
+    const std::string path = KeptPath();
+    const std::string good = Bytes(path);
+    const std::string header = good.substr(0, good.find('\n') + 1);
+    const std::string salt = good.substr(header.size(), good.find('\n', header.size()) + 1 - header.size());
+    const std::vector<std::string> damaged = {
+        "not the component's file\n",
+        header,
+        header + "salt - 00\n" + "text 3 0011\n",
+        header + salt + "text 3 0g11\n",
+        header + salt + "text 3 001\n",
+        header + salt + "text 99999999999 0011\n",
+        std::string(2 << 20, 'x'),
+    };
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        Write(path, bytes);
+        EXPECT_EQ(Text(c, 3), kNone);
+    }
+    ASSERT_EQ(Set(c, 3, u"2468"), 0u);
+    EXPECT_EQ(Text(c, 3), u"2468");
 }
 
 TEST_F(Qxjc64Test, TheCallLogNamesCallsButNoCredential) {

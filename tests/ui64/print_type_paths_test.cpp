@@ -115,6 +115,90 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
     }
 }
 
+// The dialog opened for each print type shows that type's rows only (label, box, help
+// button), one under the other at the template's row spacing, with the buttons the same
+// distance below the last row shown whatever the type.
+TEST_P(PrintTypePathsTest, TheDialogShowsOnlyTheChosenPrintTypesRowsOneUnderTheOther) {
+    using namespace Control;
+    const std::vector<WORD> userId = {QXD_IDC_PRINTTYPE_STATIC_USER_ID, QXD_IDC_PRINTTYPE_EDIT_USERID,
+                                      QXD_IDC_PRINTTYPE_STATIC_USERID_HELP};
+    const std::vector<WORD> password = {QXD_IDC_PRINTTYPE_STATIC_PASSWORD, QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP,
+                                        QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP2};
+    const std::vector<WORD> stored = {QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED, QXD_IDC_PRINTTYPE_STATIC_BORDER,
+                                      QXD_IDC_PRINTTYPE_EDIT_DOCUMENT,        QXD_IDC_PRINTTYPE_STATIC_DOCUMENT_HELP,
+                                      QXD_IDC_PRINTTYPE_STATIC_OWNER,         QXD_IDC_PRINTTYPE_EDIT_OWNER,
+                                      QXD_IDC_PRINTTYPE_STATIC_OWNER_HELP};
+    const std::vector<WORD> merge = {QXD_IDC_PRINTTYPE_STATIC_NAME, QXD_IDC_PRINTTYPE_EDIT_NAME,
+                                     QXD_IDC_PRINTTYPE_STATIC_FILE_HELP};
+    // Every control of the form; the boxes of print types these printers do not offer (hold,
+    // save, print and save, the shared job) are never shown.
+    std::vector<WORD> form = {QXD_IDC_PRINTTYPE_EDIT_PASSWORD,           QXD_IDC_PRINTTYPE_EDIT_PASSWORD_SAVE,
+                              QXD_IDC_PRINTTYPE_EDIT_PASSWORD_PRINT_AND_SAVE, QXD_IDC_PRINTTYPE_EDIT_NAME_HOLD,
+                              QXD_IDC_PRINTTYPE_EDIT_NAME_SAVE,          QXD_IDC_PRINTTYPE_EDIT_NAME_PRINT_AND_SAVE,
+                              QXD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA};
+    for (const auto* part : {&userId, &password, &stored, &merge}) form.insert(form.end(), part->begin(), part->end());
+    auto with = [](std::vector<WORD> a, const std::vector<WORD>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        WORD type;
+        std::vector<WORD> shown;
+        std::vector<WORD> boxes;  // the boxes shown, top to bottom
+    };
+    const std::vector<Case> cases = {
+        {"normal", Resource::IDS_PRINTTYPE_NORMAL, with(userId, {}), {QXD_IDC_PRINTTYPE_EDIT_USERID}},
+        {"sample", Resource::IDS_PRINTTYPE_PROOF, with(userId, {}), {QXD_IDC_PRINTTYPE_EDIT_USERID}},
+        {"locked", Resource::IDS_PRINTTYPE_SECURITY, with(with(userId, password), {QXD_IDC_PRINTTYPE_EDIT_PASSWORD}),
+         {QXD_IDC_PRINTTYPE_EDIT_USERID, QXD_IDC_PRINTTYPE_EDIT_PASSWORD, QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP2}},
+        {"stored", Resource::IDS_PRINTTYPE_STORED, with(with(userId, password), stored),
+         {QXD_IDC_PRINTTYPE_EDIT_USERID, QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED, QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP2,
+          QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, QXD_IDC_PRINTTYPE_EDIT_OWNER}},
+        {"merge", Resource::IDS_PRINTTYPE_MARGE, with(userId, merge),
+         {QXD_IDC_PRINTTYPE_EDIT_USERID, QXD_IDC_PRINTTYPE_EDIT_NAME}},
+    };
+    int buttonsBelow = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetValue(Item::zdmPrnMethod, c.type);
+        HWND page = OpenChildPage(Page::QXD_IDD_PRESET);
+        ASSERT_NE(page, nullptr);
+        std::vector<WORD> shown;
+        std::vector<RECT> boxes;
+        RECT ok{};
+        StartSteps({[&](HWND dialog) {
+            for (WORD id : form)
+                if (HWND control = GetDlgItem(dialog, id); control != nullptr && Shown(control)) shown.push_back(id);
+            for (WORD id : c.boxes) {
+                RECT r{};
+                GetWindowRect(GetDlgItem(dialog, id), &r);
+                boxes.push_back(r);
+            }
+            GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+            PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
+        }});
+        Click(page, QXD_IDC_PRESET_BUTTON_PRINTTYPE);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].left, boxes[0].left) << "box " << c.boxes[i] << " stands in the boxes' column";
+            const int gap = boxes[i].top - boxes[i - 1].bottom;
+            EXPECT_GT(gap, 0) << "box " << c.boxes[i] << " overlaps the row above";
+            EXPECT_LT(gap, boxes[0].bottom - boxes[0].top) << "a gap above box " << c.boxes[i];
+        }
+        const int below = ok.top - boxes.back().bottom;
+        if (buttonsBelow < 0) buttonsBelow = below;
+        // The frame's fitting of the dialog to its window rounds each place: a pixel either way.
+        EXPECT_NEAR(below, buttonsBelow, 1) << "the buttons follow the last row shown";
+        DestroyWindow(page);
+        PlatPumpMessages();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, PrintTypePathsTest,
                          ::testing::Values(PrintTypeModel{"QSVLC4525.PPD"}, PrintTypeModel{"QSVLM4020.PPD"}),
                          [](const ::testing::TestParamInfo<PrintTypeModel>& info) {

@@ -67,13 +67,14 @@ constexpr CommandForm kUi[] = {
      "open the printer's property sheet headless through its user-interface library, show the page ID (a page id "
      "or QXD_IDD_ name), paint it to a PNG (and describe its windows), then cancel it or press OK; --devmode-out: "
      "write the device mode an accepted document sheet returned (owner only)"},
-    {"NAME --script FILE",
+    {"NAME --script FILE [--devmode-out FILE]",
      "take a person's steps in the printer's sheets, one a line: open document|device, page ID|NAME, click "
      "NAME|ID, choose NAME|ID INDEX|\"TEXT\", type NAME|ID \"TEXT\", check NAME|ID on|off, press "
      "OK|Cancel|Apply, paint FILE, show NAME|ID, settings, answer OK|Cancel|Yes|No|Retry|Ignore (the button of the "
      "next message box), print FILE [--pages N] (a job with the last accepted document sheet's device mode), "
      "controls (the page or dialog shown and each control: id, class, bound setting, state); then "
-     "print the committed settings. Every message box is printed: message: CAPTION: TEXT [BUTTONS] -> BUTTON"}};
+     "print the committed settings (--devmode-out: write the device mode the last accepted document sheet "
+     "returned, owner only). Every message box is printed: message: CAPTION: TEXT [BUTTONS] -> BUTTON"}};
 
 constexpr CommandForm kUser[] = {
     {"[--ui-language NAME|-]",

@@ -201,7 +201,26 @@ void PrintCommittedSettings(const std::string& printerName, const std::vector<BY
     std::fflush(stdout);
 }
 
-int RunScript(const std::string& printerName, const std::string& file) {
+// Writes the device mode the last accepted document sheet returned: 0, or 1 with the reason
+// on stderr when there is none or it cannot be written.
+int WriteDevmodeOut(const UiHost& host, const std::string& path) {
+    if (host.committedDevmode.empty()) {
+        std::fprintf(stderr, "qsvl ui: the sheet returned no device mode: %s not written\n", path.c_str());
+        return 1;
+    }
+    // The device mode may hold the job's passwords and PIN: the file is its owner's only,
+    // written whole or not at all.
+    std::string reason;
+    const std::string_view bytes(reinterpret_cast<const char*>(host.committedDevmode.data()), host.committedDevmode.size());
+    if (!PlatWritePrivateFileAtomic(path, bytes, &reason)) {
+        std::fprintf(stderr, "qsvl ui: %s\n", reason.c_str());
+        return 1;
+    }
+    std::printf("device mode: %zu bytes in %s\n", host.committedDevmode.size(), path.c_str());
+    return 0;
+}
+
+int RunScript(const std::string& printerName, const std::string& file, const std::string& devmodeOut) {
     std::string text;
     std::string error;
     if (!ReadInputFile(file, kMaxScriptBytes, "script", text, error)) {
@@ -276,14 +295,15 @@ int RunScript(const std::string& printerName, const std::string& file) {
     }
     std::printf("# committed settings of %s\n", printerName.c_str());
     PrintCommittedSettings(printerName, host.committedDevmode);
-    return 0;
+    return devmodeOut.empty() ? 0 : WriteDevmodeOut(host, devmodeOut);
 }
 
 }  // namespace
 
 int RunUi(const Args& args) {
     if (args.empty()) return kBadUsage;
-    if (args.size() == 3 && args[1] == "--script") return RunScript(args[0], args[2]);
+    if (args.size() == 3 && args[1] == "--script") return RunScript(args[0], args[2], "");
+    if (args.size() == 5 && args[1] == "--script" && args[3] == "--devmode-out") return RunScript(args[0], args[2], args[4]);
     std::string sheet;
     Session session;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -323,20 +343,6 @@ int RunUi(const Args& args) {
     std::printf("painted %s; sheet closed with %s: %s (answer %s, result %lu)\n", session.png.c_str(),
                 session.ok ? "OK" : "Cancel", result ? "settings accepted" : "nothing changed", AnswerName(answer),
                 static_cast<unsigned long>(result));
-    if (!session.devmodeOut.empty()) {
-        if (host.committedDevmode.empty()) {
-            std::fprintf(stderr, "qsvl ui: the sheet returned no device mode: %s not written\n", session.devmodeOut.c_str());
-            return 1;
-        }
-        // The device mode may hold the job's passwords and PIN: the file is its owner's only,
-        // written whole or not at all.
-        std::string reason;
-        const std::string_view bytes(reinterpret_cast<const char*>(host.committedDevmode.data()), host.committedDevmode.size());
-        if (!PlatWritePrivateFileAtomic(session.devmodeOut, bytes, &reason)) {
-            std::fprintf(stderr, "qsvl ui: %s\n", reason.c_str());
-            return 1;
-        }
-        std::printf("device mode: %zu bytes in %s\n", host.committedDevmode.size(), session.devmodeOut.c_str());
-    }
+    if (!session.devmodeOut.empty() && WriteDevmodeOut(host, session.devmodeOut) != 0) return 1;
     return Accepted(answer) ? 0 : 1;
 }

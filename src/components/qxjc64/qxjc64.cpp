@@ -25,9 +25,17 @@
 //   "Calls"        REG_SZ    one line per call: entry, codes and sizes (never a text)
 //   "Outstanding"  REG_DWORD tables, connections and transform contexts not yet given back
 //
-// Items the driver sets (slot 3) are kept in memory while the module stays loaded and
-// answer later reads before any script: texts for get item, numbers for get item with
-// source. They never reach the registry or the log, as some of them are credentials.
+// Items the driver sets (slot 3) answer later reads before any script: texts for get item,
+// numbers for get item with source. As the real component keeps them for the user's session,
+// they are kept across processes of the same machine root and user: in the file
+// "<local application data>\QSVL\JobControl\items.dat" of the user's profile, readable and
+// writable by the user only (the platform's private file, as it keeps every secret), replaced
+// whole under a named mutex. Texts are never written in the clear: each is masked with a
+// keystream of the file's random salt, so a look at the file or a search of the disk finds
+// no PIN; the file's mode is what keeps others out. They never reach the registry or the
+// log, as some of them are credentials. A notify whose event code is an item's code clears
+// that item (the driver tells of the items a removed connection or printer no longer holds);
+// a text set empty stays an empty text.
 // Slot 6 sets and clears bits of a connection's mode; slot 5 takes the display language.
 //
 // The transforms: mode 4 writes the input bytes as upper-case hexadecimal; mode 2 does the
@@ -35,6 +43,7 @@
 // units of user name and network key, modulo 256, 0x5A when that is 0) and fails with 87
 // without them; mode 1 reverses the bytes. Statuses: 0 success, 13 no such item,
 // 0x20000001 the size is in needed, 6 an unknown handle, 87 a bad argument, 122 a short buffer.
+#include <platform/shlobj.h>
 #include <platform/windows.h>
 
 #include "../stand_in_files.h"
@@ -43,6 +52,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +71,7 @@ constexpr DWORD kBadHandle = 6;
 constexpr DWORD kBadArgument = 87;
 constexpr DWORD kShortBuffer = 122;
 constexpr DWORD kUnknownVersion = 1;
+constexpr DWORD kNotKept = 29;  // the kept items could not be written (ERROR_WRITE_FAULT)
 constexpr std::size_t kLongestText = 4096;  // characters of a scripted or handed-over text
 
 std::recursive_mutex g_lock;
@@ -118,9 +129,239 @@ struct Connection {
     DWORD mode = 0;
 };
 
+// ---- Items kept for the user ----------------------------------------------------------
+
 // Values set through slot 3, by item code.
-std::map<DWORD, std::u16string> g_setTexts;
-std::map<DWORD, DWORD> g_setNumbers;
+struct KeptItems {
+    std::map<DWORD, std::u16string> texts;
+    std::map<DWORD, DWORD> numbers;
+};
+
+constexpr char kItemsHeader[] = "QXJC64 items 1";
+constexpr std::size_t kSaltBytes = 16;
+constexpr DWORD kMostItemsFileBytes = 1u << 20;
+constexpr DWORD kItemsLockWait = 10000;
+
+std::u16string ItemsPath() {
+    WCHAR folder[MAX_PATH + 1] = {};
+    // A user without a profile folder yet gets one, as at a first logon.
+    if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder) != S_OK ||
+        folder[0] == 0)
+        return {};
+    return std::u16string(folder) + u"\\QSVL\\JobControl\\items.dat";
+}
+
+// One process at a time reads and replaces the file.
+class ItemsLock {
+public:
+    ItemsLock() : mutex_(CreateMutexW(nullptr, FALSE, u"QSVL_QXJC64_Items")) {
+        held_ = mutex_ != nullptr && WaitForSingleObject(mutex_, kItemsLockWait) != WAIT_TIMEOUT;
+    }
+    ~ItemsLock() {
+        if (held_) ReleaseMutex(mutex_);
+        if (mutex_ != nullptr) CloseHandle(mutex_);
+    }
+    ItemsLock(const ItemsLock&) = delete;
+    ItemsLock& operator=(const ItemsLock&) = delete;
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
+
+// The keystream that masks the text of one item: splitmix64 over the salt and the item code.
+class Keystream {
+public:
+    Keystream(const std::vector<BYTE>& salt, DWORD code) : state_(0x9E3779B97F4A7C15ull ^ code) {
+        for (BYTE b : salt) state_ = (state_ ^ b) * 0x100000001B3ull;
+    }
+    BYTE Next() {
+        if (left_ == 0) {
+            std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word_ = z ^ (z >> 31);
+            left_ = 8;
+        }
+        --left_;
+        const BYTE b = static_cast<BYTE>(word_);
+        word_ >>= 8;
+        return b;
+    }
+
+private:
+    std::uint64_t state_;
+    std::uint64_t word_ = 0;
+    int left_ = 0;
+};
+
+std::string Hex(const std::vector<BYTE>& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (BYTE b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0xF];
+    }
+    return out;
+}
+
+bool FromHex(const std::string& text, std::vector<BYTE>* out) {
+    if (text.size() % 2 != 0) return false;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    out->clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int hi = digit(text[i]);
+        const int lo = digit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out->push_back(static_cast<BYTE>(hi << 4 | lo));
+    }
+    return true;
+}
+
+bool ParseCode(const std::string& text, DWORD* out) {
+    if (text.empty() || text.size() > 10) return false;
+    std::uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (n > 0xFFFFFFFFull) return false;
+    *out = static_cast<DWORD>(n);
+    return true;
+}
+
+// The file's text; empty when there is none or it cannot be read whole.
+std::string ReadItemsFile(const std::u16string& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    const DWORD size = GetFileSize(file, nullptr);
+    if (size != INVALID_FILE_SIZE && size <= kMostItemsFileBytes) {
+        text.resize(size);
+        DWORD read = 0;
+        if (size != 0 && (!ReadFile(file, text.data(), size, &read, nullptr) || read != size)) text.clear();
+    }
+    CloseHandle(file);
+    return text;
+}
+
+// The items the file holds. A file that is not one of ours, or a line that does not read,
+// holds nothing: the component then answers as if the item was never set.
+KeptItems LoadItems() {
+    KeptItems items;
+    const std::u16string path = ItemsPath();
+    if (path.empty()) return items;
+    const std::string text = ReadItemsFile(path);
+    std::vector<BYTE> salt;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            if (line != kItemsHeader) return {};
+            first = false;
+            continue;
+        }
+        const std::size_t space1 = line.find(' ');
+        const std::size_t space2 = space1 == std::string::npos ? space1 : line.find(' ', space1 + 1);
+        if (space2 == std::string::npos) continue;
+        const std::string kind = line.substr(0, space1);
+        const std::string key = line.substr(space1 + 1, space2 - space1 - 1);
+        const std::string value = line.substr(space2 + 1);
+        if (kind == "salt" && key == "-") {
+            if (!FromHex(value, &salt) || salt.size() != kSaltBytes) return {};
+            continue;
+        }
+        DWORD code = 0;
+        if (!ParseCode(key, &code)) continue;
+        if (kind == "number") {
+            DWORD number = 0;
+            if (ParseCode(value, &number)) items.numbers[code] = number;
+        } else if (kind == "text" && salt.size() == kSaltBytes) {
+            std::vector<BYTE> bytes;
+            if (!FromHex(value, &bytes) || bytes.size() % 2 != 0 || bytes.size() > kLongestText * 2) continue;
+            Keystream key(salt, code);
+            std::u16string t;
+            for (std::size_t i = 0; i < bytes.size(); i += 2) {
+                const BYTE lo = bytes[i] ^ key.Next();
+                const BYTE hi = bytes[i + 1] ^ key.Next();
+                t += static_cast<char16_t>(lo | hi << 8);
+            }
+            items.texts[code] = t;
+        }
+    }
+    return items;
+}
+
+// A fresh salt for each save: the same text never shows the same bytes twice.
+std::vector<BYTE> NewSalt() {
+    std::vector<BYTE> salt(kSaltBytes);
+    std::random_device random;
+    for (BYTE& b : salt) b = static_cast<BYTE>(random());
+    return salt;
+}
+
+// Replaces the file with the items, owner only and whole; false when it cannot.
+bool SaveItems(const KeptItems& items) {
+    const std::u16string path = ItemsPath();
+    if (path.empty()) return false;
+    const std::vector<BYTE> salt = NewSalt();
+    std::string text = std::string(kItemsHeader) + "\n";
+    text += "salt - " + Hex(salt) + "\n";
+    for (const auto& [code, t] : items.texts) {
+        Keystream key(salt, code);
+        std::vector<BYTE> bytes;
+        for (char16_t c : t) {
+            bytes.push_back(static_cast<BYTE>(c & 0xFF) ^ key.Next());
+            bytes.push_back(static_cast<BYTE>(c >> 8) ^ key.Next());
+        }
+        text += "text " + std::to_string(code) + " " + Hex(bytes) + "\n";
+    }
+    for (const auto& [code, n] : items.numbers) text += "number " + std::to_string(code) + " " + std::to_string(n) + "\n";
+    CreateParentFolders(path);
+    HANDLE file = QsvlCreateAtomicFileW(path.c_str());
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (!QsvlMakeAtomicFilePrivate(file) || !WriteAll(file, text.data(), static_cast<DWORD>(text.size()))) {
+        CloseHandle(file);  // abandons the new file: the old one stays
+        return false;
+    }
+    return QsvlCommitAtomicFile(file) != FALSE;
+}
+
+// The text the driver set for the item, if any.
+bool KeptText(DWORD code, std::u16string* out) {
+    const ItemsLock lock;
+    const KeptItems items = LoadItems();
+    const auto found = items.texts.find(code);
+    if (found == items.texts.end()) return false;
+    *out = found->second;
+    return true;
+}
+
+bool KeptNumber(DWORD code, DWORD* out) {
+    const ItemsLock lock;
+    const KeptItems items = LoadItems();
+    const auto found = items.numbers.find(code);
+    if (found == items.numbers.end()) return false;
+    *out = found->second;
+    return true;
+}
+
+// Changes the kept items under the lock: false when the change cannot be kept.
+template <typename Change>
+bool ChangeItems(Change change) {
+    const ItemsLock lock;
+    KeptItems items = LoadItems();
+    if (!change(items)) return true;  // nothing to change
+    return SaveItems(items);
+}
 
 struct Context {
     DWORD mode = 0;
@@ -169,8 +410,7 @@ DWORD GetItem(HANDLE connection, DWORD code, DWORD selector, void* buffer, DWORD
     *needed = 0;
     if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
     std::u16string text;
-    const auto set = g_setTexts.find(code);
-    const bool has = set != g_setTexts.end() ? (text = set->second, true) : ScriptText(Name(u"Item", code), &text);
+    const bool has = KeptText(code, &text) || ScriptText(Name(u"Item", code), &text);
     DWORD scripted = kOk;
     if (ScriptDword(Name(u"Status", code), &scripted) && scripted != kOk) {
         if (scripted != kNoItem && has) *needed = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
@@ -208,7 +448,7 @@ DWORD ItemCaps(HANDLE connection, DWORD code, DWORD* flags) {
     if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
     // An item holds a text when the driver set one or the script gives one.
     std::u16string text;
-    const bool has = g_setTexts.count(code) != 0 || ScriptText(Name(u"Item", code), &text);
+    const bool has = KeptText(code, &text) || ScriptText(Name(u"Item", code), &text);
     *flags = ScriptDwordOr(Name(u"Caps", code), has ? 1 : 0);
     return kOk;
 }
@@ -224,8 +464,12 @@ DWORD SetItem(HANDLE connection, DWORD code, DWORD type, const void* buffer, DWO
         if (size != sizeof(DWORD)) return kBadArgument;
         DWORD value = 0;
         std::memcpy(&value, buffer, sizeof value);
-        g_setNumbers[code] = value;
-        return kOk;
+        return ChangeItems([&](KeptItems& items) {
+                   items.numbers[code] = value;
+                   return true;
+               })
+                   ? kOk
+                   : kNotKept;
     }
     if (type != 1) return kBadArgument;
     // A text ends at its terminator or at the end of the buffer.
@@ -237,8 +481,12 @@ DWORD SetItem(HANDLE connection, DWORD code, DWORD type, const void* buffer, DWO
         if (c == 0) break;
         text += c;
     }
-    g_setTexts[code] = text;
-    return kOk;
+    return ChangeItems([&](KeptItems& items) {
+               items.texts[code] = text;
+               return true;
+           })
+               ? kOk
+               : kNotKept;
 }
 
 // Slot 4: the driver tells the component about an event of the printer (a connection or
@@ -247,7 +495,13 @@ DWORD Notify(HANDLE connection, DWORD event) {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Log("Notify " + Number(event));
     if (Live<Connection>(g_connections, connection) == nullptr) return kBadHandle;
-    return ScriptDwordOr(Name(u"NotifyStatus", event), kOk);
+    const DWORD status = ScriptDwordOr(Name(u"NotifyStatus", event), kOk);
+    if (status != kOk) return status;
+    // The event of an item's code: the item is no longer the user's.
+    const bool cleared = ChangeItems([&](KeptItems& items) {
+        return items.texts.erase(event) + items.numbers.erase(event) != 0;
+    });
+    return cleared ? kOk : kNotKept;
 }
 
 // Slot 5: the display language as a record {u32 size 8; u16 language index; u16
@@ -289,11 +543,7 @@ DWORD GetItemWithSource(HANDLE connection, DWORD code, DWORD source, DWORD type,
     if (ScriptDword(Name(u"SourceStatus", code), &scripted) && scripted != kOk) return scripted;
     if (type != 4) return GetItem(connection, code, type, buffer, size, needed);
     DWORD value = 0;
-    const auto set = g_setNumbers.find(code);
-    if (set != g_setNumbers.end())
-        value = set->second;
-    else if (!ScriptDword(Name(u"Number", code), &value))
-        return kNoItem;
+    if (!KeptNumber(code, &value) && !ScriptDword(Name(u"Number", code), &value)) return kNoItem;
     *needed = sizeof value;
     if (buffer == nullptr || size < sizeof value) return kMoreData;
     std::memcpy(buffer, &value, sizeof value);

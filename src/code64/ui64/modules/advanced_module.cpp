@@ -227,6 +227,105 @@ void TakeConfirmation(PageEntry* page) {
 
 // --- Print-type dialog ---
 
+// The dialog's form, row by row as the template lays it out: a label, the boxes of the print
+// types that share the row (the model shows the one of the chosen type and hides the others)
+// and a help button. The rows of the other print types are hidden, so the rows shown move up
+// into the places of the template's first rows, each box into the place of the row's first
+// box; the buttons follow the last row shown and the dialog shrinks by as much.
+struct FormRow {
+    WORD label;
+    WORD boxes[4];
+    WORD help;
+};
+constexpr FormRow kPrintTypeForm[] = {
+    {Control::QXD_IDC_PRINTTYPE_STATIC_USER_ID, {Control::QXD_IDC_PRINTTYPE_EDIT_USERID}, Control::QXD_IDC_PRINTTYPE_STATIC_USERID_HELP},
+    {Control::QXD_IDC_PRINTTYPE_STATIC_NAME, {Control::QXD_IDC_PRINTTYPE_EDIT_NAME}, Control::QXD_IDC_PRINTTYPE_STATIC_FILE_HELP},
+    {Control::QXD_IDC_PRINTTYPE_STATIC_PASSWORD,
+     {Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED,
+      Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_SAVE, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_PRINT_AND_SAVE},
+     Control::QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP},
+    {0, {Control::QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP2}, 0},
+    {Control::QXD_IDC_PRINTTYPE_STATIC_BORDER,
+     {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Control::QXD_IDC_PRINTTYPE_EDIT_NAME_HOLD,
+      Control::QXD_IDC_PRINTTYPE_EDIT_NAME_SAVE, Control::QXD_IDC_PRINTTYPE_EDIT_NAME_PRINT_AND_SAVE},
+     Control::QXD_IDC_PRINTTYPE_STATIC_DOCUMENT_HELP},
+    {Control::QXD_IDC_PRINTTYPE_STATIC_OWNER, {Control::QXD_IDC_PRINTTYPE_EDIT_OWNER}, Control::QXD_IDC_PRINTTYPE_STATIC_OWNER_HELP},
+    {0, {Control::QXD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA}, 0},
+};
+constexpr WORD kPrintTypeButtons[] = {Control::QXD_IDC_PRINTTYPE_BUTTON_DEFAULT, IDOK, IDCANCEL, IDHELP};
+
+RECT RectIn(HWND child, HWND dialog) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void MoveBy(HWND child, HWND dialog, int dx, int dy) {
+    if (child == nullptr || (dx == 0 && dy == 0)) return;
+    const RECT r = RectIn(child, dialog);
+    MoveWindow(child, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, FALSE);
+}
+
+// Whether the model hides the control of the dialog for the settings as they are.
+bool HiddenByModel(SettingsContext* ctx, PageEntry* page, WORD id) {
+    const ControlEntry* entry = CfgFindControlByCtrlId(ctx, page, id);
+    return entry == nullptr || (entry->node != nullptr && UiGetControlHideState(ctx, entry->node, id) != 0);
+}
+
+void LayOutPrintTypeForm(SettingsContext* ctx, PageEntry* page) {
+    HWND dialog = page->window;
+    HWND userId = GetDlgItem(dialog, kPrintTypeForm[0].boxes[0]);
+    HWND second = GetDlgItem(dialog, kPrintTypeForm[1].boxes[0]);
+    HWND ok = GetDlgItem(dialog, IDOK);
+    if (userId == nullptr || second == nullptr || ok == nullptr) return;  // another template
+    // The template's first row and the space between two rows: the rows shown follow each
+    // other at that space.
+    const RECT firstRow = RectIn(userId, dialog);
+    const int gap = RectIn(second, dialog).top - firstRow.bottom;
+    int formBottom = 0;  // the template's
+    for (const FormRow& row : kPrintTypeForm)
+        if (HWND first = GetDlgItem(dialog, row.boxes[0])) formBottom = std::max<int>(formBottom, RectIn(first, dialog).bottom);
+    int y = firstRow.top;
+    int lastBottom = firstRow.bottom;
+    for (const FormRow& row : kPrintTypeForm) {
+        HWND first = GetDlgItem(dialog, row.boxes[0]);
+        if (first == nullptr) continue;
+        const RECT firstRect = RectIn(first, dialog);
+        WORD shown = 0;
+        for (WORD box : row.boxes)
+            if (box != 0 && !HiddenByModel(ctx, page, box)) {
+                shown = box;
+                break;
+            }
+        // A row of no chosen type goes, hidden, onto the first row: the frame fits the dialog
+        // to the extent of every control, hidden ones included.
+        const int top = shown != 0 ? y : firstRow.top;
+        const int dy = top - firstRect.top;
+        for (WORD id : row.boxes) {
+            HWND box = id != 0 ? GetDlgItem(dialog, id) : nullptr;
+            if (box == nullptr) continue;
+            // Every box of the row takes the place of the row's first box.
+            const RECT r = RectIn(box, dialog);
+            MoveWindow(box, firstRect.left, top, r.right - r.left, r.bottom - r.top, FALSE);
+            if (id == shown) {
+                lastBottom = top + (r.bottom - r.top);
+                y = lastBottom + gap;
+            }
+        }
+        if (row.label != 0) MoveBy(GetDlgItem(dialog, row.label), dialog, 0, dy);
+        if (row.help != 0) MoveBy(GetDlgItem(dialog, row.help), dialog, 0, dy);
+    }
+    // The space between the form and the buttons stays as the template has it.
+    const int dy = lastBottom - formBottom;
+    if (dy >= 0) return;
+    for (WORD id : kPrintTypeButtons) MoveBy(GetDlgItem(dialog, id), dialog, 0, dy);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
     const MessageRow* row = CfgFindMessageByKey(ctx, static_cast<WORD>(key));
     if (row == nullptr || page->window == nullptr) return;
@@ -283,6 +382,8 @@ int PrintTypeOk(SettingsContext* ctx, PageEntry* page) {
 int PrintTypeDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                     LPARAM lParam) {
     if (entry == nullptr) {
+        // Laid out once the controls are bound and before the frame fits and shows the dialog.
+        if (message == kUiMsgFitPage && page->window != nullptr) LayOutPrintTypeForm(ctx, page);
         if (message != WM_COMMAND) return 0;
         if (LOWORD(wParam) == IDOK) return PrintTypeOk(ctx, page);
         if (LOWORD(wParam) == IDCANCEL) CfgClearChangeFlags(ctx, kUiFlagJobPasswordEdited);
