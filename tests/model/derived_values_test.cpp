@@ -577,4 +577,67 @@ TEST_F(DerivedTest, ModelConditionsReadTheDerivedValue) {
     EXPECT_EQ(MdlEvalBlockJudge(block, 0, ctx), 0);
 }
 
+// Automatic selection names a tray only when one offered, unlocked tray holds the paper. The
+// paper-source list offers tray 3 only with the paper bank.
+const char kSourceModel[] =
+    "*OpenUI *QXD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"
+    "*DefaultQXD_IDC_PRESET_CHOICE_SOURCETRAY: IDS_SOURCE_AUTO\n"
+    "*QXD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_AUTO: \"AUTO\"\n"
+    "*QXD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_TRAY1: \"TRAY1\"\n"
+    "*QXD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_TRAY2: \"TRAY2\"\n"
+    "*QXD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_TRAY3: \"TRAY3\"\n"
+    "*QXD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_MULTI: \"BYPASS\"\n"
+    "*CloseUI: *QXD_IDC_PRESET_CHOICE_SOURCETRAY\n"
+    "*Judge Judge1=NoBank: QXD_OptionBankTray == 0\n"
+    "*Item Item1=SourceItems: { IDS_SOURCE_TRAY3 NoBank NULL NULL }\n"
+    "*Exclusive: { QXD_IDC_PRESET_CHOICE_SOURCETRAY NULL NULL SourceItems NULL NULL NULL NULL }\n";
+
+TEST_F(DerivedTest, AutomaticSelectionNamesTheOneTrayHoldingThePaper) {
+    SettingsContext* c = ContextFor(kSourceModel);
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        const char* what;
+        WORD paper;
+        bool bank, lockTray1, multi;
+        DWORD tray;
+    };
+    // Tray 1 holds A4, trays 2 and 3 hold A5, the multi bypass Letter.
+    const Case cases[] = {
+        {"only tray 1 holds it", P::A4, false, false, false, kTrayCode1},
+        {"its only tray is locked", P::A4, false, true, false, 0},
+        {"tray 3 without its unit is not offered", P::A5, false, false, false, kTrayCode2},
+        {"two offered trays hold it", P::A5, true, false, false, 0},
+        {"no tray holds it", P::B5, true, false, true, 0},
+        {"the bypass only once installed", P::Letter, false, false, false, 0},
+        {"the installed bypass", P::Letter, false, false, true, kTrayCodeBypass},
+    };
+    for (const Case& k : cases) {
+        Reset(c);
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::Tray1Paper), P::A4);
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::Tray2Paper), P::A5);
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::Tray3Paper), P::A5);
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::TrayMultiPaper), P::Letter);
+        CfgSetItemValue(c, Item::zdmSourceOptionTypeBank, k.bank ? 1 : 0);
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::TrayLock0), k.lockTray1 ? 1 : 0);
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::SourceOptionMulti), k.multi ? 1 : 0);
+        EXPECT_EQ(MdlFindAutomaticTray(c, k.paper), k.tray) << k.what;
+        // The job's source: the tray under automatic selection, nothing for a tray chosen.
+        CfgSetItemValue(c, Item::zdmOutPaperSize, k.paper);
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::DefaultSource), kTrayCodeAuto);
+        const ULONG_PTR source = MdlResolveAutomaticSource(c);
+        ItemDescriptor* d = CfgFindItem(c, Item::dmDefaultSource);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(source, k.tray != 0 ? CfgDecodeItemValue(c, d, k.tray) : 0) << k.what;
+        CfgSetItemValue(c, MdlDerivedInputItem(DI::DefaultSource), kTrayCode1);
+        EXPECT_EQ(MdlResolveAutomaticSource(c), 0u) << k.what;
+    }
+    Reset(c);
+    CfgSetItemValue(c, MdlDerivedInputItem(DI::DefaultSource), kTrayCodeAuto);
+    CfgSetItemValue(c, MdlDerivedInputItem(DI::Tray2Paper), P::A5);
+    CfgSetItemValue(c, Item::zdmOutPaperSize, P::A5);
+    EXPECT_EQ(MdlResolveAutomaticSource(c), static_cast<ULONG_PTR>(Resource::IDS_SOURCE_TRAY2));
+    // Without a paper-source list no tray is named.
+    EXPECT_EQ(MdlFindAutomaticTray(ctx, P::A4), 0u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // picture painted, a control described as a person sees it, a message box answered.
 #include "ui_script.h"
 
+#include <platform/commctrl.h>
 #include <platform/prsht.h>
 #include <platform/user.h>
 #include <platform/user_control.h>
@@ -70,7 +71,7 @@ constexpr StepForm kForms[] = {
     {"open", UiScriptStep::Open, 1, "open document|device"},
     {"page", UiScriptStep::Page, 1, "page ID|NAME"},
     {"click", UiScriptStep::Click, 1, "click NAME|ID"},
-    {"choose", UiScriptStep::Choose, 2, "choose NAME|ID INDEX|\"TEXT\""},
+    {"choose", UiScriptStep::Choose, 2, "choose NAME|ID INDEX|\"TEXT\" (list, combo box or list-view row)"},
     {"type", UiScriptStep::Type, 2, "type NAME|ID \"TEXT\""},
     {"check", UiScriptStep::Check, 2, "check NAME|ID on|off"},
     {"press", UiScriptStep::Press, 1, "press OK|Cancel|Apply"},
@@ -247,6 +248,7 @@ HWND UsableControl(HWND parent, const std::string& target, std::string& why) {
 
 bool IsCombo(HWND w) { return ClassOf(w) == "ComboBox"; }
 bool IsList(HWND w) { return ClassOf(w) == "ListBox"; }
+bool IsListView(HWND w) { return ClassOf(w) == "SysListView32"; }
 
 bool IsCheckable(HWND w) {
     if (ClassOf(w) != "Button") return false;
@@ -264,9 +266,48 @@ std::string ItemText(HWND w, LRESULT index) {
     return ToUtf8(text.c_str());
 }
 
+// A row of a list view is chosen as a person chooses it: scrolled into view and clicked.
+bool ChooseRow(HWND w, const UiScriptStep& step, std::string& why) {
+    LRESULT index = -1;
+    if (step.quoted) {
+        const std::u16string text = FromUtf8(step.value);
+        LVFINDINFOW find{};
+        find.flags = LVFI_STRING;
+        find.psz = text.c_str();
+        index = SendMessageW(w, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
+        if (index < 0) {
+            why = "'" + step.target + "' has no row \"" + step.value + "\"";
+            return false;
+        }
+    } else {
+        index = std::atoi(step.value.c_str());
+    }
+    const LRESULT count = SendMessageW(w, LVM_GETITEMCOUNT, 0, 0);
+    if (index < 0 || index >= count) {
+        why = "'" + step.target + "' has " + std::to_string(count) + " rows, no row " + step.value;
+        return false;
+    }
+    SendMessageW(w, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+    RECT r{};
+    r.left = LVIR_LABEL;
+    if (!SendMessageW(w, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
+        why = "row " + std::to_string(index) + " of '" + step.target + "' cannot be chosen";
+        return false;
+    }
+    PlatClick(w, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    PlatPumpMessages();
+    if (!IsWindow(w)) return true;
+    if ((SendMessageW(w, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) & LVIS_SELECTED) == 0) {
+        why = "row " + std::to_string(index) + " of '" + step.target + "' stays unchosen";
+        return false;
+    }
+    return true;
+}
+
 bool Choose(HWND parent, const UiScriptStep& step, std::string& why) {
     HWND w = UsableControl(parent, step.target, why);
     if (w == nullptr) return false;
+    if (IsListView(w)) return ChooseRow(w, step, why);
     if (!IsCombo(w) && !IsList(w)) {
         why = "'" + step.target + "' is no list";
         return false;

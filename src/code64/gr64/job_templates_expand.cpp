@@ -291,13 +291,21 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
     AppendListLine(x.sink, kSubFontLine, items);
 }
 
+// Automatic paper selection names the tray that the device settings say holds the job's
+// paper, when exactly one offered tray does; otherwise the printer is left to choose.
+ULONG_PTR ChosenSource(SettingsContext* ctx, ULONG_PTR value) {
+    const ULONG_PTR tray = MdlResolveAutomaticSource(ctx);
+    return tray != 0 ? tray : value;
+}
+
 // --- entries -----------------------------------------------------------------------------
 
 int ExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
     const ItemDescriptor* d = CfgFindItemByKey(x.ctx, static_cast<WORD>(key));
     const ModelNode* node = GrFindNodeByTwoKeys(x.ctx, key, subKey);
     if (d == nullptr || node == nullptr) return -1;
-    const ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
+    ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
+    if (d->id == Item::dmDefaultSource) value = ChosenSource(x.ctx, value);
     try {
         const int special = GrSpecialValueOf(d->id);
         if (special != kSpecialNone && WriteSpecial(x, special, node, d, value)) return 0;

@@ -1,6 +1,7 @@
 // The change cycle of a control and the condition queries of the page refresh.
 #include "sheet/change_cycle.h"
 
+#include "model/derived_values.h"
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "model/paper_geometry.h"
@@ -19,11 +20,15 @@
 #include "sheet/page_refresh.h"
 #include "sheet/control_twins.h"
 #include "controls/control_kinds.h"
+#include "controls/picture_kinds.h"
 #include "modules/settings_pictures.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
 #include "sheet/item_hooks.h"
 #include "sheet/tooltips.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -240,13 +245,60 @@ struct PageTurnWatch {
 
 int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store);
 
+// ---------------------------------------------------------------------------
+// A tray brings its paper.
+//
+// The device sheet keeps the paper each tray holds. A person who chooses a tray on a page that
+// also offers the paper size gets the paper of that tray, as if chosen in the paper list
+// (with that list's checks and follow-ups), when the list offers it for that tray. Automatic
+// selection and a tray whose paper is unknown leave the paper as it is.
+
+// The page's control of the paper size, or null.
+ControlEntry* PaperControl(PageEntry* page) {
+    for (SHORT i = 0; page != nullptr && page->controls != nullptr && i < page->controlCount; ++i) {
+        ControlEntry& c = page->controls[i];
+        if (c.controlId == Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE && c.item != nullptr && c.node != nullptr &&
+            c.item->id == Item::dmPaperSize)
+            return &c;
+    }
+    return nullptr;
+}
+
+// The paper of the tray now chosen, as the paper list names it; 0 when the paper stays.
+LONG PaperOfChosenTray(SettingsContext* ctx, const ControlEntry& paper) {
+    const DWORD source = static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmDefaultSource) & 0xFFFF);
+    DWORD held = 0;
+    if (source == kTrayCodeAuto || MdlGetTrayPaper(ctx, source, &held, nullptr) == 0 || held == 0) return 0;
+    if (held == static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmPaperSize) & 0xFFFF)) return 0;
+    const auto value = static_cast<LONG>(CfgDecodeItemValue(ctx, paper.item, held));
+    const std::vector<DWORD> offered = UiListNodeValueIds(paper.node);
+    if (std::find(offered.begin(), offered.end(), static_cast<DWORD>(value)) == offered.end()) return 0;
+    if (MdlEvalNodeJudge(paper.node, static_cast<WORD>(value), ctx) != 0) return 0;
+    return value;
+}
+
+struct SourceWatch {
+    SettingsContext* ctx;
+    ULONG_PTR source;
+    explicit SourceWatch(SettingsContext* c) : ctx(c), source(CfgGetItemValue(c, Item::dmDefaultSource)) {}
+    void FollowTray(PageEntry* page, ControlEntry* changed) const {
+        if (CfgGetItemValue(ctx, Item::dmDefaultSource) == source) return;
+        ControlEntry* paper = PaperControl(page);
+        if (paper == nullptr || paper == changed) return;
+        const LONG value = PaperOfChosenTray(ctx, *paper);
+        if (value != 0) UiOnValueChanged(ctx, page, paper, value, 1);
+    }
+};
+
 }  // namespace
 
 int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
     if (page == nullptr || entry == nullptr || Work(ctx) == nullptr) return 0;
     const PageTurnWatch watch(ctx);
+    const SourceWatch tray(ctx);
     const int refused = ChangeCycle(ctx, page, entry, value, store);
     watch.TurnEdges();
+    if (refused == 0) tray.FollowTray(page, entry);
     return refused;
 }
 
