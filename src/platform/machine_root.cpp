@@ -161,13 +161,11 @@ std::string PlatMachineRootProblem() {
         return "the machine root " + root + " cannot be created: " + std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return "the machine root " + root + " is not a folder";
     // Read-only as the file functions see it (no owner write permission), or on a read-only
-    // or otherwise unwritable file system: a probe file is created and removed.
+    // or otherwise unwritable file system (or marked immutable): the system is asked whether
+    // the folder may be written, so that a command that writes nothing leaves the root as it was.
     if ((st.st_mode & S_IWUSR) == 0) return "the machine root " + root + " is read-only";
-    std::string probe = root + "/.qsvl-probe.XXXXXX";
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) return "the machine root " + root + " is not writable: " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(probe.c_str());
+    if (::faccessat(AT_FDCWD, root.c_str(), W_OK, AT_EACCESS) != 0)
+        return "the machine root " + root + " is not writable: " + std::strerror(errno);
     for (const char* sub : {"/drive_c", "/drive_c/Windows", "/drive_c/Users"}) {
         const std::string folder = root + sub;
         if (!HostIsDirectory(folder)) return "the machine root " + root + " has no folder " + folder;

@@ -184,8 +184,16 @@ bool PlatRegisterModule(std::u16string_view dllName, const std::string& sharedLi
     RootFileLock lock("modules");
     std::vector<MapEntry> entries = ReadMap();
     const std::u16string name = WithExtension(std::u16string(dllName));
-    std::erase_if(entries, [&](const MapEntry& e) { return EqualNoCase(e.name, name); });
-    entries.push_back({name, sharedLibraryPath});
+    // A name registered already keeps its line, so that registering the same modules again
+    // leaves the map's bytes, and so the file, as they are.
+    auto same = [&](const MapEntry& e) { return EqualNoCase(e.name, name); };
+    const auto first = std::find_if(entries.begin(), entries.end(), same);
+    if (first == entries.end()) {
+        entries.push_back({name, sharedLibraryPath});
+    } else {
+        first->target = sharedLibraryPath;  // the name keeps the spelling it was entered with
+        entries.erase(std::remove_if(first + 1, entries.end(), same), entries.end());
+    }
     return WriteMap(entries);
 }
 

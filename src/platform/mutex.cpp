@@ -5,7 +5,10 @@
 //   byte 0     write-locked (open-file-description lock) by the owning process
 //   byte 1     read-locked by every process holding a handle, so the mutex "exists" while
 //              any process has it open
-//   bytes 8-15 the owner's process id while owned, 0 after a proper release
+//   byte 2     write-locked for a moment while a process reads and changes bytes 8-15
+//   bytes 8-11 the owner's process id while owned, 0 after a proper release; written only
+//              while other processes have the mutex open, since only they can see it
+//   bytes 12-15 proper releases counted while other processes had the mutex open
 //   byte 16    the security its creator gave: 0 none, 1 a descriptor without DACL, 2 a null
 //              DACL, 3 a DACL, whose length (bytes 20-23) and bytes (from 24) follow
 // A mutex created with a DACL is opened again (CreateMutexW asks for MUTEX_ALL_ACCESS,
@@ -13,7 +16,10 @@
 // current user, who is the mutex's owner in the stand-in (implicit READ_CONTROL and WRITE_DAC);
 // a refusal answers ERROR_ACCESS_DENIED. The rights of an open handle are not checked again.
 // The kernel drops the locks of a process that ends; the next owner then finds the owner mark
-// still set and gets WAIT_ABANDONED. A thread that ends while owning abandons the mutex the
+// still set and gets WAIT_ABANDONED. A process that opens the mutex while another owns it
+// unmarked (taken while nobody else had it open) notes the release count: if the count has not
+// moved when it takes the mutex, that owner ended without releasing. So a process that takes
+// and releases a mutex nobody else holds open writes nothing into the file. A thread that ends while owning abandons the mutex the
 // same way. "Global\" and "Local\" name one namespace. After fork() the child reopens the
 // file, so parent and child exclude each other.
 #include "plat_internal.h"
@@ -36,6 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr off_t kOwnerByte = 0;
 constexpr off_t kOpenByte = 1;
+constexpr off_t kGuardByte = 2;
 constexpr off_t kMarkOffset = 8;
 constexpr off_t kSecurityOffset = 16;
 constexpr off_t kDaclLengthOffset = 20;
@@ -58,6 +65,10 @@ struct MutexCore {
     std::string lockPath;
     int fd = -1;
     pid_t pid = 0;  // process that opened fd
+    // Another process owned the mutex without a mark when this one opened it; the release
+    // count then was releasesSeen.
+    bool ownerUnmarked = false;
+    std::uint32_t releasesSeen = 0;
     BYTE security = kNoDescriptor;
     std::vector<BYTE> dacl;  // with kDaclList
 };
@@ -88,15 +99,39 @@ bool HeldElsewhere(int fd, off_t at) {
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
-std::uint64_t ReadMark(int fd) {
-    std::uint64_t mark = 0;
-    if (::pread(fd, &mark, sizeof mark, kMarkOffset) != static_cast<ssize_t>(sizeof mark)) mark = 0;
+// The owner mark and the release count (bytes 8-15).
+struct Mark {
+    std::uint32_t owner = 0;
+    std::uint32_t releases = 0;
+    bool operator==(const Mark&) const = default;
+};
+
+Mark ReadMark(int fd) {
+    Mark mark;
+    std::uint32_t bytes[2] = {};
+    if (::pread(fd, bytes, sizeof bytes, kMarkOffset) == static_cast<ssize_t>(sizeof bytes)) mark = {bytes[0], bytes[1]};
     return mark;
 }
 
-void WriteMark(int fd, std::uint64_t mark) {
-    [[maybe_unused]] const ssize_t n = ::pwrite(fd, &mark, sizeof mark, kMarkOffset);
+// Writes the mark when it differs from the file's (was).
+void WriteMark(int fd, const Mark& was, const Mark& mark) {
+    if (mark == was) return;
+    const std::uint32_t bytes[2] = {mark.owner, mark.releases};
+    [[maybe_unused]] const ssize_t n = ::pwrite(fd, bytes, sizeof bytes, kMarkOffset);
 }
+
+// Holds the guard byte while the mark is read and changed, so that an opening process sees the
+// owner and the count of one moment.
+class MarkGuard {
+public:
+    explicit MarkGuard(int fd) : fd_(fd) { LockByte(fd_, F_WRLCK, kGuardByte, true); }
+    ~MarkGuard() { LockByte(fd_, F_UNLCK, kGuardByte, false); }
+    MarkGuard(const MarkGuard&) = delete;
+    MarkGuard& operator=(const MarkGuard&) = delete;
+
+private:
+    int fd_;
+};
 
 // The security record the lock file holds, as WriteSecurity lays it out; empty when the file
 // holds none (too short).
@@ -181,15 +216,23 @@ bool MayOpen(const MutexCore& core, DWORD desired) {
 bool OpenLockFile(MutexCore& core, bool& existed) {
     core.fd = ::open(core.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (core.fd < 0) return false;
-    ::fchmod(core.fd, 0600);
+    struct stat st {};
+    if (::fstat(core.fd, &st) != 0 || (st.st_mode & 07777) != 0600) ::fchmod(core.fd, 0600);
     core.pid = ::getpid();
+    core.ownerUnmarked = false;
+    const MarkGuard guard(core.fd);
     existed = HeldElsewhere(core.fd, kOpenByte);
     LockByte(core.fd, F_RDLCK, kOpenByte, false);
+    const Mark mark = ReadMark(core.fd);
     if (!existed && LockByte(core.fd, F_WRLCK, kOwnerByte, false)) {
         // A new mutex: an owner mark left by an earlier generation of it does not count. A mark
         // already clear is left as it is, so the file is not written.
-        if (ReadMark(core.fd) != 0) WriteMark(core.fd, 0);
+        WriteMark(core.fd, mark, {0, mark.releases});
         LockByte(core.fd, F_UNLCK, kOwnerByte, false);
+    } else if (existed && mark.owner == 0 && HeldElsewhere(core.fd, kOwnerByte)) {
+        // Owned by a process that saw nobody else: only the count tells its proper release.
+        core.ownerUnmarked = true;
+        core.releasesSeen = mark.releases;
     }
     return true;
 }
@@ -217,8 +260,13 @@ struct OwnedMutexes {
             core->owned = false;
             core->recursion = 0;
             core->abandoned = true;
-            if (core->named && core->fd >= 0 && core->pid == ::getpid())
-                LockByte(core->fd, F_UNLCK, kOwnerByte, false);  // the owner mark stays
+            if (core->named && core->fd >= 0 && core->pid == ::getpid()) {
+                // The owner mark stays, or is set, so that other processes see the abandonment.
+                const MarkGuard guard(core->fd);
+                const Mark mark = ReadMark(core->fd);
+                if (mark.owner == 0) WriteMark(core->fd, mark, {static_cast<std::uint32_t>(::getpid()), mark.releases});
+                LockByte(core->fd, F_UNLCK, kOwnerByte, false);
+            }
             core->cv.notify_one();
         }
     }
@@ -270,8 +318,13 @@ DWORD Acquire(const std::shared_ptr<MutexCore>& core, DWORD milliseconds) {
             core->cv.notify_one();
             return WAIT_TIMEOUT;
         }
-        if (ReadMark(fd) != 0) abandoned = true;
-        WriteMark(fd, static_cast<std::uint64_t>(::getpid()));
+        const MarkGuard guard(fd);
+        const Mark mark = ReadMark(fd);
+        if (mark.owner != 0 || (core->ownerUnmarked && mark.releases == core->releasesSeen)) abandoned = true;
+        core->ownerUnmarked = false;
+        // The mark is for the other processes: with none holding the mutex open it stays clear.
+        const bool watched = HeldElsewhere(fd, kOpenByte);
+        WriteMark(fd, mark, {watched ? static_cast<std::uint32_t>(::getpid()) : 0u, mark.releases});
     }
     core->recursion = 1;
     t_owned.cores.push_back(core);
@@ -284,7 +337,12 @@ bool Release(const std::shared_ptr<MutexCore>& core) {
     if (!core->owned || core->owner != std::this_thread::get_id()) return false;
     if (--core->recursion > 0) return true;
     if (core->named) {
-        WriteMark(core->fd, 0);
+        const MarkGuard guard(core->fd);
+        const Mark mark = ReadMark(core->fd);
+        // Processes that opened the mutex while it was owned without a mark learn of the proper
+        // release by the count.
+        const bool watched = HeldElsewhere(core->fd, kOpenByte);
+        WriteMark(core->fd, mark, {0, watched ? mark.releases + 1 : mark.releases});
         LockByte(core->fd, F_UNLCK, kOwnerByte, false);
     }
     core->owned = false;

@@ -192,6 +192,41 @@ TEST_F(ModelFileTest, ReadFileVersionTakesTheFirstStatement) {
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(state->header)), u"2.0");
 }
 
+// A long file is read from its beginning for the version; where the statement lies does not
+// change what is found: early, late, across any cut, or after a quoted value of many lines.
+TEST_F(ModelFileTest, ReadFileVersionFindsTheStatementWhereverItLies) {
+    // Comment lines of exactly n bytes.
+    auto filler = [](size_t n) {
+        std::string text;
+        while (n > 0) {
+            const size_t line = std::min<size_t>(n, 64);
+            text += line >= 4 ? "*% " + std::string(line - 4, 'x') + "\n" : std::string(line, '\n');
+            n -= line;
+        }
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char16_t* version;
+    };
+    const Case cases[] = {
+        {"at the top of a long file", "*FileVersion: 3.1\n" + filler(40000), u"3.1"},
+        {"after many kilobytes", filler(20000) + "*FileVersion: 3.2\n" + filler(100), u"3.2"},
+        {"across the first 8 KB", filler(8192 - 8) + "*FileVersion: 3.3\n", u"3.3"},
+        {"its value across the first 8 KB", filler(8192 - 17) + "*FileVersion: 7.60.1234\n", u"7.60.1234"},
+        {"its value at the end of the first 8 KB", filler(8192 - 19) + "*FileVersion: 3.5\n*X: 1\n", u"3.5"},
+        {"after a quoted value of many lines", "*Note: \"" + filler(12000) + "\"\n*FileVersion: 3.6\n", u"3.6"},
+        {"only inside a quoted value", "*Note: \"*FileVersion: 9.9\n" + filler(9000) + "\"\n", u"keep"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteRootFile(u"C:\\long.qmd", c.text)) << c.what;
+        WCHAR buffer[16] = u"keep";
+        EXPECT_EQ(MdlReadFileVersion(u"C:\\long.qmd", buffer), 1) << c.what;
+        EXPECT_EQ(std::u16string(buffer), c.version) << c.what;
+    }
+}
+
 TEST_F(ModelFileTest, ModelFilePathIsTheDriversDataFile) {
     // A short record and one larger than the look-up's first buffer give the same answer.
     const std::u16string deep = u"C:\\models\\" + std::u16string(300, u'd') + u"\\" + std::u16string(300, u'e');

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +104,48 @@ TEST_F(ModulesTest, MapIsReadableText) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find(std::string("QXTEST.dll=") + BuiltLibrary("qsvl_plat_test_module")), std::string::npos);
+}
+
+// Registering modules the map holds already, in any order, leaves the file as it is; a new
+// target replaces its line where it stands.
+TEST_F(ModulesTest, RegisteringAgainLeavesTheMapAsItIs) {
+    const std::string path = RootPath() + "/modules.map";
+    ASSERT_TRUE(PlatRegisterModule(u"QXOTHER.dll", "/lib/other.so"));
+    const timespec old{1000000000, 0};
+    const timespec times[2] = {old, old};
+    auto read = [&] {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    struct Step {
+        const char16_t* name;
+        const char* target;
+        bool written;
+    };
+    const std::string test = BuiltLibrary("qsvl_plat_test_module");
+    const Step steps[] = {
+        {u"QXTEST.dll", test.c_str(), false},
+        {u"QXOTHER.dll", "/lib/other.so", false},
+        {u"qxtest", test.c_str(), false},
+        {u"QXTEST.dll", "/lib/moved.so", true},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(PlatRegisterModule(s.name, s.target));
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        const bool written = after.st_ino != before.st_ino || after.st_mtim.tv_sec != old.tv_sec;
+        EXPECT_EQ(written, s.written) << "step to " << s.target;
+    }
+    const std::string text = read();
+    const size_t moved = text.find("QXTEST.dll=/lib/moved.so\n");
+    EXPECT_NE(moved, std::string::npos) << text;
+    EXPECT_LT(moved, text.find("QXOTHER.dll=")) << "the line stays where it was";
+    EXPECT_EQ(text.find("QXTEST.dll=", moved + 1), std::string::npos) << "one line a name";
 }
 
 }  // namespace

@@ -350,8 +350,15 @@ TEST_F(MutexTest, MadeAgainTheSameWayItsLockFileIsNotWritten) {
         CloseHandle(m);
         EXPECT_EQ(modified() != before, c.written);
     }
-    // An owner that ends without releasing leaves its mark; the next generation clears it.
-    ASSERT_EQ(InChild([] { return CreateMutexW(nullptr, TRUE, kName) != nullptr ? 0 : 1; }), 0);
+    // An owner that ends without releasing while another process holds the mutex open leaves
+    // its mark; once every handle is gone, the next generation clears it.
+    HANDLE other = CreateMutexW(nullptr, FALSE, kName);
+    ASSERT_EQ(InChild([] {
+                  HANDLE h = CreateMutexW(nullptr, FALSE, kName);
+                  return h != nullptr && WaitForSingleObject(h, 0) == WAIT_OBJECT_0 ? 0 : 1;
+              }),
+              0);
+    CloseHandle(other);
     age();
     const long long before = modified();
     HANDLE m = CreateMutexW(nullptr, FALSE, kName);
@@ -410,6 +417,92 @@ TEST_F(MutexTest, ADamagedDescriptorMakesNoMutex) {
     EXPECT_EQ(CreateMutexW(&security.attributes, FALSE, kName), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
     EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, kName), nullptr);
+}
+
+// A process that takes and releases a mutex that no other process holds open writes nothing
+// into its lock file, however often; one that another process watches marks it, so that the
+// watcher can tell an owner that ended without releasing.
+TEST_F(MutexTest, TakenAndReleasedUnwatchedItsLockFileIsNotWritten) {
+    const std::string path = RootPath() + "/locks/mutex-QsvlMutexTest.lock";
+    HANDLE first = CreateMutexW(nullptr, FALSE, kName);
+    ASSERT_NE(first, nullptr);
+    CloseHandle(first);
+    // Aged, so that any write gives the file a new time.
+    const timespec old{1000000000, 0};
+    const timespec times[2] = {old, old};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    auto modifiedAt = [&] {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0);
+        return std::pair<long long, long long>(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    };
+    const auto aged = modifiedAt();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(InChild([] {
+                      HANDLE h = CreateMutexW(nullptr, FALSE, kName);
+                      if (h == nullptr || WaitForSingleObject(h, 1000) != WAIT_OBJECT_0) return 1;
+                      if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0 || !ReleaseMutex(h) || !ReleaseMutex(h)) return 2;
+                      CloseHandle(h);
+                      return 0;
+                  }),
+                  0);
+        HANDLE m = CreateMutexW(nullptr, TRUE, kName);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(ReleaseMutex(m));
+        CloseHandle(m);
+        EXPECT_EQ(modifiedAt(), aged) << "round " << round;
+    }
+    // Watched by this process, the child's ownership is written down.
+    HANDLE watcher = CreateMutexW(nullptr, FALSE, kName);
+    EXPECT_EQ(InChild([] {
+                  HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+                  return h != nullptr && WaitForSingleObject(h, 1000) == WAIT_OBJECT_0 && ReleaseMutex(h) ? 0 : 1;
+              }),
+              0);
+    EXPECT_NE(modifiedAt(), aged);
+    EXPECT_EQ(WaitForSingleObject(watcher, 0), WAIT_OBJECT_0) << "released properly: not abandoned";
+    ReleaseMutex(watcher);
+    CloseHandle(watcher);
+}
+
+// A process that opens the mutex while another owns it, the owner having seen nobody else,
+// still tells a proper release from an owner that ended while owning.
+TEST_F(MutexTest, OpenedWhileAnotherProcessOwnsItAloneItSeesHowTheOwnerEnded) {
+    struct Case {
+        const char* what;
+        bool releases;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"the owner releases, then ends", true, WAIT_OBJECT_0},
+        {"the owner ends while owning", false, WAIT_ABANDONED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pipe owned, opened;
+        const pid_t child = fork();
+        if (child == 0) {
+            HANDLE h = CreateMutexW(nullptr, TRUE, kName);
+            if (h == nullptr || GetLastError() != ERROR_SUCCESS) _exit(1);
+            owned.Send();
+            if (!opened.Receive()) _exit(2);
+            if (c.releases && !ReleaseMutex(h)) _exit(3);
+            _exit(0);
+        }
+        ASSERT_TRUE(owned.Receive());
+        HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(WaitForSingleObject(m, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        opened.Send();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(WaitForSingleObject(m, 2000), c.expected);
+        EXPECT_TRUE(ReleaseMutex(m));
+        EXPECT_EQ(WaitForSingleObject(m, 0), static_cast<DWORD>(WAIT_OBJECT_0)) << "abandoned only once";
+        ReleaseMutex(m);
+        CloseHandle(m);
+    }
 }
 
 }  // namespace

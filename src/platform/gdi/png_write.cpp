@@ -1,5 +1,6 @@
-// PNG files of bitmaps, written through libpng (already loaded with FreeType), so that
-// writing a picture does not load the 2D library and its many dependencies.
+// PNG files of bitmaps, written through libpng, so that writing a picture does not load the
+// 2D library and its many dependencies. libpng itself is opened at the first picture: a
+// command that writes none (a settings change) does not map it and zlib at every start.
 //
 // The file is 8-bit RGB, not interlaced, with a white background chunk. Rows go unfiltered
 // through deflate at level 3: a window's picture is mostly runs of one colour, which this
@@ -7,6 +8,8 @@
 // third of the time.
 #include <png.h>
 #include <zlib.h>
+
+#include <dlfcn.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -17,6 +20,47 @@
 namespace plat::gdi {
 
 namespace {
+
+#define QSVL_PNG_TEXT(x) #x
+#define QSVL_PNG_NAME(major, minor, sonum) "libpng" QSVL_PNG_TEXT(major) QSVL_PNG_TEXT(minor) ".so." QSVL_PNG_TEXT(sonum)
+// The shared library of the libpng whose header this is built with.
+constexpr const char* kPngLibrary = QSVL_PNG_NAME(PNG_LIBPNG_VER_MAJOR, PNG_LIBPNG_VER_MINOR, PNG_LIBPNG_VER_SONUM);
+#undef QSVL_PNG_NAME
+#undef QSVL_PNG_TEXT
+
+#define QSVL_PNG_FUNCTIONS(X)                                                                               \
+    X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct) X(png_set_longjmp_fn)  \
+    X(png_init_io) X(png_set_filter) X(png_set_compression_level) X(png_set_compression_strategy)           \
+    X(png_set_IHDR) X(png_set_bKGD) X(png_write_info) X(png_write_row) X(png_write_end)
+
+struct Png {
+#define QSVL_PNG_POINTER(name) decltype(&::name) name = nullptr;
+    QSVL_PNG_FUNCTIONS(QSVL_PNG_POINTER)
+#undef QSVL_PNG_POINTER
+};
+
+// libpng's functions, or null when it cannot be loaded or lacks one of them: no picture is
+// written then.
+const Png* Api() {
+    static const Png* loaded = []() -> const Png* {
+        void* library = ::dlopen(kPngLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        auto* api = new Png;  // kept for the life of the process, as the library is
+        bool all = true;
+#define QSVL_PNG_FIND(name)                                                      \
+    api->name = reinterpret_cast<decltype(api->name)>(::dlsym(library, #name)); \
+    all = all && api->name != nullptr;
+        QSVL_PNG_FUNCTIONS(QSVL_PNG_FIND)
+#undef QSVL_PNG_FIND
+        if (!all) {
+            delete api;
+            return nullptr;
+        }
+        return api;
+    }();
+    return loaded;
+}
+#undef QSVL_PNG_FUNCTIONS
 
 // Writes height rows of width pixels (8-bit RGB, three bytes each) that rowAt fills one at a
 // time. Kept free of C++ objects with destructors, as libpng reports errors by longjmp.
@@ -46,35 +90,36 @@ void FillRow(const RowSource& source, LONG y) {
     }
 }
 
-bool Encode(FILE* file, const RowSource& source) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool Encode(const Png& api, FILE* file, const RowSource& source) {
+    png_structp png = api.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = api.png_create_info_struct(png);
     if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
+        api.png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // png_jmpbuf, through the loaded library.
+    if (setjmp(*api.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+        api.png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 3);
-    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    api.png_init_io(png, file);
+    api.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    api.png_set_compression_level(png, 3);
+    api.png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
     const Bitmap& b = *source.bitmap;
-    png_set_IHDR(png, info, png_uint_32(b.width), png_uint_32(b.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    api.png_set_IHDR(png, info, png_uint_32(b.width), png_uint_32(b.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color_16 white{};
     white.gray = white.red = white.green = white.blue = 255;
-    png_set_bKGD(png, info, &white);
-    png_write_info(png, info);
+    api.png_set_bKGD(png, info, &white);
+    api.png_write_info(png, info);
     for (LONG y = 0; y < b.height; ++y) {
         FillRow(source, y);
-        png_write_row(png, source.row);
+        api.png_write_row(png, source.row);
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    api.png_write_end(png, info);
+    api.png_destroy_write_struct(&png, &info);
     return true;
 }
 
@@ -82,10 +127,12 @@ bool Encode(FILE* file, const RowSource& source) {
 
 bool WritePng(const Bitmap& bitmap, const std::string& path) {
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.top == nullptr) return false;
+    const Png* api = Api();
+    if (api == nullptr) return false;
     std::vector<png_byte> row(size_t(bitmap.width) * 3);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool encoded = Encode(file, RowSource{&bitmap, row.data()});
+    const bool encoded = Encode(*api, file, RowSource{&bitmap, row.data()});
     const bool closed = std::fclose(file) == 0;
     if (encoded && closed) return true;
     std::remove(path.c_str());  // no half-written picture is left behind

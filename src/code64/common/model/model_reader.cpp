@@ -1,5 +1,7 @@
 #include "model/model_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -115,7 +117,9 @@ std::mutex g_compileMutex;
 // of a file this small, and a cache hit reads the file for its FileVersion each time.
 class MappedFile {
 public:
-    explicit MappedFile(LPCWSTR path) {
+    // With a limit, only the file's first `limit` bytes are read; Whole() says whether that
+    // was all of it.
+    explicit MappedFile(LPCWSTR path, size_t limit = SIZE_MAX) {
         if (path == nullptr) return;
         HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -123,7 +127,8 @@ public:
         LARGE_INTEGER size{};
         if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= 0x7FFFFFFF) {
             try {
-                bytes_.resize(static_cast<size_t>(size.QuadPart));
+                whole_ = static_cast<size_t>(size.QuadPart) <= limit;
+                bytes_.resize(std::min(static_cast<size_t>(size.QuadPart), limit));
                 DWORD got = 0;
                 ok_ = bytes_.empty() ||
                       (ReadFile(file, bytes_.data(), static_cast<DWORD>(bytes_.size()), &got, nullptr) &&
@@ -135,12 +140,32 @@ public:
         CloseHandle(file);
     }
     bool Ok() const { return ok_; }
+    bool Whole() const { return whole_; }
     std::string_view Bytes() const { return bytes_; }
 
 private:
     std::string bytes_;
     bool ok_ = false;
+    bool whole_ = false;
 };
+
+// The FileVersion statement's value among the bytes, as MdlConvertFileVersion gives it. With
+// `whole` false the bytes are the file's beginning only: a statement found there counts only
+// when it ends before the cut, where the whole file's reading would have ended it too.
+bool FindFileVersion(std::string_view bytes, bool whole, StatementTokens* tokens, WCHAR* version16) {
+    ModelFileReader reader(bytes);
+    reader.codePage = GetACP();
+    int rc = kMdlReadOk;
+    while (rc == kMdlReadOk || rc == kMdlReadMalformed) {
+        rc = MdlReadStatement(tokens, &reader);
+        if (!whole && reader.pos >= bytes.size()) return false;
+        if (rc == kMdlReadOk && tokens->keyword.View() == "FileVersion") {
+            MdlConvertFileVersion(tokens->value.View(), version16);
+            return true;
+        }
+    }
+    return whole;
+}
 
 std::string_view ReaderError(const ModelFileReader& r) { return r.error ? r.error : "malformed statement"; }
 
@@ -183,20 +208,18 @@ ModelParseState* MdlCompileModelFile(LPCWSTR path) {
 
 LONG MdlReadFileVersion(LPCWSTR path, WCHAR* version16) {
     if (version16 == nullptr) return 1;
-    MappedFile file(path);
-    if (!file.Ok()) return 1;
     std::unique_ptr<StatementTokens> tokens(new (std::nothrow) StatementTokens());
     if (!tokens) return 1;
-    ModelFileReader reader(file.Bytes());
-    reader.codePage = GetACP();
-    int rc = kMdlReadOk;
-    while (rc == kMdlReadOk || rc == kMdlReadMalformed) {
-        rc = MdlReadStatement(tokens.get(), &reader);
-        if (rc == kMdlReadOk && tokens->keyword.View() == "FileVersion") {
-            MdlConvertFileVersion(tokens->value.View(), version16);
-            break;
-        }
+    // The version stands near the top of a description file: its first kilobytes are read,
+    // and the whole file only when the statement is not found there.
+    constexpr size_t kHeadBytes = 8192;
+    {
+        MappedFile head(path, kHeadBytes);
+        if (!head.Ok()) return 1;
+        if (FindFileVersion(head.Bytes(), head.Whole(), tokens.get(), version16) || head.Whole()) return 1;
     }
+    MappedFile file(path);
+    if (file.Ok()) FindFileVersion(file.Bytes(), true, tokens.get(), version16);
     return 1;
 }
 

@@ -44,30 +44,33 @@ ItemTable* CfgGetTemplateItemTable() {
     return &table;
 }
 
+// A copy's side records lie in one block (a context holds about two thousand rows, and one
+// allocation each cost as much as the rest of the copy); each row points at its own record.
 ItemTable* CfgCopyItemTable() {
     auto* table = static_cast<ItemTable*>(CfgAlloc(sizeof(ItemTable)));
     if (table == nullptr) return nullptr;
-    table->rows = static_cast<ItemDescriptor*>(CfgAlloc(sizeof(ItemDescriptor) * static_cast<SIZE_T>(g_itemRowCount)));
-    if (table->rows == nullptr) {
+    const auto count = static_cast<SIZE_T>(g_itemRowCount);
+    table->rows = static_cast<ItemDescriptor*>(CfgAlloc(sizeof(ItemDescriptor) * count));
+    auto* sides = static_cast<ItemSideRecord*>(CfgAlloc(sizeof(ItemSideRecord) * count));
+    if (table->rows == nullptr || sides == nullptr) {
+        CfgFreeBuffer(sides);
+        CfgFreeBuffer(table->rows);
         CfgFreeBuffer(table);
         return nullptr;
     }
     table->count = static_cast<SHORT>(g_itemRowCount);
-    for (int i = 0; i < g_itemRowCount; ++i) {
-        auto* side = static_cast<ItemSideRecord*>(CfgAlloc(sizeof(ItemSideRecord)));
-        if (side == nullptr) {
-            CfgFreeItemTable(table);
-            return nullptr;
-        }
-        BuildRow(table->rows[i], g_itemRows[i], side);
-    }
+    for (int i = 0; i < g_itemRowCount; ++i) BuildRow(table->rows[i], g_itemRows[i], &sides[i]);
     return table;
 }
 
 void CfgFreeItemTable(ItemTable* table) {
     if (table == nullptr) return;
     if (table->rows != nullptr) {
-        for (int i = 0; i < table->count; ++i) CfgFreeBuffer(table->rows[i].side);
+        // The block of side records starts at the lowest row's record, whatever the rows' order.
+        ItemSideRecord* sides = nullptr;
+        for (int i = 0; i < table->count; ++i)
+            if (table->rows[i].side != nullptr && (sides == nullptr || table->rows[i].side < sides)) sides = table->rows[i].side;
+        CfgFreeBuffer(sides);
         CfgFreeBuffer(table->rows);
     }
     CfgFreeBuffer(table);
