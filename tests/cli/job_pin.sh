@@ -22,6 +22,8 @@ open document
 page QXD_IDD_PRESET
 choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Locked print"
 type QXD_IDC_PRINTTYPE_EDIT_PASSWORD "$pin"
+controls
+show QXD_IDC_PRINTTYPE_EDIT_PASSWORD
 press OK
 type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD "$pin"
 press OK
@@ -37,6 +39,9 @@ EOF
     # Nowhere else: the session's output, the files of the machine root (the model files may
     # hold the digits by chance: only files that did not before count), the stored settings.
     if grep -q -F "$pin" ui.txt; then cat ui.txt; fail "$model: the session showed the PIN"; fi
+    # The PIN box as a person sees it: a star for each digit.
+    grep -q '^control 2245 Edit zdmJOBPassword visible enabled "\*\*\*\*"$' ui.txt ||
+        { cat ui.txt; fail "$model: the controls step does not show the PIN box as ****"; }
     grep -r -l -F "$pin" root > after.txt
     if ! cmp -s before.txt after.txt; then diff before.txt after.txt; fail "$model: a file of the machine root holds the PIN"; fi
     "$QSVL" settings P > settings.txt 2>&1 || fail "$model: qsvl settings failed"

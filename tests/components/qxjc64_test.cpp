@@ -303,6 +303,7 @@ TEST_F(Qxjc64KeptItemsTest, ItemsAreKeptInTheUsersOwnFileWithoutTheirTextInTheCl
     // Without the file nothing is kept.
     ASSERT_EQ(std::remove(path.c_str()), 0);
     EXPECT_EQ(Text(c, 3), kNone);
+    EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
     EXPECT_EQ(Calls().find("8642"), std::string::npos);
 }
 
@@ -318,6 +319,7 @@ TEST_F(Qxjc64KeptItemsTest, ANotifyOfAnItemsCodeClearsThatItemOnly) {
     EXPECT_EQ(Text(c, 8), u"1357");
     EXPECT_EQ(notify(c, 257), 0u) << "an item never set is cleared all the same";
     EXPECT_EQ(Text(c, 8), u"1357");
+    EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
 }
 
 // A file that is not the component's, or is damaged, holds nothing; the next set writes a
@@ -345,6 +347,7 @@ TEST_F(Qxjc64KeptItemsTest, AFileThatDoesNotReadHoldsNoItems) {
     }
     ASSERT_EQ(Set(c, 3, u"2468"), 0u);
     EXPECT_EQ(Text(c, 3), u"2468");
+    EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
 }
 
 TEST_F(Qxjc64Test, TheCallLogNamesCallsButNoCredential) {

@@ -190,6 +190,13 @@ std::string ClassOf(HWND w) {
     return ToUtf8(buffer);
 }
 
+// The text as a person sees it: a password box shows a star for each character, never the
+// characters (a PIN typed into it is not the host's to print).
+std::string ShownTextOf(HWND w) {
+    if (ClassOf(w) != "Edit" || (GetWindowLongPtrW(w, GWL_STYLE) & ES_PASSWORD) == 0) return TextOf(w);
+    return std::string(static_cast<size_t>(std::max(0, GetWindowTextLengthW(w))), '*');
+}
+
 bool IsSheet(HWND window) { return SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
 
 // The control ids a QXD_IDC_ name stands for in the page table (a radio list's name stands
@@ -419,7 +426,7 @@ bool Page(HWND window, const UiScriptStep& step, std::string& why) {
 std::string Describe(HWND w, const std::string& target) {
     std::string out = target + " (" + std::to_string(GetDlgCtrlID(w)) + "): " + ClassOf(w);
     const bool list = IsCombo(w) || IsList(w);
-    if (!list) out += " \"" + TextOf(w) + "\"";
+    if (!list) out += " \"" + ShownTextOf(w) + "\"";
     out += IsWindowVisible(w) ? ", visible" : ", hidden";
     out += IsWindowEnabled(w) ? ", enabled" : ", disabled";
     if (IsCheckable(w)) {
@@ -515,7 +522,7 @@ std::string ListControls(HWND window, HWND parent) {
             line += " items=" + std::to_string(SendMessageW(w, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
             line += " selected=" + std::to_string(SendMessageW(w, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
         }
-        std::string text = TextOf(w);
+        std::string text = ShownTextOf(w);
         for (char& c : text)
             if (c == '\n' || c == '\r' || c == '"') c = ' ';
         out += line + " \"" + text + "\"\n";

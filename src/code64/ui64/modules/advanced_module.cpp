@@ -229,17 +229,20 @@ void TakeConfirmation(PageEntry* page) {
 
 // The dialog's form, row by row as the template lays it out: a label, the boxes of the print
 // types that share the row (the model shows the one of the chosen type and hides the others)
-// and a help button. The rows of the other print types are hidden, so the rows shown move up
-// into the places of the template's first rows, each box into the place of the row's first
-// box; the buttons follow the last row shown and the dialog shrinks by as much.
+// and a help button. The model hides the rows of the other print types, so the rows shown are
+// stacked one under the other from the template's first row at its row spacing, each box in
+// the place of its row's first box; the buttons follow the last row shown and the dialog
+// shrinks by as much.
 struct FormRow {
     WORD label;
     WORD boxes[4];
     WORD help;
 };
 constexpr FormRow kPrintTypeForm[] = {
-    {Control::QXD_IDC_PRINTTYPE_STATIC_USER_ID, {Control::QXD_IDC_PRINTTYPE_EDIT_USERID}, Control::QXD_IDC_PRINTTYPE_STATIC_USERID_HELP},
-    {Control::QXD_IDC_PRINTTYPE_STATIC_NAME, {Control::QXD_IDC_PRINTTYPE_EDIT_NAME}, Control::QXD_IDC_PRINTTYPE_STATIC_FILE_HELP},
+    {Control::QXD_IDC_PRINTTYPE_STATIC_USER_ID, {Control::QXD_IDC_PRINTTYPE_EDIT_USERID},
+     Control::QXD_IDC_PRINTTYPE_STATIC_USERID_HELP},
+    {Control::QXD_IDC_PRINTTYPE_STATIC_NAME, {Control::QXD_IDC_PRINTTYPE_EDIT_NAME},
+     Control::QXD_IDC_PRINTTYPE_STATIC_FILE_HELP},
     {Control::QXD_IDC_PRINTTYPE_STATIC_PASSWORD,
      {Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED,
       Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_SAVE, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_PRINT_AND_SAVE},
@@ -249,7 +252,8 @@ constexpr FormRow kPrintTypeForm[] = {
      {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Control::QXD_IDC_PRINTTYPE_EDIT_NAME_HOLD,
       Control::QXD_IDC_PRINTTYPE_EDIT_NAME_SAVE, Control::QXD_IDC_PRINTTYPE_EDIT_NAME_PRINT_AND_SAVE},
      Control::QXD_IDC_PRINTTYPE_STATIC_DOCUMENT_HELP},
-    {Control::QXD_IDC_PRINTTYPE_STATIC_OWNER, {Control::QXD_IDC_PRINTTYPE_EDIT_OWNER}, Control::QXD_IDC_PRINTTYPE_STATIC_OWNER_HELP},
+    {Control::QXD_IDC_PRINTTYPE_STATIC_OWNER, {Control::QXD_IDC_PRINTTYPE_EDIT_OWNER},
+     Control::QXD_IDC_PRINTTYPE_STATIC_OWNER_HELP},
     {0, {Control::QXD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA}, 0},
 };
 constexpr WORD kPrintTypeButtons[] = {Control::QXD_IDC_PRINTTYPE_BUTTON_DEFAULT, IDOK, IDCANCEL, IDHELP};
@@ -285,7 +289,8 @@ void LayOutPrintTypeForm(SettingsContext* ctx, PageEntry* page) {
     const int gap = RectIn(second, dialog).top - firstRow.bottom;
     int formBottom = 0;  // the template's
     for (const FormRow& row : kPrintTypeForm)
-        if (HWND first = GetDlgItem(dialog, row.boxes[0])) formBottom = std::max<int>(formBottom, RectIn(first, dialog).bottom);
+        if (HWND first = GetDlgItem(dialog, row.boxes[0]))
+            formBottom = std::max<int>(formBottom, RectIn(first, dialog).bottom);
     int y = firstRow.top;
     int lastBottom = firstRow.bottom;
     for (const FormRow& row : kPrintTypeForm) {
