@@ -16,6 +16,7 @@ HANDLE InstallTestPrinter(const TestPrinter& printer) {
     spec.driver.driverPath = u"qsvlgr.dll";
     spec.driver.dataFile = printer.dataFile;
     spec.driver.configFile = u"qsvlui.dll";
+    spec.driver.helpFile = printer.helpFile;
     spec.devMode = printer.devMode;
     if (!PlatAddPrinter(spec)) return nullptr;
     HANDLE h = nullptr;

@@ -15,6 +15,7 @@ struct TestPrinter {
     std::u16string server;
     DWORD attributes = 0;
     std::vector<BYTE> devMode;  // the printer's stored device mode; empty: none
+    std::u16string helpFile;    // the driver's help file (its name tells the driver's language); empty: none
 };
 
 // Adds the printer with the driver's library names (qsvlgr.dll, qsvlui.dll) and opens it;

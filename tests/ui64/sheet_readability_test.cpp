@@ -20,6 +20,7 @@
 #include <platform/prsht.h>
 #include <platform/user_control.h>
 #include <platform/windows.h>
+#include <platform/winddiui.h>
 
 #include <functional>
 #include <map>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/convert_exports.h"
 #include "modules/settings_pictures.h"
 #include "qsvl/tables.h"
 #include "root_files.h"
@@ -388,6 +390,7 @@ struct Walk {
     int dialogsSeen = 0;
     std::vector<std::string> findings;
     std::set<std::u16string> texts;  // every visible control's text on the pages and dialogs
+    std::vector<std::u16string> frame;  // the sheet's own texts: its title, OK and Cancel
 };
 
 void WalkStep(HWND window, Walk& w);
@@ -404,6 +407,11 @@ void WalkStep(HWND window, Walk& w) {
     if (w.done) return;
     if (w.sheet == nullptr) {
         w.sheet = window;
+        for (HWND own : {window, GetDlgItem(window, IDOK), GetDlgItem(window, IDCANCEL)}) {
+            WCHAR text[100] = {};
+            if (own != nullptr) GetWindowTextW(own, text, 100);
+            w.frame.push_back(text);
+        }
         HWND tabs = PropSheet_GetTabControl(window);
         w.pages = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
         if (w.landscape) {
@@ -533,19 +541,35 @@ protected:
         UiEntryPrinterTest::TearDown();
     }
 
-    // Installs the printer with the driver's help file of a display language ("QXRESGM.HLP"
-    // for German), as an installation of the driver in that language names it: a new device
-    // mode takes its display language from that name, and the sheets load their texts from the
-    // string module of that language.
+    // Installs the printer as an installation of the driver in a display language does: the
+    // driver comes with its help file of that language ("QXRESGM.HLP" for German), the
+    // driver's default device mode becomes the printer's, and the printer's set-up runs
+    // (the spooler's PRINTER_EVENT_INITIALIZE). Nothing names the language but the help file.
     void InstallInLanguage(const std::u16string& name, const char* model, const char16_t* helpFile) {
-        Install(name, model);
-        HANDLE printer = Open(name);
-        const std::u16string help = helpFile;
-        ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
-                                  reinterpret_cast<BYTE*>(const_cast<char16_t*>(help.c_str())),
-                                  static_cast<DWORD>((help.size() + 1) * sizeof(char16_t))),
-                  static_cast<DWORD>(ERROR_SUCCESS));
-        ClosePrinter(printer);
+        const std::u16string help = std::u16string(kDriverDirectory) + helpFile;
+        ASSERT_TRUE(WriteRootFile(help, "driver help\n"));
+        TestPrinter printer;
+        printer.name = name;
+        printer.driverName = u"QSVL Reference Driver";
+        printer.dataFile = u"C:\\Models\\" + U16(model);
+        printer.helpFile = help;
+        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText(model));
+        ASSERT_NE(h, nullptr);
+        std::u16string n = name;
+        LONG size = 0;
+        DrvConvertDevMode(n.data(), nullptr, nullptr, &size, CDM_DRIVER_DEFAULT);
+        ASSERT_GE(size, static_cast<LONG>(sizeof(DEVMODEW)));
+        std::vector<BYTE> devmode(static_cast<size_t>(size));
+        ASSERT_TRUE(DrvConvertDevMode(n.data(), nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()), &size,
+                                      CDM_DRIVER_DEFAULT));
+        DWORD needed = 0;
+        GetPrinterW(h, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+        ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
+        ClosePrinter(h);
+        ASSERT_TRUE(DrvPrinterEvent(n.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
     }
 
     // Opens the sheet on the printer, walks it and answers the walk.
@@ -582,6 +606,7 @@ struct WalkRow {
     const char* model;
     bool document;
     bool landscape;
+    const char16_t* userLanguage = nullptr;  // the user's display language; none: the locale's (English)
 };
 
 const WalkRow kWalkRows[] = {
@@ -592,17 +617,30 @@ const WalkRow kWalkRows[] = {
     // Turned, the pages show their landscape lists in place of the upright ones.
     {"ColourDocumentTurned", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, true},
     {"MonoDocumentTurned", u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, true},
-    {"GermanColourDocument", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, false},
-    {"GermanColourDevice", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false, false},
-    {"GermanMonoDocument", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", true, false},
-    {"GermanMonoDevice", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", false, false},
-    {"GermanColourDocumentTurned", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, true},
+    {"GermanColourDocument", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, false, u"de-DE"},
+    {"GermanColourDevice", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false, false, u"de-DE"},
+    {"GermanMonoDocument", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", true, false, u"de-DE"},
+    {"GermanMonoDevice", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", false, false, u"de-DE"},
+    {"GermanColourDocumentTurned", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, true, u"de-DE"},
 };
 
 class SheetReadabilityWalkTest : public SheetReadabilityTest, public ::testing::WithParamInterface<WalkRow> {};
 
 TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
     const WalkRow& row = GetParam();
+    if (row.userLanguage != nullptr) {
+        // The person's own display language, as the system keeps it: the sheet's frame speaks it.
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        std::u16string list = row.userLanguage;
+        list += std::u16string(2, u'\0');
+        ASSERT_EQ(RegSetValueExW(key, u"PreferredUILanguages", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
+                                 static_cast<DWORD>(list.size() * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
     InstallInLanguage(row.printer, row.model, row.helpFile);
     const Walk walk = WalkSheet(row.printer, row.document, row.landscape);
     SCOPED_TRACE(walk.printer);
@@ -613,6 +651,12 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
     const bool german = std::u16string(row.helpFile) == u"QXRESGM.HLP";
     EXPECT_EQ(walk.texts.count(u"Papierformat:"), german ? 1u : 0u);
     EXPECT_EQ(walk.texts.count(u"Paper size:"), german ? 0u : 1u);
+    // So is the sheet's frame, in the person's language.
+    const std::u16string name = row.printer;
+    const std::vector<std::u16string> frame =
+        german ? std::vector<std::u16string>{u"Eigenschaften von " + name, u"OK", u"Abbrechen"}
+               : std::vector<std::u16string>{name + u" Properties", u"OK", u"Cancel"};
+    EXPECT_EQ(walk.frame, frame);
     std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
                 walk.findings.size());
 }

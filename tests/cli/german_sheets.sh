@@ -1,0 +1,74 @@
+#!/bin/sh
+# German sheets the normal way: german_sheets.sh QSVL WORK SOURCE. A printer installed with
+# --language gm opens German sheets; the sheet's frame follows the user's display language
+# (`qsvl user`), not the printer's; an English printer stays English, its pictures unchanged
+# by a German user coming and going; a printer switched to German later, and back, keeps
+# applying the presets saved before the switch.
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+. "$SOURCE/tests/cli/case_lib.sh"
+
+# visible TEXT: a window of the description (out.txt) shows the text, quoted.
+visible() { grep -q "\"$1\"" out.txt || { cat out.txt; fail "no window reads '$1'"; }; }
+absent() { grep -q "\"$1\"" out.txt && { cat out.txt; fail "a window reads '$1'"; }; return 0; }
+
+run 0 "added" "$QSVL" printer add G --model "$SOURCE/models/QSVLC4525.PPD" --language gm
+run 0 "added" "$QSVL" printer add E --model "$SOURCE/models/QSVLC4525.PPD"
+[ "$("$QSVL" settings G | grep '^zdmLanguageID=')" = "zdmLanguageID=4" ] || fail "the German printer's display language is not German"
+[ "$("$QSVL" settings E | grep '^zdmLanguageID=')" = "zdmLanguageID=1" ] || fail "the English printer's display language is not English"
+
+# The German printer's pages read German; the English user's frame stays English.
+run 0 "sheet closed with Cancel" "$QSVL" ui G --sheet document --page QXD_IDD_BASIC --png G-basic.png --describe
+visible "Papierformat:"
+visible "Ausrichtung"
+absent "Paper size:"
+visible "G Properties"
+visible "Cancel"
+run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-before.png --describe
+visible "Paper size:"
+absent "Papierformat:"
+
+# A German user: the frame of both sheets is German, on the German and on the English printer.
+run 0 "de-DE" "$QSVL" user --ui-language de-DE
+for sheet in document device; do
+  run 0 "sheet closed with Cancel" "$QSVL" ui G --sheet $sheet --png G-$sheet.png --describe
+  visible "Eigenschaften von G"
+  visible "Abbrechen"
+  absent "Cancel"
+done
+run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-german-user.png --describe
+visible "Eigenschaften von E"
+visible "Paper size:"
+# The user's language gone again, the English printer's page is painted as before, to the byte.
+run 0 "en-US" "$QSVL" user --ui-language -
+run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-after.png
+cmp -s E-basic-before.png E-basic-after.png || fail "the English sheet's picture changed"
+run 1 "no such display language" "$QSVL" user --ui-language xx-YY
+run 2 "not a language name" "$QSVL" user --ui-language 'de_DE'
+
+# A preset saved while the printer showed English applies after a switch to German and after
+# the switch back; no message says it could not be read.
+mkdir -p "$QSVL_ROOT/drive_c/presets"
+run 0 "" "$QSVL" settings E zdmFuncSelectStaple=1
+run 0 "section \\[E\\]" "$QSVL" settings E --save-preset "$QSVL_ROOT/drive_c/presets/staple.vst"
+run 0 "added preset 1" "$QSVL" presets E --add 'C:\presets\staple.vst' Staple
+cat > apply.txt <<'SCRIPT'
+open document
+page QXD_IDD_PRESET
+choose QXD_IDC_PRESET_ICONLIST 1
+press OK
+SCRIPT
+for language in 4 1; do
+  run 0 "" "$QSVL" settings E zdmFuncSelectStaple=0 zdmLanguageID=$language zdmDspLanguageID=$language
+  run 0 "document sheet closed: settings accepted" "$QSVL" ui E --script apply.txt
+  grep -q '^message:' out.txt && { cat out.txt; fail "language $language: a message box came up"; }
+  grep -q '^zdmFuncSelectStaple=1$' out.txt || { cat out.txt; fail "language $language: the preset did not apply"; }
+  grep -q "^zdmLanguageID=$language\$" out.txt || { cat out.txt; fail "language $language: the display language changed"; }
+  run 0 "# presets (2)" "$QSVL" presets E
+  grep -q "Staple" out.txt || { cat out.txt; fail "language $language: the preset is no longer listed"; }
+done
+run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-back.png --describe
+visible "Paper size:"
+echo ok
