@@ -76,9 +76,6 @@ open_fault() {
             echo "the print-type dialog's fields of other print types reach no job" ;;
         # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
         zdmNUPType | zdmNUPLine) echo "the page order and page borders of pages per sheet are not drawn" ;;
-        zdmFuncSelectMargin | zdmMarginOdd | zdmMarginEven | zdmShiftMarginX | zdmShiftMarginY)
-            echo "the binding margin and the image shift move nothing on the page" ;;
-        zdmFuncSelectCopyProtect) echo "copy protection is not printed" ;;
         zdmExtOutputIndexRotation | zdmExtOutputDirection | zdmExtOutputOrderly | zdmExtOutputReversal | \
             zdmExtOutputFaceDown | zdmExtOutputWhitePaper | zdmExtOutputJamRecovery | zdmEmulation)
             echo "the Others page's output choices have no command in the models" ;;
