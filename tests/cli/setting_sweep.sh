@@ -54,6 +54,9 @@ allowed() {
         # A user id typed on the initial-settings page is kept for the job-control component
         # and reaches the job only with a print type that asks for it.
         zdmUserID) echo "kept for the print types that ask for it" ;;
+        # The binding margin's switch moves nothing by itself: its lengths (0 on a new printer)
+        # are written while it is on, and they are swept one by one with it ticked.
+        zdmFuncSelectMargin) echo "the binding margin's lengths are what reach the job" ;;
         # Known: given to another change (colour matching's PJL line, image stamps and
         # overlays, the stamp's frame, circle and outline effects).
         zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
