@@ -57,6 +57,9 @@ allowed() {
         # The object (text, lines, photos) counts only with colour adjustment by object, where
         # the job names it; with adjustment for all objects it chooses nothing.
         zdmAdjustObject) echo "counts only with adjustment by object" ;;
+        # The binding margin's switch moves nothing by itself: its lengths (0 on a new printer)
+        # are written while it is on, and they are swept one by one with it ticked.
+        zdmFuncSelectMargin) echo "the binding margin's lengths are what reach the job" ;;
         # Known: given to another change (colour matching's PJL line, image stamps and
         # overlays, the stamp's frame, circle and outline effects).
         zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
@@ -74,9 +77,6 @@ open_fault() {
     case $1 in
         # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
         zdmNUPType | zdmNUPLine) echo "the page order and page borders of pages per sheet are not drawn" ;;
-        zdmFuncSelectMargin | zdmMarginOdd | zdmMarginEven | zdmShiftMarginX | zdmShiftMarginY)
-            echo "the binding margin and the image shift move nothing on the page" ;;
-        zdmFuncSelectCopyProtect) echo "copy protection is not printed" ;;
         # The user-quality sheet's base ("Settings for") is kept in the sheet's work values,
         # which no device mode carries, and the models give its rows no action.
         item1554) echo "the user-quality sheet's base list is a value of the sheet alone and sets nothing" ;;

@@ -166,6 +166,38 @@ MODE="page QXD_IDD_PRINTQUALITY; check 2123 on; check 3436 on"
 row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
 row print_mode_M         M "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
 row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "PRINTMODE=TWOCOLOR"
+# The binding margin and the image shift of the Edit page and its margin dialog (lengths typed
+# in inches, the unit of these printers; the job has them in dots at 600 dpi). Nothing is written
+# while the binding margin is off, nor for a length of 0.
+MARGIN="page QXD_IDD_EDIT; check QXD_IDC_FINISH_CHOICE_MARGIN on"
+MARGINS="click QXD_IDC_FINISH_BUTTON_MARGIN"
+row binding_margin_C     C "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN_FACE \"0.5\"; type QXD_IDC_EDIT_EDIT_MARGIN_BACK \"0.4\"; press OK" \
+    "MARGINODD=300 MARGINEVEN=240 no:SHIFTX no:SHIFTY stored"
+row binding_margin_M     M "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_EDIT_FACE_MM \"1\"; press OK; press OK" \
+    "MARGINODD=600 no:MARGINEVEN setting:zdmMarginOdd=1200 stored"
+row image_shift_C        C "-" "doc; $MARGIN; $MARGINS; choose QXD_IDC_MARGIN_CHOICE_POSITION \"Top margin\"; type QXD_IDC_MARGIN_EDIT_MARGIN \"0.2\"; type QXD_IDC_MARGIN_EDIT_MARGIN_TB \"0.1\"; press OK; press OK" \
+    "SIMPLEXBINDING=TOP SHIFTX=120 SHIFTY=60 no:MARGINODD"
+row image_shift_right_M  M "-" "doc; $MARGIN; $MARGINS; choose QXD_IDC_MARGIN_CHOICE_POSITION \"Right margin\"; type QXD_IDC_MARGIN_EDIT_MARGIN \"0.2\"; press OK; press OK" \
+    "SIMPLEXBINDING=RIGHT SHIFTX=-120 no:SHIFTY"
+row margin_dialog_cancel_C C "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_EDIT_MARGIN \"0.2\"; press Cancel; press OK" \
+    "no:SHIFTX no:SIMPLEXBINDING setting:zdmShiftMarginX=0"
+row margin_off_M         M "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"0.2\"; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
+    "no:SHIFTX no:SIMPLEXBINDING same-job"
+# Copy protection from the Edit page's dialog: only what differs from the defaults is written.
+COPYPROTECT="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT on; click QXD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT"
+row copy_protection_C    C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR \"COPY\"; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY \"5\"; press OK; press OK" \
+    "COPYPROTECT=ON COPYGUARD=ON COPYPROTECTTEXT=\"COPY\" COPYPROTECTDENSITY=5 no:COPYPROTECTSIZE no:COPYPROTECTREPEAT stored"
+row copy_protection_M    M "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING on; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_OUTLINE on; press OK; press OK" \
+    "COPYPROTECT=ON COPYPROTECTREPEAT=ON COPYPROTECTOUTLINE=ON no:COPYGUARD no:COPYPROTECTTEXT"
+row copy_protection_cancel_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; press Cancel; press OK" \
+    "COPYPROTECT=ON no:COPYGUARD setting:zdmCopyProtectFuncSelectCopyGuard=0"
+# Cover and slip sheets with their trays chosen in their dialogs.
+row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
+    "COVER=ON COVERTRAY=TRAY1 stored"
+row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press Cancel; press OK" \
+    "COVER=ON no:COVERTRAY setting:zdmCoverInputTray=0"
+row slip_sheet_dialog_M  M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 no:COVERTRAY"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
 # Colour matching, chosen in the user-quality sheet, reaches the job; without one the job's
 # header stays as it was (ok_unchanged). The monochrome printer does not offer it.

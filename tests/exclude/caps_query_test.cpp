@@ -183,7 +183,7 @@ TEST_F(CapsQueryTest, LastErrorBracket) {
     EXPECT_EQ(QSVLDrvGetCaps(s, 45, nullptr), -1);
     EXPECT_EQ(QSVLDrvGetLastError(s), 3u);
     // A handler failing without its own code leaves the preset 100 ...
-    EXPECT_EQ(QSVLDrvGetCaps(s, 26, nullptr), -1);  // no margin range on this model
+    EXPECT_EQ(QSVLDrvGetCaps(s, 113, nullptr), -1);  // no creep range on this model
     EXPECT_EQ(QSVLDrvGetLastError(s), 100u);
     // ... which a later success keeps (it restores the code kept before it).
     EXPECT_EQ(QSVLDrvGetCaps(s, 1, nullptr), 1);
@@ -262,8 +262,9 @@ TEST_F(CapsQueryTest, RangesAndPairs) {
         DWORD id;
         LONG answer;
     } cases[] = {
-        {"QSVLC4525.PPD", 34, 1},     {"QSVLC4525.PPD", 35, 64},    {"QSVLC4525.PPD", 36, 0},
-        {"QSVLM4020.PPD", 34, 0},     {"QSVLM4020.PPD", 35, -1},    {"QSVLC4525.PPD", 258, 65535},
+        {"QSVLC4525.PPD", 34, 1},     {"QSVLC4525.PPD", 35, 500},   {"QSVLC4525.PPD", 36, 0},
+        {"QSVLM4020.PPD", 34, 1},     {"QSVLM4020.PPD", 35, 500},   {"QSVLM4020.PPD", 26, 500},
+        {"QSVLC4525.PPD", 258, 65535},
         {"QSVLC4525.PPD", 17, 999},   {"QSVLC4525.PPD", 20, 400 * 65536 + 400}, {"QSVLC4525.PPD", 124, 1},
     };
     for (const Case& c : cases) {

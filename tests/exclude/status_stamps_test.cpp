@@ -248,16 +248,20 @@ TEST_F(StampTest, CopyProtectionHandlers) {
     EXPECT_EQ(StatusVerifyCopyProtect(session, 55, record.data(), nullptr, 0), 1);
 }
 
-TEST_F(StampTest, CopyProtectionThroughTheExportsLeavesNothingChangedWhereTheModelHasNone) {
+// The copier offers copy protection (its Edit page's switch has a node): a copy-guard-only
+// pattern set through the exports turns the function and the copy guard on and reads back.
+TEST_F(StampTest, CopyProtectionThroughTheExportsReachesTheSettingsWhereTheModelOffersIt) {
     const DWORD session = OpenSession("P");
+    EXPECT_NE(QSVLDrvGetCaps(session, 84, nullptr), 0);
     GuardedRecord record(QSVL_COPY_PROTECT_RECORD_SIZE);
     record.Clear();
     record.Put32(offsetof(CP, mode), 1);
-    EXPECT_EQ(Set(session, 55, record), -1);
-    EXPECT_EQ(Value(session, Item::zdmFuncSelectCopyProtect), 0u);
-    EXPECT_EQ(Value(session, Item::zdmCopyProtectFuncSelectCopyGuard), 0u);
-    EXPECT_EQ(QSVLDrvGetCaps(session, 84, nullptr), 0);
-    EXPECT_EQ(Get(session, 55, record), -1);
+    EXPECT_NE(Set(session, 55, record), -1);
+    EXPECT_EQ(Value(session, Item::zdmFuncSelectCopyProtect), 1u);
+    EXPECT_EQ(Value(session, Item::zdmCopyProtectFuncSelectCopyGuard), 1u);
+    record.Clear();
+    EXPECT_EQ(Get(session, 55, record), QSVL_COPY_PROTECT_RECORD_SIZE);
+    EXPECT_EQ(record.Get32(offsetof(CP, mode)), 1u);
 }
 
 }  // namespace

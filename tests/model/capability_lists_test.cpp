@@ -152,15 +152,20 @@ TEST_P(CapabilityModelTest, ResolutionsCopiesAndFixedFacts) {
     EXPECT_FALSE(CfgHasDuplexUnit(ctx));
     CfgSetItemValue(ctx, Item::zdmSourceOptionTypeDuplex, 1);
     EXPECT_TRUE(CfgHasDuplexUnit(ctx));
-    // Both zooms have numeric nodes of 25-400 %; the margins have none.
+    // Both zooms have numeric nodes of 25-400 %; both binding margins run from 0 to 50 mm
+    // (2362 master units).
     WORD low[2] = {}, high[2] = {};
     ASSERT_TRUE(CfgGetZoomRange(ctx, low, high));
     EXPECT_EQ(low[0], 25);
     EXPECT_EQ(low[1], 25);
     EXPECT_EQ(high[0], 400);
     EXPECT_EQ(high[1], 400);
-    LONG a = 0;
-    EXPECT_FALSE(CfgGetMarginRanges(ctx, &a, nullptr, nullptr, nullptr));
+    LONG oddLow = -1, oddHigh = -1, evenLow = -1, evenHigh = -1;
+    ASSERT_TRUE(CfgGetMarginRanges(ctx, &oddLow, &oddHigh, &evenLow, &evenHigh));
+    EXPECT_EQ(oddLow, 0);
+    EXPECT_EQ(oddHigh, 2362);
+    EXPECT_EQ(evenLow, 0);
+    EXPECT_EQ(evenHigh, 2362);
     EXPECT_FALSE(CfgGetMarginRanges(ctx, nullptr, nullptr, nullptr, nullptr));
 }
 

@@ -12,12 +12,16 @@
 #include "modules/module_hooks.h"
 #include "modules/stamp_previews.h"
 #include "modules/truetype_module.h"
+#include "qsvl/capabilities.h"
 #include "qsvl/model_image.h"
 #include "qsvl/presets.h"
 #include "qsvl/settings.h"
 #include "session/feature_modules.h"
 #include "settings/change_flags.h"
 #include "settings/compiled_tables.h"
+#include "settings/item_access.h"
+#include "settings/units.h"
+#include "store/resource_text.h"
 #include "settings/history.h"
 #include "settings/page_table.h"
 #include "settings/setting_rules.h"
@@ -396,6 +400,62 @@ LONG StampButtonState(CfgControlStateEvent* e, SettingsContext* ctx) {
     return 1;
 }
 
+// ---- Ranges of the margin dialog. ----
+
+// The range texts beside the margin dialog's four length boxes: the lengths the model
+// accepts, in the unit the boxes show (millimetres or inches), so that the text always
+// agrees with the numbers typed. A length without a range in the model keeps its text.
+constexpr UINT kMarginRangeMetricText = 13850;  // "(%s to %s mm)"
+constexpr UINT kMarginRangeInchText = 13851;    // "(%s to %s in)"
+constexpr int kRangeTextChars = 128;
+constexpr int kRangeNumberChars = 32;
+
+std::u16string DisplayLength(SettingsContext* ctx, LONG master) {
+    WCHAR number[kRangeNumberChars] = {};
+    CfgFormatFixedPoint(number, CfgIsMetricUnit(ctx) ? 10 : 100, CfgMasterToDisplayUnits(ctx, 0, master), ctx);
+    return number;
+}
+
+// The resource text with its two %s replaced by the range's ends; empty without the text.
+std::u16string RangeText(SettingsContext* ctx, LONG low, LONG high) {
+    WCHAR format[kRangeTextChars] = {};
+    CfgLoadResourceText(ctx, CfgIsMetricUnit(ctx) ? kMarginRangeMetricText : kMarginRangeInchText, format,
+                        kRangeTextChars, FALSE);
+    std::u16string text = format;
+    for (const std::u16string& end : {DisplayLength(ctx, low), DisplayLength(ctx, high)}) {
+        const size_t at = text.find(u"%s");
+        if (at == std::u16string::npos) return {};
+        text.replace(at, 2, end);
+    }
+    return text;
+}
+
+void ShowMarginRanges(SettingsContext* ctx, HWND dialog) {
+    if (dialog == nullptr) return;
+    LONG shift[4] = {};
+    LONG margin[4] = {};
+    const bool hasShift = MdlGetShiftMarginRange(ctx, &shift[0], &shift[1], &shift[2], &shift[3]) != 0;
+    const bool hasMargin = CfgGetMarginRanges(ctx, &margin[0], &margin[1], &margin[2], &margin[3]) != FALSE;
+    struct Row {
+        WORD control;
+        bool known;
+        LONG low;
+        LONG high;
+    };
+    const Row rows[] = {
+        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE, hasShift, shift[0], shift[1]},
+        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_TB, hasShift, shift[2], shift[3]},
+        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE, hasMargin, margin[0], margin[1]},
+        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE, hasMargin, margin[2], margin[3]},
+    };
+    for (const Row& row : rows) {
+        if (!row.known) continue;
+        const std::u16string text = RangeText(ctx, row.low, row.high);
+        HWND control = GetDlgItem(dialog, row.control);
+        if (!text.empty() && control != nullptr) SetWindowTextW(control, text.c_str());
+    }
+}
+
 }  // namespace
 
 // ---- Hooks of the module's row. ----
@@ -406,8 +466,10 @@ LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
     if (IsStampPage(m->page)) return UiStampItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     if (UiIsPage(m->page, Page::QXD_IDD_DIALOG_MARGIN)) {
         if (m->control == nullptr) {
-            if (m->message == WM_INITDIALOG && !CfgTestFeatureBit(kUiFeatureBitMarginOptions))
-                UiCompactMarginDialog(m->page->window);
+            if (m->message == WM_INITDIALOG) {
+                if (!CfgTestFeatureBit(kUiFeatureBitMarginOptions)) UiCompactMarginDialog(m->page->window);
+                ShowMarginRanges(ctx, m->page->window);
+            }
             return 0;
         }
         if (m->message == WM_COMMAND && !OwnCommand(m->control, m->message, m->wParam)) return 0;
