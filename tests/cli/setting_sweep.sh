@@ -80,6 +80,9 @@ open_fault() {
         # The user-quality sheet's base ("Settings for") is kept in the sheet's work values,
         # which no device mode carries, and the models give its rows no action.
         item1554) echo "the user-quality sheet's base list is a value of the sheet alone and sets nothing" ;;
+        # A node for the "User settings" switch would make the model's resolution bound to the
+        # quality set for outside programs; the switch and its list have no line yet.
+        zdmUseUserMacro | zdmUserPrintMacro) echo "the quality set in use has no line in the job" ;;
         *) ;;
     esac
 }

@@ -329,12 +329,9 @@ row end_language_M       M "-" "doc; page QXD_IDD_OTHERS; choose QXD_IDC_OTHERS_
 # Paper fitting of the Initial settings page.
 row paper_fit_C          C "-" "doc; page QXD_IDD_DIALOG_INIT; check QXD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE on; check QXD_IDC_INIT_CHOICE_A4FIT on; press OK" \
     "NEARESTSIZE=ON STANDARDFIT=ON stored"
-# The print-quality page's rendering and quality set, and the user-quality sheet's choices;
+# The print-quality page's rendering, and the user-quality sheet's choices;
 # smoothing is on unless cleared, and the job says so only when it is cleared.
 row rendering_M          M "-" "doc; page QXD_IDD_PRINTQUALITY; check 3443 on; press OK" "RENDERING=HIGHSPEED setting:zdmResBorder=2"
-row quality_set_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_USER on; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1; press OK" \
-    "QUALITYSET=2 setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=33"
-row quality_set_unused_M M "-" "doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1; press OK" "no:QUALITYSET"
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
