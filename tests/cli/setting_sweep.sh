@@ -20,7 +20,8 @@
 # Several controls share one `qsvl ui` process: each is changed in a document sheet of its own
 # (a document sheet starts from the printer's stored settings, which none of them changes) and
 # prints a job of its own, so each is still compared alone. A step that fails ends the
-# process; the sweep goes on with the next control in a new one.
+# process; the sweep goes on with the next control in a new one. The jobs are decoded with one
+# `qsvl dump` for many of them, and the unchanged printer's job is printed in the same processes.
 set -u
 QSVL=$1
 WORK=$2
@@ -111,10 +112,26 @@ fi
 
 # The dump of a job without what differs from job to job (times, name, offsets, lengths),
 # made once per job (JOB.norm).
+normalise() {
+    grep -v -e JOBTIME -e 'DATE *=' -e JOBNAME |
+        sed -E 's/ at [0-9]+ length [0-9]+/ at _/; s/^  [0-9]+ 0x/  _ 0x/; s/^[0-9]+ bytes,/_ bytes,/'
+}
 normal_dump() {
-    [ -f "$1.norm" ] || "$QSVL" dump "$1" 2>&1 | grep -v -e JOBTIME -e 'DATE *=' -e JOBNAME |
-        sed -E 's/ at [0-9]+ length [0-9]+/ at _/; s/^  [0-9]+ 0x/  _ 0x/; s/^[0-9]+ bytes,/_ bytes,/' > "$1.norm"
+    [ -f "$1.norm" ] || "$QSVL" dump "$1" 2>&1 | normalise > "$1.norm"
     cat "$1.norm"
+}
+# dump_jobs JOB...: the JOB.norm of every job that has none yet, decoded with one start of the
+# host (`qsvl dump` of several files heads each file's dump with "== dump of FILE").
+dump_jobs() {
+    : > dump-list.txt
+    for job in "$@"; do [ -f "$job" ] && [ ! -f "$job.norm" ] && echo "$job" >> dump-list.txt; done
+    [ "$(wc -l < dump-list.txt)" -ge 2 ] || return 0
+    "$QSVL" dump $(cat dump-list.txt) > dumps.txt 2>&1
+    awk '/^== dump of / { file = substr($0, 12) ".raw"; next } file != "" { print > file }' dumps.txt
+    while read -r job; do
+        [ -f "$job.raw" ] && normalise < "$job.raw" > "$job.norm"
+        rm -f "$job.raw"
+    done < dump-list.txt
 }
 
 # ---- The controls of the page and of its dialogs ---------------------------------------------
@@ -212,18 +229,28 @@ grep -e '^page ' -e '^control ' page.txt > page-list.txt
 caption=$(caption_of page-list.txt)
 grep '^control ' page.txt > page-controls.txt
 
-# Each push button of the page clicked: the dialogs they open. A probe ends with two Cancels:
-# the dialog's and the sheet's (a button that opens no dialog leaves its second Cancel without
-# a sheet, which ends the batch there).
+# Each push button of the page clicked: the dialogs they open. A probe ends with the close
+# step, which cancels the dialog (if the button opened one) and then the sheet, so that a
+# button that opens nothing ends no batch.
 grep '^control [0-9]* Button ' page-controls.txt | grep ' visible enabled' |
     awk '$2 != 1 && $2 != 2 && $2 != 9 && $2 != 12321 { print $2 }' > buttons.txt
-while read -r b; do echo "open document; page $PAGE; click $b; controls; press Cancel; press Cancel"; done < buttons.txt > click-probes.txt
-run_probes click-probes.txt click
+while read -r b; do echo "open document; page $PAGE; click $b; controls; close"; done < buttons.txt > click-probes.txt
 # Each box of the page ticked: the controls it enables.
 grep '^control [0-9]* Button/check ' page-controls.txt | grep ' visible enabled' | grep ' off ' |
     awk '$4 != "-" { print $2 }' > boxes.txt
 while read -r b; do echo "open document; page $PAGE; check $b on; controls; press Cancel"; done < boxes.txt > box-probes.txt
-run_probes box-probes.txt box
+# Both kinds of probe share their processes: the listings come back numbered in one run, the
+# buttons' first (click-N), then the boxes' (box-N).
+cat click-probes.txt box-probes.txt > look-probes.txt
+run_probes look-probes.txt look
+clicks=$(wc -l < click-probes.txt)
+n=1
+while [ "$n" -le "$(wc -l < look-probes.txt)" ]; do
+    if [ "$n" -le "$clicks" ]; then to=click-$n; else to=box-$((n - clicks)); fi
+    [ -f "look-$n.txt" ] && mv "look-$n.txt" "$to.txt"
+    [ -f "look-$n.failed" ] && mv "look-$n.failed" "$to.failed"
+    n=$((n + 1))
+done
 
 # targets.txt: where controls are changed, one a line "BEFORE|DIALOG": the page itself (no
 # BEFORE), or the steps that open a dialog. A button that opens nothing on the page as it
@@ -247,7 +274,7 @@ done < buttons.txt
 ticks=$(sed 's/^/check /; s/$/ on;/' boxes.txt | tr '\n' ' ')
 if [ -n "$ticks" ]; then
     while read -r b; do
-        echo "open document; page $PAGE; $ticks click $b; controls; press Cancel; press Cancel" >> late-probes.txt
+        echo "open document; page $PAGE; $ticks click $b; controls; close" >> late-probes.txt
     done < inert.txt
 fi
 if [ -s late-probes.txt ]; then
@@ -322,13 +349,15 @@ while IFS= read -r before; do
     n=$((n + 1))
     case_steps "$before" "" "ref-$n.spl" >> case-probes.txt
 done < refs.txt
+# The unchanged printer's job comes last in the same processes.
+echo "open document; press OK; print base.spl --pages 2" >> case-probes.txt
 run_probes case-probes.txt case
 total=$(wc -l < cases.txt)
+[ -f base.spl ] || fail "the unchanged printer prints no job: $(cat "case-$(wc -l < case-probes.txt).failed" 2>/dev/null)"
+dump_jobs base.spl case-*.spl ref-*.spl
 
 # ---- The findings ---------------------------------------------------------------------------
 
-printf 'open document\npress OK\nprint base.spl --pages 2\n' > base.txt
-run 0 "" "$QSVL" ui P --script base.txt
 normal_dump base.spl > base-dump.txt
 
 # judge JOB REFJOB: "differs: WHAT" or "same" (REFJOB empty or missing: the unchanged job's).
@@ -386,6 +415,7 @@ if [ -s retry-cases.txt ]; then
     done < retry-cases.txt
     # The reference jobs come first in the file but are numbered by refs.txt; the retries by n.
     run_probes retry-probes.txt retryrun
+    dump_jobs retry-*.spl ref-*.spl
     n=0
     while IFS='|' read -r c before change; do
         n=$((n + 1))

@@ -112,10 +112,11 @@ std::string ReferenceJobHeader(const char* model) {
                "@PJL SET STAPLE=NONE\n@PJL SET PUNCH=NONE\n@PJL SET ECONOMODE=OFF\n"
                "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                "@PJL ENTER LANGUAGE=QSVL\n";
+    // The monochrome printer holds A4 in tray 1 alone, so automatic selection names that tray.
     return std::string(kUel) + "@PJL COMMENT QSVL M4020\n" + common +
            "@PJL SET HOLD=OFF\n@PJL SET COPIES=1\n@PJL SET COLLATE=ON\n@PJL SET RESOLUTION=600\n"
            "@PJL SET RENDERMODE=GRAYSCALE\n@PJL SET ORIENTATION=PORTRAIT\n@PJL SET PAPER=A4\n"
-           "@PJL SET MEDIASOURCE=AUTO\n@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n"
+           "@PJL SET MEDIASOURCE=TRAY1\n@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n"
            "@PJL SET OUTBIN=FACEDOWN\n@PJL SET ECONOMODE=OFF\n"
            "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/4+QSVL Serif/6+QSVL Mono/8+QSVL Symbol\" \r\n"
            "@PJL ENTER LANGUAGE=QSVL\n";

@@ -455,4 +455,27 @@ TEST_F(ScriptHookTest, AFailedStepOrTheScriptsEndCancelsTheOpenWindows) {
     }
 }
 
+// The close step cancels whatever is open, the dialog first and then the sheet, and stays the
+// next step until the sheet is gone; without an open window it does nothing.
+TEST_F(ScriptHookTest, CloseCancelsTheOpenDialogAndTheSheet) {
+    const std::string button = std::to_string(Control::QXD_IDC_USER_QUALITY_BUTTON_DEFAULT);
+    for (const std::string& script : {std::string("close\n"),
+                                      "check QXD_IDC_USER_QUALITY_CHOICE_SMOOTHING on\nclick " + button + "\nclose\n"}) {
+        run_ = UiScriptRun{};
+        applied_ = 0;
+        rotationChecked_ = -1;
+        const INT_PTR answer = Run(script);
+        EXPECT_EQ(run_.error, "") << script;
+        EXPECT_FALSE(run_.endedOpen) << script;
+        EXPECT_EQ(answer, 0) << script << ": cancelled";
+        EXPECT_EQ(applied_, 0) << script;
+        EXPECT_EQ(rotationChecked_, -1) << script << ": the dialog was cancelled, not accepted";
+        EXPECT_EQ(run_.next, run_.steps.size() - 1) << script << ": the close step is left for the host to pass";
+    }
+    std::vector<UiScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseUiScript("close\n", steps, error)) << error;
+    EXPECT_FALSE(UiScriptStepNeedsWindow(steps[0]));
+}
+
 }  // namespace

@@ -40,7 +40,7 @@ constexpr CommandForm kPresets[] = {
     {"NAME --quality N", "load quality set N into the printer's settings and store them"},
     {"NAME --add FILE TITLE [COMMENT]", "enter a settings file (a Windows path) into the preset list"},
     {"NAME --remove N", "take preset N out of the list (built-in presets stay)"}};
-constexpr CommandForm kDump[] = {{"FILE", "decode a job stream: blocks, PJL lines and page commands"}};
+constexpr CommandForm kDump[] = {{"FILE [FILE...]", "decode a job stream: blocks, PJL lines and page commands; several files are decoded in turn, each after a line \"== dump of FILE\""}};
 constexpr CommandForm kBidi[] = {
     {"NAME", "the printer's bidirectional option state: the query on record and the options it set"},
     {"NAME [--enable] --query [--machine MODEL] [--trays CODES] [--paper CODES] [--media CODES] [--attributes WORDS] "
@@ -72,7 +72,8 @@ constexpr CommandForm kUi[] = {
      "NAME|ID, choose NAME|ID INDEX|\"TEXT\" (an item of a list or combo box, or a row of a list view), type NAME|ID \"TEXT\", check NAME|ID on|off, press "
      "OK|Cancel|Apply, paint FILE, show NAME|ID, settings, answer OK|Cancel|Yes|No|Retry|Ignore (the button of the "
      "next message box), print FILE [--pages N] (a job with the last accepted document sheet's device mode), "
-     "controls (the page or dialog shown and each control: id, class, bound setting, state); then "
+     "controls (the page or dialog shown and each control: id, class, bound setting, state), close (Cancel on "
+     "every dialog and the sheet still open, nothing when none is); then "
      "print the committed settings (--devmode-out: write the device mode the last accepted document sheet "
      "returned, owner only). Every message box is printed: message: CAPTION: TEXT [BUTTONS] -> BUTTON"}};
 

@@ -266,6 +266,11 @@ int RunScript(const std::string& printerName, const std::string& file, const std
             UiScriptTakeAnswer(run, step);
             continue;
         }
+        if (step.kind == UiScriptStep::Close) {
+            // Nothing (more) is open: the close step is done.
+            run.closePresses = 0;
+            continue;
+        }
         if (step.kind == UiScriptStep::Print) {
             std::string why;
             if (!run.printJob(step, why)) {

@@ -60,6 +60,9 @@ bool IsNumber(const std::string& s) {
     return true;
 }
 
+// A close step that has pressed Cancel this often without closing the sheet fails.
+constexpr int kMaxClosePresses = 16;
+
 struct StepForm {
     const char* name;
     UiScriptStep::Kind kind;
@@ -71,7 +74,7 @@ constexpr StepForm kForms[] = {
     {"open", UiScriptStep::Open, 1, "open document|device"},
     {"page", UiScriptStep::Page, 1, "page ID|NAME"},
     {"click", UiScriptStep::Click, 1, "click NAME|ID"},
-    {"choose", UiScriptStep::Choose, 2, "choose NAME|ID INDEX|\"TEXT\" (list, combo box or list-view row)"},
+    {"choose", UiScriptStep::Choose, 2, "choose NAME|ID INDEX|\"TEXT\""},
     {"type", UiScriptStep::Type, 2, "type NAME|ID \"TEXT\""},
     {"check", UiScriptStep::Check, 2, "check NAME|ID on|off"},
     {"press", UiScriptStep::Press, 1, "press OK|Cancel|Apply"},
@@ -81,6 +84,7 @@ constexpr StepForm kForms[] = {
     {"answer", UiScriptStep::Answer, 1, "answer OK|Cancel|Yes|No|Retry|Ignore"},
     {"print", UiScriptStep::Print, -1, "print FILE [--pages N]"},
     {"controls", UiScriptStep::Controls, 0, "controls"},
+    {"close", UiScriptStep::Close, 0, "close"},
 };
 
 // The buttons an answer step can name.
@@ -562,7 +566,7 @@ bool ParseUiScript(std::string_view text, std::vector<UiScriptStep>& steps, std:
 
 bool UiScriptStepNeedsWindow(const UiScriptStep& step) {
     return step.kind != UiScriptStep::Open && step.kind != UiScriptStep::Settings && step.kind != UiScriptStep::Answer &&
-           step.kind != UiScriptStep::Print;
+           step.kind != UiScriptStep::Print && step.kind != UiScriptStep::Close;
 }
 
 std::string MessageBoxButtonName(int button) {
@@ -717,6 +721,28 @@ void UiScriptIdleHook(HWND window, void* context) {
     if (step.kind == UiScriptStep::Open) {
         run.error = "line " + std::to_string(step.line) + ": a sheet is open already";
         CloseIdle(window);
+        return;
+    }
+    if (step.kind == UiScriptStep::Close) {
+        // Cancel on the window shown; the step stays the next one until no sheet is open, so
+        // that every dialog and then the sheet is cancelled in turn.
+        --run.next;
+        if (++run.closePresses > kMaxClosePresses) {
+            run.error = "line " + std::to_string(step.line) + ": Cancel leaves a window open";
+            CloseIdle(window);
+            return;
+        }
+        UiScriptStep cancel = step;
+        cancel.kind = UiScriptStep::Press;
+        cancel.target = "Cancel";
+        std::string output;
+        std::string why;
+        if (!RunUiWindowStep(window, cancel, output, why)) {
+            run.error = "line " + std::to_string(step.line) + ": " + why;
+            if (IsWindow(window)) CloseIdle(window);
+        } else if (IsWindow(window)) {
+            PostMessageW(window, WM_NULL, 0, 0);
+        }
         return;
     }
     // The modal loop closes a window whose queue is empty after the hook: a message keeps it

@@ -14,7 +14,7 @@
 #include <vector>
 
 struct UiScriptStep {
-    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print, Controls };
+    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print, Controls, Close };
     Kind kind = Open;
     int line = 0;
     std::string target;  // sheet kind, page, control (name or id), button, or file
@@ -63,6 +63,7 @@ struct UiScriptRun {
     std::string error;       // "line N: reason" of the first failure
     bool sheetShown = false; // the hook ran: a sheet or dialog was shown
     bool endedOpen = false;  // the steps ran out with a window open
+    int closePresses = 0;    // Cancels the close step has pressed so far
     int answer = 0;          // the button for the next message box, 0: its default
     int answerLine = 0;      // the line of that answer step
     std::function<void(const std::string&)> print;  // what the steps show
