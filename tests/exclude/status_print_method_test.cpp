@@ -92,12 +92,17 @@ TEST_F(PrintMethodTest, LockedPrintTakesTheUserIdAndAFourDigitPassword) {
 TEST_F(PrintMethodTest, MethodsTheModelDoesNotOfferAreRefused) {
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         const DWORD session = OpenSession(std::string("P") + model, model);
-        for (DWORD method : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 0xFFFFFFFFu}) {
+        for (DWORD method : {3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 0xFFFFFFFFu}) {
             Fields f;
             f.method = method;
             EXPECT_EQ(SetMethod(session, 3, f), -1) << model << " method " << method;
             EXPECT_EQ(Value(session, Item::zdmPrnMethod), 0u);
         }
+        // Both models offer merge print: it is taken, and normal print puts it back.
+        Fields merge;
+        merge.method = QSVL_PRINT_METHOD_FILE_MERGE;
+        EXPECT_EQ(SetMethod(session, 3, merge), 0) << model;
+        EXPECT_EQ(Value(session, Item::zdmPrnMethod), QSVL_PRINT_METHOD_FILE_MERGE) << model;
         // Sample print needs a user id; normal print takes an empty one.
         Fields sample;
         sample.method = QSVL_PRINT_METHOD_SAMPLE;
