@@ -411,6 +411,7 @@ bool AtomicHostFile::Commit(DWORD* error, bool replace) {
     int failure = ::close(fd) != 0 ? errno : 0;
     if (failure == 0) {
         ForgetKept(target_);
+        ForgetScopedReads();
         const int renamed = replace ? ::rename(temp_.c_str(), target_.c_str())
                                     : ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
         if (renamed != 0) failure = errno;

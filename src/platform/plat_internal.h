@@ -175,6 +175,9 @@ bool HostFileHolds(const std::string& path, std::string_view bytes, std::optiona
 // HostFileHolds, and then the folder's left-over temporary files are cleared as a write
 // would clear them: the caller leaves the file as it is.
 bool LeaveUnchanged(const std::string& path, std::string_view bytes, std::optional<unsigned> mode);
+// Drops what the current thread's printer-data read scope found (printer_data.cpp): called
+// at every write, so that a read after it looks at the files again.
+void ForgetScopedReads();
 // Every file the system writes is written by this helper: the bytes go to a new temporary
 // file beside the target, named ".<name>.tmp<pid>-<6 letters>" and created exclusively
 // (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, so a file or link planted at the name is never

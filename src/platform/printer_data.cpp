@@ -4,26 +4,63 @@
 // while its text stays the same.
 // Reads answer ERROR_MORE_DATA with the size needed (also when no buffer is given) and
 // ERROR_FILE_NOT_FOUND for a missing value. While the read-only fact is set, every change
-// answers ERROR_ACCESS_DENIED.
+// answers ERROR_ACCESS_DENIED. Inside a PlatPrinterReadScope a thread's reads look at each
+// printer's record and data file once, until a write.
 #include "spooler_store.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace plat {
 namespace {
 
 constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 
+// What the reads of a thread inside a read scope found: each printer's name as its record
+// gives it (by the name it was opened with) and each printer's data tree (by path). A write
+// through the platform forgets them all.
+struct ReadScope {
+    int depth = 0;
+    std::unordered_map<std::u16string, std::u16string> names;
+    std::unordered_map<std::string, std::shared_ptr<const KeyTree>> trees;
+    void Forget() {
+        names.clear();
+        trees.clear();
+    }
+};
+thread_local ReadScope t_scope;
+
 // The printer behind a handle, or the error to answer.
 DWORD PrinterNameOf(HANDLE handle, std::u16string& name) {
     auto printer = HandleAs<PrinterObject>(handle, ObjectKind::Printer);
     if (!printer) return ERROR_INVALID_HANDLE;
     if (printer->server) return ERROR_INVALID_HANDLE;
+    if (t_scope.depth > 0) {
+        if (const auto it = t_scope.names.find(printer->name); it != t_scope.names.end()) {
+            name = it->second;
+            return ERROR_SUCCESS;
+        }
+    }
     PrinterRecord record;
     if (LoadPrinter(printer->name, record) != ERROR_SUCCESS) return ERROR_INVALID_PRINTER_NAME;
     name = record.name;
+    if (t_scope.depth > 0) t_scope.names.insert_or_assign(printer->name, name);
     return ERROR_SUCCESS;
+}
+
+// The printer's data tree, read once within a read scope.
+DWORD PrinterDataTree(const std::u16string& printer, std::shared_ptr<const KeyTree>& tree) {
+    const std::string path = PrinterDataPath(printer);
+    if (t_scope.depth > 0) {
+        if (const auto it = t_scope.trees.find(path); it != t_scope.trees.end()) {
+            tree = it->second;
+            return ERROR_SUCCESS;
+        }
+    }
+    const DWORD status = LoadSharedKeyTree(path, tree);
+    if (status == ERROR_SUCCESS && t_scope.depth > 0) t_scope.trees.insert_or_assign(path, tree);
+    return status;
 }
 
 DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view value, LPDWORD type, LPBYTE data,
@@ -32,8 +69,7 @@ DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view valu
     std::u16string printer;
     if (const DWORD status = PrinterNameOf(handle, printer); status != ERROR_SUCCESS) return status;
     std::shared_ptr<const KeyTree> tree;
-    if (const DWORD status = LoadSharedKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS)
-        return status;
+    if (const DWORD status = PrinterDataTree(printer, tree); status != ERROR_SUCCESS) return status;
     const KeyNode* node = tree->Find(key);
     const KeyValue* found = node ? node->Value(value) : nullptr;
     if (found == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -86,6 +122,7 @@ DWORD ChangeData(HANDLE handle, Changes changes, Change change) {
     std::u16string printer;
     if (const DWORD status = PrinterNameOf(handle, printer); status != ERROR_SUCCESS) return status;
     if (CurrentFacts().printerDataReadOnly) return ERROR_ACCESS_DENIED;
+    t_scope.Forget();
     RootFileLock lock("spooler-data");
     const std::string path = PrinterDataPath(printer);
     const std::string header = "Printer data of " + ToUtf8(printer);
@@ -134,9 +171,18 @@ DWORD RemoveValue(HANDLE handle, std::u16string_view key, std::u16string_view va
 }
 
 }  // namespace
+
+void ForgetScopedReads() { t_scope.Forget(); }
+
 }  // namespace plat
 
 using namespace plat;
+
+PlatPrinterReadScope::PlatPrinterReadScope() { ++t_scope.depth; }
+
+PlatPrinterReadScope::~PlatPrinterReadScope() {
+    if (--t_scope.depth == 0) t_scope.Forget();
+}
 
 extern "C" {
 
@@ -173,8 +219,7 @@ DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName,
     std::u16string printer;
     if (const DWORD status = PrinterNameOf(hPrinter, printer); status != ERROR_SUCCESS) return status;
     std::shared_ptr<const KeyTree> tree;
-    if (const DWORD status = LoadSharedKeyTree(PrinterDataPath(printer), tree); status != ERROR_SUCCESS)
-        return status;
+    if (const DWORD status = PrinterDataTree(printer, tree); status != ERROR_SUCCESS) return status;
     const KeyNode* node = tree->Find(kDriverDataKey);
     const size_t count = node ? node->values.size() : 0;
     if (dwIndex >= count) return ERROR_NO_MORE_ITEMS;

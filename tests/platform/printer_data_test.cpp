@@ -2,6 +2,7 @@
 // enumeration and the read-only switch.
 #include "machine_root.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -260,6 +261,62 @@ TEST_F(PrinterDataTest, ReadsAndWritesFollowTheFileWhateverChangesIt) {
         }
         if (step.fileHolds != nullptr) EXPECT_NE(file().find(step.fileHolds), std::string::npos) << file();
     }
+}
+
+// Inside a read scope a thread's reads look at the printer's files once: a change made past
+// the platform (another process, in place) is seen only once the outermost scope ends, while a
+// write through the platform is seen by the next read at once. Enumeration reads alike.
+TEST_F(PrinterDataTest, AReadScopeReadsTheFilesOnceUntilAWrite) {
+    const std::string path = RootPath() + "/spool/printers/P1/data.txt";
+    auto read = [&](const char16_t* name) {
+        DWORD value = 0, type = 0, needed = 0;
+        const DWORD status = GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type,
+                                             reinterpret_cast<LPBYTE>(&value), sizeof value, &needed);
+        return status == ERROR_SUCCESS ? value : 0xFFFFFFFFu;
+    };
+    auto count = [&] {
+        DWORD nameBytes = 0, dataBytes = 0;
+        DWORD n = 0;
+        while (EnumPrinterDataW(printer_, n, nullptr, 0, &nameBytes, nullptr, nullptr, 0, &dataBytes) == ERROR_SUCCESS)
+            ++n;
+        return n;
+    };
+    // Another writer, in place and past the platform: "A"'s value becomes `to`.
+    auto elsewhere = [&](DWORD from, DWORD to) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string bytes = text.str();
+        char was[16], now[16];
+        std::snprintf(was, sizeof was, "dword:%08x", static_cast<unsigned>(from));
+        std::snprintf(now, sizeof now, "dword:%08x", static_cast<unsigned>(to));
+        const size_t at = bytes.find(was);
+        ASSERT_NE(at, std::string::npos) << bytes;
+        bytes.replace(at, std::strlen(was), now);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const DWORD one = 1, two = 2, three = 3;
+    ASSERT_EQ(Set(u"A", REG_DWORD, &one, 4), ERROR_SUCCESS);
+    {
+        PlatPrinterReadScope outer;
+        EXPECT_EQ(read(u"A"), 1u);
+        EXPECT_EQ(count(), 1u);
+        {
+            PlatPrinterReadScope inner;
+            elsewhere(1, 2);
+            EXPECT_EQ(read(u"A"), 1u) << "the scope's first look stands";
+        }
+        EXPECT_EQ(read(u"A"), 1u) << "an inner scope's end keeps the outer one's look";
+        ASSERT_EQ(Set(u"B", REG_DWORD, &three, 4), ERROR_SUCCESS);
+        EXPECT_EQ(read(u"A"), 2u) << "a write through the platform makes the next read look again";
+        EXPECT_EQ(read(u"B"), 3u);
+        EXPECT_EQ(count(), 2u);
+        elsewhere(2, 1);
+        EXPECT_EQ(read(u"A"), 2u);
+    }
+    EXPECT_EQ(read(u"A"), 1u) << "outside any scope every read looks at the file";
+    ASSERT_EQ(Set(u"A", REG_DWORD, &two, 4), ERROR_SUCCESS);
+    EXPECT_EQ(read(u"A"), 2u);
 }
 
 }  // namespace

@@ -836,6 +836,9 @@ int RunSettings(const Args& args) {
         std::fprintf(stderr, "qsvl settings: '%s': the printer's change lock cannot be had\n", args[0].c_str());
         return 1;
     }
+    // One command is one operation on the printer's settings: its reads of the printer's data
+    // look at the printer's files once, and again only after a write.
+    const PlatPrinterReadScope reads;
     PrinterContext session;
     if (!session.Open(args[0], "qsvl settings")) return 1;
     HANDLE printer = session.printer;

@@ -254,6 +254,9 @@ int RunScript(const std::string& printerName, const std::string& file, const std
         std::fprintf(stderr, "qsvl ui: %s %s\n", file.c_str(), error.c_str());
         return 1;
     }
+    // Nobody looks at the windows between the script's pictures: a page shown and left again
+    // is not painted, and a `paint` step paints the whole window as it stands.
+    PlatDeferPainting(true);
     if (!host.Open(printerName)) return 1;
     const MessageBoxHookScope boxes(UiScriptMessageBoxHook, &run);
     while (run.next < run.steps.size() && run.error.empty()) {

@@ -24,6 +24,8 @@ QueueTable& Queues() {
 }
 
 std::atomic<PaintSource> g_paintSource{nullptr};
+// While set, queues give no WM_PAINT: windows stay invalid until painted on purpose.
+std::atomic<bool> g_paintDeferred{false};
 
 bool InFilter(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
     if (hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
@@ -72,7 +74,8 @@ bool TakeMessage(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, UINT rem
         return true;
     }
     // A window to paint comes next; it stays until the window is validated.
-    if (PaintSource source = g_paintSource.load(); source != nullptr && (lo == 0 && hi == 0 ? true : (WM_PAINT >= lo && WM_PAINT <= hi))) {
+    if (PaintSource source = g_paintSource.load();
+        source != nullptr && !g_paintDeferred.load() && (lo == 0 && hi == 0 ? true : (WM_PAINT >= lo && WM_PAINT <= hi))) {
         lock.unlock();
         HWND dirty = source(q.threadId, hwnd);
         lock.lock();
@@ -134,6 +137,12 @@ void WaitForInput(ThreadQueue& q) {
 DWORD CurrentThreadId() { return GetCurrentThreadId(); }
 
 PaintSource SetPaintSource(PaintSource source) { return g_paintSource.exchange(source); }
+
+}  // namespace plat::user
+
+void PlatDeferPainting(bool deferred) { plat::user::g_paintDeferred.store(deferred); }
+
+namespace plat::user {
 
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
     QueueTable& t = Queues();

@@ -190,6 +190,31 @@ TEST_F(MessagesTest, PaintComesAfterPostedMessagesAndBeforeTimersUntilValidated)
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT, WM_PAINT, WM_TIMER}));
 }
 
+// With painting deferred the queue gives no WM_PAINT, whatever is invalid; the paint comes
+// again in its place once painting is no longer deferred.
+TEST_F(MessagesTest, DeferredPaintingGivesNoPaintMessage) {
+    HWND w = TopLevel(WS_POPUP);
+    const plat::user::PaintSource windowDcs = plat::user::SetPaintSource(DirtyWindow);
+    g_dirty = w;
+    auto taken = [] {
+        std::vector<UINT> order;
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            order.push_back(m.message);
+            if (m.message == WM_PAINT) g_dirty = nullptr;
+        }
+        return order;
+    };
+    PlatDeferPainting(true);
+    PostMessageW(w, WM_USER, 0, 0);
+    const std::vector<UINT> deferred = taken();
+    PlatDeferPainting(false);
+    const std::vector<UINT> again = taken();
+    plat::user::SetPaintSource(windowDcs);
+    EXPECT_EQ(deferred, (std::vector<UINT>{WM_USER}));
+    EXPECT_EQ(again, (std::vector<UINT>{WM_PAINT}));
+}
+
 TEST_F(MessagesTest, FocusMovesWithKillFocusThenSetFocus) {
     HWND top = TopLevel(WS_POPUP | WS_VISIBLE);
     HWND a = Child(top, 1);

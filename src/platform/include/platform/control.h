@@ -117,6 +117,17 @@ void PlatSetPrinterStatus(std::u16string_view printerName, DWORD status);
 DWORD PlatPrinterDirectoryUpdates(std::u16string_view printerName);
 // SetPrinterDataW and its kin answer ERROR_ACCESS_DENIED while this is set.
 void PlatSetPrinterDataReadOnly(bool readOnly);
+// While one lives on a thread (they nest), the thread's printer-data reads (GetPrinterData,
+// GetPrinterDataEx, EnumPrinterData) look at each printer's record and data file once: one
+// operation that reads many values sees one state of them. Any write through the platform
+// makes the next read look again.
+class PlatPrinterReadScope {
+public:
+    PlatPrinterReadScope();
+    ~PlatPrinterReadScope();
+    PlatPrinterReadScope(const PlatPrinterReadScope&) = delete;
+    PlatPrinterReadScope& operator=(const PlatPrinterReadScope&) = delete;
+};
 
 // ---- Modules ----------------------------------------------------------------------------
 // The module map <root>/modules.map has lines NAME.dll=/abs/path/lib.so (names without case).

@@ -88,6 +88,10 @@ int PlatPumpMessages();
 // Advances the platform's tick count by the given time in steps, firing timers that fall due
 // at each step, and pumps the queue.
 void PlatAdvanceTime(UINT milliseconds);
+// While deferred, the queues give no WM_PAINT: windows made invalid stay so, unpainted, until
+// something paints them on purpose (UpdateWindow, RedrawWindow, PlatPaintWindowToPng). For a
+// host that shows nobody the windows between its pictures.
+void PlatDeferPainting(bool deferred);
 
 // ---- Menus and file dialogs ------------------------------------------------------------
 // Choices for the next shortcut menus (TrackPopupMenu), in order: a command id to choose
