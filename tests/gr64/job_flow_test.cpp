@@ -94,8 +94,8 @@ const char kUel[] = "\x1B%-12345X@PJL\n";
 
 // The reference models' job headers as a document starts: both models offer sorting with the
 // memory they come with, so the printer's device mode names collation and the job is
-// collated, the copier's with its standard sort mode; the device fonts are the model's, which
-// the printer's data holds from the first load on.
+// collated, the copier's with its standard sort mode; TrueType fonts are downloaded; the
+// device fonts are the model's, which the printer's data holds from the first load on.
 std::string ReferenceJobHeader(const char* model) {
     const std::string common =
         "@PJL SET QSVLDRIVERNAME = \"QSVL C4525\" \r\n"
@@ -110,6 +110,7 @@ std::string ReferenceJobHeader(const char* model) {
                "@PJL SET ORIENTATION=PORTRAIT\n@PJL SET PAPER=A4\n@PJL SET MEDIASOURCE=AUTO\n"
                "@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n@PJL SET OUTBIN=AUTO\n"
                "@PJL SET STAPLE=NONE\n@PJL SET PUNCH=NONE\n@PJL SET ECONOMODE=OFF\n"
+               "@PJL SET TTFONT=DOWNLOAD\n"
                "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                "@PJL ENTER LANGUAGE=QSVL\n";
     // The monochrome printer holds A4 in tray 1 alone, so automatic selection names that tray.
@@ -118,6 +119,7 @@ std::string ReferenceJobHeader(const char* model) {
            "@PJL SET RENDERMODE=GRAYSCALE\n@PJL SET ORIENTATION=PORTRAIT\n@PJL SET PAPER=A4\n"
            "@PJL SET MEDIASOURCE=TRAY1\n@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n"
            "@PJL SET OUTBIN=FACEDOWN\n@PJL SET ECONOMODE=OFF\n"
+           "@PJL SET TTFONT=DOWNLOAD\n"
            "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/4+QSVL Serif/6+QSVL Mono/8+QSVL Symbol\" \r\n"
            "@PJL ENTER LANGUAGE=QSVL\n";
 }

@@ -97,6 +97,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET STAPLE=NONE\n"
                                                     "@PJL SET PUNCH=NONE\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
+                                                    "@PJL SET TTFONT=DOWNLOAD\n"
                                                     "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
     SettingsContext* m4020 = EnableReference("QSVLM4020.PPD");
@@ -114,6 +115,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET NUP=1\n"
                                                     "@PJL SET OUTBIN=FACEDOWN\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
+                                                    "@PJL SET TTFONT=DOWNLOAD\n"
                                                     "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/4+QSVL Serif/6+QSVL Mono/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
 }
@@ -148,6 +150,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
                                                                  "@PJL SET STAPLE=NONE\n"
                                                                  "@PJL SET PUNCH=NONE\n"
                                                                  "@PJL SET ECONOMODE=OFF\n"
+                                                                 "@PJL SET TTFONT=DOWNLOAD\n"
                                                                  "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                                  "@PJL ENTER LANGUAGE=QSVL\n");
 }
