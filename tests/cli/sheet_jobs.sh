@@ -256,6 +256,10 @@ row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_AN
 row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
     "stamp=Confidential line:path-lines+mode=0x0A"
 row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
+# A new text stamp made in its dialog is added to the list, chosen and printed with its fields.
+NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
+row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
+    "stamp=PRIVATE line:angle=15+width setting:zdmWmID=5"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
