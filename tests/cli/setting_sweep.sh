@@ -55,9 +55,8 @@ allowed() {
         # and reaches the job only with a print type that asks for it.
         zdmUserID) echo "kept for the print types that ask for it" ;;
         # Known: given to another change (colour matching's PJL line, image stamps and
-        # overlays, the stamp's frame, circle and outline effects).
+        # overlays).
         zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
-        wdmWmEffect | wdmWmFrame) echo "known: the stamp's frame, circle and outline effects are not drawn yet" ;;
         wdmWmImage* | zdmWmKind | wdmOverlay*) echo "known: image stamps and overlays are not printed yet" ;;
         *) ;;
     esac
@@ -75,7 +74,6 @@ open_fault() {
             zdmSavePrintFileName | zdmPrintAndSaveFileName | zdmMergeFileName | zdmOwnerName | zdmSharedPrnData)
             echo "the print-type dialog's fields of other print types reach no job" ;;
         # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
-        zdmNUPType | zdmNUPLine) echo "the page order and page borders of pages per sheet are not drawn" ;;
         zdmFuncSelectMargin | zdmMarginOdd | zdmMarginEven | zdmShiftMarginX | zdmShiftMarginY)
             echo "the binding margin and the image shift move nothing on the page" ;;
         zdmFuncSelectCopyProtect) echo "copy protection is not printed" ;;
@@ -88,6 +86,34 @@ open_fault() {
             echo "these print-quality choices have no command in the models and change no drawing" ;;
         *) ;;
     esac
+}
+
+# ---- Dialogs swept through another button ---------------------------------------------------
+# swept_elsewhere BUTTON: why the dialog a button opens is not swept through it; nothing when it
+# is. Each accepted "New text stamp" dialog adds a stamp to the printer's stamp list, which
+# holds at most 32 (its button is disabled then): a sweep that made one per probe would fill it
+# half-way through. The same dialog is swept through "Modify" on the chosen stamp (with the
+# page's boxes ticked), and the job table makes a new text stamp as a person does.
+swept_elsewhere() {
+    case $1 in
+        2091) echo "the text-stamp dialog is swept through Modify" ;;
+        *) ;;
+    esac
+}
+
+# stores_on_ok BUTTON: what the OK of the dialog a button opens keeps for later sheets; nothing
+# when it keeps nothing. The cases of such a dialog are each compared with a job of their own
+# and set back after it (case_steps).
+stores_on_ok() {
+    case $1 in
+        2090 | 2091 | 2092 | 2407) echo "the stamp list" ;;
+        *) ;;
+    esac
+}
+# paired BEFORE: whether the steps open such a dialog.
+paired() {
+    pb=$(echo "$1" | sed -n 's/.*click \([0-9]*\).*/\1/p')
+    [ -n "$pb" ] && [ -n "$(stores_on_ok "$pb")" ]
 }
 
 # ---- The printer -----------------------------------------------------------------------------
@@ -156,6 +182,20 @@ change_of() {
                 *.*) echo "type $id \"$(echo "$text" | awk '{ printf "%.2f", $1 + 1 }')\"" ;;
                 *) echo "type $id \"$((text + 1))\"" ;;
             esac ;;
+    esac
+}
+
+# The script line that gives a dialog's control back the value a listing line shows (after a
+# case changed it); nothing for a control that cannot be set back alone.
+undo_of() {
+    set -- $1
+    id=$2 class=$3
+    case $class in
+        Button/check) echo "check $id $7" ;;
+        ComboBox | ListBox)
+            sel=$(echo "$*" | sed -n 's/.* selected=\([0-9]*\).*/\1/p')
+            [ -z "$sel" ] || echo "choose $id $sel" ;;
+        Edit) echo "type $id \"$(echo "$*" | sed -n 's/^[^"]*"\(.*\)"$/\1/p')\"" ;;
     esac
 }
 
@@ -243,6 +283,7 @@ while read -r b; do
     # A button that opens the sheet's own pages again (a preset's edit sheet) opens no dialog:
     # those pages are swept on their own.
     grep -q "	$dialog	" sheet-pages.txt && continue
+    [ -z "$(swept_elsewhere "$b")" ] || continue
     grep '^control ' "click-$n.txt" > "dialog-$n.txt"
     echo "click $b|$dialog|dialog-$n.txt" >> targets.txt
 done < buttons.txt
@@ -307,17 +348,41 @@ done < boxes.txt
 
 # The steps of one case, its job written to FILE: the document sheet, the page, the BEFORE
 # steps, the change (in a dialog: the dialog's OK), the sheet's OK, the job.
+#
+# A dialog's OK may store what it holds for every later sheet (a stamp modified is written to
+# the printer's stamp list), so the probes of such a dialog (stores_on_ok) do not start from
+# the same state: the case is compared with the job of its BEFORE steps alone, printed just
+# before it in the same probe (FILE with -ref before .spl), not with one job for all.
+#
+# What such a dialog stores stays for the next probes: after its job, the probe opens the
+# dialog once more and gives the control back its first value (undo_of, from the dialog's
+# listing), so that one case's change (a stamp for the first page only) does not hide the next
+# one's (a stamp on both sides of the sheet).
 case_steps() { # BEFORE CHANGE FILE
+    if [ -n "$2" ] && paired "$1"; then
+        one_case "$1" "" "${3%.spl}-ref.spl" '; '
+        cid=$(echo "$2" | cut -d' ' -f2)
+        undo=$(grep -h "^control $cid " dialog-*.txt 2>/dev/null | head -1)
+        [ -z "$undo" ] || undo=$(undo_of "$undo")
+        if [ -n "$undo" ]; then
+            one_case "$1" "$2" "$3" '; '
+            printf 'open document; page %s; %s; %s; press OK; press OK\n' "$PAGE" "$1" "$undo"
+            return
+        fi
+    fi
+    one_case "$1" "$2" "$3" '\n'
+}
+one_case() { # BEFORE CHANGE FILE END
     printf 'open document; page %s; ' "$PAGE"
     [ -z "$1" ] || printf '%s; ' "$1"
     [ -z "$2" ] || printf '%s; ' "$2"
     case $1 in *click\ *) printf 'press OK; ' ;; esac
-    printf 'press OK; print %s --pages 2\n' "$3"
+    printf "press OK; print %s --pages 2$4" "$3"
 }
 : > case-probes.txt
 : > refs.txt
 while IFS='|' read -r where setting before change label; do
-    [ -z "$before" ] || grep -q -x -F "$before" refs.txt || echo "$before" >> refs.txt
+    [ -z "$before" ] || paired "$before" || grep -q -x -F "$before" refs.txt || echo "$before" >> refs.txt
     case_steps "$before" "$change" "case-$(($(wc -l < case-probes.txt) + 1)).spl" >> case-probes.txt
 done < cases.txt
 n=0
@@ -343,7 +408,16 @@ judge() {
     what=$(diff "$ref" case-dump.txt | grep '^> ' | grep -e '@PJL' | sed 's/^> *| *//' | head -3 | tr '\n' ' ')
     echo "differs: ${what:-the page records}"
 }
-ref_of() { [ -z "$1" ] || echo "ref-$(grep -n -x -F "$1" refs.txt | head -1 | cut -d: -f1).spl"; }
+# ref_of BEFORE JOB: the reference job of a case (its own for a dialog's case).
+ref_of() {
+    if [ -z "$1" ]; then
+        :
+    elif paired "$1"; then
+        echo "${2%.spl}-ref.spl"
+    else
+        echo "ref-$(grep -n -x -F "$1" refs.txt | head -1 | cut -d: -f1).spl"
+    fi
+}
 
 # First the case alone; a control of the page whose change leaves the job as it was is tried
 # again with each box of the page ticked (a scale kind counts only while scaling is on), one of
@@ -359,7 +433,7 @@ LINE
     elif [ ! -f "case-$i.spl" ]; then
         echo "failed: '$change' printed no job" > "result-$i.txt"
     else
-        judge "case-$i.spl" "$(ref_of "$before")" > "result-$i.txt"
+        judge "case-$i.spl" "$(ref_of "$before" "case-$i.spl")" > "result-$i.txt"
     fi
     if grep -q '^same' "result-$i.txt" && [ -z "$(allowed "$setting" "$where")" ]; then
         case $before in
@@ -381,7 +455,7 @@ if [ -s retry-cases.txt ]; then
     n=0
     while IFS='|' read -r c before change; do
         n=$((n + 1))
-        grep -q -x -F "$before" refs.txt || {
+        paired "$before" || grep -q -x -F "$before" refs.txt || {
             echo "$before" >> refs.txt
             case_steps "$before" "" "ref-$(wc -l < refs.txt).spl" >> retry-probes.txt
         }
@@ -393,7 +467,7 @@ if [ -s retry-cases.txt ]; then
     while IFS='|' read -r c before change; do
         n=$((n + 1))
         [ -f "retry-$n.spl" ] || continue
-        verdict=$(judge "retry-$n.spl" "$(ref_of "$before")")
+        verdict=$(judge "retry-$n.spl" "$(ref_of "$before" "retry-$n.spl")")
         case $verdict in differs*) grep -q '^same' "result-$c.txt" && echo "$verdict (with '$before')" > "result-$c.txt" ;; esac
     done < retry-cases.txt
 fi
