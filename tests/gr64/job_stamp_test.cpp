@@ -106,29 +106,24 @@ TEST(StampPlaces, ARepeatedStampCoversThePageAndALargeOneIsCentred) {
     EXPECT_TRUE(GrPlaceStamp(empty, kWidth, kLength, kDpi).empty());
 }
 
-// Fronts only: a two-sided job whose stamp is not wanted on both sides of the sheet.
-TEST(StampPages, FirstPageOnlyThePageRangeAndFrontsOnly) {
+TEST(StampPages, FirstPageOnlyAndThePageRange) {
     struct Row {
         bool firstOnly;
         LONG start, end, page;
         bool printed;
-        bool frontsOnly = false;
     };
     const Row rows[] = {
         {false, 1, 9999, 1, true}, {false, 1, 9999, 5, true}, {true, 1, 9999, 1, true},
         {true, 1, 9999, 2, false}, {false, 2, 3, 1, false},   {false, 2, 3, 3, true},
         {false, 2, 3, 4, false},   {false, 0, 0, 7, true},    {false, 1, 9999, 0, false},
-        {false, 1, 9999, 1, true, true}, {false, 1, 9999, 2, false, true}, {false, 1, 9999, 3, true, true},
-        {false, 2, 9999, 4, false, true}, {true, 1, 9999, 1, true, true},
     };
     for (const Row& r : rows) {
         GrStamp s = Stamp(kStampCentre, 0);
         s.firstPageOnly = r.firstOnly;
-        s.frontsOnly = r.frontsOnly;
         s.startPage = r.start;
         s.endPage = r.end;
         EXPECT_EQ(GrStampOnPage(s, r.page), r.printed)
-            << r.firstOnly << " " << r.start << "-" << r.end << " page " << r.page << " fronts " << r.frontsOnly;
+            << r.firstOnly << " " << r.start << "-" << r.end << " page " << r.page;
     }
 }
 

@@ -234,8 +234,6 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     s.position = Stored(settings, Item::wdmWmPosi, kStampCentre);
     if (Stored(settings, Item::wdmWmPosiTile, 0) != 0) s.position |= kStampTiled;
     s.firstPageOnly = Stored(settings, Item::wdmWmPage, 0) == kFirstPageOnly;
-    s.frontsOnly = Stored(settings, Item::zdmFuncSelectDuplex, 0) != 0 &&
-                   Stored(settings, Item::wdmWMPrinterStamp2PlanePrint, 0) == 0;
     s.startPage = Stored(settings, Item::wdmWmStartPage, 1);
     s.endPage = Stored(settings, Item::wdmWmEndPage, 9999);
     s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
@@ -269,7 +267,6 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
 bool GrStampOnPage(const GrStamp& stamp, LONG page) {
     if (page < 1) return false;
     if (stamp.firstPageOnly) return page == 1;
-    if (stamp.frontsOnly && page % 2 == 0) return false;
     // A range the stamp never set (0) counts from the first page and runs to the last.
     const LONG first = stamp.startPage > 0 ? stamp.startPage : 1;
     const LONG last = stamp.endPage > 0 ? stamp.endPage : LONG{0x7FFFFFFF};

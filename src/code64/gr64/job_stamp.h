@@ -47,9 +47,6 @@ struct GrStamp {
     std::u16string face;
     LONG position = kStampCentre;  // one of the places above, with kStampTiled or not
     bool firstPageOnly = false;
-    // A two-sided job whose stamp is not wanted on both sides of the sheet prints it on the
-    // front sides only (the odd pages).
-    bool frontsOnly = false;
     LONG startPage = 1;            // the pages it is printed on, counted from 1
     LONG endPage = 9999;
     LONG points = 72;              // the text's size in points
