@@ -77,6 +77,11 @@ open_fault() {
         zdmFuncSelectMargin | zdmMarginOdd | zdmMarginEven | zdmShiftMarginX | zdmShiftMarginY)
             echo "the binding margin and the image shift move nothing on the page" ;;
         zdmFuncSelectCopyProtect) echo "copy protection is not printed" ;;
+        # The text-stamp dialog: the stamp list keeps no key for "Both sides of the sheet" and the
+        # device mode does not carry it; a repeated stamp is drawn only where a whole copy fits,
+        # so the built-in stamps (as large as half the page) are not repeated.
+        wdmWMPrinterStamp2PlanePrint) echo "the stamp's both-sides box is kept by no stamp and no device mode" ;;
+        wdmWmPosiTile) echo "a stamp larger than half the page is not repeated" ;;
         zdmExtOutputIndexRotation | zdmExtOutputDirection | zdmExtOutputOrderly | zdmExtOutputReversal | \
             zdmExtOutputFaceDown | zdmExtOutputWhitePaper | zdmExtOutputJamRecovery | zdmEmulation)
             echo "the Others page's output choices have no command in the models" ;;
