@@ -62,9 +62,8 @@ allowed() {
         # are written while it is on, and they are swept one by one with it ticked.
         zdmFuncSelectMargin) echo "the binding margin's lengths are what reach the job" ;;
         # Known: given to another change (colour matching's PJL line, image stamps and
-        # overlays, the stamp's frame, circle and outline effects).
+        # overlays).
         zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
-        wdmWmEffect | wdmWmFrame) echo "known: the stamp's frame, circle and outline effects are not drawn yet" ;;
         wdmWmImage* | zdmWmKind | wdmOverlay*) echo "known: image stamps and overlays are not printed yet" ;;
         *) ;;
     esac
@@ -77,15 +76,47 @@ allowed() {
 open_fault() {
     case $1 in
         # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
-        zdmNUPType | zdmNUPLine) echo "the page order and page borders of pages per sheet are not drawn" ;;
         # The user-quality sheet's base ("Settings for") is kept in the sheet's work values,
         # which no device mode carries, and the models give its rows no action.
         item1554) echo "the user-quality sheet's base list is a value of the sheet alone and sets nothing" ;;
         # A node for the "User settings" switch would make the model's resolution bound to the
         # quality set for outside programs; the switch and its list have no line yet.
         zdmUseUserMacro | zdmUserPrintMacro) echo "the quality set in use has no line in the job" ;;
+        # The text-stamp dialog: the stamp list keeps no key for "Both sides of the sheet" and the
+        # device mode does not carry it; a repeated stamp is drawn only where a whole copy fits,
+        # so the built-in stamps (as large as half the page) are not repeated.
+        wdmWMPrinterStamp2PlanePrint) echo "the stamp's both-sides box is kept by no stamp and no device mode" ;;
+        wdmWmPosiTile) echo "a stamp larger than half the page is not repeated" ;;
         *) ;;
     esac
+}
+
+# ---- Dialogs swept through another button ---------------------------------------------------
+# swept_elsewhere BUTTON: why the dialog a button opens is not swept through it; nothing when it
+# is. Each accepted "New text stamp" dialog adds a stamp to the printer's stamp list, which
+# holds at most 32 (its button is disabled then): a sweep that made one per probe would fill it
+# half-way through. The same dialog is swept through "Modify" on the chosen stamp (with the
+# page's boxes ticked), and the job table makes a new text stamp as a person does.
+swept_elsewhere() {
+    case $1 in
+        2091) echo "the text-stamp dialog is swept through Modify" ;;
+        *) ;;
+    esac
+}
+
+# stores_on_ok BUTTON: what the OK of the dialog a button opens keeps for later sheets; nothing
+# when it keeps nothing. The cases of such a dialog are each compared with a job of their own
+# and set back after it (case_steps).
+stores_on_ok() {
+    case $1 in
+        2090 | 2091 | 2092 | 2407) echo "the stamp list" ;;
+        *) ;;
+    esac
+}
+# paired BEFORE: whether the steps open such a dialog.
+paired() {
+    pb=$(echo "$1" | sed -n 's/.*click \([0-9]*\).*/\1/p')
+    [ -n "$pb" ] && [ -n "$(stores_on_ok "$pb")" ]
 }
 
 # ---- The printer -----------------------------------------------------------------------------
@@ -170,6 +201,20 @@ change_of() {
                 *.*) echo "type $id \"$(echo "$text" | awk '{ printf "%.2f", $1 + 1 }')\"" ;;
                 *) echo "type $id \"$((text + 1))\"" ;;
             esac ;;
+    esac
+}
+
+# The script line that gives a dialog's control back the value a listing line shows (after a
+# case changed it); nothing for a control that cannot be set back alone.
+undo_of() {
+    set -- $1
+    id=$2 class=$3
+    case $class in
+        Button/check) echo "check $id $7" ;;
+        ComboBox | ListBox)
+            sel=$(echo "$*" | sed -n 's/.* selected=\([0-9]*\).*/\1/p')
+            [ -z "$sel" ] || echo "choose $id $sel" ;;
+        Edit) echo "type $id \"$(echo "$*" | sed -n 's/^[^"]*"\(.*\)"$/\1/p')\"" ;;
     esac
 }
 
@@ -267,6 +312,7 @@ while read -r b; do
     # A button that opens the sheet's own pages again (a preset's edit sheet) opens no dialog:
     # those pages are swept on their own.
     grep -q "	$dialog	" sheet-pages.txt && continue
+    [ -z "$(swept_elsewhere "$b")" ] || continue
     grep '^control ' "click-$n.txt" > "dialog-$n.txt"
     echo "click $b|$dialog|dialog-$n.txt" >> targets.txt
 done < buttons.txt
@@ -331,17 +377,41 @@ done < boxes.txt
 
 # The steps of one case, its job written to FILE: the document sheet, the page, the BEFORE
 # steps, the change (in a dialog: the dialog's OK), the sheet's OK, the job.
+#
+# A dialog's OK may store what it holds for every later sheet (a stamp modified is written to
+# the printer's stamp list), so the probes of such a dialog (stores_on_ok) do not start from
+# the same state: the case is compared with the job of its BEFORE steps alone, printed just
+# before it in the same probe (FILE with -ref before .spl), not with one job for all.
+#
+# What such a dialog stores stays for the next probes: after its job, the probe opens the
+# dialog once more and gives the control back its first value (undo_of, from the dialog's
+# listing), so that one case's change (a stamp for the first page only) does not hide the next
+# one's (a stamp on both sides of the sheet).
 case_steps() { # BEFORE CHANGE FILE
+    if [ -n "$2" ] && paired "$1"; then
+        one_case "$1" "" "${3%.spl}-ref.spl" '; '
+        cid=$(echo "$2" | cut -d' ' -f2)
+        undo=$(grep -h "^control $cid " dialog-*.txt 2>/dev/null | head -1)
+        [ -z "$undo" ] || undo=$(undo_of "$undo")
+        if [ -n "$undo" ]; then
+            one_case "$1" "$2" "$3" '; '
+            printf 'open document; page %s; %s; %s; press OK; press OK\n' "$PAGE" "$1" "$undo"
+            return
+        fi
+    fi
+    one_case "$1" "$2" "$3" '\n'
+}
+one_case() { # BEFORE CHANGE FILE END
     printf 'open document; page %s; ' "$PAGE"
     [ -z "$1" ] || printf '%s; ' "$1"
     [ -z "$2" ] || printf '%s; ' "$2"
     case $1 in *click\ *) printf 'press OK; ' ;; esac
-    printf 'press OK; print %s --pages 2\n' "$3"
+    printf "press OK; print %s --pages 2$4" "$3"
 }
 : > case-probes.txt
 : > refs.txt
 while IFS='|' read -r where setting before change label; do
-    [ -z "$before" ] || grep -q -x -F "$before" refs.txt || echo "$before" >> refs.txt
+    [ -z "$before" ] || paired "$before" || grep -q -x -F "$before" refs.txt || echo "$before" >> refs.txt
     case_steps "$before" "$change" "case-$(($(wc -l < case-probes.txt) + 1)).spl" >> case-probes.txt
 done < cases.txt
 n=0
@@ -369,7 +439,16 @@ judge() {
     what=$(diff "$ref" case-dump.txt | grep '^> ' | grep -e '@PJL' | sed 's/^> *| *//' | head -3 | tr '\n' ' ')
     echo "differs: ${what:-the page records}"
 }
-ref_of() { [ -z "$1" ] || echo "ref-$(grep -n -x -F "$1" refs.txt | head -1 | cut -d: -f1).spl"; }
+# ref_of BEFORE JOB: the reference job of a case (its own for a dialog's case).
+ref_of() {
+    if [ -z "$1" ]; then
+        :
+    elif paired "$1"; then
+        echo "${2%.spl}-ref.spl"
+    else
+        echo "ref-$(grep -n -x -F "$1" refs.txt | head -1 | cut -d: -f1).spl"
+    fi
+}
 
 # First the case alone; a control of the page whose change leaves the job as it was is tried
 # again with each box of the page ticked (a scale kind counts only while scaling is on), one of
@@ -385,7 +464,7 @@ LINE
     elif [ ! -f "case-$i.spl" ]; then
         echo "failed: '$change' printed no job" > "result-$i.txt"
     else
-        judge "case-$i.spl" "$(ref_of "$before")" > "result-$i.txt"
+        judge "case-$i.spl" "$(ref_of "$before" "case-$i.spl")" > "result-$i.txt"
     fi
     if grep -q '^same' "result-$i.txt" && [ -z "$(allowed "$setting" "$where")" ]; then
         case $before in
@@ -407,7 +486,7 @@ if [ -s retry-cases.txt ]; then
     n=0
     while IFS='|' read -r c before change; do
         n=$((n + 1))
-        grep -q -x -F "$before" refs.txt || {
+        paired "$before" || grep -q -x -F "$before" refs.txt || {
             echo "$before" >> refs.txt
             case_steps "$before" "" "ref-$(wc -l < refs.txt).spl" >> retry-probes.txt
         }
@@ -420,7 +499,7 @@ if [ -s retry-cases.txt ]; then
     while IFS='|' read -r c before change; do
         n=$((n + 1))
         [ -f "retry-$n.spl" ] || continue
-        verdict=$(judge "retry-$n.spl" "$(ref_of "$before")")
+        verdict=$(judge "retry-$n.spl" "$(ref_of "$before" "retry-$n.spl")")
         case $verdict in differs*) grep -q '^same' "result-$c.txt" && echo "$verdict (with '$before')" > "result-$c.txt" ;; esac
     done < retry-cases.txt
 fi

@@ -382,6 +382,10 @@ row auto_tray_locked_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; check QXD_IDC
 row auto_tray_shared_C   C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; press OK" "PAPER=A4 MEDIASOURCE=AUTO"
 row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cancel; doc; $TRAY \"Tray 2\"; press OK" \
     "PAPER=A4 MEDIASOURCE=TRAY2"
+# A new text stamp made in its dialog is added to the list, chosen and printed with its fields.
+NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
+row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
+    "stamp=PRIVATE line:angle=15+width setting:zdmWmID=5"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
