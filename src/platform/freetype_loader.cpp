@@ -8,6 +8,8 @@
 // libraries that link FreeType themselves (cairo) still bind to the real ones.
 #include <dlfcn.h>
 
+#include "library_table.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -30,22 +32,11 @@ struct FreeType {
 // The library's functions, or null when it cannot be loaded or lacks one of them: every call
 // then fails as FreeType fails when it cannot open a resource, and no text is drawn.
 const FreeType* Api() {
-    static const FreeType* loaded = []() -> const FreeType* {
-        void* library = ::dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return nullptr;
-        auto* api = new FreeType;  // kept for the life of the process, as the library is
+    static const FreeType* loaded = plat::OpenLibraryTable<FreeType>("libfreetype.so.6", [](void* library, FreeType* table) {
         bool all = true;
-#define QSVL_FREETYPE_FIND(name)                                                     \
-    api->name = reinterpret_cast<decltype(api->name)>(::dlsym(library, #name));     \
-    all = all && api->name != nullptr;
-        QSVL_FREETYPE_FUNCTIONS(QSVL_FREETYPE_FIND)
-#undef QSVL_FREETYPE_FIND
-        if (!all) {
-            delete api;
-            return nullptr;
-        }
-        return api;
-    }();
+        QSVL_FREETYPE_FUNCTIONS(QSVL_LIBRARY_FIND)
+        return all;
+    });
     return loaded;
 }
 #undef QSVL_FREETYPE_FUNCTIONS

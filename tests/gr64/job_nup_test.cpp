@@ -111,20 +111,6 @@ TEST(NupCells, PostersAndUnknownTypesHaveNoLayout) {
 
 class NupJobTest : public PrintJobTest {
 protected:
-    std::string Print(const std::u16string& printer, std::vector<BYTE> devmode, int pages) {
-        PlatPrintJob job;
-        job.printerName = printer;
-        job.devmode = std::move(devmode);
-        job.pages = pages;
-        PlatPrintResult result;
-        EXPECT_TRUE(PlatRunPrintJob(job, result)) << result.failedCall << " " << result.lastError;
-        const auto bytes = ReadRootFile(kJobFile);
-        std::string text;
-        if (bytes.has_value()) BlockTypes(*bytes, &text);
-        DeleteFileW(kJobFile);
-        return text;
-    }
-
     // The records of each page, page by page (from its begin-page record on).
     static std::vector<std::string> Pages(const std::string& text) {
         std::vector<std::string> pages;

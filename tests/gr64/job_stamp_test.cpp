@@ -379,21 +379,6 @@ protected:
         CfgWriteItemRaw(ctx, CfgFindItem(ctx, id), static_cast<ULONG_PTR>(value));
     }
 
-    // Prints pages of a job and answers its decoded text.
-    std::string Print(const std::u16string& printer, std::vector<BYTE> devmode, int pages) {
-        PlatPrintJob job;
-        job.printerName = printer;
-        job.devmode = std::move(devmode);
-        job.pages = pages;
-        PlatPrintResult result;
-        EXPECT_TRUE(PlatRunPrintJob(job, result)) << result.failedCall << " " << result.lastError;
-        const auto bytes = ReadRootFile(kJobFile);
-        std::string text;
-        if (bytes.has_value()) BlockTypes(*bytes, &text);
-        DeleteFileW(kJobFile);
-        return text;
-    }
-
     static std::string Codes(const std::u16string& s) {
         std::string out;
         char buffer[8];

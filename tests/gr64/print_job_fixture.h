@@ -14,6 +14,7 @@
 #include "qsvl/context.h"
 #include "gr_fixture.h"
 #include "job_stream_decoder.h"
+#include "root_files.h"
 #include "stand_in_script.h"
 #include "test_paths.h"
 
@@ -56,6 +57,22 @@ protected:
         if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
         ClosePrinter(h);
         return devmode;
+    }
+
+    // Prints pages of a job with the device mode given (none: the printer's own) and answers
+    // the job file's decoded text; the file is removed.
+    std::string Print(const std::u16string& printer, std::vector<BYTE> devmode, int pages) {
+        PlatPrintJob job;
+        job.printerName = printer;
+        job.devmode = std::move(devmode);
+        job.pages = pages;
+        PlatPrintResult result;
+        EXPECT_TRUE(PlatRunPrintJob(job, result)) << result.failedCall << " " << result.lastError;
+        const auto bytes = ReadRootFile(kJobFile);
+        std::string text;
+        if (bytes.has_value()) BlockTypes(*bytes, &text);
+        DeleteFileW(kJobFile);
+        return text;
     }
 
     // The block types of the job file in order, and its decoded text.

@@ -6,6 +6,8 @@
 // a process that draws nothing (most commands) does not pay for loading them.
 #include "mask.h"
 
+#include "../library_table.h"
+
 #include <cairo.h>
 #include <dlfcn.h>
 
@@ -34,22 +36,11 @@ struct Cairo {
 
 // The loaded library's functions, or null when cairo cannot be loaded (no shape is drawn then).
 const Cairo* LoadCairo() {
-    static const Cairo* loaded = [] () -> const Cairo* {
-        void* library = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return nullptr;
-        auto* api = new Cairo;  // kept for the life of the process, as the library is
+    static const Cairo* loaded = plat::OpenLibraryTable<Cairo>("libcairo.so.2", [](void* library, Cairo* table) {
         bool all = true;
-#define QSVL_CAIRO_FIND(name)                                                          \
-    api->name = reinterpret_cast<decltype(api->name)>(::dlsym(library, #name));       \
-    all = all && api->name != nullptr;
-        QSVL_CAIRO_FUNCTIONS(QSVL_CAIRO_FIND)
-#undef QSVL_CAIRO_FIND
-        if (!all) {
-            delete api;
-            return nullptr;
-        }
-        return api;
-    }();
+        QSVL_CAIRO_FUNCTIONS(QSVL_LIBRARY_FIND)
+        return all;
+    });
     return loaded;
 }
 #undef QSVL_CAIRO_FUNCTIONS

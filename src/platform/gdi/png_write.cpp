@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mask.h"
+#include "../library_table.h"
 
 namespace plat::gdi {
 
@@ -42,22 +43,11 @@ struct Png {
 // libpng's functions, or null when it cannot be loaded or lacks one of them: no picture is
 // written then.
 const Png* Api() {
-    static const Png* loaded = []() -> const Png* {
-        void* library = ::dlopen(kPngLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return nullptr;
-        auto* api = new Png;  // kept for the life of the process, as the library is
+    static const Png* loaded = plat::OpenLibraryTable<Png>(kPngLibrary, [](void* library, Png* table) {
         bool all = true;
-#define QSVL_PNG_FIND(name)                                                      \
-    api->name = reinterpret_cast<decltype(api->name)>(::dlsym(library, #name)); \
-    all = all && api->name != nullptr;
-        QSVL_PNG_FUNCTIONS(QSVL_PNG_FIND)
-#undef QSVL_PNG_FIND
-        if (!all) {
-            delete api;
-            return nullptr;
-        }
-        return api;
-    }();
+        QSVL_PNG_FUNCTIONS(QSVL_LIBRARY_FIND)
+        return all;
+    });
     return loaded;
 }
 #undef QSVL_PNG_FUNCTIONS
