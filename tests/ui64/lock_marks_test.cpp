@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kLockMarkId = -1;     // the control id of a lock mark
 constexpr int kBesideSlack = 2;     // pixels between a mark's right edge and its control
-constexpr WORD kLandscapeRadio = 2027;  // the first page's Landscape button
 
 struct LockModel {
     const char* file;
@@ -148,15 +147,7 @@ void LockWalkHook(HWND window, void* context) {
         // every page shows its landscape lists where the upright ones were.
         w.turned = true;
         w.page = 0;
-        PropSheet_SetCurSel(window, nullptr, 0);
-        PlatPumpMessages();
-        HWND radio = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), kLandscapeRadio);
-        if (radio != nullptr && IsWindowVisible(radio) && IsWindowEnabled(radio)) {
-            PlatClickWindow(radio);
-            PlatPumpMessages();
-        } else {
-            w.findings.push_back(w.sheet + ": no Landscape button on the first page");
-        }
+        if (!sheet_show::TurnToLandscape(window)) w.findings.push_back(w.sheet + ": no Landscape button on the first page");
     }
     if (w.page >= w.pages) {
         w.done = true;

@@ -42,7 +42,6 @@ namespace {
 
 constexpr WORD kEmptyCaption = 0xFFFF;
 // The first page's Landscape button (a radio button of the orientation setting).
-constexpr WORD kLandscapeRadio = 2027;
 // Room a check box or radio button keeps left of its text for the box, and the edge a push
 // button keeps around its text, in pixels.
 constexpr int kCheckRoom = 16;
@@ -416,15 +415,8 @@ void WalkStep(HWND window, Walk& w) {
         w.pages = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
         if (w.landscape) {
             // A person turns the page on the first page; every page then shows its landscape lists.
-            PropSheet_SetCurSel(window, nullptr, 0);
-            PlatPumpMessages();
-            HWND radio = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), kLandscapeRadio);
-            if (radio != nullptr && IsWindowVisible(radio) && IsWindowEnabled(radio)) {
-                PlatClickWindow(radio);
-                PlatPumpMessages();
-            } else {
+            if (!sheet_show::TurnToLandscape(window))
                 w.findings.push_back(w.printer + ": no Landscape button on the first page");
-            }
         }
     }
     if (window != w.sheet) {

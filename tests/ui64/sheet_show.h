@@ -81,6 +81,19 @@ inline void PageVisitHook(HWND window, void* context) {
     PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
+// Turns the document sheet's page as a person does: the first page is shown and its Landscape
+// button clicked. False when the first page shows no usable Landscape button.
+inline bool TurnToLandscape(HWND sheet) {
+    constexpr WORD kLandscapeRadio = 2027;
+    PropSheet_SetCurSel(sheet, nullptr, 0);
+    PlatPumpMessages();
+    HWND radio = GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), kLandscapeRadio);
+    if (radio == nullptr || !IsWindowVisible(radio) || !IsWindowEnabled(radio)) return false;
+    PlatClickWindow(radio);
+    PlatPumpMessages();
+    return true;
+}
+
 // The texts of a list box's (list) or combo box's items, in order; "" for an item whose
 // text is missing or too long to read.
 inline std::vector<std::u16string> ItemTexts(HWND w, bool list) {
