@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
+#include "controls/fixed_choices.h"
 #include "controls/page_preview.h"
 #include "controls/scroll_kinds.h"
 #include "model/judge_eval.h"
@@ -140,7 +141,7 @@ int UiInitListBox(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     const int n = UiListNodeValues(ctx, entry, values, kUiMaxNodeValues);
     for (int i = 0; i < n; ++i) {
         if (values[i].hidden) continue;
-        CfgLoadResourceText(ctx, values[i].id, SharedText(ctx), kTextChars, TRUE);
+        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), SharedText(ctx), kTextChars, TRUE);
         AddItem(entry->window, SharedText(ctx), values[i].id);
     }
     return 0;
@@ -199,7 +200,7 @@ int UiInitOwnerList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) 
         // Each row reads as its value's name, a picture list's too (its text goes beside
         // the picture), so that no row is blank.
         text[0] = 0;
-        CfgLoadResourceText(ctx, values[i].id, text, kTextChars, TRUE);
+        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), text, kTextChars, TRUE);
         AddItem(entry->window, text, values[i].id);
     }
     UiShowListSelection(ctx, page, entry);
@@ -326,7 +327,7 @@ int UiInitPresetList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry)
     for (int i = 0; i < n; ++i) {
         if (SendMessageW(entry->window, LB_GETCOUNT, 0, 0) >= presets) break;
         if (values[i].hidden) continue;
-        CfgLoadResourceText(ctx, values[i].id, SharedText(ctx), kTextChars, TRUE);
+        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), SharedText(ctx), kTextChars, TRUE);
         AddItem(entry->window, SharedText(ctx), values[i].id);
     }
     UiShowListSelection(ctx, page, entry);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controls/control_kinds.h"
+#include "controls/fixed_choices.h"
 #include "entry/ui_context.h"
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
@@ -164,8 +165,14 @@ bool UiEntryRange(const ControlEntry* entry, LONG* minimum, LONG* maximum) {
 int UiListNodeValues(SettingsContext* ctx, const ControlEntry* entry, UiNodeValue* out, int capacity) {
     if (entry == nullptr || entry->node == nullptr) return 0;
     const WORD kind = MdlNodeTypeWord(entry->node) & kTypeKindMask;
-    if (kind != kTypePickOne && kind != kTypePickMany) return 0;
     int n = 0;
+    if (kind == kTypeNumeric && entry->item != nullptr && UiHasFixedChoices(entry->item->id)) {
+        // Fixed codes inside the number node's range; the model sets no conditions on them.
+        for (const DWORD value : UiFixedChoiceValues(entry))
+            if (n < capacity) out[n++] = UiNodeValue{static_cast<WORD>(value), false, false};
+        return n;
+    }
+    if (kind != kTypePickOne && kind != kTypePickMany) return 0;
     for (const BYTE* e = MdlNodeValueData(entry->node); e != nullptr && n < capacity;
          e = CfgGetNextListValue(entry->node, e)) {
         const WORD id = MdlValueCode(e);
