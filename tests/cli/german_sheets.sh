@@ -68,6 +68,11 @@ for language in 4 1; do
   grep -q "^zdmLanguageID=$language\$" out.txt || { cat out.txt; fail "language $language: the display language changed"; }
   run 0 "# presets (2)" "$QSVL" presets E
   grep -q "Staple" out.txt || { cat out.txt; fail "language $language: the preset is no longer listed"; }
+  # The store's loader takes it the same way.
+  run 0 "" "$QSVL" settings E zdmFuncSelectStaple=0
+  run 0 "preset 1 applied to 'E'" "$QSVL" presets E --apply 1
+  [ "$("$QSVL" settings E | grep '^zdmFuncSelectStaple=' | cut -d= -f2)" = 1 ] || fail "language $language: presets --apply did not apply the preset"
+  [ "$("$QSVL" settings E | grep '^zdmLanguageID=' | cut -d= -f2)" = "$language" ] || fail "language $language: presets --apply changed the display language"
 done
 run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-back.png --describe
 visible "Paper size:"
