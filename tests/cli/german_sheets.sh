@@ -3,7 +3,8 @@
 # --language gm opens German sheets; the sheet's frame follows the user's display language
 # (`qsvl user`), not the printer's; an English printer stays English, its pictures unchanged
 # by a German user coming and going; a printer switched to German later, and back, keeps
-# applying the presets saved before the switch.
+# applying the presets saved before the switch. A printer given its driver in German later
+# (`qsvl printer set --language gm`) reads German as one installed German does.
 set -u
 QSVL=$1
 WORK=$2
@@ -68,7 +69,36 @@ for language in 4 1; do
   grep -q "^zdmLanguageID=$language\$" out.txt || { cat out.txt; fail "language $language: the display language changed"; }
   run 0 "# presets (2)" "$QSVL" presets E
   grep -q "Staple" out.txt || { cat out.txt; fail "language $language: the preset is no longer listed"; }
+  # The store's loader takes it the same way.
+  run 0 "" "$QSVL" settings E zdmFuncSelectStaple=0
+  run 0 "preset 1 applied to 'E'" "$QSVL" presets E --apply 1
+  [ "$("$QSVL" settings E | grep '^zdmFuncSelectStaple=' | cut -d= -f2)" = 1 ] || fail "language $language: presets --apply did not apply the preset"
+  [ "$("$QSVL" settings E | grep '^zdmLanguageID=' | cut -d= -f2)" = "$language" ] || fail "language $language: presets --apply changed the display language"
 done
 run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-back.png --describe
 visible "Paper size:"
+
+# An English printer given its driver in German: the same as a printer installed German, its
+# settings kept; and back again.
+run 2 "no string module of that language" "$QSVL" printer set E --language zz
+run 1 "no printer named 'X'" "$QSVL" printer set X --language gm
+run 0 "" "$QSVL" settings E zdmFuncSelectStaple=1
+run 0 "display language gm (help file QXRESGM.HLP)" "$QSVL" printer set E --language gm
+"$QSVL" settings E > settings.txt
+grep -q '^zdmLanguageID=4$' settings.txt || { cat settings.txt; fail "the switched printer's display language is not German"; }
+grep -q '^zdmDspLanguageID=4$' settings.txt || { cat settings.txt; fail "the switched printer's shown language is not German"; }
+grep -q '^zdmFuncSelectStaple=1$' settings.txt || { cat settings.txt; fail "the switch lost the printer's settings"; }
+grep -q '"HelpFileName"=sz:"QXRESGM.HLP"' "$QSVL_ROOT/spool/printers/E/data.txt" || fail "the printer's help file name is not the German one"
+run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-switched.png --describe
+visible "Papierformat:"
+visible "Standardeinstellungen"
+absent "Paper size:"
+absent "Standard settings"
+run 0 "# stamps (5)" "$QSVL" presets E
+grep -q "\[Stamp0gm\]" out.txt || { cat out.txt; fail "the switched printer has no German stamps"; }
+run 0 "display language us" "$QSVL" printer set E --language us
+run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-returned.png --describe
+visible "Paper size:"
+visible "Standard settings"
+[ "$("$QSVL" settings E | grep '^zdmLanguageID=')" = "zdmLanguageID=1" ] || fail "the printer switched back is not English"
 echo ok

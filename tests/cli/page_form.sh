@@ -4,7 +4,8 @@
 # user-interface driver's start-of-document event, which hands the graphics driver the
 # page-form words of the printer's language (the string module named by the help file that
 # `qsvl printer add --language` installs); the job header carries those words for the forms
-# that have words, the model's own text for the others, and `qsvl dump` shows it.
+# that have words, the model's own text for the others, and `qsvl dump` shows it. A printer
+# given its driver in another language (`qsvl printer set --language`) gets that language's words.
 set -u
 QSVL=$1
 WORK=$2
@@ -41,6 +42,9 @@ run 1 "no printer named 'X'" "$QSVL" print X
 # English by default, German by its letters.
 run 0 "added" "$QSVL" printer add P --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525"
 run 0 "added" "$QSVL" printer add G --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525" --language gm
+# Installed in English, given the German driver later: the words of its new language.
+run 0 "added" "$QSVL" printer add S --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525"
+run 0 "display language gm" "$QSVL" printer set S --language gm
 [ -f root/drive_c/Windows/System32/spool/drivers/x64/3/QXRESUS.HLP ] || fail "no English help file in the driver folder"
 [ -f root/drive_c/Windows/System32/spool/drivers/x64/3/QXRESGM.HLP ] || fail "no German help file in the driver folder"
 
@@ -66,12 +70,13 @@ check P 0 ""
 while read -r value english german; do
     english=$(printf '%s' "$english" | tr '_' ' ')
     german=$(printf '%s' "$german" | tr '_' ' ')
-    for printer in P G; do
+    for printer in P G S; do
         run 0 "" "$QSVL" settings "$printer" zdmHFFuncSelectPage=1 "zdmHFPageForm=$value"
     done
     [ "$(setting zdmHFPageForm)" = "$value" ] || fail "zdmHFPageForm is $(setting zdmHFPageForm), not $value"
     check P "$value" "$english"
     check G "$value" "$german"
+    check S "$value" "$german"
 done <<'CASES'
 1 Page_ Seite_
 2 HYPHEN HYPHEN

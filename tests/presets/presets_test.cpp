@@ -207,6 +207,48 @@ TEST_F(PresetListTest, PresetLoadFallsBackToTheFirstEntryAndFixesTheStamp) {
     EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList3", 1), 1) << "the load packed its slot";
 }
 
+// The store's loader, which the command line applies presets with, reads a preset saved
+// while the printer showed another display language as the sheets do; the header still
+// refuses a file of another machine or version. Either way the printer keeps its language.
+TEST_F(PresetListTest, LoadByIndexTakesAPresetOfAnotherDisplayLanguageOnly) {
+    struct Case {
+        const char* what;
+        ULONG_PTR savedUnder, appliedUnder;
+        const char16_t* headerKey;  // a header key changed after saving, or null
+        const char16_t* headerValue;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"English preset on a printer switched to German", 1, 4, nullptr, nullptr, true},
+        {"German preset on a printer switched back to English", 4, 1, nullptr, nullptr, true},
+        {"same language", 4, 4, nullptr, nullptr, true},
+        {"another machine's file under another language", 1, 4, u"VstMachine", u"9999", false},
+        {"another version family under another language", 1, 4, u"VstVersion", u"499", false},
+        {"a language the driver does not know", 1, 4, u"VstLanguage", u"77", false},
+    };
+    const LPCWSTR file = u"C:\\_qsvl\\other.vst";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(Item::zdmLanguageID, c.savedUnder);
+        Set(Item::zdmDspLanguageID, c.savedUnder);
+        Set(Item::zdmFuncSelectNup, 1);
+        DeleteFileW(file);
+        ASSERT_TRUE(StoSaveSettingsFile(printer, file, SF_PRESET, ctx));
+        if (c.headerKey != nullptr) ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", c.headerKey, c.headerValue, file));
+        SetIniKey(u"PresetList1", file);
+        SetIniKey(u"Count", u"2");
+
+        Set(Item::zdmLanguageID, c.appliedUnder);
+        Set(Item::zdmDspLanguageID, c.appliedUnder);
+        Set(Item::zdmFuncSelectNup, 0);
+        StoLoadPresetByIndex(ctx, 1);
+        EXPECT_EQ(CfgGetLastError(ctx), c.applies ? kSfErrorNone : kSfErrorHeader);
+        EXPECT_EQ(Value(Item::zdmFuncSelectNup), c.applies ? 1u : 0u);
+        EXPECT_EQ(Value(Item::zdmLanguageID), c.appliedUnder);
+        EXPECT_EQ(Value(Item::zdmDspLanguageID), c.appliedUnder);
+    }
+}
+
 TEST_F(PresetListTest, DefaultSectionRoundTrip) {
     Set(Item::dmCopies, 6);
     ASSERT_EQ(CfgWriteDefaultSection(ctx), 1);

@@ -5,6 +5,9 @@
 // control that is shown, over no other control, and each control has one mark at most; every
 // locked control that is shown has its mark. The document sheet is walked upright, then turned
 // to landscape and walked again: the landscape lists take their upright twins' places.
+// On a fresh printer nothing is locked, and a mark beside a control means only that the
+// control cannot be chosen now: it stands beside a greyed control that has an explanation,
+// and a click on it shows that explanation, never the administrator's lock text.
 #include <gtest/gtest.h>
 
 #include <platform/commctrl.h>
@@ -69,8 +72,41 @@ struct LockWalk {
     int page = 0;
     int marks = 0;
     bool done = false;
+    bool fresh = false;      // nothing is locked: each mark explains a greyed control
     std::vector<std::string> findings;
 };
+
+std::u16string Loaded(SettingsContext* ctx, UINT id) {
+    WCHAR text[1025] = {};
+    if (id != 0) CfgLoadResourceText(ctx, id, text, 1025, TRUE);
+    return text;
+}
+
+// On a printer where nothing is locked: the mark's control is greyed, not locked, and has an
+// information message, which a click on the mark shows.
+void LookAtUnlockedMark(SettingsContext* ctx, HWND mark, const ControlEntry* control, const std::string& name,
+                        LockWalk& w) {
+    if (UiIsControlLocked(ctx, const_cast<ControlEntry*>(control)))
+        w.findings.push_back(name + ": locked on a printer where nothing is locked");
+    if (IsWindowEnabled(control->window)) w.findings.push_back(name + ": a mark beside a control that can be chosen");
+    if (control->infoMessageId == 0) {
+        w.findings.push_back(name + ": a mark beside a greyed control with nothing to explain it");
+        return;
+    }
+    PlatClearShownMessageBoxes();
+    PlatScriptMessageBoxAnswers({IDOK});
+    PlatClickWindow(mark);
+    PlatPumpMessages();
+    const std::vector<PlatShownMessageBox> shown = PlatShownMessageBoxes();
+    if (shown.size() != 1) {
+        w.findings.push_back(name + ": a click on the mark showed " + std::to_string(shown.size()) + " messages");
+        return;
+    }
+    if (shown[0].text != Loaded(ctx, control->infoMessageId))
+        w.findings.push_back(name + ": a click on the mark does not show the control's information message");
+    if (control->lockMessageId != 0 && shown[0].text == Loaded(ctx, control->lockMessageId))
+        w.findings.push_back(name + ": a click on the mark says the setting is locked");
+}
 
 void LookAtPage(HWND page, const std::string& where, LockWalk& w) {
     auto* ctx = reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(page, DWLP_USER));
@@ -98,6 +134,7 @@ void LookAtPage(HWND page, const std::string& where, LockWalk& w) {
             w.findings.push_back(name + ": a lock mark " + Box(m) + " beside a hidden control");
             continue;
         }
+        if (w.fresh) LookAtUnlockedMark(ctx, mark, control, name, w);
         const RECT r = RectIn(control->window, page);
         if (m.right > r.left + kBesideSlack || m.right < r.left - kBesideSlack)
             w.findings.push_back(name + ": the lock mark " + Box(m) + " is not just left of its control " + Box(r));
@@ -209,6 +246,24 @@ TEST_P(LockMarksTest, EveryLockMarkSitsOnceBesideItsShownControl) {
         marks += walk.marks;
     }
     EXPECT_GT(marks, 0) << "the locked settings show no lock mark anywhere";
+}
+
+TEST_P(LockMarksTest, OnAFreshPrinterEachMarkExplainsAGreyedControl) {
+    UiReleaseContextMode(ctx_, 0);
+    ctx_ = nullptr;
+    int marks = 0;
+    for (bool document : {true, false}) {
+        LockWalk walk;
+        walk.turn = document;
+        walk.fresh = true;
+        walk.sheet = std::string(GetParam().file) + (document ? " document" : " device") + " (nothing locked)";
+        sheet_show::ShowSheet(printer_, kModulePrinter, document, LockWalkHook, &walk);
+        EXPECT_TRUE(walk.done) << walk.sheet;
+        for (const std::string& f : walk.findings) ADD_FAILURE() << f;
+        marks += walk.marks;
+    }
+    // The document sheet's page order and binding edge are greyed until their functions are on.
+    EXPECT_GT(marks, 0) << "no greyed control shows its mark";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, LockMarksTest,

@@ -7,6 +7,8 @@
 #include <platform/spooler_driver.h>
 #include <platform/winddiui.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,69 @@ TEST_F(PrinterEventsTest, InitializeOfAPreparedPrinterRunsNoSetup) {
     ASSERT_TRUE(WriteRootFile(qsvlIni, "[Office Copier]\r\nSetUserID=\r\nOther=1\r\n"));
     EXPECT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
     EXPECT_TRUE(HasData(u"SPLUserModePrinterDriver"));
+}
+
+// New driver files may be those of another display language: the printer's records of its
+// language follow them (the help file's name, from which the graphics driver's texts are
+// loaded, the language lists of the settings INI, the user preference); an upgrade in the
+// language the printer already has leaves them alone.
+TEST_F(PrinterEventsTest, AnUpgradeToADriverOfAnotherLanguageMakesThePrinterFollowIt) {
+    auto installDriver = [](const char16_t* helpFile) {
+        PlatDriverSpec d;
+        d.name = u"QSVL Reference Driver";
+        d.driverPath = u"qsvlgr.dll";
+        d.configFile = u"qsvlui.dll";
+        d.dataFile = u"C:\\Models\\QSVLC4525.PPD";
+        d.helpFile = helpFile;
+        return PlatAddPrinterDriver(d);
+    };
+    auto text = [](const std::vector<BYTE>& data) {
+        std::u16string t(reinterpret_cast<const char16_t*>(data.data()), data.size() / 2);
+        return t.substr(0, t.find(u'\0'));
+    };
+    const std::u16string ini = IniPath();
+    const std::u16string userIni = ini.substr(0, ini.find_last_of(u'\\') + 1) + u"QXUSER.ini";
+    auto dispLang = [&]() { return GetPrivateProfileIntW(kCopier, u"DispLang", -1, userIni.c_str()); };
+    // The reference model INI beside the driver: its language sections hold the lists.
+    {
+        std::ifstream in(SourcePath("models/QXDRV2.ini"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        HANDLE f = CreateFileW((std::u16string(kDriverDirectory) + u"QXDRV2.ini").c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(f);
+        ASSERT_EQ(written, bytes.size());
+    }
+    ASSERT_TRUE(installDriver(u"QXRESUS.HLP"));
+    ASSERT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
+    ASSERT_EQ(text(PrinterValue(kCopier, u"HelpFileName")), u"QXRESUS.HLP");
+
+    struct Case {
+        const char* what;
+        const char16_t* helpFile;
+        int dispLang;     // the user preference afterwards (99: left as it was)
+        const char16_t* langSection;  // a section of the settings INI that holds the language's stamps
+    };
+    const Case cases[] = {
+        {"an upgrade in the same language", u"QXRESUS.HLP", 99, u"Stamp0us"},
+        {"German driver files", u"QXRESGM.HLP", 4, u"Stamp0gm"},
+        {"English again", u"QXRESUS.HLP", 1, u"Stamp0us"},
+    };
+    DRIVER_UPGRADE_INFO_1 info{name_.data(), nullptr};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WritePrivateProfileStringW(kCopier, u"DispLang", u"99", userIni.c_str()));
+        ASSERT_TRUE(installDriver(c.helpFile));
+        ASSERT_TRUE(DrvUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));
+        EXPECT_EQ(text(PrinterValue(kCopier, u"HelpFileName")), c.helpFile);
+        EXPECT_EQ(dispLang(), c.dispLang);
+        WCHAR stamps[8] = {};
+        GetPrivateProfileStringW(c.langSection, u"VstVersion", u"", stamps, 8, ini.c_str());
+        EXPECT_NE(stamps[0], 0) << "no stamps of the language in the settings INI";
+    }
 }
 
 TEST_F(PrinterEventsTest, UpgradeTakesLevelOneOnlyAndRewritesTheDriverFileNames) {

@@ -19,7 +19,10 @@ constexpr CommandForm kModelCompile[] = {{"FILE", "compile a model description f
 constexpr CommandForm kModelDump[] = {{"FILE", "show the compiled model in readable text"}};
 constexpr CommandForm kModelCheck[] = {{"FILE", "list the statements of a model description file that cannot be taken"}};
 constexpr CommandForm kPrinter[] = {
-    {"add NAME --model FILE [--driver NAME] [--language CODE]", "install a printer with a model description file in the machine root"}};
+    {"add NAME --model FILE [--driver NAME] [--language CODE]", "install a printer with a model description file in the machine root"},
+    {"set NAME --language CODE",
+     "install the printer's driver in the display language CODE (its help file, the driver's upgrade and the "
+     "conversion of the printer's device mode); the printer's settings stay"}};
 constexpr CommandForm kSettings[] = {
     {"NAME", "every setting of the printer's device mode as name=value"},
     {"NAME --derived", "the derived finishing values and the paper geometry"},

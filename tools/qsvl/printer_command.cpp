@@ -6,18 +6,26 @@
 // the driver directory, whose name also names the string module of that language. The
 // user-interface driver loads the texts it hands the graphics driver at each document start
 // from that module, so a language needs its string module among the driver's libraries.
+//
+// qsvl printer set NAME --language CODE: installs the printer's driver in the display language
+// CODE, as the print subsystem installs a driver package of another language over the old
+// one: the driver's help file becomes QXRES<CODE>.HLP, the user-interface driver is told that
+// the printer's driver files were upgraded (DrvUpgradePrinter), and the printer's device mode
+// is converted by the driver (DrvConvertDevMode) and stored. The printer's settings stay.
 #include <platform/control.h>
 #include <platform/windows.h>
 #include <platform/winddiui.h>
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "printer_lock.h"
 #include "library_paths.h"
 #include "model_image_io.h"
 #include "text.h"
@@ -100,6 +108,19 @@ std::string HelpFileText(const std::string& code) {
            "extension dll.\n";
 }
 
+// The help file of the display language CODE into the driver directory.
+bool WriteHelpFile(const std::string& code, const std::u16string& helpFile) {
+    const std::string text = HelpFileText(code);
+    HANDLE file = CreateFileW((kDriverDir + helpFile).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                    written == text.size();
+    CloseHandle(file);
+    return ok;
+}
+
 // The printer-data value "HelpFileName" the printer's set-up writes from the driver's help
 // file: its file-name part.
 bool WriteHelpFileName(const std::u16string& printerName, const std::u16string& helpFile) {
@@ -160,9 +181,140 @@ std::string RunInstallSetup(const std::u16string& printerName) {
     return problem;
 }
 
+// A spooler structure read into a buffer of the size the call asks for; empty on failure.
+template <typename Call>
+std::vector<BYTE> ReadInfo(Call call) {
+    DWORD needed = 0;
+    call(nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (needed == 0 || !call(info.data(), needed, &needed)) return {};
+    return info;
+}
+
+std::u16string Text(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
+
+// The file-name part of a driver file's path.
+std::u16string NamePart(const std::u16string& path) {
+    const size_t slash = path.find_last_of(u"\\/");
+    return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// What the print subsystem does when a driver package of another display language is
+// installed for a printer: the driver's record names the new help file, the user-interface
+// driver hears that the printer's driver files were upgraded, and the printer's device mode
+// is converted by the driver and stored again. Empty when all of it ran, else why not.
+std::string InstallDriverLanguage(const std::u16string& printerName, const std::u16string& helpFile) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "no such printer";
+    std::string problem;
+    const std::vector<BYTE> driverInfo = ReadInfo([&](BYTE* b, DWORD n, DWORD* need) {
+        return GetPrinterDriverW(printer, nullptr, 3, b, n, need);
+    });
+    if (driverInfo.empty()) {
+        problem = "its driver cannot be read (error " + std::to_string(GetLastError()) + ")";
+    } else {
+        const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driverInfo.data());
+        PlatDriverSpec spec;
+        spec.name = Text(d->pName);
+        spec.environment = Text(d->pEnvironment);
+        spec.version = d->cVersion;
+        spec.driverPath = Text(d->pDriverPath);
+        spec.dataFile = Text(d->pDataFile);
+        spec.configFile = Text(d->pConfigFile);
+        spec.helpFile = kDriverDir + helpFile;
+        for (LPCWSTR f = d->pDependentFiles; f != nullptr && *f != 0; f += std::char_traits<char16_t>::length(f) + 1)
+            spec.dependentFiles.push_back(NamePart(f));
+        spec.monitorName = Text(d->pMonitorName);
+        spec.defaultDataType = Text(d->pDefaultDataType);
+        if (!PlatAddPrinterDriver(spec)) problem = "its driver cannot be installed (error " + std::to_string(GetLastError()) + ")";
+    }
+    ClosePrinter(printer);
+    if (!problem.empty()) return problem;
+
+    HMODULE ui = LoadLibraryW(u"qsvlui.dll");
+    if (ui == nullptr) return "the user-interface driver cannot be loaded (" + PlatLastModuleError() + ")";
+    using UpgradeFn = BOOL(WINAPI*)(DWORD, LPBYTE);
+    using ConvertFn = BOOL(WINAPI*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
+    auto upgrade = reinterpret_cast<UpgradeFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvUpgradePrinter")));
+    auto convert = reinterpret_cast<ConvertFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvConvertDevMode")));
+    std::u16string directory = kDriverDir;
+    DRIVER_UPGRADE_INFO_1 info{name.data(), directory.data()};
+    SetLastError(ERROR_SUCCESS);
+    if (upgrade == nullptr || convert == nullptr) {
+        problem = "the user-interface driver lacks DrvUpgradePrinter or DrvConvertDevMode";
+    } else if (!upgrade(1, reinterpret_cast<LPBYTE>(&info))) {
+        problem = "the driver refused the upgrade (error " + std::to_string(GetLastError()) + ")";
+    } else if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+        problem = "cannot open the printer (error " + std::to_string(GetLastError()) + ")";
+    } else {
+        std::vector<BYTE> p2 = ReadInfo([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); });
+        auto* info2 = reinterpret_cast<PRINTER_INFO_2W*>(p2.data());
+        if (p2.empty()) {
+            problem = "cannot read the printer (error " + std::to_string(GetLastError()) + ")";
+        } else if (info2->pDevMode != nullptr) {
+            // The stored device mode, converted by the driver into one of the same size.
+            const DEVMODEW* in = info2->pDevMode;
+            std::vector<BYTE> out(static_cast<size_t>(in->dmSize) + in->dmDriverExtra);
+            std::memcpy(out.data(), in, out.size());
+            LONG size = static_cast<LONG>(out.size());
+            if (!convert(name.data(), const_cast<DEVMODEW*>(in), reinterpret_cast<DEVMODEW*>(out.data()), &size,
+                         CDM_CONVERT)) {
+                problem = "the driver could not convert the printer's device mode (error " +
+                          std::to_string(GetLastError()) + ")";
+            } else {
+                info2->pDevMode = reinterpret_cast<DEVMODEW*>(out.data());
+                if (!SetPrinterW(printer, 2, p2.data(), 0))
+                    problem = "cannot store the device mode (error " + std::to_string(GetLastError()) + ")";
+            }
+        }
+        ClosePrinter(printer);
+    }
+    FreeLibrary(ui);
+    return problem;
+}
+
+int SetPrinterLanguage(const Args& args) {
+    if (args.size() != 4 || args[2] != "--language") return kBadUsage;
+    const std::string& name = args[1];
+    const std::string& language = args[3];
+    const std::u16string helpFile = HelpFileFor(language);
+    if (helpFile.empty()) {
+        std::fprintf(stderr, "qsvl printer set: --language '%s': the driver has no string module of that language\n",
+                     language.c_str());
+        return 2;
+    }
+    PrinterChangeLock lock(name);
+    if (!lock.Held()) {
+        std::fprintf(stderr, "qsvl printer set: '%s': the printer's change lock cannot be had\n", name.c_str());
+        return 1;
+    }
+    {
+        std::u16string wide = FromUtf8(name);
+        HANDLE printer = nullptr;
+        if (!OpenPrinterW(wide.data(), &printer, nullptr)) {
+            std::fprintf(stderr, "qsvl printer set: no printer named '%s'\n", name.c_str());
+            return 1;
+        }
+        ClosePrinter(printer);
+    }
+    if (!WriteHelpFile(language, helpFile)) {
+        std::fprintf(stderr, "qsvl printer set: cannot write the help file into the driver directory\n");
+        return 1;
+    }
+    if (const std::string problem = InstallDriverLanguage(FromUtf8(name), helpFile); !problem.empty()) {
+        std::fprintf(stderr, "qsvl printer set: '%s': %s\n", name.c_str(), problem.c_str());
+        return 1;
+    }
+    std::printf("printer '%s': display language %s (help file %s)\n", name.c_str(), language.c_str(),
+                ToUtf8(helpFile.c_str()).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int RunPrinter(const Args& args) {
+    if (!args.empty() && args[0] == "set") return SetPrinterLanguage(args);
     if (args.size() < 4 || args[0] != "add" || args[2] != "--model" || args.size() % 2 != 0) return kBadUsage;
     const std::string name = args[1];
     const fs::path model = args[3];
@@ -233,19 +385,9 @@ int RunPrinter(const Args& args) {
         return 1;
     }
     // The driver's help file, a small text of ours; the spooler keeps its path with the driver.
-    {
-        const std::string text = HelpFileText(language);
-        HANDLE file = CreateFileW((kDriverDir + helpFile).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        const bool ok = file != INVALID_HANDLE_VALUE &&
-                        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                        written == text.size();
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-        if (!ok) {
-            std::fprintf(stderr, "qsvl printer add: cannot write the help file into the driver directory\n");
-            return 1;
-        }
+    if (!WriteHelpFile(language, helpFile)) {
+        std::fprintf(stderr, "qsvl printer add: cannot write the help file into the driver directory\n");
+        return 1;
     }
     // The common settings folder the set-up creates for the printers' settings INI.
     CreateDirectoryW(u"C:\\_qsvl", nullptr);

@@ -83,6 +83,49 @@ void SetRaw(SettingsContext* ctx, WORD id, ULONG_PTR value) {
         CfgWriteItemRaw(ctx, d, value);
 }
 
+// The display language a settings file was saved under: its "VstLanguage" header key in the
+// section the read takes; none when the key is missing or names no language.
+bool FileLanguage(SettingsContext* ctx, LPCWSTR path, DWORD flags, DWORD& language) {
+    constexpr DWORD kSectionChars = 261;  // what the reader itself allows for a section name
+    WCHAR section[kSectionChars] = {};
+    if (!StoChooseTransferSection(ctx, flags | SF_READ, section, kSectionChars)) return false;
+    constexpr INT kAbsent = 0xFFFF;
+    const UINT value = StoReadIniInt(section, u"VstLanguage", kAbsent, path);
+    if (value == static_cast<UINT>(kAbsent) || !CfgIsLanguageNumber(value)) return false;
+    language = value;
+    return true;
+}
+
+// The display language only says which texts the sheets show: a file saved while the printer
+// showed another one holds the same settings. Such a file is read as under its own language;
+// once the load is over the context has its own display languages back, whatever the file
+// held for them.
+class FileLanguageScope {
+public:
+    explicit FileLanguageScope(SettingsContext* ctx) : ctx_(ctx) {}
+    ~FileLanguageScope() {
+        if (!active_) return;
+        SetRaw(ctx_, Item::zdmLanguageID, language_);
+        SetRaw(ctx_, Item::zdmDspLanguageID, shown_);
+    }
+    void Use(DWORD language) {
+        if (!active_) {
+            language_ = Raw(ctx_, Item::zdmLanguageID);
+            shown_ = Raw(ctx_, Item::zdmDspLanguageID);
+            active_ = true;
+        }
+        SetRaw(ctx_, Item::zdmLanguageID, language);
+    }
+    FileLanguageScope(const FileLanguageScope&) = delete;
+    FileLanguageScope& operator=(const FileLanguageScope&) = delete;
+
+private:
+    SettingsContext* ctx_;
+    bool active_ = false;
+    ULONG_PTR language_ = 0;
+    ULONG_PTR shown_ = 0;
+};
+
 LONG Value(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
 
 // The custom-size slot (0-9) a paper code selects, or -1.
@@ -345,8 +388,18 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
         for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) special.push_back(Raw(ctx, id));
     }
 
+    FileLanguageScope fileLanguage(ctx);
     BOOL result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
-    const LONG code = CfgGetLastError(ctx);
+    LONG code = CfgGetLastError(ctx);
+    DWORD language = 0;
+    if (code == kSfErrorHeader && FileLanguage(ctx, path, base, language) &&
+        language != static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmLanguageID))) {
+        // Refused only for its language: read again under the file's own, so that files of
+        // another machine or version are still refused by the header.
+        fileLanguage.Use(language);
+        result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
+        code = CfgGetLastError(ctx);
+    }
     BOOL r2 = TRUE;
     if (code != kSfErrorLocked)
         r2 = StoTransferAuthAndLockItems(path, base | SF_READ, ctx, Item::zdmServerLogCode,

@@ -48,37 +48,6 @@ bool HasDriverQualityFile(LPCWSTR path, SettingsContext* ctx) {
     return StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped);
 }
 
-// The display language a settings file was saved under: its "VstLanguage" header key in the
-// section the read would take; none when the key is missing or names no language.
-bool FileLanguage(SettingsContext* ctx, LPCWSTR path, DWORD flags, DWORD& language) {
-    constexpr DWORD kSectionChars = 261;  // what the reader itself allows for a section name
-    WCHAR section[kSectionChars] = {};
-    if (!StoChooseTransferSection(ctx, flags | SF_READ, section, kSectionChars)) return false;
-    constexpr INT kAbsent = 0xFFFF;
-    const UINT value = StoReadIniInt(section, u"VstLanguage", kAbsent, path);
-    if (value == static_cast<UINT>(kAbsent) || !CfgIsLanguageNumber(value)) return false;
-    language = value;
-    return true;
-}
-
-// The display language says only which texts the sheets show; a file saved while the printer
-// showed another one holds the same settings. Such a file is read as under its own language,
-// and the printer's display languages are kept as they were. The reader's answer.
-BOOL LoadUnderFileLanguage(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx, StoBeforeMergeStep step,
-                           std::u16string* printerName, DWORD fileLanguage) {
-    ItemDescriptor* language = CfgFindItem(ctx, Item::zdmLanguageID);
-    ItemDescriptor* shown = CfgFindItem(ctx, Item::zdmDspLanguageID);
-    if (language == nullptr) return FALSE;
-    const ULONG_PTR kept = CfgReadItemRaw(ctx, language);
-    const ULONG_PTR keptShown = shown != nullptr ? CfgReadItemRaw(ctx, shown) : 0;
-    CfgWriteItemRaw(ctx, language, fileLanguage);
-    CfgSetLastError(ctx, kSfErrorNone);
-    const BOOL read = StoLoadSettingsFileWithStep(printer, path, flags, ctx, step, printerName);
-    CfgWriteItemRaw(ctx, language, kept);
-    if (shown != nullptr) CfgWriteItemRaw(ctx, shown, keptShown);
-    return read;
-}
-
 }  // namespace
 
 BOOL UiLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
@@ -88,16 +57,11 @@ BOOL UiLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsConte
     const bool full = IsFullLoad(flags);
     // The reader's answer is 0 also when a key it looks for is not in the file; whether the
     // file was taken is its last error, as for every other caller of the reader.
-    BOOL read = StoLoadSettingsFileWithStep(printer, path, flags, ctx, full ? HandOverJobItems : nullptr,
-                                            const_cast<std::u16string*>(&printerName));
+    // A file saved under another display language is read by the store's reader as under its
+    // own language.
+    const BOOL read = StoLoadSettingsFileWithStep(printer, path, flags, ctx, full ? HandOverJobItems : nullptr,
+                                                  const_cast<std::u16string*>(&printerName));
     LONG code = CfgGetLastError(ctx);
-    DWORD fileLanguage = 0;
-    if (code == kSfErrorHeader && FileLanguage(ctx, path, flags, fileLanguage) &&
-        fileLanguage != static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmLanguageID))) {
-        read = LoadUnderFileLanguage(printer, path, flags, ctx, full ? HandOverJobItems : nullptr,
-                                     const_cast<std::u16string*>(&printerName), fileLanguage);
-        code = CfgGetLastError(ctx);
-    }
     if (code == kSfErrorLocked) {
         UiMessageBoxInsert(ctx, nullptr, kUiMsgLockedSettingsDiffer, path);
         CfgSetLastError(ctx, code);

@@ -158,3 +158,11 @@ BOOL UiWriteUserIniUserCode(LPCWSTR printerName, DWORD mode, SettingsContext* ct
     StoWriteIniString(printerName, u"UserCodeString", code, path);
     return TRUE;
 }
+
+BOOL UiWriteUserIniLanguage(LPCWSTR printerName, WORD language, SettingsContext* ctx) {
+    if (printerName == nullptr || ctx == nullptr) return FALSE;
+    WCHAR path[MAX_PATH];
+    if (!UserIniPath(ctx, path)) return FALSE;
+    WriteNumber(printerName, u"DispLang", language, path);
+    return TRUE;
+}
