@@ -44,6 +44,14 @@ allowed() {
         item1545) echo "a preset's comment" ;;
         item1551) echo "the name a preset is saved under" ;;
         wdmUserSetName) echo "the name a quality set is saved under" ;;
+        # The user-quality sheet's mode list ("Mode:") names the kind of document the settings
+        # below it are for. It is a value of the sheet alone, which no device mode or quality set
+        # keeps, and the sheet clears it whenever the object being set changes; the object
+        # itself is chosen by the radio buttons above it. The settings it stands for (dithering,
+        # grey mode, colour matching) are swept one by one. The models give it no action: every
+        # node's actions run again when a device mode is taken in, and an action of this list
+        # would then put the dithering back over the one the person chose below it.
+        item1554) echo "the user-quality sheet's mode list: a value of the sheet alone; its settings are swept one by one" ;;
         wdmWmCharName) echo "a stamp's name in the list of stamps" ;;
         # What the sheet shows first, and the units of its number boxes.
         zdmUIModeChange) echo "which page the sheet opens on" ;;
@@ -58,6 +66,9 @@ allowed() {
         # The object (text, lines, photos) counts only with colour adjustment by object, where
         # the job names it; with adjustment for all objects it chooses nothing.
         zdmAdjustObject) echo "counts only with adjustment by object" ;;
+        # The quality set chosen in the list counts only with "User settings" on, where the job
+        # applies its values and names it; the switch itself is swept and reaches the job.
+        zdmUserPrintMacro) echo "counts only with User settings on" ;;
         # The binding margin's switch moves nothing by itself: its lengths (0 on a new printer)
         # are written while it is on, and they are swept one by one with it ticked.
         zdmFuncSelectMargin) echo "the binding margin's lengths are what reach the job" ;;
@@ -76,12 +87,6 @@ allowed() {
 open_fault() {
     case $1 in
         # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
-        # The user-quality sheet's base ("Settings for") is kept in the sheet's work values,
-        # which no device mode carries, and the models give its rows no action.
-        item1554) echo "the user-quality sheet's base list is a value of the sheet alone and sets nothing" ;;
-        # A node for the "User settings" switch would make the model's resolution bound to the
-        # quality set for outside programs; the switch and its list have no line yet.
-        zdmUseUserMacro | zdmUserPrintMacro) echo "the quality set in use has no line in the job" ;;
         # The text-stamp dialog: the stamp list keeps no key for "Both sides of the sheet" and the
         # device mode does not carry it; a repeated stamp is drawn only where a whole copy fits,
         # so the built-in stamps (as large as half the page) are not repeated.
@@ -110,6 +115,9 @@ swept_elsewhere() {
 stores_on_ok() {
     case $1 in
         2090 | 2091 | 2092 | 2407) echo "the stamp list" ;;
+        # The user-quality sheet's OK saves its settings into the quality set chosen in the
+        # list, which the next sheet (and a job with "User settings" on) loads.
+        2136) echo "the quality set chosen in the list" ;;
         *) ;;
     esac
 }
@@ -211,6 +219,10 @@ undo_of() {
     id=$2 class=$3
     case $class in
         Button/check) echo "check $id $7" ;;
+        # A radio button is set back by choosing the one of its setting that was on.
+        Button/radio)
+            on=$(grep -h "^control [0-9]* Button/radio $4 visible enabled on " dialog-*.txt 2>/dev/null | head -1 | cut -d' ' -f2)
+            [ -z "$on" ] || [ "$on" = "$id" ] || echo "check $on on" ;;
         ComboBox | ListBox)
             sel=$(echo "$*" | sed -n 's/.* selected=\([0-9]*\).*/\1/p')
             [ -z "$sel" ] || echo "choose $id $sel" ;;

@@ -229,6 +229,34 @@ TEST_P(StatusDispatchTest, PrintActionsAreLockedInATerminalServerSession) {
     EXPECT_EQ(bitmap, std::vector<BYTE>(64, 0));
 }
 
+TEST_P(StatusDispatchTest, QualitySettingsAreBoundOnlyWhileAUserQualitySetIsInUse) {
+    // Both reference models offer user quality sets ("User settings" has a node). With the
+    // switch off the resolution is the session's own; with one of the user's sets in use the
+    // job applies that set over it, so a change from outside is refused with 1000; the
+    // interface's own set (macro 160) may be changed again.
+    ASSERT_NE(ApiCapsAnswer(ctx, 270), 0);
+    struct Case {
+        LONG useUserMacro;
+        LONG macro;
+        LONG answer;
+    } cases[] = {{0, 32, 0}, {0, 160, 0}, {1, 33, -1}, {1, 39, -1}, {1, 160, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "user macro " << c.useUserMacro << ", macro " << c.macro);
+        CfgSetItemValue(ctx, Item::zdmUseUserMacro, static_cast<ULONG_PTR>(c.useUserMacro));
+        CfgSetItemValue(ctx, Item::zdmUserPrintMacro, static_cast<ULONG_PTR>(c.macro));
+        std::vector<BYTE> resolution = Read(QSVL_STATUS_RESOLUTION);
+        const std::vector<BYTE> before = Devmode();
+        ASSERT_TRUE(ApiSetLastError(session, QSVL_ERR_FONT_MISSING));
+        EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_RESOLUTION, resolution.data(), nullptr, 1), c.answer);
+        if (c.answer == -1) {
+            EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_MACRO_BOUND));
+            EXPECT_EQ(Devmode(), before);
+        } else {
+            EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_FONT_MISSING));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, StatusDispatchTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const std::string file = info.param;

@@ -438,6 +438,42 @@ TEST_F(PresetListTest, QualitySetsAreWrittenWithTheirNameAndNamedFromTheirDefaul
     EXPECT_EQ(List(u"QualityList5Name"), u"<none>");
 }
 
+TEST_F(PresetListTest, AQualitySetSavedForTheFirstTimeGetsAUserFileOfItsOwn) {
+    // The printer's first preset already holds user0000.vst: each new set takes the next free
+    // user file, the count grows to take the set in and never shrinks, and a set that names a
+    // file keeps it.
+    const std::u16string taken = List(u"PresetList0");
+    List(u"QualityCount", u"3");
+    List(u"QualityList0", u"C:\\_qsvl\\kept.vst");
+    struct Case {
+        DWORD index;
+        const char16_t* count;  // "QualityCount" afterwards
+    } cases[] = {{2, u"3"}, {5, u"6"}, {0, u"6"}};
+    std::vector<std::u16string> files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << c.index);
+        WCHAR key[32];
+        StoFormatQualityKey(key, static_cast<LONG>(c.index));
+        ASSERT_TRUE(UiEnsureQualitySetFile(ctx, c.index));
+        const std::u16string file = List(key);
+        EXPECT_EQ(List(u"QualityCount"), c.count);
+        if (c.index == 0) {
+            EXPECT_EQ(file, u"C:\\_qsvl\\kept.vst");
+            continue;
+        }
+        EXPECT_NE(file, taken);
+        for (const std::u16string& earlier : files) EXPECT_NE(file, earlier);
+        files.push_back(file);
+        SetText(Item::wdmUserSetName, u"Mine");
+        ASSERT_TRUE(UiSaveQualitySet(ctx, key));
+        EXPECT_NE(ReadIniKey(file, section, u"VstMachine"), u"<none>");
+        EXPECT_EQ(List(std::u16string(key) + u"Name"), u"Mine");
+        // Asked again, the set keeps the file it has.
+        ASSERT_TRUE(UiEnsureQualitySetFile(ctx, c.index));
+        EXPECT_EQ(List(key), file);
+    }
+}
+
 TEST_F(PresetListTest, TheQualityRefreshRewritesEachSetAndRestoresTheSettings) {
     List(u"QualityCount", u"3");
     List(u"QualityList0", u"C:\\_qsvl\\a.vst");

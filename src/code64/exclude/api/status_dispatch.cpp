@@ -51,6 +51,16 @@ bool IsMacroBoundId(DWORD id) {
     return IdIn(id, {34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 257}) || (id >= 265 && id <= 269);
 }
 
+// The colour and quality settings are bound to a quality set when the model offers user
+// quality sets and one of the user's sets is in use: the job applies that set over them, so a
+// change from outside would not reach it. With "User settings" off they are the session's own
+// and may be changed; with the interface's own set (macro 160) they are what that set holds.
+bool IsBoundToUserQualitySet(SettingsContext* ctx) {
+    const LONG offered = ApiCapsAnswer(ctx, 270);
+    if (offered == -1 || offered == 0) return false;
+    return CfgGetItemValue(ctx, Item::zdmUseUserMacro) != 0 && !ApiIsUserMacroQuality(ctx);
+}
+
 // The settings INI as it was before a change, written back when the change fails: the
 // handlers write print methods, stamps, quality sets and lists there.
 class IniSnapshot {
@@ -256,8 +266,7 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvSetStatus(DWORD session, DWORD id, void* r
                 refuse(kApiErrNotSupported);
             else if (IsPrintActionId(id) && ApiIsTerminalServerLocked(ctx))
                 refuse(kApiErrTerminalServer);
-            else if (IsMacroBoundId(id) && ApiCapsAnswer(ctx, 270) != -1 && ApiCapsAnswer(ctx, 270) != 0 &&
-                     !ApiIsUserMacroQuality(ctx))
+            else if (IsMacroBoundId(id) && IsBoundToUserQualitySet(ctx))
                 refuse(kApiErrMacroBound);
             else if ((id == 70 || id == 71) && level < 15)
                 refuse(kApiErrNotSupported);

@@ -503,6 +503,8 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     if (id == Control::QXD_IDC_PRINTQUALITY_BUTTON_USER) {
         if (selected < 0) return 1;
         StoLoadQualityEntry(ctx, static_cast<LONG>(selected));
+        // The set the settings are saved into starts as the set chosen in the list.
+        CfgSetItemValue(ctx, Item::wdmUserSetType, static_cast<ULONG_PTR>(kQualityPicture + selected));
         UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
         if (ctx->work->frame.commitFlag != 0) {
             UiRunChangeAction(ctx, 1);
@@ -510,7 +512,10 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
             const LONG j = (slot != nullptr ? UiGetControlValue(ctx, slot) : 0) - static_cast<LONG>(kQualityPicture);
             if (j >= 0 && j <= kLastUserMacro - kFirstUserMacro && list != nullptr) {
                 UiSetControlValue(ctx, list, kFirstQualityValue + j);
-                StoSaveQualityEntry(ctx, j);
+                // A set saved for the first time gets its file here, with the name typed for it.
+                WCHAR key[32];
+                StoFormatQualityKey(key, j);
+                if (UiEnsureQualitySetFile(ctx, static_cast<DWORD>(j))) UiSaveQualitySet(ctx, key);
                 // The list marks its chosen set by its selection: the saved set becomes it.
                 if (list->window != nullptr) SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(j), 0);
             }

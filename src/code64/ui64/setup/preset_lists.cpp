@@ -395,6 +395,23 @@ BOOL UiSaveQualitySet(SettingsContext* ctx, LPCWSTR key) {
     return WriteKey(ctx, std::u16string(key) + u"Name", GetText(ctx, Item::wdmUserSetName).c_str()) ? TRUE : FALSE;
 }
 
+BOOL UiEnsureQualitySetFile(SettingsContext* ctx, DWORD index) {
+    if (!Usable(ctx) || index > kMaxListEntries) return FALSE;
+    const std::u16string key = QualityKey(index);
+    if (!ReadKey(ctx, key, kListPathChars).empty()) return TRUE;
+    // A set the user saves for the first time gets a user file of its own; the count grows to
+    // take it in (entries below it that name no file load nothing).
+    WCHAR path[kFolderPathChars] = {};
+    if (!UiMakeUserPresetFileName(ctx, path, kFolderPathChars)) return FALSE;
+    if (!WriteKey(ctx, key, path)) return FALSE;
+    if (StoReadQualityCount(ctx) < static_cast<LONG>(index) + 1) {
+        WCHAR text[16];
+        StoFormatDecimal(text, static_cast<LONG>(index) + 1);
+        if (!WriteKey(ctx, u"QualityCount", text)) return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL UiSaveQualitySetFileByIndex(SettingsContext* ctx, DWORD index) {
     return UiSaveQualitySetFileByKey(ctx, QualityKey(index).c_str());
 }

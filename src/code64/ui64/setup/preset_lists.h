@@ -79,6 +79,10 @@ BOOL UiRefreshPresetFiles(SettingsContext* ctx);
 
 // Writes the current settings into the set's file and wdmUserSetName as its name.
 BOOL UiSaveQualitySet(SettingsContext* ctx, LPCWSTR key);
+// Gives quality set index a file before it is first written: an entry that names no file gets a
+// new user file ("user<nnnn>.vst"), and "QualityCount" grows to include it. 1 when the set
+// names a file afterwards.
+BOOL UiEnsureQualitySetFile(SettingsContext* ctx, DWORD index);
 // Writes the current settings into the set's file only.
 BOOL UiSaveQualitySetFileByIndex(SettingsContext* ctx, DWORD index);
 BOOL UiSaveQualitySetFileByKey(SettingsContext* ctx, LPCWSTR key);
