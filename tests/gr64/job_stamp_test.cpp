@@ -80,8 +80,8 @@ TEST(StampPlaces, TheRunStartsWhereTheTurnedTextBegins) {
     EXPECT_GT(p.y, MidY(p.bounds));
 }
 
-// A repeated stamp covers the page with copies that stay on it and do not overlap; a stamp
-// larger than the page stands once in its middle.
+// A repeated stamp covers the page with copies that do not overlap, the parts of them on the
+// page; a stamp larger than the page, not repeated, stands once in its middle.
 TEST(StampPlaces, ARepeatedStampCoversThePageAndALargeOneIsCentred) {
     const std::vector<GrStampPlace> tiles =
         GrPlaceStamp(Stamp(kStampTopLeft | kStampTiled, 0, 24), kWidth, kLength, kDpi);
@@ -106,6 +106,66 @@ TEST(StampPlaces, ARepeatedStampCoversThePageAndALargeOneIsCentred) {
     EXPECT_TRUE(GrPlaceStamp(empty, kWidth, kLength, kDpi).empty());
 }
 
+// A repeated text runs over the whole page however large it is: copies in every direction
+// from the place chosen, those at the edges cut off there (their bounds are the part on the
+// page, their runs start off it), so that the copies reach all four edges. A picture repeats
+// where whole copies fit.
+TEST(StampPlaces, ARepeatedTextReachesEveryEdgeWhateverItsSize) {
+    struct Row {
+        LONG points;
+        LONG angle;
+        LONG position;
+        size_t least;  // at least this many copies
+    };
+    const Row rows[] = {
+        {24, 0, kStampTopLeft, 20},     {72, 45, kStampCentre, 4},      {150, 0, kStampCentre, 4},
+        {100, 30, kStampBottomRight, 2}, {400, 90, kStampCentre, 2},     {1000, 0, kStampTopCentre, 1},
+    };
+    // The copies stand a gap apart: the edges are reached to within that gap.
+    const LONG gap = kDpi / 6;
+    for (const Row& r : rows) {
+        SCOPED_TRACE("points " + std::to_string(r.points) + " angle " + std::to_string(r.angle));
+        const std::vector<GrStampPlace> tiles =
+            GrPlaceStamp(Stamp(r.position | kStampTiled, r.angle, r.points), kWidth, kLength, kDpi);
+        ASSERT_GE(tiles.size(), r.least);
+        RECTL reach{kWidth, kLength, 0, 0};
+        bool cut = false;
+        for (const GrStampPlace& t : tiles) {
+            EXPECT_TRUE(Within(t.bounds)) << t.bounds.left << "," << t.bounds.top << "," << t.bounds.right << ","
+                                          << t.bounds.bottom;
+            EXPECT_LT(t.bounds.left, t.bounds.right);
+            EXPECT_LT(t.bounds.top, t.bounds.bottom);
+            reach = {std::min(reach.left, t.bounds.left), std::min(reach.top, t.bounds.top),
+                     std::max(reach.right, t.bounds.right), std::max(reach.bottom, t.bounds.bottom)};
+            cut = cut || t.x < 0 || t.y < 0 || t.x > kWidth || t.y > kLength;
+        }
+        EXPECT_LE(reach.left, gap);
+        EXPECT_LE(reach.top, gap);
+        EXPECT_GE(reach.right, kWidth - gap);
+        EXPECT_GE(reach.bottom, kLength - gap);
+        if (r.points >= 150) EXPECT_TRUE(cut) << "a large text's outer copies start off the page";
+    }
+    // Larger than half the page: not one copy, but one in the middle and parts of the others
+    // around it.
+    const std::vector<GrStampPlace> large = GrPlaceStamp(Stamp(kStampCentre | kStampTiled, 0, 150), kWidth, kLength, kDpi);
+    const GrStampPlace* middle = nullptr;
+    for (const GrStampPlace& t : large)
+        if (std::abs(MidX(t.bounds) - kWidth / 2) <= 1 && std::abs(MidY(t.bounds) - kLength / 2) <= 1) middle = &t;
+    EXPECT_NE(middle, nullptr) << "the place chosen is one of the copies";
+    EXPECT_GT(large.size(), 2u);
+
+    // A picture as large as two thirds of the page stands once, whole.
+    GrStamp picture;
+    picture.kind = kStampKindImage;
+    picture.imageWidth = kWidth * 2 / 3;
+    picture.imageHeight = kLength * 2 / 3;
+    picture.position = kStampCentre | kStampTiled;
+    const std::vector<GrStampPlace> pictures = GrPlaceStamp(picture, kWidth, kLength, kDpi);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_GE(pictures[0].x, 0);
+    EXPECT_GE(pictures[0].y, 0);
+}
+
 TEST(StampPages, FirstPageOnlyAndThePageRange) {
     struct Row {
         bool firstOnly;
@@ -124,6 +184,31 @@ TEST(StampPages, FirstPageOnlyAndThePageRange) {
         s.endPage = r.end;
         EXPECT_EQ(GrStampOnPage(s, r.page), r.printed)
             << r.firstOnly << " " << r.start << "-" << r.end << " page " << r.page;
+    }
+}
+
+// A two-sided job whose stamp is not printed on both sides of the sheet carries it on the
+// front sides: with one page to a side pages 1, 3, 5...; with pages per sheet the pages of
+// every other side. The page range still holds.
+TEST(StampPages, FrontSidesOnlyOfATwoSidedJob) {
+    struct Row {
+        LONG pagesPerSide;
+        LONG start, end;
+        const char* printed;  // pages 1-9: 1 printed, 0 not
+    };
+    const Row rows[] = {
+        {1, 1, 9999, "101010101"}, {2, 1, 9999, "110011001"}, {4, 1, 9999, "111100001"},
+        {1, 2, 9999, "001010101"}, {1, 3, 5, "001010000"},    {0, 1, 9999, "101010101"},
+    };
+    for (const Row& r : rows) {
+        GrStamp s = Stamp(kStampCentre, 0);
+        s.frontOnly = true;
+        s.pagesPerSide = r.pagesPerSide;
+        s.startPage = r.start;
+        s.endPage = r.end;
+        std::string got;
+        for (LONG page = 1; page <= 9; ++page) got += GrStampOnPage(s, page) ? '1' : '0';
+        EXPECT_EQ(got, r.printed) << r.pagesPerSide << " a side, pages " << r.start << "-" << r.end;
     }
 }
 
@@ -327,6 +412,8 @@ struct StoredStamp {
     const char16_t* file = u"";  // wdmWmImage
     LONG size = 100;  // wdmWmFontScale: an image's size in per cent
     LONG opaque = 0;  // wdmWmOpaque
+    LONG bothSides = 0;  // wdmWMPrinterStamp2PlanePrint
+    LONG duplex = 0;     // zdmFuncSelectDuplex of the job
 };
 
 class StampJobTest : public PrintJobTest {
@@ -363,7 +450,13 @@ protected:
             Raw(ctx, Item::wdmWmOpaque, stamp.opaque);
             Raw(ctx, Item::wdmWmStartPage, 1);
             Raw(ctx, Item::wdmWmEndPage, 9999);
+            Raw(ctx, Item::wdmWMPrinterStamp2PlanePrint, stamp.bothSides);
             EXPECT_TRUE(StoSaveStamp(ctx, 0));
+            // The list keeps the box: what the settings hold later is not what the job prints.
+            Raw(ctx, Item::wdmWMPrinterStamp2PlanePrint, stamp.bothSides != 0 ? 0 : 1);
+            // Two-sided as an application asks for it (long-edge binding) and as the sheet keeps it.
+            CfgSetItemValue(ctx, Item::dmDuplex, stamp.duplex != 0 ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
+            CfgSetItemValue(ctx, Item::zdmFuncSelectDuplex, static_cast<ULONG_PTR>(stamp.duplex));
             // What the stamp list leaves in the settings: another text, which the job must not
             // print; the job loads the chosen stamp from the list.
             CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmChar), u"NOT THIS");
@@ -669,6 +762,55 @@ TEST_F(StampJobTest, AnOverlayIsReportedAndThePagesPrint) {
         EXPECT_NE(said.find(exists ? "cannot draw" : "does not exist"), std::string::npos) << said;
         EXPECT_NE(said.find("qsvlgr: the overlay"), std::string::npos) << said;
     }
+}
+
+// Two-sided printing: the stamp is on the front sides (pages 1 and 3) unless the stamp list
+// keeps its "both sides" box ticked; a one-sided job carries it on every page either way.
+TEST_F(StampJobTest, ATwoSidedJobCarriesTheStampOnTheSidesItsBoxAsksFor) {
+    struct Row {
+        LONG duplex;
+        LONG bothSides;
+        std::vector<size_t> runs;  // the stamp's runs on pages 1-4
+    };
+    const Row rows[] = {
+        {1, 0, {1, 0, 1, 0}},
+        {1, 1, {1, 1, 1, 1}},
+        {0, 0, {1, 1, 1, 1}},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        const std::u16string printer = Printer(model);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(model) + " duplex " + std::to_string(r.duplex) + " both sides " +
+                         std::to_string(r.bothSides));
+            StoredStamp stamp{u"SIDES", kStampCentre, 0, 1, 0};
+            stamp.duplex = r.duplex;
+            stamp.bothSides = r.bothSides;
+            const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 4);
+            const auto pages = StampRuns(text, stamp.text);
+            ASSERT_EQ(pages.size(), 4u) << text;
+            std::vector<size_t> runs;
+            for (const auto& p : pages) runs.push_back(p.size());
+            EXPECT_EQ(runs, r.runs);
+        }
+    }
+}
+
+// A repeated text larger than half the page is repeated all the same: its copies reach past
+// the page's edges, where a clip of the printable area cuts them off.
+TEST_F(StampJobTest, ALargeRepeatedTextIsRepeatedAndCutAtTheEdges) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    StoredStamp stamp{u"LARGER THAN HALF THE PAGE", kStampCentre | kStampTiled, 0, 1, 0};
+    const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+    const auto pages = StampRuns(text, stamp.text);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GE(pages[0].size(), 4u) << text;
+    const long width = BeginPageWidth(text);
+    bool off = false;
+    for (const std::string& run : pages[0]) off = off || Field(run, "x") < 0 || Field(run, "x") > width;
+    EXPECT_TRUE(off) << "copies start off the page";
+    // The clip of the printable area comes before the stamp's runs.
+    const std::string before = text.substr(0, text.find(pages[0][0]));
+    EXPECT_NE(before.find(" 0x10 rect kind=5 rect=(0,0," + std::to_string(width) + ","), std::string::npos) << before;
 }
 
 // A small tiled picture covers the page with copies, each on the page.

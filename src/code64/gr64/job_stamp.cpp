@@ -10,6 +10,7 @@
 
 #include "qsvl/settings.h"
 #include "device_record.h"
+#include "job_nup.h"
 #include "state_brush.h"
 #include "state_caches.h"
 #include "path_records.h"
@@ -236,6 +237,13 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     s.firstPageOnly = Stored(settings, Item::wdmWmPage, 0) == kFirstPageOnly;
     s.startPage = Stored(settings, Item::wdmWmStartPage, 1);
     s.endPage = Stored(settings, Item::wdmWmEndPage, 9999);
+    // Two-sided printing puts the stamp on the front sides only unless the stamp asks for both.
+    if (Stored(settings, Item::zdmFuncSelectDuplex, 0) != 0 &&
+        Stored(settings, Item::wdmWMPrinterStamp2PlanePrint, 0) == 0) {
+        s.frontOnly = true;
+        GrNupLayout layout;
+        if (GrReadNup(settings, 1, 1, &layout)) s.pagesPerSide = std::max<LONG>(layout.pages, 1);
+    }
     s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
     if (s.widthPercent <= 0) s.widthPercent = 100;
     if (s.kind != kStampKindText) {
@@ -270,7 +278,10 @@ bool GrStampOnPage(const GrStamp& stamp, LONG page) {
     // A range the stamp never set (0) counts from the first page and runs to the last.
     const LONG first = stamp.startPage > 0 ? stamp.startPage : 1;
     const LONG last = stamp.endPage > 0 ? stamp.endPage : LONG{0x7FFFFFFF};
-    return page >= first && page <= last;
+    if (page < first || page > last) return false;
+    // The sides of a two-sided job alternate front and back, pagesPerSide pages to a side.
+    if (stamp.frontOnly) return ((page - 1) / std::max<LONG>(stamp.pagesPerSide, 1)) % 2 == 0;
+    return true;
 }
 
 LONG GrStampHeightDots(const GrStamp& stamp, LONG resolution) {
@@ -322,16 +333,35 @@ std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG le
         places.push_back(PlaceAt(cx, cy, halfX, halfY, e, angle));
         return places;
     }
-    // Tiled: the place chosen and copies of it a box and a gap apart, as many as lie wholly
-    // on the area (the chosen one always).
+    // Tiled: the place chosen and copies of it a box and a gap apart. An image repeats as
+    // many times as whole copies lie on the area (the chosen one always); a text repeats over
+    // the whole area, the copies at its edges cut off there, however large the text is.
     const double stepX = 2 * halfX + margin, stepY = 2 * halfY + margin;
-    const LONG before = static_cast<LONG>(std::floor((cx - halfX) / stepX));
-    const LONG after = static_cast<LONG>(std::floor((width - cx - halfX) / stepX));
-    const LONG above = static_cast<LONG>(std::floor((cy - halfY) / stepY));
-    const LONG below = static_cast<LONG>(std::floor((length - cy - halfY) / stepY));
-    for (LONG j = -std::max<LONG>(above, 0); j <= std::max<LONG>(below, 0); ++j)
-        for (LONG i = -std::max<LONG>(before, 0); i <= std::max<LONG>(after, 0); ++i)
-            if (places.size() < kMostPlaces) places.push_back(PlaceAt(cx + i * stepX, cy + j * stepY, halfX, halfY, e, angle));
+    LONG before, after, above, below;
+    if (image) {
+        before = static_cast<LONG>(std::floor((cx - halfX) / stepX));
+        after = static_cast<LONG>(std::floor((width - cx - halfX) / stepX));
+        above = static_cast<LONG>(std::floor((cy - halfY) / stepY));
+        below = static_cast<LONG>(std::floor((length - cy - halfY) / stepY));
+    } else {
+        // Copy i stands at cx + i * step; it shows while its box reaches into the area.
+        before = static_cast<LONG>(std::ceil((cx + halfX) / stepX)) - 1;
+        after = static_cast<LONG>(std::ceil((width + halfX - cx) / stepX)) - 1;
+        above = static_cast<LONG>(std::ceil((cy + halfY) / stepY)) - 1;
+        below = static_cast<LONG>(std::ceil((length + halfY - cy) / stepY)) - 1;
+    }
+    const RECTL area{0, 0, width, length};
+    for (LONG j = -std::max<LONG>(above, 0); j <= std::max<LONG>(below, 0); ++j) {
+        for (LONG i = -std::max<LONG>(before, 0); i <= std::max<LONG>(after, 0); ++i) {
+            if (places.size() >= kMostPlaces) return places;
+            GrStampPlace p = PlaceAt(cx + i * stepX, cy + j * stepY, halfX, halfY, e, angle);
+            // What is drawn of a copy is the part of its box on the area.
+            p.bounds = {std::max(p.bounds.left, area.left), std::max(p.bounds.top, area.top),
+                        std::min(p.bounds.right, area.right), std::min(p.bounds.bottom, area.bottom)};
+            if (p.bounds.left >= p.bounds.right || p.bounds.top >= p.bounds.bottom) continue;
+            places.push_back(p);
+        }
+    }
     return places;
 }
 
@@ -360,8 +390,12 @@ BOOL GrSendTextStamp(PrinterDevice* pdev, SURFOBJ* pso, GrStamp& stamp) {
         GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, resolution);
     if (places.empty()) return TRUE;
 
-    // Over the whole page, whatever clip the page's last drawing left.
-    if (GrSelectClip(pdev, nullptr) == -1) return FALSE;
+    // Over the whole page, whatever clip the page's last drawing left; a repeated stamp is cut
+    // off at the printable area's edges, where its outer copies run over them.
+    CLIPOBJ area{};
+    area.iDComplexity = DC_RECT;
+    area.rclBounds = {0, 0, pdev->printWidthDots, pdev->printLengthDots};
+    if (GrSelectClip(pdev, (stamp.position & kStampTiled) != 0 ? &area : nullptr) == -1) return FALSE;
     const LONG height = GrStampHeightDots(stamp, resolution);
     const Extent extent = GrStampTextExtent(stamp, height);
     if (stamp.opaque) {

@@ -49,6 +49,10 @@ struct GrStamp {
     bool firstPageOnly = false;
     LONG startPage = 1;            // the pages it is printed on, counted from 1
     LONG endPage = 9999;
+    // A two-sided job whose stamp is not printed on both sides of the sheet: the stamp stands on
+    // the front sides only. pagesPerSide pages go to one side (pages per sheet, else 1).
+    bool frontOnly = false;
+    LONG pagesPerSide = 1;
     LONG points = 72;              // the text's size in points
     LONG widthPercent = 100;       // the width of its characters against their height; an
                                    // image stamp's size against its own
@@ -99,13 +103,17 @@ bool GrSendClosedFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<P
 
 // The job's stamp: false when the stamp is off, of no known kind, or a text stamp without text.
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp);
-// Whether the stamp is printed on page n (counted from 1).
+// Whether the stamp is printed on page n (counted from 1): within its pages, and on a front
+// side when it is printed on the front sides only.
 bool GrStampOnPage(const GrStamp& stamp, LONG page);
 // The height of the stamp's characters in dots at a resolution.
 LONG GrStampHeightDots(const GrStamp& stamp, LONG resolution);
 // The places of the stamp on a printable area of width x length dots: one, or for a tiled
-// stamp as many as cover the area. Each box lies within the area where the text (or the
-// image, imageWidth x imageHeight, never turned) fits it.
+// stamp as many as cover the area. A single place's box lies within the area where the text
+// (or the image, imageWidth x imageHeight, never turned) fits it. A tiled text repeats from
+// its chosen place across the whole area, the copies at the edges running over it (the
+// drawing clips them there; their bounds are the part on the area); a tiled image repeats
+// where whole copies fit.
 std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG length, LONG resolution);
 // Draws the job's stamp on the device's current page (pdev->pageCount) when it applies;
 // TRUE when it was drawn or has nothing to draw, FALSE when a record could not be added.

@@ -131,8 +131,12 @@ bool PassedOverBeforeEvent(SettingsContext* ctx, ItemDescriptor* d, DWORD flags)
     if ((flags & SF_PRESET) && (flags & SF_LANGSECTION) && !InPresetClass(d)) return true;
     if ((flags & SF_QUALITY) && !InQualityClass(d)) return true;
     const bool stampJoin = InRange(id, Item::wdmWmLinePitch, Item::wdmWmSecretPattern);
+    // The stamp list keeps with each stamp whether it prints on both sides of the sheet and
+    // its print order as well: a stamp transfer joins them to the stamp class like 1022-1032,
+    // and other transfers keep them as before.
+    const bool stampKey = id == Item::wdmWMPrinterStamp2PlanePrint || id == Item::wdmWMFuncSelectOrder;
     if (flags & SF_STAMP) {
-        if (stampJoin) d->stateWord = (d->stateWord & ~0xC0u) | 0x40u;
+        if (stampJoin || stampKey) d->stateWord = (d->stateWord & ~0xC0u) | 0x40u;
         if (!InStampClass(d)) return true;
     } else if (stampJoin && (flags & SF_WRITE)) {
         return true;
