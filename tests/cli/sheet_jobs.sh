@@ -73,6 +73,8 @@ TONER="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MO
 LOCKED='page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Locked print"'
 PIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"1234\"; press OK"
 SAMPLE='choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Sample print"'
+# The copier prints on both sides only with its duplex unit, installed on the device sheet.
+DUPLEXUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 3; press OK"
 
 table() {
 # name                 model fault  steps; expectations
@@ -88,9 +90,9 @@ row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES
 row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; press OK" \
     "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
 # Two-sided printing, bound on the long edge of either orientation.
-row duplex_portrait_C    C "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
+row duplex_portrait_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
-row duplex_landscape_C   C "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_C   C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
 row duplex_landscape_M   M "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
 # Colour and greyscale.
 row colour_C             C "-" "doc; $COLOUR \"Colour\"; press OK" "RENDERMODE=COLOR"
@@ -135,11 +137,11 @@ row secure_M             M "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
-row cancel_C             C "-" "doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
+row cancel_C             C "-" "$DUPLEXUNIT; doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
 row cancel_M             M "-" "doc; $PAPER $A5; landscape; $DUPLEX; press Cancel" "same-job stored"
 row ok_unchanged_C       C "-" "doc; press OK" "committed same-job stored"
 row ok_unchanged_M       M "-" "doc; press OK" "committed same-job stored"
-row document_only_C      C "-" "doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
+row document_only_C      C "-" "$DUPLEXUNIT; doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
 row sample_C             C "-" "doc; answer OK; $SAMPLE; press OK" \
     "JOBTYPE=PROOF message=Sample stored"
@@ -386,6 +388,10 @@ row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cance
 NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
 row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
     "stamp=PRIVATE line:angle=15+width setting:zdmWmID=5"
+# Without its duplex unit the copier offers no two-sided printing, and a document that still
+# asks for it (the unit taken out after the document sheet) prints one-sided.
+row no_duplex_unit_C     C "-" "doc; $DUPLEX; press OK" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
+row duplex_unit_removed_C C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK; $DUPLEXUNIT" "DUPLEX=OFF no:BINDING"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
