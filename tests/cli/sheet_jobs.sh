@@ -196,8 +196,8 @@ row copy_protection_cancel_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY
 # Cover and slip sheets with their trays chosen in their dialogs.
 row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "COVER=ON COVERTRAY=TRAY1 stored"
-row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press Cancel; press OK" \
-    "COVER=ON no:COVERTRAY setting:zdmCoverInputTray=0"
+row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; press Cancel; press OK" \
+    "COVER=ON COVERTRAY=TRAY1 setting:zdmCoverInputTray=1"
 row slip_sheet_dialog_M  M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 no:COVERTRAY"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
@@ -293,8 +293,11 @@ SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; 
 row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
 row separator_M          M "-" "doc; $COPIES \"4\"; $SEPARATOR \"2\"; press OK" "COPIES=4 SEPARATOR=ON SEPARATORCYCLE=2 stored"
 # Cover sheets and slip sheets asked for on the Basic page.
-row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON stored"
-row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON stored"
+# A new printer feeds covers and slip sheets from its first tray until a person picks another.
+row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON COVERTRAY=TRAY1 stored"
+row cover_sheets_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON COVERTRAY=TRAY1 stored"
+row slip_sheets_C        C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 stored"
+row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 stored"
 # Scaled pages centred on the sheet; without scaling there is nothing to centre.
 CENTRE="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_CENTERING on"
 row centred_C            C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; $CENTRE; press OK" "CENTERING=ON"
