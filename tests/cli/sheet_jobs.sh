@@ -73,6 +73,8 @@ TONER="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MO
 LOCKED='page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Locked print"'
 PIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"1234\"; press OK"
 SAMPLE='choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Sample print"'
+# The copier prints on both sides only with its duplex unit, installed on the device sheet.
+DUPLEXUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 3; press OK"
 
 table() {
 # name                 model fault  steps; expectations
@@ -88,9 +90,9 @@ row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES
 row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; press OK" \
     "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
 # Two-sided printing, bound on the long edge of either orientation.
-row duplex_portrait_C    C "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
+row duplex_portrait_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
-row duplex_landscape_C   C "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_C   C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
 row duplex_landscape_M   M "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
 # Colour and greyscale.
 row colour_C             C "-" "doc; $COLOUR \"Colour\"; press OK" "RENDERMODE=COLOR"
@@ -135,11 +137,11 @@ row secure_M             M "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
-row cancel_C             C "-" "doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
+row cancel_C             C "-" "$DUPLEXUNIT; doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
 row cancel_M             M "-" "doc; $PAPER $A5; landscape; $DUPLEX; press Cancel" "same-job stored"
 row ok_unchanged_C       C "-" "doc; press OK" "committed same-job stored"
 row ok_unchanged_M       M "-" "doc; press OK" "committed same-job stored"
-row document_only_C      C "-" "doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
+row document_only_C      C "-" "$DUPLEXUNIT; doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
 row sample_C             C "-" "doc; answer OK; $SAMPLE; press OK" \
     "JOBTYPE=PROOF message=Sample stored"
@@ -194,8 +196,8 @@ row copy_protection_cancel_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY
 # Cover and slip sheets with their trays chosen in their dialogs.
 row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "COVER=ON COVERTRAY=TRAY1 stored"
-row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press Cancel; press OK" \
-    "COVER=ON no:COVERTRAY setting:zdmCoverInputTray=0"
+row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; press Cancel; press OK" \
+    "COVER=ON COVERTRAY=TRAY1 setting:zdmCoverInputTray=1"
 row slip_sheet_dialog_M  M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 no:COVERTRAY"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
@@ -291,8 +293,11 @@ SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; 
 row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
 row separator_M          M "-" "doc; $COPIES \"4\"; $SEPARATOR \"2\"; press OK" "COPIES=4 SEPARATOR=ON SEPARATORCYCLE=2 stored"
 # Cover sheets and slip sheets asked for on the Basic page.
-row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON stored"
-row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON stored"
+# A new printer feeds covers and slip sheets from its first tray until a person picks another.
+row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON COVERTRAY=TRAY1 stored"
+row cover_sheets_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON COVERTRAY=TRAY1 stored"
+row slip_sheets_C        C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 stored"
+row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 stored"
 # Scaled pages centred on the sheet; without scaling there is nothing to centre.
 CENTRE="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_CENTERING on"
 row centred_C            C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; $CENTRE; press OK" "CENTERING=ON"
@@ -400,6 +405,10 @@ row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; page Q
     "no:QUALITYSET setting:zdmUseUserMacro=0 setting:zdmUserPrintMacro=33 stored"
 row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 stored"
+# Without its duplex unit the copier offers no two-sided printing, and a document that still
+# asks for it (the unit taken out after the document sheet) prints one-sided.
+row no_duplex_unit_C     C "-" "doc; $DUPLEX; press OK" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
+row duplex_unit_removed_C C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK; $DUPLEXUNIT" "DUPLEX=OFF no:BINDING"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

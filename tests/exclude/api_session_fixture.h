@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "api/api_frame.h"
 #include "qsvl/context.h"
@@ -62,13 +63,16 @@ protected:
         ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + u"QXDRV2.ini", text));
     }
 
-    // Installs a printer on a reference model (file under models/) and closes the handle
-    // the installation opened; the name is what outside programs pass in.
-    static void InstallReference(const std::string& name, const char* modelFile = "QSVLC4525.PPD") {
+    // Installs a printer on a reference model (file under models/) with the installed
+    // options named (printer-data names, see TestPrinter) and closes the handle the
+    // installation opened; the name is what outside programs pass in.
+    static void InstallReference(const std::string& name, const char* modelFile = "QSVLC4525.PPD",
+                                 const std::vector<std::u16string>& options = {}) {
         TestPrinter printer;
         printer.name = U16(name);
         printer.driverName = u"QSVL Reference Driver";
         printer.dataFile = u"C:\\Models\\" + U16(modelFile);
+        printer.installedOptions = options;
         const std::string text = ReferenceModelText(modelFile);
         ASSERT_FALSE(text.empty()) << modelFile;
         // The common settings folder that a driver installation makes.
@@ -78,10 +82,12 @@ protected:
         ClosePrinter(h);
     }
 
-    // A printer named name on the model, the interface at level 16 and a session on it.
-    DWORD OpenSession(const std::string& name, const char* modelFile = "QSVLC4525.PPD", int level = 16) {
+    // A printer named name on the model with the installed options named, the interface at
+    // level 16 and a session on it.
+    DWORD OpenSession(const std::string& name, const char* modelFile = "QSVLC4525.PPD", int level = 16,
+                      const std::vector<std::u16string>& options = {}) {
         WriteModelIni(level);
-        InstallReference(name, modelFile);
+        InstallReference(name, modelFile, options);
         const QsvlInitRequest request{0, kApiMaxLevel};
         EXPECT_EQ(QSVLDrvCheckAPIVer(name.c_str()), level > 16 ? 16 : level);
         EXPECT_EQ(QSVLDrvInit(1, &request), 1);

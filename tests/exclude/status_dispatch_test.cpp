@@ -27,7 +27,8 @@ class StatusDispatchTest : public ApiSessionTest, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         ApiSessionTest::SetUp();
-        session = OpenSession("P", GetParam());
+        // The items these tests write include two-sided printing: the copier has its duplex unit.
+        session = OpenSession("P", GetParam(), 16, {u"Duplex"});
         ASSERT_NE(session, 0u);
         ctx = ApiSessionContext(session);
         ASSERT_NE(ctx, nullptr);

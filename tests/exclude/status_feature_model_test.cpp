@@ -67,13 +67,14 @@ protected:
         EXPECT_FALSE(features.empty());
         return OpenSessionOn(ReferenceModelText("QSVLC4525.PPD") + "\n" + features, level);
     }
-    // A printer of the name on the model text and a session on it.
+    // A printer of the name on the model text, with the copier's duplex unit, and a session on it.
     DWORD OpenSessionOn(const std::string& model, int level = 16, const std::string& name = "F") {
         WriteModelIni(level);
         TestPrinter printer;
         printer.name = U16(name);
         printer.driverName = u"QSVL Reference Driver";
         printer.dataFile = u"C:\\Models\\" + U16(name) + u".PPD";  // one compiled image per model text
+        printer.installedOptions = {u"Duplex"};
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
         HANDLE h = InstallPrinterWithModel(printer, model);
         EXPECT_NE(h, nullptr);

@@ -216,6 +216,29 @@ TEST_P(LayoutItemsTest, BindingDuplexTurnsTheMarginsOnInDots) {
     EXPECT_EQ(back.switchWord, 1u);
 }
 
+// The copier prints on both sides only with its duplex unit: without it an outside program's
+// request for two-sided printing is refused and the settings stay one-sided. The monochrome
+// printer needs no unit.
+TEST_P(LayoutItemsTest, TwoSidedNeedsTheCopiersDuplexUnit) {
+    const bool copier = std::string(GetParam()) == "QSVLC4525.PPD";
+    installedOptions.clear();
+    Open();
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.a = 3;  // long-edge binding on the left
+    r.switchWord = 1;
+    MarkLastError();
+    if (copier) {
+        EXPECT_EQ(Set(QSVL_STATUS_DUPLEX, r), -1);
+        EXPECT_EQ(LastError(), static_cast<DWORD>(kApiErrNotAvailable));
+        EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), 0);
+        EXPECT_EQ(Value(Item::dmDuplex), DMDUP_SIMPLEX);
+    } else {
+        EXPECT_EQ(Set(QSVL_STATUS_DUPLEX, r), 0) << LastError();
+        EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), 1);
+    }
+}
+
 TEST_P(LayoutItemsTest, ShiftAlwaysTurnsTheMarginSwitchOnAndReadsBackInTenthMm) {
     Open(16, kMarginModel);
     for (DWORD word : {0u, 1u}) {

@@ -141,14 +141,64 @@ TEST(JudgeStatement, NumbersNamesAndCopies) {
         "*Judge 4=Bad: A B\n"
         "*Judge 5: Bad\n"));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(ListLength(s->judges), 4u);
+    EXPECT_EQ(ListLength(s->judges), 3u);  // the second Judge1 is refused
     EXPECT_EQ(JudgeProgramOf(s.get(), 2), "S7 C1 == S38 && END");
-    // The name's first entry is used, and the copy does not follow a redefinition.
+    // The name keeps the first statement's condition.
+    EXPECT_EQ(JudgeProgramOf(s.get(), 1), "S7 C1 == END");
     EXPECT_EQ(JudgeProgramOf(s.get(), 3), "S7 C1 == C5 || END");
     EXPECT_EQ(JudgeProgramOf(s.get(), 4), "none");
     EXPECT_EQ(JudgeProgramOf(s.get(), 5), "none");  // its name stayed, but no record has number 4
     EXPECT_EQ(s->judges->programSize, 16);
-    EXPECT_EQ(s->diagnostics.size(), 3u);
+    EXPECT_EQ(s->diagnostics.size(), 4u);
+}
+
+// Two statements of one kind with one number: the second is refused, its name is not
+// entered, and the check names both statements and both lines.
+TEST(NumberedStatements, ARepeatedNumberIsRefusedAndNamedWithBothLines) {
+    struct Case {
+        const char* kind;
+        const char* body;
+        size_t (*records)(const ModelParseState*);
+    };
+    const Case cases[] = {
+        {"Judge", "A == 1", [](const ModelParseState* s) { return ListLength(s->judges); }},
+        {"Item", "{ IDS_PAPERSIZE_A3 NULL NULL NULL }", [](const ModelParseState* s) { return ListLength(s->items); }},
+        {"Action", "{ A 1 }", [](const ModelParseState* s) { return ListLength(s->actions); }},
+        {"Transact", "{ NULL NULL }", [](const ModelParseState* s) { return ListLength(s->transacts); }},
+        {"Alert", "{ NULL QXD_ScaleIllegalMessage MB_ICONSTOP MB_OK AlertDialog NULL }",
+         [](const ModelParseState* s) { return ListLength(s->alerts); }},
+        {"AlertAction", "{ IDOKBUTTON NULL NULL NULL }",
+         [](const ModelParseState* s) { return ListLength(s->alertActions); }},
+    };
+    for (const Case& c : cases) {
+        const std::string k = c.kind;
+        ParseStatePtr s = CompileText(Expand("*" + k + " " + k + "801=First: " + c.body + "\n" +  //
+                                             "*" + k + " " + k + "802=Other: " + c.body + "\n" +  //
+                                             "*" + k + " " + k + "801=Second: " + c.body + "\n"));
+        ASSERT_NE(s, nullptr) << k;
+        EXPECT_EQ(c.records(s.get()), 2u) << k;
+        ASSERT_EQ(s->diagnostics.size(), 1u) << k;
+        const ParseDiagnostic& d = s->diagnostics[0];
+        EXPECT_EQ(d.line, 3) << k;
+        EXPECT_FALSE(d.warning) << k;
+        for (const std::string& part : {k + " number 801 is taken twice", "\"" + k + "801=Second\" at line 3",
+                                        "\"" + k + "801=First\" at line 1"})
+            EXPECT_NE(d.reason.find(part), std::string::npos) << k << ": " << d.reason;
+    }
+    // The refused statement's name names nothing: a condition built on it is refused too,
+    // instead of quietly reading the first statement's condition.
+    ParseStatePtr j = CompileText(Expand("*Judge Judge801=PrintType: A == 1\n"
+                                         "*Judge Judge801=Margin: B == 2\n"
+                                         "*Judge Judge900=UsesMargin: Margin\n"
+                                         "*Judge Judge901=UsesPrintType: PrintType\n"));
+    EXPECT_EQ(JudgeProgramOf(j.get(), 801), "S7 C1 == END");
+    EXPECT_EQ(JudgeProgramOf(j.get(), 900), "none");
+    EXPECT_EQ(JudgeProgramOf(j.get(), 901), "S7 C1 == END");
+    // One number in different kinds, or in two compiles, is no repetition.
+    ParseStatePtr kinds = CompileText(Expand("*Judge 5=J: A\n*Action 5=J: { A 1 }\n*Transact 5: { J Action5 }\n"));
+    EXPECT_EQ(kinds->diagnostics.size(), 0u);
+    ParseStatePtr again = CompileText(Expand("*Judge 5=J: A\n"));
+    EXPECT_EQ(again->diagnostics.size(), 0u);
 }
 
 TEST(JudgeStatement, CopiesCannotGrowWithoutBound) {

@@ -170,6 +170,10 @@ TEST_F(ReferenceModelContextTest, CopierDuplexPosterAndBypassRules) {
     Set("QXD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4");
     Set("QXD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_NORMAL");
     Set("QXD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY2");
+    // Two-sided printing needs the duplex unit.
+    SetNumber("QXD_OptionDuplex", 0);
+    EXPECT_EQ(Disabled("QXD_IDC_EDIT_CHOICE_DUPLEX"), 1) << "no duplex without the duplex unit";
+    SetNumber("QXD_OptionDuplex", 1);
     EXPECT_EQ(Disabled("QXD_IDC_EDIT_CHOICE_DUPLEX"), 0);
     for (const char* media : {"IDS_MEDIATYPE_TRANSPARENCY", "IDS_MEDIATYPE_SEAL", "IDS_MEDIATYPE_CARD2"}) {
         Set("QXD_IDC_PRESET_CHOICE_MEDIATYPE", media);

@@ -280,6 +280,26 @@ TEST_F(DevmodeTest, FreshDefaultsOfASortingModelNameTheStandardSortKind) {
     EXPECT_EQ(Value(plain, Item::zdmSortType), 0);
 }
 
+// Fresh defaults feed covers, back covers and slip sheets from the first tray, which their
+// tray boxes show and a job names; a tray already chosen stays.
+TEST_F(DevmodeTest, FreshDefaultsFeedCoversAndSlipSheetsFromTheFirstTray) {
+    const WORD trays[] = {Item::zdmCoverInputTray, Item::zdmBackCoverInputTray, Item::zdmMPInputTray};
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        SettingsContext* ctx = Open(ReferenceModel(model));
+        ASSERT_NE(ctx, nullptr);
+        for (WORD id : trays) {
+            EXPECT_EQ(Value(ctx, id), 1) << id;
+            CfgSetItemValue(ctx, id, 4);  // the bypass tray
+        }
+        CfgCompletePrivateDefaults(ctx);
+        for (WORD id : trays) EXPECT_EQ(Value(ctx, id), 4) << id;
+    }
+    SettingsContext* plain = OpenSmall("");
+    ASSERT_NE(plain, nullptr);
+    for (WORD id : trays) EXPECT_EQ(Value(plain, id), 1) << id;
+}
+
 TEST_F(DevmodeTest, NullContextGivesNoBuffer) {
     EXPECT_EQ(CfgCreateDevmode(nullptr, 0), nullptr);
     CfgResetToDefaults(nullptr);

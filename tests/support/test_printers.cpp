@@ -21,6 +21,14 @@ HANDLE InstallTestPrinter(const TestPrinter& printer) {
     if (!PlatAddPrinter(spec)) return nullptr;
     HANDLE h = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &h, nullptr)) return nullptr;
+    for (const std::u16string& option : printer.installedOptions) {
+        DWORD installed = 1;
+        if (SetPrinterDataW(h, const_cast<LPWSTR>(option.c_str()), REG_DWORD, reinterpret_cast<BYTE*>(&installed),
+                            sizeof installed) != ERROR_SUCCESS) {
+            ClosePrinter(h);
+            return nullptr;
+        }
+    }
     return h;
 }
 

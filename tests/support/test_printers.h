@@ -16,10 +16,14 @@ struct TestPrinter {
     DWORD attributes = 0;
     std::vector<BYTE> devMode;  // the printer's stored device mode; empty: none
     std::u16string helpFile;    // the driver's help file (its name tells the driver's language); empty: none
+    // Installed options, each the printer-data value of its option setting set to 1 as the
+    // device sheet stores it (u"Duplex" the duplex unit, u"Fin500" the finisher, u"HDD" the
+    // hard disk); empty: none installed.
+    std::vector<std::u16string> installedOptions;
 };
 
-// Adds the printer with the driver's library names (qsvlgr.dll, qsvlui.dll) and opens it;
-// null when either fails. The caller closes the handle.
+// Adds the printer with the driver's library names (qsvlgr.dll, qsvlui.dll), stores its
+// installed options and opens it; null when any step fails. The caller closes the handle.
 HANDLE InstallTestPrinter(const TestPrinter& printer);
 
 // The root's driver directory: a data file named without a folder is found there.

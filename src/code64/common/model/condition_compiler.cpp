@@ -1,8 +1,10 @@
 #include "model/condition_compiler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "model/char_class.h"
 #include "model/model_reader.h"
@@ -306,15 +308,39 @@ bool BlockWords(std::string_view value, std::vector<std::string_view>* words) {
     }
 }
 
+std::string_view KindWord(int kind) {
+    static constexpr std::string_view kWords[] = {"", "Judge", "Item", "Action", "Transact", "Alert", "AlertAction"};
+    return kind >= 1 && kind <= 6 ? kWords[kind] : std::string_view("statement");
+}
+
 // Number and name of a numbered statement; 0 when it must be rejected, with *why set when
-// the number does not fit.
+// the number does not fit or an earlier statement of the kind already took it. A reference
+// names a statement by its number, so two statements with one number would leave one of
+// them unreachable and send the other's name to the wrong record: the second is refused
+// and its name is not entered.
 LONG NumberedStatement(ModelParseState* state, StatementTokens* tokens, int kind, std::string* why) {
     LONG number = 0;
     if (!MdlStatementNumberIn(tokens->word1.View(), &number, why)) return 0;
     if (number == 0) return 0;
-    std::string_view name = StatementName(tokens->word1.View());
+    const std::string_view word = tokens->word1.View();
+    const std::uint64_t key = (std::uint64_t(static_cast<unsigned>(kind)) << 32) | static_cast<std::uint32_t>(number);
+    try {
+        auto [at, fresh] = state->numberLines.try_emplace(key);
+        if (!fresh) {
+            *why = std::string(KindWord(kind)) + " number " + std::to_string(number) + " is taken twice: \"" +
+                   std::string(word) + "\" at line " + std::to_string(state->currentLine) + " repeats \"" +
+                   at->second.word + "\" at line " + std::to_string(at->second.line) +
+                   "; give one of them a number of its own";
+            return 0;
+        }
+        at->second.line = state->currentLine;
+        at->second.word = std::string(word);
+    } catch (const std::bad_alloc&) {
+        *why = "out of memory";
+        return 0;
+    }
+    std::string_view name = StatementName(word);
     if (!name.empty()) EnterName(kind, name, number);
-    (void)state;
     return number;
 }
 

@@ -237,6 +237,13 @@ struct ModelParseState {
     // Line of the first OpenUI of each block (name key, and variant for a variant block),
     // so that a second declaration can be reported against the first.
     std::unordered_map<std::uint64_t, int> blockLines;
+    // The statement that first took each number of a numbered kind (key: kind << 32 |
+    // number), so that a second statement with that number is refused and named against it.
+    struct NumberedLine {
+        int line = 0;
+        std::string word;  // the statement's first word, as written ("Judge801=MarginOn")
+    };
+    std::unordered_map<std::uint64_t, NumberedLine> numberLines;
 
     // Address stored in a header slot, or null.
     void* HeaderPointer(size_t offset) const {

@@ -145,12 +145,27 @@ void DefaultSortType(SettingsContext* ctx) {
     if (!CfgIsValueInItemDomain(Item::zdmSortType, current)) CfgSetItemValue(ctx, Item::zdmSortType, kSortTypeStandard);
 }
 
+// Stored tray code of the first tray (the code tray boxes and jobs name "Tray 1").
+constexpr ULONG_PTR kFirstTray = 1;
+
+// The trays cover sheets, back covers and slip sheets are fed from. Their boxes' model blocks
+// name no setting, so the model's defaults never reach them and fresh defaults would leave
+// tray 0: no tray box shows it and no job names it, so a person who ticks cover sheets sees
+// an empty box and the job says nothing of where the covers come from. They start at the
+// first tray, the tray a device that reports no cover or slip-sheet tray of its own is given
+// too; a device query later hands over the device's own trays when the document sheet opens.
+void DefaultSheetTrays(SettingsContext* ctx) {
+    for (WORD id : {Item::zdmCoverInputTray, Item::zdmBackCoverInputTray, Item::zdmMPInputTray})
+        if (CfgGetItemValue(ctx, id) == 0) CfgSetItemValue(ctx, id, kFirstTray);
+}
+
 }  // namespace
 
 void CfgCompletePrivateDefaults(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
     CfgRunPerFieldRules(ctx->devmode, ctx, kPerFieldDefaults);
     DefaultSortType(ctx);
+    DefaultSheetTrays(ctx);
     CfgRefreshDerivedFields(ctx->devmode, ctx, 1);
     CfgFillHeaderTexts(ctx);
 }
