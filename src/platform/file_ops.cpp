@@ -231,6 +231,7 @@ BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bF
             return FALSE;
         }
     }
+    ForgetScopedReads();
     return CopyHostFile(source.host, target.host, bFailIfExists != FALSE) ? TRUE : FALSE;
 }
 
@@ -242,6 +243,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    ForgetScopedReads();
     if (::unlink(path.host.c_str()) != 0) {
         SetLastError(ErrorFromErrno(errno));
         return FALSE;
@@ -270,6 +272,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
             return FALSE;
         }
     }
+    ForgetScopedReads();
     if (::rename(source.host.c_str(), destination.c_str()) != 0) {
         SetLastError(ErrorFromErrno(errno));
         return FALSE;

@@ -133,6 +133,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     const bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) != 0;
     const bool wantWrite =
         (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
+    // A file opened to be written, created or emptied may change: the thread's read scope
+    // looks at the files again after it.
+    if (wantWrite || dwCreationDisposition != OPEN_EXISTING) ForgetScopedReads();
     if (dwCreationDisposition == TRUNCATE_EXISTING && !wantWrite) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -241,6 +244,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    ForgetScopedReads();
     DWORD done = 0;
     while (done < nNumberOfBytesToWrite) {
         const ssize_t n =
@@ -334,6 +338,7 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    ForgetScopedReads();
     const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(file->fd, position) != 0) {
         SetLastError(ErrorFromErrno(errno));

@@ -1,9 +1,11 @@
 // INI profile functions of the platform stand-in, with Windows' answers: a null section
 // lists the sections and a null key the keys of a section (each name terminated, the list
 // ended by a second terminator); a value that does not fit is cut to nSize-1 characters and a
-// list to nSize-2; a missing file or key gives the default. Every call sees the file as it is
-// on disk: a parsed file is kept only while it is unchanged (see ParsedFile). Files are 8-bit in the ANSI code page unless they start with a UTF-16LE (or UTF-8)
-// byte-order mark, and keep their encoding and line ends when written.
+// list to nSize-2; a missing file or key gives the default. Every call outside a read scope
+// sees the file as it is on disk: a parsed file is kept only while it is unchanged (see ParsedFile). Files are 8-bit in the ANSI code page unless they start with a UTF-16LE (or UTF-8)
+// byte-order mark, and keep their encoding and line ends when written. Inside a
+// PlatPrinterReadScope a thread's reads see each file as they first found it, until a write
+// through the platform (see ScopedInis).
 #include "ini_document.h"
 
 #include <cerrno>
@@ -88,10 +90,15 @@ ParsedFiles& Parsed() {
     return *parsed;
 }
 
-// A bare file name lives in the Windows directory; no name at all means win.ini.
-bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error) {
+// The file name as OpenIni looks for it: a bare file name lives in the Windows directory; no
+// name at all means win.ini.
+std::u16string IniName(LPCWSTR fileName) {
     std::u16string name(fileName ? View(fileName) : u"win.ini");
     if (name.find_first_of(u"\\/:") == std::u16string::npos) name = std::u16string(kWindowsDir) + u"\\" + name;
+    return name;
+}
+
+bool OpenIniOnDisk(const std::u16string& name, IniFile& file, DWORD& error) {
     if (!ResolvePath(name, file.path, error)) return false;
     const std::string& host = file.path.host;
     ParsedFiles& parsed = Parsed();
@@ -150,6 +157,37 @@ bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error) {
             it->second.bytes = std::string();
         }
     }
+    return true;
+}
+
+// Inside a read scope (PlatPrinterReadScope) a thread's reads open each file once: one
+// operation reading many keys sees one state of the file, and does not stat it at every key.
+// A write through the platform starts a new generation of the scope and the next read looks
+// again. A write opens the file on disk under the lock.
+struct ScopedInis {
+    unsigned long generation = 0;
+    std::unordered_map<std::u16string, IniFile> files;  // by name as given, absolute
+};
+thread_local ScopedInis t_scopedInis;
+
+enum class IniUse { Read, Write };
+
+bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error, IniUse use = IniUse::Read) {
+    const std::u16string name = IniName(fileName);
+    const unsigned long generation = use == IniUse::Read ? ScopedReadsGeneration() : 0;
+    if (generation == 0) return OpenIniOnDisk(name, file, error);
+    ScopedInis& scoped = t_scopedInis;
+    if (scoped.generation != generation) {
+        scoped.files.clear();
+        scoped.generation = generation;
+    }
+    if (const auto it = scoped.files.find(name); it != scoped.files.end()) {
+        file = it->second;
+        return true;
+    }
+    if (!OpenIniOnDisk(name, file, error)) return false;
+    // A name relative to the current folder could name another file later in the scope.
+    if (name.size() >= 3 && name[1] == u':' && name[2] == u'\\') scoped.files.insert_or_assign(name, file);
     return true;
 }
 
@@ -303,7 +341,8 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
     {
         // A write that would leave the file as it is needs no lock: the file read is one
         // whole state of it (every writer replaces it at once), and in that state the
-        // value is there already.
+        // value is there already. Inside a read scope that state is the one the scope
+        // first found: a writer that changed the file since then wrote after this one.
         IniFile seen;
         DWORD error = ERROR_SUCCESS;
         if (OpenIni(lpFileName, seen, error) && (seen.exists || lpKeyName == nullptr || lpString == nullptr) &&
@@ -313,7 +352,7 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
     RootFileLock lock("profile");
     IniFile file;
     DWORD error = ERROR_SUCCESS;
-    if (!OpenIni(lpFileName, file, error)) {
+    if (!OpenIni(lpFileName, file, error, IniUse::Write)) {
         SetLastError(error);
         return FALSE;
     }
@@ -346,7 +385,7 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPC
     RootFileLock lock("profile");
     IniFile file;
     DWORD error = ERROR_SUCCESS;
-    if (!OpenIni(lpFileName, file, error)) {
+    if (!OpenIni(lpFileName, file, error, IniUse::Write)) {
         SetLastError(error);
         return FALSE;
     }

@@ -178,6 +178,9 @@ bool LeaveUnchanged(const std::string& path, std::string_view bytes, std::option
 // Drops what the current thread's printer-data read scope found (printer_data.cpp): called
 // at every write, so that a read after it looks at the files again.
 void ForgetScopedReads();
+// 0 outside a read scope; inside one, a number that changes whenever the scope's reads are
+// forgotten: what a read kept for the scope holds while the number stays the same.
+unsigned long ScopedReadsGeneration();
 // Every file the system writes is written by this helper: the bytes go to a new temporary
 // file beside the target, named ".<name>.tmp<pid>-<6 letters>" and created exclusively
 // (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, so a file or link planted at the name is never

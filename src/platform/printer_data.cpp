@@ -5,10 +5,11 @@
 // Reads answer ERROR_MORE_DATA with the size needed (also when no buffer is given) and
 // ERROR_FILE_NOT_FOUND for a missing value. While the read-only fact is set, every change
 // answers ERROR_ACCESS_DENIED. Inside a PlatPrinterReadScope a thread's reads look at each
-// printer's record and data file once, until a write.
+// printer's record and data file (and each INI file, ini.cpp) once, until a write.
 #include "spooler_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 
@@ -20,13 +21,20 @@ constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 // What the reads of a thread inside a read scope found: each printer's name as its record
 // gives it (by the name it was opened with) and each printer's data tree (by path). A write
 // through the platform forgets them all.
+// The generation names the scope's current look at the files: reads kept elsewhere for it
+// (INI files, printer and driver records) hold while it stays the same. Every scope and every
+// forgetting takes a new number, never one another thread's scope had.
+std::atomic<unsigned long> g_lastGeneration{0};
+
 struct ReadScope {
     int depth = 0;
+    unsigned long generation = 0;
     std::unordered_map<std::u16string, std::u16string> names;
     std::unordered_map<std::string, std::shared_ptr<const KeyTree>> trees;
     void Forget() {
         names.clear();
         trees.clear();
+        generation = ++g_lastGeneration;
     }
 };
 thread_local ReadScope t_scope;
@@ -172,13 +180,19 @@ DWORD RemoveValue(HANDLE handle, std::u16string_view key, std::u16string_view va
 
 }  // namespace
 
-void ForgetScopedReads() { t_scope.Forget(); }
+void ForgetScopedReads() {
+    if (t_scope.depth > 0) t_scope.Forget();
+}
+
+unsigned long ScopedReadsGeneration() { return t_scope.depth > 0 ? t_scope.generation : 0; }
 
 }  // namespace plat
 
 using namespace plat;
 
-PlatPrinterReadScope::PlatPrinterReadScope() { ++t_scope.depth; }
+PlatPrinterReadScope::PlatPrinterReadScope() {
+    if (t_scope.depth++ == 0) t_scope.generation = ++g_lastGeneration;
+}
 
 PlatPrinterReadScope::~PlatPrinterReadScope() {
     if (--t_scope.depth == 0) t_scope.Forget();

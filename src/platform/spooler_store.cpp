@@ -115,20 +115,32 @@ bool StampOf(const std::string& path, FileStamp& stamp, int* err) {
 }
 
 // Records read from their files, by the file's host path, each with the stamp the file had
-// before it was read (a change during the read then shows as a new stamp next time).
+// before it was read (a change during the read then shows as a new stamp next time). Inside a
+// read scope (PlatPrinterReadScope) a record found or read in the scope's current look is
+// served again without a stat of its file: one operation sees one state of the record.
 template <typename Record>
 class RecordCache {
 public:
+    bool FindInScope(const std::string& path, Record& out) {
+        const unsigned long generation = ScopedReadsGeneration();
+        if (generation == 0) return false;
+        std::lock_guard lock(m_);
+        const auto it = records_.find(path);
+        if (it == records_.end() || it->second.generation != generation) return false;
+        out = it->second.record;
+        return true;
+    }
     bool Find(const std::string& path, const FileStamp& stamp, Record& out) {
         std::lock_guard lock(m_);
         const auto it = records_.find(path);
-        if (it == records_.end() || !(it->second.first == stamp)) return false;
-        out = it->second.second;
+        if (it == records_.end() || !(it->second.stamp == stamp)) return false;
+        it->second.generation = ScopedReadsGeneration();
+        out = it->second.record;
         return true;
     }
     void Keep(const std::string& path, const FileStamp& stamp, const Record& record) {
         std::lock_guard lock(m_);
-        records_.insert_or_assign(path, std::make_pair(stamp, record));
+        records_.insert_or_assign(path, Kept{stamp, ScopedReadsGeneration(), record});
     }
     void Forget(const std::string& path) {
         std::lock_guard lock(m_);
@@ -136,8 +148,13 @@ public:
     }
 
 private:
+    struct Kept {
+        FileStamp stamp;
+        unsigned long generation;  // the read scope's look it was last seen in, 0 none
+        Record record;
+    };
     std::mutex m_;
-    std::unordered_map<std::string, std::pair<FileStamp, Record>> records_;
+    std::unordered_map<std::string, Kept> records_;
 };
 
 RecordCache<PrinterRecord>& PrinterCache() {
@@ -168,6 +185,7 @@ DWORD LoadPrinter(std::u16string_view printerName, PrinterRecord& p) {
     const std::string path = PrinterFolder(printerName) + "/printer.txt";
     std::string text;
     int err = 0;
+    if (PrinterCache().FindInScope(path, p) && EqualNoCase(p.name, printerName)) return ERROR_SUCCESS;
     FileStamp stamp;
     if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ERROR_CANTREAD;
     if (PrinterCache().Find(path, stamp, p) && EqualNoCase(p.name, printerName)) return ERROR_SUCCESS;
@@ -249,6 +267,7 @@ DWORD LoadDriver(std::u16string_view driverName, std::u16string_view environment
     const std::string path = DriverFile(driverName, environment);
     std::string text;
     int err = 0;
+    if (DriverCache().FindInScope(path, d) && EqualNoCase(d.name, driverName)) return ERROR_SUCCESS;
     FileStamp stamp;
     if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_CANTREAD;
     if (DriverCache().Find(path, stamp, d) && EqualNoCase(d.name, driverName)) return ERROR_SUCCESS;

@@ -286,6 +286,44 @@ TEST_F(IniTest, AnotherWriterIsSeenAtOnce) {
     EXPECT_EQ(Get(u"S", u"k"), u"changed elsewhere");
 }
 
+// Inside a read scope a thread reads each file once: a change made past the platform is seen
+// only after the scope, while any write through the platform (a profile write, a handle
+// write, a deletion) makes the next read look at the file again.
+TEST_F(IniTest, AReadScopeReadsAFileOnceUntilAWrite) {
+    ASSERT_TRUE(WriteRootFile(kIni, "[S]\nk=first\n"));
+    auto writeByHandle = [](const char* text) {
+        HANDLE h = CreateFileW(kIni, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(h, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr));
+        CloseHandle(h);
+    };
+    {
+        PlatPrinterReadScope scope;
+        EXPECT_EQ(Get(u"S", u"k"), u"first");
+        ASSERT_TRUE(WriteRootFile(kIni, "[S]\nk=elsewhere\n"));
+        EXPECT_EQ(Get(u"S", u"k"), u"first") << "the scope's first look stands";
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"missing", 7, kIni), 7u);
+        // A write of what the scope saw changes nothing: it counts as made before the other
+        // writer's.
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"first", kIni));
+        EXPECT_EQ(ReadRootFile(kIni), "[S]\nk=elsewhere\n");
+        // A write that changes the file reads it on disk, keeps the other writer's line and
+        // makes the next read look again.
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"n", u"new", kIni));
+        EXPECT_EQ(Get(u"S", u"k"), u"elsewhere");
+        EXPECT_EQ(Get(u"S", u"n"), u"new");
+        writeByHandle("[S]\nk=by handle\n");
+        EXPECT_EQ(Get(u"S", u"k"), u"by handle");
+        EXPECT_EQ(Get(u"S", u"n"), u"dflt");
+        ASSERT_TRUE(DeleteFileW(kIni));
+        EXPECT_EQ(Get(u"S", u"k"), u"dflt");
+        ASSERT_TRUE(WriteRootFile(kIni, "[S]\nk=after deletion\n"));
+        EXPECT_EQ(Get(u"S", u"k"), u"dflt") << "a missing file is one state of it too";
+    }
+    EXPECT_EQ(Get(u"S", u"k"), u"after deletion") << "outside any scope every read looks at the file";
+}
+
 TEST_F(IniTest, WritersInTwoProcessesLoseNothing) {
     auto writeKeys = [](const char16_t* prefix) {
         for (int i = 0; i < 40; ++i) {

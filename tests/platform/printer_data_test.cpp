@@ -319,4 +319,44 @@ TEST_F(PrinterDataTest, AReadScopeReadsTheFilesOnceUntilAWrite) {
     EXPECT_EQ(read(u"A"), 2u);
 }
 
+// The printer's record is read alike: inside a read scope GetPrinterW looks at printer.txt
+// once, a change past the platform is seen after the scope, and a write through the platform
+// makes the next read look again.
+TEST_F(PrinterDataTest, AReadScopeReadsThePrintersRecordOnceUntilAWrite) {
+    const std::string path = RootPath() + "/spool/printers/P1/printer.txt";
+    auto priority = [&] {
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buffer(needed);
+        if (needed == 0 || !GetPrinterW(printer_, 2, buffer.data(), needed, &needed)) return 0xFFFFFFFFu;
+        return reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->Priority;
+    };
+    // Another writer, in place and past the platform.
+    auto elsewhere = [&](DWORD from, DWORD to) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string bytes = text.str();
+        const std::string was = "\nPriority=" + std::to_string(from) + "\n";
+        const size_t at = bytes.find(was);
+        ASSERT_NE(at, std::string::npos) << bytes;
+        bytes.replace(at, was.size(), "\nPriority=" + std::to_string(to) + "\n");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const DWORD start = priority();
+    ASSERT_NE(start, 0xFFFFFFFFu);
+    const DWORD one = 1;
+    {
+        PlatPrinterReadScope scope;
+        EXPECT_EQ(priority(), start);
+        elsewhere(start, start + 1);
+        EXPECT_EQ(priority(), start) << "the scope's first look stands";
+        ASSERT_EQ(Set(u"A", REG_DWORD, &one, 4), ERROR_SUCCESS);
+        EXPECT_EQ(priority(), start + 1) << "a write through the platform makes the next read look again";
+        elsewhere(start + 1, start + 2);
+        EXPECT_EQ(priority(), start + 1);
+    }
+    EXPECT_EQ(priority(), start + 2) << "outside any scope every read looks at the file";
+}
+
 }  // namespace

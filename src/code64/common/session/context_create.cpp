@@ -147,16 +147,22 @@ bool BuildWorkRecord(SettingsContext* ctx, WORD flags, LONG kind, const PRINTER_
 
 }  // namespace
 
-const SettingsContext* CfgGetContextTemplate() {
+namespace {
+
+// The tables every context shares with the template: the name tables, the messages and the
+// compiled-in ModelRecord. A context's own ItemTable and PageTable are copies made from the
+// compiled-in rows, so creating one needs no template ItemTable (some 140 KB built at its
+// first use).
+const SettingsContext& SharedTables() {
     static const ValueNameTable kValueNames{static_cast<SHORT>(g_valueNameRowCount), g_valueNameRows};
     static const SymbolTable kSymbols{static_cast<SHORT>(g_symbolRowCount), g_symbolRows};
     static const SymbolTable kResourceNames{static_cast<SHORT>(g_resourceNameRowCount), g_resourceNameRows};
-    static const SettingsContext kTemplate = {
+    static const SettingsContext kShared = {
         nullptr,
         nullptr,
         0,
-        CfgGetTemplateItemTable(),
-        CfgGetTemplatePageTable(),
+        nullptr,
+        nullptr,
         &kValueNames,
         &kSymbols,
         &kResourceNames,
@@ -168,6 +174,18 @@ const SettingsContext* CfgGetContextTemplate() {
         nullptr,
         nullptr,
     };
+    return kShared;
+}
+
+}  // namespace
+
+const SettingsContext* CfgGetContextTemplate() {
+    static const SettingsContext kTemplate = [] {
+        SettingsContext t = SharedTables();
+        t.itemTable = CfgGetTemplateItemTable();
+        t.pageTable = CfgGetTemplatePageTable();
+        return t;
+    }();
     return &kTemplate;
 }
 
@@ -186,13 +204,13 @@ SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reser
         CfgFreeBuffer(fetched);
         return reused;
     }
-    // 5. The template copy and the caller's handles.
+    // 5. The template's shared tables and the caller's handles.
     auto* ctx = static_cast<SettingsContext*>(CfgAlloc(sizeof(SettingsContext)));
     if (ctx == nullptr) {
         CfgFreeBuffer(fetched);
         return nullptr;
     }
-    *ctx = *CfgGetContextTemplate();
+    *ctx = SharedTables();
     ctx->printer = printer;
     ctx->printer2 = printer2;
     ctx->itemTable = nullptr;
