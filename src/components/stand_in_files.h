@@ -76,10 +76,16 @@ inline void AppendCall(const char16_t* scriptKey, const std::string& line, DWORD
     std::size_t lines = 0;
     for (char16_t c : calls) lines += c == u'\n';
     for (; lines > kMostCallLines; --lines) calls.erase(0, calls.find(u'\n') + 1);
+    // Each value set replaces the whole hive: "Outstanding" is set only when it changes, which
+    // on most calls it does not. It is read before "Calls" is set, while the hive read for
+    // "Calls" is still the current one.
+    DWORD recorded = 0;
+    const bool same = ReadDword(key, u"Outstanding", &recorded) && recorded == outstanding;
     RegSetValueExW(key, u"Calls", 0, REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
                    static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR)));
-    RegSetValueExW(key, u"Outstanding", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding),
-                   sizeof outstanding);
+    if (!same)
+        RegSetValueExW(key, u"Outstanding", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding),
+                       sizeof outstanding);
     RegCloseKey(key);
 }
 

@@ -322,6 +322,48 @@ TEST_F(Qxjc64KeptItemsTest, ANotifyOfAnItemsCodeClearsThatItemOnly) {
     EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
 }
 
+// The driver sets the same items again on every apply of a sheet: a set that changes nothing,
+// and a notify of an item that is not kept, leave the file as it was. Each save takes a fresh
+// salt, so a file rewritten with the same items would not show the same bytes.
+TEST_F(Qxjc64KeptItemsTest, ASetThatChangesNothingLeavesTheFileAsItWas) {
+    HANDLE c = Connect();
+    auto setNumber = [&](DWORD code, DWORD value) {
+        return EntryOf<SetItemFn>(tables_[0], 3)(c, code, 4, &value, sizeof value);
+    };
+    ASSERT_EQ(Set(c, 3, u"8642"), 0u);
+    ASSERT_EQ(Set(c, 5, u""), 0u);
+    ASSERT_EQ(setNumber(258, 128), 0u);
+    const std::string path = KeptPath();
+    const std::string before = Bytes(path);
+    ASSERT_FALSE(before.empty());
+
+    EXPECT_EQ(Set(c, 3, u"8642"), 0u);
+    EXPECT_EQ(Set(c, 5, u""), 0u);
+    EXPECT_EQ(setNumber(258, 128), 0u);
+    EXPECT_EQ(EntryOf<NotifyFn>(tables_[0], 4)(c, 257), 0u);
+    EXPECT_EQ(Bytes(path), before) << "nothing changed, yet the file was replaced";
+
+    // Each real change is kept: another text, another number, a new item, an empty text.
+    const struct {
+        DWORD code;
+        std::u16string_view text;
+    } changes[] = {{3, u"8643"}, {8, u"1357"}, {3, u""}};
+    for (const auto& change : changes) {
+        const std::string was = Bytes(path);
+        EXPECT_EQ(Set(c, change.code, change.text), 0u);
+        EXPECT_NE(Bytes(path), was) << "item " << change.code;
+        EXPECT_EQ(Text(c, change.code), change.text) << "item " << change.code;
+    }
+    const std::string was = Bytes(path);
+    EXPECT_EQ(setNumber(258, 129), 0u);
+    EXPECT_NE(Bytes(path), was);
+    DWORD number = 0;
+    DWORD needed = 0;
+    EXPECT_EQ(EntryOf<GetItemWithSourceFn>(tables_[0], 7)(c, 258, 0, 4, &number, sizeof number, &needed), 0u);
+    EXPECT_EQ(number, 129u);
+    EXPECT_EQ(EntryOf<CloseFn>(tables_[0], 1)(c), 0u);
+}
+
 // A file that is not the component's, or is damaged, holds nothing; the next set writes a
 // good one.
 TEST_F(Qxjc64KeptItemsTest, AFileThatDoesNotReadHoldsNoItems) {

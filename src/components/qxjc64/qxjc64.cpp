@@ -354,7 +354,9 @@ bool KeptNumber(DWORD code, DWORD* out) {
     return true;
 }
 
-// Changes the kept items under the lock: false when the change cannot be kept.
+// Changes the kept items under the lock: false when the change cannot be kept. The change
+// answers whether it changed anything; the file is replaced only then, as the driver sets the
+// same items again on every apply of a sheet.
 template <typename Change>
 bool ChangeItems(Change change) {
     const ItemsLock lock;
@@ -465,7 +467,9 @@ DWORD SetItem(HANDLE connection, DWORD code, DWORD type, const void* buffer, DWO
         DWORD value = 0;
         std::memcpy(&value, buffer, sizeof value);
         return ChangeItems([&](KeptItems& items) {
-                   items.numbers[code] = value;
+                   const auto [at, added] = items.numbers.try_emplace(code, value);
+                   if (!added && at->second == value) return false;
+                   at->second = value;
                    return true;
                })
                    ? kOk
@@ -482,7 +486,9 @@ DWORD SetItem(HANDLE connection, DWORD code, DWORD type, const void* buffer, DWO
         text += c;
     }
     return ChangeItems([&](KeptItems& items) {
-               items.texts[code] = text;
+               const auto [at, added] = items.texts.try_emplace(code, text);
+               if (!added && at->second == text) return false;
+               at->second = text;
                return true;
            })
                ? kOk
