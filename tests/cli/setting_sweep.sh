@@ -1,7 +1,11 @@
 #!/bin/sh
-# Every setting a page offers reaches the job: setting_sweep.sh QSVL WORK SOURCE MODEL PAGE.
-# MODEL is C (the colour QSVLC4525, with every option of its device sheet installed) or M (the
-# monochrome QSVLM4020); PAGE is a page of the document sheet (QXD_IDD_ name).
+# Every setting a page offers reaches the job: setting_sweep.sh QSVL WORK SOURCE MODEL PAGE
+# [PRINTERS]. MODEL is C (the colour QSVLC4525, with every option of its device sheet installed)
+# or M (the monochrome QSVLM4020); PAGE is a page of the document sheet (QXD_IDD_ name).
+#
+# The printer P is the same for every page of a model: `setting_sweep.sh QSVL PRINTERS/MODEL
+# SOURCE MODEL --printer` makes it once (its root and its stored settings), and a sweep given
+# PRINTERS starts from a copy of PRINTERS/MODEL instead of making it again.
 #
 # The controls come from the sheet itself, not from a list written here: the script step
 # `controls` names each control of the page (and of each dialog a push button of the page
@@ -28,6 +32,7 @@ WORK=$2
 SOURCE=$3
 MODEL=$4
 PAGE=$5
+PRINTERS=${6:-}
 . "$SOURCE/tests/cli/case_lib.sh"
 
 # ---- Settings whose change by nature leaves a job as it was -------------------------------
@@ -122,32 +127,58 @@ stores_on_ok() {
     esac
 }
 # paired BEFORE: whether the steps open such a dialog.
+# (The button is the number after the last "click "; each button's answer is asked once.)
+paired_yes=' '
+paired_no=' '
 paired() {
-    pb=$(echo "$1" | sed -n 's/.*click \([0-9]*\).*/\1/p')
-    [ -n "$pb" ] && [ -n "$(stores_on_ok "$pb")" ]
+    case $1 in *click\ *) ;; *) return 1 ;; esac
+    pb=${1##*click }
+    pb=${pb%%[!0-9]*}
+    [ -n "$pb" ] || return 1
+    case $paired_yes in *" $pb "*) return 0 ;; esac
+    case $paired_no in *" $pb "*) return 1 ;; esac
+    if [ -n "$(stores_on_ok "$pb")" ]; then paired_yes="$paired_yes$pb "; return 0; fi
+    paired_no="$paired_no$pb "
+    return 1
 }
 
 # ---- The printer -----------------------------------------------------------------------------
 
-model_file=QSVLC4525
-[ "$MODEL" = M ] && model_file=QSVLM4020
-run 0 "" "$QSVL" printer add P --model "$SOURCE/models/$model_file.PPD"
-if [ "$MODEL" = C ]; then
-    # A person with the full machine ticks every option of the device sheet's list.
-    printf 'open device\npage QXD_IDD_DIALOG_OPTION\ncontrols\npress Cancel\n' > options.txt
-    "$QSVL" ui P --script options.txt > options-out.txt 2>&1 || { cat options-out.txt; fail "the options page cannot be read"; }
-    count=$(sed -n 's/^control 2164 ListBox .* items=\([0-9]*\) .*/\1/p' options-out.txt)
-    [ -n "$count" ] && [ "$count" -gt 0 ] || { cat options-out.txt; fail "the options page lists no option"; }
-    {
-        echo "open device"
-        echo "page QXD_IDD_DIALOG_OPTION"
-        i=0
-        while [ "$i" -lt "$count" ]; do echo "choose QXD_IDC_OPTION_CHOICE_OPTION $i"; i=$((i + 1)); done
-        echo "press OK"
-    } > options.txt
-    run 0 "" "$QSVL" ui P --script options.txt
+# new_printer: P added to the empty root, every option installed on the colour printer, and
+# its stored settings in stored-before.txt.
+new_printer() {
+    model_file=QSVLC4525
+    [ "$MODEL" = M ] && model_file=QSVLM4020
+    run 0 "" "$QSVL" printer add P --model "$SOURCE/models/$model_file.PPD"
+    if [ "$MODEL" = C ]; then
+        # A person with the full machine ticks every option of the device sheet's list.
+        printf 'open device\npage QXD_IDD_DIALOG_OPTION\ncontrols\npress Cancel\n' > options.txt
+        "$QSVL" ui P --script options.txt > options-out.txt 2>&1 || { cat options-out.txt; fail "the options page cannot be read"; }
+        count=$(sed -n 's/^control 2164 ListBox .* items=\([0-9]*\) .*/\1/p' options-out.txt)
+        [ -n "$count" ] && [ "$count" -gt 0 ] || { cat options-out.txt; fail "the options page lists no option"; }
+        {
+            echo "open device"
+            echo "page QXD_IDD_DIALOG_OPTION"
+            i=0
+            while [ "$i" -lt "$count" ]; do echo "choose QXD_IDC_OPTION_CHOICE_OPTION $i"; i=$((i + 1)); done
+            echo "press OK"
+        } > options.txt
+        run 0 "" "$QSVL" ui P --script options.txt
+    fi
+    "$QSVL" settings P > stored-before.txt 2>&1
+}
+if [ "$PAGE" = --printer ]; then
+    new_printer
+    : > ready
+    echo ok
+    exit 0
+elif [ -z "$PRINTERS" ]; then
+    new_printer
+elif [ -f "$PRINTERS/$MODEL/ready" ]; then
+    cp -a "$PRINTERS/$MODEL/root" "$PRINTERS/$MODEL/stored-before.txt" . || fail "the prepared printer cannot be copied"
+else
+    fail "there is no prepared printer $PRINTERS/$MODEL"
 fi
-"$QSVL" settings P > stored-before.txt 2>&1
 
 # The dump of a job without what differs from job to job (times, name, offsets, lengths),
 # made once per job (JOB.norm).
@@ -155,8 +186,11 @@ normalise() {
     grep -v -e JOBTIME -e 'DATE *=' -e JOBNAME |
         sed -E 's/ at [0-9]+ length [0-9]+/ at _/; s/^  [0-9]+ 0x/  _ 0x/; s/^[0-9]+ bytes,/_ bytes,/'
 }
+norm_file() {
+    [ -f "$1.norm" ] || "$QSVL" dump "$1" 2>&1 < /dev/null | normalise > "$1.norm"
+}
 normal_dump() {
-    [ -f "$1.norm" ] || "$QSVL" dump "$1" 2>&1 | normalise > "$1.norm"
+    norm_file "$1"
     cat "$1.norm"
 }
 # dump_jobs JOB...: the JOB.norm of every job that has none yet, decoded with one start of the
@@ -241,16 +275,26 @@ run_probes() {
     while [ "$pfirst" -le "$probes" ]; do
         : > batch.txt
         : > batch-lines.txt
-        p=$pfirst
-        while [ "$p" -le "$probes" ] && [ "$p" -lt $((pfirst + 20)) ]; do
-            start=$(($(wc -l < batch.txt) + 1))
-            sed -n "${p}p" "$1" | tr ';' '\n' | sed 's/^ *//; s/ *$//' | grep . >> batch.txt
-            echo "$p $start $(wc -l < batch.txt)" >> batch-lines.txt
-            p=$((p + 1))
-        done
+        last=$((pfirst + 19))
+        [ "$last" -le "$probes" ] || last=$probes
+        # Each probe's steps, one a line without the spaces around them, and "PROBE FIRST LAST"
+        # (its lines in the batch) in batch-lines.txt.
+        awk -v first="$pfirst" -v last="$last" '
+            NR < first { next }
+            NR > last { exit }
+            {
+                start = lines + 1
+                n = split($0, step, ";")
+                for (k = 1; k <= n; k++) {
+                    text = step[k]
+                    sub(/^ */, "", text)
+                    sub(/ *$/, "", text)
+                    if (text != "") { print text > "batch.txt"; lines++ }
+                }
+                print NR " " start " " lines > "batch-lines.txt"
+            }' "$1"
         "$QSVL" ui P --script batch.txt > batch-out.txt 2>&1
         status=$?
-        last=$((p - 1))
         if [ "$status" -ne 0 ]; then
             failed_line=$(sed -n 's/^qsvl ui: .* line \([0-9]*\):.*/\1/p' batch-out.txt | head -1)
             [ -n "$failed_line" ] || { cat batch-out.txt; fail "a batch of $1 failed without naming its line"; }
@@ -302,7 +346,8 @@ cat click-probes.txt box-probes.txt > look-probes.txt
 run_probes look-probes.txt look
 clicks=$(wc -l < click-probes.txt)
 n=1
-while [ "$n" -le "$(wc -l < look-probes.txt)" ]; do
+looks=$(wc -l < look-probes.txt)
+while [ "$n" -le "$looks" ]; do
     if [ "$n" -le "$clicks" ]; then to=click-$n; else to=box-$((n - clicks)); fi
     [ -f "look-$n.txt" ] && mv "look-$n.txt" "$to.txt"
     [ -f "look-$n.failed" ] && mv "look-$n.failed" "$to.failed"
@@ -402,7 +447,8 @@ done < boxes.txt
 case_steps() { # BEFORE CHANGE FILE
     if [ -n "$2" ] && paired "$1"; then
         one_case "$1" "" "${3%.spl}-ref.spl" '; '
-        cid=$(echo "$2" | cut -d' ' -f2)
+        cid=${2#* }
+        cid=${cid%% *}
         undo=$(grep -h "^control $cid " dialog-*.txt 2>/dev/null | head -1)
         [ -z "$undo" ] || undo=$(undo_of "$undo")
         if [ -n "$undo" ]; then
@@ -422,9 +468,12 @@ one_case() { # BEFORE CHANGE FILE END
 }
 : > case-probes.txt
 : > refs.txt
+# (case_steps writes one line a case: the k-th line is the k-th case's.)
+k=0
 while IFS='|' read -r where setting before change label; do
+    k=$((k + 1))
     [ -z "$before" ] || paired "$before" || grep -q -x -F "$before" refs.txt || echo "$before" >> refs.txt
-    case_steps "$before" "$change" "case-$(($(wc -l < case-probes.txt) + 1)).spl" >> case-probes.txt
+    case_steps "$before" "$change" "case-$k.spl" >> case-probes.txt
 done < cases.txt
 n=0
 while IFS= read -r before; do
@@ -442,23 +491,25 @@ dump_jobs base.spl case-*.spl ref-*.spl
 
 normal_dump base.spl > base-dump.txt
 
-# judge JOB REFJOB: "differs: WHAT" or "same" (REFJOB empty or missing: the unchanged job's).
+# judge JOB REFJOB: sets verdict to "differs: WHAT" or "same" (REFJOB empty or missing: the
+# unchanged job's).
 judge() {
     ref=base-dump.txt
-    if [ -n "$2" ] && [ -f "$2" ]; then normal_dump "$2" > ref-dump.txt; ref=ref-dump.txt; fi
-    normal_dump "$1" > case-dump.txt
-    if cmp -s "$ref" case-dump.txt; then echo same; return; fi
-    what=$(diff "$ref" case-dump.txt | grep '^> ' | grep -e '@PJL' | sed 's/^> *| *//' | head -3 | tr '\n' ' ')
-    echo "differs: ${what:-the page records}"
+    if [ -n "$2" ] && [ -f "$2" ]; then norm_file "$2"; ref=$2.norm; fi
+    norm_file "$1"
+    if cmp -s "$ref" "$1.norm"; then verdict=same; return; fi
+    what=$(diff "$ref" "$1.norm" | grep '^> ' | grep -e '@PJL' | sed 's/^> *| *//' | head -3 | tr '\n' ' ')
+    verdict="differs: ${what:-the page records}"
 }
-# ref_of BEFORE JOB: the reference job of a case (its own for a dialog's case).
+# ref_of BEFORE JOB: sets refjob to the reference job of a case (its own for a dialog's case).
 ref_of() {
+    refjob=
     if [ -z "$1" ]; then
         :
     elif paired "$1"; then
-        echo "${2%.spl}-ref.spl"
+        refjob="${2%.spl}-ref.spl"
     else
-        echo "ref-$(grep -n -x -F "$1" refs.txt | head -1 | cut -d: -f1).spl"
+        refjob="ref-$(grep -n -x -F "$1" refs.txt | head -1 | cut -d: -f1).spl"
     fi
 }
 
@@ -466,23 +517,23 @@ ref_of() {
 # again with each box of the page ticked (a scale kind counts only while scaling is on), one of
 # a dialog with every box of the page ticked.
 : > retry-cases.txt
-i=1
-while [ "$i" -le "$total" ]; do
-    IFS='|' read -r where setting before change label <<LINE
-$(sed -n "${i}p" cases.txt)
-LINE
+i=0
+while IFS='|' read -r where setting before change label; do
+    i=$((i + 1))
     if [ -f "case-$i.failed" ]; then
-        echo "failed: '$change' cannot be made: $(cat "case-$i.failed")" > "result-$i.txt"
+        verdict="failed: '$change' cannot be made: $(cat "case-$i.failed")"
     elif [ ! -f "case-$i.spl" ]; then
-        echo "failed: '$change' printed no job" > "result-$i.txt"
+        verdict="failed: '$change' printed no job"
     else
-        judge "case-$i.spl" "$(ref_of "$before" "case-$i.spl")" > "result-$i.txt"
+        ref_of "$before" "case-$i.spl"
+        judge "case-$i.spl" "$refjob"
     fi
-    if grep -q '^same' "result-$i.txt" && [ -z "$(allowed "$setting" "$where")" ]; then
+    echo "$verdict" > "result-$i.txt"
+    if [ "$verdict" = same ] && [ -z "$(allowed "$setting" "$where")" ]; then
         case $before in
             '')
+                id=${label%% *}
                 while read -r b; do
-                    id=$(echo "$label" | cut -d' ' -f1)
                     [ "$b" = "$id" ] || echo "$i|check $b on|$change" >> retry-cases.txt
                 done < boxes.txt ;;
             click\ *)
@@ -491,8 +542,7 @@ LINE
                 [ -z "$ticks" ] || echo "$i|$ticks $before|$change" >> retry-cases.txt ;;
         esac
     fi
-    i=$((i + 1))
-done
+done < cases.txt
 if [ -s retry-cases.txt ]; then
     : > retry-probes.txt
     n=0
@@ -511,22 +561,20 @@ if [ -s retry-cases.txt ]; then
     while IFS='|' read -r c before change; do
         n=$((n + 1))
         [ -f "retry-$n.spl" ] || continue
-        verdict=$(judge "retry-$n.spl" "$(ref_of "$before" "retry-$n.spl")")
+        ref_of "$before" "retry-$n.spl"
+        judge "retry-$n.spl" "$refjob"
         case $verdict in differs*) grep -q '^same' "result-$c.txt" && echo "$verdict (with '$before')" > "result-$c.txt" ;; esac
     done < retry-cases.txt
 fi
 
 findings=0
 swept=0
-i=1
-while [ "$i" -le "$total" ]; do
-    IFS='|' read -r where setting before change label <<LINE
-$(sed -n "${i}p" cases.txt)
-LINE
-    result=$(cat "result-$i.txt")
+i=0
+while IFS='|' read -r where setting before change label; do
+    i=$((i + 1))
+    IFS= read -r result < "result-$i.txt"
     reason=$(allowed "$setting" "$where")
     open=$(open_fault "$setting")
-    i=$((i + 1))
     case $result in differs*) swept=$((swept + 1)) ;; esac
     case $result in
         differs*)
@@ -548,7 +596,7 @@ LINE
                 findings=$((findings + 1))
             fi ;;
     esac
-done
+done < cases.txt
 echo "$PAGE on $MODEL: $total controls, $swept reach the job, $findings findings"
 [ "$findings" -eq 0 ] || exit 1
 echo ok

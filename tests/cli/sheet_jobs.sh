@@ -1,10 +1,15 @@
 #!/bin/sh
 # What a person chooses in the property sheets reaches the job: sheet_jobs.sh QSVL WORK SOURCE
-# [ROW]. Each row of the table below is a person at one of the reference printers: a fresh
-# printer P, a few steps through the sheets (`qsvl ui P --script`), a job printed as an
+# [ROW [PRINTERS]]. Each row of the table below is a person at one of the reference printers: a
+# fresh printer P, a few steps through the sheets (`qsvl ui P --script`), a job printed as an
 # application prints after its print dialog (the script's print step), and what the job's
 # header and page records (`qsvl dump`) and the printer's stored settings must then show.
 # Without ROW every row runs.
+#
+# The fresh printer of a row is the same for every row of its model: P added to an empty
+# machine root, its stored settings listed and the job of those settings printed and decoded.
+# `sheet_jobs.sh QSVL PRINTERS/MODEL SOURCE --printer MODEL` makes it once; a row given PRINTERS
+# starts from a copy of PRINTERS/MODEL (its root and those files) instead of making it again.
 #
 # A row's columns: its name, the model (C: the colour QSVLC4525, M: the monochrome QSVLM4020),
 # its known fault (-: none), the steps, and the expectations.
@@ -52,7 +57,29 @@ QSVL=$1
 WORK=$2
 SOURCE=$3
 ONLY=${4:-}
+PRINTERS=${5:-}
 . "$SOURCE/tests/cli/case_lib.sh"
+
+# new_printer MODEL: in the current folder, a machine root root/ with the printer P of MODEL
+# added, its stored settings (stored-before.txt), and the job of those settings (base.spl,
+# decoded in base-dump.txt); prints why when a step fails.
+new_printer() {
+    file=QSVLC4525
+    [ "$1" = M ] && file=QSVLM4020
+    QSVL_ROOT="$PWD/root" "$QSVL" printer add P --model "$SOURCE/models/$file.PPD" > /dev/null 2>&1 ||
+        { echo "P cannot be added"; return 1; }
+    QSVL_ROOT="$PWD/root" "$QSVL" settings P > stored-before.txt 2>&1
+    QSVL_ROOT="$PWD/root" "$QSVL" print P --out base.spl > /dev/null 2>&1 &&
+        QSVL_ROOT="$PWD/root" "$QSVL" dump base.spl > base-dump.txt 2>&1 ||
+        { echo "the job of the stored settings cannot be printed"; return 1; }
+}
+if [ "$ONLY" = --printer ]; then
+    case ${PRINTERS} in C | M) ;; *) fail "--printer wants the model C or M" ;; esac
+    new_printer "$PRINTERS" || fail "the printer of $PRINTERS cannot be made"
+    : > ready
+    echo ok
+    exit 0
+fi
 
 A3='"A3 (297 x 420 mm)"'
 A5='"A5 (148 x 210 mm)"'
@@ -551,12 +578,14 @@ row() {
     (
         cd "$dir" || exit 1
         export QSVL_ROOT="$dir/root"
-        file=QSVLC4525
-        [ "$model" = M ] && file=QSVLM4020
-        "$QSVL" printer add P --model "$SOURCE/models/$file.PPD" > /dev/null 2>&1 || { echo "P cannot be added"; exit 1; }
-        "$QSVL" settings P > stored-before.txt 2>&1
-        "$QSVL" print P --out base.spl > /dev/null 2>&1 && "$QSVL" dump base.spl > base-dump.txt 2>&1 ||
-            { echo "the job of the stored settings cannot be printed"; exit 1; }
+        if [ -z "$PRINTERS" ]; then
+            new_printer "$model" || exit 1
+        elif [ -f "$PRINTERS/$model/ready" ]; then
+            cp -a "$PRINTERS/$model/root" "$PRINTERS/$model/stored-before.txt" "$PRINTERS/$model/base.spl" \
+                "$PRINTERS/$model/base-dump.txt" . || { echo "the prepared printer cannot be copied"; exit 1; }
+        else
+            echo "there is no prepared printer $PRINTERS/$model"; exit 1
+        fi
         write_script "$steps" > steps.txt
         "$QSVL" ui P --script steps.txt > ui.txt 2>&1
         status=$?
@@ -591,6 +620,14 @@ row() {
 }
 
 ran=0
+if [ -z "$ONLY" ]; then
+    # Every row: the printers made once for all of them.
+    PRINTERS="$WORK/printers.prepared"
+    for m in C M; do
+        mkdir -p "$PRINTERS/$m"
+        (cd "$PRINTERS/$m" && new_printer "$m" && : > ready) || fail "the printer of $m cannot be made"
+    done
+fi
 table
 [ "$ran" = 1 ] || fail "no row named '$ONLY'"
 [ "$failed" = 0 ] || exit 1
