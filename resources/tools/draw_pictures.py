@@ -28,7 +28,10 @@ shows around the picture.
   drawings 6311) and the two ways of showing the sheets (presets 6313, tabs 6314) are 32 x 32,
   the size of those picture controls; so are the pictures of the controls that no setting's
   value names (ids of the bitmap module whose picture-table rows centre them): posters and signs 6909,
-  print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913.
+  print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913; and
+  those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
+  its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
+  and shift 6917 and the two sides with their margins 6918.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module, the others into OUTPUT_FOLDER. A
@@ -113,6 +116,8 @@ MODE_PICTURES = {
     6313: ("IDB_PRESET", "presets"), 6314: ("IDB_TAB", "tabs"),
     6909: ("6909", "pop"), 6910: ("6910", "balance"), 6911: ("6911", "speed"),
     6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
+    6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
+    6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
 }
 MODE_SIZE = (32, 32)
 
@@ -651,6 +656,42 @@ def draw_mode(kind, width, height):
             c.rect(11 + (y - 19), y, 22 - (y - 19), y + 1, MARK)
         c.line(13, 14, 15, 17, PAPER, 2)
         c.line(15, 17, 20, 11, PAPER, 2)
+    elif kind == "printed":
+        # A printed page: its text, and the masking pattern hardly to be seen.
+        page()
+        for y in range(5, 28, 4):
+            for x in range(9 + (y % 8) // 2, 24, 4):
+                c.dot(x, y, DRAWER)
+        for y in range(6, 27, 3):
+            c.rect(10, y, 22, y + 1, MARK)
+    elif kind == "copyarrow":
+        # The way from the printed page to its copy.
+        c.rect(4, 14, 20, 18, EDGE)
+        for i in range(8):
+            c.rect(20 + i, 8 + i, 21 + i, 24 - i, EDGE)
+    elif kind == "copied":
+        # The copy: the hidden text stands out of the pattern across the page.
+        page()
+        for y in range(5, 28, 4):
+            for x in range(9 + (y % 8) // 2, 24, 4):
+                c.dot(x, y, SHADE)
+        for i in range(14):
+            c.rect(9 + i, 24 - i, 11 + i, 26 - i, RED)
+    elif kind == "simplexmargin":
+        # A page with the binding margin on its left, the text moved right of it.
+        page()
+        c.rect(8, 3, 12, 30, LIGHT)
+        for y in range(6, 27, 3):
+            c.rect(14, y, 23, y + 1, MARK)
+    elif kind == "duplexmargins":
+        # The front and the back of a sheet, each with its margin at the binding edge.
+        for x0, band in ((1, (2, 5)), (17, (27, 30))):
+            c.rect(x0, 4, x0 + 14, 28, PAPER)
+            c.frame(x0, 4, x0 + 14, 28, BLACK)
+            c.rect(band[0], 5, band[1], 28, LIGHT)
+        for y in range(8, 26, 3):
+            c.rect(6, y, 13, y + 1, MARK)
+            c.rect(19, y, 26, y + 1, MARK)
     return c
 
 

@@ -436,6 +436,35 @@ row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQU
 # asks for it (the unit taken out after the document sheet) prints one-sided.
 row no_duplex_unit_C     C "-" "doc; $DUPLEX; press OK" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
 row duplex_unit_removed_C C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK; $DUPLEXUNIT" "DUPLEX=OFF no:BINDING"
+# The copy-protection lists: the pattern's colour (black only on the monochrome printer), its
+# place (told only while the text is not repeated over the page), its font style and the
+# masking pattern.
+CPLIST="choose QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE"
+row copy_protection_colour_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Magenta\"; press OK; press OK" \
+    "COPYPROTECT=ON COPYPROTECTCOLOR=MAGENTA no:COPYPROTECTPOSITION no:COPYPROTECTSTYLE setting:zdmCopyProtectColor=5 stored"
+row copy_protection_colour_M M "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\"; press OK; press OK" \
+    "refused=no+item+\"Cyan\""
+row copy_protection_position_M M "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Bottom right\"; ${CPLIST}_FONTSTYLE \"Bold\"; press OK; press OK" \
+    "COPYPROTECTPOSITION=BOTTOMRIGHT COPYPROTECTSTYLE=BOLD no:COPYPROTECTCOLOR setting:zdmCopyProtectPosi=32"
+row copy_protection_repeated_C C "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Top left\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING on; press OK; press OK" \
+    "COPYPROTECTREPEAT=ON no:COPYPROTECTPOSITION setting:zdmCopyProtectPosi=1"
+row copy_protection_pattern_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE \"Checks\"; press OK; press OK" \
+    "COPYPROTECTMASK=ON COPYPROTECTMASKTYPE=CHECKS setting:zdmCopyProtectTileMask=4"
+row copy_protection_pattern_off_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE \"Waves\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN off; press OK; press OK" \
+    "COPYPROTECT=ON no:COPYPROTECTMASK no:COPYPROTECTMASKTYPE"
+# The header and footer of the margin dialog: the date, the page number and the text, each
+# told while it is switched on, where it is put and in which form.
+row header_footer_C      C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; choose QXD_IDC_HF_CHOICE_DATE_POS \"Bottom left\"; check QXD_IDC_HF_CHOICE_PAGE on; choose QXD_IDC_HF_CHOICE_PAGE_FORM \"- 1 -\"; press OK; press OK" \
+    "HEADERDATE=ON HEADERDATEPOSITION=BOTTOMLEFT HEADERDATEFORMAT=\"MM/DD/YYYY\" HEADERPAGE=ON HEADERPAGEPOSITION=BOTTOMCENTER HEADERPAGEFORMAT=\"HYPHEN\" no:HEADERTEXT no:HEADERSIZE stored"
+row header_footer_M      M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_STR on; choose QXD_IDC_HF_CHOICE_STR_FORM \"User name\"; type QXD_IDC_HF_EDIT_SIZE \"12\"; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=USER HEADERTEXTPOSITION=TOPLEFT HEADERSIZE=12 no:HEADERDATE no:HEADERPAGE"
+row header_footer_cancel_C C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; press Cancel; press OK" \
+    "no:HEADERDATE setting:zdmHFFuncSelectDate=0"
+# Each dialog's Defaults button puts its choices back to the model's defaults.
+row copy_protection_defaults_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; click QXD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT; press OK; press OK" \
+    "COPYPROTECT=ON no:COPYPROTECTCOLOR no:COPYGUARD setting:zdmCopyProtectColor=0"
+row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; click QXD_IDC_MARGIN_BUTTON_DEFAULT; press OK; press OK" \
+    "no:HEADERPAGE setting:zdmHFFuncSelectPage=0"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -17,9 +17,9 @@ using print_job_test::kDriverDir;
 using print_job_test::kJobFile;
 using print_job_test::PrintJobTest;
 
-// The reference copier with the page form in its job header, in front of the device-font
-// line. Each form's own text names the form, so that a test tells it from the words the
-// user-interface driver sends.
+// The reference copier, whose job header carries the page form while page numbers are
+// printed, with each form's own text naming the form, so that a test tells it from the words
+// the user-interface driver sends.
 std::string PageFormModel(std::string model) {
     const std::string node =
         "*OpenUI *QXD_IDC_HF_CHOICE_PAGE_FORM: PickOne\n"
@@ -30,17 +30,14 @@ std::string PageFormModel(std::string model) {
         "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_NUMONLY: \"NUMONLY\"\n"
         "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_CHAR: \"CHAR\"\n"
         "*OptionCommand: { \"@PJL SET HFPAGEFORM=%\"\" \"%\"<0A>\" }\n"
-        "*CloseUI: *QXD_IDC_HF_CHOICE_PAGE_FORM\n\n";
-    const std::string commands = "*% ---------------------------------------------------------------------------\n"
-                                 "*% Printer commands.";
-    const std::string fonts = "  Type : FontType\n";
-    const size_t at = model.find(commands);
-    EXPECT_NE(at, std::string::npos);
-    if (at == std::string::npos) return model;
-    model.insert(at, node);
-    const size_t fontsAt = model.find(fonts);
-    EXPECT_NE(fontsAt, std::string::npos);
-    if (fontsAt != std::string::npos) model.insert(fontsAt, "  Type : GroupType QXD_IDC_HF_CHOICE_PAGE_FORM\n");
+        "*CloseUI: *QXD_IDC_HF_CHOICE_PAGE_FORM\n";
+    const std::string open = "*OpenUI *QXD_IDC_HF_CHOICE_PAGE_FORM: PickOne\n";
+    const std::string close = "*CloseUI: *QXD_IDC_HF_CHOICE_PAGE_FORM\n";
+    const size_t at = model.find(open);
+    const size_t end = at == std::string::npos ? at : model.find(close, at);
+    EXPECT_NE(end, std::string::npos);
+    if (end == std::string::npos) return model;
+    model.replace(at, end + close.size() - at, node);
     return model;
 }
 

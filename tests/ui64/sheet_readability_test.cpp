@@ -367,6 +367,21 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         }
 }
 
+// The boxes that switch on a function whose button opens its dialog.
+const int kBoxesOpeningDialogs[] = {Control::QXD_IDC_FINISH_CHOICE_MARGIN, Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT};
+
+// A function's own dialog opens only while its box is ticked (Margins... and Copy
+// protection...): the person ticks it, so that the walk reaches that dialog too.
+void TickBoxesOpeningDialogs(HWND page) {
+    for (const int box : kBoxesOpeningDialogs) {
+        HWND b = page != nullptr ? GetDlgItem(page, box) : nullptr;
+        if (b != nullptr && IsWindowVisible(b) && IsWindowEnabled(b) && SendMessageW(b, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+            PlatClickWindow(b);
+            PlatPumpMessages();
+        }
+    }
+}
+
 bool IsSheet(HWND w) { return SendMessageW(w, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
 
 // The walk through one sheet, driven from the modal loops' idle hook: each page is shown
@@ -387,6 +402,8 @@ struct Walk {
     std::set<HWND> dialogs;
     std::map<HWND, int> closing;
     int dialogsSeen = 0;
+    bool copyProtectionSeen = false;  // the copy-protection dialog was looked at
+    bool marginsSeen = false;         // so was the margin dialog
     std::vector<std::string> findings;
     std::set<std::u16string> texts;  // every visible control's text on the pages and dialogs
     std::vector<std::u16string> frame;  // the sheet's own texts: its title, OK and Cancel
@@ -423,6 +440,8 @@ void WalkStep(HWND window, Walk& w) {
         // A dialog or a sheet a button opened: looked at once, then cancelled.
         if (w.dialogs.insert(window).second) {
             ++w.dialogsSeen;
+            w.copyProtectionSeen |= GetDlgItem(window, Control::QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR) != nullptr;
+            w.marginsSeen |= GetDlgItem(window, Control::QXD_IDC_MARGIN_EDIT_MARGIN_TB) != nullptr;
             const std::string where = w.printer + " " + w.pageName + " > " + w.clicked;
             if (IsSheet(window)) {
                 HWND current = PropSheet_GetCurrentPageHwnd(window);
@@ -452,6 +471,7 @@ void WalkStep(HWND window, Walk& w) {
         HWND current = PropSheet_GetCurrentPageHwnd(window);
         w.pageName = PageName(static_cast<int>(PropSheet_IndexToId(window, w.page)));
         Inspect(current, w.printer + " " + w.pageName, true, w.findings, w.texts);
+        TickBoxesOpeningDialogs(current);
         w.buttons.clear();
         w.next = 0;
         for (HWND c = GetWindow(current, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -463,6 +483,9 @@ void WalkStep(HWND window, Walk& w) {
         w.inspected = true;
         return;
     }
+    // A dialog cancelled before may have taken a box back (the preset maintenance dialog's
+    // Cancel does): the person ticks it again before the next button.
+    TickBoxesOpeningDialogs(PropSheet_GetCurrentPageHwnd(window));
     while (w.next < w.buttons.size()) {
         HWND b = w.buttons[w.next++];
         if (!IsWindow(b) || !IsWindowVisible(b) || !IsWindowEnabled(b)) continue;
@@ -638,6 +661,10 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
     SCOPED_TRACE(walk.printer);
     EXPECT_TRUE(walk.done) << "the walk did not reach the sheet's last page";
     EXPECT_GT(walk.pages, 1);
+    // The document sheet's Edit page opens the copy-protection and margin dialogs once their
+    // boxes are ticked; the walk looks at both.
+    EXPECT_EQ(walk.copyProtectionSeen, row.document);
+    EXPECT_EQ(walk.marginsSeen, row.document);
     for (const std::string& finding : walk.findings) ADD_FAILURE() << finding;
     // The texts are the display language's own.
     const bool german = std::u16string(row.helpFile) == u"QXRESGM.HLP";

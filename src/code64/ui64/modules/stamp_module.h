@@ -46,6 +46,10 @@ int UiCopyProtectItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* e
 // The margin dialog without its edge, crop and creep controls: they shrink to one pixel at
 // the marker, the buttons move up to the marker and the dialog gets shorter.
 void UiCompactMarginDialog(HWND dialog);
+// Whether a control of the margin dialog is folded away on this product: without its edge,
+// crop and creep options those controls and the line that marked them are hidden, so that a
+// person neither sees their remains at the fold nor tabs into them.
+bool UiIsFoldedMarginControl(WORD controlId);
 
 // Font combos. Fill: the screen's TrueType families, the row of the font setting selected
 // (else the default font's row, else row 0, whose name the setting then takes). Store: the

@@ -17,6 +17,7 @@
 #include "sheet/change_cycle.h"
 #include "controls/control_kinds.h"
 #include "modules/settings_pictures.h"
+#include "modules/stamp_module.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
 #include "sheet/item_hooks.h"
@@ -330,6 +331,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
         e->controlId == kOptionCancelButton)
         hidden = 1;
     if (DialogButtonOfSheetPage(page, e)) hidden = 1;
+    if (page->pageId == Page::QXD_IDD_DIALOG_MARGIN && UiIsFoldedMarginControl(e->controlId)) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
