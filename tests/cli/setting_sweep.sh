@@ -91,12 +91,7 @@ allowed() {
 # while its fault is there; once it reaches the job the sweep fails: take it off this list.
 open_fault() {
     case $1 in
-        # Found by the sweeps of the Edit, Others, Print quality and Initial settings pages.
-        # The text-stamp dialog: the stamp list keeps no key for "Both sides of the sheet" and the
-        # device mode does not carry it; a repeated stamp is drawn only where a whole copy fits,
-        # so the built-in stamps (as large as half the page) are not repeated.
-        wdmWMPrinterStamp2PlanePrint) echo "the stamp's both-sides box is kept by no stamp and no device mode" ;;
-        wdmWmPosiTile) echo "a stamp larger than half the page is not repeated" ;;
+        # No setting is known to be missing from the job now.
         *) ;;
     esac
 }
@@ -111,6 +106,16 @@ swept_elsewhere() {
     case $1 in
         2091) echo "the text-stamp dialog is swept through Modify" ;;
         *) ;;
+    esac
+}
+
+# pages_of SETTING: how many pages the jobs of a setting's case print. Two, unless the setting
+# shows only further on: whether the stamp is printed on the back sides of a two-sided job
+# shows from the third page, with the page's boxes ticked (two pages a side).
+pages_of() {
+    case $1 in
+        wdmWMPrinterStamp2PlanePrint) echo 4 ;;
+        *) echo 2 ;;
     esac
 }
 
@@ -444,27 +449,27 @@ done < boxes.txt
 # dialog once more and gives the control back its first value (undo_of, from the dialog's
 # listing), so that one case's change (a stamp for the first page only) does not hide the next
 # one's (a stamp on both sides of the sheet).
-case_steps() { # BEFORE CHANGE FILE
+case_steps() { # BEFORE CHANGE FILE [PAGES]
     if [ -n "$2" ] && paired "$1"; then
-        one_case "$1" "" "${3%.spl}-ref.spl" '; '
+        one_case "$1" "" "${3%.spl}-ref.spl" '; ' "${4:-2}"
         cid=${2#* }
         cid=${cid%% *}
         undo=$(grep -h "^control $cid " dialog-*.txt 2>/dev/null | head -1)
         [ -z "$undo" ] || undo=$(undo_of "$undo")
         if [ -n "$undo" ]; then
-            one_case "$1" "$2" "$3" '; '
+            one_case "$1" "$2" "$3" '; ' "${4:-2}"
             printf 'open document; page %s; %s; %s; press OK; press OK\n' "$PAGE" "$1" "$undo"
             return
         fi
     fi
-    one_case "$1" "$2" "$3" '\n'
+    one_case "$1" "$2" "$3" '\n' "${4:-2}"
 }
-one_case() { # BEFORE CHANGE FILE END
+one_case() { # BEFORE CHANGE FILE END PAGES
     printf 'open document; page %s; ' "$PAGE"
     [ -z "$1" ] || printf '%s; ' "$1"
     [ -z "$2" ] || printf '%s; ' "$2"
     case $1 in *click\ *) printf 'press OK; ' ;; esac
-    printf "press OK; print %s --pages 2$4" "$3"
+    printf "press OK; print %s --pages $5$4" "$3"
 }
 : > case-probes.txt
 : > refs.txt
@@ -473,7 +478,7 @@ k=0
 while IFS='|' read -r where setting before change label; do
     k=$((k + 1))
     [ -z "$before" ] || paired "$before" || grep -q -x -F "$before" refs.txt || echo "$before" >> refs.txt
-    case_steps "$before" "$change" "case-$k.spl" >> case-probes.txt
+    case_steps "$before" "$change" "case-$k.spl" "$(pages_of "$setting")" >> case-probes.txt
 done < cases.txt
 n=0
 while IFS= read -r before; do

@@ -31,6 +31,8 @@
 #   KEY!=VALUE  the job header has a KEY line, of another value
 #   portrait, landscape   the pages are taller than wide, or wider than tall
 #   stamp=TEXT  the job carries the stamp TEXT: a PJL line names it, or a page shows it
+#   stamp-pages=TEXT:N,N,...  the pages (counted from 1) whose records show the stamp TEXT
+#   stamp-copies=TEXT:N  the first page shows the stamp TEXT at least N times
 #   stored      the printer's stored settings are those it had before the steps
 #   committed   the settings the script committed are the printer's stored settings
 #   same-job    the job's header is that of a job printed with the stored settings
@@ -348,6 +350,15 @@ row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_AN
 row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
     "stamp=Confidential line:path-lines+mode=0x0A"
 row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
+# A two-sided job carries the stamp on the front sides only, unless "Both sides of the sheet" is
+# ticked in its dialog; "Repeat over the page" repeats even the built-in stamp, as large as half
+# the page, over the whole page.
+row stamp_front_sides_C  C "-" "doc; $DUPLEX; $STAMP; press OK; print job.spl --pages 4" \
+    "DUPLEX=ON stamp-pages=Confidential:1,3"
+row stamp_both_sides_M   M "-" "doc; $DUPLEX; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_2PLANEPRINT on; press OK; press OK; print job.spl --pages 4" \
+    "DUPLEX=ON stamp-pages=Confidential:1,2,3,4"
+row stamp_repeated_C     C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_TILING on; press OK; press OK" \
+    "stamp-copies=Confidential:4"
 # The Others page's output choices are told to the printer only while chosen: a box ticked and
 # cleared again leaves the job as it was.
 OTHERS="page QXD_IDD_OTHERS; check"
@@ -465,6 +476,9 @@ row copy_protection_defaults_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\
     "COPYPROTECT=ON no:COPYPROTECTCOLOR no:COPYGUARD setting:zdmCopyProtectColor=0"
 row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; click QXD_IDC_MARGIN_BUTTON_DEFAULT; press OK; press OK" \
     "no:HEADERPAGE setting:zdmHFFuncSelectPage=0"
+# A new text stamp without its text is not taken: OK says so and the dialog stays for the text.
+row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"MINE\"; press OK; press OK" \
+    "message=Enter+the+stamp's+text stamp=MINE setting:zdmWmID=5"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -525,6 +539,22 @@ check() {
                 ! grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
                 echo "no PJL line and no page carries the stamp $text"
             fi ;;
+        stamp-pages=* | stamp-copies=*)
+            spec=${1#*=}
+            text=${spec%%:*}
+            upper=$(printf '%s' "$text" | tr 'a-z' 'A-Z')
+            # The stamp's runs of each page: the page's number once per run.
+            awk -v a="text=$(codes_of "$text")" -v b="text=$(codes_of "$upper")" '
+                / 0x60 begin-page / { page++ }
+                / 0x52 text-run / && (index($0, a) || index($0, b)) { print page }' dump.txt > stamp-runs.txt
+            case $1 in
+                stamp-pages=*)
+                    got=$(uniq stamp-runs.txt | tr '\n' ',' | sed 's/,$//')
+                    [ "$got" = "${spec#*:}" ] || echo "the stamp $text is on pages ${got:-(none)}, not ${spec#*:}" ;;
+                *)
+                    got=$(grep -c -x 1 stamp-runs.txt)
+                    [ "$got" -ge "${spec#*:}" ] || echo "the first page shows the stamp $text $got times, not ${spec#*:} or more" ;;
+            esac ;;
         refused=*)
             text=$(printf '%s' "${1#refused=}" | tr '+' ' ')
             grep -q -e "$text" ui.txt || echo "the script was not refused with '$text'" ;;

@@ -25,6 +25,8 @@ protected:
         for (size_t i = 0; i < stamps.size(); ++i) {
             SetValue(Item::zdmWmKind, static_cast<LONG>(stamps[i].kind));
             SetText(stamps[i].kind == 1 ? Item::wdmWmCharName : Item::wdmWmImageName, stamps[i].name);
+            // A text stamp prints its text: its dialog takes none without one.
+            SetText(Item::wdmWmChar, stamps[i].kind == 1 ? stamps[i].name : u"");
             SetValue(Item::wdmWmAngle, static_cast<LONG>(10 * i));
             ASSERT_TRUE(StoSaveStamp(ctx_, static_cast<LONG>(i)));
         }
@@ -199,6 +201,7 @@ TEST_F(StampsStampTest, ANewStampStartsEmptyAndIsAddedAndStoredOnlyWhenAccepted)
                         kindInDialog = Value(Item::zdmWmKind);
                         validDefault = Value(Item::wdmWorkFuncValidDefaultStamp);
                         Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME), u"Draft");
+                        Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR), u"DRAFT");
                     },
                     [&](HWND dialog) { PlatClickWindow(GetDlgItem(dialog, accept ? IDOK : IDCANCEL)); }});
         PlatClickWindow(Item_(Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP));
@@ -216,6 +219,59 @@ TEST_F(StampsStampTest, ANewStampStartsEmptyAndIsAddedAndStoredOnlyWhenAccepted)
             EXPECT_EQ(Items(List()).size(), 6u);
             EXPECT_EQ(Selection(), 2);
             EXPECT_EQ(StoReadStampCount(ctx_), 6);
+        }
+        DestroyWindow(page_);
+    }
+}
+
+// A text stamp without its text is not taken: OK says so (message 10030, a warning), puts the
+// cursor in the text box and leaves the dialog open, for a new stamp and for one being
+// changed alike; once the text is typed, OK takes the stamp with it. Spaces are no text.
+TEST_F(StampsStampTest, TheTextStampDialogTakesNoStampWithoutItsText) {
+    struct Case {
+        WORD button;            // new text stamp, or modify the selected one
+        const char16_t* typed;  // what the text box holds at the first OK
+    };
+    const Case cases[] = {
+        {Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP, u""},
+        {Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP, u"   "},
+        {Control::QXD_IDC_EDIT_BUTTON_STAMP, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + " '" + U8(c.typed) + "'");
+        SaveTextStamps(6);
+        OpenEdit();
+        Choose(5);
+        PlatClearShownMessageBoxes();
+        bool openAfterFirstOk = false;
+        bool textFocused = false;
+        std::vector<std::u16string> shown;
+        StartSteps({[&](HWND dialog) {
+                        Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME), u"Mine");
+                        // The old text selected and deleted, then what the case types.
+                        Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR), u"");
+                        PlatPressKey(VK_DELETE);
+                        PlatTypeText(c.typed);
+                        PlatClickWindow(GetDlgItem(dialog, IDOK));
+                        openAfterFirstOk = IsWindow(dialog) && IsWindowVisible(dialog);
+                        textFocused = GetFocus() == GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR);
+                        shown = ShownTexts();
+                        Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR), u"MINE");
+                    },
+                    [&](HWND dialog) { PlatClickWindow(GetDlgItem(dialog, IDOK)); }});
+        PlatClickWindow(Item_(c.button));
+        EXPECT_TRUE(openAfterFirstOk);
+        EXPECT_TRUE(textFocused);
+        ASSERT_EQ(shown, std::vector<std::u16string>{String(10030)});
+        EXPECT_EQ(PlatShownMessageBoxes().front().style & MB_ICONWARNING, UINT{MB_ICONWARNING});
+        // Accepted with its text at the second OK.
+        const LONG row = c.button == Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP ? 6 : 5;
+        EXPECT_EQ(Selection(), row);
+        EXPECT_EQ(StoredName(row), u"Mine");
+        {
+            CfgDevmodeHistoryScope keep(ctx_);
+            ASSERT_TRUE(StoLoadStamp(ctx_, row));
+            EXPECT_EQ(TextOf(Item::wdmWmChar), u"MINE");
         }
         DestroyWindow(page_);
     }
