@@ -3,6 +3,7 @@
 #pragma once
 
 #include <platform/atomic_file.h>
+#include <platform/registry_values.h>
 #include <platform/windows.h>
 
 #include <cstddef>
@@ -53,22 +54,29 @@ inline DWORD ScriptDwordOr(const char16_t* scriptKey, const std::u16string& name
 // The number of lines "Calls" keeps.
 constexpr std::size_t kMostCallLines = 500;
 
+// Characters of "Calls" read at the first try: the log's usual length at kMostCallLines.
+constexpr std::size_t kCallsFirstRead = 1u << 14;
+
 // Adds a line to the script key's "Calls" text (the oldest lines go beyond kMostCallLines) and
-// records how much is "Outstanding".
+// records how much is "Outstanding". Every call of a stand-in is logged, so the registry is
+// asked as little as it can be: the key is opened (created only when missing), the log read
+// in one query, and both values set in one change of the hive.
 inline void AppendCall(const char16_t* scriptKey, const std::string& line, DWORD outstanding) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS &&
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
         return;
     std::u16string calls;
-    DWORD size = 0;
+    std::vector<WCHAR> text(kCallsFirstRead + 1, 0);
+    DWORD size = static_cast<DWORD>(kCallsFirstRead * sizeof(WCHAR));
     DWORD type = 0;
-    if (RegQueryValueExW(key, u"Calls", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
-        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1, 0);
-        if (RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) ==
-            ERROR_SUCCESS)
-            calls = text.data();
+    LSTATUS status = RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    if (status == ERROR_MORE_DATA) {
+        text.assign(size / sizeof(WCHAR) + 1, 0);
+        status = RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
     }
+    if (status == ERROR_SUCCESS && type == REG_SZ) calls = text.data();
     calls += std::u16string(line.begin(), line.end());
     calls += u'\n';
     // The log keeps the latest calls only: an installed printer calls its components on every
@@ -76,16 +84,12 @@ inline void AppendCall(const char16_t* scriptKey, const std::string& line, DWORD
     std::size_t lines = 0;
     for (char16_t c : calls) lines += c == u'\n';
     for (; lines > kMostCallLines; --lines) calls.erase(0, calls.find(u'\n') + 1);
-    // Each value set replaces the whole hive: "Outstanding" is set only when it changes, which
-    // on most calls it does not. It is read before "Calls" is set, while the hive read for
-    // "Calls" is still the current one.
-    DWORD recorded = 0;
-    const bool same = ReadDword(key, u"Outstanding", &recorded) && recorded == outstanding;
-    RegSetValueExW(key, u"Calls", 0, REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
-                   static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR)));
-    if (!same)
-        RegSetValueExW(key, u"Outstanding", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding),
-                       sizeof outstanding);
+    const QsvlRegValue values[] = {
+        {u"Calls", REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
+         static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR))},
+        {u"Outstanding", REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding), sizeof outstanding},
+    };
+    QsvlRegSetValuesW(key, values, 2);
     RegCloseKey(key);
 }
 

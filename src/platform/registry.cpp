@@ -5,6 +5,8 @@
 // key deleted under an open handle answers ERROR_KEY_DELETED.
 #include "keystore.h"
 
+#include <platform/registry_values.h>
+
 #include <cstring>
 #include <sys/stat.h>
 
@@ -200,6 +202,22 @@ LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DW
     KeyNode* node = nullptr;
     if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
     node->SetValue(View(lpValueName), dwType, std::span<const BYTE>(lpData, cbData));
+    return SaveHive(key.hive, tree);
+}
+
+LSTATUS WINAPI QsvlRegSetValuesW(HKEY hKey, const QsvlRegValue* values, DWORD count) {
+    OpenKey key;
+    if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+    if (!(key.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    if (values == nullptr && count != 0) return ERROR_INVALID_PARAMETER;
+    for (DWORD i = 0; i < count; ++i)
+        if (values[i].data == nullptr && values[i].size != 0) return ERROR_NOACCESS;
+    RootFileLock lock("registry-" + HiveName(key.hive));
+    KeyTree tree;
+    KeyNode* node = nullptr;
+    if (const LONG status = LoadKey(key, tree, node); status != ERROR_SUCCESS) return status;
+    for (DWORD i = 0; i < count; ++i)
+        node->SetValue(View(values[i].name), values[i].type, std::span<const BYTE>(values[i].data, values[i].size));
     return SaveHive(key.hive, tree);
 }
 

@@ -2,6 +2,8 @@
 // deletion, rights of a key handle, and the hive files other processes read.
 #include "machine_root.h"
 
+#include <platform/registry_values.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +182,55 @@ TEST_F(RegistryTest, ReadOnlyHandleCannotWrite) {
     EXPECT_EQ(RegSetValueExW(key, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_ACCESS_DENIED);
     HKEY sub = nullptr;
     EXPECT_EQ(RegCreateKeyExW(key, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+}
+
+// Several values set in one change of the hive: all of them, or none when one is refused.
+TEST_F(RegistryTest, SeveralValuesAreSetTogetherOrNotAtAll) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Many");
+    const DWORD old = 7;
+    ASSERT_EQ(RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old), 4), ERROR_SUCCESS);
+    const char16_t text[] = u"one\ntwo\n";
+    const ULONGLONG count = 9;
+    const QsvlRegValue values[] = {
+        {u"Log", REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text},
+        {u"count", REG_QWORD, reinterpret_cast<const BYTE*>(&count), sizeof count},  // replaces, type too
+        {u"Empty", REG_BINARY, nullptr, 0},
+    };
+    ASSERT_EQ(QsvlRegSetValuesW(key, values, 3), ERROR_SUCCESS);
+    HKEY reader = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Many", 0, KEY_READ, &reader), ERROR_SUCCESS);
+    for (const QsvlRegValue& v : values) {
+        SCOPED_TRACE(U8(v.name));
+        BYTE data[64] = {};
+        DWORD size = sizeof data;
+        DWORD type = 0;
+        ASSERT_EQ(RegQueryValueExW(reader, v.name, nullptr, &type, data, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, v.type);
+        EXPECT_EQ(Bytes(data, size), Bytes(v.data, v.size));
+    }
+    DWORD valueCount = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(reader, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &valueCount, nullptr,
+                               nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(valueCount, 3u);
+
+    // Refused: no data for a size, a read-only handle, a deleted key. Nothing is set.
+    const DWORD five = 5;
+    const QsvlRegValue bad[] = {
+        {u"Before", REG_DWORD, reinterpret_cast<const BYTE*>(&five), 4},
+        {u"NoData", REG_DWORD, nullptr, 4},
+    };
+    EXPECT_EQ(QsvlRegSetValuesW(key, bad, 2), ERROR_NOACCESS);
+    EXPECT_EQ(QsvlRegSetValuesW(reader, bad, 1), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(QsvlRegSetValuesW(key, nullptr, 1), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(QsvlRegSetValuesW(nullptr, bad, 1), ERROR_INVALID_HANDLE);
+    DWORD size = 4;
+    EXPECT_EQ(RegQueryValueExW(reader, u"Before", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(QsvlRegSetValuesW(key, values, 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Many"), ERROR_SUCCESS);
+    EXPECT_EQ(QsvlRegSetValuesW(key, values, 1), ERROR_KEY_DELETED);
+    RegCloseKey(reader);
     RegCloseKey(key);
 }
 
