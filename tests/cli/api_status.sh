@@ -32,7 +32,12 @@ cp paper.rec zero.rec
 printf '\0\0\0\0' | dd of=zero.rec conv=notrunc 2>/dev/null
 run 0 "status 7 set" "$QSVL" api P status set 7 zero.rec
 # Duplex (status 15): with the record's switch off the item only turns duplex off, and its type
-# word is not taken; with the switch on, a type the model does not list is refused.
+# word is not taken; with the switch on, a type the model does not list is refused. The copier
+# prints on both sides with its duplex unit, installed on the device sheet (the option list's
+# fourth row); without it the item is refused whatever it asks.
+run 1 "status 15 was refused: last error 7" "$QSVL" api P status set 15 54321
+printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 3\npress OK\n' > unit.txt
+run 0 "device sheet closed: settings accepted" "$QSVL" ui P --script unit.txt
 run 0 "status 15 on 'P'" "$QSVL" api P status get 15 --out duplex.rec
 run 0 "status 15 set" "$QSVL" api P status set 15 54321
 run 0 "status 15 on 'P'" "$QSVL" api P status get 15

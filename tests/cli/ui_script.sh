@@ -107,8 +107,10 @@ run 1 "'nothing.bin'" "$QSVL" print Fresh --devmode nothing.bin --out bad.spl
 [ -e bad.spl ] && fail "a refused device mode printed a job"
 
 # The controls step: the page or dialog shown, by its page-table name and caption, and each
-# control with the setting it is bound to and its state as a person finds it.
-printf 'open document\npage QXD_IDD_EDIT\ncontrols\ncheck QXD_IDC_EDIT_CHOICE_DUPLEX on\ncontrols\nclick 2091\ncontrols\npress Cancel\npress Cancel\n' > controls.txt
+# control with the setting it is bound to and its state as a person finds it. The copier
+# prints on both sides with its duplex unit, installed first on the device sheet (the option
+# list's fourth row).
+printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 3\npress OK\nopen document\npage QXD_IDD_EDIT\ncontrols\ncheck QXD_IDC_EDIT_CHOICE_DUPLEX on\ncontrols\nclick 2091\ncontrols\npress Cancel\npress Cancel\n' > controls.txt
 run 0 '^page QXD_IDD_EDIT in "Copier Properties"$' "$QSVL" ui Copier --script controls.txt
 grep -q '^control 3385 Button/check zdmFuncSelectDuplex visible enabled off "Print on both sides"$' out.txt ||
     { cat out.txt; fail "the duplex box is not listed off with its setting"; }

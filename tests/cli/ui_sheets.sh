@@ -29,7 +29,9 @@ for model in QSVLC4525 QSVLM4020; do
 done
 
 # Paper and two-sided printing changed through the controls, accepted with OK: the document
-# sheet's device mode carries them; the printer's stored settings do not change.
+# sheet's device mode carries them; the printer's stored settings do not change. Two-sided
+# printing needs the duplex unit, which a person installs on the device sheet's option page
+# (the option list's fourth row): refused until then.
 cat > change.txt <<'SCRIPT'
 open document
 page QXD_IDD_PRESET
@@ -38,7 +40,9 @@ page QXD_IDD_EDIT
 check QXD_IDC_EDIT_CHOICE_DUPLEX on
 press OK
 SCRIPT
-run 0 "document sheet closed: settings accepted" "$QSVL" ui QSVLC4525 --script change.txt
+run 1 "'QXD_IDC_EDIT_CHOICE_DUPLEX' is disabled" "$QSVL" ui QSVLC4525 --script change.txt
+{ printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 3\npress OK\n'; cat change.txt; } > unit.txt
+run 0 "document sheet closed: settings accepted" "$QSVL" ui QSVLC4525 --script unit.txt
 grep -q '^dmPaperSize=8$' out.txt || { cat out.txt; fail "the paper chosen is not in the committed settings"; }
 grep -q '^zdmFuncSelectDuplex=1$' out.txt || { cat out.txt; fail "two-sided printing is not in the committed settings"; }
 "$QSVL" settings QSVLC4525 > after.txt

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "api/api_frame.h"
 #include "api_session_fixture.h"
@@ -21,9 +20,10 @@
 class StatusItemsTest : public ApiSessionTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // Installs printer "P" on the parameter's model with the statements of `extra` whose
-    // setting the model does not define yet, and the installed options, and opens a session
-    // at the level.
-    void Open(int level = 16, const std::string& extra = "") {
+    // setting the model does not define yet, and opens a session at the level. The printer
+    // has the duplex unit unless told otherwise: the copier needs it for two-sided printing
+    // (the monochrome printer prints two-sided without one).
+    void Open(int level = 16, const std::string& extra = "", bool duplexUnit = true) {
         WriteModelIni(level);
         std::string text = ReferenceModelText(GetParam());
         ASSERT_FALSE(text.empty());
@@ -32,7 +32,7 @@ protected:
         printer.name = u"P";
         printer.driverName = u"QSVL Reference Driver";
         printer.dataFile = u"C:\\Models\\" + U16(GetParam());
-        printer.installedOptions = installedOptions;
+        if (duplexUnit) printer.installedOptions = {u"Duplex"};
         CreateDirectoryW(u"C:\\_qsvl", nullptr);
         HANDLE h = InstallPrinterWithModel(printer, text);
         ASSERT_NE(h, nullptr);
@@ -81,9 +81,6 @@ protected:
     void MarkLastError() { ApiSetLastError(session, 4242); }
 
     DWORD session = 0;
-    // The options "P" has installed (printer-data names): the duplex unit, which the copier
-    // needs for two-sided printing (the monochrome printer prints two-sided without one).
-    std::vector<std::u16string> installedOptions{u"Duplex"};
 };
 
 inline std::string ModelSuffix(const ::testing::TestParamInfo<const char*>& info) {

@@ -221,8 +221,7 @@ TEST_P(LayoutItemsTest, BindingDuplexTurnsTheMarginsOnInDots) {
 // printer needs no unit.
 TEST_P(LayoutItemsTest, TwoSidedNeedsTheCopiersDuplexUnit) {
     const bool copier = std::string(GetParam()) == "QSVLC4525.PPD";
-    installedOptions.clear();
-    Open();
+    Open(16, "", false);
     QsvlGroupRecord r{};
     r.version = 1;
     r.a = 3;  // long-edge binding on the left
