@@ -8,7 +8,6 @@
 
 #include "qsvl/settings.h"
 #include "device_record.h"
-#include "job_stamp.h"
 #include "path_records.h"
 #include "state_brush.h"
 #include "state_caches.h"

@@ -156,12 +156,6 @@ struct Turn {
     }
 };
 
-BYTE* PutFix(BYTE* p, POINTFIX pt) {
-    GrPut32(p, static_cast<std::uint32_t>(pt.x));
-    GrPut32(p + 4, static_cast<std::uint32_t>(pt.y));
-    return p + 8;
-}
-
 // The frame or circle around the text at one place.
 bool StrokeEffect(PrinterDevice* pdev, const GrStamp& stamp, const GrStampPlace& place, const Extent& e, LONG height) {
     const double angle = stamp.angle * kPi / 180.0;
@@ -196,35 +190,6 @@ bool ClearBehind(PrinterDevice* pdev, const GrStamp& stamp, const GrStampPlace& 
 }
 
 }  // namespace
-
-bool GrSendClosedFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
-                        const RECTL& bounds, BYTE mode) {
-    const size_t segments = curves ? points.size() / 3 : points.size();
-    const size_t need = kPathHeaderBytes + kPathSubpathHeadBytes + segments * (curves ? kPathBezierBytes : kPathLineBytes);
-    BYTE* rec = GrReserveCommand(&pdev->stream, need);
-    if (rec == nullptr) return false;
-    rec[0] = curves ? kOpPathCurves : kOpPathLines;
-    rec[1] = 0;
-    rec[2] = static_cast<BYTE>(mode | kPathClosedBit);
-    rec[3] = 0;
-    GrPut32(rec + 4, static_cast<std::uint32_t>(need));
-    GrPutRect(rec + 8, bounds);
-    GrPut32(rec + 24, static_cast<std::uint32_t>((curves ? 7 : 3) * segments + 3));
-    BYTE* p = rec + kPathHeaderBytes;
-    GrPut32(p, static_cast<std::uint32_t>(segments));
-    p = PutFix(p + 4, start);
-    for (size_t i = 0; i < segments; ++i) {
-        GrPut32(p, curves ? 1 : 0);
-        p += 4;
-        if (curves) {
-            for (size_t k = 0; k < 3; ++k) p = PutFix(p, points[3 * i + k]);
-        } else {
-            p = PutFix(p, points[i]);
-        }
-    }
-    GrTrimCommand(&pdev->stream, rec + need);
-    return true;
-}
 
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     if (settings == nullptr || stamp == nullptr) return false;

@@ -95,12 +95,6 @@ LONG GrStampLineWidth(LONG height);
 // fills stamp->advances; false (advances left empty) when the font cannot be had.
 bool GrMeasureStamp(GrStamp* stamp);
 
-// A closed figure as one path record, in dots of the printable area: the start and then lines
-// to each point, or Bezier curves through each three points; mode is a path mode
-// (kPathStroke, kPathFillWinding...). False when the record cannot be added.
-bool GrSendClosedFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
-                        const RECTL& bounds, BYTE mode);
-
 // The job's stamp: false when the stamp is off, of no known kind, or a text stamp without text.
 bool GrReadStamp(SettingsContext* settings, GrStamp* stamp);
 // Whether the stamp is printed on page n (counted from 1): within its pages, and on a front

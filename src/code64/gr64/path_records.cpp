@@ -237,3 +237,42 @@ DWORD GrEncodeGlyphPath(PrinterDevice*, PATHOBJ* path, BOOL* closed, BYTE* buffe
     if (closed != nullptr) *closed = pp.closed ? TRUE : FALSE;
     return static_cast<DWORD>((need + 3) & ~3ull);
 }
+
+namespace {
+
+BYTE* PutFix(BYTE* p, POINTFIX pt) {
+    GrPut32(p, static_cast<std::uint32_t>(pt.x));
+    GrPut32(p + 4, static_cast<std::uint32_t>(pt.y));
+    return p + 8;
+}
+
+}  // namespace
+
+bool GrSendClosedFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
+                        const RECTL& bounds, BYTE mode) {
+    const size_t segments = curves ? points.size() / 3 : points.size();
+    const size_t need = kPathHeaderBytes + kPathSubpathHeadBytes + segments * (curves ? kPathBezierBytes : kPathLineBytes);
+    BYTE* rec = GrReserveCommand(&pdev->stream, need);
+    if (rec == nullptr) return false;
+    rec[0] = curves ? kOpPathCurves : kOpPathLines;
+    rec[1] = 0;
+    rec[2] = static_cast<BYTE>(mode | kPathClosedBit);
+    rec[3] = 0;
+    GrPut32(rec + 4, static_cast<std::uint32_t>(need));
+    GrPutRect(rec + 8, bounds);
+    GrPut32(rec + 24, static_cast<std::uint32_t>((curves ? 7 : 3) * segments + 3));
+    BYTE* p = rec + kPathHeaderBytes;
+    GrPut32(p, static_cast<std::uint32_t>(segments));
+    p = PutFix(p + 4, start);
+    for (size_t i = 0; i < segments; ++i) {
+        GrPut32(p, curves ? 1 : 0);
+        p += 4;
+        if (curves) {
+            for (size_t k = 0; k < 3; ++k) p = PutFix(p, points[3 * i + k]);
+        } else {
+            p = PutFix(p, points[i]);
+        }
+    }
+    GrTrimCommand(&pdev->stream, rec + need);
+    return true;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include <platform/winddi.h>
 #include <platform/windows.h>
@@ -51,3 +52,9 @@ BYTE* GrAllocPathPoints(PrinterDevice* pdev, ULONG curves);
 // 1 when the driver takes the path on as it is: always without the simplify setting,
 // otherwise when it has at most 5000 curves.
 DWORD GrIsSimplePath(PrinterDevice* pdev, PATHOBJ* path);
+// A closed figure as one path record, in dots of the printable area: the start and then lines
+// to each point, or Bezier curves through each three points; mode is a path mode
+// (kPathStroke, kPathFillWinding...). False when the record cannot be added.
+bool GrSendClosedFigure(PrinterDevice* pdev, POINTFIX start, const std::vector<POINTFIX>& points, bool curves,
+                        const RECTL& bounds, BYTE mode);
+
