@@ -67,6 +67,13 @@ protected:
         return h;
     }
     HANDLE AddReferencePrinter(const char* model) { return AddPrinter(ReferenceModel(model)); }
+    // Marks an option installed on the printer as the device sheet stores it (u"Duplex" the
+    // duplex unit); false when the printer data cannot be written.
+    static bool InstallOption(HANDLE printer, const std::u16string& option) {
+        DWORD installed = 1;
+        return SetPrinterDataW(printer, const_cast<LPWSTR>(option.c_str()), REG_DWORD,
+                               reinterpret_cast<BYTE*>(&installed), sizeof installed) == ERROR_SUCCESS;
+    }
 
     // A public device mode naming only the given fields.
     static DEVMODEW PublicDevmode(DWORD fields, SHORT orientation, SHORT paperSize, SHORT quality, SHORT color) {

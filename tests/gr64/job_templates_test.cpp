@@ -125,7 +125,9 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
     DEVMODEW dm = PublicDevmode(DM_ORIENTATION | DM_COPIES | DM_DUPLEX, DMORIENT_LANDSCAPE, 0, 0, 0);
     dm.dmCopies = 3;
     dm.dmDuplex = DMDUP_VERTICAL;
-    Pdev p = Enable(AddReferencePrinter("QSVLC4525.PPD"), &dm);
+    HANDLE printer = AddReferencePrinter("QSVLC4525.PPD");
+    ASSERT_TRUE(InstallOption(printer, u"Duplex"));  // the copier prints two-sided only with its unit
+    Pdev p = Enable(printer, &dm);
     ASSERT_NE(p.record, nullptr);
     EXPECT_EQ(Expand(p.record->settings, GrExpandJobHeader), std::string(kUel) +
                                                                  "@PJL COMMENT QSVL C4525\n"
