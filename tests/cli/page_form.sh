@@ -12,10 +12,11 @@ WORK=$2
 SOURCE=$3
 . "$SOURCE/tests/cli/case_lib.sh"
 
-# The page form node in front of the printer commands, its line in front of the device fonts.
-# Each form's own text names the form, so that it differs from the words of every language.
+# The reference copier, whose job header carries the page form while page numbers are printed,
+# with its page-form node replaced: each form's own text names the form, so that it differs
+# from the words of every language.
 awk '
-/^\*% Printer commands\./ && !node {
+/^\*OpenUI \*QXD_IDC_HF_CHOICE_PAGE_FORM: PickOne$/ {
     print "*OpenUI *QXD_IDC_HF_CHOICE_PAGE_FORM: PickOne"
     print "*DefaultQXD_IDC_HF_CHOICE_PAGE_FORM: IDS_HF_PAGE_FORM_ALPHABET"
     print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_ALPHABET: \"ALPHABET\""
@@ -24,12 +25,10 @@ awk '
     print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_NUMONLY: \"NUMONLY\""
     print "*QXD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_CHAR: \"CHAR\""
     print "*OptionCommand: { \"@PJL SET HFPAGEFORM=%\"\" \"%\"<0A>\" }"
-    print "*CloseUI: *QXD_IDC_HF_CHOICE_PAGE_FORM"
-    print "*%"
-    node = 1
+    skip = 1
 }
-/^  Type : FontType$/ { print "  Type : GroupType QXD_IDC_HF_CHOICE_PAGE_FORM" }
-{ print }
+skip && /^\*CloseUI: \*QXD_IDC_HF_CHOICE_PAGE_FORM$/ { skip = 0 }
+!skip { print }
 ' "$SOURCE/models/QSVLC4525.PPD" > QSVLPF.PPD
 cp "$SOURCE/models/QXDRV2.ini" "$SOURCE/models/QXINST.INI" .
 run 0 "every statement taken" "$QSVL" model check "$WORK/QSVLPF.PPD"
@@ -62,8 +61,9 @@ check() {
     sed -n '/^block 0xF3 job-header at 0 /,/^block 0xF3 job-header at [1-9]/p' out.txt | grep -q 'HFPAGEFORM' ||
         { cat out.txt; fail "$1 form $2: the line is not in the job header"; }
 }
-# The printer's stored 0 names no form of the model: no line.
-[ "$(setting zdmHFPageForm)" = 0 ] || fail "zdmHFPageForm is $(setting zdmHFPageForm) on a new printer"
+# A new printer has the model's first form but prints no page numbers: no line.
+[ "$(setting zdmHFPageForm)" = 1 ] || fail "zdmHFPageForm is $(setting zdmHFPageForm) on a new printer"
+[ "$(setting zdmHFFuncSelectPage)" = 0 ] || fail "page numbers are on on a new printer"
 check P 0 ""
 # Each stored value of zdmHFPageForm: "Page 1", "- 1 -", "P. 1", "1" and "1 page"; the first,
 # third and fifth have words of the printer's language, the others keep the model's text.

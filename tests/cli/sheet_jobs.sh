@@ -353,7 +353,7 @@ row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-li
 # A two-sided job carries the stamp on the front sides only, unless "Both sides of the sheet" is
 # ticked in its dialog; "Repeat over the page" repeats even the built-in stamp, as large as half
 # the page, over the whole page.
-row stamp_front_sides_C  C "-" "doc; $DUPLEX; $STAMP; press OK; print job.spl --pages 4" \
+row stamp_front_sides_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $STAMP; press OK; print job.spl --pages 4" \
     "DUPLEX=ON stamp-pages=Confidential:1,3"
 row stamp_both_sides_M   M "-" "doc; $DUPLEX; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_2PLANEPRINT on; press OK; press OK; print job.spl --pages 4" \
     "DUPLEX=ON stamp-pages=Confidential:1,2,3,4"

@@ -16,7 +16,7 @@
 
 namespace {
 
-using ColourItemsTest = StatusItemsTest;
+using ColourItemsTest = ModelStatusItemsTest;
 QSVL_ON_BOTH_MODELS(ColourItemsTest);
 
 TEST_P(ColourItemsTest, AllPlanesOffIsRefused) {
@@ -63,7 +63,7 @@ TEST_P(ColourItemsTest, AdjustmentByObjectWritesTheObjectsVariant) {
     EXPECT_EQ(Set(QSVL_STATUS_COLOUR_MODE, r), -1);
 }
 
-using FileItemsTest = StatusItemsTest;
+using FileItemsTest = ModelStatusItemsTest;
 QSVL_ON_BOTH_MODELS(FileItemsTest);
 
 // A settings file under the printer's name section with a name and a two-line comment.
@@ -223,7 +223,7 @@ TEST_P(FileItemsTest, LoadShareWithoutAnAvailableRowIsRefused) {
     EXPECT_EQ(Set(QSVL_STATUS_LOAD_SHARE, r), -1);
 }
 
-using DriverInfoTest = StatusItemsTest;
+using DriverInfoTest = ModelStatusItemsTest;
 QSVL_ON_BOTH_MODELS(DriverInfoTest);
 
 TEST_P(DriverInfoTest, VersionsAndUnknownSubCodes) {

@@ -17,7 +17,7 @@
 #include "test_paths.h"
 #include "test_printers.h"
 
-class StatusItemsTest : public ApiSessionTest, public ::testing::WithParamInterface<const char*> {
+class ModelStatusItemsTest : public ApiSessionTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // Installs printer "P" on the parameter's model with the statements of `extra` whose
     // setting the model does not define yet, and opens a session at the level. The printer

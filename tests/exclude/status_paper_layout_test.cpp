@@ -44,7 +44,7 @@ constexpr char kMarginModel[] = R"(
 
 DWORD Dots(DWORD tenthMm) { return CfgUserUnitsToDots(kUnitTenthMm, tenthMm, kMasterUnitsPerInch); }
 
-using PaperItemsTest = StatusItemsTest;
+using PaperItemsTest = ModelStatusItemsTest;
 QSVL_ON_BOTH_MODELS(PaperItemsTest);
 
 // A custom paper comes in display units: metric units are the public 0.1 mm as they are,
@@ -194,7 +194,7 @@ TEST_P(PaperItemsTest, ASetResolutionOutlastsTheModelsRulesAndTheCodeFollowsIt) 
     EXPECT_EQ(Value(Item::zdmDstResolutionBoth), code600);
 }
 
-using LayoutItemsTest = StatusItemsTest;
+using LayoutItemsTest = ModelStatusItemsTest;
 QSVL_ON_BOTH_MODELS(LayoutItemsTest);
 
 TEST_P(LayoutItemsTest, BindingDuplexTurnsTheMarginsOnInDots) {

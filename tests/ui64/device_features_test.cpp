@@ -145,7 +145,7 @@ protected:
     void PutRaw(WORD id, LONG v) { CfgSetItemValue(ctx_, id, static_cast<ULONG_PTR>(v)); }
     void SetUp() override {
         DeviceFeaturesTest::SetUp();
-        UseModel(Model("QSVLC4525.PPD"));
+        UseModel(Model("QSVLC4525.PPD"), {u"Duplex"});  // two-sided printing needs the copier's unit
     }
     HWND OpenPortraitPresetPage() {
         PutRaw(Item::dmOrientation, 1);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/prsht.h>
@@ -125,14 +126,16 @@ protected:
         text += "\n*OpenUI *" + name + ": Boolean\n*Default" + name + ": True\n*CloseUI: *" + name + "\n";
         AddExclusiveRow(text, name + " NULL NULL NULL NULL " + transact + " NULL NULL");
     }
-    // Installs a printer on the model text and opens the context on it in place of the fixture's.
-    void UseModel(const std::string& text) {
+    // Installs a printer on the model text, with the options named installed (u"Duplex" the
+    // duplex unit), and opens the context on it in place of the fixture's.
+    void UseModel(const std::string& text, std::vector<std::u16string> installedOptions = {}) {
         UiReleaseContextMode(ctx_, 0);
         ClosePrinter(printer_);
         TestPrinter printer;
         printer.name = kPathsPrinter;
         printer.driverName = u"QSVL Reference Driver";
         printer.dataFile = u"C:\\Models\\PATHS.PPD";
+        printer.installedOptions = std::move(installedOptions);
         HANDLE h = InstallPrinterWithModel(printer, text);
         ASSERT_NE(h, nullptr);
         ClosePrinter(h);

@@ -57,6 +57,10 @@ protected:
 // The change button opens the document pages at the layout page; the sheet's extra button
 // saves the settings changed there as a new preset, which becomes the current preset.
 TEST_F(PresetPathsTest, ChangeSheetSavesTheChangesAsANewPresetThatBecomesCurrent) {
+    // The copier with its duplex unit: the change sheet's steps tick two-sided printing.
+    UseModel(ReferenceModelText("QSVLC4525.PPD"), {u"Duplex"});
+    if (HasFatalFailure()) return;
+    ReadPlaces();
     // A set-up printer lists its default preset in slot 0.
     MakeDefaultPreset();
     const int before = Count();
