@@ -208,6 +208,23 @@ protected:
         PathsTest::SetUp();
         ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
     }
+    // Walks the document sheet (turned to landscape on the way) and the device sheet, each
+    // finding a failure; the marks seen on both. `fresh`: nothing is locked, so each mark must
+    // explain a greyed control.
+    int WalkBothSheets(bool fresh, const std::string& note) {
+        int marks = 0;
+        for (bool document : {true, false}) {
+            LockWalk walk;
+            walk.turn = document;
+            walk.fresh = fresh;
+            walk.sheet = std::string(GetParam().file) + (document ? " document" : " device") + note;
+            sheet_show::ShowSheet(printer_, kModulePrinter, document, LockWalkHook, &walk);
+            EXPECT_TRUE(walk.done) << walk.sheet;
+            for (const std::string& f : walk.findings) ADD_FAILURE() << f;
+            marks += walk.marks;
+        }
+        return marks;
+    }
 };
 
 TEST_P(LockMarksTest, EveryLockMarkSitsOnceBesideItsShownControl) {
@@ -235,35 +252,14 @@ TEST_P(LockMarksTest, EveryLockMarkSitsOnceBesideItsShownControl) {
     UiReleaseContextMode(ctx_, 0);
     ctx_ = nullptr;
 
-    int marks = 0;
-    for (bool document : {true, false}) {
-        LockWalk walk;
-        walk.turn = document;
-        walk.sheet = std::string(GetParam().file) + (document ? " document" : " device");
-        sheet_show::ShowSheet(printer_, kModulePrinter, document, LockWalkHook, &walk);
-        EXPECT_TRUE(walk.done) << walk.sheet;
-        for (const std::string& f : walk.findings) ADD_FAILURE() << f;
-        marks += walk.marks;
-    }
-    EXPECT_GT(marks, 0) << "the locked settings show no lock mark anywhere";
+    EXPECT_GT(WalkBothSheets(false, ""), 0) << "the locked settings show no lock mark anywhere";
 }
 
 TEST_P(LockMarksTest, OnAFreshPrinterEachMarkExplainsAGreyedControl) {
     UiReleaseContextMode(ctx_, 0);
     ctx_ = nullptr;
-    int marks = 0;
-    for (bool document : {true, false}) {
-        LockWalk walk;
-        walk.turn = document;
-        walk.fresh = true;
-        walk.sheet = std::string(GetParam().file) + (document ? " document" : " device") + " (nothing locked)";
-        sheet_show::ShowSheet(printer_, kModulePrinter, document, LockWalkHook, &walk);
-        EXPECT_TRUE(walk.done) << walk.sheet;
-        for (const std::string& f : walk.findings) ADD_FAILURE() << f;
-        marks += walk.marks;
-    }
     // The document sheet's page order and binding edge are greyed until their functions are on.
-    EXPECT_GT(marks, 0) << "no greyed control shows its mark";
+    EXPECT_GT(WalkBothSheets(true, " (nothing locked)"), 0) << "no greyed control shows its mark";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, LockMarksTest,
