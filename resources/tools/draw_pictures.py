@@ -30,8 +30,11 @@ shows around the picture.
   value names (ids of the bitmap module whose picture-table rows centre them): posters and signs 6909,
   print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913; and
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
-  its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
-  and shift 6917 and the two sides with their margins 6918.
+  its copy 6915 and the copy that shows the hidden text 6916, the previews beside them of the
+  printed sheet 6919 and of its copy with the hidden word standing out 6920, the page with its
+  binding margin and shift 6917 and the two sides with their margins 6918.
+- The masking patterns of the copy-protection dialog's pattern list (dots 6921, lines 6922,
+  waves 6923, checks 6924) are 16 x 14, the item picture size of that list.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module, the others into OUTPUT_FOLDER. A
@@ -85,6 +88,8 @@ SMALL_PICTURES = {
     7001: ("check off", 13, 13), 7002: ("check off grey", 13, 13), 7003: ("check on", 13, 13),
     7004: ("check on grey", 13, 13), 6193: ("portrait", 13, 13), 6194: ("landscape", 13, 13),
     7006: ("lock", 18, 18),
+    6921: ("mask dots", 16, 14), 6922: ("mask lines", 16, 14), 6923: ("mask waves", 16, 14),
+    6924: ("mask checks", 16, 14),
 }
 
 # Pictures of the value pictures beside the page choices, 32 x 32, named by the
@@ -118,6 +123,7 @@ MODE_PICTURES = {
     6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
     6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
     6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
+    6919: ("6919", "printedsheet"), 6920: ("6920", "copiedsheet"),
 }
 MODE_SIZE = (32, 32)
 
@@ -358,6 +364,25 @@ def draw_small(kind, width, height):
             # A tick: down from (3, 6) to (5, 8), then up to (9, 4), two pixels thick.
             for x, y in [(3, 6), (4, 7), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4)]:
                 c.rect(x, y, x + 1, y + 2, tick)
+        return c
+    if kind.startswith("mask"):
+        # A masking pattern as a swatch of the printed page: a framed white square filled
+        # with the pattern's dots, slanting lines, waves or checks.
+        c.rect(1, 0, 15, 14, PAPER)
+        c.frame(1, 0, 15, 14, EDGE)
+        pattern = kind.split()[1]
+        for y in range(1, 13):
+            for x in range(2, 14):
+                if pattern == "dots":
+                    on = y % 3 == 2 and (x + (y // 3) % 2 * 1) % 3 == 0
+                elif pattern == "lines":
+                    on = (x + y) % 4 == 0
+                elif pattern == "waves":
+                    on = y % 4 == (0, 1, 2, 1)[x % 4]
+                else:
+                    on = ((x - 2) // 3 + (y - 1) // 3) % 2 == 0
+                if on:
+                    c.dot(x, y, INK)
         return c
     if kind == "lock":
         # The shackle: an arch of steel over the body.
@@ -677,6 +702,31 @@ def draw_mode(kind, width, height):
                 c.dot(x, y, SHADE)
         for i in range(14):
             c.rect(9 + i, 24 - i, 11 + i, 26 - i, RED)
+    elif kind in ("printedsheet", "copiedsheet"):
+        # The previews beside them: the sheet as printed, its heading and text with the
+        # pattern too faint to see; and its copy, greyer, with the hidden word in large
+        # letters standing out of the pattern in the middle of the page.
+        copy = kind == "copiedsheet"
+        text = SHADE if copy else MARK
+        page(5, 1, 27, 31)
+        for y in range(3, 30, 3):
+            for x in range(7 + (y % 6) // 3, 26, 2):
+                c.dot(x, y, SHADE if copy else (236, 236, 236))
+        c.rect(8, 4, 20, 6, text)
+        for y in range(8, 29, 3):
+            if copy and 12 <= y <= 21:
+                continue
+            c.rect(8, y, 24, y + 1, text)
+        if copy:
+            # "COPY" in letters of 3 x 5 pixels, each stroke two pixels wide.
+            glyphs = {"C": ["###", "#..", "#..", "#..", "###"], "O": ["###", "#.#", "#.#", "#.#", "###"],
+                      "P": ["###", "#.#", "###", "#..", "#.."], "Y": ["#.#", "#.#", "###", ".#.", ".#."]}
+            c.rect(7, 12, 26, 23, PAPER)
+            for i, letter in enumerate("COPY"):
+                for row, bits in enumerate(glyphs[letter]):
+                    for col, bit in enumerate(bits):
+                        if bit == "#":
+                            c.rect(7 + i * 5 + col, 13 + row * 2, 8 + i * 5 + col, 15 + row * 2, RED)
     elif kind == "simplexmargin":
         # A page with the binding margin on its left, the text moved right of it.
         page()

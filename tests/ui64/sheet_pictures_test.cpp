@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
+#include "controls/fixed_choices.h"
 #include "controls/page_preview.h"
 #include "drawn_rows.h"
 #include "controls/picture_kinds.h"
@@ -107,6 +108,10 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
                            6910u, 6911u, 6912u, 6913u})
         EXPECT_EQ(ids.count(id), 1u) << id;
     for (const DWORD id : {6136u, 6145u, 6146u}) EXPECT_EQ(ids.count(id), finisher ? 1u : 0u) << id;
+    // The copy-protection dialog: the printed page, its copy and their previews (the masking
+    // patterns' pictures are checked where their list draws them).
+    for (const DWORD id : {6914u, 6915u, 6916u, 6919u, 6920u})
+        EXPECT_EQ(ids.count(id), 1u) << id;
 
     for (const DWORD id : ids) {
         const LONG kind = UiGetPictureModuleKind(id);
@@ -143,7 +148,7 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
 // picture at the row's left, the row's background everywhere else (no black block).
 TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) {
     int listsSeen = 0;
-    for (const WORD pageId : {Page::QXD_IDD_EDIT, Page::QXD_IDD_FINISH}) {
+    for (const WORD pageId : {Page::QXD_IDD_EDIT, Page::QXD_IDD_FINISH, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT}) {
         HWND page = OpenSheetPage(pageId);
         ASSERT_NE(page, nullptr) << pageId;
         PageEntry* entries = Page(pageId);
@@ -163,6 +168,16 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
             if (count == 0) continue;  // the model offers nothing: a list the refresh hides
             ++listsSeen;
             for (int row = 0; row < count; ++row) {
+                // The row's picture loads from the module its id belongs to.
+                const auto value = static_cast<DWORD>(SendMessageW(list, LB_GETITEMDATA, row, 0));
+                const DWORD picture = UiChoicePicture(&entry, value);
+                ASSERT_NE(picture, 0u) << entry.controlId << " row " << row;
+                const LONG module = UiGetPictureModuleKind(picture);
+                ASSERT_NE(module, -1) << picture;
+                HANDLE image = LoadImageW(module == 0 ? CfgLoadStringModule(ctx_) : UiLoadBitmapModule(ctx_),
+                                          MAKEINTRESOURCEW(picture), IMAGE_BITMAP, 0, 0, 0);
+                EXPECT_NE(image, nullptr) << picture;
+                if (image != nullptr) DeleteObject(image);
                 for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
                     const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, state,
                                                                  client.right, height);
@@ -190,8 +205,9 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
         DestroyWindow(frame_);
         frame_ = nullptr;
     }
-    // Pages per sheet and binding edges; on the copier staples and punch holes as well.
-    EXPECT_EQ(listsSeen, std::string(GetParam()) == "QSVLC4525.PPD" ? 4 : 2);
+    // Pages per sheet, binding edges and the copy protection's masking patterns; on the copier
+    // staples and punch holes as well.
+    EXPECT_EQ(listsSeen, std::string(GetParam()) == "QSVLC4525.PPD" ? 5 : 3);
 }
 
 // The lock marks beside the disabled lists of the Edit page draw the padlock over the page's

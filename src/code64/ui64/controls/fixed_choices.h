@@ -18,5 +18,9 @@ std::vector<DWORD> UiFixedChoiceValues(const ControlEntry* entry);
 // The caption string of a code of the entry's setting; the code itself when the table has no
 // row for it (a value id of a model's list is its own caption).
 DWORD UiChoiceCaption(const ControlEntry* entry, DWORD value);
+// The picture a picture list draws beside a code of the entry's setting: the table's picture
+// for a fixed choice (0 when it has none), else the value itself (a value id of a model's list
+// is its own picture).
+DWORD UiChoicePicture(const ControlEntry* entry, DWORD value);
 // Whether the setting's lists take their choices from the table.
 bool UiHasFixedChoices(WORD itemId);

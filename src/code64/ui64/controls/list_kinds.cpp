@@ -233,7 +233,8 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
             UiFrameState& frame = ctx->work->frame;
             const DWORD kept = frame.pictureBackground;
             frame.pictureBackground = background;
-            UiComposePicture(ctx, page, entry, d->hDC, &square, 0, 0, value, kComposePictureList, 0);
+            if (const DWORD picture = UiChoicePicture(entry, value))
+                UiComposePicture(ctx, page, entry, d->hDC, &square, 0, 0, picture, kComposePictureList, 0);
             frame.pictureBackground = kept;
             if (text[0] != 0) {
                 SetBkColor(d->hDC, background);
