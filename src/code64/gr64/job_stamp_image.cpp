@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "device_record.h"
 #include "image_blt.h"
 #include "image_encode.h"
 #include "state_caches.h"
-#include "state_clip.h"
 
 namespace {
 
@@ -147,10 +148,43 @@ void GrReportStampProblem(const GrStamp& stamp, LONG page, const std::string& wh
     OutputDebugStringW(reinterpret_cast<LPCWSTR>(line.c_str()));
 }
 
-std::size_t GrStampImageCopies(std::uint64_t bytesEach, std::size_t places) {
-    if (places == 0) return 0;
-    return static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(kGrTiledImageBytes / std::max<std::uint64_t>(bytesEach, 1), 1, places));
+std::size_t GrStampImageCopies(const std::vector<std::uint64_t>& bytes) {
+    std::uint64_t sum = 0;
+    std::size_t n = 0;
+    for (const std::uint64_t b : bytes) {
+        // Compared as what is left, so that no sum of large copies wraps round.
+        if (n > 0 && b > kGrTiledImageBytes - std::min(sum, kGrTiledImageBytes)) break;
+        sum += std::min(b, kGrTiledImageBytes);
+        ++n;
+    }
+    return n;
+}
+
+bool GrStampCopyOnArea(LONG x, LONG y, LONG width, LONG height, LONG pixelsWide, LONG pixelsHigh, LONG areaWidth,
+                       LONG areaLength, GrStampCopyPart* out) {
+    if (out == nullptr || width <= 0 || height <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    // One direction: the copy starts at `at` and is `size` dots long for `pixels` pixels; the
+    // area runs from 0 to `area`. Pixel p covers the dots from at + p * size / pixels on.
+    struct Span {
+        LONG first, last, from, to;  // pixels [first, last), dots [from, to)
+    };
+    auto cut = [](std::int64_t at, std::int64_t size, std::int64_t pixels, std::int64_t area, Span* span) {
+        const std::int64_t shows = std::max<std::int64_t>(at, 0) - at;   // dots of the copy before the area
+        const std::int64_t ends = std::min<std::int64_t>(at + size, area) - at;
+        if (ends <= shows) return false;
+        const std::int64_t first = shows * pixels / size;
+        const std::int64_t last = std::min<std::int64_t>((ends * pixels + size - 1) / size, pixels);
+        span->first = static_cast<LONG>(first);
+        span->last = static_cast<LONG>(last);
+        span->from = static_cast<LONG>(at + first * size / pixels);
+        span->to = static_cast<LONG>(at + (last * size + pixels - 1) / pixels);
+        return true;
+    };
+    Span across{}, down{};
+    if (!cut(x, width, pixelsWide, areaWidth, &across) || !cut(y, height, pixelsHigh, areaLength, &down)) return false;
+    out->pixels = {across.first, down.first, across.last, down.last};
+    out->dots = {across.from, down.from, across.to, down.to};
+    return true;
 }
 
 LONG GrFirstStampPage(const GrStamp& stamp) {
@@ -178,23 +212,52 @@ BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
     stamp.imageHeight = std::max<LONG>(1, static_cast<LONG>(std::lround(h * fit)));
     const std::vector<GrStampPlace> places =
         GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, pdev->resolution);
-    if (places.empty()) return TRUE;
-    const std::size_t copies = GrStampImageCopies(
-        static_cast<std::uint64_t>(bitmap.stride) * static_cast<std::uint64_t>(bitmap.height), places.size());
-    if (GrSelectClip(pdev, nullptr) == -1 || !GrSetRop(pdev, kRopCopy)) return FALSE;
+    // The part of each copy on the printable area, and the bytes of pixels it sends.
+    std::vector<GrStampCopyPart> parts;
+    std::vector<std::uint64_t> bytes;
+    for (const GrStampPlace& p : places) {
+        GrStampCopyPart part{};
+        if (!GrStampCopyOnArea(p.x, p.y, stamp.imageWidth, stamp.imageHeight, bitmap.width, bitmap.height,
+                               pdev->printWidthDots, pdev->printLengthDots, &part))
+            continue;
+        parts.push_back(part);
+        bytes.push_back(static_cast<std::uint64_t>(GrImageRowBytes(kImageDepth24, static_cast<DWORD>(
+                            part.pixels.right - part.pixels.left))) *
+                        static_cast<std::uint64_t>(part.pixels.bottom - part.pixels.top));
+    }
+    if (parts.empty()) return TRUE;
+    const std::size_t copies = GrStampImageCopies(bytes);
+    if (GrSelectStampClip(pdev, stamp) == -1 || !GrSetRop(pdev, kRopCopy)) return FALSE;
+    std::vector<BYTE> cut;
     for (std::size_t i = 0; i < copies; ++i) {
-        const GrStampPlace& p = places[i];
+        const GrStampCopyPart& part = parts[i];
+        const LONG wide = part.pixels.right - part.pixels.left, high = part.pixels.bottom - part.pixels.top;
         GrImageData image;
-        image.x = p.x;
-        image.y = p.y;
-        image.width = stamp.imageWidth;
-        image.height = stamp.imageHeight;
-        image.pixelsPerRow = static_cast<DWORD>(bitmap.width);
-        image.rows = static_cast<DWORD>(bitmap.height);
+        image.x = part.dots.left;
+        image.y = part.dots.top;
+        image.width = part.dots.right - part.dots.left;
+        image.height = part.dots.bottom - part.dots.top;
+        image.pixelsPerRow = static_cast<DWORD>(wide);
+        image.rows = static_cast<DWORD>(high);
         image.format = kImageDepth24;
-        image.pixels = bitmap.rows.data();
-        image.stride = bitmap.stride;
         image.bottomUp = false;
+        if (wide == bitmap.width && high == bitmap.height) {
+            image.pixels = bitmap.rows.data();
+            image.stride = bitmap.stride;
+        } else {
+            // A copy cut at the area's edges sends the pixels that show, as rows of their own
+            // (a record's rows are read whole, padding included, from where they start).
+            const auto stride = static_cast<std::size_t>(GrImageRowBytes(kImageDepth24, static_cast<DWORD>(wide)));
+            cut.assign(stride * static_cast<std::size_t>(high), 0);
+            for (LONG r = 0; r < high; ++r)
+                std::memcpy(cut.data() + stride * static_cast<std::size_t>(r),
+                            bitmap.rows.data() + static_cast<std::size_t>(bitmap.stride) *
+                                                     static_cast<std::size_t>(part.pixels.top + r) +
+                                3 * static_cast<std::size_t>(part.pixels.left),
+                            3 * static_cast<std::size_t>(wide));
+            image.pixels = cut.data();
+            image.stride = static_cast<LONG>(stride);
+        }
         if (!GrSendImageRecord(pdev, image)) return FALSE;
     }
     return TRUE;
