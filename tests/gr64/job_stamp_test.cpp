@@ -856,6 +856,42 @@ TEST_F(StampJobTest, AnImageStampPrintsItsBitmapOrSaysWhyNot) {
     }
 }
 
+// An opaque image stamp covers the page with all its pixels (a plain copy); one that is not
+// opaque is multiplied into the page (source and destination), so that the page shows through
+// its white.
+TEST_F(StampJobTest, AnImageStampCoversThePageOnlyWhenOpaque) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\logo.bmp", Bmp(96, 48, 24, 0x2040C0)));
+    struct Row {
+        LONG opaque;
+        LONG position;
+        const char* rop;
+    };
+    const Row rows[] = {
+        {0, kStampCentre, "rop=0x88"},
+        {1, kStampCentre, "rop=0xCC"},
+        {0, kStampTopLeft | kStampTiled, "rop=0x88"},
+        {1, kStampTopLeft | kStampTiled, "rop=0xCC"},
+    };
+    const size_t base = ImageRecords(Print(printer, {}, 1)).at(0).size();
+    for (const Row& r : rows) {
+        SCOPED_TRACE("opaque " + std::to_string(r.opaque) + " position " + std::to_string(r.position));
+        StoredStamp stamp{u"", r.position, 0, 0, 0};
+        stamp.kind = kStampKindImage;
+        stamp.file = u"C:\\_qsvl\\logo.bmp";
+        stamp.opaque = r.opaque;
+        const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        const auto pages = ImageRecords(text);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_GT(pages[0].size(), base) << text;
+        // The raster operation in force at the stamp's first image record.
+        const std::string before = text.substr(0, text.find(pages[0][base]));
+        const size_t rop = before.rfind(" 0x31 rop ");
+        ASSERT_NE(rop, std::string::npos) << before;
+        EXPECT_EQ(before.substr(rop + 10, 8), r.rop) << before.substr(rop);
+    }
+}
+
 // An overlay's file holds a form the printer keeps, in a format the driver does not read: the
 // pages print without it and the job's output says so, or says the file is missing.
 TEST_F(StampJobTest, AnOverlayIsReportedAndThePagesPrint) {

@@ -213,6 +213,7 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     }
     s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
     if (s.widthPercent <= 0) s.widthPercent = 100;
+    s.opaque = Stored(settings, Item::wdmWmOpaque, 0) != 0;
     if (s.kind != kStampKindText) {
         // The overlay dialog names its file in the overlay path; the image stamp's file (and an
         // overlay of an older list) is the stamp's image file.
@@ -234,7 +235,6 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     s.colour = StampColour(settings);
     const LONG effect = Stored(settings, Item::wdmWmEffect, kStampEffectNone);
     s.effect = effect >= kStampEffectNone && effect <= kStampEffectOutline ? effect : kStampEffectNone;
-    s.opaque = Stored(settings, Item::wdmWmOpaque, 0) != 0;
     *stamp = std::move(s);
     return true;
 }

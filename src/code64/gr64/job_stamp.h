@@ -62,7 +62,9 @@ struct GrStamp {
     DWORD colour = 0;              // engine colour (red in the low byte), the density applied
     LONG effect = kStampEffectNone;
     // An opaque stamp clears the box behind its text (and inside its frame or circle) to white
-    // before the letters are drawn: the page's drawing does not show through it.
+    // before the letters are drawn, and an opaque image covers the page with all its pixels:
+    // the page's drawing does not show through them. A stamp that is not opaque is drawn over
+    // the page: an image's pixels are multiplied into it, so that its white leaves it as it is.
     bool opaque = false;
     // The advance of each character in character heights at 100 % width, as the font gives
     // it (GrMeasureStamp); empty: 0.6 of the height for every character.

@@ -24,6 +24,8 @@ constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kCompressionNone = 0;
 constexpr BYTE kRopCopy = 0xCC;
+// Source AND destination: the picture multiplied into the page.
+constexpr BYTE kRopMultiply = 0x88;
 // Screen pictures carry no resolution of their own; they print as the screen shows them.
 constexpr double kDefaultPixelsPerInch = 96.0;
 
@@ -227,7 +229,8 @@ BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
     }
     if (parts.empty()) return TRUE;
     const std::size_t copies = GrStampImageCopies(bytes);
-    if (GrSelectStampClip(pdev, stamp) == -1 || !GrSetRop(pdev, kRopCopy)) return FALSE;
+    if (GrSelectStampClip(pdev, stamp) == -1 || !GrSetRop(pdev, stamp.opaque ? kRopCopy : kRopMultiply))
+        return FALSE;
     std::vector<BYTE> cut;
     for (std::size_t i = 0; i < copies; ++i) {
         const GrStampCopyPart& part = parts[i];
