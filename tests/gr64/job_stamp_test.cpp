@@ -171,6 +171,8 @@ TEST(StampPlaces, ARepeatedPictureRepeatsAsATextDoesWhateverItsSize) {
         {3125, 2083, kStampCentre, 9},
         {300, 200, kStampBottomRight, 100},
         {kWidth / 2, 50, kStampTopCentre, 20},
+        {12, 12, kStampCentre, 2000},
+        {1, 1, kStampTopLeft, 2000},
     };
     const LONG gap = kDpi / 6;
     for (const Row& r : rows) {
@@ -961,8 +963,9 @@ TEST_F(StampJobTest, ALargeRepeatedTextIsRepeatedAndCutAtTheEdges) {
     EXPECT_NE(before.find(" 0x10 rect kind=5 rect=(0,0," + std::to_string(width) + ","), std::string::npos) << before;
 }
 
-// A small tiled picture covers the page with copies under the clip of the printable area;
-// a copy runs past the area's edges by less than one of its pixels (25 dots here).
+// A small tiled picture covers the whole page with copies under the clip of the printable
+// area, down to its bottom edge; a copy runs past the area's edges by less than one of its
+// pixels (25 dots here).
 TEST_F(StampJobTest, ATiledPictureCoversThePage) {
     const std::u16string printer = Printer("QSVLM4020.PPD");
     ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\dot.bmp", Bmp(4, 4, 24, 0)));
@@ -975,12 +978,23 @@ TEST_F(StampJobTest, ATiledPictureCoversThePage) {
     const auto pages = ImageRecords(text);
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_GE(pages[0].size(), base + 20) << text;
-    EXPECT_LE(pages[0].size(), base + 400);
     const long width = BeginPageWidth(text);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(" begin-page width=[0-9]+ length=([0-9]+)")));
+    const long length = std::stol(m[1]);
+    long right = 0, bottom = 0;
     for (size_t i = base; i < pages[0].size(); ++i) {
-        EXPECT_GT(Field(pages[0][i], "dstX"), -25) << pages[0][i];
-        EXPECT_LT(Field(pages[0][i], "dstX") + Field(pages[0][i], "dstWidth"), width + 25) << pages[0][i];
+        const long x = Field(pages[0][i], "dstX"), y = Field(pages[0][i], "dstY");
+        EXPECT_GT(x, -25) << pages[0][i];
+        EXPECT_GT(y, -25) << pages[0][i];
+        EXPECT_LT(x + Field(pages[0][i], "dstWidth"), width + 25) << pages[0][i];
+        EXPECT_LT(y + Field(pages[0][i], "dstHeight"), length + 25) << pages[0][i];
+        right = std::max(right, x + Field(pages[0][i], "dstWidth"));
+        bottom = std::max(bottom, y + Field(pages[0][i], "dstHeight"));
     }
+    // Copies 100 dots wide, a sixth of an inch (100 dots) apart.
+    EXPECT_GE(right, width - 100);
+    EXPECT_GE(bottom, length - 100) << "the copies reach the bottom of the page";
     const std::string before = text.substr(0, text.find(pages[0][base]));
     EXPECT_NE(before.find(" 0x10 rect kind=5 rect=(0,0," + std::to_string(width) + ","), std::string::npos) << before;
 }

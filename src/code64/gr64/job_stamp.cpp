@@ -44,8 +44,11 @@ constexpr SHORT kColorPurposeFill = 0;
 // Bezier handle length of a quarter ellipse, against its radius.
 constexpr double kQuarterArc = 0.5522847498;
 constexpr double kSqrt2 = 1.4142135623730951;
-// A tiled stamp stands at most this often on a page.
-constexpr size_t kMostPlaces = 400;
+// A tiled stamp stands at most this often on a page. Its copies stand a sixth of an inch
+// apart at least, so that a page holds a few thousand of them however small the stamp is
+// (about 3,500 on a Letter page); the bound only stops an area and a resolution that do not
+// belong together.
+constexpr size_t kMostPlaces = 20000;
 
 // The stamp colours of the colour list, as red, green and blue.
 struct Rgb {
