@@ -502,6 +502,56 @@ TEST(StampBitmap, ACopyCutAtTheAreasEdgesSendsThePixelsThatShow) {
     EXPECT_FALSE(GrStampCopyOnArea(0, 0, 10, 10, 5, 5, kArea, kArea, nullptr));
 }
 
+// A picture of more pixels than dots is reduced: each new pixel the average of those it
+// stands for, a side only ever made smaller, its size on the page kept.
+TEST(StampBitmap, ALargePictureIsReducedToTheDotsItCovers) {
+    // A row of blue values (one byte of each pixel; green and red 0).
+    auto picture = [](LONG width, LONG height, std::vector<BYTE> blues) {
+        GrStampBitmap b;
+        b.width = width;
+        b.height = height;
+        b.stride = (width * 3 + 3) / 4 * 4;
+        b.rows.assign(static_cast<size_t>(b.stride * height), 0);
+        for (LONG y = 0; y < height; ++y)
+            for (LONG x = 0; x < width; ++x) b.rows[static_cast<size_t>(y * b.stride + 3 * x)] = blues[static_cast<size_t>(y * width + x)];
+        return b;
+    };
+    struct Row {
+        const char* what;
+        GrStampBitmap in;
+        LONG width, height;
+        LONG outWidth, outHeight;
+        std::vector<BYTE> blues;  // of the result, row by row
+    };
+    const Row rows[] = {
+        {"halves", picture(4, 2, {0, 0, 255, 255, 0, 0, 255, 255}), 2, 1, 2, 1, {0, 255}},
+        {"three into one", picture(3, 1, {0, 90, 255}), 1, 1, 1, 1, {115}},
+        {"only as wide", picture(4, 2, {10, 20, 30, 40, 50, 60, 70, 80}), 2, 10, 2, 2, {15, 35, 55, 75}},
+        {"uneven columns", picture(5, 1, {0, 0, 100, 200, 200}), 2, 1, 2, 1, {0, 167}},
+        {"smaller stays", picture(2, 2, {1, 2, 3, 4}), 10, 10, 2, 2, {1, 2, 3, 4}},
+        {"a side of at least one", picture(2, 2, {1, 2, 3, 4}), 0, -5, 1, 1, {3}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const GrStampBitmap out = GrReduceStampBitmap(r.in, r.width, r.height);
+        ASSERT_EQ(out.width, r.outWidth);
+        ASSERT_EQ(out.height, r.outHeight);
+        ASSERT_EQ(out.stride % 4, 0);
+        ASSERT_GE(out.stride, out.width * 3);
+        ASSERT_EQ(out.rows.size(), static_cast<size_t>(out.stride * out.height));
+        std::vector<BYTE> blues;
+        for (LONG y = 0; y < out.height; ++y)
+            for (LONG x = 0; x < out.width; ++x) {
+                blues.push_back(out.rows[static_cast<size_t>(y * out.stride + 3 * x)]);
+                EXPECT_EQ(out.rows[static_cast<size_t>(y * out.stride + 3 * x + 1)], 0);
+            }
+        EXPECT_EQ(blues, r.blues);
+        // The same inches on the page.
+        EXPECT_NEAR(out.width / out.pixelsPerInchX, r.in.width / r.in.pixelsPerInchX, 1e-9);
+        EXPECT_NEAR(out.height / out.pixelsPerInchY, r.in.height / r.in.pixelsPerInchY, 1e-9);
+    }
+}
+
 // Rows turn the right way up, and colours keep their channels.
 TEST(StampBitmap, RowsComeTopFirstInBlueGreenRed) {
     std::string b = Bmp(1, 2, 24, 0x000000);
@@ -891,6 +941,34 @@ TEST_F(StampJobTest, AnImageStampCoversThePageOnlyWhenOpaque) {
         const size_t rop = before.rfind(" 0x31 rop ");
         ASSERT_NE(rop, std::string::npos) << before;
         EXPECT_EQ(before.substr(rop + 10, 8), r.rop) << before.substr(rop);
+    }
+}
+
+// A picture of more pixels than the dots its copies cover sends no more pixels than dots, so
+// that its repeated copies fit the page's bound on pixels and cover the page.
+TEST_F(StampJobTest, ALargePictureSendsNoMorePixelsThanDots) {
+    const std::u16string printer = Printer("QSVLM4020.PPD");
+    // 1500 x 1000 pixels at 96 an inch, printed at 10 %: 937 x 625 dots at 600 dpi.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\photo.bmp", Bmp(1500, 1000, 24, 0x808080)));
+    const size_t base = ImageRecords(Print(printer, {}, 1)).at(0).size();
+    for (const LONG position : {kStampCentre, kStampCentre | kStampTiled}) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        StoredStamp stamp{u"", position, 0, 0, 0};
+        stamp.kind = kStampKindImage;
+        stamp.file = u"C:\\_qsvl\\photo.bmp";
+        stamp.size = 10;
+        stamp.opaque = 1;
+        const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        const auto pages = ImageRecords(text);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_GT(pages[0].size(), base);
+        if ((position & kStampTiled) != 0) EXPECT_GE(pages[0].size() - base, 30u) << "every copy on the page";
+        for (size_t i = base; i < pages[0].size(); ++i) {
+            const std::string& image = pages[0][i];
+            EXPECT_LE(Field(image, "width"), Field(image, "dstWidth")) << image;
+            EXPECT_LE(Field(image, "rows"), Field(image, "dstHeight")) << image;
+        }
+        if ((position & kStampTiled) == 0) EXPECT_NEAR(Field(pages[0][base], "dstWidth"), 937, 1) << pages[0][base];
     }
 }
 

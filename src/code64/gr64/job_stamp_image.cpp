@@ -114,6 +114,45 @@ bool GrParseStampBitmap(const BYTE* data, std::size_t size, GrStampBitmap* out, 
     return true;
 }
 
+GrStampBitmap GrReduceStampBitmap(const GrStampBitmap& in, LONG width, LONG height) {
+    const LONG w = std::clamp<LONG>(width, 1, std::max<LONG>(in.width, 1));
+    const LONG h = std::clamp<LONG>(height, 1, std::max<LONG>(in.height, 1));
+    if (in.width <= 0 || in.height <= 0 || (w == in.width && h == in.height) ||
+        in.rows.size() < static_cast<std::size_t>(in.stride) * static_cast<std::size_t>(in.height))
+        return in;
+    GrStampBitmap out;
+    out.width = w;
+    out.height = h;
+    out.stride = static_cast<LONG>((static_cast<std::uint64_t>(w) * 24 + 31) / 32 * 4);
+    out.pixelsPerInchX = in.pixelsPerInchX * w / in.width;
+    out.pixelsPerInchY = in.pixelsPerInchY * h / in.height;
+    out.rows.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(h), 0);
+    // New pixel (x, y) stands for the old columns [x * in.width / w, (x + 1) * in.width / w)
+    // and rows likewise: at least one of each, as no side grows.
+    for (LONG y = 0; y < h; ++y) {
+        const std::int64_t top = static_cast<std::int64_t>(y) * in.height / h;
+        const std::int64_t bottom = static_cast<std::int64_t>(y + 1) * in.height / h;
+        BYTE* dst = out.rows.data() + static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(y);
+        for (LONG x = 0; x < w; ++x, dst += 3) {
+            const std::int64_t left = static_cast<std::int64_t>(x) * in.width / w;
+            const std::int64_t right = static_cast<std::int64_t>(x + 1) * in.width / w;
+            std::uint64_t sum[3] = {0, 0, 0};
+            for (std::int64_t r = top; r < bottom; ++r) {
+                const BYTE* src = in.rows.data() + static_cast<std::size_t>(in.stride) * static_cast<std::size_t>(r) +
+                                  3 * static_cast<std::size_t>(left);
+                for (std::int64_t c = left; c < right; ++c, src += 3) {
+                    sum[0] += src[0];
+                    sum[1] += src[1];
+                    sum[2] += src[2];
+                }
+            }
+            const std::uint64_t n = static_cast<std::uint64_t>((bottom - top) * (right - left));
+            for (int k = 0; k < 3; ++k) dst[k] = static_cast<BYTE>((sum[k] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 bool GrLoadStampBitmap(const std::u16string& path, GrStampBitmap* out, std::string* why) {
     auto fail = [why](const std::string& text) {
         if (why != nullptr) *why = text;
@@ -212,6 +251,8 @@ BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
     const double fit = std::min({1.0, pdev->printWidthDots / std::max(w, 1.0), pdev->printLengthDots / std::max(h, 1.0)});
     stamp.imageWidth = std::max<LONG>(1, static_cast<LONG>(std::lround(w * fit)));
     stamp.imageHeight = std::max<LONG>(1, static_cast<LONG>(std::lround(h * fit)));
+    // A picture of more pixels than dots is reduced once for all its copies.
+    bitmap = GrReduceStampBitmap(bitmap, stamp.imageWidth, stamp.imageHeight);
     const std::vector<GrStampPlace> places =
         GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, pdev->resolution);
     // The part of each copy on the printable area, and the bytes of pixels it sends.

@@ -34,6 +34,10 @@ struct GrStampBitmap {
 // pixel, uncompressed, at most kGrStampBitmapMaxSide pixels on a side, every row within the
 // file. False with *why (what is wrong with the file, as a sentence's predicate) otherwise.
 bool GrParseStampBitmap(const BYTE* data, std::size_t size, GrStampBitmap* out, std::string* why);
+// The picture with at most width x height pixels: a side with more pixels than that is
+// reduced, each new pixel the average of the pixels it stands for; a side with fewer stays.
+// The stamp's copies then send no more pixels than the dots they cover.
+GrStampBitmap GrReduceStampBitmap(const GrStampBitmap& in, LONG width, LONG height);
 // Reads the bitmap file at a Windows path (at most kGrStampBitmapMaxBytes).
 bool GrLoadStampBitmap(const std::u16string& path, GrStampBitmap* out, std::string* why);
 // Writes one line about a stamp file that is not printed to the job's debug output.
