@@ -108,8 +108,7 @@ TEST(StampPlaces, ARepeatedStampCoversThePageAndALargeOneIsCentred) {
 
 // A repeated text runs over the whole page however large it is: copies in every direction
 // from the place chosen, those at the edges cut off there (their bounds are the part on the
-// page, their runs start off it), so that the copies reach all four edges. A picture repeats
-// where whole copies fit.
+// page, their runs start off it), so that the copies reach all four edges.
 TEST(StampPlaces, ARepeatedTextReachesEveryEdgeWhateverItsSize) {
     struct Row {
         LONG points;
