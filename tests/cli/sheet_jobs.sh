@@ -24,6 +24,9 @@
 #   finisher   the finisher installed on the device sheet, accepted with OK
 #   imagestamp a new image stamp of the bitmap file C:\logo.bmp (2 x 2 pixels, made here),
 #              chosen on the layout page
+#   largeimage the image-stamp dialog of the layout page opened for a new stamp of the bitmap
+#              file C:\large.bmp (500 x 400 pixels at 96 an inch, two thirds of a page wide,
+#              made here), its name and file typed; the steps after it go on in the dialog
 # The steps end with "print job.spl" unless they print themselves.
 #
 # Expectations, separated by spaces:
@@ -33,6 +36,9 @@
 #   stamp=TEXT  the job carries the stamp TEXT: a PJL line names it, or a page shows it
 #   stamp-pages=TEXT:N,N,...  the pages (counted from 1) whose records show the stamp TEXT
 #   stamp-copies=TEXT:N  the first page shows the stamp TEXT at least N times
+#   image-copies=N  the first page carries N image records more than the first page of the job
+#               printed with the stored settings
+#   image-pages=N,N,...  the pages (counted from 1) that carry more image records than that page
 #   stored      the printer's stored settings are those it had before the steps
 #   committed   the settings the script committed are the printer's stored settings
 #   same-job    the job's header is that of a job printed with the stored settings
@@ -479,6 +485,14 @@ row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHO
 # A new text stamp without its text is not taken: OK says so and the dialog stays for the text.
 row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"MINE\"; press OK; press OK" \
     "message=Enter+the+stamp's+text stamp=MINE setting:zdmWmID=5"
+# "Repeat over the page" repeats an image stamp as it repeats a text: a picture two thirds of
+# the page wide stands whole where it was put, with copies around it cut off at the edges of the
+# printable area by a clip of that area; on the front sides only of a two-sided job.
+REPEAT_IMAGE="largeimage; check QXD_IDC_STAMP_IMAGE_CHOICE_TILING on; press OK"
+row image_stamp_repeated_C C "-" "doc; $REPEAT_IMAGE; press OK" \
+    "image-copies=9 line:rect+kind=5+rect=(0,0,4900,6400) setting:zdmWmKind=2 setting:zdmWmID=5"
+row image_stamp_repeated_front_sides_M M "-" "doc; $DUPLEX; $REPEAT_IMAGE; press OK; print job.spl --pages 4" \
+    "DUPLEX=ON image-pages=1,3 image-copies=9"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -496,6 +510,16 @@ write_script() {
                     > "$QSVL_ROOT/drive_c/logo.bmp"
                 printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
                 printf 'type QXD_IDC_STAMP_IMAGE_EDIT_NAME "Logo"\ntype QXD_IDC_STAMP_IMAGE_EDIT_FILE "C:\\\\logo.bmp"\npress OK\n' ;;
+            largeimage)
+                # 500 x 400 pixels of 24 bits, rows of 1500 bytes, 3780 pixels a metre (96 an inch).
+                mkdir -p "$QSVL_ROOT/drive_c"
+                {
+                    printf 'BM\366\047\011\0\0\0\0\0\066\0\0\0\050\0\0\0\364\001\0\0\220\001\0\0\001\0\030\0\0\0\0\0\300\047\011\0'
+                    printf '\304\016\0\0\304\016\0\0\0\0\0\0\0\0\0\0'
+                    head -c 600000 /dev/zero | tr '\0' '\100'
+                } > "$QSVL_ROOT/drive_c/large.bmp"
+                printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
+                printf 'type QXD_IDC_STAMP_IMAGE_EDIT_NAME "Large"\ntype QXD_IDC_STAMP_IMAGE_EDIT_FILE "C:\\\\large.bmp"\n' ;;
             '') ;;
             *) echo "$step" ;;
         esac
@@ -554,6 +578,23 @@ check() {
                 *)
                     got=$(grep -c -x 1 stamp-runs.txt)
                     [ "$got" -ge "${spec#*:}" ] || echo "the first page shows the stamp $text $got times, not ${spec#*:} or more" ;;
+            esac ;;
+        image-copies=* | image-pages=*)
+            # The image records of each page, less those of the first page of the stored
+            # settings' job.
+            base=$(awk '/ 0x60 begin-page / { page++ } page == 1 && / 0x20 image / { n++ } END { print n + 0 }' base-dump.txt)
+            awk -v base="$base" '
+                / 0x60 begin-page / { page++; n[page] = 0 }
+                / 0x20 image / { n[page]++ }
+                END { for (p = 1; p <= page; p++) print p, n[p] - base }' dump.txt > image-counts.txt
+            case $1 in
+                image-copies=*)
+                    got=$(awk 'NR == 1 { print $2 }' image-counts.txt)
+                    [ "${got:-0}" = "${1#image-copies=}" ] ||
+                        echo "the first page carries ${got:-0} image records more than the stored settings' job, not ${1#image-copies=}" ;;
+                *)
+                    got=$(awk '$2 > 0 { printf "%s%d", (n++ ? "," : ""), $1 }' image-counts.txt)
+                    [ "$got" = "${1#image-pages=}" ] || echo "the pages with more images are ${got:-(none)}, not ${1#image-pages=}" ;;
             esac ;;
         refused=*)
             text=$(printf '%s' "${1#refused=}" | tr '+' ' ')

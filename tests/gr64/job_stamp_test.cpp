@@ -108,8 +108,7 @@ TEST(StampPlaces, ARepeatedStampCoversThePageAndALargeOneIsCentred) {
 
 // A repeated text runs over the whole page however large it is: copies in every direction
 // from the place chosen, those at the edges cut off there (their bounds are the part on the
-// page, their runs start off it), so that the copies reach all four edges. A picture repeats
-// where whole copies fit.
+// page, their runs start off it), so that the copies reach all four edges.
 TEST(StampPlaces, ARepeatedTextReachesEveryEdgeWhateverItsSize) {
     struct Row {
         LONG points;
@@ -154,16 +153,58 @@ TEST(StampPlaces, ARepeatedTextReachesEveryEdgeWhateverItsSize) {
     EXPECT_NE(middle, nullptr) << "the place chosen is one of the copies";
     EXPECT_GT(large.size(), 2u);
 
-    // A picture as large as two thirds of the page stands once, whole.
-    GrStamp picture;
-    picture.kind = kStampKindImage;
-    picture.imageWidth = kWidth * 2 / 3;
-    picture.imageHeight = kLength * 2 / 3;
-    picture.position = kStampCentre | kStampTiled;
-    const std::vector<GrStampPlace> pictures = GrPlaceStamp(picture, kWidth, kLength, kDpi);
-    ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_GE(pictures[0].x, 0);
-    EXPECT_GE(pictures[0].y, 0);
+}
+
+// A repeated picture is laid out as a repeated text is: from the place chosen, copies a
+// picture and a sixth of an inch apart in every direction, those at the edges cut off there,
+// so that even a picture larger than half the page repeats and reaches all four edges.
+TEST(StampPlaces, ARepeatedPictureRepeatsAsATextDoesWhateverItsSize) {
+    struct Row {
+        LONG width, height;
+        LONG position;
+        size_t least;
+    };
+    const Row rows[] = {
+        {kWidth * 2 / 3, kLength * 2 / 3, kStampCentre, 9},
+        {kWidth, kLength, kStampTopLeft, 1},
+        {3125, 2083, kStampCentre, 9},
+        {300, 200, kStampBottomRight, 100},
+        {kWidth / 2, 50, kStampTopCentre, 20},
+        {12, 12, kStampCentre, 2000},
+        {1, 1, kStampTopLeft, 2000},
+    };
+    const LONG gap = kDpi / 6;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + " x " + std::to_string(r.height) + " at " + std::to_string(r.position));
+        GrStamp picture;
+        picture.kind = kStampKindImage;
+        picture.imageWidth = r.width;
+        picture.imageHeight = r.height;
+        picture.position = r.position | kStampTiled;
+        const std::vector<GrStampPlace> tiles = GrPlaceStamp(picture, kWidth, kLength, kDpi);
+        ASSERT_GE(tiles.size(), r.least);
+        RECTL reach{kWidth, kLength, 0, 0};
+        for (const GrStampPlace& t : tiles) {
+            EXPECT_TRUE(Within(t.bounds));
+            EXPECT_LT(t.bounds.left, t.bounds.right);
+            EXPECT_LT(t.bounds.top, t.bounds.bottom);
+            reach = {std::min(reach.left, t.bounds.left), std::min(reach.top, t.bounds.top),
+                     std::max(reach.right, t.bounds.right), std::max(reach.bottom, t.bounds.bottom)};
+            // On one grid: a whole number of steps of the picture and the gap from the first.
+            EXPECT_EQ((t.x - tiles[0].x) % (r.width + gap), 0) << t.x;
+            EXPECT_EQ((t.y - tiles[0].y) % (r.height + gap), 0) << t.y;
+        }
+        EXPECT_LE(reach.left, gap);
+        EXPECT_LE(reach.top, gap);
+        EXPECT_GE(reach.right, kWidth - gap);
+        EXPECT_GE(reach.bottom, kLength - gap);
+        // The place chosen is one of the copies, and the same as the picture's single place.
+        picture.position = r.position;
+        const GrStampPlace single = GrPlaceStamp(picture, kWidth, kLength, kDpi).at(0);
+        bool found = false;
+        for (const GrStampPlace& t : tiles) found = found || (t.x == single.x && t.y == single.y);
+        EXPECT_TRUE(found) << single.x << "," << single.y;
+    }
 }
 
 TEST(StampPages, FirstPageOnlyAndThePageRange) {
@@ -370,22 +411,144 @@ TEST(StampBitmap, TheReaderTakesPlainBitmapsAndSaysWhatIsWrongWithOthers) {
 }
 
 // The copies of a tiled picture stop before their pixels pass the page's bound; the first
-// copy is drawn whatever its size.
+// copy is drawn whatever its size, and copies cut at the edges count only what they send.
 TEST(StampBitmap, TiledCopiesStopAtTheBoundOfTheirPixels) {
+    using Bytes = std::vector<std::uint64_t>;
+    constexpr std::uint64_t kTenth = kGrTiledImageBytes / 10;
     struct Row {
-        std::uint64_t bytesEach;
-        size_t places, drawn;
+        const char* what;
+        Bytes bytes;
+        size_t drawn;
     };
     const Row rows[] = {
-        {100, 400, 400},
-        {kGrTiledImageBytes / 10, 400, 10},
-        {kGrTiledImageBytes / 10, 3, 3},
-        {kGrTiledImageBytes, 400, 1},
-        {kGrTiledImageBytes * 3, 400, 1},
-        {0, 5, 5},
-        {100, 0, 0},
+        {"400 small", Bytes(400, 100), 400},
+        {"400 of a tenth", Bytes(400, kTenth), 10},
+        {"3 of a tenth", Bytes(3, kTenth), 3},
+        {"400 of the bound", Bytes(400, kGrTiledImageBytes), 1},
+        {"400 of three bounds", Bytes(400, kGrTiledImageBytes * 3), 1},
+        {"empty copies", Bytes(5, 0), 5},
+        {"none", Bytes{}, 0},
+        {"cut copies count their part", {kTenth * 9, kTenth / 2, kTenth / 2, kTenth / 2}, 3},
+        {"a whole copy after small ones", {1, 1, kGrTiledImageBytes, 1}, 2},
+        {"no wrap round", {kGrTiledImageBytes, ~std::uint64_t{0}, 1}, 1},
     };
-    for (const Row& r : rows) EXPECT_EQ(GrStampImageCopies(r.bytesEach, r.places), r.drawn) << r.bytesEach << " x " << r.places;
+    for (const Row& r : rows) EXPECT_EQ(GrStampImageCopies(r.bytes), r.drawn) << r.what;
+}
+
+// The part of a copy of a picture on the printable area: a copy on the area is its whole
+// bitmap in its own box; one cut at an edge sends the pixels that show, drawn at the whole
+// copy's scale into a box that covers the part on the area and runs past it by less than a
+// pixel; one off the area sends nothing.
+TEST(StampBitmap, ACopyCutAtTheAreasEdgesSendsThePixelsThatShow) {
+    constexpr LONG kArea = 1000;
+    struct Row {
+        const char* what;
+        LONG x, y, width, height, pixelsWide, pixelsHigh;
+        bool shows;
+    };
+    const Row rows[] = {
+        {"inside", 100, 200, 300, 150, 60, 30, true},
+        {"cut on the left", -130, 10, 300, 150, 60, 30, true},
+        {"cut on the right and bottom", 850, 900, 300, 150, 60, 30, true},
+        {"cut on every side", -57, -33, 1200, 1100, 7, 9, true},
+        {"fewer dots than pixels", -40, 0, 100, 50, 333, 77, true},
+        {"one dot on the area", -299, 999, 300, 150, 60, 30, true},
+        {"off on the left", -300, 10, 300, 150, 60, 30, false},
+        {"off below", 10, 1000, 300, 150, 60, 30, false},
+        {"no pixels", 10, 10, 300, 150, 0, 30, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GrStampCopyPart part{};
+        const bool shows =
+            GrStampCopyOnArea(r.x, r.y, r.width, r.height, r.pixelsWide, r.pixelsHigh, kArea, kArea, &part);
+        ASSERT_EQ(shows, r.shows);
+        if (!shows) continue;
+        // Within the bitmap and not empty.
+        EXPECT_GE(part.pixels.left, 0);
+        EXPECT_GE(part.pixels.top, 0);
+        EXPECT_LE(part.pixels.right, r.pixelsWide);
+        EXPECT_LE(part.pixels.bottom, r.pixelsHigh);
+        EXPECT_LT(part.pixels.left, part.pixels.right);
+        EXPECT_LT(part.pixels.top, part.pixels.bottom);
+        // Within the copy's box, covering what of it is on the area, past it by less than a pixel.
+        const RECTL on{std::max<LONG>(r.x, 0), std::max<LONG>(r.y, 0), std::min<LONG>(r.x + r.width, kArea),
+                       std::min<LONG>(r.y + r.height, kArea)};
+        EXPECT_GE(part.dots.left, r.x);
+        EXPECT_GE(part.dots.top, r.y);
+        EXPECT_LE(part.dots.right, r.x + r.width);
+        EXPECT_LE(part.dots.bottom, r.y + r.height);
+        EXPECT_LE(part.dots.left, on.left);
+        EXPECT_LE(part.dots.top, on.top);
+        EXPECT_GE(part.dots.right, on.right);
+        EXPECT_GE(part.dots.bottom, on.bottom);
+        const double dotsX = static_cast<double>(r.width) / r.pixelsWide, dotsY = static_cast<double>(r.height) / r.pixelsHigh;
+        EXPECT_LT(on.left - part.dots.left, dotsX + 1);
+        EXPECT_LT(on.top - part.dots.top, dotsY + 1);
+        EXPECT_LT(part.dots.right - on.right, dotsX + 1);
+        EXPECT_LT(part.dots.bottom - on.bottom, dotsY + 1);
+        // The whole copy's scale: its pixels take as many dots as they do in the whole copy.
+        EXPECT_NEAR(part.dots.right - part.dots.left, (part.pixels.right - part.pixels.left) * dotsX, 1.0);
+        EXPECT_NEAR(part.dots.bottom - part.dots.top, (part.pixels.bottom - part.pixels.top) * dotsY, 1.0);
+        // A copy on the area is itself, whole.
+        if (on.left == r.x && on.top == r.y && on.right == r.x + r.width && on.bottom == r.y + r.height) {
+            EXPECT_EQ(part.pixels.right - part.pixels.left, r.pixelsWide);
+            EXPECT_EQ(part.pixels.bottom - part.pixels.top, r.pixelsHigh);
+            EXPECT_EQ(part.dots.left, r.x);
+            EXPECT_EQ(part.dots.right, r.x + r.width);
+        }
+    }
+    EXPECT_FALSE(GrStampCopyOnArea(0, 0, 10, 10, 5, 5, kArea, kArea, nullptr));
+}
+
+// A picture of more pixels than dots is reduced: each new pixel the average of those it
+// stands for, a side only ever made smaller, its size on the page kept.
+TEST(StampBitmap, ALargePictureIsReducedToTheDotsItCovers) {
+    // A row of blue values (one byte of each pixel; green and red 0).
+    auto picture = [](LONG width, LONG height, std::vector<BYTE> blues) {
+        GrStampBitmap b;
+        b.width = width;
+        b.height = height;
+        b.stride = (width * 3 + 3) / 4 * 4;
+        b.rows.assign(static_cast<size_t>(b.stride * height), 0);
+        for (LONG y = 0; y < height; ++y)
+            for (LONG x = 0; x < width; ++x) b.rows[static_cast<size_t>(y * b.stride + 3 * x)] = blues[static_cast<size_t>(y * width + x)];
+        return b;
+    };
+    struct Row {
+        const char* what;
+        GrStampBitmap in;
+        LONG width, height;
+        LONG outWidth, outHeight;
+        std::vector<BYTE> blues;  // of the result, row by row
+    };
+    const Row rows[] = {
+        {"halves", picture(4, 2, {0, 0, 255, 255, 0, 0, 255, 255}), 2, 1, 2, 1, {0, 255}},
+        {"three into one", picture(3, 1, {0, 90, 255}), 1, 1, 1, 1, {115}},
+        {"only as wide", picture(4, 2, {10, 20, 30, 40, 50, 60, 70, 80}), 2, 10, 2, 2, {15, 35, 55, 75}},
+        {"uneven columns", picture(5, 1, {0, 0, 100, 200, 200}), 2, 1, 2, 1, {0, 167}},
+        {"smaller stays", picture(2, 2, {1, 2, 3, 4}), 10, 10, 2, 2, {1, 2, 3, 4}},
+        {"a side of at least one", picture(2, 2, {1, 2, 3, 4}), 0, -5, 1, 1, {3}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const GrStampBitmap out = GrReduceStampBitmap(r.in, r.width, r.height);
+        ASSERT_EQ(out.width, r.outWidth);
+        ASSERT_EQ(out.height, r.outHeight);
+        ASSERT_EQ(out.stride % 4, 0);
+        ASSERT_GE(out.stride, out.width * 3);
+        ASSERT_EQ(out.rows.size(), static_cast<size_t>(out.stride * out.height));
+        std::vector<BYTE> blues;
+        for (LONG y = 0; y < out.height; ++y)
+            for (LONG x = 0; x < out.width; ++x) {
+                blues.push_back(out.rows[static_cast<size_t>(y * out.stride + 3 * x)]);
+                EXPECT_EQ(out.rows[static_cast<size_t>(y * out.stride + 3 * x + 1)], 0);
+            }
+        EXPECT_EQ(blues, r.blues);
+        // The same inches on the page.
+        EXPECT_NEAR(out.width / out.pixelsPerInchX, r.in.width / r.in.pixelsPerInchX, 1e-9);
+        EXPECT_NEAR(out.height / out.pixelsPerInchY, r.in.height / r.in.pixelsPerInchY, 1e-9);
+    }
 }
 
 // Rows turn the right way up, and colours keep their channels.
@@ -744,6 +907,70 @@ TEST_F(StampJobTest, AnImageStampPrintsItsBitmapOrSaysWhyNot) {
     }
 }
 
+// An opaque image stamp covers the page with all its pixels (a plain copy); one that is not
+// opaque is multiplied into the page (source and destination), so that the page shows through
+// its white.
+TEST_F(StampJobTest, AnImageStampCoversThePageOnlyWhenOpaque) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\logo.bmp", Bmp(96, 48, 24, 0x2040C0)));
+    struct Row {
+        LONG opaque;
+        LONG position;
+        const char* rop;
+    };
+    const Row rows[] = {
+        {0, kStampCentre, "rop=0x88"},
+        {1, kStampCentre, "rop=0xCC"},
+        {0, kStampTopLeft | kStampTiled, "rop=0x88"},
+        {1, kStampTopLeft | kStampTiled, "rop=0xCC"},
+    };
+    const size_t base = ImageRecords(Print(printer, {}, 1)).at(0).size();
+    for (const Row& r : rows) {
+        SCOPED_TRACE("opaque " + std::to_string(r.opaque) + " position " + std::to_string(r.position));
+        StoredStamp stamp{u"", r.position, 0, 0, 0};
+        stamp.kind = kStampKindImage;
+        stamp.file = u"C:\\_qsvl\\logo.bmp";
+        stamp.opaque = r.opaque;
+        const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        const auto pages = ImageRecords(text);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_GT(pages[0].size(), base) << text;
+        // The raster operation in force at the stamp's first image record.
+        const std::string before = text.substr(0, text.find(pages[0][base]));
+        const size_t rop = before.rfind(" 0x31 rop ");
+        ASSERT_NE(rop, std::string::npos) << before;
+        EXPECT_EQ(before.substr(rop + 10, 8), r.rop) << before.substr(rop);
+    }
+}
+
+// A picture of more pixels than the dots its copies cover sends no more pixels than dots, so
+// that its repeated copies fit the page's bound on pixels and cover the page.
+TEST_F(StampJobTest, ALargePictureSendsNoMorePixelsThanDots) {
+    const std::u16string printer = Printer("QSVLM4020.PPD");
+    // 1500 x 1000 pixels at 96 an inch, printed at 10 %: 937 x 625 dots at 600 dpi.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\photo.bmp", Bmp(1500, 1000, 24, 0x808080)));
+    const size_t base = ImageRecords(Print(printer, {}, 1)).at(0).size();
+    for (const LONG position : {kStampCentre, kStampCentre | kStampTiled}) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        StoredStamp stamp{u"", position, 0, 0, 0};
+        stamp.kind = kStampKindImage;
+        stamp.file = u"C:\\_qsvl\\photo.bmp";
+        stamp.size = 10;
+        stamp.opaque = 1;
+        const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 1);
+        const auto pages = ImageRecords(text);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_GT(pages[0].size(), base);
+        if ((position & kStampTiled) != 0) EXPECT_GE(pages[0].size() - base, 30u) << "every copy on the page";
+        for (size_t i = base; i < pages[0].size(); ++i) {
+            const std::string& image = pages[0][i];
+            EXPECT_LE(Field(image, "width"), Field(image, "dstWidth")) << image;
+            EXPECT_LE(Field(image, "rows"), Field(image, "dstHeight")) << image;
+        }
+        if ((position & kStampTiled) == 0) EXPECT_NEAR(Field(pages[0][base], "dstWidth"), 937, 1) << pages[0][base];
+    }
+}
+
 // An overlay's file holds a form the printer keeps, in a format the driver does not read: the
 // pages print without it and the job's output says so, or says the file is missing.
 TEST_F(StampJobTest, AnOverlayIsReportedAndThePagesPrint) {
@@ -813,7 +1040,9 @@ TEST_F(StampJobTest, ALargeRepeatedTextIsRepeatedAndCutAtTheEdges) {
     EXPECT_NE(before.find(" 0x10 rect kind=5 rect=(0,0," + std::to_string(width) + ","), std::string::npos) << before;
 }
 
-// A small tiled picture covers the page with copies, each on the page.
+// A small tiled picture covers the whole page with copies under the clip of the printable
+// area, down to its bottom edge; a copy runs past the area's edges by less than one of its
+// pixels (25 dots here).
 TEST_F(StampJobTest, ATiledPictureCoversThePage) {
     const std::u16string printer = Printer("QSVLM4020.PPD");
     ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\dot.bmp", Bmp(4, 4, 24, 0)));
@@ -826,11 +1055,96 @@ TEST_F(StampJobTest, ATiledPictureCoversThePage) {
     const auto pages = ImageRecords(text);
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_GE(pages[0].size(), base + 20) << text;
-    EXPECT_LE(pages[0].size(), base + 400);
     const long width = BeginPageWidth(text);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(" begin-page width=[0-9]+ length=([0-9]+)")));
+    const long length = std::stol(m[1]);
+    long right = 0, bottom = 0;
     for (size_t i = base; i < pages[0].size(); ++i) {
-        EXPECT_GE(Field(pages[0][i], "dstX"), 0) << pages[0][i];
-        EXPECT_LE(Field(pages[0][i], "dstX") + Field(pages[0][i], "dstWidth"), width) << pages[0][i];
+        const long x = Field(pages[0][i], "dstX"), y = Field(pages[0][i], "dstY");
+        EXPECT_GT(x, -25) << pages[0][i];
+        EXPECT_GT(y, -25) << pages[0][i];
+        EXPECT_LT(x + Field(pages[0][i], "dstWidth"), width + 25) << pages[0][i];
+        EXPECT_LT(y + Field(pages[0][i], "dstHeight"), length + 25) << pages[0][i];
+        right = std::max(right, x + Field(pages[0][i], "dstWidth"));
+        bottom = std::max(bottom, y + Field(pages[0][i], "dstHeight"));
+    }
+    // Copies 100 dots wide, a sixth of an inch (100 dots) apart.
+    EXPECT_GE(right, width - 100);
+    EXPECT_GE(bottom, length - 100) << "the copies reach the bottom of the page";
+    const std::string before = text.substr(0, text.find(pages[0][base]));
+    EXPECT_NE(before.find(" 0x10 rect kind=5 rect=(0,0," + std::to_string(width) + ","), std::string::npos) << before;
+}
+
+// A repeated picture larger than half the page repeats as a repeated text does: the copy at
+// the place chosen whole, and around it copies cut at the printable area's edges, under a clip
+// of the area, each sending only its pixels that show, together reaching all four edges. A
+// two-sided job carries it on the front sides only unless its "both sides" box is ticked.
+TEST_F(StampJobTest, ALargeRepeatedPictureIsRepeatedAndCutAtTheEdges) {
+    const std::u16string printer = Printer("QSVLC4525.PPD");
+    // 500 x 400 pixels at 96 per inch: 3125 x 2500 dots at 600 dpi, two thirds of the page wide.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\large.bmp", Bmp(500, 400, 24, 0x2040C0)));
+    const size_t base = ImageRecords(Print(printer, {}, 1)).at(0).size();
+    struct Row {
+        LONG duplex;
+        LONG bothSides;
+        std::vector<size_t> copies;  // the stamp's image records on pages 1 and 2
+    };
+    const Row rows[] = {
+        {0, 0, {9, 9}},
+        {1, 0, {9, 0}},
+        {1, 1, {9, 9}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("duplex " + std::to_string(r.duplex) + " both sides " + std::to_string(r.bothSides));
+        StoredStamp stamp{u"", kStampCentre | kStampTiled, 0, 0, 0};
+        stamp.kind = kStampKindImage;
+        stamp.file = u"C:\\_qsvl\\large.bmp";
+        stamp.duplex = r.duplex;
+        stamp.bothSides = r.bothSides;
+        const std::string text = Print(printer, StoreAndChoose(printer, stamp, true), 2);
+        const auto pages = ImageRecords(text);
+        ASSERT_EQ(pages.size(), 2u) << text;
+        std::vector<size_t> copies;
+        for (const auto& p : pages) copies.push_back(p.size() - base);
+        ASSERT_EQ(copies, r.copies) << text;
+
+        const long width = BeginPageWidth(text);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, std::regex(" begin-page width=[0-9]+ length=([0-9]+)")));
+        const long length = std::stol(m[1]);
+        const std::string before = text.substr(0, text.find(pages[0][base]));
+        EXPECT_NE(before.rfind(" 0x10 rect kind=5 rect=(0,0," + std::to_string(width) + "," + std::to_string(length) + ")"),
+                  std::string::npos)
+            << "the clip of the printable area comes before the copies";
+        // A pixel is 6.25 dots: a cut copy runs past an edge by less than 7.
+        size_t whole = 0;
+        RECTL reach{static_cast<LONG>(width), static_cast<LONG>(length), 0, 0};
+        for (size_t i = base; i < pages[0].size(); ++i) {
+            const std::string& image = pages[0][i];
+            const long x = Field(image, "dstX"), y = Field(image, "dstY");
+            const long w = Field(image, "dstWidth"), h = Field(image, "dstHeight");
+            const long pixels = Field(image, "width"), rows = Field(image, "rows");
+            EXPECT_GT(x, -7) << image;
+            EXPECT_GT(y, -7) << image;
+            EXPECT_LT(x + w, width + 7) << image;
+            EXPECT_LT(y + h, length + 7) << image;
+            // Each copy at the whole picture's scale.
+            EXPECT_NEAR(w, pixels * 6.25, 1.0) << image;
+            EXPECT_NEAR(h, rows * 6.25, 1.0) << image;
+            if (pixels == 500 && rows == 400) {
+                ++whole;
+                EXPECT_NEAR(x + w / 2, width / 2, 1) << "the whole copy stands where it was put: " << image;
+                EXPECT_NEAR(y + h / 2, length / 2, 1) << image;
+            }
+            reach = {std::min<LONG>(reach.left, x), std::min<LONG>(reach.top, y),
+                     std::max<LONG>(reach.right, x + w), std::max<LONG>(reach.bottom, y + h)};
+        }
+        EXPECT_EQ(whole, 1u);
+        EXPECT_LE(reach.left, 0);
+        EXPECT_LE(reach.top, 0);
+        EXPECT_GE(reach.right, width);
+        EXPECT_GE(reach.bottom, length);
     }
 }
 

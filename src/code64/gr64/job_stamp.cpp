@@ -44,8 +44,11 @@ constexpr SHORT kColorPurposeFill = 0;
 // Bezier handle length of a quarter ellipse, against its radius.
 constexpr double kQuarterArc = 0.5522847498;
 constexpr double kSqrt2 = 1.4142135623730951;
-// A tiled stamp stands at most this often on a page.
-constexpr size_t kMostPlaces = 400;
+// A tiled stamp stands at most this often on a page. Its copies stand a sixth of an inch
+// apart at least, so that a page holds a few thousand of them however small the stamp is
+// (about 3,500 on a Letter page); the bound only stops an area and a resolution that do not
+// belong together.
+constexpr size_t kMostPlaces = 20000;
 
 // The stamp colours of the colour list, as red, green and blue.
 struct Rgb {
@@ -105,7 +108,9 @@ DWORD Grey(DWORD colour) {
 
 using Extent = GrStampExtent;
 
-LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+// Halves round up on either side of 0, so that places a whole number of dots apart stay so
+// where a tiled stamp's copies run off the area's top or left edge.
+LONG Round(double v) { return static_cast<LONG>(std::floor(v + 0.5)); }
 
 double WidthShare(const GrStamp& stamp) { return std::clamp<LONG>(stamp.widthPercent, 1, 1000) / 100.0; }
 
@@ -211,6 +216,7 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     }
     s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
     if (s.widthPercent <= 0) s.widthPercent = 100;
+    s.opaque = Stored(settings, Item::wdmWmOpaque, 0) != 0;
     if (s.kind != kStampKindText) {
         // The overlay dialog names its file in the overlay path; the image stamp's file (and an
         // overlay of an older list) is the stamp's image file.
@@ -232,7 +238,6 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     s.colour = StampColour(settings);
     const LONG effect = Stored(settings, Item::wdmWmEffect, kStampEffectNone);
     s.effect = effect >= kStampEffectNone && effect <= kStampEffectOutline ? effect : kStampEffectNone;
-    s.opaque = Stored(settings, Item::wdmWmOpaque, 0) != 0;
     *stamp = std::move(s);
     return true;
 }
@@ -298,23 +303,14 @@ std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG le
         places.push_back(PlaceAt(cx, cy, halfX, halfY, e, angle));
         return places;
     }
-    // Tiled: the place chosen and copies of it a box and a gap apart. An image repeats as
-    // many times as whole copies lie on the area (the chosen one always); a text repeats over
-    // the whole area, the copies at its edges cut off there, however large the text is.
+    // Tiled: the place chosen and copies of it a box and a gap apart, over the whole area,
+    // the copies at its edges cut off there, however large the text or the image is. Copy i
+    // stands at cx + i * step; it shows while its box reaches into the area.
     const double stepX = 2 * halfX + margin, stepY = 2 * halfY + margin;
-    LONG before, after, above, below;
-    if (image) {
-        before = static_cast<LONG>(std::floor((cx - halfX) / stepX));
-        after = static_cast<LONG>(std::floor((width - cx - halfX) / stepX));
-        above = static_cast<LONG>(std::floor((cy - halfY) / stepY));
-        below = static_cast<LONG>(std::floor((length - cy - halfY) / stepY));
-    } else {
-        // Copy i stands at cx + i * step; it shows while its box reaches into the area.
-        before = static_cast<LONG>(std::ceil((cx + halfX) / stepX)) - 1;
-        after = static_cast<LONG>(std::ceil((width + halfX - cx) / stepX)) - 1;
-        above = static_cast<LONG>(std::ceil((cy + halfY) / stepY)) - 1;
-        below = static_cast<LONG>(std::ceil((length + halfY - cy) / stepY)) - 1;
-    }
+    const LONG before = static_cast<LONG>(std::ceil((cx + halfX) / stepX)) - 1;
+    const LONG after = static_cast<LONG>(std::ceil((width + halfX - cx) / stepX)) - 1;
+    const LONG above = static_cast<LONG>(std::ceil((cy + halfY) / stepY)) - 1;
+    const LONG below = static_cast<LONG>(std::ceil((length + halfY - cy) / stepY)) - 1;
     const RECTL area{0, 0, width, length};
     for (LONG j = -std::max<LONG>(above, 0); j <= std::max<LONG>(below, 0); ++j) {
         for (LONG i = -std::max<LONG>(before, 0); i <= std::max<LONG>(after, 0); ++i) {
@@ -328,6 +324,15 @@ std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG le
         }
     }
     return places;
+}
+
+LONG_PTR GrSelectStampClip(PrinterDevice* pdev, const GrStamp& stamp) {
+    // Over the whole page, whatever clip the page's last drawing left; a repeated stamp is cut
+    // off at the printable area's edges, where its outer copies run over them.
+    CLIPOBJ area{};
+    area.iDComplexity = DC_RECT;
+    area.rclBounds = {0, 0, pdev->printWidthDots, pdev->printLengthDots};
+    return GrSelectClip(pdev, (stamp.position & kStampTiled) != 0 ? &area : nullptr);
 }
 
 namespace {
@@ -355,12 +360,7 @@ BOOL GrSendTextStamp(PrinterDevice* pdev, SURFOBJ* pso, GrStamp& stamp) {
         GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, resolution);
     if (places.empty()) return TRUE;
 
-    // Over the whole page, whatever clip the page's last drawing left; a repeated stamp is cut
-    // off at the printable area's edges, where its outer copies run over them.
-    CLIPOBJ area{};
-    area.iDComplexity = DC_RECT;
-    area.rclBounds = {0, 0, pdev->printWidthDots, pdev->printLengthDots};
-    if (GrSelectClip(pdev, (stamp.position & kStampTiled) != 0 ? &area : nullptr) == -1) return FALSE;
+    if (GrSelectStampClip(pdev, stamp) == -1) return FALSE;
     const LONG height = GrStampHeightDots(stamp, resolution);
     const Extent extent = GrStampTextExtent(stamp, height);
     if (stamp.opaque) {

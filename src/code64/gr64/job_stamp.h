@@ -62,7 +62,9 @@ struct GrStamp {
     DWORD colour = 0;              // engine colour (red in the low byte), the density applied
     LONG effect = kStampEffectNone;
     // An opaque stamp clears the box behind its text (and inside its frame or circle) to white
-    // before the letters are drawn: the page's drawing does not show through it.
+    // before the letters are drawn, and an opaque image covers the page with all its pixels:
+    // the page's drawing does not show through them. A stamp that is not opaque is drawn over
+    // the page: an image's pixels are multiplied into it, so that its white leaves it as it is.
     bool opaque = false;
     // The advance of each character in character heights at 100 % width, as the font gives
     // it (GrMeasureStamp); empty: 0.6 of the height for every character.
@@ -104,11 +106,14 @@ bool GrStampOnPage(const GrStamp& stamp, LONG page);
 LONG GrStampHeightDots(const GrStamp& stamp, LONG resolution);
 // The places of the stamp on a printable area of width x length dots: one, or for a tiled
 // stamp as many as cover the area. A single place's box lies within the area where the text
-// (or the image, imageWidth x imageHeight, never turned) fits it. A tiled text repeats from
-// its chosen place across the whole area, the copies at the edges running over it (the
-// drawing clips them there; their bounds are the part on the area); a tiled image repeats
-// where whole copies fit.
+// (or the image, imageWidth x imageHeight, never turned) fits it. A tiled text or image
+// repeats from its chosen place across the whole area, a box and a sixth of an inch apart,
+// the copies at the edges running over it (the drawing clips them there; their bounds are
+// the part on the area).
 std::vector<GrStampPlace> GrPlaceStamp(const GrStamp& stamp, LONG width, LONG length, LONG resolution);
+// Gives the printer the clip a stamp is drawn under: none for a single stamp, the printable
+// area for a tiled one, whose outer copies it cuts off. As GrSelectClip: -1 on failure.
+LONG_PTR GrSelectStampClip(PrinterDevice* pdev, const GrStamp& stamp);
 // Draws the job's stamp on the device's current page (pdev->pageCount) when it applies;
 // TRUE when it was drawn or has nothing to draw, FALSE when a record could not be added.
 // (Defined with the image stamps, job_stamp_image.cpp, which hands text stamps to

@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "device_record.h"
 #include "image_blt.h"
 #include "image_encode.h"
 #include "state_caches.h"
-#include "state_clip.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kCompressionNone = 0;
 constexpr BYTE kRopCopy = 0xCC;
+// Source AND destination: the picture multiplied into the page.
+constexpr BYTE kRopMultiply = 0x88;
 // Screen pictures carry no resolution of their own; they print as the screen shows them.
 constexpr double kDefaultPixelsPerInch = 96.0;
 
@@ -111,6 +114,45 @@ bool GrParseStampBitmap(const BYTE* data, std::size_t size, GrStampBitmap* out, 
     return true;
 }
 
+GrStampBitmap GrReduceStampBitmap(const GrStampBitmap& in, LONG width, LONG height) {
+    const LONG w = std::clamp<LONG>(width, 1, std::max<LONG>(in.width, 1));
+    const LONG h = std::clamp<LONG>(height, 1, std::max<LONG>(in.height, 1));
+    if (in.width <= 0 || in.height <= 0 || (w == in.width && h == in.height) ||
+        in.rows.size() < static_cast<std::size_t>(in.stride) * static_cast<std::size_t>(in.height))
+        return in;
+    GrStampBitmap out;
+    out.width = w;
+    out.height = h;
+    out.stride = static_cast<LONG>((static_cast<std::uint64_t>(w) * 24 + 31) / 32 * 4);
+    out.pixelsPerInchX = in.pixelsPerInchX * w / in.width;
+    out.pixelsPerInchY = in.pixelsPerInchY * h / in.height;
+    out.rows.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(h), 0);
+    // New pixel (x, y) stands for the old columns [x * in.width / w, (x + 1) * in.width / w)
+    // and rows likewise: at least one of each, as no side grows.
+    for (LONG y = 0; y < h; ++y) {
+        const std::int64_t top = static_cast<std::int64_t>(y) * in.height / h;
+        const std::int64_t bottom = static_cast<std::int64_t>(y + 1) * in.height / h;
+        BYTE* dst = out.rows.data() + static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(y);
+        for (LONG x = 0; x < w; ++x, dst += 3) {
+            const std::int64_t left = static_cast<std::int64_t>(x) * in.width / w;
+            const std::int64_t right = static_cast<std::int64_t>(x + 1) * in.width / w;
+            std::uint64_t sum[3] = {0, 0, 0};
+            for (std::int64_t r = top; r < bottom; ++r) {
+                const BYTE* src = in.rows.data() + static_cast<std::size_t>(in.stride) * static_cast<std::size_t>(r) +
+                                  3 * static_cast<std::size_t>(left);
+                for (std::int64_t c = left; c < right; ++c, src += 3) {
+                    sum[0] += src[0];
+                    sum[1] += src[1];
+                    sum[2] += src[2];
+                }
+            }
+            const std::uint64_t n = static_cast<std::uint64_t>((bottom - top) * (right - left));
+            for (int k = 0; k < 3; ++k) dst[k] = static_cast<BYTE>((sum[k] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 bool GrLoadStampBitmap(const std::u16string& path, GrStampBitmap* out, std::string* why) {
     auto fail = [why](const std::string& text) {
         if (why != nullptr) *why = text;
@@ -147,10 +189,43 @@ void GrReportStampProblem(const GrStamp& stamp, LONG page, const std::string& wh
     OutputDebugStringW(reinterpret_cast<LPCWSTR>(line.c_str()));
 }
 
-std::size_t GrStampImageCopies(std::uint64_t bytesEach, std::size_t places) {
-    if (places == 0) return 0;
-    return static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(kGrTiledImageBytes / std::max<std::uint64_t>(bytesEach, 1), 1, places));
+std::size_t GrStampImageCopies(const std::vector<std::uint64_t>& bytes) {
+    std::uint64_t sum = 0;
+    std::size_t n = 0;
+    for (const std::uint64_t b : bytes) {
+        // Compared as what is left, so that no sum of large copies wraps round.
+        if (n > 0 && b > kGrTiledImageBytes - std::min(sum, kGrTiledImageBytes)) break;
+        sum += std::min(b, kGrTiledImageBytes);
+        ++n;
+    }
+    return n;
+}
+
+bool GrStampCopyOnArea(LONG x, LONG y, LONG width, LONG height, LONG pixelsWide, LONG pixelsHigh, LONG areaWidth,
+                       LONG areaLength, GrStampCopyPart* out) {
+    if (out == nullptr || width <= 0 || height <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    // One direction: the copy starts at `at` and is `size` dots long for `pixels` pixels; the
+    // area runs from 0 to `area`. Pixel p covers the dots from at + p * size / pixels on.
+    struct Span {
+        LONG first, last, from, to;  // pixels [first, last), dots [from, to)
+    };
+    auto cut = [](std::int64_t at, std::int64_t size, std::int64_t pixels, std::int64_t area, Span* span) {
+        const std::int64_t shows = std::max<std::int64_t>(at, 0) - at;   // dots of the copy before the area
+        const std::int64_t ends = std::min<std::int64_t>(at + size, area) - at;
+        if (ends <= shows) return false;
+        const std::int64_t first = shows * pixels / size;
+        const std::int64_t last = std::min<std::int64_t>((ends * pixels + size - 1) / size, pixels);
+        span->first = static_cast<LONG>(first);
+        span->last = static_cast<LONG>(last);
+        span->from = static_cast<LONG>(at + first * size / pixels);
+        span->to = static_cast<LONG>(at + (last * size + pixels - 1) / pixels);
+        return true;
+    };
+    Span across{}, down{};
+    if (!cut(x, width, pixelsWide, areaWidth, &across) || !cut(y, height, pixelsHigh, areaLength, &down)) return false;
+    out->pixels = {across.first, down.first, across.last, down.last};
+    out->dots = {across.from, down.from, across.to, down.to};
+    return true;
 }
 
 LONG GrFirstStampPage(const GrStamp& stamp) {
@@ -176,25 +251,57 @@ BOOL GrSendImageStamp(PrinterDevice* pdev, GrStamp& stamp) {
     const double fit = std::min({1.0, pdev->printWidthDots / std::max(w, 1.0), pdev->printLengthDots / std::max(h, 1.0)});
     stamp.imageWidth = std::max<LONG>(1, static_cast<LONG>(std::lround(w * fit)));
     stamp.imageHeight = std::max<LONG>(1, static_cast<LONG>(std::lround(h * fit)));
+    // A picture of more pixels than dots is reduced once for all its copies.
+    bitmap = GrReduceStampBitmap(bitmap, stamp.imageWidth, stamp.imageHeight);
     const std::vector<GrStampPlace> places =
         GrPlaceStamp(stamp, pdev->printWidthDots, pdev->printLengthDots, pdev->resolution);
-    if (places.empty()) return TRUE;
-    const std::size_t copies = GrStampImageCopies(
-        static_cast<std::uint64_t>(bitmap.stride) * static_cast<std::uint64_t>(bitmap.height), places.size());
-    if (GrSelectClip(pdev, nullptr) == -1 || !GrSetRop(pdev, kRopCopy)) return FALSE;
+    // The part of each copy on the printable area, and the bytes of pixels it sends.
+    std::vector<GrStampCopyPart> parts;
+    std::vector<std::uint64_t> bytes;
+    for (const GrStampPlace& p : places) {
+        GrStampCopyPart part{};
+        if (!GrStampCopyOnArea(p.x, p.y, stamp.imageWidth, stamp.imageHeight, bitmap.width, bitmap.height,
+                               pdev->printWidthDots, pdev->printLengthDots, &part))
+            continue;
+        parts.push_back(part);
+        bytes.push_back(static_cast<std::uint64_t>(GrImageRowBytes(kImageDepth24, static_cast<DWORD>(
+                            part.pixels.right - part.pixels.left))) *
+                        static_cast<std::uint64_t>(part.pixels.bottom - part.pixels.top));
+    }
+    if (parts.empty()) return TRUE;
+    const std::size_t copies = GrStampImageCopies(bytes);
+    if (GrSelectStampClip(pdev, stamp) == -1 || !GrSetRop(pdev, stamp.opaque ? kRopCopy : kRopMultiply))
+        return FALSE;
+    std::vector<BYTE> cut;
     for (std::size_t i = 0; i < copies; ++i) {
-        const GrStampPlace& p = places[i];
+        const GrStampCopyPart& part = parts[i];
+        const LONG wide = part.pixels.right - part.pixels.left, high = part.pixels.bottom - part.pixels.top;
         GrImageData image;
-        image.x = p.x;
-        image.y = p.y;
-        image.width = stamp.imageWidth;
-        image.height = stamp.imageHeight;
-        image.pixelsPerRow = static_cast<DWORD>(bitmap.width);
-        image.rows = static_cast<DWORD>(bitmap.height);
+        image.x = part.dots.left;
+        image.y = part.dots.top;
+        image.width = part.dots.right - part.dots.left;
+        image.height = part.dots.bottom - part.dots.top;
+        image.pixelsPerRow = static_cast<DWORD>(wide);
+        image.rows = static_cast<DWORD>(high);
         image.format = kImageDepth24;
-        image.pixels = bitmap.rows.data();
-        image.stride = bitmap.stride;
         image.bottomUp = false;
+        if (wide == bitmap.width && high == bitmap.height) {
+            image.pixels = bitmap.rows.data();
+            image.stride = bitmap.stride;
+        } else {
+            // A copy cut at the area's edges sends the pixels that show, as rows of their own
+            // (a record's rows are read whole, padding included, from where they start).
+            const auto stride = static_cast<std::size_t>(GrImageRowBytes(kImageDepth24, static_cast<DWORD>(wide)));
+            cut.assign(stride * static_cast<std::size_t>(high), 0);
+            for (LONG r = 0; r < high; ++r)
+                std::memcpy(cut.data() + stride * static_cast<std::size_t>(r),
+                            bitmap.rows.data() + static_cast<std::size_t>(bitmap.stride) *
+                                                     static_cast<std::size_t>(part.pixels.top + r) +
+                                3 * static_cast<std::size_t>(part.pixels.left),
+                            3 * static_cast<std::size_t>(wide));
+            image.pixels = cut.data();
+            image.stride = static_cast<LONG>(stride);
+        }
         if (!GrSendImageRecord(pdev, image)) return FALSE;
     }
     return TRUE;
