@@ -479,6 +479,12 @@ row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHO
 # A new text stamp without its text is not taken: OK says so and the dialog stays for the text.
 row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"MINE\"; press OK; press OK" \
     "message=Enter+the+stamp's+text stamp=MINE setting:zdmWmID=5"
+# "Original pages only", which no setting keeps and no job could carry, is not offered by the
+# text and image stamp dialogs: a person cannot tick it.
+row original_pages_text_stamp_C C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE on; press OK; press OK" \
+    "refused='QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE'+is+hidden"
+row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; check QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE on; press OK; press OK" \
+    "refused='QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
