@@ -30,9 +30,10 @@ shows around the picture.
   value names (ids of the bitmap module whose picture-table rows centre them): posters and signs 6909,
   print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913; and
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
-  its copy 6915 and the copy that shows the hidden text 6916, the previews beside them of the
-  printed sheet 6919 and of its copy with the hidden word standing out 6920, the page with its
-  binding margin and shift 6917 and the two sides with their margins 6918.
+  its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
+  and shift 6917 and the two sides with their margins 6918.
+- The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
+  48 x 60; the driver writes the dialog's hidden text across the copy.
 - The masking patterns of the copy-protection dialog's pattern list (dots 6921, lines 6922,
   waves 6923, checks 6924) are 16 x 14, the item picture size of that list.
 
@@ -123,9 +124,15 @@ MODE_PICTURES = {
     6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
     6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
     6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
-    6919: ("6919", "printedsheet"), 6920: ("6920", "copiedsheet"),
 }
 MODE_SIZE = (32, 32)
+
+# The previews of the copy-protection dialog, 48 x 60: the printed sheet (6919) and its copy
+# (6920), each a page of 42 x 58. The copy's pattern shows all over its page; the driver
+# writes the dialog's hidden text across its middle, in a white band of its own, as the
+# person types it.
+SHEET_PICTURES = {6919: ("6919", "printedsheet"), 6920: ("6920", "copiedsheet")}
+SHEET_SIZE = (48, 60)
 
 # The pictures of the preset buttons that carry no caption, named by the resource-name table:
 # managing the presets (a folder holding a sheet) and saving the settings as a preset (a disk).
@@ -702,31 +709,6 @@ def draw_mode(kind, width, height):
                 c.dot(x, y, SHADE)
         for i in range(14):
             c.rect(9 + i, 24 - i, 11 + i, 26 - i, RED)
-    elif kind in ("printedsheet", "copiedsheet"):
-        # The previews beside them: the sheet as printed, its heading and text with the
-        # pattern too faint to see; and its copy, greyer, with the hidden word in large
-        # letters standing out of the pattern in the middle of the page.
-        copy = kind == "copiedsheet"
-        text = SHADE if copy else MARK
-        page(5, 1, 27, 31)
-        for y in range(3, 30, 3):
-            for x in range(7 + (y % 6) // 3, 26, 2):
-                c.dot(x, y, SHADE if copy else (236, 236, 236))
-        c.rect(8, 4, 20, 6, text)
-        for y in range(8, 29, 3):
-            if copy and 12 <= y <= 21:
-                continue
-            c.rect(8, y, 24, y + 1, text)
-        if copy:
-            # "COPY" in letters of 3 x 5 pixels, each stroke two pixels wide.
-            glyphs = {"C": ["###", "#..", "#..", "#..", "###"], "O": ["###", "#.#", "#.#", "#.#", "###"],
-                      "P": ["###", "#.#", "###", "#..", "#.."], "Y": ["#.#", "#.#", "###", ".#.", ".#."]}
-            c.rect(7, 12, 26, 23, PAPER)
-            for i, letter in enumerate("COPY"):
-                for row, bits in enumerate(glyphs[letter]):
-                    for col, bit in enumerate(bits):
-                        if bit == "#":
-                            c.rect(7 + i * 5 + col, 13 + row * 2, 8 + i * 5 + col, 15 + row * 2, RED)
     elif kind == "simplexmargin":
         # A page with the binding margin on its left, the text moved right of it.
         page()
@@ -742,6 +724,23 @@ def draw_mode(kind, width, height):
         for y in range(8, 26, 3):
             c.rect(6, y, 13, y + 1, MARK)
             c.rect(19, y, 26, y + 1, MARK)
+    return c
+
+
+def draw_sheet(kind, width, height):
+    """The printed sheet, its heading and text with the pattern too faint to see; and its copy,
+    greyer, the pattern standing out all over the page."""
+    c = Canvas(width, height)
+    copy = kind == "copiedsheet"
+    text = SHADE if copy else MARK
+    c.rect(3, 1, 45, 59, PAPER)
+    c.frame(3, 1, 45, 59, BLACK)
+    for y in range(4, 57, 3):
+        for x in range(5 + (y % 6) // 3, 43, 2):
+            c.dot(x, y, SHADE if copy else (236, 236, 236))
+    c.rect(7, 5, 30, 8, text)
+    for y in range(11, 56, 4):
+        c.rect(7, y, 41 if y < 52 else 28, y + 2, text)
     return c
 
 
@@ -807,6 +806,8 @@ def main(argv):
         write(argv[0], picture_id, name, draw_printer(kind, *EXTENSION_SIZE))
     for picture_id, (name, kind) in MODE_PICTURES.items():
         write(argv[0], picture_id, name, draw_mode(kind, *MODE_SIZE))
+    for picture_id, (name, kind) in SHEET_PICTURES.items():
+        write(argv[0], picture_id, name, draw_sheet(kind, *SHEET_SIZE))
     for picture_id, (name, kind) in BUTTON_PICTURES.items():
         write(argv[0], picture_id, name, draw_button(kind, *BUTTON_SIZE))
     return 0

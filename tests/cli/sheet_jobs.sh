@@ -493,6 +493,12 @@ row image_stamp_repeated_C C "-" "doc; $REPEAT_IMAGE; press OK" \
     "image-copies=9 line:rect+kind=5+rect=(0,0,4900,6400) setting:zdmWmKind=2 setting:zdmWmID=5"
 row image_stamp_repeated_front_sides_M M "-" "doc; $DUPLEX; $REPEAT_IMAGE; press OK; print job.spl --pages 4" \
     "DUPLEX=ON image-pages=1,3 image-copies=9"
+# "Original pages only", which no setting keeps and no job could carry, is not offered by the
+# text and image stamp dialogs: a person cannot tick it.
+row original_pages_text_stamp_C C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE on; press OK; press OK" \
+    "refused='QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE'+is+hidden"
+row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; check QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE on; press OK; press OK" \
+    "refused='QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -27,3 +27,9 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
 
 // The picture id of a picture control whose model has no node for it (0: none).
 DWORD UiFindFixedPicture(DWORD controlId);
+
+// The copy preview of the copy-protection dialog: the text hidden in the pattern (the dialog's
+// text box) written across the middle of the copied sheet's picture, in the pattern's colour,
+// over the sheet the composition DC holds centred in the area. Nothing is written while the
+// text is empty: the copy then shows the pattern alone.
+void UiDrawCopiedSheetText(SettingsContext* ctx, ControlEntry* entry, HDC dc, const RECT& area);

@@ -19,6 +19,7 @@
 #include "sheet/item_hooks.h"
 #include "sheet/tooltips.h"
 #include "store/module_data.h"
+#include "table_ids.h"
 
 namespace {
 
@@ -72,12 +73,22 @@ void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
     UiFrameState& frame = ctx->work->frame;
     if (dc != nullptr) frame.paintDC = dc;
     UiBeginPictureBatch(ctx);
+    RECT area{};
     if (dc != nullptr) {
         UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, picture, 0, kIntoCallerDC);
+        area = {0, 0, rect->right - rect->left, rect->bottom - rect->top};
+    } else {
+        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, 0, kIntoWindow);
+        GetClientRect(entry->window, &area);
+    }
+    // The copy of the copy-protection dialog shows the text the person types, over its
+    // picture in the composition (which holds the control's area at its origin).
+    if (entry->controlId == Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW && frame.batchActive != 0)
+        UiDrawCopiedSheetText(ctx, entry, static_cast<HDC>(frame.batchDC), area);
+    if (dc != nullptr) {
         UiFlushPictureBatch(ctx, nullptr, rect);
         frame.paintDC = nullptr;
     } else {
-        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, 0, kIntoWindow);
         UiFlushPictureBatch(ctx, entry->window, nullptr);
     }
 }

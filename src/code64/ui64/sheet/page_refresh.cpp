@@ -260,6 +260,11 @@ const ShownOnlyWith kShownOnlyWith[] = {
     {{Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE}, {Item::zdmFuncSelectPrinterStamp, Item::zdmFunc2SelectFolding}, 0},
     {{Control::QXD_IDC_PRINTQUALITY_CHOICE_INKSAVE_MODE}, {}, 0},
     {{Control::QXD_IDC_PRINTQUALITY_BMP_POP}, {}, kTwoColourModeRadio},
+    // The copy-protection dialog's small pages would only repeat the previews of the printed
+    // sheet and its copy beside them.
+    {{Control::QXD_IDC_ILLEGALCOPY_PROTECT_BMP_PRINDED, Control::QXD_IDC_ILLEGALCOPY_PROTECT_BMP_COPIED}, {}, 0},
+    // The stamp dialogs' "Original pages only": no setting keeps it and no job could carry it.
+    {{Control::QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE, Control::QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE}, {}, 0},
 };
 
 const ShownOnlyWith* ShownOnlyWithRow(DWORD controlId) {
