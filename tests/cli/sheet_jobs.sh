@@ -30,7 +30,8 @@
 # The steps end with "print job.spl" unless they print themselves.
 #
 # Expectations, separated by spaces:
-#   KEY=VALUE   the job header has the line @PJL SET KEY=VALUE
+#   KEY=VALUE   the job header has the line @PJL SET KEY=VALUE (a + in a quoted VALUE stands for
+#               a space)
 #   KEY!=VALUE  the job header has a KEY line, of another value
 #   portrait, landscape   the pages are taller than wide, or wider than tall
 #   stamp=TEXT  the job carries the stamp TEXT: a PJL line names it, or a page shows it
@@ -499,6 +500,16 @@ row original_pages_text_stamp_C C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR
     "refused='QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE'+is+hidden"
 row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; check QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE on; press OK; press OK" \
     "refused='QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE'+is+hidden"
+# The header and footer's own text, typed in the text dialog that choosing "Own text" opens
+# (an empty text is offered the proposed one), and their face: each is told while what it
+# belongs to is printed.
+OWNTEXT="check QXD_IDC_HF_CHOICE_STR on; choose QXD_IDC_HF_CHOICE_STR_FORM \"Own text\""
+row header_own_text_C    C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Not for release\"; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Not+for+release\" HEADERFONT=\"DejaVu+Sans\" setting:zdmHFStrForm=2"
+row header_own_text_proposed_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Confidential\""
+row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
+    "no:HEADERTEXT no:HEADERTEXTSTRING no:HEADERFONT"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -665,6 +676,11 @@ check() {
             key=${1%%!=*}
             grep -q "^  | @PJL SET $key=" dump.txt || echo "no $key line"
             if grep -q -x "  | @PJL SET $key=${1#*!=}" dump.txt; then echo "the job says $key=${1#*!=}"; fi ;;
+        *=\"*)
+            # A quoted value: a + in it stands for a space.
+            line=$(printf '%s' "$1" | tr '+' ' ')
+            grep -q -x -F "  | @PJL SET $line" dump.txt ||
+                echo "no '@PJL SET $line' line (the job says: $(grep "^  | @PJL SET ${1%%=*}=" dump.txt | sed 's/^  | //' | tr '\n' ' '))" ;;
         *=*)
             grep -q -x "  | @PJL SET $1" dump.txt ||
                 echo "no '@PJL SET $1' line (the job says: $(grep "^  | @PJL SET ${1%%=*}=" dump.txt | sed 's/^  | //' | tr '\n' ' '))" ;;

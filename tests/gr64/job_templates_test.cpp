@@ -265,6 +265,64 @@ TEST_F(JobTemplatesTest, HostileNamesNeverBreakALine) {
     }
 }
 
+// The header and footer's own text and font on both reference printers: the text is told
+// quoted while the text part is printed in the own-text form, and a quote, a line end or an
+// escape typed into it stays inside its line; the face is told while any part is printed and
+// the face is not the driver's default face.
+TEST_F(JobTemplatesTest, HeaderOwnTextAndFontReachTheJobInTheirOwnLines) {
+    struct Case {
+        const char* what;
+        bool date, text;
+        WORD form;  // the text's form, as the model names it
+        const char16_t* own;
+        const char16_t* face;
+        const char* textLine;  // null: no HEADERTEXTSTRING line
+        const char* fontLine;  // null: no HEADERFONT line
+    };
+    const Case cases[] = {
+        {"own text in the default face", false, true, Resource::IDS_HF_STR_FORM_STRING, u"Draft", u"Arial",
+         "@PJL SET HEADERTEXTSTRING=\"Draft\"\n", nullptr},
+        {"quote, line end and escape stay in the line", false, true, Resource::IDS_HF_STR_FORM_STRING,
+         u"A \"B\"\r\n@PJL SET X=1\x1B%-12345X", u"DejaVu Serif",
+         "@PJL SET HEADERTEXTSTRING=\"A 'B'  @PJL SET X=1 %-12345X\"\n", "@PJL SET HEADERFONT=\"DejaVu Serif\"\n"},
+        {"own text form with no text", false, true, Resource::IDS_HF_STR_FORM_STRING, u"", u"Arial", nullptr,
+         nullptr},
+        {"the document's name is not the own text", false, true, Resource::IDS_HF_STR_FORM_FILE, u"Draft",
+         u"DejaVu Serif", nullptr, "@PJL SET HEADERFONT=\"DejaVu Serif\"\n"},
+        {"the date alone tells the face", true, false, Resource::IDS_HF_STR_FORM_STRING, u"Draft", u"DejaVu Serif",
+         nullptr, "@PJL SET HEADERFONT=\"DejaVu Serif\"\n"},
+        {"nothing printed tells neither", false, false, Resource::IDS_HF_STR_FORM_STRING, u"Draft",
+         u"DejaVu Serif", nullptr, nullptr},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SettingsContext* ctx = EnableReference(model);
+        ASSERT_NE(ctx, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(model) + ": " + c.what);
+            CfgSetItemEncoded(ctx, Item::zdmHFFuncSelectDate, c.date ? 1 : 0);
+            CfgSetItemEncoded(ctx, Item::zdmHFFuncSelectString, c.text ? 1 : 0);
+            CfgSetItemEncoded(ctx, Item::zdmHFStrForm, c.form);
+            SetText(ctx, Item::zdmHFString, c.own);
+            SetText(ctx, Item::zdmHFFontName, c.face);
+            const std::string text = Expand(ctx, GrExpandJobHeader);
+            ASSERT_NE(text, "<fail>");
+            ExpectCleanLines(text);
+            if (c.textLine != nullptr)
+                EXPECT_NE(text.find(c.textLine), std::string::npos) << text;
+            else
+                EXPECT_EQ(text.find("HEADERTEXTSTRING"), std::string::npos) << text;
+            if (c.fontLine != nullptr)
+                EXPECT_NE(text.find(c.fontLine), std::string::npos) << text;
+            else
+                EXPECT_EQ(text.find("HEADERFONT"), std::string::npos) << text;
+        }
+        // The own-text form is stored as the form the outside programs' header record names
+        // the record's own text (2), so that both speak of the same text.
+        CfgSetItemEncoded(ctx, Item::zdmHFStrForm, Resource::IDS_HF_STR_FORM_STRING);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmHFStrForm), 2u) << model;
+    }
+}
+
 TEST_F(JobTemplatesTest, SafeTextTable) {
     struct Case {
         const char* in;

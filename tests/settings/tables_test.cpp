@@ -32,9 +32,9 @@ TEST(TableCounts, RowCounts) {
     int named = 0;
     for (int i = 0; i < g_valueNameRowCount; ++i) named += g_valueNameRows[i].settingId != 0;
     // The names of the original tables, and bound to their settings the sixteen boxes and lists
-    // of the copy-protection dialog and the nine header and footer boxes and lists of the
-    // margin dialog.
-    EXPECT_EQ(named, 527 + 16 + 9);
+    // of the copy-protection dialog, the nine header and footer boxes and lists of the margin
+    // dialog and the box of the header and footer's own text.
+    EXPECT_EQ(named, 527 + 16 + 9 + 1);
 
     int maps = 0;
     for (int i = 0; i < g_itemRowCount; ++i) maps += g_itemRows[i].valueMap != nullptr;

@@ -13,6 +13,7 @@
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
 #include "qsvl/model.h"
+#include "qsvl/presets.h"
 #include "qsvl/session.h"
 
 namespace {
@@ -103,6 +104,15 @@ void FormatNumber(const Expansion& x, const ModelNode* node, const ItemDescripto
     GrAppendValue(Affixes(node), Decimal(v).c_str(), x.sink);
 }
 
+// The header and footer are printed in the driver's default face unless the job names
+// another: the default face itself is not written.
+bool IsDefaultHeaderFace(SettingsContext* ctx, const ItemDescriptor* d, const std::string& face) {
+    if (d->id != Item::zdmHFFontName) return false;
+    WCHAR wide[kFontNameBytes + 1] = {};
+    StoGetDefaultFontName(ctx, wide);
+    return GrWideToAnsi(wide, kFontNameBytes) == face;
+}
+
 // -1 for a null value; otherwise 0.
 int FormatString(const Expansion& x, const ModelNode* node, const ItemDescriptor* d, ULONG_PTR value) {
     if (value == 0) return -1;
@@ -115,7 +125,8 @@ int FormatString(const Expansion& x, const ModelNode* node, const ItemDescriptor
         const char* p = reinterpret_cast<const char*>(value);
         text.assign(p, strnlen(p, size));
     }
-    if (!text.empty()) GrAppendOutsideValue(Affixes(node), text.c_str(), x.sink);
+    if (text.empty() || IsDefaultHeaderFace(x.ctx, d, text)) return 0;
+    GrAppendOutsideValue(Affixes(node), text.c_str(), x.sink);
     return 0;
 }
 

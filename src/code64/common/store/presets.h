@@ -1,15 +1,11 @@
 // Presets and quality sets: the lists of preset and quality-set files in the printer's
 // section of the per-printer settings INI, loading a preset by its list key (with the
 // stamp fix-up), the per-context cache of the sixteen preset slots, quality sets, and
-// the default font name of new settings.
+// the default font name of new settings (declared in qsvl/presets.h).
 #pragma once
 
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
-
-// The default face name of new settings into out (at least 32 characters): the Japanese
-// gothic face with a Japanese resource file, else "Arial".
-void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out);
 
 // The lists' section (the context's printer name); the keys are in qsvl/presets.h.
 LPCWSTR StoGetPrinterSection(SettingsContext* ctx);

@@ -44,6 +44,9 @@ constexpr DWORD kDisabledCode = 0x4;
 constexpr DWORD kLowBits = 0xFFFF;
 constexpr DWORD kDialogMode = 4;      // UiShowDialog's sheet page flags of a modal dialog
 constexpr size_t kFontNameChars = 32;
+constexpr size_t kHeaderTextChars = 32;  // the header and footer's own text, without its end
+// The notification the header text's form list posts to its page to ask for the own text.
+constexpr WORD kAskHeaderTextCode = 0x7F01;
 
 // Controls the margin dialog hides on products without its edge, crop and creep options.
 constexpr WORD kMarginOptionControls[] = {
@@ -144,14 +147,14 @@ std::u16string StampName(SettingsContext* ctx, DWORD kind) {
 
 DWORD CurrentKind(SettingsContext* ctx) { return static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmWmKind)); }
 
-std::u16string FontSetting(SettingsContext* ctx, DWORD setting) {
+std::u16string TextSetting(SettingsContext* ctx, DWORD setting) {
     WCHAR* text = ctx->work->textBuffer;
     text[0] = 0;
     if (ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(setting))) CfgGetItemString(ctx, d, text);
     return text;
 }
 
-void SetFontSetting(SettingsContext* ctx, DWORD setting, const std::u16string& name) {
+void SetTextSetting(SettingsContext* ctx, DWORD setting, const std::u16string& name) {
     if (ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(setting))) CfgSetItemString(ctx, d, name.c_str());
 }
 
@@ -172,7 +175,7 @@ void SelectFontOrFirst(SettingsContext* ctx, ControlEntry* combo, DWORD setting,
     LRESULT row = FindRow(combo->window, wanted);
     if (row < 0) row = 0;
     SelectRow(ctx, combo, row);
-    if (row < Rows(combo->window)) SetFontSetting(ctx, setting, UiListRowText(combo->window, row));
+    if (row < Rows(combo->window)) SetTextSetting(ctx, setting, UiListRowText(combo->window, row));
 }
 
 // The model's value of a control's node: the value of its current row for a choice, the
@@ -363,7 +366,7 @@ void StampPageStarts(SettingsContext* ctx, PageEntry* page) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(page->window, WM_GETFONT, 0, 0));
         LOGFONTW logical{};
         if (font != nullptr && GetObjectW(font, sizeof logical, &logical) == sizeof logical)
-            SetFontSetting(ctx, Item::wdmWmFontName, logical.lfFaceName);
+            SetTextSetting(ctx, Item::wdmWmFontName, logical.lfFaceName);
     }
     if (flags & kUiChangeDialogTitle) {
         CfgClearChangeFlags(ctx, kUiChangeDialogTitle);
@@ -537,6 +540,31 @@ int UiStampItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
     }
 }
 
+namespace {
+
+// Choosing "Own text" as the form of the header or footer text, at once or again to change
+// the text, opens the dialog where the text is typed. An empty text is offered the proposed
+// text first; Cancel leaves the text as it was before the dialog opened.
+int AskHeaderText(SettingsContext* ctx, PageEntry* page) {
+    if (ctx->work == nullptr ||
+        CfgGetItemDecoded(ctx, Item::zdmHFStrForm) != static_cast<ULONG_PTR>(Resource::IDS_HF_STR_FORM_STRING))
+        return 0;
+    const bool empty = TextSetting(ctx, Item::zdmHFString).empty();
+    if (empty) {
+        WCHAR proposed[kHeaderTextChars + 1] = {};
+        CfgLoadResourceText(ctx, Resource::IDS_HF_STR_FORM_DEFSTR, proposed, kHeaderTextChars + 1, FALSE);
+        SetTextSetting(ctx, Item::zdmHFString, proposed);
+    }
+    ctx->work->frame.commitFlag = 0;
+    UiShowDialog(ctx, kDialogMode, Page::QXD_IDD_DIALOG_INPUT_HFSTRING, page->window);
+    if (ctx->work->frame.commitFlag == 0 && empty) SetTextSetting(ctx, Item::zdmHFString, u"");
+    ctx->work->frame.commitFlag = 0;
+    UiRefreshPage(ctx, page, 1);
+    return 1;
+}
+
+}  // namespace
+
 int UiMarginItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                      LPARAM lParam) {
     if (ctx == nullptr || page == nullptr || entry == nullptr) return 0;
@@ -556,6 +584,16 @@ int UiMarginItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
         case Control::QXD_IDC_HF_CHOICE_FONT:
             if (message == WM_INITDIALOG) return UiFillFontCombo(ctx, page, entry, Item::zdmHFFontName);
             return message == WM_COMMAND ? UiStoreFontSelection(ctx, page, entry, Item::zdmHFFontName) : 0;
+        case Control::QXD_IDC_HF_CHOICE_STR_FORM:
+            // The list's own command stores the choice on CBN_SELCHANGE. Once the list closes on
+            // a row (the same row too), the own text is asked for: after the list has let go of
+            // the mouse, so the request comes back through the page's queue.
+            if (message != WM_COMMAND) return 0;
+            if (HIWORD(wParam) == CBN_SELENDOK) {
+                PostMessageW(page->window, WM_COMMAND, MAKEWPARAM(entry->controlId, kAskHeaderTextCode), 0);
+                return 1;
+            }
+            return HIWORD(wParam) == kAskHeaderTextCode ? AskHeaderText(ctx, page) : 0;
         default: return 0;
     }
 }
@@ -635,7 +673,7 @@ int UiFillFontCombo(SettingsContext* ctx, PageEntry* page, ControlEntry* combo, 
     HWND window = combo->window;
     SendMessageW(window, CB_RESETCONTENT, 0, 0);
     UiEnumScreenTrueTypeFaces(ctx, window);
-    const std::u16string current = FontSetting(ctx, fontSetting);
+    const std::u16string current = TextSetting(ctx, fontSetting);
     ResetItemData(window);
     const LRESULT row = FindRow(window, current);
     if (row >= 0)
@@ -651,7 +689,7 @@ int UiStoreFontSelection(SettingsContext* ctx, PageEntry*, ControlEntry* combo, 
     const LRESULT row = Selection(combo->window);
     if (row < 0) return 1;
     UiSetControlValue(ctx, combo, static_cast<LONG>(row));
-    SetFontSetting(ctx, fontSetting, UiListRowText(combo->window, row));
+    SetTextSetting(ctx, fontSetting, UiListRowText(combo->window, row));
     return 1;
 }
 
@@ -662,9 +700,9 @@ int UiResetFontCombo(SettingsContext* ctx, PageEntry* page, ControlEntry*, DWORD
     std::u16string wanted;
     const bool locked = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) && CfgIsDefaultLocked(ctx);
     if (locked && UiIsPage(page, Page::QXD_IDD_DIALOG_MARGIN))
-        wanted = FontSetting(ctx, Item::zdmHFFontName).substr(0, kFontNameChars);
+        wanted = TextSetting(ctx, Item::zdmHFFontName).substr(0, kFontNameChars);
     else if (locked && UiIsPage(page, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT))
-        wanted = FontSetting(ctx, Item::zdmCopyProtectFontName).substr(0, kFontNameChars);
+        wanted = TextSetting(ctx, Item::zdmCopyProtectFontName).substr(0, kFontNameChars);
     else
         wanted = DefaultFontName(ctx);
     SelectFontOrFirst(ctx, combo, fontSetting, wanted);

@@ -8,6 +8,10 @@
 
 // --- Presets and quality sets (store/presets.cpp) ---
 
+// The default face name of new settings into out (at least 32 characters): the Japanese
+// gothic face with a Japanese resource file, else "Arial".
+void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out);
+
 constexpr LONG kPresetSlots = 16;        // PresetList0 .. PresetList15; 0 is the fallback
 constexpr DWORD kListPathChars = 261;    // a listed file path with its terminator
 
