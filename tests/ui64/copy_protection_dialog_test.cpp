@@ -182,7 +182,7 @@ TEST_P(DialogBoxesTest, EveryShownBoxIsKeptByASetting) {
     SetValue(Item::zdmFuncSelectCopyProtect, 1);
     SetValue(Item::zdmFuncSelectWaterMark, 1);
     for (const WORD pageId : {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Page::QXD_IDD_DIALOG_STAMP_CHAR,
-                              Page::QXD_IDD_DIALOG_STAMP_IMAGE}) {
+                              Page::QXD_IDD_DIALOG_STAMP_IMAGE, Page::QXD_IDD_DIALOG_MARGIN}) {
         HWND dialog = OpenPage(pageId);
         ASSERT_NE(dialog, nullptr) << pageId;
         int boxes = 0;
@@ -200,7 +200,7 @@ TEST_P(DialogBoxesTest, EveryShownBoxIsKeptByASetting) {
                 << "page " << pageId << ": the box \"" << Narrow(Text(child))
                 << "\" (" << id << ") is kept by no setting";
         }
-        EXPECT_GE(boxes, 4) << pageId;
+        EXPECT_GE(boxes, 3) << pageId;
         DestroyWindow(dialog);
     }
 }

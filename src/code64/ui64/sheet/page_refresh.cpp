@@ -263,8 +263,12 @@ const ShownOnlyWith kShownOnlyWith[] = {
     // The copy-protection dialog's small pages would only repeat the previews of the printed
     // sheet and its copy beside them.
     {{Control::QXD_IDC_ILLEGALCOPY_PROTECT_BMP_PRINDED, Control::QXD_IDC_ILLEGALCOPY_PROTECT_BMP_COPIED}, {}, 0},
-    // The stamp dialogs' "Original pages only": no setting keeps it and no job could carry it.
-    {{Control::QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE, Control::QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE}, {}, 0},
+    // "Original pages only" of the stamp and header/footer dialogs: no setting keeps it and no
+    // job could carry it.
+    {{Control::QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE, Control::QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE,
+      Control::QXD_IDC_HF_CHOICE_ORIGINALPAGE},
+     {},
+     0},
 };
 
 const ShownOnlyWith* ShownOnlyWithRow(DWORD controlId) {
