@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace standin {
 
@@ -54,43 +53,20 @@ inline DWORD ScriptDwordOr(const char16_t* scriptKey, const std::u16string& name
 // The number of lines "Calls" keeps.
 constexpr std::size_t kMostCallLines = 500;
 
-// Characters of "Calls" read at the first try: the log's usual length at kMostCallLines.
-constexpr std::size_t kCallsFirstRead = 1u << 14;
-
-// Adds a line to the script key's "Calls" text (the oldest lines go beyond kMostCallLines) and
-// records how much is "Outstanding". Every call of a stand-in is logged, so the registry is
-// asked as little as it can be: the key is opened (created only when missing), the log read
-// in one query, and both values set in one change of the hive.
+// Adds a line to the script key's "Calls" text (the oldest lines go beyond kMostCallLines; the
+// key is created when missing) and records how much is "Outstanding". Every call of a stand-in
+// is logged, so the log is kept in the process and reaches the hive when someone could read it
+// (QsvlRegAppendLogW): a reader in this process at once, another process once this one starts
+// it or ends.
 inline void AppendCall(const char16_t* scriptKey, const std::string& line, DWORD outstanding) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS &&
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, scriptKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
-        return;
-    std::u16string calls;
-    std::vector<WCHAR> text(kCallsFirstRead + 1, 0);
-    DWORD size = static_cast<DWORD>(kCallsFirstRead * sizeof(WCHAR));
-    DWORD type = 0;
-    LSTATUS status = RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-    if (status == ERROR_MORE_DATA) {
-        text.assign(size / sizeof(WCHAR) + 1, 0);
-        status = RegQueryValueExW(key, u"Calls", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-    }
-    if (status == ERROR_SUCCESS && type == REG_SZ) calls = text.data();
-    calls += std::u16string(line.begin(), line.end());
-    calls += u'\n';
     // The log keeps the latest calls only: an installed printer calls its components on every
     // sheet and job, and a log without bound would grow the registry for good.
-    std::size_t lines = 0;
-    for (char16_t c : calls) lines += c == u'\n';
-    for (; lines > kMostCallLines; --lines) calls.erase(0, calls.find(u'\n') + 1);
+    const std::u16string text(line.begin(), line.end());
     const QsvlRegValue values[] = {
-        {u"Calls", REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
-         static_cast<DWORD>((calls.size() + 1) * sizeof(WCHAR))},
         {u"Outstanding", REG_DWORD, reinterpret_cast<const BYTE*>(&outstanding), sizeof outstanding},
     };
-    QsvlRegSetValuesW(key, values, 2);
-    RegCloseKey(key);
+    QsvlRegAppendLogW(HKEY_LOCAL_MACHINE, scriptKey, u"Calls", text.c_str(), static_cast<DWORD>(kMostCallLines),
+                      values, 1);
 }
 
 inline std::u16string DecimalText(std::uint64_t n) {

@@ -127,6 +127,7 @@ void ChangeFacts(F change) {
 }  // namespace
 
 bool PlatSetMachineRoot(const std::string& hostFolder) {
+    WriteKeptRegistryChanges();  // into the root they belong to
     if (hostFolder.empty()) {
         // Back to the default root, decided again on first use.
         std::lock_guard lock(g_mutex);
@@ -174,6 +175,7 @@ std::string PlatMachineRootProblem() {
 }
 
 void PlatResetState() {
+    WriteKeptRegistryChanges();
     ChangeFacts([](Facts& f) { f = Facts{}; });
     {
         std::lock_guard lock(g_mutex);

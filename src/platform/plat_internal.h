@@ -175,6 +175,9 @@ bool HostFileHolds(const std::string& path, std::string_view bytes, std::optiona
 // HostFileHolds, and then the folder's left-over temporary files are cleared as a write
 // would clear them: the caller leaves the file as it is.
 bool LeaveUnchanged(const std::string& path, std::string_view bytes, std::optional<unsigned> mode);
+// Writes the registry changes QsvlRegAppendLogW keeps in the process (registry.cpp): called
+// before the process starts another and before its machine root changes or is reset.
+void WriteKeptRegistryChanges();
 // Drops what the current thread's printer-data read scope found (printer_data.cpp): called
 // at every write, so that a read after it looks at the files again.
 void ForgetScopedReads();

@@ -232,6 +232,7 @@ BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSE
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
 
+    WriteKeptRegistryChanges();  // the new process reads the registry as this one left it
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (lpCurrentDirectory != nullptr) posix_spawn_file_actions_addchdir_np(&actions, folder.host.c_str());

@@ -394,9 +394,9 @@ HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
 }
 
 int WINAPI GetDlgCtrlID(HWND hWnd) {
-    const auto w = Find(hWnd);
-    if (!w) return 0;
     Guard g(Lock());
+    const Window* w = FindLocked(hWnd);
+    if (!w) return 0;
     return (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
 }
 

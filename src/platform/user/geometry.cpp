@@ -68,9 +68,9 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
-    const auto w = Find(hWnd);
-    if (!w || lpRect == nullptr) return FALSE;
     Guard g(Lock());
+    const Window* w = FindLocked(hWnd);
+    if (!w || lpRect == nullptr) return FALSE;
     *lpRect = {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     return TRUE;
 }
@@ -276,7 +276,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
     Guard g(Lock());
-    for (auto w = Find(hWnd, false); w; w = w->parent ? Find(w->parent, false) : nullptr) {
+    for (const Window* w = FindLocked(hWnd, false); w; w = w->parent ? FindLocked(w->parent, false) : nullptr) {
         if (!(w->style & WS_VISIBLE)) return FALSE;
         if (!w->parent) return TRUE;
     }

@@ -86,6 +86,10 @@ struct Window {
 
 // The live window of a handle, or null (ERROR_INVALID_WINDOW_HANDLE set when `setError`).
 std::shared_ptr<Window> Find(HWND hwnd, bool setError = true);
+// Find for a caller that holds the lock: the record stays valid while the lock is held. The
+// queries asked thousands of times per page (GetWindow, GetWindowLongPtrW, ...) use it to take
+// the lock once and share no record.
+Window* FindLocked(HWND hwnd, bool setError = true);
 std::vector<HWND>& TopLevelWindows();  // Z order, top first; the lock held
 // A window's screen origin of its client area and of its window rectangle.
 POINT ClientOrigin(const Window& w);

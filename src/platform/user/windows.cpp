@@ -121,6 +121,16 @@ std::shared_ptr<Window> Find(HWND hwnd, bool setError) {
     return it->second;
 }
 
+Window* FindLocked(HWND hwnd, bool setError) {
+    auto& t = Table().windows;
+    const auto it = t.find(hwnd);
+    if (it == t.end()) {
+        if (setError) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return it->second.get();
+}
+
 std::vector<HWND>& TopLevelWindows() { return Table().topLevel; }
 
 POINT ClientOrigin(const Window& w) {
@@ -370,7 +380,10 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND hWnd) { return Find(hWnd, false) != nullptr; }
+BOOL WINAPI IsWindow(HWND hWnd) {
+    Guard g(Lock());
+    return FindLocked(hWnd, false) != nullptr;
+}
 
 BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {
     Guard g(Lock());
@@ -384,9 +397,9 @@ BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {
 
 HWND WINAPI GetParent(HWND hWnd) {
     // The parent of a child window, else the owner of a popup.
-    const auto w = Find(hWnd);
-    if (!w) return nullptr;
     Guard g(Lock());
+    const Window* w = FindLocked(hWnd);
+    if (!w) return nullptr;
     if (w->style & WS_CHILD) return w->parent;
     if (w->style & WS_POPUP) return w->owner;
     return nullptr;
@@ -436,13 +449,13 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags) {
 }
 
 HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
-    const auto w = Find(hWnd);
-    if (!w) return nullptr;
     Guard g(Lock());
+    const Window* w = FindLocked(hWnd);
+    if (!w) return nullptr;
     std::vector<HWND> empty;
     const std::vector<HWND>* siblings = &Table().topLevel;
     if (w->parent) {
-        auto p = Find(w->parent, false);
+        const Window* p = FindLocked(w->parent, false);
         siblings = p ? &p->children : &empty;
     }
     const auto it = std::find(siblings->begin(), siblings->end(), hWnd);
@@ -560,9 +573,9 @@ DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
-    const auto w = Find(hWnd);
-    if (!w) return 0;
     Guard g(Lock());
+    const Window* w = FindLocked(hWnd);
+    if (!w) return 0;
     switch (nIndex) {
         case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
         case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);

@@ -28,7 +28,8 @@ std::string PlatMachineRootProblem();
 
 // Returns every fact to its default (clock included) and forgets the in-process state that
 // belongs to a root: the current directory and the environment block. INI files, registry,
-// spooler and module map keep no in-process copies. Open handles stay valid.
+// spooler and module map keep no in-process copies; the registry's kept call-log changes are
+// written first (as at a change of the machine root). Open handles stay valid.
 void PlatResetState();
 
 // Writes a host file as a whole through the platform's atomic write (the one every writer of
