@@ -229,6 +229,8 @@ row copy_protection_M    M "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PRO
     "COPYPROTECT=ON COPYPROTECTREPEAT=ON COPYPROTECTOUTLINE=ON no:COPYGUARD no:COPYPROTECTTEXT"
 row copy_protection_cancel_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; press Cancel; press OK" \
     "COPYPROTECT=ON no:COPYGUARD setting:zdmCopyProtectFuncSelectCopyGuard=0"
+row copy_protection_words_M M "-" "doc; $COPYPROTECT; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR \"Do not copy\"; press OK; press OK" \
+    "COPYPROTECT=ON COPYPROTECTTEXT=\"Do+not+copy\""
 # Cover and slip sheets with their trays chosen in their dialogs.
 row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "COVER=ON COVERTRAY=TRAY1 stored"
