@@ -26,73 +26,7 @@ enum RecordKind : BYTE {
     kRecGeometry, kRecBoolean, kRecNumeric, kRecString, kRecU16Array, kRecRefArray, kRecProgram, kRecValueCondition,
     kRecAction, kRecTransact, kRecAlertAction, kRecAlert, kRecBlock, kRecGroup, kRecEntry, kRecFont,
 };
-
-// Which bytes of the image the records walked so far own, one bit a byte, and the kind of the
-// record that starts at each start claimed (an open-addressed table: records start at a few
-// thousand of the image's offsets, so a byte of kind per byte of image is not needed).
-class Ownership {
-public:
-    explicit Ownership(size_t size) : bits_(size / 64 + 1, 0), starts_(kFirstCapacity, 0) {}
-
-    // The kind of the record claimed to start at off; kFree when none is.
-    BYTE StartKind(size_t off) const {
-        for (size_t i = Slot(off);; i = (i + 1) & (starts_.size() - 1)) {
-            const uint64_t e = starts_[i];
-            if (e == 0) return kFree;
-            if ((e >> 8) == off) return static_cast<BYTE>(e & 0xFF);
-        }
-    }
-    // Records that a record of a kind starts at off (replacing an earlier kind there).
-    void SetStart(size_t off, BYTE kind) {
-        if (2 * (used_ + 1) > starts_.size()) Grow();
-        for (size_t i = Slot(off);; i = (i + 1) & (starts_.size() - 1)) {
-            uint64_t& e = starts_[i];
-            if (e == 0) ++used_;
-            if (e == 0 || (e >> 8) == off) {
-                e = (uint64_t(off) << 8) | kind;
-                return;
-            }
-        }
-    }
-    // True when no record owns a byte of [off, off + len), which lies inside the image.
-    bool AllFree(size_t off, size_t len) const {
-        bool free = true;
-        ForWords(off, len, [&](size_t word, uint64_t mask) { free = free && (bits_[word] & mask) == 0; });
-        return free;
-    }
-    void Take(size_t off, size_t len) {
-        ForWords(off, len, [&](size_t word, uint64_t mask) { bits_[word] |= mask; });
-    }
-
-private:
-    static constexpr size_t kFirstCapacity = 1024;  // a power of two
-
-    size_t Slot(size_t off) const {
-        return static_cast<size_t>((uint64_t(off) * 0x9E3779B97F4A7C15ULL) >> 24) & (starts_.size() - 1);
-    }
-    void Grow() {
-        std::vector<uint64_t> old(starts_.size() * 2, 0);
-        old.swap(starts_);
-        used_ = 0;
-        for (uint64_t e : old)
-            if (e != 0) SetStart(static_cast<size_t>(e >> 8), static_cast<BYTE>(e & 0xFF));
-    }
-    // Calls each(word index, mask of the word's bits) for the words covering [off, off + len).
-    template <typename Each>
-    static void ForWords(size_t off, size_t len, Each each) {
-        const size_t end = off + len;
-        while (off < end) {
-            const size_t bit = off % 64;
-            const size_t n = std::min<size_t>(64 - bit, end - off);
-            each(off / 64, (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit);
-            off += n;
-        }
-    }
-
-    std::vector<uint64_t> bits_;
-    std::vector<uint64_t> starts_;  // (offset << 8) | kind; 0 an empty slot (no record starts at 0)
-    size_t used_ = 0;
-};
+constexpr BYTE kStartMark = 0x80;
 
 class Walker {
 public:
@@ -100,7 +34,7 @@ public:
     // reference it accepted into an address.
     Walker(BYTE* image, size_t size, bool relocate, bool checkToo = false)
         : img_(image), size_(size), relocate_(relocate && !checkToo), fuse_(relocate && checkToo),
-          owner_(size) {
+          owner_(size, kFree) {
         if (fuse_) relocated_.assign(size / 64 + 1, 0);
     }
 
@@ -166,18 +100,33 @@ private:
     bool Claim(size_t off, size_t len, BYTE kind, bool mayRepeat) {
         if (!ok_ || off == 0) return false;
         if (off < kImageHeaderSize || off > size_ || len > size_ - off) return Fail("record outside the image");
-        if (owner_.StartKind(off) == kind) {
+        if (owner_[off] == (kind | kStartMark)) {
             if (!mayRepeat) return Fail("chain loops back");
             return false;
         }
         if (relocate_) {
-            owner_.SetStart(off, kind);
+            owner_[off] = kind | kStartMark;
             return true;
         }
-        if (!owner_.AllFree(off, len)) return Fail("records overlap");
+        if (!AllFree(off, len)) return Fail("records overlap");
         if (len == 0) return true;
-        owner_.Take(off, len);
-        owner_.SetStart(off, kind);
+        std::memset(&owner_[off], kind, len);
+        owner_[off] = kind | kStartMark;
+        return true;
+    }
+
+    // True when no record owns a byte of [off, off + len); eight bytes at a time, as every
+    // byte of the image is claimed once.
+    bool AllFree(size_t off, size_t len) const {
+        const BYTE* p = owner_.data() + off;
+        size_t i = 0;
+        for (; i + 8 <= len; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word != 0) return false;
+        }
+        for (; i < len; ++i)
+            if (p[i] != kFree) return false;
         return true;
     }
 
@@ -334,7 +283,7 @@ private:
                 Text(command + 8);
             }
             const size_t block = Ref(n + kNodeBlock, false);
-            if (!relocate_ && block != 0 && owner_.StartKind(block) != kRecBlock) Fail("node names no block");
+            if (!relocate_ && block != 0 && owner_[block] != (kRecBlock | kStartMark)) Fail("node names no block");
             if (ImgI16(img_, n + kNodeVariant) != 0) {
                 sharing.push_back(n);
                 return;
@@ -366,7 +315,7 @@ private:
             const size_t slot = MdlNodeSlotOffset(id);
             if (slot == 0) continue;
             const size_t node = Ref(slot, false);
-            if (!relocate_ && node != 0 && owner_.StartKind(node) != kRecNode) Fail("node table names no node");
+            if (!relocate_ && node != 0 && owner_[node] != (kRecNode | kStartMark)) Fail("node table names no node");
             if (id == 1542) id = 10000;
         }
     }
@@ -425,7 +374,7 @@ private:
     bool fuse_;
     std::vector<uint64_t> relocated_;  // fields already turned into addresses (fused walk)
     bool ok_ = true;
-    Ownership owner_;
+    std::vector<BYTE> owner_;
     std::vector<size_t> blockStarts_;
 };
 
