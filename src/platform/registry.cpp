@@ -1,6 +1,7 @@
 // Registry of the platform stand-in. HKEY_LOCAL_MACHINE lives in
 // <root>/registry/HKEY_LOCAL_MACHINE.txt and HKEY_CURRENT_USER in one file per user; each call
-// reads the hive afresh, and each change is a locked read-modify-write with an atomic
+// reads the hive afresh (inside a PlatPrinterReadScope a thread's reads read it once, until a
+// write), and each change is a locked read-modify-write with an atomic
 // replacement, so processes on one root see each other's writes. An open key is a path; a
 // key deleted under an open handle answers ERROR_KEY_DELETED.
 // The one exception is the call logs of QsvlRegAppendLogW: their changes are kept in the
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <unordered_map>
 #include <sys/stat.h>
 
 namespace plat {
@@ -78,10 +80,37 @@ LONG LoadKey(const OpenKey& key, KeyTree& tree, KeyNode*& node) {
     return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// Inside a read scope (PlatPrinterReadScope) a thread's reads look at each hive once, until a
+// write through the platform starts the scope's next look: one operation reading many values
+// sees one state of the hive and does not stat its file at every read.
+struct ScopedHives {
+    unsigned long generation = 0;
+    std::unordered_map<std::string, std::shared_ptr<const KeyTree>> trees;  // by the hive's path
+};
+thread_local ScopedHives t_scopedHives;
+
+DWORD LoadHiveForReading(Hive hive, std::shared_ptr<const KeyTree>& tree) {
+    const std::string path = HivePath(hive);
+    const unsigned long generation = ScopedReadsGeneration();
+    if (generation == 0) return LoadSharedKeyTree(path, tree);
+    ScopedHives& scoped = t_scopedHives;
+    if (scoped.generation != generation) {
+        scoped.trees.clear();
+        scoped.generation = generation;
+    }
+    if (const auto it = scoped.trees.find(path); it != scoped.trees.end()) {
+        tree = it->second;
+        return ERROR_SUCCESS;
+    }
+    const DWORD loaded = LoadSharedKeyTree(path, tree);
+    if (loaded == ERROR_SUCCESS) scoped.trees.insert_or_assign(path, tree);
+    return loaded;
+}
+
 // LoadKey for readers: the hive's tree is shared while the hive's text stays the same, so that
 // a run of reads parses the hive once.
 LONG LoadSharedKey(const OpenKey& key, std::shared_ptr<const KeyTree>& tree, const KeyNode*& node) {
-    const DWORD loaded = LoadSharedKeyTree(HivePath(key.hive), tree);
+    const DWORD loaded = LoadHiveForReading(key.hive, tree);
     if (loaded != ERROR_SUCCESS) return static_cast<LONG>(loaded);
     node = tree->Find(key.path);
     return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;

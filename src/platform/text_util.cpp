@@ -3,6 +3,7 @@
 #include "plat_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace plat {
@@ -282,13 +283,15 @@ bool UnquoteText(std::string_view text, size_t& pos, std::u16string& out) {
     return false;
 }
 
+// The stores keep device modes and other blocks of several KB as hex text, so both directions
+// write into a buffer sized once rather than appending a character or byte at a time.
 std::string HexBytes(std::span<const BYTE> bytes) {
     static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
+    std::string out(bytes.size() * 2, '\0');
+    char* p = out.data();
     for (BYTE b : bytes) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
+        *p++ = kHex[b >> 4];
+        *p++ = kHex[b & 15];
     }
     return out;
 }
@@ -296,12 +299,25 @@ std::string HexBytes(std::span<const BYTE> bytes) {
 bool ParseHexBytes(std::string_view text, std::vector<BYTE>& out) {
     out.clear();
     if (text.size() % 2 != 0) return false;
-    out.reserve(text.size() / 2);
+    // Each character's value, 0xFF for a character that is not a hex digit.
+    static const auto kValues = [] {
+        std::array<BYTE, 256> values{};
+        for (int c = 0; c < 256; ++c) {
+            const int v = HexValue(static_cast<char>(c));
+            values[static_cast<size_t>(c)] = v < 0 ? 0xFF : static_cast<BYTE>(v);
+        }
+        return values;
+    }();
+    out.resize(text.size() / 2);
+    BYTE* p = out.data();
     for (size_t i = 0; i < text.size(); i += 2) {
-        const int hi = HexValue(text[i]);
-        const int lo = HexValue(text[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out.push_back(static_cast<BYTE>((hi << 4) | lo));
+        const BYTE hi = kValues[static_cast<unsigned char>(text[i])];
+        const BYTE lo = kValues[static_cast<unsigned char>(text[i + 1])];
+        if (hi > 15 || lo > 15) {
+            out.clear();
+            return false;
+        }
+        *p++ = static_cast<BYTE>((hi << 4) | lo);
     }
     return true;
 }

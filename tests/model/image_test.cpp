@@ -231,6 +231,12 @@ TEST(ModelImageCheck, DamagedBlocksAreRefused) {
         {"module name at an odd offset", [](auto& b) { PutU64(b, 15856, GetU64(b, 15856) + 1); }},
         {"program at an odd offset", [firstBlock](auto& b) { PutU64(b, firstBlock + kBlkDisable, (15946 << 4) | 1); }},
         {"huge font count", [](auto& b) { PutU32(b, kImgDeviceFontCount, 0x10000000); }},
+        // A record of one kind where a record of another starts, or inside one.
+        {"option command on a block", [first, firstBlock](auto& b) { PutU64(b, first + kNodeOptionCommand, firstBlock); }},
+        {"option command inside a block",
+         [first, firstBlock](auto& b) { PutU64(b, first + kNodeOptionCommand, firstBlock + 8); }},
+        {"node names a node as its block", [first](auto& b) { PutU64(b, first + kNodeBlock, first); }},
+        {"node names the middle of a block", [first, firstBlock](auto& b) { PutU64(b, first + kNodeBlock, firstBlock + 8); }},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> bad = good;

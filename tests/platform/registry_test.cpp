@@ -2,8 +2,10 @@
 // deletion, rights of a key handle, and the hive files other processes read.
 #include "machine_root.h"
 
+#include <platform/control.h>
 #include <platform/registry_values.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +267,94 @@ TEST_F(RegistryTest, AnotherProcessSeesTheWrite) {
     EXPECT_EQ(RegQueryValueExW(key, u"FromChild", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
     EXPECT_EQ(v, 77u);
     RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AReadScopeReadsAHiveOnceUntilAWrite) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Scoped");
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueExW(key, u"V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    const std::string hive = RootPath() + "/registry/HKEY_LOCAL_MACHINE.txt";
+    auto value = [&](const char16_t* name) {
+        DWORD v = 0, size = 4;
+        return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size) == ERROR_SUCCESS
+                   ? v
+                   : 0xFFFFFFFFu;
+    };
+    // Another writer, past the platform: V's line changes in place.
+    auto elsewhere = [&](DWORD from, DWORD to) {
+        std::ifstream in(hive, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        char was[32], now[32];
+        std::snprintf(was, sizeof was, "\"V\"=dword:%08x", from);
+        std::snprintf(now, sizeof now, "\"V\"=dword:%08x", to);
+        const size_t at = text.find(was);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, std::strlen(was), now);
+        std::ofstream(hive, std::ios::binary | std::ios::trunc) << text;
+    };
+    {
+        PlatPrinterReadScope scope;
+        EXPECT_EQ(value(u"V"), 1u);
+        elsewhere(1, 2);
+        EXPECT_EQ(value(u"V"), 1u) << "the scope's first look stands";
+        HKEY opened = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Scoped", 0, KEY_READ, &opened), ERROR_SUCCESS);
+        RegCloseKey(opened);
+        const DWORD seven = 7;
+        ASSERT_EQ(RegSetValueExW(key, u"W", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), 4), ERROR_SUCCESS);
+        EXPECT_EQ(value(u"V"), 2u) << "a write through the platform makes the next read look again";
+        EXPECT_EQ(value(u"W"), 7u);
+        elsewhere(2, 3);
+        EXPECT_EQ(value(u"V"), 2u);
+    }
+    EXPECT_EQ(value(u"V"), 3u) << "outside any scope every read looks at the file";
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, HexDataOfEveryByteRoundTripsAndDamagedHexIsRefused) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Hex");
+    std::vector<BYTE> every(256);
+    for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<BYTE>(i);
+    ASSERT_EQ(RegSetValueExW(key, u"Every", 0, REG_BINARY, every.data(), 256), ERROR_SUCCESS);
+    std::vector<BYTE> back(256);
+    DWORD size = 256;
+    ASSERT_EQ(RegQueryValueExW(key, u"Every", nullptr, nullptr, back.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 256u);
+    EXPECT_EQ(back, every);
+    RegCloseKey(key);
+
+    const std::string hive = RootPath() + "/registry/HKEY_LOCAL_MACHINE.txt";
+    struct Case {
+        const char* data;
+        bool readable;
+        std::vector<BYTE> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"0A0b", true, {0x0A, 0x0B}},
+        {"", true, {}},
+        {"0g", false, {}},
+        {"g0", false, {}},
+        {"abc", false, {}},
+        {"0 ", false, {}},
+        {"0\x80", false, {}},
+        {"\xff" "0", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(hive, std::ios::binary | std::ios::trunc) << "[SOFTWARE\\Hex]\n\"V\"=hex(3):" << c.data << "\n";
+        HKEY reader = nullptr;
+        const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Hex", 0, KEY_READ, &reader);
+        if (!c.readable) {
+            EXPECT_EQ(opened, ERROR_BADDB) << c.data;
+            continue;
+        }
+        ASSERT_EQ(opened, ERROR_SUCCESS) << c.data;
+        std::vector<BYTE> got(8);
+        DWORD gotSize = 8;
+        EXPECT_EQ(RegQueryValueExW(reader, u"V", nullptr, nullptr, got.data(), &gotSize), ERROR_SUCCESS) << c.data;
+        got.resize(gotSize);
+        EXPECT_EQ(got, c.bytes) << c.data;
+        RegCloseKey(reader);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The PageTable: the compiled-in pages with their control arrays, the context copies
-// (each page with its own control array, so per-control state belongs to one context)
-// and the searches over them.
+// (each page with its own control array, so per-control state belongs to one context),
+// taken at a context's first look at its table, and the searches over them.
 #include "settings/page_table.h"
+
+#include "qsvl/context.h"
 
 #include <cstring>
 
@@ -40,6 +42,17 @@ PageTable* CfgCopyPageTable() {
     return table;
 }
 
+PageTable* PageTableSlot::Take() const {
+    auto* owner = reinterpret_cast<SettingsContext*>(value_ & ~kPending);
+    PageTableSlot& home = owner->pageTable;
+    if (home.value_ & kPending) {
+        PageTable* copy = CfgCopyPageTable();
+        if (copy == nullptr) return nullptr;  // looked for again at the next use
+        home.value_ = reinterpret_cast<ULONG_PTR>(copy);
+    }
+    return reinterpret_cast<PageTable*>(home.value_);
+}
+
 void CfgFreePageTable(PageTable* table) {
     if (table == nullptr) return;
     if (table->pages != nullptr) {
@@ -50,7 +63,8 @@ void CfgFreePageTable(PageTable* table) {
 }
 
 static const PageTable* TableOf(const SettingsContext* ctx) {
-    return (ctx && ctx->pageTable) ? ctx->pageTable : CfgGetTemplatePageTable();
+    const PageTable* own = ctx ? static_cast<PageTable*>(ctx->pageTable) : nullptr;
+    return own ? own : CfgGetTemplatePageTable();
 }
 
 PageEntry* CfgFindPage(const SettingsContext* ctx, SHORT pageId) {

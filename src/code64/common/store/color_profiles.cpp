@@ -81,7 +81,17 @@ ControlEntry* FindControl(SettingsContext* ctx, SHORT pageId, WORD controlId) {
     return page != nullptr ? CfgFindControlByCtrlId(ctx, page, controlId) : nullptr;
 }
 
-ControlEntry* EditControl(SettingsContext* ctx, CmmEditText which) {
+// A control's row to read: from the context's PageTable once the context has its own copy,
+// else from the compiled-in rows, which a copy not yet taken would repeat. Reading the edits'
+// bindings (a settings change does) then never copies the table.
+const ControlEntry* ReadControl(SettingsContext* ctx, SHORT pageId, WORD controlId) {
+    if (ctx == nullptr) return nullptr;
+    if (ctx->pageTable.Peek() != nullptr) return FindControl(ctx, pageId, controlId);
+    const PageEntry* page = CfgFindPage(nullptr, pageId);
+    return page != nullptr ? CfgFindControlByCtrlId(nullptr, page, controlId) : nullptr;
+}
+
+const ControlEntry* EditControl(SettingsContext* ctx, CmmEditText which) {
     return which == kCmmEditName ? StoGetCmmModeControl(ctx) : StoGetCmmPathControl(ctx);
 }
 
@@ -95,7 +105,7 @@ struct TextPlace {
 
 TextPlace PlaceOf(SettingsContext* ctx, CmmEditText which, bool at) {
     TextPlace place;
-    ControlEntry* control = EditControl(ctx, which);
+    const ControlEntry* control = EditControl(ctx, which);
     if (control == nullptr || ctx->work == nullptr) return place;
     ItemDescriptor* d = nullptr;
     if (at)
@@ -267,11 +277,11 @@ void StoFormatCmmSection(SettingsContext* ctx, WCHAR* out, LONG n) {
     out[o] = 0;
 }
 
-ControlEntry* StoGetCmmModeControl(SettingsContext* ctx) {
-    return FindControl(ctx, Page::QXD_IDD_CMMADDPROFILE, Control::QXD_IDC_CMM_EDIT_NAME);
+const ControlEntry* StoGetCmmModeControl(SettingsContext* ctx) {
+    return ReadControl(ctx, Page::QXD_IDD_CMMADDPROFILE, Control::QXD_IDC_CMM_EDIT_NAME);
 }
-ControlEntry* StoGetCmmPathControl(SettingsContext* ctx) {
-    return FindControl(ctx, Page::QXD_IDD_CMMADDPROFILE, Control::QXD_IDC_CMM_EDIT_FILE);
+const ControlEntry* StoGetCmmPathControl(SettingsContext* ctx) {
+    return ReadControl(ctx, Page::QXD_IDD_CMMADDPROFILE, Control::QXD_IDC_CMM_EDIT_FILE);
 }
 ControlEntry* StoGetCmmChoiceControl(SettingsContext* ctx) {
     return FindControl(ctx, Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMMODE2);

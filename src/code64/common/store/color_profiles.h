@@ -55,8 +55,9 @@ BOOL StoWriteCmmCount(SettingsContext* ctx, LONG n);
 void StoFormatCmmSection(SettingsContext* ctx, WCHAR* out, LONG n);
 
 // The add-profile dialog's name and file edits (page 4011) and the profile choice (page 4010).
-ControlEntry* StoGetCmmModeControl(SettingsContext* ctx);
-ControlEntry* StoGetCmmPathControl(SettingsContext* ctx);
+// The edits' rows are only read.
+const ControlEntry* StoGetCmmModeControl(SettingsContext* ctx);
+const ControlEntry* StoGetCmmPathControl(SettingsContext* ctx);
 ControlEntry* StoGetCmmChoiceControl(SettingsContext* ctx);
 
 // The text an edit control of the add-profile dialog holds (a text item bound to it, else
