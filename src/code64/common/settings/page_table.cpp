@@ -5,6 +5,7 @@
 
 #include "qsvl/context.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "settings/cfg_alloc.h"
@@ -44,13 +45,17 @@ PageTable* CfgCopyPageTable() {
 
 PageTable* PageTableSlot::Take() const {
     auto* owner = reinterpret_cast<SettingsContext*>(value_ & ~kPending);
-    PageTableSlot& home = owner->pageTable;
-    if (home.value_ & kPending) {
+    std::atomic_ref<ULONG_PTR> home(owner->pageTable.value_);
+    ULONG_PTR seen = home.load(std::memory_order_acquire);
+    if (seen & kPending) {
         PageTable* copy = CfgCopyPageTable();
         if (copy == nullptr) return nullptr;  // looked for again at the next use
-        home.value_ = reinterpret_cast<ULONG_PTR>(copy);
+        // Two threads looking first at once: one copy is kept, the other's freed.
+        if (home.compare_exchange_strong(seen, reinterpret_cast<ULONG_PTR>(copy), std::memory_order_acq_rel))
+            return copy;
+        CfgFreePageTable(copy);
     }
-    return reinterpret_cast<PageTable*>(home.value_);
+    return reinterpret_cast<PageTable*>(seen);
 }
 
 void CfgFreePageTable(PageTable* table) {
