@@ -485,15 +485,18 @@ row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP
 # reach the job by a line of their own while adjustment by object is on, each only when it is
 # not the automatic or plain one; the sheet's OK keeps them in the quality set the list names,
 # where the job takes them from, with "User settings" on or off. The lists' values for all
-# objects stay as they were.
+# objects stay as they were. On the colour copier the job also names the colour-rendering map of
+# each kind of object whose colour matching is on.
 BYOBJECT="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; check 2634 on"
 OBJDITHER="choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
 row by_object_C          C "-" "doc; $BYOBJECT; check 2635 on; $OBJDITHER \"Text\"; check 2636 on; $OBJDITHER \"Line art (fine)\"; check 2637 on; $OBJDITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Auto (photos)\"; press OK; press OK" \
-    "DITHERTEXT=TEXT DITHERLINES=LINEART_FINE DITHERPHOTOS=PHOTO_FINE COLORMATCHPHOTOS=AUTO_PHOTO no:COLORMATCHTEXT no:COLORMATCHLINES no:DITHER no:COLORMATCH no:QUALITYSET setting:zdmAdjustMode=1 setting:zdmDitherType=10 stored"
+    "DITHERTEXT=TEXT DITHERLINES=LINEART_FINE DITHERPHOTOS=PHOTO_FINE COLORMATCHPHOTOS=AUTO_PHOTO COLORMAPPHOTOS!=- no:COLORMATCHTEXT no:COLORMATCHLINES no:COLORMAPTEXT no:COLORMAPLINES no:DITHER no:COLORMATCH no:QUALITYSET setting:zdmAdjustMode=1 setting:zdmDitherType=10 stored"
 row by_object_M          M "-" "doc; $USERSET 2; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press OK; press OK" \
     "QUALITYSET=3 DITHERLINES=LINEART no:DITHERTEXT no:DITHERPHOTOS no:DITHER setting:zdmAdjustMode=1 setting:zdmDitherType=10 stored"
 row by_object_grey_C     C "-" "doc; $COLOUR \"Black and white\"; $BYOBJECT; check 2636 on; choose QXD_IDC_USER_QUALITY_CHOICE_GLAYMODE \"Black toner only\"; press OK; press OK" \
     "RENDERMODE=GRAYSCALE GRAYMODELINES=BLACKONLY no:GRAYMODETEXT no:GRAYMODEPHOTOS GRAYMODE=BLACK"
+row colour_maps_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Match for text\"; press OK; press OK" \
+    "COLORMATCH=TEXT COLORMAPTEXT!=- COLORMAPLINES!=- COLORMAPPHOTOS!=- no:COLORMATCHTEXT no:ADJUSTOBJECT"
 # Back on "All", the lists set every object again and no object's line is written.
 row by_object_then_all_M M "-" "doc; $BYOBJECT; check 2637 on; $OBJDITHER \"Photo\"; check 2633 on; $OBJDITHER \"Text\"; press OK; press OK" \
     "DITHER=TEXT no:DITHERPHOTOS no:ADJUSTOBJECT setting:zdmAdjustMode=0 setting:zdmDitherType=2"
