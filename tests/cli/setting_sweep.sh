@@ -77,9 +77,12 @@ allowed() {
         # The binding margin's switch moves nothing by itself: its lengths (0 on a new printer)
         # are written while it is on, and they are swept one by one with it ticked.
         zdmFuncSelectMargin) echo "the binding margin's lengths are what reach the job" ;;
-        # Known: given to another change (colour matching's PJL line, image stamps and
-        # overlays).
-        zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
+        # Who matches the colours (the application, the system or the driver) is settled on the
+        # computer before the job is made: the printer receives colours already matched and needs
+        # no word of it. What they are matched for (the mode and the rendering intent) reaches the
+        # job.
+        zdmColorMatching | zdmICMType) echo "who matches the colours is settled before the job is made" ;;
+        # Known: given to another change (image stamps and overlays).
         wdmWmImage* | zdmWmKind | wdmOverlay*) echo "known: image stamps and overlays are not printed yet" ;;
         *) ;;
     esac

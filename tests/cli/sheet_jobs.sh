@@ -503,6 +503,23 @@ row by_object_then_all_M M "-" "doc; $BYOBJECT; check 2637 on; $OBJDITHER \"Phot
 # A sheet cancelled leaves no object's value behind for the next job.
 row by_object_cancel_C   C "-" "doc; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press Cancel; press OK" \
     "no:DITHERLINES no:ADJUSTOBJECT setting:zdmAdjustMode=0"
+# Colour adjustment: the user-quality sheet's colour-balance tab sets brightness, contrast,
+# saturation and the red, green and blue balance (-50 to 50), its print-quality tab the rendering
+# intent. Each reaches the job only when it is not 0 (the intent: not the perceptual one); by
+# object, each object's own value reaches it by a line of its own (the intent by object is the
+# printer driver's, when it matches the colours). The monochrome printer has no saturation or
+# colour balance: their boxes are hidden, so a person cannot type into them.
+USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
+BALANCE="page QXD_IDD_DIALOG_USER_BALANCE"
+ADJ="type QXD_IDC_USER_QUALITY_EDIT"
+row colour_adjust_C      C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK" \
+    "BRIGHTNESS=10 CONTRAST=-5 SATURATION=50 BALANCEBLUE=-50 COLORINTENT=RELATIVE no:BALANCERED no:BALANCEGREEN no:ADJUSTOBJECT no:BRIGHTNESSTEXT setting:zdmBrightness=10 setting:zdmColorBalanceB=-50 setting:zdmColorBalanceR=0 stored"
+row colour_adjust_by_object_C C "-" "doc; $BYOBJECT; check 2637 on; choose QXD_IDC_ICM_CHOICE_TYPE \"Colour matching by the printer driver\"; choose QXD_IDC_ICM_CHOICE_INTENT \"Absolute colorimetric (proof)\"; $BALANCE; check 2635 on; ${ADJ}_COLORBALANCEG \"-12\"; check 2636 on; ${ADJ}_CONTRAST \"20\"; press OK; press OK" \
+    "COLORINTENTPHOTOS=ABSOLUTE BALANCEGREENTEXT=-12 CONTRASTLINES=20 no:COLORINTENT no:COLORINTENTTEXT no:BALANCEGREEN no:CONTRAST no:CONTRASTTEXT setting:zdmAdjustMode=1 setting:zdmContrast=0"
+row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"; check 2634 on; check 2635 on; ${ADJ}_CONTRAST \"15\"; press OK; press OK" \
+    "BRIGHTNESS=-20 CONTRASTTEXT=15 ADJUSTOBJECT=TEXT no:CONTRAST no:BRIGHTNESSTEXT no:SATURATION no:BALANCERED no:COLORINTENT setting:zdmBrightness=-20 stored"
+row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
+    "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
