@@ -512,12 +512,16 @@ row by_object_cancel_C   C "-" "doc; $BYOBJECT; check 2636 on; $OBJDITHER \"Line
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 BALANCE="page QXD_IDD_DIALOG_USER_BALANCE"
 ADJ="type QXD_IDC_USER_QUALITY_EDIT"
-row colour_adjust_C      C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK" \
-    "BRIGHTNESS=10 CONTRAST=-5 SATURATION=50 BALANCEBLUE=-50 COLORINTENT=RELATIVE no:BALANCERED no:BALANCEGREEN no:ADJUSTOBJECT no:BRIGHTNESSTEXT setting:zdmBrightness=10 setting:zdmColorBalanceB=-50 setting:zdmColorBalanceR=0 stored"
+row colour_adjust_C      C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCER \"1\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK" \
+    "BRIGHTNESS=10 CONTRAST=-5 SATURATION=50 BALANCERED=1 BALANCEBLUE=-50 COLORINTENT=RELATIVE no:BALANCEGREEN no:ADJUSTOBJECT no:BRIGHTNESSTEXT setting:zdmBrightness=10 setting:zdmColorBalanceB=-50 setting:zdmColorBalanceG=0 stored"
 row colour_adjust_by_object_C C "-" "doc; $BYOBJECT; check 2637 on; choose QXD_IDC_ICM_CHOICE_TYPE \"Colour matching by the printer driver\"; choose QXD_IDC_ICM_CHOICE_INTENT \"Absolute colorimetric (proof)\"; $BALANCE; check 2635 on; ${ADJ}_COLORBALANCEG \"-12\"; check 2636 on; ${ADJ}_CONTRAST \"20\"; press OK; press OK" \
     "COLORINTENTPHOTOS=ABSOLUTE BALANCEGREENTEXT=-12 CONTRASTLINES=20 no:COLORINTENT no:COLORINTENTTEXT no:BALANCEGREEN no:CONTRAST no:CONTRASTTEXT setting:zdmAdjustMode=1 setting:zdmContrast=0"
 row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"; check 2634 on; check 2635 on; ${ADJ}_CONTRAST \"15\"; press OK; press OK" \
     "BRIGHTNESS=-20 CONTRASTTEXT=15 ADJUSTOBJECT=TEXT no:CONTRAST no:BRIGHTNESSTEXT no:SATURATION no:BALANCERED no:COLORINTENT setting:zdmBrightness=-20 stored"
+# The user-quality sheet's OK keeps an object's brightness in the quality set chosen: a later
+# document sheet that only chooses that set prints with it.
+row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALANCE; check 2637 on; ${ADJ}_BRIGHTNESS \"25\"; press OK; press OK; print first.spl; doc; $USERSET 2; press OK; print job.spl" \
+    "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
 }
