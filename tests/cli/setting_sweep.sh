@@ -112,6 +112,18 @@ swept_elsewhere() {
     esac
 }
 
+# more_pages BUTTON: the further pages of the sheet a button opens, which a listing of its first
+# page does not show; each is swept as a dialog of its own (its cases open the sheet, turn to
+# the page and change the control there). Nothing for a button whose dialog has one page.
+more_pages() {
+    case $1 in
+        # The user-quality sheet: the colour-balance tab (brightness, contrast, saturation and
+        # the red, green and blue balance).
+        2136) echo "QXD_IDD_DIALOG_USER_BALANCE" ;;
+        *) ;;
+    esac
+}
+
 # pages_of SETTING: how many pages the jobs of a setting's case print. Two, unless the setting
 # shows only further on: whether the stamp is printed on the back sides of a two-sided job
 # shows from the third page, with the page's boxes ticked (two pages a side).
@@ -381,6 +393,25 @@ while read -r b; do
     grep '^control ' "click-$n.txt" > "dialog-$n.txt"
     echo "click $b|$dialog|dialog-$n.txt" >> targets.txt
 done < buttons.txt
+# The further pages of each button's sheet (more_pages), listed in processes of their own.
+: > page-probes.txt
+: > page-targets.txt
+while read -r b; do
+    for more in $(more_pages "$b"); do
+        echo "open document; page $PAGE; click $b; page $more; controls; close" >> page-probes.txt
+        echo "$b|$more" >> page-targets.txt
+    done
+done < buttons.txt
+if [ -s page-probes.txt ]; then
+    run_probes page-probes.txt more
+    n=0
+    while IFS='|' read -r b more; do
+        n=$((n + 1))
+        [ -f "more-$n.txt" ] || continue
+        grep '^control ' "more-$n.txt" > "dialog-more-$n.txt"
+        echo "click $b; page $more|$more|dialog-more-$n.txt" >> targets.txt
+    done < page-targets.txt
+fi
 : > late-probes.txt
 ticks=$(sed 's/^/check /; s/$/ on;/' boxes.txt | tr '\n' ' ')
 if [ -n "$ticks" ]; then
