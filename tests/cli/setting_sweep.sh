@@ -77,9 +77,12 @@ allowed() {
         # The binding margin's switch moves nothing by itself: its lengths (0 on a new printer)
         # are written while it is on, and they are swept one by one with it ticked.
         zdmFuncSelectMargin) echo "the binding margin's lengths are what reach the job" ;;
-        # Known: given to another change (colour matching's PJL line, image stamps and
-        # overlays).
-        zdmColorMatching | zdmICMType | zdmICMIntent | zdmColorMatchingMode) echo "known: colour matching has no PJL line yet" ;;
+        # Who matches the colours (the application, the system or the driver) is settled on the
+        # computer before the job is made: the printer receives colours already matched and needs
+        # no word of it. What they are matched for (the mode and the rendering intent) reaches the
+        # job.
+        zdmColorMatching | zdmICMType) echo "who matches the colours is settled before the job is made" ;;
+        # Known: given to another change (image stamps and overlays).
         wdmWmImage* | zdmWmKind | wdmOverlay*) echo "known: image stamps and overlays are not printed yet" ;;
         *) ;;
     esac
@@ -105,6 +108,18 @@ open_fault() {
 swept_elsewhere() {
     case $1 in
         2091) echo "the text-stamp dialog is swept through Modify" ;;
+        *) ;;
+    esac
+}
+
+# more_pages BUTTON: the further pages of the sheet a button opens, which a listing of its first
+# page does not show; each is swept as a dialog of its own (its cases open the sheet, turn to
+# the page and change the control there). Nothing for a button whose dialog has one page.
+more_pages() {
+    case $1 in
+        # The user-quality sheet: the colour-balance tab (brightness, contrast, saturation and
+        # the red, green and blue balance).
+        2136) echo "QXD_IDD_DIALOG_USER_BALANCE" ;;
         *) ;;
     esac
 }
@@ -378,6 +393,25 @@ while read -r b; do
     grep '^control ' "click-$n.txt" > "dialog-$n.txt"
     echo "click $b|$dialog|dialog-$n.txt" >> targets.txt
 done < buttons.txt
+# The further pages of each button's sheet (more_pages), listed in processes of their own.
+: > page-probes.txt
+: > page-targets.txt
+while read -r b; do
+    for more in $(more_pages "$b"); do
+        echo "open document; page $PAGE; click $b; page $more; controls; close" >> page-probes.txt
+        echo "$b|$more" >> page-targets.txt
+    done
+done < buttons.txt
+if [ -s page-probes.txt ]; then
+    run_probes page-probes.txt more
+    n=0
+    while IFS='|' read -r b more; do
+        n=$((n + 1))
+        [ -f "more-$n.txt" ] || continue
+        grep '^control ' "more-$n.txt" > "dialog-more-$n.txt"
+        echo "click $b; page $more|$more|dialog-more-$n.txt" >> targets.txt
+    done < page-targets.txt
+fi
 : > late-probes.txt
 ticks=$(sed 's/^/check /; s/$/ on;/' boxes.txt | tr '\n' ' ')
 if [ -n "$ticks" ]; then

@@ -512,6 +512,51 @@ row header_own_text_proposed_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Confidential\""
 row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
     "no:HEADERTEXT no:HEADERTEXTSTRING no:HEADERFONT"
+# Adjustment by object: in the user-quality sheet, "By object" (2634) and the object buttons
+# (2635 text, 2636 lines, 2637 photos) point its lists at the chosen object's settings, and "All"
+# (2633) back at those of all objects. Each object's dithering, colour matching and grey mode
+# reach the job by a line of their own while adjustment by object is on, each only when it is
+# not the automatic or plain one; the sheet's OK keeps them in the quality set the list names,
+# where the job takes them from, with "User settings" on or off. The lists' values for all
+# objects stay as they were. On the colour copier the job also names the colour-rendering map of
+# each kind of object whose colour matching is on.
+BYOBJECT="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; check 2634 on"
+OBJDITHER="choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
+row by_object_C          C "-" "doc; $BYOBJECT; check 2635 on; $OBJDITHER \"Text\"; check 2636 on; $OBJDITHER \"Line art (fine)\"; check 2637 on; $OBJDITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Auto (photos)\"; press OK; press OK" \
+    "DITHERTEXT=TEXT DITHERLINES=LINEART_FINE DITHERPHOTOS=PHOTO_FINE COLORMATCHPHOTOS=AUTO_PHOTO COLORMAPPHOTOS!=- no:COLORMATCHTEXT no:COLORMATCHLINES no:COLORMAPTEXT no:COLORMAPLINES no:DITHER no:COLORMATCH no:QUALITYSET setting:zdmAdjustMode=1 setting:zdmDitherType=10 stored"
+row by_object_M          M "-" "doc; $USERSET 2; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press OK; press OK" \
+    "QUALITYSET=3 DITHERLINES=LINEART no:DITHERTEXT no:DITHERPHOTOS no:DITHER setting:zdmAdjustMode=1 setting:zdmDitherType=10 stored"
+row by_object_grey_C     C "-" "doc; $COLOUR \"Black and white\"; $BYOBJECT; check 2636 on; choose QXD_IDC_USER_QUALITY_CHOICE_GLAYMODE \"Black toner only\"; press OK; press OK" \
+    "RENDERMODE=GRAYSCALE GRAYMODELINES=BLACKONLY no:GRAYMODETEXT no:GRAYMODEPHOTOS GRAYMODE=BLACK"
+row colour_maps_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Match for text\"; press OK; press OK" \
+    "COLORMATCH=TEXT COLORMAPTEXT!=- COLORMAPLINES!=- COLORMAPPHOTOS!=- no:COLORMATCHTEXT no:ADJUSTOBJECT"
+# Back on "All", the lists set every object again and no object's line is written.
+row by_object_then_all_M M "-" "doc; $BYOBJECT; check 2637 on; $OBJDITHER \"Photo\"; check 2633 on; $OBJDITHER \"Text\"; press OK; press OK" \
+    "DITHER=TEXT no:DITHERPHOTOS no:ADJUSTOBJECT setting:zdmAdjustMode=0 setting:zdmDitherType=2"
+# A sheet cancelled leaves no object's value behind for the next job.
+row by_object_cancel_C   C "-" "doc; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press Cancel; press OK" \
+    "no:DITHERLINES no:ADJUSTOBJECT setting:zdmAdjustMode=0"
+# Colour adjustment: the user-quality sheet's colour-balance tab sets brightness, contrast,
+# saturation and the red, green and blue balance (-50 to 50), its print-quality tab the rendering
+# intent. Each reaches the job only when it is not 0 (the intent: not the perceptual one); by
+# object, each object's own value reaches it by a line of its own (the intent by object is the
+# printer driver's, when it matches the colours). The monochrome printer has no saturation or
+# colour balance: their boxes are hidden, so a person cannot type into them.
+USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
+BALANCE="page QXD_IDD_DIALOG_USER_BALANCE"
+ADJ="type QXD_IDC_USER_QUALITY_EDIT"
+row colour_adjust_C      C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCER \"1\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK" \
+    "BRIGHTNESS=10 CONTRAST=-5 SATURATION=50 BALANCERED=1 BALANCEBLUE=-50 COLORINTENT=RELATIVE no:BALANCEGREEN no:ADJUSTOBJECT no:BRIGHTNESSTEXT setting:zdmBrightness=10 setting:zdmColorBalanceB=-50 setting:zdmColorBalanceG=0 stored"
+row colour_adjust_by_object_C C "-" "doc; $BYOBJECT; check 2637 on; choose QXD_IDC_ICM_CHOICE_TYPE \"Colour matching by the printer driver\"; choose QXD_IDC_ICM_CHOICE_INTENT \"Absolute colorimetric (proof)\"; $BALANCE; check 2635 on; ${ADJ}_COLORBALANCEG \"-12\"; check 2636 on; ${ADJ}_CONTRAST \"20\"; press OK; press OK" \
+    "COLORINTENTPHOTOS=ABSOLUTE BALANCEGREENTEXT=-12 CONTRASTLINES=20 no:COLORINTENT no:COLORINTENTTEXT no:BALANCEGREEN no:CONTRAST no:CONTRASTTEXT setting:zdmAdjustMode=1 setting:zdmContrast=0"
+row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"; check 2634 on; check 2635 on; ${ADJ}_CONTRAST \"15\"; press OK; press OK" \
+    "BRIGHTNESS=-20 CONTRASTTEXT=15 ADJUSTOBJECT=TEXT no:CONTRAST no:BRIGHTNESSTEXT no:SATURATION no:BALANCERED no:COLORINTENT setting:zdmBrightness=-20 stored"
+# The user-quality sheet's OK keeps an object's brightness in the quality set chosen: a later
+# document sheet that only chooses that set prints with it.
+row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALANCE; check 2637 on; ${ADJ}_BRIGHTNESS \"25\"; press OK; press OK; print first.spl; doc; $USERSET 2; press OK; print job.spl" \
+    "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
+row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
+    "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -264,7 +264,7 @@ TEST_F(CapsQueryTest, RangesAndPairs) {
     } cases[] = {
         {"QSVLC4525.PPD", 34, 1},     {"QSVLC4525.PPD", 35, 500},   {"QSVLC4525.PPD", 36, 0},
         {"QSVLM4020.PPD", 34, 1},     {"QSVLM4020.PPD", 35, 500},   {"QSVLM4020.PPD", 26, 500},
-        {"QSVLC4525.PPD", 258, 65535},
+        {"QSVLC4525.PPD", 258, 50},   {"QSVLM4020.PPD", 258, 50},
         {"QSVLC4525.PPD", 17, 999},   {"QSVLC4525.PPD", 20, 400 * 65536 + 400}, {"QSVLC4525.PPD", 124, 1},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <platform/control.h>
 
 #include <fstream>
+#include <string>
 
 #include "machine_root.h"
 #include "qsvl/presets.h"
@@ -61,6 +62,30 @@ TEST_P(ColourItemsTest, AdjustmentByObjectWritesTheObjectsVariant) {
     r.version = 1;
     r.value = 255;
     EXPECT_EQ(Set(QSVL_STATUS_COLOUR_MODE, r), -1);
+}
+
+// What an outside program is told of the colour adjustments: both printers offer brightness and
+// contrast from -50 to 50; saturation and colour balance only the colour copier (the monochrome
+// printer answers 0 for them, as it does for every gated capability it does not offer).
+TEST_P(ColourItemsTest, AdjustmentRangesAreOfferedWhereThePrinterHasThem) {
+    Open();
+    const bool colour = std::string(GetParam()).find("C4525") != std::string::npos;
+    struct Case {
+        DWORD caps;
+        LONG colourAnswer;
+        LONG monoAnswer;
+    };
+    constexpr LONG kMinus50 = 0x10000 - 50;  // the low 16 bits of -50
+    const Case cases[] = {
+        {62, 1, 1},   {63, 1, 1},                // brightness, contrast
+        {64, 1, 0},   {65, 1, 0},                // saturation, colour balance
+        {258, 50, 50}, {259, kMinus50, kMinus50}, // brightness range
+        {260, 50, 50}, {261, kMinus50, kMinus50}, // contrast range
+        {262, 50, 0}, {263, kMinus50, 0},         // saturation range
+        {264, 50, 0}, {265, kMinus50, 0},         // colour-balance range
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QSVLDrvGetCaps(session, c.caps, nullptr), colour ? c.colourAnswer : c.monoAnswer) << c.caps;
 }
 
 using FileItemsTest = ModelStatusItemsTest;

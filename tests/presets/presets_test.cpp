@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "presets_fixture.h"
+#include "session/devmode_merge.h"
 #include "settings/change_flags.h"
 #include "store/default_section.h"
 #include "store/stamps.h"
@@ -246,6 +247,48 @@ TEST_F(PresetListTest, LoadByIndexTakesAPresetOfAnotherDisplayLanguageOnly) {
         EXPECT_EQ(Value(Item::zdmFuncSelectNup), c.applies ? 1u : 0u);
         EXPECT_EQ(Value(Item::zdmLanguageID), c.appliedUnder);
         EXPECT_EQ(Value(Item::zdmDspLanguageID), c.appliedUnder);
+    }
+}
+
+// Each object's values are work settings, which no device mode carries: a context takes them
+// from the quality set the list names while that set is in use, and, with "User settings" off,
+// while adjustment by object is on (the user-quality sheet's OK saved them into that set).
+// Only the set's work settings are taken: the dithering for all objects stays the document's.
+TEST_F(PresetListTest, ObjectValuesComeFromTheSetTheListNames) {
+    const LPCWSTR file = u"C:\\_qsvl\\objects.vst";
+    Set(Item::wdmDitherTypeLine, 3);
+    Set(Item::wdmColorMatchingImage, 2);
+    Set(Item::zdmDitherType, 4);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, file, SF_QUALITY, ctx));
+    SetIniKey(u"QualityList2", file);
+    SetIniKey(u"QualityList1", u"");
+
+    struct Case {
+        const char* what;
+        ULONG_PTR inUse, byObject, listed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"set in use, by object", 1, 1, 34, true},
+        {"set in use, for all objects", 1, 0, 34, true},
+        {"switch off, by object", 0, 1, 34, true},
+        {"switch off, for all objects", 0, 0, 34, false},
+        {"switch off, by object, the list names a set without a file", 0, 1, 33, false},
+        {"switch off, by object, the list names no set", 0, 1, 40, false},
+        {"switch off, by object, below the sets", 0, 1, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(Item::wdmDitherTypeLine, 10);
+        Set(Item::wdmColorMatchingImage, 0);
+        Set(Item::zdmDitherType, 10);
+        Set(Item::zdmUseUserMacro, c.inUse);
+        Set(Item::zdmAdjustMode, c.byObject);
+        Set(Item::zdmUserPrintMacro, c.listed);
+        CfgApplyQualityMacro(ctx);
+        EXPECT_EQ(Value(Item::wdmDitherTypeLine), c.taken ? 3u : 10u);
+        EXPECT_EQ(Value(Item::wdmColorMatchingImage), c.taken ? 2u : 0u);
+        EXPECT_EQ(Value(Item::zdmDitherType), 10u);
     }
 }
 

@@ -60,6 +60,10 @@ void CfgApplyQualityMacro(SettingsContext* ctx);
 // -1 when the macro is off or names no entry: 32-39 select entries 0-7, and in the graphics
 // driver's context 160 also selects entry 128.
 LONG CfgGetQualityMacroEntry(SettingsContext* ctx);
+// The quality-list entry whose work settings hold the values by object while no set is in use:
+// with "User settings" off and adjustment by object on, the entry the list names (32-39 select
+// entries 0-7); -1 otherwise.
+LONG CfgGetObjectValuesEntry(SettingsContext* ctx);
 
 LONG CfgRefreshDefaultDevmode(SettingsContext* ctx);
 void CfgValidateItemRange(SettingsContext* ctx, WORD first, WORD last);

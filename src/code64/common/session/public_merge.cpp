@@ -585,8 +585,19 @@ LONG CfgGetQualityMacroEntry(SettingsContext* ctx) {
     return -1;
 }
 
+LONG CfgGetObjectValuesEntry(SettingsContext* ctx) {
+    if (ctx == nullptr || Get(ctx, Item::zdmUseUserMacro) == 1 || Get(ctx, Item::zdmAdjustMode) != 1) return -1;
+    const LONG macro = Get(ctx, Item::zdmUserPrintMacro);
+    return macro >= 32 && macro <= 39 ? macro - 32 : -1;
+}
+
 void CfgApplyQualityMacro(SettingsContext* ctx) {
-    const LONG entry = CfgGetQualityMacroEntry(ctx);
+    LONG entry = CfgGetQualityMacroEntry(ctx);
+    // Without a set in use, adjustment by object still takes each object's values (work
+    // settings, which no device mode carries) from the set named in the list: the
+    // user-quality sheet's OK saves them there. Only a set in use has its name loaded.
+    const bool inUse = entry >= 0;
+    if (!inUse) entry = CfgGetObjectValuesEntry(ctx);
     if (entry < 0) return;
     WCHAR key[32];
     StoFormatQualityKey(key, entry);
@@ -595,7 +606,8 @@ void CfgApplyQualityMacro(SettingsContext* ctx) {
     path[260] = 0;
     StoLoadSettingsFile(ctx->printer, path, 0x1010, ctx);
     // The graphics driver shows no quality-set name, so it never loads one.
-    if ((CfgGetApplyFlags(ctx) & kApplyQualityName) && !CfgIsGraphicsDriverContext(ctx)) StoLoadQualityName(ctx, key);
+    if (inUse && (CfgGetApplyFlags(ctx) & kApplyQualityName) && !CfgIsGraphicsDriverContext(ctx))
+        StoLoadQualityName(ctx, key);
 }
 
 void CfgSyncPublicDuplex(BYTE* devmode, SettingsContext* ctx) {
