@@ -9,7 +9,9 @@
 //   - the text fits its control, measured with the control's font on the control's DC;
 //   - a picture control draws something (more than one colour), and so does the picture
 //     square of every row a list of pictures shows;
-//   - a sheet page carries no dialog's own OK, Cancel or Help.
+//   - a sheet page carries no dialog's own OK, Cancel or Help;
+//   - labels that stand side by side on one line (a name and its value, two names over
+//     their boxes) start at the same height, so that their texts share one line.
 // Each finding names the printer, the page (and the button that opened a dialog), the
 // control and what is wrong.
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@
 #include <platform/windows.h>
 #include <platform/winddiui.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -50,6 +54,8 @@ constexpr int kButtonEdge = 4;
 constexpr int kButtonFaceEdge = 3;
 // A group box's heading starts this far in from the box's left edge and keeps as much right.
 constexpr int kHeadingRoom = 16;
+// Two labels whose rectangles are at most this far apart side by side read as one line.
+constexpr int kSameLineGap = 16;
 
 
 std::string ClassOf(HWND w) {
@@ -142,6 +148,15 @@ Role RoleOf(HWND w) {
 }
 
 bool IsContainer(Role role) { return role == Role::Group || role == Role::Tab; }
+
+// A text that reads as a label and draws its text from its top edge: a static text, or a
+// read-only edit without a border (a page may use one as a name text).
+bool IsTextLabel(HWND w, Role role) {
+    if (role == Role::Label) return true;
+    if (ClassOf(w) != "Edit") return false;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+    return (style & ES_READONLY) != 0 && (style & WS_BORDER) == 0;
+}
 
 // The number of distinct colours in the control's rectangle of its top-level surface, less a
 // border of `inset` pixels on every side.
@@ -354,6 +369,21 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
             break;
         }
     }
+    // Labels side by side on one line: both draw their text from their top edge, so tops a
+    // few pixels apart put one text visibly above the other.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            const Seen& a = seen[i];
+            const Seen& b = seen[j];
+            if (!IsTextLabel(a.w, a.role) || !IsTextLabel(b.w, b.role)) continue;
+            if (TextOf(a.w).empty() || TextOf(b.w).empty()) continue;
+            const bool sameLine = a.r.top < b.r.bottom && b.r.top < a.r.bottom;
+            const int gap = std::max(a.r.left, b.r.left) - std::min(a.r.right, b.r.right);
+            const int apart = std::abs(a.r.top - b.r.top);
+            if (sameLine && gap >= 0 && gap <= kSameLineGap && apart > 0)
+                report(a, "stands " + std::to_string(apart) + " pixels off the line of its neighbour " +
+                              ControlName(b.id) + " " + Box(a.r) + " and " + Box(b.r));
+        }
     // Overlaps: each pair of siblings once; a container may hold the other whole.
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size(); ++j) {
