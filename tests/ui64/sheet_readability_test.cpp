@@ -9,7 +9,8 @@
 //   - the text fits its control, measured with the control's font on the control's DC;
 //   - a picture control draws something (more than one colour), and so does the picture
 //     square of every row a list of pictures shows;
-//   - a sheet page carries no dialog's own OK, Cancel or Help;
+//   - a sheet page carries no dialog's own OK, Cancel or Help, and the buttons of a sheet's
+//     own frame (the ones the driver renames or adds too) have texts that fit;
 //   - labels that stand side by side on one line (a name and its value, two names over
 //     their boxes) start at the same height, so that their texts share one line.
 // Each finding names the printer, the page (and the button that opened a dialog), the
@@ -397,6 +398,22 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         }
 }
 
+// The buttons of a property sheet's own frame (OK, Cancel, and those the driver renames or
+// adds there, such as the preset sheet's save button): each shown one has a text that fits.
+void InspectFrameButtons(HWND sheet, const std::string& where, std::vector<std::string>& findings) {
+    for (HWND c = GetWindow(sheet, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c) || RoleOf(c) != Role::Button) continue;
+        const std::u16string text = Drawn(TextOf(c));
+        RECT r = RectIn(c, sheet);
+        std::string why;
+        if (text.empty() || text == u"...")
+            why = "button text is \"" + U8(text) + "\"";
+        else
+            Fits(c, text, r.right - r.left - 2 * kButtonEdge, r.bottom - r.top - 2, true, &why);
+        if (!why.empty()) findings.push_back(where + " / frame button " + std::to_string(GetDlgCtrlID(c)) + " / " + why);
+    }
+}
+
 // The boxes that switch on a function whose button opens its dialog.
 const int kBoxesOpeningDialogs[] = {Control::QXD_IDC_FINISH_CHOICE_MARGIN, Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT};
 
@@ -458,6 +475,7 @@ void WalkStep(HWND window, Walk& w) {
             if (own != nullptr) GetWindowTextW(own, text, 100);
             w.frame.push_back(text);
         }
+        InspectFrameButtons(window, w.printer, w.findings);
         HWND tabs = PropSheet_GetTabControl(window);
         w.pages = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
         if (w.landscape) {
@@ -477,6 +495,7 @@ void WalkStep(HWND window, Walk& w) {
                 HWND current = PropSheet_GetCurrentPageHwnd(window);
                 const int id = static_cast<int>(PropSheet_IndexToId(window, PropSheet_HwndToIndex(window, current)));
                 Inspect(current, where + " > sheet " + PageName(id), true, w.findings, w.texts);
+                InspectFrameButtons(window, where + " > sheet", w.findings);
             } else {
                 Inspect(window, where + " > dialog \"" + U8(TextOf(window)) + "\"", false, w.findings, w.texts);
             }
