@@ -11,6 +11,7 @@
 //     square of every row a list of pictures shows;
 //   - a sheet page carries no dialog's own OK, Cancel or Help, and the buttons of a sheet's
 //     own frame (the ones the driver renames or adds too) have texts that fit;
+//   - no two check boxes or radio buttons of one page or dialog have the same text;
 //   - labels that stand side by side on one line (a name and its value, two names over
 //     their boxes) start at the same height, so that their texts share one line.
 // Each finding names the printer, the page (and the button that opened a dialog), the
@@ -369,6 +370,15 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         default:
             break;
         }
+    }
+    // Two choices of one page or dialog with one text: a person cannot tell them apart.
+    std::map<std::u16string, int> choices;
+    for (const Seen& s : seen) {
+        if (s.role != Role::Check) continue;
+        const std::u16string text = Drawn(TextOf(s.w));
+        if (text.empty()) continue;
+        const auto [first, added] = choices.emplace(text, s.id);
+        if (!added) report(s, "has the text \"" + U8(text) + "\" of the choice " + ControlName(first->second));
     }
     // Labels side by side on one line: both draw their text from their top edge, so tops a
     // few pixels apart put one text visibly above the other.
