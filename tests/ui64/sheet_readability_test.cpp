@@ -425,7 +425,8 @@ void InspectFrameButtons(HWND sheet, const std::string& where, std::vector<std::
 }
 
 // The boxes that switch on a function whose button opens its dialog.
-const int kBoxesOpeningDialogs[] = {Control::QXD_IDC_FINISH_CHOICE_MARGIN, Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT};
+const int kBoxesOpeningDialogs[] = {Control::QXD_IDC_FINISH_CHOICE_MARGIN, Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT,
+                                    Control::QXD_IDC_BASIC_CHOICE_COVER, Control::QXD_IDC_BASIC_CHOICE_MARKPAPER};
 
 // A function's own dialog opens only while its box is ticked (Margins... and Copy
 // protection...): the person ticks it, so that the walk reaches that dialog too.
