@@ -17,6 +17,7 @@ struct Case {
     const char* model;
     std::vector<std::u16string> options;
     std::vector<WORD> shown;
+    DWORD memory;  // the model's default memory
 };
 
 class InitTraysTest : public PathsTest, public ::testing::WithParamInterface<int> {};
@@ -29,14 +30,17 @@ TEST_P(InitTraysTest, ThePageShowsTheTraysThePrinterHasAndOneUserIdBox) {
         Control::QXD_IDC_INIT_STATIC_MANUALTRAY};
     const Case cases[] = {
         {"copier without its paper bank", "QSVLC4525.PPD", {},
-         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2}},
+         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2},
+         Resource::IDS_OPTION_RAM256},
         {"copier with its paper bank", "QSVLC4525.PPD", {u"BankTray"},
          {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2,
-          Control::QXD_IDC_INIT_STATIC_TRAY3}},
+          Control::QXD_IDC_INIT_STATIC_TRAY3},
+         Resource::IDS_OPTION_RAM256},
         {"printer without its second tray", "QSVLM4020.PPD", {},
-         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1}},
+         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1}, Resource::IDS_OPTION_RAM128},
         {"printer with its second tray", "QSVLM4020.PPD", {u"BankTray"},
-         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2}},
+         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2},
+         Resource::IDS_OPTION_RAM128},
     };
     {
         const Case& c = cases[GetParam()];
@@ -64,6 +68,28 @@ TEST_P(InitTraysTest, ThePageShowsTheTraysThePrinterHasAndOneUserIdBox) {
         // One box takes the user ID; the template's second box is not shown.
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, Control::QXD_IDC_PRINTTYPE_EDIT_USERID)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, Control::QXD_IDC_PRINTTYPE_EDIT_USERID_PROOF)));
+
+        // The total memory reads the device's memory setting, and follows a change of it.
+        HWND memory = GetDlgItem(page, Control::QXD_IDC_INIT_STATIC_TOTALRAM);
+        ASSERT_NE(memory, nullptr);
+        const auto shows = [&](DWORD valueId) {
+            InvalidateRect(memory, nullptr, TRUE);
+            UpdateWindow(memory);
+            PlatPumpMessages();
+            WCHAR expected[64] = {};
+            CfgLoadResourceText(ctx_, valueId, expected, 64, FALSE);
+            WCHAR text[64] = {};
+            GetWindowTextW(memory, text, 64);
+            EXPECT_NE(expected[0], 0);
+            EXPECT_EQ(std::u16string(text), std::u16string(expected));
+        };
+        shows(c.memory);
+        ControlEntry* entry = CfgFindControlByCtrlId(ctx_, Page(Page::QXD_IDD_DIALOG_INIT),
+                                                     Control::QXD_IDC_INIT_STATIC_TOTALRAM);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->item, nullptr);
+        CfgSetItemValue(ctx_, entry->item->id, CfgEncodeItemValue(ctx_, entry->item, Resource::IDS_OPTION_RAM384));
+        shows(Resource::IDS_OPTION_RAM384);
         DestroyWindow(page);
     }
 }
