@@ -124,8 +124,15 @@ MODE_PICTURES = {
     6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
     6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
     6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
+    6380: ("IDB_COVER", "cover"), 6385: ("IDB_SLIP", "slip"),
+    6372: ("IDB_E_COV_0_P", "coverblank"), 6374: ("IDB_E_COV_1_P", "coverfront"),
+    6376: ("IDB_E_COV_2_P", "coverboth"),
+    6381: ("IDB_E_SLP_0_P", "slipblank"), 6383: ("IDB_E_SLP_1_P", "slipprinted"),
 }
 MODE_SIZE = (32, 32)
+# The cover and slip sheets: paper of another colour than the pages they go with.
+COVER = (236, 186, 70)
+COVER_EDGE = (150, 104, 20)
 
 # The previews of the copy-protection dialog, 48 x 60: the printed sheet (6919) and its copy
 # (6920), each a page of 42 x 58. The copy's pattern shows all over its page; the driver
@@ -709,6 +716,41 @@ def draw_mode(kind, width, height):
                 c.dot(x, y, SHADE)
         for i in range(14):
             c.rect(9 + i, 24 - i, 11 + i, 26 - i, RED)
+    elif kind in ("cover", "slip"):
+        # A stack of pages: for covers, the coloured cover lies on top of them with its title;
+        # for slip sheets, a coloured sheet stands out between the pages.
+        for i in (2, 1, 0):
+            if kind == "slip" and i == 1:
+                c.rect(7 + i * 2, 2 + i * 2, 29, 24 + i * 2, COVER)
+                c.frame(7 + i * 2, 2 + i * 2, 29, 24 + i * 2, COVER_EDGE)
+                continue
+            top = kind == "cover" and i == 0
+            c.rect(3 + i * 3, 3 + i * 3, 21 + i * 3, 27 + i * 3, COVER if top else PAPER)
+            c.frame(3 + i * 3, 3 + i * 3, 21 + i * 3, 27 + i * 3, COVER_EDGE if top else BLACK)
+        if kind == "cover":
+            c.rect(6, 8, 18, 10, COVER_EDGE)
+        else:
+            for y in range(7, 25, 3):
+                c.rect(6, y, 18, y + 1, MARK)
+    elif kind in ("coverblank", "coverfront", "coverboth", "slipblank", "slipprinted"):
+        # The coloured sheet as it is fed: blank, printed on its front, or printed on both
+        # sides (its front, and its back shown turned over beside it). A slip sheet stands
+        # between two pages of the document.
+        slip = kind.startswith("slip")
+        if slip:
+            for x0 in (1, 11):
+                c.rect(x0, 6 + (x0 - 1) // 2, x0 + 18, 30, PAPER)
+                c.frame(x0, 6 + (x0 - 1) // 2, x0 + 18, 30, BLACK)
+        sheets = [(1, 15), (15, 29)] if kind == "coverboth" else [(7, 25)]
+        if slip:
+            sheets = [(6, 24)]
+        for x0, x1 in sheets:
+            y0 = 2 if not slip else 8
+            c.rect(x0, y0, x1, y0 + 22 if slip else 30, COVER)
+            c.frame(x0, y0, x1, y0 + 22 if slip else 30, COVER_EDGE)
+            if kind in ("coverfront", "coverboth", "slipprinted"):
+                for y in range(y0 + 4, y0 + (20 if slip else 27), 3):
+                    c.rect(x0 + 3, y, x1 - 3, y + 1, MARK)
     elif kind == "simplexmargin":
         # A page with the binding margin on its left, the text moved right of it.
         page()

@@ -164,8 +164,8 @@ row stamp_M              M "-" "doc; $STAMP; press OK" "stamp=Confidential"
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # The toner-save level chosen under the page's level label reaches the job.
-row tonerlevel_C         C "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Toner saving: strong\"; press OK" "ECONOMODE=ON ECONOLEVEL=2"
-row tonerlevel_M         M "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Toner saving: light\"; press OK" "ECONOMODE=ON ECONOLEVEL=1"
+row tonerlevel_C         C "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Strong\"; press OK" "ECONOMODE=ON ECONOLEVEL=2"
+row tonerlevel_M         M "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Light\"; press OK" "ECONOMODE=ON ECONOLEVEL=1"
 # Secure (locked) print with its PIN.
 row secure_C             C "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"

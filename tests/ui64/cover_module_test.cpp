@@ -618,3 +618,104 @@ TEST_F(CoversTrayTest, ChapterTraysAreMarkedByReportedTrayOrTraySet) {
 }
 
 }  // namespace
+
+// ---- The tray lines of the cover and slip-sheet dialogs ------------------------------------------
+
+namespace {
+
+// The pixels of the first `width` columns of a window's client area.
+std::vector<COLORREF> Pixels(HWND w, int width) {
+    RECT r{};
+    GetClientRect(w, &r);
+    HDC dc = GetDC(w);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < width && x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return out;
+}
+
+}  // namespace
+
+// A tray line names the tray that its dialog's tray list (or, for the line of the other pages,
+// the paper source) chooses: its first columns read exactly as that tray's name followed by
+// the name's separator, drawn in the page's font. A source that names no one tray (automatic
+// selection) shows its name alone.
+TEST_F(CoversTrayTest, EachTrayLineNamesTheTrayItsDialogChooses) {
+    struct Case {
+        const char* what;
+        WORD page;
+        WORD line;
+        WORD setting;
+        DWORD valueId;
+        bool nameAlone;
+    };
+    const Case cases[] = {
+        {"cover from tray 2", Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_STATIC_TRAY1_COVER,
+         Item::zdmCoverInputTray, Resource::IDS_SOURCE_TRAY2, false},
+        {"cover from the bypass tray", Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_STATIC_TRAY1_COVER,
+         Item::zdmCoverInputTray, Resource::IDS_SOURCE_MULTI, false},
+        {"slip sheets from tray 1", Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_STATIC_TRAY1_MARK,
+         Item::zdmMPInputTray, Resource::IDS_SOURCE_TRAY1, false},
+        {"slip sheets from tray 2", Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_STATIC_TRAY1_MARK,
+         Item::zdmMPInputTray, Resource::IDS_SOURCE_TRAY2, false},
+        {"other pages from tray 2", Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_STATIC_TRAY1_NORMAL,
+         Item::dmDefaultSource, Resource::IDS_SOURCE_TRAY2, false},
+        {"other pages by automatic selection", Page::QXD_IDD_DIALOG_MARK,
+         Control::QXD_IDC_COVER_STATIC_TRAY1_NORMAL, Item::dmDefaultSource, Resource::IDS_SOURCE_AUTO, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemDescriptor* item = CfgFindItem(ctx_, c.setting);
+        ASSERT_NE(item, nullptr);
+        CfgSetItemValue(ctx_, c.setting, CfgEncodeItemValue(ctx_, item, c.valueId));
+        HWND dialog = OpenPage(c.page);
+        ASSERT_NE(dialog, nullptr);
+        HWND line = GetDlgItem(dialog, c.line);
+        ASSERT_NE(line, nullptr);
+        ControlEntry* entry = ControlOf(c.page, c.line);
+        ASSERT_NE(entry, nullptr);
+        InvalidateRect(line, nullptr, TRUE);
+        UpdateWindow(line);
+        PlatPumpMessages();
+
+        WCHAR name[261] = {};
+        CfgLoadResourceText(ctx_, c.valueId, name, 261, FALSE);
+        WCHAR separator[261] = {};
+        CfgLoadResourceText(ctx_, 854, separator, 261, FALSE);
+        ASSERT_NE(name[0], 0);
+        const std::u16string expected = std::u16string(name) + (c.nameAlone ? u"" : separator);
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+        HDC dc = GetDC(line);
+        HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+        SIZE size{};
+        GetTextExtentPoint32W(dc, expected.c_str(), static_cast<int>(expected.size()), &size);
+        if (old != nullptr) SelectObject(dc, old);
+        ReleaseDC(line, dc);
+        const std::vector<COLORREF> painted = Pixels(line, size.cx + 6);
+
+        // The same name drawn as the line draws it, for comparison.
+        RECT r{};
+        GetClientRect(line, &r);
+        dc = GetDC(line);
+        old = font != nullptr ? SelectObject(dc, font) : nullptr;
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        ExtTextOutW(dc, 0, (r.bottom - size.cy) / 2, ETO_CLIPPED, &r, expected.c_str(),
+                    static_cast<UINT>(expected.size()), nullptr);
+        if (old != nullptr) SelectObject(dc, old);
+        ReleaseDC(line, dc);
+        const std::vector<COLORREF> reference = Pixels(line, c.nameAlone ? size.cx + 6 : size.cx);
+        if (c.nameAlone) {
+            EXPECT_TRUE(painted == reference) << "the line shows the source's name and nothing after it";
+        } else {
+            std::vector<COLORREF> head;
+            const int columns = size.cx + 6;
+            for (size_t i = 0; i < painted.size(); ++i)
+                if (static_cast<int>(i % static_cast<size_t>(columns)) < size.cx) head.push_back(painted[i]);
+            EXPECT_TRUE(head == reference) << "the line begins with the tray's name";
+        }
+        DestroyWindow(dialog);
+    }
+}

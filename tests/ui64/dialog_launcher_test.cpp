@@ -227,7 +227,7 @@ TEST_F(LaunchTest, UserSubDialogsShowAsOneSheetStartingAtTheRequestedPage) {
         PlatSetModalIdleHook(nullptr, nullptr);
         EXPECT_EQ(run.pages, row.pages);
         EXPECT_TRUE(run.startsAtRequested);
-        EXPECT_EQ(run.caption, u"User Settings");
+        EXPECT_EQ(run.caption, u"User settings");
         EXPECT_TRUE(Devmode() == before);
         ASSERT_EQ(g_launchEvents.size(), 1u);
         EXPECT_EQ(g_launchEvents[0].event, kEventRestoreColorMatching);

@@ -112,6 +112,10 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
     // patterns' pictures are checked where their list draws them).
     for (const DWORD id : {6914u, 6915u, 6916u, 6919u, 6920u})
         EXPECT_EQ(ids.count(id), 1u) << id;
+    // The cover and slip-sheet dialogs: the cover, the slip sheet, and each sheet as it is
+    // printed (blank, on its front, on both sides; a slip sheet blank or printed).
+    for (const DWORD id : {6380u, 6385u, 6372u, 6374u, 6376u, 6381u, 6383u})
+        EXPECT_EQ(ids.count(id), 1u) << id;
 
     for (const DWORD id : ids) {
         const LONG kind = UiGetPictureModuleKind(id);

@@ -9,7 +9,11 @@
 //   - the text fits its control, measured with the control's font on the control's DC;
 //   - a picture control draws something (more than one colour), and so does the picture
 //     square of every row a list of pictures shows;
-//   - a sheet page carries no dialog's own OK, Cancel or Help.
+//   - a sheet page carries no dialog's own OK, Cancel or Help, and the buttons of a sheet's
+//     own frame (the ones the driver renames or adds too) have texts that fit;
+//   - no two check boxes or radio buttons of one page or dialog have the same text;
+//   - labels that stand side by side on one line (a name and its value, two names over
+//     their boxes) start at the same height, so that their texts share one line.
 // Each finding names the printer, the page (and the button that opened a dialog), the
 // control and what is wrong.
 #include <gtest/gtest.h>
@@ -22,6 +26,8 @@
 #include <platform/windows.h>
 #include <platform/winddiui.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -50,6 +56,8 @@ constexpr int kButtonEdge = 4;
 constexpr int kButtonFaceEdge = 3;
 // A group box's heading starts this far in from the box's left edge and keeps as much right.
 constexpr int kHeadingRoom = 16;
+// Two labels whose rectangles are at most this far apart side by side read as one line.
+constexpr int kSameLineGap = 16;
 
 
 std::string ClassOf(HWND w) {
@@ -142,6 +150,15 @@ Role RoleOf(HWND w) {
 }
 
 bool IsContainer(Role role) { return role == Role::Group || role == Role::Tab; }
+
+// A text that reads as a label and draws its text from its top edge: a static text, or a
+// read-only edit without a border (a page may use one as a name text).
+bool IsTextLabel(HWND w, Role role) {
+    if (role == Role::Label) return true;
+    if (ClassOf(w) != "Edit") return false;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+    return (style & ES_READONLY) != 0 && (style & WS_BORDER) == 0;
+}
 
 // The number of distinct colours in the control's rectangle of its top-level surface, less a
 // border of `inset` pixels on every side.
@@ -354,6 +371,30 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
             break;
         }
     }
+    // Two choices of one page or dialog with one text: a person cannot tell them apart.
+    std::map<std::u16string, int> choices;
+    for (const Seen& s : seen) {
+        if (s.role != Role::Check) continue;
+        const std::u16string text = Drawn(TextOf(s.w));
+        if (text.empty()) continue;
+        const auto [first, added] = choices.emplace(text, s.id);
+        if (!added) report(s, "has the text \"" + U8(text) + "\" of the choice " + ControlName(first->second));
+    }
+    // Labels side by side on one line: both draw their text from their top edge, so tops a
+    // few pixels apart put one text visibly above the other.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            const Seen& a = seen[i];
+            const Seen& b = seen[j];
+            if (!IsTextLabel(a.w, a.role) || !IsTextLabel(b.w, b.role)) continue;
+            if (TextOf(a.w).empty() || TextOf(b.w).empty()) continue;
+            const bool sameLine = a.r.top < b.r.bottom && b.r.top < a.r.bottom;
+            const int gap = std::max(a.r.left, b.r.left) - std::min(a.r.right, b.r.right);
+            const int apart = std::abs(a.r.top - b.r.top);
+            if (sameLine && gap >= 0 && gap <= kSameLineGap && apart > 0)
+                report(a, "stands " + std::to_string(apart) + " pixels off the line of its neighbour " +
+                              ControlName(b.id) + " " + Box(a.r) + " and " + Box(b.r));
+        }
     // Overlaps: each pair of siblings once; a container may hold the other whole.
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size(); ++j) {
@@ -367,8 +408,25 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         }
 }
 
+// The buttons of a property sheet's own frame (OK, Cancel, and those the driver renames or
+// adds there, such as the preset sheet's save button): each shown one has a text that fits.
+void InspectFrameButtons(HWND sheet, const std::string& where, std::vector<std::string>& findings) {
+    for (HWND c = GetWindow(sheet, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c) || RoleOf(c) != Role::Button) continue;
+        const std::u16string text = Drawn(TextOf(c));
+        RECT r = RectIn(c, sheet);
+        std::string why;
+        if (text.empty() || text == u"...")
+            why = "button text is \"" + U8(text) + "\"";
+        else
+            Fits(c, text, r.right - r.left - 2 * kButtonEdge, r.bottom - r.top - 2, true, &why);
+        if (!why.empty()) findings.push_back(where + " / frame button " + std::to_string(GetDlgCtrlID(c)) + " / " + why);
+    }
+}
+
 // The boxes that switch on a function whose button opens its dialog.
-const int kBoxesOpeningDialogs[] = {Control::QXD_IDC_FINISH_CHOICE_MARGIN, Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT};
+const int kBoxesOpeningDialogs[] = {Control::QXD_IDC_FINISH_CHOICE_MARGIN, Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT,
+                                    Control::QXD_IDC_BASIC_CHOICE_COVER, Control::QXD_IDC_BASIC_CHOICE_MARKPAPER};
 
 // A function's own dialog opens only while its box is ticked (Margins... and Copy
 // protection...): the person ticks it, so that the walk reaches that dialog too.
@@ -428,6 +486,7 @@ void WalkStep(HWND window, Walk& w) {
             if (own != nullptr) GetWindowTextW(own, text, 100);
             w.frame.push_back(text);
         }
+        InspectFrameButtons(window, w.printer, w.findings);
         HWND tabs = PropSheet_GetTabControl(window);
         w.pages = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
         if (w.landscape) {
@@ -447,6 +506,7 @@ void WalkStep(HWND window, Walk& w) {
                 HWND current = PropSheet_GetCurrentPageHwnd(window);
                 const int id = static_cast<int>(PropSheet_IndexToId(window, PropSheet_HwndToIndex(window, current)));
                 Inspect(current, where + " > sheet " + PageName(id), true, w.findings, w.texts);
+                InspectFrameButtons(window, where + " > sheet", w.findings);
             } else {
                 Inspect(window, where + " > dialog \"" + U8(TextOf(window)) + "\"", false, w.findings, w.texts);
             }

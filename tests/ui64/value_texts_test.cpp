@@ -1,8 +1,10 @@
 // Painted tray texts, read as a person sees them: which parts of the static carry ink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cycle_fixture.h"
 #include "drawn_rows.h"
@@ -74,6 +76,25 @@ protected:
         ReleaseDC(w, dc);
         return found;
     }
+    // Per column of the static: 1 when it holds text ink (black or its grey edge), 2 when it
+    // holds coloured ink (the picture), 0 when it is bare face.
+    static std::vector<int> Columns(HWND w) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        const COLORREF text = GetSysColor(COLOR_MENUTEXT);
+        std::vector<int> out(static_cast<size_t>(r.right), 0);
+        for (int x = 0; x < r.right; ++x)
+            for (int y = 0; y < r.bottom; ++y) {
+                const COLORREF c = GetPixel(dc, x, y);
+                if (c == face) continue;
+                const bool grey = GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);
+                out[static_cast<size_t>(x)] |= grey || c == text ? 1 : 2;
+            }
+        ReleaseDC(w, dc);
+        return out;
+    }
     static void Blacken(HWND w) {
         BlackenClient(w);
         InvalidateRect(w, nullptr, FALSE);  // as the paint request that follows would find it
@@ -115,7 +136,8 @@ TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
     const int height = TextHeight(tray->window);
     ASSERT_GT(paperWidth, 0);
     const int afterPaper = nameWidth + paperWidth + 1;
-    const int afterPicture = nameWidth + paperWidth + height;
+    // The picture is one text height wide, with a little room on either side.
+    const int afterPicture = nameWidth + paperWidth + height + height / 2;
     struct Case {
         const char* name;
         LONG tray;
@@ -160,13 +182,21 @@ TEST_F(TrayTextTest, ALongPaperNameLeavesThePictureAndMediaTheirRoom) {
     const int height = TextHeight(probe->window);
     const int paperWidth = Width(probe->window, Text(Resource::IDS_PAPERSIZE_A4));
     const int room = paperWidth / 2;  // half the paper name fits
-    const int width = nameWidth + room + height + mediaWidth;
+    const int width = nameWidth + room + 2 * height + mediaWidth;
     ControlEntry* tray = Static(2410, width);
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
-    EXPECT_TRUE(Ink(tray->window, nameWidth, nameWidth + room));              // the shortened paper name
-    EXPECT_FALSE(Ink(tray->window, nameWidth + room, nameWidth + room + height));  // the picture's room
-    EXPECT_TRUE(Ink(tray->window, width - mediaWidth, width));                // the media
+    EXPECT_TRUE(Ink(tray->window, nameWidth, nameWidth + room));  // the shortened paper name
+    EXPECT_TRUE(Ink(tray->window, width - mediaWidth, width));    // the media
+    // The picture and the room beside it stay clear of the shortened paper name: a bare
+    // stretch lies between the paper name and the media.
+    const std::vector<int> columns = Columns(tray->window);
+    int longestBare = 0, run = 0;
+    for (int x = nameWidth + room / 2; x < width - mediaWidth; ++x) {
+        run = columns[static_cast<size_t>(x)] == 0 ? run + 1 : 0;
+        longestBare = std::max(longestBare, run);
+    }
+    EXPECT_GE(longestBare, 2);
 }
 
 TEST_F(TrayTextTest, ADisabledStaticIsGrey) {
@@ -204,4 +234,42 @@ TEST_F(TrayTextTest, EraseRequests) {
     ASSERT_TRUE(PeekMessageW(&msg, second->window, WM_PAINT, WM_PAINT, PM_REMOVE));
     EXPECT_EQ(msg.hwnd, second->window);
     EXPECT_EQ(UiPaintTrayText(ctx, init, second, WM_SIZE, 0, kUiTrayTextFull), 0);
+}
+
+// The orientation picture stands apart: between the paper name and "/" with the media lies
+// more than the picture's own width (one text height), so that bare room is left on either
+// side of it.
+TEST_F(TrayTextTest, ThePictureStandsApartFromThePaperAndTheMedia) {
+    struct Case {
+        WORD control;
+        LONG tray;
+        int width;
+    };
+    for (const Case& c : {Case{2410, 0, 400}, Case{2413, 2, 400}, Case{2412, 0, 300}}) {
+        SCOPED_TRACE(c.control);
+        Set(static_cast<WORD>(Item::zdmTray1Media + c.tray), Resource::IDS_MEDIATYPE_NORMAL);
+        ControlEntry* tray = Static(c.control, c.width);
+        const int paperEnd = Width(tray->window, u"Tray" + Text(854)) + Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4));
+        const int height = TextHeight(tray->window);
+        Blacken(tray->window);
+        ASSERT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, c.tray, kUiTrayTextFull), 1);
+        const std::vector<int> ink = Columns(tray->window);
+        int paperRight = -1, mediaLeft = -1;
+        for (int x = 0; x < c.width; ++x) {
+            if (ink[static_cast<size_t>(x)] == 0) continue;
+            if (x < paperEnd) paperRight = x;
+            else if (mediaLeft < 0) mediaLeft = x;
+        }
+        ASSERT_GE(paperRight, 0) << "the paper name is drawn";
+        ASSERT_GE(mediaLeft, 0) << "the picture or the media is drawn";
+        // Without a picture in this fixture the first ink after the paper is the "/"; with
+        // one it is the picture, which itself must not touch the paper name.
+        EXPECT_GE(mediaLeft - paperRight, 3) << "the paper name touches what follows it";
+        int lastInk = -1;
+        for (int x = 0; x < c.width; ++x)
+            if (ink[static_cast<size_t>(x)] != 0) lastInk = x;
+        const int mediaWidth = Width(tray->window, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
+        EXPECT_GE(lastInk - mediaWidth + 1 - paperRight - 1, height + 4)
+            << "no room left beside the picture between the paper name and the media";
+    }
 }

@@ -35,6 +35,7 @@
 #include "setup/driver_ini.h"
 #include "setup/job_control.h"
 #include "sheet/change_cycle.h"
+#include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
 #include "sheet/frame_accessors.h"
 #include "sheet/item_hooks.h"
@@ -710,6 +711,18 @@ int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT 
         WCHAR shown[kTextChars] = {};
         GetWindowTextW(entry->window, shown, kTextChars);
         if (std::u16string(shown) != text) SetWindowTextW(entry->window, text);
+        return 0;
+    }
+    // The total memory reads the device's memory setting, shared with the option dialog's
+    // memory choice: the text of its value, put in before the static paints itself.
+    if (id == Control::QXD_IDC_INIT_STATIC_TOTALRAM && message == WM_PAINT && entry->window != nullptr &&
+        entry->item != nullptr) {
+        WCHAR text[kTextChars] = {};
+        const DWORD valueId = static_cast<DWORD>(UiGetControlValue(ctx, entry));
+        if (valueId != 0) CfgLoadResourceText(ctx, valueId, text, kTextChars, FALSE);
+        WCHAR shown[kTextChars] = {};
+        GetWindowTextW(entry->window, shown, kTextChars);
+        if (text[0] != 0 && std::u16string(shown) != text) SetWindowTextW(entry->window, text);
         return 0;
     }
     if (id == Control::QXD_IDC_PRINTTYPE_EDIT_USERID && message == WM_PASTE)

@@ -96,9 +96,84 @@ void FocusPageText(PageEntry* page) {
 
 HWND PageWindow(PageEntry* page) { return page != nullptr ? page->window : nullptr; }
 
+// The control whose value names the tray a painted tray static shows: the static's own
+// setting where it has one; else the tray list of its dialog (the cover, slip-sheet,
+// back-cover, chapter and reverse-cover lines), or the page's paper source for the line of
+// the other pages, both found in any page.
+ControlEntry* TrayNameSource(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
+    if (entry->item != nullptr) return entry;
+    struct Source {
+        WORD page;
+        WORD control;
+    };
+    static constexpr Source kDialogTrays[] = {
+        {Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_CHOICE_TRAY},
+        {Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_CHOICE_TRAY},
+        {Page::QXD_IDD_DIALOG_BACKCOVER, Control::QXD_IDC_BACKCOVER_CHOICE_TRAY},
+        {Page::QXD_IDD_DIALOG_REVERSECOVER, Control::QXD_IDC_REVERSECOVER_CHOICE_TRAY},
+        {Page::QXD_IDD_DIALOG_CHAPTER, Control::QXD_IDC_CHAPTER_CHOICE_TRAY},
+    };
+    const bool otherPages = entry->controlId == Control::QXD_IDC_COVER_STATIC_TRAY1_NORMAL ||
+                            entry->controlId == Control::QXD_IDC_COVER_STATIC_TRAY2_NORMAL;
+    WORD sourceId = Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY;
+    if (!otherPages) {
+        sourceId = 0;
+        for (const Source& s : kDialogTrays)
+            if (page != nullptr && page->pageId == s.page) sourceId = s.control;
+    }
+    if (sourceId == 0) return entry;
+    ControlEntry* source = CfgFindControlByCtrlId(ctx, page, sourceId);
+    if (source == nullptr) source = CfgFindControlByCtrlId(ctx, nullptr, sourceId);
+    return source != nullptr && source->item != nullptr ? source : entry;
+}
+
 // The tray number of the value a control shows.
 LONG TrayOfControl(SettingsContext* ctx, ControlEntry* entry) {
     return static_cast<LONG>(CfgMapTrayKeyToTray(static_cast<WORD>(UiGetControlValue(ctx, entry))));
+}
+
+// Whether a tray choice's value names one tray (automatic selection names none).
+bool NamesOneTray(SettingsContext* ctx, ControlEntry* source) {
+    const WORD value = static_cast<WORD>(UiGetControlValue(ctx, source));
+    int count = 0;
+    const TrayKeyRow* rows = CfgGetTrayKeyTable(&count);
+    for (int i = 0; i < count && rows[i].modelValue != 0; ++i)
+        if (rows[i].modelValue == value) return true;
+    return false;
+}
+
+// The second line of a dialog's tray (the one without media, or the pages' tray name)
+// repeats the first when both take the same choice: it then shows nothing.
+bool RepeatsFirstLine(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
+    switch (entry->controlId) {
+    case Control::QXD_IDC_COVER_STATIC_TRAY2_COVER:
+    case Control::QXD_IDC_MARK_STATIC_TRAY2_MARK:
+    case Control::QXD_IDC_BACKCOVER_STATIC_TRAY2_BACKCOVER:
+    case Control::QXD_IDC_CHAPTER_STATIC_TRAY2_COVER:
+    case Control::QXD_IDC_REVERSECOVER_STATIC_TRAY2_REVERSECOVER:
+    case Control::QXD_IDC_COVER_STATIC_TRAY2_NORMAL:
+        return TrayNameSource(ctx, page, entry) != entry;
+    default:
+        return false;
+    }
+}
+
+int PaintTrayLine(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, DWORD mode) {
+    ControlEntry* source = TrayNameSource(ctx, page, entry);
+    if (message == WM_PAINT && entry->window != nullptr && RepeatsFirstLine(ctx, page, entry)) {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(entry->window, &ps);
+        if (dc != nullptr) {
+            RECT r{};
+            GetClientRect(entry->window, &r);
+            FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        }
+        EndPaint(entry->window, &ps);
+        return 1;
+    }
+    // A choice that names no one tray has no paper to show: its name stands alone.
+    if (source != entry && !NamesOneTray(ctx, source)) mode = kUiTrayTextName;
+    return UiPaintTrayTextNamedBy(ctx, page, entry, source, message, TrayOfControl(ctx, source), mode);
 }
 
 // The painted tray statics of the cover and chapter pages; -1 when the control is none of them.
@@ -110,15 +185,15 @@ int PaintTrayStatic(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
     case Control::QXD_IDC_BACKCOVER_STATIC_TRAY1_BACKCOVER:
     case Control::QXD_IDC_CHAPTER_STATIC_TRAY1_COVER:
     case Control::QXD_IDC_REVERSECOVER_STATIC_TRAY1_REVERSECOVER:
-        return UiPaintValueText(ctx, page, entry, message, TrayOfControl(ctx, entry));
+        return PaintTrayLine(ctx, page, entry, message, kUiTrayTextFull);
     case Control::QXD_IDC_COVER_STATIC_TRAY2_COVER:
     case Control::QXD_IDC_MARK_STATIC_TRAY2_MARK:
     case Control::QXD_IDC_BACKCOVER_STATIC_TRAY2_BACKCOVER:
     case Control::QXD_IDC_CHAPTER_STATIC_TRAY2_COVER:
     case Control::QXD_IDC_REVERSECOVER_STATIC_TRAY2_REVERSECOVER:
-        return UiPaintValueTextAlt(ctx, page, entry, message, TrayOfControl(ctx, entry));
+        return PaintTrayLine(ctx, page, entry, message, kUiTrayTextNoMedia);
     case Control::QXD_IDC_COVER_STATIC_TRAY2_NORMAL:
-        return UiPaintValueTextPlain(ctx, page, entry, message, TrayOfControl(ctx, entry));
+        return PaintTrayLine(ctx, page, entry, message, kUiTrayTextName);
     default:
         return -1;
     }

@@ -61,7 +61,12 @@ void DrawClipped(HDC dc, const RECT& r, const std::u16string& text) {
     ExtTextOutW(dc, r.left, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
 }
 
-void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND window, LONG tray, DWORD mode) {
+// Room left on each side of the orientation picture, so that it stands apart from the paper
+// name before it and the media after it.
+LONG PictureGap(LONG textHeight) { return textHeight / 4 > 2 ? textHeight / 4 : 2; }
+
+void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, ControlEntry* nameSource, HWND window,
+               LONG tray, DWORD mode) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(window, &ps);
     if (dc == nullptr) return;
@@ -85,7 +90,7 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND 
         GetWindowTextW(window, text, kTextChars);
         name = text;
     } else {
-        name = ResourceText(ctx, static_cast<ULONG_PTR>(static_cast<DWORD>(UiGetControlValue(ctx, entry))));
+        name = ResourceText(ctx, static_cast<ULONG_PTR>(static_cast<DWORD>(UiGetControlValue(ctx, nameSource))));
     }
     // A tray that holds no paper (the printer has no such tray) shows its name alone, not
     // an unknown paper.
@@ -107,8 +112,9 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND 
         if (!media.empty()) media.insert(0, u"/");
         const int textHeight = nameSize.cy;
         LONG reserved = 0;
+        const LONG gap = PictureGap(textHeight);
         if (tray != kTrayWithoutMedia) {
-            reserved = textHeight;
+            reserved = gap + textHeight + gap;
             if (mode == kUiTrayTextFull) reserved += Extent(dc, media).cx;
         }
         // The paper name takes what it needs; a name too long for the room left ends with an
@@ -128,9 +134,9 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND 
             const bool landscape = CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTrayOrient0 + tray)) != 0;
             const bool longFeed = CfgGetItemValue(ctx, Item::zdmMachineTypeFeed) == 1;
             const DWORD picture = landscape == longFeed ? kPictureFeedLong : kPictureFeedShort;
-            RECT pictureRect{r.left, r.top, r.left + textHeight, r.bottom};
+            RECT pictureRect{r.left + gap, r.top, r.left + gap + textHeight, r.bottom};
             UiComposePicture(ctx, page, entry, dc, &pictureRect, 0, 0, picture, kPictureFlags, 0);
-            r.left = pictureRect.right;
+            r.left = pictureRect.right + gap;
             if (mode == kUiTrayTextFull && !media.empty()) DrawClipped(dc, r, media);
         }
     }
@@ -158,7 +164,13 @@ const UiTrayTextRow* UiFindTrayTextRow(DWORD controlId) {
 }
 
 int UiPaintTrayText(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, DWORD code, LONG trayIndex, DWORD mode) {
+    return UiPaintTrayTextNamedBy(ctx, page, entry, entry, code, trayIndex, mode);
+}
+
+int UiPaintTrayTextNamedBy(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, ControlEntry* nameSource,
+                           DWORD code, LONG trayIndex, DWORD mode) {
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr || entry == nullptr) return 0;
+    if (nameSource == nullptr) nameSource = entry;
     HWND window = ControlWindow(page, entry);
     if (window == nullptr) return 0;
     if (code == WM_ERASEBKGND) {
@@ -166,7 +178,7 @@ int UiPaintTrayText(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
         return 1;
     }
     if (code != WM_PAINT) return 0;
-    PaintTray(ctx, page, entry, window, trayIndex, mode);
+    PaintTray(ctx, page, entry, nameSource, window, trayIndex, mode);
     return 1;
 }
 

@@ -25,6 +25,10 @@ constexpr DWORD kUiTrayTextName = 2;     // the tray name alone
 // code 15 (WM_PAINT) paints the control, code 20 (WM_ERASEBKGND) posts WM_PAINT to it;
 // 1 when handled, 0 for other codes.
 int UiPaintTrayText(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, DWORD code, LONG trayIndex, DWORD mode);
+// The same, with the tray name taken from the value of another control (a static that
+// shows the tray chosen in its dialog's tray list has no setting of its own).
+int UiPaintTrayTextNamedBy(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, ControlEntry* nameSource,
+                           DWORD code, LONG trayIndex, DWORD mode);
 int UiPaintValueText(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, DWORD code, LONG trayIndex);
 int UiPaintValueTextAlt(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, DWORD code, LONG trayIndex);
 int UiPaintValueTextPlain(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, DWORD code, LONG trayIndex);
