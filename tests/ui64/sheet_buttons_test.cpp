@@ -1,0 +1,80 @@
+// The buttons a person presses to open a dialog, on new printers of both reference models:
+// each opens the dialog it names, on the page where a person finds it (the initial settings'
+// buttons inside the dialog the Preset page opens). The sheets are opened through the common
+// property-sheet entry as the print subsystem opens them; the clicks run through the steps of
+// `qsvl ui --script`, whose `controls` step names the page or dialog in front.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sheet_fixture.h"
+#include "table_ids.h"
+
+namespace {
+
+struct ButtonRow {
+    bool document;    // the document sheet, else the device sheet
+    const char* page;  // the sheet's page the person starts on
+    WORD opener;      // a button of that page that opens the dialog holding the button, or 0
+    WORD button;
+    const char* shows;  // the page or dialog in front after the click
+};
+
+const ButtonRow kButtonRows[] = {
+    {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_INIT, "QXD_IDD_DIALOG_INIT"},
+    {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_UTILITY, "QXD_IDD_UTILITY"},
+    {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+    {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_PRINT_TYPE, "QXD_IDD_DIALOG_PRINTTYPE"},
+    {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
+    {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+    {true, "QXD_IDD_PRINTQUALITY", 0, Control::QXD_IDC_PRINTQUALITY_BUTTON_STATUS, "QXD_IDD_DIALOG_STATUS"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
+     "QXD_IDD_DIALOG_AUTHENTICATION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_ROTATION,
+     "QXD_IDD_DIALOG_ROTATION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_COMMAND,
+     "QXD_IDD_DIALOG_COMMAND"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_SORT,
+     "QXD_IDD_DIALOG_SORT"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_PRINTPOST,
+     "QXD_IDD_DIALOG_PRINTPOST"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION,
+     "QXD_IDD_DIALOG_ORIENTATION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_PAPER_POS,
+     "QXD_IDD_DIALOG_PAPER_POS"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_ACTION,
+     "QXD_IDD_DIALOG_ACTION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_FREESIZE,
+     "QXD_IDD_DIALOG_FREESIZE"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_EXTENSIONS,
+     "QXD_IDD_DIALOG_EXTENSIONS"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_MIDFILES,
+     "QXD_IDD_DIALOG_CREATE_MIDFILES"},
+    // The initial settings' version button asks the device for its versions first.
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_OTHERS_BUTTON_VERSION,
+     "QXD_IDD_DIALOG_VERSION"},
+    {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
+    {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+};
+
+using SheetButtonsTest = SheetTest;
+
+TEST_F(SheetButtonsTest, EachButtonOpensTheDialogItNames) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        for (const ButtonRow& row : kButtonRows) {
+            SCOPED_TRACE(std::string(row.page) + " > " + std::to_string(row.opener) + " > " +
+                         std::to_string(row.button));
+            std::string script = "page " + std::string(row.page) + "\n";
+            if (row.opener != 0) script += "click " + std::to_string(row.opener) + "\n";
+            script += "click " + std::to_string(row.button) + "\ncontrols\npress Cancel\n";
+            if (row.opener != 0) script += "press Cancel\n";
+            script += "press Cancel\n";
+            const std::string shown = RunSteps(model, row.document, script);
+            EXPECT_NE(shown.find("page " + std::string(row.shows) + " in "), std::string::npos) << shown;
+        }
+    }
+}
+
+}  // namespace
