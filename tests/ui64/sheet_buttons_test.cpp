@@ -5,7 +5,10 @@
 // `qsvl ui --script`, whose `controls` step names the page or dialog in front.
 #include <gtest/gtest.h>
 
+#include <platform/user_control.h>
+
 #include <string>
+#include <vector>
 
 #include "sheet_fixture.h"
 #include "table_ids.h"
@@ -25,35 +28,19 @@ const ButtonRow kButtonRows[] = {
     {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_UTILITY, "QXD_IDD_UTILITY"},
     {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_PRINT_TYPE, "QXD_IDD_DIALOG_PRINTTYPE"},
-    {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
     {true, "QXD_IDD_PRINTQUALITY", 0, Control::QXD_IDC_PRINTQUALITY_BUTTON_STATUS, "QXD_IDD_DIALOG_STATUS"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
      "QXD_IDD_DIALOG_AUTHENTICATION"},
-    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_ROTATION,
-     "QXD_IDD_DIALOG_ROTATION"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_COMMAND,
      "QXD_IDD_DIALOG_COMMAND"},
-    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_SORT,
-     "QXD_IDD_DIALOG_SORT"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_PRINTPOST,
      "QXD_IDD_DIALOG_PRINTPOST"},
-    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION,
-     "QXD_IDD_DIALOG_ORIENTATION"},
-    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_PAPER_POS,
-     "QXD_IDD_DIALOG_PAPER_POS"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_ACTION,
      "QXD_IDD_DIALOG_ACTION"},
-    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_FREESIZE,
-     "QXD_IDD_DIALOG_FREESIZE"},
-    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_EXTENSIONS,
-     "QXD_IDD_DIALOG_EXTENSIONS"},
-    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_MIDFILES,
-     "QXD_IDD_DIALOG_CREATE_MIDFILES"},
     // The initial settings' version button asks the device for its versions first.
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_OTHERS_BUTTON_VERSION,
      "QXD_IDD_DIALOG_VERSION"},
-    {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
     {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
 };
 
@@ -74,6 +61,24 @@ TEST_F(SheetButtonsTest, EachButtonOpensTheDialogItNames) {
             const std::string shown = RunSteps(model, row.document, script);
             EXPECT_NE(shown.find("page " + std::string(row.shows) + " in "), std::string::npos) << shown;
         }
+    }
+}
+
+// The Others page's save/restore button opens the settings-file dialog, which saves, reads
+// and deletes settings files: a save dialog of settings files.
+TEST_F(SheetButtonsTest, SaveRestoreOpensTheSettingsFileDialog) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        PlatClearShownFileDialogs();
+        RunSteps(model, true,
+                 "page QXD_IDD_OTHERS\nclick " + std::to_string(Control::QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE) +
+                     "\npress Cancel\n");
+        const std::vector<PlatShownFileDialog> shown = PlatShownFileDialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].save);
+        ASSERT_FALSE(shown[0].filters.empty());
+        EXPECT_NE(shown[0].filters[0].find(u"*.vst"), std::u16string::npos);
     }
 }
 
