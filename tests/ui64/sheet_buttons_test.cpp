@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "root_files.h"
 #include "sheet_fixture.h"
 #include "table_ids.h"
 
@@ -29,6 +30,8 @@ const ButtonRow kButtonRows[] = {
     {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_PRINT_TYPE, "QXD_IDD_DIALOG_PRINTTYPE"},
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+    // The Edit page's stamp button edits the chosen built-in stamp while stamps are off, too.
+    {true, "QXD_IDD_EDIT", 0, Control::QXD_IDC_EDIT_BUTTON_STAMP, "QXD_IDD_DIALOG_STAMP_CHAR"},
     {true, "QXD_IDD_PRINTQUALITY", 0, Control::QXD_IDC_PRINTQUALITY_BUTTON_STATUS, "QXD_IDD_DIALOG_STATUS"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
      "QXD_IDD_DIALOG_AUTHENTICATION"},
@@ -44,7 +47,16 @@ const ButtonRow kButtonRows[] = {
     {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
 };
 
-using SheetButtonsTest = SheetTest;
+// The model INIs lie beside the model file, as an installation of the driver puts them there:
+// they hold the built-in stamps.
+class SheetButtonsTest : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
+            ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + U16(ini), ReferenceModelText(ini)));
+    }
+};
 
 TEST_F(SheetButtonsTest, EachButtonOpensTheDialogItNames) {
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
@@ -79,6 +91,42 @@ TEST_F(SheetButtonsTest, SaveRestoreOpensTheSettingsFileDialog) {
         EXPECT_TRUE(shown[0].save);
         ASSERT_FALSE(shown[0].filters.empty());
         EXPECT_NE(shown[0].filters[0].find(u"*.vst"), std::u16string::npos);
+    }
+}
+
+// The initial settings' Defaults button puts the choices a person changed back: the two
+// paper-fitting boxes ticked (and, where the copier offers another, the print area) come back
+// clear after the click.
+TEST_F(SheetButtonsTest, InitialSettingsDefaultsPutTheChoicesBack) {
+    struct Row {
+        const char* model;
+        bool printArea;
+    };
+    for (const Row& row : {Row{"QSVLC4525.PPD", true}, Row{"QSVLM4020.PPD", false}}) {
+        SCOPED_TRACE(row.model);
+        InstallModel(row.model);
+        std::string script = "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\n";
+        if (row.printArea) script += "choose QXD_IDC_INIT_CHOICE_PRINTAREA 1\n";
+        script += "check QXD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE on\ncheck QXD_IDC_INIT_CHOICE_A4FIT on\ncontrols\nclick " +
+                  std::to_string(Control::QXD_IDC_INIT_BUTTON_DEFAULT) + "\ncontrols\npress Cancel\npress Cancel\n";
+        const std::string shown = RunSteps(row.model, true, script);
+        const size_t after = shown.rfind("page QXD_IDD_DIALOG_INIT in ");
+        ASSERT_NE(after, std::string::npos) << shown;
+        const std::string before = shown.substr(0, after);
+        const std::string last = shown.substr(after);
+        for (const char* box : {"control 3454 Button/check zdmExtOutput2NearStandard visible enabled ",
+                                "control 2877 Button/check zdmExtOutput2A4Fit visible enabled "}) {
+            EXPECT_NE(before.find(std::string(box) + "on"), std::string::npos) << before;
+            EXPECT_NE(last.find(std::string(box) + "off"), std::string::npos) << last;
+        }
+        if (row.printArea) {
+            EXPECT_NE(before.find("control 2152 ComboBox zdmExtPrintArea visible enabled items=2 selected=1"),
+                      std::string::npos)
+                << before;
+            EXPECT_NE(last.find("control 2152 ComboBox zdmExtPrintArea visible enabled items=2 selected=0"),
+                      std::string::npos)
+                << last;
+        }
     }
 }
 
