@@ -27,8 +27,6 @@ struct ButtonRow {
 const ButtonRow kButtonRows[] = {
     {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_INIT, "QXD_IDD_DIALOG_INIT"},
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_PRINT_TYPE, "QXD_IDD_DIALOG_PRINTTYPE"},
-    // The Edit page's stamp button edits the chosen built-in stamp while stamps are off, too.
-    {true, "QXD_IDD_EDIT", 0, Control::QXD_IDC_EDIT_BUTTON_STAMP, "QXD_IDD_DIALOG_STAMP_CHAR"},
     {true, "QXD_IDD_PRINTQUALITY", 0, Control::QXD_IDC_PRINTQUALITY_BUTTON_STATUS, "QXD_IDD_DIALOG_STATUS"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_PRINTPOST,
      "QXD_IDD_DIALOG_PRINTPOST"},

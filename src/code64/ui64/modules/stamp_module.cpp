@@ -305,12 +305,6 @@ int StampEdited(SettingsContext* ctx, PageEntry* page, WORD button) {
         row = Selection(combo);
         if (Rows(combo) > 0 && row >= 0) {
             if (locks) CfgSetItemValue(ctx, Item::wdmWorkFuncValidDefaultStamp, 1);
-            // While the stamp is off the chosen row's stamp was never loaded (its kind is
-            // none): it is loaded here, so that its own dialog opens on it.
-            if (DialogOfKind(CurrentKind(ctx)) == nullptr) {
-                StoLoadStamp(ctx, static_cast<LONG>(row));
-                UiSetControlValue(ctx, list, static_cast<LONG>(row));
-            }
             if (const StampDialog* d = DialogOfKind(CurrentKind(ctx))) {
                 RaiseWithId(ctx, kUiChangeDialogTitle, d->modifyTitle);
                 UiShowDialog(ctx, kDialogMode, d->dialog, page->window);
