@@ -48,4 +48,12 @@ printf '\1\0\0\0' | dd of=on.rec bs=1 seek=28 conv=notrunc 2>/dev/null
 run 1 "status 15 was refused" "$QSVL" api P status set 15 on.rec
 printf 'ab' > short.rec
 run 1 "less than a record's version word" "$QSVL" api P status set 7 short.rec
+# The reverse cover, which no page of the copier offers: a new printer feeds it from tray 1,
+# status 65 reads that tray, and an application's device mode that asks for a reverse cover
+# prints a job that says where it comes from.
+run 0 "status 65 on 'P'" "$QSVL" api P status get 65
+grep -q "^  +8 *1 " out.txt || { cat out.txt; fail "status 65 does not read tray 1"; }
+run 0 "" "$QSVL" settings P zdmFuncSelectReverseCover=1
+run 0 "" "$QSVL" print P --out reverse.spl
+run 0 "@PJL SET REVERSECOVERTRAY=TRAY1" "$QSVL" dump reverse.spl
 echo ok

@@ -234,8 +234,8 @@ row copy_protection_words_M M "-" "doc; $COPYPROTECT; type QXD_IDC_ILLEGALCOPY_P
 # Cover and slip sheets with their trays chosen in their dialogs.
 row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "COVER=ON COVERTRAY=TRAY1 stored"
-row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; press Cancel; press OK" \
-    "COVER=ON COVERTRAY=TRAY1 setting:zdmCoverInputTray=1"
+row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press Cancel; press OK" \
+    "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN setting:zdmCoverInputTray=1 setting:zdmCoverMediaType=1"
 row slip_sheet_dialog_M  M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 no:COVERTRAY"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
@@ -557,6 +557,17 @@ row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALA
     "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
+# The paper type of the cover and slip-sheet dialogs reaches the job with the tray; a new
+# printer's covers and slip sheets are plain paper from tray 1.
+COVERS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER"
+SLIPS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER"
+row cover_media_C        C "-" "doc; $COVERS; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=THICK no:SLIPSHEETMEDIA setting:zdmCoverMediaType=257 stored"
+row cover_media_plain_M  M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN stored"
+row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Recycled paper\"; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=RECYCLED no:COVERMEDIA setting:zdmMPInputMediaType=260 stored"
+row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -6,6 +8,7 @@
 #include "model/condition_compiler.h"
 #include "model/model_statements.h"
 #include "model_test_util.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -75,7 +78,6 @@ TEST(ConditionCompiler, WorkedEdgeCases) {
     EXPECT_EQ(Compile("A == (B)"), "S7 S38 == END");
     EXPECT_EQ(Compile("A =="), "S7 END");
     EXPECT_EQ(Compile("A 70000"), "S7 C4464 END");
-    EXPECT_EQ(Compile("IDOKBUTTON == IDS_PAPERSIZE_A3"), "S0 C40 == END");
     EXPECT_EQ(Compile("A ==\n 1 ; B"), "S7 C1 == END");
     EXPECT_EQ(Compile("A =! 1"), "S7 C1 END");  // a run that is no operator leaves none pending
     EXPECT_TRUE(Valid("!A"));
@@ -201,6 +203,90 @@ TEST(NumberedStatements, ARepeatedNumberIsRefusedAndNamedWithBothLines) {
     EXPECT_EQ(again->diagnostics.size(), 0u);
 }
 
+// Every statement that names a setting refuses, or reports, a name the tables bind to no
+// setting, naming the name and the line; none of them takes such a name as setting 0.
+TEST(SettingNames, ANameBoundToNoSettingIsRefusedAndNamedWithItsStatementAndLine) {
+    struct Case {
+        const char* statement;  // written on line 2, after a first line that declares A
+        std::vector<std::string> named;
+        size_t (*records)(const ModelParseState*);  // records of the statement's kind
+    };
+    auto judges = [](const ModelParseState* s) { return ListLength(s->judges); };
+    auto actions = [](const ModelParseState* s) { return ListLength(s->actions); };
+    auto none = [](const ModelParseState*) { return size_t(0); };
+    const Case cases[] = {
+        // Conditions: a button's control, a dialog button and a name no table knows.
+        {"*Judge Judge801=Pressed: QXD_IDC_BASIC_BUTTON_COVER == 1",
+         {"Judge \"Judge801=Pressed\" at line 2", "\"QXD_IDC_BASIC_BUTTON_COVER\" names no setting"}, judges},
+        {"*Judge Judge801=Answered: A == 1 && IDOKBUTTON", {"Judge \"Judge801=Answered\" at line 2", "\"IDOKBUTTON\""},
+         judges},
+        {"*Judge Judge801=Typo: QXD_zdmCovrType == 1", {"Judge \"Judge801=Typo\" at line 2", "\"QXD_zdmCovrType\""},
+         judges},
+        // Action targets: a button's control, a name no table knows, and digits a lone minus
+        // sign pushed into the target's place.
+        {"*Action Action801=Press: { A 1 QXD_IDC_BASIC_BUTTON_COVER 1 }",
+         {"Action \"Action801=Press\" at line 2", "\"QXD_IDC_BASIC_BUTTON_COVER\" names no setting"}, actions},
+        {"*Action Action801=Typo: { QXD_zdmCovrType 1 }", {"Action \"Action801=Typo\" at line 2", "\"QXD_zdmCovrType\""},
+         actions},
+        {"*Action Action801=Shifted: { B -5 }", {"Action \"Action801=Shifted\" at line 2", "\"5\""}, actions},
+        // Statements that name a setting's block by its name.
+        {"*OpenUI *QXD_zdmCovrType: PickOne", {"\"QXD_zdmCovrType\""}, none},
+        {"*OpenUI *QXD_IDC_COVER_CHOICE_MEDIATYPE: Identity *QXD_zdmCovrType", {"\"QXD_zdmCovrType\""}, none},
+        {"*Exclusive: { QXD_zdmCovrType NULL NULL NULL NULL NULL NULL NULL }", {"\"QXD_zdmCovrType\""}, none},
+        {"*CommandGroup: JobStart { Type : GroupType QXD_zdmCovrType }", {"\"QXD_zdmCovrType\""}, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ParseStatePtr s = CompileText(Expand("*Judge Judge1=First: A == 1\n" + std::string(c.statement) + "\n"));
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->diagnostics.size(), 1u);
+        const ParseDiagnostic& d = s->diagnostics[0];
+        EXPECT_EQ(d.line, 2);
+        EXPECT_FALSE(d.warning);
+        for (const std::string& part : c.named) EXPECT_NE(d.reason.find(part), std::string::npos) << d.reason;
+        // A refused Judge or Action leaves no record behind (the first line's Judge stays).
+        EXPECT_EQ(c.records(s.get()), c.records == judges ? 1u : 0u);
+    }
+}
+
+// A name without a setting of its own that the sheets bind to the setting carrying its name
+// key (the cover dialog's tray box, the custom paper's width and length boxes) names that
+// setting in conditions and as an Action's target, as it does on the sheets.
+TEST(SettingNames, ANameBoundByItsKeyNamesItsSetting) {
+    const std::string width = "S" + std::to_string(Item::zdmPaperFreeSizeWidth);
+    const std::string length = "S" + std::to_string(Item::zdmPaperFreeSizeLength);
+    EXPECT_EQ(Compile("QXD_IDC_FREE_EDIT_WIDTH1 > QXD_IDC_FREE_EDIT_LENGTH1"), width + " " + length + " > END");
+    EXPECT_EQ(Compile("QXD_IDC_FREE_SPIN_WIDTH1"), width + " END");  // a name that carries the setting itself
+    ParseStatePtr s = CompileText("*Action Action801=FirstTray: { QXD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY1 }\n");
+    ASSERT_EQ(ListLength(s->actions), 1u);
+    EXPECT_EQ(s->actions->first->target, Item::zdmCoverInputTray);
+    EXPECT_EQ(s->actions->first->targetKind, 0);
+    EXPECT_EQ(s->actions->first->value, ValueOf("IDS_SOURCE_TRAY1"));
+    EXPECT_TRUE(s->diagnostics.empty());
+}
+
+// Both reference models compile without a word, and none of their conditions or actions
+// reads or writes setting 0.
+TEST(SettingNames, NoConditionOrActionOfAReferenceModelNamesSettingZero) {
+    for (const char* model : {"models/QSVLC4525.PPD", "models/QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        std::ifstream in(SourcePath(model), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        ParseStatePtr s = CompileText(text);
+        ASSERT_NE(s, nullptr);
+        for (const ParseDiagnostic& d : s->diagnostics) ADD_FAILURE() << d.line << ": " << d.reason;
+        size_t judges = 0;
+        for (const JudgeRecord* j = s->judges; j != nullptr; j = j->next, ++judges)
+            for (size_t i = 0; i < static_cast<size_t>(j->programSize) / sizeof(JudgeOp); ++i)
+                EXPECT_FALSE(j->program[i].op == kJudgeOpSetting && j->program[i].operand == 0) << "Judge" << j->number;
+        EXPECT_GT(judges, 100u);
+        for (const ActionRecord* a = s->actions; a != nullptr; a = a->next)
+            for (const ActionEntry* e = a->first; e != nullptr; e = e->next)
+                EXPECT_NE(e->target, 0) << "Action" << a->number;
+    }
+}
+
 TEST(JudgeStatement, CopiesCannotGrowWithoutBound) {
     std::string text = "*Judge 1=J1: A == 1 && B\n";
     for (int i = 2; i <= 40; ++i)
@@ -254,7 +340,7 @@ TEST(BlockStatements, ActionTargetsAndValues) {
     ParseStatePtr s = CompileText(Expand(
         "*OpenUI *QXD_RADIOLIST_1: PickOne\n*QXD_RADIOLIST_1 IDS_PAPERSIZE_A4: \"\"\n"
         "*DefaultQXD_RADIOLIST_1: IDS_PAPERSIZE_A4\n*CloseUI: *QXD_RADIOLIST_1\n"
-        "*Action 1: { A 12 B IDS_PAPERSIZE_A3 QXD_IDD_PRESET 0 A Default Nowhere 5 B -5 }\n"));
+        "*Action 1: { A 12 B IDS_PAPERSIZE_A3 QXD_IDD_PRESET 0 A Default B - }\n"));
     ASSERT_EQ(ListLength(s->actions), 1u);
     std::vector<std::tuple<int, int, int>> got;
     for (const ActionEntry* e = s->actions->first; e; e = e->next) got.emplace_back(e->target, e->targetKind, e->value);
@@ -263,9 +349,7 @@ TEST(BlockStatements, ActionTargetsAndValues) {
         {38, 0, ValueOf("IDS_PAPERSIZE_A3")},
         {1001, 1, 0},                         // a page target
         {7, 0, ValueOf("IDS_PAPERSIZE_A4")},  // "Default": the node's value at that point
-        {0, 0, 5},                            // no target
-        {38, 0, 0},                           // the minus sign is a word of its own ...
-        {0, 0, 0},                            // ... and shifts the digits into the next entry
+        {38, 0, 0},                           // a minus sign alone is no value
     };
     EXPECT_EQ(got, want);
 }

@@ -280,10 +280,11 @@ TEST_F(DevmodeTest, FreshDefaultsOfASortingModelNameTheStandardSortKind) {
     EXPECT_EQ(Value(plain, Item::zdmSortType), 0);
 }
 
-// Fresh defaults feed covers, back covers and slip sheets from the first tray, which their
-// tray boxes show and a job names; a tray already chosen stays.
+// Fresh defaults feed covers, back covers, reverse covers and slip sheets from the first
+// tray, which their tray boxes show and a job names; a tray already chosen stays.
 TEST_F(DevmodeTest, FreshDefaultsFeedCoversAndSlipSheetsFromTheFirstTray) {
-    const WORD trays[] = {Item::zdmCoverInputTray, Item::zdmBackCoverInputTray, Item::zdmMPInputTray};
+    const WORD trays[] = {Item::zdmCoverInputTray, Item::zdmBackCoverInputTray, Item::zdmMPInputTray,
+                          Item::zdmReverseCoverInputTray};
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         SCOPED_TRACE(model);
         SettingsContext* ctx = Open(ReferenceModel(model));
@@ -298,6 +299,33 @@ TEST_F(DevmodeTest, FreshDefaultsFeedCoversAndSlipSheetsFromTheFirstTray) {
     SettingsContext* plain = OpenSmall("");
     ASSERT_NE(plain, nullptr);
     for (WORD id : trays) EXPECT_EQ(Value(plain, id), 1) << id;
+}
+
+// Fresh defaults give the sheets of covers, back covers, slip sheets, chapters and reverse
+// covers plain paper (media code 1), which their paper-type boxes show as "Plain paper"; a
+// paper type already chosen stays, and a value that is no media code becomes plain paper.
+TEST_F(DevmodeTest, FreshDefaultsPutCoversAndSlipSheetsOnPlainPaper) {
+    const WORD media[] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
+                          Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
+    constexpr ULONG_PTR kThick = 257;  // the media code of thick paper
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        SettingsContext* ctx = Open(ReferenceModel(model));
+        ASSERT_NE(ctx, nullptr);
+        for (WORD id : media) {
+            EXPECT_EQ(Value(ctx, id), 1) << id;
+            EXPECT_EQ(CfgReadItemDecoded(ctx, CfgFindItem(ctx, id)), Resource::IDS_MEDIATYPE_NORMAL) << id;
+        }
+        CfgSetItemEncoded(ctx, media[0], Resource::IDS_MEDIATYPE_THICK);  // a person's choice
+        EXPECT_EQ(Value(ctx, media[0]), static_cast<LONG>(kThick));
+        CfgWriteItemRaw(ctx, CfgFindItem(ctx, media[1]), 4242);  // no media code
+        CfgCompletePrivateDefaults(ctx);
+        EXPECT_EQ(Value(ctx, media[0]), static_cast<LONG>(kThick));
+        EXPECT_EQ(Value(ctx, media[1]), 1);
+    }
+    SettingsContext* plain = OpenSmall("");
+    ASSERT_NE(plain, nullptr);
+    for (WORD id : media) EXPECT_EQ(Value(plain, id), 1) << id;
 }
 
 TEST_F(DevmodeTest, NullContextGivesNoBuffer) {

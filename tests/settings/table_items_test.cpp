@@ -20,6 +20,20 @@ namespace {
 
 using namespace table_rows;
 
+// The item whose value map a setting bound to a cover dialog's box borrows, 0 for none.
+WORD BorrowedMapSource(int id) {
+    switch (id) {
+    case Item::zdmBackCoverInputTray:
+    case Item::zdmReverseCoverInputTray: return Item::zdmCoverInputTray;
+    case Item::zdmCoverMediaType:
+    case Item::zdmBackCoverMediaType:
+    case Item::zdmMPInputMediaType:
+    case Item::zdmChapterMediaType:
+    case Item::zdmReverseCoverMediaType: return Item::zdmMediaType;
+    default: return 0;
+    }
+}
+
 // ---------------------------------------------------------------- ItemTable
 
 TEST(ItemRows, IdsAndSections) {
@@ -286,6 +300,7 @@ TEST(ValueMapRows, EverySymbolOfAMappedSettingIsInItsMap) {
     for (int i = 0; i < g_itemRowCount; ++i) {
         const ItemRow& r = g_itemRows[i];
         if (!r.valueMap || (r.id >= 954 && r.id <= 957)) continue;   // the work twins copy zdm maps
+        if (BorrowedMapSource(r.id) != 0) continue;                    // checked below
         for (int sub = 1; sub <= SubMapCount(r.id); ++sub)
             for (const ValueMapEntry& e : SubMap(r.id, sub)) {
                 if (e.model == 0xFFFF) continue;
@@ -294,6 +309,29 @@ TEST(ValueMapRows, EverySymbolOfAMappedSettingIsInItsMap) {
                 EXPECT_EQ(static_cast<DWORD>(s->storedValue), e.stored) << r.id;
             }
     }
+}
+
+// The cover, back-cover, reverse-cover, slip-sheet and chapter settings bound to the cover
+// dialogs' boxes have no symbols of their own: their boxes list the trays of the cover tray and
+// the paper types of the main paper type, so their maps are those settings' maps, entry for
+// entry, and they store the same tray and media codes.
+TEST(ValueMapRows, BorrowedMapsAreTheirSourcesMaps) {
+    int borrowed = 0;
+    for (int i = 0; i < g_itemRowCount; ++i) {
+        const WORD source = BorrowedMapSource(g_itemRows[i].id);
+        if (source == 0) continue;
+        ++borrowed;
+        SCOPED_TRACE(g_itemRows[i].id);
+        ASSERT_NE(g_itemRows[i].valueMap, nullptr);
+        const auto own = SubMap(g_itemRows[i].id, 1);
+        const auto theirs = SubMap(source, 1);
+        ASSERT_EQ(own.size(), theirs.size());
+        for (size_t e = 0; e < own.size(); ++e) {
+            EXPECT_EQ(own[e].stored, theirs[e].stored);
+            EXPECT_EQ(own[e].model, theirs[e].model);
+        }
+    }
+    EXPECT_EQ(borrowed, 7);
 }
 
 TEST(ValueMapRows, PresetNumberAndUserQualityCodes) {

@@ -38,7 +38,9 @@ TEST(TableCounts, RowCounts) {
 
     int maps = 0;
     for (int i = 0; i < g_itemRowCount; ++i) maps += g_itemRows[i].valueMap != nullptr;
-    EXPECT_EQ(maps, 88);
+    // The original tables' maps, and the seven that the settings of the cover dialogs' tray
+    // and paper-type boxes borrow from the cover tray and the paper type.
+    EXPECT_EQ(maps, 88 + 7);
 
     int controls = 0;
     for (int p = 0; p < g_pageEntryCount; ++p) controls += g_pageEntries[p].controlCount;

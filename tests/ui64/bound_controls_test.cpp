@@ -267,6 +267,62 @@ TEST_F(BoundCoverTest, EachSheetsTrayAndMediaChoicesAreTheModelsAndSetTheirSetti
     }
 }
 
+// On a fresh printer every cover and slip-sheet dialog shows a tray and a paper type, the
+// first tray and plain paper, which a job names TRAY1 and PLAIN; no box starts empty.
+class FreshSheetDialogsTest : public BoundControlsTest {
+protected:
+    void ExpectTrayOneAndPlainPaper();
+};
+
+void FreshSheetDialogsTest::ExpectTrayOneAndPlainPaper() {
+    struct Case {
+        WORD page;
+        WORD trayControl;  // 0: the dialog's tray is a chapter's, chosen per chapter
+        WORD traySetting;
+        WORD mediaControl;
+        WORD mediaSetting;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_CHOICE_TRAY, Item::zdmCoverInputTray,
+         Control::QXD_IDC_COVER_CHOICE_MEDIATYPE, Item::zdmCoverMediaType},
+        {Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_CHOICE_TRAY, Item::zdmMPInputTray,
+         Control::QXD_IDC_MARK_CHOICE_MEDIATYPE, Item::zdmMPInputMediaType},
+        {Page::QXD_IDD_DIALOG_BACKCOVER, Control::QXD_IDC_BACKCOVER_CHOICE_TRAY, Item::zdmBackCoverInputTray,
+         Control::QXD_IDC_BACKCOVER_CHOICE_MEDIATYPE, Item::zdmBackCoverMediaType},
+        {Page::QXD_IDD_DIALOG_REVERSECOVER, Control::QXD_IDC_REVERSECOVER_CHOICE_TRAY, Item::zdmReverseCoverInputTray,
+         Control::QXD_IDC_REVERSECOVER_CHOICE_MEDIATYPE, Item::zdmReverseCoverMediaType},
+        {Page::QXD_IDD_DIALOG_CHAPTER, 0, 0, Control::QXD_IDC_CHAPTER_CHOICE_MEDIATYPE, Item::zdmChapterMediaType},
+    };
+    auto shown = [](HWND combo) {
+        const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        const std::vector<std::u16string> items = Items(combo);
+        return row >= 0 && static_cast<size_t>(row) < items.size() ? items[static_cast<size_t>(row)] : u"";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        // The stored codes a job names: tray 1 and plain paper.
+        if (c.traySetting != 0) EXPECT_EQ(Stored(c.traySetting), 1);
+        EXPECT_EQ(Stored(c.mediaSetting), 1);
+        HWND dialog = OpenPage(c.page);
+        ASSERT_NE(dialog, nullptr);
+        if (c.trayControl != 0) EXPECT_EQ(shown(GetDlgItem(dialog, c.trayControl)), String(Resource::IDS_SOURCE_TRAY1));
+        EXPECT_EQ(shown(GetDlgItem(dialog, c.mediaControl)), String(Resource::IDS_MEDIATYPE_NORMAL));
+        DestroyWindow(dialog);
+    }
+}
+
+TEST_F(FreshSheetDialogsTest, OnTheCopierEachShowsTrayOneAndPlainPaper) { ExpectTrayOneAndPlainPaper(); }
+
+class FreshMonochromeSheetDialogsTest : public FreshSheetDialogsTest {
+protected:
+    const char* Model() const override { return "QSVLM4020.PPD"; }
+    std::u16string ProductDriver() const override { return u"QSVL M4020"; }
+};
+
+TEST_F(FreshMonochromeSheetDialogsTest, OnTheMonochromePrinterEachShowsTrayOneAndPlainPaper) {
+    ExpectTrayOneAndPlainPaper();
+}
+
 TEST_F(BoundCoverTest, TheChapterSwitchIsStoredAndWarnsWhenAChapterFeedsFromTheMainTray) {
     // A chapter on tray 1.
     HWND chapters = OpenPage(Page::QXD_IDD_DIALOG_CHAPTER);

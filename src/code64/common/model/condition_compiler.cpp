@@ -81,6 +81,30 @@ LONG MdlResolveReference(std::string_view word, int kind) {
 }
 
 // ---------------------------------------------------------------------------
+// Setting names
+
+WORD MdlSettingOfName(const ValueNameRow* row) {
+    if (row == nullptr) return 0;
+    if (row->settingId != 0) return static_cast<WORD>(row->settingId);
+    // A name without a setting of its own is bound the way the sheets bind its control: to
+    // the item that carries its name key, when there is one.
+    const ItemTable* items = CfgGetTemplateItemTable();
+    if (items == nullptr || items->rows == nullptr || row->key == 0) return 0;
+    for (int i = 0; i < items->count; ++i)
+        if (items->rows[i].nameKey == static_cast<WORD>(row->key)) return items->rows[i].id;
+    return 0;
+}
+
+namespace {
+
+std::string NoSettingReason(std::string_view name, std::string_view why) {
+    return "\"" + std::string(name) + "\" names no setting (no setting is bound to that page, button or control name); " +
+           std::string(why);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Condition tokens
 
 namespace {
@@ -191,8 +215,11 @@ private:
     }
 
     bool Name(std::string_view name) {
-        if (const ValueNameRow* row = CfgFindValueNameByName(name))
-            return Append({kJudgeOpSetting, static_cast<WORD>(row->settingId)});
+        if (const ValueNameRow* row = CfgFindValueNameByName(name)) {
+            const WORD setting = MdlSettingOfName(row);
+            if (setting == 0) return Fail(NoSettingReason(name, "a condition reads settings only"));
+            return Append({kJudgeOpSetting, setting});
+        }
         WORD value = 0;
         if (MdlFindValueName(name, &value)) return Append({kJudgeOpConstant, value});
         LONG number = MdlFindStatementName(kMdlKindJudge, name);
@@ -381,16 +408,31 @@ SHORT WordTable(ModelParseState* state, const WordCode (&table)[N], std::string_
     return -1;
 }
 
+// The statement as a refusal names it: its kind, its first word as written and its line.
+std::string StatementPlace(const ModelParseState* state, StatementTokens* tokens, int kind) {
+    return std::string(KindWord(kind)) + " \"" + std::string(tokens->word1.View()) + "\" at line " +
+           std::to_string(state->currentLine) + ": ";
+}
+
+// A block statement's check of its field words before anything of it is taken: "" when they
+// may be taken, else why not.
+using FieldCheck = std::string (*)(size_t field, std::string_view word);
+std::string NoFieldCheck(size_t, std::string_view) { return {}; }
+
 // Handles a numbered block statement: splits the field words into entries of
-// `size` words and lets `fill` set each entry's fields.
+// `size` words and lets `fill` set each entry's fields. A statement whose words `check`
+// refuses is not taken at all: its number stays free and its name names nothing.
 template <typename Entry, typename Fill>
 int NumberedBlock(ModelParseState* state, StatementTokens* tokens, int kind, size_t size,
-                  StatementRecord<Entry>** list, Fill fill) {
+                  StatementRecord<Entry>** list, Fill fill, FieldCheck check = NoFieldCheck) {
+    std::vector<std::string_view> words;
+    if (!BlockWords(tokens->value.View(), &words)) return Reject(state, "the value has no closing '}'");
+    for (size_t i = 0; i < words.size(); ++i)
+        if (std::string why = check(i % size, words[i]); !why.empty())
+            return Reject(state, StatementPlace(state, tokens, kind) + why);
     std::string why;
     LONG number = NumberedStatement(state, tokens, kind, &why);
     if (number == 0) return Reject(state, why.empty() ? "the statement number is 0 or missing" : why);
-    std::vector<std::string_view> words;
-    if (!BlockWords(tokens->value.View(), &words)) return Reject(state, "the value has no closing '}'");
     auto* record = state->arena.New<StatementRecord<Entry>>();
     if (record == nullptr) return Reject(state, "out of memory");
     record->number = number;
@@ -414,7 +456,8 @@ int MdlParseJudge(ModelParseState* state, StatementTokens* tokens) {
     if (number == 0) return Reject(state, why.empty() ? "the Judge number is 0 or missing" : why);
     std::vector<JudgeOp> program;
     std::string reason;
-    if (!MdlCompileCondition(state, tokens->value.View(), &program, &reason)) return Reject(state, reason);
+    if (!MdlCompileCondition(state, tokens->value.View(), &program, &reason))
+        return Reject(state, StatementPlace(state, tokens, kMdlKindJudge) + reason);
     if (!MdlValidateProgram(program.data(), program.size()))
         return Reject(state, "the condition is not a complete expression (operands and operators do not match)");
     size_t bytes = program.size() * sizeof(JudgeOp);
@@ -449,19 +492,34 @@ int MdlParseItem(ModelParseState* state, StatementTokens* tokens) {
         });
 }
 
+namespace {
+
+// An Action's target is a page or dialog, or a setting it writes: a word that is neither
+// would leave an action that does nothing, or one that writes setting 0.
+std::string CheckActionTarget(size_t field, std::string_view word) {
+    if (field != 0) return {};
+    const std::string z(word);
+    if (CfgFindPageByName(nullptr, z.c_str()) != nullptr) return {};
+    const ValueNameRow* row = CfgFindValueNameByName(z.c_str());
+    if (row == nullptr) return "the target \"" + z + "\" is neither a page nor a setting name";
+    if (MdlSettingOfName(row) == 0) return NoSettingReason(word, "an Action's target is a page or a setting it writes");
+    return {};
+}
+
+}  // namespace
+
 int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
     return NumberedBlock<ActionEntry>(
-        state, tokens, kMdlKindAction, 2, &state->actions, [state](ActionEntry* e, size_t field, std::string_view w) {
+        state, tokens, kMdlKindAction, 2, &state->actions,
+        [state](ActionEntry* e, size_t field, std::string_view w) {
             std::string z(w);
             if (field == 0) {
                 if (const PageEntry* page = CfgFindPageByName(nullptr, z.c_str())) {
                     e->target = static_cast<WORD>(page->pageId);
                     e->targetKind = 1;
-                } else if (const ValueNameRow* row = CfgFindValueNameByName(z.c_str())) {
-                    e->target = static_cast<WORD>(row->settingId);
-                    e->targetKind = 0;
                 } else {
-                    MdlNote(state, "Action target \"" + z + "\" is neither a page nor a setting");
+                    e->target = MdlSettingOfName(CfgFindValueNameByName(z.c_str()));
+                    e->targetKind = 0;
                 }
                 return;
             }
@@ -481,7 +539,8 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
             } else {
                 MdlNote(state, "Action value \"" + z + "\" is neither a number nor a value name");
             }
-        });
+        },
+        CheckActionTarget);
 }
 
 int MdlParseTransact(ModelParseState* state, StatementTokens* tokens) {

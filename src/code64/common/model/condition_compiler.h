@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/parse_state.h"
+#include "qsvl/tables.h"
 
 // Kinds of numbered statements (reference prefixes and name lists).
 enum MdlStatementKind : int {
@@ -39,6 +40,11 @@ LONG MdlFindStatementName(int kind, std::string_view name);
 // Resolves a reference word for a field that expects `kind`: the referenced
 // statement's number, 0 for nothing.
 LONG MdlResolveReference(std::string_view word, int kind);
+
+// The ItemId a ValueNameTable name stands for where a statement expects a setting: the row's
+// own setting, else the item that carries the row's name key (the setting the sheets bind
+// the name's control to); 0 when the name is bound to no setting.
+WORD MdlSettingOfName(const ValueNameRow* row);
 
 // Compiles a condition into a JudgeProgram ending with {3, 10}. False (with a reason)
 // when it names something unknown, nests too deep or grows too long.

@@ -684,6 +684,9 @@ int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT 
             return 1;
         }
         if (id == Control::QXD_IDC_OTHERS_BUTTON_VERSION) {
+            // With a model node the frame runs the button's own action (the same query and
+            // read) and then the node's, which shows the version dialog.
+            if (entry->node != nullptr) return 0;
             UiQueryDeviceWithWait(ctx, dialog);
             StoReadJobControlItems(ctx, kJcItemsVersion);
             return 1;
