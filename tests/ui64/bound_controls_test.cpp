@@ -227,29 +227,32 @@ namespace {
 
 using BoundCoverTest = BoundControlsTest;
 
+// The cover and sheet dialogs, each with its tray and paper-type boxes and their settings. The
+// chapter dialog's tray is a chapter's, chosen per chapter: a fresh printer shows none there.
+struct SheetDialog {
+    WORD page;
+    WORD trayControl;
+    WORD traySetting;
+    WORD mediaControl;
+    WORD mediaSetting;
+};
+const SheetDialog kSheetDialogs[] = {
+    {Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_CHOICE_TRAY, Item::zdmCoverInputTray,
+     Control::QXD_IDC_COVER_CHOICE_MEDIATYPE, Item::zdmCoverMediaType},
+    {Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_CHOICE_TRAY, Item::zdmMPInputTray,
+     Control::QXD_IDC_MARK_CHOICE_MEDIATYPE, Item::zdmMPInputMediaType},
+    {Page::QXD_IDD_DIALOG_BACKCOVER, Control::QXD_IDC_BACKCOVER_CHOICE_TRAY, Item::zdmBackCoverInputTray,
+     Control::QXD_IDC_BACKCOVER_CHOICE_MEDIATYPE, Item::zdmBackCoverMediaType},
+    {Page::QXD_IDD_DIALOG_REVERSECOVER, Control::QXD_IDC_REVERSECOVER_CHOICE_TRAY, Item::zdmReverseCoverInputTray,
+     Control::QXD_IDC_REVERSECOVER_CHOICE_MEDIATYPE, Item::zdmReverseCoverMediaType},
+    {Page::QXD_IDD_DIALOG_CHAPTER, Control::QXD_IDC_CHAPTER_CHOICE_TRAY, Item::wdmChapterTray,
+     Control::QXD_IDC_CHAPTER_CHOICE_MEDIATYPE, Item::zdmChapterMediaType},
+};
+
 TEST_F(BoundCoverTest, EachSheetsTrayAndMediaChoicesAreTheModelsAndSetTheirSettings) {
-    struct Case {
-        WORD page;
-        WORD trayControl;
-        WORD traySetting;
-        WORD mediaControl;
-        WORD mediaSetting;
-    };
-    const Case cases[] = {
-        {Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_CHOICE_TRAY, Item::zdmCoverInputTray,
-         Control::QXD_IDC_COVER_CHOICE_MEDIATYPE, Item::zdmCoverMediaType},
-        {Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_CHOICE_TRAY, Item::zdmMPInputTray,
-         Control::QXD_IDC_MARK_CHOICE_MEDIATYPE, Item::zdmMPInputMediaType},
-        {Page::QXD_IDD_DIALOG_BACKCOVER, Control::QXD_IDC_BACKCOVER_CHOICE_TRAY, Item::zdmBackCoverInputTray,
-         Control::QXD_IDC_BACKCOVER_CHOICE_MEDIATYPE, Item::zdmBackCoverMediaType},
-        {Page::QXD_IDD_DIALOG_REVERSECOVER, Control::QXD_IDC_REVERSECOVER_CHOICE_TRAY, Item::zdmReverseCoverInputTray,
-         Control::QXD_IDC_REVERSECOVER_CHOICE_MEDIATYPE, Item::zdmReverseCoverMediaType},
-        {Page::QXD_IDD_DIALOG_CHAPTER, Control::QXD_IDC_CHAPTER_CHOICE_TRAY, Item::wdmChapterTray,
-         Control::QXD_IDC_CHAPTER_CHOICE_MEDIATYPE, Item::zdmChapterMediaType},
-    };
     const std::vector<std::u16string> trays = {String(Resource::IDS_SOURCE_TRAY1), String(Resource::IDS_SOURCE_TRAY2),
                                                String(Resource::IDS_SOURCE_MULTI)};
-    for (const Case& c : cases) {
+    for (const SheetDialog& c : kSheetDialogs) {
         HWND dialog = OpenPage(c.page);
         ASSERT_NE(dialog, nullptr) << c.page;
         EXPECT_EQ(Items(GetDlgItem(dialog, c.trayControl)), trays) << c.page;
@@ -275,37 +278,20 @@ protected:
 };
 
 void FreshSheetDialogsTest::ExpectTrayOneAndPlainPaper() {
-    struct Case {
-        WORD page;
-        WORD trayControl;  // 0: the dialog's tray is a chapter's, chosen per chapter
-        WORD traySetting;
-        WORD mediaControl;
-        WORD mediaSetting;
-    };
-    const Case cases[] = {
-        {Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_CHOICE_TRAY, Item::zdmCoverInputTray,
-         Control::QXD_IDC_COVER_CHOICE_MEDIATYPE, Item::zdmCoverMediaType},
-        {Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_CHOICE_TRAY, Item::zdmMPInputTray,
-         Control::QXD_IDC_MARK_CHOICE_MEDIATYPE, Item::zdmMPInputMediaType},
-        {Page::QXD_IDD_DIALOG_BACKCOVER, Control::QXD_IDC_BACKCOVER_CHOICE_TRAY, Item::zdmBackCoverInputTray,
-         Control::QXD_IDC_BACKCOVER_CHOICE_MEDIATYPE, Item::zdmBackCoverMediaType},
-        {Page::QXD_IDD_DIALOG_REVERSECOVER, Control::QXD_IDC_REVERSECOVER_CHOICE_TRAY, Item::zdmReverseCoverInputTray,
-         Control::QXD_IDC_REVERSECOVER_CHOICE_MEDIATYPE, Item::zdmReverseCoverMediaType},
-        {Page::QXD_IDD_DIALOG_CHAPTER, 0, 0, Control::QXD_IDC_CHAPTER_CHOICE_MEDIATYPE, Item::zdmChapterMediaType},
-    };
     auto shown = [](HWND combo) {
         const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
         const std::vector<std::u16string> items = Items(combo);
         return row >= 0 && static_cast<size_t>(row) < items.size() ? items[static_cast<size_t>(row)] : u"";
     };
-    for (const Case& c : cases) {
+    for (const SheetDialog& c : kSheetDialogs) {
         SCOPED_TRACE(c.page);
+        const bool ownTray = c.page != Page::QXD_IDD_DIALOG_CHAPTER;
         // The stored codes a job names: tray 1 and plain paper.
-        if (c.traySetting != 0) EXPECT_EQ(Stored(c.traySetting), 1);
+        if (ownTray) EXPECT_EQ(Stored(c.traySetting), 1);
         EXPECT_EQ(Stored(c.mediaSetting), 1);
         HWND dialog = OpenPage(c.page);
         ASSERT_NE(dialog, nullptr);
-        if (c.trayControl != 0) EXPECT_EQ(shown(GetDlgItem(dialog, c.trayControl)), String(Resource::IDS_SOURCE_TRAY1));
+        if (ownTray) EXPECT_EQ(shown(GetDlgItem(dialog, c.trayControl)), String(Resource::IDS_SOURCE_TRAY1));
         EXPECT_EQ(shown(GetDlgItem(dialog, c.mediaControl)), String(Resource::IDS_MEDIATYPE_NORMAL));
         DestroyWindow(dialog);
     }
