@@ -57,6 +57,9 @@ DWORD LoadKeyTree(const std::string& hostPath, KeyTree& tree);
 // holds the same text as at the path's last load answers the tree parsed then, shared and not
 // to be changed; any other text is parsed afresh. The answers are those of LoadKeyTree.
 DWORD LoadSharedKeyTree(const std::string& hostPath, std::shared_ptr<const KeyTree>& tree);
+// LoadSharedKeyTree inside a thread's read scope (PlatPrinterReadScope, printer_data.cpp): the
+// file is looked at once, until a write through the platform or the scope's end.
+DWORD LoadScopedKeyTree(const std::string& hostPath, std::shared_ptr<const KeyTree>& tree);
 DWORD SaveKeyTree(const std::string& hostPath, const KeyTree& tree, std::string_view headerComment);
 
 }  // namespace plat

@@ -57,9 +57,9 @@ DWORD PrinterNameOf(HANDLE handle, std::u16string& name) {
     return ERROR_SUCCESS;
 }
 
-// The printer's data tree, read once within a read scope.
-DWORD PrinterDataTree(const std::u16string& printer, std::shared_ptr<const KeyTree>& tree) {
-    const std::string path = PrinterDataPath(printer);
+}  // namespace
+
+DWORD LoadScopedKeyTree(const std::string& path, std::shared_ptr<const KeyTree>& tree) {
     if (t_scope.depth > 0) {
         if (const auto it = t_scope.trees.find(path); it != t_scope.trees.end()) {
             tree = it->second;
@@ -69,6 +69,13 @@ DWORD PrinterDataTree(const std::u16string& printer, std::shared_ptr<const KeyTr
     const DWORD status = LoadSharedKeyTree(path, tree);
     if (status == ERROR_SUCCESS && t_scope.depth > 0) t_scope.trees.insert_or_assign(path, tree);
     return status;
+}
+
+namespace {
+
+// The printer's data tree, read once within a read scope.
+DWORD PrinterDataTree(const std::u16string& printer, std::shared_ptr<const KeyTree>& tree) {
+    return LoadScopedKeyTree(PrinterDataPath(printer), tree);
 }
 
 DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view value, LPDWORD type, LPBYTE data,

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
-#include <unordered_map>
 #include <sys/stat.h>
 
 namespace plat {
@@ -80,37 +79,11 @@ LONG LoadKey(const OpenKey& key, KeyTree& tree, KeyNode*& node) {
     return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
-// Inside a read scope (PlatPrinterReadScope) a thread's reads look at each hive once, until a
-// write through the platform starts the scope's next look: one operation reading many values
-// sees one state of the hive and does not stat its file at every read.
-struct ScopedHives {
-    unsigned long generation = 0;
-    std::unordered_map<std::string, std::shared_ptr<const KeyTree>> trees;  // by the hive's path
-};
-thread_local ScopedHives t_scopedHives;
-
-DWORD LoadHiveForReading(Hive hive, std::shared_ptr<const KeyTree>& tree) {
-    const std::string path = HivePath(hive);
-    const unsigned long generation = ScopedReadsGeneration();
-    if (generation == 0) return LoadSharedKeyTree(path, tree);
-    ScopedHives& scoped = t_scopedHives;
-    if (scoped.generation != generation) {
-        scoped.trees.clear();
-        scoped.generation = generation;
-    }
-    if (const auto it = scoped.trees.find(path); it != scoped.trees.end()) {
-        tree = it->second;
-        return ERROR_SUCCESS;
-    }
-    const DWORD loaded = LoadSharedKeyTree(path, tree);
-    if (loaded == ERROR_SUCCESS) scoped.trees.insert_or_assign(path, tree);
-    return loaded;
-}
-
 // LoadKey for readers: the hive's tree is shared while the hive's text stays the same, so that
 // a run of reads parses the hive once.
 LONG LoadSharedKey(const OpenKey& key, std::shared_ptr<const KeyTree>& tree, const KeyNode*& node) {
-    const DWORD loaded = LoadHiveForReading(key.hive, tree);
+    // Inside a read scope a thread reads each hive once, until a write through the platform.
+    const DWORD loaded = LoadScopedKeyTree(HivePath(key.hive), tree);
     if (loaded != ERROR_SUCCESS) return static_cast<LONG>(loaded);
     node = tree->Find(key.path);
     return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
