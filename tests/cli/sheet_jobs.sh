@@ -557,6 +557,13 @@ row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALA
     "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
+# Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
+# and values set while printing in colour stay kept but out of the job, for all objects and by
+# object, while brightness and contrast still reach it.
+row greyscale_no_saturation_C C "-" "doc; $COLOUR \"Black and white\"; $USERQ; $BALANCE; ${ADJ}_COLORBALANCEG \"10\"" \
+    "refused=QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEG'+is+disabled"
+row greyscale_balance_left_out_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"20\"; ${ADJ}_COLORBALANCER \"5\"; check 2634 on; check 2635 on; ${ADJ}_COLORBALANCEB \"-7\"; ${ADJ}_CONTRAST \"6\"; press OK; $COLOUR \"Black and white\"; press OK" \
+    "RENDERMODE=GRAYSCALE ADJUSTOBJECT=TEXT CONTRASTTEXT=6 no:SATURATION no:BALANCERED no:BALANCEBLUETEXT setting:zdmSaturation=20 setting:zdmColorBalanceR=5"
 # The paper type of the cover and slip-sheet dialogs reaches the job with the tray; a new
 # printer's covers and slip sheets are plain paper from tray 1.
 COVERS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER"
