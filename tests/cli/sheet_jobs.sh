@@ -557,6 +557,13 @@ row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALA
     "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
+# A colour adjustment typed outside its range (-50 to 50) is refused with the range message, for
+# all objects and by object: the value typed before it stays, none is pulled to the limit.
+RANGE="message=The+colour+adjustment+is+out+of+range.+Enter+a+value+from+-50+to+50"
+row colour_adjust_out_of_range_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"12\"; ${ADJ}_SATURATION \"70\"; check 2634 on; check 2637 on; ${ADJ}_BRIGHTNESS \"-51\"; press OK; press OK" \
+    "SATURATION=12 $RANGE no:BRIGHTNESSPHOTOS setting:zdmSaturation=12"
+row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"99\"; press OK; press OK" \
+    "$RANGE no:BRIGHTNESS setting:zdmBrightness=0 same-job"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by
 # object, while brightness and contrast still reach it.

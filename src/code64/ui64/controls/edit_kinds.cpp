@@ -161,7 +161,25 @@ constexpr RangeMessage kRangeMessages[] = {
     {Item::zdmScaleV, 271},
 };
 
+// The edits of the user-quality sheet's colour adjustments (brightness, contrast, saturation
+// and the red, green and blue balance). Each stands for the setting of all objects or, with
+// adjustment by object, for that of the object chosen; either way a number outside the model's
+// range is refused with the range text below rather than held at the nearest limit.
+constexpr WORD kColourAdjustEdits[] = {
+    Control::QXD_IDC_USER_QUALITY_EDIT_BRIGHTNESS,   Control::QXD_IDC_USER_QUALITY_EDIT_CONTRAST,
+    Control::QXD_IDC_USER_QUALITY_EDIT_SATURATION,   Control::QXD_IDC_USER_QUALITY_EDIT_COLORBALANCER,
+    Control::QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEG, Control::QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEB,
+};
+// The colour adjustments' range text of the string module: two %s, the minimum first.
+constexpr UINT kColourAdjustRangeText = 236;
+
 }  // namespace
+
+bool UiIsColourAdjustEdit(DWORD controlId) {
+    for (WORD id : kColourAdjustEdits)
+        if (id == controlId) return true;
+    return false;
+}
 
 WORD UiRangeMessageKey(WORD itemId) {
     for (const RangeMessage& m : kRangeMessages)
@@ -434,9 +452,23 @@ int UiNumericEditCommand(SettingsContext* ctx, PageEntry*, ControlEntry* entry, 
 
 namespace {
 
-// A number outside its range when the focus leaves: the range message is shown, the setting
-// goes back to the value it had when the edit got the focus (a number typed on the way, such
-// as the 100 of 1000, is not kept) and the edit shows it again.
+// The colour adjustments' range message: the range text with the model's limits put in, as
+// the edit shows numbers, in a box captioned with the printer's name.
+void ShowColourAdjustRange(SettingsContext* ctx, HWND owner, const UiRangeRecord& range) {
+    WCHAR format[kTextChars] = {};
+    CfgLoadResourceText(ctx, kColourAdjustRangeText, format, kTextChars, FALSE);
+    Text text = format[0] != 0 ? Text(format) : Text(u"%s - %s");
+    for (const LONG limit : {range.minimum, range.maximum}) {
+        const size_t at = text.find(u"%s");
+        if (at != Text::npos) text.replace(at, 2, FormatNumber(ctx, range.scale, limit));
+    }
+    MessageBoxW(owner, text.c_str(), ctx->work->printerName, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A number outside its range when the focus leaves: the range message is shown (the message
+// row of `key`, or the colour adjustments' range text when `key` is 0), the setting goes back
+// to the value it had when the edit got the focus (a number typed on the way, such as the 100
+// of 1000, is not kept) and the edit shows it again.
 void RefuseNumber(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, const UiRangeRecord& range, WORD key) {
     ItemDescriptor* d = entry->item;
     UiFrameState& frame = ctx->work->frame;
@@ -446,7 +478,9 @@ void RefuseNumber(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, co
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(good));
     }
     frame.numericFocusEntry = nullptr;
-    UiShowMessageByKey(ctx, key, page != nullptr ? page->window : GetParent(entry->window), MB_OK | MB_ICONEXCLAMATION);
+    HWND owner = page != nullptr ? page->window : GetParent(entry->window);
+    if (key != 0) UiShowMessageByKey(ctx, key, owner, MB_OK | MB_ICONEXCLAMATION);
+    else ShowColourAdjustRange(ctx, owner, range);
     Text shown = FormatNumber(ctx, range.scale, Setting(ctx, d)) + UnitText(ctx, range);
     if (shown != WindowText(entry->window, 64)) SetWindowTextW(entry->window, shown.c_str());
     d->stateWord = (d->stateWord & ~3u) | 1u;
@@ -490,9 +524,10 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         } else {
             value = UiParseDecimal(text.c_str(), range.scale, ctx);
             const WORD messageKey = UiRangeMessageKey(d->id);
+            const bool refuses = messageKey != 0 || UiIsColourAdjustEdit(entry->controlId);
             // A box left without a number keeps the setting; the refresh shows it again.
-            if (messageKey != 0 && range.hasLimits && !HasDigit(text)) value = Setting(ctx, d);
-            if (messageKey != 0 && range.hasLimits && HasDigit(text) &&
+            if (refuses && range.hasLimits && !HasDigit(text)) value = Setting(ctx, d);
+            if (refuses && range.hasLimits && HasDigit(text) &&
                 (value < range.minimum || value > range.maximum)) {
                 RefuseNumber(ctx, page, entry, range, messageKey);
                 return 1;

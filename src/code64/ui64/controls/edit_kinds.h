@@ -38,6 +38,9 @@ LONG UiParseDecimal(LPCWSTR text, LONG scale, SettingsContext* ctx);
 // without one: its numbers outside the range are refused with that message rather than held
 // at the nearest limit.
 WORD UiRangeMessageKey(WORD itemId);
+// Whether a control is an edit of the user-quality sheet's colour adjustments, whose numbers
+// outside the range are refused with the string module's range text (the range put in).
+bool UiIsColourAdjustEdit(DWORD controlId);
 
 // A numeric edit got the focus: remembers its setting's value, the value a refused number
 // puts back when the focus leaves.
