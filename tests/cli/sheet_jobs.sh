@@ -27,6 +27,8 @@
 #   largeimage the image-stamp dialog of the layout page opened for a new stamp of the bitmap
 #              file C:\large.bmp (500 x 400 pixels at 96 an inch, two thirds of a page wide,
 #              made here), its name and file typed; the steps after it go on in the dialog
+#   widecustom the printer's stored custom size made wider than long (width 12000, length 8000
+#              in 1/1200 inch), as a device mode from outside may leave it, before the sheet opens
 # The steps end with "print job.spl" unless they print themselves.
 #
 # Expectations, separated by spaces:
@@ -564,6 +566,16 @@ row colour_adjust_out_of_range_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION
     "SATURATION=12 $RANGE no:BRIGHTNESSPHOTOS setting:zdmSaturation=12"
 row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"99\"; press OK; press OK" \
     "$RANGE no:BRIGHTNESS setting:zdmBrightness=0 same-job"
+# "Custom paper size" chosen while the custom size is wider than long asks to swap them: Retry
+# swaps width and length and keeps the custom size (the job's 1693 x 2540 in 0.1 mm), Cancel
+# takes the model's default paper instead.
+CUSTOM="$PAPER \"Custom paper size\""
+row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeLength=12000"
+row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
+row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press OK" \
+    "PAPER=A4 no:CUSTOMWIDTH message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeWidth=12000"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by
 # object, while brightness and contrast still reach it.
@@ -609,6 +621,9 @@ write_script() {
                 } > "$QSVL_ROOT/drive_c/large.bmp"
                 printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
                 printf 'type QXD_IDC_STAMP_IMAGE_EDIT_NAME "Large"\ntype QXD_IDC_STAMP_IMAGE_EDIT_FILE "C:\\\\large.bmp"\n' ;;
+            widecustom)
+                "$QSVL" settings P zdmPaperFreeSizeWidth=12000 zdmPaperFreeSizeLength=8000 > /dev/null 2>&1 ||
+                    echo "widecustom: the stored custom size cannot be set" >&2 ;;
             '') ;;
             *) echo "$step" ;;
         esac

@@ -363,13 +363,25 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
         return 0;
     }
 
-    // Refused: the value goes back before the resolution's actions run.
-    if (store != 0) UiSetControlValue(ctx, entry, old);
+    // Not accepted as it stands: the answer's resolution runs while the chosen value still
+    // stands, since its actions may be meant for it (Retry on a custom size wider than long
+    // swaps width and length only while the custom size is chosen; No to lowering the
+    // resolution keeps 1200 dpi and changes the paper instead). The old value goes back only
+    // when a conflict of the node still holds after them.
+    const LONG chosen = store != 0 ? value : UiGetControlValue(ctx, entry);
     const DWORD dialog = UiApplyAlertResolution(node, alert, answer, ctx);
     if (dialog != 0 && MendInDialog(ctx, page, entry, node, dialog, store, value, old)) {
         UiTrackPresetChange(ctx, page, presetNo);
         return 0;
     }
+    const bool mended = dialog == 0 && UiFindHoldingAlert(Ref(block, kBlkAlerts), ctx) == nullptr;
+    if (mended && UiGetControlValue(ctx, entry) == chosen) {
+        UiTrackPresetChange(ctx, page, presetNo);
+        return 0;
+    }
+    // Refused: the resolution either chose another value itself (kept), or left the conflict
+    // in place, when the old value goes back.
+    if (!mended && store != 0) UiSetControlValue(ctx, entry, old);
     CfgDispatchEvent(ctx, kUiEventChangeRefused, nullptr);
     UiTrackPresetChange(ctx, page, presetNo);
     UiRunItemHooks(ctx, page, entry, kUiHookRefused, ImgU16(alert, kAlMessage), 0);
