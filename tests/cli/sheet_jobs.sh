@@ -535,6 +535,13 @@ row colour_maps_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PR
 # Back on "All", the lists set every object again and no object's line is written.
 row by_object_then_all_M M "-" "doc; $BYOBJECT; check 2637 on; $OBJDITHER \"Photo\"; check 2633 on; $OBJDITHER \"Text\"; press OK; press OK" \
     "DITHER=TEXT no:DITHERPHOTOS no:ADJUSTOBJECT setting:zdmAdjustMode=0 setting:zdmDitherType=2"
+# Colour correction by object: the box of the user-quality sheet's Print quality tab sets the
+# chosen object's own switch, which reaches the job by a line of its own; the switch of all
+# objects stays off.
+row colour_correct_by_object_C C "-" "doc; $BYOBJECT; check 2636 on; check 2820 on; press OK; press OK" \
+    "ADJUSTOBJECT=LINES COLORCORRECTLINES=ON no:COLORCORRECT no:COLORCORRECTTEXT no:COLORCORRECTPHOTOS setting:zdmQualityFuncColorRevision=0"
+row colour_correct_by_object_M M "-" "doc; $USERSET 2; $BYOBJECT; check 2637 on; check 2820 on; press OK; press OK" \
+    "QUALITYSET=3 ADJUSTOBJECT=PHOTOS COLORCORRECTPHOTOS=ON no:COLORCORRECT no:COLORCORRECTLINES"
 # A sheet cancelled leaves no object's value behind for the next job.
 row by_object_cancel_C   C "-" "doc; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press Cancel; press OK" \
     "no:DITHERLINES no:ADJUSTOBJECT setting:zdmAdjustMode=0"

@@ -9,6 +9,7 @@
 
 #include "qsvl/tables.h"
 #include "settings/name_tables.h"
+#include "table_ids.h"
 
 namespace {
 
@@ -174,6 +175,44 @@ TEST(NameIndexes, AnswerWhatAWalkInTableOrderAnswers) {
                       walk::SymbolByKey(id, static_cast<WORD>(value + 1)));
         }
     }
+}
+
+// Each object's colour correction has no name in the ValueNameTable; a model names it all the
+// same, through the setting-name searches, which answer the table's own names as the table does.
+TEST(SettingNameSearch, NamesTheSettingsTheTableLeavesOut) {
+    struct Case {
+        const char* name;
+        WORD key;
+        WORD setting;
+    };
+    const Case beyond[] = {
+        {"QXD_ColorRevisionText", 1722, Item::wdmQualityFuncTextColorRevision},
+        {"QXD_ColorRevisionLine", 1723, Item::wdmQualityFuncLineColorRevision},
+        {"QXD_ColorRevisionImage", 1724, Item::wdmQualityFuncImageColorRevision},
+    };
+    for (const Case& c : beyond) {
+        SCOPED_TRACE(c.name);
+        const ValueNameRow* row = CfgFindSettingName(c.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(static_cast<WORD>(row->key), c.key);
+        EXPECT_EQ(static_cast<WORD>(row->settingId), c.setting);
+        EXPECT_EQ(CfgFindSettingNameByKey(c.key), row);
+        EXPECT_EQ(CfgFindSettingName(std::string(c.name) + '\0' + "tail"), row);
+        // The table itself still holds nothing of them.
+        EXPECT_EQ(CfgFindValueNameByName(c.name), nullptr);
+        EXPECT_EQ(CfgFindValueNameByKey(c.key), nullptr);
+    }
+    for (const char* name : {"QXD_IDD_PRESET", "QXD_DitherTypeText", "QXD_IDC_USER_OTHERS_CHOICE_COLORREVISION"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(CfgFindValueNameByName(name), nullptr);
+        EXPECT_EQ(CfgFindSettingName(name), CfgFindValueNameByName(name));
+        EXPECT_EQ(CfgFindSettingNameByKey(static_cast<WORD>(CfgFindValueNameByName(name)->key)),
+                  CfgFindValueNameByName(name));
+    }
+    for (const char* name : {"", "QXD_ColorRevision", "QXD_ColorRevisionTextX", "qxd_colorrevisiontext"})
+        EXPECT_EQ(CfgFindSettingName(name), nullptr) << name;
+    EXPECT_EQ(CfgFindSettingNameByKey(0), nullptr);
+    EXPECT_EQ(CfgFindSettingNameByKey(1725), nullptr);
 }
 
 TEST(NameIndexes, ViewsAreCutAtTheirFirstNul) {

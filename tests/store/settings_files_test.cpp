@@ -289,6 +289,29 @@ TEST_F(SettingsFileTest, ClassFlagsChooseTheItemsAndPresetWritesKeepEverythingTh
     }
 }
 
+// Each object's colour correction is outside the compiled-in quality class, yet a quality set
+// keeps it with the object's other values: written and read back by a quality transfer, and
+// still left out of the other transfers; the colour correction of all objects stays out.
+TEST_F(SettingsFileTest, AQualitySetKeepsEachObjectsColourCorrection) {
+    const WORD perObject[] = {Item::wdmQualityFuncTextColorRevision, Item::wdmQualityFuncLineColorRevision,
+                              Item::wdmQualityFuncImageColorRevision};
+    for (WORD id : perObject) Set(id, 1);
+    Set(Item::zdmQualityFuncColorRevision, 1);
+    ASSERT_TRUE(StoTransferFileItems(printer, kFile, SF_QUALITY | SF_WRITE, ctx));
+    const std::string text = File();
+    for (const char* key : {"\r\nwdmQualityFuncTextColorRevision=1\r\n", "\r\nwdmQualityFuncLineColorRevision=1\r\n",
+                            "\r\nwdmQualityFuncImageColorRevision=1\r\n"})
+        EXPECT_TRUE(Has(text, key)) << key << "\n" << text.substr(0, 300);
+    EXPECT_FALSE(Has(text, "zdmQualityFuncColorRevision="));
+    for (WORD id : perObject) Set(id, 0);
+    StoTransferFileItems(printer, kFile, SF_QUALITY | SF_READ, ctx);
+    for (WORD id : perObject) EXPECT_EQ(Value(id), 1u) << id;
+
+    DeleteFileW(kFile);
+    ASSERT_TRUE(StoTransferFileItems(printer, kFile, SF_STAMP | SF_WRITE, ctx));
+    EXPECT_FALSE(Has(File(), "ColorRevision"));
+}
+
 TEST_F(SettingsFileTest, ASecondCustomSizeIsStoredUnderTheKeysOfTheFirst) {
     CfgSetItemString(ctx, Item(Item::wdmSrcFreeSizeName), u"Postcard");
     CfgSetItemString(ctx, Item(Item::wdmFreeSizeName), u"Other");

@@ -209,7 +209,7 @@ private:
         MdlNextWord(&cur_, &word, &ended);
         if (word == "GroupType") {
             MdlNextWord(&cur_, &word, &ended);
-            const ValueNameRow* row = CfgFindValueNameByName(word.c_str());
+            const ValueNameRow* row = CfgFindSettingName(word);
             if (row == nullptr) {
                 MdlNote(state_, "command list: unknown setting \"" + word + "\"");
                 if (!MdlCharIs(ended, kCharLineEnd)) SkipLine();

@@ -215,7 +215,7 @@ private:
     }
 
     bool Name(std::string_view name) {
-        if (const ValueNameRow* row = CfgFindValueNameByName(name)) {
+        if (const ValueNameRow* row = CfgFindSettingName(name)) {
             const WORD setting = MdlSettingOfName(row);
             if (setting == 0) return Fail(NoSettingReason(name, "a condition reads settings only"));
             return Append({kJudgeOpSetting, setting});
@@ -380,7 +380,7 @@ LONG Reference(ModelParseState* state, std::string_view word, int kind) {
 
 SHORT SettingKey(ModelParseState* state, std::string_view word) {
     std::string z(word);
-    const ValueNameRow* row = CfgFindValueNameByName(z.c_str());
+    const ValueNameRow* row = CfgFindSettingName(z);
     if (row == nullptr) {
         MdlNote(state, "unknown setting name \"" + z + "\"");
         return 0;

@@ -495,7 +495,7 @@ int MdlParseOpenUI(ModelParseState* state, StatementTokens* tokens) {
     std::string_view word = tokens->word1.View();
     if (word.empty() || word[0] != '*') return Reject(state, "the setting name does not begin with '*'");
     std::string name(word.substr(1));
-    const ValueNameRow* row = CfgFindValueNameByName(name.c_str());
+    const ValueNameRow* row = CfgFindSettingName(name);
     if (row == nullptr) return Reject(state, "unknown setting name \"" + name + "\"");
     auto* node = state->arena.New<ParseModelNode>();
     if (node == nullptr) return Reject(state, "out of memory");

@@ -174,7 +174,7 @@ ItemDescriptor* CfgFindItemByKey(const SettingsContext* ctx, WORD key) {
     const ItemTable* table = ctx->itemTable;
     for (int i = 0; i < table->count; ++i)
         if (table->rows[i].nameKey == key) return &table->rows[i];
-    const ValueNameRow* row = CfgFindValueNameByKey(key);
+    const ValueNameRow* row = CfgFindSettingNameByKey(key);
     if (row == nullptr || row->settingId == 0) return nullptr;
     return CfgFindItem(ctx, static_cast<WORD>(row->settingId));
 }

@@ -12,7 +12,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "table_ids.h"
+
 namespace {
+
+// The names the ValueNameTable leaves out (see CfgFindSettingName): the settings of each
+// object's colour correction carry no name key of the table, so a model could not list them.
+constexpr ValueNameRow kSettingNamesBeyondTable[] = {
+    {static_cast<SHORT>(Item::wdmQualityFuncTextColorRevision), 1722, 0, "QXD_ColorRevisionText"},
+    {static_cast<SHORT>(Item::wdmQualityFuncLineColorRevision), 1723, 0, "QXD_ColorRevisionLine"},
+    {static_cast<SHORT>(Item::wdmQualityFuncImageColorRevision), 1724, 0, "QXD_ColorRevisionImage"},
+};
 
 // Names cut at their first NUL, as a C-string comparison would see them.
 std::string_view CName(std::string_view name) {
@@ -136,4 +146,19 @@ const SymbolRow* CfgFindSymbolByName(std::string_view name) {
     name = CName(name);
     if (name.empty()) return nullptr;
     return Lookup(Symbols().byName, name);
+}
+
+const ValueNameRow* CfgFindSettingName(std::string_view name) {
+    if (const ValueNameRow* row = CfgFindValueNameByName(name)) return row;
+    name = CName(name);
+    for (const ValueNameRow& row : kSettingNamesBeyondTable)
+        if (!name.empty() && name == row.name) return &row;
+    return nullptr;
+}
+
+const ValueNameRow* CfgFindSettingNameByKey(WORD key) {
+    if (const ValueNameRow* row = CfgFindValueNameByKey(key)) return row;
+    for (const ValueNameRow& row : kSettingNamesBeyondTable)
+        if (key != 0 && static_cast<WORD>(row.key) == key) return &row;
+    return nullptr;
 }

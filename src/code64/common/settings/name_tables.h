@@ -23,3 +23,11 @@ const SymbolRow* CfgFindSymbolByKey(WORD settingId, WORD modelValue);
 // the name is cut at its first NUL, as the C-string searches would see it.
 const SymbolRow* CfgFindSymbolByName(std::string_view name);
 const ValueNameRow* CfgFindValueNameByName(std::string_view name);
+
+// A setting as a model file names it: the ValueNameTable's row of the name (or key), else a row
+// of the names the table leaves out for settings a model must still be able to name (each
+// object's colour correction under adjustment by object: QXD_ColorRevisionText, ...Line and
+// ...Image, keys 1722-1724 after the table's last). The model reader and the binding of a node
+// to its setting search through these; the searches above answer for the table alone.
+const ValueNameRow* CfgFindSettingName(std::string_view name);
+const ValueNameRow* CfgFindSettingNameByKey(WORD key);

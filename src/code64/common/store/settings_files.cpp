@@ -129,7 +129,12 @@ bool PassedOverBeforeEvent(SettingsContext* ctx, ItemDescriptor* d, DWORD flags)
         ((flags & SF_READ) || ((flags & SF_DRIVERSECTION) && (flags & SF_WRITE))))
         return true;
     if ((flags & SF_PRESET) && (flags & SF_LANGSECTION) && !InPresetClass(d)) return true;
-    if ((flags & SF_QUALITY) && !InQualityClass(d)) return true;
+    // Each object's colour correction goes with the quality set as every other value of
+    // adjustment by object does: a quality transfer takes its three settings along, although
+    // the compiled-in table leaves them out of the quality class.
+    const bool qualityJoin = id == Item::wdmQualityFuncTextColorRevision ||
+                             id == Item::wdmQualityFuncLineColorRevision || id == Item::wdmQualityFuncImageColorRevision;
+    if ((flags & SF_QUALITY) && !InQualityClass(d) && !qualityJoin) return true;
     const bool stampJoin = InRange(id, Item::wdmWmLinePitch, Item::wdmWmSecretPattern);
     // The stamp list keeps with each stamp whether it prints on both sides of the sheet and
     // its print order as well: a stamp transfer joins them to the stamp class like 1022-1032,
