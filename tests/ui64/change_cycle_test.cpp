@@ -75,6 +75,41 @@ TEST_F(CycleTest, AlertAnswersAcceptOrRefuseTheChangeAndRunTheirResolution) {
     }
 }
 
+// An answer that is not an acceptance runs its resolution while the chosen value still stands,
+// whose actions may be meant for it (the Retry of a custom size wider than long swaps width and
+// length only while the custom size is chosen). The change stands when that mends the conflict;
+// otherwise the old value goes back.
+TEST_F(CycleTest, ARetryResolutionRunsWhileTheChosenValueStands) {
+    struct RetryCase {
+        const char* name;
+        int answer;
+        int refused;
+        LONG sort;  // afterwards
+        LONG nup;
+    };
+    const RetryCase cases[] = {
+        {"retry turns N-up off and keeps sorting off", IDRETRY, 0, 0, 0},
+        {"cancel has no resolution: sorting goes back on", IDCANCEL, 1, 1, 1},
+    };
+    PageEntry* page = Page(Page::QXD_IDD_FINISH);
+    ControlEntry* sort = Bind(page, Control::QXD_IDC_FINISH_CHOICE_SORT);
+    ASSERT_NE(sort->node, nullptr);
+    for (const RetryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(Item::zdmFuncSelectSort, 1);
+        Set(Item::zdmFuncSelectNup, 1);
+        events.clear();
+        PlatClearShownMessageBoxes();
+        PlatScriptMessageBoxAnswers({c.answer});
+        EXPECT_EQ(UiCommitControlValue(ctx, page, sort, 0), c.refused);
+        ASSERT_EQ(PlatShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(PlatShownMessageBoxes()[0].style, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
+        EXPECT_EQ(Get(Item::zdmFuncSelectSort), c.sort);
+        EXPECT_EQ(Get(Item::zdmFuncSelectNup), c.nup);
+        EXPECT_EQ(EventCount(kUiEventChangeRefused), static_cast<size_t>(c.refused));
+    }
+}
+
 TEST_F(CycleTest, AStopBoxRefusesTheChangeWhateverTheAnswer) {
     PageEntry* page = Page(Page::QXD_IDD_PRESET);
     ControlEntry* copies = Bind(page, Control::QXD_IDC_PRESET_EDIT_COPIES, u"EDIT", 0);

@@ -29,7 +29,8 @@ namespace cycle_test {
 
 // Duplex on film asks OK/Cancel (OK: plain media, Cancel: N-up on); staple without sort asks
 // Yes/No (Yes: sort on, No: staple off); N-up on informs (OK only); more than five copies
-// stops. Media's actions: thick media raises the preset-save flag and sets two copies, film
+// stops; sort turned off while N-up is on asks Retry/Cancel (Retry: N-up off, only while sort
+// is off). Media's actions: thick media raises the preset-save flag and sets two copies, film
 // opens the finishing dialog. The sort radio list's rotation is disabled for thick media,
 // its shift hidden for film and locked while N-up is on; staple is hidden while sort is off
 // and locked while N-up is on; duplex is disabled for film.
@@ -72,6 +73,7 @@ inline constexpr char kCycleModel[] = R"(*FileVersion: 7.60
 *Judge Judge7=IsThick: QXD_IDC_PRESET_CHOICE_MEDIATYPE == IDS_MEDIATYPE_THICK
 *Judge Judge8=ManyCopies: QXD_IDC_PRESET_EDIT_COPIES > 5
 *Judge Judge9=SortOff: QXD_IDC_FINISH_CHOICE_SORT == 0
+*Judge Judge10=SortOffNup: SortOff && NupOn
 
 *Item Item1=SortItems: {
   IDC_SORT_RADIO_ROTATION IsThick NULL NULL
@@ -84,20 +86,24 @@ inline constexpr char kCycleModel[] = R"(*FileVersion: 7.60
 *Action Action5=ShowFinish: { QXD_IDD_FINISH 0 }
 *Action Action6=SaveFlag: { QXD_BuiltInFunc 2 }
 *Action Action7=TwoCopies: { QXD_IDC_PRESET_EDIT_COPIES 2 }
+*Action Action8=NupOffNow: { QXD_IDC_EDIT_CHOICE_NUP 0 }
 
 *Transact Transact1=PlainNow: { NULL PlainMedia }
 *Transact Transact2=NupNow: { NULL NupOnNow }
 *Transact Transact3=SortNow: { NULL SortOnNow }
 *Transact Transact4=StapleOff: { NULL StapleOffNow }
 *Transact Transact5=ThickFix: { IsThick SaveFlag IsThick TwoCopies IsFilm ShowFinish }
+*Transact Transact6=NupOffWhenUnsorted: { SortOffNup NupOffNow }
 
 *AlertAction AlertAction1=DuplexAnswers: { IDOKBUTTON PlainNow NULL NULL IDCANCELBUTTON NupNow NULL NULL }
 *AlertAction AlertAction2=StapleAnswers: { IDYESBUTTON SortNow NULL NULL IDNOBUTTON StapleOff NULL NULL }
+*AlertAction AlertAction3=SortAnswers: { IDRETRYBUTTON NupOffWhenUnsorted NULL NULL }
 
 *Alert Alert1=DuplexWarnings: { DuplexOnFilm QXD_DuplexOnMessage MB_ICONEXCLAMATION MB_OKCANCEL AlertAtOnce DuplexAnswers }
 *Alert Alert2=StapleWarnings: { StapleNoSort QXD_StaplePunchOnMessage MB_ICONQUESTION MB_YESNO AlertProperty StapleAnswers }
 *Alert Alert3=NupInfo: { NupOn QXD_NupOnMessage MB_ICONINFORMATION MB_OK AlertProperty NULL }
 *Alert Alert4=CopiesStop: { ManyCopies QXD_CopiesIllegalMessage MB_ICONSTOP MB_OK AlertProperty NULL }
+*Alert Alert5=SortWarnings: { SortOffNup QXD_NupOnMessage MB_ICONEXCLAMATION MB_RETRYCANCEL AlertAtOnce SortAnswers }
 
 *Exclusive: {
   QXD_IDC_EDIT_CHOICE_DUPLEX IsFilm NULL NULL DuplexWarnings NULL NULL NULL
@@ -105,6 +111,7 @@ inline constexpr char kCycleModel[] = R"(*FileVersion: 7.60
   QXD_IDC_EDIT_CHOICE_NUP NULL NULL NULL NupInfo NULL NULL NULL
   QXD_IDC_PRESET_EDIT_COPIES NULL NULL NULL CopiesStop NULL NULL NULL
   QXD_IDC_PRESET_CHOICE_MEDIATYPE NULL NULL NULL NULL ThickFix NULL NULL
+  QXD_IDC_FINISH_CHOICE_SORT NULL NULL NULL SortWarnings NULL NULL NULL
   QXD_RADIOLIST_7 NupOn NULL SortItems NULL NULL NULL NULL }
 )";
 
