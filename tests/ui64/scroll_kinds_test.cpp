@@ -109,6 +109,35 @@ TEST_F(ScrollKindsTest, ScrollMessagesOfOtherBarsAndOfDisabledBarsAreLeftAlone) 
     EXPECT_EQ(Value(slider), 40);
 }
 
+// The minus and plus of a slider's end buttons are drawn in the text colour, and grey while the
+// bar is disabled (saturation in greyscale), as its greyed label and box beside it.
+TEST_F(ScrollKindsTest, ADisabledSliderDrawsItsMinusAndPlusGrey) {
+    ControlEntry* slider = Slider();
+    UiInitScrollBar(ctx, Page(), slider);
+    SetValue(slider, 40);
+    const int w = UiGetArrowWidth();
+    const auto inkOfLeftButton = [&](COLORREF colour) {
+        int n = 0;
+        HDC dc = GetDC(slider->window);
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < 20; ++y) n += GetPixel(dc, x, y) == colour ? 1 : 0;
+        ReleaseDC(slider->window, dc);
+        return n;
+    };
+    struct Case {
+        BOOL enabled;
+        int ink;
+        int other;
+    };
+    for (const Case c : {Case{TRUE, COLOR_MENUTEXT, COLOR_GRAYTEXT}, Case{FALSE, COLOR_GRAYTEXT, COLOR_MENUTEXT}}) {
+        SCOPED_TRACE(c.enabled);
+        EnableWindow(slider->window, c.enabled);
+        UiPaintSlider(ctx, Page(), slider);
+        EXPECT_GT(inkOfLeftButton(GetSysColor(c.ink)), 0);
+        EXPECT_EQ(inkOfLeftButton(GetSysColor(c.other)), 0);
+    }
+}
+
 TEST_F(ScrollKindsTest, PressingASliderArrowPutsAPressedButtonOverThatArrowOnly) {
     ControlEntry* slider = Slider();
     UiInitScrollBar(ctx, Page(), slider);
