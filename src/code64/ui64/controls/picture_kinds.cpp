@@ -65,20 +65,34 @@ const WORD* KindRecord(const ControlEntry* entry, DWORD type, size_t words) {
 
 void ResetColors(UiFrameState& frame) { std::fill(std::begin(frame.colorParams), std::end(frame.colorParams), kNeutralColor); }
 
-// A fixed picture, composed on the control's background as value pictures are.
+// A control with a colour-sample record shows its pictures recoloured by the six settings the
+// record names (brightness, contrast, saturation, red, green, blue; each 0 neutral): sets the
+// frame's colour parameters and answers the drawing flags, else 0.
+DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
+    const WORD* sample = KindRecord(entry, kRecordColorSample, kSampleFirstSetting + kSampleSettings);
+    if (sample == nullptr) return 0;
+    UiFrameState& frame = ctx->work->frame;
+    for (size_t i = 0; i < kSampleSettings; ++i)
+        frame.colorParams[i] = static_cast<LONG>(CfgGetItemValue(ctx, sample[kSampleFirstSetting + i])) + kNeutralColor;
+    return kDrawRecolour;
+}
+
+// A fixed picture, composed on the control's background as value pictures are; a colour
+// sample's picture is recoloured by its settings.
 void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
                       DWORD picture) {
     if (dc != nullptr && rect == nullptr) dc = nullptr;
     if (dc == nullptr && entry->window == nullptr) return;
     UiFrameState& frame = ctx->work->frame;
     if (dc != nullptr) frame.paintDC = dc;
+    const DWORD flags = SampleColours(ctx, entry);
     UiBeginPictureBatch(ctx);
     RECT area{};
     if (dc != nullptr) {
-        UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, picture, 0, kIntoCallerDC);
+        UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, picture, flags, kIntoCallerDC);
         area = {0, 0, rect->right - rect->left, rect->bottom - rect->top};
     } else {
-        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, 0, kIntoWindow);
+        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, flags, kIntoWindow);
         GetClientRect(entry->window, &area);
     }
     // The copy of the copy-protection dialog shows the text the person types, over its
@@ -91,6 +105,7 @@ void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
     } else {
         UiFlushPictureBatch(ctx, entry->window, nullptr);
     }
+    ResetColors(frame);
 }
 
 }  // namespace
@@ -126,13 +141,7 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
     const DWORD keptBackground = frame.pictureBackground;
     const DWORD single = SingleValue(ctx, entry);
 
-    DWORD flags = 0;
-    if (const WORD* sample = KindRecord(entry, kRecordColorSample, kSampleFirstSetting + kSampleSettings)) {
-        for (size_t i = 0; i < kSampleSettings; ++i)
-            frame.colorParams[i] =
-                static_cast<LONG>(CfgGetItemValue(ctx, sample[kSampleFirstSetting + i])) + kNeutralColor;
-        flags = kDrawRecolour;
-    }
+    DWORD flags = SampleColours(ctx, entry);
     if (dc != nullptr)
         frame.paintDC = dc;
     else if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
