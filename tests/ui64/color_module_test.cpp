@@ -400,13 +400,9 @@ TEST_F(ColourColorModuleTest, TheColourSampleShowsAPictureThatFollowsTheAdjustme
         size_t colours = 0;
     };
     auto look = [&]() {
-        PlatPumpMessages();  // the page paints itself first, as it does when a person opens it
-        InvalidateRect(sample, nullptr, TRUE);
-        UpdateWindow(sample);
-        PlatPumpMessages();
+        HDC dc = RepaintedDC(sample);
         RECT r{};
         GetClientRect(sample, &r);
-        HDC dc = GetDC(sample);
         Seen seen;
         std::set<COLORREF> colours;
         for (LONG y = 0; y < r.bottom; ++y)

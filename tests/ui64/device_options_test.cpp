@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/list_kinds.h"
+#include "drawn_rows.h"
 #include "module_fixture.h"
 #include "modules/device_options.h"
 #include "modules/settings_pictures.h"
@@ -470,12 +471,9 @@ TEST_F(OptionsDeviceOptionsTest, EachOrientationPictureShowsThePageAsItsButtonSa
             GetWindowTextW(Dlg(c.button), text, 64);
             const std::u16string said(text);
             ASSERT_TRUE(said == longEdge || said == shortEdge) << c.button;
-            InvalidateRect(picture, nullptr, TRUE);
-            UpdateWindow(picture);
-            PlatPumpMessages();
+            HDC dc = RepaintedDC(picture);
             RECT client{};
             GetClientRect(picture, &client);
-            HDC dc = GetDC(picture);
             const RECT page = ColourBox(dc, client, RGB(0, 0, 0));
             ReleaseDC(picture, dc);
             ASSERT_FALSE(IsRectEmpty(&page)) << "a page is drawn above button " << c.button;

@@ -116,7 +116,8 @@ TEST_F(SummaryTest, OpeningTheStatusDialogShowsTheColourSummaryWithoutALineBreak
 }
 
 // The status box is read, not typed into: each line of the summary is a line of the box (no
-// line break drawn as a square in a one-line box), several show at once and the rest scroll.
+// line break drawn as a square in a one-line box) and the lines below its foot scroll into
+// view. (The template test asks every multi-line box to show several lines at once.)
 TEST_F(SummaryTest, TheStatusBoxShowsEachSummaryLineOnALineOfItsOwn) {
     const std::u16string text = Shown();
     const size_t lines = Lines(text).size();
@@ -126,17 +127,6 @@ TEST_F(SummaryTest, TheStatusBoxShowsEachSummaryLineOnALineOfItsOwn) {
     EXPECT_NE(style & ES_READONLY, 0u) << "a person reads the status, never types it";
     EXPECT_NE(style & WS_VSCROLL, 0u) << "the lines past the box's foot must be reachable";
     EXPECT_EQ(static_cast<size_t>(SendMessageW(list_, EM_GETLINECOUNT, 0, 0)), lines);
-    // At least eight lines show at once in the dialog's font.
-    HDC dc = GetDC(list_);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
-    RECT client{};
-    GetClientRect(list_, &client);
-    ASSERT_GT(metrics.tmHeight, 0);
-    EXPECT_GE((client.bottom - client.top) / metrics.tmHeight, 8);
 }
 
 TEST_F(SummaryTest, ColourMatchingSwapsItsLinesWithTheProfileLines) {
