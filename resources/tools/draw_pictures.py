@@ -38,8 +38,9 @@ shows around the picture.
   waves 6923, checks 6924) are 16 x 14, the item picture size of that list.
 - The colour-adjustment sample 6925 of the user-quality sheet is 160 x 120, the size of its
   control: a sunny landscape (sky, sun, hills, a house) over a row of the six basic colours
-  and a row of greys, every pixel opaque. The driver recolours its colour table by the
-  brightness, contrast, saturation and balance being set, so it must stay a palette picture.
+  and a row of greys, every pixel opaque; 6926 is the same in greys, for a printer without
+  colour. The driver recolours their colour tables by the brightness, contrast, saturation
+  and balance being set, so they must stay palette pictures.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module, the others into OUTPUT_FOLDER. A
@@ -145,8 +146,9 @@ COVER_EDGE = (150, 104, 20)
 SHEET_PICTURES = {6919: ("6919", "printedsheet"), 6920: ("6920", "copiedsheet")}
 SHEET_SIZE = (48, 60)
 
-# The colour-adjustment sample, drawn at the size of its control.
-SAMPLE_PICTURES = {6925: ("6925", "colours")}
+# The colour-adjustment sample, drawn at the size of its control, and its twin in greys for a
+# printer without colour.
+SAMPLE_PICTURES = {6925: ("6925", "colours"), 6926: ("6926", "greys")}
 SAMPLE_SIZE = (160, 120)
 
 # The pictures of the preset buttons that carry no caption, named by the resource-name table:
@@ -825,6 +827,9 @@ def draw_sample(kind, width, height):
         for i, colour in enumerate(colours):
             c.rect(i * width // 6, scene + j * band, (i + 1) * width // 6, scene + (j + 1) * band, colour)
     c.frame(0, 0, width, height, EDGE)
+    if kind == "greys":
+        # Each colour its luminance, as the driver's colour adjustment greys a colour.
+        c.pixels = [[(y,) * 3 for y in ((30 * r + 59 * g + 11 * b) // 100 for r, g, b in row)] for row in c.pixels]
     return c
 
 

@@ -385,7 +385,7 @@ TEST_F(ColourColorModuleTest, QualityRowsAreDrawnWithoutChangingTheSettings) {
 
 // The colour-balance page's sample shows a picture of many colours, and follows the values as
 // a person changes them: brighter with more brightness, greyer with less saturation, redder
-// with more red; back at 0 it shows its picture as it was.
+// with more red; back at 0 it shows its picture as it was. A monochrome printer's is grey.
 TEST_F(ColourColorModuleTest, TheColourSampleShowsAPictureThatFollowsTheAdjustments) {
     Store(Item::zdmAdjustMode, 0);
     HWND dialog = OpenChildPage(Page::QXD_IDD_DIALOG_USER_BALANCE);
@@ -448,6 +448,15 @@ TEST_F(ColourColorModuleTest, TheColourSampleShowsAPictureThatFollowsTheAdjustme
         const Seen back = look();
         EXPECT_EQ(back.red, neutral.red);
         EXPECT_EQ(back.colour, neutral.colour);
+    }
+    // A printer without colour shows the sample in greys, at 0 as after a change.
+    Store(Item::zdmMachineTypeColor, 0);
+    for (LONG brightness : {0, 40}) {
+        SCOPED_TRACE(brightness);
+        Store(Item::zdmBrightness, brightness);
+        const Seen grey = look();
+        EXPECT_GE(grey.colours, 4u) << "a picture, not an empty box";
+        EXPECT_EQ(grey.colour, 0.0) << "no colour a monochrome printer cannot print";
     }
     DestroyWindow(dialog);
 }

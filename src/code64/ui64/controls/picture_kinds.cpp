@@ -31,6 +31,9 @@ constexpr DWORD kRecordPreview = 8;
 constexpr size_t kSampleFirstSetting = 3;
 constexpr size_t kSampleSettings = 6;
 constexpr DWORD kPreviewBackground = 0xFFFFFF;
+// The colour-adjustment sample's picture and its twin in greys.
+constexpr DWORD kColourSamplePicture = 6925;
+constexpr DWORD kGreySamplePicture = 6926;
 // Drawing flags of the picture composer: a recoloured sample, and a picture composed over
 // the ones before it.
 constexpr DWORD kDrawRecolour = 2;
@@ -75,6 +78,15 @@ DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
     for (size_t i = 0; i < kSampleSettings; ++i)
         frame.colorParams[i] = static_cast<LONG>(CfgGetItemValue(ctx, sample[kSampleFirstSetting + i])) + kNeutralColor;
     return kDrawRecolour;
+}
+
+// The colour-adjustment sample of a printer without colour is its twin in greys: the
+// recolouring greys a picture only once a value moves off 0, and the sample must not show
+// colours such a printer cannot print.
+DWORD PictureForTheMachine(SettingsContext* ctx, DWORD picture) {
+    if (picture == kColourSamplePicture && CfgGetItemValue(ctx, Item::zdmMachineTypeColor) == 0)
+        return kGreySamplePicture;
+    return picture;
 }
 
 // A fixed picture, composed on the control's background as value pictures are; a colour
@@ -131,7 +143,7 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
             UiDrawSheetPreview(ctx, page, entry, dc, rect);
         else if (const DWORD picture = UiFindFixedPicture(entry->controlId))
-            DrawFixedPicture(ctx, page, entry, dc, rect, picture);
+            DrawFixedPicture(ctx, page, entry, dc, rect, PictureForTheMachine(ctx, picture));
         return;
     }
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);
