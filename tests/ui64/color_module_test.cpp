@@ -449,6 +449,25 @@ TEST_F(ColourColorModuleTest, TheColourSampleShowsAPictureThatFollowsTheAdjustme
         EXPECT_EQ(back.red, neutral.red);
         EXPECT_EQ(back.colour, neutral.colour);
     }
+    // Adjusted by object, the sample follows the adjusted object's values, not those of all.
+    DestroyWindow(dialog);
+    Store(Item::zdmAdjustMode, 1);
+    Store(Item::zdmAdjustObject, 0);
+    HWND quality = OpenChildPage(Page::QXD_IDD_DIALOG_USER_PQC);
+    ASSERT_NE(quality, nullptr);
+    dialog = OpenChildPage(Page::QXD_IDD_DIALOG_USER_BALANCE);
+    ASSERT_NE(dialog, nullptr);
+    sample = GetDlgItem(dialog, Control::QXD_IDC_USER_QUALITY_SAMPLE);
+    ShowWindow(dialog, SW_SHOW);
+    Store(Item::zdmBrightness, 40);
+    const Seen allObjects = look();
+    EXPECT_EQ(allObjects.red, neutral.red) << "the all-objects brightness is not the text's";
+    Store(Item::wdmBrightnessText, 40);
+    EXPECT_GT(look().red, neutral.red) << "the text's brightness shows";
+    Store(Item::wdmBrightnessText, 0);
+    Store(Item::zdmBrightness, 0);
+    DestroyWindow(quality);
+
     // A printer without colour shows the sample in greys, at 0 as after a change.
     Store(Item::zdmMachineTypeColor, 0);
     for (LONG brightness : {0, 40}) {
