@@ -36,6 +36,11 @@ shows around the picture.
   48 x 60; the driver writes the dialog's hidden text across the copy.
 - The masking patterns of the copy-protection dialog's pattern list (dots 6921, lines 6922,
   waves 6923, checks 6924) are 16 x 14, the item picture size of that list.
+- The colour-adjustment sample 6925 of the user-quality sheet is 160 x 120, the size of its
+  control: a sunny landscape (sky, sun, hills, a house) over a row of the six basic colours
+  and a row of greys, every pixel opaque; 6926 is the same in greys, for a printer without
+  colour. The driver recolours their colour tables by the brightness, contrast, saturation
+  and balance being set, so they must stay palette pictures.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module, the others into OUTPUT_FOLDER. A
@@ -140,6 +145,11 @@ COVER_EDGE = (150, 104, 20)
 # person types it.
 SHEET_PICTURES = {6919: ("6919", "printedsheet"), 6920: ("6920", "copiedsheet")}
 SHEET_SIZE = (48, 60)
+
+# The colour-adjustment sample, drawn at the size of its control, and its twin in greys for a
+# printer without colour.
+SAMPLE_PICTURES = {6925: ("6925", "colours"), 6926: ("6926", "greys")}
+SAMPLE_SIZE = (160, 120)
 
 # The pictures of the preset buttons that carry no caption, named by the resource-name table:
 # managing the presets (a folder holding a sheet) and saving the settings as a preset (a disk).
@@ -786,6 +796,43 @@ def draw_sheet(kind, width, height):
     return c
 
 
+def draw_sample(kind, width, height):
+    """A small scene with colours of every kind a document holds: a sky of three blues, a sun,
+    two green hills, a house with a red roof and a brown door, and under it the six basic
+    colours and six greys from white to black, in a dark frame."""
+    c = Canvas(width, height, PAPER)
+    scene = height * 2 // 3
+    for i, sky in enumerate(((96, 160, 224), (130, 186, 236), (170, 210, 244))):
+        c.rect(0, i * scene // 6, width, (i + 1) * scene // 6, sky)
+    c.rect(0, scene // 2, width, scene, (170, 210, 244))
+    c.disc(width * 4 // 5, scene // 4, scene // 8, SUN)
+    for cx, cy, r, green in ((width // 4, scene + scene // 3, scene * 2 // 3, (70, 150, 60)),
+                             (width * 3 // 4, scene + scene // 2, scene * 3 // 4, (110, 180, 80))):
+        for y in range(cy - r, scene):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    c.dot(x, y, green)
+    # The house: walls, a roof that narrows to its ridge, a door and a window.
+    hx0, hx1, hy0 = width // 3, width // 3 + width // 5, scene * 5 // 8
+    c.rect(hx0, hy0, hx1, scene - 2, (244, 226, 190))
+    for step in range(scene // 6):
+        c.rect(hx0 - 3 + step, hy0 - step - 1, hx1 + 3 - step, hy0 - step, (200, 40, 40))
+    c.rect(hx0 + 4, hy0 + 6, hx0 + 10, scene - 2, (120, 72, 30))
+    c.rect(hx1 - 12, hy0 + 6, hx1 - 4, hy0 + 12, (140, 196, 240))
+    # The colour row and the grey row.
+    rows = (((220, 30, 30), (40, 170, 60), (30, 70, 200), (0, 170, 220), (210, 0, 130), (245, 215, 0)),
+            ((255, 255, 255), (204, 204, 204), (153, 153, 153), (102, 102, 102), (51, 51, 51), (0, 0, 0)))
+    band = (height - scene) // 2
+    for j, colours in enumerate(rows):
+        for i, colour in enumerate(colours):
+            c.rect(i * width // 6, scene + j * band, (i + 1) * width // 6, scene + (j + 1) * band, colour)
+    c.frame(0, 0, width, height, EDGE)
+    if kind == "greys":
+        # Each colour its luminance, as the driver's colour adjustment greys a colour.
+        c.pixels = [[(y,) * 3 for y in ((30 * r + 59 * g + 11 * b) // 100 for r, g, b in row)] for row in c.pixels]
+    return c
+
+
 def draw_button(kind, width, height):
     """A folder with a sheet standing in it, or a disk with its label and shutter; each about
     16 pixels square in the middle of the picture."""
@@ -850,6 +897,8 @@ def main(argv):
         write(argv[0], picture_id, name, draw_mode(kind, *MODE_SIZE))
     for picture_id, (name, kind) in SHEET_PICTURES.items():
         write(argv[0], picture_id, name, draw_sheet(kind, *SHEET_SIZE))
+    for picture_id, (name, kind) in SAMPLE_PICTURES.items():
+        write(argv[0], picture_id, name, draw_sample(kind, *SAMPLE_SIZE))
     for picture_id, (name, kind) in BUTTON_PICTURES.items():
         write(argv[0], picture_id, name, draw_button(kind, *BUTTON_SIZE))
     return 0

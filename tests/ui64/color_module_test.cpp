@@ -6,6 +6,9 @@
 
 #include <platform/commdlg.h>
 
+#include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "modules/color_module.h"
@@ -378,6 +381,103 @@ TEST_F(ColourColorModuleTest, QualityRowsAreDrawnWithoutChangingTheSettings) {
     EXPECT_EQ(std::u16string(name), u"Current name");
     EXPECT_EQ(Stored(Item::zdmBrightness), 7);
     DestroyWindow(page);
+}
+
+// The colour-balance page's sample shows a picture of many colours, and follows the values as
+// a person changes them: brighter with more brightness, greyer with less saturation, redder
+// with more red; back at 0 it shows its picture as it was. A monochrome printer's is grey.
+TEST_F(ColourColorModuleTest, TheColourSampleShowsAPictureThatFollowsTheAdjustments) {
+    Store(Item::zdmAdjustMode, 0);
+    HWND dialog = OpenChildPage(Page::QXD_IDD_DIALOG_USER_BALANCE);
+    ASSERT_NE(dialog, nullptr);
+    HWND sample = GetDlgItem(dialog, Control::QXD_IDC_USER_QUALITY_SAMPLE);
+    ASSERT_NE(sample, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    // The sample's pixels as painted: their summed red, green and blue, their spread of colour
+    // (summed distance from grey) and how many different colours they hold.
+    struct Seen {
+        double red = 0, green = 0, blue = 0, colour = 0;
+        size_t colours = 0;
+    };
+    auto look = [&]() {
+        HDC dc = RepaintedDC(sample);
+        RECT r{};
+        GetClientRect(sample, &r);
+        Seen seen;
+        std::set<COLORREF> colours;
+        for (LONG y = 0; y < r.bottom; ++y)
+            for (LONG x = 0; x < r.right; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                colours.insert(c);
+                const double rr = GetRValue(c), gg = GetGValue(c), bb = GetBValue(c);
+                seen.red += rr;
+                seen.green += gg;
+                seen.blue += bb;
+                const double grey = (rr + gg + bb) / 3;
+                seen.colour += std::abs(rr - grey) + std::abs(gg - grey) + std::abs(bb - grey);
+            }
+        ReleaseDC(sample, dc);
+        seen.colours = colours.size();
+        return seen;
+    };
+    const Seen neutral = look();
+    EXPECT_GE(neutral.colours, 8u) << "the sample shows a picture of many colours, not an empty box";
+
+    struct Case {
+        const char* what;
+        WORD setting;
+        LONG value;
+        std::function<bool(const Seen&)> follows;
+    };
+    const Case cases[] = {
+        {"more brightness", Item::zdmBrightness, 40,
+         [&](const Seen& s) { return s.red + s.green + s.blue > neutral.red + neutral.green + neutral.blue; }},
+        {"less brightness", Item::zdmBrightness, -40,
+         [&](const Seen& s) { return s.red + s.green + s.blue < neutral.red + neutral.green + neutral.blue; }},
+        {"less saturation", Item::zdmSaturation, -50, [&](const Seen& s) { return s.colour < neutral.colour; }},
+        {"more contrast", Item::zdmContrast, 40, [&](const Seen& s) { return s.colour != neutral.colour; }},
+        {"more red", Item::zdmColorBalanceR, 40, [&](const Seen& s) { return s.red > neutral.red; }},
+        {"more green", Item::zdmColorBalanceG, 40, [&](const Seen& s) { return s.green > neutral.green; }},
+        {"less blue", Item::zdmColorBalanceB, -40, [&](const Seen& s) { return s.blue < neutral.blue; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(c.setting, c.value);
+        EXPECT_TRUE(c.follows(look()));
+        Store(c.setting, 0);
+        const Seen back = look();
+        EXPECT_EQ(back.red, neutral.red);
+        EXPECT_EQ(back.colour, neutral.colour);
+    }
+    // Adjusted by object, the sample follows the adjusted object's values, not those of all.
+    DestroyWindow(dialog);
+    Store(Item::zdmAdjustMode, 1);
+    Store(Item::zdmAdjustObject, 0);
+    HWND quality = OpenChildPage(Page::QXD_IDD_DIALOG_USER_PQC);
+    ASSERT_NE(quality, nullptr);
+    dialog = OpenChildPage(Page::QXD_IDD_DIALOG_USER_BALANCE);
+    ASSERT_NE(dialog, nullptr);
+    sample = GetDlgItem(dialog, Control::QXD_IDC_USER_QUALITY_SAMPLE);
+    ShowWindow(dialog, SW_SHOW);
+    Store(Item::zdmBrightness, 40);
+    const Seen allObjects = look();
+    EXPECT_EQ(allObjects.red, neutral.red) << "the all-objects brightness is not the text's";
+    Store(Item::wdmBrightnessText, 40);
+    EXPECT_GT(look().red, neutral.red) << "the text's brightness shows";
+    Store(Item::wdmBrightnessText, 0);
+    Store(Item::zdmBrightness, 0);
+    DestroyWindow(quality);
+
+    // A printer without colour shows the sample in greys, at 0 as after a change.
+    Store(Item::zdmMachineTypeColor, 0);
+    for (LONG brightness : {0, 40}) {
+        SCOPED_TRACE(brightness);
+        Store(Item::zdmBrightness, brightness);
+        const Seen grey = look();
+        EXPECT_GE(grey.colours, 4u) << "a picture, not an empty box";
+        EXPECT_EQ(grey.colour, 0.0) << "no colour a monochrome printer cannot print";
+    }
+    DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "chapter_rows.h"
 #include "module_fixture.h"
 #include "root_files.h"
+#include "controls/picture_kinds.h"
 #include "modules/chapter_pages.h"
 #include "modules/cover_module.h"
 #include "settings/history.h"
@@ -635,6 +636,43 @@ std::vector<COLORREF> Pixels(HWND w, int width) {
     return out;
 }
 
+// The first columns of a tray line as it painted itself, and the same columns with `expected`
+// drawn there as the line draws its text (the page's font, vertically centred, on the button
+// face): they are equal when the line begins with that text. `after` columns past the text
+// are compared too (blank after a text that stands alone).
+struct LinePixels {
+    std::vector<COLORREF> painted;
+    std::vector<COLORREF> drawn;
+};
+LinePixels PaintedAndDrawn(HWND dialog, HWND line, const std::u16string& expected, int after) {
+    InvalidateRect(line, nullptr, TRUE);
+    UpdateWindow(line);
+    PlatPumpMessages();
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(line);
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, expected.c_str(), static_cast<int>(expected.size()), &size);
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(line, dc);
+    LinePixels out;
+    out.painted = Pixels(line, size.cx + after);
+
+    RECT r{};
+    GetClientRect(line, &r);
+    dc = GetDC(line);
+    old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    ExtTextOutW(dc, 0, (r.bottom - size.cy) / 2, ETO_CLIPPED, &r, expected.c_str(),
+                static_cast<UINT>(expected.size()), nullptr);
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(line, dc);
+    out.drawn = Pixels(line, size.cx + after);
+    return out;
+}
+
 }  // namespace
 
 // A tray line names the tray that its dialog's tray list (or, for the line of the other pages,
@@ -675,9 +713,6 @@ TEST_F(CoversTrayTest, EachTrayLineNamesTheTrayItsDialogChooses) {
         ASSERT_NE(line, nullptr);
         ControlEntry* entry = ControlOf(c.page, c.line);
         ASSERT_NE(entry, nullptr);
-        InvalidateRect(line, nullptr, TRUE);
-        UpdateWindow(line);
-        PlatPumpMessages();
 
         WCHAR name[261] = {};
         CfgLoadResourceText(ctx_, c.valueId, name, 261, FALSE);
@@ -685,36 +720,82 @@ TEST_F(CoversTrayTest, EachTrayLineNamesTheTrayItsDialogChooses) {
         CfgLoadResourceText(ctx_, 854, separator, 261, FALSE);
         ASSERT_NE(name[0], 0);
         const std::u16string expected = std::u16string(name) + (c.nameAlone ? u"" : separator);
+        const LinePixels pixels = PaintedAndDrawn(dialog, line, expected, c.nameAlone ? 6 : 0);
+        EXPECT_TRUE(pixels.painted == pixels.drawn)
+            << (c.nameAlone ? "the line shows the source's name and nothing after it" : "the line begins with the tray's name");
+        DestroyWindow(dialog);
+    }
+}
+
+// The first tray line of each dialog (and the line of the other pages) shows the tray's whole
+// paper name, never one cut short with an ellipsis: the paper the tray holds by default and
+// the one with the widest name the device options offer.
+TEST_F(CoversTrayTest, EachTrayLineShowsTheWholePaperName) {
+    struct Case {
+        const char* what;
+        WORD page;
+        WORD line;
+        WORD source;
+    };
+    const Case cases[] = {
+        {"cover", Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_STATIC_TRAY1_COVER,
+         Control::QXD_IDC_COVER_CHOICE_TRAY},
+        {"other pages", Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_STATIC_TRAY1_NORMAL,
+         Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY},
+        {"slip sheets", Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_STATIC_TRAY1_MARK,
+         Control::QXD_IDC_MARK_CHOICE_TRAY},
+        {"back cover", Page::QXD_IDD_DIALOG_BACKCOVER, Control::QXD_IDC_BACKCOVER_STATIC_TRAY1_BACKCOVER,
+         Control::QXD_IDC_BACKCOVER_CHOICE_TRAY},
+        {"reverse cover", Page::QXD_IDD_DIALOG_REVERSECOVER,
+         Control::QXD_IDC_REVERSECOVER_STATIC_TRAY1_REVERSECOVER, Control::QXD_IDC_REVERSECOVER_CHOICE_TRAY},
+        {"chapters", Page::QXD_IDD_DIALOG_CHAPTER, Control::QXD_IDC_CHAPTER_STATIC_TRAY1_COVER,
+         Control::QXD_IDC_CHAPTER_CHOICE_TRAY},
+    };
+    const DWORD tray1 = Resource::IDS_SOURCE_TRAY1;
+    const WORD paperSetting = static_cast<WORD>(Item::zdmTray1Paper + CfgMapTrayKeyToTray(static_cast<WORD>(tray1)));
+    const ControlEntry* paperChoice = ControlOf(Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_CHOICE_PAPERSIZE);
+    ASSERT_NE(paperChoice, nullptr);
+    ASSERT_NE(paperChoice->descriptor, nullptr);
+    ItemDescriptor* paperItem = CfgFindItem(ctx_, paperChoice->descriptor->id);
+    ASSERT_NE(paperItem, nullptr);
+    const std::u16string separator = String(854);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND dialog = OpenPage(c.page);
+        ASSERT_NE(dialog, nullptr);
+        ControlEntry* source = ControlOf(c.page, c.source);
+        if (source == nullptr) source = ControlOf(Page::QXD_IDD_BASIC, c.source);
+        ASSERT_NE(source, nullptr);
+        if (source->item == nullptr) GiveSourceTrays(source);
+        CfgSetItemValue(ctx_, source->item->id, CfgEncodeItemValue(ctx_, source->item, tray1));
+        HWND line = GetDlgItem(dialog, c.line);
+        ASSERT_NE(line, nullptr);
+
+        // The widest paper name in the dialog's font, and the tray's own paper.
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
         HDC dc = GetDC(line);
-        HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-        SIZE size{};
-        GetTextExtentPoint32W(dc, expected.c_str(), static_cast<int>(expected.size()), &size);
-        if (old != nullptr) SelectObject(dc, old);
+        HGDIOBJ old = SelectObject(dc, font);
+        DWORD widest = 0;
+        LONG widestWidth = 0;
+        for (DWORD paper : UiListNodeValueIds(paperChoice->node)) {
+            const std::u16string text = String(paper);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            if (size.cx > widestWidth) {
+                widest = paper;
+                widestWidth = size.cx;
+            }
+        }
+        SelectObject(dc, old);
         ReleaseDC(line, dc);
-        const std::vector<COLORREF> painted = Pixels(line, size.cx + 6);
-
-        // The same name drawn as the line draws it, for comparison.
-        RECT r{};
-        GetClientRect(line, &r);
-        dc = GetDC(line);
-        old = font != nullptr ? SelectObject(dc, font) : nullptr;
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-        SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        ExtTextOutW(dc, 0, (r.bottom - size.cy) / 2, ETO_CLIPPED, &r, expected.c_str(),
-                    static_cast<UINT>(expected.size()), nullptr);
-        if (old != nullptr) SelectObject(dc, old);
-        ReleaseDC(line, dc);
-        const std::vector<COLORREF> reference = Pixels(line, c.nameAlone ? size.cx + 6 : size.cx);
-        if (c.nameAlone) {
-            EXPECT_TRUE(painted == reference) << "the line shows the source's name and nothing after it";
-        } else {
-            std::vector<COLORREF> head;
-            const int columns = size.cx + 6;
-            for (size_t i = 0; i < painted.size(); ++i)
-                if (static_cast<int>(i % static_cast<size_t>(columns)) < size.cx) head.push_back(painted[i]);
-            EXPECT_TRUE(head == reference) << "the line begins with the tray's name";
+        ASSERT_NE(widest, 0u);
+        const DWORD ownPaper = static_cast<DWORD>(CfgDecodeItemValue(ctx_, paperItem, CfgGetItemValue(ctx_, paperSetting)));
+        for (DWORD paper : {ownPaper, widest}) {
+            CfgSetItemValue(ctx_, paperSetting, CfgEncodeItemValue(ctx_, paperItem, paper));
+            const std::u16string expected = String(tray1) + separator + String(paper);
+            const LinePixels pixels = PaintedAndDrawn(dialog, line, expected, 0);
+            EXPECT_TRUE(pixels.painted == pixels.drawn) << "the line shows the whole paper name of " << paper;
         }
         DestroyWindow(dialog);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/list_kinds.h"
+#include "drawn_rows.h"
 #include "module_fixture.h"
 #include "modules/device_options.h"
 #include "modules/settings_pictures.h"
@@ -442,6 +443,47 @@ TEST_F(OptionsDeviceOptionsTest, TrayRowsDrawTheirOrientationPage) {
         const bool lying = turned != 0 ? longFeed : !longFeed;
         EXPECT_EQ(page.right - page.left > page.bottom - page.top, lying);
     }
+}
+
+// The picture above each orientation button shows the page as that button's text says it
+// goes in: lying (wider than tall) over "Long edge first", standing over "Short edge first",
+// on a machine of either feed, whose buttons swap their texts.
+TEST_F(OptionsDeviceOptionsTest, EachOrientationPictureShowsThePageAsItsButtonSaysItIsFed) {
+    struct Case {
+        WORD picture;
+        WORD button;
+    };
+    const Case cases[] = {
+        {Control::QXD_IDC_OPTION_BMP_PORTLAIT, 2173},
+        {Control::QXD_IDC_OPTION_BMP_LANDSCAPE, 2175},
+    };
+    const std::u16string longEdge = String(13725);
+    const std::u16string shortEdge = String(13724);
+    const LONG keptFeed = static_cast<LONG>(CfgGetItemValue(ctx_, Item::zdmMachineTypeFeed));
+    for (LONG feed : {0, 1}) {
+        SCOPED_TRACE(feed);
+        CfgSetItemValue(ctx_, Item::zdmMachineTypeFeed, static_cast<ULONG_PTR>(feed));
+        ASSERT_NE(OpenOptions(), nullptr);
+        for (const Case& c : cases) {
+            HWND picture = Dlg(c.picture);
+            ASSERT_NE(picture, nullptr);
+            WCHAR text[64] = {};
+            GetWindowTextW(Dlg(c.button), text, 64);
+            const std::u16string said(text);
+            ASSERT_TRUE(said == longEdge || said == shortEdge) << c.button;
+            HDC dc = RepaintedDC(picture);
+            RECT client{};
+            GetClientRect(picture, &client);
+            const RECT page = ColourBox(dc, client, RGB(0, 0, 0));
+            ReleaseDC(picture, dc);
+            ASSERT_FALSE(IsRectEmpty(&page)) << "a page is drawn above button " << c.button;
+            EXPECT_EQ(page.right - page.left > page.bottom - page.top, said == longEdge)
+                << "button " << c.button << " feeds the page by its " << (said == longEdge ? "long" : "short") << " edge";
+        }
+        DestroyWindow(dialog_);
+        dialog_ = nullptr;
+    }
+    CfgSetItemValue(ctx_, Item::zdmMachineTypeFeed, static_cast<ULONG_PTR>(keptFeed));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that what paints it next shows.
 #pragma once
 
+#include <platform/user_control.h>
 #include <platform/windows.h>
 
 #include <vector>
@@ -52,4 +53,14 @@ inline void BlackenClient(HWND window) {
     HDC dc = GetDC(window);
     FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     ReleaseDC(window, dc);
+}
+
+// The window painted again as it shows after a change (its page's own paints done first), and
+// a DC on it to read what it shows; the caller releases the DC.
+inline HDC RepaintedDC(HWND window) {
+    PlatPumpMessages();
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    PlatPumpMessages();
+    return GetDC(window);
 }

@@ -71,7 +71,10 @@ const std::vector<DataKindClass>& DataKindClasses() {
         {49, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, {LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY}},
         {50, "ListBox", LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOTIFY, {LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOTIFY}},
         {48, "ComboBox", 3 | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, {CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS}},
-        {61, "Edit", ES_PASSWORD | ES_MULTILINE, {0}},
+        // A text edit shows its text: never as a password. It keeps to one line where a person
+        // types (Enter presses the dialog's default button); a read-only box whose text has
+        // lines of its own (a status) shows them as lines.
+        {61, "Edit", ES_PASSWORD | ES_MULTILINE | ES_READONLY, {0, ES_READONLY, ES_MULTILINE | ES_READONLY}},
         {62, "Edit", ES_PASSWORD | ES_MULTILINE, {ES_PASSWORD}},
         {63, "Edit", ES_PASSWORD | ES_MULTILINE, {0}},
         {23, "ScrollBar", SBS_VERT, {SBS_VERT}},
@@ -211,6 +214,36 @@ TEST_F(DataTemplatesTest, EveryControlRowHasItsControlWithAClassThatFitsItsKind)
     EXPECT_EQ(checked, 2 * g_controlEntryCount);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << ::testing::PrintToString(std::vector<std::string>(
                                                                           faults.begin(), faults.begin() + std::min<size_t>(faults.size(), 20)));
+}
+
+TEST_F(DataTemplatesTest, MultiLineBoxesShowSeveralLinesAndScrollToTheRest) {
+    // A multi-line box one line high shows its first line only; without a vertical scroll bar
+    // the lines below its foot cannot be read.
+    std::vector<std::string> faults;
+    int boxes = 0;
+    for (HMODULE module : {us_, gm_})
+        ForEachPageDialog(module, faults, [&](const PageEntry& page, HWND dlg) {
+            for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+                const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+                if (DataClassOf(w) != "Edit" || (style & ES_MULTILINE) == 0) continue;
+                ++boxes;
+                const std::string where = "control " + std::to_string(GetDlgCtrlID(w)) + " of " + page.name +
+                                          (module == us_ ? " (us)" : " (gm)");
+                if ((style & WS_VSCROLL) == 0) faults.push_back(where + ": no vertical scroll bar");
+                HDC dc = GetDC(w);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0)));
+                TEXTMETRICW metrics{};
+                GetTextMetricsW(dc, &metrics);
+                SelectObject(dc, old);
+                ReleaseDC(w, dc);
+                RECT client{};
+                GetClientRect(w, &client);
+                if (metrics.tmHeight <= 0 || client.bottom / metrics.tmHeight < 3)
+                    faults.push_back(where + ": fewer than three lines show");
+            }
+        });
+    EXPECT_GT(boxes, 0) << "the status box is multi-line";
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 TEST_F(DataTemplatesTest, CheckBoxesRadioButtonsAndGroupBoxesSayWhatTheyAre) {

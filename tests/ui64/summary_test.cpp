@@ -115,6 +115,20 @@ TEST_F(SummaryTest, OpeningTheStatusDialogShowsTheColourSummaryWithoutALineBreak
     EXPECT_EQ(text.find(kCutOff), std::u16string::npos);
 }
 
+// The status box is read, not typed into: each line of the summary is a line of the box (no
+// line break drawn as a square in a one-line box) and the lines below its foot scroll into
+// view. (The template test asks every multi-line box to show several lines at once.)
+TEST_F(SummaryTest, TheStatusBoxShowsEachSummaryLineOnALineOfItsOwn) {
+    const std::u16string text = Shown();
+    const size_t lines = Lines(text).size();
+    ASSERT_GT(lines, 3u);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(list_, GWL_STYLE));
+    EXPECT_NE(style & ES_MULTILINE, 0u) << "a one-line box runs the lines together";
+    EXPECT_NE(style & ES_READONLY, 0u) << "a person reads the status, never types it";
+    EXPECT_NE(style & WS_VSCROLL, 0u) << "the lines past the box's foot must be reachable";
+    EXPECT_EQ(static_cast<size_t>(SendMessageW(list_, EM_GETLINECOUNT, 0, 0)), lines);
+}
+
 TEST_F(SummaryTest, ColourMatchingSwapsItsLinesWithTheProfileLines) {
     struct Case {
         LONG matching;

@@ -31,6 +31,9 @@ constexpr DWORD kRecordPreview = 8;
 constexpr size_t kSampleFirstSetting = 3;
 constexpr size_t kSampleSettings = 6;
 constexpr DWORD kPreviewBackground = 0xFFFFFF;
+// The colour-adjustment sample's picture and its twin in greys.
+constexpr DWORD kColourSamplePicture = 6925;
+constexpr DWORD kGreySamplePicture = 6926;
 // Drawing flags of the picture composer: a recoloured sample, and a picture composed over
 // the ones before it.
 constexpr DWORD kDrawRecolour = 2;
@@ -65,20 +68,43 @@ const WORD* KindRecord(const ControlEntry* entry, DWORD type, size_t words) {
 
 void ResetColors(UiFrameState& frame) { std::fill(std::begin(frame.colorParams), std::end(frame.colorParams), kNeutralColor); }
 
-// A fixed picture, composed on the control's background as value pictures are.
+// A control with a colour-sample record shows its pictures recoloured by the six settings the
+// record names (brightness, contrast, saturation, red, green, blue; each 0 neutral): sets the
+// frame's colour parameters and answers the drawing flags, else 0.
+DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
+    const WORD* sample = KindRecord(entry, kRecordColorSample, kSampleFirstSetting + kSampleSettings);
+    if (sample == nullptr) return 0;
+    UiFrameState& frame = ctx->work->frame;
+    for (size_t i = 0; i < kSampleSettings; ++i)
+        frame.colorParams[i] = static_cast<LONG>(CfgGetItemValue(ctx, sample[kSampleFirstSetting + i])) + kNeutralColor;
+    return kDrawRecolour;
+}
+
+// The colour-adjustment sample of a printer without colour is its twin in greys: the
+// recolouring greys a picture only once a value moves off 0, and the sample must not show
+// colours such a printer cannot print.
+DWORD PictureForTheMachine(SettingsContext* ctx, DWORD picture) {
+    if (picture == kColourSamplePicture && CfgGetItemValue(ctx, Item::zdmMachineTypeColor) == 0)
+        return kGreySamplePicture;
+    return picture;
+}
+
+// A fixed picture, composed on the control's background as value pictures are; a colour
+// sample's picture is recoloured by its settings.
 void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
                       DWORD picture) {
     if (dc != nullptr && rect == nullptr) dc = nullptr;
     if (dc == nullptr && entry->window == nullptr) return;
     UiFrameState& frame = ctx->work->frame;
     if (dc != nullptr) frame.paintDC = dc;
+    const DWORD flags = SampleColours(ctx, entry);
     UiBeginPictureBatch(ctx);
     RECT area{};
     if (dc != nullptr) {
-        UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, picture, 0, kIntoCallerDC);
+        UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, picture, flags, kIntoCallerDC);
         area = {0, 0, rect->right - rect->left, rect->bottom - rect->top};
     } else {
-        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, 0, kIntoWindow);
+        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, flags, kIntoWindow);
         GetClientRect(entry->window, &area);
     }
     // The copy of the copy-protection dialog shows the text the person types, over its
@@ -91,6 +117,7 @@ void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
     } else {
         UiFlushPictureBatch(ctx, entry->window, nullptr);
     }
+    ResetColors(frame);
 }
 
 }  // namespace
@@ -116,7 +143,7 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
             UiDrawSheetPreview(ctx, page, entry, dc, rect);
         else if (const DWORD picture = UiFindFixedPicture(entry->controlId))
-            DrawFixedPicture(ctx, page, entry, dc, rect, picture);
+            DrawFixedPicture(ctx, page, entry, dc, rect, PictureForTheMachine(ctx, picture));
         return;
     }
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);
@@ -126,13 +153,7 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
     const DWORD keptBackground = frame.pictureBackground;
     const DWORD single = SingleValue(ctx, entry);
 
-    DWORD flags = 0;
-    if (const WORD* sample = KindRecord(entry, kRecordColorSample, kSampleFirstSetting + kSampleSettings)) {
-        for (size_t i = 0; i < kSampleSettings; ++i)
-            frame.colorParams[i] =
-                static_cast<LONG>(CfgGetItemValue(ctx, sample[kSampleFirstSetting + i])) + kNeutralColor;
-        flags = kDrawRecolour;
-    }
+    DWORD flags = SampleColours(ctx, entry);
     if (dc != nullptr)
         frame.paintDC = dc;
     else if (UiGetKindRecord(entry, kRecordPreview) != nullptr)

@@ -143,8 +143,9 @@ bool NamesOneTray(SettingsContext* ctx, ControlEntry* source) {
 }
 
 // The second line of a dialog's tray (the one without media, or the pages' tray name)
-// repeats the first when both take the same choice: it then shows nothing.
-bool RepeatsFirstLine(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
+// repeats the first when both take the same choice, the tray list or paper source `source`
+// (TrayNameSource of the line): it then shows nothing.
+bool RepeatsFirstLine(const ControlEntry* entry, const ControlEntry* source) {
     switch (entry->controlId) {
     case Control::QXD_IDC_COVER_STATIC_TRAY2_COVER:
     case Control::QXD_IDC_MARK_STATIC_TRAY2_MARK:
@@ -152,7 +153,7 @@ bool RepeatsFirstLine(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
     case Control::QXD_IDC_CHAPTER_STATIC_TRAY2_COVER:
     case Control::QXD_IDC_REVERSECOVER_STATIC_TRAY2_REVERSECOVER:
     case Control::QXD_IDC_COVER_STATIC_TRAY2_NORMAL:
-        return TrayNameSource(ctx, page, entry) != entry;
+        return source != entry;
     default:
         return false;
     }
@@ -160,7 +161,7 @@ bool RepeatsFirstLine(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
 
 int PaintTrayLine(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, DWORD mode) {
     ControlEntry* source = TrayNameSource(ctx, page, entry);
-    if (message == WM_PAINT && entry->window != nullptr && RepeatsFirstLine(ctx, page, entry)) {
+    if (message == WM_PAINT && entry->window != nullptr && RepeatsFirstLine(entry, source)) {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(entry->window, &ps);
         if (dc != nullptr) {

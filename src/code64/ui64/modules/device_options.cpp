@@ -77,6 +77,12 @@ constexpr int kTrayColumns = 4;
 constexpr DWORD kTrayOrientPicture = 6193;
 // Feed type whose orientation pictures are swapped.
 constexpr ULONG_PTR kFeedLongEdge = 1;
+// The pictures of a page standing and lying (IDB_D_PORT, IDB_D_LAND).
+constexpr DWORD kPageStandingPicture = 6002;
+constexpr DWORD kPageLyingPicture = 6003;
+// Drawing flags and mode of such a picture: as its picture-table row places it, into the window.
+constexpr DWORD kPlainPicture = 0;
+constexpr DWORD kIntoWindow = 0;
 // The tray value the tray list starts from before the model's first usable tray is found.
 constexpr LONG kFirstTrayValue = 2;
 
@@ -430,6 +436,27 @@ int OrientationMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     return 1;
 }
 
+// The picture above an orientation button shows the page as the button's text says it goes in:
+// the first button is orientation 0, the second 1, and which of them feeds the long edge first
+// depends on the machine's feed (the buttons' texts swap with it, as the tray list's pages do).
+int OrientationPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
+    if (entry->window == nullptr) return 0;
+    const bool turned = entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE;
+    const bool longEdge = CfgGetItemDecoded(ctx, Item::zdmMachineTypeFeed) == kFeedLongEdge;
+    const bool lying = turned ? longEdge : !longEdge;
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(entry->window, &ps);
+    UiFrameState& frame = ctx->work->frame;
+    frame.paintDC = dc;
+    UiBeginPictureBatch(ctx);
+    UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, lying ? kPageLyingPicture : kPageStandingPicture,
+                          kPlainPicture, kIntoWindow);
+    UiFlushPictureBatch(ctx, entry->window, nullptr);
+    frame.paintDC = nullptr;
+    EndPaint(entry->window, &ps);
+    return 1;
+}
+
 int DefaultButton(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM lParam) {
     UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
     MarkSheetChanged(page);
@@ -498,6 +525,10 @@ int UiOptionDialogItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntr
         case kLandscapeRadio:
             if (message != WM_COMMAND && message != WM_PAINT) return 0;
             return OrientationMessage(ctx, page, entry, message, wParam, lParam);
+        case Control::QXD_IDC_OPTION_BMP_PORTLAIT:
+        case Control::QXD_IDC_OPTION_BMP_LANDSCAPE:
+            if (message != WM_PAINT) return 0;
+            return OrientationPicture(ctx, page, entry);
         case Control::QXD_IDC_OPTION_BUTTON_DEFAULT:
             if (message != WM_COMMAND) return 0;
             return DefaultButton(ctx, page, entry, wParam, lParam);
