@@ -39,8 +39,10 @@ PRINTERS=${6:-}
 # allowed SETTING WHERE: prints the reason, or nothing when the setting must reach the job.
 allowed() {
     case $2 in
-        *QXD_IDD_DIALOG_STAMP_IMAGE* | *QXD_IDD_DIALOG_OVERLAY* | *QXD_IDD_DIALOG_IMAGEOVERLAY*)
-            echo "known: image stamps and overlays are not printed yet"; return ;;
+        # An overlay's content is defined nowhere: no job can carry one, whatever its dialogs
+        # hold. (An image stamp's dialog is swept as any other.)
+        *QXD_IDD_DIALOG_OVERLAY* | *QXD_IDD_DIALOG_IMAGEOVERLAY*)
+            echo "overlays: no overlay content is defined, so none is printed"; return ;;
     esac
     case $1 in
         # The preset list and the preset's name: a preset is a bundle of the other settings,
@@ -57,7 +59,7 @@ allowed() {
         # node's actions run again when a device mode is taken in, and an action of this list
         # would then put the dithering back over the one the person chose below it.
         item1554) echo "the user-quality sheet's mode list: a value of the sheet alone; its settings are swept one by one" ;;
-        wdmWmCharName) echo "a stamp's name in the list of stamps" ;;
+        wdmWmCharName | wdmWmImageName) echo "a stamp's name in the list of stamps" ;;
         # What the sheet shows first, and the units of its number boxes.
         zdmUIModeChange) echo "which page the sheet opens on" ;;
         zdmDspUnit) echo "the unit the sheet shows lengths in" ;;
@@ -82,8 +84,6 @@ allowed() {
         # no word of it. What they are matched for (the mode and the rendering intent) reaches the
         # job.
         zdmColorMatching | zdmICMType) echo "who matches the colours is settled before the job is made" ;;
-        # Known: given to another change (image stamps and overlays).
-        wdmWmImage* | zdmWmKind | wdmOverlay*) echo "known: image stamps and overlays are not printed yet" ;;
         *) ;;
     esac
 }
@@ -104,10 +104,12 @@ open_fault() {
 # is. Each accepted "New text stamp" dialog adds a stamp to the printer's stamp list, which
 # holds at most 32 (its button is disabled then): a sweep that made one per probe would fill it
 # half-way through. The same dialog is swept through "Modify" on the chosen stamp (with the
-# page's boxes ticked), and the job table makes a new text stamp as a person does.
+# page's boxes ticked), and the job table makes a new text stamp as a person does. So is the
+# "New image stamp" dialog: through "Modify" on an image stamp the sweep makes once (below).
 swept_elsewhere() {
     case $1 in
         2091) echo "the text-stamp dialog is swept through Modify" ;;
+        2092) echo "the image-stamp dialog is swept through Modify on the sweep's image stamp" ;;
         *) ;;
     esac
 }
@@ -258,6 +260,8 @@ change_of() {
             echo "choose $id $next" ;;
         Edit)
             text=$(echo "$*" | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
+            # An image stamp's file: another picture (the layout page's sweep makes both).
+            if [ "$4" = wdmWmImage ]; then echo "type $id \"C:\\\\sweep2.bmp\""; return; fi
             case $text in
                 *[!0-9.]* | '') echo "type $id \"Sweep\"" ;;
                 *.*) echo "type $id \"$(echo "$text" | awk '{ printf "%.2f", $1 + 1 }')\"" ;;
@@ -431,6 +435,41 @@ if [ -s late-probes.txt ]; then
         grep '^control ' "late-$n.txt" > "dialog-late-$n.txt"
         echo "${ticks% } click $b|$dialog|dialog-late-$n.txt" | sed 's/; click/; click/' >> targets.txt
     done < inert.txt
+fi
+
+# The image-stamp dialog of the layout page, swept through "Modify" (2090) on an image stamp of
+# the printer's list with every box of the page ticked (stamps printed, two-sided printing), so
+# that each of its settings shows on the pages. The stamp is made here once, of a picture of
+# 100 x 100 pixels at 96 an inch (about an inch on the page), in a sheet that is then cancelled
+# (the stamp list keeps it, the printer's settings stay as they were). Its file box is changed
+# to a second picture, of 50 x 100 pixels (change_of).
+if [ "$PAGE" = QXD_IDD_EDIT ]; then
+    stamps=$(sed -n 's/^control 2089 ComboBox .* items=\([0-9]*\) .*/\1/p' page-controls.txt)
+    [ -n "$stamps" ] || fail "the layout page lists no stamps"
+    mkdir -p "$QSVL_ROOT/drive_c"
+    # 24-bit rows padded to four bytes, 3780 pixels a metre; the pixels grey.
+    {
+        printf 'BM\146\165\0\0\0\0\0\0\066\0\0\0\050\0\0\0\144\0\0\0\144\0\0\0\001\0\030\0\0\0\0\0\060\165\0\0'
+        printf '\304\016\0\0\304\016\0\0\0\0\0\0\0\0\0\0'
+        head -c 30000 /dev/zero | tr '\0' '\100'
+    } > "$QSVL_ROOT/drive_c/sweep.bmp"
+    {
+        printf 'BM\226\073\0\0\0\0\0\0\066\0\0\0\050\0\0\0\062\0\0\0\144\0\0\0\001\0\030\0\0\0\0\0\140\073\0\0'
+        printf '\304\016\0\0\304\016\0\0\0\0\0\0\0\0\0\0'
+        head -c 15200 /dev/zero | tr '\0' '\100'
+    } > "$QSVL_ROOT/drive_c/sweep2.bmp"
+    printf '%s\n' 'open document' 'page QXD_IDD_EDIT' 'check 2088 on' 'click 2092' \
+        'type QXD_IDC_STAMP_IMAGE_EDIT_NAME "Sweep image"' 'type QXD_IDC_STAMP_IMAGE_EDIT_FILE "C:\\sweep.bmp"' \
+        'press OK' 'press Cancel' > image-stamp.txt
+    "$QSVL" ui P --script image-stamp.txt > image-stamp-out.txt 2>&1 || { cat image-stamp-out.txt; fail "the sweep's image stamp cannot be made"; }
+    image="${ticks}choose 2089 $stamps; click 2090"
+    echo "open document; page $PAGE; $image; controls; close" > image-probes.txt
+    run_probes image-probes.txt image
+    [ -f image-1.txt ] || fail "the image stamp's dialog cannot be listed: $(cat image-1.failed 2>/dev/null)"
+    dialog=$(head -1 image-1.txt | cut -d' ' -f2)
+    [ "$dialog" = QXD_IDD_DIALOG_STAMP_IMAGE ] || { cat image-1.txt; fail "Modify on the image stamp opens $dialog"; }
+    grep '^control ' image-1.txt > dialog-image.txt
+    echo "$image|$dialog|dialog-image.txt" >> targets.txt
 fi
 
 # ---- The cases ------------------------------------------------------------------------------

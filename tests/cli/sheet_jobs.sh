@@ -482,6 +482,13 @@ row header_footer_M      M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_
     "HEADERTEXT=ON HEADERTEXTFORM=USER HEADERTEXTPOSITION=TOPLEFT HEADERSIZE=12 no:HEADERDATE no:HEADERPAGE"
 row header_footer_cancel_C C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; press Cancel; press OK" \
     "no:HEADERDATE setting:zdmHFFuncSelectDate=0"
+# The header's face as the dialog opens: this machine has no Arial, the driver's default face,
+# and the font box shows the face the machine prints Arial in; a header printed without a face
+# chosen names none.
+row header_default_face_C C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; press OK; press OK" \
+    "HEADERDATE=ON no:HEADERFONT"
+row header_default_face_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; press OK; press OK" \
+    "HEADERPAGE=ON no:HEADERFONT"
 # Each dialog's Defaults button puts its choices back to the model's defaults.
 row copy_protection_defaults_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; click QXD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT; press OK; press OK" \
     "COPYPROTECT=ON no:COPYPROTECTCOLOR no:COPYGUARD setting:zdmCopyProtectColor=0"

@@ -5,7 +5,10 @@
 // keeps what is typed on OK and nothing on Cancel, and takes no more than the setting holds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+#include <platform/gdi_control.h>
 
 #include "entry/ui_context.h"
 #include "paths_fixture.h"
@@ -42,6 +45,9 @@ TEST_P(MarginHeaderTest, TheFontBoxIsGreyExactlyWhileTheSizeBoxIs) {
     HWND size = GetDlgItem(dialog, Control::QXD_IDC_HF_EDIT_SIZE);
     ASSERT_NE(font, nullptr);
     ASSERT_NE(size, nullptr);
+    const std::u16string face = Setting(Item::zdmHFFontName);
+    const std::u16string shown = Text(font);
+    ASSERT_FALSE(shown.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "date " << c.date << ", page numbers " << c.page << ", text " << c.text);
         Tick(dialog, Control::QXD_IDC_HF_CHOICE_DATE, c.date);
@@ -51,8 +57,9 @@ TEST_P(MarginHeaderTest, TheFontBoxIsGreyExactlyWhileTheSizeBoxIs) {
         EXPECT_TRUE(Shown(font));
         EXPECT_EQ(Enabled(size), printed);
         EXPECT_EQ(Enabled(font), printed);
-        // Grey or not, the box names the face that is set.
-        EXPECT_EQ(Text(font), Setting(Item::zdmHFFontName));
+        // Grey or not, the box shows the face it showed, and the face set stays set.
+        EXPECT_EQ(Text(font), shown);
+        EXPECT_EQ(Setting(Item::zdmHFFontName), face);
     }
     DestroyWindow(dialog);
 }
@@ -120,6 +127,49 @@ TEST_P(MarginHeaderTest, TheOwnTextIsAskedForInItsDialogAndKeptOnlyOnOk) {
     PlatSetModalIdleHook(nullptr, nullptr);
     EXPECT_FALSE(asked);
     EXPECT_EQ(Value(Item::zdmHFStrForm), static_cast<LONG>(Resource::IDS_HF_STR_FORM_FILE));
+    DestroyWindow(dialog);
+}
+
+// The machine here has no Arial, the driver's default face. Opening the dialog, ticking the
+// header's parts and its Defaults button leave the default face set (a job then names no face)
+// while the box shows the face the machine prints Arial in; a face the person chooses is kept.
+TEST_P(MarginHeaderTest, TheDefaultFaceStaysSetWhereTheMachineHasOnlyItsSubstitute) {
+    PlatSetExtraFontFamilies({});
+    struct Step {
+        const char* what;
+        std::function<void(HWND dialog, HWND font)> act;
+        std::u16string shown;  // the box's text afterwards
+        std::u16string kept;   // the font setting afterwards
+    };
+    const Step steps[] = {
+        {"the dialog opened", [](HWND, HWND) {}, u"DejaVu Sans", u"Arial"},
+        {"the date ticked", [](HWND dialog, HWND) { Tick(dialog, Control::QXD_IDC_HF_CHOICE_DATE, true); },
+         u"DejaVu Sans", u"Arial"},
+        {"a face chosen",
+         [](HWND, HWND font) {
+             const LRESULT row = SendMessageW(font, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(u"DejaVu Serif"));
+             ASSERT_GE(row, 0);
+             ASSERT_TRUE(PlatChooseListItem(font, static_cast<int>(row)));
+         },
+         u"DejaVu Serif", u"DejaVu Serif"},
+        {"the Defaults button", [](HWND dialog, HWND) { Click(dialog, Control::QXD_IDC_MARGIN_BUTTON_DEFAULT); },
+         u"DejaVu Sans", u"Arial"},
+    };
+    ASSERT_EQ(Setting(Item::zdmHFFontName), u"Arial");
+    HWND dialog = OpenMargins();
+    ASSERT_NE(dialog, nullptr);
+    HWND font = GetDlgItem(dialog, Control::QXD_IDC_HF_CHOICE_FONT);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(SendMessageW(font, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Arial")),
+              CB_ERR)
+        << "the machine lists no Arial";
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act(dialog, font);
+        EXPECT_EQ(Text(font), s.shown);
+        EXPECT_EQ(Setting(Item::zdmHFFontName), s.kept);
+    }
     DestroyWindow(dialog);
 }
 

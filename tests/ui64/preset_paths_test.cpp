@@ -121,6 +121,75 @@ TEST_F(PresetPathsTest, ChangeSheetSavesTheChangesAsANewPresetThatBecomesCurrent
     DestroyWindow(page);
 }
 
+// A change on a document page while a preset is current makes the settings no listed preset.
+// Every open page's preset combo then still lists the presets and shows "Changed settings" as
+// its choice, not an empty box; choosing a listed preset loads it and that row goes again.
+TEST_F(PresetPathsTest, AChangeKeepsThePresetsListedAndSaysTheSettingsChanged) {
+    UseModel(ReferenceModelText("QSVLC4525.PPD"), {u"Duplex"});
+    if (HasFatalFailure()) return;
+    ReadPlaces();
+    MakeDefaultPreset();
+    WritePrivateProfileStringW(section_.c_str(), u"PresetList1", u"C:\\_qsvl\\brochure.vst", ini_.c_str());
+    WritePrivateProfileStringW(section_.c_str(), u"PresetList1Name", u"Brochure", ini_.c_str());
+    WritePrivateProfileStringW(section_.c_str(), u"Count", u"2", ini_.c_str());
+    ASSERT_TRUE(UiSavePresetFileByKey(ctx_, u"PresetList1"));
+    SetValue(Item::zdmPresetNo, kUiPresetValueBase + 1);
+    const std::u16string changed = String(13797);
+    ASSERT_EQ(changed, u"Changed settings");
+
+    const struct {
+        WORD page;
+        WORD combo;
+    } pages[] = {
+        // The layout page last: the page a person works on is the sheet's current page.
+        {Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_CHOICE_PRESETNAME},
+        {Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_PRESETNAME},
+        {Page::QXD_IDD_OTHERS, Control::QXD_IDC_OTHERS_CHOICE_PRESETNAME},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_PRESETNAME},
+    };
+    std::vector<HWND> windows, combos;
+    HWND edit = nullptr;
+    for (const auto& p : pages) {
+        HWND window = OpenChildPage(p.page);
+        ASSERT_NE(window, nullptr) << p.page;
+        // As a sheet: the pages shown before stay open behind the current one.
+        if (!windows.empty()) ShowWindow(windows.back(), SW_HIDE);
+        windows.push_back(window);
+        if (p.page == Page::QXD_IDD_EDIT) edit = window;
+        combos.push_back(GetDlgItem(window, p.combo));
+        ASSERT_NE(combos.back(), nullptr) << p.page;
+        EXPECT_EQ(Items(combos.back()), (std::vector<std::u16string>{u"Default", u"Brochure"})) << p.page;
+        EXPECT_EQ(Text(combos.back()), u"Brochure") << p.page;
+    }
+    ASSERT_NE(edit, nullptr);
+
+    // Two-sided printing ticked on the layout page.
+    Click(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+    EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase - 1) << "the settings are no listed preset";
+    for (size_t i = 0; i < combos.size(); ++i) {
+        SCOPED_TRACE(pages[i].page);
+        EXPECT_EQ(Items(combos[i]), (std::vector<std::u16string>{u"Default", u"Brochure", changed}));
+        EXPECT_EQ(SendMessageW(combos[i], CB_GETCURSEL, 0, 0), 2);
+        EXPECT_EQ(Text(combos[i]), changed);
+    }
+    // The changed row chosen again loads nothing: the change stays.
+    HWND combo = combos.back();
+    const LONG duplex = Value(Item::zdmFuncSelectDuplex);
+    ASSERT_TRUE(PlatChooseListItem(combo, 2));
+    PlatPumpMessages();
+    EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase - 1);
+    EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), duplex);
+    // A listed preset chosen: it is current again, and every combo lists the presets alone.
+    ASSERT_TRUE(PlatChooseListItem(combo, 0));
+    PlatPumpMessages();
+    EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase);
+    for (size_t i = 0; i < combos.size(); ++i) {
+        SCOPED_TRACE(pages[i].page);
+        EXPECT_EQ(Items(combos[i]), (std::vector<std::u16string>{u"Default", u"Brochure"}));
+        EXPECT_EQ(Text(combos[i]), u"Default");
+    }
+}
+
 // The preset list's shortcut menu posts the buttons' commands: "change" opens the same sheet
 // (cancelled here: nothing is added and the settings are as before), "maintenance" opens the
 // maintenance dialog on the current preset.

@@ -324,12 +324,16 @@ TEST_F(StampsStampTest, FontCombosOfferTheScreensTrueTypeFamiliesAndFallBackToTh
         const char* what;
         bool arialInstalled;
         std::u16string setting;
-        std::u16string selected;   // empty: row 0
+        std::u16string selected;   // the row shown
+        std::u16string kept;       // the font setting once the box is open
     };
+    // A machine without the driver's default face (Arial) shows the face its font matching
+    // prints Arial in, and the setting keeps the default face: opening the box chooses no face.
     const Case cases[] = {
-        {"a listed family stays", true, u"DejaVu Serif", u"DejaVu Serif"},
-        {"an unknown face falls back to the default font", true, u"No Such Face", u"Arial"},
-        {"without the default font, the first family", false, u"No Such Face", u""},
+        {"a listed family stays", true, u"DejaVu Serif", u"DejaVu Serif", u"DejaVu Serif"},
+        {"an unknown face falls back to the default font", true, u"No Such Face", u"Arial", u"Arial"},
+        {"without the default font, its substitute is shown", false, u"No Such Face", u"DejaVu Sans", u"Arial"},
+        {"the default font kept where only its substitute is", false, u"Arial", u"DejaVu Sans", u"Arial"},
     };
     for (const Case& c : cases) {
         std::vector<PlatFontFamily> extra{{u"@IPAGothic", TRUETYPE_FONTTYPE}, {u"Terminal", RASTER_FONTTYPE}};
@@ -344,9 +348,8 @@ TEST_F(StampsStampTest, FontCombosOfferTheScreensTrueTypeFamiliesAndFallBackToTh
         EXPECT_NE(std::find(rows.begin(), rows.end(), u"IPAGothic"), rows.end()) << c.what;
         EXPECT_EQ(std::find(rows.begin(), rows.end(), u"@IPAGothic"), rows.end()) << c.what;
         EXPECT_EQ(std::find(rows.begin(), rows.end(), u"Terminal"), rows.end()) << c.what;
-        const std::u16string expected = c.selected.empty() ? rows[0] : c.selected;
-        EXPECT_EQ(Text(combo), expected) << c.what;
-        EXPECT_EQ(TextOf(Item::wdmWmFontName), expected) << c.what;
+        EXPECT_EQ(Text(combo), c.selected) << c.what;
+        EXPECT_EQ(TextOf(Item::wdmWmFontName), c.kept) << c.what;
         for (size_t i = 0; i < rows.size(); ++i)
             EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, i, 0), static_cast<LRESULT>(i)) << c.what;
 

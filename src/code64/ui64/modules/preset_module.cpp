@@ -46,6 +46,7 @@ namespace {
 constexpr UINT kMsgNameElsewhere = 10052;   // the name belongs to another slot
 constexpr UINT kMsgListFull = 10049;        // sixteen presets and the name is new
 constexpr UINT kStrCopyPrefix = 13796;      // "Copy of ": the save dialog's name of an existing preset
+constexpr UINT kStrChangedSettings = 13797; // "Changed settings": the preset combos' row of no preset
 // The sheet of the document pages the change button opens, starting at the edit page.
 constexpr DWORD kDocumentSheetPages = 16;
 // The feature that lets the utility button ask the print-notification library first.
@@ -186,7 +187,21 @@ void FillPresetCombo(SettingsContext* ctx, ControlEntry* entry) {
         const LRESULT row = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.data()));
         if (row >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), values[i].id);
     }
-    const LONG selected = PresetNumber(ctx) - kUiPresetValueBase;
+    const LONG number = PresetNumber(ctx);
+    if (number == kNoPresetValue) {
+        // Settings changed since a preset was chosen are no listed preset: the combo keeps the
+        // presets and shows a row of their own after them, so that it says the settings were
+        // changed instead of going blank. The row's data is the "no preset" value, which the
+        // combo's command loads nothing for; its index is past every slot's row.
+        CfgLoadResourceText(ctx, kStrChangedSettings, name.data(), static_cast<int>(kUiPresetTextChars), TRUE);
+        const LRESULT row = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.data()));
+        if (row >= 0) {
+            SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(kNoPresetValue));
+            SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        }
+        return;
+    }
+    const LONG selected = number - kUiPresetValueBase;
     if (selected >= 0) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 

@@ -31,6 +31,7 @@
 #include "sheet/dialog_launcher.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
+#include "store/context_paths.h"
 #include "store/presets.h"
 #include "store/stamps.h"
 #include "table_ids.h"
@@ -170,12 +171,41 @@ void SelectRow(SettingsContext* ctx, ControlEntry* combo, LRESULT row) {
     SendMessageW(combo->window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
-// Selects the first row named `wanted`, else row 0; the font setting takes the row's name.
-void SelectFontOrFirst(SettingsContext* ctx, ControlEntry* combo, DWORD setting, const std::u16string& wanted) {
+// The family this machine draws a font of the named face in: the face itself when it is
+// installed, else the substitute the machine's font matching picks for it (a sans face for
+// Arial). Empty when no font can be made.
+std::u16string MatchedFace(SettingsContext* ctx, const std::u16string& face) {
+    LOGFONTW wanted{};
+    const size_t n = std::min(face.size(), std::size(wanted.lfFaceName) - 1);
+    std::copy_n(face.begin(), n, wanted.lfFaceName);
+    // The Japanese default face is matched among the Japanese faces.
+    wanted.lfCharSet = CfgIsJapaneseResource(ctx) ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
+    HFONT font = CreateFontIndirectW(&wanted);
+    HDC dc = CreateCompatibleDC(nullptr);
+    WCHAR name[LF_FACESIZE] = {};
+    if (font != nullptr && dc != nullptr) {
+        HGDIOBJ kept = SelectObject(dc, font);
+        GetTextFaceW(dc, LF_FACESIZE, name);
+        SelectObject(dc, kept);
+    }
+    if (dc != nullptr) DeleteDC(dc);
+    if (font != nullptr) DeleteObject(font);
+    return name;
+}
+
+// Shows the face `wanted` in a font box: its own row, else the row of the family the machine
+// prints it in (a machine without the driver's default face shows its substitute), else the
+// first row. The font setting keeps `wanted`: opening the box or its Defaults button chooses no
+// other face than the one asked for. Only an empty `wanted` takes the shown row's name.
+void SelectFace(SettingsContext* ctx, ControlEntry* combo, DWORD setting, const std::u16string& wanted) {
     LRESULT row = FindRow(combo->window, wanted);
+    if (row < 0 && !wanted.empty()) row = FindRow(combo->window, MatchedFace(ctx, wanted));
     if (row < 0) row = 0;
     SelectRow(ctx, combo, row);
-    if (row < Rows(combo->window)) SetTextSetting(ctx, setting, UiListRowText(combo->window, row));
+    if (!wanted.empty())
+        SetTextSetting(ctx, setting, wanted);
+    else if (row < Rows(combo->window))
+        SetTextSetting(ctx, setting, UiListRowText(combo->window, row));
 }
 
 // The model's value of a control's node: the value of its current row for a choice, the
@@ -675,11 +705,13 @@ int UiFillFontCombo(SettingsContext* ctx, PageEntry* page, ControlEntry* combo, 
     UiEnumScreenTrueTypeFaces(ctx, window);
     const std::u16string current = TextSetting(ctx, fontSetting);
     ResetItemData(window);
+    // A face this machine lacks gives way to the driver's default face, which stays set even
+    // where the machine has only a substitute for it.
     const LRESULT row = FindRow(window, current);
     if (row >= 0)
         SelectRow(ctx, combo, row);
     else
-        SelectFontOrFirst(ctx, combo, fontSetting, DefaultFontName(ctx));
+        SelectFace(ctx, combo, fontSetting, DefaultFontName(ctx));
     UiShowControlValue(ctx, page, combo);
     return 1;
 }
@@ -705,7 +737,7 @@ int UiResetFontCombo(SettingsContext* ctx, PageEntry* page, ControlEntry*, DWORD
         wanted = TextSetting(ctx, Item::zdmCopyProtectFontName).substr(0, kFontNameChars);
     else
         wanted = DefaultFontName(ctx);
-    SelectFontOrFirst(ctx, combo, fontSetting, wanted);
+    SelectFace(ctx, combo, fontSetting, wanted);
     return 1;
 }
 
