@@ -199,4 +199,20 @@ TEST_F(SheetButtonsTest, BypassOrientationFollowsItsSwitchAndDefaultsPutBoth) {
     }
 }
 
+// The sorting dialog's Defaults button on the copier: the standard sort stays chosen (and is
+// shown chosen), never no sort kind at all.
+TEST_F(SheetButtonsTest, SortingDefaultsChooseTheStandardSort) {
+    InstallModel("QSVLC4525.PPD");
+    const std::string shown = RunSteps(
+        "QSVLC4525.PPD", true,
+        "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nclick " +
+            std::to_string(Control::QXD_IDC_INIT_BUTTON_SORT) + "\nclick " +
+            std::to_string(Control::QXD_IDC_SORT_BUTTON_DEFAULT) + "\ncontrols\npress OK\nclick " +
+            std::to_string(Control::QXD_IDC_INIT_BUTTON_SORT) + "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+    const std::string standard = "control 3516 Button/radio zdmSortType visible enabled on";
+    const size_t first = shown.find(standard);
+    ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_NE(shown.find(standard, first + 1), std::string::npos) << shown;
+}
+
 }  // namespace
