@@ -32,7 +32,7 @@ shows around the picture.
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
   its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
   and shift 6917 and the two sides with their margins 6918; the rotation dialog's portrait
-  6925 and landscape 6926 pages turned by half a turn, and the sorting dialog's sets stacked
+  6930 and landscape 6931 pages turned by half a turn, and the sorting dialog's sets stacked
   straight 6927, every other one turned 6928 and every other one shifted 6929.
 - The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
   48 x 60; the driver writes the dialog's hidden text across the copy.
@@ -126,7 +126,7 @@ MODE_PICTURES = {
     6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
     6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
     6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
-    6925: ("6925", "turnedportrait"), 6926: ("6926", "turnedlandscape"),
+    6930: ("6930", "turnedportrait"), 6931: ("6931", "turnedlandscape"),
     6927: ("6927", "setsstraight"), 6928: ("6928", "setsturned"), 6929: ("6929", "setsshifted"),
     6380: ("IDB_COVER", "cover"), 6385: ("IDB_SLIP", "slip"),
     6372: ("IDB_E_COV_0_P", "coverblank"), 6374: ("IDB_E_COV_1_P", "coverfront"),
