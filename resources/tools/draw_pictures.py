@@ -31,7 +31,9 @@ shows around the picture.
   print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913; and
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
   its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
-  and shift 6917 and the two sides with their margins 6918.
+  and shift 6917 and the two sides with their margins 6918; the rotation dialog's portrait
+  6930 and landscape 6931 pages turned by half a turn, and the sorting dialog's sets stacked
+  straight 6927, every other one turned 6928 and every other one shifted 6929.
 - The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
   48 x 60; the driver writes the dialog's hidden text across the copy.
 - The masking patterns of the copy-protection dialog's pattern list (dots 6921, lines 6922,
@@ -129,6 +131,8 @@ MODE_PICTURES = {
     6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
     6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
     6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
+    6930: ("6930", "turnedportrait"), 6931: ("6931", "turnedlandscape"),
+    6927: ("6927", "setsstraight"), 6928: ("6928", "setsturned"), 6929: ("6929", "setsshifted"),
     6380: ("IDB_COVER", "cover"), 6385: ("IDB_SLIP", "slip"),
     6372: ("IDB_E_COV_0_P", "coverblank"), 6374: ("IDB_E_COV_1_P", "coverfront"),
     6376: ("IDB_E_COV_2_P", "coverboth"),
@@ -644,6 +648,44 @@ def draw_mode(kind, width, height):
             c.rect(x, y, x + 13, y + 11, PAPER)
             c.frame(x, y, x + 13, y + 11, BLACK)
             c.rect(x + 3, y + 2, x + 10, y + 9, colour)
+    elif kind in ("turnedportrait", "turnedlandscape"):
+        # A page upside down (its heading at the bottom, its lines of text above it) and the
+        # half turn that put it so: an arc over its top right with the arrow's head at its end.
+        if kind == "turnedportrait":
+            x0, y0, x1, y1 = 3, 6, 19, 29
+        else:
+            x0, y0, x1, y1 = 2, 12, 24, 28
+        c.rect(x0, y0, x1, y1, PAPER)
+        c.frame(x0, y0, x1, y1, BLACK)
+        c.rect(x0 + 3, y1 - 6, x1 - 3, y1 - 3, MARK)
+        for y in range(y1 - 9, y0 + 2, -3):
+            c.rect(x0 + 3 + (4 if y < y0 + 6 else 0), y, x1 - 3, y + 1, INK)
+        cx, cy, r = 22, 10, 7
+        for y in range(cy - r - 1, cy + r + 2):
+            for x in range(cx - r - 1, cx + r + 2):
+                d = (x - cx) ** 2 + (y - cy) ** 2
+                if (r - 1) ** 2 <= d <= r * r + r and (y <= cy or x >= cx):
+                    c.dot(x, y, MARK)
+        # The head points down at the end of the arc, to the right of the centre.
+        for i in range(4):
+            c.rect(cx + r - 3 + i, cy + 2 + i, cx + r + 4 - i, cy + 3 + i, MARK)
+    elif kind in ("setsstraight", "setsturned", "setsshifted"):
+        # Three sets of copies in the output tray seen from above, the last one on top with
+        # its lines of text: all squared up, every other one turned across, or every other one
+        # moved to the side.
+        if kind == "setsstraight":
+            boxes = [(9, 3, 23, 23), (9, 6, 23, 26), (9, 9, 23, 29)]
+        elif kind == "setsturned":
+            boxes = [(9, 3, 23, 23), (4, 10, 28, 24), (9, 9, 23, 29)]
+        else:
+            boxes = [(5, 3, 19, 23), (13, 6, 27, 26), (5, 9, 19, 29)]
+        for x0, y0, x1, y1 in boxes:
+            c.rect(x0, y0, x1, y1, PAPER)
+            c.frame(x0, y0, x1, y1, BLACK)
+        x0, y0, x1, y1 = boxes[-1]
+        c.rect(x0 + 3, y0 + 3, x1 - 3, y0 + 5, MARK)
+        for y in range(y0 + 8, y1 - 2, 3):
+            c.rect(x0 + 3, y, x1 - 3, y + 1, INK)
     elif kind == "tabs":
         # A window with its pages behind tabs.
         c.rect(2, 9, 30, 29, PAPER)

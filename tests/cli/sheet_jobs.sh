@@ -383,6 +383,21 @@ row end_language_M       M "-" "doc; page QXD_IDD_OTHERS; choose QXD_IDC_OTHERS_
 # Paper fitting of the Initial settings page.
 row paper_fit_C          C "-" "doc; page QXD_IDD_DIALOG_INIT; check QXD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE on; check QXD_IDC_INIT_CHOICE_A4FIT on; press OK" \
     "NEARESTSIZE=ON STANDARDFIT=ON stored"
+# The Initial settings' rotation, sorting and bypass-orientation dialogs, each opened by its
+# button: a choice kept with OK reaches the job, one dropped with Cancel or taken back does not.
+INIT="page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_INIT"
+row init_rotation_C      C "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_ROTATION; check QXD_IDC_ROTATION_CHOICE_DIRECTION on; press OK; press OK; press OK" \
+    "OUTPUTTURN=ON no:BYPASSORIENTATION setting:zdmExtOutputPaperRotation=1"
+row init_rotation_cancelled_M M "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_ROTATION; check QXD_IDC_ROTATION_CHOICE_DIRECTION on; press Cancel; press OK; press OK" \
+    "no:OUTPUTTURN same-job setting:zdmExtOutputPaperRotation=0"
+row init_sort_shift_C    C "-" "finisher; doc; $INIT; click QXD_IDC_INIT_BUTTON_SORT; click 3518; press OK; press OK; press OK" \
+    "SORTMODE=SHIFT COLLATE=ON"
+row init_bypass_landscape_M M "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION; check QXD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI on; click 66; press OK; press OK; press OK" \
+    "BYPASSORIENTATION=LANDSCAPE no:OUTPUTTURN"
+row init_bypass_portrait_C C "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION; check QXD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI on; press OK; press OK; press OK" \
+    "BYPASSORIENTATION=PORTRAIT"
+row init_bypass_switched_off_C C "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION; check QXD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI on; click 66; check QXD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI off; press OK; press OK; press OK" \
+    "no:BYPASSORIENTATION same-job"
 # The print-quality page's rendering, and the user-quality sheet's choices;
 # smoothing is on unless cleared, and the job says so only when it is cleared.
 row rendering_M          M "-" "doc; page QXD_IDD_PRINTQUALITY; check 3443 on; press OK" "RENDERING=HIGHSPEED setting:zdmResBorder=2"

@@ -144,6 +144,31 @@ TEST(CommandGroup, NestingIsBounded) {
     EXPECT_FALSE(s->diagnostics.empty());
 }
 
+// A Command entry's Judge is found by name only once that Judge is read. One written further
+// down, or nowhere, leaves the entry without a condition (its lines go into every job): the
+// model check reports the name, so that the writer moves the Judge up. Judges read before,
+// numbered references and NULL are taken without a word.
+TEST(CommandGroup, AJudgeNamedBeforeItIsReadIsReported) {
+    ParseStatePtr s = CompileText(
+        "*Judge 3=Early: QXD_RADIOLIST_1 == 1\n"
+        "*CommandGroup: JobStart {\n"
+        "  Command : Early { Type : StringType 1 }\n"
+        "  Command : Judge4 { Type : StringType 2 }\n"
+        "  Command : NULL { Type : StringType 3 }\n"
+        "  Command : Late { Type : StringType 4 }\n"
+        "  Command : Nowhere { Type : StringType 5 }\n"
+        "}\n"
+        "*Judge 6=Late: QXD_RADIOLIST_1 == 2\n");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(RenderGroup(Group(s.get(), kImgJobStart)), "C0[C3[S1|] C4[S2|] C0[S3|] C0[S4|] C0[S5|]|]");
+    std::vector<std::string> named;
+    for (const ParseDiagnostic& d : s->diagnostics)
+        if (d.reason.find("names no Judge") != std::string::npos) named.push_back(d.reason);
+    ASSERT_EQ(named.size(), 2u) << ::testing::PrintToString(named);
+    EXPECT_NE(named[0].find("\"Late\""), std::string::npos) << named[0];
+    EXPECT_NE(named[1].find("\"Nowhere\""), std::string::npos) << named[1];
+}
+
 TEST(FontLists, IdsNamesAndEnds) {
     ParseStatePtr s = CompileText(
         "*DeviceFonts: IDList { {\"Courier\" 3} {\"Gothic%}\" } {\"Mincho\" 9}\n {7} {\"After\" 1} }\n"

@@ -265,6 +265,29 @@ TEST(SettingNames, ANameBoundByItsKeyNamesItsSetting) {
     EXPECT_TRUE(s->diagnostics.empty());
 }
 
+// The value Default of an Action is the default of the target's node, found by the target's
+// name: a radio list (bound by its key to the sort kind) and a switch with a setting of its
+// own both give their default choice, not 0.
+TEST(SettingNames, AnActionsDefaultIsTheDefaultOfTheNamedNode) {
+    ParseStatePtr s = CompileText(
+        "*OpenUI *QXD_RADIOLIST_7: PickOne\n*DefaultQXD_RADIOLIST_7: IDC_SORT_RADIO_SHIFT\n"
+        "*QXD_RADIOLIST_7 IDC_SORT_RADIO_STANDARD: \"STANDARD\"\n*QXD_RADIOLIST_7 IDC_SORT_RADIO_SHIFT: \"SHIFT\"\n"
+        "*CloseUI: *QXD_RADIOLIST_7\n"
+        "*OpenUI *QXD_IDC_INIT_CHOICE_A4FIT: Boolean\n*DefaultQXD_IDC_INIT_CHOICE_A4FIT: True\n"
+        "*QXD_IDC_INIT_CHOICE_A4FIT True: \"ON\"\n*QXD_IDC_INIT_CHOICE_A4FIT False: \"OFF\"\n"
+        "*CloseUI: *QXD_IDC_INIT_CHOICE_A4FIT\n"
+        "*Action Action1=Back: { QXD_RADIOLIST_7 Default QXD_IDC_INIT_CHOICE_A4FIT Default }\n");
+    ASSERT_EQ(ListLength(s->actions), 1u);
+    const ActionEntry* sort = s->actions->first;
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->target, Item::zdmSortType);
+    EXPECT_EQ(sort->value, ValueOf("IDC_SORT_RADIO_SHIFT"));
+    ASSERT_NE(sort->next, nullptr);
+    EXPECT_EQ(sort->next->target, Item::zdmExtOutput2A4Fit);
+    EXPECT_EQ(sort->next->value, 1);
+    EXPECT_TRUE(s->diagnostics.empty());
+}
+
 // Both reference models compile without a word, and none of their conditions or actions
 // reads or writes setting 0.
 TEST(SettingNames, NoConditionOrActionOfAReferenceModelNamesSettingZero) {

@@ -7,6 +7,7 @@
 
 #include <platform/user_control.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ const ButtonRow kButtonRows[] = {
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_PRINT_TYPE, "QXD_IDD_DIALOG_PRINTTYPE"},
     {true, "QXD_IDD_PRINTQUALITY", 0, Control::QXD_IDC_PRINTQUALITY_BUTTON_STATUS, "QXD_IDD_DIALOG_STATUS"},
     {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_ROTATION,
+     "QXD_IDD_DIALOG_ROTATION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION,
+     "QXD_IDD_DIALOG_ORIENTATION"},
 };
 
 // The model INIs lie beside the model file, as an installation of the driver puts them there:
@@ -112,6 +117,102 @@ TEST_F(SheetButtonsTest, InitialSettingsDefaultsPutTheChoicesBack) {
                 << last;
         }
     }
+}
+
+// The initial settings' buttons whose dialogs a printer can use: the sorting button only where
+// the model offers sort kinds (the copier; the monochrome printer has none), the paper-position
+// button on neither (its box repeats the bypass orientation's switch and its orientation keeps
+// no setting). A hidden button cannot be clicked; a shown one opens its dialog.
+TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsThePrinterUses) {
+    struct Row {
+        const char* model;
+        WORD button;
+        const char* shows;  // the dialog the click opens, or nullptr: the button is hidden
+    };
+    const Row rows[] = {
+        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
+        {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
+        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
+        {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
+    };
+    std::set<std::string> installed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.model) + " button " + std::to_string(row.button));
+        if (installed.insert(row.model).second) InstallModel(row.model);
+        const std::string opened = "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) +
+                                   "\ncontrols\n";
+        const std::string shown = RunSteps(row.model, true, opened + "press Cancel\npress Cancel\n");
+        const std::string state = "control " + std::to_string(row.button) + " Button - " +
+                                  (row.shows != nullptr ? "visible enabled" : "hidden disabled");
+        EXPECT_NE(shown.find(state), std::string::npos) << shown;
+        if (row.shows == nullptr) continue;
+        const std::string clicked = RunSteps(row.model, true,
+                                             opened + "click " + std::to_string(row.button) +
+                                                 "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+        EXPECT_NE(clicked.find("page " + std::string(row.shows) + " in "), std::string::npos) << clicked;
+    }
+}
+
+// The bypass-orientation dialog: the orientation takes a choice only while the switch is on,
+// the paper-error box (no orientation of its own, described by neither printer) stays hidden,
+// and Defaults puts the switch and the orientation back.
+TEST_F(SheetButtonsTest, BypassOrientationFollowsItsSwitchAndDefaultsPutBoth) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        const std::string shown = RunSteps(
+            model, true,
+            "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nclick " +
+                std::to_string(Control::QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION) +
+                "\ncontrols\ncheck QXD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI on\nclick 66\ncontrols\nclick " +
+                std::to_string(Control::QXD_IDC_ORIENTATION_BUTTON_DEFAULT) +
+                "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+        std::vector<std::string> views;
+        for (size_t at = shown.find("page QXD_IDD_DIALOG_ORIENTATION in "); at != std::string::npos;) {
+            const size_t next = shown.find("page QXD_IDD_DIALOG_ORIENTATION in ", at + 1);
+            views.push_back(shown.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            at = next;
+        }
+        ASSERT_EQ(views.size(), 3u) << shown;
+        struct View {
+            const char* name;
+            const char* switchState;
+            const char* landscape;
+        };
+        const View expected[] = {
+            {"opened", "visible enabled off", "visible disabled off"},
+            {"switched on, landscape chosen", "visible enabled on", "visible enabled on"},
+            {"after Defaults", "visible enabled off", "visible disabled off"},
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(expected[i].name);
+            EXPECT_NE(views[i].find("control 3865 Button/check zdmExtOutput2OrientationManualTray " +
+                                    std::string(expected[i].switchState)),
+                      std::string::npos)
+                << views[i];
+            EXPECT_NE(views[i].find("control 66 Button/radio zdmOrientationManualTray " + std::string(expected[i].landscape)),
+                      std::string::npos)
+                << views[i];
+            EXPECT_NE(views[i].find("control 3864 Button/check zdmExtOutput2PaperError hidden"), std::string::npos)
+                << views[i];
+        }
+    }
+}
+
+// The sorting dialog's Defaults button on the copier: the standard sort stays chosen (and is
+// shown chosen), never no sort kind at all.
+TEST_F(SheetButtonsTest, SortingDefaultsChooseTheStandardSort) {
+    InstallModel("QSVLC4525.PPD");
+    const std::string shown = RunSteps(
+        "QSVLC4525.PPD", true,
+        "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nclick " +
+            std::to_string(Control::QXD_IDC_INIT_BUTTON_SORT) + "\nclick " +
+            std::to_string(Control::QXD_IDC_SORT_BUTTON_DEFAULT) + "\ncontrols\npress OK\nclick " +
+            std::to_string(Control::QXD_IDC_INIT_BUTTON_SORT) + "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+    const std::string standard = "control 3516 Button/radio zdmSortType visible enabled on";
+    const size_t first = shown.find(standard);
+    ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_NE(shown.find(standard, first + 1), std::string::npos) << shown;
 }
 
 }  // namespace

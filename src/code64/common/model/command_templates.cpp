@@ -180,6 +180,11 @@ private:
         char ended = 0;
         MdlNextWord(&cur_, &word, &ended);
         LONG judge = word.empty() ? 0 : MdlResolveReference(word, kMdlKindJudge);
+        // A name is known only once its Judge is read: one defined further down, or none at
+        // all, leaves the entry without a condition, and its lines go into every job.
+        if (judge == 0 && !word.empty() && word != "NULL" && word != "0")
+            MdlNote(state_, "command list: \"" + word +
+                                "\" names no Judge read before it; the entry's lines are written in every job");
         if (ended != '{' && !MdlSkipPast(&cur_, '{')) {
             MdlNote(state_, "command list: a Command entry without '{' is dropped");
             return nullptr;

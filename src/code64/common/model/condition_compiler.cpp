@@ -509,17 +509,22 @@ std::string CheckActionTarget(size_t field, std::string_view word) {
 }  // namespace
 
 int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
+    // The name key of the setting the entry being read writes: a radio list's name carries no
+    // setting of its own, so its node is found by that key, not by the setting.
+    SHORT targetKey = 0;
     return NumberedBlock<ActionEntry>(
         state, tokens, kMdlKindAction, 2, &state->actions,
-        [state](ActionEntry* e, size_t field, std::string_view w) {
+        [state, &targetKey](ActionEntry* e, size_t field, std::string_view w) {
             std::string z(w);
             if (field == 0) {
                 if (const PageEntry* page = CfgFindPageByName(nullptr, z.c_str())) {
                     e->target = static_cast<WORD>(page->pageId);
                     e->targetKind = 1;
                 } else {
-                    e->target = MdlSettingOfName(CfgFindValueNameByName(z.c_str()));
+                    const ValueNameRow* row = CfgFindValueNameByName(z.c_str());
+                    e->target = MdlSettingOfName(row);
                     e->targetKind = 0;
+                    targetKey = row != nullptr ? static_cast<SHORT>(row->key) : 0;
                 }
                 return;
             }
@@ -533,7 +538,10 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
                 else
                     MdlNote(state, "Action value: " + why);
             } else if (w == "Default") {
-                e->value = e->targetKind == 0 ? MdlGetParseNodeValue(e->target, state->header) : 0;
+                const ParseModelNode* node = targetKey != 0 ? MdlFindNodeByKeyParse(state, targetKey) : nullptr;
+                e->value = e->targetKind != 0 ? 0
+                           : node != nullptr ? MdlParseNodeDefault(node)
+                                             : MdlGetParseNodeValue(e->target, state->header);
             } else if (MdlFindValueName(w, &value)) {
                 e->value = value;
             } else {

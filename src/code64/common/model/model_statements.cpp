@@ -326,6 +326,10 @@ LONG MdlGetParseNodeValue(WORD itemId, const BYTE* header) {
                 break;
             }
     }
+    return MdlParseNodeDefault(node);
+}
+
+LONG MdlParseNodeDefault(const ParseModelNode* node) {
     if (node == nullptr || node->values == nullptr) return 0;
     switch ((node->typeWord & ~kTypeFlagMask) & kTypeKindMask) {
     case kTypePickOne: {

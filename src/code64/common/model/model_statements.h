@@ -68,6 +68,9 @@ bool MdlAddChoice(ParseModelNode* node, ParseValueEntry* entry);
 // Current value of the setting's node in a header under construction (addresses in
 // its slots), by the rules of the node queries.
 LONG MdlGetParseNodeValue(WORD itemId, const BYTE* header);
+// The default value of a node being read: the chosen value of a list, a switch's state, a
+// number's or a text's default; 0 without a node or values.
+LONG MdlParseNodeDefault(const ParseModelNode* node);
 
 // ---------------------------------------------------------------------------
 // Handlers: 1 accepted, 0 rejected.

@@ -63,12 +63,19 @@ struct FixedPicture {
 // copy-protection dialog's printed page, the arrow to its copy and the copy, with the previews
 // of the printed sheet and of its copy on which the hidden text shows; the margin
 // dialog's page with its binding margin and the two sides with theirs; the user-quality
-// sheet's colour-adjustment sample, recoloured by the values being set. (The page refresh shows
-// the two-colour picture only with the two-colour print mode.)
+// sheet's colour-adjustment sample, recoloured by the values being set; the rotation dialog's
+// portrait and landscape pages turned by half a turn; the sorting dialog's sets stacked
+// straight, every other one turned and every other one shifted; the bypass-orientation
+// dialog's portrait and landscape pages (the preset page's orientation pictures). (The page
+// refresh shows the two-colour picture only with the two-colour print mode.)
 constexpr FixedPicture kFixedPictures[] = {
     {3430, 6909}, {3432, 6910}, {3449, 6911}, {3462, 6912}, {2928, 6913}, {3906, 6914},
     {3908, 6915}, {3909, 6916}, {3683, 6917}, {3692, 6918}, {2931, 6919}, {2943, 6920},
     {2249, 6925},
+    {Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1, 6930}, {Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2, 6931},
+    {Control::QXD_IDC_SORT_BMP_STANDARD, 6927},         {Control::QXD_IDC_SORT_BMP_ROTATION, 6928},
+    {Control::QXD_IDC_SORT_BMP_SHIFT, 6929},            {Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT, 6002},
+    {Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE, 6003},
 };
 
 LONG Setting(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }

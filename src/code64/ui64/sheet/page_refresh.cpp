@@ -269,6 +269,17 @@ const ShownOnlyWith kShownOnlyWith[] = {
       Control::QXD_IDC_HF_CHOICE_ORIGINALPAGE},
      {},
      0},
+    // The initial settings' sorting button goes with the sort kinds: a printer without them has
+    // nothing for its dialog to choose.
+    {{Control::QXD_IDC_INIT_BUTTON_SORT}, {Item::zdmSortType}, 0},
+    // The paper-position dialog's box is the bypass orientation's switch again, which the
+    // bypass-orientation dialog offers together with the orientation itself, and its
+    // portrait and landscape buttons keep no setting: a person could choose nothing there that
+    // a job carries. Its button stays hidden.
+    {{Control::QXD_IDC_INIT_BUTTON_PAPER_POS}, {}, 0},
+    // The bypass-orientation dialog's first box keeps the paper-error switch, not an
+    // orientation: it shows only on a printer whose model describes that switch.
+    {{Control::QXD_IDC_ORIENTATION_CHOICE_ORIENTATION}, {Item::zdmExtOutput2PaperError}, 0},
 };
 
 const ShownOnlyWith* ShownOnlyWithRow(DWORD controlId) {
