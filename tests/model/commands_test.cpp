@@ -132,6 +132,33 @@ TEST(CommandGroup, SlotsAndOddForms) {
     EXPECT_EQ(Group(s.get(), kImgJobStart), nullptr);
 }
 
+// A Command whose condition names no Judge stated before the list (stated further down, or
+// misspelt) is dropped with a note, its ElseIf and Else with it, instead of being written
+// unconditionally; NULL still stands for no condition, and the entries around it are kept.
+TEST(CommandGroup, ConditionNamedBeforeItsJudgeIsDropped) {
+    struct Row {
+        const char* command;
+        const char* expected;  // the job-start record
+        bool noted;
+    } rows[] = {
+        {"Command : Later { Type : StringType 1 }", "C0[S7 S8|]", true},
+        {"Command : Later { Type : StringType 1 } ElseIf : Earlier { Type : StringType 2 } Else { Type : StringType 3 }",
+         "C0[S7 S8|]", true},
+        {"Command : Erlier { Type : StringType 1 }", "C0[S7 S8|]", true},
+        {"Command : Earlier { Type : StringType 1 }", "C0[S7 C3[S1|] S8|]", false},
+        {"Command : NULL { Type : StringType 1 }", "C0[S7 C0[S1|] S8|]", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        ParseStatePtr s = CompileText(std::string("*Judge 3=Earlier: QXD_RADIOLIST_1 == 1\n"
+                                                  "*CommandGroup: JobStart {\n  Type : StringType 7\n  ") +
+                                      row.command + "\n  Type : StringType 8\n}\n*Judge 4=Later: QXD_RADIOLIST_1 == 2\n");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(RenderGroup(Group(s.get(), kImgJobStart)), row.expected);
+        EXPECT_EQ(!s->diagnostics.empty(), row.noted);
+    }
+}
+
 TEST(CommandGroup, NestingIsBounded) {
     std::string text = "*CommandGroup: JobStart { ";
     for (int i = 0; i < 200; ++i) text += "Command : Judge1 { ";
