@@ -41,6 +41,9 @@ allowed() {
     case $2 in
         *QXD_IDD_DIALOG_STAMP_IMAGE* | *QXD_IDD_DIALOG_OVERLAY* | *QXD_IDD_DIALOG_IMAGEOVERLAY*)
             echo "known: image stamps and overlays are not printed yet"; return ;;
+        # The version dialog shows the versions of the driver's parts in read-only boxes: typing
+        # into them changes nothing.
+        *QXD_IDD_DIALOG_VERSION*) echo "the version dialog's boxes show versions and are read-only"; return ;;
     esac
     case $1 in
         # The preset list and the preset's name: a preset is a bundle of the other settings,
