@@ -157,20 +157,32 @@ TEST_F(SheetButtonsTest, VersionBoxesAreReadOnly) {
     }
 }
 
-// Edit stamp edits the stamp in use: it is greyed while the stamp box is clear (no stamp is
-// loaded then) and opens the chosen built-in stamp's dialog once the box is ticked.
-TEST_F(SheetButtonsTest, EditStampFollowsTheStampBox) {
+// Edit stamp opens the chosen stamp's dialog whether the stamp box is ticked or clear: with the
+// box clear the page has not loaded the stamp of the row it shows first, and the button loads
+// it. Both built-in stamps shown first and one chosen from the list open the text-stamp dialog
+// on that stamp.
+TEST_F(SheetButtonsTest, EditStampOpensTheChosenStampsDialog) {
     const std::string button = std::to_string(Control::QXD_IDC_EDIT_BUTTON_STAMP);
+    struct Row {
+        const char* steps;  // before the click, on the Edit page
+        const char* name;   // the stamp's name in its dialog
+    };
+    const Row rows[] = {
+        {"check QXD_IDC_EDIT_CHOICE_STAMP off\n", "Confidential"},
+        {"check QXD_IDC_EDIT_CHOICE_STAMP on\n", "Confidential"},
+        {"choose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1\n", "Draft"},
+    };
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         SCOPED_TRACE(model);
         InstallModel(model);
-        const std::string clear =
-            RunSteps(model, true, "page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP off\ncontrols\npress Cancel\n");
-        EXPECT_NE(clear.find("control " + button + " Button - visible disabled "), std::string::npos) << clear;
-        const std::string ticked = RunSteps(model, true,
-                                            "page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick " + button +
-                                                "\ncontrols\npress Cancel\npress Cancel\n");
-        EXPECT_NE(ticked.find("page QXD_IDD_DIALOG_STAMP_CHAR in "), std::string::npos) << ticked;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.steps);
+            const std::string shown = RunSteps(model, true,
+                                               std::string("page QXD_IDD_EDIT\n") + row.steps + "click " + button +
+                                                   "\ncontrols\npress Cancel\npress Cancel\n");
+            EXPECT_NE(shown.find("page QXD_IDD_DIALOG_STAMP_CHAR in "), std::string::npos) << shown;
+            EXPECT_NE(shown.find(std::string("\"") + row.name + "\""), std::string::npos) << shown;
+        }
     }
 }
 
