@@ -594,7 +594,8 @@ if [ -s retry-cases.txt ]; then
             echo "$before" >> refs.txt
             case_steps "$before" "" "ref-$(wc -l < refs.txt).spl" >> retry-probes.txt
         }
-        case_steps "$before" "$change" "retry-$n.spl" >> retry-probes.txt
+        # As many pages as the first try printed: a setting that shows only further on needs them.
+        case_steps "$before" "$change" "retry-$n.spl" "$(pages_of "$(sed -n "${c}p" cases.txt | cut -d'|' -f2)")" >> retry-probes.txt
     done < retry-cases.txt
     # The reference jobs come first in the file but are numbered by refs.txt; the retries by n.
     run_probes retry-probes.txt retryrun
