@@ -43,6 +43,9 @@ allowed() {
         # hold. (An image stamp's dialog is swept as any other.)
         *QXD_IDD_DIALOG_OVERLAY* | *QXD_IDD_DIALOG_IMAGEOVERLAY*)
             echo "overlays: no overlay content is defined, so none is printed"; return ;;
+        # The version dialog shows the versions of the driver's parts in read-only boxes: typing
+        # into them changes nothing.
+        *QXD_IDD_DIALOG_VERSION*) echo "the version dialog's boxes show versions and are read-only"; return ;;
     esac
     case $1 in
         # The preset list and the preset's name: a preset is a bundle of the other settings,
@@ -630,7 +633,8 @@ if [ -s retry-cases.txt ]; then
             echo "$before" >> refs.txt
             case_steps "$before" "" "ref-$(wc -l < refs.txt).spl" >> retry-probes.txt
         }
-        case_steps "$before" "$change" "retry-$n.spl" >> retry-probes.txt
+        # As many pages as the first try printed: a setting that shows only further on needs them.
+        case_steps "$before" "$change" "retry-$n.spl" "$(pages_of "$(sed -n "${c}p" cases.txt | cut -d'|' -f2)")" >> retry-probes.txt
     done < retry-cases.txt
     # The reference jobs come first in the file but are numbered by refs.txt; the retries by n.
     run_probes retry-probes.txt retryrun

@@ -361,6 +361,11 @@ row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_AN
 row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
     "stamp=Confidential line:path-lines+mode=0x0A"
 row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
+# Edit stamp opens the chosen stamp's dialog with the stamp box still clear: the stamp changed
+# there is kept in the list, and the job prints it once the box is ticked.
+STAMPOFFEDIT="page QXD_IDD_EDIT; click QXD_IDC_EDIT_BUTTON_STAMP; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"SECRET\"; press OK"
+row stamp_edited_off_C   C "-" "doc; $STAMPOFFEDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; press OK" "stamp=SECRET"
+row stamp_edited_off_M   M "-" "doc; $STAMPOFFEDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; press OK" "stamp=SECRET"
 # A two-sided job carries the stamp on the front sides only, unless "Both sides of the sheet" is
 # ticked in its dialog; "Repeat over the page" repeats even the built-in stamp, as large as half
 # the page, over the whole page.

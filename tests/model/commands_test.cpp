@@ -132,6 +132,33 @@ TEST(CommandGroup, SlotsAndOddForms) {
     EXPECT_EQ(Group(s.get(), kImgJobStart), nullptr);
 }
 
+// A Command whose condition names no Judge stated before the list (stated further down, or
+// misspelt) is dropped with a note, its ElseIf and Else with it, instead of being written
+// unconditionally; NULL still stands for no condition, and the entries around it are kept.
+TEST(CommandGroup, ConditionNamedBeforeItsJudgeIsDropped) {
+    struct Row {
+        const char* command;
+        const char* expected;  // the job-start record
+        bool noted;
+    } rows[] = {
+        {"Command : Later { Type : StringType 1 }", "C0[S7 S8|]", true},
+        {"Command : Later { Type : StringType 1 } ElseIf : Earlier { Type : StringType 2 } Else { Type : StringType 3 }",
+         "C0[S7 S8|]", true},
+        {"Command : Erlier { Type : StringType 1 }", "C0[S7 S8|]", true},
+        {"Command : Earlier { Type : StringType 1 }", "C0[S7 C3[S1|] S8|]", false},
+        {"Command : NULL { Type : StringType 1 }", "C0[S7 C0[S1|] S8|]", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        ParseStatePtr s = CompileText(std::string("*Judge 3=Earlier: QXD_RADIOLIST_1 == 1\n"
+                                                  "*CommandGroup: JobStart {\n  Type : StringType 7\n  ") +
+                                      row.command + "\n  Type : StringType 8\n}\n*Judge 4=Later: QXD_RADIOLIST_1 == 2\n");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(RenderGroup(Group(s.get(), kImgJobStart)), row.expected);
+        EXPECT_EQ(!s->diagnostics.empty(), row.noted);
+    }
+}
+
 TEST(CommandGroup, NestingIsBounded) {
     std::string text = "*CommandGroup: JobStart { ";
     for (int i = 0; i < 200; ++i) text += "Command : Judge1 { ";
@@ -142,31 +169,6 @@ TEST(CommandGroup, NestingIsBounded) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Version(s.get()), u"after");
     EXPECT_FALSE(s->diagnostics.empty());
-}
-
-// A Command entry's Judge is found by name only once that Judge is read. One written further
-// down, or nowhere, leaves the entry without a condition (its lines go into every job): the
-// model check reports the name, so that the writer moves the Judge up. Judges read before,
-// numbered references and NULL are taken without a word.
-TEST(CommandGroup, AJudgeNamedBeforeItIsReadIsReported) {
-    ParseStatePtr s = CompileText(
-        "*Judge 3=Early: QXD_RADIOLIST_1 == 1\n"
-        "*CommandGroup: JobStart {\n"
-        "  Command : Early { Type : StringType 1 }\n"
-        "  Command : Judge4 { Type : StringType 2 }\n"
-        "  Command : NULL { Type : StringType 3 }\n"
-        "  Command : Late { Type : StringType 4 }\n"
-        "  Command : Nowhere { Type : StringType 5 }\n"
-        "}\n"
-        "*Judge 6=Late: QXD_RADIOLIST_1 == 2\n");
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(RenderGroup(Group(s.get(), kImgJobStart)), "C0[C3[S1|] C4[S2|] C0[S3|] C0[S4|] C0[S5|]|]");
-    std::vector<std::string> named;
-    for (const ParseDiagnostic& d : s->diagnostics)
-        if (d.reason.find("names no Judge") != std::string::npos) named.push_back(d.reason);
-    ASSERT_EQ(named.size(), 2u) << ::testing::PrintToString(named);
-    EXPECT_NE(named[0].find("\"Late\""), std::string::npos) << named[0];
-    EXPECT_NE(named[1].find("\"Nowhere\""), std::string::npos) << named[1];
 }
 
 TEST(FontLists, IdsNamesAndEnds) {

@@ -74,13 +74,10 @@ TEST_F(ActionPathsTest, InitialSettingsVersionButtonReadsTheUserCodeFromJobContr
     EXPECT_EQ(Setting(Item::zdmUserCode), u"U77");
 }
 
-// The version buttons of the preset and basic pages carry code 250 as their action: with a
-// model node of their own (the reference models give them none) a click runs it.
+// The version buttons of the preset and basic pages carry code 250 as their action: with the
+// model node the reference models give them, a click runs it.
 TEST_F(ActionPathsTest, VersionButtonsWithANodeRunCode250) {
-    std::string text = ReferenceModelText("QSVLC4525.PPD");
-    AddButtonNode(text, "QXD_IDC_PRESET_BUTTON_VERSION");
-    AddButtonNode(text, "QXD_IDC_BASIC_BUTTON_VERSION");
-    UseModel(text);
+    UseModel(ReferenceModelText("QSVLC4525.PPD"));
     if (HasFatalFailure()) return;
     InstallJobControl();
     const struct {

@@ -7,6 +7,7 @@
 
 #include <platform/user_control.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,7 +30,17 @@ const ButtonRow kButtonRows[] = {
     {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_INIT, "QXD_IDD_DIALOG_INIT"},
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_PRINT_TYPE, "QXD_IDD_DIALOG_PRINTTYPE"},
     {true, "QXD_IDD_PRINTQUALITY", 0, Control::QXD_IDC_PRINTQUALITY_BUTTON_STATUS, "QXD_IDD_DIALOG_STATUS"},
+    // Every version button opens the version dialog.
+    {true, "QXD_IDD_PRESET", 0, Control::QXD_IDC_PRESET_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+    {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_OTHERS_BUTTON_VERSION,
+     "QXD_IDD_DIALOG_VERSION"},
     {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
+    // Every options or printer-view button shows the printer with its options.
+    {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_EXTENSIONS,
+     "QXD_IDD_DIALOG_EXTENSIONS"},
+    {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_ROTATION,
      "QXD_IDD_DIALOG_ROTATION"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION,
@@ -213,6 +224,80 @@ TEST_F(SheetButtonsTest, SortingDefaultsChooseTheStandardSort) {
     const size_t first = shown.find(standard);
     ASSERT_NE(first, std::string::npos) << shown;
     EXPECT_NE(shown.find(standard, first + 1), std::string::npos) << shown;
+}
+
+// The version dialog shows versions a person reads and cannot change: text typed into its four
+// boxes leaves each as it was, whichever button opened it.
+TEST_F(SheetButtonsTest, VersionBoxesAreReadOnly) {
+    const WORD boxes[] = {Control::QXD_IDC_VERSION_EDIT_DRIVER_VERSION, Control::QXD_IDC_VERSION_EDIT_USERCODE,
+                          Control::QXD_IDC_VERSION_EDIT_SYSTEM, Control::QXD_IDC_VERSION_EDIT_QSVL};
+    InstallModel("QSVLC4525.PPD");
+    for (const ButtonRow& row : kButtonRows) {
+        if (std::string(row.shows) != "QXD_IDD_DIALOG_VERSION") continue;
+        SCOPED_TRACE(std::string(row.page) + " > " + std::to_string(row.button));
+        std::string script = "page " + std::string(row.page) + "\n";
+        if (row.opener != 0) script += "click " + std::to_string(row.opener) + "\n";
+        script += "click " + std::to_string(row.button) + "\ncontrols\n";
+        for (WORD box : boxes) script += "type " + std::to_string(box) + " \"9.99 typed\"\n";
+        script += "controls\npress Cancel\n";
+        if (row.opener != 0) script += "press Cancel\n";
+        script += "press Cancel\n";
+        const std::string shown = RunSteps("QSVLC4525.PPD", row.document, script);
+        const size_t after = shown.rfind("page QXD_IDD_DIALOG_VERSION in ");
+        ASSERT_NE(after, std::string::npos) << shown;
+        const std::string before = shown.substr(0, after);
+        for (WORD box : boxes) {
+            const std::regex line("control " + std::to_string(box) + " Edit [^\n]*");
+            std::smatch first, last;
+            const std::string tail = shown.substr(after);
+            ASSERT_TRUE(std::regex_search(before, first, line)) << before;
+            ASSERT_TRUE(std::regex_search(tail, last, line)) << tail;
+            EXPECT_EQ(first.str(), last.str());
+            EXPECT_EQ(last.str().find("typed"), std::string::npos) << last.str();
+        }
+    }
+}
+
+// Edit stamp opens the chosen stamp's dialog whether the stamp box is ticked or clear: with the
+// box clear the page has not loaded the stamp of the row it shows first, and the button loads
+// it. Both built-in stamps shown first and one chosen from the list open the text-stamp dialog
+// on that stamp.
+TEST_F(SheetButtonsTest, EditStampOpensTheChosenStampsDialog) {
+    const std::string button = std::to_string(Control::QXD_IDC_EDIT_BUTTON_STAMP);
+    struct Row {
+        const char* steps;  // before the click, on the Edit page
+        const char* name;   // the stamp's name in its dialog
+    };
+    const Row rows[] = {
+        {"check QXD_IDC_EDIT_CHOICE_STAMP off\n", "Confidential"},
+        {"check QXD_IDC_EDIT_CHOICE_STAMP on\n", "Confidential"},
+        {"choose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1\n", "Draft"},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.steps);
+            const std::string shown = RunSteps(model, true,
+                                               std::string("page QXD_IDD_EDIT\n") + row.steps + "click " + button +
+                                                   "\ncontrols\npress Cancel\npress Cancel\n");
+            EXPECT_NE(shown.find("page QXD_IDD_DIALOG_STAMP_CHAR in "), std::string::npos) << shown;
+            EXPECT_NE(shown.find(std::string("\"") + row.name + "\""), std::string::npos) << shown;
+        }
+    }
+}
+
+// The preset page shows no Utility button: nothing its dialog offers could take effect (the
+// models say why). Version takes the place it leaves, under Initial settings.
+TEST_F(SheetButtonsTest, PresetPageShowsNoUtilityButton) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        const std::string shown = RunSteps(model, true, "page QXD_IDD_PRESET\ncontrols\npress Cancel\n");
+        EXPECT_NE(shown.find("control " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_UTILITY) + " Button - hidden "),
+                  std::string::npos)
+            << shown;
+    }
 }
 
 }  // namespace

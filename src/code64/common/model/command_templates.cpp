@@ -116,6 +116,10 @@ int MdlParseCommandString(ModelParseState* state, StatementTokens* tokens) {
 
 namespace {
 
+// Stands for the condition of a Command entry whose Judge is unknown while its record is read
+// (so that its ElseIf and Else are read with it); the entry is dropped afterwards.
+constexpr LONG kUnknownJudge = 1;
+
 class CommandGroupReader {
 public:
     CommandGroupReader(ModelParseState* state, std::string_view text) : state_(state), cur_(text) {}
@@ -180,11 +184,12 @@ private:
         char ended = 0;
         MdlNextWord(&cur_, &word, &ended);
         LONG judge = word.empty() ? 0 : MdlResolveReference(word, kMdlKindJudge);
-        // A name is known only once its Judge is read: one defined further down, or none at
-        // all, leaves the entry without a condition, and its lines go into every job.
-        if (judge == 0 && !word.empty() && word != "NULL" && word != "0")
-            MdlNote(state_, "command list: \"" + word +
-                                "\" names no Judge read before it; the entry's lines are written in every job");
+        // A condition named by a word that is no Judge stated before the list (a misspelt name,
+        // or one stated further down) would make the entry unconditional: the entry is read
+        // to its end, as a conditional one, and dropped.
+        const bool unknown = judge == 0 && !word.empty() && word != "NULL";
+        if (unknown)
+            MdlNote(state_, "command list: \"" + word + "\" is no Judge stated before the list; its Command entry is dropped");
         if (ended != '{' && !MdlSkipPast(&cur_, '{')) {
             MdlNote(state_, "command list: a Command entry without '{' is dropped");
             return nullptr;
@@ -194,8 +199,8 @@ private:
             cur_.pos = cur_.text.size();
             return nullptr;
         }
-        ParseCommandGroup* nested = Record(judge, depth + 1);
-        if (nested == nullptr) return nullptr;
+        ParseCommandGroup* nested = Record(unknown ? kUnknownJudge : judge, depth + 1);
+        if (nested == nullptr || unknown) return nullptr;
         auto* entry = state_->arena.New<ParseConditionEntry>();
         if (entry == nullptr) return nullptr;
         entry->head.kind = kCommandKindCondition;

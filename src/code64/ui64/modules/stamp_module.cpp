@@ -338,6 +338,13 @@ int StampEdited(SettingsContext* ctx, PageEntry* page, WORD button) {
         row = Selection(combo);
         if (Rows(combo) > 0 && row >= 0) {
             if (locks) CfgSetItemValue(ctx, Item::wdmWorkFuncValidDefaultStamp, 1);
+            // While the stamp box is clear the page shows the chosen row without loading its
+            // stamp (its kind stays none until a row is chosen): the row's stamp is loaded
+            // here, so that its own dialog opens on it instead of nothing.
+            if (DialogOfKind(CurrentKind(ctx)) == nullptr) {
+                StoLoadStamp(ctx, static_cast<LONG>(row));
+                UiSetControlValue(ctx, list, static_cast<LONG>(row));
+            }
             if (const StampDialog* d = DialogOfKind(CurrentKind(ctx))) {
                 RaiseWithId(ctx, kUiChangeDialogTitle, d->modifyTitle);
                 UiShowDialog(ctx, kDialogMode, d->dialog, page->window);
