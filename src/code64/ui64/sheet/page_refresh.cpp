@@ -269,6 +269,11 @@ const ShownOnlyWith kShownOnlyWith[] = {
       Control::QXD_IDC_HF_CHOICE_ORIGINALPAGE},
      {},
      0},
+    // The initial settings' "Printer commands..." and "Intermediate files..." buttons: the
+    // choices of their dialogs (where the commands of 32-bit and 16-bit programs come from, the
+    // folder of the intermediate files and whether it serves every printer) are bound to no
+    // setting, so no device mode, printer data or job could keep what a person chose there.
+    {{Control::QXD_IDC_INIT_BUTTON_COMMAND, Control::QXD_IDC_INIT_BUTTON_MIDFILES}, {}, 0},
 };
 
 const ShownOnlyWith* ShownOnlyWithRow(DWORD controlId) {
