@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <platform/prsht.h>
@@ -496,6 +498,16 @@ int AdvancedPage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UIN
     return 0;
 }
 
+// The contexts whose sheet handed a sign-in to the job-control component from its
+// authentication dialog and is still open.
+std::mutex g_signInLock;
+std::set<const SettingsContext*> g_signInHandedOver;
+
+void NoteSignInHandedOver(const SettingsContext* ctx) {
+    std::lock_guard<std::mutex> hold(g_signInLock);
+    g_signInHandedOver.insert(ctx);
+}
+
 int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
     HWND dialog = page->window;
     ControlEntry* ok = CfgFindControlByCtrlId(ctx, page, IDOK);
@@ -527,6 +539,7 @@ int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
         UiJcPushItems(ctx, kJcItemPassword);
     }
     UiJcClose(ctx);
+    NoteSignInHandedOver(ctx);
     return 0;
 }
 
@@ -966,4 +979,18 @@ LONG UiAdvancedEventHook(SettingsContext* ctx, LONG event, void* param, void* da
     // The device query, the answer words, the colour-matching restore and the control flags
     // are the settings library's.
     return CfgGetLibraryFeatureModuleTable()[kRow].eventHook(ctx, event, param, data);
+}
+
+void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted) {
+    {
+        std::lock_guard<std::mutex> hold(g_signInLock);
+        if (g_signInHandedOver.erase(ctx) == 0) return;
+    }
+    if (accepted || ctx == nullptr) return;
+    UiJcOpen(ctx);
+    UiJcNotify(ctx, kUserCodeNotifyEmptyUser);
+    ClearSetting(ctx, Item::wdmAuthenticationUserName);
+    ClearSetting(ctx, Item::wdmAuthenticationPassword);
+    UiJcPushItems(ctx, kJcItemPassword);
+    UiJcClose(ctx);
 }

@@ -62,5 +62,12 @@ BOOL UiPasteHasNoQuote(const char* text, SIZE_T bytes, DWORD limit);
 BOOL UiPasteIsAlphanumeric(const char* text, SIZE_T bytes, DWORD limit);
 BOOL UiPasteIsNameText(const char* text, SIZE_T bytes, DWORD limit);
 
+// The sign-in a sheet's authentication dialog handed the job-control component on its OK lasts
+// only as long as the sheet: when the sheet is cancelled, the component is told the user name
+// and the password are empty again (an accepted sheet hands over its own). Nothing when no
+// authentication dialog of the context's sheet was accepted. Every end of a sheet calls it,
+// with accepted 1 or 0.
+void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted);
+
 // The password box (control id) of a job type: 2245 for 1, 2533 for 3, 3060 for 9, 3108 otherwise.
 WORD UiJobPasswordControl(LONG jobType);
