@@ -400,6 +400,17 @@ row auth_user_M          M "-" "doc; $AUTH; press OK; press OK" \
     "AUTHUSER=\"anna\" AUTHPASSWORD!=\"Zq7Vault\" stored"
 row auth_cancelled_C     C "-" "doc; $AUTH; press Cancel; press OK" "no:AUTHUSER no:AUTHPASSWORD same-job stored"
 row auth_sheet_cancelled_M M "-" "doc; $AUTH; press OK; press Cancel" "no:AUTHUSER no:AUTHPASSWORD same-job stored"
+# The job-control component keeps the sign-in for later sheets: one opened for another change
+# shows it again and keeps it; clearing the box there drops it.
+row auth_kept_C          C "-" "doc; $AUTH; press OK; press OK; doc; $COPIES \"2\"; press OK" \
+    "AUTHUSER=\"anna\" AUTHPASSWORD!=\"Zq7Vault\" COPIES=2"
+row auth_dropped_M       M "-" "doc; $AUTH; press OK; press OK; doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION off; press OK; press OK; press OK" \
+    "no:AUTHUSER no:AUTHPASSWORD"
+# A later sheet whose authentication dialog signs in someone else and is then cancelled gives
+# the component back the sign-in it opened with (the job's password is Zq7Vault as the
+# component's stand-in makes it unreadable).
+row auth_restored_C      C "-" "doc; $AUTH; press OK; press OK; doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; type QXD_IDC_AUTHENTICATION_EDIT_USER \"bert\"; type QXD_IDC_AUTHENTICATION_EDIT_PASSWORD \"Xy9Other\"; press OK; type QXD_IDC_ATPASSWORD_INPUT_EDIT_PASSWORD \"Xy9Other\"; press OK; press OK; press Cancel" \
+    "AUTHUSER=\"anna\" AUTHPASSWORD=\"47C65716657317A5\""
 row auth_off_M           M "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on; type QXD_IDC_AUTHENTICATION_EDIT_USER \"anna\"; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION off; press OK; press OK; press OK" \
     "no:AUTHUSER no:AUTHPASSWORD same-job stored"
 # A mailbox bin named in the Initial settings' tray names is kept for the printer and offered

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include <platform/prsht.h>
@@ -498,14 +498,47 @@ int AdvancedPage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UIN
     return 0;
 }
 
-// The contexts whose sheet handed a sign-in to the job-control component from its
-// authentication dialog and is still open.
+// The sign-in of each open document sheet: the one it opened with, and whether its
+// authentication dialog handed another to the job-control component. Secrets are wiped
+// before they are let go.
+struct SheetSignIn {
+    std::u16string user;
+    std::u16string password;
+    bool handedOver = false;
+};
 std::mutex g_signInLock;
-std::set<const SettingsContext*> g_signInHandedOver;
+std::map<const SettingsContext*, SheetSignIn> g_sheetSignIns;
+
+void Wipe(std::u16string& text) {
+    std::fill(text.begin(), text.end(), u'\0');
+    text.clear();
+}
 
 void NoteSignInHandedOver(const SettingsContext* ctx) {
     std::lock_guard<std::mutex> hold(g_signInLock);
-    g_signInHandedOver.insert(ctx);
+    g_sheetSignIns[ctx].handedOver = true;
+}
+
+// The sign-in of the settings to the component: a filled user name is pushed (its character
+// set following the code page), an empty one announced and cleared; the password is pushed
+// filled (its character set following too) or emptied.
+void HandOverSignIn(SettingsContext* ctx) {
+    UiJcOpen(ctx);
+    if (!SettingText(ctx, Item::wdmAuthenticationUserName).empty()) {
+        UiJcPushItems(ctx, kJcItemUserName);
+        CfgSetAuthCharsets(ctx, kAuthCharsetUser);
+    } else {
+        UiJcNotify(ctx, kUserCodeNotifyEmptyUser);
+        ClearSetting(ctx, Item::wdmAuthenticationUserName);
+    }
+    if (!SettingText(ctx, Item::wdmAuthenticationPassword).empty()) {
+        UiJcPushItems(ctx, kJcItemPassword);
+        CfgSetAuthCharsets(ctx, kAuthCharsetPassword);
+    } else {
+        ClearSetting(ctx, Item::wdmAuthenticationPassword);
+        UiJcPushItems(ctx, kJcItemPassword);
+    }
+    UiJcClose(ctx);
 }
 
 int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
@@ -523,22 +556,7 @@ int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
             return 1;
         }
     }
-    UiJcOpen(ctx);
-    if (!SettingText(ctx, Item::wdmAuthenticationUserName).empty()) {
-        UiJcPushItems(ctx, kJcItemUserName);
-        CfgSetAuthCharsets(ctx, kAuthCharsetUser);
-    } else {
-        UiJcNotify(ctx, kUserCodeNotifyEmptyUser);
-        ClearSetting(ctx, Item::wdmAuthenticationUserName);
-    }
-    if (!SettingText(ctx, Item::wdmAuthenticationPassword).empty()) {
-        UiJcPushItems(ctx, kJcItemPassword);
-        CfgSetAuthCharsets(ctx, kAuthCharsetPassword);
-    } else {
-        ClearSetting(ctx, Item::wdmAuthenticationPassword);
-        UiJcPushItems(ctx, kJcItemPassword);
-    }
-    UiJcClose(ctx);
+    HandOverSignIn(ctx);
     NoteSignInHandedOver(ctx);
     return 0;
 }
@@ -981,16 +999,38 @@ LONG UiAdvancedEventHook(SettingsContext* ctx, LONG event, void* param, void* da
     return CfgGetLibraryFeatureModuleTable()[kRow].eventHook(ctx, event, param, data);
 }
 
+void UiResumeSheetSignIn(SettingsContext* ctx) {
+    if (ctx == nullptr) return;
+    StoReadJobControlItems(ctx, kJcItemUserName | kJcItemPassword);
+    SheetSignIn opened;
+    opened.user = SettingText(ctx, Item::wdmAuthenticationUserName);
+    if (opened.user.empty()) return;
+    opened.password = SettingText(ctx, Item::wdmAuthenticationPassword);
+    CfgSetItemValue(ctx, Item::zdmPrnFuncAuthenticationMode, 1);
+    std::lock_guard<std::mutex> hold(g_signInLock);
+    SheetSignIn& kept = g_sheetSignIns[ctx];
+    Wipe(kept.user);
+    Wipe(kept.password);
+    kept = std::move(opened);
+}
+
 void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted) {
+    SheetSignIn sheet;
     {
         std::lock_guard<std::mutex> hold(g_signInLock);
-        if (g_signInHandedOver.erase(ctx) == 0) return;
+        auto it = g_sheetSignIns.find(ctx);
+        if (it == g_sheetSignIns.end()) return;
+        sheet = std::move(it->second);
+        Wipe(it->second.user);
+        Wipe(it->second.password);
+        g_sheetSignIns.erase(it);
     }
-    if (accepted || ctx == nullptr) return;
-    UiJcOpen(ctx);
-    UiJcNotify(ctx, kUserCodeNotifyEmptyUser);
-    ClearSetting(ctx, Item::wdmAuthenticationUserName);
-    ClearSetting(ctx, Item::wdmAuthenticationPassword);
-    UiJcPushItems(ctx, kJcItemPassword);
-    UiJcClose(ctx);
+    if (!accepted && sheet.handedOver && ctx != nullptr) {
+        if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmAuthenticationUserName)) CfgSetItemString(ctx, d, sheet.user.c_str());
+        if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmAuthenticationPassword))
+            CfgSetItemString(ctx, d, sheet.password.c_str());
+        HandOverSignIn(ctx);
+    }
+    Wipe(sheet.user);
+    Wipe(sheet.password);
 }

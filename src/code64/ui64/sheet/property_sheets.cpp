@@ -262,6 +262,7 @@ SettingsContext* OpenDocumentSheet(const DOCUMENTPROPERTYHEADER* header) {
         return nullptr;
     }
     RestoreEnvironment(ctx, environment);
+    if (CfgIsFeatureEnabled(ctx, kFeatureJobControl)) UiResumeSheetSignIn(ctx);
     // A sheet shown to a person on a printer that authenticates its users: whether the card
     // authentication is on is the job-control component's word, not the incoming device mode's.
     if ((mode & kUiDmPrompt) != 0 && CfgGetItemDecoded(ctx, Item::zdmPrnFuncAuthenticationMode) != 0)
