@@ -99,6 +99,13 @@ grep -q "$secret" shown.txt && { cat shown.txt; fail "qsvl settings showed the p
 grep -q '@PJL SET AUTHUSER="anna"' auth-dump.txt || { cat auth-dump.txt; fail "the job does not name the user"; }
 grep -q '@PJL SET AUTHPASSWORD="[0-9A-F]\{1,\}"' auth-dump.txt ||
     { cat auth-dump.txt; fail "the job does not carry the protected password"; }
+# A later sheet shows the sign-in again from the component and keeps it with its OK, still
+# without writing the password anywhere.
+printf 'open document\npage QXD_IDD_PRESET\nsettings\npress OK\nprint auth2.spl\n' > auth2.txt
+run 0 "" "$QSVL" ui P --script auth2.txt --devmode-out "$WORK/auth2-dm.bin"
+grep -q "$secret" out.txt && { cat out.txt; fail "the later sheet's output shows the password"; }
+"$QSVL" dump auth2.spl > auth2-dump.txt 2>&1 || { cat auth2-dump.txt; fail "the later job cannot be decoded"; }
+grep -q '@PJL SET AUTHUSER="anna"' auth2-dump.txt || { cat auth2-dump.txt; fail "the later job does not name the user"; }
 found=$(SECRET=$secret perl -e '
     my $s = $ENV{SECRET};
     my @forms = ($s, join("", map { "$_\0" } split //, $s), unpack("H*", $s), uc unpack("H*", $s));
@@ -108,6 +115,6 @@ found=$(SECRET=$secret perl -e '
         open(my $h, "<:raw", $f) or next; local $/; my $bytes = <$h>;
         for my $form (@forms) { if (index($bytes, $form) >= 0) { push @hits, $f; last; } }
     }
-    print join(" ", @hits);' root auth.spl "$WORK/auth-dm.bin")
+    print join(" ", @hits);' root auth.spl auth2.spl "$WORK/auth-dm.bin" "$WORK/auth2-dm.bin")
 [ -z "$found" ] || fail "the password is in $found"
 echo "ok: secrets"
