@@ -197,4 +197,47 @@ TEST_F(SheetButtonsTest, JobActionsDecideThePrintTypesOffered) {
     }
 }
 
+// Each dialog of the initial settings' buttons has a Defaults button that puts the boxes a
+// person changed back: every job type offered again, authentication off with no user name,
+// the mailbox bin without a name.
+TEST_F(SheetButtonsTest, InitialSettingsDialogDefaultsPutTheBoxesBack) {
+    struct Row {
+        const char* model;
+        WORD button;
+        const char* change;
+        WORD defaults;
+        const char* changed;   // a control line after the change
+        const char* restored;  // the same control after Defaults
+    };
+    const Row rows[] = {
+        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_PRINTPOST, "type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\"\n",
+         Control::QXD_IDC_PRINTPOST_BUTTON_DEFAULT, "control 2193 Edit wdmPrintPostTray1Name visible enabled \"Sales\"",
+         "control 2193 Edit wdmPrintPostTray1Name visible enabled \"\""},
+        {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
+         "check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on\ntype QXD_IDC_AUTHENTICATION_EDIT_USER \"anna\"\n",
+         Control::QXD_IDC_AUTHENTICATION_BUTTON_DEFAULT,
+         "control 3003 Edit wdmAuthenticationUserName visible enabled \"anna\"",
+         "control 3003 Edit wdmAuthenticationUserName visible disabled \"\""},
+        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_ACTION, "check QXD_IDC_ACTION_CHOICE_MERGE off\n",
+         Control::QXD_IDC_ACTION_BUTTON_DEFAULT, "control 3523 Button/check zdmActionMarge visible enabled off",
+         "control 3523 Button/check zdmActionMarge visible enabled on"},
+    };
+    std::map<std::string, bool> installed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.model) + ", button " + std::to_string(row.button));
+        if (!installed[row.model]) InstallModel(row.model);
+        installed[row.model] = true;
+        SetPrinterDword(NameOf(row.model), u"MailBox2", 1);
+        const std::string shown =
+            RunSteps(row.model, true,
+                     "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nclick " +
+                         std::to_string(row.button) + "\n" + row.change + "controls\nclick " +
+                         std::to_string(row.defaults) + "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+        const size_t second = shown.rfind("\npage ");
+        ASSERT_NE(second, std::string::npos) << shown;
+        EXPECT_NE(shown.substr(0, second).find(row.changed), std::string::npos) << shown;
+        EXPECT_NE(shown.find(row.restored, second), std::string::npos) << shown.substr(second);
+    }
+}
+
 }  // namespace
