@@ -64,4 +64,57 @@ done
 
 run 0 "" "$QSVL" settings P dmCopies=2
 for s in $secrets; do holds "$s" && fail "the next store kept '$s'"; done
+
+# The authentication password a person types in the initial settings' authentication dialog
+# (and again to confirm it) goes to the job-control component only: no file of the machine
+# root holds it, as 8-bit or UTF-16 text or as hexadecimal; the script's own output (the
+# dialog's controls and the committed settings), `qsvl settings` and the job show it nowhere.
+# The job names the user and carries the password only as the component made it unreadable.
+secret=Zq7Vault
+cat > auth.txt <<EOF
+open document
+page QXD_IDD_PRESET
+click QXD_IDC_PRESET_BUTTON_INIT
+click QXD_IDC_INIT_BUTTON_AUTHENTICATION
+check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on
+type QXD_IDC_AUTHENTICATION_EDIT_USER "anna"
+type QXD_IDC_AUTHENTICATION_EDIT_PASSWORD "$secret"
+controls
+paint auth.png
+press OK
+type QXD_IDC_ATPASSWORD_INPUT_EDIT_PASSWORD "$secret"
+press OK
+press OK
+settings
+press OK
+print auth.spl
+EOF
+run 0 "" "$QSVL" ui P --script auth.txt --devmode-out "$WORK/auth-dm.bin"
+grep -q "^control 3006 Edit wdmAuthenticationPassword visible enabled \"\*\{${#secret}\}\"" out.txt ||
+    { cat out.txt; fail "the password box does not hide the password"; }
+grep -q "$secret" out.txt && { cat out.txt; fail "the script's output shows the password"; }
+"$QSVL" settings P > shown.txt 2>&1 || { cat shown.txt; fail "qsvl settings failed"; }
+grep -q "$secret" shown.txt && { cat shown.txt; fail "qsvl settings showed the password"; }
+"$QSVL" dump auth.spl > auth-dump.txt 2>&1 || { cat auth-dump.txt; fail "the job cannot be decoded"; }
+grep -q '@PJL SET AUTHUSER="anna"' auth-dump.txt || { cat auth-dump.txt; fail "the job does not name the user"; }
+grep -q '@PJL SET AUTHPASSWORD="[0-9A-F]\{1,\}"' auth-dump.txt ||
+    { cat auth-dump.txt; fail "the job does not carry the protected password"; }
+# A later sheet shows the sign-in again from the component and keeps it with its OK, still
+# without writing the password anywhere.
+printf 'open document\npage QXD_IDD_PRESET\nsettings\npress OK\nprint auth2.spl\n' > auth2.txt
+run 0 "" "$QSVL" ui P --script auth2.txt --devmode-out "$WORK/auth2-dm.bin"
+grep -q "$secret" out.txt && { cat out.txt; fail "the later sheet's output shows the password"; }
+"$QSVL" dump auth2.spl > auth2-dump.txt 2>&1 || { cat auth2-dump.txt; fail "the later job cannot be decoded"; }
+grep -q '@PJL SET AUTHUSER="anna"' auth2-dump.txt || { cat auth2-dump.txt; fail "the later job does not name the user"; }
+found=$(SECRET=$secret perl -e '
+    my $s = $ENV{SECRET};
+    my @forms = ($s, join("", map { "$_\0" } split //, $s), unpack("H*", $s), uc unpack("H*", $s));
+    my @files = @ARGV; my @hits;
+    while (my $f = shift @files) {
+        if (-d $f) { opendir(my $d, $f) or next; push @files, map { "$f/$_" } grep { !/^\.\.?$/ } readdir $d; next; }
+        open(my $h, "<:raw", $f) or next; local $/; my $bytes = <$h>;
+        for my $form (@forms) { if (index($bytes, $form) >= 0) { push @hits, $f; last; } }
+    }
+    print join(" ", @hits);' root auth.spl auth2.spl "$WORK/auth-dm.bin" "$WORK/auth2-dm.bin")
+[ -z "$found" ] || fail "the password is in $found"
 echo "ok: secrets"

@@ -87,6 +87,17 @@ allowed() {
         # no word of it. What they are matched for (the mode and the rendering intent) reaches the
         # job.
         zdmColorMatching | zdmICMType) echo "who matches the colours is settled before the job is made" ;;
+        # The initial settings' job actions decide which print types the print type lists
+        # offer; the types themselves are swept on those lists, and the sheet job rows show a
+        # type withdrawn while chosen giving way to normal print.
+        zdmActionSecurity | zdmActionProof | zdmActionStored | zdmActionMarge)
+            echo "which print types the print type lists offer" ;;
+        # A mailbox bin's name is shown in the output lists after the bin's own name; the bin
+        # chosen is what reaches the job.
+        wdmPrintPostTray*Name) echo "a mailbox bin's name, shown in the output lists" ;;
+        # The authentication switch enables the user name and password, which reach the job
+        # through the job-control component (the sheet job rows); alone it carries nothing.
+        zdmPrnFuncAuthenticationMode) echo "enables the authentication user name and password" ;;
         *) ;;
     esac
 }
@@ -148,6 +159,9 @@ stores_on_ok() {
         # The user-quality sheet's OK saves its settings into the quality set chosen in the
         # list, which the next sheet (and a job with "User settings" on) loads.
         2136) echo "the quality set chosen in the list" ;;
+        # The tray names of the initial settings: an accepted sheet keeps the bin names for
+        # the printer.
+        3459) echo "the names of the mailbox bins" ;;
         *) ;;
     esac
 }

@@ -403,6 +403,45 @@ row init_bypass_portrait_C C "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_MULTITRA
     "BYPASSORIENTATION=PORTRAIT"
 row init_bypass_switched_off_C C "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION; check QXD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI on; click 66; check QXD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI off; press OK; press OK; press OK" \
     "no:BYPASSORIENTATION same-job"
+# The buttons of the Initial settings. The job actions decide the print types the lists offer: a
+# type whose box is cleared while it is chosen gives way to normal print; Cancel keeps the box.
+INIT="page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_INIT"
+ACTIONS="$INIT; click QXD_IDC_INIT_BUTTON_ACTION; check QXD_IDC_ACTION_CHOICE_MERGE off"
+MERGETYPE='page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Merge print"'
+row merge_withdrawn_C    C "-" "doc; $MERGETYPE; $ACTIONS; press OK; press OK; press OK" \
+    "JOBTYPE=NORMAL setting:zdmActionMarge=0 setting:zdmPrnMethod=0 stored"
+row merge_kept_M         M "-" "doc; $MERGETYPE; $ACTIONS; press Cancel; press OK; press OK" \
+    "JOBTYPE=MERGE setting:zdmActionMarge=1 stored"
+# Authentication: with its box ticked the user name reaches the job, and the password (typed
+# twice) only as the job-control component made it unreadable; with the box clear, or the
+# Initial settings or the sheet cancelled, neither does.
+AUTH="$INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on; type QXD_IDC_AUTHENTICATION_EDIT_USER \"anna\"; type QXD_IDC_AUTHENTICATION_EDIT_PASSWORD \"Zq7Vault\"; press OK; type QXD_IDC_ATPASSWORD_INPUT_EDIT_PASSWORD \"Zq7Vault\"; press OK"
+row auth_user_C          C "-" "doc; $AUTH; press OK; press OK" \
+    "AUTHUSER=\"anna\" AUTHPASSWORD!=\"Zq7Vault\" stored"
+row auth_user_M          M "-" "doc; $AUTH; press OK; press OK" \
+    "AUTHUSER=\"anna\" AUTHPASSWORD!=\"Zq7Vault\" stored"
+row auth_cancelled_C     C "-" "doc; $AUTH; press Cancel; press OK" "no:AUTHUSER no:AUTHPASSWORD same-job stored"
+row auth_sheet_cancelled_M M "-" "doc; $AUTH; press OK; press Cancel" "no:AUTHUSER no:AUTHPASSWORD same-job stored"
+# The job-control component keeps the sign-in for later sheets: one opened for another change
+# shows it again and keeps it; clearing the box there drops it.
+row auth_kept_C          C "-" "doc; $AUTH; press OK; press OK; doc; $COPIES \"2\"; press OK" \
+    "AUTHUSER=\"anna\" AUTHPASSWORD!=\"Zq7Vault\" COPIES=2"
+row auth_dropped_M       M "-" "doc; $AUTH; press OK; press OK; doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION off; press OK; press OK; press OK" \
+    "no:AUTHUSER no:AUTHPASSWORD"
+# A later sheet whose authentication dialog signs in someone else and is then cancelled gives
+# the component back the sign-in it opened with (the job's password is Zq7Vault as the
+# component's stand-in makes it unreadable).
+row auth_restored_C      C "-" "doc; $AUTH; press OK; press OK; doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; type QXD_IDC_AUTHENTICATION_EDIT_USER \"bert\"; type QXD_IDC_AUTHENTICATION_EDIT_PASSWORD \"Xy9Other\"; press OK; type QXD_IDC_ATPASSWORD_INPUT_EDIT_PASSWORD \"Xy9Other\"; press OK; press OK; press Cancel" \
+    "AUTHUSER=\"anna\" AUTHPASSWORD=\"47C65716657317A5\""
+row auth_off_M           M "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on; type QXD_IDC_AUTHENTICATION_EDIT_USER \"anna\"; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION off; press OK; press OK; press OK" \
+    "no:AUTHUSER no:AUTHPASSWORD same-job stored"
+# A mailbox bin named in the Initial settings' tray names is kept for the printer and offered
+# under its name; Cancel keeps the name it had.
+BINS="$INIT; click QXD_IDC_INIT_BUTTON_PRINTPOST; type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\""
+row bin_named_C          C "-" "$MAILBOX; doc; $BINS; press OK; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1:Sales\"; press OK" \
+    "OUTBIN=MAILBOX1 data:Tray1=hex(3):53616c6573000000000000000000000000"
+row bin_name_cancelled_C C "-" "$MAILBOX; doc; $BINS; press Cancel; press OK; press OK" \
+    "same-job data:Tray1=hex(3):0000000000000000000000000000000000"
 # The print-quality page's rendering, and the user-quality sheet's choices;
 # smoothing is on unless cleared, and the job says so only when it is cleared.
 row rendering_M          M "-" "doc; page QXD_IDD_PRINTQUALITY; check 3443 on; press OK" "RENDERING=HIGHSPEED setting:zdmResBorder=2"

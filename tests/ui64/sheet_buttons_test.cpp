@@ -7,6 +7,8 @@
 
 #include <platform/user_control.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -35,6 +37,10 @@ const ButtonRow kButtonRows[] = {
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_OTHERS_BUTTON_VERSION,
      "QXD_IDD_DIALOG_VERSION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_ACTION,
+     "QXD_IDD_DIALOG_ACTION"},
+    {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
+     "QXD_IDD_DIALOG_AUTHENTICATION"},
     {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
     // Every options or printer-view button shows the printer with its options.
     {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
@@ -297,6 +303,127 @@ TEST_F(SheetButtonsTest, PresetPageShowsNoUtilityButton) {
         EXPECT_NE(shown.find("control " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_UTILITY) + " Button - hidden "),
                   std::string::npos)
             << shown;
+    }
+}
+
+
+// The initial settings show a button only where its dialog has something to keep: the tray
+// names with the copier's mailbox installed (the monochrome printer has none), never the
+// printer commands or the intermediate files, whose dialogs no setting keeps.
+TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
+    struct Row {
+        const char* model;
+        bool mailbox;
+        WORD button;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, false},
+        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, true},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, false},
+        {"QSVLM4020.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, false},
+        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_COMMAND, false},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_COMMAND, false},
+        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_MIDFILES, false},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_MIDFILES, false},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_ACTION, true},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION, true},
+    };
+    std::map<std::string, bool> installed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.model) + (row.mailbox ? " with mailbox, button " : ", button ") +
+                     std::to_string(row.button));
+        if (!installed[row.model]) InstallModel(row.model);
+        installed[row.model] = true;
+        SetPrinterDword(NameOf(row.model), u"MailBox2", row.mailbox ? 1 : 0);
+        const std::string shown = RunSteps(row.model, true,
+                                           "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) +
+                                               "\ncontrols\npress Cancel\npress Cancel\n");
+        const std::string line = "control " + std::to_string(row.button) + " Button - ";
+        EXPECT_NE(shown.find(line + (row.shown ? "visible enabled" : "hidden")), std::string::npos) << shown;
+    }
+}
+
+// The job actions decide the print types the Preset page's list offers: a type whose box is
+// cleared leaves the list, and while it is the chosen type the choice falls back to normal
+// print; Cancel keeps the boxes and the list as they were. Neither printer has its hard disk
+// here, so stored print is not listed: four types (normal, sample, locked, merge).
+TEST_F(SheetButtonsTest, JobActionsDecideThePrintTypesOffered) {
+    struct Row {
+        const char* model;
+        const char* box;
+        const char* close;  // how the job-action dialog is closed
+        int items;          // print types listed afterwards
+        const char* chosen;  // the print type shown afterwards
+    };
+    const Row rows[] = {
+        {"QSVLC4525.PPD", "QXD_IDC_ACTION_CHOICE_SECURITY", "OK", 3, "Merge print"},
+        {"QSVLM4020.PPD", "QXD_IDC_ACTION_CHOICE_PROOF", "OK", 3, "Merge print"},
+        {"QSVLC4525.PPD", "QXD_IDC_ACTION_CHOICE_MERGE", "OK", 3, "Normal print"},
+        {"QSVLM4020.PPD", "QXD_IDC_ACTION_CHOICE_MERGE", "OK", 3, "Normal print"},
+        {"QSVLC4525.PPD", "QXD_IDC_ACTION_CHOICE_MERGE", "Cancel", 4, "Merge print"},
+    };
+    std::map<std::string, bool> installed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.model) + ": " + row.box + " cleared, " + row.close);
+        if (!installed[row.model]) InstallModel(row.model);
+        installed[row.model] = true;
+        const std::string shown = RunSteps(
+            row.model, true,
+            "page QXD_IDD_PRESET\nchoose QXD_IDC_PRESET_CHOICE_PRINTTYPE \"Merge print\"\nclick " +
+                std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nclick " +
+                std::to_string(Control::QXD_IDC_INIT_BUTTON_ACTION) + "\ncheck " + row.box + " off\npress " + row.close +
+                "\npress OK\ncontrols\npress Cancel\n");
+        const std::string list = "control 2032 ComboBox zdmPrnMethod visible enabled items=" + std::to_string(row.items) +
+                                 " selected=";
+        const size_t at = shown.find(list);
+        ASSERT_NE(at, std::string::npos) << shown;
+        const std::string line = shown.substr(at, shown.find('\n', at) - at);
+        const std::string chosen = std::string("\"") + row.chosen + "\"";
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), chosen.size())), chosen) << line;
+    }
+}
+
+// Each dialog of the initial settings' buttons has a Defaults button that puts the boxes a
+// person changed back: every job type offered again, authentication off with no user name,
+// the mailbox bin without a name.
+TEST_F(SheetButtonsTest, InitialSettingsDialogDefaultsPutTheBoxesBack) {
+    struct Row {
+        const char* model;
+        WORD button;
+        const char* change;
+        WORD defaults;
+        const char* changed;   // a control line after the change
+        const char* restored;  // the same control after Defaults
+    };
+    const Row rows[] = {
+        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_PRINTPOST, "type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\"\n",
+         Control::QXD_IDC_PRINTPOST_BUTTON_DEFAULT, "control 2193 Edit wdmPrintPostTray1Name visible enabled \"Sales\"",
+         "control 2193 Edit wdmPrintPostTray1Name visible enabled \"\""},
+        {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
+         "check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on\ntype QXD_IDC_AUTHENTICATION_EDIT_USER \"anna\"\n",
+         Control::QXD_IDC_AUTHENTICATION_BUTTON_DEFAULT,
+         "control 3003 Edit wdmAuthenticationUserName visible enabled \"anna\"",
+         "control 3003 Edit wdmAuthenticationUserName visible disabled \"\""},
+        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_ACTION, "check QXD_IDC_ACTION_CHOICE_MERGE off\n",
+         Control::QXD_IDC_ACTION_BUTTON_DEFAULT, "control 3523 Button/check zdmActionMarge visible enabled off",
+         "control 3523 Button/check zdmActionMarge visible enabled on"},
+    };
+    std::map<std::string, bool> installed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.model) + ", button " + std::to_string(row.button));
+        if (!installed[row.model]) InstallModel(row.model);
+        installed[row.model] = true;
+        SetPrinterDword(NameOf(row.model), u"MailBox2", 1);
+        const std::string shown =
+            RunSteps(row.model, true,
+                     "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nclick " +
+                         std::to_string(row.button) + "\n" + row.change + "controls\nclick " +
+                         std::to_string(row.defaults) + "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+        const size_t second = shown.rfind("\npage ");
+        ASSERT_NE(second, std::string::npos) << shown;
+        EXPECT_NE(shown.substr(0, second).find(row.changed), std::string::npos) << shown;
+        EXPECT_NE(shown.find(row.restored, second), std::string::npos) << shown.substr(second);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include <platform/prsht.h>
@@ -496,21 +498,31 @@ int AdvancedPage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UIN
     return 0;
 }
 
-int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
-    HWND dialog = page->window;
-    ControlEntry* ok = CfgFindControlByCtrlId(ctx, page, IDOK);
-    if (ok != nullptr && UiOnValueChanged(ctx, page, ok, 0, 0) != 0) return 1;
-    const std::u16string password = BoxText(dialog, Control::QXD_IDC_AUTHENTICATION_EDIT_PASSWORD, 192);
-    if (Raw(ctx, Item::zdmPrnFuncAuthenticationMode) != 0 && !password.empty()) {
-        ClearSetting(ctx, Item::wdmChkAuthenticationPassword);
-        const Confirmed answer = Confirm(ctx, dialog, Page::QXD_IDD_DIALOG_ATPASSWORD_INPUT, password);
-        if (answer != Confirmed::Same) {
-            if (answer == Confirmed::Different) UiMessageBoxId(ctx, dialog, kUiMsgAuthPasswordsDiffer);
-            ClearSetting(ctx, Item::wdmAuthenticationPassword);
-            ClearAndFocus(dialog, Control::QXD_IDC_AUTHENTICATION_EDIT_PASSWORD);
-            return 1;
-        }
-    }
+// The sign-in of each open document sheet: the one it opened with, and whether its
+// authentication dialog handed another to the job-control component. Secrets are wiped
+// before they are let go.
+struct SheetSignIn {
+    std::u16string user;
+    std::u16string password;
+    bool handedOver = false;
+};
+std::mutex g_signInLock;
+std::map<const SettingsContext*, SheetSignIn> g_sheetSignIns;
+
+void Wipe(std::u16string& text) {
+    std::fill(text.begin(), text.end(), u'\0');
+    text.clear();
+}
+
+void NoteSignInHandedOver(const SettingsContext* ctx) {
+    std::lock_guard<std::mutex> hold(g_signInLock);
+    g_sheetSignIns[ctx].handedOver = true;
+}
+
+// The sign-in of the settings to the component: a filled user name is pushed (its character
+// set following the code page), an empty one announced and cleared; the password is pushed
+// filled (its character set following too) or emptied.
+void HandOverSignIn(SettingsContext* ctx) {
     UiJcOpen(ctx);
     if (!SettingText(ctx, Item::wdmAuthenticationUserName).empty()) {
         UiJcPushItems(ctx, kJcItemUserName);
@@ -527,6 +539,25 @@ int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
         UiJcPushItems(ctx, kJcItemPassword);
     }
     UiJcClose(ctx);
+}
+
+int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
+    HWND dialog = page->window;
+    ControlEntry* ok = CfgFindControlByCtrlId(ctx, page, IDOK);
+    if (ok != nullptr && UiOnValueChanged(ctx, page, ok, 0, 0) != 0) return 1;
+    const std::u16string password = BoxText(dialog, Control::QXD_IDC_AUTHENTICATION_EDIT_PASSWORD, 192);
+    if (Raw(ctx, Item::zdmPrnFuncAuthenticationMode) != 0 && !password.empty()) {
+        ClearSetting(ctx, Item::wdmChkAuthenticationPassword);
+        const Confirmed answer = Confirm(ctx, dialog, Page::QXD_IDD_DIALOG_ATPASSWORD_INPUT, password);
+        if (answer != Confirmed::Same) {
+            if (answer == Confirmed::Different) UiMessageBoxId(ctx, dialog, kUiMsgAuthPasswordsDiffer);
+            ClearSetting(ctx, Item::wdmAuthenticationPassword);
+            ClearAndFocus(dialog, Control::QXD_IDC_AUTHENTICATION_EDIT_PASSWORD);
+            return 1;
+        }
+    }
+    HandOverSignIn(ctx);
+    NoteSignInHandedOver(ctx);
     return 0;
 }
 
@@ -966,4 +997,40 @@ LONG UiAdvancedEventHook(SettingsContext* ctx, LONG event, void* param, void* da
     // The device query, the answer words, the colour-matching restore and the control flags
     // are the settings library's.
     return CfgGetLibraryFeatureModuleTable()[kRow].eventHook(ctx, event, param, data);
+}
+
+void UiResumeSheetSignIn(SettingsContext* ctx) {
+    if (ctx == nullptr) return;
+    StoReadJobControlItems(ctx, kJcItemUserName | kJcItemPassword);
+    SheetSignIn opened;
+    opened.user = SettingText(ctx, Item::wdmAuthenticationUserName);
+    if (opened.user.empty()) return;
+    opened.password = SettingText(ctx, Item::wdmAuthenticationPassword);
+    CfgSetItemValue(ctx, Item::zdmPrnFuncAuthenticationMode, 1);
+    std::lock_guard<std::mutex> hold(g_signInLock);
+    SheetSignIn& kept = g_sheetSignIns[ctx];
+    Wipe(kept.user);
+    Wipe(kept.password);
+    kept = std::move(opened);
+}
+
+void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted) {
+    SheetSignIn sheet;
+    {
+        std::lock_guard<std::mutex> hold(g_signInLock);
+        auto it = g_sheetSignIns.find(ctx);
+        if (it == g_sheetSignIns.end()) return;
+        sheet = std::move(it->second);
+        Wipe(it->second.user);
+        Wipe(it->second.password);
+        g_sheetSignIns.erase(it);
+    }
+    if (!accepted && sheet.handedOver && ctx != nullptr) {
+        if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmAuthenticationUserName)) CfgSetItemString(ctx, d, sheet.user.c_str());
+        if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmAuthenticationPassword))
+            CfgSetItemString(ctx, d, sheet.password.c_str());
+        HandOverSignIn(ctx);
+    }
+    Wipe(sheet.user);
+    Wipe(sheet.password);
 }

@@ -62,5 +62,18 @@ BOOL UiPasteHasNoQuote(const char* text, SIZE_T bytes, DWORD limit);
 BOOL UiPasteIsAlphanumeric(const char* text, SIZE_T bytes, DWORD limit);
 BOOL UiPasteIsNameText(const char* text, SIZE_T bytes, DWORD limit);
 
+// The sign-in the job-control component keeps for the user, handed over by an earlier sheet,
+// shows again in a document sheet that opens (where the component is used): authentication on, with the user name and the
+// password (in memory only; the password box shows stars). An OK then hands the same sign-in
+// over again and clearing the authentication box drops it; without this a sheet opened for
+// any other change would drop it on its OK.
+void UiResumeSheetSignIn(SettingsContext* ctx);
+// The sign-in a sheet's authentication dialog handed the component on its OK lasts only as
+// long as the sheet: when the sheet is cancelled, the component gets back the sign-in the sheet
+// opened with (none: the user name and the password are empty again). Nothing when no
+// authentication dialog of the context's sheet was accepted. Every end of a document sheet
+// calls it, with accepted 1 or 0.
+void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted);
+
 // The password box (control id) of a job type: 2245 for 1, 2533 for 3, 3060 for 9, 3108 otherwise.
 WORD UiJobPasswordControl(LONG jobType);

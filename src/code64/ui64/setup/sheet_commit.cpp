@@ -18,6 +18,7 @@
 #include "setup/job_control.h"
 #include "setup/rename_refresh.h"
 #include "setup/printer_data.h"
+#include "store/item_store.h"
 #include "store/job_control.h"
 #include "table_ids.h"
 
@@ -66,6 +67,25 @@ void ConvertIntoOutput(SettingsContext* ctx, const UiSheetState& sheet) {
     if (!CfgIsSortAvailable(ctx) || !KeepsCallerCollate(ctx, sheet.inputDevmode)) SetCollate(ctx, sheet.outputDevmode);
 }
 
+// The names of the mailbox bins belong to the printer, not to a document: the device sheet's
+// Tray names page and the tray-names dialog of a document sheet's initial settings both name
+// them, and every output list shows them. A document sheet keeps for the printer the names it
+// changed (against the names it opened with); the rest of the printer's settings stay the
+// device sheet's. 0 when a name could not be written.
+BOOL SaveRenamedBins(SettingsContext* ctx) {
+    BOOL saved = TRUE;
+    for (WORD id = Item::wdmPrintPostTray1Name; id <= Item::wdmPrintPostTray9Name; ++id) {
+        ItemDescriptor* d = CfgFindItem(ctx, id);
+        if (d == nullptr) continue;
+        const BYTE* now = CfgGetItemAddress(ctx, d);
+        const BYTE* opened = CfgGetDefaultItemAddress(ctx, d);
+        const DWORD size = ItemSize(d->typeWord);
+        if (now == nullptr || opened == nullptr || std::memcmp(now, opened, size) == 0) continue;
+        if (!StoSaveItem(ctx->printer, ctx, d, CfgGetIniPath(ctx))) saved = FALSE;
+    }
+    return saved;
+}
+
 // Finish of the document settings with the mode: the device mode, the output and the work
 // settings of section 3 (the overlay path and the chapter list the sheet's dialogs keep).
 // The device mode's own stored settings (section 1: the print type and its action bits) are
@@ -76,7 +96,8 @@ BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
     UiSyncSortType(ctx);
     CfgFinishDevmode(ctx->devmode, ctx, mode);
     UiWriteOutputDevmode(ctx);
-    return StoSaveItems(ctx->printer, ctx, kDocumentWorkSection, 0);
+    const BOOL saved = StoSaveItems(ctx->printer, ctx, kDocumentWorkSection, 0);
+    return SaveRenamedBins(ctx) && saved ? TRUE : FALSE;
 }
 
 }  // namespace

@@ -280,6 +280,11 @@ const ShownOnlyWith kShownOnlyWith[] = {
     // The bypass-orientation dialog's first box keeps the paper-error switch, not an
     // orientation: it shows only on a printer whose model describes that switch.
     {{Control::QXD_IDC_ORIENTATION_CHOICE_ORIENTATION}, {Item::zdmExtOutput2PaperError}, 0},
+    // The initial settings' "Printer commands..." and "Intermediate files..." buttons: the
+    // choices of their dialogs (where the commands of 32-bit and 16-bit programs come from, the
+    // folder of the intermediate files and whether it serves every printer) are bound to no
+    // setting, so no device mode, printer data or job could keep what a person chose there.
+    {{Control::QXD_IDC_INIT_BUTTON_COMMAND, Control::QXD_IDC_INIT_BUTTON_MIDFILES}, {}, 0},
 };
 
 const ShownOnlyWith* ShownOnlyWithRow(DWORD controlId) {

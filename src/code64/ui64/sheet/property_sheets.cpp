@@ -17,6 +17,7 @@
 #include "entry/convert_devmode.h"
 #include "entry/ui_context.h"
 #include "entry/ui_entries.h"
+#include "modules/advanced_module.h"
 #include "qsvl/le_bytes.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -261,6 +262,7 @@ SettingsContext* OpenDocumentSheet(const DOCUMENTPROPERTYHEADER* header) {
         return nullptr;
     }
     RestoreEnvironment(ctx, environment);
+    if (CfgIsFeatureEnabled(ctx, kFeatureJobControl)) UiResumeSheetSignIn(ctx);
     // A sheet shown to a person on a printer that authenticates its users: whether the card
     // authentication is on is the job-control component's word, not the incoming device mode's.
     if ((mode & kUiDmPrompt) != 0 && CfgGetItemDecoded(ctx, Item::zdmPrnFuncAuthenticationMode) != 0)
@@ -326,6 +328,9 @@ LONG_PTR DocumentSheetDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
     UiSheetState& sheet = ctx->work->sheet;
     BYTE* kept = sheet.savedDevmode;
     sheet.savedDevmode = nullptr;
+    // A sign-in handed over from the authentication dialog stands only with the sheet's
+    // settings: by its OK, or by an Apply before a cancel.
+    UiEndSheetSignIn(ctx, ctx->work->frame.commitFlag == 1 || (StoIsNt5OrLater() && sheet.applied == 1));
     if (ctx->work->frame.commitFlag == 1) {
         HandOverDocumentJobItems(ctx);
         if ((sheet.mode & (kUiDmUpdate | kUiDmCopy)) != 0) UiCommitDocumentSettings(ctx);
