@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <map>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -133,40 +132,6 @@ TEST_F(SheetButtonsTest, InitialSettingsDefaultsPutTheChoicesBack) {
                       std::string::npos)
                 << last;
         }
-    }
-}
-
-// The initial settings' buttons whose dialogs a printer can use: the sorting button only where
-// the model offers sort kinds (the copier; the monochrome printer has none), the paper-position
-// button on neither (its box repeats the bypass orientation's switch and its orientation keeps
-// no setting). A hidden button cannot be clicked; a shown one opens its dialog.
-TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsThePrinterUses) {
-    struct Row {
-        const char* model;
-        WORD button;
-        const char* shows;  // the dialog the click opens, or nullptr: the button is hidden
-    };
-    const Row rows[] = {
-        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
-        {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
-        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
-        {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
-    };
-    std::set<std::string> installed;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.model) + " button " + std::to_string(row.button));
-        if (installed.insert(row.model).second) InstallModel(row.model);
-        const std::string opened = "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) +
-                                   "\ncontrols\n";
-        const std::string shown = RunSteps(row.model, true, opened + "press Cancel\npress Cancel\n");
-        const std::string state = "control " + std::to_string(row.button) + " Button - " +
-                                  (row.shows != nullptr ? "visible enabled" : "hidden disabled");
-        EXPECT_NE(shown.find(state), std::string::npos) << shown;
-        if (row.shows == nullptr) continue;
-        const std::string clicked = RunSteps(row.model, true,
-                                             opened + "click " + std::to_string(row.button) +
-                                                 "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
-        EXPECT_NE(clicked.find("page " + std::string(row.shows) + " in "), std::string::npos) << clicked;
     }
 }
 
@@ -307,27 +272,33 @@ TEST_F(SheetButtonsTest, PresetPageShowsNoUtilityButton) {
 }
 
 
-// The initial settings show a button only where its dialog has something to keep: the tray
-// names with the copier's mailbox installed (the monochrome printer has none), never the
-// printer commands or the intermediate files, whose dialogs no setting keeps.
+// The initial settings show a button only where its dialog has something to keep, and a shown
+// one opens its dialog: the tray names with the copier's mailbox installed (the monochrome
+// printer has none); the sorting button where the model offers sort kinds (the copier); never
+// the paper position (its box repeats the bypass orientation's switch and its orientation keeps
+// no setting), the printer commands or the intermediate files, whose dialogs no setting keeps.
 TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
     struct Row {
         const char* model;
         bool mailbox;
         WORD button;
-        bool shown;
+        const char* shows;  // the dialog the click opens, or nullptr: the button is hidden
     };
     const Row rows[] = {
-        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, false},
-        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, true},
-        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, false},
-        {"QSVLM4020.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, false},
-        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_COMMAND, false},
-        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_COMMAND, false},
-        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_MIDFILES, false},
-        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_MIDFILES, false},
-        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_ACTION, true},
-        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION, true},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
+        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, "QXD_IDD_DIALOG_PRINTPOST"},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
+        {"QSVLM4020.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
+        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_COMMAND, nullptr},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_COMMAND, nullptr},
+        {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_ACTION, "QXD_IDD_DIALOG_ACTION"},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION, "QXD_IDD_DIALOG_AUTHENTICATION"},
     };
     std::map<std::string, bool> installed;
     for (const Row& row : rows) {
@@ -336,11 +307,16 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         if (!installed[row.model]) InstallModel(row.model);
         installed[row.model] = true;
         SetPrinterDword(NameOf(row.model), u"MailBox2", row.mailbox ? 1 : 0);
-        const std::string shown = RunSteps(row.model, true,
-                                           "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) +
-                                               "\ncontrols\npress Cancel\npress Cancel\n");
+        const std::string opened =
+            "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\ncontrols\n";
+        const std::string shown = RunSteps(row.model, true, opened + "press Cancel\npress Cancel\n");
         const std::string line = "control " + std::to_string(row.button) + " Button - ";
-        EXPECT_NE(shown.find(line + (row.shown ? "visible enabled" : "hidden")), std::string::npos) << shown;
+        EXPECT_NE(shown.find(line + (row.shows != nullptr ? "visible enabled" : "hidden")), std::string::npos) << shown;
+        if (row.shows == nullptr) continue;
+        const std::string clicked = RunSteps(row.model, true,
+                                             opened + "click " + std::to_string(row.button) +
+                                                 "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+        EXPECT_NE(clicked.find("page " + std::string(row.shows) + " in "), std::string::npos) << clicked;
     }
 }
 
