@@ -122,7 +122,9 @@ TEST_F(SheetButtonsTest, InitialSettingsDefaultsPutTheChoicesBack) {
 // The initial settings' buttons whose dialogs a printer can use: the sorting button only where
 // the model offers sort kinds (the copier; the monochrome printer has none), the paper-position
 // button on neither (its box repeats the bypass orientation's switch and its orientation keeps
-// no setting). A hidden button cannot be clicked; a shown one opens its dialog.
+// no setting), the custom-size button on neither (its dialog cannot yet register a size that a
+// paper list offers and a job prints). A hidden button cannot be clicked; a shown one opens its
+// dialog.
 TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsThePrinterUses) {
     struct Row {
         const char* model;
@@ -134,6 +136,8 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsThePrinter
         {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
         {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
         {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
+        {"QSVLC4525.PPD", Control::QXD_IDC_INIT_BUTTON_FREESIZE, nullptr},
+        {"QSVLM4020.PPD", Control::QXD_IDC_INIT_BUTTON_FREESIZE, nullptr},
     };
     std::set<std::string> installed;
     for (const Row& row : rows) {
