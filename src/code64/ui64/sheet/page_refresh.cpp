@@ -277,6 +277,11 @@ const ShownOnlyWith kShownOnlyWith[] = {
     // portrait and landscape buttons keep no setting: a person could choose nothing there that
     // a job carries. Its button stays hidden.
     {{Control::QXD_IDC_INIT_BUTTON_PAPER_POS}, {}, 0},
+    // The custom-size dialog is not finished: its source list has no trays, it shows the
+    // boxes of all three units and roll-paper orientations these printers lack, its ranges
+    // keep millimetres beside inch values, and a size saved there is offered by no paper
+    // list, so no job could print it. Its button stays hidden until all of that works.
+    {{Control::QXD_IDC_INIT_BUTTON_FREESIZE}, {}, 0},
     // The bypass-orientation dialog's first box keeps the paper-error switch, not an
     // orientation: it shows only on a printer whose model describes that switch.
     {{Control::QXD_IDC_ORIENTATION_CHOICE_ORIENTATION}, {Item::zdmExtOutput2PaperError}, 0},
