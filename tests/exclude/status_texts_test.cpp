@@ -93,10 +93,13 @@ TEST_F(AuthenticationTest, ReadsGiveTheModeAndNeverASecret) {
             EXPECT_FALSE(record.Contains("netkey42"));
             EXPECT_TRUE(record.UntouchedFrom(8));
         }
-        // The models offer no authentication: the mode read-out (54) and the writes are
-        // refused and nothing changes.
+        // The models offer authentication, off on a new printer: the mode read-out (54) says
+        // off and carries no secret, and a sign-in written while it is off is refused and
+        // changes nothing.
         GuardedRecord mode(QSVL_STATUS_VALUE_RECORD_SIZE);
-        EXPECT_EQ(Get(session, 54, mode), -1);
+        EXPECT_EQ(Get(session, 54, mode), static_cast<LONG>(QSVL_STATUS_VALUE_RECORD_SIZE)) << model;
+        EXPECT_EQ(mode.Get32(4), 0u);
+        EXPECT_FALSE(mode.Contains("s3cret"));
         GuardedRecord name(QSVL_AUTHENTICATION_RECORD_SIZE);
         name.Clear();
         name.PutText(offsetof(QSVLAuthenticationRecord, userName), "bob");

@@ -124,8 +124,9 @@ TEST_F(StatusValueTest, PrintActionsOfTheFileMergeNeedTheJobBinder) {
     GuardedRecord record(QSVL_STATUS_VALUE_RECORD_SIZE);
     record.Clear();
     record.Put32(4, 1);
+    const auto before = Value(session, Item::zdmActionMarge);
     EXPECT_EQ(Set(session, 29, record), -1);
-    EXPECT_EQ(Value(session, Item::zdmActionMarge), 0u);
+    EXPECT_EQ(Value(session, Item::zdmActionMarge), before);
     // GET reads each action's own setting.
     Put(session, Item::zdmActionSave, 1);
     EXPECT_EQ(Get(session, 77, record), 32);

@@ -287,6 +287,7 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         const char* shows;  // the dialog the click opens, or nullptr: the button is hidden
     };
     const Row rows[] = {
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
         {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, "QXD_IDD_DIALOG_PRINTPOST"},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
@@ -295,7 +296,6 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_COMMAND, nullptr},
         {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
-        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
