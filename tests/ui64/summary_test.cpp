@@ -3,6 +3,7 @@
 // cut-off mark when the text grows too long, and a control without a list its string setting.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "controls/control_kinds.h"
@@ -27,6 +28,13 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
         if (end == std::u16string::npos) return lines;
         start = end + 2;
     }
+}
+
+// A line as a failure message shows it (characters outside ASCII as '?').
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (const char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
 }
 
 size_t Count(const std::vector<std::u16string>& lines, const std::u16string& prefix) {
@@ -109,8 +117,9 @@ TEST_F(SummaryTest, OpeningTheStatusDialogShowsTheColourSummaryWithoutALineBreak
     const auto lines = Lines(text);
     EXPECT_EQ(lines.front(), String(240) + ValueText(NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION));
     // Headings are lines of their own, without a value.
-    EXPECT_EQ(Count(lines, String(1107)), 1u);
+    EXPECT_EQ(Count(lines, String(1202)), 1u);
     EXPECT_EQ(Count(lines, String(1124)), 1u);
+    EXPECT_EQ(Count(lines, String(1117)), 4u);
     EXPECT_NE(text.substr(text.size() - 2), u"\r\n");
     EXPECT_EQ(text.find(kCutOff), std::u16string::npos);
 }
@@ -386,6 +395,128 @@ TEST_F(SummaryTest, TheTrayLinesListEachUsableTrayWithItsPaperMediaAndLock) {
     ASSERT_GT(own.size(), 2u);
     EXPECT_EQ((own.size() - 2) % 4, 0u);
     EXPECT_EQ(own.back(), lines.back());
+}
+
+// The status summary on both reference printers, read line by line as a person would: a choice
+// reads in the words its list or check box shows, a number only where the setting is a number,
+// headings without brackets and only over a section with lines, and no line of a setting the
+// printer does not offer.
+class StatusLinesTest : public SummaryTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* Model() const override { return GetParam(); }
+    bool Colour() const { return std::string(GetParam()) == "QSVLC4525.PPD"; }
+    // The first line that starts with the label, or none.
+    static const std::u16string* LineOf(const std::vector<std::u16string>& lines, const std::u16string& label) {
+        for (const auto& line : lines)
+            if (line.rfind(label, 0) == 0) return &line;
+        return nullptr;
+    }
+};
+
+TEST_P(StatusLinesTest, NoLineShowsABareNumberForAChoiceOrABracketedHeading) {
+    // Brightness, contrast, saturation and the colour balance are numbers; every other value is
+    // a choice.
+    const std::vector<WORD> numbers = {1114, 1115, 1116, 1118, 1119, 1120};
+    const auto lines = Lines(Shown());
+    ASSERT_GT(lines.size(), 3u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find(u'['), std::u16string::npos) << Narrow(line);
+        const size_t colon = line.rfind(u": ");
+        if (colon == std::u16string::npos) continue;
+        const std::u16string value = line.substr(colon + 2);
+        const bool digits = !value.empty() && value.find_first_not_of(u"-0123456789") == std::u16string::npos;
+        if (!digits) continue;
+        bool numeric = false;
+        for (const WORD label : numbers) numeric = numeric || line.rfind(String(label), 0) == 0;
+        EXPECT_TRUE(numeric) << "a choice shown as a bare number: " << Narrow(line);
+    }
+}
+
+TEST_P(StatusLinesTest, EachLineOfASettingSaysItsValueOrIsLeftOutWhenNotOffered) {
+    struct Case {
+        WORD label;
+        bool colourShows;      // shown on the colour copier
+        bool monoShows;        // shown on the monochrome printer
+        UINT value;            // the string the line's value reads (0: not checked)
+    };
+    const Case cases[] = {
+        {240, true, true, 0},
+        {241, false, false, 0},     // image quality: the model keeps it internal
+        {1101, true, true, 371},    // black characters: Off
+        {1102, true, true, 371},    // automatic correction: Off
+        {1103, true, false, 371},   // colour matching by the application: Off (a colour choice)
+        {1105, false, false, 0},    // the Other settings dialog is no dialog of either printer
+        {1106, false, false, 0},    // application colour: no setting at all
+        {1108, false, false, 0},    // the colour planes of that dialog
+        {1109, false, false, 0},
+        {1110, false, false, 0},
+        {1111, false, false, 0},
+        {1133, false, false, 0},    // thin lines, on that dialog too
+        {243, true, false, 0},      // colour matching
+        {244, true, true, 0},       // halftone
+        {1116, true, false, 0},     // saturation
+        {1118, true, false, 0},     // colour balance red
+        {1114, true, true, 0},      // brightness
+    };
+    const auto lines = Lines(Shown());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << GetParam() << " label " << c.label);
+        const std::u16string* line = LineOf(lines, String(c.label));
+        const bool shows = Colour() ? c.colourShows : c.monoShows;
+        EXPECT_EQ(line != nullptr, shows);
+        if (line != nullptr && c.value != 0) EXPECT_EQ(*line, String(c.label) + String(c.value));
+    }
+}
+
+TEST_P(StatusLinesTest, HeadingsStandOverSectionsWithLinesAndSetOffTheTopLevel) {
+    struct Case {
+        WORD label;
+        size_t colourLines;
+        size_t monoLines;
+    };
+    const Case cases[] = {
+        {1107, 0, 0},   // colours printed: none of its lines is offered
+        {1202, 1, 1},   // image processing
+        {1112, 1, 1},   // all objects
+        {1117, 4, 0},   // colour balance: a colour section
+        {1121, 1, 1},   // by object
+        {1124, 1, 1},   // photos
+    };
+    const auto lines = Lines(Shown());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << GetParam() << " label " << c.label);
+        EXPECT_EQ(Count(lines, String(c.label)), Colour() ? c.colourLines : c.monoLines);
+    }
+    // A top-level heading follows an empty line; a heading is never the last line.
+    for (const WORD top : {1202, 1121}) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == String(top)) {
+                ASSERT_GT(i, 0u);
+                EXPECT_TRUE(lines[i - 1].empty()) << top;
+            }
+    }
+    EXPECT_NE(lines.back(), String(1124));
+    EXPECT_FALSE(lines.back().empty());
+}
+
+TEST_P(StatusLinesTest, TheLastLineShownEndsTheTextEvenWhenLaterLinesAreLeftOut) {
+    // Resolution, then image quality, which neither printer offers.
+    UseList({240, 0, NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION, 241, 0, NameKey::QXD_IDC_USER_QUALITY_CHOICE_IMAGE});
+    EXPECT_EQ(Shown(), String(240) + ValueText(NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferencePrinters, StatusLinesTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));
+
+// A check box's setting the model gives no node of its own reads on or off, as the box shows it.
+TEST_F(SummaryTest, AnApplicationColourMatchingLineSaysOnOrOff) {
+    for (const LONG on : {1, 0}) {
+        CfgSetItemValue(ctx_, Item::zdmColorMatching, static_cast<ULONG_PTR>(on));
+        const auto lines = Lines(Shown());
+        SCOPED_TRACE(on);
+        ASSERT_EQ(Count(lines, String(1103)), 1u);
+        for (const auto& line : lines)
+            if (line.rfind(String(1103), 0) == 0) EXPECT_EQ(line, String(1103) + String(on != 0 ? 370 : 371));
+    }
 }
 
 }  // namespace

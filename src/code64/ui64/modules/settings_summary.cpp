@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <map>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "controls/control_kinds.h"
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "modules/module_hooks.h"
 #include "modules/device_options.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 #include "qsvl/model_record.h"
 #include "qsvl/settings.h"
 #include "settings/compiled_tables.h"
@@ -194,6 +198,44 @@ constexpr WORD kLabelJobMerge = 13420;
 // With the identification product feature on, these labels need the tint-block page off.
 constexpr WORD kTintBlockLabels[] = {13420, 13423, 13424};
 
+// Heading lines (labels without a setting) and their depth: a heading is written only when a
+// line of its section follows, so a section whose settings are all left out leaves no heading
+// behind; a heading of depth 0 starts a section and is set off from the lines above by an
+// empty line.
+struct Heading {
+    WORD label;
+    BYTE depth;
+};
+constexpr Heading kHeadings[] = {
+    {1107, 0}, {1202, 0}, {1112, 1}, {1117, 2}, {1121, 0}, {1122, 1}, {1123, 1}, {1124, 1},
+    {258, 0},  {1037, 1}, {1045, 0}, {1051, 0},
+};
+
+// Colour settings: their lines are left out on a printer that prints in black only, which keeps
+// them at the colour copier's defaults without offering them.
+constexpr WORD kColourLabels[] = {243,  245,  1103, 1104, 1106, 1108, 1109, 1110, 1111,
+                                  1113, 1116, 1118, 1119, 1120, 1125};
+
+const Heading* FindHeading(WORD label) {
+    for (const Heading& h : kHeadings)
+        if (h.label == label) return &h;
+    return nullptr;
+}
+
+bool IsColourLabel(WORD label) { return std::find(std::begin(kColourLabels), std::end(kColourLabels), label) != std::end(kColourLabels); }
+
+// Whether the printer offers the setting a name key names, so that its line means something to
+// a person: the model's node of the key, when there is one, is neither kept internal
+// (TypeUnknown) nor hidden or disabled by its conditions; a key with neither a node nor a
+// setting has nothing to show.
+bool KeyOffered(SettingsContext* ctx, WORD key) {
+    if (key == 0) return true;
+    const ModelNode* node = MdlFindNodeByKey(key, ctx);
+    if (node == nullptr) return CfgFindItemByKey(ctx, key) != nullptr;
+    if ((MdlNodeTypeWord(node) & kTypeUnknown) != 0) return false;
+    return UiGetModelHideState(ctx, node, 0) == 0 && MdlEvalNodeJudge(node, 0, ctx) == 0;
+}
+
 bool Holds(SettingsContext* ctx, const Condition& c) {
     if (c.item == 0) return true;
     const WORD value = static_cast<WORD>(CfgGetItemValue(ctx, c.item));
@@ -279,6 +321,10 @@ public:
         UiFormatItemValue(ctx, key, value, kUiControlTextChars);
         Append(value);
     }
+    // Takes back the line break that ends the text, so that the last line shown is the last.
+    void DropTrailingNewLine() {
+        if (length_ >= 2 && buffer_[length_ - 2] == u'\r' && buffer_[length_ - 1] == u'\n') buffer_[length_ -= 2] = 0;
+    }
     DWORD Room() const { return size_ - length_; }
     DWORD Length() const { return length_; }
 
@@ -345,7 +391,9 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
     const size_t listed = record[kSummaryCountWord];
     const size_t count = std::min(listed, (static_cast<size_t>(words) - kSummaryCountWord - 1) / kSummaryEntryWords);
     const WORD* entries = record + kSummaryCountWord + 1;
+    const bool blackOnly = CfgGetItemValue(ctx, zdmMachineTypeColor) == 0;
     std::map<WORD, LONG> occurrences;
+    std::vector<Heading> pending;  // headings waiting for a line of their section
     for (size_t w = 0; w < count; ++w) {
         const WORD* e = entries + w * kSummaryEntryWords;
         WORD label = e[0];
@@ -353,6 +401,21 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
         const WORD key2 = e[2];
         const LONG occurrence = occurrences[label]++;
         if (!LineShown(ctx, label, occurrence, key2)) continue;
+        if (const Heading* heading = FindHeading(label); heading != nullptr && key1 == 0 && key2 == 0) {
+            while (!pending.empty() && pending.back().depth >= heading->depth) pending.pop_back();
+            pending.push_back(*heading);
+            continue;
+        }
+        const LONG v = key1 != 0 ? DecodedByKey(ctx, key1) : 1;
+        const WORD shownKey = v == 1 && key2 != 0 ? key2 : key1;
+        if (!KeyOffered(ctx, key1) || !KeyOffered(ctx, shownKey)) continue;
+        if (blackOnly && IsColourLabel(label)) continue;
+        for (const Heading& h : pending) {
+            if (h.depth == 0 && text.Length() > 0) text.NewLine();
+            text.AppendString(ctx, h.label);
+            text.NewLine();
+        }
+        pending.clear();
         if (label == kLabelInstalledOptions || label == kLabelTrays) {
             text.AppendString(ctx, label);
             text.NewLine();
@@ -366,11 +429,7 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
             label = CfgIsInchRegion(ctx) ? kLabelPaperRegionInch : kLabelPaperRegionMetric;
         if (!TextSettingEmpty(ctx, label)) {
             text.AppendString(ctx, label);
-            const LONG v = key1 != 0 ? DecodedByKey(ctx, key1) : 1;
-            if (v == 1 && key2 != 0)
-                text.AppendValue(ctx, key2);
-            else if (key1 != 0)
-                text.AppendValue(ctx, key1);
+            if (shownKey != 0) text.AppendValue(ctx, shownKey);
         }
         if (w + 1 == count) return;
         text.NewLine();
@@ -379,6 +438,8 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
             return;
         }
     }
+    // The last entries were left out: the line break after the last line shown goes too.
+    text.DropTrailingNewLine();
 }
 
 // Every backslash followed by 'n' becomes CR LF (the text grows by nothing).

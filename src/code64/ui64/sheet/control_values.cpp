@@ -52,6 +52,20 @@ ControlEntry* FindControlAnywhere(const SettingsContext* ctx, DWORD controlId) {
     return nullptr;
 }
 
+// Whether the control that carries a name key on the sheets is a check box, whose value reads
+// as on or off.
+constexpr DWORD kCheckBoxKind = 22;
+bool CarriedByCheckBox(const SettingsContext* ctx, DWORD nameKey) {
+    const PageTable* table = ctx ? ctx->pageTable : nullptr;
+    if (table == nullptr || nameKey == 0) return false;
+    for (SHORT p = 0; p < table->count; ++p) {
+        const PageEntry& page = table->pages[p];
+        for (SHORT i = 0; i < page.controlCount && page.controls; ++i)
+            if (page.controls[i].nameKey == nameKey) return page.controls[i].controlKind == kCheckBoxKind;
+    }
+    return false;
+}
+
 // A text setting read whole, whatever its field size.
 std::u16string ReadText(const SettingsContext* ctx, const ItemDescriptor* d) {
     std::vector<WCHAR> text(ItemSize(d->typeWord) + 8, 0);
@@ -112,6 +126,8 @@ std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
         break;
     }
     if (d == nullptr) return Number(value);
+    // A setting the model gives no node of its own still reads as its control shows it.
+    if (node == nullptr && CarriedByCheckBox(ctx, nameKey)) return LoadText(ctx, value != 0 ? kTextOn : kTextOff, size, false);
     if (d->id == Item::zdmWmKind) {
         if (value >= kStampCharacter && value <= kStampOverlay) return kStampKindTexts[value - kStampCharacter];
         return LoadText(ctx, kTextNoStamp, size, false);
