@@ -442,6 +442,21 @@ void TickBoxesOpeningDialogs(HWND page) {
 
 bool IsSheet(HWND w) { return SendMessageW(w, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
 
+// The push buttons of a dialog that open a dialog of their own: those whose text ends in
+// "...", as a button that asks for more does; its Defaults, OK, Cancel and Help are not.
+std::vector<HWND> ButtonsOpeningDialogs(HWND dialog) {
+    std::vector<HWND> buttons;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(c);
+        if (RoleOf(c) != Role::Button || !IsWindowVisible(c) || !IsWindowEnabled(c) || id == IDOK || id == IDCANCEL ||
+            id == IDHELP)
+            continue;
+        const std::u16string text = TextOf(c);
+        if (text.size() > 3 && text.compare(text.size() - 3, 3, u"...") == 0) buttons.push_back(c);
+    }
+    return buttons;
+}
+
 // The walk through one sheet, driven from the modal loops' idle hook: each page is shown
 // and inspected, then its buttons are clicked one by one; a dialog (or a nested sheet's
 // current page) the click opens is inspected and cancelled.
@@ -462,6 +477,15 @@ struct Walk {
     int dialogsSeen = 0;
     bool copyProtectionSeen = false;  // the copy-protection dialog was looked at
     bool marginsSeen = false;         // so was the margin dialog
+    // A dialog a page's button opened whose own buttons are being clicked one by one: each
+    // dialog such a button opens is inspected as the first one was, then cancelled.
+    HWND outer = nullptr;
+    std::string outerWhere;
+    std::vector<HWND> outerButtons;
+    size_t outerNext = 0;
+    std::string outerClicked;
+    int outerClickedId = 0;
+    std::set<int> nestedOpened;  // the buttons of an opened dialog that opened one
     std::vector<std::string> findings;
     std::set<std::u16string> texts;  // every visible control's text on the pages and dialogs
     std::vector<std::u16string> frame;  // the sheet's own texts: its title, OK and Cancel
@@ -496,20 +520,44 @@ void WalkStep(HWND window, Walk& w) {
         }
     }
     if (window != w.sheet) {
-        // A dialog or a sheet a button opened: looked at once, then cancelled.
+        // A dialog or a sheet a button opened: looked at once; a dialog a page's button opened
+        // then has its own buttons that open dialogs clicked, one a step; then it is cancelled.
+        const bool nested = w.outer != nullptr && window != w.outer;
         if (w.dialogs.insert(window).second) {
             ++w.dialogsSeen;
             w.copyProtectionSeen |= GetDlgItem(window, Control::QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR) != nullptr;
             w.marginsSeen |= GetDlgItem(window, Control::QXD_IDC_MARGIN_EDIT_MARGIN_TB) != nullptr;
-            const std::string where = w.printer + " " + w.pageName + " > " + w.clicked;
+            const std::string where =
+                nested ? w.outerWhere + " > " + w.outerClicked : w.printer + " " + w.pageName + " > " + w.clicked;
+            if (nested) w.nestedOpened.insert(w.outerClickedId);
             if (IsSheet(window)) {
                 HWND current = PropSheet_GetCurrentPageHwnd(window);
                 const int id = static_cast<int>(PropSheet_IndexToId(window, PropSheet_HwndToIndex(window, current)));
                 Inspect(current, where + " > sheet " + PageName(id), true, w.findings, w.texts);
                 InspectFrameButtons(window, where + " > sheet", w.findings);
             } else {
-                Inspect(window, where + " > dialog \"" + U8(TextOf(window)) + "\"", false, w.findings, w.texts);
+                const std::string dialog = where + " > dialog \"" + U8(TextOf(window)) + "\"";
+                Inspect(window, dialog, false, w.findings, w.texts);
+                if (!nested && w.closing.count(window) == 0) {
+                    w.outer = window;
+                    w.outerWhere = dialog;
+                    w.outerButtons = ButtonsOpeningDialogs(window);
+                    w.outerNext = 0;
+                }
             }
+        }
+        if (window == w.outer) {
+            while (w.outerNext < w.outerButtons.size()) {
+                HWND b = w.outerButtons[w.outerNext++];
+                if (!IsWindow(b) || !IsWindowVisible(b) || !IsWindowEnabled(b)) continue;
+                w.outerClickedId = GetDlgCtrlID(b);
+                w.outerClicked = ControlName(w.outerClickedId);
+                PlatClickWindow(b);
+                // The dialog's loop comes back for the next button.
+                if (IsWindow(window)) PostMessageW(window, WM_NULL, 0, 0);
+                return;
+            }
+            w.outer = nullptr;
         }
         const int tries = ++w.closing[window];
         if (IsSheet(window))
@@ -682,17 +730,18 @@ struct WalkRow {
     bool document;
     bool landscape;
     const char16_t* userLanguage = nullptr;  // the user's display language; none: the locale's (English)
+    bool mailbox = false;  // the copier's mailbox installed: the initial settings offer the tray names
 };
 
 const WalkRow kWalkRows[] = {
-    {"ColourDocument", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, false},
+    {"ColourDocument", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, false, nullptr, true},
     {"ColourDevice", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", false, false},
     {"MonoDocument", u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, false},
     {"MonoDevice", u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", false, false},
     // Turned, the pages show their landscape lists in place of the upright ones.
     {"ColourDocumentTurned", u"QXRESUS.HLP", u"Colour copier", "QSVLC4525.PPD", true, true},
     {"MonoDocumentTurned", u"QXRESUS.HLP", u"Mono printer", "QSVLM4020.PPD", true, true},
-    {"GermanColourDocument", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, false, u"de-DE"},
+    {"GermanColourDocument", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", true, false, u"de-DE", true},
     {"GermanColourDevice", u"QXRESGM.HLP", u"Farbkopierer", "QSVLC4525.PPD", false, false, u"de-DE"},
     {"GermanMonoDocument", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", true, false, u"de-DE"},
     {"GermanMonoDevice", u"QXRESGM.HLP", u"Schwarzwei\u00dfdrucker", "QSVLM4020.PPD", false, false, u"de-DE"},
@@ -717,6 +766,7 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
         RegCloseKey(key);
     }
     InstallInLanguage(row.printer, row.model, row.helpFile);
+    if (row.mailbox) SetPrinterDword(row.printer, u"MailBox2", 1);
     const Walk walk = WalkSheet(row.printer, row.document, row.landscape);
     SCOPED_TRACE(walk.printer);
     EXPECT_TRUE(walk.done) << "the walk did not reach the sheet's last page";
@@ -738,6 +788,18 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
     EXPECT_EQ(walk.frame, frame);
     std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
                 walk.findings.size());
+    // The initial settings (the preset page's button) open their further settings' dialogs,
+    // and the walk looks at each: the sorting on the copier only, the tray names only while
+    // its mailbox is installed.
+    std::set<int> nested;
+    if (row.document) {
+        nested = {Control::QXD_IDC_INIT_BUTTON_ACTION,   Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
+                  Control::QXD_IDC_INIT_BUTTON_ROTATION, Control::QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION,
+                  Control::QXD_IDC_OTHERS_BUTTON_VERSION, Control::QXD_IDC_INIT_BUTTON_EXTENSIONS};
+        if (std::string(row.model) == "QSVLC4525.PPD") nested.insert(Control::QXD_IDC_INIT_BUTTON_SORT);
+        if (row.mailbox) nested.insert(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
+    }
+    EXPECT_EQ(walk.nestedOpened, nested);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSheetsOfBothPrinters, SheetReadabilityWalkTest, ::testing::ValuesIn(kWalkRows),
