@@ -334,6 +334,84 @@ void LayOutPrintTypeForm(SettingsContext* ctx, PageEntry* page) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// --- Dialogs whose rows a model hides ---
+
+// A dialog of rows one under the other (a box, or a label and its box), of which the model
+// shows some: the rows shown are stacked from the template's first row at its row spacing,
+// the hidden ones go, hidden, onto the first row, the buttons follow the last row shown (or
+// the tallest of `others`, such as a picture beside the rows) at the template's distance and
+// the dialog shrinks by as much. A template shown as a page of a sheet keeps its size: the
+// pages of a sheet share theirs.
+struct StackRow {
+    WORD controls[2];  // the row's box first: the model shows or hides the row with it
+};
+
+constexpr WORD kDialogButtons[] = {IDOK, IDCANCEL, IDHELP};
+
+void StackShownRows(SettingsContext* ctx, PageEntry* page, const StackRow* rows, size_t count, WORD defaults,
+                    std::initializer_list<WORD> others) {
+    HWND dialog = page->window;
+    if (dialog == nullptr || count < 2 || (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) != 0) return;
+    HWND first = GetDlgItem(dialog, rows[0].controls[0]);
+    HWND second = GetDlgItem(dialog, rows[1].controls[0]);
+    if (first == nullptr || second == nullptr) return;  // another template
+    const RECT firstRow = RectIn(first, dialog);
+    const int pitch = RectIn(second, dialog).top - firstRow.top;
+    int shownBottom = 0;
+    for (WORD id : others)
+        if (HWND other = GetDlgItem(dialog, id)) shownBottom = std::max<int>(shownBottom, RectIn(other, dialog).bottom);
+    int y = firstRow.top;
+    for (size_t i = 0; i < count; ++i) {
+        HWND box = GetDlgItem(dialog, rows[i].controls[0]);
+        if (box == nullptr) continue;
+        const RECT r = RectIn(box, dialog);
+        const bool shown = !HiddenByModel(ctx, page, rows[i].controls[0]);
+        const int dy = (shown ? y : firstRow.top) - r.top;
+        for (WORD id : rows[i].controls)
+            if (id != 0) MoveBy(GetDlgItem(dialog, id), dialog, 0, dy);
+        if (!shown) continue;
+        for (WORD id : rows[i].controls)
+            if (HWND c = id != 0 ? GetDlgItem(dialog, id) : nullptr)
+                shownBottom = std::max<int>(shownBottom, RectIn(c, dialog).bottom);
+        y += pitch;
+    }
+    // The template's buttons stand at its bottom edge, well below its last row when the
+    // template is a page's size: they keep the distance of a row's pitch below the rows shown.
+    HWND ok = GetDlgItem(dialog, IDOK);
+    if (ok == nullptr) return;
+    const int buttonsTop = RectIn(ok, dialog).top;
+    const int dy = std::min(0, shownBottom + pitch - buttonsTop);
+    if (dy >= 0) return;
+    for (WORD id : kDialogButtons) MoveBy(GetDlgItem(dialog, id), dialog, 0, dy);
+    MoveBy(GetDlgItem(dialog, defaults), dialog, 0, dy);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The job actions: one box a print type, those a printer does not take hidden by its model.
+constexpr StackRow kJobActionRows[] = {
+    {{Control::QXD_IDC_ACTION_CHOICE_PROOF}},         {{Control::QXD_IDC_ACTION_CHOICE_SECURITY}},
+    {{Control::QXD_IDC_ACTION_CHOICE_STORED}},        {{Control::QXD_IDC_ACTION_CHOICE_MERGE}},
+    {{Control::QXD_IDC_ACTION_CHOICE_STORE_FILE}},    {{Control::QXD_IDC_ACTION_CHOICE_OVERLAY}},
+    {{Control::QXD_IDC_ACTION_CHOICE_HOLD}},          {{Control::QXD_IDC_ACTION_CHOICE_SAVE}},
+    {{Control::QXD_IDC_ACTION_CHOICE_PRINT_AND_SAVE}}, {{Control::QXD_IDC_ACTION_CHOICE_REMOTE}},
+};
+
+// The tray names: a name for each bin of the mailbox the printer has, beside its picture.
+constexpr StackRow kTrayNameRows[] = {
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME1, Control::QXD_IDC_PRINTPOST_STATIC_TRAY1}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME2, Control::QXD_IDC_PRINTPOST_STATIC_TRAY2}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME3, Control::QXD_IDC_PRINTPOST_STATIC_TRAY3}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME4, Control::QXD_IDC_PRINTPOST_STATIC_TRAY4}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME5, Control::QXD_IDC_PRINTPOST_STATIC_TRAY5}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME6, Control::QXD_IDC_PRINTPOST_STATIC_TRAY6}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME7, Control::QXD_IDC_PRINTPOST_STATIC_TRAY7}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME8, Control::QXD_IDC_PRINTPOST_STATIC_TRAY8}},
+    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME9, Control::QXD_IDC_PRINTPOST_STATIC_TRAY9}},
+};
+
 void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
     const MessageRow* row = CfgFindMessageByKey(ctx, static_cast<WORD>(key));
     if (row == nullptr || page->window == nullptr) return;
@@ -768,7 +846,13 @@ int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT 
 
 int PrintPostDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                     LPARAM lParam) {
-    if (entry == nullptr) return 0;
+    if (entry == nullptr) {
+        // Laid out once the controls are bound and before the frame fits and shows the dialog.
+        if (message == kUiMsgFitPage)
+            StackShownRows(ctx, page, kTrayNameRows, std::size(kTrayNameRows), Control::QXD_IDC_PRINTPOST_BUTTON_DEFAULT,
+                           {Control::QXD_IDC_PRINTPOST_BMP_PRINTER});
+        return 0;
+    }
     const WORD id = entry->controlId;
     constexpr WORD first = Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME1;
     constexpr WORD last = Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME9;
@@ -940,6 +1024,11 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
         case Page::QXD_IDD_DIALOG_VERSION2: return VersionDialog(ctx, page, entry, message, wParam);
         case Page::QXD_IDD_DIALOG_INIT: return InitDialog(ctx, page, entry, message, wParam, lParam);
         case Page::QXD_IDD_DIALOG_PRINTPOST: return PrintPostDialog(ctx, page, entry, message, wParam, lParam);
+        case Page::QXD_IDD_DIALOG_ACTION:
+            if (entry == nullptr && message == kUiMsgFitPage)
+                StackShownRows(ctx, page, kJobActionRows, std::size(kJobActionRows), Control::QXD_IDC_ACTION_BUTTON_DEFAULT,
+                               {});
+            return 0;
         default: return 0;
     }
 }
