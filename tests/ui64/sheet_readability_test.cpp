@@ -424,6 +424,23 @@ void InspectFrameButtons(HWND sheet, const std::string& where, std::vector<std::
     }
 }
 
+// A dialog's buttons follow its controls: a dialog whose model hides rows of its template
+// brings them up, so that no empty room stands above OK taller than the buttons thrice.
+void InspectRoomAboveButtons(HWND dialog, const std::string& where, std::vector<std::string>& findings) {
+    HWND ok = GetDlgItem(dialog, IDOK);
+    if (ok == nullptr || !IsWindowVisible(ok)) return;
+    const RECT button = RectIn(ok, dialog);
+    int lowest = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        const RECT r = RectIn(c, dialog);
+        if (r.bottom <= button.top) lowest = std::max<int>(lowest, r.bottom);
+    }
+    const int room = button.top - lowest;
+    if (lowest > 0 && room > 3 * (button.bottom - button.top))
+        findings.push_back(where + " / " + std::to_string(room) + " pixels of empty room above the buttons");
+}
+
 // The boxes that switch on a function whose button opens its dialog.
 const int kBoxesOpeningDialogs[] = {Control::QXD_IDC_FINISH_CHOICE_MARGIN, Control::QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT,
                                     Control::QXD_IDC_BASIC_CHOICE_COVER, Control::QXD_IDC_BASIC_CHOICE_MARKPAPER};
@@ -538,6 +555,7 @@ void WalkStep(HWND window, Walk& w) {
             } else {
                 const std::string dialog = where + " > dialog \"" + U8(TextOf(window)) + "\"";
                 Inspect(window, dialog, false, w.findings, w.texts);
+                InspectRoomAboveButtons(window, dialog, w.findings);
                 if (!nested && w.closing.count(window) == 0) {
                     w.outer = window;
                     w.outerWhere = dialog;
