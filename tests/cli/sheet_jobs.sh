@@ -293,8 +293,10 @@ row font_substitute_C    C "-" "$FONTS \"QSVL Symbol\"; press OK; $SUBSTITUTE; p
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Symbol face=DejaVu+Sans subfont=Arial+Narrow/QSVL+Sans+Condensed"
 row font_substitute_M    M "-" "$FONTS \"QSVL Serif\"; press OK; $SUBSTITUTE; press OK" \
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Serif face=DejaVu+Sans subfont=Courier+New/QSVL+Mono"
-# Without the substitution table the job names the way TrueType fonts print and carries no table.
-row font_download_C      C "-" "$FONTS \"QSVL Symbol\"; press OK; doc; press OK" "TTFONT=DOWNLOAD no:SUBFONTTABLE"
+# Without the substitution table the job names the way TrueType fonts print and carries no table:
+# the models start with the table, so the font page is set to download the fonts.
+DOWNLOAD="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3608 on; press OK"
+row font_download_C      C "-" "$FONTS \"QSVL Symbol\"; press OK; $DOWNLOAD; press OK" "TTFONT=DOWNLOAD no:SUBFONTTABLE"
 
 # The paper feed unit ticked on the device sheet adds its tray: the document sheet offers it and
 # the job draws from it; without the unit the tray is not offered.

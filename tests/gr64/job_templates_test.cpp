@@ -97,7 +97,8 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET STAPLE=NONE\n"
                                                     "@PJL SET PUNCH=NONE\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
-                                                    "@PJL SET TTFONT=DOWNLOAD\n"
+                                                    "@PJL SET TTFONT=SUBSTITUTE\n"
+                                                    "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed\" \r\n"
                                                     "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
     SettingsContext* m4020 = EnableReference("QSVLM4020.PPD");
@@ -115,7 +116,8 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET NUP=1\n"
                                                     "@PJL SET OUTBIN=FACEDOWN\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
-                                                    "@PJL SET TTFONT=DOWNLOAD\n"
+                                                    "@PJL SET TTFONT=SUBSTITUTE\n"
+                                                    "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono\" \r\n"
                                                     "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/4+QSVL Serif/6+QSVL Mono/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
 }
@@ -152,7 +154,8 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
                                                                  "@PJL SET STAPLE=NONE\n"
                                                                  "@PJL SET PUNCH=NONE\n"
                                                                  "@PJL SET ECONOMODE=OFF\n"
-                                                                 "@PJL SET TTFONT=DOWNLOAD\n"
+                                                                 "@PJL SET TTFONT=SUBSTITUTE\n"
+                                                                 "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed\" \r\n"
                                                                  "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                                  "@PJL ENTER LANGUAGE=QSVL\n");
 }

@@ -280,6 +280,47 @@ TEST_F(DevmodeTest, FreshDefaultsOfASortingModelNameTheStandardSortKind) {
     EXPECT_EQ(Value(plain, Item::zdmSortType), 0);
 }
 
+// A model names some settings only by the name of their radio list or box, a name whose row
+// carries no ItemId: the bypass orientation by QXD_RADIOLIST_27, the TrueType handling by
+// QXD_RADIOLIST_8, the custom width and length by their boxes. Fresh defaults take the model's
+// default of that node like any other; they used to leave 0, a value no radio button shows.
+TEST_F(DevmodeTest, FreshDefaultsTakeTheDefaultOfANodeNamedOnlyByTheSettingsKey) {
+    // A small model whose bypass orientation starts landscape: the stored value is the
+    // landscape button's, not portrait and not 0.
+    SettingsContext* small = OpenSmall(
+        "*OpenUI *QXD_RADIOLIST_27: PickOne\n"
+        "*DefaultQXD_RADIOLIST_27: IDC_ORIENTATION_RADIO_LANDSCAPE\n"
+        "*QXD_RADIOLIST_27 IDC_ORIENTATION_RADIO_PORTRAIT: \"PORTRAIT\"\n"
+        "*QXD_RADIOLIST_27 IDC_ORIENTATION_RADIO_LANDSCAPE: \"LANDSCAPE\"\n"
+        "*CloseUI: *QXD_RADIOLIST_27\n");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(Value(small, Item::zdmOrientationManualTray), 66);
+    CfgResetToDefaults(small);
+    EXPECT_EQ(Value(small, Item::zdmOrientationManualTray), 66);
+
+    struct Case {
+        const char* model;
+        WORD id;
+        LONG value;
+    };
+    const Case cases[] = {
+        {"QSVLC4525.PPD", Item::zdmOrientationManualTray, 65},  // portrait
+        {"QSVLM4020.PPD", Item::zdmOrientationManualTray, 65},
+        {"QSVLC4525.PPD", Item::zdmTTFont, 2},  // substitute device fonts
+        {"QSVLM4020.PPD", Item::zdmTTFont, 2},
+        {"QSVLC4525.PPD", Item::zdmPaperFreeSizeWidth, 9921},  // 210 mm
+        {"QSVLC4525.PPD", Item::zdmPaperFreeSizeLength, 14031},  // 297 mm
+        {"QSVLM4020.PPD", Item::zdmPaperFreeSizeWidth, 9921},
+        {"QSVLM4020.PPD", Item::zdmPaperFreeSizeLength, 14031},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " item " + std::to_string(c.id));
+        SettingsContext* ctx = Open(ReferenceModel(c.model));
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(Value(ctx, c.id), c.value);
+    }
+}
+
 // Fresh defaults feed covers, back covers, reverse covers and slip sheets from the first
 // tray, which their tray boxes show and a job names; a tray already chosen stays.
 TEST_F(DevmodeTest, FreshDefaultsFeedCoversAndSlipSheetsFromTheFirstTray) {

@@ -270,6 +270,37 @@ TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {
     }
 }
 
+// The help buttons beside the authentication dialog's user-name and password boxes each show
+// their box's help text as an information message; the boxes and the dialog stay as they are.
+TEST_F(LimitsAdvancedTest, AuthenticationHelpButtonsShowTheirBoxesHelpText) {
+    struct Case {
+        WORD button;
+        UINT text;
+    };
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_AUTHENTICATION);
+    ASSERT_NE(dialog, nullptr);
+    HWND user = GetDlgItem(dialog, Control::QXD_IDC_AUTHENTICATION_EDIT_USER);
+    SetWindowTextW(user, u"alice");
+    for (const Case c : {Case{Control::QXD_IDC_AUTHENTICATION_STATIC_USER_HELP, kUiMsgAuthUserHelp},
+                         Case{Control::QXD_IDC_AUTHENTICATION_STATIC_PASSWORD_HELP, kUiMsgAuthPasswordHelp}}) {
+        SCOPED_TRACE(c.button);
+        PlatClearShownMessageBoxes();
+        PlatScriptMessageBoxAnswers({IDOK});
+        HWND button = GetDlgItem(dialog, c.button);
+        ASSERT_NE(button, nullptr);
+        PlatClickWindow(button);
+        PlatPumpMessages();
+        const std::vector<PlatShownMessageBox> shown = PlatShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_FALSE(String(c.text).empty());
+        EXPECT_EQ(shown[0].text, String(c.text));
+        EXPECT_EQ(shown[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_EQ(Text(user), u"alice");
+    }
+    DestroyWindow(dialog);
+}
+
 TEST_F(LimitsAdvancedTest, NetworkKeyBoxesTakePrintableAsciiOnly) {
     HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_NETWORK_KEY_INPUT);
     ASSERT_NE(dialog, nullptr);

@@ -81,7 +81,7 @@ void CfgWriteModelValues(SettingsContext* ctx, const std::function<bool(WORD id)
             continue;
         }
         if (leave(id)) continue;
-        CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(id, ctx))));
+        CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetSettingDefault(d, ctx))));
     }
 }
 
@@ -109,7 +109,7 @@ void CfgResetWorkDefaults(SettingsContext* ctx) {
     for (SHORT i = kItemFirstWork - 1; i < table->count; ++i) {
         const ItemDescriptor* d = &table->rows[i];
         if (d->id == 0 || ItemSection(d->typeWord) != 3) continue;
-        CfgSetItemValueOrText(ctx, d->id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(d->id, ctx))));
+        CfgSetItemValueOrText(ctx, d->id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetSettingDefault(d, ctx))));
     }
     CfgSetDriverVersionText(ctx);
 }
