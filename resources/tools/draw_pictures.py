@@ -16,6 +16,10 @@ shows around the picture.
   the size of those picture controls.
 - The lock mark 7006 fills the client area (18 x 18 inside its border) of the 20 x 20 lock
   picture beside a locked control.
+- The quality sets' pictures (6137-6144 for sets 1-8, and their grey forms 6152-6159 that the
+  print-quality page's list shows while it is disabled) are 16 x 14, the item picture size of
+  that list and of the save dialog's picture list: a sheet with the set's number on a badge
+  of the set's own colour.
 
 - The printer picture beside the tray and output choices is composed of layers of 160 x 120
   pixels, each transparent where it adds nothing: the printer with its first tray (6134),
@@ -27,7 +31,7 @@ shows around the picture.
 - The print modes (standard 6303, photo 6305, toner save 6307, desktop publishing 6309,
   drawings 6311) and the two ways of showing the sheets (presets 6313, tabs 6314) are 32 x 32,
   the size of those picture controls; so are the pictures of the controls that no setting's
-  value names (ids of the bitmap module whose picture-table rows centre them): posters and signs 6909,
+  value names (ids of the bitmap module whose picture-table rows centre them): two colours 6909,
   print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913; and
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
   its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
@@ -90,6 +94,18 @@ LIST_PICTURES = {
     6298: "IDB_E_PUN_T_L", 6299: "IDB_E_PUN_R_L",
 }
 LIST_SIZE = (16, 14)
+
+# The quality sets' pictures, 16 x 14: set j (0-7) is 6137 + j, and 6152 + j its grey form. The
+# resource-name table gives the grey ids the names of the printer picture's paper-path marks,
+# which no model shows; a picture of a named id must carry that name.
+QUALITY_SET_PICTURES = {6137 + j: "IDB_Q_E_CUS_%d" % (j + 1) for j in range(8)}
+QUALITY_SET_GREY_PICTURES = dict(zip(range(6152, 6160), (
+    "IDB_M_IN_B_URAP", "IDB_M_OUT_1", "IDB_M_OUT_2", "IDB_M_OUT_3", "IDB_M_OUT_4", "IDB_M_OUT_F", "IDB_M_OUT_S",
+    "IDB_M_COVER_1")))
+# Each set's badge colour, told apart at a glance: blue, red, green, orange, violet, teal,
+# magenta and brown.
+QUALITY_SET_COLOURS = [(0, 84, 166), (200, 40, 40), (40, 140, 60), (224, 110, 20), (120, 60, 170),
+                       (0, 130, 140), (200, 0, 120), (130, 84, 30)]
 
 # Small pictures named by their id: {id: (drawing, width, height)}.
 SMALL_PICTURES = {
@@ -181,10 +197,16 @@ SKY = (140, 196, 240)
 GRASS = (70, 150, 60)
 SUN = (250, 200, 40)
 
-# Digits of 3 x 5 pixels for numbered cells.
+# Digits of 3 x 5 pixels for numbered cells and the quality sets' numbers.
 DIGITS = {
     "1": ["010", "110", "010", "010", "111"],
     "2": ["110", "001", "010", "100", "111"],
+    "3": ["110", "001", "010", "001", "110"],
+    "4": ["101", "101", "111", "001", "001"],
+    "5": ["111", "100", "110", "001", "110"],
+    "6": ["011", "100", "111", "101", "111"],
+    "7": ["111", "001", "010", "010", "010"],
+    "8": ["111", "101", "111", "101", "111"],
 }
 
 
@@ -429,6 +451,35 @@ def draw_small(kind, width, height):
     c.frame(x0, y0, x1, y1, BLACK)
     for y in range(y0 + 2, y1 - 2, 2):
         c.rect(x0 + 2, y, x1 - 2, y + 1, MARK)
+    return c
+
+
+def draw_quality_set(number, grey):
+    """Quality set `number` (1-8): a sheet of text with a badge in the set's colour at its lower
+    right, the number on it in white. The grey form, for a disabled list, keeps the number and
+    the shapes in greys, so that the sets stay apart while they cannot be chosen."""
+    c = Canvas(*LIST_SIZE)
+    colour = QUALITY_SET_COLOURS[number - 1]
+    if grey:
+        edge, paper, lines, badge_edge = (150, 150, 150), (244, 244, 244), (200, 200, 200), (128, 128, 128)
+        badge = (160, 160, 160)
+    else:
+        edge, paper, lines, badge_edge = EDGE, PAPER, LIGHT, tuple(v * 2 // 3 for v in colour)
+        badge = colour
+    # The sheet: 10 x 13 at the left, one pixel clear of the bottom, lines of text on it.
+    c.rect(1, 0, 11, 13, paper)
+    c.frame(1, 0, 11, 13, edge)
+    for y in (2, 4, 6):
+        c.rect(3, y, 9, y + 1, lines)
+    # The badge: 9 x 9 over the sheet's lower right corner, its corners cut round (what lies
+    # under a corner shows there).
+    x0, y0, x1, y1 = 6, 5, 15, 14
+    corners = [(x, y, c.pixels[y][x]) for x, y in ((x0, y0), (x1 - 1, y0), (x0, y1 - 1), (x1 - 1, y1 - 1))]
+    c.rect(x0, y0, x1, y1, badge)
+    c.frame(x0, y0, x1, y1, badge_edge)
+    for x, y, under in corners:
+        c.dot(x, y, under)
+    c.digit(x0 + 3, y0 + 2, str(number), PAPER)
     return c
 
 
@@ -697,14 +748,18 @@ def draw_mode(kind, width, height):
         for y in range(14, 27, 4):
             c.rect(6, y, 26, y + 1, MARK)
     elif kind == "pop":
-        # A sign that catches the eye: a burst in strong colour with an exclamation mark.
-        for i in range(16):
-            c.line(16, 16, 16 + (14 if i % 2 == 0 else 9) * [1, 1, 0, -1, -1, -1, 0, 1][i % 8] // 1,
-                   16 + (14 if i % 2 == 0 else 9) * [0, 1, 1, 1, 0, -1, -1, -1][i % 8] // 1, RED, 2)
-        c.disc(16, 16, 9, (240, 60, 40))
-        c.disc(16, 16, 6, SUN)
-        c.rect(15, 11, 18, 18, INK)
-        c.rect(15, 19, 18, 22, INK)
+        # Two colours: a page printed in black and red (a red heading and a red word among
+        # black lines of text) beside the two toners it takes, red over black.
+        # Everything stays two pixels in from the sides: the control is narrower than 32.
+        page(3, 2, 19, 30)
+        c.rect(6, 5, 16, 8, RED)
+        for y in (11, 14, 17, 20, 23, 26):
+            c.rect(6, y, 16 if y < 26 else 12, y + 1, INK)
+        c.rect(9, 17, 14, 18, RED)
+        for y0, colour in ((6, RED), (18, BLACK)):
+            c.rect(22, y0, 29, y0 + 9, colour)
+            c.rect(21, y0 + 1, 30, y0 + 8, colour)
+            c.rect(23, y0 + 2, 25, y0 + 4, PAPER)
     elif kind == "balance":
         # A pair of scales: quality and speed in balance.
         c.rect(15, 6, 17, 27, INK)
@@ -929,6 +984,10 @@ def main(argv):
         write(argv[0], picture_id, name, draw_list_picture(name))
     for picture_id, (kind, width, height) in SMALL_PICTURES.items():
         write(argv[0], picture_id, str(picture_id), draw_small(kind, width, height))
+    for number, (picture_id, name) in enumerate(QUALITY_SET_PICTURES.items(), 1):
+        write(argv[0], picture_id, name, draw_quality_set(number, False))
+    for number, (picture_id, name) in enumerate(QUALITY_SET_GREY_PICTURES.items(), 1):
+        write(argv[0], picture_id, name, draw_quality_set(number, True))
     for picture_id, (name, kind) in MARK_PICTURES.items():
         write(argv[0], picture_id, name, draw_mark(kind, *MARK_SIZE))
     for picture_id, (name, kind) in PRINTER_PICTURES.items():

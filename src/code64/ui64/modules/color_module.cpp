@@ -329,13 +329,19 @@ int DrawQualityRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, c
     FillRect(dc, &r, GetSysColorBrush(back));
     const LONG height = r.bottom - r.top;
     RECT square{r.left, r.top, r.left + height + 10, r.bottom};
-    HANDLE savedDc = ctx->work->frame.paintDC;
-    ctx->work->frame.paintDC = dc;
+    // The picture goes into the square through the row's DC (no window: the square, not the
+    // list's client area, places it), its transparent pixels in the row's background.
+    UiFrameState& frame = ctx->work->frame;
+    HANDLE savedDc = frame.paintDC;
+    const DWORD savedBackground = frame.pictureBackground;
+    frame.paintDC = dc;
+    frame.pictureBackground = GetSysColor(back);
     // The rows carry the sets' values 135 + j; set j's pictures are 6137 + j and 6152 + j.
     const DWORD set = d >= static_cast<DWORD>(kFirstQualityValue) ? d - static_cast<DWORD>(kFirstQualityValue) : d;
-    UiDrawSettingsPicture(ctx, page, entry, entry->window, &square,
+    UiDrawSettingsPicture(ctx, page, entry, nullptr, &square,
                           set + (disabled ? kQualityPictureDisabled : kQualityPicture), 0, 0);
-    ctx->work->frame.paintDC = savedDc;
+    frame.paintDC = savedDc;
+    frame.pictureBackground = savedBackground;
     WCHAR key[kPathChars] = {};
     WCHAR name[kUiControlTextChars] = {};
     CfgLoadResourceText(ctx, d, key, kPathChars, FALSE);
