@@ -338,8 +338,11 @@ int DrawQualityRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, c
     frame.pictureBackground = GetSysColor(back);
     // The rows carry the sets' values 135 + j; set j's pictures are 6137 + j and 6152 + j.
     const DWORD set = d >= static_cast<DWORD>(kFirstQualityValue) ? d - static_cast<DWORD>(kFirstQualityValue) : d;
+    // Drawn into the caller's DC (mode 1): the greyed row's own button face shows around the
+    // picture, not the themed tab body a picture control of the page would stand on.
+    constexpr DWORD kIntoCallerDC = 1;
     UiDrawSettingsPicture(ctx, page, entry, nullptr, &square,
-                          set + (disabled ? kQualityPictureDisabled : kQualityPicture), 0, 0);
+                          set + (disabled ? kQualityPictureDisabled : kQualityPicture), 0, kIntoCallerDC);
     frame.paintDC = savedDc;
     frame.pictureBackground = savedBackground;
     WCHAR key[kPathChars] = {};
