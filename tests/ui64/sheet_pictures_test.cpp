@@ -5,7 +5,9 @@
 #include <platform/resources.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -212,6 +214,163 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
     // Pages per sheet, binding edges and the copy protection's masking patterns; on the copier
     // staples and punch holes as well.
     EXPECT_EQ(listsSeen, std::string(GetParam()) == "QSVLC4525.PPD" ? 5 : 3);
+}
+
+// The owner-drawn lists and combos of every page and dialog, by how their rows name the
+// pictures they draw: each picture a row of either printer can draw loads from the module its
+// id belongs to. A row drawing an id that has no picture shows an empty square.
+struct DrawnRowKind {
+    const char* what;
+    bool (*holds)(const ControlEntry& entry);
+    // The pictures the row of the value draws, enabled and greyed.
+    std::vector<DWORD> (*pictures)(const ControlEntry& entry, DWORD value);
+    bool offered;  // both reference printers hold such a list with rows
+};
+// The fourth word of a choice's disabled-value record: the picture of a refused row.
+std::vector<DWORD> RefusedPicture(const ControlEntry& entry) {
+    const WORD* record = UiGetKindRecord(&entry, kRecordComboList);
+    if (record != nullptr && entry.list->count >= 4 && record[3] != 0) return {record[3]};
+    return {};
+}
+constexpr DWORD kKindCheckList = 49;
+constexpr DWORD kFirstQualitySetValue = 135;
+const DrawnRowKind kDrawnRowKinds[] = {
+    {"picture list",
+     [](const ControlEntry& e) { return e.controlKind == kDrawnList && (e.optionFlags & kFlagPictureList) != 0; },
+     [](const ControlEntry& e, DWORD v) { return std::vector<DWORD>{UiChoicePicture(&e, v)}; }, true},
+    {"text list with a refused-value picture",
+     [](const ControlEntry& e) {
+         return e.controlKind == kDrawnList && (e.optionFlags & kFlagPictureList) == 0 && !RefusedPicture(e).empty();
+     },
+     [](const ControlEntry& e, DWORD) { return RefusedPicture(e); }, false},  // no model refuses a row yet
+    {"drawn combo",
+     [](const ControlEntry& e) { return e.controlKind == kDrawnCombo; },
+     [](const ControlEntry& e, DWORD v) {
+         std::vector<DWORD> ids = RefusedPicture(e);
+         if (const DWORD picture = UiFindValuePicture(const_cast<ControlEntry*>(&e), v)) ids.push_back(picture);
+         return ids;
+     },
+     true},
+    {"check list",
+     [](const ControlEntry& e) { return e.controlKind == kKindCheckList; },
+     [](const ControlEntry&, DWORD) { return std::vector<DWORD>{7001, 7002, 7003, 7004}; }, false},  // none yet
+    {"device options' option list",
+     [](const ControlEntry& e) { return e.controlId == Control::QXD_IDC_OPTION_CHOICE_OPTION; },
+     [](const ControlEntry&, DWORD) { return std::vector<DWORD>{7001, 7002, 7003, 7004}; }, true},
+    {"device options' tray list",
+     [](const ControlEntry& e) { return e.controlId == Control::QXD_IDC_OPTION_CHOICE_SOURCE; },
+     [](const ControlEntry&, DWORD) { return std::vector<DWORD>{6193, 6194}; }, true},
+    // Quality set j (value 135 + j): its picture, and its grey form while the list is disabled.
+    {"quality sets",
+     [](const ControlEntry& e) { return e.controlId == Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE; },
+     [](const ControlEntry&, DWORD v) {
+         const DWORD j = v - kFirstQualitySetValue;
+         return std::vector<DWORD>{6137 + j, 6152 + j};
+     },
+     true},
+};
+
+TEST_P(SheetPicturesTest, EveryPictureADrawnRowShowsLoads) {
+    for (const DrawnRowKind& kind : kDrawnRowKinds) {
+        int rows = 0;
+        for (int p = 0; p < g_pageEntryCount; ++p) {
+            PageEntry* page = CfgFindPage(ctx_, g_pageEntries[p].pageId);
+            if (page == nullptr) continue;
+            for (SHORT c = 0; c < page->controlCount; ++c) {
+                const ControlEntry& entry = page->controls[c];
+                if (!kind.holds(entry)) continue;
+                const ModelNode* node = entry.node != nullptr ? entry.node : MdlFindNodeByKey(entry.nameKey, ctx_);
+                for (const DWORD value : UiListNodeValueIds(node)) {
+                    ++rows;
+                    const std::string where = std::string(kind.what) + ": page " + std::to_string(page->pageId) +
+                                              " control " + std::to_string(entry.controlId) + " value " +
+                                              std::to_string(value);
+                    for (const DWORD id : kind.pictures(entry, value)) {
+                        const LONG module = UiGetPictureModuleKind(id);
+                        ASSERT_NE(module, -1) << where << ": picture " << id << " belongs to no module";
+                        HANDLE image = LoadImageW(module == 0 ? CfgLoadStringModule(ctx_) : UiLoadBitmapModule(ctx_),
+                                                  MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0);
+                        EXPECT_NE(image, nullptr) << where << ": picture " << id << " does not load";
+                        if (image != nullptr) DeleteObject(image);
+                    }
+                }
+            }
+        }
+        // A kind the printers offer has rows, so that none is passed over unseen.
+        if (kind.offered) EXPECT_GT(rows, 0) << kind.what << ": no rows found";
+    }
+}
+
+// The print-quality page's quality sets, each row drawn as the list asks its page: the set's
+// picture in the square at the row's left, over the row's background, and its grey form while
+// the list is disabled ("User settings" off). The sets' pictures differ from one another.
+TEST_P(SheetPicturesTest, QualitySetRowsShowTheirSetsPicture) {
+    HWND page = OpenSheetPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
+    ASSERT_NE(list, nullptr);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    ASSERT_GT(count, 1);
+    // The square the picture stands in: as wide as the row is high and ten pixels more.
+    const int square = height + 10;
+    std::set<std::vector<COLORREF>> squares;
+    for (const bool enabled : {true, false}) {
+        EnableWindow(list, enabled ? TRUE : FALSE);
+        for (int row = 0; row < count; ++row) {
+            const auto value = static_cast<DWORD>(SendMessageW(list, LB_GETITEMDATA, row, 0));
+            const DWORD picture = (enabled ? 6137 : 6152) + value - kFirstQualitySetValue;
+            const std::string where = (enabled ? "enabled row " : "disabled row ") + std::to_string(row);
+            for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
+                const std::vector<COLORREF> pixels =
+                    DrawListRow(page, list, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, row, state, client.right,
+                                height);
+                auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * client.right + x)]; };
+                const COLORREF background = at(client.right - 1, height - 1);
+                EXPECT_EQ(at(0, 0), background) << where << ": the square's corner";
+                EXPECT_EQ(at(square - 1, height / 2), background) << where << ": the square's right edge";
+                // The picture's pixels, each colour as often as the picture has it, in the square.
+                BITMAP info{};
+                HBITMAP bitmap = UiLoadPictureBitmap(ctx_, picture);
+                ASSERT_NE(bitmap, nullptr) << where << ": picture " << picture;
+                GetObjectW(bitmap, sizeof info, &info);
+                std::map<COLORREF, int> expected;
+                HDC dc = CreateCompatibleDC(nullptr);
+                HGDIOBJ old = SelectObject(dc, bitmap);
+                for (int y = 0; y < info.bmHeight; ++y)
+                    for (int x = 0; x < info.bmWidth; ++x) {
+                        const COLORREF c = GetPixel(dc, x, y);
+                        if (c != kTransparentColour && c != background) ++expected[c];
+                    }
+                SelectObject(dc, old);
+                DeleteDC(dc);
+                DeleteObject(bitmap);
+                std::map<COLORREF, int> shown;
+                std::vector<COLORREF> inSquare;
+                RECT drawn{square, height, -1, -1};
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < square; ++x) {
+                        ++shown[at(x, y)];
+                        inSquare.push_back(at(x, y));
+                        if (at(x, y) == background) continue;
+                        drawn = {std::min<LONG>(drawn.left, x), std::min<LONG>(drawn.top, y),
+                                 std::max<LONG>(drawn.right, x + 1), std::max<LONG>(drawn.bottom, y + 1)};
+                    }
+                // The picture stands in the middle of its square.
+                EXPECT_LE(std::abs(drawn.left + drawn.right - square), 2) << where << ": across";
+                EXPECT_LE(std::abs(drawn.top + drawn.bottom - height), 2) << where << ": down";
+                EXPECT_EQ(shown.count(kTransparentColour), 0u) << where << ": drawn transparently";
+                for (const auto& [colour, n] : expected)
+                    EXPECT_EQ(shown[colour], n) << where << ": colour " << std::hex << colour << " of picture "
+                                                << std::dec << picture;
+                if (state == 0) squares.insert(inSquare);
+            }
+        }
+    }
+    // Every set, enabled and grey, looks different.
+    EXPECT_EQ(squares.size(), static_cast<size_t>(2 * count));
 }
 
 // The lock marks beside the disabled lists of the Edit page draw the padlock over the page's
