@@ -503,8 +503,8 @@ row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANG
     "stamp=PRIVATE line:angle=15+width setting:zdmWmID=5"
 # User settings: the quality set chosen under "User settings" is saved with what the user-quality
 # sheet sets, and a later document sheet that only chooses the set prints with its values (the
-# dithering) and names it. With the switch off the list stands grey: no set can be chosen
-# there, and a set saved and then switched off is not in use: the job does not name it.
+# dithering) and names it. A set chosen with the switch off is not in use: the job does not
+# name it.
 USERSET="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_USER on; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE"
 SAVESET="click QXD_IDC_PRINTQUALITY_BUTTON_USER; type QXD_IDC_USER_QUALITY_EDIT_NAME \"Photos\"; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING \"Photo\"; press OK"
 row quality_set_C        C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; $USERSET 1; press OK" \
@@ -512,7 +512,7 @@ row quality_set_C        C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; $USERS
 row quality_set_M        M "-" "doc; $USERSET 2; $SAVESET; press OK; doc; $USERSET 2; press OK" \
     "QUALITYSET=3 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=34 stored"
 row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1; press OK" \
-    "refused='QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE'+is+disabled"
+    "no:QUALITYSET setting:zdmUseUserMacro=0 setting:zdmUserPrintMacro=33 stored"
 row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 stored"
 # Without its duplex unit the copier offers no two-sided printing, and a document that still

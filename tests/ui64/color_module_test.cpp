@@ -370,8 +370,6 @@ TEST_F(ColourColorModuleTest, QualityRowsAreDrawnWithoutChangingTheSettings) {
     HWND list = FillQualityList(page);
     UiSetControlText(ctx_, Control::QXD_IDC_USER_QUALITY_EDIT_NAME, u"Current name");
     Store(Item::zdmBrightness, 7);
-    // The list as "User settings" on leaves it (the model greys it while the box is off).
-    EnableWindow(list, TRUE);
     const COLORREF selected = DrawQualityRow(page, list, 2, ODS_SELECTED);
     const COLORREF plain = DrawQualityRow(page, list, 4, 0);
     EXPECT_EQ(selected, GetSysColor(COLOR_HIGHLIGHT));

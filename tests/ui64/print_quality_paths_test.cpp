@@ -136,15 +136,10 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
     EXPECT_TRUE(Enabled(levels)) << "toner saving is on";
 
-    // The quality sets are chosen while "User settings" is on: off, their list stands grey.
-    HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
-    ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(Enabled(list)) << "\"User settings\" is off";
-    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER);
-    EXPECT_TRUE(Enabled(list)) << "\"User settings\" is on";
-
     // The quality sets' rows draw their text: a row of the list, drawn as the page draws it,
     // has pixels of the text colour beside its picture square.
+    HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
+    ASSERT_NE(list, nullptr);
     ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
     RECT row{};
     SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
