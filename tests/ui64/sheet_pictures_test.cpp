@@ -303,7 +303,7 @@ TEST_P(SheetPicturesTest, EveryPictureADrawnRowShowsLoads) {
 
 // The print-quality page's quality sets, each row drawn as the list asks its page: the set's
 // picture in the square at the row's left, over the row's background, and its grey form while
-// the list is disabled ("User settings" off). The sets' pictures differ from one another.
+// the list is disabled. The sets' pictures differ from one another.
 TEST_P(SheetPicturesTest, QualitySetRowsShowTheirSetsPicture) {
     HWND page = OpenSheetPage(Page::QXD_IDD_PRINTQUALITY);
     ASSERT_NE(page, nullptr);
@@ -371,6 +371,39 @@ TEST_P(SheetPicturesTest, QualitySetRowsShowTheirSetsPicture) {
     }
     // Every set, enabled and grey, looks different.
     EXPECT_EQ(squares.size(), static_cast<size_t>(2 * count));
+}
+
+// The save dialog's picture list, where a person picks the picture a quality set is saved
+// under: its rows carry the pictures' ids (no model fills it yet, so the rows are added here
+// as the list's own filling adds them), and each row shows its set's picture.
+TEST_P(SheetPicturesTest, SaveDialogRowsShowTheSetsPictures) {
+    HWND dialog = OpenSheetPage(Page::QXD_IDD_DIALOG_SAVE_USER);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, Control::QXD_IDC_SAVE_USER_CHOICE_USER_TYPE);
+    ASSERT_NE(list, nullptr);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (DWORD picture = 6137; picture <= 6144; ++picture) {
+        const LRESULT row = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
+        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(row), picture);
+    }
+    RECT client{};
+    GetClientRect(list, &client);
+    const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GE(height, kListPictureHeight);
+    std::set<std::vector<COLORREF>> rows;
+    for (int row = 0; row < 8; ++row) {
+        const std::vector<COLORREF> pixels = DrawListRow(dialog, list, Control::QXD_IDC_SAVE_USER_CHOICE_USER_TYPE, row,
+                                                         0, client.right, height);
+        const COLORREF background = pixels.back();
+        // The sheet's edge and lines and the badge in the set's colour stand out of the row.
+        const auto drawn = std::count_if(pixels.begin(), pixels.end(), [&](COLORREF c) {
+            return c != background && c != RGB(255, 255, 255);
+        });
+        EXPECT_GT(drawn, 40) << "row " << row << " shows no picture";
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kTransparentColour), 0) << "row " << row;
+        rows.insert(pixels);
+    }
+    EXPECT_EQ(rows.size(), 8u) << "the sets' pictures look alike";
 }
 
 // The lock marks beside the disabled lists of the Edit page draw the padlock over the page's
