@@ -1,0 +1,77 @@
+// What shows behind the pictures of the sheets' pages, on both reference printers, with the
+// sheets opened through the common property-sheet entry as the print subsystem opens them: a
+// picture drawn with a transparent colour stands on its page without a square of another
+// colour around it. The corner of the picture's control (the picture's transparent room or
+// the control's own background) is the colour of the page just left of the control, and that
+// is the page's background (the tab body while themes are on).
+#include <gtest/gtest.h>
+
+#include <platform/gdi.h>
+#include <platform/user_control.h>
+
+#include <string>
+
+#include "page_background.h"
+#include "root_files.h"
+#include "sheet_fixture.h"
+#include "table_ids.h"
+
+namespace {
+
+struct PictureRow {
+    bool document;  // the document sheet, else the device sheet
+    WORD page;
+    WORD control;
+    const char* what;
+};
+
+const PictureRow kPictureRows[] = {
+    {true, Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_BMP_PAPERSIZE, "the paper size"},
+    {true, Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_BMP_COLOR, "the colour mode"},
+    {true, Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_BMP_ORIENTATION, "the orientation, in its group box"},
+    {true, Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_BMP_INPUT, "the paper source"},
+    {true, Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_BMP_PRINTER, "the printer"},
+    {true, Page::QXD_IDD_PRINTQUALITY, Control::QXD_IDC_PRINTQUALITY_BMP_STANDARD, "a print mode, beside its button"},
+    {true, Page::QXD_IDD_DIALOG_INIT, Control::QXD_IDC_INIT_BMP_SHOWTYPE_PRESET, "the preset page's way"},
+    {true, Page::QXD_IDD_DIALOG_INIT, Control::QXD_IDC_INIT_BMP_A4FIT, "the fitting to a standard size"},
+    {false, Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_BMP_PRINTER, "the printer with its options"},
+};
+
+// A pixel of a window's client area as the last painting left it.
+COLORREF Pixel(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+}
+
+class PageBackgroundsTest : public SheetTest {};
+
+TEST_F(PageBackgroundsTest, ATransparentPictureShowsThePageItStandsOn) {
+    const COLORREF background = PageBackground();
+    ASSERT_NE(background, GetSysColor(COLOR_BTNFACE)) << "themes are on: the pages stand on the tab body";
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        for (const PictureRow& row : kPictureRows) {
+            SCOPED_TRACE(row.what);
+            const bool shown = CheckPage(model, row.document, row.page, [&](HWND page) {
+                ASSERT_TRUE(PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\page.png")));
+                HWND picture = GetDlgItem(page, row.control);
+                ASSERT_NE(picture, nullptr);
+                ASSERT_TRUE(IsWindowVisible(picture));
+                RECT r{};
+                GetWindowRect(picture, &r);
+                MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+                const COLORREF beside = Pixel(page, r.left - 3, (r.top + r.bottom) / 2);
+                EXPECT_EQ(beside, background) << "the page left of the picture";
+                EXPECT_EQ(Pixel(picture, 0, 0), beside) << "the picture's top left corner";
+                EXPECT_EQ(Pixel(picture, r.right - r.left - 1, r.bottom - r.top - 1), beside)
+                    << "the picture's bottom right corner";
+            });
+            EXPECT_TRUE(shown) << "page " << row.page;
+        }
+    }
+}
+
+}  // namespace
