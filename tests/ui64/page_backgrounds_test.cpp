@@ -3,7 +3,8 @@
 // picture drawn with a transparent colour stands on its page without a square of another
 // colour around it. The corner of the picture's control (the picture's transparent room or
 // the control's own background) is the colour of the page just left of the control, and that
-// is the page's background (the tab body while themes are on).
+// is the page's background: the tab body while themes are on, the button face while they are
+// off.
 #include <gtest/gtest.h>
 
 #include <platform/gdi.h>
@@ -45,32 +46,44 @@ COLORREF Pixel(HWND window, int x, int y) {
     return c;
 }
 
-class PageBackgroundsTest : public SheetTest {};
+class PageBackgroundsTest : public SheetTest {
+protected:
+    void TearDown() override {
+        PlatSetThemesActive(true);
+        SheetTest::TearDown();
+    }
+};
 
 TEST_F(PageBackgroundsTest, ATransparentPictureShowsThePageItStandsOn) {
-    const COLORREF background = PageBackground();
-    ASSERT_NE(background, GetSysColor(COLOR_BTNFACE)) << "themes are on: the pages stand on the tab body";
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
-        SCOPED_TRACE(model);
         InstallModel(model);
-        for (const PictureRow& row : kPictureRows) {
-            SCOPED_TRACE(row.what);
-            const bool shown = CheckPage(model, row.document, row.page, [&](HWND page) {
-                ASSERT_TRUE(PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\page.png")));
-                HWND picture = GetDlgItem(page, row.control);
-                ASSERT_NE(picture, nullptr);
-                ASSERT_TRUE(IsWindowVisible(picture));
-                RECT r{};
-                GetWindowRect(picture, &r);
-                MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
-                const COLORREF beside = Pixel(page, r.left - 3, (r.top + r.bottom) / 2);
-                EXPECT_EQ(beside, background) << "the page left of the picture";
-                EXPECT_EQ(Pixel(picture, 0, 0), beside) << "the picture's top left corner";
-                EXPECT_EQ(Pixel(picture, r.right - r.left - 1, r.bottom - r.top - 1), beside)
-                    << "the picture's bottom right corner";
-            });
-            EXPECT_TRUE(shown) << "page " << row.page;
+        // With themes on the pages and the pictures' transparent room are the tab body; with
+        // them off both are the button face.
+        for (const bool themes : {true, false}) {
+            PlatSetThemesActive(themes);
+            const COLORREF background = PageBackground();
+            EXPECT_EQ(background != face, themes);
+            for (const PictureRow& row : kPictureRows) {
+                SCOPED_TRACE(std::string(model) + (themes ? ", themes on: " : ", themes off: ") + row.what);
+                const bool shown = CheckPage(model, row.document, row.page, [&](HWND page) {
+                    ASSERT_TRUE(PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\page.png")));
+                    HWND picture = GetDlgItem(page, row.control);
+                    ASSERT_NE(picture, nullptr);
+                    ASSERT_TRUE(IsWindowVisible(picture));
+                    RECT r{};
+                    GetWindowRect(picture, &r);
+                    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+                    const COLORREF beside = Pixel(page, r.left - 3, (r.top + r.bottom) / 2);
+                    EXPECT_EQ(beside, background) << "the page left of the picture";
+                    EXPECT_EQ(Pixel(picture, 0, 0), beside) << "the picture's top left corner";
+                    EXPECT_EQ(Pixel(picture, r.right - r.left - 1, r.bottom - r.top - 1), beside)
+                        << "the picture's bottom right corner";
+                });
+                EXPECT_TRUE(shown) << "page " << row.page;
+            }
         }
+        PlatSetThemesActive(true);
     }
 }
 

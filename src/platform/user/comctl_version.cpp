@@ -14,9 +14,11 @@ std::atomic<DWORD> g_version{kThemedVersion};
 
 }  // namespace
 
-DWORD plat::user::CommonControlsVersion() { return g_version.load(); }
+bool plat::user::CommonControlsThemed() { return g_version.load() >= kThemedVersion; }
 
 void PlatSetCommonControlsVersion(DWORD major, DWORD minor) { g_version.store(major * 100 + minor % 100); }
+
+void plat::user::ResetCommonControlsVersion() { g_version.store(kThemedVersion); }
 
 extern "C" HRESULT WINAPI DllGetVersion(DLLVERSIONINFO* pdvi) {
     if (pdvi == nullptr || pdvi->cbSize != sizeof(DLLVERSIONINFO)) return E_INVALIDARG;

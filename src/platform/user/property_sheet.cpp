@@ -209,7 +209,7 @@ bool EnsureCreated(Sheet& s, int index) {
     if (page == nullptr) return false;
     // The themed common controls give each page the tab body as its texture, so that the
     // page, and the controls on it, look as one with the tab control's body around it.
-    if (IsWindow(page) && CommonControlsVersion() >= 600) EnableThemeDialogTexture(page, ETDT_ENABLETAB);
+    if (IsWindow(page) && CommonControlsThemed()) EnableThemeDialogTexture(page, ETDT_ENABLETAB);
     // The vector may have changed while the page's WM_INITDIALOG ran.
     const auto it = std::find_if(s.pages.begin(), s.pages.end(), [&](const SheetPage& q) { return q.page->psp() == p; });
     if (it == s.pages.end()) {

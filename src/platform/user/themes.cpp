@@ -74,7 +74,7 @@ HBRUSH TabBodyBrush() {
     return brush;
 }
 
-bool ControlsThemed() { return g_themesActive.load() && CommonControlsVersion() >= 600; }
+bool ControlsThemed() { return g_themesActive.load() && CommonControlsThemed(); }
 
 HBRUSH DialogTextureColor(HWND dialog, UINT message, HDC dc) {
     if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN) return nullptr;
@@ -96,7 +96,7 @@ HBRUSH DialogTextureColor(HWND dialog, UINT message, HDC dc) {
 
 void ResetVisualStyles() {
     g_themesActive.store(true);
-    PlatSetCommonControlsVersion(6, 0);
+    ResetCommonControlsVersion();
 }
 
 }  // namespace plat::user

@@ -277,8 +277,10 @@ void PaintStatic(HWND hwnd, HDC dc);
 void PaintNonClient(HWND hwnd);
 
 // ---- Visual styles (themes.cpp, comctl_version.cpp) ----------------------------------------
-// The common controls' version as major * 100 + minor (6.00 unless a test chose another).
-DWORD CommonControlsVersion();
+// Whether the common controls are the themed ones: version 6.00 or later (6.00 unless a test
+// chose another).
+bool CommonControlsThemed();
+void ResetCommonControlsVersion();
 // Whether the common controls draw with visual styles: themes are on and the common controls
 // are 6.00 or later.
 bool ControlsThemed();
