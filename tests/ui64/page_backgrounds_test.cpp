@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "page_background.h"
+#include "sheet_pages.h"
 #include "root_files.h"
 #include "sheet_fixture.h"
 #include "table_ids.h"
@@ -37,14 +37,6 @@ const PictureRow kPictureRows[] = {
     {true, Page::QXD_IDD_DIALOG_INIT, Control::QXD_IDC_INIT_BMP_A4FIT, "the fitting to a standard size"},
     {false, Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_BMP_PRINTER, "the printer with its options"},
 };
-
-// A pixel of a window's client area as the last painting left it.
-COLORREF Pixel(HWND window, int x, int y) {
-    HDC dc = GetDC(window);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return c;
-}
 
 class PageBackgroundsTest : public SheetTest {
 protected:
@@ -74,10 +66,10 @@ TEST_F(PageBackgroundsTest, ATransparentPictureShowsThePageItStandsOn) {
                     RECT r{};
                     GetWindowRect(picture, &r);
                     MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
-                    const COLORREF beside = Pixel(page, r.left - 3, (r.top + r.bottom) / 2);
+                    const COLORREF beside = WindowPixel(page, r.left - 3, (r.top + r.bottom) / 2);
                     EXPECT_EQ(beside, background) << "the page left of the picture";
-                    EXPECT_EQ(Pixel(picture, 0, 0), beside) << "the picture's top left corner";
-                    EXPECT_EQ(Pixel(picture, r.right - r.left - 1, r.bottom - r.top - 1), beside)
+                    EXPECT_EQ(WindowPixel(picture, 0, 0), beside) << "the picture's top left corner";
+                    EXPECT_EQ(WindowPixel(picture, r.right - r.left - 1, r.bottom - r.top - 1), beside)
                         << "the picture's bottom right corner";
                 });
                 EXPECT_TRUE(shown) << "page " << row.page;

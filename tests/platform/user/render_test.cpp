@@ -15,7 +15,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "page_background.h"
+#include "sheet_pages.h"
 
 using namespace usertest;
 
@@ -56,12 +56,7 @@ INT_PTR CALLBACK PaintingDialog(HWND, UINT msg, WPARAM w, LPARAM l) {
 }
 
 // A pixel of a window's client area as the last picture left it.
-COLORREF Pixel(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
+COLORREF Pixel(HWND hwnd, int x, int y) { return WindowPixel(hwnd, x, y); }
 
 class RenderTest : public UserTest {
 protected:
@@ -341,18 +336,7 @@ TEST_F(RenderTest, APageAndTheControlsOnItStandOnTheTabBody) {
         HWND top = nullptr;
         HWND page = nullptr;
         if (c.sheet) {
-            PROPSHEETPAGEW p{};
-            p.dwSize = sizeof(p);
-            p.dwFlags = PSP_DLGINDIRECT;
-            p.pResource = pageTemplate.Get();
-            p.pfnDlgProc = PlainPage;
-            PROPSHEETHEADERW h{};
-            h.dwSize = sizeof(h);
-            h.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS;
-            h.pszCaption = u"Printer";
-            h.nPages = 1;
-            h.ppsp = &p;
-            top = reinterpret_cast<HWND>(PropertySheetW(&h));
+            top = OnePageSheet(pageTemplate.Get(), PlainPage);
             page = PropSheet_GetCurrentPageHwnd(top);
         } else {
             top = CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), nullptr, PlainPage, 0);
@@ -413,18 +397,8 @@ TEST_F(RenderTest, APagesOwnColourAnswerWinsOverTheTabBody) {
     TemplateBuilder pageTemplate(DS_SETFONT | WS_CHILD | WS_CAPTION, 180, 60, u"General");
     pageTemplate.Control(TemplateBuilder::kStatic, kLabel, SS_LEFT, 7, 7, 80, 8, u"Copies:")
         .Control(TemplateBuilder::kStatic, kDimLabel, SS_LEFT, 7, 22, 80, 8, u"Punch:");
-    PROPSHEETPAGEW p{};
-    p.dwSize = sizeof(p);
-    p.dwFlags = PSP_DLGINDIRECT;
-    p.pResource = pageTemplate.Get();
-    p.pfnDlgProc = PaintingDialog;  // yellow behind kLabel, nothing said for the others
-    PROPSHEETHEADERW h{};
-    h.dwSize = sizeof(h);
-    h.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS;
-    h.pszCaption = u"Printer";
-    h.nPages = 1;
-    h.ppsp = &p;
-    HWND sheet = reinterpret_cast<HWND>(PropertySheetW(&h));
+    // The page's procedure answers yellow behind kLabel and nothing for the other.
+    HWND sheet = OnePageSheet(pageTemplate.Get(), PaintingDialog);
     ASSERT_NE(sheet, nullptr);
     HWND page = PropSheet_GetCurrentPageHwnd(sheet);
     ASSERT_TRUE(PlatPaintWindowToPng(sheet, Png("own.png")));

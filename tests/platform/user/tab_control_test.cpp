@@ -5,7 +5,7 @@
 
 #include <platform/uxtheme.h>
 
-#include "page_background.h"
+#include "sheet_pages.h"
 
 using namespace usertest;
 
