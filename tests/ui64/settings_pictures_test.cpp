@@ -12,6 +12,7 @@
 
 #include "modules/settings_pictures.h"
 #include "root_files.h"
+#include "sheet_pages.h"
 #include "test_paths.h"
 
 namespace kinds_test {
@@ -513,18 +514,8 @@ TEST_F(KindsPictureFixturesTest, OnAPageOfAPropertySheetTheTabBodyShows) {
     // Style, extended style, no items, at (0, 0), 200 x 120 dialog units, no menu, class or title.
     alignas(4) static const WORD kPageTemplate[] = {LOWORD(WS_CHILD | DS_CONTROL), HIWORD(WS_CHILD | DS_CONTROL),
                                                     0, 0, 0, 0, 0, 200, 120, 0, 0, 0};
-    PROPSHEETPAGEW sheetPage{};
-    sheetPage.dwSize = sizeof sheetPage;
-    sheetPage.dwFlags = PSP_DLGINDIRECT;
-    sheetPage.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(kPageTemplate);
-    sheetPage.pfnDlgProc = [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; };
-    PROPSHEETHEADERW header{};
-    header.dwSize = sizeof header;
-    header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS;
-    header.pszCaption = u"Pictures";
-    header.nPages = 1;
-    header.ppsp = &sheetPage;
-    auto sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+    HWND sheet = OnePageSheet(reinterpret_cast<LPCDLGTEMPLATEW>(kPageTemplate),
+                              [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; });
     ASSERT_NE(sheet, nullptr);
     HWND sheetPageWindow = PropSheet_GetCurrentPageHwnd(sheet);
     ASSERT_NE(sheetPageWindow, nullptr);

@@ -157,10 +157,16 @@ void Paint(HWND hwnd, TabState& s) {
     GetClientRect(hwnd, &client);
     const DWORD style = StyleOf(hwnd);
     FillSys(dc, client, COLOR_BTNFACE);
+    // With visual styles the panel, and the selected tab that opens into it, are the tab body
+    // (the colour of the property-sheet pages the panel holds); without them the button face.
+    const HBRUSH body = ControlsThemed() ? TabBodyBrush() : GetSysColorBrush(COLOR_BTNFACE);
     // The panel's frame; the selected tab opens into it.
     const int top = PanelTop(s);
     const RECT panel{client.left, top, client.right, client.bottom};
-    if (!(style & TCS_BUTTONS)) Edge(dc, panel, true);
+    if (!(style & TCS_BUTTONS)) {
+        FillRect(dc, &panel, body);
+        Edge(dc, panel, true);
+    }
     HGDIOBJ oldFont = SelectObject(dc, FontOf(hwnd));
     SetBkMode(dc, TRANSPARENT);
     const bool ownerDraw = (style & TCS_OWNERDRAWFIXED) != 0;
@@ -177,7 +183,7 @@ void Paint(HWND hwnd, TabState& s) {
                 r.top -= kLift;
                 r.bottom += 1;  // over the panel's top edge
             }
-            FillSys(dc, r, COLOR_BTNFACE);
+            FillRect(dc, &r, selected ? body : GetSysColorBrush(COLOR_BTNFACE));
             Line(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_BTNHIGHLIGHT);
             Line(dc, r.left, r.top, r.right - 1, r.top, COLOR_BTNHIGHLIGHT);
             Line(dc, r.right - 1, r.top, r.right - 1, r.bottom - (selected ? 1 : 0), COLOR_3DDKSHADOW);

@@ -91,6 +91,14 @@ LRESULT DefaultDialogHandling(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
         case WM_INITDIALOG: return 0;
         case WM_ERASEBKGND: return EraseDialogBackground(hDlg, reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            // A dialog textured with the tab body (a property sheet's page) gives it to its
+            // background and to the statics and buttons on it; any other the system colours.
+            if (HBRUSH texture = DialogTextureColor(hDlg, msg, reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(texture);
+            return DefWindowProcW(hDlg, msg, wParam, lParam);
         case WM_CLOSE: {
             // Closing a dialog is its Cancel button (when that is not disabled).
             HWND cancel = GetDlgItem(hDlg, IDCANCEL);

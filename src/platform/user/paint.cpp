@@ -74,8 +74,11 @@ void OwnerDraw(HWND hwnd, HDC dc, UINT type, UINT state) {
 }
 
 void PaintPush(HWND hwnd, HDC dc, const RECT& client, bool isDefault, bool pushed, bool focus) {
-    HBRUSH face = AskColour(hwnd, WM_CTLCOLORBTN, dc);
-    FillRect(dc, &client, face ? face : GetSysColorBrush(COLOR_BTNFACE));
+    // The parent hears of the paint (WM_CTLCOLORBTN), but a push button's face is the button
+    // face whatever brush it answers: the face fills the whole button, and a page's tab body
+    // must not show through it.
+    AskColour(hwnd, WM_CTLCOLORBTN, dc);
+    Fill(dc, client, COLOR_BTNFACE);
     RECT r = client;
     if (isDefault) {  // the default button's extra frame
         Edge(dc, r, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);

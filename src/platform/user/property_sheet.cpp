@@ -1,6 +1,7 @@
 // Property sheets: pages made from their records, and the sheet that shows them. The sheet is
 // a dialog of the dialog class with a tab control, the pages (modeless child dialogs created
-// the first time they are shown, sized to the largest page) and OK, Cancel, Apply and Help.
+// the first time they are shown, sized to the largest page, textured with the tab body when
+// the common controls are the themed ones) and OK, Cancel, Apply and Help.
 // Pages hear of the sheet's life through WM_NOTIFY (PSN_*) and answer in DWLP_MSGRESULT;
 // they talk to the sheet with the PSM_* messages.
 #include "property_sheet.h"
@@ -12,6 +13,7 @@
 
 #include <platform/resources.h>
 #include <platform/user_control.h>
+#include <platform/uxtheme.h>
 
 #include <algorithm>
 #include <cstring>
@@ -205,6 +207,9 @@ bool EnsureCreated(Sheet& s, int index) {
     if ((p->dwFlags & PSP_USECALLBACK) && p->pfnCallback && p->pfnCallback(nullptr, PSPCB_CREATE, p) == 0) return false;
     HWND page = CreateDialogFromData(p->hInstance, sp.tmpl, s.hwnd, p->pfnDlgProc, reinterpret_cast<LPARAM>(p));
     if (page == nullptr) return false;
+    // The themed common controls give each page the tab body as its texture, so that the
+    // page, and the controls on it, look as one with the tab control's body around it.
+    if (IsWindow(page) && CommonControlsThemed()) EnableThemeDialogTexture(page, ETDT_ENABLETAB);
     // The vector may have changed while the page's WM_INITDIALOG ran.
     const auto it = std::find_if(s.pages.begin(), s.pages.end(), [&](const SheetPage& q) { return q.page->psp() == p; });
     if (it == s.pages.end()) {

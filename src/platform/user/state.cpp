@@ -105,5 +105,6 @@ void PlatResetWindowSystem() {
     ResetMenus();
     ResetFileDialogs();
     ResetHelpRequests();
+    ResetVisualStyles();
     SetModalIdleHook(nullptr, nullptr);
 }

@@ -1,6 +1,10 @@
 // Visual styles: one installed theme whose "Tab" class draws the tab body as a plain face a
-// little lighter than the dialog face. Theme handles are counted values kept in a set.
+// little lighter than the dialog face. Theme handles are counted values kept in a set. Dialogs
+// whose texture is the tab body (the property sheet's pages) answer the tab body as the brush
+// of their background and of the statics and buttons on them.
 #include <platform/uxtheme.h>
+
+#include "user_internal.h"
 
 #include <platform/kernel.h>
 #include <platform/user.h>
@@ -51,14 +55,51 @@ bool ListNames(LPCWSTR list, std::u16string_view wanted) {
     }
 }
 
+constexpr DWORD kKeptTextureBits = ETDT_ENABLE | ETDT_USETABTEXTURE;
+
+}  // namespace
+
+namespace plat::user {
+
 // The tab body: halfway from the button face to white.
-COLORREF TabPaneColour() {
+COLORREF TabBodyColour() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     auto lift = [](BYTE c) { return static_cast<BYTE>(c + (255 - c) / 2); };
     return RGB(lift(GetRValue(face)), lift(GetGValue(face)), lift(GetBValue(face)));
 }
 
-}  // namespace
+HBRUSH TabBodyBrush() {
+    // The system colours never change while the process runs: one brush serves every answer.
+    static HBRUSH brush = CreateSolidBrush(TabBodyColour());
+    return brush;
+}
+
+bool ControlsThemed() { return g_themesActive.load() && CommonControlsThemed(); }
+
+HBRUSH DialogTextureColor(HWND dialog, UINT message, HDC dc) {
+    if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN) return nullptr;
+    if (!g_themesActive.load()) return nullptr;
+    DWORD texture = 0;
+    {
+        Guard g(Lock());
+        auto w = Find(dialog, false);
+        if (!w) return nullptr;
+        texture = w->dialogTexture;
+    }
+    if ((texture & ETDT_ENABLETAB) != ETDT_ENABLETAB) return nullptr;
+    if (dc != nullptr) {
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(dc, TabBodyColour());
+    }
+    return TabBodyBrush();
+}
+
+void ResetVisualStyles() {
+    g_themesActive.store(true);
+    ResetCommonControlsVersion();
+}
+
+}  // namespace plat::user
 
 void PlatSetThemesActive(bool active) { g_themesActive.store(active); }
 
@@ -99,10 +140,32 @@ HRESULT WINAPI DrawThemeBackground(HTHEME hTheme, HDC hdc, int iPartId, int iSta
     if (hdc == nullptr || pRect == nullptr || iPartId != TABP_PANE) return E_INVALIDARG;
     RECT area = *pRect;
     if (pClipRect != nullptr && !IntersectRect(&area, pRect, pClipRect)) return S_OK;
-    HBRUSH brush = CreateSolidBrush(TabPaneColour());
-    const int filled = FillRect(hdc, &area, brush);
-    DeleteObject(brush);
-    return filled != 0 ? S_OK : E_INVALIDARG;
+    return FillRect(hdc, &area, plat::user::TabBodyBrush()) != 0 ? S_OK : E_INVALIDARG;
+}
+
+HRESULT WINAPI EnableThemeDialogTexture(HWND hwnd, DWORD dwFlags) {
+    if (dwFlags == 0 || (dwFlags & ~static_cast<DWORD>(ETDT_VALIDBITS)) != 0 ||
+        (dwFlags & (ETDT_DISABLE | ETDT_ENABLE)) == (ETDT_DISABLE | ETDT_ENABLE))
+        return E_INVALIDARG;
+    if (dwFlags & ETDT_USEAEROWIZARDTABTEXTURE) return E_NOTIMPL;
+    using namespace plat::user;
+    Guard g(Lock());
+    auto w = Find(hwnd, false);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return E_HANDLE;
+    }
+    // Off forgets the texture chosen; the texture bit alone chooses it for a later ETDT_ENABLE.
+    if (dwFlags & ETDT_DISABLE) w->dialogTexture = 0;
+    w->dialogTexture |= dwFlags & kKeptTextureBits;
+    return S_OK;
+}
+
+BOOL WINAPI IsThemeDialogTextureEnabled(HWND hwnd) {
+    using namespace plat::user;
+    Guard g(Lock());
+    auto w = Find(hwnd, false);
+    return w && (w->dialogTexture & ETDT_ENABLE) ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -82,6 +82,7 @@ struct Window {
     bool created = false;  // WM_NCCREATE answered
     std::unique_ptr<DialogState> dialog;
     std::shared_ptr<void> scrollBars;  // the window's own SB_HORZ/SB_VERT state (control_scrollbar.cpp)
+    DWORD dialogTexture = 0;  // ETDT_ENABLE and ETDT_USETABTEXTURE as EnableThemeDialogTexture left them
 };
 
 // The live window of a handle, or null (ERROR_INVALID_WINDOW_HANDLE set when `setError`).
@@ -274,6 +275,24 @@ BOOL EraseDialogBackground(HWND dialog, HDC dc);
 void PaintButton(HWND hwnd, HDC dc);
 void PaintStatic(HWND hwnd, HDC dc);
 void PaintNonClient(HWND hwnd);
+
+// ---- Visual styles (themes.cpp, comctl_version.cpp) ----------------------------------------
+// Whether the common controls are the themed ones: version 6.00 or later (6.00 unless a test
+// chose another).
+bool CommonControlsThemed();
+void ResetCommonControlsVersion();
+// Whether the common controls draw with visual styles: themes are on and the common controls
+// are 6.00 or later.
+bool ControlsThemed();
+// The colour DrawThemeBackground paints the tab body (TABP_PANE) in, and a brush of it that
+// lives as long as the process.
+COLORREF TabBodyColour();
+HBRUSH TabBodyBrush();
+// A dialog's answer to WM_CTLCOLORDLG, WM_CTLCOLORSTATIC and WM_CTLCOLORBTN while its texture
+// is the tab body and themes are on: the tab body brush, with the button text and the tab body
+// set on `dc` as text and background colours. Null for any other dialog, message or time.
+HBRUSH DialogTextureColor(HWND dialog, UINT message, HDC dc);
+void ResetVisualStyles();
 
 // ---- A window's own scroll bars in its non-client area (window_scrollbars.cpp) --------------
 // Painted into the window's DC at its window coordinates; the mouse on them reaches

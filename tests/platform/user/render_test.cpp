@@ -8,11 +8,14 @@
 #include <platform/gdi.h>
 #include <platform/gdi_control.h>
 #include <platform/prsht.h>
+#include <platform/uxtheme.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "sheet_pages.h"
 
 using namespace usertest;
 
@@ -22,6 +25,10 @@ constexpr WORD kStaple = 101;
 constexpr WORD kGroup = 103;
 constexpr WORD kLabel = 104;
 constexpr WORD kOwner = 105;
+constexpr WORD kRadio = 106;
+constexpr WORD kDimLabel = 107;
+constexpr WORD kDimBox = 108;
+constexpr WORD kPush = 109;
 
 struct Seen {
     std::vector<DRAWITEMSTRUCT> drawItems;
@@ -49,12 +56,7 @@ INT_PTR CALLBACK PaintingDialog(HWND, UINT msg, WPARAM w, LPARAM l) {
 }
 
 // A pixel of a window's client area as the last picture left it.
-COLORREF Pixel(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
+COLORREF Pixel(HWND hwnd, int x, int y) { return WindowPixel(hwnd, x, y); }
 
 class RenderTest : public UserTest {
 protected:
@@ -265,10 +267,10 @@ void PaintSheet(HWND sheet, void* path) {
     RECT boxClient;
     GetClientRect(box, &boxClient);
     EXPECT_EQ(Pixel(box, 0, (boxClient.bottom - 13) / 2 + 6), GetSysColor(COLOR_BTNSHADOW));
-    // The page shows the face colour beside its check box.
+    // The page shows its background beside its check box.
     RECT pageClient;
     GetClientRect(page, &pageClient);
-    EXPECT_EQ(Pixel(page, pageClient.right - 3, pageClient.bottom - 3), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(Pixel(page, pageClient.right - 3, pageClient.bottom - 3), PageBackground());
     PropSheet_PressButton(sheet, PSBTN_CANCEL);
 }
 
@@ -292,6 +294,129 @@ TEST_F(RenderTest, AWholePropertySheetIsPainted) {
     EXPECT_EQ(PropertySheetW(&h), 0);
     PlatSetModalIdleHook(nullptr, nullptr);
     EXPECT_TRUE(IsPng(path));
+}
+
+// A page of a property sheet stands on the tab body while the controls draw with visual
+// styles: its background, the tab control's panel around it, the selected tab, and behind the
+// statics, check boxes, radio buttons and the group box's caption, enabled or not. Push
+// buttons keep the button face, and so does the sheet around the tab control. Without visual
+// styles, and on a plain dialog made from the same template, all of it is the button face.
+TEST_F(RenderTest, APageAndTheControlsOnItStandOnTheTabBody) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto layout = [](DWORD style) {
+        TemplateBuilder t(DS_SETFONT | style, 200, 90, u"General");
+        t.Control(TemplateBuilder::kButton, kStaple, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 80, 10, u"&Staple")
+            .Control(TemplateBuilder::kStatic, kLabel, SS_LEFT, 7, 22, 80, 8, u"Copies:")
+            .Control(TemplateBuilder::kButton, kRadio, BS_AUTORADIOBUTTON, 7, 34, 80, 10, u"&Portrait")
+            .Control(TemplateBuilder::kStatic, kDimLabel, SS_LEFT | WS_DISABLED, 7, 50, 80, 8, u"Punch:")
+            .Control(TemplateBuilder::kButton, kDimBox, BS_AUTOCHECKBOX | WS_DISABLED, 7, 62, 80, 10, u"P&unch")
+            .Control(TemplateBuilder::kButton, kGroup, BS_GROUPBOX, 100, 7, 90, 40, u"Finishing")
+            .Control(TemplateBuilder::kButton, kPush, BS_PUSHBUTTON | WS_TABSTOP, 100, 60, 60, 14, u"Options...");
+        return t;
+    };
+    struct Case {
+        const char* what;
+        bool sheet;  // a page of a property sheet, else a plain dialog
+        bool themes;
+        DWORD major, minor;  // the common controls' version
+        bool body;           // the page stands on the tab body
+    } cases[] = {
+        {"a sheet's page with visual styles", true, true, 6, 0, true},
+        {"a sheet's page with themes off", true, false, 6, 0, false},
+        {"a sheet's page with the common controls before 6.00", true, true, 5, 82, false},
+        {"a plain dialog", false, true, 6, 0, false},
+    };
+    for (const Case& c : cases) {
+        PlatSetThemesActive(c.themes);
+        PlatSetCommonControlsVersion(c.major, c.minor);
+        const COLORREF shown = c.body ? PageBackground() : face;
+        if (c.body) ASSERT_NE(shown, face) << "a person tells the tab body from the face";
+        TemplateBuilder pageTemplate = layout(WS_CHILD | WS_CAPTION);
+        TemplateBuilder dialogTemplate = layout(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+        HWND top = nullptr;
+        HWND page = nullptr;
+        if (c.sheet) {
+            top = OnePageSheet(pageTemplate.Get(), PlainPage);
+            page = PropSheet_GetCurrentPageHwnd(top);
+        } else {
+            top = CreateDialogIndirectParamW(nullptr, dialogTemplate.Get(), nullptr, PlainPage, 0);
+            page = top;
+        }
+        ASSERT_NE(page, nullptr) << c.what;
+        EXPECT_EQ(IsThemeDialogTextureEnabled(page), c.sheet && c.major >= 6 ? TRUE : FALSE) << c.what;
+        ASSERT_TRUE(PlatPaintWindowToPng(top, Png("page.png"))) << c.what;
+
+        // Room no control paints: the bottom right corner of each control, the caption's
+        // gap in the group box's frame line, the middle of the page's empty lower part.
+        HDC dc = GetDC(page);
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(page, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        ReleaseDC(page, dc);
+        RECT pageClient{};
+        GetClientRect(page, &pageClient);
+        EXPECT_EQ(Pixel(page, pageClient.right / 2, pageClient.bottom - 3), shown) << c.what << ": the page";
+        for (WORD id : {kStaple, kLabel, kRadio, kDimLabel, kDimBox}) {
+            HWND control = GetDlgItem(page, id);
+            RECT r{};
+            GetClientRect(control, &r);
+            EXPECT_EQ(Pixel(control, r.right - 2, r.bottom - 2), shown) << c.what << ": control " << id;
+        }
+        EXPECT_EQ(Pixel(GetDlgItem(page, kGroup), 7, tm.tmHeight / 2), shown) << c.what << ": the caption's gap";
+        HWND push = GetDlgItem(page, kPush);
+        RECT pushClient{};
+        GetClientRect(push, &pushClient);
+        EXPECT_EQ(Pixel(push, 4, pushClient.bottom / 2), face) << c.what << ": a push button's face";
+
+        if (c.sheet) {
+            // The tab control's panel between its frame and the page, the selected tab, and the
+            // sheet's own face beside the tabs and around the tab control.
+            HWND tab = PropSheet_GetTabControl(top);
+            RECT pageRect{};
+            GetWindowRect(page, &pageRect);
+            MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&pageRect), 2);
+            EXPECT_EQ(Pixel(tab, pageRect.left - 2, (pageRect.top + pageRect.bottom) / 2), shown)
+                << c.what << ": the panel around the page";
+            RECT item{};
+            ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+            EXPECT_EQ(Pixel(tab, item.left + 1, item.bottom - 2), shown) << c.what << ": the selected tab";
+            RECT tabClient{};
+            GetClientRect(tab, &tabClient);
+            EXPECT_EQ(Pixel(tab, tabClient.right - 3, item.top + 2), face) << c.what << ": beside the tabs";
+            RECT sheetClient{};
+            GetClientRect(top, &sheetClient);
+            EXPECT_EQ(Pixel(top, 2, sheetClient.bottom - 2), face) << c.what << ": the sheet";
+        }
+        DestroyWindow(top);
+    }
+}
+
+// A page's own answer to WM_CTLCOLORSTATIC wins over the tab body, and the page's answers
+// set the colours on the DC the control draws with: the button text on the tab body.
+TEST_F(RenderTest, APagesOwnColourAnswerWinsOverTheTabBody) {
+    TemplateBuilder pageTemplate(DS_SETFONT | WS_CHILD | WS_CAPTION, 180, 60, u"General");
+    pageTemplate.Control(TemplateBuilder::kStatic, kLabel, SS_LEFT, 7, 7, 80, 8, u"Copies:")
+        .Control(TemplateBuilder::kStatic, kDimLabel, SS_LEFT, 7, 22, 80, 8, u"Punch:");
+    // The page's procedure answers yellow behind kLabel and nothing for the other.
+    HWND sheet = OnePageSheet(pageTemplate.Get(), PaintingDialog);
+    ASSERT_NE(sheet, nullptr);
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    ASSERT_TRUE(PlatPaintWindowToPng(sheet, Png("own.png")));
+    EXPECT_EQ(Pixel(GetDlgItem(page, kLabel), 0, 0), RGB(255, 255, 0));
+    EXPECT_EQ(Pixel(GetDlgItem(page, kDimLabel), 0, 0), PageBackground());
+    HDC dc = GetDC(page);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    const auto answer = reinterpret_cast<HBRUSH>(
+        SendMessageW(page, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(GetDlgItem(page, kDimLabel))));
+    EXPECT_NE(answer, nullptr);
+    EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(GetBkColor(dc), PageBackground());
+    LOGBRUSH record{};
+    ASSERT_EQ(GetObjectW(answer, sizeof(record), &record), static_cast<int>(sizeof(record)));
+    EXPECT_EQ(record.lbColor, PageBackground());
+    ReleaseDC(page, dc);
+    DestroyWindow(sheet);
 }
 
 TEST_F(RenderTest, TheDescriptionNamesEachWindowAndItsState) {

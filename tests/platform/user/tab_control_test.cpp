@@ -3,6 +3,10 @@
 // notifications of clicks and keys with a refusal through TCN_SELCHANGING's answer.
 #include "bars_fixture.h"
 
+#include <platform/uxtheme.h>
+
+#include "sheet_pages.h"
+
 using namespace usertest;
 
 namespace {
@@ -218,6 +222,7 @@ TEST_F(TabControlTest, TheSelectedTabIsPaintedRaisedIntoThePage) {
     const RECT b = ItemRect(tabs, 1);
     const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF page = PageBackground();
     const int midA = (a.left + a.right) / 2;
     const int midB = (b.left + b.right) / 2;
     // The selected tab's top edge is lifted above the others; under it the page's edge is open.
@@ -225,11 +230,47 @@ TEST_F(TabControlTest, TheSelectedTabIsPaintedRaisedIntoThePage) {
     EXPECT_EQ(At(tabs, midB, b.top - 2), face);
     EXPECT_EQ(At(tabs, midB, b.top), highlight);
     EXPECT_EQ(At(tabs, midB, b.bottom), highlight) << "the page's top edge under an unselected tab";
-    EXPECT_EQ(At(tabs, midA, a.bottom), face) << "no edge under the selected tab";
+    EXPECT_EQ(At(tabs, midA, a.bottom), page) << "no edge under the selected tab";
     SendMessageW(tabs, TCM_SETCURSEL, 1, 0);
     EXPECT_EQ(At(tabs, midA, a.top - 2), face);
     EXPECT_EQ(At(tabs, midB, b.top - 2), highlight);
     EXPECT_EQ(At(tabs, midA, a.bottom), highlight);
+}
+
+// The panel that holds the pages, and the selected tab that opens into it, are the tab body
+// while the controls draw with visual styles, and the button face without them; unselected
+// tabs and the room beside the tabs are the face either way.
+TEST_F(TabControlTest, ThePanelAndTheSelectedTabAreTheTabBodyWithVisualStyles) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    struct Case {
+        const char* what;
+        bool themes;
+        DWORD major, minor;  // the common controls' version
+        bool body;
+    } cases[] = {
+        {"visual styles", true, 6, 0, true},
+        {"themes off", false, 6, 0, false},
+        {"the common controls before 6.00", true, 5, 82, false},
+    };
+    for (const Case& c : cases) {
+        PlatSetThemesActive(c.themes);
+        PlatSetCommonControlsVersion(c.major, c.minor);
+        HWND tabs = MakeTabs({u"Paper", u"Finishing"});
+        const COLORREF shown = c.body ? PageBackground() : face;
+        if (c.body) EXPECT_NE(shown, face) << "a person tells the tab body from the face";
+        const RECT selected = ItemRect(tabs, 0);
+        const RECT other = ItemRect(tabs, 1);
+        RECT client{};
+        GetClientRect(tabs, &client);
+        RECT panel = client;
+        SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&panel));
+        EXPECT_EQ(At(tabs, (panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2), shown) << c.what;
+        EXPECT_EQ(At(tabs, client.left + 2, client.bottom - 3), shown) << c.what << ": inside the panel's frame";
+        EXPECT_EQ(At(tabs, selected.left + 1, selected.bottom - 2), shown) << c.what << ": the selected tab";
+        EXPECT_EQ(At(tabs, other.left + 2, other.bottom - 2), face) << c.what << ": an unselected tab";
+        EXPECT_EQ(At(tabs, client.right - 3, other.top + 2), face) << c.what << ": beside the tabs";
+        DestroyWindow(tabs);
+    }
 }
 
 TEST_F(TabControlTest, OwnerDrawnTabsAskTheParentToDrawEachItem) {

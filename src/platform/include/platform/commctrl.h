@@ -27,7 +27,8 @@ BOOL WINAPI SetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdS
 BOOL WINAPI GetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass, DWORD_PTR* pdwRefData);
 BOOL WINAPI RemoveWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass);
 // The common controls' version, served as the entry "DllGetVersion" of "comctl32.dll": 6.0
-// (the controls with visual styles). E_INVALIDARG unless cbSize is 20.
+// (the controls with visual styles) unless a test chose another (PlatSetCommonControlsVersion,
+// user_control.h). E_INVALIDARG unless cbSize is 20.
 HRESULT WINAPI DllGetVersion(DLLVERSIONINFO* pdvi);
 // Passes the message to the next subclass, or to the window procedure below the chain.
 LRESULT WINAPI DefSubclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -14,6 +14,10 @@
 // Themes are active by default (platform/uxtheme.h); false turns them off for the process
 // until they are turned on again.
 void PlatSetThemesActive(bool active);
+// The common controls' version DllGetVersion answers (6.00 by default; a minor below 100):
+// below 6.00 the controls and property sheets draw without visual styles, as for a program that
+// does not ask for the themed controls. PlatResetWindowSystem restores themes on and 6.00.
+void PlatSetCommonControlsVersion(DWORD major, DWORD minor);
 
 // ---- Message boxes -------------------------------------------------------------------
 // Answers (IDOK, IDYES, ...) given to the next message boxes, in order; a box with no answer
