@@ -287,7 +287,6 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         const char* shows;  // the dialog the click opens, or nullptr: the button is hidden
     };
     const Row rows[] = {
-        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
         {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, "QXD_IDD_DIALOG_PRINTPOST"},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
@@ -296,6 +295,7 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_COMMAND, nullptr},
         {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
@@ -321,6 +321,39 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
                                              opened + "click " + std::to_string(row.button) +
                                                  "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
         EXPECT_NE(clicked.find("page " + std::string(row.shows) + " in "), std::string::npos) << clicked;
+    }
+}
+
+// The sorting button does not depend on the mailbox: with the monochrome printer installed
+// beside the copier, the copier's mailbox installed and removed again (on the device sheet's
+// Options page as a person does it, or by writing the printer data), the initial settings
+// still show "Sorting..." and it opens its dialog, while the tray names come and go with the
+// mailbox.
+TEST_F(SheetButtonsTest, SortingStaysWhileTheMailboxComesAndGoes) {
+    const char* copier = "QSVLC4525.PPD";
+    InstallModel(copier);
+    InstallModel("QSVLM4020.PPD");
+    const std::string toggle = "page QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 1\npress OK\n";
+    const std::string opened =
+        "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\n";
+    const std::string sort = std::to_string(Control::QXD_IDC_INIT_BUTTON_SORT);
+    const std::string trayNames = std::to_string(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
+    for (const bool onTheSheet : {true, false}) {
+        for (const bool mailbox : {true, false}) {
+            SCOPED_TRACE(std::string(onTheSheet ? "device sheet" : "printer data") + (mailbox ? ", on" : ", off"));
+            if (onTheSheet)
+                RunSteps(copier, false, toggle);
+            else
+                SetPrinterDword(NameOf(copier), u"MailBox2", mailbox ? 1 : 0);
+            const std::string shown = RunSteps(copier, true, opened + "controls\npress Cancel\npress Cancel\n");
+            EXPECT_NE(shown.find("control " + sort + " Button - visible enabled"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("control " + trayNames + " Button - " + (mailbox ? "visible" : "hidden")),
+                      std::string::npos)
+                << shown;
+            const std::string clicked =
+                RunSteps(copier, true, opened + "click " + sort + "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+            EXPECT_NE(clicked.find("page QXD_IDD_DIALOG_SORT in "), std::string::npos) << clicked;
+        }
     }
 }
 
