@@ -19,6 +19,7 @@
 #include "modules/module_services.h"
 #include "sheet/change_cycle.h"
 #include "sheet/dialog_launcher.h"
+#include "sheet/help_texts.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
 #include "sheet/table_init.h"
@@ -117,10 +118,10 @@ BOOL IsVistaOrLater() {
     return StoGetOsVersion(&v) && v.dwMajorVersion >= 6;
 }
 
-// The help button (command 9) and PSN_HELP: the page's topic of the printer's help file.
-// The page's help id is a 16-bit context number.
+// The help button (command 9) and PSN_HELP: the help text kept under the page's help id,
+// shown over the page (no help program opens the help file here).
 void ShowPageHelp(SettingsContext* ctx, const PageEntry* page, HWND window) {
-    WinHelpW(window, UiGetHelpFilePath(ctx), HELP_CONTEXT, static_cast<WORD>(page->helpId));
+    UiShowHelpText(ctx, window, UiPageHelpText(ctx, page));
 }
 
 INT_PTR InitPage(SettingsContext* ctx, PageEntry* page, HWND window) {
@@ -184,6 +185,8 @@ INT_PTR Command(SettingsContext* ctx, PageEntry* page, HWND window, WPARAM wPara
     ControlEntry* control = CfgFindControlByCtrlId(ctx, page, id);
     const BOOL flagged = control != nullptr && (control->optionFlags & kUiControlSavesPreset) != 0;
     const WORD command = flagged ? kUiCmdSavePresetAs : id;
+    // A help button beside a box shows what the box takes.
+    if (HIWORD(wParam) == BN_CLICKED && UiShowHelpText(ctx, window, UiBoxHelpText(id))) return 0;
     switch (command) {
         case kUiCmdSavePresetAs:
         case kUiCmdSavePreset: return UiRunPresetCommand(ctx, page, window, command, control, flagged);
