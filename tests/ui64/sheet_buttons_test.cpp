@@ -357,6 +357,99 @@ TEST_F(SheetButtonsTest, SortingStaysWhileTheMailboxComesAndGoes) {
     }
 }
 
+// Every Help button a person reaches on the copier's and the monochrome printer's dialogs
+// shows help: the dialog's Help button the dialog's own help text, a help button beside a box
+// what the box takes, each as an information message in front of the dialog. A dialog without a
+// help text of its own hides its Help button, so that no button does nothing.
+TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
+    struct Row {
+        const char* model;
+        bool mailbox;
+        std::string opens;  // the steps that bring the dialog in front
+        WORD button;
+        const char* shows;  // the start of the help text shown, or nullptr: the button is hidden
+        const char* reason;  // why a hidden button has nothing to show
+    };
+    const std::string init = "page QXD_IDD_PRESET\nclick QXD_IDC_PRESET_BUTTON_INIT\n";
+    const std::string edit = "page QXD_IDD_EDIT\n";
+    const std::string basic = "page QXD_IDD_BASIC\n";
+    const std::string preset = "page QXD_IDD_PRESET\n";
+    const std::string merge = "page QXD_IDD_PRESET\nchoose QXD_IDC_PRESET_CHOICE_PRINTTYPE \"Merge print\"\n";
+    const std::string sort = init + "click QXD_IDC_INIT_BUTTON_SORT\n";
+    const std::string rotation = init + "click QXD_IDC_INIT_BUTTON_ROTATION\n";
+    const std::string actions = init + "click QXD_IDC_INIT_BUTTON_ACTION\n";
+    const std::string trayNames = init + "click QXD_IDC_INIT_BUTTON_PRINTPOST\n";
+    const std::string authentication = init + "click QXD_IDC_INIT_BUTTON_AUTHENTICATION\n";
+    const std::string bypass = init + "click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION\n";
+    const std::string printType = preset + "click QXD_IDC_PRESET_BUTTON_PRINTTYPE\n";
+    const std::string mergeType = merge + "click QXD_IDC_PRESET_BUTTON_PRINTTYPE\n";
+    const std::string maintenance = preset + "click QXD_IDC_PRESET_BUTTON_MAINTENANCE\n";
+    const std::string textStamp = edit + "click QXD_IDC_EDIT_BUTTON_CHARSTAMP\n";
+    const std::string imageStamp = edit + "click QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n";
+    const std::string overlay = edit + "click QXD_IDC_EDIT_BUTTON_OVERLAY\n";
+    const std::string margins = edit + "check QXD_IDC_FINISH_CHOICE_MARGIN on\nclick QXD_IDC_FINISH_BUTTON_MARGIN\n";
+    const std::string copyProtection =
+        edit + "check QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT on\nclick QXD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT\n";
+    const std::string cover = basic + "check QXD_IDC_BASIC_CHOICE_COVER on\nclick QXD_IDC_BASIC_BUTTON_COVER\n";
+    const std::string slipSheets =
+        basic + "check QXD_IDC_BASIC_CHOICE_MARKPAPER on\nclick QXD_IDC_BASIC_BUTTON_MARKPAPER\n";
+    const std::string savePreset = basic + "click QXD_IDC_BASIC_BUTTON_PRESETSAVE\n";
+    const char* noTopic = "the dialog has no help id, so there is no help text of its own";
+    const Row rows[] = {
+        {"QSVLC4525.PPD", false, init, IDHELP, "Initial settings: choose how", nullptr},
+        {"QSVLM4020.PPD", false, init, IDHELP, "Initial settings: choose how", nullptr},
+        {"QSVLC4525.PPD", false, sort, IDHELP, "Sorting: choose how", nullptr},
+        {"QSVLC4525.PPD", false, rotation, IDHELP, "Rotation: tick the box", nullptr},
+        {"QSVLM4020.PPD", false, actions, IDHELP, "Job actions: tick the print types", nullptr},
+        {"QSVLC4525.PPD", true, trayNames, IDHELP, "Tray names: give each mailbox bin", nullptr},
+        {"QSVLM4020.PPD", false, authentication, Control::QXD_IDC_AUTHENTICATION_STATIC_USER_HELP,
+         "Type the name you sign in", nullptr},
+        {"QSVLC4525.PPD", false, authentication, Control::QXD_IDC_AUTHENTICATION_STATIC_PASSWORD_HELP,
+         "Type the password of this user name", nullptr},
+        {"QSVLC4525.PPD", false, authentication, IDHELP, nullptr, noTopic},
+        {"QSVLM4020.PPD", false, bypass, IDHELP, nullptr, noTopic},
+        {"QSVLC4525.PPD", false, copyProtection, IDHELP, nullptr, noTopic},
+        {"QSVLC4525.PPD", false, printType, IDHELP, "Print type: fill in", nullptr},
+        {"QSVLM4020.PPD", false, printType, Control::QXD_IDC_PRINTTYPE_STATIC_USERID_HELP, "Type the user ID", nullptr},
+        {"QSVLC4525.PPD", false, mergeType, Control::QXD_IDC_PRINTTYPE_STATIC_FILE_HELP, "Type the name the file",
+         nullptr},
+        {"QSVLM4020.PPD", false, maintenance, IDHELP, "Maintenance: choose a preset", nullptr},
+        {"QSVLC4525.PPD", false, textStamp, IDHELP, "Text stamp: type the stamp", nullptr},
+        {"QSVLC4525.PPD", false, imageStamp, IDHELP, "Image stamp: choose the picture", nullptr},
+        {"QSVLM4020.PPD", false, overlay, IDHELP, "Form overlay: give the form", nullptr},
+        {"QSVLC4525.PPD", false, margins, IDHELP, "Margin and header/footer: choose", nullptr},
+        {"QSVLC4525.PPD", false, cover, IDHELP, "Cover: choose the tray", nullptr},
+        {"QSVLC4525.PPD", false, slipSheets, IDHELP, "Slip sheets: choose the tray", nullptr},
+        {"QSVLM4020.PPD", false, savePreset, IDHELP, "Save preset: type a name", nullptr},
+    };
+    // Each click of the steps opens a dialog: a Cancel for each, then one for the sheet.
+    const auto closing = [](const std::string& opens) {
+        std::string cancels = "press Cancel\n";
+        for (size_t at = opens.find("click "); at != std::string::npos; at = opens.find("click ", at + 1))
+            cancels += "press Cancel\n";
+        return cancels;
+    };
+    std::map<std::string, bool> installed;
+    for (const Row& row : rows) {
+        const std::string button = std::to_string(row.button);
+        SCOPED_TRACE(std::string(row.model) + ": " + row.opens + "button " + button +
+                     (row.reason != nullptr ? std::string(" hidden: ") + row.reason : std::string()));
+        if (!installed[row.model]) InstallModel(row.model);
+        installed[row.model] = true;
+        SetPrinterDword(NameOf(row.model), u"MailBox2", row.mailbox ? 1 : 0);
+        const std::string shown = RunSteps(row.model, true, row.opens + "controls\n" + closing(row.opens));
+        const std::string line = "control " + button + " Button - ";
+        EXPECT_NE(shown.find(line + (row.shows != nullptr ? "visible enabled" : "hidden")), std::string::npos) << shown;
+        if (row.shows == nullptr) continue;
+        const std::string pressed =
+            RunSteps(row.model, true, row.opens + "click " + button + "\ncontrols\n" + closing(row.opens));
+        const size_t message = pressed.find("message: ");
+        ASSERT_NE(message, std::string::npos) << pressed;
+        EXPECT_NE(pressed.find(row.shows, message), std::string::npos) << pressed;
+        EXPECT_LT(message, pressed.find("page ")) << "the help shows in front of the dialog, which stays open";
+    }
+}
+
 // The job actions decide the print types the Preset page's list offers: a type whose box is
 // cleared leaves the list, and while it is the chosen type the choice falls back to normal
 // print; Cancel keeps the boxes and the list as they were. Neither printer has its hard disk
