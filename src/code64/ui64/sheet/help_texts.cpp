@@ -1,6 +1,8 @@
 // The help texts of the dialogs' Help buttons (see help_texts.h).
 #include "sheet/help_texts.h"
 
+#include <initializer_list>
+
 #include "entry/ui_messages.h"
 #include "qsvl/settings.h"
 #include "table_ids.h"
@@ -27,6 +29,13 @@ constexpr BoxHelp kBoxHelp[] = {
 
 constexpr int kProbeChars = 2;
 
+RECT InDialog(HWND child, HWND dialog) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 bool HasText(SettingsContext* ctx, UINT id) {
     WCHAR probe[kProbeChars] = {};
     return id != 0 && CfgLoadResourceText(ctx, id, probe, kProbeChars, FALSE) > 0 && probe[0] != 0;
@@ -50,4 +59,19 @@ BOOL UiShowHelpText(SettingsContext* ctx, HWND window, UINT text) {
     if (ctx == nullptr || text == 0) return FALSE;
     UiMessageBoxStyle(ctx, window, text, MB_OK, MB_ICONINFORMATION);
     return TRUE;
+}
+
+void UiCloseHelpButtonGap(HWND dialog) {
+    HWND help = dialog != nullptr ? GetDlgItem(dialog, IDHELP) : nullptr;
+    HWND cancel = dialog != nullptr ? GetDlgItem(dialog, IDCANCEL) : nullptr;
+    if (help == nullptr || cancel == nullptr) return;
+    const RECT h = InDialog(help, dialog);
+    const RECT c = InDialog(cancel, dialog);
+    if (c.top != h.top || c.right >= h.right) return;
+    const int dx = h.right - c.right;
+    for (HWND button : {GetDlgItem(dialog, IDOK), cancel}) {
+        if (button == nullptr) continue;
+        const RECT r = InDialog(button, dialog);
+        if (r.top == h.top && r.right <= c.right) MoveWindow(button, r.left + dx, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
 }

@@ -391,6 +391,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
         UiRemoveLockPicture(page, e);
     }
     if (WindowShown(h) != (hidden == 0)) ShowWindow(h, hidden != 0 ? SW_HIDE : SW_SHOW);
+    if (e->controlId == IDHELP && hidden != 0 && !DialogButtonOfSheetPage(page, e)) UiCloseHelpButtonGap(page->window);
     if (hidden == 0 || (e->optionFlags & kShowWhileHidden) != 0) {
         if (e->controlKind != kKindSpinBar || disabled != 1) UiShowControlValue(ctx, page, e);
     }
