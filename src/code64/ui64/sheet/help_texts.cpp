@@ -5,6 +5,7 @@
 
 #include "entry/ui_messages.h"
 #include "qsvl/settings.h"
+#include "sheet/page_proc.h"
 #include "table_ids.h"
 
 namespace {
@@ -28,13 +29,6 @@ constexpr BoxHelp kBoxHelp[] = {
 };
 
 constexpr int kProbeChars = 2;
-
-RECT InDialog(HWND child, HWND dialog) {
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 bool HasText(SettingsContext* ctx, UINT id) {
     WCHAR probe[kProbeChars] = {};
@@ -65,13 +59,13 @@ void UiCloseHelpButtonGap(HWND dialog) {
     HWND help = dialog != nullptr ? GetDlgItem(dialog, IDHELP) : nullptr;
     HWND cancel = dialog != nullptr ? GetDlgItem(dialog, IDCANCEL) : nullptr;
     if (help == nullptr || cancel == nullptr) return;
-    const RECT h = InDialog(help, dialog);
-    const RECT c = InDialog(cancel, dialog);
+    const RECT h = UiChildRect(help, dialog);
+    const RECT c = UiChildRect(cancel, dialog);
     if (c.top != h.top || c.right >= h.right) return;
     const int dx = h.right - c.right;
     for (HWND button : {GetDlgItem(dialog, IDOK), cancel}) {
         if (button == nullptr) continue;
-        const RECT r = InDialog(button, dialog);
+        const RECT r = UiChildRect(button, dialog);
         if (r.top == h.top && r.right <= c.right) MoveWindow(button, r.left + dx, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
 }
