@@ -31,6 +31,28 @@ run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BA
 visible "Paper size:"
 absent "Papierformat:"
 
+# The Help buttons of the German printer's dialogs show their help in German, the English
+# printer's in English.
+cat > help.txt <<'SCRIPT'
+open document
+page QXD_IDD_PRESET
+click QXD_IDC_PRESET_BUTTON_INIT
+click QXD_IDC_INIT_BUTTON_SORT
+click 9
+press Cancel
+click QXD_IDC_INIT_BUTTON_AUTHENTICATION
+click QXD_IDC_AUTHENTICATION_STATIC_USER_HELP
+press Cancel
+press Cancel
+press Cancel
+SCRIPT
+run 0 "document sheet closed" "$QSVL" ui G --script help.txt
+grep -q '^message: G: Sortierung: W' out.txt || { cat out.txt; fail "the German sorting help is not German"; }
+grep -q '^message: G: Geben Sie den Namen ein' out.txt || { cat out.txt; fail "the German user-name help is not German"; }
+run 0 "document sheet closed" "$QSVL" ui E --script help.txt
+grep -q '^message: E: Sorting: choose' out.txt || { cat out.txt; fail "the English sorting help is not English"; }
+grep -q '^message: E: Type the name you sign in' out.txt || { cat out.txt; fail "the English user-name help is not English"; }
+
 # A German user: the frame of both sheets is German, on the German and on the English printer.
 run 0 "de-DE" "$QSVL" user --ui-language de-DE
 for sheet in document device; do

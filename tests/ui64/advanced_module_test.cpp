@@ -281,8 +281,8 @@ TEST_F(LimitsAdvancedTest, AuthenticationHelpButtonsShowTheirBoxesHelpText) {
     ASSERT_NE(dialog, nullptr);
     HWND user = GetDlgItem(dialog, Control::QXD_IDC_AUTHENTICATION_EDIT_USER);
     SetWindowTextW(user, u"alice");
-    for (const Case c : {Case{Control::QXD_IDC_AUTHENTICATION_STATIC_USER_HELP, kUiMsgAuthUserHelp},
-                         Case{Control::QXD_IDC_AUTHENTICATION_STATIC_PASSWORD_HELP, kUiMsgAuthPasswordHelp}}) {
+    for (const Case c : {Case{Control::QXD_IDC_AUTHENTICATION_STATIC_USER_HELP, 12015},
+                         Case{Control::QXD_IDC_AUTHENTICATION_STATIC_PASSWORD_HELP, 12016}}) {
         SCOPED_TRACE(c.button);
         PlatClearShownMessageBoxes();
         PlatScriptMessageBoxAnswers({IDOK});

@@ -6,6 +6,7 @@
 
 #include "qsvl/presets.h"
 #include "root_files.h"
+#include "sheet/help_texts.h"
 
 namespace {
 
@@ -396,27 +397,22 @@ TEST_F(PageProcApplyTest, ApplyCommitsOnlyOnWindowsFiveOrLater) {
     PlatSetOsVersion(10, 0, 19045);
 }
 
-// The help button (command 9) and the sheet's help notification each ask Windows help for
-// the page's topic in the printer's help file.
-TEST_F(PageProcApplyTest, HelpOpensThePagesTopicOfThePrintersHelpFile) {
-    HANDLE h = printer_;
-    const std::u16string helpFile = u"QXHELP.HLP";
-    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
-                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(helpFile.c_str())),
-                              static_cast<DWORD>((helpFile.size() + 1) * sizeof(char16_t))),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    const std::u16string expectedFile = UiGetHelpFilePath(ctx_);
-    ASSERT_NE(expectedFile.find(u"QXHELP.HLP"), std::u16string::npos);
+// The help button (command 9) and the sheet's help notification each show the help text kept
+// under the page's help id as an information message over the page; a page without a help
+// text shows nothing. No help program is asked: none opens the help file here.
+TEST_F(PageProcApplyTest, HelpShowsThePagesHelpText) {
     struct Case {
         WORD pageId;
         bool notify;  // PSN_HELP rather than the help button
-        DWORD helpId;
+        UINT text;    // the help text shown, 0 none
     };
     const Case cases[] = {
         {Page::QXD_IDD_PRESET, false, 20101},
         {Page::QXD_IDD_PRESET, true, 20101},
         {Page::QXD_IDD_BASIC, false, 22001},
         {Page::QXD_IDD_BASIC, true, 22001},
+        {Page::QXD_IDD_OTHERS, false, 0},
+        {Page::QXD_IDD_OTHERS, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pageId << (c.notify ? " PSN_HELP" : " command 9"));
@@ -424,6 +420,8 @@ TEST_F(PageProcApplyTest, HelpOpensThePagesTopicOfThePrintersHelpFile) {
         HWND page = SheetPage(c.pageId, sheet);
         ASSERT_NE(page, nullptr);
         PlatClearHelpRequests();
+        PlatClearShownMessageBoxes();
+        PlatScriptMessageBoxAnswers({IDOK});
         if (c.notify) {
             PSHNOTIFY n{};
             n.hdr.hwndFrom = sheet;
@@ -432,15 +430,52 @@ TEST_F(PageProcApplyTest, HelpOpensThePagesTopicOfThePrintersHelpFile) {
         } else {
             SendMessageW(page, WM_COMMAND, IDHELP, 0);
         }
-        const std::vector<PlatHelpRequest> requests = PlatHelpRequests();
-        ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].window, page);
-        EXPECT_EQ(requests[0].file, expectedFile);
-        EXPECT_EQ(requests[0].command, static_cast<UINT>(HELP_CONTEXT));
-        EXPECT_EQ(requests[0].data, std::vector<DWORD>{c.helpId});
+        EXPECT_TRUE(PlatHelpRequests().empty());
+        const std::vector<PlatShownMessageBox> shown = PlatShownMessageBoxes();
+        if (c.text == 0) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            WCHAR text[1025] = {};
+            ASSERT_GT(CfgLoadResourceText(ctx_, c.text, text, 1025, FALSE), 0);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, std::u16string(text));
+            EXPECT_EQ(shown[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+        }
         EXPECT_TRUE(IsWindow(page)) << "help leaves the page open";
         DestroyWindow(sheet);
     }
+}
+
+// A dialog whose Help button is hidden closes the gap it leaves: OK and Cancel of the Help
+// button's row move right into its place, a button of another row stays, and a second call
+// moves nothing.
+TEST_F(PageProcApplyTest, AHiddenHelpButtonLeavesNoGap) {
+    HWND dialog = CreateWindowExW(0, u"STATIC", u"Dialog", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    const auto button = [dialog](int id, int x, int y) {
+        return CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, x, y, 50, 14, dialog,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    };
+    HWND defaults = button(3000, 7, 80);
+    HWND ok = button(IDOK, 120, 80);
+    HWND cancel = button(IDCANCEL, 175, 80);
+    HWND other = button(3001, 175, 50);
+    button(IDHELP, 230, 80);
+    const auto left = [dialog](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return static_cast<int>(r.left);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        UiCloseHelpButtonGap(dialog);
+        EXPECT_EQ(left(defaults), 7);
+        EXPECT_EQ(left(ok), 175);
+        EXPECT_EQ(left(cancel), 230);
+        EXPECT_EQ(left(other), 175);
+    }
+    DestroyWindow(dialog);
 }
 
 TEST_F(PageProcApplyTest, ResetAndActivationOfAPage) {

@@ -287,7 +287,6 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         const char* shows;  // the dialog the click opens, or nullptr: the button is hidden
     };
     const Row rows[] = {
-        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
         {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, "QXD_IDD_DIALOG_PRINTPOST"},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PRINTPOST, nullptr},
@@ -296,6 +295,7 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_COMMAND, nullptr},
         {"QSVLC4525.PPD", true, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_MIDFILES, nullptr},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, "QXD_IDD_DIALOG_SORT"},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
@@ -321,6 +321,132 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
                                              opened + "click " + std::to_string(row.button) +
                                                  "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
         EXPECT_NE(clicked.find("page " + std::string(row.shows) + " in "), std::string::npos) << clicked;
+    }
+}
+
+// The sorting button does not depend on the mailbox: with the monochrome printer installed
+// beside the copier, the copier's mailbox installed and removed again (on the device sheet's
+// Options page as a person does it, or by writing the printer data), the initial settings
+// still show "Sorting..." and it opens its dialog, while the tray names come and go with the
+// mailbox.
+TEST_F(SheetButtonsTest, SortingStaysWhileTheMailboxComesAndGoes) {
+    const char* copier = "QSVLC4525.PPD";
+    InstallModel(copier);
+    InstallModel("QSVLM4020.PPD");
+    const std::string toggle = "page QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 1\npress OK\n";
+    const std::string opened =
+        "page QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\n";
+    const std::string sort = std::to_string(Control::QXD_IDC_INIT_BUTTON_SORT);
+    const std::string trayNames = std::to_string(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
+    for (const bool onTheSheet : {true, false}) {
+        for (const bool mailbox : {true, false}) {
+            SCOPED_TRACE(std::string(onTheSheet ? "device sheet" : "printer data") + (mailbox ? ", on" : ", off"));
+            if (onTheSheet)
+                RunSteps(copier, false, toggle);
+            else
+                SetPrinterDword(NameOf(copier), u"MailBox2", mailbox ? 1 : 0);
+            const std::string shown = RunSteps(copier, true, opened + "controls\npress Cancel\npress Cancel\n");
+            EXPECT_NE(shown.find("control " + sort + " Button - visible enabled"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("control " + trayNames + " Button - " + (mailbox ? "visible" : "hidden")),
+                      std::string::npos)
+                << shown;
+            const std::string clicked =
+                RunSteps(copier, true, opened + "click " + sort + "\ncontrols\npress Cancel\npress Cancel\npress Cancel\n");
+            EXPECT_NE(clicked.find("page QXD_IDD_DIALOG_SORT in "), std::string::npos) << clicked;
+        }
+    }
+}
+
+// Every Help button a person reaches on the copier's and the monochrome printer's dialogs
+// shows help: the dialog's Help button the dialog's own help text, a help button beside a box
+// what the box takes, each as an information message in front of the dialog. A dialog without a
+// help text of its own hides its Help button, so that no button does nothing.
+TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
+    struct Row {
+        const char* model;
+        bool mailbox;
+        std::string opens;  // the steps that bring the dialog in front
+        WORD button;
+        const char* shows;  // the start of the help text shown, or nullptr: the button is hidden
+        const char* reason;  // why a hidden button has nothing to show
+    };
+    const std::string init = "page QXD_IDD_PRESET\nclick QXD_IDC_PRESET_BUTTON_INIT\n";
+    const std::string edit = "page QXD_IDD_EDIT\n";
+    const std::string basic = "page QXD_IDD_BASIC\n";
+    const std::string preset = "page QXD_IDD_PRESET\n";
+    const std::string merge = "page QXD_IDD_PRESET\nchoose QXD_IDC_PRESET_CHOICE_PRINTTYPE \"Merge print\"\n";
+    const std::string sort = init + "click QXD_IDC_INIT_BUTTON_SORT\n";
+    const std::string rotation = init + "click QXD_IDC_INIT_BUTTON_ROTATION\n";
+    const std::string actions = init + "click QXD_IDC_INIT_BUTTON_ACTION\n";
+    const std::string trayNames = init + "click QXD_IDC_INIT_BUTTON_PRINTPOST\n";
+    const std::string authentication = init + "click QXD_IDC_INIT_BUTTON_AUTHENTICATION\n";
+    const std::string bypass = init + "click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION\n";
+    const std::string printType = preset + "click QXD_IDC_PRESET_BUTTON_PRINTTYPE\n";
+    const std::string mergeType = merge + "click QXD_IDC_PRESET_BUTTON_PRINTTYPE\n";
+    const std::string maintenance = preset + "click QXD_IDC_PRESET_BUTTON_MAINTENANCE\n";
+    const std::string textStamp = edit + "click QXD_IDC_EDIT_BUTTON_CHARSTAMP\n";
+    const std::string imageStamp = edit + "click QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n";
+    const std::string overlay = edit + "click QXD_IDC_EDIT_BUTTON_OVERLAY\n";
+    const std::string margins = edit + "check QXD_IDC_FINISH_CHOICE_MARGIN on\nclick QXD_IDC_FINISH_BUTTON_MARGIN\n";
+    const std::string copyProtection =
+        edit + "check QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT on\nclick QXD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT\n";
+    const std::string cover = basic + "check QXD_IDC_BASIC_CHOICE_COVER on\nclick QXD_IDC_BASIC_BUTTON_COVER\n";
+    const std::string slipSheets =
+        basic + "check QXD_IDC_BASIC_CHOICE_MARKPAPER on\nclick QXD_IDC_BASIC_BUTTON_MARKPAPER\n";
+    const std::string savePreset = basic + "click QXD_IDC_BASIC_BUTTON_PRESETSAVE\n";
+    const char* noTopic = "the dialog has no help id, so there is no help text of its own";
+    const Row rows[] = {
+        {"QSVLC4525.PPD", false, init, IDHELP, "Initial settings: choose how", nullptr},
+        {"QSVLM4020.PPD", false, init, IDHELP, "Initial settings: choose how", nullptr},
+        {"QSVLC4525.PPD", false, sort, IDHELP, "Sorting: choose how", nullptr},
+        {"QSVLC4525.PPD", false, rotation, IDHELP, "Rotation: tick the box", nullptr},
+        {"QSVLM4020.PPD", false, actions, IDHELP, "Job actions: tick the print types", nullptr},
+        {"QSVLC4525.PPD", true, trayNames, IDHELP, "Tray names: give each mailbox bin", nullptr},
+        {"QSVLM4020.PPD", false, authentication, Control::QXD_IDC_AUTHENTICATION_STATIC_USER_HELP,
+         "Type the name you sign in", nullptr},
+        {"QSVLC4525.PPD", false, authentication, Control::QXD_IDC_AUTHENTICATION_STATIC_PASSWORD_HELP,
+         "Type the password of this user name", nullptr},
+        {"QSVLC4525.PPD", false, authentication, IDHELP, nullptr, noTopic},
+        {"QSVLM4020.PPD", false, bypass, IDHELP, nullptr, noTopic},
+        {"QSVLC4525.PPD", false, copyProtection, IDHELP, nullptr, noTopic},
+        {"QSVLC4525.PPD", false, printType, IDHELP, "Print type: fill in", nullptr},
+        {"QSVLM4020.PPD", false, printType, Control::QXD_IDC_PRINTTYPE_STATIC_USERID_HELP, "Type the user ID", nullptr},
+        {"QSVLC4525.PPD", false, mergeType, Control::QXD_IDC_PRINTTYPE_STATIC_FILE_HELP, "Type the name the file",
+         nullptr},
+        {"QSVLM4020.PPD", false, maintenance, IDHELP, "Maintenance: choose a preset", nullptr},
+        {"QSVLC4525.PPD", false, textStamp, IDHELP, "Text stamp: type the stamp", nullptr},
+        {"QSVLC4525.PPD", false, imageStamp, IDHELP, "Image stamp: choose the picture", nullptr},
+        {"QSVLM4020.PPD", false, overlay, IDHELP, "Form overlay: give the form", nullptr},
+        {"QSVLC4525.PPD", false, margins, IDHELP, "Margin and header/footer: choose", nullptr},
+        {"QSVLC4525.PPD", false, cover, IDHELP, "Cover: choose the tray", nullptr},
+        {"QSVLC4525.PPD", false, slipSheets, IDHELP, "Slip sheets: choose the tray", nullptr},
+        {"QSVLM4020.PPD", false, savePreset, IDHELP, "Save preset: type a name", nullptr},
+    };
+    // Each click of the steps opens a dialog: a Cancel for each, then one for the sheet.
+    const auto closing = [](const std::string& opens) {
+        std::string cancels = "press Cancel\n";
+        for (size_t at = opens.find("click "); at != std::string::npos; at = opens.find("click ", at + 1))
+            cancels += "press Cancel\n";
+        return cancels;
+    };
+    std::map<std::string, bool> installed;
+    for (const Row& row : rows) {
+        const std::string button = std::to_string(row.button);
+        SCOPED_TRACE(std::string(row.model) + ": " + row.opens + "button " + button +
+                     (row.reason != nullptr ? std::string(" hidden: ") + row.reason : std::string()));
+        if (!installed[row.model]) InstallModel(row.model);
+        installed[row.model] = true;
+        SetPrinterDword(NameOf(row.model), u"MailBox2", row.mailbox ? 1 : 0);
+        const std::string shown = RunSteps(row.model, true, row.opens + "controls\n" + closing(row.opens));
+        const std::string line = "control " + button + " Button - ";
+        EXPECT_NE(shown.find(line + (row.shows != nullptr ? "visible enabled" : "hidden")), std::string::npos) << shown;
+        if (row.shows == nullptr) continue;
+        const std::string pressed =
+            RunSteps(row.model, true, row.opens + "click " + button + "\ncontrols\n" + closing(row.opens));
+        const size_t message = pressed.find("message: ");
+        ASSERT_NE(message, std::string::npos) << pressed;
+        EXPECT_NE(pressed.find(row.shows, message), std::string::npos) << pressed;
+        EXPECT_LT(message, pressed.find("page ")) << "the help shows in front of the dialog, which stays open";
     }
 }
 

@@ -691,7 +691,7 @@ protected:
         ASSERT_TRUE(WriteRootFile(help, "driver help\n"));
         TestPrinter printer;
         printer.name = name;
-        printer.driverName = u"QSVL Reference Driver";
+        printer.driverName = ReferenceDriverName(model);
         printer.dataFile = u"C:\\Models\\" + U16(model);
         printer.helpFile = help;
         HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText(model));

@@ -36,11 +36,20 @@ protected:
     }
 
     // Installs a printer on a reference model; server names a print server for a connection.
+    // A driver has one model file: printers of two models need two drivers, or the second
+    // installation gives the first printer the second model. The first reference model's
+    // driver keeps the plain name the tests' model INIs use.
+    static std::u16string ReferenceDriverName(const char* model) {
+        const std::string file = model;
+        if (file == "QSVLC4525.PPD") return u"QSVL Reference Driver";
+        return u"QSVL Reference Driver " + U16(file.substr(0, file.rfind('.')));
+    }
+
     static void Install(const std::u16string& name, const char* model = "QSVLC4525.PPD",
                         const std::u16string& server = u"", std::vector<BYTE> devMode = {}) {
         TestPrinter printer;
         printer.name = name;
-        printer.driverName = u"QSVL Reference Driver";
+        printer.driverName = ReferenceDriverName(model);
         printer.dataFile = u"C:\\Models\\" + U16(model);
         printer.server = server;
         printer.devMode = std::move(devMode);

@@ -128,32 +128,37 @@ TEST_F(TrayTextTest, TheTableNamesEachTrayStaticOnce) {
     EXPECT_EQ(UiFindTrayTextRow(2001), nullptr);
 }
 
+// A full line reads "Tray: A4 (210 x 297 mm), Plain paper" with the orientation picture after
+// the words; the other modes and trays leave their parts out.
 TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
     ControlEntry* tray = Static(2410, 400);
     const std::u16string name = u"Tray" + Text(854);
     const int nameWidth = Width(tray->window, name);
     const int paperWidth = Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4));
+    const int mediaWidth = Width(tray->window, u", " + Text(Resource::IDS_MEDIATYPE_NORMAL));
     const int height = TextHeight(tray->window);
     ASSERT_GT(paperWidth, 0);
-    const int afterPaper = nameWidth + paperWidth + 1;
-    // The picture is one text height wide, with a little room on either side.
-    const int afterPicture = nameWidth + paperWidth + height + height / 2;
+    const int afterPaper = nameWidth + paperWidth;
+    // The picture is one text height wide, with a little room before it.
+    const int pictureAfterPaper = afterPaper + height + height / 2;
+    const int afterMedia = afterPaper + mediaWidth;
+    const int pictureAfterMedia = afterMedia + height + height / 2;
     struct Case {
         const char* name;
         LONG tray;
         DWORD mode;
-        int inkUpTo;          // last column that may carry ink
-        bool inkAfterPicture;  // the media text after the picture's room
+        int inkUpTo;     // last column that may carry ink
+        bool mediaText;  // text ink where the media follows the paper
     };
     const Case cases[] = {
-        {"full line", 0, kUiTrayTextFull, 400, true},
-        {"without media", 0, kUiTrayTextNoMedia, afterPicture, false},
+        {"full line", 0, kUiTrayTextFull, pictureAfterMedia, true},
+        {"without media", 0, kUiTrayTextNoMedia, pictureAfterPaper, false},
         {"tray name alone", 0, kUiTrayTextName, Width(tray->window, u"Tray") + 1, false},
-        {"tray 29 shows name and paper only", 29, kUiTrayTextFull, afterPaper, false},
+        {"tray 29 shows name and paper only", 29, kUiTrayTextFull, afterPaper + 1, false},
         // A tray with no paper (one the printer lacks) shows no unknown paper after its name.
         {"a tray without paper shows its name alone", 1, kUiTrayTextFull, Width(tray->window, u"Tray") + 1, false},
-        // Without a named media no "/" follows the picture.
-        {"a tray without media ends after its picture", 2, kUiTrayTextFull, afterPicture, false},
+        // Without a named media no ", " follows the paper: the picture does.
+        {"a tray without media ends after its picture", 2, kUiTrayTextFull, pictureAfterPaper, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +166,8 @@ TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
         EXPECT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, c.tray, c.mode), 1);
         EXPECT_TRUE(Ink(tray->window, 0, 8));                // the tray name
         EXPECT_FALSE(Ink(tray->window, c.inkUpTo + 1, 400));  // nothing after the parts
-        EXPECT_EQ(Ink(tray->window, afterPicture, 400), c.inkAfterPicture);
+        // The media's words stand beyond the room the picture takes when it follows the paper.
+        EXPECT_EQ(Ink(tray->window, pictureAfterPaper + 1, afterMedia), c.mediaText);
     }
     // The three entries give the three modes.
     Blacken(tray->window);
@@ -169,34 +175,28 @@ TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
     EXPECT_FALSE(Ink(tray->window, Width(tray->window, u"Tray") + 2, 400));
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueTextAlt(ctx, init, tray, WM_PAINT, 0), 1);
-    EXPECT_FALSE(Ink(tray->window, afterPicture + 1, 400));
+    EXPECT_FALSE(Ink(tray->window, pictureAfterPaper + 1, 400));
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
-    EXPECT_TRUE(Ink(tray->window, afterPicture, 400));
+    EXPECT_TRUE(Ink(tray->window, pictureAfterPaper + 1, afterMedia));
 }
 
-TEST_F(TrayTextTest, ALongPaperNameLeavesThePictureAndMediaTheirRoom) {
+TEST_F(TrayTextTest, ALongPaperNameLeavesTheMediaAndPictureTheirRoom) {
     ControlEntry* probe = Static(2412, 400);
     const int nameWidth = Width(probe->window, u"Tray" + Text(854));
-    const int mediaWidth = Width(probe->window, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
+    const int mediaWidth = Width(probe->window, u", " + Text(Resource::IDS_MEDIATYPE_NORMAL));
     const int height = TextHeight(probe->window);
     const int paperWidth = Width(probe->window, Text(Resource::IDS_PAPERSIZE_A4));
     const int room = paperWidth / 2;  // half the paper name fits
-    const int width = nameWidth + room + 2 * height + mediaWidth;
+    const int width = nameWidth + room + mediaWidth + 2 * height;
     ControlEntry* tray = Static(2410, width);
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
     EXPECT_TRUE(Ink(tray->window, nameWidth, nameWidth + room));  // the shortened paper name
-    EXPECT_TRUE(Ink(tray->window, width - mediaWidth, width));    // the media
-    // The picture and the room beside it stay clear of the shortened paper name: a bare
-    // stretch lies between the paper name and the media.
-    const std::vector<int> columns = Columns(tray->window);
-    int longestBare = 0, run = 0;
-    for (int x = nameWidth + room / 2; x < width - mediaWidth; ++x) {
-        run = columns[static_cast<size_t>(x)] == 0 ? run + 1 : 0;
-        longestBare = std::max(longestBare, run);
-    }
-    EXPECT_GE(longestBare, 2);
+    // The media's words keep their whole room after the shortened paper name, before the
+    // picture's room at the end.
+    const int pictureRoom = width - 2 * height;
+    EXPECT_TRUE(Ink(tray->window, pictureRoom - mediaWidth / 2, pictureRoom));
 }
 
 TEST_F(TrayTextTest, ADisabledStaticIsGrey) {
@@ -236,10 +236,9 @@ TEST_F(TrayTextTest, EraseRequests) {
     EXPECT_EQ(UiPaintTrayText(ctx, init, second, WM_SIZE, 0, kUiTrayTextFull), 0);
 }
 
-// The orientation picture stands apart: between the paper name and "/" with the media lies
-// more than the picture's own width (one text height), so that bare room is left on either
-// side of it.
-TEST_F(TrayTextTest, ThePictureStandsApartFromThePaperAndTheMedia) {
+// The orientation picture interrupts no words: it follows the media's words, with bare room
+// between them, and every column of text lies before it.
+TEST_F(TrayTextTest, ThePictureFollowsTheWords) {
     struct Case {
         WORD control;
         LONG tray;
@@ -249,27 +248,28 @@ TEST_F(TrayTextTest, ThePictureStandsApartFromThePaperAndTheMedia) {
         SCOPED_TRACE(c.control);
         Set(static_cast<WORD>(Item::zdmTray1Media + c.tray), Resource::IDS_MEDIATYPE_NORMAL);
         ControlEntry* tray = Static(c.control, c.width);
-        const int paperEnd = Width(tray->window, u"Tray" + Text(854)) + Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4));
+        const int wordsEnd = Width(tray->window, u"Tray" + Text(854)) +
+                             Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4)) +
+                             Width(tray->window, u", " + Text(Resource::IDS_MEDIATYPE_NORMAL));
         const int height = TextHeight(tray->window);
         Blacken(tray->window);
         ASSERT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, c.tray, kUiTrayTextFull), 1);
         const std::vector<int> ink = Columns(tray->window);
-        int paperRight = -1, mediaLeft = -1;
+        int wordsRight = -1, pictureLeft = -1, lastInk = -1;
         for (int x = 0; x < c.width; ++x) {
             if (ink[static_cast<size_t>(x)] == 0) continue;
-            if (x < paperEnd) paperRight = x;
-            else if (mediaLeft < 0) mediaLeft = x;
+            lastInk = x;
+            if (x < wordsEnd) wordsRight = x;
+            else if (pictureLeft < 0) pictureLeft = x;
         }
-        ASSERT_GE(paperRight, 0) << "the paper name is drawn";
-        ASSERT_GE(mediaLeft, 0) << "the picture or the media is drawn";
-        // Without a picture in this fixture the first ink after the paper is the "/"; with
-        // one it is the picture, which itself must not touch the paper name.
-        EXPECT_GE(mediaLeft - paperRight, 3) << "the paper name touches what follows it";
-        int lastInk = -1;
-        for (int x = 0; x < c.width; ++x)
-            if (ink[static_cast<size_t>(x)] != 0) lastInk = x;
-        const int mediaWidth = Width(tray->window, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
-        EXPECT_GE(lastInk - mediaWidth + 1 - paperRight - 1, height + 4)
-            << "no room left beside the picture between the paper name and the media";
+        ASSERT_GE(wordsRight, 0) << "the words are drawn";
+        // This fixture's picture module may draw no picture; where one is drawn it stands
+        // apart after the words and is one text height wide.
+        if (pictureLeft >= 0) {
+            EXPECT_GE(pictureLeft - wordsRight, 3) << "the picture touches the words before it";
+            EXPECT_LE(lastInk - pictureLeft + 1, height) << "the picture is wider than a line of text";
+        }
+        for (int x = 0; x < wordsEnd && x < c.width; ++x)
+            EXPECT_NE(ink[static_cast<size_t>(x)], 2) << "coloured ink among the words at column " << x;
     }
 }

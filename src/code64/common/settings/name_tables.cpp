@@ -162,3 +162,9 @@ const ValueNameRow* CfgFindSettingNameByKey(WORD key) {
         if (key != 0 && static_cast<WORD>(row.key) == key) return &row;
     return nullptr;
 }
+
+bool CfgIsSettingBeyondTable(WORD settingId) {
+    for (const ValueNameRow& row : kSettingNamesBeyondTable)
+        if (settingId != 0 && static_cast<WORD>(row.settingId) == settingId) return true;
+    return false;
+}

@@ -31,3 +31,6 @@ const ValueNameRow* CfgFindValueNameByName(std::string_view name);
 // to its setting search through these; the searches above answer for the table alone.
 const ValueNameRow* CfgFindSettingName(std::string_view name);
 const ValueNameRow* CfgFindSettingNameByKey(WORD key);
+// Whether the setting is one of those the ValueNameTable leaves out (each object's colour
+// correction): the compiled-in tables leave them out of their classes as well.
+bool CfgIsSettingBeyondTable(WORD settingId);

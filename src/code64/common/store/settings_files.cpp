@@ -24,6 +24,7 @@
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
+#include "settings/name_tables.h"
 #include "settings/setting_rules.h"
 #include "store/ini8_text.h"
 #include "store/ini_access.h"
@@ -131,9 +132,8 @@ bool PassedOverBeforeEvent(SettingsContext* ctx, ItemDescriptor* d, DWORD flags)
     if ((flags & SF_PRESET) && (flags & SF_LANGSECTION) && !InPresetClass(d)) return true;
     // Each object's colour correction goes with the quality set as every other value of
     // adjustment by object does: a quality transfer takes its three settings along, although
-    // the compiled-in table leaves them out of the quality class.
-    const bool qualityJoin = id == Item::wdmQualityFuncTextColorRevision ||
-                             id == Item::wdmQualityFuncLineColorRevision || id == Item::wdmQualityFuncImageColorRevision;
+    // the compiled-in tables leave them out of the quality class as they leave out their names.
+    const bool qualityJoin = CfgIsSettingBeyondTable(id);
     if ((flags & SF_QUALITY) && !InQualityClass(d) && !qualityJoin) return true;
     const bool stampJoin = InRange(id, Item::wdmWmLinePitch, Item::wdmWmSecretPattern);
     // The stamp list keeps with each stamp whether it prints on both sides of the sheet and

@@ -89,9 +89,9 @@ DWORD PictureForTheMachine(SettingsContext* ctx, DWORD picture) {
     return picture;
 }
 
-// A fixed picture, composed on the control's background as value pictures are; a colour
-// sample's picture is recoloured by its settings.
-void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
+}  // namespace
+
+void UiDrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
                       DWORD picture) {
     if (dc != nullptr && rect == nullptr) dc = nullptr;
     if (dc == nullptr && entry->window == nullptr) return;
@@ -120,8 +120,6 @@ void DrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
     ResetColors(frame);
 }
 
-}  // namespace
-
 std::vector<DWORD> UiListNodeValueIds(const ModelNode* node) {
     std::vector<DWORD> ids;
     if (node == nullptr) return ids;
@@ -143,7 +141,7 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
             UiDrawSheetPreview(ctx, page, entry, dc, rect);
         else if (const DWORD picture = UiFindFixedPicture(entry->controlId))
-            DrawFixedPicture(ctx, page, entry, dc, rect, PictureForTheMachine(ctx, picture));
+            UiDrawFixedPicture(ctx, page, entry, dc, rect, PictureForTheMachine(ctx, picture));
         return;
     }
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);

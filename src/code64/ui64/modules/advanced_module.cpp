@@ -639,23 +639,8 @@ int AuthenticationOk(SettingsContext* ctx, PageEntry* page) {
     return 0;
 }
 
-// The help buttons beside the user-name and password boxes and the text each one shows.
-struct BoxHelp {
-    WORD button;
-    UINT text;
-};
-constexpr BoxHelp kAuthenticationHelp[] = {
-    {Control::QXD_IDC_AUTHENTICATION_STATIC_USER_HELP, kUiMsgAuthUserHelp},
-    {Control::QXD_IDC_AUTHENTICATION_STATIC_PASSWORD_HELP, kUiMsgAuthPasswordHelp},
-};
-
 int AuthenticationDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam) {
     if (entry == nullptr) return message == WM_COMMAND && LOWORD(wParam) == IDOK ? AuthenticationOk(ctx, page) : 0;
-    for (const BoxHelp& help : kAuthenticationHelp)
-        if (entry->controlId == help.button && message == WM_COMMAND && IsClick(entry, wParam)) {
-            UiMessageBoxStyle(ctx, page->window, help.text, MB_OK, MB_ICONINFORMATION);
-            return 1;
-        }
     if (entry->controlId == Control::QXD_IDC_AUTHENTICATION_EDIT_USER) {
         if (message == WM_CHAR) return RefuseNameChar(wParam, 1) ? 1 : 0;
         if (message == WM_PASTE) return RefusePaste(entry->window, PasteRule::NameText, kAuthUserPasteBytes) ? 1 : 0;

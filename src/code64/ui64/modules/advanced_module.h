@@ -25,10 +25,6 @@ constexpr UINT kUiMsgJobMergeFileExists = 10050;
 constexpr UINT kUiMsgJobMergeNameInvalid = 10051;
 constexpr UINT kUiMsgPrintAreaChanges = 10056;
 constexpr UINT kUiMsgAuthPasswordsDiffer = 12013;
-// The help texts of the authentication dialog's user-name and password boxes, shown by the
-// help buttons beside them.
-constexpr UINT kUiMsgAuthUserHelp = 12015;
-constexpr UINT kUiMsgAuthPasswordHelp = 12016;
 constexpr UINT kUiMsgNetworkKeysDiffer = 12014;
 constexpr UINT kUiMsgDeviceQueryFailed = 7002;
 constexpr UINT kUiStrFitA4 = 10100;

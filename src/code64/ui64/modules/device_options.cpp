@@ -80,9 +80,6 @@ constexpr ULONG_PTR kFeedLongEdge = 1;
 // The pictures of a page standing and lying (IDB_D_PORT, IDB_D_LAND).
 constexpr DWORD kPageStandingPicture = 6002;
 constexpr DWORD kPageLyingPicture = 6003;
-// Drawing flags and mode of such a picture: as its picture-table row places it, into the window.
-constexpr DWORD kPlainPicture = 0;
-constexpr DWORD kIntoWindow = 0;
 // The tray value the tray list starts from before the model's first usable tray is found.
 constexpr LONG kFirstTrayValue = 2;
 
@@ -445,13 +442,9 @@ int OrientationPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     const bool longEdge = CfgGetItemDecoded(ctx, Item::zdmMachineTypeFeed) == kFeedLongEdge;
     const bool lying = turned ? longEdge : !longEdge;
     PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(entry->window, &ps);
     UiFrameState& frame = ctx->work->frame;
-    frame.paintDC = dc;
-    UiBeginPictureBatch(ctx);
-    UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, lying ? kPageLyingPicture : kPageStandingPicture,
-                          kPlainPicture, kIntoWindow);
-    UiFlushPictureBatch(ctx, entry->window, nullptr);
+    frame.paintDC = BeginPaint(entry->window, &ps);
+    UiDrawFixedPicture(ctx, page, entry, nullptr, nullptr, lying ? kPageLyingPicture : kPageStandingPicture);
     frame.paintDC = nullptr;
     EndPaint(entry->window, &ps);
     return 1;

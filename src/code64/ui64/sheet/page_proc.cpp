@@ -19,6 +19,7 @@
 #include "modules/module_services.h"
 #include "sheet/change_cycle.h"
 #include "sheet/dialog_launcher.h"
+#include "sheet/help_texts.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
 #include "sheet/table_init.h"
@@ -40,13 +41,6 @@ POINT ScreenPoint(HWND window, LPARAM lParam) {
     return p;
 }
 
-RECT ClientRectOf(HWND child, HWND parent) {
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 // Step 2 of the page procedure's WM_INITDIALOG: the user-preset buttons beside the sheet's
 // OK, asked for by bits 31 (a button 11111) and 30 (OK becomes 22222) of the change-flag word.
 void AddPresetButtons(SettingsContext* ctx, HWND page) {
@@ -56,11 +50,11 @@ void AddPresetButtons(SettingsContext* ctx, HWND page) {
     HWND ok = sheet != nullptr ? GetDlgItem(sheet, IDOK) : nullptr;
     if (ok == nullptr) return;
 
-    const RECT okRect = ClientRectOf(ok, sheet);
+    const RECT okRect = UiChildRect(ok, sheet);
     const int width = okRect.right - okRect.left;
     const int height = okRect.bottom - okRect.top;
     int pitch = width;
-    if (HWND cancel = GetDlgItem(sheet, IDCANCEL)) pitch = ClientRectOf(cancel, sheet).left - okRect.left;
+    if (HWND cancel = GetDlgItem(sheet, IDCANCEL)) pitch = UiChildRect(cancel, sheet).left - okRect.left;
     const int wide = width * 4 / 3;
     const int left = okRect.right - wide;
     MoveWindow(ok, left, okRect.top, wide, height, TRUE);
@@ -117,10 +111,10 @@ BOOL IsVistaOrLater() {
     return StoGetOsVersion(&v) && v.dwMajorVersion >= 6;
 }
 
-// The help button (command 9) and PSN_HELP: the page's topic of the printer's help file.
-// The page's help id is a 16-bit context number.
+// The help button (command 9) and PSN_HELP: the help text kept under the page's help id,
+// shown over the page (no help program opens the help file here).
 void ShowPageHelp(SettingsContext* ctx, const PageEntry* page, HWND window) {
-    WinHelpW(window, UiGetHelpFilePath(ctx), HELP_CONTEXT, static_cast<WORD>(page->helpId));
+    UiShowHelpText(ctx, window, UiPageHelpText(ctx, page));
 }
 
 INT_PTR InitPage(SettingsContext* ctx, PageEntry* page, HWND window) {
@@ -184,6 +178,8 @@ INT_PTR Command(SettingsContext* ctx, PageEntry* page, HWND window, WPARAM wPara
     ControlEntry* control = CfgFindControlByCtrlId(ctx, page, id);
     const BOOL flagged = control != nullptr && (control->optionFlags & kUiControlSavesPreset) != 0;
     const WORD command = flagged ? kUiCmdSavePresetAs : id;
+    // A help button beside a box shows what the box takes.
+    if (HIWORD(wParam) == BN_CLICKED && UiShowHelpText(ctx, window, UiBoxHelpText(id))) return 0;
     switch (command) {
         case kUiCmdSavePresetAs:
         case kUiCmdSavePreset: return UiRunPresetCommand(ctx, page, window, command, control, flagged);
@@ -397,14 +393,14 @@ void UiFitPage(SettingsContext* ctx, HWND window) {
     int largestRight = 0;
     int largestBottom = 0;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        const RECT r = ClientRectOf(child, window);
+        const RECT r = UiChildRect(child, window);
         if (r.right > largestRight) largestRight = r.right;
         if (r.bottom > largestBottom) largestBottom = r.bottom;
     }
     if (largestRight > 0 && largestBottom > 0 && availableWidth > 0 && availableHeight > 0 &&
         (largestRight != availableWidth || largestBottom != availableHeight)) {
         for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            const RECT r = ClientRectOf(child, window);
+            const RECT r = UiChildRect(child, window);
             const int left = MulDiv(r.left, availableWidth, largestRight);
             const int top = MulDiv(r.top, availableHeight, largestBottom);
             const int right = MulDiv(r.right, availableWidth, largestRight);
@@ -421,4 +417,11 @@ void UiFitPage(SettingsContext* ctx, HWND window) {
     ctx->work->frame.layoutPending = 0;
     UiClearChangeMarks(ctx);
     if (page != nullptr) UiRefreshPage(ctx, page, 1);
+}
+
+RECT UiChildRect(HWND child, HWND parent) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }

@@ -93,3 +93,6 @@ INT_PTR UiApplyPage(SettingsContext* ctx, PageEntry* page, HWND window);
 // The page check of Apply and the preset commands: 1 when the page's node accepts the
 // current settings.
 BOOL UiCheckPageAccepts(SettingsContext* ctx, PageEntry* page);
+
+// A child window's rectangle in its parent's client coordinates.
+RECT UiChildRect(HWND child, HWND parent);

@@ -1,4 +1,5 @@
-// Painted tray texts: a tray static shows "name: paper [picture] / media" on one line.
+// Painted tray texts: a tray static shows "name: paper, media" and the tray's orientation
+// picture on one line.
 #include "sheet/value_texts.h"
 
 #include <string>
@@ -24,8 +25,10 @@ constexpr UiTrayTextRow kTrayTexts[] = {
 
 // The tray whose line has neither orientation picture nor media.
 constexpr LONG kTrayWithoutMedia = 29;
-// Text after the tray name, and the two orientation pictures.
+// Text after the tray name, the one between the paper and the media, and the two
+// orientation pictures.
 constexpr UINT kTrayNameSuffix = 854;
+constexpr char16_t kMediaSeparator[] = u", ";
 constexpr DWORD kPictureFeedShort = 6193;
 constexpr DWORD kPictureFeedLong = 6194;
 constexpr DWORD kPictureFlags = 1;
@@ -61,8 +64,8 @@ void DrawClipped(HDC dc, const RECT& r, const std::u16string& text) {
     ExtTextOutW(dc, r.left, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
 }
 
-// Room left on each side of the orientation picture, so that it stands apart from the paper
-// name before it and the media after it.
+// Room left on each side of the orientation picture, so that it stands apart from the words
+// before it.
 LONG PictureGap(LONG textHeight) { return textHeight / 4 > 2 ? textHeight / 4 : 2; }
 
 void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, ControlEntry* nameSource, HWND window,
@@ -105,20 +108,19 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
     if (mode != kUiTrayTextName && paperControl != nullptr) {
         r.left += nameSize.cx;
         const ControlEntry* mediaControl = CfgFindControlByCtrlId(ctx, option, Control::QXD_IDC_OPTION_CHOICE_PAPERMEDIA);
-        // "/" and the media name follow only a tray that has a named media.
-        std::u16string media = tray == kTrayWithoutMedia
-                                   ? std::u16string()
-                                   : DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
-        if (!media.empty()) media.insert(0, u"/");
+        // The line reads as words, "Tray 1: A4 (210 x 297 mm), Plain paper", and the
+        // orientation picture stands at its end where it interrupts none of them. A tray
+        // without a named media ends after its paper.
+        std::u16string media;
+        if (mode == kUiTrayTextFull && tray != kTrayWithoutMedia)
+            media = DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
+        if (!media.empty()) media.insert(0, kMediaSeparator);
         const int textHeight = nameSize.cy;
-        LONG reserved = 0;
         const LONG gap = PictureGap(textHeight);
-        if (tray != kTrayWithoutMedia) {
-            reserved = gap + textHeight + gap;
-            if (mode == kUiTrayTextFull) reserved += Extent(dc, media).cx;
-        }
+        const bool picture = tray != kTrayWithoutMedia;
+        LONG reserved = Extent(dc, media).cx + (picture ? gap + textHeight + gap : 0);
         // The paper name takes what it needs; a name too long for the room left ends with an
-        // ellipsis, so that the picture and the media keep theirs.
+        // ellipsis, so that the media and the picture keep theirs.
         const std::u16string paper = DecodedText(ctx, paperControl, static_cast<WORD>(Item::zdmTray1Paper + tray));
         const LONG paperWidth = Extent(dc, paper).cx;
         if (paperWidth < (r.right - r.left) - reserved) reserved = (r.right - r.left) - paperWidth;
@@ -129,15 +131,16 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
         DrawTextW(dc, drawn.data(), static_cast<int>(drawn.size()), &paperRect,
                   DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         r.left = paperRect.right;
-
-        if (tray != kTrayWithoutMedia) {
+        if (!media.empty()) {
+            DrawClipped(dc, r, media);
+            r.left += Extent(dc, media).cx;
+        }
+        if (picture) {
             const bool landscape = CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTrayOrient0 + tray)) != 0;
             const bool longFeed = CfgGetItemValue(ctx, Item::zdmMachineTypeFeed) == 1;
-            const DWORD picture = landscape == longFeed ? kPictureFeedLong : kPictureFeedShort;
+            const DWORD id = landscape == longFeed ? kPictureFeedLong : kPictureFeedShort;
             RECT pictureRect{r.left + gap, r.top, r.left + gap + textHeight, r.bottom};
-            UiComposePicture(ctx, page, entry, dc, &pictureRect, 0, 0, picture, kPictureFlags, 0);
-            r.left = pictureRect.right + gap;
-            if (mode == kUiTrayTextFull && !media.empty()) DrawClipped(dc, r, media);
+            if (pictureRect.right <= r.right) UiComposePicture(ctx, page, entry, dc, &pictureRect, 0, 0, id, kPictureFlags, 0);
         }
     }
 

@@ -1,5 +1,5 @@
 // Painted value texts: statics that show a paper tray as one line (tray name, the paper
-// loaded in it, an orientation picture and the paper media), painted when the feature
+// loaded in it and the paper media, then the tray's orientation picture), painted when the feature
 // modules' item hooks see the paint and erase codes of those controls.
 #pragma once
 
@@ -18,7 +18,7 @@ const UiTrayTextRow* UiGetTrayTextTable();
 const UiTrayTextRow* UiFindTrayTextRow(DWORD controlId);
 
 // Modes of UiPaintTrayText.
-constexpr DWORD kUiTrayTextFull = 0;     // name, paper, picture, "/" and media
+constexpr DWORD kUiTrayTextFull = 0;     // name, paper, ", " and media, picture
 constexpr DWORD kUiTrayTextNoMedia = 1;  // without the media part
 constexpr DWORD kUiTrayTextName = 2;     // the tray name alone
 
