@@ -9,6 +9,9 @@
 
 #include "qsvl/context.h"
 
+#include <string>
+#include <string_view>
+
 // Change actions (values of wdmBuiltInFunc) this module answers.
 constexpr WORD kUiFuncPaper = 200;          // BUILT_IN_FUNC_PAPER: the input dialog edits the paper size
 constexpr WORD kUiFuncPrint = 201;          // BUILT_IN_FUNC_PRINT: ... the print size
@@ -46,3 +49,15 @@ int UiFreeSizeInputItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry*
 // The unit dialog's OK: carries the custom paper size over to the new unit. Answers 0 (the
 // dialog closes as usual).
 int UiUnitDialogOk(SettingsContext* ctx);
+
+// 1 when a size box (edit or spin) of the free-size input dialog stands for a unit of its own
+// that these printers do not offer (the second and third boxes); the page refresh hides such
+// boxes. The first boxes show the size in the display unit in force, millimetres or inches.
+BOOL UiIsFreeSizeBoxOfOtherUnit(WORD controlId);
+// A range format with two %s ("Length (%s to %s)") filled with the limits in display units
+// (whole millimetres without their tenth) and the unit text put inside its closing
+// parenthesis: "Length (148 to 457 mm)". Empty when the format lacks the two %s.
+std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum);
+// The range texts beside the length and width boxes of the free-size input dialog, from the
+// limits of the boxes shown; a box without limits keeps its text.
+void UiShowFreeSizeRanges(SettingsContext* ctx, PageEntry* page);
