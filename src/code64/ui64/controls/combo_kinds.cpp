@@ -145,18 +145,20 @@ int UiShowDrawnCombo(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* en
 
 namespace {
 
-// ControlEntry::auxFlags: the selection moved while the combo's list was open.
+// ControlEntry::auxFlags: the selection moved while the combo's list was open; the row already
+// selected was chosen again from the open list.
 constexpr DWORD kAuxPickMoved = 0x4;
+constexpr DWORD kAuxPickedAgain = 0x8;
 
 // A row picked again: a combo reports no selection change when the row chosen from its open
 // list is the one already selected, only that the choice was made (CBN_SELENDOK). The pick
 // runs the change cycle as a choice of the same value does, without a store, so that a
-// choice whose follow-up opens a dialog (the custom paper size) opens it again.
+// choice whose follow-up opens a dialog (the custom paper size) opens it again. It runs once
+// the list has closed (CBN_CLOSEUP), so that a dialog it opens does not find the list still
+// holding the mouse.
 int PickedAgain(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LPARAM lParam) {
-    if ((entry->auxFlags & kAuxPickMoved) != 0) {
-        entry->auxFlags &= ~kAuxPickMoved;
-        return 0;
-    }
+    if ((entry->auxFlags & kAuxPickedAgain) == 0) return 0;
+    entry->auxFlags &= ~kAuxPickedAgain;
     HWND combo = ComboOf(entry, lParam);
     const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (selected == CB_ERR) return 0;
@@ -170,14 +172,18 @@ int PickedAgain(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LPAR
 
 int UiComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM lParam) {
     const UINT code = UiGetNotifyCode(wParam);
-    if (code != CBN_SELCHANGE && code != CBN_DROPDOWN && code != CBN_SELENDOK) return 0;
+    if (code != CBN_SELCHANGE && code != CBN_DROPDOWN && code != CBN_SELENDOK && code != CBN_CLOSEUP) return 0;
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr || entry == nullptr) return 0;
     if (ctx->currentPageId != page->pageId) return 0;
-    if (code == CBN_DROPDOWN) {
+    switch (code) {
+    case CBN_DROPDOWN: entry->auxFlags &= ~(kAuxPickMoved | kAuxPickedAgain); return 0;
+    case CBN_SELENDOK:
+        if ((entry->auxFlags & kAuxPickMoved) == 0) entry->auxFlags |= kAuxPickedAgain;
         entry->auxFlags &= ~kAuxPickMoved;
         return 0;
+    case CBN_CLOSEUP: return PickedAgain(ctx, page, entry, lParam);
+    default: break;
     }
-    if (code == CBN_SELENDOK) return PickedAgain(ctx, page, entry, lParam);
     entry->auxFlags |= kAuxPickMoved;
     HWND combo = ComboOf(entry, lParam);
     const LONG old = UiGetControlValue(ctx, entry);
