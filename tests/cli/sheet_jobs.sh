@@ -679,6 +679,10 @@ row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; pre
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2286"
 row custom_fed_long_edge_C C "-" "doc; $CUSTOM; check 3768 on; press OK; press OK" "PAPER=CUSTOM CUSTOMFEED=LONGEDGE"
+# The dialog's Defaults button puts the size and the feed back to the model's: A4, which the
+# inch boxes show as 8.27 x 11.70 inch, the size the job then carries.
+row custom_defaults_M    M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; check 3768 on; click QXD_IDC_FREE_BUTTON_DEFAULT; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2971 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
 row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=2286 CUSTOMLENGTH=1524 landscape setting:zdmPaperFreeSizeWidth=7200"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
