@@ -638,14 +638,19 @@ struct ConfirmationVisit {
     std::set<std::u16string> texts;
 };
 
+// The sheet turned to a page, and that page's control with the id (or none).
+HWND ShowPageControl(HWND sheet, int pageId, int controlId) {
+    SendMessageW(sheet, PSM_SETCURSELID, 0, pageId);
+    PlatPumpMessages();
+    return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), controlId);
+}
+
 void ConfirmationHook(HWND window, void* context) {
     auto& v = *static_cast<ConfirmationVisit*>(context);
     if (IsSheet(window)) {
         if (!v.clicked) {
             v.clicked = true;
-            SendMessageW(window, PSM_SETCURSELID, 0, Page::QXD_IDD_USER_CODE);
-            PlatPumpMessages();
-            HWND button = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), Control::QXD_IDC_USERCODE_BUTTON_CHANGE);
+            HWND button = ShowPageControl(window, Page::QXD_IDD_USER_CODE, Control::QXD_IDC_USERCODE_BUTTON_CHANGE);
             if (button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button)) PlatClickWindow(button);
         }
         PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
@@ -687,9 +692,7 @@ void CustomSizeHook(HWND window, void* context) {
     if (IsSheet(window)) {
         if (!v.chosen) {
             v.chosen = true;
-            SendMessageW(window, PSM_SETCURSELID, 0, Page::QXD_IDD_PRESET);
-            PlatPumpMessages();
-            HWND list = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE);
+            HWND list = ShowPageControl(window, Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE);
             const int count = list != nullptr ? static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)) : 0;
             for (int i = 0; i < count; ++i)
                 if (SendMessageW(list, CB_GETITEMDATA, i, 0) == Resource::IDS_FREESIZE_INPUT) PlatChooseListItem(list, i);
@@ -723,6 +726,16 @@ protected:
         UiEntryPrinterTest::TearDown();
     }
 
+    // The device mode becomes the printer's own (its PRINTER_INFO_2 device mode).
+    static void StorePrinterDevmode(HANDLE h, std::vector<BYTE>& devmode) {
+        DWORD needed = 0;
+        GetPrinterW(h, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+        ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
+    }
+
     // Installs the printer as an installation of the driver in a display language does: the
     // driver comes with its help file of that language ("QXRESGM.HLP" for German), the
     // driver's default device mode becomes the printer's, and the printer's set-up runs
@@ -744,12 +757,7 @@ protected:
         std::vector<BYTE> devmode(static_cast<size_t>(size));
         ASSERT_TRUE(DrvConvertDevMode(n.data(), nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()), &size,
                                       CDM_DRIVER_DEFAULT));
-        DWORD needed = 0;
-        GetPrinterW(h, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
-        ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
+        StorePrinterDevmode(h, devmode);
         ClosePrinter(h);
         ASSERT_TRUE(DrvPrinterEvent(n.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
     }
@@ -763,12 +771,7 @@ protected:
         CfgSetItemValue(ctx, Item::zdmDspUnit, static_cast<ULONG_PTR>(unit));
         CfgFinishDevmode(ctx->devmode, ctx, 2);
         std::vector<BYTE> devmode(ctx->devmode, ctx->devmode + kDevmodeSize);
-        DWORD needed = 0;
-        GetPrinterW(h, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
-        EXPECT_TRUE(SetPrinterW(h, 2, info.data(), 0));
+        StorePrinterDevmode(h, devmode);
         EXPECT_TRUE(StoSaveAllItems(h, ctx));
         CfgReleaseContext(ctx, kReleaseDestroy);
         ClosePrinter(h);
