@@ -663,7 +663,7 @@ WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
 LENGTH="type QXD_IDC_FREE_EDIT_LENGTH1"
 BASICCUSTOM="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"Custom paper size\""
 row custom_typed_inch_C  C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"10.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2540 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS portrait setting:zdmPaperFreeSizeWidth=9000 setting:zdmPaperFreeSizeLength=12000"
+    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2540 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS line:width=4500+length=6000+xres=600 setting:zdmPaperFreeSizeWidth=9000 setting:zdmPaperFreeSizeLength=12000"
 row custom_typed_basic_M M "-" "doc; $BASICCUSTOM; $WIDTH \"5.00\"; $LENGTH \"8.00\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2032 MEDIASOURCE=BYPASS setting:zdmPaperFreeSizeWidth=6000"
 row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \"254\"; press OK; press OK" \
