@@ -40,6 +40,8 @@ constexpr WORD kSecondOrientationRadios[2] = {3073, 3074};
 // The input dialog's orientation radios: the radio list of the custom size's feed orientation
 // (portrait, landscape). Radio lists have no control names of their own.
 constexpr WORD kOrientationRadios[2] = {3767, 3768};
+// Its roll-paper orientation radios (two radio lists of two).
+constexpr WORD kRollOrientationRadios[4] = {3769, 3770, 3771, 3772};
 constexpr SizeBinding kSizeBindings[] = {
     {Control::QXD_IDC_FREE_EDIT_LENGTH1, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
     {Control::QXD_IDC_FREE_EDIT_LENGTH2, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
@@ -93,14 +95,22 @@ constexpr WORD kInputSpins[] = {Control::QXD_IDC_FREE_SPIN_LENGTH1, Control::QXD
 constexpr WORD kInputSyncControls[] = {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, kOrientationRadios[0],
                                        kOrientationRadios[1], Control::QXD_IDC_FREE_BUTTON_DEFAULT};
 
-// The input dialog's size boxes: the first length and width boxes (with their spins) show the
-// size in the display unit in force, millimetres or inches, with the model's range; the second
-// and third stand for units of their own that these printers do not offer, and have no model
-// range to pull a typed size back into.
-constexpr WORD kOtherUnitBoxes[] = {Control::QXD_IDC_FREE_EDIT_LENGTH2, Control::QXD_IDC_FREE_SPIN_LENGTH2,
-                                    Control::QXD_IDC_FREE_EDIT_WIDTH2,  Control::QXD_IDC_FREE_SPIN_WIDTH2,
-                                    Control::QXD_IDC_FREE_EDIT_LENGTH3, Control::QXD_IDC_FREE_SPIN_LENGTH3,
-                                    Control::QXD_IDC_FREE_EDIT_WIDTH3,  Control::QXD_IDC_FREE_SPIN_WIDTH3};
+// The input dialog's controls these printers do not offer, kept hidden: the first length and
+// width boxes (with their spins) show the size in the display unit in force, millimetres or
+// inches, with the model's range, and the range texts are their captions; the second and
+// third boxes stand for units of their own, which have no model range to pull a typed size
+// back into, and their plain captions give way to the range texts. The models describe no
+// roll paper and no orientation pictures, and the dialog offers neither the unit dialog nor
+// the saved sizes (those are the initial settings').
+constexpr WORD kInputControlsLeftOut[] = {
+    Control::QXD_IDC_FREE_EDIT_LENGTH2, Control::QXD_IDC_FREE_SPIN_LENGTH2,     Control::QXD_IDC_FREE_EDIT_WIDTH2,
+    Control::QXD_IDC_FREE_SPIN_WIDTH2,  Control::QXD_IDC_FREE_EDIT_LENGTH3,     Control::QXD_IDC_FREE_SPIN_LENGTH3,
+    Control::QXD_IDC_FREE_EDIT_WIDTH3,  Control::QXD_IDC_FREE_SPIN_WIDTH3,      Control::QXD_IDC_FREE_STATIC_LENGTH,
+    Control::QXD_IDC_FREE_STATIC_WIDTH, Control::QXD_IDC_FREE_BUTTON_UNIT,      Control::QXD_IDC_FREE_BUTTON_FREESIZE,
+    Control::QXD_IDC_FREE_BMP_PORTLAIT, Control::QXD_IDC_FREE_BMP_LANDSCAPE,    Control::QXD_IDC_FREE_BMP_PORTRAIT_ROLL1,
+    Control::QXD_IDC_FREE_BMP_LANDSCAPE_ROLL1, Control::QXD_IDC_FREE_BMP_LANDSCAPE_ROLL2,
+    Control::QXD_IDC_FREE_BMP_PORTRAIT_ROLL2,  kRollOrientationRadios[0], kRollOrientationRadios[1],
+    kRollOrientationRadios[2], kRollOrientationRadios[3]};
 
 // The range texts beside the boxes: the format ("Length (%s to %s)") and the boxes it reads.
 struct RangeText {
@@ -452,7 +462,7 @@ int UiUnitDialogOk(SettingsContext* ctx) {
     return 0;
 }
 
-BOOL UiIsFreeSizeBoxOfOtherUnit(WORD controlId) { return UiIsOneOf(kOtherUnitBoxes, controlId) ? TRUE : FALSE; }
+BOOL UiIsFreeSizeInputLeftOut(WORD controlId) { return UiIsOneOf(kInputControlsLeftOut, controlId) ? TRUE : FALSE; }
 
 std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum) {
     const bool metric = CfgIsMetricUnit(ctx) != FALSE;

@@ -50,10 +50,11 @@ int UiFreeSizeInputItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry*
 // dialog closes as usual).
 int UiUnitDialogOk(SettingsContext* ctx);
 
-// 1 when a size box (edit or spin) of the free-size input dialog stands for a unit of its own
-// that these printers do not offer (the second and third boxes); the page refresh hides such
-// boxes. The first boxes show the size in the display unit in force, millimetres or inches.
-BOOL UiIsFreeSizeBoxOfOtherUnit(WORD controlId);
+// 1 for a control of the free-size input dialog these printers do not offer (the size boxes of
+// units of their own, the plain size captions, the roll-paper orientations, the orientation
+// pictures, the unit and saved-size buttons); the page refresh keeps such controls hidden.
+// The first length and width boxes show the size in the display unit in force.
+BOOL UiIsFreeSizeInputLeftOut(WORD controlId);
 // A range format with two %s ("Length (%s to %s)") filled with the limits in display units
 // (whole millimetres without their tenth) and the unit text put inside its closing
 // parenthesis: "Length (148 to 457 mm)". Empty when the format lacks the two %s.

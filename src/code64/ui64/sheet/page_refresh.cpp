@@ -363,7 +363,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
         hidden = 1;
     if (DialogButtonOfSheetPage(page, e)) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_MARGIN && UiIsFoldedMarginControl(e->controlId)) hidden = 1;
-    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE_INPUT && UiIsFreeSizeBoxOfOtherUnit(e->controlId)) hidden = 1;
+    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE_INPUT && UiIsFreeSizeInputLeftOut(e->controlId)) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
