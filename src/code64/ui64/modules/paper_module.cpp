@@ -112,15 +112,17 @@ constexpr WORD kInputControlsLeftOut[] = {
     Control::QXD_IDC_FREE_BMP_PORTRAIT_ROLL2,  kRollOrientationRadios[0], kRollOrientationRadios[1],
     kRollOrientationRadios[2], kRollOrientationRadios[3]};
 
-// The range texts beside the boxes: the format ("Length (%s to %s)") and the boxes it reads.
+// The range texts over the boxes: the format and whether it reads the length or the width box.
+constexpr UINT kLengthRangeFormat = 13274;  // "Length (%s to %s)"
+constexpr UINT kWidthRangeFormat = 13276;   // "Width (%s to %s)"
 struct RangeText {
     WORD staticId;
     UINT formatId;
     BOOL length;
 };
 constexpr RangeText kRangeTexts[] = {
-    {Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, 13274, TRUE},
-    {Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, 13276, FALSE},
+    {Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, kLengthRangeFormat, TRUE},
+    {Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, kWidthRangeFormat, FALSE},
 };
 constexpr int kRangeChars = 128;
 

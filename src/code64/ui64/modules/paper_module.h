@@ -59,6 +59,6 @@ BOOL UiIsFreeSizeInputLeftOut(WORD controlId);
 // (whole millimetres without their tenth) and the unit text put inside its closing
 // parenthesis: "Length (148 to 457 mm)". Empty when the format lacks the two %s.
 std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum);
-// The range texts beside the length and width boxes of the free-size input dialog, from the
-// limits of the boxes shown; a box without limits keeps its text.
+// The range texts over the length and width boxes of the free-size input dialog, from the
+// range each box keeps a typed size in; a box without a range keeps its text.
 void UiShowFreeSizeRanges(SettingsContext* ctx, PageEntry* page);
