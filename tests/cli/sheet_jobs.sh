@@ -29,6 +29,7 @@
 #              made here), its name and file typed; the steps after it go on in the dialog
 #   widecustom the printer's stored custom size made wider than long (width 12000, length 8000
 #              in 1/1200 inch), as a device mode from outside may leave it, before the sheet opens
+#   mm         the printer's sizes shown in millimetres (its display unit), before the sheet opens
 # The steps end with "print job.spl" unless they print themselves.
 #
 # Expectations, separated by spaces:
@@ -651,6 +652,45 @@ row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK
     "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press OK" \
     "PAPER=A4 no:CUSTOMWIDTH message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeWidth=12000"
+# "Custom paper size" opens the dialog in which the size is typed, in the display unit (inches
+# on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
+# custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
+# 0.1 mm; the pages are printed on it. A size typed beyond its range is pulled back to the
+# range's end when the box is left. Cancel drops what was typed: the paper stays the custom
+# size, of the size it had. Choosing the custom size again opens the dialog again. A landscape
+# document names the custom size in the sense of its pages: the width is the longer side.
+WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
+LENGTH="type QXD_IDC_FREE_EDIT_LENGTH1"
+BASICCUSTOM="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"Custom paper size\""
+row custom_typed_inch_C  C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"10.00\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2540 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS line:width=4500+length=6000+xres=600 setting:zdmPaperFreeSizeWidth=9000 setting:zdmPaperFreeSizeLength=12000"
+row custom_typed_basic_M M "-" "doc; $BASICCUSTOM; $WIDTH \"5.00\"; $LENGTH \"8.00\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2032 MEDIASOURCE=BYPASS setting:zdmPaperFreeSizeWidth=6000"
+row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \"254\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
+row custom_typed_whole_mm_M M "typed millimetres that are no whole 1/1200 inch reach the job 0.1 mm short" \
+    "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=2000 CUSTOMLENGTH=3000"
+row custom_out_of_range_C C "-" "doc; $CUSTOM; $WIDTH \"1.00\"; $LENGTH \"30.00\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590"
+row custom_out_of_range_mm_M M "-" "mm; doc; $CUSTOM; $WIDTH \"50\"; $LENGTH \"999\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=899 CUSTOMLENGTH=3559"
+row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=2099 CUSTOMLENGTH=2969 setting:zdmPaperFreeSizeWidth=9921"
+row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2286"
+row custom_fed_long_edge_C C "-" "doc; $CUSTOM; check 3768 on; press OK; press OK" "PAPER=CUSTOM CUSTOMFEED=LONGEDGE"
+# The dialog's Defaults button puts the size and the feed back to the model's: A4, which the
+# inch boxes show as 8.27 x 11.70 inch, the size the job then carries.
+row custom_defaults_M    M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; check 3768 on; click QXD_IDC_FREE_BUTTON_DEFAULT; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2971 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
+row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGTH \"9.00\"; press OK; press OK" \
+    "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=2286 CUSTOMLENGTH=1524 landscape setting:zdmPaperFreeSizeWidth=7200"
+# A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
+# two, Cancel takes the model's default paper instead.
+row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 message=The+custom+paper+size+is+out+of+range"
+row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK" \
+    "PAPER=A4 no:CUSTOMWIDTH message=The+custom+paper+size+is+out+of+range"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by
 # object, while brightness and contrast still reach it.
@@ -699,6 +739,8 @@ write_script() {
             widecustom)
                 "$QSVL" settings P zdmPaperFreeSizeWidth=12000 zdmPaperFreeSizeLength=8000 > /dev/null 2>&1 ||
                     echo "widecustom: the stored custom size cannot be set" >&2 ;;
+            mm)
+                "$QSVL" settings P zdmDspUnit=0 > /dev/null 2>&1 || echo "mm: the display unit cannot be set" >&2 ;;
             '') ;;
             *) echo "$step" ;;
         esac

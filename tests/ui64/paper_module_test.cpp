@@ -4,6 +4,7 @@
 #include "drawn_rows.h"
 #include "module_fixture.h"
 
+#include "model/node_queries.h"
 #include "modules/paper_module.h"
 #include "qsvl/presets.h"
 #include "settings/custom_sizes.h"
@@ -217,6 +218,80 @@ TEST_F(ColourPaperModuleTest, UnitChangeClampsTheCarriedSizeToTheEditsRange) {
     Store(Item::zdmPaperINCHWidth, 123);
     UiUnitDialogOk(ctx_);
     EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 123);
+}
+
+}  // namespace
+
+namespace {
+
+// The range beside a box of the free-size input dialog: whole millimetres lose their tenth
+// (only a tenth of 0), inches keep two decimals, and the unit goes inside the closing
+// parenthesis, or at the end of a format without one.
+TEST_F(ColourPaperModuleTest, RangeTextsNameTheLimitsInTheUnitShown) {
+    struct Case {
+        LONG unit;  // zdmDspUnit
+        const char16_t* format;
+        LONG minimum, maximum;  // display units: 0.1 mm or 0.01 inch
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, u"Length (%s to %s)", 1480, 4570, u"Length (148 to 457 mm)"},
+        {0, u"Width (%s to %s)", 899, 3051, u"Width (89.9 to 305.1 mm)"},
+        {0, u"Width (%s to %s)", 1000, 2005, u"Width (100 to 200.5 mm)"},
+        {1, u"Length (%s to %s)", 583, 1799, u"Length (5.83 to 17.99 inch)"},
+        {1, u"Width (%s to %s)", 300, 850, u"Width (3.00 to 8.50 inch)"},
+        {0, u"%s - %s", 1480, 2100, u"148 - 210 mm"},
+        {0, u"Length (%s)", 1480, 2100, u""},
+    };
+    for (const Case& c : cases) {
+        Store(Item::zdmDspUnit, c.unit);
+        EXPECT_EQ(UiFormatFreeSizeRange(ctx_, c.format, c.minimum, c.maximum), c.text) << c.minimum;
+    }
+}
+
+// A size typed beyond the range of its box is pulled back to the range's end when the box
+// loses the focus; a size at the end stays. The range is the box's own model node's: the
+// settings the boxes are bound to are not named by the nodes, so the range of the setting
+// alone would leave the boxes unbounded.
+TEST_F(ColourPaperModuleTest, TypedSizesArePulledIntoTheBoxRange) {
+    Store(Item::dmPaperSize, 256);
+    Store(Item::wdmInputFreeSizeType, 1);
+    Store(Item::zdmDspUnit, 1);
+    UiBindPageTable(ctx_, nullptr);
+    UiRunChangeAction(ctx_, kUiFuncPaper);
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_FREESIZE_INPUT);
+    ASSERT_NE(dialog, nullptr);
+    ControlEntry* length = ControlOf(Page::QXD_IDD_DIALOG_FREESIZE_INPUT, Control::QXD_IDC_FREE_EDIT_LENGTH1);
+    ASSERT_NE(length, nullptr);
+    LONG minimum = 0, maximum = 0;
+    CfgGetControlRange(ctx_, length, &minimum, &maximum);
+    EXPECT_EQ(minimum, 583);   // 6992 / 1200 inch, rounded inward
+    EXPECT_EQ(maximum, 1799);  // 21590 / 1200 inch, rounded inward
+    struct Case {
+        const char16_t* typed;
+        LONG stored;  // 1/1200 inch
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"18.00", 21588, u"17.99"},  // above: the range's last whole hundredth
+        {u"17.99", 21588, u"17.99"},  // the end of the range stays
+        {u"5.82", 6996, u"5.83"},     // below: the range's first whole hundredth
+        {u"5.83", 6996, u"5.83"},
+    };
+    HWND box = GetDlgItem(dialog, Control::QXD_IDC_FREE_EDIT_LENGTH1);
+    HWND other = GetDlgItem(dialog, Control::QXD_IDC_FREE_EDIT_WIDTH1);
+    for (const Case& c : cases) {
+        SetFocus(box);
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        PlatTypeText(c.typed);
+        SetFocus(other);
+        PlatPumpMessages();
+        EXPECT_EQ(Stored(Item::zdmPaperFreeSizeLength), c.stored) << U8(c.typed);
+        WCHAR text[32] = {};
+        GetWindowTextW(box, text, 32);
+        EXPECT_EQ(std::u16string(text), c.shown) << U8(c.typed);
+    }
+    DestroyWindow(dialog);
 }
 
 }  // namespace

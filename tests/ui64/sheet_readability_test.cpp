@@ -37,6 +37,8 @@
 
 #include "entry/convert_exports.h"
 #include "modules/settings_pictures.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 #include "qsvl/tables.h"
 #include "root_files.h"
 #include "sheet/item_hooks.h"
@@ -636,14 +638,19 @@ struct ConfirmationVisit {
     std::set<std::u16string> texts;
 };
 
+// The sheet turned to a page, and that page's control with the id (or none).
+HWND ShowPageControl(HWND sheet, int pageId, int controlId) {
+    SendMessageW(sheet, PSM_SETCURSELID, 0, pageId);
+    PlatPumpMessages();
+    return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), controlId);
+}
+
 void ConfirmationHook(HWND window, void* context) {
     auto& v = *static_cast<ConfirmationVisit*>(context);
     if (IsSheet(window)) {
         if (!v.clicked) {
             v.clicked = true;
-            SendMessageW(window, PSM_SETCURSELID, 0, Page::QXD_IDD_USER_CODE);
-            PlatPumpMessages();
-            HWND button = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), Control::QXD_IDC_USERCODE_BUTTON_CHANGE);
+            HWND button = ShowPageControl(window, Page::QXD_IDD_USER_CODE, Control::QXD_IDC_USERCODE_BUTTON_CHANGE);
             if (button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button)) PlatClickWindow(button);
         }
         PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
@@ -667,6 +674,43 @@ void ConfirmationHook(HWND window, void* context) {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
+// The free-size input dialog opens from a paper list, not from a button, so the walk does not
+// meet it: a person's way there (the Preset page's paper list, "Custom paper size"), the
+// dialog looked at as the walk looks at a dialog, with what its boxes and range texts say,
+// then Cancel.
+struct CustomSizeVisit {
+    std::string printer;
+    bool chosen = false;
+    bool seen = false;
+    std::map<int, std::u16string> shown;  // the visible size controls' texts by control id
+    std::vector<std::string> findings;
+    std::set<std::u16string> texts;
+};
+
+void CustomSizeHook(HWND window, void* context) {
+    auto& v = *static_cast<CustomSizeVisit*>(context);
+    if (IsSheet(window)) {
+        if (!v.chosen) {
+            v.chosen = true;
+            HWND list = ShowPageControl(window, Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE);
+            const int count = list != nullptr ? static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)) : 0;
+            for (int i = 0; i < count; ++i)
+                if (SendMessageW(list, CB_GETITEMDATA, i, 0) == Resource::IDS_FREESIZE_INPUT) PlatChooseListItem(list, i);
+        }
+        PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        return;
+    }
+    if (GetDlgItem(window, Control::QXD_IDC_FREE_EDIT_LENGTH1) != nullptr && !v.seen) {
+        v.seen = true;
+        const std::string where = v.printer + " > custom paper size \"" + U8(TextOf(window)) + "\"";
+        Inspect(window, where, false, v.findings, v.texts);
+        InspectRoomAboveButtons(window, where, v.findings);
+        for (HWND c = GetWindow(window, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+            if (IsWindowVisible(c)) v.shown[GetDlgCtrlID(c)] = TextOf(c);
+    }
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
 class SheetReadabilityTest : public UiEntryPrinterTest {
 protected:
     void SetUp() override {
@@ -680,6 +724,16 @@ protected:
     void TearDown() override {
         PlatSetModalIdleHook(nullptr, nullptr);
         UiEntryPrinterTest::TearDown();
+    }
+
+    // The device mode becomes the printer's own (its PRINTER_INFO_2 device mode).
+    static void StorePrinterDevmode(HANDLE h, std::vector<BYTE>& devmode) {
+        DWORD needed = 0;
+        GetPrinterW(h, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+        ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
     }
 
     // Installs the printer as an installation of the driver in a display language does: the
@@ -703,14 +757,24 @@ protected:
         std::vector<BYTE> devmode(static_cast<size_t>(size));
         ASSERT_TRUE(DrvConvertDevMode(n.data(), nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()), &size,
                                       CDM_DRIVER_DEFAULT));
-        DWORD needed = 0;
-        GetPrinterW(h, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
-        ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
+        StorePrinterDevmode(h, devmode);
         ClosePrinter(h);
         ASSERT_TRUE(DrvPrinterEvent(n.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+    }
+
+    // The printer's sizes shown in millimetres (unit 0) or inches (1), as its stored settings
+    // say it to every sheet opened on it.
+    void StoreDisplayUnit(const std::u16string& name, LONG unit) {
+        HANDLE h = Open(name);
+        SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, 0, 0, 0, nullptr);
+        ASSERT_NE(ctx, nullptr);
+        CfgSetItemValue(ctx, Item::zdmDspUnit, static_cast<ULONG_PTR>(unit));
+        CfgFinishDevmode(ctx->devmode, ctx, 2);
+        std::vector<BYTE> devmode(ctx->devmode, ctx->devmode + kDevmodeSize);
+        StorePrinterDevmode(h, devmode);
+        EXPECT_TRUE(StoSaveAllItems(h, ctx));
+        CfgReleaseContext(ctx, kReleaseDestroy);
+        ClosePrinter(h);
     }
 
     // Opens the sheet on the printer, walks it and answers the walk.
@@ -836,6 +900,44 @@ TEST_F(SheetReadabilityTest, TheUserCodeConfirmationReadsWell) {
         EXPECT_TRUE(visit.seen) << "no confirmation was shown";
         EXPECT_EQ(visit.shownCode, u"87654321");
         for (const std::string& finding : visit.findings) ADD_FAILURE() << finding;
+    }
+}
+
+// The custom paper size dialog reads well on both reference printers in both display languages,
+// in inches and in millimetres (the printer's display unit): one length and one width box, each under the range the box keeps a typed size in, and
+// the bypass tray, the only one that takes a custom size.
+TEST_F(SheetReadabilityTest, TheCustomPaperSizeDialogReadsWell) {
+    struct Case {
+        const WalkRow* row;
+        LONG unit;  // the printer's display unit: 0 millimetres, 1 inches
+        const char16_t* length;
+        const char16_t* width;
+        const char16_t* tray;
+    };
+    const Case cases[] = {
+        {&kWalkRows[0], 1, u"Length (5.83 to 17.99 inch)", u"Width (3.55 to 12.01 inch)", u"Bypass tray"},
+        {&kWalkRows[2], 0, u"Length (127 to 356 mm)", u"Width (76.1 to 216 mm)", u"Bypass tray"},
+        {&kWalkRows[6], 0, u"L\u00e4nge (148 bis 457 mm)", u"Breite (90 bis 305 mm)", u"Stapelanlage"},
+        {&kWalkRows[8], 1, u"L\u00e4nge (5,00 bis 14,01 Zoll)", u"Breite (3,00 bis 8,50 Zoll)", u"Stapelanlage"},
+    };
+    for (const Case& c : cases) {
+        const WalkRow& row = *c.row;
+        SCOPED_TRACE(row.name);
+        InstallInLanguage(row.printer, row.model, row.helpFile);
+        StoreDisplayUnit(row.printer, c.unit);
+        CustomSizeVisit visit;
+        visit.printer = U8(row.printer);
+        ShowSheet(row.printer, true, CustomSizeHook, &visit);
+        ASSERT_TRUE(visit.seen) << "choosing the custom size opened no dialog";
+        for (const std::string& finding : visit.findings) ADD_FAILURE() << finding;
+        EXPECT_EQ(U8(visit.shown[Control::QXD_IDC_FREE_STATIC_LENGTHRANGE]), U8(c.length));
+        EXPECT_EQ(U8(visit.shown[Control::QXD_IDC_FREE_STATIC_WIDTHRANGE]), U8(c.width));
+        EXPECT_EQ(U8(visit.shown[Control::QXD_IDC_FREE_CHOICE_SOURCETRAY]), U8(c.tray));
+        for (const WORD box : {Control::QXD_IDC_FREE_EDIT_LENGTH1, Control::QXD_IDC_FREE_EDIT_WIDTH1})
+            EXPECT_EQ(visit.shown.count(box), 1u) << box;
+        for (const WORD box : {Control::QXD_IDC_FREE_EDIT_LENGTH2, Control::QXD_IDC_FREE_EDIT_LENGTH3,
+                               Control::QXD_IDC_FREE_EDIT_WIDTH2, Control::QXD_IDC_FREE_EDIT_WIDTH3})
+            EXPECT_EQ(visit.shown.count(box), 0u) << box;
     }
 }
 

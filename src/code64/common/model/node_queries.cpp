@@ -491,7 +491,13 @@ void CfgGetControlRange(SettingsContext* ctx, const ControlEntry* control, LONG*
         if (maximum) *maximum = CfgMasterToDisplayUnits(ctx, 0, high);
         return;
     }
-    const BYTE* record = NumericRecordOf(ctx, ControlItemId(ctx, control));
+    // The control's own node first: the custom size's boxes are bound to their nodes by the
+    // boxes' own names, which the size settings' names do not lead back to.
+    const ModelNode* own = control->node;
+    const BYTE* record = own != nullptr && (MdlNodeTypeWord(own) & ~kTypeFlagMask) == kTypeNumeric
+                             ? MdlNodeValueData(own)
+                             : nullptr;
+    if (record == nullptr) record = NumericRecordOf(ctx, ControlItemId(ctx, control));
     if (record == nullptr) return;
     CfgInwardDisplayRange(ctx, ImgI32(record, kNumericMin), ImgI32(record, kNumericMax), minimum, maximum);
 }

@@ -143,10 +143,48 @@ int UiShowDrawnCombo(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* en
     return 1;
 }
 
+namespace {
+
+// ControlEntry::auxFlags: the selection moved while the combo's list was open; the row already
+// selected was chosen again from the open list.
+constexpr DWORD kAuxPickMoved = 0x4;
+constexpr DWORD kAuxPickedAgain = 0x8;
+
+// A row picked again: a combo reports no selection change when the row chosen from its open
+// list is the one already selected, only that the choice was made (CBN_SELENDOK). The pick
+// runs the change cycle as a choice of the same value does, without a store, so that a
+// choice whose follow-up opens a dialog (the custom paper size) opens it again. It runs once
+// the list has closed (CBN_CLOSEUP), so that a dialog it opens does not find the list still
+// holding the mouse.
+int PickedAgain(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LPARAM lParam) {
+    if ((entry->auxFlags & kAuxPickedAgain) == 0) return 0;
+    entry->auxFlags &= ~kAuxPickedAgain;
+    HWND combo = ComboOf(entry, lParam);
+    const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (selected == CB_ERR) return 0;
+    const auto chosen = static_cast<LONG>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+    if (chosen != UiGetControlValue(ctx, entry)) return 0;
+    UiOnValueChanged(ctx, page, entry, chosen, 0);
+    return 1;
+}
+
+}  // namespace
+
 int UiComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM lParam) {
-    if (UiGetNotifyCode(wParam) != CBN_SELCHANGE) return 0;
+    const UINT code = UiGetNotifyCode(wParam);
+    if (code != CBN_SELCHANGE && code != CBN_DROPDOWN && code != CBN_SELENDOK && code != CBN_CLOSEUP) return 0;
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr || entry == nullptr) return 0;
     if (ctx->currentPageId != page->pageId) return 0;
+    switch (code) {
+    case CBN_DROPDOWN: entry->auxFlags &= ~(kAuxPickMoved | kAuxPickedAgain); return 0;
+    case CBN_SELENDOK:
+        if ((entry->auxFlags & kAuxPickMoved) == 0) entry->auxFlags |= kAuxPickedAgain;
+        entry->auxFlags &= ~kAuxPickMoved;
+        return 0;
+    case CBN_CLOSEUP: return PickedAgain(ctx, page, entry, lParam);
+    default: break;
+    }
+    entry->auxFlags |= kAuxPickMoved;
     HWND combo = ComboOf(entry, lParam);
     const LONG old = UiGetControlValue(ctx, entry);
     const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);

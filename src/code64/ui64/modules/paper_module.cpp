@@ -24,6 +24,9 @@
 #include "store/resource_text.h"
 #include "table_ids.h"
 
+#include <climits>
+#include <string>
+
 namespace {
 
 // Binding of the input dialog's controls: {control, setting for the paper, setting for the print size}.
@@ -34,6 +37,11 @@ struct SizeBinding {
 };
 // The second orientation radios of the input dialog; no page of this product's templates has them.
 constexpr WORD kSecondOrientationRadios[2] = {3073, 3074};
+// The input dialog's orientation radios: the radio list of the custom size's feed orientation
+// (portrait, landscape). Radio lists have no control names of their own.
+constexpr WORD kOrientationRadios[2] = {3767, 3768};
+// Its roll-paper orientation radios (two radio lists of two).
+constexpr WORD kRollOrientationRadios[4] = {3769, 3770, 3771, 3772};
 constexpr SizeBinding kSizeBindings[] = {
     {Control::QXD_IDC_FREE_EDIT_LENGTH1, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
     {Control::QXD_IDC_FREE_EDIT_LENGTH2, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
@@ -48,8 +56,8 @@ constexpr SizeBinding kSizeBindings[] = {
     {Control::QXD_IDC_FREE_SPIN_WIDTH2, Item::zdmPaperFreeSizeWidth, Item::zdmPrintFreeSizeWidth},
     {Control::QXD_IDC_FREE_SPIN_WIDTH3, Item::zdmPaperFreeSizeWidth, Item::zdmPrintFreeSizeWidth},
     {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, Item::zdmPaperFreeSizeTray, Item::zdmPrintFreeSizeTray},
-    {Control::QXD_IDC_FREE_BUTTON_UNIT, Item::zdmPaperFreeSizeOrient, Item::zdmPrintFreeSizeOrient},
-    {Control::QXD_IDC_FREE_BUTTON_FREESIZE, Item::zdmPaperFreeSizeOrient, Item::zdmPrintFreeSizeOrient},
+    {kOrientationRadios[0], Item::zdmPaperFreeSizeOrient, Item::zdmPrintFreeSizeOrient},
+    {kOrientationRadios[1], Item::zdmPaperFreeSizeOrient, Item::zdmPrintFreeSizeOrient},
     {kSecondOrientationRadios[0], Item::wdmPaperFreeSizeOrient2, Item::wdmPrintFreeSizeOrient2},
     {kSecondOrientationRadios[1], Item::wdmPaperFreeSizeOrient2, Item::wdmPrintFreeSizeOrient2},
 };
@@ -84,8 +92,39 @@ constexpr WORD kInputEdits[] = {Control::QXD_IDC_FREE_EDIT_LENGTH1, Control::QXD
 constexpr WORD kInputSpins[] = {Control::QXD_IDC_FREE_SPIN_LENGTH1, Control::QXD_IDC_FREE_SPIN_LENGTH2,
                                 Control::QXD_IDC_FREE_SPIN_LENGTH3, Control::QXD_IDC_FREE_SPIN_WIDTH1,
                                 Control::QXD_IDC_FREE_SPIN_WIDTH2,  Control::QXD_IDC_FREE_SPIN_WIDTH3};
-constexpr WORD kInputSyncControls[] = {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, Control::QXD_IDC_FREE_BUTTON_UNIT,
-                                       Control::QXD_IDC_FREE_BUTTON_FREESIZE, Control::QXD_IDC_FREE_BUTTON_DEFAULT};
+constexpr WORD kInputSyncControls[] = {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, kOrientationRadios[0],
+                                       kOrientationRadios[1], Control::QXD_IDC_FREE_BUTTON_DEFAULT};
+
+// The input dialog's controls these printers do not offer, kept hidden: the first length and
+// width boxes (with their spins) show the size in the display unit in force, millimetres or
+// inches, with the model's range, and the range texts are their captions; the second and
+// third boxes stand for units of their own, which have no model range to pull a typed size
+// back into, and their plain captions give way to the range texts. The models describe no
+// roll paper and no orientation pictures, and the dialog offers neither the unit dialog nor
+// the saved sizes (those are the initial settings').
+constexpr WORD kInputControlsLeftOut[] = {
+    Control::QXD_IDC_FREE_EDIT_LENGTH2, Control::QXD_IDC_FREE_SPIN_LENGTH2,     Control::QXD_IDC_FREE_EDIT_WIDTH2,
+    Control::QXD_IDC_FREE_SPIN_WIDTH2,  Control::QXD_IDC_FREE_EDIT_LENGTH3,     Control::QXD_IDC_FREE_SPIN_LENGTH3,
+    Control::QXD_IDC_FREE_EDIT_WIDTH3,  Control::QXD_IDC_FREE_SPIN_WIDTH3,      Control::QXD_IDC_FREE_STATIC_LENGTH,
+    Control::QXD_IDC_FREE_STATIC_WIDTH, Control::QXD_IDC_FREE_BUTTON_UNIT,      Control::QXD_IDC_FREE_BUTTON_FREESIZE,
+    Control::QXD_IDC_FREE_BMP_PORTLAIT, Control::QXD_IDC_FREE_BMP_LANDSCAPE,    Control::QXD_IDC_FREE_BMP_PORTRAIT_ROLL1,
+    Control::QXD_IDC_FREE_BMP_LANDSCAPE_ROLL1, Control::QXD_IDC_FREE_BMP_LANDSCAPE_ROLL2,
+    Control::QXD_IDC_FREE_BMP_PORTRAIT_ROLL2,  kRollOrientationRadios[0], kRollOrientationRadios[1],
+    kRollOrientationRadios[2], kRollOrientationRadios[3]};
+
+// The range texts over the boxes: the format and whether it reads the length or the width box.
+constexpr UINT kLengthRangeFormat = 13274;  // "Length (%s to %s)"
+constexpr UINT kWidthRangeFormat = 13276;   // "Width (%s to %s)"
+struct RangeText {
+    WORD staticId;
+    UINT formatId;
+    BOOL length;
+};
+constexpr RangeText kRangeTexts[] = {
+    {Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, kLengthRangeFormat, TRUE},
+    {Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, kWidthRangeFormat, FALSE},
+};
+constexpr int kRangeChars = 128;
 
 
 LONG Stored(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
@@ -423,6 +462,51 @@ int UiUnitDialogOk(SettingsContext* ctx) {
         }
     }
     return 0;
+}
+
+BOOL UiIsFreeSizeInputLeftOut(WORD controlId) { return UiIsOneOf(kInputControlsLeftOut, controlId) ? TRUE : FALSE; }
+
+std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum) {
+    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
+    auto number = [&](LONG value) {
+        WCHAR digits[32] = {};
+        CfgFormatFixedPoint(digits, metric ? 10 : 100, value, ctx);
+        std::u16string text = digits;
+        // Whole millimetres are written without their tenth: 297, not 297.0.
+        if (metric && text.size() > 2 && text.back() == u'0' && (text[text.size() - 2] == u'.' || text[text.size() - 2] == u','))
+            text.resize(text.size() - 2);
+        return text;
+    };
+    std::u16string text(format);
+    for (const std::u16string& end : {number(minimum), number(maximum)}) {
+        const size_t at = text.find(u"%s");
+        if (at == std::u16string::npos) return {};
+        text.replace(at, 2, end);
+    }
+    // The unit goes inside the closing parenthesis when there is one, else at the end.
+    WCHAR unit[16] = {};
+    CfgLoadResourceText(ctx, metric ? kUnitTextMetric : kUnitTextInch, unit, 16, FALSE);
+    const size_t close = text.rfind(u')');
+    text.insert(close == std::u16string::npos ? text.size() : close, unit);
+    return text;
+}
+
+void UiShowFreeSizeRanges(SettingsContext* ctx, PageEntry* page) {
+    if (ctx == nullptr || page == nullptr || page->pageId != Page::QXD_IDD_DIALOG_FREESIZE_INPUT) return;
+    for (const RangeText& r : kRangeTexts) {
+        HWND label = page->window != nullptr ? GetDlgItem(page->window, r.staticId) : nullptr;
+        ControlEntry* edit = StoFindUsableSizeOption(ctx, page, r.length);
+        if (label == nullptr || edit == nullptr) continue;
+        // The range the box pulls a typed size back into when it loses the focus. Sentinels: a
+        // box with neither tray limits nor a model range keeps its text.
+        LONG minimum = INT_MIN, maximum = INT_MIN;
+        CfgGetControlRange(ctx, edit, &minimum, &maximum);
+        if (minimum == INT_MIN || maximum == INT_MIN) continue;
+        WCHAR format[kRangeChars] = {};
+        CfgLoadResourceText(ctx, r.formatId, format, kRangeChars, FALSE);
+        const std::u16string text = UiFormatFreeSizeRange(ctx, format, minimum, maximum);
+        if (!text.empty()) SetWindowTextW(label, text.c_str());
+    }
 }
 
 LONG UiPaperModuleValueHook(SettingsContext* ctx, WORD code, void*) {

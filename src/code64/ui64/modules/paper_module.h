@@ -9,6 +9,9 @@
 
 #include "qsvl/context.h"
 
+#include <string>
+#include <string_view>
+
 // Change actions (values of wdmBuiltInFunc) this module answers.
 constexpr WORD kUiFuncPaper = 200;          // BUILT_IN_FUNC_PAPER: the input dialog edits the paper size
 constexpr WORD kUiFuncPrint = 201;          // BUILT_IN_FUNC_PRINT: ... the print size
@@ -46,3 +49,16 @@ int UiFreeSizeInputItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry*
 // The unit dialog's OK: carries the custom paper size over to the new unit. Answers 0 (the
 // dialog closes as usual).
 int UiUnitDialogOk(SettingsContext* ctx);
+
+// 1 for a control of the free-size input dialog these printers do not offer (the size boxes of
+// units of their own, the plain size captions, the roll-paper orientations, the orientation
+// pictures, the unit and saved-size buttons); the page refresh keeps such controls hidden.
+// The first length and width boxes show the size in the display unit in force.
+BOOL UiIsFreeSizeInputLeftOut(WORD controlId);
+// A range format with two %s ("Length (%s to %s)") filled with the limits in display units
+// (whole millimetres without their tenth) and the unit text put inside its closing
+// parenthesis: "Length (148 to 457 mm)". Empty when the format lacks the two %s.
+std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum);
+// The range texts over the length and width boxes of the free-size input dialog, from the
+// range each box keeps a typed size in; a box without a range keeps its text.
+void UiShowFreeSizeRanges(SettingsContext* ctx, PageEntry* page);

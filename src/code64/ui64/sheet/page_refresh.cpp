@@ -17,6 +17,7 @@
 #include "sheet/change_cycle.h"
 #include "controls/control_kinds.h"
 #include "modules/settings_pictures.h"
+#include "modules/paper_module.h"
 #include "modules/stamp_module.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
@@ -365,6 +366,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     // A dialog without a help text of its own has nothing for its Help button to show.
     if (e->controlId == IDHELP && UiPageHelpText(ctx, page) == 0) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_MARGIN && UiIsFoldedMarginControl(e->controlId)) hidden = 1;
+    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE_INPUT && UiIsFreeSizeInputLeftOut(e->controlId)) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
@@ -434,6 +436,8 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full) {
 
     for (SHORT i = 0; page->controls != nullptr && i < page->controlCount; ++i)
         RefreshControl(ctx, page, &page->controls[i], full != 0, repaint);
+    // The size ranges follow the unit, the tray and the orientation in force.
+    UiShowFreeSizeRanges(ctx, page);
 
     SetAllChangeMarks(ctx, 0);
     if (page->window != nullptr) {

@@ -99,7 +99,9 @@ struct ControlEntry {
     SHORT lockMessageId;         // message of the lock picture while locked; 0 cannot be locked
     SHORT lockSetting;           // ItemId whose non-zero value marks the control locked
     WORD secondId;               // run time: the control id when the table gives none
-    DWORD auxFlags;              // run time: bit 0 locked by its lock setting, bit 1 re-initialise
+    DWORD auxFlags;              // run time: bit 0 locked by its lock setting, bit 1 re-initialise,
+                                 // bit 2 a combo's selection moved while its list was open, bit 3
+                                 // its selected row was chosen again
     const ModelNode* node;       // run time: the model node of the name key, or none
     ItemDescriptor* item;        // run time: the context's descriptor of the bound setting, or none
     LRESULT (*savedWndProc)(HWND, UINT, WPARAM, LPARAM);  // run time: the procedure the kind replaced
