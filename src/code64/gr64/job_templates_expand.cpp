@@ -99,8 +99,11 @@ void FormatNumber(const Expansion& x, const ModelNode* node, const ItemDescripto
     const long long multiplier = ImgU16(rec, kNumericCmdMultiplier);
     const long long divisor = ImgU16(rec, kNumericCmdDivisor);
     if (divisor == 0) return;
-    // Signed arithmetic, so that a negative setting stays negative through the division.
-    const long long v = NumberOf(d, value) * multiplier / divisor;
+    // Signed arithmetic, so that a negative setting stays negative through the division, rounded
+    // to the nearest unit of the command: a custom size typed as 300 mm is kept as 14172/1200 inch
+    // (299.97 mm) and must still be written as 3000 tenths of a millimetre, not cut to 2999.
+    const long long scaled = NumberOf(d, value) * multiplier;
+    const long long v = (scaled >= 0 ? scaled + divisor / 2 : scaled - divisor / 2) / divisor;
     GrAppendValue(Affixes(node), Decimal(v).c_str(), x.sink);
 }
 

@@ -616,7 +616,13 @@ int MdlParseExclusive(ModelParseState* state, StatementTokens* tokens) {
             case 3: e->item = static_cast<ULONGLONG>(Reference(state, w, kMdlKindItem)); break;
             case 4: e->alert = static_cast<ULONGLONG>(Reference(state, w, kMdlKindAlert)); break;
             case 5: e->transact = static_cast<ULONGLONG>(Reference(state, w, kMdlKindTransact)); break;
-            case 6: e->transact2 = static_cast<ULONGLONG>(Reference(state, w, kMdlKindTransact)); break;
+            case 6:
+                // Kept in the image for its readers, but no change of a setting runs it: a model that
+                // puts its follow-up there would wait for an action that never comes.
+                e->transact2 = static_cast<ULONGLONG>(Reference(state, w, kMdlKindTransact));
+                if (e->transact2 != 0)
+                    MdlNote(state, "Exclusive: the second action list \"" + std::string(w) + "\" is kept but never runs");
+                break;
             default: e->information = static_cast<ULONGLONG>(Reference(state, w, kMdlKindJudge)); break;
             }
         }
