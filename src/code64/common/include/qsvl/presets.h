@@ -73,3 +73,6 @@ FreeSizeRow* StoGetFreeSizeRow(SettingsContext* ctx, LONG n);
 // Reads every user slot once per context (change flag 0x4000000) into rows 0-9 and the
 // slots' own settings; the other settings are left as they were.
 void StoLoadAllFreeSizes(SettingsContext* ctx);
+// The user's slot (0-9) that the paper size (dmPaperSize) names, -1 for any other paper
+// (model/validity.cpp).
+LONG CfgGetPaperSlot(SettingsContext* ctx);
