@@ -655,20 +655,26 @@ row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press O
 # OK is offered by the paper list under its name, and a job printed on it carries the custom
 # paper lines of that size (6.5 x 11 inch is 1651 x 2794 in 0.1 mm) and takes the tray the size
 # is kept with; the size stays for a later sheet even when the first is cancelled. Cancel drops
-# the edit: the slot keeps its earlier size, and the new name is offered by no list.
+# the edit: the slot keeps its earlier size, and the new name is offered by no list. The job
+# also says how the size is fed (CUSTOMFEED).
 SAVED="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; choose QXD_IDC_FREESIZE_CHOICE_ENTRY 3; type QXD_IDC_FREESIZE_EDIT_NAME \"Menu card\"; type QXD_IDC_FREESIZE_EDIT_WIDTH_INCH \"6.5\"; type QXD_IDC_FREESIZE_EDIT_LENGTH_INCH \"11\""
 MENU="$PAPER \"Menu card (6.5 x 11 inch)\""
 row saved_size_C         C "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=BYPASS portrait"
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS portrait"
 row saved_size_M         M "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=BYPASS portrait"
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS portrait"
 row saved_size_new_sheet_C C "-" "doc; $SAVED; press OK; press OK; press Cancel; doc; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794"
 row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Photo 5x7 (5 x 7 inch)\"; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 MEDIASOURCE=BYPASS"
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS"
 row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $MENU" \
     "refused=Menu+card"
-# A saved size kept with tray 1 takes tray 1 when it is chosen.
+# The feed orientation and the tray chosen in the dialog are kept with the size: a saved size
+# fed in landscape says so, and one kept with tray 1 takes tray 1 when it is chosen.
+row saved_size_landscape_C C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LANDSCAPE"
+row saved_size_tray_M    M "-" "doc; $SAVED; choose QXD_IDC_FREESIZE_CHOICE_SOURCETRAY \"Tray 1\"; press OK; press OK; $MENU; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=TRAY1"
 row saved_size_tray1_M   M "-" "doc; $PAPER \"Statement (5.5 x 8.5 inch)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1397 CUSTOMLENGTH=2159 MEDIASOURCE=TRAY1"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,

@@ -310,17 +310,11 @@ ULONG_PTR ChosenSource(SettingsContext* ctx, ULONG_PTR value) {
 }
 
 // A saved custom size prints on its own size. The job names the custom paper size dialog's
-// width and length boxes for it, whose settings hold the slot that dialog edits, not the
-// paper chosen: the chosen slot's row gives the width or length (1/1200 inch) instead.
-ULONG_PTR SavedSizeOfPaper(SettingsContext* ctx, WORD itemId, ULONG_PTR value) {
-    if (itemId != Item::wdmFreeSizeWidth && itemId != Item::wdmFreeSizeLength) return value;
-    const LONG slot = CfgGetPaperSlot(ctx);
-    if (slot < 0) return value;
-    StoLoadAllFreeSizes(ctx);
-    const FreeSizeRow* row = StoGetFreeSizeRow(ctx, slot);
-    if (row == nullptr) return value;
-    const LONG size = itemId == Item::wdmFreeSizeWidth ? row->width : row->length;
-    return static_cast<ULONG_PTR>(static_cast<DWORD>(size));
+// boxes for it, whose settings hold the slot that dialog edited last, not the paper chosen:
+// the chosen slot is put into them before one is read.
+void ReadSavedSizeOfPaper(SettingsContext* ctx, WORD itemId) {
+    if (itemId == Item::wdmFreeSizeWidth || itemId == Item::wdmFreeSizeLength || itemId == Item::wdmFreeSizeOrient)
+        StoRestorePaperSlotItems(ctx);
 }
 
 // --- entries -----------------------------------------------------------------------------
@@ -329,9 +323,9 @@ int ExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
     const ItemDescriptor* d = CfgFindItemByKey(x.ctx, static_cast<WORD>(key));
     const ModelNode* node = GrFindNodeByTwoKeys(x.ctx, key, subKey);
     if (d == nullptr || node == nullptr) return -1;
+    ReadSavedSizeOfPaper(x.ctx, d->id);
     ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
     if (d->id == Item::dmDefaultSource) value = ChosenSource(x.ctx, value);
-    value = SavedSizeOfPaper(x.ctx, d->id, value);
     try {
         const int special = GrSpecialValueOf(d->id);
         if (special != kSpecialNone && WriteSpecial(x, special, node, d, value)) return 0;

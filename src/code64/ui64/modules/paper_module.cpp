@@ -339,13 +339,15 @@ int UiFreeSizeItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr || entry == nullptr) return 0;
     const WORD id = entry->controlId;
     if (id == Control::QXD_IDC_FREESIZE_CHOICE_ENTRY) return SlotListHook(ctx, page, entry, message, wParam, lParam);
-    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY) {
+    // The tray and the feed orientation: the choice is stored first and then written back to
+    // the slot being edited, as an edit's is. (Written back before the choice was stored, the
+    // slot kept its old tray or orientation and OK saved that.)
+    const bool orientation = entry->item != nullptr && entry->item->id == Item::wdmFreeSizeOrient;
+    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY || orientation) {
         if (!OwnCommand(entry, message, wParam)) return 0;
-        // The tray belongs to the selected slot; without a selection, to the slot being edited.
-        HWND list = SlotList(ctx, page);
-        const LRESULT selected = list != nullptr ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
-        StoStoreFreeSizeRow(ctx, selected >= 0 ? static_cast<LONG>(selected) : CurrentRow(ctx));
-        return 0;
+        if (!orientation && HIWORD(wParam) != CBN_SELCHANGE) return 0;
+        UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
+        return SlotEdited(ctx, page);
     }
     if (UiIsOneOf(kSlotEdits, id)) {
         if (!OwnCommand(entry, message, wParam) || !EditNotification(wParam)) return 0;
