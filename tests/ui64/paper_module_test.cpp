@@ -219,4 +219,52 @@ TEST_F(ColourPaperModuleTest, UnitChangeClampsTheCarriedSizeToTheEditsRange) {
     EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 123);
 }
 
+// A slot edited in the dialog and kept with OK is what a later sheet (a context of its own)
+// reads back: its name, its size and its feed orientation, whose radio buttons write the slot
+// back as the boxes do. Cancel drops every edit of the dialog.
+TEST_F(ColourPaperModuleTest, SlotKeptWithOkIsReadByALaterSheetAndCancelDropsIt) {
+    constexpr WORD kLandscapeRadio = 3543;  // the feed orientation's "Landscape" button
+    // Sheets open the printer's contexts with its device mode, whose slots the store keeps.
+    auto sheetContext = [&] { return UiCreateContext(printer_, printer_, nullptr, 1, kUiKindEntry); };
+    UiReleaseContextMode(ctx_, 0);
+    ctx_ = sheetContext();
+    ASSERT_NE(ctx_, nullptr);
+    ASSERT_NE(ctx_->devmode, nullptr);
+    UiInitTables(ctx_);
+    Store(Item::zdmDspUnit, 1);  // inches: the dialog shows the inch boxes
+    ASSERT_TRUE(UiLoadFreeSizeList(ctx_));
+    UiBindPageTable(ctx_, nullptr);
+    const FreeSizeRow before = *StoGetFreeSizeRow(ctx_, 3);
+    struct Case {
+        WORD button;
+        const char* name;  // the slot's name a later sheet reads
+        LONG length;       // 1/1200 inch
+        SHORT orientation;
+    };
+    const Case cases[] = {
+        {IDCANCEL, before.name, before.length, before.orientation},
+        {IDOK, "Menu card", 13200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
+        RunDialog(Page::QXD_IDD_DIALOG_FREESIZE,
+                  {[&](HWND d) { PlatChooseListItem(GetDlgItem(d, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY), 3); },
+                   [&](HWND d) {
+                       SetDlgItemTextW(d, Control::QXD_IDC_FREESIZE_EDIT_NAME, u"Menu card");
+                       SetDlgItemTextW(d, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, u"11");
+                       PlatClickWindow(GetDlgItem(d, kLandscapeRadio));
+                   },
+                   [&](HWND d) { PlatClickWindow(GetDlgItem(d, c.button)); }});
+        SettingsContext* later = sheetContext();
+        ASSERT_NE(later, nullptr);
+        StoLoadAllFreeSizes(later);
+        const FreeSizeRow* row = StoGetFreeSizeRow(later, 3);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->name, c.name);
+        EXPECT_EQ(row->length, c.length);
+        EXPECT_EQ(row->orientation, c.orientation);
+        UiReleaseContextMode(later, 0);
+    }
+}
+
 }  // namespace
