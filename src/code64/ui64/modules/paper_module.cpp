@@ -340,8 +340,8 @@ int UiFreeSizeItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     const WORD id = entry->controlId;
     if (id == Control::QXD_IDC_FREESIZE_CHOICE_ENTRY) return SlotListHook(ctx, page, entry, message, wParam, lParam);
     // The tray and the feed orientation: the choice is stored first and then written back to
-    // the slot being edited, as an edit's is. (Written back before the choice was stored, the
-    // slot kept its old tray or orientation and OK saved that.)
+    // the slot being edited, as an edit's is. (The orientation radios were never written back,
+    // so OK saved the slot's old orientation.)
     const bool orientation = entry->item != nullptr && entry->item->id == Item::wdmFreeSizeOrient;
     if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY || orientation) {
         if (!OwnCommand(entry, message, wParam)) return 0;
