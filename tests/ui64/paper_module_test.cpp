@@ -267,4 +267,36 @@ TEST_F(ColourPaperModuleTest, SlotKeptWithOkIsReadByALaterSheetAndCancelDropsIt)
     }
 }
 
+// The custom paper size dialog shows the length and width boxes of the display unit only, with
+// their ranges in that unit, and never the third unit's boxes, the roll-paper orientations or
+// the unit button.
+TEST_F(ColourPaperModuleTest, SlotDialogShowsTheBoxesAndRangesOfTheDisplayUnitOnly) {
+    constexpr WORD kRollPaperRadio = 3544;  // "Portrait, roll paper 1"
+    struct Case {
+        LONG unit;  // zdmDspUnit: 0 millimetres, 1 inches
+        WORD shownLength, hiddenLength, shownWidth;
+        const char16_t* widthRange;  // the model's width option: 4250 to 14412 (1/1200 inch), inward
+    };
+    const Case cases[] = {
+        {0, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH,
+         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, u"(90.0 to 305.0 mm)"},
+        {1, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM,
+         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_INCH, u"(3.55 to 12.01 in)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        Store(Item::zdmDspUnit, c.unit);
+        HWND dialog = OpenSlotDialogAt(0);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(Shown(Item(dialog, c.shownLength)));
+        EXPECT_TRUE(Shown(Item(dialog, c.shownWidth)));
+        EXPECT_FALSE(Shown(Item(dialog, c.hiddenLength)));
+        for (WORD never : {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MISC, Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MISC,
+                           Control::QXD_IDC_FREESIZE_BUTTON_UNIT, kRollPaperRadio})
+            EXPECT_FALSE(Shown(Item(dialog, never))) << never;
+        EXPECT_EQ(Text(Item(dialog, Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE)), c.widthRange);
+        DestroyWindow(dialog);
+    }
+}
+
 }  // namespace
