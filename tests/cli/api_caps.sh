@@ -9,10 +9,11 @@ SOURCE=$3
 run 0 "added" "$QSVL" printer add "Copier" --model "$SOURCE/models/QSVLC4525.PPD"
 run 0 "added" "$QSVL" printer add "Mono" --model "$SOURCE/models/QSVLM4020.PPD"
 
-# The listing: the served status ids, a list with its entries, names, a pair, the extra id.
+# The listing: the served status ids, a list with its entries, names, a pair, the extra id (the
+# copier's 24 paper sizes include the ten saved custom sizes).
 run 0 "capabilities of 'Copier' (level 16)" "$QSVL" api Copier caps
 for line in 'caps 0 (served status ids, 64 bytes): 1 2 3' 'caps 3: 2 entries of 24 bytes' '  1: "Tray 1"' \
-            'caps 12: 14 entries of 8 bytes' 'caps 124: 1, pair of 32-bit numbers' 'caps 0x30000: 1'; do
+            'caps 12: 24 entries of 8 bytes' 'caps 124: 1, pair of 32-bit numbers' 'caps 0x30000: 1'; do
     grep -q -F "$line" out.txt || { cat out.txt; fail "the listing lacks '$line'"; }
 done
 # Capabilities not offered (answer 0) are left out of the listing, asked alone they show 0.

@@ -46,6 +46,11 @@ allowed() {
         # The version dialog shows the versions of the driver's parts in read-only boxes: typing
         # into them changes nothing.
         *QXD_IDD_DIALOG_VERSION*) echo "the version dialog's boxes show versions and are read-only"; return ;;
+        # The custom paper size dialog keeps the ten saved sizes; the sweep's job prints on the
+        # printer's own paper, not on a saved size. A saved size's width, length, feed
+        # orientation and tray reach a job printed on it, and its name is how the paper lists
+        # offer it (sheet_jobs.sh, rows saved_size_*).
+        *QXD_IDD_DIALOG_FREESIZE*) echo "a saved custom size reaches a job printed on that size"; return ;;
     esac
     case $1 in
         # The preset list and the preset's name: a preset is a bundle of the other settings,

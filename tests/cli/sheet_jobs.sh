@@ -691,6 +691,35 @@ row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8
     "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 message=The+custom+paper+size+is+out+of+range"
 row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK" \
     "PAPER=A4 no:CUSTOMWIDTH message=The+custom+paper+size+is+out+of+range"
+# The Initial settings' custom paper sizes: a size named and sized in its dialog and kept with
+# OK is offered by the paper list under its name, and a job printed on it carries the custom
+# paper lines of that size (6.5 x 11 inch is 1651 x 2794 in 0.1 mm) and takes the tray the size
+# is kept with; the size stays for a later sheet even when the first is cancelled. Cancel drops
+# the edit: the slot keeps its earlier size, and the new name is offered by no list. The job
+# also says how the size is fed (CUSTOMFEED).
+SAVED="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; choose QXD_IDC_FREESIZE_CHOICE_ENTRY 3; type QXD_IDC_FREESIZE_EDIT_NAME \"Menu card\"; type QXD_IDC_FREESIZE_EDIT_WIDTH_INCH \"6.5\"; type QXD_IDC_FREESIZE_EDIT_LENGTH_INCH \"11\""
+MENU="$PAPER \"Menu card (6.5 x 11 inch)\""
+row saved_size_C         C "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS portrait"
+row saved_size_M         M "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS portrait"
+row saved_size_new_sheet_C C "-" "doc; $SAVED; press OK; press OK; press Cancel; doc; $MENU; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794"
+row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Photo 5x7 (5 x 7 inch)\"; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS"
+row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $MENU" \
+    "refused=Menu+card"
+# The dialog's Defaults button puts every saved size back to the model's: OK keeps that.
+row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK; $PAPER \"Photo 5x7 (5 x 7 inch)\"; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS"
+# The feed orientation and the tray chosen in the dialog are kept with the size: a saved size
+# fed in landscape says so, and one kept with tray 1 takes tray 1 when it is chosen.
+row saved_size_landscape_C C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LANDSCAPE"
+row saved_size_tray_M    M "-" "doc; $SAVED; choose QXD_IDC_FREESIZE_CHOICE_SOURCETRAY \"Tray 1\"; press OK; press OK; $MENU; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=TRAY1"
+row saved_size_tray1_M   M "-" "doc; $PAPER \"Statement (5.5 x 8.5 inch)\"; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1397 CUSTOMLENGTH=2159 MEDIASOURCE=TRAY1"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by
 # object, while brightness and contrast still reach it.

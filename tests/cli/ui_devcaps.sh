@@ -10,10 +10,11 @@ SOURCE=$3
 run 0 "added" "$QSVL" printer add "Copier" --model "$SOURCE/models/QSVLC4525.PPD"
 run 0 "added" "$QSVL" printer add "Mono" --model "$SOURCE/models/QSVLM4020.PPD"
 
-# Lists: the count, then one readable line per element; names and ids agree in number.
-run 0 "^DC_PAPERNAMES: 14$" "$QSVL" devcaps Copier papernames
+# Lists: the count, then one readable line per element; names and ids agree in number. The
+# copier's 24 papers are its 13 standard sizes, the custom size and the ten saved sizes.
+run 0 "^DC_PAPERNAMES: 24$" "$QSVL" devcaps Copier papernames
 grep -q '^  "A4 (210 x 297 mm)"$' out.txt || { cat out.txt; fail "no A4 among the paper names"; }
-run 0 "^DC_PAPERS: 14$" "$QSVL" devcaps Copier DC_PAPERS
+run 0 "^DC_PAPERS: 24$" "$QSVL" devcaps Copier DC_PAPERS
 run 0 "^  9$" "$QSVL" devcaps Copier 2
 run 0 "^  2100 x 2970$" "$QSVL" devcaps Copier papersize
 run 0 '^  "Tray 1"$' "$QSVL" devcaps Copier binnames
@@ -29,7 +30,7 @@ run 0 "^DC_MODEL: -1 (no answer)$" "$QSVL" devcaps Copier model
 run 0 "^capability 40: -1 (no answer)$" "$QSVL" devcaps Copier 40
 # With a device mode of the printer's own.
 run 0 "bytes" "$QSVL" devmode Copier --out dm.bin
-run 0 "^DC_PAPERS: 14$" "$QSVL" devcaps Copier papers --devmode dm.bin
+run 0 "^DC_PAPERS: 24$" "$QSVL" devcaps Copier papers --devmode dm.bin
 printf 'short' > short.bin
 run 1 "less than its device mode's own sizes" "$QSVL" devcaps Copier papers --devmode short.bin
 

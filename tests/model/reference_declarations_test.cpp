@@ -30,14 +30,14 @@ namespace {
 
 struct PaperExpectation {
     const char* model;
-    size_t papers;       // paper choices, custom size included
+    size_t papers;       // paper choices, the custom size and the ten saved custom sizes included
     bool hasA3;
     WORD maxCustomWidth;  // 1/1200 inch
 };
 
 TEST(ReferenceModelPapers, PaperListsSizesAndImageAreas) {
-    for (const PaperExpectation& x : {PaperExpectation{kColourMfp.file, 14, true, 14412},
-                                      PaperExpectation{kMonoPrinter.file, 11, false, 10205}}) {
+    for (const PaperExpectation& x : {PaperExpectation{kColourMfp.file, 24, true, 14412},
+                                      PaperExpectation{kMonoPrinter.file, 21, false, 10205}}) {
         SCOPED_TRACE(x.model);
         ParsedModel model({x.model, ""});
         ASSERT_NE(model.State(), nullptr);
@@ -51,14 +51,17 @@ TEST(ReferenceModelPapers, PaperListsSizesAndImageAreas) {
         EXPECT_EQ(Choice(paper, "IDS_PAPERSIZE_A3") != nullptr, x.hasA3);
         for (const char* name : {"IDS_PAPERSIZE_LETTER", "IDS_PAPERSIZE_LEGAL", "IDS_PAPERSIZE_EXECUTIVE",
                                  "IDS_PAPERSIZE_A5", "IDS_PAPERSIZE_B5", "IDS_PAPERSIZE_COM10ENV",
-                                 "IDS_PAPERSIZE_DLENV", "IDS_PAPERSIZE_C5ENV", "IDS_FREESIZE_INPUT"})
+                                 "IDS_PAPERSIZE_DLENV", "IDS_PAPERSIZE_C5ENV", "IDS_FREESIZE_INPUT", "IDS_FREESIZE1",
+                                 "IDS_FREESIZE10"})
             EXPECT_NE(Choice(paper, name), nullptr) << name;
 
         // Every standard paper has its size in 0.1 mm and a portrait image area at
-        // 600 and 1200 dpi that lies inside the sheet.
+        // 600 and 1200 dpi that lies inside the sheet; the custom sizes have theirs from the
+        // sizes set for them.
         const WORD portrait = ValueOf("IDC_PRESET_RADIO_PORTRAIT");
         for (auto* e = static_cast<const ParseValueEntry*>(paper->values); e; e = e->next) {
             if (e->value == ValueOf("IDS_FREESIZE_INPUT")) continue;
+            if (e->value >= ValueOf("IDS_FREESIZE1") && e->value <= ValueOf("IDS_FREESIZE10")) continue;
             auto* p = reinterpret_cast<const ParsePaperEntry*>(e);
             EXPECT_GT(p->paperWidth, 900) << e->value;
             EXPECT_GT(p->paperLength, p->paperWidth) << e->value;

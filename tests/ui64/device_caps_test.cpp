@@ -28,6 +28,7 @@ constexpr char16_t kMono[] = u"Office Mono";
 constexpr BYTE kGuard = 0xA5;
 constexpr DWORD kError = 0xFFFFFFFF;
 constexpr WORD kUserPaper = 256;  // the public id of the user-defined size
+constexpr WORD kFirstSavedSize = 384;  // the public id of the first saved custom size
 
 class DeviceCapsTest : public UiEntryPrinterTest {
 protected:
@@ -114,6 +115,9 @@ TEST_F(DeviceCapsTest, ListsMatchTheModelsAndNeverWritePastTheirCount) {
             std::memcpy(pair, dims.data() + i * 8, sizeof pair);
             EXPECT_FALSE(NameAt(paperNames, kCapsPaperNameChars, i).empty()) << i;
             if (expectIds[i] == kUserPaper) continue;  // the user's own size has none until set
+            // The saved custom sizes (384-393) have the sizes the printer's store keeps for them;
+            // a printer installed here without the set-up has stored none yet.
+            if (expectIds[i] >= kFirstSavedSize && expectIds[i] < kFirstSavedSize + 10) continue;
             EXPECT_GT(pair[0], 0) << "paper " << expectIds[i];
             EXPECT_GT(pair[1], 0) << "paper " << expectIds[i];
         }

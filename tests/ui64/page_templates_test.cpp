@@ -19,6 +19,7 @@
 
 #include "machine_root.h"
 #include "qsvl/tables.h"
+#include "modules/paper_module.h"
 #include "sheet/control_twins.h"
 #include "table_ids.h"
 
@@ -275,9 +276,13 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesA
             bool group;
         };
         // An upright list and its landscape twin share a place: the sheet shows one of the two
-        // (the refresh's own pairs, sheet/control_twins.h).
+        // (the refresh's own pairs, sheet/control_twins.h). So do the custom-size boxes of two
+        // units, of which the dialog shows the display unit's only, and the custom-size
+        // dialog's controls that it never shows (modules/paper_module.h).
         const auto twins = [&](int a, int b) {
-            return a > 0 && UiControlTwinOf(static_cast<WORD>(page.pageId), static_cast<WORD>(a)) == b;
+            const auto pageId = static_cast<WORD>(page.pageId);
+            return a > 0 && (UiControlTwinOf(pageId, static_cast<WORD>(a)) == b ||
+                             UiFreeSizeControlsSharePlace(pageId, static_cast<WORD>(a), static_cast<WORD>(b)));
         };
         std::vector<Placed> placed;
         for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {

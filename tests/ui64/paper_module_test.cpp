@@ -220,6 +220,86 @@ TEST_F(ColourPaperModuleTest, UnitChangeClampsTheCarriedSizeToTheEditsRange) {
     EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 123);
 }
 
+// A slot edited in the dialog and kept with OK is what a later sheet (a context of its own)
+// reads back: its name, its size and its feed orientation, whose radio buttons write the slot
+// back as the boxes do. Cancel drops every edit of the dialog.
+TEST_F(ColourPaperModuleTest, SlotKeptWithOkIsReadByALaterSheetAndCancelDropsIt) {
+    constexpr WORD kLandscapeRadio = 3543;  // the feed orientation's "Landscape" button
+    // Sheets open the printer's contexts with its device mode, whose slots the store keeps.
+    auto sheetContext = [&] { return UiCreateContext(printer_, printer_, nullptr, 1, kUiKindEntry); };
+    UiReleaseContextMode(ctx_, 0);
+    ctx_ = sheetContext();
+    ASSERT_NE(ctx_, nullptr);
+    ASSERT_NE(ctx_->devmode, nullptr);
+    UiInitTables(ctx_);
+    Store(Item::zdmDspUnit, 1);  // inches: the dialog shows the inch boxes
+    ASSERT_TRUE(UiLoadFreeSizeList(ctx_));
+    UiBindPageTable(ctx_, nullptr);
+    const FreeSizeRow before = *StoGetFreeSizeRow(ctx_, 3);
+    struct Case {
+        WORD button;
+        const char* name;  // the slot's name a later sheet reads
+        LONG length;       // 1/1200 inch
+        SHORT orientation;
+    };
+    const Case cases[] = {
+        {IDCANCEL, before.name, before.length, before.orientation},
+        {IDOK, "Menu card", 13200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
+        RunDialog(Page::QXD_IDD_DIALOG_FREESIZE,
+                  {[&](HWND d) { PlatChooseListItem(GetDlgItem(d, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY), 3); },
+                   [&](HWND d) {
+                       SetDlgItemTextW(d, Control::QXD_IDC_FREESIZE_EDIT_NAME, u"Menu card");
+                       SetDlgItemTextW(d, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, u"11");
+                       PlatClickWindow(GetDlgItem(d, kLandscapeRadio));
+                   },
+                   [&](HWND d) { PlatClickWindow(GetDlgItem(d, c.button)); }});
+        SettingsContext* later = sheetContext();
+        ASSERT_NE(later, nullptr);
+        StoLoadAllFreeSizes(later);
+        const FreeSizeRow* row = StoGetFreeSizeRow(later, 3);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->name, c.name);
+        EXPECT_EQ(row->length, c.length);
+        EXPECT_EQ(row->orientation, c.orientation);
+        UiReleaseContextMode(later, 0);
+    }
+}
+
+// The custom paper size dialog shows the length and width boxes of the display unit only, with
+// their ranges in that unit, and never the third unit's boxes, the roll-paper orientations or
+// the unit button.
+TEST_F(ColourPaperModuleTest, SlotDialogShowsTheBoxesAndRangesOfTheDisplayUnitOnly) {
+    constexpr WORD kRollPaperRadio = 3544;  // "Portrait, roll paper 1"
+    struct Case {
+        LONG unit;  // zdmDspUnit: 0 millimetres, 1 inches
+        WORD shownLength, hiddenLength, shownWidth;
+        const char16_t* widthRange;  // the model's width option: 4250 to 14412 (1/1200 inch), inward
+    };
+    const Case cases[] = {
+        {0, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH,
+         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, u"(90.0 to 305.0 mm)"},
+        {1, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM,
+         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_INCH, u"(3.55 to 12.01 in)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        Store(Item::zdmDspUnit, c.unit);
+        HWND dialog = OpenSlotDialogAt(0);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(Shown(Item(dialog, c.shownLength)));
+        EXPECT_TRUE(Shown(Item(dialog, c.shownWidth)));
+        EXPECT_FALSE(Shown(Item(dialog, c.hiddenLength)));
+        for (WORD never : {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MISC, Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MISC,
+                           Control::QXD_IDC_FREESIZE_BUTTON_UNIT, kRollPaperRadio})
+            EXPECT_FALSE(Shown(Item(dialog, never))) << never;
+        EXPECT_EQ(Text(Item(dialog, Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE)), c.widthRange);
+        DestroyWindow(dialog);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -276,9 +276,8 @@ TEST_F(SheetButtonsTest, PresetPageShowsNoUtilityButton) {
 // one opens its dialog: the tray names with the copier's mailbox installed (the monochrome
 // printer has none); the sorting button where the model offers sort kinds (the copier); never
 // the paper position (its box repeats the bypass orientation's switch and its orientation keeps
-// no setting), the printer commands or the intermediate files, whose dialogs no setting keeps,
-// nor the custom sizes (its dialog cannot yet register a size that a paper list offers and a
-// job prints).
+// no setting), the printer commands or the intermediate files, whose dialogs no setting keeps;
+// the custom sizes on both printers (the sizes saved there are offered by the paper lists).
 TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
     struct Row {
         const char* model;
@@ -299,8 +298,8 @@ TEST_F(SheetButtonsTest, InitialSettingsShowOnlyTheButtonsWhoseDialogsCount) {
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_SORT, nullptr},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_PAPER_POS, nullptr},
-        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_FREESIZE, nullptr},
-        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_FREESIZE, nullptr},
+        {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_FREESIZE, "QXD_IDD_DIALOG_FREESIZE"},
+        {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_FREESIZE, "QXD_IDD_DIALOG_FREESIZE"},
         {"QSVLC4525.PPD", false, Control::QXD_IDC_INIT_BUTTON_ACTION, "QXD_IDD_DIALOG_ACTION"},
         {"QSVLM4020.PPD", false, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION, "QXD_IDD_DIALOG_AUTHENTICATION"},
     };

@@ -871,13 +871,14 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
     std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
                 walk.findings.size());
     // The initial settings (the preset page's button) open their further settings' dialogs,
-    // and the walk looks at each: the sorting on the copier only, the tray names only while
-    // its mailbox is installed.
+    // and the walk looks at each: the custom paper sizes on both printers, the sorting on the
+    // copier only, the tray names only while its mailbox is installed.
     std::set<int> nested;
     if (row.document) {
         nested = {Control::QXD_IDC_INIT_BUTTON_ACTION,   Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
                   Control::QXD_IDC_INIT_BUTTON_ROTATION, Control::QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION,
-                  Control::QXD_IDC_OTHERS_BUTTON_VERSION, Control::QXD_IDC_INIT_BUTTON_EXTENSIONS};
+                  Control::QXD_IDC_OTHERS_BUTTON_VERSION, Control::QXD_IDC_INIT_BUTTON_EXTENSIONS,
+                  Control::QXD_IDC_INIT_BUTTON_FREESIZE};
         if (std::string(row.model) == "QSVLC4525.PPD") nested.insert(Control::QXD_IDC_INIT_BUTTON_SORT);
         if (row.mailbox) nested.insert(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
     }

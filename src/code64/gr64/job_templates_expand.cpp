@@ -312,12 +312,21 @@ ULONG_PTR ChosenSource(SettingsContext* ctx, ULONG_PTR value) {
     return tray != 0 ? tray : value;
 }
 
+// A saved custom size prints on its own size. The job names the custom paper size dialog's
+// boxes for it, whose settings hold the slot that dialog edited last, not the paper chosen:
+// the chosen slot is put into them before one is read.
+void ReadSavedSizeOfPaper(SettingsContext* ctx, WORD itemId) {
+    if (itemId == Item::wdmFreeSizeWidth || itemId == Item::wdmFreeSizeLength || itemId == Item::wdmFreeSizeOrient)
+        StoRestorePaperSlotItems(ctx);
+}
+
 // --- entries -----------------------------------------------------------------------------
 
 int ExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
     const ItemDescriptor* d = CfgFindItemByKey(x.ctx, static_cast<WORD>(key));
     const ModelNode* node = GrFindNodeByTwoKeys(x.ctx, key, subKey);
     if (d == nullptr || node == nullptr) return -1;
+    ReadSavedSizeOfPaper(x.ctx, d->id);
     ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
     if (d->id == Item::dmDefaultSource) value = ChosenSource(x.ctx, value);
     try {

@@ -126,6 +126,18 @@ LONG Clamp(LONG value, LONG minimum, LONG maximum) {
     return value;
 }
 
+// A size in display units (tenths of a millimetre, scale 10, or hundredths of an inch, scale
+// 100) without the zeros a person would not write: 2100 -> "210", 2159 -> "215.9", 850 -> "8.5",
+// 1100 -> "11".
+std::string DisplaySize(LONG value, LONG scale) {
+    if (value < 0) value = 0;
+    std::string text = std::to_string(value / scale);
+    std::string fraction = std::to_string(scale + value % scale).substr(1);  // the digits after the point
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+    return text;
+}
+
 // Kind 2: " (W x L unit)" after the text; a slot's text is first replaced by its name.
 void DecoratePaperSize(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity) {
     LONG width = 0;
@@ -151,14 +163,14 @@ void DecoratePaperSize(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacit
             length = static_cast<LONG>(CfgGetItemDecoded(ctx, s.length));
         }
     }
-    const LONG w = CfgMasterToDisplayUnits(ctx, 0, width);
-    const LONG l = CfgMasterToDisplayUnits(ctx, 0, length);
-    char size[64];
-    if (CfgIsMetricUnit(ctx))
-        std::snprintf(size, sizeof size, "(%ld.%01d x %ld.%01d", long(w / 10), int(w % 10), long(l / 10), int(l % 10));
-    else
-        std::snprintf(size, sizeof size, "(%ld.%02d x %ld.%02d", long(w / 100), int(w % 100), long(l / 100), int(l % 100));
-    Append(buffer, capacity, Ascii(size));
+    const LONG scale = CfgIsMetricUnit(ctx) ? 10 : 100;
+    const std::string size = "(" + DisplaySize(CfgMasterToDisplayUnits(ctx, 0, width), scale) + " x " +
+                             DisplaySize(CfgMasterToDisplayUnits(ctx, 0, length), scale);
+    // The name and its size read as two words: "Postcard (100 x 148 mm)", as the paper lists
+    // write their standard sizes.
+    const size_t used = Length(buffer);
+    if (used > 0 && buffer[used - 1] != u' ') Append(buffer, capacity, u" ");
+    Append(buffer, capacity, Ascii(size.c_str()));
     Append(buffer, capacity, UnitText(ctx));
     Append(buffer, capacity, u")");
     if (CfgIsEuropeanLanguage(ctx)) CfgUseDecimalComma(buffer);

@@ -12,6 +12,7 @@
 #include "settings/page_table.h"
 #include "controls/picture_kinds.h"
 #include "modules/module_services.h"
+#include "modules/paper_module.h"
 #include "modules/settings_pictures.h"
 #include "sheet/change_cycle.h"
 #include "sheet/item_hooks.h"
@@ -252,7 +253,8 @@ int UiShowValueText(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     for (int i = 0; i < n; ++i) {
         if (values[i].hidden) continue;
         if (button && UiGetPictureModuleKind(values[i].id) >= 0) continue;
-        show(values[i].id);
+        // A saved custom size is named by its slot's caption (its name and size).
+        show(static_cast<WORD>(UiSavedSizeCaption(ctx, values[i].id)));
     }
     return 1;
 }

@@ -15,6 +15,7 @@
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "table_ids.h"
+#include "modules/paper_module.h"
 #include "modules/settings_pictures.h"
 #include "sheet/change_cycle.h"
 #include "sheet/control_values.h"
@@ -47,7 +48,7 @@ constexpr int kBinNameChars = 64;
 
 // The string that names a value of the combo's setting.
 DWORD CaptionOf(SettingsContext* ctx, const ControlEntry* entry, DWORD value) {
-    if (entry->item->id != Item::zdmOutputTrayID) return UiChoiceCaption(entry, value);
+    if (entry->item->id != Item::zdmOutputTrayID) return UiSavedSizeCaption(ctx, UiChoiceCaption(entry, value));
     const ULONG_PTR stored = CfgEncodeItemValue(ctx, entry->item, value);
     if (stored < kFirstMailboxBin || stored >= kFirstMailboxBin + kMailboxBins) return value;
     const auto bin = static_cast<WORD>(stored - kFirstMailboxBin);

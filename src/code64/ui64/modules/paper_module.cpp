@@ -10,6 +10,7 @@
 #include "entry/ui_context.h"
 #include "model/node_queries.h"
 #include "modules/module_hooks.h"
+#include "modules/stamp_module.h"
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
 #include "session/feature_modules.h"
@@ -20,6 +21,7 @@
 #include "setup/stamp_lists.h"
 #include "sheet/control_values.h"
 #include "sheet/item_hooks.h"
+#include "sheet/page_proc.h"
 #include "sheet/page_refresh.h"
 #include "store/resource_text.h"
 #include "table_ids.h"
@@ -376,13 +378,15 @@ int UiFreeSizeItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr || entry == nullptr) return 0;
     const WORD id = entry->controlId;
     if (id == Control::QXD_IDC_FREESIZE_CHOICE_ENTRY) return SlotListHook(ctx, page, entry, message, wParam, lParam);
-    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY) {
+    // The tray and the feed orientation: the choice is stored first and then written back to
+    // the slot being edited, as an edit's is. (The orientation radios were never written back,
+    // so OK saved the slot's old orientation.)
+    const bool orientation = entry->item != nullptr && entry->item->id == Item::wdmFreeSizeOrient;
+    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY || orientation) {
         if (!OwnCommand(entry, message, wParam)) return 0;
-        // The tray belongs to the selected slot; without a selection, to the slot being edited.
-        HWND list = SlotList(ctx, page);
-        const LRESULT selected = list != nullptr ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
-        StoStoreFreeSizeRow(ctx, selected >= 0 ? static_cast<LONG>(selected) : CurrentRow(ctx));
-        return 0;
+        if (!orientation && HIWORD(wParam) != CBN_SELCHANGE) return 0;
+        UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
+        return SlotEdited(ctx, page);
     }
     if (UiIsOneOf(kSlotEdits, id)) {
         if (!OwnCommand(entry, message, wParam) || !EditNotification(wParam)) return 0;
@@ -531,6 +535,11 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
     if (ctx == nullptr || m == nullptr || m->page == nullptr) return 0;
     switch (m->page->pageId) {
     case Page::QXD_IDD_DIALOG_FREESIZE:
+        if (m->control == nullptr) {
+            // The ranges in the display unit before the frame fits and shows the dialog.
+            if (m->message == kUiMsgFitPage) UiShowSavedSizeRanges(ctx, m->page);
+            return 0;
+        }
         return UiFreeSizeItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_FREESIZE_INPUT:
         return UiFreeSizeInputItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
@@ -539,4 +548,86 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
         return 0;
     default: return 0;
     }
+}
+
+namespace {
+
+// The length and width boxes of each unit: {edit, spin} pairs, length first.
+struct UnitBoxes {
+    WORD lengthEdit, lengthSpin, widthEdit, widthSpin;
+};
+constexpr UnitBoxes kMillimetreBoxes = {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, Control::QXD_IDC_FREESIZE_SPIN_LENGTH_MM,
+                                        Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, Control::QXD_IDC_FREESIZE_SPIN_WIDTH_MM};
+constexpr UnitBoxes kInchBoxes = {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, Control::QXD_IDC_FREESIZE_SPIN_LENGTH_INCH,
+                                  Control::QXD_IDC_FREESIZE_EDIT_WIDTH_INCH, Control::QXD_IDC_FREESIZE_SPIN_WIDTH_INCH};
+// The roll-paper radios (radio lists 21 and 22, whose names carry no control id of their own).
+constexpr WORD kRollPaperRadios[] = {3544, 3545, 3546, 3547};
+constexpr WORD kNeverShown[] = {
+    kRollPaperRadios[0], kRollPaperRadios[1], kRollPaperRadios[2], kRollPaperRadios[3],
+    Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MISC,   Control::QXD_IDC_FREESIZE_SPIN_LENGTH_MISC,
+    Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MISC,    Control::QXD_IDC_FREESIZE_SPIN_WIDTH_MISC,
+    Control::QXD_IDC_FREESIZE_BMP_PORTRAIT_ROLL1, Control::QXD_IDC_FREESIZE_BMP_LANDSCAPE_ROLL1,
+    Control::QXD_IDC_FREESIZE_BMP_LANDSCAPE_ROLL2, Control::QXD_IDC_FREESIZE_BMP_PORTRAIT_ROLL2,
+    Control::QXD_IDC_FREESIZE_BUTTON_UNIT,
+};
+
+bool OneOfBoxes(const UnitBoxes& b, WORD id) {
+    return id == b.lengthEdit || id == b.lengthSpin || id == b.widthEdit || id == b.widthSpin;
+}
+
+}  // namespace
+
+bool UiIsFreeSizeControlHidden(SettingsContext* ctx, const ControlEntry* entry) {
+    if (ctx == nullptr || entry == nullptr) return false;
+    const WORD id = entry->controlId;
+    if (UiIsOneOf(kNeverShown, id)) return true;
+    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
+    return metric ? OneOfBoxes(kInchBoxes, id) : OneOfBoxes(kMillimetreBoxes, id);
+}
+
+bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b) {
+    if (pageId != Page::QXD_IDD_DIALOG_FREESIZE) return false;
+    if (UiIsOneOf(kNeverShown, a) || UiIsOneOf(kNeverShown, b)) return true;
+    const WORD mm[] = {kMillimetreBoxes.lengthEdit, kMillimetreBoxes.lengthSpin, kMillimetreBoxes.widthEdit,
+                       kMillimetreBoxes.widthSpin};
+    const WORD inch[] = {kInchBoxes.lengthEdit, kInchBoxes.lengthSpin, kInchBoxes.widthEdit, kInchBoxes.widthSpin};
+    for (size_t i = 0; i < std::size(mm); ++i)
+        if ((a == mm[i] && b == inch[i]) || (a == inch[i] && b == mm[i])) return true;
+    return false;
+}
+
+void UiShowSavedSizeRanges(SettingsContext* ctx, PageEntry* page) {
+    if (ctx == nullptr || page == nullptr || page->window == nullptr) return;
+    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
+    const struct {
+        WORD range;
+        WORD edit;
+    } ranges[] = {
+        {Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE, metric ? kMillimetreBoxes.lengthEdit : kInchBoxes.lengthEdit},
+        {Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE, metric ? kMillimetreBoxes.widthEdit : kInchBoxes.widthEdit},
+    };
+    for (const auto& r : ranges) {
+        // The limits the box itself keeps: the slot's tray and orientation, else its model range.
+        LONG minimum = -1, maximum = -1;
+        UiGetFreeSizeDisplayLimits(ctx, page, CfgFindControlByCtrlId(ctx, page, r.edit), &minimum, &maximum);
+        HWND control = GetDlgItem(page->window, r.range);
+        if (control == nullptr || minimum < 0 || maximum < minimum) continue;
+        const std::u16string text =
+            UiLengthRangeText(ctx, CfgDisplayToMasterUnits(ctx, 0, minimum), CfgDisplayToMasterUnits(ctx, 0, maximum));
+        WCHAR shown[128] = {};
+        GetWindowTextW(control, shown, 128);
+        if (!text.empty() && text != shown) SetWindowTextW(control, text.c_str());
+    }
+}
+
+LONG UiSavedSizeSlotOfValue(DWORD value) {
+    if (value < Resource::IDS_FREESIZE1 || value > Resource::IDS_FREESIZE10) return -1;
+    return static_cast<LONG>(value - Resource::IDS_FREESIZE1);
+}
+
+DWORD UiSavedSizeCaption(SettingsContext* ctx, DWORD value) {
+    const LONG slot = UiSavedSizeSlotOfValue(value);
+    if (slot < 0) return value;
+    StoLoadAllFreeSizes(ctx);
+    return kUiFreeSizeFirstCaption + static_cast<DWORD>(slot);
 }

@@ -62,3 +62,22 @@ std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view f
 // The range texts over the length and width boxes of the free-size input dialog, from the
 // range each box keeps a typed size in; a box without a range keeps its text.
 void UiShowFreeSizeRanges(SettingsContext* ctx, PageEntry* page);
+// The custom paper size dialog as a person sees it: the width and length boxes of the display
+// unit only (the millimetre boxes with a metric unit, else the inch boxes; the third unit's
+// never), no roll-paper orientations (no printer of this driver feeds roll paper) and no unit
+// button (the unit is chosen on its own page, and the boxes follow it when the dialog opens).
+bool UiIsFreeSizeControlHidden(SettingsContext* ctx, const ControlEntry* entry);
+// Controls of the custom paper size dialog that may share one place: a box of one unit and
+// the same box of another (only the display unit's show), and a control the dialog never
+// shows with any other.
+bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b);
+// The range texts under the length and width boxes: the limits of the edited slot's tray and
+// orientation in the display unit.
+void UiShowSavedSizeRanges(SettingsContext* ctx, PageEntry* page);
+
+// A paper list's value of a saved custom size (IDS_FREESIZE1..10) is captioned by its slot's
+// caption (109 + slot), which names the slot and gives its size; the saved sizes are read
+// first. Any other value is its own caption.
+DWORD UiSavedSizeCaption(SettingsContext* ctx, DWORD value);
+// The saved size's slot (0-9) of a paper list value, -1 for any other value.
+LONG UiSavedSizeSlotOfValue(DWORD value);

@@ -445,31 +445,6 @@ LONG StampButtonState(CfgControlStateEvent* e, SettingsContext* ctx) {
 // The range texts beside the margin dialog's four length boxes: the lengths the model
 // accepts, in the unit the boxes show (millimetres or inches), so that the text always
 // agrees with the numbers typed. A length without a range in the model keeps its text.
-constexpr UINT kMarginRangeMetricText = 13850;  // "(%s to %s mm)"
-constexpr UINT kMarginRangeInchText = 13851;    // "(%s to %s in)"
-constexpr int kRangeTextChars = 128;
-constexpr int kRangeNumberChars = 32;
-
-std::u16string DisplayLength(SettingsContext* ctx, LONG master) {
-    WCHAR number[kRangeNumberChars] = {};
-    CfgFormatFixedPoint(number, CfgIsMetricUnit(ctx) ? 10 : 100, CfgMasterToDisplayUnits(ctx, 0, master), ctx);
-    return number;
-}
-
-// The resource text with its two %s replaced by the range's ends; empty without the text.
-std::u16string RangeText(SettingsContext* ctx, LONG low, LONG high) {
-    WCHAR format[kRangeTextChars] = {};
-    CfgLoadResourceText(ctx, CfgIsMetricUnit(ctx) ? kMarginRangeMetricText : kMarginRangeInchText, format,
-                        kRangeTextChars, FALSE);
-    std::u16string text = format;
-    for (const std::u16string& end : {DisplayLength(ctx, low), DisplayLength(ctx, high)}) {
-        const size_t at = text.find(u"%s");
-        if (at == std::u16string::npos) return {};
-        text.replace(at, 2, end);
-    }
-    return text;
-}
-
 void ShowMarginRanges(SettingsContext* ctx, HWND dialog) {
     if (dialog == nullptr) return;
     LONG shift[4] = {};
@@ -490,13 +465,39 @@ void ShowMarginRanges(SettingsContext* ctx, HWND dialog) {
     };
     for (const Row& row : rows) {
         if (!row.known) continue;
-        const std::u16string text = RangeText(ctx, row.low, row.high);
+        const std::u16string text = UiLengthRangeText(ctx, row.low, row.high);
         HWND control = GetDlgItem(dialog, row.control);
         if (!text.empty() && control != nullptr) SetWindowTextW(control, text.c_str());
     }
 }
 
 }  // namespace
+
+namespace {
+constexpr UINT kLengthRangeMetricText = 13850;  // "(%s to %s mm)"
+constexpr UINT kLengthRangeInchText = 13851;    // "(%s to %s in)"
+constexpr int kRangeTextChars = 128;
+constexpr int kRangeNumberChars = 32;
+
+std::u16string DisplayLength(SettingsContext* ctx, LONG master) {
+    WCHAR number[kRangeNumberChars] = {};
+    CfgFormatFixedPoint(number, CfgIsMetricUnit(ctx) ? 10 : 100, CfgMasterToDisplayUnits(ctx, 0, master), ctx);
+    return number;
+}
+}  // namespace
+
+std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high) {
+    WCHAR format[kRangeTextChars] = {};
+    CfgLoadResourceText(ctx, CfgIsMetricUnit(ctx) ? kLengthRangeMetricText : kLengthRangeInchText, format,
+                        kRangeTextChars, FALSE);
+    std::u16string text = format;
+    for (const std::u16string& end : {DisplayLength(ctx, low), DisplayLength(ctx, high)}) {
+        const size_t at = text.find(u"%s");
+        if (at == std::u16string::npos) return {};
+        text.replace(at, 2, end);
+    }
+    return text;
+}
 
 // ---- Hooks of the module's row. ----
 

@@ -7,6 +7,8 @@
 
 #include <platform/windows.h>
 
+#include <string>
+
 #include "qsvl/context.h"
 
 // The stamp list: at most kUiStampMax stamps; the first kUiStampFixedRows cannot be deleted.
@@ -50,6 +52,9 @@ void UiCompactMarginDialog(HWND dialog);
 // crop and creep options those controls and the line that marked them are hidden, so that a
 // person neither sees their remains at the fold nor tabs into them.
 bool UiIsFoldedMarginControl(WORD controlId);
+// "(low to high mm)" or "(low to high in)": a range of lengths given in 1/1200 inch, in the
+// display unit the length boxes show; empty without the resource text.
+std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high);
 
 // Font combos. Fill: the screen's TrueType families, the row of the font setting selected
 // (else the default font's row, else row 0, whose name the setting then takes). Store: the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/paper_module.h"
 #include "entry/ui_messages.h"
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
@@ -101,7 +102,7 @@ std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
     switch (kind) {
     case kTypePickOne:
     case kTypePickMany: {
-        std::u16string text = LoadText(ctx, UiMapDisplayName(static_cast<DWORD>(value)), size, true);
+        std::u16string text = LoadText(ctx, UiSavedSizeCaption(ctx, UiMapDisplayName(static_cast<DWORD>(value))), size, true);
         if (text.empty()) text = Number(value) + u" is not string-ID";
         return text;
     }

@@ -16,6 +16,7 @@
 #include "setup/preset_lists.h"
 #include "sheet/change_cycle.h"
 #include "controls/control_kinds.h"
+#include "modules/paper_module.h"
 #include "modules/settings_pictures.h"
 #include "modules/paper_module.h"
 #include "modules/stamp_module.h"
@@ -279,11 +280,6 @@ const ShownOnlyWith kShownOnlyWith[] = {
     // portrait and landscape buttons keep no setting: a person could choose nothing there that
     // a job carries. Its button stays hidden.
     {{Control::QXD_IDC_INIT_BUTTON_PAPER_POS}, {}, 0},
-    // The custom-size dialog is not finished: its source list has no trays, it shows the
-    // boxes of all three units and roll-paper orientations these printers lack, its ranges
-    // keep millimetres beside inch values, and a size saved there is offered by no paper
-    // list, so no job could print it. Its button stays hidden until all of that works.
-    {{Control::QXD_IDC_INIT_BUTTON_FREESIZE}, {}, 0},
     // The bypass-orientation dialog's first box keeps the paper-error switch, not an
     // orientation: it shows only on a printer whose model describes that switch.
     {{Control::QXD_IDC_ORIENTATION_CHOICE_ORIENTATION}, {Item::zdmExtOutput2PaperError}, 0},
@@ -367,6 +363,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (e->controlId == IDHELP && UiPageHelpText(ctx, page) == 0) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_MARGIN && UiIsFoldedMarginControl(e->controlId)) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE_INPUT && UiIsFreeSizeInputLeftOut(e->controlId)) hidden = 1;
+    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE && UiIsFreeSizeControlHidden(ctx, e)) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
@@ -440,6 +437,8 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full) {
     UiShowFreeSizeRanges(ctx, page);
 
     SetAllChangeMarks(ctx, 0);
+    // The custom-size ranges follow the tray and orientation of the slot being edited.
+    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE) UiShowSavedSizeRanges(ctx, page);
     if (page->window != nullptr) {
         for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             ControlEntry* owner = nullptr;
