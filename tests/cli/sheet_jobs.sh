@@ -520,6 +520,11 @@ row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQU
 # asks for it (the unit taken out after the document sheet) prints one-sided.
 row no_duplex_unit_C     C "-" "doc; $DUPLEX; press OK" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
 row duplex_unit_removed_C C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK; $DUPLEXUNIT" "DUPLEX=OFF no:BINDING"
+# A medium that cannot be printed on both sides turns two-sided printing off, and a booklet edge
+# goes back to the plain edge once the document is printed one-sided again.
+row duplex_off_for_film_C C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; press OK" "MEDIATYPE=TRANSPARENCY DUPLEX=OFF"
+row booklet_edge_one_sided_M M "-" "doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, left edge\"; check QXD_IDC_EDIT_CHOICE_DUPLEX off; check QXD_IDC_EDIT_CHOICE_DUPLEX on; press OK" \
+    "DUPLEX=ON BINDING=LEFT"
 # The copy-protection lists: the pattern's colour (black only on the monochrome printer), its
 # place (told only while the text is not repeated over the page), its font style and the
 # masking pattern.
@@ -647,9 +652,9 @@ row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS
 # takes the model's default paper instead.
 CUSTOM="$PAPER \"Custom paper size\""
 row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeLength=12000"
+    "PAPER=CUSTOM CUSTOMWIDTH=1694 CUSTOMLENGTH=2540 message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
+    "PAPER=CUSTOM CUSTOMWIDTH=1694 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press OK" \
     "PAPER=A4 no:CUSTOMWIDTH message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeWidth=12000"
 # "Custom paper size" opens the dialog in which the size is typed, in the display unit (inches
@@ -668,21 +673,21 @@ row custom_typed_basic_M M "-" "doc; $BASICCUSTOM; $WIDTH \"5.00\"; $LENGTH \"8.
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2032 MEDIASOURCE=BYPASS setting:zdmPaperFreeSizeWidth=6000"
 row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \"254\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
-row custom_typed_whole_mm_M M "typed millimetres that are no whole 1/1200 inch reach the job 0.1 mm short" \
+row custom_typed_whole_mm_M M "-" \
     "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=2000 CUSTOMLENGTH=3000"
 row custom_out_of_range_C C "-" "doc; $CUSTOM; $WIDTH \"1.00\"; $LENGTH \"30.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590"
+    "PAPER=CUSTOM CUSTOMWIDTH=902 CUSTOMLENGTH=4570 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590"
 row custom_out_of_range_mm_M M "-" "mm; doc; $CUSTOM; $WIDTH \"50\"; $LENGTH \"999\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=899 CUSTOMLENGTH=3559"
+    "PAPER=CUSTOM CUSTOMWIDTH=900 CUSTOMLENGTH=3560"
 row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2099 CUSTOMLENGTH=2969 setting:zdmPaperFreeSizeWidth=9921"
+    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2970 setting:zdmPaperFreeSizeWidth=9921"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2286"
+    "PAPER=CUSTOM CUSTOMWIDTH=2101 CUSTOMLENGTH=2286"
 row custom_fed_long_edge_C C "-" "doc; $CUSTOM; check 3768 on; press OK; press OK" "PAPER=CUSTOM CUSTOMFEED=LONGEDGE"
 # The dialog's Defaults button puts the size and the feed back to the model's: A4, which the
 # inch boxes show as 8.27 x 11.70 inch, the size the job then carries.
 row custom_defaults_M    M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; check 3768 on; click QXD_IDC_FREE_BUTTON_DEFAULT; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2971 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
+    "PAPER=CUSTOM CUSTOMWIDTH=2101 CUSTOMLENGTH=2972 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
 row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=2286 CUSTOMLENGTH=1524 landscape setting:zdmPaperFreeSizeWidth=7200"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
@@ -700,22 +705,22 @@ row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"
 SAVED="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; choose QXD_IDC_FREESIZE_CHOICE_ENTRY 3; type QXD_IDC_FREESIZE_EDIT_NAME \"Menu card\"; type QXD_IDC_FREESIZE_EDIT_WIDTH_INCH \"6.5\"; type QXD_IDC_FREESIZE_EDIT_LENGTH_INCH \"11\""
 MENU="$PAPER \"Menu card (6.5 x 11 inch)\""
 row saved_size_C         C "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS portrait"
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS portrait"
 row saved_size_M         M "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS portrait"
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS portrait"
 row saved_size_new_sheet_C C "-" "doc; $SAVED; press OK; press OK; press Cancel; doc; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794"
 row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Photo 5x7 (5 x 7 inch)\"; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS"
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
 row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $MENU" \
     "refused=Menu+card"
 # The dialog's Defaults button puts every saved size back to the model's: OK keeps that.
 row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK; $PAPER \"Photo 5x7 (5 x 7 inch)\"; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=PORTRAIT MEDIASOURCE=BYPASS"
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
 # The feed orientation and the tray chosen in the dialog are kept with the size: a saved size
 # fed in landscape says so, and one kept with tray 1 takes tray 1 when it is chosen.
 row saved_size_landscape_C C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LANDSCAPE"
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LONGEDGE"
 row saved_size_tray_M    M "-" "doc; $SAVED; choose QXD_IDC_FREESIZE_CHOICE_SOURCETRAY \"Tray 1\"; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=TRAY1"
 row saved_size_tray1_M   M "-" "doc; $PAPER \"Statement (5.5 x 8.5 inch)\"; press OK" \

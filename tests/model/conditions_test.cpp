@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -417,6 +418,11 @@ TEST(BlockStatements, TransactAlertAlertActionExclusive) {
     EXPECT_EQ(std::vector<ULONGLONG>({x->disable, x->hide, x->item, x->alert, x->transact, x->transact2, x->information}),
               (std::vector<ULONGLONG>{4, 5, 3, 1, 2, 9, 4}));
     EXPECT_EQ(x->next->nameKey, KeyOf("QXD_DstResolutionW"));
+    // The second action list is kept, but no change of a setting runs it: the check says so.
+    const auto second = std::count_if(s->diagnostics.begin(), s->diagnostics.end(), [](const auto& d) {
+        return d.warning && d.reason.find("\"Transact9\" is kept but never runs") != std::string::npos;
+    });
+    EXPECT_EQ(second, 1);
 }
 
 TEST(BlockStatements, RejectedForms) {

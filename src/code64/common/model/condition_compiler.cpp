@@ -621,7 +621,7 @@ int MdlParseExclusive(ModelParseState* state, StatementTokens* tokens) {
                 // puts its follow-up there would wait for an action that never comes.
                 e->transact2 = static_cast<ULONGLONG>(Reference(state, w, kMdlKindTransact));
                 if (e->transact2 != 0)
-                    MdlNote(state, "Exclusive: the second action list \"" + std::string(w) + "\" is kept but never runs");
+                    MdlWarn(state, "Exclusive: the second action list \"" + std::string(w) + "\" is kept but never runs");
                 break;
             default: e->information = static_cast<ULONGLONG>(Reference(state, w, kMdlKindJudge)); break;
             }
