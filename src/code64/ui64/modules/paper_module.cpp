@@ -17,7 +17,9 @@
 #include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "settings/units.h"
+#include "setup/preset_lists.h"
 #include "setup/stamp_lists.h"
+#include "setup/user_ini.h"
 #include "sheet/control_values.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
@@ -389,6 +391,9 @@ int UiUnitDialogOk(SettingsContext* ctx) {
     const BYTE now = static_cast<BYTE>(Stored(ctx, Item::zdmDspUnit));
     if (before == now) return 0;
     Store(ctx, Item::wdmDspUnit, now);
+    // The unit is the printer's display preference: the user preference INI keeps it for the
+    // printer's next sheets.
+    UiWriteUserIniUnit(UiGetIniSectionName(ctx), now, ctx);
     if (!InputEditsPaper(ctx)) return 0;
     PageEntry* input = CfgFindPage(ctx, Page::QXD_IDD_DIALOG_FREESIZE_INPUT);
     if (CustomPaperInInches(ctx)) {
@@ -451,6 +456,10 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
     case Page::QXD_IDD_DIALOG_FREESIZE_INPUT:
         return UiFreeSizeInputItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_UNIT:
+        // The unit in force when the dialog opens is the one its OK compares with: the sheet
+        // may have opened in either unit.
+        if (m->control == nullptr && m->message == WM_INITDIALOG)
+            Store(ctx, Item::wdmDspUnit, static_cast<BYTE>(Stored(ctx, Item::zdmDspUnit)));
         if (m->control == nullptr && m->message == WM_COMMAND && LOWORD(m->wParam) == IDOK) return UiUnitDialogOk(ctx);
         return 0;
     default: return 0;

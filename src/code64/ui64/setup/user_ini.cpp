@@ -166,3 +166,11 @@ BOOL UiWriteUserIniLanguage(LPCWSTR printerName, WORD language, SettingsContext*
     WriteNumber(printerName, u"DispLang", language, path);
     return TRUE;
 }
+
+BOOL UiWriteUserIniUnit(LPCWSTR printerName, WORD unit, SettingsContext* ctx) {
+    if (printerName == nullptr || ctx == nullptr) return FALSE;
+    WCHAR path[MAX_PATH];
+    if (!UserIniPath(ctx, path)) return FALSE;
+    WriteNumber(printerName, u"DefUnit", unit != kUnitMetric ? kUnitInch : kUnitMetric, path);
+    return TRUE;
+}
