@@ -599,42 +599,44 @@ TEST_F(SheetButtonsTest, TheMarginDialogsUnitButtonChangesTheUnitItsLengthsReadI
 }
 
 // The unit is the printer's display preference: the one a person accepted in the unit dialog
-// is the one that printer's next sheets open in, while another printer keeps its own.
+// and kept with the sheet's OK is the one that printer's next sheets open in, while another
+// printer keeps its own. A unit the margin dialog's Cancel or the sheet's Cancel took back is
+// not kept.
 TEST_F(SheetButtonsTest, TheAcceptedUnitIsThePrintersForItsNextSheets) {
     constexpr WORD kMillimetres = 3513;  // the unit dialog's two radio buttons
     constexpr WORD kInches = 3514;
     const char* kColour = "QSVLC4525.PPD";
     const char* kMono = "QSVLM4020.PPD";
+    const std::string unit = "click " + std::to_string(Control::QXD_IDC_MARGIN_BUTTON_UNIT) + "\nclick ";
+    const std::string mm = unit + std::to_string(kMillimetres) + "\npress OK\n";
+    const std::string inch = unit + std::to_string(kInches) + "\npress OK\n";
+    const std::string kept = "press OK\npress OK\n";
     struct Visit {
         const char* model;
-        WORD chosen;        // the unit chosen and accepted in this sheet after the look, or 0
+        std::string steps;  // taken after the look at the margin dialog
         const char* range;  // the binding margin's range text as the margin dialog opens
     };
     const Visit visits[] = {
-        {kColour, kMillimetres, nullptr},
-        {kColour, 0, "(0.0 to 50.0 mm)"},
-        {kMono, 0, "(0.00 to 1.97 in)"},
-        {kColour, kInches, "(0.0 to 50.0 mm)"},
-        {kColour, 0, "(0.00 to 1.97 in)"},
+        {kColour, inch + kept, nullptr},  // both printers start in inches, whatever the locale
+        {kMono, inch + kept, nullptr},
+        {kColour, mm + kept, "(0.00 to 1.97 in)"},
+        {kColour, kept, "(0.0 to 50.0 mm)"},
+        {kMono, kept, "(0.00 to 1.97 in)"},
+        {kColour, inch + "press Cancel\npress OK\n", "(0.0 to 50.0 mm)"},  // the margin dialog cancelled
+        {kColour, inch + "press OK\npress Cancel\n", "(0.0 to 50.0 mm)"},  // the sheet cancelled
+        {kColour, inch + kept, "(0.0 to 50.0 mm)"},
+        {kColour, kept, "(0.00 to 1.97 in)"},
     };
     InstallModel(kColour);
     InstallModel(kMono);
-    // Both printers start in inches, whichever unit the locale gave them.
-    for (const char* model : {kColour, kMono})
-        RunSteps(model, true,
-                 "page QXD_IDD_EDIT\ncheck " + std::to_string(Control::QXD_IDC_FINISH_CHOICE_MARGIN) + " on\nclick " +
-                     std::to_string(Control::QXD_IDC_FINISH_BUTTON_MARGIN) + "\nclick " +
-                     std::to_string(Control::QXD_IDC_MARGIN_BUTTON_UNIT) + "\nclick " + std::to_string(kInches) +
-                     "\npress OK\npress OK\npress OK\n");
     for (const Visit& v : visits) {
-        SCOPED_TRACE(std::string(v.model) + (v.range ? std::string(", opens with ") + v.range : std::string()));
-        std::string script = "page QXD_IDD_EDIT\ncheck " + std::to_string(Control::QXD_IDC_FINISH_CHOICE_MARGIN) +
-                             " on\nclick " + std::to_string(Control::QXD_IDC_FINISH_BUTTON_MARGIN) + "\ncontrols\n";
-        if (v.chosen != 0)
-            script += "click " + std::to_string(Control::QXD_IDC_MARGIN_BUTTON_UNIT) + "\nclick " +
-                      std::to_string(v.chosen) + "\npress OK\n";
-        script += "press OK\npress OK\n";
-        const std::string shown = RunSteps(v.model, true, script);
+        SCOPED_TRACE(std::string(v.model) + (v.range ? std::string(", opens with ") + v.range : std::string()) +
+                     " then " + v.steps);
+        const std::string shown = RunSteps(v.model, true,
+                                           "page QXD_IDD_EDIT\ncheck " +
+                                               std::to_string(Control::QXD_IDC_FINISH_CHOICE_MARGIN) + " on\nclick " +
+                                               std::to_string(Control::QXD_IDC_FINISH_BUTTON_MARGIN) + "\ncontrols\n" +
+                                               v.steps);
         if (v.range != nullptr)
             EXPECT_NE(shown.find("control 3687 Static - visible enabled \"" + std::string(v.range) + "\""),
                       std::string::npos)

@@ -17,9 +17,7 @@
 #include "settings/item_access.h"
 #include "settings/page_table.h"
 #include "settings/units.h"
-#include "setup/preset_lists.h"
 #include "setup/stamp_lists.h"
-#include "setup/user_ini.h"
 #include "sheet/control_values.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
@@ -391,9 +389,6 @@ int UiUnitDialogOk(SettingsContext* ctx) {
     const BYTE now = static_cast<BYTE>(Stored(ctx, Item::zdmDspUnit));
     if (before == now) return 0;
     Store(ctx, Item::wdmDspUnit, now);
-    // The unit is the printer's display preference: the user preference INI keeps it for the
-    // printer's next sheets.
-    UiWriteUserIniUnit(UiGetIniSectionName(ctx), now, ctx);
     if (!InputEditsPaper(ctx)) return 0;
     PageEntry* input = CfgFindPage(ctx, Page::QXD_IDD_DIALOG_FREESIZE_INPUT);
     if (CustomPaperInInches(ctx)) {

@@ -167,10 +167,13 @@ BOOL UiWriteUserIniLanguage(LPCWSTR printerName, WORD language, SettingsContext*
     return TRUE;
 }
 
-BOOL UiWriteUserIniUnit(LPCWSTR printerName, WORD unit, SettingsContext* ctx) {
+BOOL UiUpdateUserIniUnit(LPCWSTR printerName, WORD unit, SettingsContext* ctx) {
     if (printerName == nullptr || ctx == nullptr) return FALSE;
     WCHAR path[MAX_PATH];
-    if (!UserIniPath(ctx, path)) return FALSE;
-    WriteNumber(printerName, u"DefUnit", unit != kUnitMetric ? kUnitInch : kUnitMetric, path);
+    if (!UserIniPath(ctx, path) || !StoFileExists(path)) return FALSE;
+    const WORD wanted = unit != kUnitMetric ? kUnitInch : kUnitMetric;
+    const DWORD recorded = StoReadIniInt(printerName, u"DefUnit", kMissing, path);
+    if (recorded == kMissing || recorded == wanted) return FALSE;
+    WriteNumber(printerName, u"DefUnit", wanted, path);
     return TRUE;
 }
