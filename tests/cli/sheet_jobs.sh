@@ -224,6 +224,14 @@ row margin_dialog_cancel_C C "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_ED
     "no:SHIFTX no:SIMPLEXBINDING setting:zdmShiftMarginX=0"
 row margin_off_M         M "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"0.2\"; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
     "no:SHIFTX no:SIMPLEXBINDING same-job"
+# The margin dialog's "Unit..." opens the unit dialog (3513 millimetres, 3514 inches): a length
+# typed after millimetres were accepted is read in millimetres (12.7 mm, half an inch: 300
+# dots); after a cancelled choice it is still read in the unit the sheet opened in (inches).
+UNIT="click QXD_IDC_MARGIN_BUTTON_UNIT"
+row shift_in_mm_C        C "-" "doc; $MARGIN; $MARGINS; $UNIT; click 3513; press OK; type QXD_IDC_MARGIN_EDIT_MARGIN \"12.7\"; press OK; press OK" \
+    "SHIFTX=300 no:SHIFTY"
+row shift_unit_cancelled_M M "-" "doc; $MARGIN; $MARGINS; $UNIT; click 3513; press Cancel; type QXD_IDC_MARGIN_EDIT_MARGIN \"0.2\"; press OK; press OK" \
+    "SHIFTX=120 no:SHIFTY"
 # Copy protection from the Edit page's dialog: only what differs from the defaults is written.
 COPYPROTECT="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT on; click QXD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT"
 row copy_protection_C    C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR \"COPY\"; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY \"5\"; press OK; press OK" \

@@ -520,8 +520,11 @@ TEST_F(BuiltTemplateTest, NumberFormatter) {
         WORD multiplier, divisor;
         const char* expected;
     } cases[] = {
-        {5, 1, 1, "N=5;"},         {-100, 1, 10, "N=-10;"}, {-7, 3, 2, "N=-10;"},
+        {5, 1, 1, "N=5;"},         {-100, 1, 10, "N=-10;"}, {-7, 3, 2, "N=-11;"},
         {32767, 100, 1, "N=3276700;"}, {12, 0, 5, "N=0;"},  {12, 5, 0, ""},
+        // Rounded to the nearest unit of the command, halves away from zero: 300 mm kept as
+        // 14172/1200 inch is written as 3000 tenths of a millimetre, not 2999.
+        {14172, 254, 1200, "N=3000;"}, {7, 3, 2, "N=11;"}, {-1, 1, 3, "N=0;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -79,4 +79,33 @@ TEST_F(PageBackgroundsTest, ATransparentPictureShowsThePageItStandsOn) {
     }
 }
 
+// The Initial settings page's tray lines (name, paper, media and picture painted by the
+// driver) stand on the page as its other statics do: the line's last column, beside its
+// words, is the page's background whether themes are on or off.
+TEST_F(PageBackgroundsTest, TrayLinesStandOnThePage) {
+    const WORD lines[] = {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1};
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        InstallModel(model);
+        for (const bool themes : {true, false}) {
+            PlatSetThemesActive(themes);
+            const COLORREF background = PageBackground();
+            SCOPED_TRACE(std::string(model) + (themes ? ", themes on" : ", themes off"));
+            const bool shown = CheckPage(model, true, Page::QXD_IDD_DIALOG_INIT, [&](HWND page) {
+                for (WORD id : lines) {
+                    HWND line = GetDlgItem(page, id);
+                    ASSERT_NE(line, nullptr) << id;
+                    ASSERT_TRUE(IsWindowVisible(line)) << id;
+                    UpdateWindow(line);
+                    RECT r{};
+                    GetClientRect(line, &r);
+                    EXPECT_EQ(WindowPixel(line, r.right - 1, r.bottom / 2), background) << "beside the line " << id;
+                    EXPECT_EQ(WindowPixel(line, 0, 0), background) << "the line's top left corner " << id;
+                }
+            });
+            EXPECT_TRUE(shown);
+        }
+        PlatSetThemesActive(true);
+    }
+}
+
 }  // namespace

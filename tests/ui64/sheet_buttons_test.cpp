@@ -533,3 +533,112 @@ TEST_F(SheetButtonsTest, InitialSettingsDialogDefaultsPutTheBoxesBack) {
 }
 
 }  // namespace
+
+// The margin dialog's "Unit..." button opens the display-unit dialog; the unit a person
+// accepts there is the one the margin dialog's boxes and range texts read in at once, and the
+// Edit page's shift box after the margin dialog's OK. Cancel leaves the unit as it was.
+TEST_F(SheetButtonsTest, TheMarginDialogsUnitButtonChangesTheUnitItsLengthsReadIn) {
+    struct Step {
+        const char* what;
+        const char* steps;  // taken in the margin dialog
+        const char* range;  // the binding margin's range text afterwards
+        const char* box;    // the binding margin's box afterwards
+    };
+    constexpr WORD kMillimetres = 3513;  // the unit dialog's two radio buttons
+    constexpr WORD kInches = 3514;
+    const std::string unit = "click " + std::to_string(Control::QXD_IDC_MARGIN_BUTTON_UNIT) + "\n";
+    const std::string box = std::to_string(Control::QXD_IDC_MARGIN_EDIT_MARGIN);
+    const std::string mm = unit + "click " + std::to_string(kMillimetres) + "\npress OK\n";
+    const std::string inchCancelled = unit + "click " + std::to_string(kInches) + "\npress Cancel\n";
+    const std::string inch = unit + "controls\nclick " + std::to_string(kInches) + "\npress OK\n";
+    const std::string typed = "type " + box + " \"12.7\"\n";
+    const Step steps[] = {
+        {"millimetres chosen", mm.c_str(), "(0.0 to 50.0 mm)", nullptr},
+        {"a length typed in millimetres", typed.c_str(), "(0.0 to 50.0 mm)", "12.7"},
+        {"inches chosen and cancelled", inchCancelled.c_str(), "(0.0 to 50.0 mm)", "12.7"},
+        {"inches chosen", inch.c_str(), "(0.00 to 1.97 in)", "0.50"},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        std::string script = "page QXD_IDD_EDIT\ncheck " + std::to_string(Control::QXD_IDC_FINISH_CHOICE_MARGIN) +
+                             " on\nclick " + std::to_string(Control::QXD_IDC_FINISH_BUTTON_MARGIN) + "\n";
+        for (const Step& s : steps) script += std::string(s.steps) + "controls\n";
+        script += "press OK\ncontrols\npress Cancel\n";
+        const std::string shown = RunSteps(model, true, script);
+        const std::string marginView = "page QXD_IDD_DIALOG_MARGIN in ";
+        // The unit dialog was in front, with both units to choose from.
+        EXPECT_NE(shown.find("page QXD_IDD_DIALOG_UNIT in "), std::string::npos) << shown;
+        for (WORD radio : {kMillimetres, kInches})
+            EXPECT_NE(shown.find("control " + std::to_string(radio) + " Button/radio zdmDspUnit visible enabled"),
+                      std::string::npos)
+                << shown;
+        size_t at = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            at = shown.find(marginView, at);
+            ASSERT_NE(at, std::string::npos) << shown;
+            const size_t end = shown.find("\npage ", at + 1);
+            const std::string view = shown.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            ++at;
+            EXPECT_NE(view.find("control 3687 Static - visible enabled \"" + std::string(s.range) + "\""),
+                      std::string::npos)
+                << view;
+            if (s.box != nullptr)
+                EXPECT_NE(view.find("control " + box + " Edit zdmShiftMarginX visible enabled \"" + s.box + "\""),
+                          std::string::npos)
+                    << view;
+        }
+        EXPECT_NE(shown.find("control " + std::to_string(Control::QXD_IDC_EDIT_EDIT_MARGIN) +
+                             " Edit zdmShiftMarginX visible enabled \"0.50\""),
+                  std::string::npos)
+            << "the Edit page's shift box after the margin dialog's OK\n"
+            << shown;
+    }
+}
+
+// The unit is the printer's display preference: the one a person accepted in the unit dialog
+// and kept with the sheet's OK is the one that printer's next sheets open in, while another
+// printer keeps its own. A unit the margin dialog's Cancel or the sheet's Cancel took back is
+// not kept.
+TEST_F(SheetButtonsTest, TheAcceptedUnitIsThePrintersForItsNextSheets) {
+    constexpr WORD kMillimetres = 3513;  // the unit dialog's two radio buttons
+    constexpr WORD kInches = 3514;
+    const char* kColour = "QSVLC4525.PPD";
+    const char* kMono = "QSVLM4020.PPD";
+    const std::string unit = "click " + std::to_string(Control::QXD_IDC_MARGIN_BUTTON_UNIT) + "\nclick ";
+    const std::string mm = unit + std::to_string(kMillimetres) + "\npress OK\n";
+    const std::string inch = unit + std::to_string(kInches) + "\npress OK\n";
+    const std::string kept = "press OK\npress OK\n";
+    struct Visit {
+        const char* model;
+        std::string steps;  // taken after the look at the margin dialog
+        const char* range;  // the binding margin's range text as the margin dialog opens
+    };
+    const Visit visits[] = {
+        {kColour, inch + kept, nullptr},  // both printers start in inches, whatever the locale
+        {kMono, inch + kept, nullptr},
+        {kColour, mm + kept, "(0.00 to 1.97 in)"},
+        {kColour, kept, "(0.0 to 50.0 mm)"},
+        {kMono, kept, "(0.00 to 1.97 in)"},
+        {kColour, inch + "press Cancel\npress OK\n", "(0.0 to 50.0 mm)"},  // the margin dialog cancelled
+        {kColour, inch + "press OK\npress Cancel\n", "(0.0 to 50.0 mm)"},  // the sheet cancelled
+        {kColour, inch + kept, "(0.0 to 50.0 mm)"},
+        {kColour, kept, "(0.00 to 1.97 in)"},
+    };
+    InstallModel(kColour);
+    InstallModel(kMono);
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(std::string(v.model) + (v.range ? std::string(", opens with ") + v.range : std::string()) +
+                     " then " + v.steps);
+        const std::string shown = RunSteps(v.model, true,
+                                           "page QXD_IDD_EDIT\ncheck " +
+                                               std::to_string(Control::QXD_IDC_FINISH_CHOICE_MARGIN) + " on\nclick " +
+                                               std::to_string(Control::QXD_IDC_FINISH_BUTTON_MARGIN) + "\ncontrols\n" +
+                                               v.steps);
+        if (v.range != nullptr)
+            EXPECT_NE(shown.find("control 3687 Static - visible enabled \"" + std::string(v.range) + "\""),
+                      std::string::npos)
+                << shown;
+    }
+}

@@ -870,9 +870,9 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
     EXPECT_EQ(walk.frame, frame);
     std::printf("%s: %d pages, %d dialogs, %zu findings\n", walk.printer.c_str(), walk.pages, walk.dialogsSeen,
                 walk.findings.size());
-    // The initial settings (the preset page's button) open their further settings' dialogs,
-    // and the walk looks at each: the custom paper sizes on both printers, the sorting on the
-    // copier only, the tray names only while its mailbox is installed.
+    // The initial settings (the preset page's button) and the margin dialog open their further
+    // settings' dialogs, and the walk looks at each: the custom paper sizes on both printers, the
+    // sorting on the copier only, the tray names only while its mailbox is installed.
     std::set<int> nested;
     if (row.document) {
         nested = {Control::QXD_IDC_INIT_BUTTON_ACTION,   Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
@@ -881,6 +881,8 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
                   Control::QXD_IDC_INIT_BUTTON_FREESIZE};
         if (std::string(row.model) == "QSVLC4525.PPD") nested.insert(Control::QXD_IDC_INIT_BUTTON_SORT);
         if (row.mailbox) nested.insert(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
+        // The margin dialog's Unit button opens the display-unit dialog.
+        nested.insert(Control::QXD_IDC_MARGIN_BUTTON_UNIT);
     }
     EXPECT_EQ(walk.nestedOpened, nested);
 }

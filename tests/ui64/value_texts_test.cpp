@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "cycle_fixture.h"
+#include "dialog_template_builder.h"
 #include "drawn_rows.h"
+#include "sheet_pages.h"
 #include "settings/page_table.h"
 #include "sheet/value_texts.h"
 
@@ -271,5 +273,46 @@ TEST_F(TrayTextTest, ThePictureFollowsTheWords) {
         }
         for (int x = 0; x < wordsEnd && x < c.width; ++x)
             EXPECT_NE(ink[static_cast<size_t>(x)], 2) << "coloured ink among the words at column " << x;
+    }
+}
+
+// A tray line stands on what its parent shows behind its statics: the tab body on a page of a
+// sheet (a dialog textured as the pages are), the button face on a plain dialog (a cover or
+// slip-sheet dialog). No pixel of the line, beside the words or between them, is a strip of
+// the other colour.
+TEST_F(TrayTextTest, TheLineStandsOnItsParentsBackground) {
+    struct Case {
+        const char* where;
+        DWORD texture;
+        bool tabBody;
+    };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const Case& c : {Case{"a sheet's page", ETDT_ENABLETAB, true}, Case{"a plain dialog", ETDT_DISABLE, false}}) {
+        SCOPED_TRACE(c.where);
+        // The line's static on a dialog of the dialog manager, which answers its statics'
+        // colour by the dialog's texture.
+        const TemplateBuilder plain(WS_POPUP | WS_VISIBLE | DS_SETFONT, 300, 60, u"Tray lines");
+        HWND dialog = CreateDialogIndirectParamW(nullptr, plain.Get(), nullptr, nullptr, 0);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(EnableThemeDialogTexture(dialog, c.texture), S_OK);
+        const COLORREF background = c.tabBody ? PageBackground() : face;
+        if (c.tabBody) ASSERT_NE(background, face) << "themes are on in this fixture";
+        ControlEntry* tray = Static(2410, 400);
+        SetParent(tray->window, dialog);
+        SetWindowPos(tray->window, nullptr, 4, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        const int wordsEnd = Width(tray->window, u"Tray" + Text(854));
+        Blacken(tray->window);
+        ASSERT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, 0, kUiTrayTextFull), 1);
+        RECT r{};
+        GetClientRect(tray->window, &r);
+        EXPECT_EQ(WindowPixel(tray->window, r.right - 2, r.bottom / 2), background) << "beside the line's end";
+        EXPECT_EQ(WindowPixel(tray->window, wordsEnd / 2, 0), background) << "above the words";
+        // The top row of the words' cell (room above the letters) shows the text's own
+        // background, which is the line's too.
+        const int cellTop = (r.bottom - TextHeight(tray->window)) / 2;
+        for (int x = 0; x < wordsEnd; ++x)
+            ASSERT_EQ(WindowPixel(tray->window, x, cellTop), background) << "in the words' cell at column " << x;
+        SetParent(tray->window, init->window);
+        DestroyWindow(dialog);
     }
 }

@@ -544,6 +544,10 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
     case Page::QXD_IDD_DIALOG_FREESIZE_INPUT:
         return UiFreeSizeInputItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_UNIT:
+        // The unit in force when the dialog opens is the one its OK compares with: the sheet
+        // may have opened in either unit.
+        if (m->control == nullptr && m->message == WM_INITDIALOG)
+            Store(ctx, Item::wdmDspUnit, static_cast<BYTE>(Stored(ctx, Item::zdmDspUnit)));
         if (m->control == nullptr && m->message == WM_COMMAND && LOWORD(m->wParam) == IDOK) return UiUnitDialogOk(ctx);
         return 0;
     default: return 0;

@@ -615,6 +615,14 @@ int UiMarginItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
             UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
             UiRefreshPage(ctx, page, 1);
             return 1;
+        case Control::QXD_IDC_MARGIN_BUTTON_UNIT:
+            if (message != WM_COMMAND) return 0;
+            // The button's own command opens the display-unit dialog. A unit chosen there
+            // changes how every length of this dialog reads: the boxes are shown again by the
+            // page's refresh, the range texts beside them here.
+            UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
+            ShowMarginRanges(ctx, page->window);
+            return 1;
         case Control::QXD_IDC_MARGIN_BUTTON_DEFAULT:
             if (message != WM_COMMAND) return 0;
             UiDispatchControlCommand(ctx, page, entry, wParam, lParam);

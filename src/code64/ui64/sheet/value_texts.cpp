@@ -77,14 +77,26 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
     HANDLE sharedBefore = w->frame.paintDC;
     w->frame.paintDC = dc;
 
+    // The line stands on what the parent gives its statics (a themed page's tab body, a plain
+    // dialog's button face), as a themed static does; the parent's answer also sets the text
+    // background, so the words carry no strip of another colour either.
+    const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    HWND parent = GetParent(window);
+    auto background = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC,
+                                                                      reinterpret_cast<WPARAM>(dc),
+                                                                      reinterpret_cast<LPARAM>(window)))
+                             : nullptr;
+    if (background == nullptr) {
+        background = GetSysColorBrush(COLOR_BTNFACE);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    }
     const bool enabled = (GetWindowLongW(window, GWL_STYLE) & WS_DISABLED) == 0;
     const COLORREF oldText = SetTextColor(dc, GetSysColor(enabled ? COLOR_MENUTEXT : COLOR_GRAYTEXT));
-    const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     HFONT font = page->window ? reinterpret_cast<HFONT>(SendMessageW(page->window, WM_GETFONT, 0, 0)) : nullptr;
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     RECT r{};
     GetClientRect(window, &r);
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &r, background);
 
     // Tray name: the static's own text on the initial-settings dialog, else the string of its value.
     std::u16string name;
