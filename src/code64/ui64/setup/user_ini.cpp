@@ -166,14 +166,3 @@ BOOL UiWriteUserIniLanguage(LPCWSTR printerName, WORD language, SettingsContext*
     WriteNumber(printerName, u"DispLang", language, path);
     return TRUE;
 }
-
-BOOL UiUpdateUserIniUnit(LPCWSTR printerName, WORD unit, SettingsContext* ctx) {
-    if (printerName == nullptr || ctx == nullptr) return FALSE;
-    WCHAR path[MAX_PATH];
-    if (!UserIniPath(ctx, path) || !StoFileExists(path)) return FALSE;
-    const WORD wanted = unit != kUnitMetric ? kUnitInch : kUnitMetric;
-    const DWORD recorded = StoReadIniInt(printerName, u"DefUnit", kMissing, path);
-    if (recorded == kMissing || recorded == wanted) return FALSE;
-    WriteNumber(printerName, u"DefUnit", wanted, path);
-    return TRUE;
-}

@@ -29,8 +29,3 @@ BOOL UiWriteUserIniUserCode(LPCWSTR printerName, DWORD mode, SettingsContext* ct
 // "DispLang" := the language, the rest of the section as it is; 0 when the file's path cannot
 // be had.
 BOOL UiWriteUserIniLanguage(LPCWSTR printerName, WORD language, SettingsContext* ctx);
-// The printer's display unit (0 millimetres, 1 inches) as an accepted sheet leaves it: "DefUnit"
-// := the unit where the section records another one, the rest of the section as it is. 1 when
-// written; 0 when the section records the same unit or none, without a printer name, or when
-// the file's path cannot be had.
-BOOL UiUpdateUserIniUnit(LPCWSTR printerName, WORD unit, SettingsContext* ctx);

@@ -21,7 +21,6 @@
 #include "setup/printer_data.h"
 #include "setup/setup.h"
 #include "setup/stamp_lists.h"
-#include "setup/user_ini.h"
 #include "sheet/page_proc.h"
 #include "controls/control_kinds.h"
 #include "modules/module_services.h"
@@ -379,9 +378,6 @@ INT_PTR UiApplyPage(SettingsContext* ctx, PageEntry* page, HWND window) {
             // Systems before Windows 5 take the settings from the sheet's final reason only.
             CfgSetItemEncoded(ctx, Item::wdmUIStart, 0);
         }
-        // The display unit is the printer's preference, which the user preference INI keeps:
-        // one a person chose in the unit dialog, and kept, is the one its next sheets open in.
-        UiUpdateUserIniUnit(UiGetIniSectionName(ctx), static_cast<WORD>(ItemNumber(ctx, Item::zdmDspUnit)), ctx);
         UiClearChangeMarks(ctx);
         UiRefreshPage(ctx, page, 1);
         if (document) CfgDispatchEvent(ctx, kUiEventDocumentApplied, nullptr);

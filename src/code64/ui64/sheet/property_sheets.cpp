@@ -127,10 +127,7 @@ SettingsContext* OpenContext(SettingsContext* ctx) {
     return ctx;
 }
 
-// The user's preference INI: a recorded display language and display unit, or the waiting
-// values taken over.
-constexpr DWORD kNoUnit = 0x7FFF;  // "DefUnit" missing
-
+// The user's preference INI: a recorded display language, or the waiting values taken over.
 void ApplyUserIni(SettingsContext* ctx) {
     WCHAR path[MAX_PATH] = {};
     if (StoBuildCommonFolderPath(path, MAX_PATH, u"QXUSER.ini", ctx) == nullptr || path[0] == 0 ||
@@ -139,15 +136,10 @@ void ApplyUserIni(SettingsContext* ctx) {
     LPCWSTR section = UiGetIniSectionName(ctx);
     if (section == nullptr) return;
     const auto done = static_cast<INT>(StoReadIniInt(section, u"QsvlInstDone", -1, path));
-    if (done == 0) {
+    if (done == 1)
+        SetValue(ctx, Item::zdmLanguageID, StoReadIniInt(section, u"DispLang", 0, path) & 0xFF);
+    else if (done == 0)
         UiLoadUserIniDefaults(section, ctx);
-        return;
-    }
-    if (done == 1) SetValue(ctx, Item::zdmLanguageID, StoReadIniInt(section, u"DispLang", 0, path) & 0xFF);
-    // The display unit is the printer's preference, which the unit dialog records in the file:
-    // every sheet shows lengths in it, whatever unit the device mode it starts from was made in.
-    const DWORD unit = StoReadIniInt(section, u"DefUnit", kNoUnit, path);
-    if (unit == 0 || unit == 1) SetValue(ctx, Item::zdmDspUnit, unit);
 }
 
 // zdmCallSrc (1: the call comes from the printing preferences) and zdmOSKind.
