@@ -223,18 +223,19 @@ void DecorateSizeRange(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacit
     const BOOL lengthLimits = id >= kFirstLengthRangeText && id <= kLastLengthRangeText;
     StoGetFreeSizeLimits(ctx, static_cast<LONG>(CfgGetItemValue(ctx, trayItem)),
                          static_cast<LONG>(CfgGetItemValue(ctx, orientItem)), &minimum, &maximum, lengthLimits);
-    auto show = [&](LONG master) {
-        WCHAR text[kFixedPointChars] = {};
-        CfgFormatFixedPoint(text, metric ? 10 : 100, CfgMasterToDisplayUnits(ctx, 0, master), ctx);
-        std::u16string s(text);
-        // Whole millimetres lose their ".0" (297.0 becomes 297).
-        if (metric && s.size() >= 2 && s.back() == u'0') s.resize(s.size() - 2);
-        return s;
-    };
+    auto show = [&](LONG master) { return CfgFormatRangeEnd(CfgMasterToDisplayUnits(ctx, 0, master), metric, ctx); };
     Assign(buffer, capacity, FillFormat(format, show(minimum), show(maximum)));
 }
 
 }  // namespace
+
+std::u16string CfgFormatRangeEnd(LONG displayValue, BOOL metric, const SettingsContext* ctx) {
+    WCHAR text[kFixedPointChars] = {};
+    CfgFormatFixedPoint(text, metric ? 10 : 100, displayValue, ctx);
+    std::u16string s(text);
+    if (metric && s.size() >= 2 && s.back() == u'0') s.resize(s.size() - 2);
+    return s;
+}
 
 const TextDecorationRow* CfgGetTextDecorationTable() { return kDecorationTable.data(); }
 int CfgGetTextDecorationRowCount() { return kDecorationRows; }

@@ -11,6 +11,8 @@
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
 
+#include <string>
+
 // Decoration kinds of the text decoration table.
 constexpr DWORD kDecorateItemText = 1;    // ":" and the text of the row's setting
 constexpr DWORD kDecoratePaperSize = 2;   // " (W x L unit)" of a custom size
@@ -55,6 +57,9 @@ void CfgDecorateCustomMediaName(SettingsContext* ctx, WORD itemId, WCHAR* buffer
 // kFixedPointChars characters. A negative value is formatted as 0.
 constexpr int kFixedPointChars = 24;
 WCHAR* CfgFormatFixedPoint(WCHAR* buffer, LONG scale, LONG value, const SettingsContext* ctx);
+// One end of a custom-size range, a value in display units: 0.1 mm with its tenth, except that
+// whole millimetres lose their ".0" (297.0 becomes 297), or 0.01 inch with two decimals.
+std::u16string CfgFormatRangeEnd(LONG displayValue, BOOL metric, const SettingsContext* ctx);
 // Every "." becomes "," from the end of the text back to its first "(" (kept as it is).
 WCHAR* CfgUseDecimalComma(WCHAR* text);
 

@@ -472,17 +472,8 @@ BOOL UiIsFreeSizeInputLeftOut(WORD controlId) { return UiIsOneOf(kInputControlsL
 
 std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum) {
     const bool metric = CfgIsMetricUnit(ctx) != FALSE;
-    auto number = [&](LONG value) {
-        WCHAR digits[32] = {};
-        CfgFormatFixedPoint(digits, metric ? 10 : 100, value, ctx);
-        std::u16string text = digits;
-        // Whole millimetres are written without their tenth: 297, not 297.0.
-        if (metric && text.size() > 2 && text.back() == u'0' && (text[text.size() - 2] == u'.' || text[text.size() - 2] == u','))
-            text.resize(text.size() - 2);
-        return text;
-    };
     std::u16string text(format);
-    for (const std::u16string& end : {number(minimum), number(maximum)}) {
+    for (const std::u16string& end : {CfgFormatRangeEnd(minimum, metric, ctx), CfgFormatRangeEnd(maximum, metric, ctx)}) {
         const size_t at = text.find(u"%s");
         if (at == std::u16string::npos) return {};
         text.replace(at, 2, end);
