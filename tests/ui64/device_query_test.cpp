@@ -167,7 +167,7 @@ TEST_F(DevQueryTest, EachFlagIsReadWhereTheStoreRulePutsIt) {
         }
         EXPECT_EQ(UiIsDeviceQueriedOnRecord(ctx) != FALSE, c.expected);
         // Not taken over, and no "BidiFlag" to write back: the user may not record a take-over.
-        EXPECT_EQ(UiIsDefaultTrayTakeoverDone(ctx) != FALSE, c.expected || !c.data);
+        EXPECT_EQ(UiIsDeviceQueryDone(ctx) != FALSE, c.expected || !c.data);
     }
 }
 
@@ -474,11 +474,11 @@ TEST_F(DevQueryTrayTest, NoTakeoverWithoutAQueryOrTheRightToWritePrinterData) {
 
 TEST_F(DevQueryTrayTest, TheTakeoverIsRecordedInTheStateIniWhenItHoldsTheKey) {
     SetStateKey(u"BidiExFlag", u"0");
-    EXPECT_FALSE(UiIsDefaultTrayTakeoverDone(ctx));
+    EXPECT_FALSE(UiIsDeviceQueryDone(ctx));
     EXPECT_TRUE(UiWriteBidiExFlag(ctx));
     EXPECT_EQ(StateKey(u"BidiExFlag"), u"1");
     EXPECT_FALSE(Data(u"BidiExFlag").has_value());
-    EXPECT_TRUE(UiIsDefaultTrayTakeoverDone(ctx));
+    EXPECT_TRUE(UiIsDeviceQueryDone(ctx));
     // A client writes printer data whatever the INI holds.
     SetStateKey(u"BidiExFlag", u"0");
     SetClient(true);

@@ -171,13 +171,13 @@ protected:
     COLORREF At(LONG x, LONG y) { return GetPixel(composition_, x, y); }
     int Stamp() {
         const RECT r{0, 0, kSize, kSize};
-        return UiDrawStampPreview(ctx_, preview_, 50, 69, nullptr, &r);
+        return UiPaintStampZoomLens(ctx_, preview_, 50, 69, nullptr, &r);
     }
     DWORD Guard(WORD control) {
         ControlEntry* entry = ControlOf(Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, control);
         EXPECT_NE(entry, nullptr);
         const RECT r{0, 0, kSize, kSize};
-        return entry != nullptr ? UiDrawCopyGuardPreview(ctx_, entry, 50, 69, nullptr, &r) : 0;
+        return entry != nullptr ? UiPaintCopyProtectZoomLens(ctx_, entry, 50, 69, nullptr, &r) : 0;
     }
     // The box of the pixels that differ from the background colour, and their number.
     struct Ink {

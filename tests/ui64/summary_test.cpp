@@ -74,7 +74,7 @@ protected:
         InvalidateRect(dialog_, nullptr, TRUE);
         UpdateWindow(dialog_);
         PlatPumpMessages();
-        UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+        UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
         return LongText(list_);
     }
     static std::u16string LongText(HWND window) {
@@ -303,17 +303,17 @@ TEST_F(SummaryTest, AControlWithoutASummaryListShowsItsStringSettingWithLineBrea
     // A multi-line edit shows a stored backslash-n as a line break.
     SetWindowLongPtrW(list_, GWL_STYLE, GetWindowLongPtrW(list_, GWL_STYLE) | ES_MULTILINE);
     CfgSetItemString(ctx_, code, u"ab\\ncd");
-    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"ab\r\ncd");
     // Without a setting the control keeps its own text.
     entry_->item = nullptr;
     SetWindowTextW(list_, u"own text");
-    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"own text");
     // Nor does a setting that holds a number give a text.
     entry_->item = CfgFindItem(ctx_, Item::zdmColorMatching);
     ASSERT_NE(entry_->item, nullptr);
-    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"own text");
     entry_->item = keptItem;
 }
@@ -323,11 +323,11 @@ TEST_F(SummaryTest, PaintingTwiceWithUnchangedSettingsSetsTheTextOnce) {
     g_setTexts = 0;
     g_previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountSetText)));
-    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
-    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(g_setTexts, 1);
     CfgSetItemValue(ctx_, Item::zdmColorMatching, CfgGetItemValue(ctx_, Item::zdmColorMatching) == 0 ? 1 : 0);
-    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(g_setTexts, 2);
     SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
 }

@@ -263,26 +263,33 @@ LPCWSTR FilePart(LPCWSTR path) {
     return *name != 0 ? name : nullptr;
 }
 
-// The name that tells the installed driver's language, without its folder, into the
-// WorkRecord's text buffer: the driver's help file, which is installed per display language
-// ("QXRESGM.HLP"); the driver file itself when the driver has no help file. None when
-// neither can be read.
+// The driver file name into the WorkRecord's text buffer; none when it cannot be read.
 LPCWSTR DriverFileName(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return nullptr;
-    auto* info = static_cast<DRIVER_INFO_3W*>(StoGetDriverInfo(ctx->printer, 3));
-    if (info == nullptr) return nullptr;
-    LPCWSTR result = nullptr;
-    LPCWSTR name = FilePart(info->pHelpFile);
-    if (name == nullptr) name = FilePart(info->pDriverPath);
-    if (name != nullptr) {
-        lstrcpynW(ctx->work->textBuffer, name, static_cast<int>(sizeof ctx->work->textBuffer / sizeof(WCHAR)));
-        result = ctx->work->textBuffer;
-    }
-    CfgFreeBuffer(info);
-    return result;
+    constexpr DWORD kChars = sizeof ctx->work->textBuffer / sizeof(WCHAR);
+    return UiGetDriverFileName(nullptr, ctx->work->textBuffer, kChars, ctx) ? ctx->work->textBuffer : nullptr;
 }
 
 }  // namespace
+
+// The name that tells the installed driver's language is the driver's help file, which is
+// installed per display language ("QXRESGM.HLP"); the driver file itself when the driver has
+// no help file.
+BOOL UiGetDriverFileName(LPCWSTR driverName, WCHAR* buffer, DWORD capacity, SettingsContext* ctx) {
+    if (buffer == nullptr || capacity == 0) return FALSE;
+    buffer[0] = 0;
+    if (ctx == nullptr) return FALSE;
+    auto* info = static_cast<DRIVER_INFO_3W*>(StoGetDriverInfo(ctx->printer, 3));
+    if (info == nullptr) return FALSE;
+    // A named driver must be the printer's own.
+    const bool same = driverName == nullptr || (info->pName != nullptr && lstrcmpiW(driverName, info->pName) == 0);
+    LPCWSTR name = FilePart(info->pHelpFile);
+    if (name == nullptr) name = FilePart(info->pDriverPath);
+    const BOOL found = same && name != nullptr ? TRUE : FALSE;
+    if (found) lstrcpynW(buffer, name, static_cast<int>(capacity));
+    CfgFreeBuffer(info);
+    return found;
+}
 
 WORD UiGetDriverFileLanguage(SettingsContext* ctx) {
     LPCWSTR name = DriverFileName(ctx);

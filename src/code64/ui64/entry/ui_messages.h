@@ -49,6 +49,10 @@ BOOL UiCloseWaitDialog(void* ignored, HWND dialog);
 // The system's text of an error code in a warning box captioned with the printer name; 1.
 int UiShowSystemError(SettingsContext* ctx, DWORD code, HWND owner);
 
+// The file name without folder that tells the installed driver's language (its help file,
+// else its driver file) into the buffer; 0 when it cannot be read or when driverName (null:
+// the printer's driver) is not the printer's driver.
+BOOL UiGetDriverFileName(LPCWSTR driverName, WCHAR* buffer, DWORD capacity, SettingsContext* ctx);
 // The display-language id and code of the installed driver: the two letters before the
 // extension of its help file name (of its driver file when it has no help file); 1 and "us"
 // when unreadable or not a language.

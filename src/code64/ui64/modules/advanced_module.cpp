@@ -700,7 +700,7 @@ int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UI
     ItemDescriptor* version = CfgFindItem(ctx, Item::wdmDriverVersion);
     if (entry != nullptr) {
         if (entry->controlId == Control::QXD_IDC_VERSION2_STATUS_LIST && message == WM_PAINT)
-            UiPaintSummaryText(ctx, page, entry);
+            UiPaintSettingsSummary(ctx, page, entry);
         return 0;
     }
     if (message == WM_INITDIALOG) {

@@ -593,7 +593,13 @@ LONG UiColorModuleValueHook(SettingsContext* ctx, WORD code, void* data) {
     }
 }
 
-LONG UiColorModuleItemHook(SettingsContext* ctx, void* message, void*) {
+// The module's events (the profile list's INI copy at set-up among them) are the profile
+// list's own.
+LONG UiCmmEventHook(SettingsContext* ctx, LONG event, void* param, void* data) {
+    return StoCmmEventHook(ctx, event, param, data);
+}
+
+LONG UiCmmItemHook(SettingsContext* ctx, void* message, void*) {
     auto* m = static_cast<UiItemMessage*>(message);
     if (m == nullptr) return 0;
     if (m->page == nullptr) {

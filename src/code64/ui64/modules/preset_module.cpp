@@ -436,18 +436,7 @@ LONG AddFiles(SettingsContext* ctx, PageEntry* page, const UiItemMessage* m) {
     HWND list = ListWindow(ctx, page, &entry);
     if (list == nullptr || SendMessageW(list, LB_GETCOUNT, 0, 0) >= kMaxRows) return 1;
     UiDispatchControlCommand(ctx, page, m->control, m->wParam, m->lParam);
-    if (ctx->work->frame.commitFlag != 0) {
-        std::vector<WCHAR> answer(UiGetOpenFileBuffer(ctx), UiGetOpenFileBuffer(ctx) + kUiPresetTextChars);
-        answer.back() = 0;
-        const DWORD offset = UiGetOpenFileNameOffset(ctx);
-        const size_t length = std::u16string_view(answer.data()).size();
-        // Several files come as the folder, a blank, then the names: the first name starts
-        // right after that blank.
-        if (offset > 0 && offset < length && answer[offset - 1] == u' ')
-            UiAddPresetFiles(ctx, page, list, answer.data(), offset);
-        else if (length > 0)
-            UiAddPresetFile(ctx, page, answer.data());
-    }
+    if (ctx->work->frame.commitFlag != 0) UiAddPresetFilesFromDialog(ctx, page, list);
     UiRefreshPage(ctx, page, 1);
     return 1;
 }
@@ -770,6 +759,20 @@ void UiAddPresetFiles(SettingsContext* ctx, PageEntry* page, HWND list, LPCWSTR 
         if (blank == std::u16string_view::npos) break;
         names = names.substr(blank + 1);
     }
+}
+
+void UiAddPresetFilesFromDialog(SettingsContext* ctx, PageEntry* page, HWND list) {
+    if (ctx == nullptr || UiGetOpenFileBuffer(ctx) == nullptr) return;
+    std::vector<WCHAR> answer(UiGetOpenFileBuffer(ctx), UiGetOpenFileBuffer(ctx) + kUiPresetTextChars);
+    answer.back() = 0;
+    const DWORD offset = UiGetOpenFileNameOffset(ctx);
+    const size_t length = std::u16string_view(answer.data()).size();
+    // Several files come as the folder, a blank, then the names: the first name starts
+    // right after that blank.
+    if (offset > 0 && offset < length && answer[offset - 1] == u' ')
+        UiAddPresetFiles(ctx, page, list, answer.data(), offset);
+    else if (length > 0)
+        UiAddPresetFile(ctx, page, answer.data());
 }
 
 WCHAR* UiGetOpenFileBuffer(SettingsContext* ctx) {

@@ -58,6 +58,9 @@ int UiCheckPresetNameNotEmpty(SettingsContext* ctx, PageEntry* page, HWND list, 
 // person who saves at once makes a new preset beside it instead of being told the name is
 // taken. (String 564 names a margin shift and cannot serve here.)
 void UiInitSavePresetDialog(SettingsContext* ctx);
+// Adds the files that the last file dialog returned (its answer and the process-wide offset
+// of its first file name) as presets: one file, or a folder and several names.
+void UiAddPresetFilesFromDialog(SettingsContext* ctx, PageEntry* page, HWND list);
 // Adds one entry per file of a file dialog's answer (the folder, then the names each after a
 // blank) in the answer's order; nameOffset is where the first name starts.
 void UiAddPresetFiles(SettingsContext* ctx, PageEntry* page, HWND list, LPCWSTR buffer, DWORD nameOffset);

@@ -454,7 +454,7 @@ void BreakLines(WCHAR* text) {
 
 }  // namespace
 
-void UiPaintSummaryText(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* entry) {
+void UiPaintSettingsSummary(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* entry) {
     if (ctx == nullptr || entry == nullptr || entry->window == nullptr) return;
     const WORD* record = UiGetKindRecord(entry, kRecordSummary);
     const DWORD size = record != nullptr ? kSummaryTextChars : kSummaryPlainChars;
@@ -481,7 +481,7 @@ void UiPaintSummaryText(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry*
 
 LONG UiStatusPageItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM) {
     if (message == WM_PAINT && entry != nullptr && entry->controlId == Control::QXD_IDC_STATUS_LIST)
-        UiPaintSummaryText(ctx, page, entry);
+        UiPaintSettingsSummary(ctx, page, entry);
     return 0;
 }
 

@@ -18,4 +18,4 @@ constexpr DWORD kSummaryReserveChars = 256;
 LONG UiStatusPageItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam);
 // Builds the summary of the control's summary list (or, without a list, the text of its
 // string setting or its own window text) and sets it into the control when it differs.
-void UiPaintSummaryText(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
+void UiPaintSettingsSummary(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);

@@ -524,13 +524,13 @@ LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
     return 0;
 }
 
-LONG UiStampModuleEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
+LONG UiStampEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
     if (ctx == nullptr || param == nullptr) return 0;
     if (event == kEventControlState) return StampButtonState(static_cast<CfgControlStateEvent*>(param), ctx);
     if (event == kEventPictureLens) {
         auto* lens = static_cast<UiPictureLensEvent*>(param);
-        UiDrawStampPreview(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
-        UiDrawCopyGuardPreview(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
+        UiPaintStampZoomLens(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
+        UiPaintCopyProtectZoomLens(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
         return 1;
     }
     return 0;

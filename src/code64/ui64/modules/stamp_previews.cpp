@@ -402,7 +402,7 @@ LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle) {
     return height;
 }
 
-int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
+int UiPaintStampZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
     HDC composition = CompositionDc(ctx);
     if (composition == nullptr || rect == nullptr || UiGetKindRecord(entry, kRecordPreview) == nullptr) return 0;
     if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0) return 0;
@@ -427,8 +427,8 @@ int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LO
     return 1;
 }
 
-DWORD UiDrawCopyGuardPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/,
-                             const RECT* rect) {
+DWORD UiPaintCopyProtectZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/,
+                                 const RECT* rect) {
     HDC composition = CompositionDc(ctx);
     if (composition == nullptr || rect == nullptr || entry == nullptr) return 0;
     const DWORD id = entry->controlId;

@@ -51,8 +51,9 @@ BOOL UiIsBidiExFlagInIni(SettingsContext* ctx);
 BOOL UiIsDeviceQueriedOnRecord(SettingsContext* ctx);
 
 // Take-over of the device's default trays.
-// 1 when it was made (or must not be made: the user may not write the printer's data).
-BOOL UiIsDefaultTrayTakeoverDone(SettingsContext* ctx);
+// Whether the default-tray take-over of a queried device is done: 1 when it was made (or
+// must not be made: the user may not write the printer's data).
+BOOL UiIsDeviceQueryDone(SettingsContext* ctx);
 // Copies the device's default trays into the tray settings (and wdmChapterTray into the
 // per-printer settings INI) unless the take-over is done.
 void UiStoreDeviceTrays(SettingsContext* ctx);

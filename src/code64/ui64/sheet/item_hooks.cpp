@@ -37,9 +37,9 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 0 presets
     {0, nullptr, CfgGetLibraryFeatureModuleTable()[0].itemHook, UiPresetItemHook, FrameAndPresetEventHook},
     // 1 stamps, overlay and margin
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampModuleEventHook},
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampEventHook},
     // 2 colour matching
-    {0, nullptr, UiColorModuleValueHook, UiColorModuleItemHook, StoCmmEventHook},
+    {0, nullptr, UiColorModuleValueHook, UiCmmItemHook, UiCmmEventHook},
     // 3 custom paper size and unit
     {0, nullptr, UiPaperModuleValueHook, UiPaperModuleItemHook, StoSizeInputEventHook},
     // 4 covers, slip sheets and chapters
