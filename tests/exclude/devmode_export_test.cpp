@@ -8,7 +8,11 @@
 #include <platform/windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,31 @@ std::vector<BYTE> Export(DWORD session, LONG flags) {
     for (size_t i = QSVL_DEVMODE_SIZE; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], kGuard) << i;
     buffer.resize(QSVL_DEVMODE_SIZE);
     return buffer;
+}
+
+// The files under a folder that hold the text as it is or as hexadecimal digits (either case),
+// the form in which the spooler's records keep a device mode.
+std::vector<std::string> RootFilesHolding(const std::string& root, const std::string& text) {
+    std::string hex;
+    for (unsigned char c : text) {
+        constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    std::string upper = hex;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& form : {text, hex, upper})
+            if (bytes.find(form) != std::string::npos) {
+                found.push_back(entry.path().string());
+                break;
+            }
+    }
+    return found;
 }
 
 DEVMODEW& Public(std::vector<BYTE>& devmode) { return *reinterpret_cast<DEVMODEW*>(devmode.data()); }
@@ -160,6 +189,52 @@ TEST_F(DevmodeExportTest, SecretsNeverLeaveInTheCallersCopy) {
     EXPECT_EQ(ItemText(ctx, Item::zdmJOBPassword), u"1234");
     EXPECT_EQ(ItemText(ctx, Item::zdmStoredPassword), u"98765");
     EXPECT_EQ(ItemText(ctx, Item::zdmUserCode), u"4711");
+}
+
+// A program that merges its own device mode gets back the secrets that device mode carried,
+// and only those: it prints with its own PIN, never learns the session's, and no file of the
+// machine holds what it passed in.
+TEST_F(DevmodeExportTest, MergedDevmodeGetsBackTheCallersOwnSecrets) {
+    const DWORD s = OpenSession("OwnSecrets");
+    SettingsContext* ctx = ApiSessionContext(s);
+    ASSERT_NE(ctx, nullptr);
+    std::vector<BYTE> mine = Export(s, QSVL_DEVMODE_CURRENT);
+    // The program's device mode with its own PIN and user code.
+    SetItemText(ctx, Item::zdmJOBPassword, u"5813");
+    SetItemText(ctx, Item::zdmUserCode, u"2468");
+    mine = std::vector<BYTE>(ctx->devmode, ctx->devmode + QSVL_DEVMODE_SIZE);
+    SetItemText(ctx, Item::zdmJOBPassword, u"");
+    SetItemText(ctx, Item::zdmUserCode, u"");
+    SetItemText(ctx, Item::zdmStoredPassword, u"77110");  // the session's own, not the program's
+    auto holds = [](const std::vector<BYTE>& devmode, const std::string& text) {
+        return std::search(devmode.begin(), devmode.end(), text.begin(), text.end()) != devmode.end();
+    };
+    std::vector<BYTE> back(QSVL_DEVMODE_SIZE + 32, kGuard);
+    ASSERT_EQ(QSVLDrvGetDevmodeEx(s, QSVL_DEVMODE_MERGE, back.data(), mine.data()), static_cast<LONG>(QSVL_DEVMODE_SIZE));
+    for (size_t i = QSVL_DEVMODE_SIZE; i < back.size(); ++i) EXPECT_EQ(back[i], kGuard) << i;
+    back.resize(QSVL_DEVMODE_SIZE);
+    EXPECT_TRUE(holds(back, "5813"));
+    EXPECT_TRUE(holds(back, "2468"));
+    EXPECT_FALSE(holds(back, "77110"));
+    EXPECT_EQ(ItemText(ctx, Item::zdmJOBPassword), u"5813");
+    EXPECT_EQ(ItemText(ctx, Item::zdmStoredPassword), u"77110");
+    // Merged once more, the copy it got back keeps the PIN: the program can print with it.
+    std::vector<BYTE> again(QSVL_DEVMODE_SIZE, 0);
+    ASSERT_EQ(QSVLDrvGetDevmodeEx(s, QSVL_DEVMODE_MERGE, again.data(), back.data()), static_cast<LONG>(QSVL_DEVMODE_SIZE));
+    EXPECT_TRUE(holds(again, "5813"));
+    // An export that merges nothing of the caller's hands out no secret at all.
+    const std::vector<BYTE> current = Export(s, QSVL_DEVMODE_CURRENT);
+    EXPECT_FALSE(holds(current, "5813"));
+    EXPECT_FALSE(holds(current, "2468"));
+    // A device mode of another layout brings nothing back at its offsets.
+    std::vector<BYTE> foreign = mine;
+    Public(foreign).dmDriverExtra = 0;
+    std::vector<BYTE> out(QSVL_DEVMODE_SIZE, 0);
+    ASSERT_EQ(QSVLDrvGetDevmodeEx(s, QSVL_DEVMODE_MERGE, out.data(), foreign.data()), static_cast<LONG>(QSVL_DEVMODE_SIZE));
+    EXPECT_FALSE(holds(out, "2468"));
+    // No file of the machine root holds the program's secrets.
+    for (const char* secret : {"5813", "2468"})
+        for (const std::string& file : RootFilesHolding(RootPath(), secret)) ADD_FAILURE() << file << ": " << secret;
 }
 
 TEST_F(DevmodeExportTest, InstallPresetsWithoutDefaultSettingsFileLeaveTheListAlone) {

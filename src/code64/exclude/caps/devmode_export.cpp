@@ -2,14 +2,18 @@
 // settings) and QSVLDrvGetDevmodeEx (merging the caller's device mode), the build steps
 // they share with the status dispatch, and the install-time presets.
 //
-// The device mode handed to the caller never carries the secrets (job and stored-print
-// passwords, user code, authentication password and network key): their fields are
-// cleared in the caller's copy, and a device mode merged back with such a field empty keeps
-// the session's value.
+// The device mode handed to the caller never carries the session's secrets (job and
+// stored-print passwords, user code, authentication password and network key): their fields
+// are cleared in the caller's copy, and a device mode merged back with such a field empty
+// keeps the session's value. A caller that merges its own device mode gets back the secrets
+// that device mode carried itself, so that it can print with the copy it received; those are
+// the caller's own bytes, and neither export writes them to any file.
 #include "caps/devmode_export.h"
 
 #include <platform/ini.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -96,6 +100,30 @@ void CopyForCaller(SettingsContext* ctx, BYTE* out) {
     for (WORD secret : kSecretItems) {
         size_t offset = 0, length = 0;
         if (ExportedField(ctx, secret, &offset, &length)) std::memset(out + offset, 0, length);
+    }
+}
+
+// Whether a caller's device mode is laid out as ours (public and private part of our sizes),
+// so that each setting's bytes lie where they lie in the session's device mode.
+bool SameLayout(const BYTE* devmode) {
+    WORD size = 0, extra = 0;
+    std::memcpy(&size, devmode + offsetof(DEVMODEW, dmSize), sizeof size);
+    std::memcpy(&extra, devmode + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+    return size == kPublicDevmodeSize && extra == kPrivateDevmodeSize;
+}
+
+// Puts back into the caller's copy each secret that the caller's own device mode carried and
+// the session took from it (the session's field equals the caller's, and is not empty). A
+// secret the session holds from elsewhere stays cleared.
+void ReturnCallersSecrets(SettingsContext* ctx, const BYTE* caller, BYTE* out) {
+    if (caller == nullptr || !SameLayout(caller)) return;
+    for (WORD secret : kSecretItems) {
+        size_t offset = 0, length = 0;
+        if (!ExportedField(ctx, secret, &offset, &length)) continue;
+        const BYTE* theirs = caller + offset;
+        if (std::all_of(theirs, theirs + length, [](BYTE b) { return b == 0; })) continue;
+        if (std::memcmp(theirs, ctx->devmode + offset, length) != 0) continue;
+        std::memcpy(out + offset, theirs, length);
     }
 }
 
@@ -248,7 +276,9 @@ LONG GetDevmodeEx(DWORD session, LONG flags, BYTE* buffer, const BYTE* callerDev
         ApiReadJobInfo(ctx, kApiJobAllItems);
         ApiRevalidateFinishing(ctx, nullptr);
         Set(ctx, Item::zdmUIModeChange, uiModeChange);
-        return Finish(ctx, buffer);
+        const LONG size = Finish(ctx, buffer);
+        if (buffer != nullptr) ReturnCallersSecrets(ctx, callerDevmode, buffer);
+        return size;
     });
 }
 
