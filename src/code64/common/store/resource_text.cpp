@@ -3,6 +3,7 @@
 
 #include <platform/windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -126,15 +127,18 @@ LONG Clamp(LONG value, LONG minimum, LONG maximum) {
     return value;
 }
 
-// A size in display units (tenths of a millimetre, scale 10, or hundredths of an inch, scale
-// 100) without the zeros a person would not write: 2100 -> "210", 2159 -> "215.9", 850 -> "8.5",
-// 1100 -> "11".
-std::string DisplaySize(LONG value, LONG scale) {
-    if (value < 0) value = 0;
-    std::string text = std::to_string(value / scale);
-    std::string fraction = std::to_string(scale + value % scale).substr(1);  // the digits after the point
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) text += "." + fraction;
+// "(W x L" in display units with every digit of the unit: tenths of a millimetre as
+// "210.0 x 297.0", hundredths of an inch as "8.50 x 11.00".
+std::string DisplaySizes(LONG width, LONG length, bool metric) {
+    width = std::max<LONG>(width, 0);
+    length = std::max<LONG>(length, 0);
+    char text[64] = {};
+    if (metric)
+        std::snprintf(text, sizeof text, "(%ld.%01ld x %ld.%01ld", static_cast<long>(width / 10),
+                      static_cast<long>(width % 10), static_cast<long>(length / 10), static_cast<long>(length % 10));
+    else
+        std::snprintf(text, sizeof text, "(%ld.%02ld x %ld.%02ld", static_cast<long>(width / 100),
+                      static_cast<long>(width % 100), static_cast<long>(length / 100), static_cast<long>(length % 100));
     return text;
 }
 
@@ -163,11 +167,10 @@ void DecoratePaperSize(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacit
             length = static_cast<LONG>(CfgGetItemDecoded(ctx, s.length));
         }
     }
-    const LONG scale = CfgIsMetricUnit(ctx) ? 10 : 100;
-    const std::string size = "(" + DisplaySize(CfgMasterToDisplayUnits(ctx, 0, width), scale) + " x " +
-                             DisplaySize(CfgMasterToDisplayUnits(ctx, 0, length), scale);
-    // The name and its size read as two words: "Postcard (100 x 148 mm)", as the paper lists
-    // write their standard sizes.
+    const std::string size = DisplaySizes(CfgMasterToDisplayUnits(ctx, 0, width), CfgMasterToDisplayUnits(ctx, 0, length),
+                                          CfgIsMetricUnit(ctx) != FALSE);
+    // The name and its size read as two words: "Postcard (100.0 x 148.0 mm)"; a slot's name is
+    // the person's own and ends in no blank, unlike the texts of the string module.
     const size_t used = Length(buffer);
     if (used > 0 && buffer[used - 1] != u' ') Append(buffer, capacity, u" ");
     Append(buffer, capacity, Ascii(size.c_str()));
