@@ -112,7 +112,9 @@ constexpr Command kCommands[] = {
     {"user", kUser, RunUser, Always},
 };
 
-// The forms of one command, or of every command, each with its help line.
+// The forms of one command, or of every command, each with its help line: in the column
+// after the form, or on a line of its own when the form fills that column.
+constexpr size_t kHelpColumn = 22;
 void PrintUsage(FILE* out, const Command* only) {
     if (only == nullptr) std::fputs("usage: qsvl COMMAND [ARGS]   (qsvl COMMAND --help for one command)\n", out);
     for (const Command& c : kCommands) {
@@ -121,10 +123,10 @@ void PrintUsage(FILE* out, const Command* only) {
             const std::string call = std::string(c.name) + " " + f.synopsis;
             if (only != nullptr)
                 std::fprintf(out, "usage: qsvl %s\n    %s\n", call.c_str(), f.help);
-            else if (call.size() <= 22)
-                std::fprintf(out, "  %-22s%s\n", call.c_str(), f.help);
+            else if (call.size() < kHelpColumn)  // at least one blank before the help
+                std::fprintf(out, "  %-*s%s\n", static_cast<int>(kHelpColumn), call.c_str(), f.help);
             else
-                std::fprintf(out, "  %s\n  %-22s%s\n", call.c_str(), "", f.help);
+                std::fprintf(out, "  %s\n  %-*s%s\n", call.c_str(), static_cast<int>(kHelpColumn), "", f.help);
         }
     }
 }
