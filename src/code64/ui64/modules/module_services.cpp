@@ -1,3 +1,4 @@
-// Refusals of the feature-module services that are not built yet (see module_services.h).
+// The feature-module services are built in their modules (see module_services.h); this file
+// only checks that their declarations stand on their own.
 #include "modules/module_services.h"
 

@@ -1,7 +1,7 @@
-// Services of the feature modules that the pages call and that are not built yet: the preset
-// module's list texts and duplicate-name selection and the settings-file dialogs. Each
-// refuses plainly (ERROR_CALL_NOT_IMPLEMENTED) until its module exists, so that a caller
-// takes its failure branch instead of acting on a made-up answer.
+// Services of the feature modules that the pages and the controls call, declared in one place:
+// the preset module's list texts and duplicate-name selection (modules/preset_module.cpp) and
+// the settings-file dialogs (modules/file_dialogs.cpp, modules/file_dialog_hook.cpp). Each is
+// built in its module and answers as its comment below says.
 #pragma once
 
 #include <platform/commdlg.h>
