@@ -488,9 +488,9 @@ row merge_owner_hidden_C C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; typ
 row normal_pin_hidden_M  M "-" "doc; $TYPEBOXES; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"" \
     "refused='QXD_IDC_PRINTTYPE_EDIT_PASSWORD'+is+hidden"
 # The paper each tray holds, set on the device sheet (a row of its tray list picked, then its
-# paper): choosing that tray on the document sheet brings its paper, and automatic selection
-# draws the chosen paper from the one tray that holds it. A locked tray is left out of
-# automatic selection, and a paper that several trays hold leaves the choice to the printer.
+# paper): choosing that tray on the document sheet brings its paper. Automatic selection stays
+# automatic in the job, whichever trays hold the paper or are locked: the printer draws the
+# paper from the tray that holds it.
 TRAYPAPER="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_SOURCE"
 HOLDS="choose QXD_IDC_OPTION_CHOICE_PAPERSIZE"
 row tray_paper_C         C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press OK; doc; $TRAY \"Tray 2\"; press OK" \
@@ -498,9 +498,9 @@ row tray_paper_C         C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press OK; doc
 row tray_paper_M         M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A5; press OK; doc; $TRAY \"Tray 1\"; press OK" \
     "PAPER=A5 MEDIASOURCE=TRAY1 portrait stored"
 row auto_tray_C          C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press OK; doc; $PAPER $A5; press OK" \
-    "PAPER=A5 MEDIASOURCE=TRAY2 setting:dmDefaultSource=7"
+    "PAPER=A5 MEDIASOURCE=AUTO setting:dmDefaultSource=7"
 row auto_tray_M          M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A5; press OK; doc; $PAPER $A5; press OK" \
-    "PAPER=A5 MEDIASOURCE=TRAY1 setting:dmDefaultSource=7"
+    "PAPER=A5 MEDIASOURCE=AUTO setting:dmDefaultSource=7"
 row auto_tray_locked_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on; press OK; doc; $PAPER $A5; press OK" \
     "PAPER=A5 MEDIASOURCE=AUTO"
 row auto_tray_shared_C   C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; press OK" "PAPER=A4 MEDIASOURCE=AUTO"

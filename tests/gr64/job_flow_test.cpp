@@ -114,11 +114,11 @@ std::string ReferenceJobHeader(const char* model) {
                "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed\" \r\n"
                "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                "@PJL ENTER LANGUAGE=QSVL\n";
-    // The monochrome printer holds A4 in tray 1 alone, so automatic selection names that tray.
+    // Automatic selection stays automatic: the printer draws A4 from the tray that holds it.
     return std::string(kUel) + "@PJL COMMENT QSVL M4020\n" + common +
            "@PJL SET HOLD=OFF\n@PJL SET COPIES=1\n@PJL SET COLLATE=ON\n@PJL SET RESOLUTION=600\n"
            "@PJL SET RENDERMODE=GRAYSCALE\n@PJL SET ORIENTATION=PORTRAIT\n@PJL SET PAPER=A4\n"
-           "@PJL SET MEDIASOURCE=TRAY1\n@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n"
+           "@PJL SET MEDIASOURCE=AUTO\n@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n"
            "@PJL SET OUTBIN=FACEDOWN\n@PJL SET ECONOMODE=OFF\n"
            "@PJL SET TTFONT=SUBSTITUTE\n"
            "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono\" \r\n"

@@ -110,7 +110,7 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET RENDERMODE=GRAYSCALE\n"
                                                     "@PJL SET ORIENTATION=PORTRAIT\n"
                                                     "@PJL SET PAPER=A4\n"
-                                                    "@PJL SET MEDIASOURCE=TRAY1\n"
+                                                    "@PJL SET MEDIASOURCE=AUTO\n"
                                                     "@PJL SET MEDIATYPE=PLAIN\n"
                                                     "@PJL SET DUPLEX=OFF\n"
                                                     "@PJL SET NUP=1\n"

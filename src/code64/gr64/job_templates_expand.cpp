@@ -107,8 +107,11 @@ void FormatNumber(const Expansion& x, const ModelNode* node, const ItemDescripto
     GrAppendValue(Affixes(node), Decimal(v).c_str(), x.sink);
 }
 
-// The header and footer are printed in the driver's default face unless the job names
-// another: the default face itself is not written.
+// The header and footer's face is left out of the job while it is the driver's default face
+// ("Arial", or the Japanese gothic face with a Japanese resource module): the machine has no
+// face of that name, so naming it would only make the machine look for a face it lacks; with
+// no face named it prints the header and footer in its own built-in face, which stands for
+// the default. Any other face is written as the setting's value.
 bool IsDefaultHeaderFace(SettingsContext* ctx, const ItemDescriptor* d, const std::string& face) {
     if (d->id != Item::zdmHFFontName) return false;
     WCHAR wide[kFontNameBytes + 1] = {};
@@ -305,13 +308,6 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
     AppendListLine(x.sink, kSubFontLine, items);
 }
 
-// Automatic paper selection names the tray that the device settings say holds the job's
-// paper, when exactly one offered tray does; otherwise the printer is left to choose.
-ULONG_PTR ChosenSource(SettingsContext* ctx, ULONG_PTR value) {
-    const ULONG_PTR tray = MdlResolveAutomaticSource(ctx);
-    return tray != 0 ? tray : value;
-}
-
 // A saved custom size prints on its own size. The job names the custom paper size dialog's
 // boxes for it, whose settings hold the slot that dialog edited last, not the paper chosen:
 // the chosen slot is put into them before one is read.
@@ -327,8 +323,7 @@ int ExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
     const ModelNode* node = GrFindNodeByTwoKeys(x.ctx, key, subKey);
     if (d == nullptr || node == nullptr) return -1;
     ReadSavedSizeOfPaper(x.ctx, d->id);
-    ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
-    if (d->id == Item::dmDefaultSource) value = ChosenSource(x.ctx, value);
+    const ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
     try {
         const int special = GrSpecialValueOf(d->id);
         if (special != kSpecialNone && WriteSpecial(x, special, node, d, value)) return 0;
