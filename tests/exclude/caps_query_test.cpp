@@ -139,6 +139,22 @@ TEST_F(CapsQueryTest, NamesFollowTheirValues) {
     EXPECT_EQ(Slot(bins, 64, 0), "Unknown");
 }
 
+// The print balance's values (capability 268) each have a name (capability 269): its short
+// display name where the value map of display names holds the value, else its own string.
+TEST_F(CapsQueryTest, EveryPrintBalanceValueHasItsName) {
+    const DWORD s = OpenSession("Balance", "QSVLC4525.PPD");
+    const LONG n = QSVLDrvGetCaps(s, 268, nullptr);
+    ASSERT_EQ(n, 3);
+    ASSERT_EQ(QSVLDrvGetCaps(s, 269, nullptr), n);
+    std::vector<BYTE> values(static_cast<size_t>(n) * QSVLDrvGetCapsElementSize(268), 0);
+    std::vector<BYTE> names(static_cast<size_t>(n) * 64, kGuard);
+    ASSERT_EQ(QSVLDrvGetCaps(s, 268, values.data()), n);
+    ASSERT_EQ(QSVLDrvGetCaps(s, 269, names.data()), n);
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) shown.push_back(Slot(names, 64, i));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Fine", "Normal", "Fast"}));
+}
+
 TEST_F(CapsQueryTest, LoweredLevelHidesHigherIds) {
     const DWORD s = OpenSession("Lowered");
     EXPECT_EQ(QSVLDrvGetCaps(s, 74, nullptr), 1);

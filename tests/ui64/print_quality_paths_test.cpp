@@ -92,7 +92,7 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     ASSERT_NE(page, nullptr);
     auto checked = [&](WORD id) { return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
     EXPECT_TRUE(checked(2122)) << "the standard mode";
-    EXPECT_TRUE(checked(3435)) << "quality first";
+    EXPECT_TRUE(checked(2132)) << "quality first";
     EXPECT_EQ(Shown(GetDlgItem(page, 2129)), colour) << "two colours";
     EXPECT_EQ(Shown(GetDlgItem(page, 3430)), colour) << "the two-colour picture goes with its mode";
     EXPECT_TRUE(Shown(GetDlgItem(page, 2128))) << "speed";

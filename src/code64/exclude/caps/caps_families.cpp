@@ -259,7 +259,11 @@ LONG ApiListEnabledValueNames(SettingsContext* ctx, std::vector<std::string>* ou
     for (size_t i = 0; i < codes.size() && map != nullptr; ++i) {
         for (const ValueMapEntry* e = map; e->model != 0; ++e) {
             if (e->stored != codes[i]) continue;
-            const WORD stringId = mode == 1 ? e->model : ApiMapValueStringId(e->model);
+            // Mode 0 names a value by its display string; a value that the map of display
+            // names does not hold is its own string, as the sheets show it, so that no value of
+            // the list goes without a name.
+            const WORD mapped = mode == 1 ? 0 : ApiMapValueStringId(e->model);
+            const WORD stringId = mapped != 0 ? mapped : e->model;
             if (stringId == 0) continue;
             std::fill(text.begin(), text.end(), 0);
             CfgLoadResourceText(ctx, stringId, text.data(), static_cast<int>(width), TRUE);
