@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <platform/control.h>
+#include <platform/ini.h>
 
 #include "drawn_rows.h"
 #include "module_fixture.h"
@@ -211,6 +212,40 @@ TEST_F(LimitsAdvancedTest, EmptyJobMergeNamePasses) {
                                      }});
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(ShownTexts().empty());
+}
+
+// A printer section whose job-merge folder and extension were set up empty (a model INI
+// without them) checks the file of the default folder and extension: "<OS>\Temp\Vmp" and
+// "vmp", never "\name.".
+TEST_F(LimitsAdvancedTest, EmptyJobMergeKeysTakeTheirDefaults) {
+    JobType(kUiJobTypeMerge);
+    LPCWSTR ini = CfgGetIniPath(ctx_);
+    const std::u16string section = CfgGetPrinterName(ctx_);
+    WCHAR windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    ASSERT_TRUE(WriteRootFile(std::u16string(windows) + u"\\Temp\\Vmp\\taken.vmp", "merged job"));
+    struct Case {
+        const char16_t* folder;  // nullptr: the key is missing
+        const char16_t* extension;
+        const char16_t* name;
+        DWORD message;
+    } cases[] = {
+        {u"", u"", u"taken", kUiMsgJobMergeFileExists},
+        {nullptr, nullptr, u"taken", kUiMsgJobMergeFileExists},
+        {u"", u"", u"free", 0},
+        {u"C:\\Elsewhere", u"", u"taken", 0},
+        {u"", u"job", u"taken", 0},
+    };
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_PRINTTYPE);
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        WritePrivateProfileStringW(section.c_str(), u"DrvDefJobMergePath", c.folder, ini);
+        WritePrivateProfileStringW(section.c_str(), u"DrvDefJobMergeFileExt", c.extension, ini);
+        SetDlgItemTextW(dialog, Control::QXD_IDC_PRINTTYPE_EDIT_NAME, c.name);
+        EXPECT_EQ(UiCheckJobMergeFile(ctx_, dialog), c.message)
+            << (c.folder != nullptr ? U8(c.folder) : "missing") << " " << U8(c.name);
+    }
+    DestroyWindow(dialog);
 }
 
 TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {

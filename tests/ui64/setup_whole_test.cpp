@@ -65,6 +65,9 @@ TEST_F(SetupWholeTest, AnInstallationFillsThePrinterDataAndItsInis) {
     EXPECT_EQ(Key(ini, u"us", u"StampCount"), u"5");
     EXPECT_EQ(Key(ini, u"FreeSize1us", u"wdmFreeSizeName"), u"Postcard");
     EXPECT_EQ(Key(ini, u"Stamp1us", u"wdmWmChar"), u"DRAFT");
+    // The job-merge folder and extension come with the model INI.
+    EXPECT_EQ(Key(ini, u"Copier", u"DrvDefJobMergePath"), u"<OS>\\Temp\\Vmp");
+    EXPECT_EQ(Key(ini, u"Copier", u"DrvDefJobMergeFileExt"), u"vmp");
     // No installation data: nothing is recorded as a batch installation.
     EXPECT_EQ(Key(ini, u"Copier", u"PackInstallDone"), u"<none>");
     EXPECT_EQ(Text(u"Copier", u"BatchInstallDone"), u"<none>");

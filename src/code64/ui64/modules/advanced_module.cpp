@@ -947,12 +947,24 @@ BOOL UiHasInvalidJobMergeChar(LPCWSTR name) {
     return FALSE;
 }
 
+namespace {
+
+// A job-merge key of the printer section, or its default when the key is missing or empty:
+// the set-up copies every job-merge key of the model INI, empty where the model INI has none,
+// and an empty folder or extension would name no usable file.
+void ReadJobMergeKey(const std::u16string& section, LPCWSTR key, LPCWSTR fallback, WCHAR* value, LPCWSTR ini) {
+    StoReadIniString(section.c_str(), key, fallback, value, kPathChars + 1, ini);
+    if (value[0] == 0) lstrcpynW(value, fallback, static_cast<int>(kPathChars + 1));
+}
+
+}  // namespace
+
 DWORD UiCheckJobMergeFile(SettingsContext* ctx, HWND dialog) {
     if (ctx == nullptr || ctx->work == nullptr || dialog == nullptr) return 0;
     LPCWSTR ini = CfgGetIniPath(ctx);
     const std::u16string section = CfgGetPrinterName(ctx);
     WCHAR value[kPathChars + 1] = {};
-    StoReadIniString(section.c_str(), u"DrvDefJobMergePath", u"<OS>\\Temp\\Vmp", value, kPathChars + 1, ini);
+    ReadJobMergeKey(section, u"DrvDefJobMergePath", kUiJobMergeFolderDefault, value, ini);
     WCHAR windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     WCHAR folder[MAX_PATH + 1] = {};
@@ -964,7 +976,7 @@ DWORD UiCheckJobMergeFile(SettingsContext* ctx, HWND dialog) {
     if (name[0] == 0) return 0;
     if (UiHasInvalidJobMergeChar(name)) return kUiMsgJobMergeNameInvalid;
     WCHAR extension[kPathChars + 1] = {};
-    StoReadIniString(section.c_str(), u"DrvDefJobMergeFileExt", u"vmp", extension, kPathChars + 1, ini);
+    ReadJobMergeKey(section, u"DrvDefJobMergeFileExt", kUiJobMergeExtensionDefault, extension, ini);
     if (!haveFolder) return 0;
     const std::u16string path = std::u16string(folder) + u"\\" + name + u"." + extension;
     return UiFileExists(path.c_str()) ? kUiMsgJobMergeFileExists : 0;

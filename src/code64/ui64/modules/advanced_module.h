@@ -51,6 +51,10 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
 BOOL UiExpandJobMergeFolder(LPCWSTR value, LPCWSTR windowsDirectory, WCHAR* out, DWORD size);
 // 1 when the name holds a character a job-merge file name cannot hold (\ / : ; , * ? " < > |).
 BOOL UiHasInvalidJobMergeChar(LPCWSTR name);
+// The job-merge folder and file extension where the printer section's "DrvDefJobMergePath"
+// and "DrvDefJobMergeFileExt" are missing or empty.
+constexpr const char16_t* kUiJobMergeFolderDefault = u"<OS>\\Temp\\Vmp";
+constexpr const char16_t* kUiJobMergeExtensionDefault = u"vmp";
 // Checks the job-merge file name in box 2243 of the print-type dialog: 0 when it is empty or
 // usable, else the message to show (10051 a character it cannot hold, 10050 the file exists).
 DWORD UiCheckJobMergeFile(SettingsContext* ctx, HWND dialog);
