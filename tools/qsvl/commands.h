@@ -68,10 +68,10 @@ int RunPresets(const Args& args);
 // (`shown` names the file): not a regular file, over its limit, not 8-bit text. Empty when
 // it can be read.
 std::string SettingsFileUnreadable(const std::string& hostPath, const std::string& shown);
-// After a load of the settings file's section [section]: the note `qsvl settings --load`
-// gives when the section lacks settings of the model (a file cut or damaged), naming the
-// file as `shown`. Answers how many settings it lacks (0: no note).
-size_t ReportCutSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
+// After a load of the preset file's section [section]: the note `qsvl settings --load`
+// gives when the section lacks settings that a preset of the model holds (a file cut or
+// damaged), naming the file as `shown`. Answers how many settings it lacks (0: no note).
+size_t ReportCutPresetFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
                              const std::string& section);
 int RunBidi(const Args& args);
 int RunCaps(const Args& args);

@@ -99,7 +99,7 @@ bool ReadInputStream(int fd, const std::string& name, std::size_t limit, const c
     }
     bytes.resize(have);
     if (have > limit) {
-        error = name + " holds more than " + std::to_string(limit) + " bytes, the most a " + what + " can be";
+        error = name + " holds more than " + std::to_string(limit) + " bytes (the limit of the " + what + ")";
         bytes.clear();
         bytes.shrink_to_fit();
         return false;

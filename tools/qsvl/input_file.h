@@ -26,6 +26,6 @@ bool ReadInputFile(const std::string& path, std::size_t limit, const char* what,
                    std::string& error);
 // Reads an open stream (standard input) to its end, but never more than `limit` bytes:
 // reading stops one byte past the limit. False with `error` set ("NAME holds more than M
-// bytes, the most a X can be", or the read error) when it holds more or cannot be read.
+// bytes (the limit of the X)...", or the read error) when it holds more or cannot be read.
 bool ReadInputStream(int fd, const std::string& name, std::size_t limit, const char* what, std::string& bytes,
                      std::string& error);

@@ -125,7 +125,7 @@ bool Apply(HANDLE printer, SettingsContext* ctx, const std::string& printerName,
     }
     // A preset cut in the middle loads what it holds; the rest keeps its values. Said as a
     // load of a cut settings file says it.
-    if (preset && host) ReportCutSettingsFile(printer, ctx, *host, file, ToUtf8(section));
+    if (preset && host) ReportCutPresetFile(printer, ctx, *host, file, ToUtf8(section));
     return true;
 }
 

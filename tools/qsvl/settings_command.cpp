@@ -556,12 +556,14 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
 // everything after its last line). A key present but unreadable is named the same way; when
 // every unreadable value was named already (`named`), nothing more is said.
 size_t ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
-                         const Section& found, size_t named, bool quietWhenWhole = false) {
+                         const Section& found, size_t named, DWORD saveFlags = 0, bool quietWhenWhole = false) {
+    // The keys a save of the same kind (plain or preset) writes for this printer now.
     ScratchFile scratch(u"wanted");
     std::string bytes, reason;
     Section wanted;
-    if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), 0, ctx) && scratch.Read(bytes, &reason))
-        wanted = ReadSection(bytes, ToUtf8(CfgGetDriverName(ctx)));
+    if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), saveFlags, ctx) &&
+        scratch.Read(bytes, &reason))
+        wanted = ReadSection(bytes, ToUtf8(saveFlags == 0 ? CfgGetDriverName(ctx) : CfgGetPrinterName(ctx)));
     size_t missing = 0;
     const KeyLine* first = nullptr;
     int after = 0;
@@ -805,7 +807,7 @@ std::string SettingsFileUnreadable(const std::string& hostPath, const std::strin
     return "";
 }
 
-size_t ReportCutSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
+size_t ReportCutPresetFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
                              const std::string& section) {
     std::string bytes, reason, form;
     if (!ReadInputFile(hostPath, kMaxSettingsFileBytes, "settings file", bytes, reason) ||
@@ -814,7 +816,7 @@ size_t ReportCutSettingsFile(HANDLE printer, SettingsContext* ctx, const std::st
     const NameSet names = LoadedNames(ctx);
     const Section found = ReadSection(bytes, section, &names);
     if (found.line == 0) return 0;
-    return ReportMissingKeys(printer, ctx, shown, section, found, 0, true);
+    return ReportMissingKeys(printer, ctx, shown, section, found, 0, SF_PRESET, true);
 }
 
 namespace {
