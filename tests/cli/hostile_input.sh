@@ -150,9 +150,114 @@ preset-not-a-file)
         fifo) mkfifo root/drive_c/odd.ini ;;
         folder) mkdir root/drive_c/odd.ini ;;
         esac
-        run 1 "could not be read as a settings file" timeout 30 "$QSVL" presets "Office Copier" --apply "$slot"
+        case $odd in
+        folder) why="is a directory" ;;
+        *) why="is not a regular file" ;;
+        esac
+        run 1 "could not be read as a settings file: .*odd.ini' $why" timeout 30 "$QSVL" presets "Office Copier" --apply "$slot"
     done
+    # A file of text the load cannot read gets the reason a load gives.
+    rm -rf root/drive_c/odd.ini
+    printf '[Office Copier]\r\nVstVersion=1\r\n' | iconv -f ASCII -t UTF-16LE > root/drive_c/odd.ini
+    run 1 "could not be read as a settings file: .*UTF-16 little-endian text without a byte-order mark" \
+        "$QSVL" presets "Office Copier" --apply "$slot"
     run 0 "" timeout 30 "$QSVL" settings "Office Copier" ;;
+preset-cut)
+    # A preset cut in the middle loads what it holds and says what it lacks, as a load of a
+    # cut settings file says it; a whole one says nothing of the kind.
+    cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "Office Copier" --save-preset 'root/drive_c/whole.ini'
+    run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\whole.ini' Whole
+    slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Whole" { print $1 }')
+    run 0 "preset $slot applied" "$QSVL" presets "Office Copier" --apply "$slot"
+    grep -q "cut or damaged" out.txt && { cat out.txt; fail "a whole preset was reported cut"; }
+    lines=$(wc -l < root/drive_c/whole.ini)
+    head -n $((lines / 2)) root/drive_c/whole.ini > root/drive_c/half.ini
+    run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\half.ini' Half
+    slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Half" { print $1 }')
+    run 0 "half.ini: section \[Office Copier\] lacks [0-9]* settings of this model, the first .* (after line $((lines / 2))): the file may be cut or damaged" \
+        "$QSVL" presets "Office Copier" --apply "$slot" ;;
+save-target-not-a-file)
+    # A save into a FIFO, a link to a device or a folder: refused at once with the reason,
+    # and the thing left as it was.
+    cp -a "$PRINTER_ROOT" root
+    mkfifo target.fifo
+    ln -s /dev/zero target.zero
+    mkdir target.dir
+    for save in --save --save-preset; do
+        run 1 "'target.fifo' is not a regular file" timeout 30 "$QSVL" settings "Office Copier" $save target.fifo
+        run 1 "'target.zero' is not a regular file" timeout 30 "$QSVL" settings "Office Copier" $save target.zero
+        run 1 "'target.dir' is a directory" timeout 30 "$QSVL" settings "Office Copier" $save target.dir
+    done
+    [ -p target.fifo ] && [ -L target.zero ] && [ -d target.dir ] || fail "a refused save target was replaced" ;;
+save-target-unreadable)
+    # A save into a file that a load could not read (UTF-16 without a mark, binary) would
+    # leave the old bytes after the new section: refused with the reason a load gives, and
+    # the file keeps its bytes.
+    cp -a "$PRINTER_ROOT" root
+    printf '[Other]\r\nKey=1\r\n' | iconv -f ASCII -t UTF-16LE > wide.ini
+    printf 'binary\000\001\002\003' > binary.ini
+    cp wide.ini wide.before
+    cp binary.ini binary.before
+    for save in --save --save-preset; do
+        run 1 "wide.ini is UTF-16 little-endian text without a byte-order mark: settings files are 8-bit text" \
+            "$QSVL" settings "Office Copier" $save wide.ini
+        run 1 "binary.ini holds a NUL byte at offset 6" "$QSVL" settings "Office Copier" $save binary.ini
+    done
+    cmp -s wide.ini wide.before && cmp -s binary.ini binary.before || fail "a refused save changed the file" ;;
+model-refused-install)
+    # A model that model check refuses is refused by printer add and model compile too, in
+    # its words, and nothing is installed: cut inside a statement, UTF-16, binary, a number
+    # past 32 bits.
+    model="$SOURCE/models/QSVLC4525.PPD"
+    sed -n '1,/StringType 1$/p' "$model" > Cut.PPD
+    iconv -f ISO-8859-1 -t UTF-16LE "$model" > Wide16.PPD
+    perl -e 'srand(44); print map { chr(int(rand(256))) } 1 .. 65536' > Binary.PPD
+    sed -e 's/"2100 2970"/"99999999999999999999 2970"/' "$model" > Huge.PPD
+    sed -e 's/StringType 1$/StringType 99999999999999999999/' "$model" > HugeString.PPD
+    sed -e 's/\(Judge8=DuplexOn: .*\) == 1$/\1 == 99999999999999999999/' "$model" > HugeConstant.PPD
+    for bad in "Cut.PPD:[0-9]*: the file ends inside the statement" \
+               "Wide16.PPD: the model file describes nothing" \
+               "Binary.PPD: the model file describes nothing" \
+               "Huge.PPD:[0-9]*: PageMMValue not taken: the paper width: the number 99999999999999999999 does not fit" \
+               "HugeString.PPD:[0-9]*: .*StringType.*99999999999999999999.* does not fit" \
+               "HugeConstant.PPD:[0-9]*: .*the number 99999999999999999999 does not fit"; do
+        file=${bad%%:*}
+        run 1 "$bad" "$QSVL" model check "$WORK/$file"
+        run 1 "$bad" "$QSVL" model compile "$WORK/$file"
+        run 1 "$bad" "$QSVL" printer add P --model "$WORK/$file"
+    done
+    run 1 "no printer named 'P'" "$QSVL" settings P
+    ls ./*.BCS > /dev/null 2>&1 && fail "a refused model left a cache file" ;;
+model-not-a-file)
+    # A model that is a link to a device, a FIFO or a folder: the reason, as model check gives it.
+    ln -s /dev/zero Zero.PPD
+    mkfifo Fifo.PPD
+    mkdir Folder.PPD
+    run 1 "'$WORK/Zero.PPD' is not a regular file" timeout 30 "$QSVL" printer add P --model "$WORK/Zero.PPD"
+    run 1 "'$WORK/Fifo.PPD' is not a regular file" timeout 30 "$QSVL" printer add P --model "$WORK/Fifo.PPD"
+    run 1 "'$WORK/Folder.PPD' is a directory" timeout 30 "$QSVL" printer add P --model "$WORK/Folder.PPD"
+    run 1 "no such model file" "$QSVL" printer add P --model "$WORK/Missing.PPD"
+    run 1 "no printer named 'P'" "$QSVL" settings P ;;
+driver-ini-hostile)
+    # The model data INI beside the model, a link to a device, a FIFO or past its limit:
+    # refused at once with the reason; nothing is installed.
+    for odd in zero fifo big; do
+        mkdir "$odd"
+        cp "$SOURCE/models/QSVLC4525.PPD" "$odd/"
+        case $odd in
+        zero) ln -s /dev/zero "$odd/QXDRV2.ini"; why="is not a regular file" ;;
+        fifo) mkfifo "$odd/QXDRV2.ini"; why="is not a regular file" ;;
+        big) head -c 16777217 /dev/zero | tr '\000' ';' > "$odd/QXDRV2.ini"; why="is 16777217 bytes, more than the 16777216" ;;
+        esac
+        run 1 "'$WORK/$odd/QXDRV2.ini' $why" timeout 30 "$QSVL" printer add P --model "$WORK/$odd/QSVLC4525.PPD"
+    done
+    run 1 "no printer named 'P'" "$QSVL" settings P ;;
+pjl-stdin-endless)
+    # Standard input without end: reading stops at the limit.
+    cp -a "$PRINTER_ROOT" root
+    printf '@PJL SET COPIES = 1\n' > base.txt
+    run 1 "standard input holds more than 1048576 bytes" timeout 30 "$QSVL" api "Office Copier" pjl base.txt - < /dev/zero ;;
 settings-fit)
     cp -a "$PRINTER_ROOT" root
     "$QSVL" settings "Office Copier" > before.txt 2>&1 || fail "the settings cannot be shown"

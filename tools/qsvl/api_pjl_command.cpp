@@ -14,10 +14,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "input_file.h"
 #include "pjl/pjl_text.h"
@@ -171,9 +171,9 @@ void PrintBlock(const std::string& block) {
 bool ReadSource(const std::string& path, const char* what, std::string* text) {
     std::string error;
     if (path == "-") {
-        text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (text->size() > kMaxPjlFileBytes) {
-            std::fprintf(stderr, "qsvl api pjl: standard input holds more than %zu bytes\n", kMaxPjlFileBytes);
+        // Read up to the limit and no further: standard input may never end.
+        if (!ReadInputStream(STDIN_FILENO, "standard input", kMaxPjlFileBytes, what, *text, error)) {
+            std::fprintf(stderr, "qsvl api pjl: %s\n", error.c_str());
             return false;
         }
         return true;

@@ -3,9 +3,13 @@
 
 #include <platform/wintypes.h>
 
+#include <cstddef>
+
 #include <span>
 #include <string>
 #include <vector>
+
+struct SettingsContext;
 
 using Args = std::vector<std::string>;
 
@@ -60,6 +64,15 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
 // --check` names them; empty for a sound one.
 std::vector<std::string> DevmodeFaults(const std::vector<BYTE>& bytes);
 int RunPresets(const Args& args);
+// Why a settings file on the host cannot be read by `qsvl settings --load`, in its words
+// (`shown` names the file): not a regular file, over its limit, not 8-bit text. Empty when
+// it can be read.
+std::string SettingsFileUnreadable(const std::string& hostPath, const std::string& shown);
+// After a load of the preset file's section [section]: the note `qsvl settings --load`
+// gives when the section lacks settings that a preset of the model holds (a file cut or
+// damaged), naming the file as `shown`. Answers how many settings it lacks (0: no note).
+size_t ReportCutPresetFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
+                             const std::string& section);
 int RunBidi(const Args& args);
 int RunCaps(const Args& args);
 int RunApi(const Args& args);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -75,4 +76,33 @@ bool ReadInputFile(const std::string& path, std::size_t limit, const char* what,
 bool ReadInputFile(const std::string& path, std::size_t limit, const char* what, std::string& bytes,
                    std::string& error) {
     return ReadBounded(path, limit, what, bytes, error);
+}
+
+bool ReadInputStream(int fd, const std::string& name, std::size_t limit, const char* what, std::string& bytes,
+                     std::string& error) {
+    bytes.clear();
+    std::size_t have = 0;
+    for (;;) {
+        // Room for the next chunk, never past one byte beyond the limit.
+        const std::size_t want = std::min<std::size_t>(64u << 10, limit + 1 - have);
+        if (want == 0) break;
+        bytes.resize(have + want);
+        const ssize_t n = ::read(fd, bytes.data() + have, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = name + " cannot be read: " + std::strerror(errno);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+    if (have > limit) {
+        error = name + " holds more than " + std::to_string(limit) + " bytes (the limit of the " + what + ")";
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "model_image_io.h"
 #include "qsvl/model.h"
 
 namespace {
@@ -32,21 +33,18 @@ int RunModelCheck(const Args& args) {
         std::fprintf(stderr, "%s: out of memory while compiling\n", path.c_str());
         return 2;
     }
-    size_t refused = 0;
-    size_t warnings = 0;
-    for (const ParseDiagnostic& d : MdlParseDiagnostics(state.get())) {
-        std::printf("%s:%d: %s%s\n", path.c_str(), d.line, d.warning ? "warning: " : "", d.reason.c_str());
-        ++(d.warning ? warnings : refused);
-    }
-    if (refused != 0)
-        std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), refused);
+    const ModelTextCheck check = CheckModelText(path, state.get());
+    for (const std::string& line : check.lines) std::printf("%s\n", line.c_str());
+    if (!check.refusals.empty())
+        std::printf("%s: %zu statement(s) not taken or taken in part\n", path.c_str(), check.refusals.size());
     // A file that compiles to no node (empty, only comments, or bytes that hold no
     // statement) would install a printer that fails at its first job.
-    if (!MdlParseHasNodes(state.get())) {
-        std::printf("%s: the model file describes nothing (no statement compiles to a node)\n", path.c_str());
+    if (!check.describesSomething) {
+        std::printf("%s: %s\n", path.c_str(), check.Verdict().c_str());
         return 1;
     }
-    if (refused != 0) return 1;
+    if (!check.refusals.empty()) return 1;
+    const size_t warnings = check.warnings;
     if (warnings == 0) std::printf("%s: every statement taken\n", path.c_str());
     else std::printf("%s: every statement taken, %zu warning(s)\n", path.c_str(), warnings);
     return 0;

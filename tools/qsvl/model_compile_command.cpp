@@ -1,5 +1,6 @@
 // `qsvl model compile FILE`: compiles a model description file, writes its cache file
-// beside it and reports the counts of the image and the time taken.
+// beside it and reports the counts of the image and the time taken. A description file
+// that `qsvl model check` refuses is not compiled.
 #include <chrono>
 #include <cstdio>
 
@@ -15,9 +16,12 @@ int RunModelCompile(const Args& args) {
     const std::string& path = args[0];
     const auto start = std::chrono::steady_clock::now();
     LoadedImage loaded;
-    LoadModelImage(path, true, loaded);
+    // A file that `qsvl model check` refuses is refused here too, in its words: a cut file,
+    // one of no statements or one of numbers that do not fit would make a half model.
+    LoadModelImage(path, true, loaded, true);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (loaded.image == nullptr) {
+        PrintModelFaults(stderr, "", loaded.faults);
         std::fprintf(stderr, "%s: %s\n", path.c_str(), loaded.error.c_str());
         return 1;
     }

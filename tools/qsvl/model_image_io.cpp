@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "input_file.h"
@@ -62,14 +63,72 @@ bool HostCacheFileName(const std::string& path, std::filesystem::path& cache) {
     return true;
 }
 
+struct StateDeleter {
+    void operator()(ModelParseState* s) const { MdlFreeParseState(s); }
+};
+
+// The check of description text; false with `out.faults` and `out.error` set when refused.
+bool TextPassesCheck(const std::string& path, const ModelParseState* state, LoadedImage& out) {
+    const ModelTextCheck check = CheckModelText(path, state);
+    if (check.Accepted()) return true;
+    out.faults = check.refusals;
+    out.error = check.Verdict();
+    return false;
+}
+
 }  // namespace
+
+std::string ModelTextCheck::Verdict() const {
+    if (!describesSomething) return "the model file describes nothing (no statement compiles to a node)";
+    if (!refusals.empty()) return std::to_string(refusals.size()) + " statement(s) not taken or taken in part";
+    return "";
+}
+
+ModelTextCheck CheckModelText(const std::string& path, const ModelParseState* state) {
+    ModelTextCheck check;
+    for (const ParseDiagnostic& d : MdlParseDiagnostics(state)) {
+        std::string line = path + ":" + std::to_string(d.line) + ": " + (d.warning ? "warning: " : "") + d.reason;
+        if (d.warning) ++check.warnings;
+        else check.refusals.push_back(line);
+        check.lines.push_back(std::move(line));
+    }
+    check.describesSomething = MdlParseHasNodes(state);
+    return check;
+}
+
+void CompileModelBytes(const std::string& path, const std::string& bytes, LoadedImage& out) {
+    std::unique_ptr<ModelParseState, StateDeleter> state(MdlCompileModelText(bytes));
+    if (!state) {
+        out.error = "out of memory while compiling";
+        return;
+    }
+    if (!TextPassesCheck(path, state.get(), out)) return;
+    size_t size = 0;
+    BYTE* block = MdlBuildImage(state.release(), &size);
+    if (block == nullptr) {
+        out.error = "cannot be compiled (out of memory or a model too large to lay out)";
+        return;
+    }
+    out.image = MdlRelocateImage(block);
+    if (out.image == nullptr) {
+        CfgFreeBuffer(block);
+        out.error = "out of memory";
+    }
+}
+
+void PrintModelFaults(std::FILE* to, const char* prefix, const std::vector<std::string>& faults) {
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < faults.size() && i < kShown; ++i) std::fprintf(to, "%s%s\n", prefix, faults[i].c_str());
+    if (faults.size() > kShown)
+        std::fprintf(to, "%s... and %zu more (qsvl model check lists them all)\n", prefix, faults.size() - kShown);
+}
 
 bool IsWindowsPath(const std::string& path) {
     return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
            (path[2] == '\\' || path[2] == '/');
 }
 
-void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) {
+void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out, bool strict) {
     std::string bytes;
     if (IsWindowsPath(path)) {
         const std::u16string wide = Wide(path);
@@ -82,6 +141,21 @@ void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) 
             if (!ReadHost(*host, bytes, out.error)) return;
             out.image = FromCacheBytes(bytes, out.error);
             return;
+        }
+        if (strict) {
+            // The file the driver compiles, checked first as `qsvl model check` checks it.
+            auto host = PlatHostPath(wide);
+            if (!host) {
+                out.error = "cannot be read: no such place in the machine root";
+                return;
+            }
+            if (!ReadHost(*host, bytes, out.error)) return;
+            std::unique_ptr<ModelParseState, StateDeleter> state(MdlCompileModelText(bytes));
+            if (!state) {
+                out.error = "out of memory while compiling";
+                return;
+            }
+            if (!TextPassesCheck(path, state.get(), out)) return;
         }
         out.image = MdlCompileImage(nullptr, wide.c_str(), writeCache ? TRUE : FALSE);
         if (out.image == nullptr) {
@@ -98,8 +172,14 @@ void LoadModelImage(const std::string& path, bool writeCache, LoadedImage& out) 
         out.image = FromCacheBytes(bytes, out.error);
         return;
     }
+    std::unique_ptr<ModelParseState, StateDeleter> state(MdlCompileModelText(bytes));
+    if (!state) {
+        out.error = "out of memory while compiling";
+        return;
+    }
+    if (strict && !TextPassesCheck(path, state.get(), out)) return;
     size_t size = 0;
-    BYTE* block = MdlBuildImage(MdlCompileModelText(bytes), &size);
+    BYTE* block = MdlBuildImage(state.release(), &size);
     if (block == nullptr) {
         out.error = "cannot be compiled (out of memory or a model too large to lay out)";
         return;

@@ -3,6 +3,7 @@
 // them; with --apply or --quality the preset or quality set n is loaded into the printer's
 // settings, which are then stored as the printer's device mode and settings; --add enters
 // a settings file (a Windows path) into the preset list, --remove takes entry n out.
+#include <platform/control.h>
 #include <platform/windows.h>
 
 #include <cstdio>
@@ -90,12 +91,15 @@ bool Store(HANDLE printer, SettingsContext* ctx) {
     // As `qsvl settings` stores them: the job's secrets stay out of the printer's defaults.
     std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
     p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
-    return SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), 0) && StoSaveAllItems(printer, ctx) &&
-           StoSaveItems(printer, ctx, 2, 0);
+    if (!SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), 0)) return false;
+    // Every section is saved whatever an earlier one answers; a failure is still reported.
+    const BOOL document = StoSaveAllItems(printer, ctx);
+    const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
+    return document && printerSection;
 }
 
 // Loads entry n of a list; false with the reason printed.
-bool Apply(SettingsContext* ctx, const std::string& printerName, const std::string& what, LONG n) {
+bool Apply(HANDLE printer, SettingsContext* ctx, const std::string& printerName, const std::string& what, LONG n) {
     LPCWSTR section = CfgGetPrinterName(ctx);
     const bool preset = what == "--apply";
     const LONG count = preset ? StoReadPresetCount(ctx) : StoReadQualityCount(ctx);
@@ -107,14 +111,21 @@ bool Apply(SettingsContext* ctx, const std::string& printerName, const std::stri
         return false;
     }
     const std::string file = IniText(ctx, section, FromUtf8(key));
+    const auto host = file.empty() ? std::nullopt : PlatHostPath(FromUtf8(file));
     const BOOL loaded = preset ? StoLoadPresetByIndex(ctx, n) : StoLoadQualityEntry(ctx, n);
     if (!loaded) {
         const bool exists = !file.empty() && GetFileAttributesW(FromUtf8(file).c_str()) != INVALID_FILE_ATTRIBUTES;
-        std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: '%s' %s\n", printerName.c_str(), ini.c_str(), key.c_str(),
-                     file.c_str(),
-                     file.empty() ? "is empty" : exists ? "could not be read as a settings file" : "does not exist");
+        // Why the file could not be read, in the words of `qsvl settings --load`.
+        const std::string why = host ? SettingsFileUnreadable(*host, file) : std::string();
+        std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: '%s' %s%s%s\n", printerName.c_str(), ini.c_str(),
+                     key.c_str(), file.c_str(),
+                     file.empty() ? "is empty" : exists ? "could not be read as a settings file" : "does not exist",
+                     why.empty() ? "" : ": ", why.c_str());
         return false;
     }
+    // A preset cut in the middle loads what it holds; the rest keeps its values. Said as a
+    // load of a cut settings file says it.
+    if (preset && host) ReportCutPresetFile(printer, ctx, *host, file, ToUtf8(section));
     return true;
 }
 
@@ -185,7 +196,7 @@ int RunPresets(const Args& args) {
         } else {
             std::printf("removed preset %ld from '%s'\n", static_cast<long>(n), args[0].c_str());
         }
-    } else if (!Apply(ctx, args[0], args[1], n)) {
+    } else if (!Apply(printer, ctx, args[0], args[1], n)) {
         status = 1;
     } else if (!Store(printer, ctx)) {
         std::fprintf(stderr, "qsvl presets: '%s': the settings could not be stored\n", args[0].c_str());

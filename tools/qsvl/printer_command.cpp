@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 #include "printer_lock.h"
 #include "library_paths.h"
 #include "model_image_io.h"
@@ -43,13 +43,16 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
-// The driver name whose letters, without blanks and case, are the file's base name.
-std::string DriverNameFor(const fs::path& model) {
+// The driver name whose letters, without blanks and case, are the file's base name, from
+// the text of the model data INI beside it (QXDRV2.ini; empty when there is none).
+std::string DriverNameFor(const fs::path& model, const std::string& ini) {
     const std::string base = model.stem().string();
-    std::ifstream ini(model.parent_path() / "QXDRV2.ini");
-    std::string line;
     bool inModels = false;
-    while (std::getline(ini, line)) {
+    for (size_t at = 0; at < ini.size();) {
+        size_t end = ini.find('\n', at);
+        if (end == std::string::npos) end = ini.size();
+        std::string line = ini.substr(at, end - at);
+        at = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '[') {
             inModels = line == "[Models]";
@@ -61,10 +64,14 @@ std::string DriverNameFor(const fs::path& model) {
     return base;
 }
 
-bool CopyInto(const fs::path& source, const std::u16string& windowsPath) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// Whether anything at all is at `path` (a link that leads nowhere counts: reading it then
+// says why it cannot be read).
+bool SomethingAt(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+bool WriteInto(const std::u16string& windowsPath, const std::string& bytes) {
     HANDLE file = CreateFileW(windowsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
@@ -330,7 +337,6 @@ int RunPrinter(const Args& args) {
             return kBadUsage;
         }
     }
-    if (driver.empty()) driver = DriverNameFor(model);
     const std::u16string helpFile = HelpFileFor(language);
     if (helpFile.empty()) {
         std::fprintf(stderr, "qsvl printer add: --language '%s': the driver has no string module of that language\n",
@@ -346,16 +352,25 @@ int RunPrinter(const Args& args) {
         std::fprintf(stderr, "qsvl printer add: '%s' is not a printer name\n", name.c_str());
         return 2;
     }
-    if (!fs::is_regular_file(model)) {
+    if (!SomethingAt(model)) {
         std::fprintf(stderr, "qsvl printer add: %s: no such model file\n", model.c_str());
         return 1;
     }
-    // A model file that compiles to no nodes (empty, or only comments) would install a
-    // printer that fails at its first job; it is refused here, where its name is known.
+    // The model file is read once, bounded, and what was read is what is checked and copied;
+    // a device, a FIFO or a folder is refused with the reason, as `qsvl model check` gives it.
+    std::string modelBytes, reason;
+    if (!ReadInputFile(model.string(), kMaxModelFileBytes, "model file", modelBytes, reason)) {
+        std::fprintf(stderr, "qsvl printer add: %s\n", reason.c_str());
+        return 1;
+    }
+    // A model file that `qsvl model check` refuses (cut inside a statement, no statement that
+    // compiles to a node, numbers that do not fit) would install a printer of half a model
+    // or one that fails at its first job; it is refused here, in the check's words.
     {
         LoadedImage loaded;
-        LoadModelImage(model.string(), false, loaded);
+        CompileModelBytes(model.string(), modelBytes, loaded);
         if (loaded.image == nullptr) {
+            PrintModelFaults(stderr, "qsvl printer add: ", loaded.faults);
             std::fprintf(stderr, "qsvl printer add: %s: %s\n", model.c_str(), loaded.error.c_str());
             return 1;
         }
@@ -365,13 +380,32 @@ int RunPrinter(const Args& args) {
             return 1;
         }
     }
+    // The model INIs beside it, read the same way; one that is there but cannot be read is
+    // refused before anything is installed.
+    const char* const kModelInis[] = {"QXDRV2.ini", "QXINST.INI"};
+    std::string iniBytes[2];
+    bool iniPresent[2] = {false, false};
+    for (size_t i = 0; i < 2; ++i) {
+        const fs::path ini = model.parent_path() / kModelInis[i];
+        if (!SomethingAt(ini)) continue;
+        if (!ReadInputFile(ini.string(), kMaxModelIniBytes, "model INI", iniBytes[i], reason)) {
+            std::fprintf(stderr, "qsvl printer add: %s\n", reason.c_str());
+            return 1;
+        }
+        iniPresent[i] = true;
+    }
+    if (driver.empty()) driver = DriverNameFor(model, iniBytes[0]);
     const std::u16string modelFile = FromUtf8(model.filename().string());
-    if (!CopyInto(model, kDriverDir + modelFile)) {
+    if (!WriteInto(kDriverDir + modelFile, modelBytes)) {
         std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n", model.c_str());
         return 1;
     }
-    for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
-        if (fs::is_regular_file(model.parent_path() / ini)) CopyInto(model.parent_path() / ini, kDriverDir + FromUtf8(ini));
+    for (size_t i = 0; i < 2; ++i)
+        if (iniPresent[i] && !WriteInto(kDriverDir + FromUtf8(kModelInis[i]), iniBytes[i])) {
+            std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n",
+                         (model.parent_path() / kModelInis[i]).c_str());
+            return 1;
+        }
     // The job-control component comes with the driver, as the print subsystem installs it: the
     // sheets hand it the job's PIN and passwords, and the graphics driver reads them back at the
     // start of the job, so that no secret travels in a device mode.

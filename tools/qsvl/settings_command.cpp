@@ -15,6 +15,8 @@
 #include <platform/control.h>
 #include <platform/windows.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -150,7 +152,11 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
         std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
         return 1;
     }
-    if (!StoSaveAllItems(printer, ctx) || !StoSaveItems(printer, ctx, 2, 0)) {
+    // Every section is saved whatever an earlier one answers, as the store saves every item
+    // of a section: one failure costs only what failed.
+    const BOOL document = StoSaveAllItems(printer, ctx);
+    const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
+    if (!document || !printerSection) {
         std::fputs("qsvl settings: the settings could not be stored\n", stderr);
         return 1;
     }
@@ -455,12 +461,11 @@ private:
     std::u16string path_;
 };
 
+// Whether anything is at `path`: a file, a link (even one that leads nowhere), a FIFO, a
+// folder. Nothing is opened, so a FIFO without a writer cannot hold the caller.
 bool HostFileExists(const std::string& path) {
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 // flags 0: a plain settings file (the driver's section); SF_PRESET: a preset file (the
@@ -468,12 +473,22 @@ bool HostFileExists(const std::string& path) {
 int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file, DWORD flags) {
     ScratchFile scratch;
     std::string bytes, reason;
-    // The file's other sections are kept: it is merged into, never started over.
+    // The file's other sections are kept: it is merged into, never started over. It is read
+    // the way --load reads it; a file that --load could not read (not a regular file, not
+    // 8-bit text) is not written into, since the sections it holds would be lost or the
+    // result unreadable.
     if (HostFileExists(file)) {
         if (!ReadInputFile(file, kMaxSettingsFileBytes, "settings file", bytes, reason)) {
-            std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
+            std::fprintf(stderr, "qsvl settings: %s; nothing was saved\n", reason.c_str());
             return 1;
         }
+        std::string form;
+        if (!AsSettingsText(bytes, &form, &reason)) {
+            std::fprintf(stderr, "qsvl settings: %s %s: settings files are 8-bit text; nothing was saved\n", file.c_str(),
+                         reason.c_str());
+            return 1;
+        }
+        if (!form.empty()) std::printf("note: %s is %s: rewritten as 8-bit text\n", file.c_str(), form.c_str());
     }
     if (!scratch.Write(bytes, &reason)) {
         std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
@@ -540,13 +555,15 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
 // lacks, named by the first of them and the line after which it belongs (a cut file lacks
 // everything after its last line). A key present but unreadable is named the same way; when
 // every unreadable value was named already (`named`), nothing more is said.
-void ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
-                       const Section& found, size_t named) {
+size_t ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
+                         const Section& found, size_t named, DWORD saveFlags = 0, bool quietWhenWhole = false) {
+    // The keys a save of the same kind (plain or preset) writes for this printer now.
     ScratchFile scratch(u"wanted");
     std::string bytes, reason;
     Section wanted;
-    if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), 0, ctx) && scratch.Read(bytes, &reason))
-        wanted = ReadSection(bytes, ToUtf8(CfgGetDriverName(ctx)));
+    if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), saveFlags, ctx) &&
+        scratch.Read(bytes, &reason))
+        wanted = ReadSection(bytes, ToUtf8(saveFlags == 0 ? CfgGetDriverName(ctx) : CfgGetPrinterName(ctx)));
     size_t missing = 0;
     const KeyLine* first = nullptr;
     int after = 0;
@@ -562,15 +579,16 @@ void ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& 
         }
     }
     if (first == nullptr) {
-        if (named == 0)
+        if (named == 0 && !quietWhenWhole)
             std::printf("note: %s: some settings in section [%s] could not be read; they keep their values\n", file.c_str(),
                         section.c_str());
-        return;
+        return 0;
     }
     std::printf("note: %s: section [%s] lacks %zu setting%s of this model, the first %s (after line %d): the file may be "
                 "cut or damaged; %s keep%s their value%s\n",
                 file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", std::string(first->key).c_str(), after,
                 missing == 1 ? "it" : "they", missing == 1 ? "s" : "", missing == 1 ? "" : "s");
+    return missing;
 }
 
 // The range of numbers the loader takes for a setting: what its kind holds, and for a bit
@@ -781,6 +799,25 @@ void PrintSettings(SettingsContext* ctx) {
 }
 
 }  // namespace
+
+std::string SettingsFileUnreadable(const std::string& hostPath, const std::string& shown) {
+    std::string bytes, reason, form;
+    if (!ReadInputFile(hostPath, kMaxSettingsFileBytes, "settings file", bytes, reason)) return reason;
+    if (!AsSettingsText(bytes, &form, &reason)) return shown + " " + reason + ": settings files are 8-bit text";
+    return "";
+}
+
+size_t ReportCutPresetFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
+                             const std::string& section) {
+    std::string bytes, reason, form;
+    if (!ReadInputFile(hostPath, kMaxSettingsFileBytes, "settings file", bytes, reason) ||
+        !AsSettingsText(bytes, &form, &reason))
+        return 0;
+    const NameSet names = LoadedNames(ctx);
+    const Section found = ReadSection(bytes, section, &names);
+    if (found.line == 0) return 0;
+    return ReportMissingKeys(printer, ctx, shown, section, found, 0, SF_PRESET, true);
+}
 
 namespace {
 

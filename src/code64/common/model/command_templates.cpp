@@ -249,7 +249,12 @@ private:
         }
         if (word == "StringType") {
             MdlNextWord(&cur_, &word, &ended);
-            LONG number = MdlStatementNumber(word);
+            LONG number = 0;
+            std::string why;
+            if (!MdlStatementNumberIn(word, &number, &why)) {
+                MdlNote(state_, "command list: the StringType entry: " + why);
+                return nullptr;
+            }
             if (number == 0) {
                 MdlNote(state_, "command list: a StringType entry without a number");
                 return nullptr;

@@ -167,6 +167,15 @@ WORD OperatorCode(std::string_view op) {
     return 0;
 }
 
+bool FitsConstant(std::string_view digits) {
+    unsigned long value = 0;
+    for (char c : digits) {
+        value = value * 10u + unsigned(c - '0');
+        if (value > 0xFFFFu) return false;
+    }
+    return true;
+}
+
 WORD LowBits(std::string_view digits) {
     WORD value = 0;
     for (char c : digits) value = static_cast<WORD>(value * 10u + unsigned(c - '0'));
@@ -241,6 +250,10 @@ private:
                 if (!Name(t.text) || !ApplyPending(&pending)) return false;
                 break;
             case TokenKind::Number:
+                // A constant is a 16-bit value: a larger number is named, never cut to its low bits.
+                if (!FitsConstant(t.text))
+                    return Fail("the number " + std::string(t.text.substr(0, 40)) + (t.text.size() > 40 ? "..." : "") +
+                                " does not fit (0 to 65535)");
                 if (!Append({kJudgeOpConstant, LowBits(t.text)}) || !ApplyPending(&pending)) return false;
                 break;
             case TokenKind::Operator:
