@@ -5,7 +5,7 @@
 # NAME_objects (hidden visibility, the folder as include directory), which tests and
 # fuzz targets link to reach the library's insides; the shared library exports only
 # what the sources mark visible, binds its own symbols to itself and leaves nothing
-# undefined.
+# undefined (outside the fuzz build).
 function(qsvl_add_driver_library name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES")
   if(NOT ARG_SOURCES)
@@ -18,5 +18,10 @@ function(qsvl_add_driver_library name)
 
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
   target_link_libraries(${name} PRIVATE qsvl_common)
-  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic)
+  # The fuzz build leaves the sanitizer and coverage runtime in the fuzzer program, so a
+  # library of it has those symbols undefined until it is loaded there.
+  if(NOT QSVL_LIBFUZZER)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()

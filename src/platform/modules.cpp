@@ -103,6 +103,14 @@ std::string PlatformLibraryFor(const std::u16string& fileName) {
     return info.dli_fname;
 }
 
+// A fuzz build keeps every library mapped once loaded (its last FreeLibrary runs the detach
+// entry but leaves the code and the coverage counters the fuzzer reads in place).
+#if defined(QSVL_KEEP_LIBRARIES_MAPPED)
+constexpr int kLoadFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+#else
+constexpr int kLoadFlags = RTLD_NOW | RTLD_LOCAL;
+#endif
+
 HMODULE Load(std::u16string_view name) {
     if (name.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -131,7 +139,7 @@ HMODULE Load(std::u16string_view name) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    void* handle = ::dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(target.c_str(), kLoadFlags);
     if (handle == nullptr) {
         const char* message = ::dlerror();
         std::lock_guard lock(g_modulesMutex);

@@ -76,4 +76,40 @@ EOF
     "$QSVL" dump coded.spl > coded.txt 2>&1 || fail "$model: the user code's job cannot be read"
     grep -q -x '  | @PJL SET USERCODE="4711"' coded.txt || { cat coded.txt; fail "$model: the job of another process carries no user code"; }
 done
+
+# A print killed mid-job (SIGKILL, no chance to clean up) leaves the printer as it was: the
+# command asked the output library to keep its job without touching the printer's record, so
+# later jobs are not kept, and the next job removes what the killed one left in the spool
+# folder (its unfinished job file, or a kept copy whose process has ended).
+rm -rf root
+run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+record=root/spool/printers/P/printer.txt
+spool=root/drive_c/QSVL/Spool
+cp "$record" record-before.txt
+"$QSVL" print P --pages 400 --content image > killed.txt 2>&1 &
+pid=$!
+# Killed once the job file is being written.
+tries=0
+until ls -a "$spool" 2>/dev/null | grep -q '^\.JOB.*\.tmp'; do
+    tries=$((tries + 1))
+    [ $tries -lt 600 ] || { kill -9 $pid; fail "the job did not start writing within 60 s"; }
+    kill -0 $pid 2>/dev/null || { cat killed.txt; fail "the print ended before it could be killed"; }
+    sleep 0.1
+done
+kill -9 $pid
+wait $pid 2>/dev/null
+cmp -s "$record" record-before.txt || { diff "$record" record-before.txt; fail "the killed print changed the printer's record"; }
+# A copy kept for a host that has ended (a process reaped at once) and one of a live process.
+sh -c 'exit 0' &
+ended=$!
+wait $ended
+printf 'HOLDKEY="1234"' > "$spool/JOB900.HOST$ended.SPL"
+printf 'HOLDKEY="1234"' > "$spool/JOB901.HOST$$.SPL"
+run 0 "(not kept: the printer keeps no printed jobs)" "$QSVL" print P
+[ -e "$spool/JOB900.HOST$ended.SPL" ] && fail "the copy of an ended print was left in the spool folder"
+[ -e "$spool/JOB901.HOST$$.SPL" ] || fail "the copy of a live process was removed"
+rm -f "$spool/JOB901.HOST$$.SPL"
+left=$(ls -a "$spool" | grep -v -e '^\.\.\?$' -e '\.log$')
+[ -z "$left" ] || fail "the spool folder still holds: $left"
+cmp -s "$record" record-before.txt || { diff "$record" record-before.txt; fail "a print changed the printer's record"; }
 echo "ok: job pin"

@@ -45,4 +45,44 @@ run 0 "# presets (3)" "$QSVL" presets P
 grep -q "Missing" out.txt || { cat out.txt; fail "the entries after the removed one did not move down"; }
 run 1 "no printer named 'Nobody'" "$QSVL" presets Nobody
 run 2 "" "$QSVL" presets P --apply x
+
+# A preset saved from a printer printing two-sided prints two-sided once applied, from the
+# host and from the sheet, and keeps doing so through an unrelated change: applying it brings
+# the public duplex field in line with the driver's own switch. The printer of the other
+# reference model prints two-sided without an option to install.
+duplex_of() { "$QSVL" dump "$1" | sed -n 's/.*@PJL SET DUPLEX=\([A-Z]*\).*/\1/p' | head -1; }
+rm -rf "$QSVL_ROOT"
+run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLM4020.PPD"
+mkdir -p "$QSVL_ROOT/drive_c/presets"
+run 0 "" "$QSVL" settings P dmDuplex=2
+[ "$(setting zdmFuncSelectDuplex)" = 1 ] || fail "the printer does not print two-sided"
+run 0 "section \\[P\\]" "$QSVL" settings P --save-preset "$QSVL_ROOT/drive_c/presets/twosided.vst"
+run 0 "" "$QSVL" settings P dmDuplex=1
+[ "$(setting zdmFuncSelectDuplex)" = 0 ] || fail "the printer still prints two-sided"
+run 0 "added preset 1" "$QSVL" presets P --add 'C:\presets\twosided.vst' TwoSided
+run 0 "preset 1 applied" "$QSVL" presets P --apply 1
+[ "$(setting zdmFuncSelectDuplex)" = 1 ] || fail "the preset did not switch two-sided printing on"
+[ "$(setting dmDuplex)" != 1 ] || fail "the preset left dmDuplex=1 with two-sided printing on"
+run 0 "1 page" "$QSVL" print P --out applied.spl
+[ "$(duplex_of applied.spl)" = ON ] || fail "the job of the applied preset says DUPLEX=$(duplex_of applied.spl)"
+run 0 "" "$QSVL" settings P dmCopies=2
+[ "$(setting zdmFuncSelectDuplex)" = 1 ] || fail "an unrelated change cleared two-sided printing"
+run 0 "1 page" "$QSVL" print P --out changed.spl
+[ "$(duplex_of changed.spl)" = ON ] || fail "after an unrelated change the job says DUPLEX=$(duplex_of changed.spl)"
+
+# The same from the sheet: one-sided again, then the preset chosen in the document sheet and
+# an unrelated change made after it.
+run 0 "" "$QSVL" settings P dmDuplex=1
+[ "$(setting zdmFuncSelectDuplex)" = 0 ] || fail "the printer still prints two-sided before the sheet"
+cat > sheet.txt <<EOF
+open document
+page QXD_IDD_BASIC
+choose QXD_IDC_BASIC_CHOICE_PRESETNAME "TwoSided"
+page QXD_IDD_PRESET
+type QXD_IDC_PRESET_EDIT_COPIES "3"
+press OK
+print sheet.spl
+EOF
+run 0 "" "$QSVL" ui P --script sheet.txt
+[ "$(duplex_of sheet.spl)" = ON ] || { cat out.txt; fail "the sheet's job of the preset says DUPLEX=$(duplex_of sheet.spl)"; }
 echo ok

@@ -69,7 +69,8 @@ for s in $secrets; do holds "$s" && fail "the next store kept '$s'"; done
 # (and again to confirm it) goes to the job-control component only: no file of the machine
 # root holds it, as 8-bit or UTF-16 text or as hexadecimal; the script's own output (the
 # dialog's controls and the committed settings), `qsvl settings` and the job show it nowhere.
-# The job names the user and carries the password only as the component made it unreadable.
+# The job names the user and carries the password only as the component's keyed one-way
+# digest: the HMAC-SHA-256 under its key (the built-in one here), computed here with openssl.
 secret=Zq7Vault
 cat > auth.txt <<EOF
 open document
@@ -97,8 +98,11 @@ grep -q "$secret" out.txt && { cat out.txt; fail "the script's output shows the 
 grep -q "$secret" shown.txt && { cat shown.txt; fail "qsvl settings showed the password"; }
 "$QSVL" dump auth.spl > auth-dump.txt 2>&1 || { cat auth-dump.txt; fail "the job cannot be decoded"; }
 grep -q '@PJL SET AUTHUSER="anna"' auth-dump.txt || { cat auth-dump.txt; fail "the job does not name the user"; }
-grep -q '@PJL SET AUTHPASSWORD="[0-9A-F]\{1,\}"' auth-dump.txt ||
-    { cat auth-dump.txt; fail "the job does not carry the protected password"; }
+digest=$(printf '%s' "$secret" | openssl dgst -sha256 -hmac "QXJC64 job control transform key 1" | sed 's/.*= *//' |
+    tr 'a-f' 'A-F')
+[ ${#digest} = 64 ] || fail "openssl made no digest ($digest)"
+grep -q "@PJL SET AUTHPASSWORD=\"$digest\"" auth-dump.txt ||
+    { cat auth-dump.txt; fail "the job does not carry the password's digest $digest"; }
 # A later sheet shows the sign-in again from the component and keeps it with its OK, still
 # without writing the password anywhere.
 printf 'open document\npage QXD_IDD_PRESET\nsettings\npress OK\nprint auth2.spl\n' > auth2.txt
@@ -106,9 +110,14 @@ run 0 "" "$QSVL" ui P --script auth2.txt --devmode-out "$WORK/auth2-dm.bin"
 grep -q "$secret" out.txt && { cat out.txt; fail "the later sheet's output shows the password"; }
 "$QSVL" dump auth2.spl > auth2-dump.txt 2>&1 || { cat auth2-dump.txt; fail "the later job cannot be decoded"; }
 grep -q '@PJL SET AUTHUSER="anna"' auth2-dump.txt || { cat auth2-dump.txt; fail "the later job does not name the user"; }
+grep -q "@PJL SET AUTHPASSWORD=\"$digest\"" auth2-dump.txt ||
+    { cat auth2-dump.txt; fail "the later job does not carry the password's digest"; }
 found=$(SECRET=$secret perl -e '
     my $s = $ENV{SECRET};
-    my @forms = ($s, join("", map { "$_\0" } split //, $s), unpack("H*", $s), uc unpack("H*", $s));
+    my $r = reverse $s;
+    my @forms = ($s, join("", map { "$_\0" } split //, $s), unpack("H*", $s), uc unpack("H*", $s),
+                 $r, join("", map { "$_\0" } split //, $r), scalar reverse(unpack("H*", $s)),
+                 scalar reverse(uc unpack("H*", $s)), unpack("H*", $r), uc unpack("H*", $r));
     my @files = @ARGV; my @hits;
     while (my $f = shift @files) {
         if (-d $f) { opendir(my $d, $f) or next; push @files, map { "$f/$_" } grep { !/^\.\.?$/ } readdir $d; next; }

@@ -441,9 +441,10 @@ row auth_dropped_M       M "-" "doc; $AUTH; press OK; press OK; doc; $INIT; clic
     "no:AUTHUSER no:AUTHPASSWORD"
 # A later sheet whose authentication dialog signs in someone else and is then cancelled gives
 # the component back the sign-in it opened with (the job's password is Zq7Vault as the
-# component's stand-in makes it unreadable).
+# component's stand-in makes it unreadable: its HMAC-SHA-256 under the stand-in's built-in key,
+# openssl dgst -sha256 -hmac "QXJC64 job control transform key 1").
 row auth_restored_C      C "-" "doc; $AUTH; press OK; press OK; doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; type QXD_IDC_AUTHENTICATION_EDIT_USER \"bert\"; type QXD_IDC_AUTHENTICATION_EDIT_PASSWORD \"Xy9Other\"; press OK; type QXD_IDC_ATPASSWORD_INPUT_EDIT_PASSWORD \"Xy9Other\"; press OK; press OK; press Cancel" \
-    "AUTHUSER=\"anna\" AUTHPASSWORD=\"47C65716657317A5\""
+    "AUTHUSER=\"anna\" AUTHPASSWORD=\"2EF174F50F27405D0DFFE9F828B1510BED2FB6EBCB8F9EB7AD08823F48471DFF\""
 row auth_off_M           M "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on; type QXD_IDC_AUTHENTICATION_EDIT_USER \"anna\"; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION off; press OK; press OK; press OK" \
     "no:AUTHUSER no:AUTHPASSWORD same-job stored"
 # A mailbox bin named in the Initial settings' tray names is kept for the printer and offered

@@ -185,50 +185,69 @@ TEST_F(Qxjc64Test, ScriptedFaultsOfTheItemProtocol) {
     EXPECT_EQ(refused, nullptr);
 }
 
-TEST_F(Qxjc64Test, TransformsByMode) {
+TEST_F(Qxjc64Test, TransformsAreKeyedDigestsThatNeverGiveTheInputBack) {
     void* t = Table(642);
     auto open = EntryOf<TOpenFn>(t, 0);
     auto close = EntryOf<TCloseFn>(t, 1);
     auto setParam = EntryOf<SetParamFn>(t, 2);
     auto transform = EntryOf<TransformFn>(t, 3);
-    const BYTE input[] = {'p', 'w', '1'};
+    const std::string password = "pw1";
+    // HMAC-SHA-256 computed with another tool (openssl dgst -sha256 -hmac KEY) under the
+    // built-in key "QXJC64 job control transform key 1", or the key set in "TransformKey".
+    const std::string digestPw1 = "546D2531011E5DF3DD10FCDA6E12BC06E60FA60F2EEAEB63DDA24DE550EB760C";
+    const std::string digestCredentialsPw1 = "BC48BBC7DABE88473AE45D734E9C04A6E48ACDF988606BC59700B52CCC11D6A7";  // "A\nB\npw1"
+    const std::string digestOtherKey = "85AAA7022FD31B6F6D7280B48F12CFA9F4CC9FA0E99E8287204E75AF12D5CADD";
 
     struct Case {
+        const char* what;
         DWORD mode;
         bool keyed;
+        const char16_t* key;  // "TransformKey", null: none set
+        std::string input;
+        DWORD status;
         std::string expected;
-    };
-    // Key of the credentials {"A", "B"}: 0x41 + 0x42 = 0x83.
-    const Case cases[] = {
-        {4, false, "707731"},
-        {2, true, "F3F4B2"},
-        {1, false, "1wp"},
+    } cases[] = {
+        {"mode 4", 4, false, nullptr, password, 0, digestPw1},
+        {"an empty key setting keeps the built-in key", 4, false, u"", password, 0, digestPw1},
+        {"the key setting", 4, false, u"another key", password, 0, digestOtherKey},
+        {"mode 2 over the credentials", 2, true, nullptr, password, 0, digestCredentialsPw1},
+        {"nothing to digest", 4, false, nullptr, "", 0, ""},
+        {"mode 1 hands on a digest", 1, false, nullptr, digestPw1, 0, digestPw1},
+        {"mode 1 refuses a text in the clear", 1, false, nullptr, password, 87, ""},
+        {"mode 1 refuses lower-case digits", 1, false, nullptr,
+         "546d2531011e5df3dd10fcda6e12bc06e60fa60f2eeaeb63dda24de550eb760c", 87, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.what);
+        if (c.key != nullptr) ScriptText(u"TransformKey", c.key);
         HANDLE context = nullptr;
         ASSERT_EQ(open(c.mode, &context), 0u);
         if (c.keyed) {
             const char16_t* credentials[2] = {u"A", u"B"};
             ASSERT_EQ(setParam(context, 256, credentials, sizeof credentials), 0u);
         }
+        const auto* input = reinterpret_cast<const BYTE*>(c.input.data());
+        const auto inputLength = static_cast<DWORD>(c.input.size());
         DWORD needed = 0;
-        EXPECT_EQ(transform(context, input, sizeof input, nullptr, 0, &needed), 0u);
+        EXPECT_EQ(transform(context, input, inputLength, nullptr, 0, &needed), c.status);
         EXPECT_EQ(needed, c.expected.size());
-        BYTE small[2];
+        BYTE out[80] = {};
         DWORD length = 0;
-        if (c.expected.size() > sizeof small)
-            EXPECT_EQ(transform(context, input, sizeof input, small, sizeof small, &length), 122u);
-        BYTE out[16] = {};
-        ASSERT_EQ(transform(context, input, sizeof input, out, sizeof out, &length), 0u);
+        if (c.status == 0 && !c.expected.empty()) {
+            BYTE small[2];
+            EXPECT_EQ(transform(context, input, inputLength, small, sizeof small, &length), 122u);
+        }
+        EXPECT_EQ(transform(context, input, inputLength, out, sizeof out, &length), c.status);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), c.expected);
         EXPECT_EQ(close(context), 0u);
+        if (c.key != nullptr) ScriptText(u"TransformKey", u"");
     }
 
     HANDLE unkeyed = nullptr;
     ASSERT_EQ(open(2, &unkeyed), 0u);
     DWORD length = 0;
-    EXPECT_EQ(transform(unkeyed, input, sizeof input, nullptr, 0, &length), 87u) << "mode 2 wants its credentials";
+    const auto* input = reinterpret_cast<const BYTE*>(password.data());
+    EXPECT_EQ(transform(unkeyed, input, 3, nullptr, 0, &length), 87u) << "mode 2 wants its credentials";
     close(unkeyed);
     HANDLE none = nullptr;
     EXPECT_EQ(open(3, &none), 87u);

@@ -10,8 +10,10 @@
 #include <csignal>
 #include <set>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "machine_root.h"
@@ -159,6 +161,68 @@ TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobIdAndGoesOnceClosedUnlessThePri
                   "StartDoc job=" + std::to_string(c.jobId) + "\nWritePrinter 1\nEndDoc\nClose\n");
         if (printer != printer_) ClosePrinter(printer);
     }
+}
+
+// A host that reads its job back asks that its process's jobs be kept: the printer's record
+// is not touched (a host killed mid-job must not leave the printer keeping every later job),
+// the job is named by the host's process, and the next job started removes the copies of
+// hosts that have ended while those of live processes stay.
+TEST_F(QxspoolTest, JobsKeptForTheHostNameItsProcessAndGoWithTheNextJobOnceItHasEnded) {
+    using KeepFn = BOOL (*)(BOOL);
+    auto keep = Bind<KeepFn>("QxSplKeepJobsForHost");
+    ASSERT_NE(keep, nullptr);
+    PlatPrinterSpec spec;
+    spec.name = u"Plain";
+    spec.driver.name = u"Drv";
+    ASSERT_TRUE(PlatAddPrinter(spec));
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Plain"), &printer, nullptr));
+    auto attributes = [printer] {
+        DWORD needed = 0;
+        GetPrinterW(printer, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        EXPECT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+        return reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->Attributes;
+    };
+    const DWORD before = attributes();
+
+    // A process that has ended (its id taken from a child reaped at once), and a live one.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string ended = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+    const std::u16string endedCopy = u"C:\\QSVL\\Spool\\JOB5.HOST" + std::u16string(ended.begin(), ended.end()) + u".SPL";
+    const std::u16string liveCopy = u"C:\\QSVL\\Spool\\JOB6.HOST" + std::u16string(live.begin(), live.end()) + u".SPL";
+    const std::u16string keptJob = u"C:\\QSVL\\Spool\\JOB7.SPL";  // a job the printer kept
+    for (const std::u16string& f : {endedCopy, liveCopy, keptJob}) ASSERT_TRUE(WriteRootFile(f, "PIN"));
+
+    EXPECT_FALSE(keep(FALSE)) << "nothing to give up";
+    ASSERT_TRUE(keep(TRUE));
+    const std::string self = std::to_string(::getpid());
+    const std::u16string ours = u"C:\\QSVL\\Spool\\JOB8.HOST" + std::u16string(self.begin(), self.end()) + u".SPL";
+    std::uint64_t h = startDoc(printer, 8);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(LastJobFile(), ours);
+    EXPECT_FALSE(ReadRootFile(endedCopy).has_value()) << "the copy of an ended host is removed";
+    EXPECT_TRUE(ReadRootFile(liveCopy).has_value()) << "a live process's copy stays";
+    EXPECT_TRUE(ReadRootFile(keptJob).has_value()) << "a job the printer kept stays";
+    EXPECT_TRUE(Write(h, "x"));
+    EXPECT_TRUE(close(h));
+    EXPECT_EQ(ReadRootFile(ours), "x") << "kept for the host";
+    EXPECT_EQ(attributes(), before) << "the printer is not changed";
+    EXPECT_TRUE(ReadRootFile(liveCopy).has_value()) << "its own and live copies stay";
+
+    // Given up: the next job of the printer goes once closed, as the printer keeps none.
+    EXPECT_TRUE(keep(FALSE));
+    h = startDoc(printer, 9);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(LastJobFile(), u"C:\\QSVL\\Spool\\JOB9.SPL");
+    EXPECT_TRUE(close(h));
+    EXPECT_FALSE(ReadRootFile(u"C:\\QSVL\\Spool\\JOB9.SPL").has_value());
+    ClosePrinter(printer);
 }
 
 TEST_F(QxspoolTest, ScriptedWriteFailureStopsTheJobGrowing) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include "qsvl/context.h"
 #include "store/context_paths.h"
 #include "gr_fixture.h"
@@ -36,27 +39,23 @@ const Setting kSettings[] = {
     {206, 5, u"Budget.xls"}, {208, 8, u"0815"},       {1112, 9, u"OLGA\\corp"}, {1114, 11, u"net-key-9"},
 };
 
-std::string Hex(const std::string& bytes, unsigned key = 0) {
+// What the stand-in makes of a password: the HMAC-SHA-256 under its built-in key, in
+// upper-case hexadecimal, of the password's bytes (with the credentials before them in the
+// secure mode); the second transform hands it on.
+std::string Protected(const std::string& password, const std::string& credentials = "") {
+    static const char kKey[] = "QXJC64 job control transform key 1";
+    const std::string message = credentials + password;
+    unsigned char digest[EVP_MAX_MD_SIZE] = {};
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), kKey, static_cast<int>(sizeof kKey - 1), reinterpret_cast<const unsigned char*>(message.data()),
+         message.size(), digest, &length);
     static const char kDigits[] = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char b : bytes) {
-        const unsigned v = b ^ key;
-        out += kDigits[(v >> 4) & 0xF];
-        out += kDigits[v & 0xF];
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kDigits[digest[i] >> 4];
+        out += kDigits[digest[i] & 0xF];
     }
     return out;
-}
-std::string Reversed(std::string s) {
-    std::reverse(s.begin(), s.end());
-    return s;
-}
-// What the stand-in makes of a password: plain or keyed hexadecimal, then reversed.
-std::string Protected(const std::string& password, unsigned key = 0) { return Reversed(Hex(password, key)); }
-unsigned KeyOf(std::u16string_view userName, std::u16string_view networkKey) {
-    unsigned sum = 0;
-    for (char16_t c : userName) sum += c;
-    for (char16_t c : networkKey) sum += c;
-    return (sum & 0xFF) != 0 ? (sum & 0xFF) : 0x5A;
 }
 
 class JobCredentialsTest : public GrDriverTest {
@@ -169,7 +168,7 @@ TEST_F(JobCredentialsTest, EveryItemLandsInItsSettingAndTheComponentIsGivenBack)
                              "TransformOpen 4 -> 0",    "Caps 10",
                              "GetItem 10 1 0",          "Transform 4 2 0",
                              "TransformClose 4",        "TransformOpen 1 -> 0",
-                             "Transform 1 4 0",         "TransformClose 1",
+                             "Transform 1 64 0",        "TransformClose 1",
                              "GetItem 11 124 0",        "Close",
                              "JCDisposeInterface 517",  "JCDisposeInterface 642"};
     std::size_t at = 0;
@@ -196,8 +195,10 @@ TEST_F(JobCredentialsTest, PasswordsGoThroughTheExchangeAsBytesOfTheCodePage) {
         const char* stored;
     };
     const Case cases[] = {
-        {u"pw", "7707"},
-        {u"p\u00E4ss", "37374E07"},  // a-umlaut is 0xE4 in code page 1252
+        // openssl dgst -sha256 -hmac "QXJC64 job control transform key 1" of the bytes
+        {u"pw", "D4E4336F1669573AFB6026416C2E357146E1437A386294536C172EEFC38676F8"},
+        // a-umlaut is 0xE4 in code page 1252
+        {u"p\u00E4ss", "0C623E4B3CC088D587BB87E6C3DDDAFE6615A8BE23D85FCBED3994A74FA2B9B8"},
         {u"", ""},                   // nothing to transform: stored empty
     };
     for (const Case& c : cases) {
@@ -213,9 +214,8 @@ TEST_F(JobCredentialsTest, ALongPasswordIsCutAtEveryStepWithoutOverrun) {
     const std::string password(250, 'k');
     ScriptItem(10, U16(password));
     EXPECT_EQ(Read(), 1);
-    // The item holds 192 characters; the protected text is cut to 256 bytes, and the setting
-    // to what its 193-byte field holds with a terminator.
-    EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected(password.substr(0, 192)).substr(0, 192));
+    // The whole password reaches the transform; its digest fits the setting.
+    EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected(password));
 }
 
 TEST_F(JobCredentialsTest, SecureModeHandsTheCredentialsToTheTransformFirst) {
@@ -235,7 +235,7 @@ TEST_F(JobCredentialsTest, SecureModeHandsTheCredentialsToTheTransformFirst) {
         EXPECT_EQ(Read(), 1);
         const std::string calls = Calls();
         if (c.secure) {
-            EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected("Secret-1", KeyOf(u"OLGA\\corp", u"net-key-9")));
+            EXPECT_EQ(Get(Item::wdmAuthenticationPassword), Protected("Secret-1", "OLGA\\corp\nnet-key-9\n"));
             EXPECT_NE(calls.find("TransformOpen 2 -> 0\nCaps 9\nGetItem 9 1 0\nGetItem 9 1 20\nCaps 11\n"),
                       std::string::npos)
                 << calls;
@@ -300,6 +300,7 @@ TEST_F(JobCredentialsTest, FaultsOfTheComponentLeaveUnwrittenSettingsAlone) {
         const char* password;  // setting 1113 afterwards; null: the protected text
         bool secure = false;
     };
+    const std::string cutProtected = Protected("pw").substr(0, 2);
     const Case cases[] = {
         {"open refused", u"OpenStatus", 5, 0, "old", "old"},
         {"no item table", u"InterfaceStatus517", 5, 0, "old", "old"},
@@ -317,7 +318,7 @@ TEST_F(JobCredentialsTest, FaultsOfTheComponentLeaveUnwrittenSettingsAlone) {
         {"second transform refused", u"TransformOpenStatus1", 5, 1, "UC77", ""},
         {"second transform fails", u"TransformStatus1", 7, 1, "UC77", ""},
         {"a transform length beyond its block", u"TransformLength4", 5000, 1, "UC77", ""},
-        {"a shorter transform length", u"TransformLength1", 2, 1, "UC77", "77"},
+        {"a shorter transform length", u"TransformLength1", 2, 1, "UC77", cutProtected.c_str()},
         {"set-up refused", u"SetParameterStatus", 9, 1, "UC77", "", true},
         {"network key not readable", u"Caps11", 0, 1, "UC77", "", true},
     };

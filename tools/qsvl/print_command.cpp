@@ -14,8 +14,9 @@
 // application hands the driver the one its print dialog returned; the file is checked as
 // `qsvl devmode --check` checks it first. The output library removes a spooled job once it is
 // closed unless the printer keeps printed jobs; for a printer that keeps none, the command
-// asks it to keep this one (the printer's attribute, set for the job's length under the
-// printer's change lock), reads it, and removes it itself.
+// asks the output library to keep the jobs of this process for it (nothing of the printer
+// changes, so a command killed mid-job leaves the printer as it was), reads the job, and
+// removes it itself. A copy left by a killed command goes with the next job started.
 #include <platform/control.h>
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
@@ -279,28 +280,42 @@ std::u16string ReadLastJobFile() {
     return path;
 }
 
-// Sets or clears the printer's PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS; *was (when given) gets
-// whether it was set. False when the printer could not be read or changed.
-bool SetKeepsPrintedJobs(const std::u16string& name, bool keep, bool* was) {
+// Whether the printer keeps its printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); false when
+// it cannot be read.
+bool KeepsPrintedJobs(const std::u16string& name) {
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) return false;
     DWORD needed = 0;
     GetPrinterW(printer, 2, nullptr, 0, &needed);
     std::vector<BYTE> block(needed);
-    bool ok = needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, block.data(), needed, &needed);
-    if (ok) {
-        auto* info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
-        const bool kept = (info->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
-        if (was != nullptr) *was = kept;
-        if (kept != keep) {
-            info->Attributes ^= PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
-            info->pDevMode = nullptr;  // the stored device mode stays as it is
-            ok = SetPrinterW(printer, 2, block.data(), 0) != FALSE;
-        }
-    }
+    const bool ok = needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, block.data(), needed, &needed);
     ClosePrinter(printer);
-    return ok;
+    return ok && (reinterpret_cast<const PRINTER_INFO_2W*>(block.data())->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
 }
+
+// The output library's ask that the jobs of this process be kept for it, held while the
+// object lives: the library stays loaded, so the ask holds for the driver's use of it.
+class JobsKeptForHost {
+public:
+    JobsKeptForHost() {
+        library_ = LoadLibraryW(u"QXSPOOL.DLL");
+        if (library_ == nullptr) return;
+        keep_ = reinterpret_cast<BOOL (*)(BOOL)>(reinterpret_cast<void*>(GetProcAddress(library_, "QxSplKeepJobsForHost")));
+        held_ = keep_ != nullptr && keep_(TRUE) != FALSE;
+    }
+    ~JobsKeptForHost() {
+        if (held_) keep_(FALSE);
+        if (library_ != nullptr) FreeLibrary(library_);
+    }
+    JobsKeptForHost(const JobsKeptForHost&) = delete;
+    JobsKeptForHost& operator=(const JobsKeptForHost&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    HMODULE library_ = nullptr;
+    BOOL (*keep_)(BOOL) = nullptr;
+    bool held_ = false;
+};
 
 }  // namespace
 
@@ -312,28 +327,30 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         return false;
     }
     ClosePrinter(printer);
-    // The job is kept for this command while it runs: the printer's change lock keeps other
-    // commands from changing the printer record meanwhile, and another print on the printer
-    // waits, so each removes only its own job.
+    // Another print on the printer waits for this one, so each removes only its own job.
     PrinterChangeLock lock(request.printer);
     if (!lock.Held()) {
         why = "'" + request.printer + "': the printer's change lock cannot be had";
         return false;
     }
-    bool printerKeeps = true;
-    const bool keptForUs = SetKeepsPrintedJobs(name, true, &printerKeeps) && !printerKeeps;
-    // On every way out: the job kept for this command is removed (once it is known to be
-    // this job's) and the printer's attribute put back.
-    struct KeepRestore {
-        const std::u16string& name;
+    // A printer that keeps no printed jobs: the output library keeps this process's job for
+    // it, and the job is removed on every way out once it is known to be this job's.
+    const bool keptForUs = !KeepsPrintedJobs(name);
+    std::optional<JobsKeptForHost> kept;
+    if (keptForUs) {
+        kept.emplace();
+        if (!kept->Held()) {
+            why = "the output library QXSPOOL.DLL cannot keep the job for this command";
+            return false;
+        }
+    }
+    struct RemoveKeptJob {
         bool active;
         std::u16string jobFile;
-        ~KeepRestore() {
-            if (!active) return;
-            if (!jobFile.empty()) DeleteFileW(jobFile.c_str());
-            SetKeepsPrintedJobs(name, false, nullptr);
+        ~RemoveKeptJob() {
+            if (active && !jobFile.empty()) DeleteFileW(jobFile.c_str());
         }
-    } restore{name, keptForUs, {}};
+    } restore{keptForUs, {}};
     PlatPrintJob job;
     job.printerName = name;
     job.docName = FromUtf8(request.docName);
@@ -354,6 +371,14 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         return DrawBand(canvas, width, height) && (content == "marks" || DrawText(canvas, width, height));
     };
     const bool ok = PlatRunPrintJob(job, result);
+    // Only the copy kept for this process is removed (a job file a script named stays), also
+    // after a job that failed once its file was written.
+    const std::u16string jobFile = ReadLastJobFile();
+    const std::string pidText = std::to_string(GetCurrentProcessId());
+    const std::u16string keptSuffix = u".HOST" + std::u16string(pidText.begin(), pidText.end()) + u".SPL";
+    const bool ourCopy = keptForUs && jobFile.size() > keptSuffix.size() &&
+                         jobFile.compare(jobFile.size() - keptSuffix.size(), keptSuffix.size(), keptSuffix) == 0;
+    if (ourCopy) restore.jobFile = jobFile;
     if (!ok) {
         why = "the job failed at " + (result.failedCall.empty() ? std::string("an unknown call") : result.failedCall) +
               " (error " + std::to_string(result.lastError) + ")";
@@ -361,13 +386,11 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         if (const std::string problem = PlatMachineRootProblem(); !problem.empty()) why += "\n" + problem;
         return false;
     }
-    const std::u16string jobFile = ReadLastJobFile();
     const auto host = PlatHostPath(jobFile);
     if (jobFile.empty() || !host || !fs::is_regular_file(*host)) {
         why = "the output library wrote no job file";
         return false;
     }
-    restore.jobFile = jobFile;
     std::error_code ec;
     const auto bytes = fs::file_size(*host, ec);
     std::string where = *host;
@@ -383,7 +406,7 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
     }
     // The printer keeps no printed jobs: the job, read, goes as the output library would have
     // removed it.
-    if (keptForUs && request.out.empty()) where.clear();
+    if (ourCopy && request.out.empty()) where.clear();
     const std::string place = where.empty() ? " (not kept: the printer keeps no printed jobs)" : " in " + where;
     summary = "job " + std::to_string(result.jobId) + " on '" + request.printer + "': " +
               std::to_string(result.pagesPrinted) + " page" + (result.pagesPrinted == 1 ? "" : "s") + ", " +

@@ -21,6 +21,9 @@
 //   "SourceStatus<code>"        REG_DWORD get item with source answers this status
 //   "ModeStatus"                REG_DWORD connection mode answers this status
 //   "NotifyStatus<code>"        REG_DWORD notify answers this status for the event code
+// Configured there too:
+//   "TransformKey"              REG_SZ    the component's key of the password transforms (its
+//                                         UTF-8 bytes); missing or empty: the built-in default
 // Written back:
 //   "Calls"        REG_SZ    one line per call: entry, codes and sizes (never a text)
 //   "Outstanding"  REG_DWORD tables, connections and transform contexts not yet given back
@@ -38,13 +41,21 @@
 // a text set empty stays an empty text.
 // Slot 6 sets and clears bits of a connection's mode; slot 5 takes the display language.
 //
-// The transforms: mode 4 writes the input bytes as upper-case hexadecimal; mode 2 does the
-// same after XOR with a key made from the credentials set before (the sum of the UTF-16
-// units of user name and network key, modulo 256, 0x5A when that is 0) and fails with 87
-// without them; mode 1 reverses the bytes. Statuses: 0 success, 13 no such item,
+// The transforms are one-way and keyed, so that nothing the driver writes gives the password
+// back: mode 4 writes the HMAC-SHA-256 of the input bytes under the component's key as 64
+// upper-case hexadecimal digits; mode 2 does the same over the credentials set before and the
+// input (the UTF-8 user name, a line feed, the UTF-8 network key, a line feed, then the
+// input bytes) and fails with 87 without them; mode 1 hands on such a digest (exactly 64
+// upper-case hexadecimal digits) as it is and refuses anything else with 87, so that it never
+// hands back a text it was given in the clear. An empty input gives an empty answer in modes
+// 4 and 2. Statuses: 0 success, 13 no such item,
 // 0x20000001 the size is in needed, 6 an unknown handle, 87 a bad argument, 122 a short buffer.
 #include <platform/shlobj.h>
 #include <platform/windows.h>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "../stand_in_files.h"
 
@@ -366,9 +377,12 @@ bool ChangeItems(Change change) {
 }
 
 struct Context {
+    ~Context() {
+        if (!credentials.empty()) OPENSSL_cleanse(credentials.data(), credentials.size());
+    }
     DWORD mode = 0;
     bool keyed = false;
-    BYTE key = 0;
+    std::string credentials;  // mode 2: what goes before the input into the digest
 };
 
 // The live object of that kind behind a handle, or null.
@@ -568,7 +582,8 @@ DWORD TransformOpen(DWORD mode, HANDLE* context) {
     DWORD status = mode == 1 || mode == 2 || mode == 4 ? kOk : kBadArgument;
     if (status == kOk) status = ScriptDwordOr(Name(u"TransformOpenStatus", mode), kOk);
     if (status == kOk) {
-        auto* c = new Context{mode, false, 0};
+        auto* c = new Context;
+        c->mode = mode;
         g_contexts.insert(c);
         *context = c;
     }
@@ -586,14 +601,20 @@ DWORD TransformClose(HANDLE context) {
     return kOk;
 }
 
-// Sums a handed-over text's UTF-16 units; false for a missing or overlong text.
-bool SumText(const WCHAR* text, unsigned* sum) {
+// A handed-over text as UTF-8, added to *out; false for a missing, overlong or badly formed text.
+bool AppendUtf8(const WCHAR* text, std::string* out) {
     if (text == nullptr) return false;
-    for (std::size_t i = 0; i < kLongestText; ++i) {
-        if (text[i] == 0) return true;
-        *sum += text[i];
-    }
-    return false;
+    std::size_t length = 0;
+    while (length < kLongestText && text[length] != 0) ++length;
+    if (length == kLongestText) return false;
+    if (length == 0) return true;
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0,
+                                         nullptr, nullptr);
+    if (size <= 0) return false;
+    const std::size_t at = out->size();
+    out->resize(at + static_cast<std::size_t>(size));
+    return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length), out->data() + at, size,
+                               nullptr, nullptr) == size;
 }
 
 DWORD SetParameter(HANDLE context, DWORD code, const void* data, DWORD size) {
@@ -608,30 +629,74 @@ DWORD SetParameter(HANDLE context, DWORD code, const void* data, DWORD size) {
     if (code != 256 || data == nullptr || size != sizeof(Credentials)) return kBadArgument;
     Credentials credentials{};
     std::memcpy(&credentials, data, sizeof credentials);
-    unsigned sum = 0;
-    if (!SumText(credentials.userName, &sum) || !SumText(credentials.networkKey, &sum)) return kBadArgument;
+    std::string prefix;
+    const bool whole = AppendUtf8(credentials.userName, &prefix) && (prefix += '\n', true) &&
+                       AppendUtf8(credentials.networkKey, &prefix) && (prefix += '\n', true);
+    if (!whole) {
+        OPENSSL_cleanse(prefix.data(), prefix.size());
+        return kBadArgument;
+    }
     const DWORD status = ScriptDwordOr(u"SetParameterStatus", kOk);
     if (status == kOk) {
-        c->key = static_cast<BYTE>(sum & 0xFF) != 0 ? static_cast<BYTE>(sum & 0xFF) : 0x5A;
+        if (!c->credentials.empty()) OPENSSL_cleanse(c->credentials.data(), c->credentials.size());
+        c->credentials.swap(prefix);
         c->keyed = true;
     }
+    OPENSSL_cleanse(prefix.data(), prefix.size());
     return status;
 }
 
-std::vector<BYTE> Transformed(const Context& c, const BYTE* input, DWORD length) {
-    std::vector<BYTE> out;
+// The built-in key of the transforms, used while "TransformKey" sets none.
+constexpr char16_t kDefaultTransformKey[] = u"QXJC64 job control transform key 1";
+constexpr std::size_t kDigestDigits = 64;  // an HMAC-SHA-256 in hexadecimal
+
+// The component's key as UTF-8 bytes: the setting, else the built-in one.
+std::string TransformKey() {
+    std::u16string text;
+    if (!ScriptText(u"TransformKey", &text) || text.empty()) text = kDefaultTransformKey;
+    std::string key;
+    if (!AppendUtf8(text.c_str(), &key)) {
+        key.clear();
+        AppendUtf8(kDefaultTransformKey, &key);
+    }
+    return key;
+}
+
+bool IsDigestText(const BYTE* input, DWORD length) {
+    if (length != kDigestDigits) return false;
+    for (DWORD i = 0; i < length; ++i)
+        if (!((input[i] >= '0' && input[i] <= '9') || (input[i] >= 'A' && input[i] <= 'F'))) return false;
+    return true;
+}
+
+// The transform's answer; false when its input is refused or the digest cannot be made.
+bool Transformed(const Context& c, const BYTE* input, DWORD length, std::vector<BYTE>* out) {
+    out->clear();
     if (c.mode == 1) {
-        for (DWORD i = length; i > 0; --i) out.push_back(input[i - 1]);
-        return out;
+        if (!IsDigestText(input, length)) return false;
+        out->assign(input, input + length);
+        return true;
     }
+    // No password, no digest: an empty input gives an empty answer.
+    if (length == 0) return true;
+    std::string message = c.mode == 2 ? c.credentials : std::string();
+    if (length != 0) message.append(reinterpret_cast<const char*>(input), length);
+    std::string key = TransformKey();
+    unsigned char digest[EVP_MAX_MD_SIZE] = {};
+    unsigned int digestLength = 0;
+    const bool made = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+                           reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
+                           &digestLength) != nullptr;
+    OPENSSL_cleanse(message.data(), message.size());
+    OPENSSL_cleanse(key.data(), key.size());
+    if (!made || digestLength * 2 != kDigestDigits) return false;
     static const char kHex[] = "0123456789ABCDEF";
-    const BYTE key = c.mode == 2 ? c.key : 0;
-    for (DWORD i = 0; i < length; ++i) {
-        const BYTE b = static_cast<BYTE>(input[i] ^ key);
-        out.push_back(static_cast<BYTE>(kHex[b >> 4]));
-        out.push_back(static_cast<BYTE>(kHex[b & 0xF]));
+    for (unsigned int i = 0; i < digestLength; ++i) {
+        out->push_back(static_cast<BYTE>(kHex[digest[i] >> 4]));
+        out->push_back(static_cast<BYTE>(kHex[digest[i] & 0xF]));
     }
-    return out;
+    OPENSSL_cleanse(digest, sizeof digest);
+    return true;
 }
 
 DWORD Transform(HANDLE context, const BYTE* input, DWORD inputLength, BYTE* output, DWORD capacity,
@@ -643,7 +708,8 @@ DWORD Transform(HANDLE context, const BYTE* input, DWORD inputLength, BYTE* outp
     *outputLength = 0;
     if (c == nullptr) return kBadHandle;
     if ((input == nullptr && inputLength != 0) || (c->mode == 2 && !c->keyed)) return kBadArgument;
-    const std::vector<BYTE> out = Transformed(*c, input, inputLength);
+    std::vector<BYTE> out;
+    if (!Transformed(*c, input, inputLength, &out)) return kBadArgument;
     *outputLength = static_cast<DWORD>(out.size());
     if (output == nullptr || capacity == 0) return kOk;
     if (capacity < out.size()) return kShortBuffer;

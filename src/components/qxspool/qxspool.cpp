@@ -13,6 +13,13 @@
 // printer keeps printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS). The log, which holds only
 // the calls and byte counts, stays. A scripted "JobFile" is the script's to read and stays.
 //
+// A host that reads its own job back (the host's print command) asks, for its process only,
+// that the jobs of a printer that keeps none be kept for it (QxSplKeepJobsForHost): such a job
+// is named JOB<job id>.HOST<process id>.SPL and the host removes it once read. Nothing of the
+// printer changes, so a host killed meanwhile leaves the printer as it was; the copy it may
+// leave behind is removed by the next job started, which removes every such copy whose
+// process has ended.
+//
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
 // created exclusively) while the document is open and replace the job file at its end, so a job
 // file is always a whole document, readable by its owner only. The driver hands its bytes over in small pieces; they are
@@ -29,6 +36,9 @@
 
 #include "../stand_in_files.h"
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +76,10 @@ struct Job {
 
 std::mutex g_lock;
 std::set<Job*> g_jobs;
+// How many holders of this process asked that its jobs be kept for it.
+std::atomic<int> g_keptForHost{0};
+
+constexpr std::u16string_view kSpoolFolder = u"C:\\QSVL\\Spool\\";
 
 // Adds a line to the log, after the line of the writes that came before it.
 void Record(Job& job, const std::string& line) {
@@ -150,6 +164,55 @@ bool KeepsPrintedJobs(HANDLE printer) {
     return (reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
 }
 
+// The process id of a host's kept copy's name (JOB<digits>.HOST<digits>.SPL), else 0.
+DWORD HostCopyOwner(std::u16string_view name) {
+    auto digits = [&name](std::size_t at, std::size_t* end) {
+        std::uint64_t value = 0;
+        std::size_t i = at;
+        while (i < name.size() && name[i] >= u'0' && name[i] <= u'9' && i - at < 10)
+            value = value * 10 + static_cast<std::uint64_t>(name[i++] - u'0');
+        *end = i;
+        return i > at && value <= 0xFFFFFFFFu ? static_cast<DWORD>(value) : DWORD{0};
+    };
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+    auto word = [&](std::size_t at, std::u16string_view w) {
+        if (name.size() < at + w.size()) return false;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (upper(name[at + i]) != w[i]) return false;
+        return true;
+    };
+    if (!word(0, u"JOB")) return 0;
+    std::size_t end = 0;
+    digits(3, &end);
+    if (end == 3 || !word(end, u".HOST")) return 0;
+    const DWORD owner = digits(end + 5, &end);
+    return owner != 0 && end + 4 == name.size() && word(end, u".SPL") ? owner : 0;
+}
+
+// Whether the process is still there (a process that cannot be asked is taken to be).
+bool ProcessAlive(DWORD pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes the copies of the spool folder that were kept for a host whose process has ended
+// (killed before it removed its job): nothing of a job outlives the host it was kept for.
+void RemoveCopiesOfEndedHosts() {
+    WIN32_FIND_DATAW found{};
+    const std::u16string pattern = std::u16string(kSpoolFolder) + u"JOB*.SPL";
+    HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    std::vector<std::u16string> ended;
+    do {
+        const std::u16string name(found.cFileName);
+        const DWORD owner = HostCopyOwner(name);
+        if (owner != 0 && owner != GetCurrentProcessId() && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            !ProcessAlive(owner))
+            ended.push_back(std::u16string(kSpoolFolder) + name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    for (const std::u16string& path : ended) DeleteFileW(path.c_str());
+}
+
 std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
     auto job = std::make_unique<Job>();
     HKEY key = nullptr;
@@ -161,8 +224,16 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
         RegCloseKey(key);
     }
     if (job->path.empty()) {
-        job->path = u"C:\\QSVL\\Spool\\JOB" + DecimalText(jobId) + u".SPL";
-        job->removeWhenClosed = !KeepsPrintedJobs(printer);
+        RemoveCopiesOfEndedHosts();
+        job->path = std::u16string(kSpoolFolder) + u"JOB" + DecimalText(jobId);
+        if (KeepsPrintedJobs(printer)) {
+            job->path += u".SPL";
+        } else if (g_keptForHost.load() > 0) {
+            job->path += u".HOST" + DecimalText(GetCurrentProcessId()) + u".SPL";
+        } else {
+            job->path += u".SPL";
+            job->removeWhenClosed = true;
+        }
     }
     CreateParentFolders(job->path);
 
@@ -211,6 +282,20 @@ BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close) {
 }
 
 }  // namespace
+
+// Asks (keep TRUE) that the spool-folder jobs this process starts on printers that keep no
+// printed jobs be kept for it, or gives that up (FALSE); the asks of a process are counted.
+// Answers TRUE, or FALSE for a FALSE without an ask before it.
+QXSPOOL_EXPORT BOOL QxSplKeepJobsForHost(BOOL keep) {
+    if (keep) {
+        g_keptForHost.fetch_add(1);
+        return TRUE;
+    }
+    int held = g_keptForHost.load();
+    while (held > 0)
+        if (g_keptForHost.compare_exchange_weak(held, held - 1)) return TRUE;
+    return FALSE;
+}
 
 QXSPOOL_EXPORT std::uint64_t DrvSplStartDocEx(HANDLE printer, DWORD jobId) {
     try {

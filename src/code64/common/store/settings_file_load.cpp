@@ -417,6 +417,11 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
         }
     }
     if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, beforeMerge, data);
+    // A preset holds the driver's own settings, not the public fields that mirror some of them
+    // (two-sided printing, the media type): they are brought in line as after a change of
+    // settings, so that a job, or the next merge of a device mode, reads the preset's values.
+    if (result && code == kSfErrorNone && (base & SF_PRESET) && !(base & SF_WRITE) && ctx->devmode != nullptr)
+        CfgFinishDevmode(ctx->devmode, ctx, 0);
     CfgSetLastError(ctx, code);
     return result;
 }
