@@ -499,6 +499,48 @@ std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high) {
     return text;
 }
 
+namespace {
+constexpr UINT kUnitMillimetreText = 153;  // " mm"
+constexpr UINT kUnitInchText = 154;        // " inch"
+constexpr int kLabelChars = 128;
+
+// The labels of the Edit page's length boxes.
+constexpr WORD kMarginBoxLabels[] = {
+    Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION,
+    Control::QXD_IDC_EDIT_STATIC_SHIFT_Y,
+    Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE,
+    Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK,
+};
+
+// The label's caption without a unit named before: "Shift left/right (mm):" gives
+// "Shift left/right"; the trailing colon goes too.
+std::u16string BareCaption(std::u16string text) {
+    if (!text.empty() && text.back() == u':') text.pop_back();
+    const size_t open = text.rfind(u" (");
+    if (open != std::u16string::npos && !text.empty() && text.back() == u')') text.erase(open);
+    return text;
+}
+}  // namespace
+
+void UiShowMarginBoxUnits(SettingsContext* ctx, PageEntry* page) {
+    if (ctx == nullptr || page == nullptr || page->window == nullptr || !UiIsPage(page, Page::QXD_IDD_EDIT)) return;
+    WCHAR unitText[kLabelChars] = {};
+    CfgLoadResourceText(ctx, CfgIsMetricUnit(ctx) ? kUnitMillimetreText : kUnitInchText, unitText, kLabelChars, FALSE);
+    std::u16string unit = unitText;
+    while (!unit.empty() && unit.front() == u' ') unit.erase(0, 1);
+    if (unit.empty()) return;
+    for (WORD id : kMarginBoxLabels) {
+        HWND label = GetDlgItem(page->window, id);
+        if (label == nullptr) continue;
+        WCHAR text[kLabelChars] = {};
+        GetWindowTextW(label, text, kLabelChars);
+        const std::u16string bare = BareCaption(text);
+        if (bare.empty()) continue;
+        const std::u16string shown = bare + u" (" + unit + u"):";
+        if (shown != text) SetWindowTextW(label, shown.c_str());
+    }
+}
+
 // ---- Hooks of the module's row. ----
 
 LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {

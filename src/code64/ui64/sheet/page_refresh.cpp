@@ -204,9 +204,42 @@ bool OwnSettingChanged(ControlEntry* e) { return e->item != nullptr && UiGetChan
 bool WindowEnabled(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_DISABLED) == 0; }
 bool WindowShown(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+// The position and order lists and the switch that turns their feature on. While that switch
+// is offered and off, the list is grey because of it, as a person sees right above the list:
+// a lock picture beside the list would say a rule or an administrator forbids what is only
+// switched off.
+struct ListSwitch {
+    WORD list;
+    WORD feature;
+};
+
+const ListSwitch kListSwitches[] = {
+    {Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, Control::QXD_IDC_EDIT_CHOICE_NUP},
+    {Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND, Control::QXD_IDC_EDIT_CHOICE_NUP},
+    {Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE, Control::QXD_IDC_EDIT_CHOICE_DUPLEX},
+    {Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND, Control::QXD_IDC_EDIT_CHOICE_DUPLEX},
+    {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, Control::QXD_IDC_FINISH_CHOICE_STAPLE},
+    {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND, Control::QXD_IDC_FINISH_CHOICE_STAPLE},
+    {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, Control::QXD_IDC_FINISH_CHOICE_PUNCH},
+    {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND, Control::QXD_IDC_FINISH_CHOICE_PUNCH},
+};
+
+bool GreyedByItsSwitch(SettingsContext* ctx, PageEntry* page, const ControlEntry* e) {
+    for (const ListSwitch& row : kListSwitches) {
+        if (row.list != e->controlId) continue;
+        ControlEntry* feature = CfgFindControlByCtrlId(ctx, page, row.feature);
+        if (feature == nullptr || feature->item == nullptr) return false;
+        const DWORD hidden = feature->node != nullptr ? UiGetControlHideState(ctx, feature->node, feature->controlId) : 0;
+        if (hidden != 0 || UiGetControlEnableState(ctx, page, feature) != 0) return false;
+        return CfgReadItemDecoded(ctx, feature->item) == 0;
+    }
+    return false;
+}
+
 void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool enabledChanged, DWORD disabled) {
     const bool locked = UiIsControlLocked(ctx, e) != FALSE;
-    const bool infoOrAux = e->infoMessageId != 0 || (e->auxFlags & kAuxLocked) != 0;
+    const bool infoOrAux =
+        (e->infoMessageId != 0 || (e->auxFlags & kAuxLocked) != 0) && !GreyedByItsSwitch(ctx, page, e);
     const bool has = UiFindLockPicture(page, e) != nullptr;
     if (enabledChanged) {
         if ((disabled != 0 && infoOrAux) || locked) {
@@ -435,6 +468,7 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full) {
         RefreshControl(ctx, page, &page->controls[i], full != 0, repaint);
     // The size ranges follow the unit, the tray and the orientation in force.
     UiShowFreeSizeRanges(ctx, page);
+    UiShowMarginBoxUnits(ctx, page);
 
     SetAllChangeMarks(ctx, 0);
     // The custom-size ranges follow the tray and orientation of the slot being edited.

@@ -68,6 +68,46 @@ void DrawClipped(HDC dc, const RECT& r, const std::u16string& text) {
 // before it.
 LONG PictureGap(LONG textHeight) { return textHeight / 4 > 2 ? textHeight / 4 : 2; }
 
+// The width of the words of a full tray line of the initial settings, as PaintTray writes
+// them: the static's own name, then (for a tray that holds paper) the name suffix, the paper
+// and, but for the tray without media, ", " and the media.
+LONG InitLineWordsWidth(SettingsContext* ctx, HDC dc, HWND window, LONG tray, const ControlEntry* paperControl,
+                        const ControlEntry* mediaControl) {
+    WCHAR text[kTextChars] = {};
+    GetWindowTextW(window, text, kTextChars);
+    std::u16string words = text;
+    if (CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTray1Paper + tray)) == 0) return Extent(dc, words).cx;
+    words += ResourceText(ctx, kTrayNameSuffix);
+    words += DecodedText(ctx, paperControl, static_cast<WORD>(Item::zdmTray1Paper + tray));
+    if (tray != kTrayWithoutMedia) {
+        const std::u16string media = DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
+        if (!media.empty()) words += kMediaSeparator + media;
+    }
+    return Extent(dc, words).cx;
+}
+
+// The initial settings list the trays one line under the other: their orientation pictures
+// stand in one column, after the words of the widest line shown, so that each picture reads
+// as a mark of its row and not as a word of it. The column, measured from the line's left
+// edge; 0 elsewhere, and where no other tray line of the page stands on the same left edge.
+LONG InitPictureColumn(SettingsContext* ctx, PageEntry* page, HDC dc, HWND window, const ControlEntry* paperControl,
+                       const ControlEntry* mediaControl) {
+    if (page->pageId != Page::QXD_IDD_DIALOG_INIT || page->window == nullptr) return 0;
+    RECT own{};
+    GetWindowRect(window, &own);
+    LONG widest = 0;
+    for (const UiTrayTextRow* row = kTrayTexts; row->controlId != 0; ++row) {
+        HWND line = GetDlgItem(page->window, row->controlId);
+        if (line == nullptr || line == window || !IsWindowVisible(line)) continue;
+        RECT r{};
+        GetWindowRect(line, &r);
+        if (r.left != own.left) continue;
+        const LONG width = InitLineWordsWidth(ctx, dc, line, row->trayIndex, paperControl, mediaControl);
+        if (width > widest) widest = width;
+    }
+    return widest;
+}
+
 void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, ControlEntry* nameSource, HWND window,
                LONG tray, DWORD mode) {
     PAINTSTRUCT ps{};
@@ -97,6 +137,7 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
     RECT r{};
     GetClientRect(window, &r);
     FillRect(dc, &r, background);
+    const LONG lineLeft = r.left;
 
     // Tray name: the static's own text on the initial-settings dialog, else the string of its value.
     std::u16string name;
@@ -151,6 +192,10 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
             const bool landscape = CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTrayOrient0 + tray)) != 0;
             const bool longFeed = CfgGetItemValue(ctx, Item::zdmMachineTypeFeed) == 1;
             const DWORD id = landscape == longFeed ? kPictureFeedLong : kPictureFeedShort;
+            // In the column of the page's tray lines where there is one and the line has room
+            // for it there; else right after this line's words.
+            const LONG column = lineLeft + InitPictureColumn(ctx, page, dc, window, paperControl, mediaControl);
+            if (column > r.left && column + gap + textHeight <= r.right) r.left = column;
             RECT pictureRect{r.left + gap, r.top, r.left + gap + textHeight, r.bottom};
             if (pictureRect.right <= r.right) UiComposePicture(ctx, page, entry, dc, &pictureRect, 0, 0, id, kPictureFlags, 0);
         }
