@@ -283,6 +283,26 @@ row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTEN
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row preset_from_file_M   M "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey.vst\"; type QXD_IDC_MAINTENANCE_EDIT_PRESETNAME \"Grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+# Each page's Defaults button puts that page's settings back: the job is that of the printer's
+# stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
+# model names).
+DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT"
+row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
+row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
+row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" "same-job stored"
+row layout_defaults_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1"
+row layout_defaults_M    M "-" "doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1 same-job stored"
+row finishing_defaults_C C "-" "doc; $UNSORTED; click QXD_IDC_FINISH_BUTTON_DEFAULT; press OK" "COLLATE=ON same-job stored"
+row others_defaults_M    M "-" "doc; page QXD_IDD_OTHERS; check QXD_IDC_OTHERS_CHOICE_SPACE on; click QXD_IDC_OTHERS_BUTTON_DEFAULT; press OK" "same-job stored"
+row quality_defaults_C   C "-" "doc; $TONER; click QXD_IDC_PRINTQUALITY_BUTTON_DEFAULT; press OK" "ECONOMODE=OFF same-job stored"
+# Buttons that would open nothing of use in a document's sheet are not shown; the user-quality
+# sheet's Font substitution button turns to its font substitution page.
+row no_options_button_C  C "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_EXTENSIONS" \
+    "refused='QXD_IDC_BASIC_BUTTON_EXTENSIONS'+is+hidden"
+row no_user_code_button_M M "-" "doc; page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_INIT; click QXD_IDC_INIT_BUTTON_USERCODE" \
+    "refused='QXD_IDC_INIT_BUTTON_USERCODE'+is+hidden"
+row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3608 on; press OK; press OK" \
+    "TTFONT=DOWNLOAD stored"
 BROWSE="logo; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; type QXD_IDC_STAMP_IMAGE_EDIT_NAME \"Logo\"; click QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE"
 row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "record=image setting:zdmWmKind=2"
 row image_stamp_browse_M M "-" "$BROWSE; file \"C:\\\\logo\"; press OK; press OK" "record=image setting:zdmWmKind=2"
@@ -668,6 +688,10 @@ row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"
 # document sheet that only chooses that set prints with it.
 row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALANCE; check 2637 on; ${ADJ}_BRIGHTNESS \"25\"; press OK; press OK; print first.spl; doc; $USERSET 2; press OK; print job.spl" \
     "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
+# Less and More step the colour balance once a click each and give the sheet back at once.
+MORE="click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP"
+row colour_balance_more_less_C C "-" "doc; $USERQ; $BALANCE; $MORE; $MORE; $MORE; click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN; press OK; press OK" \
+    "BALANCERED=2 BALANCEGREEN=2 BALANCEBLUE=2 setting:zdmColorBalanceR=2 stored"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
 # A colour adjustment typed outside its range (-50 to 50) is refused with the range message, for
