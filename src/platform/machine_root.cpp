@@ -77,7 +77,7 @@ void MakeSkeleton(const std::string& root, const std::u16string& user) {
     for (const char* sub : {"/Windows/System32/spool/drivers/x64/3", "/Windows/Temp", "/ProgramData",
                             "/Program Files", "/Users/Public"})
         all = MakeOnce(c + sub, 0777) && all;
-    for (const char* sub : {"/AppData/Local/Temp", "/AppData/LocalLow", "/AppData/Roaming"})
+    for (const char* sub : {"/AppData/Local/Temp", "/AppData/LocalLow", "/AppData/Roaming", "/Documents"})
         all = MakeOnce(profile + sub, 0777) && all;
     if (!all) return;
     std::lock_guard lock(g_mutex);

@@ -24,6 +24,7 @@
 #   finisher   the finisher installed on the device sheet, accepted with OK
 #   imagestamp a new image stamp of the bitmap file C:\logo.bmp (2 x 2 pixels, made here),
 #              chosen on the layout page
+#   logo       the bitmap file C:\logo.bmp made, for a person to choose in a file dialog
 #   largeimage the image-stamp dialog of the layout page opened for a new stamp of the bitmap
 #              file C:\large.bmp (500 x 400 pixels at 96 an inch, two thirds of a page wide,
 #              made here), its name and file typed; the steps after it go on in the dialog
@@ -264,6 +265,47 @@ row stamp_circle_M       M "-" "doc; $STAMP_EFFECT \"Circle\"; press OK; press O
 # An image stamp of a bitmap file prints the picture on the page.
 row image_stamp_C        C "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
 row image_stamp_M        M "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
+# The files a person chooses in the file dialogs: the sheet's settings saved to a settings
+# file (Save/restore settings, or Save in the preset maintenance) and read back in another
+# sheet, a preset added from that file and chosen, and an image stamp's bitmap browsed for.
+SAVEFILE="page QXD_IDD_OTHERS; click QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE"
+MAINTAIN="page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_MAINTENANCE"
+GREYFILE="doc; $COLOUR \"Black and white\"; $SAVEFILE; file \"grey\"; press Cancel"
+row settings_file_C      C "-" "$GREYFILE; doc; $SAVEFILE; type 1152 \"grey\"; click 5002; press OK" \
+    "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+row settings_file_M      M "-" "$GREYFILE; doc; $SAVEFILE; type 1152 \"grey.vst\"; click 5002; press OK" \
+    "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+row settings_file_cancel_C C "-" "$GREYFILE; doc; $SAVEFILE; type 1152 \"grey\"; press Cancel; press OK" \
+    "RENDERMODE=COLOR stored"
+row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Cancel; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
+    "RENDERMODE=GRAYSCALE stored"
+row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
+    "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+row preset_from_file_M   M "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey.vst\"; type QXD_IDC_MAINTENANCE_EDIT_PRESETNAME \"Grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
+    "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+# Each page's Defaults button puts that page's settings back: the job is that of the printer's
+# stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
+# model names).
+DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT"
+row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
+row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
+row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" "same-job stored"
+row layout_defaults_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1"
+row layout_defaults_M    M "-" "doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1 same-job stored"
+row finishing_defaults_C C "-" "doc; $UNSORTED; click QXD_IDC_FINISH_BUTTON_DEFAULT; press OK" "COLLATE=ON same-job stored"
+row others_defaults_M    M "-" "doc; page QXD_IDD_OTHERS; check QXD_IDC_OTHERS_CHOICE_SPACE on; click QXD_IDC_OTHERS_BUTTON_DEFAULT; press OK" "same-job stored"
+row quality_defaults_C   C "-" "doc; $TONER; click QXD_IDC_PRINTQUALITY_BUTTON_DEFAULT; press OK" "ECONOMODE=OFF same-job stored"
+# Buttons that would open nothing of use in a document's sheet are not shown; the user-quality
+# sheet's Font substitution button turns to its font substitution page.
+row no_options_button_C  C "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_EXTENSIONS" \
+    "refused='QXD_IDC_BASIC_BUTTON_EXTENSIONS'+is+hidden"
+row no_user_code_button_M M "-" "doc; page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_INIT; click QXD_IDC_INIT_BUTTON_USERCODE" \
+    "refused='QXD_IDC_INIT_BUTTON_USERCODE'+is+hidden"
+row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3608 on; press OK; press OK" \
+    "TTFONT=DOWNLOAD stored"
+BROWSE="logo; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; type QXD_IDC_STAMP_IMAGE_EDIT_NAME \"Logo\"; click QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE"
+row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "record=image setting:zdmWmKind=2"
+row image_stamp_browse_M M "-" "$BROWSE; file \"C:\\\\logo\"; press OK; press OK" "record=image setting:zdmWmKind=2"
 # The user code of the device sheet's User code page: kept for the printer and the user, and
 # carried by every job while "Use a user code" is ticked. The code is digits only, at most 8;
 # ticking the box without a code is refused at OK, and nothing is stored.
@@ -647,6 +689,10 @@ row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"
 # document sheet that only chooses that set prints with it.
 row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALANCE; check 2637 on; ${ADJ}_BRIGHTNESS \"25\"; press OK; press OK; print first.spl; doc; $USERSET 2; press OK; print job.spl" \
     "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
+# Less and More step the colour balance once a click each and give the sheet back at once.
+MORE="click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP"
+row colour_balance_more_less_C C "-" "doc; $USERQ; $BALANCE; $MORE; $MORE; $MORE; click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN; press OK; press OK" \
+    "BALANCERED=2 BALANCEGREEN=2 BALANCEBLUE=2 setting:zdmColorBalanceR=2 stored"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
 # A colour adjustment typed outside its range (-50 to 50) is refused with the range message, for
@@ -756,6 +802,13 @@ row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYP
 
 # ---- Running a row --------------------------------------------------------------------------
 
+# C:\logo.bmp: 2 x 2 pixels of 24 bits.
+make_logo() {
+    mkdir -p "$QSVL_ROOT/drive_c"
+    printf 'BM\106\0\0\0\0\0\0\0\066\0\0\0\050\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\304\016\0\0\304\016\0\0\0\0\0\0\0\0\0\0\377\0\0\0\377\0\0\0\0\0\0\0\0\377\0\0\377\0\0\0' \
+        > "$QSVL_ROOT/drive_c/logo.bmp"
+}
+
 # The script of a row's steps, one a line, its macros written out.
 write_script() {
     printf '%s\n' "$1" | tr ';' '\n' | sed 's/^ *//; s/ *$//' | while IFS= read -r step; do
@@ -763,10 +816,9 @@ write_script() {
             doc) echo "open document" ;;
             landscape) printf 'page QXD_IDD_PRESET\ncheck 2027 on\n' ;;
             finisher) printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 2\npress OK\n' ;;
+            logo) make_logo ;;
             imagestamp)
-                mkdir -p "$QSVL_ROOT/drive_c"
-                printf 'BM\106\0\0\0\0\0\0\0\066\0\0\0\050\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\304\016\0\0\304\016\0\0\0\0\0\0\0\0\0\0\377\0\0\0\377\0\0\0\0\0\0\0\0\377\0\0\377\0\0\0' \
-                    > "$QSVL_ROOT/drive_c/logo.bmp"
+                make_logo
                 printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
                 printf 'type QXD_IDC_STAMP_IMAGE_EDIT_NAME "Logo"\ntype QXD_IDC_STAMP_IMAGE_EDIT_FILE "C:\\\\logo.bmp"\npress OK\n' ;;
             largeimage)

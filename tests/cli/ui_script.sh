@@ -123,6 +123,18 @@ grep -q '^control 3324 Edit - ' out.txt && fail "a control of another page is li
 printf 'open document\ncontrols all\n' > controls2.txt
 run 1 "controls2.txt line 2: expected controls" "$QSVL" ui Copier --script controls2.txt
 
+# The file step: a name in quotes, typed into an open file dialog only.
+printf 'open document\nfile grey\n' > file1.txt
+run 1 "file1.txt line 2: file takes a file name in quotes" "$QSVL" ui Copier --script file1.txt
+printf 'open document\npage QXD_IDD_OTHERS\nfile "grey"\n' > file2.txt
+run 1 "file2.txt line 3: no file dialog is open" "$QSVL" ui Copier --script file2.txt
+# A person works the settings-file dialog: a pattern typed lists the files, a name saves the
+# sheet's settings there, and the dialog is painted as the sheet is.
+printf 'open document\npage QXD_IDD_OTHERS\nclick QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE\nfile "mine"\nclick QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE\nfile "*.vst"\nshow 1120\npaint files.png\npress Cancel\npress Cancel\n' > file3.txt
+run 0 "^1120 (1120): ListBox, visible, enabled, 1 items" "$QSVL" ui Copier --script file3.txt
+[ -f root/drive_c/Users/user/Documents/mine.vst ] || fail "the settings file was not saved in the documents folder"
+[ -s files.png ] || fail "the file dialog was not painted"
+
 run 1 "'missing.txt'" "$QSVL" ui Copier --script missing.txt
 mkdir folder.txt
 run 1 "'folder.txt' is a directory" "$QSVL" ui Copier --script folder.txt

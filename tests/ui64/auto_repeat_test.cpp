@@ -101,6 +101,23 @@ TEST_F(AutoRepeatTest, ARightClickDuringTheRepeatStopsIt) {
     EXPECT_EQ(Steps(), (std::vector<ULONGLONG>{0, 400, 500, 600}));
 }
 
+// A person's click and a press of the space bar: the release is input that comes while the
+// repeat waits for it, so each makes one step and returns at once, long before the safety stop.
+TEST_F(AutoRepeatTest, AClickOrAKeyPressStepsOnceAndReturns) {
+    PlatClickWindow(button->window);
+    EXPECT_EQ(Steps(), (std::vector<ULONGLONG>{0}));
+    EXPECT_LT(GetTickCount64() - start, 400u) << "the click hung in the repeat until the safety stop";
+    EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0) << "the button stays down after the click";
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    PaintTicks().clear();
+    start = GetTickCount64();
+    SetFocus(button->window);
+    PlatPressKey(VK_SPACE);
+    EXPECT_EQ(Steps(), (std::vector<ULONGLONG>{0}));
+    EXPECT_LT(GetTickCount64() - start, 400u) << "the key press hung in the repeat";
+}
+
 TEST_F(AutoRepeatTest, APlainButtonDoesNotRepeat) {
     button->list = nullptr;
     At(650, [w = button->window] { PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); });

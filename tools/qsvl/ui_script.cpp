@@ -85,6 +85,7 @@ constexpr StepForm kForms[] = {
     {"print", UiScriptStep::Print, -1, "print FILE [--pages N]"},
     {"controls", UiScriptStep::Controls, 0, "controls"},
     {"close", UiScriptStep::Close, 0, "close"},
+    {"file", UiScriptStep::File, 1, "file \"NAME\""},
 };
 
 // The buttons an answer step can name.
@@ -150,6 +151,13 @@ bool ParseLine(const std::vector<Word>& words, UiScriptStep& step, std::string& 
                 why = "type takes its text in quotes";
                 return false;
             }
+            break;
+        case UiScriptStep::File:
+            if (!words[1].quoted || words[1].text.empty()) {
+                why = "file takes a file name in quotes";
+                return false;
+            }
+            step.value = step.target;
             break;
         case UiScriptStep::Check:
             if (step.value != "on" && step.value != "off") {
@@ -400,6 +408,28 @@ bool Press(HWND window, const UiScriptStep& step, std::string& why) {
     }
     PlatClickWindow(button);
     return true;
+}
+
+// The file dialogs' file-name field and the id of their file-type list.
+constexpr int kFileNameField = 1152;  // edt1
+
+// A name typed into the open file dialog's file-name field, then OK: the dialog takes it
+// (and closes) or answers in a message box and stays.
+bool ChooseFile(HWND window, const UiScriptStep& step, std::string& why) {
+    HWND field = GetDlgItem(window, kFileNameField);
+    if (IsSheet(window) || field == nullptr || ClassOf(field) != "Edit") {
+        why = "no file dialog is open";
+        return false;
+    }
+    UiScriptStep type = step;
+    type.kind = UiScriptStep::Type;
+    type.target = std::to_string(kFileNameField);
+    type.quoted = true;
+    if (!Type(window, type, why)) return false;
+    UiScriptStep ok = step;
+    ok.kind = UiScriptStep::Press;
+    ok.target = "OK";
+    return Press(window, ok, why);
 }
 
 bool Page(HWND window, const UiScriptStep& step, std::string& why) {
@@ -686,6 +716,7 @@ bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output,
             return true;
         }
         case UiScriptStep::Controls: output += ListControls(window, parent); return true;
+        case UiScriptStep::File: return ChooseFile(window, step, error);
         default:
             error = "this step does not act on a window";
             return false;

@@ -14,11 +14,11 @@
 #include <vector>
 
 struct UiScriptStep {
-    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print, Controls, Close };
+    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print, Controls, Close, File };
     Kind kind = Open;
     int line = 0;
     std::string target;  // sheet kind, page, control (name or id), button, or file
-    std::string value;   // choose: index or text; type: text; check: on or off
+    std::string value;   // choose: index or text; type: text; check: on or off; file: the name
     bool quoted = false; // choose: the value is an item's text, not an index
     int button = 0;      // answer: the message-box button (IDOK, IDCANCEL, ...)
     int pages = 1;       // print: the pages of the job

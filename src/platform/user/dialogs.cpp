@@ -209,6 +209,11 @@ void RunModalIdleHook(HWND window) {
     if (h.hook) h.hook(window, h.context);
 }
 
+bool HasModalIdleHook() {
+    Guard g(Lock());
+    return Hook().hook != nullptr;
+}
+
 namespace {
 
 INT_PTR RunModal(HWND hDlg, HWND owner) {

@@ -39,6 +39,7 @@ struct FileDialog {
 
 struct FileDialogTable {
     std::map<HWND, FileDialog*> open;
+    bool scripted = false;  // steps were given: an empty script cancels the dialog
     std::deque<PlatFileDialogStep> script;
     std::vector<PlatShownFileDialog> shown;
 };
@@ -345,15 +346,20 @@ void Press(HWND dlg, int id) {
 // One scripted step of the person; with none left the dialog is cancelled.
 void RunStep(FileDialog& d) {
     std::optional<PlatFileDialogStep> step;
+    bool scripted = false;
     {
         Guard g(Lock());
         auto& script = Table().script;
+        scripted = Table().scripted;
         if (!script.empty()) {
             step = script.front();
             script.pop_front();
         }
     }
     HWND dlg = d.dialog;
+    // Without steps given for it, a person at the keyboard (the modal idle hook) works the
+    // dialog as any other: it waits for their input.
+    if (!step && !scripted && HasModalIdleHook()) return;
     if (!step) {
         // A dialog whose Cancel was refused twice is closed, so that nothing hangs.
         if (++d.emptyCancels > 2) {
@@ -680,6 +686,7 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save) {
 
 void ResetFileDialogs() {
     Guard g(Lock());
+    Table().scripted = false;
     Table().script.clear();
     Table().shown.clear();
 }
@@ -688,6 +695,7 @@ void ResetFileDialogs() {
 
 void PlatScriptFileDialog(const std::vector<PlatFileDialogStep>& steps) {
     Guard g(Lock());
+    Table().scripted = true;
     Table().script.assign(steps.begin(), steps.end());
 }
 

@@ -99,7 +99,9 @@ POINT ToScreen(HWND window, POINT at) {
     return at;
 }
 
-void Button(HWND window, POINT at, UINT button, bool down, bool doubleClick) {
+// One button going down or up at a point of `window`; with `pump` the thread's queue is then
+// run as an application's loop runs it.
+void Button(HWND window, POINT at, UINT button, bool down, bool doubleClick, bool pump = true) {
     const POINT screen = ToScreen(window, at);
     SetCursorPos(screen.x, screen.y);
     LRESULT hit = HTNOWHERE;
@@ -117,7 +119,7 @@ void Button(HWND window, POINT at, UINT button, bool down, bool doubleClick) {
         SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
         Input().keys[button] |= 0x80;
         if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) {
-            PlatPumpMessages();
+            if (pump) PlatPumpMessages();
             return;
         }
     } else {
@@ -127,6 +129,22 @@ void Button(HWND window, POINT at, UINT button, bool down, bool doubleClick) {
     if (button == VK_LBUTTON) nc = down ? (doubleClick ? WM_NCLBUTTONDBLCLK_ : WM_NCLBUTTONDOWN) : WM_NCLBUTTONUP_;
     if (button == VK_RBUTTON) nc = down ? WM_NCRBUTTONDOWN_ : WM_NCRBUTTONUP_;
     PostMouse(target, hit, msg, nc, screen);
+    if (pump) PlatPumpMessages();
+}
+
+// A press and its release: the release is input the thread reads once it has taken the
+// press's messages, so a press that runs a loop of its own (a repeating button, a drag)
+// sees the release in that loop, where it comes on a real machine; the release's window is
+// found when it is read (the capture the press took, else the window under the pointer).
+void PressAndRelease(HWND window, POINT at, UINT button, bool doubleClick) {
+    Button(window, at, button, true, doubleClick, false);
+    QueueInput([window, at, button] {
+        // A window closed by the press leaves the release to whatever is under the pointer.
+        if (IsWindow(window))
+            Button(window, at, button, false, false, false);
+        else
+            Input().keys[button] &= static_cast<BYTE>(~0x80);
+    });
     PlatPumpMessages();
 }
 
@@ -135,7 +153,7 @@ HWND KeyTarget() {
     return focus ? focus : GetActiveWindow();
 }
 
-void Key(UINT vk, bool down) {
+void Key(UINT vk, bool down, bool pump = true) {
     auto& keys = Input().keys;
     const bool alt = (keys[VK_MENU] & 0x80) != 0;
     const bool wasDown = (keys[vk & 0xFF] & 0x80) != 0;
@@ -154,7 +172,7 @@ void Key(UINT vk, bool down) {
     const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
     const UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     PostMessageW(target, msg, vk, lParam);
-    PlatPumpMessages();
+    if (pump) PlatPumpMessages();
 }
 
 }  // namespace
@@ -207,8 +225,7 @@ void PlatMouseUp(HWND window, POINT at, UINT button) { Button(window, at, button
 
 void PlatClick(HWND window, POINT at) {
     PlatMouseMove(window, at);
-    Button(window, at, VK_LBUTTON, true, false);
-    Button(window, at, VK_LBUTTON, false, false);
+    PressAndRelease(window, at, VK_LBUTTON, false);
 }
 
 void PlatDoubleClick(HWND window, POINT at) {
@@ -217,14 +234,12 @@ void PlatDoubleClick(HWND window, POINT at) {
     LRESULT hit = HTNOWHERE;
     HWND target = Target(window, ToScreen(window, at), hit);
     const bool dbl = target && (GetClassLongPtrW(target, GCL_STYLE) & CS_DBLCLKS);
-    Button(window, at, VK_LBUTTON, true, dbl);
-    Button(window, at, VK_LBUTTON, false, false);
+    PressAndRelease(window, at, VK_LBUTTON, dbl);
 }
 
 void PlatRightClick(HWND window, POINT at) {
     PlatMouseMove(window, at);
-    Button(window, at, VK_RBUTTON, true, false);
-    Button(window, at, VK_RBUTTON, false, false);
+    PressAndRelease(window, at, VK_RBUTTON, false);
 }
 
 void PlatClickWindow(HWND window) {
@@ -237,8 +252,10 @@ void PlatKeyDown(UINT virtualKey) { Key(virtualKey, true); }
 void PlatKeyUp(UINT virtualKey) { Key(virtualKey, false); }
 
 void PlatPressKey(UINT virtualKey) {
-    Key(virtualKey, true);
-    Key(virtualKey, false);
+    // The release is read after the press, as a click's is.
+    Key(virtualKey, true, false);
+    QueueInput([virtualKey] { Key(virtualKey, false, false); });
+    PlatPumpMessages();
 }
 
 void PlatTypeText(std::u16string_view text) {

@@ -60,12 +60,22 @@ bool TakeMessage(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, UINT rem
     while (RunOneIncomingSend(q)) {
     }
     std::unique_lock lock(q.mutex);
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (!InFilter(*it, hwnd, lo, hi)) continue;
-        out = *it;
-        if (remove & PM_REMOVE) q.posted.erase(it);
-        q.last = out;
-        return true;
+    for (;;) {
+        for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+            if (!InFilter(*it, hwnd, lo, hi)) continue;
+            out = *it;
+            if (remove & PM_REMOVE) q.posted.erase(it);
+            q.last = out;
+            return true;
+        }
+        // Input comes after the posted messages: the next waiting input posts its messages,
+        // which are looked at again.
+        if (q.input.empty()) break;
+        std::function<void()> deliver = std::move(q.input.front());
+        q.input.pop_front();
+        lock.unlock();
+        deliver();
+        lock.lock();
     }
     if (q.quit && (lo == 0 && hi == 0 ? true : (WM_QUIT >= lo && WM_QUIT <= hi))) {
         out = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
@@ -124,7 +134,7 @@ void WaitForInput(ThreadQueue& q) {
         return;
     }
     std::unique_lock lock(q.mutex);
-    auto ready = [&] { return !q.posted.empty() || !q.sent.empty() || q.quit; };
+    auto ready = [&] { return !q.posted.empty() || !q.sent.empty() || !q.input.empty() || q.quit; };
     if (next != 0) {
         q.wake.wait_for(lock, std::chrono::milliseconds(next > now ? next - now : 0), ready);
     } else {
@@ -156,6 +166,15 @@ std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
 }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() { return QueueOf(CurrentThreadId()); }
+
+void QueueInput(std::function<void()> deliver) {
+    auto q = CurrentQueue();
+    {
+        std::lock_guard lock(q->mutex);
+        q->input.push_back(std::move(deliver));
+    }
+    q->wake.notify_all();
+}
 
 void ForgetWindowMessages(HWND hwnd, DWORD threadId) {
     auto q = QueueOf(threadId);

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -133,6 +134,10 @@ struct ThreadQueue {
     std::deque<MSG> posted;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::vector<Timer> timers;
+    // Input a person has given that the thread has not read yet (a button or key released
+    // while the press is still being handled): each turns into its messages when the thread
+    // next finds no posted message, as the system's input queue does.
+    std::deque<std::function<void()>> input;
     bool quit = false;
     int quitCode = 0;
     MSG last{};  // the message most recently taken (GetMessageTime, GetMessagePos)
@@ -147,6 +152,9 @@ struct ThreadQueue {
 DWORD CurrentThreadId();
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);  // created on first use
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// Queues input for the calling thread, delivered when it next reads its queue and finds no
+// posted message (input.cpp's releases).
+void QueueInput(std::function<void()> deliver);
 // Where WM_PAINT comes from: GDI's update regions name a window of the thread (matching the
 // filter, as GetMessageW's window filter) that needs painting, or null. The queue answers
 // WM_PAINT after the posted messages and before timers, and leaves it until the window is
@@ -202,6 +210,8 @@ void DialogFontUnits(std::u16string_view face, int pointSize, int weight, bool i
 // hook with the window, and tells whether the thread has nothing queued and no timer.
 void RunModalIdleHook(HWND window);
 bool NothingToWaitFor();
+// Whether a person is at the keyboard: an idle hook gives the modal loops their input.
+bool HasModalIdleHook();
 
 // ---- Message boxes, input (message_box.cpp, input.cpp) -------------------------------
 void ResetMessageBoxes();

@@ -215,6 +215,46 @@ TEST_F(MessagesTest, DeferredPaintingGivesNoPaintMessage) {
     EXPECT_EQ(again, (std::vector<UINT>{WM_PAINT}));
 }
 
+// A press whose handler waits in a loop of its own for the release (a repeating button, a
+// drag): the release of a click or a key press is input the loop reads, after what the press
+// posted, so the click returns with the loop ended and the button up.
+TEST_F(MessagesTest, APressThatWaitsForItsReleaseSeesItInItsOwnLoop) {
+    HWND w = TopLevel(WS_POPUP | WS_VISIBLE);
+    std::vector<UINT> seen;
+    auto waitFor = [&](UINT release) {
+        PostMessageW(w, WM_USER, 0, 0);
+        MSG m;
+        while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+            seen.push_back(m.message);
+            if (m.message == release) break;
+            DispatchMessageW(&m);
+        }
+    };
+    Answers()[WM_LBUTTONDOWN] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        EXPECT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000) << "the button is down while the press is handled";
+        waitFor(WM_LBUTTONUP);
+        return 0;
+    };
+    Answers()[WM_KEYDOWN] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        waitFor(WM_KEYUP);
+        return 0;
+    };
+    PlatClick(w, POINT{5, 5});
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_USER, WM_LBUTTONUP}));
+    EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+    seen.clear();
+    SetFocus(w);
+    PlatPressKey(VK_SPACE);
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_USER, WM_KEYUP}));
+    // A handler that returns at once: the release comes after it, to the same window.
+    Answers().erase(WM_LBUTTONDOWN);
+    std::vector<UINT> order;
+    Answers()[WM_LBUTTONDOWN] = [&](HWND, WPARAM, LPARAM) -> LRESULT { order.push_back(WM_LBUTTONDOWN); return 0; };
+    Answers()[WM_LBUTTONUP] = [&](HWND, WPARAM, LPARAM) -> LRESULT { order.push_back(WM_LBUTTONUP); return 0; };
+    PlatClick(w, POINT{5, 5});
+    EXPECT_EQ(order, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(MessagesTest, FocusMovesWithKillFocusThenSetFocus) {
     HWND top = TopLevel(WS_POPUP | WS_VISIBLE);
     HWND a = Child(top, 1);

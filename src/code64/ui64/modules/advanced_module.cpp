@@ -1027,6 +1027,14 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
                 SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
             UiRefreshPage(ctx, page, 0);
             return 1;
+        case Page::QXD_IDD_DIALOG_USER_OTHERS:
+            // The font substitution table is a page of the same sheet: the button turns to it.
+            if (entry != nullptr && entry->controlId == Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD &&
+                message == WM_COMMAND && IsClick(entry, wParam) && page->window != nullptr) {
+                SendMessageW(GetParent(page->window), PSM_SETCURSELID, 0, Page::QXD_IDD_DIALOG_USER_TTF);
+                return 1;
+            }
+            return 0;
         case Page::QXD_IDD_FINISH:
             if (entry != nullptr && entry->controlId == Control::QXD_IDC_FINISH_BUTTON_DEFAULT && message == WM_COMMAND &&
                 IsClick(entry, wParam))

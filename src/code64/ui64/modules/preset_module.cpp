@@ -25,6 +25,7 @@
 #include "setup/preset_lists.h"
 #include "setup/printer_data.h"
 #include "setup/rename_refresh.h"
+#include "setup/user_ini.h"
 #include "sheet/change_cycle.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
@@ -348,6 +349,19 @@ LONG ChangeButton(SettingsContext* ctx, const UiItemMessage* m) {
     return 1;
 }
 
+// A page's Defaults button: its own command puts the page's settings back to their defaults;
+// the paper goes back to the printer's, which follows its country (Letter or A4), not to the
+// one paper a model names for every country.
+LONG PageDefaults(SettingsContext* ctx, const UiItemMessage* m) {
+    UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
+    CfgSetItemValue(ctx, Item::dmPaperSize, UiPrinterDefaultPaper(ctx));
+    UiRefreshPresetControls(ctx);
+    UiRefreshPage(ctx, m->page, 1);
+    if (m->page->window != nullptr)
+        SendMessageW(GetParent(m->page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(m->page->window), 0);
+    return 1;
+}
+
 LONG PresetPage(SettingsContext* ctx, const UiItemMessage* m) {
     if (m->control == nullptr) {
         const DWORD flags = CfgGetChangeFlags(ctx);
@@ -363,10 +377,9 @@ LONG PresetPage(SettingsContext* ctx, const UiItemMessage* m) {
     if (!IsCommandOf(m, id)) return 0;
     switch (id) {
         case Control::QXD_IDC_PRESET_BUTTON_DEFAULT:
+            // The standard preset, then what no preset holds (paper, orientation, copies).
             LoadAsCurrent(ctx, 0);
-            UiRefreshPresetControls(ctx);
-            UiRefreshPage(ctx, m->page, 1);
-            return 0;
+            return PageDefaults(ctx, m);
         case Control::QXD_IDC_PRESET_BUTTON_UTILITY:
             if (CfgIsFeatureEnabled(ctx, kFeaturePrintNotification) != 1) return 0;
             CfgQueryPrintNotification(ctx, 1);
@@ -834,6 +847,9 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
         if (UiIsOneOf(kMaintenanceButtons, id) && IsCommandOf(m, id)) return MaintenanceButton(ctx, m);
     }
     if (UiIsPage(page, Page::QXD_IDD_PRESET)) return PresetPage(ctx, m);
+    if (UiIsPage(page, Page::QXD_IDD_BASIC) && m->control != nullptr &&
+        m->control->controlId == Control::QXD_IDC_BASIC_BUTTON_DEFAULT && IsCommandOf(m, Control::QXD_IDC_BASIC_BUTTON_DEFAULT))
+        return PageDefaults(ctx, m);
     if (UiIsPage(page, Page::QXD_IDD_MAINTENANCE)) return MaintenancePage(ctx, m);
     if (UiIsPage(page, Page::QXD_IDD_DIALOG_SAVE_PRESET)) return SavePresetPage(ctx, m);
     return 0;

@@ -125,13 +125,16 @@ BOOL UiLoadUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx) {
     return TRUE;
 }
 
+WORD UiPrinterDefaultPaper(SettingsContext* ctx) {
+    return IsInchCountry(CfgGetItemValue(ctx, Item::zdmLocaleID)) ? kPaperLetter : kPaperA4;
+}
+
 BOOL UiWriteUserIni(LPCWSTR printerName, SettingsContext* ctx) {
     if (printerName == nullptr || ctx == nullptr || ctx->work == nullptr) return FALSE;
     WCHAR path[MAX_PATH];
     if (!UserIniPath(ctx, path)) return FALSE;
     WriteNumber(printerName, u"DispLang", CfgGetItemValue(ctx, Item::zdmLanguageID), path);
-    WriteNumber(printerName, u"DefPaper", IsInchCountry(CfgGetItemValue(ctx, Item::zdmLocaleID)) ? kPaperLetter : kPaperA4,
-                path);
+    WriteNumber(printerName, u"DefPaper", UiPrinterDefaultPaper(ctx), path);
     WriteNumber(printerName, u"DefUnit", CfgGetItemValue(ctx, Item::zdmDspUnit), path);
     UiWriteUserIniUserCode(printerName, kUserIniCodeFromSettings, ctx);
     StoWriteIniString(printerName, u"QsvlInstDone", u"0", path);

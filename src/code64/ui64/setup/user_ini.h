@@ -20,6 +20,8 @@ BOOL UiLoadUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx);
 BOOL UiTakeUserIniValues(LPCWSTR printerName, SettingsContext* ctx);
 // Language, paper, unit and country from the locale and the driver into the WorkRecord; 1.
 BOOL UiComputeUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx);
+// The printer's default paper: Letter in the countries that measure in inches, else A4.
+WORD UiPrinterDefaultPaper(SettingsContext* ctx);
 // The current settings written as waiting values and taken back at once; 1 (0 when the
 // file's path cannot be had).
 BOOL UiWriteUserIni(LPCWSTR printerName, SettingsContext* ctx);

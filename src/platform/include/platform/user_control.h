@@ -127,6 +127,8 @@ void PlatClearShownMenus();
 // into the file-name field and press OK (kind Choose), press Cancel, click a control of
 // the dialog by id, or only type into the file-name field (kind Type). After each step that
 // leaves the dialog open the next one is taken; with none left the dialog is cancelled.
+// Until steps are given (after a reset), a dialog opened under a modal idle hook waits for
+// the hook's input as any modal dialog does; without a hook it is cancelled.
 struct PlatFileDialogStep {
     enum Kind { Choose, Cancel, Click, Type } kind = Choose;
     std::u16string text;
