@@ -87,10 +87,13 @@ bool WordsChanged(SettingsContext* ctx, const WORD* words, int first, int last) 
 }
 
 // Controls that follow a switch of the sheet rather than a condition of the model: grey while
-// the switch's setting is off. The quality-set list and its "User settings..." button go with
-// "User settings": a condition of the model on the list would make the outside programs'
-// status services take the stored quality sets for not offered. The stamp list and its Edit
-// button go with the stamp switch; the stamp module fills that list, which has no model node.
+// the switch's setting is off. The quality-set list goes with "User settings" (a set chosen
+// with the switch off is not in use): a condition of the model on the list would make the
+// outside programs' status services take the stored quality sets for not offered. Its
+// "User settings..." button stays: it opens the sheet's own quality settings (resolution,
+// dithering, fonts, colour matching), which print with the switch off as well. The stamp list
+// and its Edit button go with the stamp switch; the stamp module fills that list, which has
+// no model node.
 struct FollowsSwitch {
     WORD control;
     WORD setting;
@@ -98,7 +101,6 @@ struct FollowsSwitch {
 
 constexpr FollowsSwitch kFollowsSwitch[] = {
     {Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, Item::zdmUseUserMacro},
-    {Control::QXD_IDC_PRINTQUALITY_BUTTON_USER, Item::zdmUseUserMacro},
     {Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, Item::zdmFuncSelectWaterMark},
     {Control::QXD_IDC_EDIT_BUTTON_STAMP, Item::zdmFuncSelectWaterMark},
 };
