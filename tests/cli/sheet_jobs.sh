@@ -144,6 +144,13 @@ row nup9_C               C "-" "doc; $NUP \"9 pages per sheet\"; press OK" "NUP=
 row nup16_C              C "-" "doc; $NUP \"16 pages per sheet\"; press OK" "NUP=16"
 row nup2_M               M "-" "doc; $NUP \"2 pages per sheet\"; press OK" "NUP=2"
 row nup4_M               M "-" "doc; $NUP \"4 pages per sheet\"; press OK" "NUP=4"
+# The page-order list offers only the orders of the pages per sheet chosen (with 9 a sheet, no
+# order of 16 pages), and the borders go with pages per sheet: grey while it is off.
+row nup9_orders_C        C "-" "doc; $NUP \"9 pages per sheet\"; choose QXD_IDC_EDIT_CHOICE_NUP_TYPE 1" "refused=has+1+items"
+row nup9_order_C         C "-" "doc; $NUP \"9 pages per sheet\"; choose QXD_IDC_EDIT_CHOICE_NUP_TYPE 0; press OK" "NUP=9"
+row nup4_orders_M        M "-" "doc; $NUP \"4 pages per sheet\"; choose QXD_IDC_EDIT_CHOICE_NUP_TYPE 1" "refused=has+1+items"
+row nup_borders_off_M    M "-" "doc; page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_NUP_LINE on" \
+    "refused='QXD_IDC_EDIT_CHOICE_NUP_LINE'+is+disabled"
 # Stapling and punching with the finisher, in either orientation; none without one.
 row staple_portrait_C    C "-" "finisher; doc; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER portrait"
 row staple_landscape_C   C "-" "finisher; doc; landscape; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER landscape"
