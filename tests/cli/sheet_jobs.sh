@@ -751,6 +751,46 @@ row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYP
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=RECYCLED no:COVERMEDIA setting:zdmMPInputMediaType=260 stored"
 row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
+# How a cover or a slip sheet prints (blank, or printed) reaches the job beside its tray.
+row cover_printed_C      C "-" "doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
+row cover_blank_M        M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERPRINT=BLANK"
+row cover_front_M        M "-" "doc; $COVERS; check 3707 on; press OK; press OK" "COVER=ON COVERPRINT=FRONT"
+row slip_sheet_printed_C C "-" "doc; $SLIPS; check 3720 on; press OK; press OK" "SLIPSHEET=ON SLIPSHEETPRINT=PRINTED no:COVERPRINT"
+row slip_sheet_blank_M   M "-" "doc; $SLIPS; press OK; press OK" "SLIPSHEET=ON SLIPSHEETPRINT=BLANK"
+# Two settings that cannot go together: the conflict is resolved and the person is told, or
+# asked. A tray whose paper (on the device sheet) is not the paper chosen asks whether to print
+# on the tray's paper (Yes) or to keep the paper and the tray chosen before (No).
+TRAYASKS="message=The+tray+chosen+holds+other+paper"
+row tray_other_paper_C   C "-" "doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=A4 MEDIASOURCE=TRAY2 $TRAYASKS"
+row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer No; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
+row tray_other_paper_M   M "-" "doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=A4 MEDIASOURCE=TRAY1 $TRAYASKS"
+row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer No; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
+# An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
+# chooses that tray, turns stapling off and sends the pages back to the default output tray.
+ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
+BYPASSONLY="message=Envelopes+are+fed+from+the+bypass+tray+only"
+row envelope_bypass_C    C "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
+row envelope_bypass_M    M "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
+row envelope_unstapled_C C "-" "finisher; doc; $STAPLE; $PAPER $ENVELOPE; press OK" \
+    "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $BYPASSONLY setting:zdmFuncSelectStaple=0"
+# A booklet has no several pages per sheet, and a poster is printed on one side: ticking pages
+# per sheet or two-sided printing against them asks to turn the other off (OK) or to leave the
+# box as it was (Cancel: the tick does not take).
+LAYOUTASKS="message=A+booklet+cannot+have+several+pages+per+sheet"
+BOOKLET="$DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, left edge\""
+NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
+row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
+row booklet_then_nup_M   M "-" "doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
+row booklet_kept_M       M "-" "doc; $BOOKLET; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
+row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
+row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
+row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"
+# Toner save is not used at 1200 dpi: choosing 1200 dpi with toner save on asks to turn toner
+# save off (OK) or to stay at 600 dpi with toner save (Cancel).
+TONERASKS="message=Toner+save+cannot+be+used+at+1200+dpi"
+row tonersave_then_1200_C C "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
+row tonersave_then_1200_M M "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
+row tonersave_kept_M     M "-" "doc; $TONER; answer Cancel; $RES1200; press OK" "RESOLUTION=600 ECONOMODE=ON $TONERASKS"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
