@@ -1,9 +1,11 @@
-// Locale facts of the platform stand-in. The user's locale (0x0409 by default) and its
-// country code ("1" by default) are facts a test sets; the ANSI code page of the user locale
-// is the machine's code page. Other locales answer from the small table below. The user's
-// display language is the first of the user's preferred display languages in the machine
-// root's registry ("PreferredUILanguages" of HKEY_CURRENT_USER\Control Panel\Desktop, a
-// name such as "de-DE"), as the system keeps it, else the language of the user's locale.
+// Locale facts of the platform stand-in. The user's locale is the one recorded in the machine
+// root's registry ("LocaleName" of HKEY_CURRENT_USER\Control Panel\International, a name such
+// as "de-DE", with its country code "iCountry"), as the system keeps the user's choice of
+// formats; without a record it is a fact a test sets (0x0409 by default, country code "1").
+// The ANSI code page of the user locale is the machine's code page. Other locales answer from
+// the small table below. The user's display language is the first of the user's preferred
+// display languages in the registry ("PreferredUILanguages" of HKEY_CURRENT_USER\Control
+// Panel\Desktop), else the language of the user's locale.
 #include "plat_internal.h"
 
 #include <cstring>
@@ -88,11 +90,35 @@ LCID PreferredUiLocale() {
     return LocaleOfName(names);
 }
 
+// A text value of the user's "Control Panel\International" key; empty when there is none.
+std::u16string InternationalValue(const char16_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    WCHAR text[86] = {};
+    DWORD type = 0;
+    DWORD bytes = sizeof text - sizeof(WCHAR);
+    const LONG status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ) return {};
+    text[bytes / sizeof(WCHAR) < 85 ? bytes / sizeof(WCHAR) : 85] = 0;
+    return text;
+}
+
+// The user's locale recorded in the registry; 0 when none is recorded or the table does not
+// know it.
+LCID RecordedUserLocale() {
+    const std::u16string name = InternationalValue(u"LocaleName");
+    return name.empty() ? 0 : LocaleOfName(name);
+}
+
 }  // namespace
 
 extern "C" {
 
-LCID WINAPI GetUserDefaultLCID() { return CurrentFacts().userLocale; }
+LCID WINAPI GetUserDefaultLCID() {
+    const LCID recorded = RecordedUserLocale();
+    return recorded != 0 ? recorded : CurrentFacts().userLocale;
+}
 
 LCID WINAPI GetSystemDefaultLCID() { return CurrentFacts().userLocale; }
 
@@ -107,9 +133,11 @@ LANGID WINAPI GetUserDefaultUILanguage() {
 
 int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
     const Facts facts = CurrentFacts();
-    const bool userDefault = Locale == LOCALE_USER_DEFAULT || Locale == LOCALE_SYSTEM_DEFAULT ||
-                             Locale == 0 || Locale == facts.userLocale;
-    const LCID lcid = userDefault ? facts.userLocale : Locale;
+    const LCID recorded = RecordedUserLocale();
+    const LCID user = recorded != 0 ? recorded : facts.userLocale;
+    const bool userDefault =
+        Locale == LOCALE_USER_DEFAULT || Locale == LOCALE_SYSTEM_DEFAULT || Locale == 0 || Locale == user;
+    const LCID lcid = userDefault ? user : Locale;
     const LocaleRow* row = FindLocale(lcid == LOCALE_INVARIANT ? 0x0409 : lcid);
     if (row == nullptr || cchData < 0 || (cchData > 0 && lpLCData == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -139,7 +167,10 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
         case LOCALE_SDECIMAL: text = row->decimal; break;
         case LOCALE_STHOUSAND: text = row->thousand; break;
         case LOCALE_ICOUNTRY:
-            text = overrides ? facts.country : row->countryCode;
+            // A recorded locale carries its own country code (the locale's, unless recorded).
+            if (!overrides) text = row->countryCode;
+            else if (recorded == 0) text = facts.country;
+            else if ((text = InternationalValue(u"iCountry")).empty()) text = row->countryCode;
             numeric = true;
             for (char16_t c : text) number = (c >= u'0' && c <= u'9') ? number * 10 + (c - u'0') : number;
             break;

@@ -4,7 +4,8 @@
 # (`qsvl user`), not the printer's; an English printer stays English, its pictures unchanged
 # by a German user coming and going; a printer switched to German later, and back, keeps
 # applying the presets saved before the switch. A printer given its driver in German later
-# (`qsvl printer set --language gm`) reads German as one installed German does.
+# (`qsvl printer set --language gm`) reads German as one installed German does. A German
+# printer set up under a German user locale (`qsvl user --locale`) opens on A4 in millimetres.
 set -u
 QSVL=$1
 WORK=$2
@@ -123,4 +124,25 @@ run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BA
 visible "Paper size:"
 visible "Standard settings"
 [ "$("$QSVL" settings E | grep '^zdmLanguageID=')" = "zdmLanguageID=1" ] || fail "the printer switched back is not English"
+
+# A German office worker: with the user's locale German, a German printer set up afterwards
+# opens on A4 in millimetres, on either model; the locale taken back, a printer set up then
+# opens on Letter in inches again. A locale the system does not know leaves the one recorded.
+run 0 "de-DE (0x0407), country code 49" "$QSVL" user --locale de-DE
+run 1 "no such locale" "$QSVL" user --locale xx-YY
+run 2 "not a locale name" "$QSVL" user --locale de
+run 0 "user locale: de-DE" "$QSVL" user
+for model in QSVLC4525 QSVLM4020; do
+  run 0 "added" "$QSVL" printer add "D$model" --model "$SOURCE/models/$model.PPD" --language gm
+  "$QSVL" settings "D$model" > settings.txt
+  grep -q '^dmPaperSize=9$' settings.txt || { cat settings.txt; fail "the German printer $model does not open on A4"; }
+  grep -q '^zdmDspUnit=0$' settings.txt || { cat settings.txt; fail "the German printer $model does not show millimetres"; }
+  run 0 "sheet closed with Cancel" "$QSVL" ui "D$model" --sheet document --page QXD_IDD_BASIC --png "D$model-basic.png" --describe
+  visible "A4 (210 x 297 mm)"
+done
+run 0 "en-US (0x0409), country code 1" "$QSVL" user --locale -
+run 0 "added" "$QSVL" printer add U --model "$SOURCE/models/QSVLM4020.PPD" --language gm
+"$QSVL" settings U > settings.txt
+grep -q '^dmPaperSize=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not open on Letter"; }
+grep -q '^zdmDspUnit=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not show inches"; }
 echo ok

@@ -64,6 +64,7 @@
 #   subfont=FACE/FONT  the job's substitution table prints the TrueType family FACE with the
 #                    printer font FONT
 #   face=FACE   a page of the job has text in the family FACE
+#   shown:NAME=TEXT  a show step printed the control NAME with the text TEXT (as a person sees it)
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -129,6 +130,10 @@ row copies_unsorted_C    C "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES
 row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
 row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; press OK" \
     "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
+row copies_out_of_range_M M "-" "doc; $COPIES \"1000\"; press OK" \
+    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
+row copies_six_digits_M  M "-" "doc; $COPIES \"123456\"; press OK" \
+    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
 # Two-sided printing, bound on the long edge of either orientation.
 row duplex_portrait_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
@@ -182,6 +187,13 @@ row secure_C             C "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
 row secure_M             M "-" "doc; $LOCKED; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
+# The confirmation box hides the PIN as the PIN box does, and takes as many characters: a PIN
+# typed too long in both is cut alike, and the two match.
+LONGPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"123456\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"123456\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
+row secure_long_pin_C    C "-" "doc; $LOCKED; $LONGPIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
+row secure_long_pin_M    M "-" "doc; $LOCKED; $LONGPIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
 row cancel_C             C "-" "$DUPLEXUNIT; doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
@@ -719,18 +731,20 @@ row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS
 # swaps width and length and keeps the custom size (the job's 1693 x 2540 in 0.1 mm), Cancel
 # takes the model's default paper instead.
 CUSTOM="$PAPER \"Custom paper size\""
+TOOWIDE="message=The+custom+paper+is+wider+than+it+is+long"
+SIZERANGE="message=The+custom+paper+size+is+out+of+range.+Enter+a+value+from"
 row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1694 CUSTOMLENGTH=2540 message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeLength=12000"
+    "PAPER=CUSTOM CUSTOMWIDTH=1694 CUSTOMLENGTH=2540 $TOOWIDE setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1694 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press OK" \
-    "PAPER=A4 no:CUSTOMWIDTH message=The+custom+paper+size+is+out+of+range setting:zdmPaperFreeSizeWidth=12000"
+    "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE setting:zdmPaperFreeSizeWidth=12000"
 # "Custom paper size" opens the dialog in which the size is typed, in the display unit (inches
 # on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
 # 0.1 mm; the pages are printed on it. A size typed beyond its range is pulled back to the
-# range's end when the box is left. Cancel drops what was typed: the paper stays the custom
-# size, of the size it had. Choosing the custom size again opens the dialog again. A landscape
+# range's end when the box is left, and the person is told the range. Cancel drops what was
+# typed: the paper stays the custom size, of the size it had. Choosing the custom size again opens the dialog again. A landscape
 # document names the custom size in the sense of its pages: the width is the longer side.
 WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
 LENGTH="type QXD_IDC_FREE_EDIT_LENGTH1"
@@ -744,9 +758,15 @@ row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \
 row custom_typed_whole_mm_M M "-" \
     "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=2000 CUSTOMLENGTH=3000"
 row custom_out_of_range_C C "-" "doc; $CUSTOM; $WIDTH \"1.00\"; $LENGTH \"30.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=902 CUSTOMLENGTH=4570 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590"
+    "PAPER=CUSTOM CUSTOMWIDTH=902 CUSTOMLENGTH=4570 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590 $SIZERANGE"
 row custom_out_of_range_mm_M M "-" "mm; doc; $CUSTOM; $WIDTH \"50\"; $LENGTH \"999\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=900 CUSTOMLENGTH=3560"
+    "PAPER=CUSTOM CUSTOMWIDTH=900 CUSTOMLENGTH=3560 $SIZERANGE"
+# Letters typed for a length are not taken: the box keeps the length it had, and the person is
+# told, once for the word, that the size is a number and of its range.
+NUMBERONLY="message=Enter+the+custom+paper+size+as+a+number+from"
+row custom_letters_C     C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"ten\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2972 $NUMBERONLY"
+row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM $NUMBERONLY"
 row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2970 setting:zdmPaperFreeSizeWidth=9921"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
@@ -761,9 +781,9 @@ row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGT
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
 # two, Cancel takes the model's default paper instead.
 row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 message=The+custom+paper+size+is+out+of+range"
+    "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 $TOOWIDE"
 row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK" \
-    "PAPER=A4 no:CUSTOMWIDTH message=The+custom+paper+size+is+out+of+range"
+    "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE"
 # The Initial settings' custom paper sizes: a size named and sized in its dialog and kept with
 # OK is offered by the paper list under its name, and a job printed on it carries the custom
 # paper lines of that size (6.5 x 11 inch is 1651 x 2794 in 0.1 mm) and takes the tray the size
@@ -811,6 +831,46 @@ row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYP
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=RECYCLED no:COVERMEDIA setting:zdmMPInputMediaType=260 stored"
 row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
+# How a cover or a slip sheet prints (blank, or printed) reaches the job beside its tray.
+row cover_printed_C      C "-" "doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
+row cover_blank_M        M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERPRINT=BLANK"
+row cover_front_M        M "-" "doc; $COVERS; check 3707 on; press OK; press OK" "COVER=ON COVERPRINT=FRONT"
+row slip_sheet_printed_C C "-" "doc; $SLIPS; check 3720 on; press OK; press OK" "SLIPSHEET=ON SLIPSHEETPRINT=PRINTED no:COVERPRINT"
+row slip_sheet_blank_M   M "-" "doc; $SLIPS; press OK; press OK" "SLIPSHEET=ON SLIPSHEETPRINT=BLANK"
+# Two settings that cannot go together: the conflict is resolved and the person is told, or
+# asked. A tray whose paper (on the device sheet) is not the paper chosen asks whether to print
+# on the tray's paper (Yes) or to keep the paper and the tray chosen before (No).
+TRAYASKS="message=The+tray+chosen+holds+other+paper"
+row tray_other_paper_C   C "-" "doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=A4 MEDIASOURCE=TRAY2 $TRAYASKS"
+row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer No; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
+row tray_other_paper_M   M "-" "doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=A4 MEDIASOURCE=TRAY1 $TRAYASKS"
+row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer No; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
+# An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
+# chooses that tray, turns stapling off and sends the pages back to the default output tray.
+ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
+BYPASSONLY="message=Envelopes+are+fed+from+the+bypass+tray+only"
+row envelope_bypass_C    C "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
+row envelope_bypass_M    M "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
+row envelope_unstapled_C C "-" "finisher; doc; $STAPLE; $PAPER $ENVELOPE; press OK" \
+    "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $BYPASSONLY setting:zdmFuncSelectStaple=0"
+# A booklet has no several pages per sheet, and a poster is printed on one side: ticking pages
+# per sheet or two-sided printing against them asks to turn the other off (OK) or to leave the
+# box as it was (Cancel: the tick does not take).
+LAYOUTASKS="message=A+booklet+cannot+have+several+pages+per+sheet"
+BOOKLET="$DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, left edge\""
+NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
+row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
+row booklet_then_nup_M   M "-" "doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
+row booklet_kept_M       M "-" "doc; $BOOKLET; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
+row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
+row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
+row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"
+# Toner save is not used at 1200 dpi: choosing 1200 dpi with toner save on asks to turn toner
+# save off (OK) or to stay at 600 dpi with toner save (Cancel).
+TONERASKS="message=Toner+save+cannot+be+used+at+1200+dpi"
+row tonersave_then_1200_C C "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
+row tonersave_then_1200_M M "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
+row tonersave_kept_M     M "-" "doc; $TONER; answer Cancel; $RES1200; press OK" "RESOLUTION=600 ECONOMODE=ON $TONERASKS"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
@@ -955,6 +1015,10 @@ check() {
             framed=$(grep -c " path-lines mode=0x08 bounds=(0,0,$w,$l) " dump.txt)
             if [ "$1" = borders ] && [ "$framed" -ne "$pages" ]; then echo "$framed of $pages pages have a border"; fi
             if [ "$1" = no-borders ] && [ "$framed" -ne 0 ]; then echo "$framed of $pages pages have a border"; fi ;;
+        shown:*)
+            entry=${1#shown:}
+            grep "^${entry%%=*} (" ui.txt | grep -q -F "\"${entry#*=}\"" ||
+                echo "no show step printed ${entry%%=*} with \"${entry#*=}\" ($(grep "^${entry%%=*} (" ui.txt))" ;;
         setting:*)
             sed -n '/^# committed settings of P$/,$p' ui.txt | grep -q -x -e "${1#setting:}" ||
                 echo "the committed settings do not hold ${1#setting:}" ;;

@@ -82,8 +82,11 @@ constexpr CommandForm kUi[] = {
 
 constexpr CommandForm kUser[] = {
     {"[--ui-language NAME|-]",
-     "show the user's display language, or set it (a name such as de-DE; - removes it, so the locale's language "
-     "counts): the system draws its own texts in it, such as a property sheet's frame"}};
+     "show the user's display language and locale, or set the display language (a name such as de-DE; - removes "
+     "it, so the locale's language counts): the system draws its own texts in it, such as a property sheet's frame"},
+    {"--locale NAME|-",
+     "set the user's locale (a name such as de-DE; - removes it, so the machine's counts): its country gives a "
+     "printer set up afterwards its paper and unit (A4 and millimetres in Germany, Letter and inches in the US)"}};
 
 bool Always(const Args&) { return true; }
 bool Never(const Args&) { return false; }

@@ -1,11 +1,16 @@
-// qsvl user [--ui-language NAME|-]: the user's display language, as the system keeps it in the
-// user's registry ("PreferredUILanguages" of HKEY_CURRENT_USER\Control Panel\Desktop). The
-// system draws its own texts in it, the frame of a property sheet among them. NAME is a
-// language name such as "de-DE" or "en-US"; "-" removes the choice, so the language of the
-// user's locale counts again. Without an option the current display language is shown.
+// qsvl user [--ui-language NAME|- | --locale NAME|-]: the user's display language, as the
+// system keeps it in the user's registry ("PreferredUILanguages" of HKEY_CURRENT_USER\Control
+// Panel\Desktop), and the user's locale (the formats, country and measurement the user chose:
+// "LocaleName", "Locale" and "iCountry" of HKEY_CURRENT_USER\Control Panel\International). The
+// system draws its own texts in the display language, the frame of a property sheet among
+// them; a printer set up under a locale takes its paper and unit (A4 and millimetres in
+// Germany, Letter and inches in the United States). NAME is a language name such as "de-DE"
+// or "en-US"; "-" removes the choice, so the display language follows the user's locale again,
+// and the locale is the machine's again. Without an option both are shown.
 #include <platform/windows.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "commands.h"
@@ -15,6 +20,8 @@ namespace {
 
 constexpr char16_t kDesktopKey[] = u"Control Panel\\Desktop";
 constexpr char16_t kPreferred[] = u"PreferredUILanguages";
+constexpr char16_t kInternationalKey[] = u"Control Panel\\International";
+constexpr const char16_t* kLocaleValues[] = {u"LocaleName", u"Locale", u"iCountry"};
 
 // A language name: two or three letters, then optionally a dash and two letters.
 bool IsLanguageName(const std::string& name) {
@@ -36,13 +43,59 @@ std::string LocaleText(LANGID language, LCTYPE type) {
     return ToUtf8(text);
 }
 
-// The user's display language as "de-DE (0x0407)".
-std::string Shown() {
-    const LANGID language = GetUserDefaultUILanguage();
+// A language as "de-DE (0x0407)".
+std::string Named(LANGID language) {
     char id[16];
     std::snprintf(id, sizeof id, "0x%04x", language);
     return LocaleText(language, LOCALE_SISO639LANGNAME) + "-" + LocaleText(language, LOCALE_SISO3166CTRYNAME) + " (" +
            id + ")";
+}
+
+// The user's display language.
+std::string Shown() { return Named(GetUserDefaultUILanguage()); }
+
+// The user's locale with its country code.
+std::string ShownLocale() {
+    WCHAR country[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, country, 7);
+    return Named(LANGIDFROMLCID(GetUserDefaultLCID())) + ", country code " + ToUtf8(country);
+}
+
+bool SetText(HKEY key, const char16_t* name, const std::u16string& text) {
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+}
+
+void RemoveLocale(HKEY key) {
+    for (const char16_t* name : kLocaleValues) RegDeleteValueW(key, name);
+}
+
+// The locale record as it stands (a value missing is an empty text), to put back.
+struct LocaleRecord {
+    std::u16string values[std::size(kLocaleValues)];
+    bool present[std::size(kLocaleValues)] = {};
+};
+
+LocaleRecord ReadLocale(HKEY key) {
+    LocaleRecord record;
+    for (size_t i = 0; i < std::size(kLocaleValues); ++i) {
+        WCHAR text[86] = {};
+        DWORD type = 0;
+        DWORD bytes = sizeof text - sizeof(WCHAR);
+        if (RegQueryValueExW(key, kLocaleValues[i], nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ) {
+            record.present[i] = true;
+            record.values[i] = text;
+        }
+    }
+    return record;
+}
+
+void PutBack(HKEY key, const LocaleRecord& record) {
+    RemoveLocale(key);
+    for (size_t i = 0; i < std::size(kLocaleValues); ++i)
+        if (record.present[i]) SetText(key, kLocaleValues[i], record.values[i]);
 }
 
 bool SameLetters(const std::string& a, const std::string& b) {
@@ -52,13 +105,69 @@ bool SameLetters(const std::string& a, const std::string& b) {
     return true;
 }
 
+// qsvl user --locale NAME|-: records the user's locale as the system does (its name, its
+// number and its country code) or removes the record.
+int RunLocale(const std::string& name) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kInternationalKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        std::fprintf(stderr, "qsvl user: the user's registry cannot be opened\n");
+        return 1;
+    }
+    if (name == "-") {
+        RemoveLocale(key);
+        RegCloseKey(key);
+        std::printf("user locale: %s\n", ShownLocale().c_str());
+        return 0;
+    }
+    if (!IsLanguageName(name) || name.find('-') == std::string::npos) {
+        RegCloseKey(key);
+        std::fprintf(stderr, "qsvl user: --locale '%s': not a locale name such as de-DE\n", name.c_str());
+        return 2;
+    }
+    const LocaleRecord before = ReadLocale(key);
+    if (!SetText(key, u"LocaleName", FromUtf8(name))) {
+        PutBack(key, before);
+        RegCloseKey(key);
+        std::fprintf(stderr, "qsvl user: the locale cannot be recorded\n");
+        return 1;
+    }
+    // A name the system does not know is refused, and the locale recorded before stays. A
+    // known one is recorded with its number and its own country code.
+    const LCID lcid = GetUserDefaultLCID();
+    const std::string language = name.substr(0, name.find('-'));
+    const std::string country = name.substr(name.find('-') + 1);
+    if (!SameLetters(LocaleText(LANGIDFROMLCID(lcid), LOCALE_SISO639LANGNAME), language) ||
+        !SameLetters(LocaleText(LANGIDFROMLCID(lcid), LOCALE_SISO3166CTRYNAME), country)) {
+        PutBack(key, before);
+        RegCloseKey(key);
+        std::fprintf(stderr, "qsvl user: --locale '%s': the system has no such locale\n", name.c_str());
+        return 1;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%08x", static_cast<unsigned>(lcid));
+    WCHAR code[8] = {};
+    GetLocaleInfoW(lcid, LOCALE_ICOUNTRY | LOCALE_NOUSEROVERRIDE, code, 7);
+    const bool recorded = SetText(key, u"Locale", FromUtf8(number)) && SetText(key, u"iCountry", code);
+    if (!recorded) PutBack(key, before);
+    RegCloseKey(key);
+    if (!recorded) {
+        std::fprintf(stderr, "qsvl user: the locale cannot be recorded\n");
+        return 1;
+    }
+    std::printf("user locale: %s\n", ShownLocale().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int RunUser(const Args& args) {
     if (args.empty()) {
         std::printf("user display language: %s\n", Shown().c_str());
+        std::printf("user locale: %s\n", ShownLocale().c_str());
         return 0;
     }
+    if (args.size() == 2 && args[0] == "--locale") return RunLocale(args[1]);
     if (args.size() != 2 || args[0] != "--ui-language") return kBadUsage;
     const std::string& name = args[1];
     HKEY key = nullptr;

@@ -172,6 +172,17 @@ constexpr WORD kColourAdjustEdits[] = {
 };
 // The colour adjustments' range text of the string module: two %s, the minimum first.
 constexpr UINT kColourAdjustRangeText = 236;
+// The custom paper size's range texts, each with two %s for the range's ends in the display
+// unit: a length beyond the range, and a character that is no part of a number.
+constexpr UINT kCustomSizeRangeText = 237;
+constexpr UINT kCustomSizeNumberText = 238;
+// The custom paper length box that told of a character that is no part of a number since it
+// got the focus: a person typing a word is told once, not once a letter.
+const ControlEntry* g_toldNoNumber = nullptr;
+
+bool CustomSizePage(const PageEntry* page) {
+    return page != nullptr && (page->pageId == kUiPageFreeSize || page->pageId == kUiPageFreeSizeInput);
+}
 
 }  // namespace
 
@@ -188,6 +199,7 @@ WORD UiRangeMessageKey(WORD itemId) {
 }
 
 void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry) {
+    g_toldNoNumber = nullptr;
     if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || entry->item == nullptr) return;
     ctx->work->frame.numericFocusEntry = entry;
     ctx->work->frame.numericFocusValue = Setting(ctx, entry->item);
@@ -397,7 +409,7 @@ int UiShowNumericEdit(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     return 0;
 }
 
-int UiNumericEditCommand(SettingsContext* ctx, PageEntry*, ControlEntry* entry, WPARAM wParam, LPARAM) {
+int UiNumericEditCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM) {
     if (HiddenControl(entry) || entry->window == nullptr) return 0;
     ItemDescriptor* d = entry->item;
     const WORD code = HIWORD(wParam);
@@ -411,6 +423,9 @@ int UiNumericEditCommand(SettingsContext* ctx, PageEntry*, ControlEntry* entry, 
         LONG typed = 0;
         LONG announced = 0;
         if (length) {
+            // Letters typed for a custom paper length stay in the box, unstored, until the focus
+            // leaves, which tells them and keeps the length the box had.
+            if (CustomSizePage(page) && !text.empty() && !HasDigit(text)) return 1;
             const LONG display = UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx);
             typed = CfgDisplayToMasterUnits(ctx, 0, display);
             const DWORD kind = ItemKind(d->typeWord);
@@ -465,6 +480,20 @@ void ShowColourAdjustRange(SettingsContext* ctx, HWND owner, const UiRangeRecord
     MessageBoxW(owner, text.c_str(), ctx->work->printerName, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A custom paper length typed beyond its range, or without a number: the range text with the
+// range's ends as the box shows lengths (display unit, its decimals and unit text).
+void ShowCustomSizeRange(SettingsContext* ctx, HWND owner, LONG low, LONG high, const UiRangeRecord& range,
+                         UINT textId = kCustomSizeRangeText) {
+    WCHAR format[kTextChars] = {};
+    CfgLoadResourceText(ctx, textId, format, kTextChars, FALSE);
+    Text text = format[0] != 0 ? Text(format) : Text(u"%s - %s");
+    for (const LONG end : {low, high}) {
+        const size_t at = text.find(u"%s");
+        if (at != Text::npos) text.replace(at, 2, FormatNumber(ctx, DisplayScale(ctx), end) + UnitText(ctx, range));
+    }
+    MessageBoxW(owner, text.c_str(), ctx->work->printerName, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // A number outside its range when the focus leaves: the range message is shown (the message
 // row of `key`, or the colour adjustments' range text when `key` is 0), the setting goes back
 // to the value it had when the edit got the focus (a number typed on the way, such as the 100
@@ -514,12 +543,16 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
     ItemDescriptor* d = entry->item;
     if (d == nullptr || entry->window == nullptr) return 0;
     const bool length = (entry->optionFlags & kCtrlFlagLength) != 0;
+    const bool customSize = length && CustomSizePage(page);
+    // A custom paper length left without a number keeps the length it had, and is told.
+    bool noNumber = false;
     UiRangeRecord range{};
     if (UiGetRangeRecord(entry->node, &range)) {
         const Text text = WindowText(entry->window, 64);
         LONG value = 0;
         if (length) {
             if (text == LengthShown(ctx, Setting(ctx, d), &range).substr(0, 32)) value = Setting(ctx, d);
+            else if (customSize && !HasDigit(text)) noNumber = true, value = Setting(ctx, d);
             else value = CfgDisplayToMasterUnits(ctx, 0, UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx));
         } else {
             value = UiParseDecimal(text.c_str(), range.scale, ctx);
@@ -563,7 +596,7 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         ctx->work->frame.numericFocusEntry = nullptr;
     }
     UiOnValueChanged(ctx, page, entry, 0, 0);
-    if (length && page != nullptr && (page->pageId == kUiPageFreeSize || page->pageId == kUiPageFreeSizeInput)) {
+    if (customSize) {
         LONG low = INT_MIN, high = INT_MAX;
         CfgGetControlRange(ctx, entry, &low, &high);
         const LONG display = CfgMasterToDisplayUnits(ctx, 0, Setting(ctx, d));
@@ -576,8 +609,27 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             CfgDispatchEvent(ctx, kEventNumericStored, &stored);
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(master));
         }
+        // The length pulled back to the range's end, or kept for want of a number, is told,
+        // as copies and the zoom are; the box then shows the length taken.
+        if ((pulled != display || noNumber) && low <= high) {
+            ShowCustomSizeRange(ctx, page->window, low, high, range);
+            const Text shown = LengthShown(ctx, Setting(ctx, d), &range);
+            if (shown != WindowText(entry->window, 64)) SetWindowTextW(entry->window, shown.c_str());
+        }
     }
     d->stateWord = (d->stateWord & ~3u) | 1u;
     InvalidateRect(entry->window, nullptr, FALSE);
     return 1;
+}
+
+void UiNumericCharRefused(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
+    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || !CustomSizePage(page)) return;
+    if ((entry->optionFlags & kCtrlFlagLength) == 0 || g_toldNoNumber == entry) return;
+    UiRangeRecord range{};
+    if (!UiGetRangeRecord(entry->node, &range)) return;
+    LONG low = INT_MIN, high = INT_MAX;
+    CfgGetControlRange(ctx, entry, &low, &high);
+    if (low > high) return;
+    g_toldNoNumber = entry;
+    ShowCustomSizeRange(ctx, page->window, low, high, range, kCustomSizeNumberText);
 }

@@ -45,6 +45,9 @@ bool UiIsColourAdjustEdit(DWORD controlId);
 // A numeric edit got the focus: remembers its setting's value, the value a refused number
 // puts back when the focus leaves.
 void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry);
+// A character that is no part of a number, refused by a custom paper length box: the person
+// is told the range the box takes, once while the box has the focus.
+void UiNumericCharRefused(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
 
 // Dialogs of the custom sizes, whose lengths are pulled back into range when the focus leaves.
 constexpr SHORT kUiPageFreeSize = Page::QXD_IDD_DIALOG_FREESIZE;

@@ -412,6 +412,18 @@ constexpr StackRow kTrayNameRows[] = {
     {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME9, Control::QXD_IDC_PRINTPOST_STATIC_TRAY9}},
 };
 
+// The characters the job password box of the print-type dialog takes (the model's length of
+// the password), which its confirmation takes too; the most a job password holds when that
+// box cannot be asked.
+DWORD ConfirmedPasswordChars(SettingsContext* ctx) {
+    const PageEntry* printType = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_DIALOG_PRINTTYPE));
+    HWND box = printType != nullptr && printType->window != nullptr
+                   ? GetDlgItem(printType->window, UiJobPasswordControl(Raw(ctx, Item::zdmPrnMethod)))
+                   : nullptr;
+    const auto limit = box != nullptr ? static_cast<DWORD>(SendMessageW(box, EM_GETLIMITTEXT, 0, 0)) : 0;
+    return limit > 0 && limit < kJobPasswordChars ? limit : kJobPasswordChars;
+}
+
 void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
     const MessageRow* row = CfgFindMessageByKey(ctx, static_cast<WORD>(key));
     if (row == nullptr || page->window == nullptr) return;
@@ -1004,11 +1016,15 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
                 return RefuseKeyChar(wParam) ? 1 : 0;
             return 0;
         case Page::QXD_IDD_DIALOG_PASSWORD_INPUT:
-            // The confirmation takes as many characters as the password it confirms, whatever
-            // its own setting holds: set once the controls are bound and before the dialog shows.
-            if (entry == nullptr && message == kUiMsgFitPage && page->window != nullptr)
-                SendDlgItemMessageW(page->window, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD, EM_LIMITTEXT,
-                                    kJobPasswordChars, 0);
+            // The confirmation takes as many characters as the password box it confirms, and
+            // hides them as that box does: set once the controls are bound and before the
+            // dialog shows.
+            if (entry == nullptr && message == kUiMsgFitPage && page->window != nullptr) {
+                HWND box = GetDlgItem(page->window, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD);
+                SendMessageW(box, EM_LIMITTEXT, ConfirmedPasswordChars(ctx), 0);
+                SendMessageW(box, EM_SETPASSWORDCHAR, u'*', 0);
+                InvalidateRect(box, nullptr, TRUE);
+            }
             return 0;
         case Page::QXD_IDD_DIALOG_DISKLIMIT: return DiskLimitDialog(ctx, page, entry, message, wParam);
         case Page::QXD_IDD_DIALOG_HIDDEN_FUNC:
