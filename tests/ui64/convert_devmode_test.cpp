@@ -7,16 +7,19 @@
 #include <platform/winddiui.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "entry/convert_devmode.h"
 #include "entry/convert_environment.h"
 #include "entry/convert_exports.h"
+#include "entry/ui_messages.h"
 #include "entry/ui_context.h"
 #include "setup/settings_folders.h"
 #include "setup/setup.h"
 #include "qsvl/settings.h"
 #include "session/devmode_create.h"
+#include "settings/language.h"
 #include "table_ids.h"
 #include "ui_fixture.h"
 #include "ui_printer_fixture.h"
@@ -203,6 +206,70 @@ TEST_F(ConvertTest, DefaultsStepResetsLockedSettingsThatTheCoresDefaultsKeep) {
     lockColorAndChange();
     UiLoadDefaultValues(ctx);
     EXPECT_EQ(CfgGetItemValue(ctx, Item::dmColor), modelColor);
+    CfgReleaseContext(ctx, kReleaseDestroy);
+    ClosePrinter(h);
+}
+
+// A printer whose printer data names a German help file while its driver's own file names no
+// language, with both companions installed: the user interface's reset takes the language of
+// the driver file and tests the companions, the settings core's own takes the help file's
+// language and clears them. Every context of this driver resets with the user interface's, the
+// one its creation builds a device mode with included.
+TEST_F(ConvertTest, ContextsOfTheDriverResetWithTheUserInterfacesReset) {
+    constexpr char16_t kFresh[] = u"Fresh Copier";
+    Install(kFresh);
+    HANDLE h = Open(kFresh);
+    const std::u16string help = u"QXRESGM.HLP";
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(help.c_str())),
+                              static_cast<DWORD>((help.size() + 1) * sizeof(WCHAR))),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    for (auto [key, value] : {std::pair{u"Software\\MELVO\\ToolMix\\JobBinder", u"INSTALL_COUNT"},
+                              std::pair{u"Software\\MELVO\\ToolMix\\Preview", u"VERSION"}}) {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+                  static_cast<LONG>(ERROR_SUCCESS));
+        const DWORD one = 1;
+        RegSetValueExW(k, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+        RegCloseKey(k);
+    }
+
+    SettingsContext* ctx = UiCreateContext(h, h, nullptr, 0, kUiKindEntry);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->devmode, nullptr);
+    const WORD uiLanguage = UiGetDriverFileLanguage(ctx);
+    const DWORD helpLanguage = CfgGetHelpLanguageId(ctx);
+    ASSERT_NE(uiLanguage, helpLanguage) << "the two sources must differ for the test to tell them apart";
+    struct Case {
+        const char* what;
+        bool coreReset;
+        ULONG_PTR language;
+        ULONG_PTR companions;
+    };
+    const Case cases[] = {
+        {"the device mode the context was created with", false, uiLanguage, 1},
+        {"a reset of the driver's context", false, uiLanguage, 1},
+        {"the settings core's own reset", true, helpLanguage, 0},
+    };
+    const ULONG_PTR modelColor = CfgGetItemValue(ctx, Item::dmColor);
+    const ULONG_PTR other = modelColor == DMCOLOR_COLOR ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            // The colour is locked on another value than the model's: every reset keeps it.
+            CfgSetItemValue(ctx, Item::zdmLock001InfoBitColor, 1);
+            CfgSetItemValue(ctx, Item::dmColor, other);
+            CfgSetItemValue(ctx, Item::zdmLanguageID, 0);
+            if (c.coreReset) ctx->work->resetDefaults = nullptr;
+            CfgResetToDefaults(ctx);
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::dmColor), other) << "a locked setting survives the reset";
+        }
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmLanguageID), c.language);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmDspLanguageID), c.language);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmJBInstalled), c.companions);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmPLInstalled), c.companions);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmCallSrc), 1u);
+    }
     CfgReleaseContext(ctx, kReleaseDestroy);
     ClosePrinter(h);
 }

@@ -16,6 +16,7 @@
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "setup/setup.h"
+#include "setup/system_ini.h"
 #include "store/context_paths.h"
 #include "store/host.h"
 #include "store/settings_files.h"
@@ -317,6 +318,37 @@ TEST_F(InstallDefaultsTest, InstallationDefaultFileIsConsumedWhetherOrNotItAppli
             EXPECT_NE(reported.find(Narrow(c.named)), std::string::npos) << reported;
         }
     }
+}
+
+// A usable default file whose lists do not install (a listed quality set the driver folder
+// lacks): the device mode returns to its state before the load, the custom sizes are not
+// loaded and the job-control items not handed over, and the answer is 0; the file is still
+// recorded as the printer's "DefaultVst", and the installation is still consumed.
+TEST_F(InstallDefaultsTest, ADefaultFileWhoseListsFailLeavesTheSettingsAsTheyWere) {
+    const std::string slot = "[FreeSize0" + Narrow(language_) + "]\r\nwdmFreeSizeName=Card\r\n";
+    ASSERT_TRUE(WriteRootFile(Driver(u"broken.vst"),
+                              LanguageFile("wdmCustomFunc1=1\r\nNumDefqualityfiles=1\r\nDefqualityfiles1=lost.vsq\r\n"
+                                           "FreeSizeCount=1\r\n") +
+                                  slot));
+    ASSERT_TRUE(WriteRootFile(systemIni_, "[Install Copier]\r\nBatchInstallDone=1\r\nDefaultVst=broken.vst\r\n"));
+    CfgSetItemValue(ctx_, Item::wdmCustomFunc1, 0);
+    ctx_->work->installAuthBits = kInstallAuthMode;
+    const std::vector<BYTE> before(ctx_->devmode, ctx_->devmode + kDevmodeSize);
+    const std::u16string printerIni = CfgGetIniPath(ctx_);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(UiApplyInstallDefaultFile(kQualityPutInPlace, ctx_, TRUE));
+    const std::string reported = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmCustomFunc1), 0u);
+    EXPECT_EQ(std::vector<BYTE>(ctx_->devmode, ctx_->devmode + kDevmodeSize), before);
+    EXPECT_EQ(Key(printerIni, kInstallPrinter, u"DefaultVst"), Driver(u"broken.vst"));
+    EXPECT_EQ(Key(printerIni, u"FreeSize0" + language_, u"wdmFreeSizeName"), u"<none>");
+    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DrvInstSet"), u"<none>");
+    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVst"), u"<none>");
+    EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Key(printerIni, kInstallPrinter, u"BatchInstallDone"), u"1");
+    EXPECT_NE(reported.find("could not be applied"), std::string::npos) << reported;
 }
 
 // The user code a default file carries is handed on (and its settings written to printer

@@ -7,7 +7,9 @@
 #include "module_fixture.h"
 #include "modules/module_hooks.h"
 #include "modules/restriction_module.h"
+#include "sheet/page_refresh.h"
 #include "qsvl/presets.h"
+#include "settings/compiled_tables.h"
 #include "settings/language.h"
 #include "setup/scenario_files.h"
 #include "store/ini_access.h"
@@ -295,6 +297,62 @@ TEST_F(LimitsRestrictionTest, AllKindsBoxSwitchesTheNupTextOnlyOnARealChange) {
     EXPECT_EQ(Text(nup), u"untouched") << "the text is not rebuilt";
     DestroyWindow(dialog);
 }
+
+// With the administrator's locks every control of the restriction dialog that has a lock
+// message carries the lock mark: while such a control is disabled a lock picture stands beside
+// it, and a click on the picture explains that the administrator set the restriction. Controls
+// without a lock message carry no mark and get no picture when disabled.
+class LockMarkedLimits : public LimitsRestrictionTest, public testing::WithParamInterface<const char*> {
+protected:
+    const char* Model() const override { return GetParam(); }
+};
+
+TEST_P(LockMarkedLimits, ControlsWithALockMessageShowTheLockPictureWhileDisabled) {
+    ASSERT_TRUE(CfgIsFeatureEnabled(ctx_, kFeatureSettingLock));
+    HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_LIMITATION);
+    ASSERT_NE(dialog, nullptr);
+    PageEntry* page = Page(Page::QXD_IDD_DIALOG_LIMITATION);
+    ASSERT_NE(page, nullptr);
+    int marked = 0;
+    for (SHORT i = 0; i < page->controlCount; ++i) {
+        const ControlEntry& c = page->controls[i];
+        EXPECT_EQ((c.auxFlags & kUiAuxLocked) != 0, c.lockMessageId != 0) << c.controlId;
+        if (c.lockMessageId != 0) ++marked;
+    }
+    EXPECT_EQ(marked, 15);
+
+    ControlEntry* source = ControlOf(Page::QXD_IDD_DIALOG_LIMITATION, Control::QXD_IDC_LIMITATION_CHOICE_SOURCETRAY);
+    ControlEntry* sourceText = ControlOf(Page::QXD_IDD_DIALOG_LIMITATION, Control::QXD_IDC_LIMITATION_EDIT_SOURCETRAY);
+    ControlEntry* status = ControlOf(Page::QXD_IDD_DIALOG_LIMITATION, Control::QXD_IDC_LIMITATION_BUTTON_STATUS);
+    ASSERT_TRUE(source != nullptr && sourceText != nullptr && status != nullptr);
+    for (ControlEntry* c : {source, sourceText, status}) {
+        EXPECT_EQ(UiFindLockPicture(page, c), nullptr) << "an enabled control shows no lock picture";
+        // These controls have no model node: their state word says they are disabled.
+        c->stateFlags = (c->stateFlags & ~DWORD{0xC}) | 0x4;
+    }
+    UiRefreshPage(ctx_, page, 0);
+    PlatPumpMessages();
+    for (ControlEntry* c : {source, sourceText, status}) EXPECT_FALSE(IsWindowEnabled(c->window)) << c->controlId;
+    EXPECT_NE(UiFindLockPicture(page, source), nullptr);
+    EXPECT_NE(UiFindLockPicture(page, sourceText), nullptr);
+    EXPECT_EQ(UiFindLockPicture(page, status), nullptr) << "no lock message, no lock picture";
+
+    // The picture explains the administrator's restriction.
+    HWND picture = UiFindLockPicture(page, source);
+    ASSERT_NE(picture, nullptr);
+    PlatScriptMessageBoxAnswers({IDOK});
+    PlatClickWindow(picture);
+    PlatPumpMessages();
+    const std::vector<PlatShownMessageBox> shown = PlatShownMessageBoxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, String(source->lockMessageId));
+    DestroyWindow(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceModels, LockMarkedLimits, testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 9);
+                         });
 
 TEST_F(LimitsRestrictionTest, ResolutionBoxSetsTheResolutionLock) {
     HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_LIMITATION);

@@ -133,6 +133,8 @@ bool BuildWorkRecord(SettingsContext* ctx, WORD flags, LONG kind, const PRINTER_
     w->creationFlags = flags;
     w->openMode = flags & kCreateOpenModeMask;
     w->kind = kind;
+    // The reset its device mode is built with when no stored one is taken.
+    w->resetDefaults = CfgGetResetHook();
     if (w->openMode == 0 || w->openMode == 1 || w->openMode == 3) CfgGetDriverName(ctx);
     const ModelVariant* variant = StoFindModelVariant(ctx, w->driverName);
     w->modelVariantWord = variant ? variant->featureWord : 0;

@@ -195,7 +195,27 @@ void CfgCompletePrivateDefaults(SettingsContext* ctx) {
     CfgFillHeaderTexts(ctx);
 }
 
+namespace {
+
+// The reset every context created from now on carries; none: the core's own.
+CfgResetHook g_resetHook = nullptr;
+
+}  // namespace
+
+void CfgUseResetHook(CfgResetHook hook) { g_resetHook = hook; }
+
+CfgResetHook CfgGetResetHook() { return g_resetHook; }
+
 void CfgResetToDefaults(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return;
+    if (ctx->work != nullptr && ctx->work->resetDefaults != nullptr) {
+        ctx->work->resetDefaults(ctx);
+        return;
+    }
+    CfgResetToCoreDefaults(ctx);
+}
+
+void CfgResetToCoreDefaults(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
     CfgLoadModelDefaults(ctx);
     CfgSetDriverVersionText(ctx);

@@ -15,8 +15,22 @@ constexpr LONG kPerFieldAfterMerge = 2;
 // current buffer is left as it was.
 BYTE* CfgCreateDevmode(SettingsContext* ctx, WORD openMode);
 
-// Defaults of the context's current buffer.
+// Defaults of the context's current buffer: the reset the context carries (a driver
+// library's own, see CfgUseResetHook), else the settings core's own.
 void CfgResetToDefaults(SettingsContext* ctx);
+// The settings core's own reset: the model's defaults (settings a set lock holds keep their
+// values), the driver version text, the public fields, the per-field rules, the derived
+// fields and header texts, the status bytes (the companions cleared) and the languages of
+// the help file's name.
+void CfgResetToCoreDefaults(SettingsContext* ctx);
+// A driver library's reset to defaults. It must not call CfgResetToDefaults (it would run
+// itself again); it builds on the pieces below.
+using CfgResetHook = void (*)(SettingsContext* ctx);
+// Every context this copy of the library creates from now on carries that reset (none: the
+// core's own). A driver library whose reset differs gives it once, before its first context;
+// each driver library holds its own copy of the settings library, so the others keep theirs.
+void CfgUseResetHook(CfgResetHook hook);
+CfgResetHook CfgGetResetHook();
 void CfgLoadModelDefaults(SettingsContext* ctx);
 // The header and every setting's model value (the preset number as its preset slot), except
 // the settings `leave` keeps; the first step of both model-default fills.

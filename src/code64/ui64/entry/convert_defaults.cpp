@@ -1,6 +1,7 @@
-// The user interface's reset to defaults: the settings core's reset in its order, with the
-// user interface's defaults step (the language comes from the driver file name) and
-// environment step (the companions are tested, not cleared).
+// The user interface's reset to defaults, which every context of this driver carries in place
+// of the settings core's own: the core's reset in its order, with the user interface's
+// defaults step (the language comes from the driver file name) and environment step (the
+// companions are tested, not cleared).
 //
 // The defaults step on its own writes every setting, locked ones too. The reset keeps the
 // settings a set lock holds, as the core's reset does: a lock whose setting went back to the
@@ -78,3 +79,12 @@ void UiResetToDefaults(SettingsContext* ctx) {
     CfgCompletePrivateDefaults(ctx);
     UiSetEnvironmentFlags(ctx);
 }
+
+namespace {
+
+// Every context this driver creates resets with the user interface's reset, also where the
+// settings core resets one (a new context's device mode built without a stored one, the
+// repair of a broken device mode).
+const bool kUiResetInUse = (CfgUseResetHook(UiResetToDefaults), true);
+
+}  // namespace

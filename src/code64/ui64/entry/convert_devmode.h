@@ -33,4 +33,5 @@ void UiLoadDefaultValues(SettingsContext* ctx);
 void UiSetEnvironmentFlags(SettingsContext* ctx);
 // The reset to defaults as the user interface runs it: the settings core's reset with the
 // two steps above in place of its own; the settings a set lock holds keep their values.
+// Every context of this driver carries it, so CfgResetToDefaults runs it too.
 void UiResetToDefaults(SettingsContext* ctx);

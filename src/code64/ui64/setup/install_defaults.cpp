@@ -313,15 +313,15 @@ BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) 
         if (bits & kInstallAuthNetworkKey) SetItemText(ctx, Item::wdmAuthenticationNetworkKey, kept.networkKey);
         if (bits & kInstallAuthUserName) SetItemText(ctx, Item::wdmAuthenticationUserName, kept.userName);
         applied = UiApplyDefaultFileLists(file, language, flags + kQualityInstallRun, ctx);
-        if (!applied) {
-            // Nothing of a half-applied file stays in the settings; written lists stay.
-            std::memcpy(ctx->devmode, backup.data(), backupSize);
-        } else {
-            if (bits & kInstallAuthMode) CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationMode, kept.authMode);
-            if (bits & kInstallAuthSecureMode)
-                CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationSecureMode, kept.secureMode);
-            UiCopyDriverIniKeys(ctx, 1, file);
-        }
+        // Nothing of a half-applied file stays in the settings; written lists stay.
+        if (!applied) std::memcpy(ctx->devmode, backup.data(), backupSize);
+        // Applied or restored, the authentication modes the installation asked to keep are
+        // put back and the file is recorded as the printer's default file: the lists it
+        // did install are the printer's now, and the preset refresh reads them from it.
+        if (bits & kInstallAuthMode) CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationMode, kept.authMode);
+        if (bits & kInstallAuthSecureMode)
+            CfgSetItemEncoded(ctx, Item::zdmPrnFuncAuthenticationSecureMode, kept.secureMode);
+        UiCopyDriverIniKeys(ctx, 1, file);
     }
 
     if (applied) {

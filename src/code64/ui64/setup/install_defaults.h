@@ -21,7 +21,10 @@ constexpr DWORD kQualityKeepOwn = 0x1000;     // keep an existing own file as it
 // applied. Once entered, the installation is recorded as done ("BatchInstallDone" in the
 // machine-wide INI, the per-printer settings INI and printer data, "DefaultVstName") and its
 // one-shot "DefaultVst" deleted whether or not the file could be applied: a named file that
-// failed is reported (debug output) rather than tried again at every set-up.
+// failed is reported (debug output) rather than tried again at every set-up. A usable file
+// whose lists do not install leaves the device mode as it was before the load (the lists
+// already written stay) and answers 0, but is still recorded as the printer's "DefaultVst"
+// with the kept authentication modes put back; its custom sizes and stamps are not loaded.
 BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade);
 // Applies the driver's own default file ("vsb") named by the model INI; 1 (0 only when
 // memory fails).

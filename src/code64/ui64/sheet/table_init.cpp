@@ -141,9 +141,6 @@ constexpr UiSharedKeyRow kSharedKeys[] = {
     {Page::QXD_IDD_TTF, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT, Page::QXD_IDD_TTF, Control::QXD_IDC_TTF_STATIC_DEVICE},
 };
 
-// Product feature under which the limitation dialog's lockable controls show their lock pictures.
-constexpr int kFeatureLockPictures = 2;
-
 // Controls without context help whose key chord raises event 14, while zdmPropertyType is 0.
 constexpr UiNamedControl kChordControls[] = {
     {Page::QXD_IDD_DIALOG_VERSION, Control::QXD_IDC_VERSION_STATIC_DRIVER_NAME},
@@ -261,7 +258,9 @@ void SetControlFlags(SettingsContext* ctx) {
     if (CfgGetItemValue(ctx, Item::zdmPropertyType) == 0)
         for (const UiNamedControl& pair : kChordControls)
             if (ControlEntry* c = FindControl(ctx, pair.pageId, pair.controlId)) c->optionFlags |= kUiCtlHiddenChord;
-    if (CfgTestFeatureBit(kFeatureLockPictures)) {
+    // With the administrator's locks the restriction dialog's controls that have a lock
+    // message show the lock picture while they are disabled.
+    if (CfgIsFeatureEnabled(ctx, kFeatureSettingLock)) {
         if (PageEntry* page = CfgFindPage(ctx, Page::QXD_IDD_DIALOG_LIMITATION))
             for (SHORT i = 0; i < page->controlCount; ++i)
                 if (page->controls[i].lockMessageId != 0) page->controls[i].auxFlags |= kUiAuxLocked;

@@ -13,6 +13,7 @@ struct ModelImage;     // the model compiler's image
 struct HookList;       // feature_modules.h
 struct ApiSession;     // outside-program interfaces' session block
 struct ChapterEntry;   // store/chapters.h
+struct SettingsContext;
 struct FreeSizeRow;    // qsvl/presets.h
 
 // Context copy of one ItemTable row. The value map and the field name live in a
@@ -166,6 +167,9 @@ struct WorkRecord {
     DWORD useSettingsMutex;
     DWORD testAdminRights;
     DWORD modelVariantWord;
+    // The reset to defaults this context runs (CfgResetToDefaults): the settings core's own
+    // when none, else the one the driver library that created the context gave.
+    void (*resetDefaults)(SettingsContext* ctx);
 
     // Names and paths the context caches (settings/context_paths.cpp).
     WCHAR iniPath[MAX_PATH];
