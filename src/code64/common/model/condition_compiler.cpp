@@ -168,10 +168,10 @@ WORD OperatorCode(std::string_view op) {
 }
 
 bool FitsConstant(std::string_view digits) {
-    unsigned long value = 0;
+    unsigned long long value = 0;
     for (char c : digits) {
         value = value * 10u + unsigned(c - '0');
-        if (value > 0xFFFFu) return false;
+        if (value > 0xFFFFFFFFull) return false;
     }
     return true;
 }
@@ -250,10 +250,11 @@ private:
                 if (!Name(t.text) || !ApplyPending(&pending)) return false;
                 break;
             case TokenKind::Number:
-                // A constant is a 16-bit value: a larger number is named, never cut to its low bits.
+                // A constant keeps the low 16 bits of its number; a number past 32 bits is
+                // named instead, as every other number of the file is.
                 if (!FitsConstant(t.text))
                     return Fail("the number " + std::string(t.text.substr(0, 40)) + (t.text.size() > 40 ? "..." : "") +
-                                " does not fit (0 to 65535)");
+                                " does not fit (0 to 4294967295)");
                 if (!Append({kJudgeOpConstant, LowBits(t.text)}) || !ApplyPending(&pending)) return false;
                 break;
             case TokenKind::Operator:

@@ -643,7 +643,7 @@ int MdlParseOptionLine(ModelParseState* state, StatementTokens* tokens) {
         if (entry == nullptr) return 1;
         ValueCursor cur(tokens->value.View());
         if (!tokens->value.Empty() && MdlQuotedString(&cur, &text, &after)) entry->text = CopyText(state, text);
-        if (!MdlAddChoice(node, entry)) MdlNote(state, "a second choice \"" + std::string(word) + "\" is discarded");
+        if (!MdlAddChoice(node, entry)) MdlWarn(state, "a second choice \"" + std::string(word) + "\" is discarded");
     } else if (!word.empty() && Kind(node) == kTypeBoolean) {
         auto* record = static_cast<ParseBoolean*>(node->values);
         if (record == nullptr) {
