@@ -11,6 +11,7 @@
 #include "drawn_rows.h"
 #include "paths_fixture.h"
 #include "settings/derived_inputs.h"
+#include "sheet/change_cycle.h"
 #include "sheet/control_twins.h"
 #include "sheet/page_refresh.h"
 
@@ -145,20 +146,25 @@ TEST_F(ControlTwinsTest, AModelThatWouldShowBothListsGetsOne) {
 
 // The lock mark beside a greyed list that carries an information message goes with the list
 // shown: a hidden list leaves none on the place its twin now takes, and a list shown again,
-// still greyed, gets its mark back.
+// still greyed, gets its mark back. The copier's binding edges are greyed by its rules (two-
+// sided printing is not offered without its unit), so they show the mark; its page orders are
+// greyed only because "Combine pages on one sheet", right above them, is off, and show none.
 TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
     UseModel(ReferenceModelText("QSVLC4525.PPD"));
     if (HasFatalFailure()) return;
     const Turn portrait{DMORIENT_PORTRAIT, false, false, false};
     const Turn landscape{DMORIENT_LANDSCAPE, false, true, true};
-    TurnTo(portrait);  // pages per sheet off: both order lists greyed
+    TurnTo(portrait);
     HWND window = OpenChildPage(Page::QXD_IDD_EDIT);
     ASSERT_NE(window, nullptr);
     PageEntry* page = Page(Page::QXD_IDD_EDIT);
-    ControlEntry* upright = CfgFindControlByCtrlId(ctx_, page, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE);
-    ControlEntry* turned = CfgFindControlByCtrlId(ctx_, page, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND);
+    ControlEntry* upright = CfgFindControlByCtrlId(ctx_, page, Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE);
+    ControlEntry* turned = CfgFindControlByCtrlId(ctx_, page, Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND);
+    ControlEntry* duplex = CfgFindControlByCtrlId(ctx_, page, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
     ASSERT_NE(upright, nullptr);
     ASSERT_NE(turned, nullptr);
+    ASSERT_NE(duplex, nullptr);
+    ASSERT_NE(UiGetControlEnableState(ctx_, page, duplex), 0u) << "two-sided printing is not offered";
     EXPECT_NE(UiFindLockPicture(page, upright), nullptr);
     EXPECT_EQ(UiFindLockPicture(page, turned), nullptr);
     for (const Turn& t : {landscape, portrait}) {
@@ -166,6 +172,11 @@ TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
         UiRefreshPage(ctx_, page, 1);
         EXPECT_EQ(UiFindLockPicture(page, upright) != nullptr, !t.pageTurned) << Where(t, upright->controlId);
         EXPECT_EQ(UiFindLockPicture(page, turned) != nullptr, t.pageTurned) << Where(t, turned->controlId);
+    }
+    for (WORD id : {Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND}) {
+        ControlEntry* order = CfgFindControlByCtrlId(ctx_, page, id);
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(UiFindLockPicture(page, order), nullptr) << id << ": greyed by its own switch only";
     }
     DestroyWindow(window);
 }

@@ -258,8 +258,14 @@ TEST_P(LockMarksTest, EveryLockMarkSitsOnceBesideItsShownControl) {
 TEST_P(LockMarksTest, OnAFreshPrinterEachMarkExplainsAGreyedControl) {
     UiReleaseContextMode(ctx_, 0);
     ctx_ = nullptr;
-    // The document sheet's page order and binding edge are greyed until their functions are on.
-    EXPECT_GT(WalkBothSheets(true, " (nothing locked)"), 0) << "no greyed control shows its mark";
+    // A list greyed only because its own switch above it is off (page order, binding edge,
+    // staple and punch positions) shows no mark: the mark says a rule or the options keep a
+    // choice away. The copier offers no two-sided printing without its unit, so its binding
+    // edges show their marks; the monochrome printer offers it, and greys nothing else by a
+    // rule on a fresh printer.
+    const int marks = WalkBothSheets(true, " (nothing locked)");
+    if (std::string(GetParam().file) == "QSVLC4525.PPD") EXPECT_GT(marks, 0) << "no greyed control shows its mark";
+    else EXPECT_EQ(marks, 0) << "a list greyed by its own switch shows a mark";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, LockMarksTest,

@@ -351,6 +351,99 @@ TEST_F(DataTemplatesTest, LandscapeListsLieOnTheirUprightTwinsPlace) {
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
+// The text stamp, image stamp and overlay dialogs edit one stamp entry: a box of one setting
+// reads the same on each of them, so that no dialog names a switch for what another does.
+TEST_F(DataTemplatesTest, BoxesOfOneStampSettingReadAlikeOnEveryStampDialog) {
+    const std::set<SHORT> stampDialogs = {static_cast<SHORT>(Page::QXD_IDD_DIALOG_STAMP_CHAR),
+                                          static_cast<SHORT>(Page::QXD_IDD_DIALOG_STAMP_IMAGE),
+                                          static_cast<SHORT>(Page::QXD_IDD_DIALOG_OVERLAY)};
+    std::vector<std::string> faults;
+    int compared = 0;
+    for (HMODULE module : {us_, gm_}) {
+        // Per setting: the first caption seen and where.
+        std::map<DWORD, std::pair<std::u16string, std::string>> captions;
+        ForEachPageDialog(module, faults, [&](const PageEntry& page, HWND dlg) {
+            if (stampDialogs.count(page.pageId) == 0) return;
+            for (int c = 0; c < page.controlCount; ++c) {
+                const ControlEntry& row = page.controls[c];
+                if (row.controlKind != 22 || row.descriptor == nullptr) continue;
+                WCHAR text[256] = {};
+                GetWindowTextW(GetDlgItem(dlg, row.controlId), text, 256);
+                const std::string where = DataControlName(row) + " of " + page.name + (module == us_ ? " (us)" : " (gm)");
+                const auto [first, added] = captions.emplace(row.descriptor->id, std::make_pair(std::u16string(text), where));
+                if (added) continue;
+                ++compared;
+                if (first->second.first != text) faults.push_back(where + " reads otherwise than " + first->second.second);
+            }
+        });
+    }
+    EXPECT_GE(compared, 4);  // the overlay's two boxes in each module at least
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// The printer-status dialog lists the print-quality settings, each under the words its dialog
+// shows: a check box's line starts with the box's text and a colon, a list's line with its
+// label's text (or a qualified form of it ending in those words, "Profile type:" for "Type:").
+TEST_F(DataTemplatesTest, TheStatusSummaryNamesSettingsAsTheirDialogsDo) {
+    constexpr size_t kCountWord = 5;
+    constexpr size_t kEntryWords = 3;
+    const PageEntry* status = nullptr;
+    for (int i = 0; i < g_pageEntryCount; ++i)
+        if (g_pageEntries[i].pageId == static_cast<SHORT>(Page::QXD_IDD_DIALOG_STATUS)) status = &g_pageEntries[i];
+    ASSERT_NE(status, nullptr);
+    const ControlList* summary = nullptr;
+    for (int c = 0; c < status->controlCount; ++c)
+        if (status->controls[c].list != nullptr && status->controls[c].list->count > kCountWord &&
+            status->controls[c].list->values[0] == 4)
+            summary = status->controls[c].list;
+    ASSERT_NE(summary, nullptr);
+    // The control row a name key names, with its page.
+    auto rowOf = [](WORD nameKey) -> std::pair<const PageEntry*, const ControlEntry*> {
+        for (int i = 0; i < g_pageEntryCount; ++i)
+            for (int c = 0; c < g_pageEntries[i].controlCount; ++c)
+                if (g_pageEntries[i].controls[c].nameKey == nameKey) return {&g_pageEntries[i], &g_pageEntries[i].controls[c]};
+        return {nullptr, nullptr};
+    };
+    auto lower = [](std::u16string t) {
+        for (char16_t& ch : t)
+            if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
+        return t;
+    };
+    std::vector<std::string> faults;
+    int compared = 0;
+    for (HMODULE module : {us_, gm_}) {
+        const size_t entries = std::min<size_t>(summary->values[kCountWord], (summary->count - kCountWord - 1) / kEntryWords);
+        for (size_t e = 0; e < entries; ++e) {
+            const WORD* entry = summary->values + kCountWord + 1 + e * kEntryWords;
+            WCHAR label[256] = {};
+            if (LoadStringW(module, entry[0], label, 256) <= 0) continue;
+            std::u16string line(label);
+            while (!line.empty() && line.back() == u' ') line.pop_back();
+            // The check box of the line (first word), else the list whose label names it (third).
+            const bool check = entry[1] != 0;
+            const auto [page, row] = rowOf(check ? entry[1] : entry[2]);
+            if (page == nullptr || row == nullptr) continue;
+            const WORD named = check ? row->controlId : row->companion;
+            if (named == 0 || (check && row->controlKind != 22)) continue;
+            HWND dlg = Create(module, *page);
+            if (dlg == nullptr) continue;
+            WCHAR text[256] = {};
+            GetWindowTextW(GetDlgItem(dlg, named), text, 256);
+            DestroyWindow(dlg);
+            std::u16string words(text);
+            if (words.empty()) continue;
+            if (check) words += u":";
+            ++compared;
+            const std::u16string a = lower(line), b = lower(words);
+            if (a.size() < b.size() || a.compare(a.size() - b.size(), b.size(), b) != 0)
+                faults.push_back("summary line " + std::to_string(entry[0]) + (module == us_ ? " (us)" : " (gm)") +
+                                 " does not say what control " + std::to_string(named) + " of " + page->name + " says");
+        }
+    }
+    EXPECT_GE(compared, 30);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
 TEST_F(DataTemplatesTest, LockableControlsHaveRoomForTheLockPictureOnTheirLeft) {
     // The lock picture is 20 x 20 pixels, placed 20 pixels left of the control's top-left.
     std::vector<std::string> faults;

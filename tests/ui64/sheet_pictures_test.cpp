@@ -407,8 +407,11 @@ TEST_P(SheetPicturesTest, SaveDialogRowsShowTheSetsPictures) {
 }
 
 // The lock marks beside the disabled lists of the Edit page draw the padlock over the page's
-// background.
+// background. Two-sided printing is locked, as an administrator locks it, so that its switch and
+// binding edges show their marks on both printers (a list greyed only by its own switch shows
+// none).
 TEST_P(SheetPicturesTest, LockPicturesShowThePadlock) {
+    CfgSetItemValue(ctx_, Item::zdmLock000InfoBitDuplex, 1);
     HWND page = OpenSheetPage(Page::QXD_IDD_EDIT);
     ASSERT_NE(page, nullptr);
     std::vector<HWND> locks;
@@ -421,7 +424,7 @@ TEST_P(SheetPicturesTest, LockPicturesShowThePadlock) {
             r.bottom - r.top == 20)
             locks.push_back(child);
     }
-    ASSERT_FALSE(locks.empty()) << "the binding edges and pages per sheet are locked on both printers";
+    ASSERT_FALSE(locks.empty()) << "two-sided printing is locked on both printers";
     for (HWND lock : locks) {
         InvalidateRect(lock, nullptr, TRUE);
         UpdateWindow(lock);

@@ -12,6 +12,7 @@
 //   - a sheet page carries no dialog's own OK, Cancel or Help, and the buttons of a sheet's
 //     own frame (the ones the driver renames or adds too) have texts that fit;
 //   - no two check boxes or radio buttons of one page or dialog have the same text;
+//   - where some radio buttons of a column have a picture beside them, all of them have one;
 //   - labels that stand side by side on one line (a name and its value, two names over
 //     their boxes) start at the same height, so that their texts share one line.
 // Each finding names the printer, the page (and the button that opened a dialog), the
@@ -60,6 +61,8 @@ constexpr int kButtonFaceEdge = 3;
 constexpr int kHeadingRoom = 16;
 // Two labels whose rectangles are at most this far apart side by side read as one line.
 constexpr int kSameLineGap = 16;
+// A picture at most this far left or right of a choice, on its line, stands beside it.
+constexpr int kPictureReach = 64;
 
 
 std::string ClassOf(HWND w) {
@@ -381,6 +384,46 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         if (text.empty()) continue;
         const auto [first, added] = choices.emplace(text, s.id);
         if (!added) report(s, "has the text \"" + U8(text) + "\" of the choice " + ControlName(first->second));
+    }
+    // Choices shown with pictures: radio buttons one under another (on one left edge), some
+    // with a picture beside them on their line, have one each; a choice of the column without
+    // one looks unfinished. A picture may stand between two rows and serve both.
+    std::map<LONG, std::vector<const Seen*>> radioColumns;
+    for (const Seen& s : seen) {
+        const DWORD type = static_cast<DWORD>(GetWindowLongPtrW(s.w, GWL_STYLE)) & BS_TYPEMASK;
+        if (s.role == Role::Check && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON))
+            radioColumns[s.r.left].push_back(&s);
+    }
+    // The smallest group box around a rectangle (a picture beside a choice stands in its box).
+    auto boxOf = [&](const RECT& r) -> const Seen* {
+        const Seen* box = nullptr;
+        for (const Seen& g : seen)
+            if (g.role == Role::Group && Inside(r, g.r) &&
+                (box == nullptr || (g.r.right - g.r.left) * (g.r.bottom - g.r.top) <
+                                       (box->r.right - box->r.left) * (box->r.bottom - box->r.top)))
+                box = &g;
+        return box;
+    };
+    auto pictureBeside = [&](const Seen& choice) {
+        const Seen* box = boxOf(choice.r);
+        for (const Seen& p : seen) {
+            if (p.role == Role::Picture && boxOf(p.r) != box) continue;
+            // A lock mark (a picture without an id of its own) is no picture of a choice.
+            if (p.role != Role::Picture || p.id == -1 || p.id == 0xFFFF) continue;
+            if (p.r.top >= choice.r.bottom || choice.r.top >= p.r.bottom) continue;
+            const LONG gap = std::max(p.r.left - choice.r.right, choice.r.left - p.r.right);
+            if (gap <= kPictureReach) return true;
+        }
+        return false;
+    };
+    for (const auto& [left, column] : radioColumns) {
+        if (column.size() < 2) continue;
+        std::vector<const Seen*> without;
+        for (const Seen* choice : column)
+            if (!pictureBeside(*choice)) without.push_back(choice);
+        if (without.size() == column.size()) continue;
+        for (const Seen* choice : without)
+            report(*choice, "stands without the picture the other choices of its column have beside them");
     }
     // Labels side by side on one line: both draw their text from their top edge, so tops a
     // few pixels apart put one text visibly above the other.
@@ -1033,6 +1076,75 @@ TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
                 EXPECT_GT(ink, 0) << "the first row shows no text beside its picture";
             }));
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The Edit page's shift and binding-margin boxes show bare numbers; their labels name the unit,
+// the printer's display unit, in the display language, and follow a change of it.
+TEST_F(SheetReadabilityTest, TheEditPagesLengthLabelsNameTheirUnit) {
+    struct Case {
+        const WalkRow* row;
+        const char16_t* inch;  // the ending in inches; in millimetres it is " (mm):"
+    };
+    const Case cases[] = {{&kWalkRows[0], u" (inch):"}, {&kWalkRows[2], u" (inch):"}, {&kWalkRows[6], u" (Zoll):"}};
+    const WORD labels[] = {Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y,
+                           Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK};
+    for (const Case& c : cases) {
+        const WalkRow& row = *c.row;
+        InstallInLanguage(row.printer, row.model, row.helpFile);
+        for (LONG unit : {1, 0}) {
+            SCOPED_TRACE(std::string(row.name) + (unit != 0 ? " inch" : " mm"));
+            StoreDisplayUnit(row.printer, unit);
+            const std::u16string ending = unit != 0 ? c.inch : u" (mm):";
+            ASSERT_TRUE(CheckPage(row.printer, true, Page::QXD_IDD_EDIT, [&](HWND page) {
+                for (WORD id : labels) {
+                    const std::u16string text = TextOf(GetDlgItem(page, id));
+                    EXPECT_TRUE(text.size() > ending.size() &&
+                                text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
+                        << ControlName(id) << " says \"" << U8(text) << "\"";
+                    EXPECT_EQ(text.find(u'('), text.rfind(u'(')) << "one unit only: " << U8(text);
+                }
+            }));
+        }
+    }
+}
+
+// The initial settings list the trays one under the other: the orientation marks stand in one
+// column, whatever the lengths of the tray names before them.
+TEST_F(SheetReadabilityTest, TheTrayMarksOfTheInitialSettingsStandInOneColumn) {
+    const WORD lines[] = {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1,
+                          Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_TRAY3};
+    for (const WalkRow* row : {&kWalkRows[0], &kWalkRows[2], &kWalkRows[6]}) {
+        SCOPED_TRACE(row->name);
+        InstallInLanguage(row->printer, row->model, row->helpFile);
+        ASSERT_TRUE(CheckPage(row->printer, true, Page::QXD_IDD_DIALOG_INIT, [&](HWND page) {
+            PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\trays.png"));
+            std::vector<int> marks;  // per shown line: the first column of coloured ink
+            for (WORD id : lines) {
+                HWND line = GetDlgItem(page, id);
+                if (line == nullptr || !IsWindowVisible(line)) continue;
+                RECT r{};
+                GetClientRect(line, &r);
+                HDC dc = GetDC(line);
+                int first = -1;
+                for (int x = 0; x < r.right && first < 0; ++x)
+                    for (int y = 0; y < r.bottom && first < 0; ++y) {
+                        const COLORREF c = GetPixel(dc, x, y);
+                        const int spread = std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) -
+                                           std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+                        if (spread > 48) first = x;  // the mark's colour, not the grey of words
+                    }
+                ReleaseDC(line, dc);
+                EXPECT_GE(first, 0) << ControlName(id) << " shows no mark";
+                marks.push_back(first);
+            }
+            ASSERT_GE(marks.size(), 2u);
+            for (int x : marks) EXPECT_EQ(x, marks.front()) << "the marks stand in more than one column";
+        }));
     }
 }
 
