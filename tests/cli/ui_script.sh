@@ -130,7 +130,7 @@ printf 'open document\npage QXD_IDD_OTHERS\nfile "grey"\n' > file2.txt
 run 1 "file2.txt line 3: no file dialog is open" "$QSVL" ui Copier --script file2.txt
 # A person works the settings-file dialog: a pattern typed lists the files, a name saves the
 # sheet's settings there, and the dialog is painted as the sheet is.
-printf 'open document\npage QXD_IDD_OTHERS\nclick QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE\nfile "mine"\nclick QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE\nfile "*.vst"\nshow 1120\npaint files.png\npress Cancel\npress Cancel\n' > file3.txt
+printf 'open document\npage QXD_IDD_OTHERS\nclick QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE\nfile "mine"\npress Cancel\nopen document\npage QXD_IDD_OTHERS\nclick QXD_IDC_OTHERS_BUTTON_SAVE_RESTORE\nfile "*.vst"\nshow 1120\npaint files.png\npress Cancel\npress Cancel\n' > file3.txt
 run 0 "^1120 (1120): ListBox, visible, enabled, 1 items" "$QSVL" ui Copier --script file3.txt
 [ -f root/drive_c/Users/user/Documents/mine.vst ] || fail "the settings file was not saved in the documents folder"
 [ -s files.png ] || fail "the file dialog was not painted"

@@ -41,8 +41,8 @@ const ButtonRow kButtonRows[] = {
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_AUTHENTICATION,
      "QXD_IDD_DIALOG_AUTHENTICATION"},
     {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_VERSION, "QXD_IDD_DIALOG_VERSION"},
-    // Every options or printer-view button shows the printer with its options.
-    {true, "QXD_IDD_BASIC", 0, Control::QXD_IDC_BASIC_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
+    // Every printer-view button shows the printer with its options (the basic page's Options
+    // button, which repeated the page's own picture, is not shown: see below).
     {true, "QXD_IDD_PRESET", Control::QXD_IDC_PRESET_BUTTON_INIT, Control::QXD_IDC_INIT_BUTTON_EXTENSIONS,
      "QXD_IDD_DIALOG_EXTENSIONS"},
     {false, "QXD_IDD_DIALOG_OPTION", 0, Control::QXD_IDC_OPTION_BUTTON_EXTENSIONS, "QXD_IDD_DIALOG_EXTENSIONS"},
@@ -78,6 +78,33 @@ TEST_F(SheetButtonsTest, EachButtonOpensTheDialogItNames) {
             const std::string shown = RunSteps(model, row.document, script);
             EXPECT_NE(shown.find("page " + std::string(row.shows) + " in "), std::string::npos) << shown;
         }
+    }
+}
+
+// Buttons with nothing of use behind them in a document's sheets are not shown: the basic
+// page's Options (the installable options are the device sheet's, and the page's picture
+// already shows them) and the initial settings' User code (set on the device sheet).
+TEST_F(SheetButtonsTest, ButtonsWithNothingBehindThemAreNotShown) {
+    const WORD options = Control::QXD_IDC_BASIC_BUTTON_EXTENSIONS;
+    const WORD version = Control::QXD_IDC_BASIC_BUTTON_VERSION;
+    const WORD userCode = Control::QXD_IDC_INIT_BUTTON_USERCODE;
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        InstallModel(model);
+        const std::string shown = RunSteps(
+            model, true,
+            "page QXD_IDD_BASIC\nshow " + std::to_string(options) + "\nshow " + std::to_string(version) +
+                "\npage QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nshow " +
+                std::to_string(userCode) + "\npress Cancel\npress Cancel\n");
+        // The line `show` printed for a control.
+        const auto line = [&](WORD id) {
+            const std::string head = std::to_string(id) + " (" + std::to_string(id) + "): ";
+            const size_t at = shown.find(head);
+            return at == std::string::npos ? std::string() : shown.substr(at, shown.find('\n', at) - at);
+        };
+        EXPECT_NE(line(options).find(", hidden"), std::string::npos) << shown;
+        EXPECT_NE(line(userCode).find(", hidden"), std::string::npos) << shown;
+        EXPECT_NE(line(version).find(", visible"), std::string::npos) << shown;
     }
 }
 

@@ -19,6 +19,8 @@
 // control and what is wrong.
 #include <gtest/gtest.h>
 
+#include <platform/commdlg.h>
+
 #include <platform/commctrl.h>
 #include <platform/compstui.h>
 #include <platform/control.h>
@@ -356,7 +358,10 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         case Role::Combo: {
             const bool list = s.role == Role::List;
             const LRESULT count = SendMessageW(s.w, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
-            if (count <= 0) {
+            // A file dialog's file list (beside its file-name field) lists the folder's
+            // matching files: in a folder without any it is rightly empty.
+            const bool fileList = list && GetDlgCtrlID(s.w) == lst1 && GetDlgItem(GetParent(s.w), edt1) != nullptr;
+            if (count <= 0 && !fileList) {
                 report(s, "holds no choices");
                 break;
             }
@@ -926,6 +931,10 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
         if (row.mailbox) nested.insert(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
         // The margin dialog's Unit button opens the display-unit dialog.
         nested.insert(Control::QXD_IDC_MARGIN_BUTTON_UNIT);
+        // The preset maintenance's Add from file and the image stamp's Browse open their file
+        // dialogs.
+        nested.insert(Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD);
+        nested.insert(Control::QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE);
     }
     EXPECT_EQ(walk.nestedOpened, nested);
 }

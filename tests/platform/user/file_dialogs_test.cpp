@@ -388,4 +388,37 @@ TEST_F(FileDialogTest, FileTitles) {
     EXPECT_EQ(GetFileTitleW(u"C:\\*.vst", buffer, 16), -1);
 }
 
+// Without scripted steps, a dialog opened while a person is at the keyboard (the modal idle
+// hook) waits for their input as any dialog does: it stays open through idle passes until the
+// person types a name and presses OK, and then returns that file.
+struct Person {
+    int idle = 0;
+    HWND seen = nullptr;
+};
+void TypeAfterTwoLooks(HWND dialog, void* context) {
+    auto& person = *static_cast<Person*>(context);
+    person.seen = dialog;
+    if (++person.idle < 3) {
+        PostMessageW(dialog, WM_NULL, 0, 0);  // looks, does nothing yet
+        return;
+    }
+    SetDlgItemTextW(dialog, edt1, u"a");
+    PlatClickWindow(GetDlgItem(dialog, IDOK));
+}
+
+TEST_F(FileDialogTest, UnscriptedTheDialogWaitsForThePersonAtTheKeyboard) {
+    auto r = NewRecord(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    Person person;
+    PlatSetModalIdleHook(&TypeAfterTwoLooks, &person);
+    const BOOL chosen = GetOpenFileNameW(&r->ofn);
+    PlatSetModalIdleHook(nullptr, nullptr);
+    ASSERT_TRUE(chosen) << CommDlgExtendedError();
+    EXPECT_EQ(person.idle, 3);
+    EXPECT_EQ(std::u16string(r->file), u"C:\\Docs\\a.vst");
+    EXPECT_FALSE(IsWindow(person.seen));
+    // Without a person, an unscripted dialog is cancelled and nothing is chosen.
+    EXPECT_FALSE(GetOpenFileNameW(&r->ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
 }  // namespace

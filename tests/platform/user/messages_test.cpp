@@ -245,7 +245,8 @@ TEST_F(MessagesTest, APressThatWaitsForItsReleaseSeesItInItsOwnLoop) {
     seen.clear();
     SetFocus(w);
     PlatPressKey(VK_SPACE);
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_USER, WM_KEYUP}));
+    // The key's character was translated before the press was handled.
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_CHAR, WM_USER, WM_KEYUP}));
     // A handler that returns at once: the release comes after it, to the same window.
     Answers().erase(WM_LBUTTONDOWN);
     std::vector<UINT> order;
