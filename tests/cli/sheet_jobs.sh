@@ -433,14 +433,11 @@ row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_AN
 row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
     "stamp=Confidential line:path-lines+mode=0x0A"
 row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
-# The stamp list and Edit stamp go with the stamp box: grey while it is clear. Ticked, the stamp
-# changed in its dialog is kept in the list and printed.
-STAMPOFFEDIT="page QXD_IDD_EDIT; click QXD_IDC_EDIT_BUTTON_STAMP"
-STAMPONEDIT="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; click QXD_IDC_EDIT_BUTTON_STAMP; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"SECRET\"; press OK"
-row stamp_edited_off_C   C "-" "doc; $STAMPOFFEDIT" "refused='QXD_IDC_EDIT_BUTTON_STAMP'+is+disabled"
-row stamp_list_off_M     M "-" "doc; page QXD_IDD_EDIT; choose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1" "refused='QXD_IDC_EDIT_CHOICE_STAMP_TYPE'+is+disabled"
-row stamp_edited_on_C    C "-" "doc; $STAMPONEDIT; press OK" "stamp=SECRET"
-row stamp_edited_on_M    M "-" "doc; $STAMPONEDIT; press OK" "stamp=SECRET"
+# Edit stamp opens the chosen stamp's dialog with the stamp box still clear: the stamp changed
+# there is kept in the list, and the job prints it once the box is ticked.
+STAMPOFFEDIT="page QXD_IDD_EDIT; click QXD_IDC_EDIT_BUTTON_STAMP; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"SECRET\"; press OK"
+row stamp_edited_off_C   C "-" "doc; $STAMPOFFEDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; press OK" "stamp=SECRET"
+row stamp_edited_off_M   M "-" "doc; $STAMPOFFEDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; press OK" "stamp=SECRET"
 # A two-sided job carries the stamp on the front sides only, unless "Both sides of the sheet" is
 # ticked in its dialog; "Repeat over the page" repeats even the built-in stamp, as large as half
 # the page, over the whole page.
@@ -578,20 +575,17 @@ row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANG
 # User settings: the quality set chosen under "User settings" is saved with what the user-quality
 # sheet sets, and a later document sheet that only chooses the set prints with its values (the
 # dithering) and names it. A set chosen with the switch off is not in use: the job does not
-# name it, and the list is grey while the switch is off.
+# name it.
 USERSET="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_USER on; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE"
 SAVESET="click QXD_IDC_PRINTQUALITY_BUTTON_USER; type QXD_IDC_USER_QUALITY_EDIT_NAME \"Photos\"; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING \"Photo\"; press OK"
 row quality_set_C        C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; $USERSET 1; press OK" \
     "QUALITYSET=2 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=33 stored"
 row quality_set_M        M "-" "doc; $USERSET 2; $SAVESET; press OK; doc; $USERSET 2; press OK" \
     "QUALITYSET=3 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=34 stored"
-row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
+row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 setting:zdmUserPrintMacro=33 stored"
 row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 stored"
-# With the switch off the list of quality sets is grey: no set can be chosen that is not in use.
-row quality_list_off_C   C "-" "doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1" \
-    "refused='QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE'+is+disabled"
 # Without its duplex unit the copier offers no two-sided printing, and a document that still
 # asks for it (the unit taken out after the document sheet) prints one-sided.
 row no_duplex_unit_C     C "-" "doc; $DUPLEX; press OK" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"

@@ -54,12 +54,8 @@ sweep "C M" "page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on" \
     "choose QXD_IDC_BASIC_CHOICE_SCALE_TYPE 2; page QXD_IDD_BASIC" "3364 3363 3362 3361"
 # Pages per sheet: the kind, the page order and the borders.
 sweep "C M" "page QXD_IDD_EDIT" "check QXD_IDC_EDIT_CHOICE_NUP on; page QXD_IDD_EDIT" "2083 2085 3383"
-# The stamp list and Edit stamp.
-sweep "C M" "page QXD_IDD_EDIT" "check QXD_IDC_EDIT_CHOICE_STAMP on; page QXD_IDD_EDIT" "2089 2090"
 # The separator sheets' cycle.
 sweep "C M" "page QXD_IDD_FINISH" "check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; page QXD_IDD_FINISH" "3394 3395 3396"
-# The quality-set list.
-sweep "C M" "page QXD_IDD_PRINTQUALITY" "check QXD_IDC_PRINTQUALITY_CHOICE_USER on; page QXD_IDD_PRINTQUALITY" "2134"
 # Text, lines and photos while adjusting all objects; colour matching's kind and intent.
 sweep "C M" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" "check 2634 on; page QXD_IDD_DIALOG_USER_PQC" "2635 2636 2637"
 sweep "C" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" \

@@ -86,35 +86,8 @@ bool WordsChanged(SettingsContext* ctx, const WORD* words, int first, int last) 
     return false;
 }
 
-// Controls that follow a switch of the sheet rather than a condition of the model: grey while
-// the switch's setting is off. The quality-set list goes with "User settings" (a set chosen
-// with the switch off is not in use): a condition of the model on the list would make the
-// outside programs' status services take the stored quality sets for not offered. Its
-// "User settings..." button stays: it opens the sheet's own quality settings (resolution,
-// dithering, fonts, colour matching), which print with the switch off as well. The stamp list
-// and its Edit button go with the stamp switch; the stamp module fills that list, which has
-// no model node.
-struct FollowsSwitch {
-    WORD control;
-    WORD setting;
-};
-
-constexpr FollowsSwitch kFollowsSwitch[] = {
-    {Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, Item::zdmUseUserMacro},
-    {Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, Item::zdmFuncSelectWaterMark},
-    {Control::QXD_IDC_EDIT_BUTTON_STAMP, Item::zdmFuncSelectWaterMark},
-};
-
-const FollowsSwitch* SwitchOf(DWORD controlId) {
-    for (const FollowsSwitch& row : kFollowsSwitch)
-        if (row.control == controlId) return &row;
-    return nullptr;
-}
-
 // Settings whose change concerns a control beside its own setting.
 bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* e) {
-    if (const FollowsSwitch* row = SwitchOf(e->controlId))
-        if (UiSettingChanged(ctx, row->setting)) return true;
     if (const WORD* sample = KindWords(e, kRecordColourSample, 9))
         if (WordsChanged(ctx, sample, 3, 8)) return true;
     if (const WORD* preview = KindWords(e, kRecordPreview, 15)) {
@@ -432,12 +405,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (page->pageId == Page::QXD_IDD_DIALOG_MARGIN && UiIsFoldedMarginControl(e->controlId)) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE_INPUT && UiIsFreeSizeInputLeftOut(e->controlId)) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE && UiIsFreeSizeControlHidden(ctx, e)) hidden = 1;
-    // A control without a node answers the state last written for it: the grey of its switch
-    // goes before it is asked again, so that the switch turned on enables it.
-    const FollowsSwitch* follows = SwitchOf(e->controlId);
-    if (follows != nullptr && e->node == nullptr) e->stateFlags &= ~(3u << 2);
-    DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
-    if (disabled == 0 && follows != nullptr && Logical(ctx, follows->setting) == 0) disabled = 1;
+    const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
     const bool enabledChanged = WindowEnabled(h) != (disabled == 0);
