@@ -137,6 +137,8 @@ TEST_F(AlertTextsTest, MessagesSayWhatTheirAnswerChanges) {
         {"QXD_ProofMarkMessage", "2", "sample print raises the copies to 2"},
         {"QXD_ResolutionSizeOverMessage", "600", "Yes prints at 600 dpi"},
         {"QXD_ResolutionSizeOverMessage", "1200", "the paper does not fit at 1200 dpi"},
+        {"QXD_SecurityMarkMessage", "1200", "OK turns toner save off to print at 1200 dpi"},
+        {"QXD_SecurityMarkMessage", "600", "Cancel keeps toner save at 600 dpi"},
     };
     for (const Row& row : rows)
         for (size_t language = 0; language < modules_.size(); ++language) {

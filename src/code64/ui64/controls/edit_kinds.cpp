@@ -552,8 +552,10 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         LONG value = 0;
         if (length) {
             if (text == LengthShown(ctx, Setting(ctx, d), &range).substr(0, 32)) value = Setting(ctx, d);
-            else if (customSize && !HasDigit(text)) noNumber = true, value = Setting(ctx, d);
-            else value = CfgDisplayToMasterUnits(ctx, 0, UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx));
+            else if (customSize && !HasDigit(text)) {
+                noNumber = true;
+                value = Setting(ctx, d);
+            } else value = CfgDisplayToMasterUnits(ctx, 0, UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx));
         } else {
             value = UiParseDecimal(text.c_str(), range.scale, ctx);
             const WORD messageKey = UiRangeMessageKey(d->id);
@@ -612,7 +614,8 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         // The length pulled back to the range's end, or kept for want of a number, is told,
         // as copies and the zoom are; the box then shows the length taken.
         if ((pulled != display || noNumber) && low <= high) {
-            ShowCustomSizeRange(ctx, page->window, low, high, range);
+            ShowCustomSizeRange(ctx, page->window, low, high, range,
+                                noNumber ? kCustomSizeNumberText : kCustomSizeRangeText);
             const Text shown = LengthShown(ctx, Setting(ctx, d), &range);
             if (shown != WindowText(entry->window, 64)) SetWindowTextW(entry->window, shown.c_str());
         }
