@@ -293,7 +293,8 @@ TEST_P(DriverInfoTest, TrackingIdKeepsTwentyCharactersAndRefusesLineBreaks) {
 }
 
 // The user-code control of the initial-settings dialog, shown: a node with a condition
-// block whose conditions never hold.
+// block whose conditions never hold, in place of the reference models' node (which hides
+// the button, the user code being set on the device sheet's page).
 constexpr char kUserCodeModel[] = R"(
 *OpenUI *QXD_IDC_INIT_BUTTON_USERCODE: Boolean
 *DefaultQXD_IDC_INIT_BUTTON_USERCODE: True
@@ -311,7 +312,7 @@ LONG SetUserCode(DWORD session, const char* code) {
 }
 
 TEST_P(DriverInfoTest, UserCodeIsCheckedAndNeedsTheControlAndTheRights) {
-    Open(16, kUserCodeModel);
+    Open(16, kUserCodeModel, true, true);
     PlatSetAdministrator(true);
     struct Case {
         const char* code;
@@ -339,7 +340,7 @@ TEST_P(DriverInfoTest, UserCodeIsRefusedWhereTheControlIsNotShown) {
 }
 
 TEST_P(DriverInfoTest, UserCodeIsNeverReadBack) {
-    Open(16, kUserCodeModel);
+    Open(16, kUserCodeModel, true, true);
     CfgSetItemString(Ctx(), CfgFindItem(Ctx(), Item::zdmUserCode), u"4711");
     QsvlDriverInfoRecord back{};
     back.subCode = QSVL_DRVINFO_USER_CODE;

@@ -22,11 +22,13 @@ protected:
     // Installs printer "P" on the parameter's model with the statements of `extra` whose
     // setting the model does not define yet, and opens a session at the level. The printer
     // has the duplex unit unless told otherwise: the copier needs it for two-sided printing
-    // (the monochrome printer prints two-sided without one).
-    void Open(int level = 16, const std::string& extra = "", bool duplexUnit = true) {
+    // (the monochrome printer prints two-sided without one). With `replace`, the blocks of
+    // `extra` take the place of the model's own blocks of the same names and their rows.
+    void Open(int level = 16, const std::string& extra = "", bool duplexUnit = true, bool replace = false) {
         WriteModelIni(level);
         std::string text = ReferenceModelText(GetParam());
         ASSERT_FALSE(text.empty());
+        if (replace) text = WithoutBlocksOf(text, extra);
         text += MissingBlocks(text, extra);
         TestPrinter printer;
         printer.name = u"P";
@@ -62,6 +64,38 @@ protected:
             if (exclusive != std::string::npos && at > exclusive) break;
         }
         if (exclusive != std::string::npos) out += extra.substr(exclusive);
+        return out;
+    }
+
+    // `model` without the blocks ("*OpenUI *NAME:" up to its "*CloseUI" line) of the names
+    // that `extra` opens, and without the rows of those names in its setting blocks.
+    static std::string WithoutBlocksOf(const std::string& model, const std::string& extra) {
+        std::string out = model;
+        size_t at = 0;
+        while ((at = extra.find("*OpenUI *", at)) != std::string::npos) {
+            const std::string name = extra.substr(at + 9, extra.find(':', at) - at - 9);
+            at += 9;
+            const std::string head = "*OpenUI *" + name + ":";
+            const size_t begin = out.find(head);
+            if (begin == std::string::npos) continue;
+            const size_t close = out.find("*CloseUI", begin);
+            const size_t end = out.find('\n', close);
+            out.erase(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+            std::string kept;
+            size_t line = 0;
+            while (line < out.size()) {
+                size_t next = out.find('\n', line);
+                next = next == std::string::npos ? out.size() : next + 1;
+                const std::string text = out.substr(line, next - line);
+                const size_t first = text.find_first_not_of(" \t");
+                const bool row = first != 0 && first != std::string::npos &&
+                                 text.compare(first, name.size() + 1, name + " ") == 0;
+                if (!row) kept += text;
+                else if (text.find('}') != std::string::npos) kept += "}\n";  // a block's last row
+                line = next;
+            }
+            out = kept;
+        }
         return out;
     }
 
