@@ -410,20 +410,21 @@ row cover_sheets_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
 row cover_sheets_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; press OK" "COVER=ON COVERTRAY=TRAY1 stored"
 row slip_sheets_C        C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 stored"
 row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; press OK" "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 stored"
-# Scaled pages centred on the sheet; without scaling there is nothing to centre.
+# Scaled pages centred on the sheet; without scaling there is nothing to centre, and the box
+# is grey.
 CENTRE="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_CENTERING on"
 row centred_C            C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; $CENTRE; press OK" "CENTERING=ON"
-row centred_unscaled_M   M "-" "doc; $CENTRE; press OK" "same-job stored"
+row centred_unscaled_M   M "-" "doc; $CENTRE; press OK" "refused='QXD_IDC_BASIC_CHOICE_CENTERING'+is+disabled"
 # Pages per sheet: the pages take the cells of the sheet in the order chosen in the page-order
-# list (its fourth row on the colour printer: down the columns), with a border round each
+# list (its second row on the colour printer with four pages: down the columns), with a border round each
 # when asked.
 NUPORDER="choose QXD_IDC_EDIT_CHOICE_NUP_TYPE"
 NUPLINE="check QXD_IDC_EDIT_CHOICE_NUP_LINE on"
-row nup4_down_borders_C  C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 3; $NUPLINE; press OK; print job.spl --pages 4" \
+row nup4_down_borders_C  C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 1; $NUPLINE; press OK; print job.spl --pages 4" \
     "NUP=4 cells=0.0,0.1,1.0,1.1 borders"
 row nup4_across_borders_M M "-" "doc; $NUP \"4 pages per sheet\"; $NUPLINE; press OK; print job.spl --pages 5" \
     "NUP=4 cells=0.0,1.0,0.1,1.1,0.0 borders"
-row nup4_down_C          C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 3; press OK; print job.spl --pages 4" \
+row nup4_down_C          C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 1; press OK; print job.spl --pages 4" \
     "NUP=4 cells=0.0,0.1,1.0,1.1 no-borders"
 # The stamp dialog's fields reach the stamp the job draws: its angle turns the stamp's font,
 # and an opaque stamp clears a white box behind its text first.

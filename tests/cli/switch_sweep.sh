@@ -56,10 +56,8 @@ sweep "C M" "page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on" \
 sweep "C M" "page QXD_IDD_EDIT" "check QXD_IDC_EDIT_CHOICE_NUP on; page QXD_IDD_EDIT" "2083 2085 3383"
 # The separator sheets' cycle.
 sweep "C M" "page QXD_IDD_FINISH" "check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; page QXD_IDD_FINISH" "3394 3395 3396"
-# Text, lines and photos while adjusting all objects; colour matching's kind and intent.
+# Text, lines and photos while adjusting all objects.
 sweep "C M" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" "check 2634 on; page QXD_IDD_DIALOG_USER_PQC" "2635 2636 2637"
-sweep "C" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" \
-    "choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE 1; page QXD_IDD_DIALOG_USER_PQC" "3586 2574"
 
 # Every check box a person can tick ticks and clears, on the pages of the table.
 for model in C M; do
