@@ -233,8 +233,17 @@ int OpenRegularHostFile(const std::string& path, int flags) {
 namespace {
 
 // When the platform library was loaded: temporary files last changed before it belong to an
-// earlier process.
-const std::time_t g_loadTime = std::time(nullptr);
+// earlier process. Kept to the nanosecond: a writer killed within the same second as this
+// process started must not pass for a live one.
+const timespec g_loadTime = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 // A temporary file whose writer is gone is removed once it is this old, even when the
 // process that finds it started before it was written.
@@ -310,7 +319,7 @@ void RemoveStaleTemps(const std::string& folder) {
             st.st_uid != ::geteuid())
             continue;
         const bool old = st.st_mtime + kStaleAge < now;
-        if (old || (!legacy && st.st_mtime < g_loadTime)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (old || (!legacy && Before(st.st_mtim, g_loadTime))) ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
 }
