@@ -147,7 +147,9 @@ pid_t EndedProcess() {
 // Creates a file, its last change the given number of seconds ago.
 void Plant(const std::string& path, int ageSeconds) {
     std::ofstream(path) << "half";
-    const timespec when{::time(nullptr) - ageSeconds, 0};
+    timespec when{};
+    ::clock_gettime(CLOCK_REALTIME, &when);
+    when.tv_sec -= ageSeconds;
     const timespec times[2] = {when, when};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
