@@ -4,7 +4,8 @@
 # to a page, and reads the page's controls (the script step `controls`): each dependent control
 # must be grey while its switch is off, and enabled once the switch step is taken. Then every
 # check box a person can tick on the pages of the table ticks and clears: its state after a
-# click is the other one. A finding names the printer, the page, the control and what happened.
+# click is the other one, and every button whose caption ends in "..." opens a dialog or tells
+# why not. A finding names the printer, the page, the control and what happened.
 set -u
 QSVL=$1
 WORK=$2
@@ -78,5 +79,29 @@ for model in C M; do
     done
 done
 [ -s boxes.txt ] && { cat boxes.txt; findings=$((findings + $(wc -l < boxes.txt))); }
+
+# Every button whose caption ends in "..." opens what it promises: after its click the next
+# `controls` listing names another window than the page (a dialog), or a message box told the
+# person why not. Both sheets' pages, on both printers.
+for model in C M; do
+    for page in "document;page QXD_IDD_PRESET" "document;page QXD_IDD_BASIC" "document;page QXD_IDD_EDIT" \
+        "document;page QXD_IDD_FINISH" "document;page QXD_IDD_OTHERS" "document;page QXD_IDD_PRINTQUALITY" \
+        "document;page QXD_IDD_DIALOG_INIT" "device;page QXD_IDD_DIALOG_OPTION" "device;page QXD_IDD_TTF" \
+        "device;page QXD_IDD_USER_CODE"; do
+        sheet=${page%%;*} steps=${page#*;}
+        printf 'open %s\n%s\ncontrols\nclose\n' "$sheet" "$steps" > steps.txt
+        "$QSVL" ui "$model" --script steps.txt > out.txt 2>&1 || { echo "finding: $model $steps: $(tail -1 out.txt)"; continue; }
+        own=$(grep -m1 '^page ' out.txt)
+        grep '^control [0-9]* Button .* visible enabled ".*\.\.\."$' out.txt | while read -r _ id _; do
+            printf 'open %s\n%s\nclick %s\ncontrols\nclose\n' "$sheet" "$steps" "$id" > button.txt
+            if ! "$QSVL" ui "$model" --script button.txt > button-out.txt 2>&1; then
+                echo "finding: $model $steps: button $id: $(tail -1 button-out.txt)"
+            elif ! grep -q '^message: ' button-out.txt && [ "$(grep -m1 '^page ' button-out.txt)" = "$own" ]; then
+                echo "finding: $model $steps: button $id ($(grep "^control $id " out.txt | sed 's/.*visible enabled //')) opens nothing"
+            fi
+        done >> buttons.txt
+    done
+done
+[ -s buttons.txt ] && { cat buttons.txt; findings=$((findings + $(wc -l < buttons.txt))); }
 [ "$findings" -eq 0 ] || fail "$findings findings"
 echo ok
