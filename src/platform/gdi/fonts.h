@@ -18,6 +18,7 @@ struct FontFile {
     bool italic = false;
     LONG weight = FW_NORMAL;
     bool fixedPitch = false;
+    BYTE familyKind = FF_SWISS;  // FF_ROMAN, FF_SWISS, FF_MODERN, FF_SCRIPT or FF_DECORATIVE
     std::vector<BYTE> charsets;  // character sets the font covers, first the main one
 };
 
