@@ -33,5 +33,7 @@ std::vector<FontFile> ScanFontFolders(const std::vector<std::string>& folders, c
 void Decorations(Face* face, LONG& underlineOffset, LONG& thickness, LONG& strikeOffset);
 // The families a test added (PlatSetExtraFontFamilies), reported after the installed ones.
 std::vector<PlatFontFamily> ExtraFontFamilies();
+// Whether the enumeration leaves the installed families out (PlatHideInstalledFontFamilies).
+bool InstalledFontFamiliesHidden();
 
 }  // namespace plat::gdi
