@@ -363,6 +363,14 @@ row font_substitute_C    C "-" "$FONTS \"QSVL Symbol\"; press OK; $SUBSTITUTE; p
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Symbol face=DejaVu+Sans subfont=Arial+Narrow/QSVL+Sans+Condensed"
 row font_substitute_M    M "-" "$FONTS \"QSVL Serif\"; press OK; $SUBSTITUTE; press OK" \
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Serif face=DejaVu+Sans subfont=Courier+New/QSVL+Mono"
+# A family the table does not name prints with the printer font of its class, read from the
+# face: the job names it (fixed pitch: mono, serif, symbol set: symbol). A fixed-pitch family put
+# on the sans font keeps that choice in the table.
+MONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans Mono                > QSVL Mono\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
+row font_class_C         C "-" "$SUBSTITUTE; press OK" \
+    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Mono subfont=DejaVu+Serif/QSVL+Serif subfont=OpenSymbol/QSVL+Symbol subfont=Liberation+Sans+Narrow/QSVL+Sans+Condensed"
+row font_class_M         M "-" "$MONO \"QSVL Sans\"; press OK; $SUBSTITUTE; press OK" \
+    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Sans subfont=DejaVu+Serif/QSVL+Serif subfont=OpenSymbol/QSVL+Symbol subfont=Liberation+Mono/QSVL+Mono"
 # Without the substitution table the job names the way TrueType fonts print and carries no table:
 # the models start with the table, so the font page is set to download the fonts.
 DOWNLOAD="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3608 on; press OK"

@@ -111,7 +111,8 @@ std::string ReferenceJobHeader(const char* model) {
                "@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n@PJL SET OUTBIN=AUTO\n"
                "@PJL SET STAPLE=NONE\n@PJL SET PUNCH=NONE\n@PJL SET ECONOMODE=OFF\n"
                "@PJL SET TTFONT=SUBSTITUTE\n"
-               "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed\" \r\n"
+               "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed/"
+               "Liberation Sans+QSVL Sans/Liberation Serif+QSVL Serif/Liberation Mono+QSVL Mono/Liberation Sans Narrow+QSVL Sans Condensed\" \r\n"
                "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                "@PJL ENTER LANGUAGE=QSVL\n";
     // Automatic selection stays automatic: the printer draws A4 from the tray that holds it.
@@ -121,7 +122,8 @@ std::string ReferenceJobHeader(const char* model) {
            "@PJL SET MEDIASOURCE=AUTO\n@PJL SET MEDIATYPE=PLAIN\n@PJL SET DUPLEX=OFF\n@PJL SET NUP=1\n"
            "@PJL SET OUTBIN=FACEDOWN\n@PJL SET ECONOMODE=OFF\n"
            "@PJL SET TTFONT=SUBSTITUTE\n"
-           "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono\" \r\n"
+           "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/"
+               "Liberation Sans+QSVL Sans/Liberation Serif+QSVL Serif/Liberation Mono+QSVL Mono\" \r\n"
            "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/4+QSVL Serif/6+QSVL Mono/8+QSVL Symbol\" \r\n"
            "@PJL ENTER LANGUAGE=QSVL\n";
 }

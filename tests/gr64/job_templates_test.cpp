@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include <platform/gdi_control.h>
+
 #include "qsvl/context.h"
+#include "qsvl/font_classes.h"
 #include "job_escapes.h"
 #include "job_pjl.h"
 #include "job_templates.h"
@@ -98,7 +101,8 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET PUNCH=NONE\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
                                                     "@PJL SET TTFONT=SUBSTITUTE\n"
-                                                    "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed\" \r\n"
+                                                    "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed/"
+               "Liberation Sans+QSVL Sans/Liberation Serif+QSVL Serif/Liberation Mono+QSVL Mono/Liberation Sans Narrow+QSVL Sans Condensed\" \r\n"
                                                     "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
     SettingsContext* m4020 = EnableReference("QSVLM4020.PPD");
@@ -117,7 +121,8 @@ TEST_F(JobTemplatesTest, ReferenceJobHeadersByteForByte) {
                                                     "@PJL SET OUTBIN=FACEDOWN\n"
                                                     "@PJL SET ECONOMODE=OFF\n"
                                                     "@PJL SET TTFONT=SUBSTITUTE\n"
-                                                    "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono\" \r\n"
+                                                    "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/"
+               "Liberation Sans+QSVL Sans/Liberation Serif+QSVL Serif/Liberation Mono+QSVL Mono\" \r\n"
                                                     "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/4+QSVL Serif/6+QSVL Mono/8+QSVL Symbol\" \r\n"
                                                     "@PJL ENTER LANGUAGE=QSVL\n");
 }
@@ -155,7 +160,8 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderFollowsTheDeviceMode) {
                                                                  "@PJL SET PUNCH=NONE\n"
                                                                  "@PJL SET ECONOMODE=OFF\n"
                                                                  "@PJL SET TTFONT=SUBSTITUTE\n"
-                                                                 "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed\" \r\n"
+                                                                 "@PJL SET SUBFONTTABLE = \"Arial+QSVL Sans/Times New Roman+QSVL Serif/Courier New+QSVL Mono/Arial Narrow+QSVL Sans Condensed/"
+               "Liberation Sans+QSVL Sans/Liberation Serif+QSVL Serif/Liberation Mono+QSVL Mono/Liberation Sans Narrow+QSVL Sans Condensed\" \r\n"
                                                                  "@PJL SET DEVFONTID = \"1+QSVL Sans/2+QSVL Sans Bold/3+QSVL Sans Italic/4+QSVL Serif/5+QSVL Serif Bold/6+QSVL Mono/7+QSVL Sans Condensed/8+QSVL Symbol\" \r\n"
                                                                  "@PJL ENTER LANGUAGE=QSVL\n");
 }
@@ -673,6 +679,46 @@ TEST_F(BuiltTemplateTest, SubstitutionTableLine) {
     CfgSetItemValue(ctx, Item::zdmTTFont, 1);
     CfgSetItemValue(ctx, Item::zdmFontTableNum, 0);
     EXPECT_EQ(JobHeader(), "F=SUBST\n");
+    CfgReleaseFontList(ref);
+}
+
+TEST_F(BuiltTemplateTest, SubstitutionLineNamesTheClassFontOfEachFamilyTheTableLacks) {
+    CfgSetItemValue(ctx, Item::zdmTTFont, 1);
+    const auto withTable = static_cast<WORD>(CfgGetItemDecoded(ctx, Item::zdmTTFont));
+    const SHORT key = KeyOf(Item::zdmTTFont);
+    BYTE* values = ListValues({{withTable, "SUBST"}}, kFontTblEntrySize);
+    ImgPutU32(values, kFontTblCount, 1);
+    AddNode(key, 0, kTypeFontTbl, "F=", "\n", values);
+    UseJobHeader(Group({Item(key)}));
+    ASSERT_EQ(CfgFirstDeviceFont(ctx), u"QSVL Sans");
+
+    // The table names one family, fixed pitch as it is, with the sans font.
+    auto* block = static_cast<BYTE*>(CfgAlloc(kFontTableEntrySize));
+    const std::u16string names[2] = {u"Typewriter", u"QSVL Sans"};
+    for (int i = 0; i < 2; ++i) std::memcpy(block + i * 64, names[i].data(), names[i].size() * 2);
+    const DWORD ref = CfgRegisterFontList(block, kFontTableEntrySize);
+    CfgReleaseFontList(static_cast<DWORD>(CfgReadItemRaw(ctx, CfgFindItem(ctx, Item::zdmFontTable))));
+    CfgSetItemValue(ctx, Item::zdmFontTableNum, 1);
+    CfgSetItemValue(ctx, Item::zdmFontTable, ref);
+
+    PlatSetExtraFontFamilies({
+        {u"Typewriter", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_MODERN, ANSI_CHARSET},
+        {u"Book Face", TRUETYPE_FONTTYPE, VARIABLE_PITCH | FF_ROMAN, ANSI_CHARSET},
+        {u"Plain Face", TRUETYPE_FONTTYPE, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET},
+        {u"Pictures", TRUETYPE_FONTTYPE, VARIABLE_PITCH | FF_DECORATIVE, SYMBOL_CHARSET},
+        {u"Code Face", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_SWISS, ANSI_CHARSET},
+        {u"@Code Face", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_SWISS, ANSI_CHARSET},
+        {u"Terminal", RASTER_FONTTYPE, FIXED_PITCH | FF_MODERN, ANSI_CHARSET},
+    });
+    // The table's row first; then each TrueType family without a row whose class font is not
+    // the printer's default (the sans face needs no word); vertical and raster faces never.
+    EXPECT_EQ(JobHeader(), "F=SUBST\n@PJL SET SUBFONTTABLE = \"Typewriter+QSVL Sans/Book Face+QSVL Serif/"
+                           "Pictures+QSVL Symbol/Code Face+QSVL Mono\" \r\n");
+    // Without a table row the fixed-pitch family takes the mono font too.
+    CfgSetItemValue(ctx, Item::zdmFontTableNum, 0);
+    EXPECT_EQ(JobHeader(), "F=SUBST\n@PJL SET SUBFONTTABLE = \"Typewriter+QSVL Mono/Book Face+QSVL Serif/"
+                           "Pictures+QSVL Symbol/Code Face+QSVL Mono\" \r\n");
+    PlatSetExtraFontFamilies({});
     CfgReleaseFontList(ref);
 }
 

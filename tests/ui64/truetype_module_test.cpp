@@ -7,6 +7,7 @@
 
 #include "entry/ui_context.h"
 #include "modules/truetype_module.h"
+#include "qsvl/font_classes.h"
 #include "qsvl/settings.h"
 #include "setup/printer_data.h"
 #include "stamps_module_fixture.h"
@@ -17,9 +18,11 @@ class StampsTrueTypeTest : public StampsModuleTest {
 protected:
     void SetUp() override {
         StampsModuleTest::SetUp();
-        // Families of the model's default substitution table, a vertical face and a raster font.
+        // Families of the model's default substitution table (Courier New with fixed pitch, as
+        // it is; Times New Roman reported as a plain face, so that its table row is not also its
+        // class's), a vertical face and a raster font.
         PlatSetExtraFontFamilies({{u"Times New Roman", TRUETYPE_FONTTYPE},
-                                  {u"Courier New", TRUETYPE_FONTTYPE},
+                                  {u"Courier New", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_MODERN},
                                   {u"@Courier New", TRUETYPE_FONTTYPE},
                                   {u"Terminal", RASTER_FONTTYPE},
                                   {u"Device Gothic", DEVICE_FONTTYPE}});
@@ -53,7 +56,7 @@ TEST_F(StampsTrueTypeTest, ListsShowTheTrueTypeFamiliesWithTheirSubstitutesAndTh
     auto has = [&](const std::u16string& row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
     EXPECT_TRUE(has(TtfRow(u"Times New Roman", u"QSVL Serif")));
     EXPECT_TRUE(has(TtfRow(u"Courier New", u"QSVL Mono")));
-    EXPECT_TRUE(has(TtfRow(u"DejaVu Sans", u"QSVL Sans"))) << "a family without an entry prints with device font 0";
+    EXPECT_TRUE(has(TtfRow(u"DejaVu Sans", u"QSVL Sans"))) << "a plain family without an entry prints with the sans font";
     for (const auto& row : rows) {
         EXPECT_NE(row[0], u'@') << "vertical faces are not listed";
         EXPECT_NE(row.compare(0, 8, u"Terminal"), 0) << "raster fonts are not listed";
@@ -99,29 +102,72 @@ TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceLis
     EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Times New Roman");
 }
 
-TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheDeviatingRowsAndKeepsThoseOfMissingFamilies) {
+TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNameTakesThePrinterFontOfItsClass) {
+    // Installed faces (scripts/setup installs them), their class read from the face itself.
+    struct Case {
+        const char16_t* face;
+        const char16_t* printerFont;
+        bool tableRow;
+        const char* what;
+    };
+    const Case cases[] = {
+        {u"DejaVu Sans Mono", u"QSVL Mono", false, "fixed pitch"},
+        {u"DejaVu Serif", u"QSVL Serif", false, "serif"},
+        {u"OpenSymbol", u"QSVL Symbol", false, "symbol character set"},
+        {u"DejaVu Sans", u"QSVL Sans", false, "plain sans"},
+        {u"Liberation Mono", u"QSVL Mono", true, "the model's metric-compatible family"},
+        {u"Liberation Sans Narrow", u"QSVL Sans Condensed", true, "a model row that is not its class's font"},
+        {u"Courier New", u"QSVL Mono", true, "a model row"},
+        {u"Times New Roman", u"QSVL Serif", true, "a model row over the face's class (sans here)"},
+    };
+    Open(Page::QXD_IDD_TTF);
+    for (const Case& c : cases) {
+        const std::u16string face(c.face);
+        EXPECT_GE(IndexStartingWith(Fonts(), TtfRow(face, c.printerFont)), 0)
+            << c.what << ": " << std::string(face.begin(), face.end()) << " (installed by scripts/setup)";
+        EXPECT_EQ(CfgFontTableRow(ctx_, face, nullptr), c.tableRow) << c.what;
+        ChooseFamily(face);
+        EXPECT_EQ(Selected(Devices()), c.printerFont) << c.what;
+    }
+}
+
+TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheRowsThatLeaveTheirClassAndKeepsThoseOfMissingFamilies) {
     Open(Page::QXD_IDD_TTF);
     ChooseFamily(u"DejaVu Sans");
     ChooseDevice(u"QSVL Symbol");
     EXPECT_EQ(Selected(Fonts()), TtfRow(u"DejaVu Sans", u"QSVL Symbol")) << "the row is replaced and stays selected";
-    EXPECT_EQ(Substitute(u"DejaVu Sans"), u"QSVL Symbol");
-    EXPECT_EQ(Substitute(u"Times New Roman"), u"QSVL Serif");
-    EXPECT_EQ(Substitute(u"Courier New"), u"QSVL Mono");
-    // The listed rows whose substitute is not device font 0, and the table's rows of the
-    // families this machine lacks (Arial, Arial Narrow), which the list cannot show.
+    auto row = [&](const char16_t* face) {
+        std::u16string font;
+        return CfgFontTableRow(ctx_, face, &font) ? font : u"(none)";
+    };
+    // Rows of listed families whose printer font is not their class's, and the table's rows
+    // of the families this machine lacks (Arial, Arial Narrow), which the list cannot show.
+    EXPECT_EQ(row(u"DejaVu Sans"), u"QSVL Symbol");
+    EXPECT_EQ(row(u"Times New Roman"), u"QSVL Serif");
+    EXPECT_EQ(row(u"Liberation Sans Narrow"), u"QSVL Sans Condensed");
+    EXPECT_EQ(row(u"Arial"), u"QSVL Sans");
+    EXPECT_EQ(row(u"Arial Narrow"), u"QSVL Sans Condensed");
+    // A listed family on its class's font needs no row: the job names its class font.
+    EXPECT_EQ(row(u"Courier New"), u"(none)");
+    EXPECT_EQ(row(u"Liberation Mono"), u"(none)");
+    EXPECT_EQ(row(u"DejaVu Sans Mono"), u"(none)");
     EXPECT_EQ(TableRows(), 5);
-    EXPECT_EQ(Substitute(u"Arial Narrow"), u"QSVL Sans Condensed");
 
-    // Every listed family back on device font 0: only the rows of the missing families stay,
-    // not the printer's default table.
+    // Back on its class's font a family loses its row; a fixed-pitch family put on the sans
+    // font gets one, and its list row stays where it was.
+    const int courier = IndexStartingWith(Fonts(), u"Courier New");
     for (const std::u16string face : {u"DejaVu Sans", u"Times New Roman", u"Courier New"}) {
         ChooseFamily(face);
         ChooseDevice(u"QSVL Sans");
     }
-    EXPECT_EQ(TableRows(), 2);
-    EXPECT_EQ(Substitute(u"Arial Narrow"), u"QSVL Sans Condensed");
-    EXPECT_EQ(Substitute(u"Courier New"), u"QSVL Sans");
-    EXPECT_EQ(IndexStartingWith(Fonts(), TtfRow(u"Courier New", u"QSVL Sans")), IndexStartingWith(Fonts(), u"Courier New"));
+    EXPECT_EQ(row(u"DejaVu Sans"), u"(none)");
+    EXPECT_EQ(row(u"Times New Roman"), u"(none)");
+    EXPECT_EQ(row(u"Courier New"), u"QSVL Sans");
+    EXPECT_EQ(TableRows(), 4);
+    EXPECT_EQ(IndexStartingWith(Fonts(), TtfRow(u"Courier New", u"QSVL Sans")), courier);
+    // The rebuilt list keeps each row's class: DejaVu Sans Mono, never touched, stays mono.
+    ChooseFamily(u"DejaVu Sans Mono");
+    EXPECT_EQ(Selected(Devices()), u"QSVL Mono");
 }
 
 TEST_F(StampsTrueTypeTest, DefaultButtonBringsTheDefaultTableBackIntoTheList) {

@@ -11,6 +11,7 @@
 #include "job_pjl.h"
 #include "job_templates.h"
 #include "qsvl/context.h"
+#include "qsvl/font_classes.h"
 #include "qsvl/settings.h"
 #include "qsvl/model.h"
 #include "qsvl/presets.h"
@@ -303,6 +304,18 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
         items += FontName(row);
         items += '+';
         items += FontName(row + 64);
+        items += '/';
+    }
+    // A family of this machine that the table does not name prints with the printer font of
+    // its class; the printer is told so where that is not its own default, device font 0.
+    const std::u16string deviceZero = CfgFirstDeviceFont(x.ctx);
+    for (const CfgTrueTypeFamily& family : CfgMachineTrueTypeFamilies()) {
+        if (CfgFontTableRow(x.ctx, family.face, nullptr)) continue;
+        const std::u16string printerFont = CfgClassPrinterFont(x.ctx, family.fontClass);
+        if (printerFont.empty() || printerFont == deviceZero) continue;
+        items += GrMakePjlSafe(GrWideToAnsi(family.face.c_str(), kFontNameBytes).c_str(), true);
+        items += '+';
+        items += GrMakePjlSafe(GrWideToAnsi(printerFont.c_str(), kFontNameBytes).c_str(), true);
         items += '/';
     }
     AppendListLine(x.sink, kSubFontLine, items);

@@ -18,6 +18,7 @@ std::vector<PlatFontFamily>& Extra() {
     static auto& list = *new std::vector<PlatFontFamily>();
     return list;
 }
+bool g_hideInstalled = false;
 
 }  // namespace
 
@@ -26,9 +27,19 @@ std::vector<PlatFontFamily> ExtraFontFamilies() {
     return Extra();
 }
 
+bool InstalledFontFamiliesHidden() {
+    std::lock_guard lock(ExtraMutex());
+    return g_hideInstalled;
+}
+
 }  // namespace plat::gdi
 
 void PlatSetExtraFontFamilies(std::vector<PlatFontFamily> families) {
     std::lock_guard lock(plat::gdi::ExtraMutex());
     plat::gdi::Extra() = std::move(families);
+}
+
+void PlatHideInstalledFontFamilies(bool hide) {
+    std::lock_guard lock(plat::gdi::ExtraMutex());
+    plat::gdi::g_hideInstalled = hide;
 }

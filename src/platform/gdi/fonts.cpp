@@ -53,9 +53,30 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
            });
 }
 
+constexpr BYTE kPanoseLatinText = 2;
+constexpr BYTE kPanoseLatinScript = 3;
+constexpr BYTE kPanoseLatinDecorative = 4;
+constexpr BYTE kPanoseLatinPictorial = 5;
+
+bool HasSymbolCmap(FT_Face face) {
+    for (FT_Int i = 0; i < face->num_charmaps; ++i)
+        if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) return true;
+    return false;
+}
+
+// A symbol face: one mapped by the Microsoft symbol encoding, or one whose code pages name
+// the symbol set and whose PANOSE family says it draws pictures, not letters.
+bool IsSymbolFace(FT_Face face, const TT_OS2* os2) {
+    if (HasSymbolCmap(face)) return true;
+    return os2 != nullptr && os2->version >= 1 && os2->version != 0xFFFF && ((os2->ulCodePageRange1 >> 31) & 1) != 0 &&
+           os2->panose[0] == kPanoseLatinPictorial;
+}
+
 std::vector<BYTE> CharsetsOf(FT_Face face) {
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 == nullptr || os2->version == 0) return {ANSI_CHARSET};
+    // A symbol face's main set is the symbol set, ahead of what else its code pages name.
+    const bool symbol = IsSymbolFace(face, os2);
+    if (os2 == nullptr || os2->version == 0) return {BYTE(symbol ? SYMBOL_CHARSET : ANSI_CHARSET)};
     struct Bit {
         int bit;
         BYTE charset;
@@ -64,10 +85,33 @@ std::vector<BYTE> CharsetsOf(FT_Face face) {
                                     {17, SHIFTJIS_CHARSET},  {18, GB2312_CHARSET},    {19, HANGEUL_CHARSET},
                                     {20, CHINESEBIG5_CHARSET}, {31, SYMBOL_CHARSET}};
     std::vector<BYTE> out;
+    if (symbol) out.push_back(SYMBOL_CHARSET);
     for (const Bit& b : kBits)
-        if ((os2->ulCodePageRange1 >> b.bit) & 1) out.push_back(b.charset);
+        if (((os2->ulCodePageRange1 >> b.bit) & 1) && !(symbol && b.charset == SYMBOL_CHARSET)) out.push_back(b.charset);
     if (out.empty()) out.push_back(ANSI_CHARSET);
     return out;
+}
+
+// The family kind of a face, read from its own tables: fixed pitch is FF_MODERN; else the
+// PANOSE classification (serif styles 2-10 of a Latin text face are FF_ROMAN, the sans styles
+// FF_SWISS; script, decorative and pictorial faces their kinds); else the OS/2 family class
+// (the serif classes FF_ROMAN, sans serif FF_SWISS, scripts FF_SCRIPT, symbolic
+// FF_DECORATIVE); a face that says none of this counts as FF_SWISS.
+BYTE FamilyKindOf(FT_Face face, const TT_OS2* os2) {
+    if (FT_IS_FIXED_WIDTH(face)) return FF_MODERN;
+    if (os2 == nullptr) return FF_SWISS;
+    const BYTE panoseFamily = os2->panose[0];
+    const BYTE serifStyle = os2->panose[1];
+    if (panoseFamily == kPanoseLatinText && serifStyle >= 2 && serifStyle <= 10) return FF_ROMAN;
+    if (panoseFamily == kPanoseLatinText && serifStyle >= 11 && serifStyle <= 15) return FF_SWISS;
+    if (panoseFamily == kPanoseLatinScript) return FF_SCRIPT;
+    if (panoseFamily == kPanoseLatinDecorative || panoseFamily == kPanoseLatinPictorial) return FF_DECORATIVE;
+    switch (os2->sFamilyClass >> 8) {
+    case 1: case 2: case 3: case 4: case 5: case 7: return FF_ROMAN;
+    case 10: return FF_SCRIPT;
+    case 12: return FF_DECORATIVE;
+    default: return FF_SWISS;
+    }
 }
 
 // The scalable faces of one font file, in the order of their index in it.
@@ -90,6 +134,7 @@ std::vector<FontFile> ScanFile(const std::string& path) {
                            ? os2->usWeightClass
                            : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);
             f.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
+            f.familyKind = FamilyKindOf(face, os2);
             f.charsets = CharsetsOf(face);
             files.push_back(std::move(f));
         }
@@ -161,7 +206,7 @@ struct CachedFile {
     std::vector<FontFile> faces;
 };
 
-constexpr char kCacheMagic[] = "qsvl font cache 1\n";
+constexpr char kCacheMagic[] = "qsvl font cache 2\n";
 
 std::string CacheHeader() {
     FT_Int major = 0, minor = 0, patch = 0;
@@ -246,11 +291,12 @@ std::map<std::string, CachedFile> ReadCache(const std::string& cacheFile) {
         file.identity.nanoseconds = std::int64_t(nanoseconds);
         for (std::uint64_t k = 0; k < faces; ++k) {
             FontFile f;
-            std::uint64_t index = 0, italic = 0, weight = 0, fixed = 0;
+            std::uint64_t index = 0, italic = 0, weight = 0, fixed = 0, kind = 0;
             std::string charsets;
             if (!r.Number(index) || !r.Text(f.family) || !r.Text(f.style) || !r.Number(italic) || !r.Number(weight) ||
-                !r.Number(fixed) || !r.Text(charsets) || charsets.empty())
+                !r.Number(fixed) || !r.Number(kind) || kind > 0xFF || !r.Text(charsets) || charsets.empty())
                 return out;
+            f.familyKind = BYTE(kind);
             f.path = path;
             f.index = long(index);
             f.italic = italic != 0;
@@ -288,6 +334,7 @@ void WriteCache(const std::string& cacheFile, const std::vector<std::pair<std::s
             w.Number(f.italic ? 1 : 0);
             w.Number(std::uint64_t(f.weight));
             w.Number(f.fixedPitch ? 1 : 0);
+            w.Number(f.familyKind);
             w.Text(std::string(f.charsets.begin(), f.charsets.end()));
         }
     }
@@ -465,9 +512,7 @@ void ComputeMetrics(Face& f) {
     tm.tmItalic = f.logical.lfItalic != 0;
     tm.tmUnderlined = f.logical.lfUnderline != 0;
     tm.tmStruckOut = f.logical.lfStrikeOut != 0;
-    BYTE family = FF_SWISS;
-    if (f.file->family.find(u"Serif") != std::u16string::npos) family = FF_ROMAN;
-    if (f.file->fixedPitch) family = FF_MODERN;
+    const BYTE family = f.file->familyKind;
     // The low bit is set for variable pitch: the name says the opposite of what it means.
     tm.tmPitchAndFamily = BYTE(family | TMPF_TRUETYPE | TMPF_VECTOR | (f.file->fixedPitch ? 0 : TMPF_FIXED_PITCH));
     const auto& charsets = f.file->charsets;

@@ -18,6 +18,7 @@ struct FontFile {
     bool italic = false;
     LONG weight = FW_NORMAL;
     bool fixedPitch = false;
+    BYTE familyKind = FF_SWISS;  // FF_ROMAN, FF_SWISS, FF_MODERN, FF_SCRIPT or FF_DECORATIVE
     std::vector<BYTE> charsets;  // character sets the font covers, first the main one
 };
 
@@ -32,5 +33,7 @@ std::vector<FontFile> ScanFontFolders(const std::vector<std::string>& folders, c
 void Decorations(Face* face, LONG& underlineOffset, LONG& thickness, LONG& strikeOffset);
 // The families a test added (PlatSetExtraFontFamilies), reported after the installed ones.
 std::vector<PlatFontFamily> ExtraFontFamilies();
+// Whether the enumeration leaves the installed families out (PlatHideInstalledFontFamilies).
+bool InstalledFontFamiliesHidden();
 
 }  // namespace plat::gdi

@@ -186,7 +186,9 @@ int Enumerate(std::u16string_view face, BYTE charset, FONTENUMPROCW proc, LPARAM
     {
         GdiLock lock(Mutex());
         std::vector<std::u16string> seenFamilies;
+        const bool hidden = InstalledFontFamiliesHidden();
         for (const FontFile& f : Catalogue()) {
+            if (hidden) break;
             const bool named = !face.empty();
             if (named) {
                 if (!SameFamily(f.family, face)) continue;
@@ -254,6 +256,8 @@ int Enumerate(std::u16string_view face, BYTE charset, FONTENUMPROCW proc, LPARAM
         if (!face.empty() && !SameFamily(extra.face, face)) continue;
         Entry e = base;
         Put(e.elf.elfLogFont.lfFaceName, extra.face);
+        e.elf.elfLogFont.lfPitchAndFamily = extra.pitchAndFamily;
+        e.elf.elfLogFont.lfCharSet = extra.charSet;
         Put(e.elf.elfFullName, extra.face);
         answer = proc(&e.elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&e.ntm), extra.fontType, lParam);
         if (answer == 0) break;

@@ -32,7 +32,8 @@ std::string Describe(const std::vector<FontFile>& files) {
         for (char16_t c : f.family) out.push_back(char(c));
         out += "/";
         for (char16_t c : f.style) out.push_back(char(c));
-        out += " w" + std::to_string(f.weight) + (f.italic ? " italic" : "") + (f.fixedPitch ? " fixed" : "") + " cs";
+        out += " w" + std::to_string(f.weight) + (f.italic ? " italic" : "") + (f.fixedPitch ? " fixed" : "") + " kind" +
+               std::to_string(f.familyKind) + " cs";
         for (BYTE c : f.charsets) out += " " + std::to_string(c);
         out += "\n";
     }

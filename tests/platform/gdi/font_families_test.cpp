@@ -64,3 +64,47 @@ TEST_F(GdiExtraFamilies, AProcedureAnsweringZeroStopsBeforeTheAddedFamilies) {
 }
 
 }  // namespace
+
+// What the enumeration says of an installed family's pitch, kind and character set is read
+// from its face: fixed pitch, the PANOSE and family class of its OS/2 table, and the symbol
+// set for a face that draws pictures. The families are those scripts/setup installs.
+TEST(GdiFamilyKinds, PitchKindAndCharacterSetComeFromTheFace) {
+    struct Found {
+        bool seen = false;
+        BYTE pitchAndFamily = 0;
+        BYTE charset = 0;
+        BYTE tmPitchAndFamily = 0;
+    };
+    struct Case {
+        const char16_t* family;
+        BYTE kind;
+        bool fixed;
+        BYTE charset;
+    };
+    const Case cases[] = {
+        {u"DejaVu Sans", FF_SWISS, false, ANSI_CHARSET},
+        {u"DejaVu Sans Mono", FF_MODERN, true, ANSI_CHARSET},
+        {u"DejaVu Serif", FF_ROMAN, false, ANSI_CHARSET},
+        {u"Liberation Sans", FF_SWISS, false, ANSI_CHARSET},
+        {u"Liberation Serif", FF_ROMAN, false, ANSI_CHARSET},
+        {u"Liberation Mono", FF_MODERN, true, ANSI_CHARSET},
+        {u"OpenSymbol", FF_DECORATIVE, false, SYMBOL_CHARSET},
+    };
+    HDC screen = GetDC(GetDesktopWindow());
+    for (const Case& c : cases) {
+        Found found;
+        auto collect = [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM p) -> int {
+            auto* f = reinterpret_cast<Found*>(p);
+            if (!f->seen) *f = Found{true, lf->lfPitchAndFamily, lf->lfCharSet, tm->tmPitchAndFamily};
+            return 1;
+        };
+        EnumFontFamiliesW(screen, c.family, collect, reinterpret_cast<LPARAM>(&found));
+        const std::string name(c.family, c.family + std::char_traits<char16_t>::length(c.family));
+        ASSERT_TRUE(found.seen) << name << " is not installed (scripts/setup installs it)";
+        EXPECT_EQ(found.pitchAndFamily & 0xF0, c.kind) << name;
+        EXPECT_EQ(found.pitchAndFamily & 3, c.fixed ? FIXED_PITCH : VARIABLE_PITCH) << name;
+        EXPECT_EQ(found.tmPitchAndFamily & 0xF0, c.kind) << name;
+        EXPECT_EQ(found.charset, c.charset) << name;
+    }
+    ReleaseDC(GetDesktopWindow(), screen);
+}

@@ -28,13 +28,17 @@ struct UiFontEnumParam {
 int UiTrueTypeItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                           LPARAM lParam);
 // EnumFontFamiliesW callback: skips fonts that are not TrueType and vertical faces (a leading
-// "@"); adds the family to the list or combo of the UiFontEnumParam. Always 1 (go on).
+// "@"); adds the family to the list or combo of the UiFontEnumParam. A list row shows the
+// table's printer font for the face, or, with no row, that of the face's class, which is the
+// row's item data. Always 1 (go on).
 int CALLBACK UiEnumTrueTypeFace(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM param);
 // Fills a list box (LB_ADDSTRING rows) or combo box (CB_ADDSTRING) with the screen's TrueType
 // families through UiEnumTrueTypeFace, with the desktop window's DC.
 void UiEnumScreenTrueTypeFaces(SettingsContext* ctx, HWND control);
 // The substitution table from the list's rows: one entry for each row whose substitute is not
-// device font 0. UiSetFontSubstTable's answer, -1 when the list's count cannot be read.
+// the printer font of its face's class (the row's item data, a CfgFontClass), after the
+// table's rows for families the list does not show. UiSetFontSubstTable's answer, -1 when the
+// list's count cannot be read.
 LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list);
 // The text of a row of a list box or combo box; empty when the row does not exist or its
 // text would not fit the shared text buffer.

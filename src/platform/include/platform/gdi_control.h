@@ -43,9 +43,15 @@ bool PlatGdiSetEscapeHandler(HDC dc, PlatEscapeHandler handler);
 // ---- Font families ----------------------------------------------------------------------
 // A family a test adds to what EnumFontFamiliesW and EnumFontFamiliesExW report, after the
 // installed fonts: its face name and font type (RASTER_FONTTYPE, DEVICE_FONTTYPE,
-// TRUETYPE_FONTTYPE); it is drawn with the default face. An empty list takes them away.
+// TRUETYPE_FONTTYPE), and the pitch and family and character set its LOGFONTW reports; it is
+// drawn with the default face. An empty list takes them away.
 struct PlatFontFamily {
     std::u16string face;
     DWORD fontType;
+    BYTE pitchAndFamily = 0;
+    BYTE charSet = 1;  // DEFAULT_CHARSET
 };
 void PlatSetExtraFontFamilies(std::vector<PlatFontFamily> families);
+// With true, the enumeration reports the families a test added and none of the installed
+// fonts (which drawing still uses), so that what depends on this machine's families does not.
+void PlatHideInstalledFontFamilies(bool hide);
