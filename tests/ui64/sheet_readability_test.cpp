@@ -970,7 +970,7 @@ TEST_F(SheetReadabilityTest, TheCustomPaperSizeDialogReadsWell) {
         const char16_t* tray;
     };
     const Case cases[] = {
-        {&kWalkRows[0], 1, u"Length (5.83 to 17.99 inch)", u"Width (3.55 to 12.01 inch)", u"Bypass tray"},
+        {&kWalkRows[0], 1, u"Length (5.83 to 17.99 in)", u"Width (3.55 to 12.01 in)", u"Bypass tray"},
         {&kWalkRows[2], 0, u"Length (127 to 356 mm)", u"Width (76.1 to 216 mm)", u"Bypass tray"},
         {&kWalkRows[6], 0, u"L\u00e4nge (148 bis 457 mm)", u"Breite (90 bis 305 mm)", u"Stapelanlage"},
         {&kWalkRows[8], 1, u"L\u00e4nge (5,00 bis 14,01 Zoll)", u"Breite (3,00 bis 8,50 Zoll)", u"Stapelanlage"},
@@ -1099,7 +1099,7 @@ TEST_F(SheetReadabilityTest, TheEditPagesLengthLabelsNameTheirUnit) {
         const WalkRow* row;
         const char16_t* inch;  // the ending in inches; in millimetres it is " (mm):"
     };
-    const Case cases[] = {{&kWalkRows[0], u" (inch):"}, {&kWalkRows[2], u" (inch):"}, {&kWalkRows[6], u" (Zoll):"}};
+    const Case cases[] = {{&kWalkRows[0], u" (in):"}, {&kWalkRows[2], u" (in):"}, {&kWalkRows[6], u" (Zoll):"}};
     const WORD labels[] = {Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y,
                            Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK};
     for (const Case& c : cases) {
