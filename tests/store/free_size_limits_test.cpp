@@ -1,7 +1,7 @@
 // Custom-size limits from the configuration's tables, and the size texts and custom-size
 // controls that show them. This program is linked with the tests' configuration
 // (tests/support/configuration), whose default table gives tray 1 portrait 148-432 by
-// 90-297 mm (5.83-17.01 by 3.54-11.69 inch).
+// 90-297 mm (5.83-17.01 by 3.54-11.69 in).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -173,7 +173,7 @@ TEST_F(FreeSizeLimitsTest, SlotSizeTextsAreClampedToTheLimitsOfTheSlotsTray) {
 }  // namespace
 
 // A saved size's caption in the lists reads as its name, a space and its size in the display
-// unit with every digit of that unit (0.1 mm, 0.01 inch); German writes a decimal comma in the size
+// unit with every digit of that unit (0.1 mm, 0.01 in); German writes a decimal comma in the size
 // only, never in the name. A slot's size outside its tray's limits shows clamped (above).
 TEST_F(FreeSizeLimitsTest, SlotCaptionsNameTheSlotThenItsSizeInTheDisplayUnit) {
     struct Case {
@@ -185,9 +185,9 @@ TEST_F(FreeSizeLimitsTest, SlotCaptionsNameTheSlotThenItsSizeInTheDisplayUnit) {
     } cases[] = {
         {kMetric, 1, "Postcard", 4724, 6992, u"Postcard (100.0 x 148.0 mm)"},
         {kMetric, 1, "Half letter", 6600, 10200, u"Half letter (139.7 x 215.9 mm)"},
-        {kInch, 1, "Half letter", 6600, 10200, u"Half letter (5.50 x 8.50 inch)"},
-        {kInch, 1, "Photo 5x7", 6000, 8400, u"Photo 5x7 (5.00 x 7.00 inch)"},
-        {kInch, 1, "Oficio", 10205, 16063, u"Oficio (8.51 x 13.39 inch)"},
+        {kInch, 1, "Half letter", 6600, 10200, u"Half letter (5.50 x 8.50 in)"},
+        {kInch, 1, "Photo 5x7", 6000, 8400, u"Photo 5x7 (5.00 x 7.00 in)"},
+        {kInch, 1, "Oficio", 10205, 16063, u"Oficio (8.51 x 13.39 in)"},
         {kMetric, 3, "Format 1.5", 6600, 10200, u"Format 1.5 (139,7 x 215,9 mm)"},
         {kMetric, 1, "Ends in space ", 4724, 6992, u"Ends in space (100.0 x 148.0 mm)"},
         {kMetric, 1, "", 4724, 6992, u"(100.0 x 148.0 mm)"},

@@ -174,20 +174,20 @@ TEST_F(ResourceTextTest, DecorationsByKind) {
         {50019, kInch, 1, u"Bin 3:Accounting"},
         {37, kInch, 1, u"Mailbox bin 9:"},
         // Kind 2: a slot's name replaces the text; a space and the size in display units
-        // follow, with every digit of the unit (0.1 mm, 0.01 inch).
-        {112, kInch, 1, u"Poster (8.50 x 11.00 inch)"},
+        // follow, with every digit of the unit (0.1 mm, 0.01 in).
+        {112, kInch, 1, u"Poster (8.50 x 11.00 in)"},
         {112, kMetric, 1, u"Poster (215.9 x 279.4 mm)"},
-        {752, kInch, 1, u"Custom paper size (8.50 x 11.00 inch)"},
-        {13379, kInch, 1, u"Paper size (8.50 x 11.00 inch)"},
+        {752, kInch, 1, u"Custom paper size (8.50 x 11.00 in)"},
+        {13379, kInch, 1, u"Paper size (8.50 x 11.00 in)"},
         {753, kMetric, 1, u"Custom print size (25.4 x 50.8 mm)"},
         // European languages take the decimal comma.
         {753, kMetric, kGerman, u"Benutzerdefiniertes Druckformat (25,4 x 50,8 mm)"},
         {112, kInch, kGerman, u"Poster (8,50 x 11,00 Zoll)"},
         // Kind 3: the unit text of the display unit, whichever of the two is asked.
-        {153, kInch, 1, u" inch"},
+        {153, kInch, 1, u" in"},
         {154, kMetric, 1, u" mm"},
         // Kind 6 with its switches off: as loaded.
-        {13708, kInch, 1, u"Custom media 1"},
+        {13708, kInch, 1, u"Custom paper type 1"},
         // Kind 5 outside the two custom-size pages: zeros in the display unit.
         {13275, kInch, 1, u"Width (0.00 - 0.00)"},
         {13274, kMetric, 1, u"Length (0 to 0)"},
@@ -223,7 +223,7 @@ TEST_F(ResourceTextTest, ACustomMediaNameReplacesTheText) {
     const Case cases[] = {
         {Item::wdmCustomMedia1Name, 13708, u"Glossy", 512, u"Glossy"},
         {Item::wdmCustomMedia16Name, 13723, u"Card stock", 512, u"Card stock"},
-        {Item::wdmCustomMedia1Name, 13708, u"", 512, u"Custom media 1"},
+        {Item::wdmCustomMedia1Name, 13708, u"", 512, u"Custom paper type 1"},
         {Item::wdmCustomMedia1Name, 13708, longName, 512, longName.substr(0, 256)},
         {Item::wdmCustomMedia1Name, 13708, u"Glossy", 4, u"Glo"},
     };

@@ -73,7 +73,7 @@ TEST_F(FrameValuesTest, LengthsAreShownInTheDisplayUnit) {
     CfgSetItemValue(ctx, Item::zdmDspUnit, 0);
     EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_EDIT_MARGIN), u"25.4 mm");
     CfgSetItemValue(ctx, Item::zdmDspUnit, 1);
-    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_EDIT_MARGIN), u"1.00 inch");
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_EDIT_MARGIN), u"1.00 in");
     CfgSetItemValue(ctx, Item::zdmDspUnit, 0);
     CfgSetItemValue(ctx, Item::zdmLanguageID, 2);
     EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_EDIT_MARGIN).rfind(u"25,4", 0), 0u);

@@ -125,7 +125,7 @@ TEST_F(UiMessagesTest, DecoratedStringsFollowTheDisplayUnit) {
     CfgSetItemValue(ctx, Item::zdmDspUnit, 1);
     ASSERT_EQ(CfgGetItemValue(ctx, Item::zdmDspUnit), 1u);
     UiLoadDecoratedString(ctx, 153, text, 32);
-    EXPECT_EQ(std::u16string(text), u" inch");
+    EXPECT_EQ(std::u16string(text), u" in");
     CfgSetItemValue(ctx, Item::zdmDspUnit, 0);
     UiLoadDecoratedString(ctx, 154, text, 32);
     EXPECT_EQ(std::u16string(text), u" mm");

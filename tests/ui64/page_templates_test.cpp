@@ -601,3 +601,123 @@ TEST_F(DataTemplatesTest, PicturesOfFixedSizeKeepTheirPixelSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window's text as a person reads it: "&&" is one ampersand, a single "&" marks a key.
+std::u16string DataDrawnText(HWND w) {
+    WCHAR raw[512] = {};
+    GetWindowTextW(w, raw, 512);
+    std::u16string out;
+    for (const WCHAR* c = raw; *c != 0; ++c) {
+        if (*c == u'&' && c[1] != 0) ++c;
+        out += *c;
+    }
+    return out;
+}
+
+std::string DataU8(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Whether the text holds the word (letters on neither side), ignoring case.
+bool DataHasWord(const std::u16string& text, const std::u16string& word) {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0xC0; };
+    for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+        bool same = true;
+        for (size_t i = 0; i < word.size() && same; ++i) same = lower(text[at + i]) == lower(word[i]);
+        if (!same) continue;
+        if ((at == 0 || !letter(text[at - 1])) && (at + word.size() == text.size() || !letter(text[at + word.size()])))
+            return true;
+    }
+    return false;
+}
+
+// Words a display language keeps one name for: a length's unit and the kind of paper are each
+// called one thing on every page, dialog and message (a person meets "in" and "Paper type",
+// never also "inch" or "Media"); in German the slip sheets and the separator sheets are two
+// functions with two names, and a preset is a "Voreinstellung" everywhere.
+struct DataOneWord {
+    bool german;
+    const char16_t* word;  // a word that must not be read
+    const char* instead;   // the module's one word for it
+};
+const DataOneWord kDataOneWords[] = {
+    {false, u"inch", "in"},          {false, u"media", "paper type"},  {false, u"maintenance", "Manage presets"},
+    {false, u"media type", "paper type"},
+    {true, u"inch", "Zoll"},         {true, u"Medium", "Papiertyp"},   {true, u"Medientyp", "Papiertyp"},
+    {true, u"Papierart", "Papiertyp"}, {true, u"Papiersorte", "Papiertyp"}, {true, u"Benutzermedium", "Benutzerpapiertyp"},
+    {true, u"Favorit", "Voreinstellung"}, {true, u"Favoriten", "Voreinstellungen"},
+};
+
+}  // namespace
+
+TEST_F(DataTemplatesTest, EachThingHasOneNameInEveryTextOfALanguage) {
+    std::vector<std::string> faults;
+    auto check = [&](bool german, const std::u16string& text, const std::string& where) {
+        for (const DataOneWord& w : kDataOneWords)
+            if (w.german == german && DataHasWord(text, w.word))
+                faults.push_back(where + " says \"" + DataU8(w.word) + "\" where the " + (german ? "German" : "English") +
+                                 " texts say \"" + w.instead + "\": " + DataU8(text));
+    };
+    int strings = 0;
+    for (HMODULE module : {us_, gm_}) {
+        const bool german = module == gm_;
+        for (UINT id = 1; id <= 65535; ++id) {
+            WCHAR text[4097] = {};
+            if (LoadStringW(module, id, text, 4097) <= 0) continue;
+            ++strings;
+            check(german, text, std::string(german ? "gm" : "us") + " string " + std::to_string(id));
+        }
+        ForEachPageDialog(module, faults, [&](const PageEntry& page, HWND dlg) {
+            const std::string where = std::string(page.name) + (german ? " (gm)" : " (us)");
+            check(german, DataDrawnText(dlg), where + " title");
+            for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+                check(german, DataDrawnText(w), where + " control " + std::to_string(GetDlgCtrlID(w)));
+        });
+    }
+    EXPECT_GT(strings, 1000);
+    // German: "Trennblätter" are the separator sheets of the Finish page only; the slip sheets
+    // between the pages are "Zwischenblätter".
+    WCHAR text[512] = {};
+    ASSERT_GT(LoadStringW(gm_, 1015, text, 512), 0);
+    EXPECT_EQ(std::u16string(text), u"Zwischenbl\u00e4tter: ");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// No two push buttons of one page or dialog have one caption: a person cannot tell what
+// either does (three "Help" buttons, each for another box, read as one).
+TEST_F(DataTemplatesTest, NoTwoButtonsOfOneDialogShareACaption) {
+    std::vector<std::string> faults;
+    for (HMODULE module : {us_, gm_})
+        ForEachPageDialog(module, faults, [&](const PageEntry& page, HWND dlg) {
+            std::map<std::u16string, int> captions;
+            for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+                if (DataClassOf(w) != "Button") continue;
+                const DWORD type = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)) & BS_TYPEMASK;
+                if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_OWNERDRAW) continue;
+                const std::u16string caption = DataDrawnText(w);
+                if (caption.empty()) continue;  // a picture button
+                const auto [first, added] = captions.emplace(caption, GetDlgCtrlID(w));
+                if (!added)
+                    faults.push_back(std::string(page.name) + (module == us_ ? " (us)" : " (gm)") + ": buttons " +
+                                     std::to_string(first->second) + " and " + std::to_string(GetDlgCtrlID(w)) +
+                                     " both say \"" + DataU8(caption) + "\"");
+            }
+        });
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}

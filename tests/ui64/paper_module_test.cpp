@@ -206,7 +206,7 @@ TEST_F(ColourPaperModuleTest, UnitChangeClampsTheCarriedSizeToTheEditsRange) {
     Store(Item::wdmDspUnit, 0);
     Store(Item::zdmDspUnit, 1);
     UiBindPageTable(ctx_, nullptr);
-    // The width option of the model: 4250 to 14412 (1/1200 inch), 3.55 to 12.01 inch inward.
+    // The width option of the model: 4250 to 14412 (1/1200 in), 3.55 to 12.01 inch inward.
     Store(Item::zdmPaperFreeSizeWidth, 30000);
     UiUnitDialogOk(ctx_);
     EXPECT_EQ(Stored(Item::zdmPaperINCHWidth), 1201);
@@ -276,7 +276,7 @@ TEST_F(ColourPaperModuleTest, SlotDialogShowsTheBoxesAndRangesOfTheDisplayUnitOn
     struct Case {
         LONG unit;  // zdmDspUnit: 0 millimetres, 1 inches
         WORD shownLength, hiddenLength, shownWidth;
-        const char16_t* widthRange;  // the model's width option: 4250 to 14412 (1/1200 inch), inward
+        const char16_t* widthRange;  // the model's width option: 4250 to 14412 (1/1200 in), inward
     };
     const Case cases[] = {
         {0, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH,
@@ -318,8 +318,8 @@ TEST_F(ColourPaperModuleTest, RangeTextsNameTheLimitsInTheUnitShown) {
         {0, u"Length (%s to %s)", 1480, 4570, u"Length (148 to 457 mm)"},
         {0, u"Width (%s to %s)", 899, 3051, u"Width (89.9 to 305.1 mm)"},
         {0, u"Width (%s to %s)", 1000, 2005, u"Width (100 to 200.5 mm)"},
-        {1, u"Length (%s to %s)", 583, 1799, u"Length (5.83 to 17.99 inch)"},
-        {1, u"Width (%s to %s)", 300, 850, u"Width (3.00 to 8.50 inch)"},
+        {1, u"Length (%s to %s)", 583, 1799, u"Length (5.83 to 17.99 in)"},
+        {1, u"Width (%s to %s)", 300, 850, u"Width (3.00 to 8.50 in)"},
         {0, u"%s - %s", 1480, 2100, u"148 - 210 mm"},
         {0, u"Length (%s)", 1480, 2100, u""},
     };

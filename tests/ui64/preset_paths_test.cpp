@@ -232,7 +232,7 @@ TEST_F(PresetPathsTest, ListMenuChoicesRunTheChangeAndMaintenanceButtons) {
     PlatRightClick(list, POINT{10, 10});
     PlatPumpMessages();
     PlatSetModalIdleHook(nullptr, nullptr);
-    EXPECT_EQ(caption, u"Maintenance") << "the maintenance dialog opened";
+    EXPECT_EQ(caption, u"Manage presets") << "the maintenance dialog opened";
     DestroyWindow(page);
 }
 

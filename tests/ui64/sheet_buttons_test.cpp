@@ -224,11 +224,15 @@ TEST_F(SheetButtonsTest, SortingDefaultsChooseTheStandardSort) {
     EXPECT_NE(shown.find(standard, first + 1), std::string::npos) << shown;
 }
 
-// The version dialog shows versions a person reads and cannot change: text typed into its four
-// boxes leaves each as it was, whichever button opened it.
+// The version dialog shows versions a person reads and cannot change: text typed into its
+// boxes (the printer model, the driver version, the driver's files) leaves each as it was,
+// whichever button opened it. Without a user code and with no printer that answered, the user
+// code and firmware rows are not shown, not shown empty.
 TEST_F(SheetButtonsTest, VersionBoxesAreReadOnly) {
-    const WORD boxes[] = {Control::QXD_IDC_VERSION_EDIT_DRIVER_VERSION, Control::QXD_IDC_VERSION_EDIT_USERCODE,
-                          Control::QXD_IDC_VERSION_EDIT_SYSTEM, Control::QXD_IDC_VERSION_EDIT_QSVL};
+    const WORD boxes[] = {5990, Control::QXD_IDC_VERSION_EDIT_DRIVER_VERSION, 5991};
+    const WORD empty[] = {Control::QXD_IDC_VERSION_STATIC_USERCODE, Control::QXD_IDC_VERSION_EDIT_USERCODE,
+                          Control::QXD_IDC_VERSION_STATIC_SYSTEM, Control::QXD_IDC_VERSION_EDIT_SYSTEM,
+                          Control::QXD_IDC_VERSION_STATIC_QSVL, Control::QXD_IDC_VERSION_EDIT_QSVL};
     InstallModel("QSVLC4525.PPD");
     for (const ButtonRow& row : kButtonRows) {
         if (std::string(row.shows) != "QXD_IDD_DIALOG_VERSION") continue;
@@ -252,7 +256,17 @@ TEST_F(SheetButtonsTest, VersionBoxesAreReadOnly) {
             ASSERT_TRUE(std::regex_search(tail, last, line)) << tail;
             EXPECT_EQ(first.str(), last.str());
             EXPECT_EQ(last.str().find("typed"), std::string::npos) << last.str();
+            EXPECT_EQ(last.str().find(" visible enabled \"\""), std::string::npos) << "an empty box: " << last.str();
         }
+        for (WORD id : empty) {
+            const std::regex line("control " + std::to_string(id) + " (Edit|Static) [^\n]* hidden ");
+            EXPECT_TRUE(std::regex_search(before, line)) << id << "\n" << before;
+        }
+        // The model is the printer's driver name.
+        EXPECT_TRUE(std::regex_search(before, std::regex("control 5990 Edit - visible enabled \"QSVL [^\"]+\""))) << before;
+        EXPECT_NE(before.find("control 5991 Edit - visible enabled \"qsvlgr.dll, qsvlui.dll, QSVLC4525.PPD\""),
+                  std::string::npos)
+            << before;
     }
 }
 
@@ -439,7 +453,7 @@ TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
         {"QSVLM4020.PPD", false, printType, Control::QXD_IDC_PRINTTYPE_STATIC_USERID_HELP, "Type the user ID", nullptr},
         {"QSVLC4525.PPD", false, mergeType, Control::QXD_IDC_PRINTTYPE_STATIC_FILE_HELP, "Type the name the file",
          nullptr},
-        {"QSVLM4020.PPD", false, maintenance, IDHELP, "Maintenance: choose a preset", nullptr},
+        {"QSVLM4020.PPD", false, maintenance, IDHELP, "Manage presets: choose a preset", nullptr},
         {"QSVLC4525.PPD", false, textStamp, IDHELP, "Text stamp: type the stamp", nullptr},
         {"QSVLC4525.PPD", false, imageStamp, IDHELP, "Image stamp: choose the picture", nullptr},
         {"QSVLM4020.PPD", false, overlay, IDHELP, "Form overlay: give the form", nullptr},

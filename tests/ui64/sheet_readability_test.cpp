@@ -390,6 +390,16 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         const auto [first, added] = choices.emplace(text, s.id);
         if (!added) report(s, "has the text \"" + U8(text) + "\" of the choice " + ControlName(first->second));
     }
+    // Two push buttons of one page or dialog with one caption: a person cannot tell what
+    // either does (a picture button without a caption is told by its picture).
+    std::map<std::u16string, int> buttons;
+    for (const Seen& s : seen) {
+        if (s.role != Role::Button) continue;
+        const std::u16string text = Drawn(TextOf(s.w));
+        if (text.empty()) continue;
+        const auto [first, added] = buttons.emplace(text, s.id);
+        if (!added) report(s, "has the caption \"" + U8(text) + "\" of the button " + ControlName(first->second));
+    }
     // Choices shown with pictures: radio buttons one under another (on one left edge), some
     // with a picture beside them on their line, have one each; a choice of the column without
     // one looks unfinished. A picture may stand between two rows and serve both.
@@ -910,6 +920,17 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
     const bool german = std::u16string(row.helpFile) == u"QXRESGM.HLP";
     EXPECT_EQ(walk.texts.count(u"Papierformat:"), german ? 1u : 0u);
     EXPECT_EQ(walk.texts.count(u"Paper size:"), german ? 0u : 1u);
+    // A length's unit is called one thing: "in" in English (as the paper names say it), "Zoll"
+    // in German; the kind of paper is "Paper type" / "Papiertyp", never "Media".
+    for (const std::u16string& text : walk.texts) {
+        const std::string shown = U8(text);
+        // "Inches" names the unit where a person chooses it; a length says "in".
+        for (size_t at = shown.find("nch"); at != std::string::npos; at = shown.find("nch", at + 1))
+            EXPECT_TRUE(at == 0 || (shown[at - 1] != 'i' && shown[at - 1] != 'I') || shown.compare(at + 3, 2, "es") == 0)
+                << "\"" << shown << "\" says inch";
+        for (const char* word : {"Media", "media", "Medientyp", "Favorit"})
+            EXPECT_EQ(shown.find(word), std::string::npos) << "\"" << shown << "\" says " << word;
+    }
     // So is the sheet's frame, in the person's language.
     const std::u16string name = row.printer;
     const std::vector<std::u16string> frame =
@@ -970,7 +991,7 @@ TEST_F(SheetReadabilityTest, TheCustomPaperSizeDialogReadsWell) {
         const char16_t* tray;
     };
     const Case cases[] = {
-        {&kWalkRows[0], 1, u"Length (5.83 to 17.99 inch)", u"Width (3.55 to 12.01 inch)", u"Bypass tray"},
+        {&kWalkRows[0], 1, u"Length (5.83 to 17.99 in)", u"Width (3.55 to 12.01 in)", u"Bypass tray"},
         {&kWalkRows[2], 0, u"Length (127 to 356 mm)", u"Width (76.1 to 216 mm)", u"Bypass tray"},
         {&kWalkRows[6], 0, u"L\u00e4nge (148 bis 457 mm)", u"Breite (90 bis 305 mm)", u"Stapelanlage"},
         {&kWalkRows[8], 1, u"L\u00e4nge (5,00 bis 14,01 Zoll)", u"Breite (3,00 bis 8,50 Zoll)", u"Stapelanlage"},
@@ -1099,7 +1120,7 @@ TEST_F(SheetReadabilityTest, TheEditPagesLengthLabelsNameTheirUnit) {
         const WalkRow* row;
         const char16_t* inch;  // the ending in inches; in millimetres it is " (mm):"
     };
-    const Case cases[] = {{&kWalkRows[0], u" (inch):"}, {&kWalkRows[2], u" (inch):"}, {&kWalkRows[6], u" (Zoll):"}};
+    const Case cases[] = {{&kWalkRows[0], u" (in):"}, {&kWalkRows[2], u" (in):"}, {&kWalkRows[6], u" (Zoll):"}};
     const WORD labels[] = {Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y,
                            Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK};
     for (const Case& c : cases) {

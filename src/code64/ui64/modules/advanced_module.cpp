@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <platform/prsht.h>
 
@@ -704,6 +705,80 @@ int HiddenFunctionsOk(SettingsContext* ctx, PageEntry* page) {
 
 // --- Version dialogs ---
 
+// The version dialog's own boxes and labels (no rows of the page table): the printer model and
+// the driver's files, filled when it opens.
+constexpr WORD kVersionModelBox = 5990;
+constexpr WORD kVersionFilesBox = 5991;
+constexpr WORD kVersionModelLabel = 5992;
+constexpr WORD kVersionFilesLabel = 5993;
+
+// The rows of the version dialog from the top, each a label and its box; a row with a setting
+// shows only while the setting holds a text (a user code, a firmware version the printer told).
+struct VersionRow {
+    WORD label;
+    WORD box;
+    WORD setting;  // 0: always shown
+};
+constexpr VersionRow kVersionRows[] = {
+    {kVersionModelLabel, kVersionModelBox, 0},
+    {Control::QXD_IDC_VERSION_STATIC_DRIVER_VERSION, Control::QXD_IDC_VERSION_EDIT_DRIVER_VERSION, 0},
+    {kVersionFilesLabel, kVersionFilesBox, 0},
+    {Control::QXD_IDC_VERSION_STATIC_USERCODE, Control::QXD_IDC_VERSION_EDIT_USERCODE, Item::zdmUserCode},
+    {Control::QXD_IDC_VERSION_STATIC_SYSTEM, Control::QXD_IDC_VERSION_EDIT_SYSTEM, Item::zdmSystemVersion},
+    {Control::QXD_IDC_VERSION_STATIC_QSVL, Control::QXD_IDC_VERSION_EDIT_QSVL, Item::zdmEmulationVersion},
+};
+// The template's layout in dialog units: the first row's box top, the distance between rows,
+// a label's offset below its box's top, and the lines below the rows (the three copyright
+// lines, then the buttons) as far below the last row's box top as the template puts them.
+constexpr int kVersionFirstRowTop = 20;
+constexpr int kVersionRowPitch = 16;
+constexpr int kVersionLabelDrop = 2;
+constexpr int kVersionFooterDrop = 18;
+constexpr int kVersionLinePitch = 9;
+constexpr int kVersionButtonsDrop = 50;
+constexpr int kVersionBottomMargin = 7;
+
+bool VersionSettingEmpty(SettingsContext* ctx, WORD setting) {
+    const ItemDescriptor* d = setting != 0 ? CfgFindItem(ctx, setting) : nullptr;
+    if (d == nullptr) return false;
+    WCHAR text[kTextChars] = {};
+    CfgGetItemString(ctx, d, text);
+    for (const WCHAR* c = text; *c != 0; ++c)
+        if (*c != u' ') return false;
+    return true;
+}
+
+// The file name of a path, without its folder.
+std::u16string FileNameOf(LPCWSTR path) {
+    if (path == nullptr) return {};
+    std::u16string p(path);
+    const size_t slash = p.find_last_of(u"\\/");
+    return slash == std::u16string::npos ? p : p.substr(slash + 1);
+}
+
+// The printer model (the printer's driver name) and the driver's files (its driver, settings
+// library and model file, without their folders) into the dialog's own boxes.
+void FillVersionBoxes(SettingsContext* ctx, HWND dialog) {
+    LPCWSTR model = CfgGetDriverName(ctx);
+    SetDlgItemTextW(dialog, kVersionModelBox, model != nullptr ? model : u"");
+    std::u16string files;
+    DWORD needed = 0;
+    GetPrinterDriverW(ctx->printer, nullptr, 2, nullptr, 0, &needed);
+    if (needed >= sizeof(DRIVER_INFO_2W)) {
+        std::vector<BYTE> block(needed, 0);
+        if (GetPrinterDriverW(ctx->printer, nullptr, 2, block.data(), needed, &needed)) {
+            const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(block.data());
+            for (LPCWSTR path : {info->pDriverPath, info->pConfigFile, info->pDataFile}) {
+                const std::u16string name = FileNameOf(path);
+                if (name.empty()) continue;
+                if (!files.empty()) files += u", ";
+                files += name;
+            }
+        }
+    }
+    SetDlgItemTextW(dialog, kVersionFilesBox, files.c_str());
+}
+
 // A model may show a dummy driver version ("common"/"DummyVersion" of its data file) while a
 // version dialog is open; the real one is kept aside and put back when the dialog closes.
 int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam) {
@@ -716,6 +791,7 @@ int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UI
         return 0;
     }
     if (message == WM_INITDIALOG) {
+        if (page->pageId == Page::QXD_IDD_DIALOG_VERSION && page->window != nullptr) FillVersionBoxes(ctx, page->window);
         std::fill(saved, saved + kChars, WCHAR{0});
         WCHAR dummy[kChars] = {};
         StoReadIniString(u"common", u"DummyVersion", u"", dummy, kChars, CfgGetModelDataPath(ctx));
@@ -1158,4 +1234,56 @@ void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted) {
     }
     Wipe(sheet.user);
     Wipe(sheet.password);
+}
+
+bool UiIsVersionRowEmpty(SettingsContext* ctx, const ControlEntry* entry) {
+    if (ctx == nullptr || entry == nullptr) return false;
+    for (const VersionRow& row : kVersionRows)
+        if (entry->controlId == row.label || entry->controlId == row.box) return VersionSettingEmpty(ctx, row.setting);
+    return false;
+}
+
+void UiLayOutVersionRows(SettingsContext* ctx, PageEntry* page) {
+    HWND dialog = page != nullptr ? page->window : nullptr;
+    if (ctx == nullptr || dialog == nullptr || page->pageId != Page::QXD_IDD_DIALOG_VERSION) return;
+    // Dialog units to pixels, as the template's were.
+    auto pixelsDown = [&](int units) {
+        RECT r{0, units, 0, units};
+        MapDialogRect(dialog, &r);
+        return static_cast<int>(r.top);
+    };
+    auto moveTo = [&](HWND w, int top) {
+        if (w == nullptr) return;
+        const RECT r = UiChildRect(w, dialog);
+        if (r.top != top) MoveWindow(w, r.left, top, r.right - r.left, r.bottom - r.top, TRUE);
+    };
+    int shown = 0;
+    for (const VersionRow& row : kVersionRows) {
+        if (VersionSettingEmpty(ctx, row.setting)) continue;
+        const int top = kVersionFirstRowTop + shown * kVersionRowPitch;
+        moveTo(GetDlgItem(dialog, row.label), pixelsDown(top + kVersionLabelDrop));
+        moveTo(GetDlgItem(dialog, row.box), pixelsDown(top));
+        ++shown;
+    }
+    const int lastRow = kVersionFirstRowTop + (std::max(shown, 1) - 1) * kVersionRowPitch;
+    int line = 0;
+    for (WORD id : {Control::QXD_IDC_VERSION_STATIC_COPYRIGHT_OEM, Control::QXD_IDC_VERSION_STATIC_COPYRIGHT_MS,
+                    Control::QXD_IDC_VERSION_STATIC_COPYRIGHT_MELVO})
+        moveTo(GetDlgItem(dialog, id), pixelsDown(lastRow + kVersionFooterDrop + kVersionLinePitch * line++));
+    HWND ok = GetDlgItem(dialog, IDOK);
+    const int buttons = pixelsDown(lastRow + kVersionButtonsDrop);
+    moveTo(ok, buttons);
+    moveTo(GetDlgItem(dialog, IDCANCEL), buttons);
+    if (ok == nullptr) return;
+    // The dialog ends its margin below the buttons.
+    const RECT button = UiChildRect(ok, dialog);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const int wanted = button.bottom + pixelsDown(kVersionBottomMargin);
+    if (client.bottom != wanted) {
+        RECT window{};
+        GetWindowRect(dialog, &window);
+        SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left,
+                     window.bottom - window.top + wanted - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }

@@ -13,6 +13,7 @@
 #include "controls/scroll_kinds.h"
 #include "entry/ui_messages.h"
 #include "modules/module_hooks.h"
+#include "modules/settings_summary.h"
 #include "modules/module_services.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
@@ -526,7 +527,12 @@ LONG MaintenancePage(SettingsContext* ctx, const UiItemMessage* m) {
     }
     const WORD id = m->control->controlId;
     if (id == Control::QXD_IDC_MAINTENANCE_ICONLIST) return 0;
-    if (id == Control::QXD_IDC_MAINTENANCE_STATUS) return 0;  // the summary paints itself into it
+    // The status box shows the selected preset's settings: the summary is written into it
+    // whenever it paints.
+    if (id == Control::QXD_IDC_MAINTENANCE_STATUS) {
+        if (m->message == WM_PAINT) UiPaintSettingsSummary(ctx, page, m->control);
+        return 0;
+    }
     if (m->message != WM_COMMAND || LOWORD(m->wParam) != id) return 0;
     switch (id) {
         case Control::QXD_IDC_MAINTENANCE_BUTTON_MOVEBACK: return MoveEntry(ctx, page, true);

@@ -5,6 +5,9 @@
 #include <platform/prsht.h>
 #include <platform/windows.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "entry/ui_context.h"
@@ -34,6 +37,9 @@ static_assert(kUiSheetPageSize <= sizeof(PROPSHEETPAGEW));
 constexpr WORD kSheetHeaderSize = 96;
 constexpr DWORD kSheetFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
 constexpr UINT kUserSheetCaption = 5001;
+// The title of the document pages' sheet a button opens (the preset page's Change...): "%s"
+// stands for the printer's name, as the platform titles a printer's document properties.
+constexpr UINT kDocumentSheetCaption = 5011;
 constexpr DWORD kHelpKindPage = 4;       // controls whose context menu addresses the page
 constexpr DWORD kHiddenStateBits = 0x3;  // state bits 0-1: hidden
 constexpr DWORD kSaveScenarioFlags = 0x10000;
@@ -156,7 +162,19 @@ int ShowNestedSheet(SettingsContext* ctx, DWORD sheetPageFlags, PageEntry* reque
         LoadStringW(strings, kUserSheetCaption, caption, MAX_PATH);
         header.pszCaption = caption;
     } else {
-        header.pszCaption = CfgGetPrinterName(ctx);
+        LPCWSTR printer = CfgGetPrinterName(ctx);
+        LoadStringW(strings, kDocumentSheetCaption, caption, MAX_PATH);
+        std::u16string title(caption);
+        const size_t at = title.find(u"%s");
+        if (at != std::u16string::npos) {
+            title.replace(at, 2, printer != nullptr ? printer : u"");
+            title.resize(std::min<size_t>(title.size(), MAX_PATH - 1));
+            std::fill(std::begin(caption), std::end(caption), WCHAR{0});
+            title.copy(caption, title.size());
+            header.pszCaption = caption;
+        } else {
+            header.pszCaption = printer;
+        }
     }
     header.nPages = count;
     header.nStartPage = start;
