@@ -858,11 +858,21 @@ row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer No; $TRAY \"Tray 1\";
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.
 ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
-BYPASSONLY="message=Envelopes+are+fed+from+the+bypass+tray+only"
+# The message names stapling and punching only where they were on (the monochrome printer has
+# none to name).
+BYPASSONLY="message=Envelopes+are+fed+from+the+bypass+tray+only:+the+bypass+tray+was+chosen."
+UNSTAPLED="message=Envelopes+are+fed+from+the+bypass+tray+only+and+cannot+be+stapled+or+punched"
 row envelope_bypass_C    C "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
 row envelope_bypass_M    M "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
 row envelope_unstapled_C C "-" "finisher; doc; $STAPLE; $PAPER $ENVELOPE; press OK" \
-    "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $BYPASSONLY setting:zdmFuncSelectStaple=0"
+    "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $UNSTAPLED setting:zdmFuncSelectStaple=0"
+# The finisher takes no transparencies or labels: choosing either while stapling or punching is
+# on turns both off and sends the pages back to the default output tray, and says so.
+FILMUNSTAPLED="message=Transparencies+and+labels+cannot+be+stapled+or+punched"
+row film_unstapled_C     C "-" "finisher; doc; $STAPLE; $MEDIA \"Transparency\"; press OK" \
+    "MEDIATYPE=TRANSPARENCY STAPLE=NONE OUTBIN=AUTO $FILMUNSTAPLED setting:zdmFuncSelectStaple=0"
+row labels_unpunched_C   C "-" "finisher; doc; $PUNCH; $MEDIA \"Labels\"; press OK" \
+    "MEDIATYPE=LABEL $FILMUNSTAPLED setting:zdmFuncSelectPunch=0"
 # A booklet has no several pages per sheet, and a poster is printed on one side: ticking pages
 # per sheet or two-sided printing against them asks to turn the other off (OK) or to leave the
 # box as it was (Cancel: the tick does not take).
