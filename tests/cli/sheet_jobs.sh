@@ -39,6 +39,7 @@
 #   KEY!=VALUE  the job header has a KEY line, of another value
 #   portrait, landscape   the pages are taller than wide, or wider than tall
 #   stamp=TEXT  the job carries the stamp TEXT: a PJL line names it, or a page shows it
+#   no-stamp=TEXT  no PJL line names the stamp TEXT and no page shows it
 #   stamp-pages=TEXT:N,N,...  the pages (counted from 1) whose records show the stamp TEXT
 #   stamp-copies=TEXT:N  the first page shows the stamp TEXT at least N times
 #   image-copies=N  the first page carries N image records more than the first page of the job
@@ -442,11 +443,18 @@ row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_AN
 row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
     "stamp=Confidential line:path-lines+mode=0x0A"
 row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
-# Edit stamp opens the chosen stamp's dialog with the stamp box still clear: the stamp changed
-# there is kept in the list, and the job prints it once the box is ticked.
-STAMPOFFEDIT="page QXD_IDD_EDIT; click QXD_IDC_EDIT_BUTTON_STAMP; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"SECRET\"; press OK"
-row stamp_edited_off_C   C "-" "doc; $STAMPOFFEDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; press OK" "stamp=SECRET"
-row stamp_edited_off_M   M "-" "doc; $STAMPOFFEDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; press OK" "stamp=SECRET"
+# The stamp list and Edit stamp are grey while the stamp box is clear: a stamp is edited with the
+# box ticked. Cleared again, the job carries no stamp, and the stamp changed is kept in the
+# list: a later document that ticks the box prints it.
+STAMPOFFEDIT="$STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"SECRET\"; press OK; check QXD_IDC_EDIT_CHOICE_STAMP off"
+row stamp_edited_off_C   C "-" "doc; $STAMPOFFEDIT; press OK" "no-stamp=SECRET no-stamp=Confidential setting:zdmFuncSelectWaterMark=0"
+row stamp_edited_off_M   M "-" "doc; $STAMPOFFEDIT; press OK" "no-stamp=SECRET no-stamp=Confidential setting:zdmFuncSelectWaterMark=0"
+row stamp_edited_kept_C  C "-" "doc; $STAMPOFFEDIT; press OK; print first.spl; doc; $STAMP; press OK; print job.spl" "stamp=SECRET"
+row stamp_edited_kept_M  M "-" "doc; $STAMPOFFEDIT; press OK; print first.spl; doc; $STAMP; press OK; print job.spl" "stamp=SECRET"
+row stamp_list_grey_C    C "-" "doc; page QXD_IDD_EDIT; choose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1" \
+    "refused='QXD_IDC_EDIT_CHOICE_STAMP_TYPE'+is+disabled"
+row stamp_edit_grey_M    M "-" "doc; page QXD_IDD_EDIT; click QXD_IDC_EDIT_BUTTON_STAMP" \
+    "refused='QXD_IDC_EDIT_BUTTON_STAMP'+is+disabled"
 # A two-sided job carries the stamp on the front sides only, unless "Both sides of the sheet" is
 # ticked in its dialog; "Repeat over the page" repeats even the built-in stamp, as large as half
 # the page, over the whole page.
@@ -583,16 +591,18 @@ row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANG
     "stamp=PRIVATE line:angle=15+width setting:zdmWmID=5"
 # User settings: the quality set chosen under "User settings" is saved with what the user-quality
 # sheet sets, and a later document sheet that only chooses the set prints with its values (the
-# dithering) and names it. A set chosen with the switch off is not in use: the job does not
-# name it.
+# dithering) and names it. The list of sets is grey while the switch is off; a set chosen and
+# then switched off is not in use: the job does not name it.
 USERSET="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_USER on; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE"
 SAVESET="click QXD_IDC_PRINTQUALITY_BUTTON_USER; type QXD_IDC_USER_QUALITY_EDIT_NAME \"Photos\"; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING \"Photo\"; press OK"
 row quality_set_C        C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; $USERSET 1; press OK" \
     "QUALITYSET=2 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=33 stored"
 row quality_set_M        M "-" "doc; $USERSET 2; $SAVESET; press OK; doc; $USERSET 2; press OK" \
     "QUALITYSET=3 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=34 stored"
-row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1; press OK" \
+row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; $USERSET 1; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 setting:zdmUserPrintMacro=33 stored"
+row quality_list_grey_C  C "-" "doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1" \
+    "refused='QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE'+is+disabled"
 row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 stored"
 # Without its duplex unit the copier offers no two-sided printing, and a document that still
@@ -703,13 +713,16 @@ row by_object_cancel_C   C "-" "doc; $BYOBJECT; check 2636 on; $OBJDITHER \"Line
 # intent. Each reaches the job only when it is not 0 (the intent: not the perceptual one); by
 # object, each object's own value reaches it by a line of its own (the intent by object is the
 # printer driver's, when it matches the colours). The monochrome printer has no saturation or
-# colour balance: their boxes are hidden, so a person cannot type into them.
+# colour balance: their boxes are hidden, so a person cannot type into them. The kind of colour
+# matching and the intent belong to matching by profile: a person ticks "Colour matching by the
+# application" before choosing them (grey while it is clear).
+PROFILE="check QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM on"
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 BALANCE="page QXD_IDD_DIALOG_USER_BALANCE"
 ADJ="type QXD_IDC_USER_QUALITY_EDIT"
-row colour_adjust_C      C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCER \"1\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK" \
+row colour_adjust_C      C "-" "doc; $USERQ; $PROFILE; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCER \"1\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK" \
     "BRIGHTNESS=10 CONTRAST=-5 SATURATION=50 BALANCERED=1 BALANCEBLUE=-50 COLORINTENT=RELATIVE no:BALANCEGREEN no:ADJUSTOBJECT no:BRIGHTNESSTEXT setting:zdmBrightness=10 setting:zdmColorBalanceB=-50 setting:zdmColorBalanceG=0 stored"
-row colour_adjust_by_object_C C "-" "doc; $BYOBJECT; check 2637 on; choose QXD_IDC_ICM_CHOICE_TYPE \"Colour matching by the printer driver\"; choose QXD_IDC_ICM_CHOICE_INTENT \"Absolute colorimetric (proof)\"; $BALANCE; check 2635 on; ${ADJ}_COLORBALANCEG \"-12\"; check 2636 on; ${ADJ}_CONTRAST \"20\"; press OK; press OK" \
+row colour_adjust_by_object_C C "-" "doc; $BYOBJECT; check 2637 on; $PROFILE; choose QXD_IDC_ICM_CHOICE_TYPE \"Colour matching by the printer driver\"; choose QXD_IDC_ICM_CHOICE_INTENT \"Absolute colorimetric (proof)\"; $BALANCE; check 2635 on; ${ADJ}_COLORBALANCEG \"-12\"; check 2636 on; ${ADJ}_CONTRAST \"20\"; press OK; press OK" \
     "COLORINTENTPHOTOS=ABSOLUTE BALANCEGREENTEXT=-12 CONTRASTLINES=20 no:COLORINTENT no:COLORINTENTTEXT no:BALANCEGREEN no:CONTRAST no:CONTRASTTEXT setting:zdmAdjustMode=1 setting:zdmContrast=0"
 row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"; check 2634 on; check 2635 on; ${ADJ}_CONTRAST \"15\"; press OK; press OK" \
     "BRIGHTNESS=-20 CONTRASTTEXT=15 ADJUSTOBJECT=TEXT no:CONTRAST no:BRIGHTNESSTEXT no:SATURATION no:BALANCERED no:COLORINTENT setting:zdmBrightness=-20 stored"
@@ -721,6 +734,8 @@ row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALA
 MORE="click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP"
 row colour_balance_more_less_C C "-" "doc; $USERQ; $BALANCE; $MORE; $MORE; $MORE; click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN; press OK; press OK" \
     "BALANCERED=2 BALANCEGREEN=2 BALANCEBLUE=2 setting:zdmColorBalanceR=2 stored"
+row intent_grey_C        C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"" \
+    "refused='QXD_IDC_ICM_CHOICE_INTENT'+is+disabled"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
 # A colour adjustment typed outside its range (-50 to 50) is refused with the range message, for
@@ -851,11 +866,21 @@ row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer No; $TRAY \"Tray 1\";
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.
 ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
-BYPASSONLY="message=Envelopes+are+fed+from+the+bypass+tray+only"
+# The message names stapling and punching only where they were on (the monochrome printer has
+# none to name).
+BYPASSONLY="message=Envelopes+are+fed+from+the+bypass+tray+only:+the+bypass+tray+was+chosen."
+UNSTAPLED="message=Envelopes+are+fed+from+the+bypass+tray+only+and+cannot+be+stapled+or+punched"
 row envelope_bypass_C    C "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
 row envelope_bypass_M    M "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 MEDIASOURCE=BYPASS $BYPASSONLY"
 row envelope_unstapled_C C "-" "finisher; doc; $STAPLE; $PAPER $ENVELOPE; press OK" \
-    "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $BYPASSONLY setting:zdmFuncSelectStaple=0"
+    "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $UNSTAPLED setting:zdmFuncSelectStaple=0"
+# The finisher takes no transparencies or labels: choosing either while stapling or punching is
+# on turns both off and sends the pages back to the default output tray, and says so.
+FILMUNSTAPLED="message=Transparencies+and+labels+cannot+be+stapled+or+punched"
+row film_unstapled_C     C "-" "finisher; doc; $STAPLE; $MEDIA \"Transparency\"; press OK" \
+    "MEDIATYPE=TRANSPARENCY STAPLE=NONE OUTBIN=AUTO $FILMUNSTAPLED setting:zdmFuncSelectStaple=0"
+row labels_unpunched_C   C "-" "finisher; doc; $PUNCH; $MEDIA \"Labels\"; press OK" \
+    "MEDIATYPE=LABEL $FILMUNSTAPLED setting:zdmFuncSelectPunch=0"
 # A booklet has no several pages per sheet, and a poster is printed on one side: ticking pages
 # per sheet or two-sided printing against them asks to turn the other off (OK) or to leave the
 # box as it was (Cancel: the tick does not take).
@@ -954,6 +979,13 @@ check() {
             if ! grep '^  | @PJL' dump.txt | grep -qi "STAMP\|$text" &&
                 ! grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
                 echo "no PJL line and no page carries the stamp $text"
+            fi ;;
+        no-stamp=*)
+            text=${1#no-stamp=}
+            upper=$(printf '%s' "$text" | tr 'a-z' 'A-Z')
+            if grep '^  | @PJL' dump.txt | grep -qi "$text" ||
+                grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
+                echo "the job carries the stamp $text"
             fi ;;
         stamp-pages=* | stamp-copies=*)
             spec=${1#*=}

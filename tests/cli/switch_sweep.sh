@@ -59,6 +59,13 @@ sweep "C M" "page QXD_IDD_EDIT" "check QXD_IDC_EDIT_CHOICE_NUP on; page QXD_IDD_
 sweep "C M" "page QXD_IDD_FINISH" "check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; page QXD_IDD_FINISH" "3394 3395 3396"
 # Text, lines and photos while adjusting all objects.
 sweep "C M" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" "check 2634 on; page QXD_IDD_DIALOG_USER_PQC" "2635 2636 2637"
+# The stamp list and Edit stamp with the stamp box.
+sweep "C M" "page QXD_IDD_EDIT" "check QXD_IDC_EDIT_CHOICE_STAMP on; page QXD_IDD_EDIT" "2089 2090"
+# The quality sets with "Use a quality set" (the user-quality sheet's button stays: it holds the
+# job's own quality).
+sweep "C M" "page QXD_IDD_PRINTQUALITY" "check QXD_IDC_PRINTQUALITY_CHOICE_USER on; page QXD_IDD_PRINTQUALITY" "2134"
+# The kind of colour matching and its intent, with their labels, belong to matching by profile.
+sweep "C" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" "check 3584 on; page QXD_IDD_DIALOG_USER_PQC" "3585 3586 3587 2574"
 
 # Every check box a person can tick ticks and clears, on the pages of the table.
 for model in C M; do

@@ -365,9 +365,12 @@ TEST_F(ColourColorModuleTest, ChoosingAQualitySetStoresItsValue) {
 // A quality-set row is drawn in the colours of its state, and reading the set's name for it
 // leaves the settings as they were.
 TEST_F(ColourColorModuleTest, QualityRowsAreDrawnWithoutChangingTheSettings) {
+    // "Use a quality set" on: the list is enabled (the sheet greys it while the box is off).
+    Store(Item::zdmUseUserMacro, 1);
     HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
     ASSERT_NE(page, nullptr);
     HWND list = FillQualityList(page);
+    ASSERT_TRUE(IsWindowEnabled(list));
     UiSetControlText(ctx_, Control::QXD_IDC_USER_QUALITY_EDIT_NAME, u"Current name");
     Store(Item::zdmBrightness, 7);
     const COLORREF selected = DrawQualityRow(page, list, 2, ODS_SELECTED);

@@ -136,10 +136,17 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE);
     EXPECT_TRUE(Enabled(levels)) << "toner saving is on";
 
-    // The quality sets' rows draw their text: a row of the list, drawn as the page draws it,
-    // has pixels of the text colour beside its picture square.
+    // The quality sets are chosen while "Use a quality set" is on: off, their list stands grey;
+    // the user-quality sheet's button stays, as the job's own quality is set there.
     HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
     ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(Enabled(list)) << "\"Use a quality set\" is off";
+    EXPECT_TRUE(Enabled(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_BUTTON_USER)));
+    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER);
+    EXPECT_TRUE(Enabled(list)) << "\"Use a quality set\" is on";
+
+    // The quality sets' rows draw their text: a row of the list, drawn as the page draws it,
+    // has pixels of the text colour beside its picture square.
     ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
     RECT row{};
     SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
@@ -227,6 +234,19 @@ TEST_P(PrintQualityPathsTest, TheUserQualitySheetsListsHoldTheirChoicesOrAreHidd
             for (WORD label : {3581, 3582, 3585, 3587, 3584})
                 EXPECT_FALSE(Shown(GetDlgItem(quality, label))) << label;
         EXPECT_FALSE(Shown(GetDlgItem(quality, 3596))) << "the image mode's label";
+        if (colour) {
+            // The kind of colour matching and its intent belong to matching by profile: they
+            // stand grey until "Colour matching by the application" is ticked.
+            HWND type = GetDlgItem(quality, Control::QXD_IDC_ICM_CHOICE_TYPE);
+            HWND intent = GetDlgItem(quality, Control::QXD_IDC_ICM_CHOICE_INTENT);
+            EXPECT_FALSE(Enabled(type));
+            EXPECT_FALSE(Enabled(intent));
+            PlatClickWindow(GetDlgItem(quality, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM));
+            PlatPumpMessages();
+            EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmColorMatching), 1u);
+            EXPECT_TRUE(Enabled(type));
+            EXPECT_TRUE(Enabled(intent));
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(c.control);
             HWND combo = GetDlgItem(quality, c.control);

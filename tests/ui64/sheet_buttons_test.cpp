@@ -270,24 +270,26 @@ TEST_F(SheetButtonsTest, VersionBoxesAreReadOnly) {
     }
 }
 
-// Edit stamp opens the chosen stamp's dialog whether the stamp box is ticked or clear: with the
-// box clear the page has not loaded the stamp of the row it shows first, and the button loads
-// it. Both built-in stamps shown first and one chosen from the list open the text-stamp dialog
-// on that stamp.
+// Edit stamp opens the chosen stamp's dialog once the stamp box is ticked: the stamp shown first
+// (ticking loads it) and one chosen from the list open the text-stamp dialog on that stamp.
+// With the box clear the button and the list stand grey.
 TEST_F(SheetButtonsTest, EditStampOpensTheChosenStampsDialog) {
     const std::string button = std::to_string(Control::QXD_IDC_EDIT_BUTTON_STAMP);
+    const std::string list = std::to_string(Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE);
     struct Row {
         const char* steps;  // before the click, on the Edit page
         const char* name;   // the stamp's name in its dialog
     };
     const Row rows[] = {
-        {"check QXD_IDC_EDIT_CHOICE_STAMP off\n", "Confidential"},
         {"check QXD_IDC_EDIT_CHOICE_STAMP on\n", "Confidential"},
-        {"choose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1\n", "Draft"},
+        {"check QXD_IDC_EDIT_CHOICE_STAMP on\nchoose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1\n", "Draft"},
     };
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         SCOPED_TRACE(model);
         InstallModel(model);
+        const std::string clear = RunSteps(model, true, "page QXD_IDD_EDIT\ncontrols\npress Cancel\n");
+        EXPECT_NE(clear.find("control " + button + " Button - visible disabled "), std::string::npos) << clear;
+        EXPECT_NE(clear.find("control " + list + " ComboBox zdmWmID visible disabled "), std::string::npos) << clear;
         for (const Row& row : rows) {
             SCOPED_TRACE(row.steps);
             const std::string shown = RunSteps(model, true,

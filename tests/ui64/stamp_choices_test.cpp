@@ -34,6 +34,14 @@ protected:
         ASSERT_NE(page_, nullptr);
     }
     HWND List() { return GetDlgItem(page_, Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE); }
+    // The stamp list and Edit stamp are grey while the stamp box is clear: a person ticks it
+    // before choosing or changing a stamp.
+    void TickStamp() {
+        EXPECT_FALSE(IsWindowEnabled(List()));
+        PlatClickWindow(GetDlgItem(page_, Control::QXD_IDC_EDIT_CHOICE_STAMP));
+        ASSERT_TRUE(IsWindowEnabled(List()));
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page_, Control::QXD_IDC_EDIT_BUTTON_STAMP)));
+    }
     LONG Raw(WORD id) { return static_cast<LONG>(CfgReadItemRaw(ctx_, CfgFindItem(ctx_, id))); }
     std::u16string TextOf(WORD id) {
         WCHAR buffer[1025] = {};
@@ -69,6 +77,7 @@ protected:
 // The Edit page lists the five built-in stamps by name; choosing one loads its text.
 TEST_P(StampChoicesTest, TheEditPageListsTheBuiltInStampsAndChoosingOneLoadsIt) {
     OpenEdit();
+    TickStamp();
     EXPECT_EQ(Items(List()), (std::vector<std::u16string>{u"Confidential", u"Draft", u"Copy", u"Urgent", u"Final"}));
     ASSERT_TRUE(PlatChooseListItem(List(), 1));
     EXPECT_EQ(Raw(Item::zdmWmID), 1);
@@ -142,6 +151,7 @@ TEST_P(StampChoicesTest, AStampOfOnesOwnIsListedStoredAndReadBack) {
     // The next page lists it; choosing the first stamp and then it again loads its choices,
     // and its dialog shows them.
     OpenEdit();
+    TickStamp();
     ASSERT_EQ(Items(List()).size(), 6u);
     EXPECT_EQ(Items(List())[5], u"Approved");
     ASSERT_TRUE(PlatChooseListItem(List(), 0));
@@ -165,6 +175,7 @@ TEST_P(StampChoicesTest, AStampOfOnesOwnIsListedStoredAndReadBack) {
 // starts from them.
 TEST_P(StampChoicesTest, DefaultsAndANewStampTakeTheModelsDefaults) {
     OpenEdit();
+    TickStamp();
     ASSERT_TRUE(PlatChooseListItem(List(), 1));
     ASSERT_TRUE(PlatChooseListItem(List(), 0));  // Confidential: bold, red, 50 %, 72 points, 45 degrees
     ASSERT_EQ(Raw(Item::wdmWmColor), 1);

@@ -54,6 +54,17 @@ protected:
         page_ = OpenHosted(Page::QXD_IDD_EDIT);
         ASSERT_NE(page_, nullptr);
     }
+    // The stamp list and Edit stamp are grey while the stamp box is clear: a person ticks it
+    // before choosing or changing a stamp.
+    void TickStamp() {
+        ASSERT_EQ(Value(Item::zdmFuncSelectWaterMark), 0);
+        EXPECT_FALSE(Enabled(List()));
+        EXPECT_FALSE(Enabled(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP)));
+        PlatClickWindow(Item_(Control::QXD_IDC_EDIT_CHOICE_STAMP));
+        ASSERT_EQ(Value(Item::zdmFuncSelectWaterMark), 1);
+        EXPECT_TRUE(Enabled(List()));
+        EXPECT_TRUE(Enabled(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP)));
+    }
     HWND Item_(WORD id) { return GetDlgItem(page_, id); }
     HWND List() { return Item_(Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE); }
     LRESULT Selection() { return SendMessageW(List(), CB_GETCURSEL, 0, 0); }
@@ -96,15 +107,20 @@ TEST_F(StampsStampTest, ListShowsEachStampByTheNameOfItsKindAndLeavesTheSettings
 TEST_F(StampsStampTest, ChoosingAStampLoadsItAndSwitchingStampsOnLoadsTheChosenOne) {
     SaveStamps({{1, u"Confidential"}, {2, u"Logo"}, {3, u"Letterhead"}});
     OpenEdit();
+    TickStamp();
     Choose(1);
     EXPECT_EQ(Value(Item::zdmWmID), 1);
     EXPECT_EQ(Value(Item::zdmWmKind), 2);
     EXPECT_EQ(TextOf(Item::wdmWmImageName), u"Logo");
     EXPECT_EQ(Value(Item::wdmWmAngle), 10);
 
-    // Changed meanwhile; switching stamps on loads the chosen stamp again.
-    SetValue(Item::wdmWmAngle, 77);
+    // Switched off, the chosen stamp stays chosen (grey); changed meanwhile, switching stamps
+    // on again loads the chosen stamp again.
+    PlatClickWindow(Item_(Control::QXD_IDC_EDIT_CHOICE_STAMP));
     ASSERT_EQ(Value(Item::zdmFuncSelectWaterMark), 0);
+    EXPECT_FALSE(Enabled(List()));
+    EXPECT_EQ(Selection(), 1);
+    SetValue(Item::wdmWmAngle, 77);
     PlatClickWindow(Item_(Control::QXD_IDC_EDIT_CHOICE_STAMP));
     EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 1);
     EXPECT_EQ(Value(Item::wdmWmAngle), 10);
@@ -149,6 +165,7 @@ TEST_F(StampsStampTest, DeleteAsksAndRemovesTheStampThenTakesTheStampInItsPlace)
 TEST_F(StampsStampTest, TheFirstFiveStampsCannotBeDeleted) {
     SaveTextStamps(7);
     OpenEdit();
+    TickStamp();
     Choose(4);
     EXPECT_FALSE(Enabled(Item_(Control::QXD_IDC_EDIT_BUTTON_STAMP_DEL)));
     // A delete command that comes anyway is refused with its message.
@@ -191,7 +208,9 @@ TEST_F(StampsStampTest, ANewStampStartsEmptyAndIsAddedAndStoredOnlyWhenAccepted)
     for (const bool accept : {false, true}) {
         SaveTextStamps(6);
         SetText(Item::wdmWmCharName, u"Old name");
+        SetValue(Item::zdmFuncSelectWaterMark, 0);  // each case starts with the box clear
         OpenEdit();
+        TickStamp();
         Choose(2);
         std::u16string nameShown = u"<not opened>";
         LONG kindInDialog = 0;
@@ -240,7 +259,9 @@ TEST_F(StampsStampTest, TheTextStampDialogTakesNoStampWithoutItsText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.button) + " '" + U8(c.typed) + "'");
         SaveTextStamps(6);
+        SetValue(Item::zdmFuncSelectWaterMark, 0);  // each case starts with the box clear
         OpenEdit();
+        TickStamp();
         Choose(5);
         PlatClearShownMessageBoxes();
         bool openAfterFirstOk = false;
@@ -293,7 +314,9 @@ TEST_F(StampsStampTest, ChangingAStampOpensItsKindsDialogWithItsTitleAndRenamesT
     };
     for (const Case& c : cases) {
         SaveStamps({{1, u"A"}, {1, u"B"}, {1, u"C"}, {1, u"D"}, {1, u"E"}, {c.kind, u"Mine"}, {1, u"G"}});
+        SetValue(Item::zdmFuncSelectWaterMark, 0);  // each case starts with the box clear
         OpenEdit();
+        TickStamp();
         Choose(5);
         std::u16string title;
         std::u16string nameShown;

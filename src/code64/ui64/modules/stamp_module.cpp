@@ -338,9 +338,9 @@ int StampEdited(SettingsContext* ctx, PageEntry* page, WORD button) {
         row = Selection(combo);
         if (Rows(combo) > 0 && row >= 0) {
             if (locks) CfgSetItemValue(ctx, Item::wdmWorkFuncValidDefaultStamp, 1);
-            // While the stamp box is clear the page shows the chosen row without loading its
-            // stamp (its kind stays none until a row is chosen): the row's stamp is loaded
-            // here, so that its own dialog opens on it instead of nothing.
+            // The button is grey while the stamp box is clear, and ticking the box loads the
+            // chosen row's stamp; a stamp of no kind (a setting from elsewhere with the box on
+            // and no stamp loaded) is loaded here, so that its own dialog opens on it.
             if (DialogOfKind(CurrentKind(ctx)) == nullptr) {
                 StoLoadStamp(ctx, static_cast<LONG>(row));
                 UiSetControlValue(ctx, list, static_cast<LONG>(row));

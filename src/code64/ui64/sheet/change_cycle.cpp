@@ -417,6 +417,35 @@ DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD c
     return UiTwinGivesWay(ctx, node, controlId) != FALSE ? 1 : 0;
 }
 
+const UiSwitchDependent* UiFindSwitchDependent(const PageEntry* page, WORD controlId) {
+    // What a switch of the sheet turns on, greyed while it is off: the stamp list and the
+    // button that edits the chosen stamp (the stamp box); the quality-set list ("Use a quality
+    // set": the page's print mode prints while it is off); the kind of colour matching and
+    // its rendering intent with their labels, which belong to matching by profile ("Colour
+    // matching by the application", on the user-quality sheet and its colour-matching dialog).
+    // The "User settings..." button stays: its sheet holds the job's own quality (resolution,
+    // dithering, colour), which prints whether or not a quality set is used. The rule is the
+    // sheet's own, not the models': a model's disable condition also tells the outside
+    // program's status services what is offered, and these stay offered there.
+    static constexpr UiSwitchDependent kRows[] = {
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, Control::QXD_IDC_EDIT_CHOICE_STAMP, Item::zdmFuncSelectWaterMark},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_BUTTON_STAMP, Control::QXD_IDC_EDIT_CHOICE_STAMP, Item::zdmFuncSelectWaterMark},
+        {Page::QXD_IDD_PRINTQUALITY, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER, Item::zdmUseUserMacro},
+        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_STATIC_TYPE, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_CHOICE_TYPE, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_STATIC_INTENT, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_CHOICE_INTENT, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_STATIC_TYPE2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_CHOICE_TYPE2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_STATIC_INTENT2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_CHOICE_INTENT2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
+    };
+    if (page == nullptr) return nullptr;
+    for (const UiSwitchDependent& row : kRows)
+        if (row.control == controlId && static_cast<WORD>(page->pageId) == row.page) return &row;
+    return nullptr;
+}
+
 DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     if (entry == nullptr) return 0;
     CfgControlStateEvent event{entry, page, 0};
@@ -424,7 +453,13 @@ DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntr
     // A module that answered may have written the control's state: its word is read after.
     const DWORD current = (entry->stateFlags >> 2) & 3u;
     const ModelNode* node = entry->node;
-    if (event.answered != 0 || node == nullptr) return current;
+    if (event.answered != 0) return current;
+    if (const UiSwitchDependent* row = UiFindSwitchDependent(page, entry->controlId)) {
+        if (LogicalValue(ctx, row->item) != 1) return 1;
+        // On, a control without a node of its own is enabled again.
+        if (node == nullptr) return 0;
+    }
+    if (node == nullptr) return current;
     if (MdlEvalNodeJudge(node, 0, ctx) != 0) return 1;
     if (IsListNode(node) && MdlEvalNodeJudge(node, entry->controlId, ctx) != 0) return 1;
     return 0;

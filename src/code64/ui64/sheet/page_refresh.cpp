@@ -95,6 +95,9 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
         if (UiSettingChanged(ctx, Item::zdmFuncSelectWaterMark)) return true;
         if (Logical(ctx, Item::zdmFuncSelectWaterMark) != 0 && WordsChanged(ctx, preview, 1, 14)) return true;
     }
+    // A control that a switch greys follows the switch's setting.
+    if (const UiSwitchDependent* row = UiFindSwitchDependent(page, e->controlId))
+        if (UiSettingChanged(ctx, row->item)) return true;
     if (Logical(ctx, Item::zdmFuncSelectCopyProtect) != 0) {
         for (WORD id = Item::zdmCopyProtectColor; id <= Item::zdmCopyProtectLinePitch; ++id)
             if (id != Item::zdmCopyProtectFuncSelect7 && UiSettingChanged(ctx, id)) return true;
@@ -226,9 +229,12 @@ const ListSwitch kListSwitches[] = {
 };
 
 bool GreyedByItsSwitch(SettingsContext* ctx, PageEntry* page, const ControlEntry* e) {
-    for (const ListSwitch& row : kListSwitches) {
-        if (row.list != e->controlId) continue;
-        ControlEntry* feature = CfgFindControlByCtrlId(ctx, page, row.feature);
+    WORD switchControl = 0;
+    for (const ListSwitch& row : kListSwitches)
+        if (row.list == e->controlId) switchControl = row.feature;
+    if (const UiSwitchDependent* row = UiFindSwitchDependent(page, e->controlId)) switchControl = row->switchControl;
+    if (switchControl != 0) {
+        ControlEntry* feature = CfgFindControlByCtrlId(ctx, page, switchControl);
         if (feature == nullptr || feature->item == nullptr) return false;
         const DWORD hidden = feature->node != nullptr ? UiGetControlHideState(ctx, feature->node, feature->controlId) : 0;
         if (hidden != 0 || UiGetControlEnableState(ctx, page, feature) != 0) return false;
