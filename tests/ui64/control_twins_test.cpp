@@ -144,17 +144,18 @@ TEST_F(ControlTwinsTest, AModelThatWouldShowBothListsGetsOne) {
     ExpectOneOfEachPair(Page::QXD_IDD_FINISH, true, false);
 }
 
-// The lock mark beside a greyed list that carries an information message goes with the list
-// shown: a hidden list leaves none on the place its twin now takes, and a list shown again,
-// still greyed, gets its mark back. The copier's binding edges are greyed by its rules (two-
-// sided printing is not offered without its unit), so they show the mark; its page orders are
-// greyed only because "Combine pages on one sheet", right above them, is off, and show none.
+// The lock mark beside a locked list goes with the list shown: a hidden list leaves none on the
+// place its twin now takes, and a list shown again gets its mark back. Two-sided printing is
+// locked, as an administrator locks it; unlocked, its binding edges, still greyed by the
+// copier's rules (two-sided printing is not offered without its unit), show no mark, nor do
+// the page orders, greyed only because "Combine pages on one sheet" above them is off.
 TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
     UseModel(ReferenceModelText("QSVLC4525.PPD"));
     if (HasFatalFailure()) return;
     const Turn portrait{DMORIENT_PORTRAIT, false, false, false};
     const Turn landscape{DMORIENT_LANDSCAPE, false, true, true};
     TurnTo(portrait);
+    CfgSetItemValue(ctx_, Item::zdmLock000InfoBitDuplex, 1);
     HWND window = OpenChildPage(Page::QXD_IDD_EDIT);
     ASSERT_NE(window, nullptr);
     PageEntry* page = Page(Page::QXD_IDD_EDIT);
@@ -173,6 +174,11 @@ TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
         EXPECT_EQ(UiFindLockPicture(page, upright) != nullptr, !t.pageTurned) << Where(t, upright->controlId);
         EXPECT_EQ(UiFindLockPicture(page, turned) != nullptr, t.pageTurned) << Where(t, turned->controlId);
     }
+    CfgSetItemValue(ctx_, Item::zdmLock000InfoBitDuplex, 0);
+    UiRefreshPage(ctx_, page, 1);
+    ASSERT_NE(UiGetControlEnableState(ctx_, page, upright), 0u) << "the binding edges stay greyed";
+    EXPECT_EQ(UiFindLockPicture(page, upright), nullptr) << "greyed, not locked";
+    EXPECT_EQ(UiFindLockPicture(page, duplex), nullptr) << "greyed, not locked";
     for (WORD id : {Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND}) {
         ControlEntry* order = CfgFindControlByCtrlId(ctx_, page, id);
         ASSERT_NE(order, nullptr);

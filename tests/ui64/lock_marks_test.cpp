@@ -5,9 +5,8 @@
 // control that is shown, over no other control, and each control has one mark at most; every
 // locked control that is shown has its mark. The document sheet is walked upright, then turned
 // to landscape and walked again: the landscape lists take their upright twins' places.
-// On a fresh printer nothing is locked, and a mark beside a control means only that the
-// control cannot be chosen now: it stands beside a greyed control that has an explanation,
-// and a click on it shows that explanation, never the administrator's lock text.
+// On a fresh printer nothing is locked, and no control shows a mark: a greyed control (its
+// switch off, a rule of the model or the options keep the choice away) is not a locked one.
 #include <gtest/gtest.h>
 
 #include <platform/commctrl.h>
@@ -72,41 +71,10 @@ struct LockWalk {
     int page = 0;
     int marks = 0;
     bool done = false;
-    bool fresh = false;      // nothing is locked: each mark explains a greyed control
+    bool fresh = false;      // nothing is locked: no control shows a mark
+    int greyed = 0;          // shown controls greyed that have an information message
     std::vector<std::string> findings;
 };
-
-std::u16string Loaded(SettingsContext* ctx, UINT id) {
-    WCHAR text[1025] = {};
-    if (id != 0) CfgLoadResourceText(ctx, id, text, 1025, TRUE);
-    return text;
-}
-
-// On a printer where nothing is locked: the mark's control is greyed, not locked, and has an
-// information message, which a click on the mark shows.
-void LookAtUnlockedMark(SettingsContext* ctx, HWND mark, const ControlEntry* control, const std::string& name,
-                        LockWalk& w) {
-    if (UiIsControlLocked(ctx, const_cast<ControlEntry*>(control)))
-        w.findings.push_back(name + ": locked on a printer where nothing is locked");
-    if (IsWindowEnabled(control->window)) w.findings.push_back(name + ": a mark beside a control that can be chosen");
-    if (control->infoMessageId == 0) {
-        w.findings.push_back(name + ": a mark beside a greyed control with nothing to explain it");
-        return;
-    }
-    PlatClearShownMessageBoxes();
-    PlatScriptMessageBoxAnswers({IDOK});
-    PlatClickWindow(mark);
-    PlatPumpMessages();
-    const std::vector<PlatShownMessageBox> shown = PlatShownMessageBoxes();
-    if (shown.size() != 1) {
-        w.findings.push_back(name + ": a click on the mark showed " + std::to_string(shown.size()) + " messages");
-        return;
-    }
-    if (shown[0].text != Loaded(ctx, control->infoMessageId))
-        w.findings.push_back(name + ": a click on the mark does not show the control's information message");
-    if (control->lockMessageId != 0 && shown[0].text == Loaded(ctx, control->lockMessageId))
-        w.findings.push_back(name + ": a click on the mark says the setting is locked");
-}
 
 void LookAtPage(HWND page, const std::string& where, LockWalk& w) {
     auto* ctx = reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(page, DWLP_USER));
@@ -134,7 +102,14 @@ void LookAtPage(HWND page, const std::string& where, LockWalk& w) {
             w.findings.push_back(name + ": a lock mark " + Box(m) + " beside a hidden control");
             continue;
         }
-        if (w.fresh) LookAtUnlockedMark(ctx, mark, control, name, w);
+        if (w.fresh) {
+            w.findings.push_back(name + (IsWindowEnabled(control->window) ? ": a lock mark beside a control that can be chosen"
+                                                                         : ": a lock mark beside a control only greyed") +
+                                 " on a printer where nothing is locked");
+            continue;
+        }
+        if (!UiIsControlLocked(ctx, const_cast<ControlEntry*>(control)))
+            w.findings.push_back(name + ": a lock mark beside a control no lock holds");
         const RECT r = RectIn(control->window, page);
         if (m.right > r.left + kBesideSlack || m.right < r.left - kBesideSlack)
             w.findings.push_back(name + ": the lock mark " + Box(m) + " is not just left of its control " + Box(r));
@@ -161,6 +136,7 @@ void LookAtPage(HWND page, const std::string& where, LockWalk& w) {
     for (int i = 0; i < entry->controlCount; ++i) {
         ControlEntry* control = &entry->controls[i];
         if (control->window == nullptr || !IsWindowVisible(control->window)) continue;
+        if (control->infoMessageId != 0 && !IsWindowEnabled(control->window)) ++w.greyed;
         if (UiIsControlLocked(ctx, control) && marksOf.count(control) == 0)
             w.findings.push_back(where + " / " + std::to_string(control->controlId) + ": locked, but shows no lock mark");
     }
@@ -209,9 +185,9 @@ protected:
         ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
     }
     // Walks the document sheet (turned to landscape on the way) and the device sheet, each
-    // finding a failure; the marks seen on both. `fresh`: nothing is locked, so each mark must
-    // explain a greyed control.
-    int WalkBothSheets(bool fresh, const std::string& note) {
+    // finding a failure; the marks seen on both, and the greyed controls with an information
+    // message in `greyed`. `fresh`: nothing is locked, so no mark may show.
+    int WalkBothSheets(bool fresh, const std::string& note, int* greyed = nullptr) {
         int marks = 0;
         for (bool document : {true, false}) {
             LockWalk walk;
@@ -222,6 +198,7 @@ protected:
             EXPECT_TRUE(walk.done) << walk.sheet;
             for (const std::string& f : walk.findings) ADD_FAILURE() << f;
             marks += walk.marks;
+            if (greyed != nullptr) *greyed += walk.greyed;
         }
         return marks;
     }
@@ -255,17 +232,15 @@ TEST_P(LockMarksTest, EveryLockMarkSitsOnceBesideItsShownControl) {
     EXPECT_GT(WalkBothSheets(false, ""), 0) << "the locked settings show no lock mark anywhere";
 }
 
-TEST_P(LockMarksTest, OnAFreshPrinterEachMarkExplainsAGreyedControl) {
+TEST_P(LockMarksTest, OnAFreshPrinterAGreyedControlShowsNoMark) {
     UiReleaseContextMode(ctx_, 0);
     ctx_ = nullptr;
-    // A list greyed only because its own switch above it is off (page order, binding edge,
-    // staple and punch positions) shows no mark: the mark says a rule or the options keep a
-    // choice away. The copier offers no two-sided printing without its unit, so its binding
-    // edges show their marks; the monochrome printer offers it, and greys nothing else by a
-    // rule on a fresh printer.
-    const int marks = WalkBothSheets(true, " (nothing locked)");
-    if (std::string(GetParam().file) == "QSVLC4525.PPD") EXPECT_GT(marks, 0) << "no greyed control shows its mark";
-    else EXPECT_EQ(marks, 0) << "a list greyed by its own switch shows a mark";
+    // Lists greyed because their own switch above them is off (page order, binding edge,
+    // staple and punch positions), and controls a rule or the options keep away (the copier
+    // offers no two-sided printing without its unit), are greyed, not locked: no mark.
+    int greyed = 0;
+    EXPECT_EQ(WalkBothSheets(true, " (nothing locked)", &greyed), 0);
+    EXPECT_GT(greyed, 0) << "no greyed control with an explanation was seen: the walk proves nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, LockMarksTest,

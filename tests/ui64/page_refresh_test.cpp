@@ -254,6 +254,33 @@ TEST_F(CycleTest, WithoutPermissionInTheDefaultsModeAControlNeverShowsALock) {
     EXPECT_EQ(UiFindLockPicture(edit, duplex), nullptr);
 }
 
+// A lock picture stands only beside a locked control: a control greyed by a rule (two-sided
+// printing on transparencies), with the message that explains it, shows none; locked, it
+// shows one, greyed or not; unlocked again it loses it while it stays grey. The restriction
+// dialog's controls (aux bit 0) show theirs while they are disabled.
+TEST_F(CycleTest, ALockPictureStandsOnlyBesideALockedControlNotAGreyedOne) {
+    PageEntry* edit = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+    ASSERT_NE(duplex->infoMessageId, 0) << "the table gives the control its explanation";
+    duplex->lockMessageId = 1;
+    duplex->lockSetting = static_cast<SHORT>(Item::zdmFuncSelectNup);
+    struct Case {
+        bool greyed, locked, restricted, picture;
+    };
+    for (const Case& c : {Case{true, false, false, false}, Case{true, true, false, true}, Case{false, true, false, true},
+                          Case{true, false, false, false}, Case{false, false, false, false},
+                          Case{true, false, true, true}, Case{false, false, true, false}}) {
+        Set(Item::zdmMediaType, c.greyed ? Resource::IDS_MEDIATYPE_TRANSPARENCY : Resource::IDS_MEDIATYPE_NORMAL);
+        Set(Item::zdmFuncSelectNup, c.locked ? 1 : 0);
+        duplex->auxFlags = c.restricted ? (duplex->auxFlags | 1u) : (duplex->auxFlags & ~1u);
+        UiRefreshPage(ctx, edit, 0);
+        const std::string what = std::string(c.greyed ? "greyed" : "enabled") + (c.locked ? ", locked" : "") +
+                                 (c.restricted ? ", restricted" : "");
+        ASSERT_EQ(Enabled(duplex->window), !c.greyed) << what;
+        EXPECT_EQ(UiFindLockPicture(edit, duplex) != nullptr, c.picture) << what;
+    }
+}
+
 TEST_F(CycleTest, TheFocusLeavesAControlThatBecameDisabled) {
     PageEntry* edit = Page(Page::QXD_IDD_EDIT);
     ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bmp_file.h"
 #include "module_fixture.h"
@@ -305,6 +306,49 @@ TEST_F(SummaryStampPreviewTest, AStampIsMultipliedIntoThePageUnlessItCoversIt) {
         EXPECT_EQ(At(kLeft + kW - 1, kTop + kH - 1), page) << opaque;
         (void)other;
     }
+}
+
+// The text-stamp dialog's own preview shows the stamp as it prints: its letters in the chosen
+// colour, taller for more points, another face drawing other letters, and the text turned by
+// its angle.
+TEST_F(SummaryStampPreviewTest, TheTextStampDialogsPreviewDrawsTheTextAsItPrints) {
+    ControlEntry* dialogPreview = ControlOf(Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_BASIC_STATIC_PREVIEW);
+    ASSERT_NE(dialogPreview, nullptr);
+    const auto draw = [&] {
+        Fill(RGB(255, 255, 255));
+        const RECT r{0, 0, kSize, kSize};
+        return UiPaintStampZoomLens(ctx_, dialogPreview, 50, 69, nullptr, &r);
+    };
+    CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"DRAFT");
+    CfgSetItemValue(ctx_, Item::wdmWmColor, 3);   // blue
+    ASSERT_EQ(draw(), 1) << "the dialog's preview draws the stamp";
+    const Ink at72 = InkOf(RGB(255, 255, 255));
+    ASSERT_GT(at72.count, 0);
+    int blue = 0;
+    for (LONG y = at72.box.top; y < at72.box.bottom; ++y)
+        for (LONG x = at72.box.left; x < at72.box.right; ++x) blue += At(x, y) == RGB(0, 0, 255) ? 1 : 0;
+    EXPECT_GT(blue, 0) << "letters in the stamp's colour";
+
+    CfgSetItemValue(ctx_, Item::wdmWmFontPoint, 144);
+    ASSERT_EQ(draw(), 1);
+    const Ink at144 = InkOf(RGB(255, 255, 255));
+    EXPECT_GT(at144.box.bottom - at144.box.top, at72.box.bottom - at72.box.top) << "twice the points, taller letters";
+
+    std::vector<COLORREF> first;
+    for (const char16_t* face : {u"DejaVu Sans Mono", u"DejaVu Serif"}) {
+        CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmFontName), face);
+        ASSERT_EQ(draw(), 1);
+        std::vector<COLORREF> pixels;
+        for (LONG y = 0; y < kSize; ++y)
+            for (LONG x = 0; x < kSize; ++x) pixels.push_back(At(x, y));
+        if (first.empty()) first = pixels;
+        else EXPECT_NE(pixels, first) << "another face draws other letters";
+    }
+
+    CfgSetItemValue(ctx_, Item::wdmWmAngle, 90);
+    ASSERT_EQ(draw(), 1);
+    const Ink upright = InkOf(RGB(255, 255, 255));
+    EXPECT_GT(upright.box.bottom - upright.box.top, upright.box.right - upright.box.left) << "turned by its angle";
 }
 
 TEST_F(SummaryStampPreviewTest, OutlineLettersLeaveTheirInsideUnpainted) {

@@ -70,4 +70,22 @@ TEST(StringIdsTest, EveryStringTheTablesNameHasATextInBothLanguages) {
     }
 }
 
+// A picture button draws no caption: its balloon is all a person can read of it (and what it
+// says to one who cannot see the picture), so each has one, whose text the test above finds in
+// both languages.
+TEST(StringIdsTest, EveryPictureButtonHasABalloon) {
+    int buttons = 0;
+    for (const UiButtonCaptionRow& row : UiGetButtonCaptionTable()) {
+        if (row.captionId != kUiEmptyCaption) continue;
+        for (int p = 0; p < g_pageEntryCount; ++p)
+            for (int c = 0; c < g_pageEntries[p].controlCount; ++c) {
+                const ControlEntry& e = g_pageEntries[p].controls[c];
+                if (e.controlId != row.controlId) continue;
+                ++buttons;
+                EXPECT_NE(e.tooltipString, 0) << "picture button " << e.controlId << " of " << g_pageEntries[p].name;
+            }
+    }
+    EXPECT_GE(buttons, 10);
+}
+
 }  // namespace

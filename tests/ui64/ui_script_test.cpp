@@ -3,6 +3,7 @@
 // in a dialog: choosing, typing, checking, pressing, switching pages, painting, describing.
 #include <gtest/gtest.h>
 
+#include <platform/commctrl.h>
 #include <platform/prsht.h>
 #include <platform/resources.h>
 #include <platform/user.h>
@@ -259,11 +260,44 @@ TEST_F(ScriptSheetTest, StepsAPersonCannotTakeAreRefusedWithTheReason) {
         {"page QXD_IDD_NO_SUCH_PAGE", "no page is named 'QXD_IDD_NO_SUCH_PAGE'"},
         {"page " + std::to_string(Page::QXD_IDD_BASIC), "the sheet has no page " + std::to_string(Page::QXD_IDD_BASIC)},
         {"paint /no/such/folder/page.png", "the window could not be painted to /no/such/folder/page.png"},
+        {"hover QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM", "'QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM' is hidden"},
     };
     for (const Case& c : cases) EXPECT_EQ(Step(sheet_, c.line), c.error) << c.line;
     WCHAR text[64] = {};
     GetWindowTextW(Item(Control::QXD_IDC_USER_QUALITY_EDIT_NAME), text, 64);
     EXPECT_EQ(std::u16string(text), u"old name");
+}
+
+// A hover step rests the pointer on the control until its tip shows; the picture painted next
+// holds the tip.
+TEST_F(ScriptSheetTest, HoverRestsThePointerUntilTheTipShows) {
+    MakeSheet();
+    HWND field = Item(Control::QXD_IDC_USER_QUALITY_EDIT_NAME);
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, sheet_,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = page_;
+    ti.uId = reinterpret_cast<UINT_PTR>(field);
+    ti.lpszText = const_cast<LPWSTR>(u"The name of the quality set");
+    ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)));
+    ASSERT_FALSE(IsWindowVisible(tip));
+    EXPECT_EQ(Step(sheet_, "hover QXD_IDC_USER_QUALITY_EDIT_NAME"), "");
+    EXPECT_TRUE(IsWindowVisible(tip)) << "the tip shows after the pointer rested";
+    RECT r{}, place{};
+    GetWindowRect(tip, &r);
+    GetWindowRect(sheet_, &place);
+    HBITMAP picture = PlatPaintWindowPicture(sheet_);
+    ASSERT_NE(picture, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    EXPECT_EQ(GetPixel(dc, r.left - place.left + 2, r.bottom - place.top - 2), GetSysColor(COLOR_INFOBK));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    DestroyWindow(tip);
 }
 
 TEST_F(ScriptSheetTest, PagesAndTheSheetsButtons) {

@@ -60,6 +60,9 @@ bool IsNumber(const std::string& s) {
     return true;
 }
 
+// How long a hover step rests the pointer on its control: past the delay of every tip.
+constexpr UINT kHoverRest = 2000;
+
 // A close step that has pressed Cancel this often without closing the sheet fails.
 constexpr int kMaxClosePresses = 16;
 
@@ -86,6 +89,7 @@ constexpr StepForm kForms[] = {
     {"controls", UiScriptStep::Controls, 0, "controls"},
     {"close", UiScriptStep::Close, 0, "close"},
     {"file", UiScriptStep::File, 1, "file \"NAME\""},
+    {"hover", UiScriptStep::Hover, 1, "hover NAME|ID"},
 };
 
 // The buttons an answer step can name.
@@ -716,6 +720,20 @@ bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output,
             return true;
         }
         case UiScriptStep::Controls: output += ListControls(window, parent); return true;
+        case UiScriptStep::Hover: {
+            // The pointer comes to rest on the control's centre and stays there as long as a
+            // person waits for its tip.
+            HWND w = FindControl(parent, step.target, error);
+            if (w == nullptr) return false;
+            if (!IsWindowVisible(w)) {
+                error = "'" + step.target + "' is hidden";
+                return false;
+            }
+            RECT r{};
+            GetClientRect(w, &r);
+            PlatHover(w, POINT{r.right / 2, r.bottom / 2}, kHoverRest);
+            return true;
+        }
         case UiScriptStep::File: return ChooseFile(window, step, error);
         default:
             error = "this step does not act on a window";

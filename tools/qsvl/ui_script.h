@@ -14,7 +14,7 @@
 #include <vector>
 
 struct UiScriptStep {
-    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print, Controls, Close, File };
+    enum Kind { Open, Page, Click, Choose, Type, Check, Press, Paint, Show, Settings, Answer, Print, Controls, Close, File, Hover };
     Kind kind = Open;
     int line = 0;
     std::string target;  // sheet kind, page, control (name or id), button, or file

@@ -324,7 +324,16 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             }
             return 0;
         case WM_ENABLE: InvalidateRect(hwnd, nullptr, redraw); return 0;
-        case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND: {
+            // The background is the shaft, in the brush the parent answers for it: an owner that
+            // paints the arrows and thumb itself over its own WM_PAINT keeps a track under them
+            // (a parent that draws its own track answers the null brush).
+            RECT r{};
+            GetClientRect(hwnd, &r);
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            if (dc != nullptr) FillRect(dc, &r, ParentBrush(hwnd, dc, WM_CTLCOLORSCROLLBAR));
+            return 1;
+        }
         case WM_PAINT: Paint(hwnd, *s); return 0;
         default: break;
     }

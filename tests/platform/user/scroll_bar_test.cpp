@@ -228,4 +228,45 @@ TEST_F(ScrollBarTest, TheThumbIsPaintedWhereThePositionIs) {
     DeleteObject(red);
 }
 
+// An owner that paints a bar's arrows and thumb itself (a slider) draws over the bar's erased
+// background: the shaft in the parent's brush is the track under the thumb, unless the parent
+// answers the null brush (it draws a track picture of its own).
+LRESULT CALLBACK ThumbOnly(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+    if (msg != WM_PAINT) return DefSubclassProc(hwnd, msg, w, l);
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT thumb{90, 0, 110, 17};
+    FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+TEST_F(ScrollBarTest, AnOwnerPaintedSliderKeepsItsTrackUnderTheThumb) {
+    HBRUSH page = CreateSolidBrush(RGB(10, 200, 10));
+    Answers()[WM_ERASEBKGND] = [page](HWND h, WPARAM w, LPARAM) -> LRESULT {
+        RECT r{};
+        GetClientRect(h, &r);
+        FillRect(reinterpret_cast<HDC>(w), &r, page);
+        return 1;
+    };
+    HWND bar = Bar();
+    Set(bar, SB_CTL, SIF_ALL, 0, 100, 0, 50);
+    ASSERT_TRUE(SetWindowSubclass(bar, ThumbOnly, 1, 0));
+    InvalidateRect(bar, nullptr, TRUE);
+    EXPECT_EQ(At(bar, 100, 8), GetSysColor(COLOR_BTNFACE)) << "the thumb";
+    EXPECT_EQ(At(bar, 40, 8), GetSysColor(COLOR_SCROLLBAR)) << "the track left of the thumb";
+    EXPECT_EQ(At(bar, 160, 8), GetSysColor(COLOR_SCROLLBAR)) << "the track right of the thumb";
+
+    Answers()[WM_CTLCOLORSCROLLBAR] = [](HWND, WPARAM, LPARAM) -> LRESULT {
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    };
+    InvalidateRect(parent_, nullptr, TRUE);
+    EXPECT_EQ(At(bar, 40, 8), RGB(10, 200, 10)) << "the null brush leaves what lies under the bar";
+    Answers().erase(WM_CTLCOLORSCROLLBAR);
+    Answers().erase(WM_ERASEBKGND);
+    RemoveWindowSubclass(bar, ThumbOnly, 1);
+    DestroyWindow(bar);
+    DeleteObject(page);
+}
+
 }  // namespace

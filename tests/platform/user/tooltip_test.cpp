@@ -1,7 +1,8 @@
 // The tooltip control: tools read back through its messages, the tip shown after the initial
 // delay while the mouse rests on a tool and hidden after the auto-pop delay, when the mouse
 // leaves or a button is pressed (on the controlled clock), its text (given, asked for,
-// prefixes) and size, activation, tracking tips, and the painted tip.
+// prefixes) and size, activation, tracking tips, the painted tip and the tip in the picture of
+// its window.
 #include "bars_fixture.h"
 
 #include <cstdlib>
@@ -270,6 +271,78 @@ TEST_F(TooltipTest, TheShownTipIsPaintedInTheInfoColours) {
     GetClientRect(tip, &r);
     EXPECT_EQ(At(tip, 1, r.bottom - 2), GetSysColor(COLOR_INFOBK));
     EXPECT_EQ(At(tip, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+}
+
+// A pixel of a picture.
+COLORREF PictureAt(HBITMAP picture, int x, int y) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
+}
+
+// The picture of a window holds what a person sees over it: the tip shown on hover, where it
+// stands, in the info colours with its text; a hidden tip leaves the window's own pixels.
+TEST_F(TooltipTest, TheTipShownOnHoverIsInThePictureOfItsWindow) {
+    HWND tip = Tip();
+    Add(tip, Info(1, u"Manage presets"));
+    PlatHover(tool_, POINT{10, 10}, 500);
+    ASSERT_EQ(Shown(tip), u"Manage presets");
+    RECT window{}, r{};
+    GetWindowRect(parent_, &window);
+    GetWindowRect(tip, &r);
+    HBITMAP picture = PlatPaintWindowPicture(parent_);
+    ASSERT_NE(picture, nullptr);
+    const int left = r.left - window.left, top = r.top - window.top;
+    EXPECT_EQ(PictureAt(picture, left, top), GetSysColor(COLOR_WINDOWFRAME)) << "the tip's frame";
+    EXPECT_EQ(PictureAt(picture, left + 2, r.bottom - window.top - 2), GetSysColor(COLOR_INFOBK));
+    int text = 0;
+    for (int y = top + 1; y < r.bottom - window.top - 1; ++y)
+        for (int x = left + 1; x < r.right - window.left - 1; ++x)
+            text += PictureAt(picture, x, y) == GetSysColor(COLOR_INFOTEXT) ? 1 : 0;
+    EXPECT_GT(text, 20) << "the tip's text";
+    DeleteObject(picture);
+
+    PlatMouseMove(parent_, POINT{390, 290});
+    ASSERT_EQ(Shown(tip), u"<hidden>");
+    picture = PlatPaintWindowPicture(parent_);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(PictureAt(picture, left + 2, r.bottom - window.top - 2), GetSysColor(COLOR_INFOBK));
+    DeleteObject(picture);
+}
+
+// A balloon its owner paints by hand and closes when the owner repaints (a page's balloon)
+// is in the picture: the popups are taken before the window is painted for it.
+TEST_F(TooltipTest, APopupItsOwnerClosesOnARepaintIsStillInThePicture) {
+    HWND balloon = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_BORDER, 60, 70, 80, 20, parent_, nullptr, nullptr,
+                                   nullptr);
+    ASSERT_NE(balloon, nullptr);
+    ShowWindow(balloon, SW_SHOWNOACTIVATE);
+    HDC dc = GetDC(balloon);
+    RECT all{0, 0, 80, 20};
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 216));
+    FillRect(dc, &all, yellow);
+    ReleaseDC(balloon, dc);
+    ValidateRect(balloon, nullptr);
+    Answers()[WM_ERASEBKGND] = [&balloon](HWND h, WPARAM w, LPARAM) -> LRESULT {
+        if (balloon != nullptr) DestroyWindow(balloon);
+        balloon = nullptr;
+        RECT r{};
+        GetClientRect(h, &r);
+        FillRect(reinterpret_cast<HDC>(w), &r, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    };
+    RECT window{};
+    GetWindowRect(parent_, &window);
+    HBITMAP picture = PlatPaintWindowPicture(parent_);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(balloon, nullptr) << "the repaint closed it";
+    EXPECT_EQ(PictureAt(picture, 60 - window.left + 40, 70 - window.top + 10), RGB(255, 255, 216));
+    DeleteObject(picture);
+    Answers().erase(WM_ERASEBKGND);
+    DeleteObject(yellow);
 }
 
 }  // namespace

@@ -238,11 +238,11 @@ int UiDrawnComboMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         } else if (selected) {
             SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
             if (SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0 && page != nullptr) {
-                // The balloon of the highlighted value, beside the open list at the item's height.
+                // The balloon of the highlighted value, beside the open list at the item's height
+                // (a point of the screen, where the popup goes).
                 RECT frame{};
                 GetWindowRect(combo, &frame);
                 POINT at{frame.right, frame.bottom + item.top};
-                ScreenToClient(page->window, &at);
                 UiShowTooltipAt(ctx, entry, page->window, at.x, at.y, static_cast<int>(draw->itemID));
             }
         } else {

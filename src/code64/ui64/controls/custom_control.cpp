@@ -290,7 +290,7 @@ LRESULT OnHitTest(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HW
             anchor.y = wr.bottom + 4;
         }
     }
-    ScreenToClient(page->window, &anchor);
+    // The anchor stays in screen coordinates: the balloon is a popup placed on the screen.
     UiShowTooltip(ctx, entry, page->window, anchor.x, anchor.y);
 
     if (kind == kKindValueText || kind == kKindValuePicture || kind == kKindValueIcon || kind == kKindGroupTitle)

@@ -1,5 +1,5 @@
-// The lock picture: a small static beside a locked or disabled control that shows the lock
-// picture, turns the pointer into a hand over itself and, when clicked or its space key
+// The lock picture: a small static beside a locked control (the page refresh places it) that
+// shows the lock picture, turns the pointer into a hand over itself and, when clicked or its space key
 // released, explains in a message box why the control cannot be changed.
 #include <platform/windows.h>
 

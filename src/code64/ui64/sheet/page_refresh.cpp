@@ -208,57 +208,18 @@ bool OwnSettingChanged(ControlEntry* e) { return e->item != nullptr && UiGetChan
 bool WindowEnabled(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_DISABLED) == 0; }
 bool WindowShown(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// The position and order lists and the switch that turns their feature on. While that switch
-// is offered and off, the list is grey because of it, as a person sees right above the list:
-// a lock picture beside the list would say a rule or an administrator forbids what is only
-// switched off.
-struct ListSwitch {
-    WORD list;
-    WORD feature;
-};
-
-const ListSwitch kListSwitches[] = {
-    {Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, Control::QXD_IDC_EDIT_CHOICE_NUP},
-    {Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND, Control::QXD_IDC_EDIT_CHOICE_NUP},
-    {Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE, Control::QXD_IDC_EDIT_CHOICE_DUPLEX},
-    {Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND, Control::QXD_IDC_EDIT_CHOICE_DUPLEX},
-    {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, Control::QXD_IDC_FINISH_CHOICE_STAPLE},
-    {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND, Control::QXD_IDC_FINISH_CHOICE_STAPLE},
-    {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, Control::QXD_IDC_FINISH_CHOICE_PUNCH},
-    {Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND, Control::QXD_IDC_FINISH_CHOICE_PUNCH},
-};
-
-bool GreyedByItsSwitch(SettingsContext* ctx, PageEntry* page, const ControlEntry* e) {
-    WORD switchControl = 0;
-    for (const ListSwitch& row : kListSwitches)
-        if (row.list == e->controlId) switchControl = row.feature;
-    if (const UiSwitchDependent* row = UiFindSwitchDependent(page, e->controlId)) switchControl = row->switchControl;
-    if (switchControl != 0) {
-        ControlEntry* feature = CfgFindControlByCtrlId(ctx, page, switchControl);
-        if (feature == nullptr || feature->item == nullptr) return false;
-        const DWORD hidden = feature->node != nullptr ? UiGetControlHideState(ctx, feature->node, feature->controlId) : 0;
-        if (hidden != 0 || UiGetControlEnableState(ctx, page, feature) != 0) return false;
-        return CfgReadItemDecoded(ctx, feature->item) == 0;
-    }
-    return false;
-}
-
-void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool enabledChanged, DWORD disabled) {
+// A lock picture says that a setting is locked: by a lock setting or a rule of the model that
+// locks it (UiIsControlLocked), or, for the restriction dialog's controls (aux bit 0), by the
+// administrator's locks while the control is disabled. A control greyed for any other reason
+// (its own switch is off, a rule of the model or the options keep the choice away) shows none:
+// the picture would tell a person that an administrator forbids what is only unavailable now.
+void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, DWORD disabled) {
     const bool locked = UiIsControlLocked(ctx, e) != FALSE;
-    const bool infoOrAux =
-        (e->infoMessageId != 0 || (e->auxFlags & kAuxLocked) != 0) && !GreyedByItsSwitch(ctx, page, e);
+    const bool restricted = disabled != 0 && (e->auxFlags & kAuxLocked) != 0;
     const bool has = UiFindLockPicture(page, e) != nullptr;
-    if (enabledChanged) {
-        if ((disabled != 0 && infoOrAux) || locked) {
-            if (!has) UiPlaceLockPicture(ctx, page, e);
-        } else if (has) {
-            UiRemoveLockPicture(page, e);
-        }
-        return;
-    }
-    if (locked) {
+    if (locked || restricted) {
         if (!has) UiPlaceLockPicture(ctx, page, e);
-    } else if (has && (disabled == 0 || !infoOrAux)) {
+    } else if (has) {
         UiRemoveLockPicture(page, e);
     }
 }
@@ -431,8 +392,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
             e->lockSetting = 0;
             UiRemoveLockPicture(page, e);
         } else {
-            // A control shown again gets its lock as one whose enabled state changed.
-            UpdateLockPicture(ctx, page, e, enabledChanged || !WindowShown(h), disabled);
+            UpdateLockPicture(ctx, page, e, disabled);
         }
     } else if (hidden != 0 && UiFindLockPicture(page, e) != nullptr) {
         // A hidden control shows no lock: its place may be its landscape twin's.

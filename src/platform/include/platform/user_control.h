@@ -178,9 +178,13 @@ std::string PlatWindowSystemLibraryPath();
 // zero); false for a handle that is not a live page.
 bool PlatGetPropertySheetPageRecord(HPROPSHEETPAGE page, PROPSHEETPAGEW* out);
 // Paints a window and its visible descendants (WM_NCPAINT, WM_ERASEBKGND, WM_PAINT, parents
-// before children) and writes the window's picture as a PNG at a host path; false when the
-// window is not live or the file cannot be written.
+// before children) and writes the window's picture as a PNG at a host path (a top-level
+// window's with the visible popups it owns laid over it, as they stood before the repaint);
+// false when the window is not live or the file cannot be written.
 bool PlatPaintWindowToPng(HWND window, const std::string& hostPath);
+// Paints the window as PlatPaintWindowToPng does and answers its picture as a new bitmap of
+// the window's size (the caller deletes it); null when the window is not live.
+HBITMAP PlatPaintWindowPicture(HWND window);
 // The window and its descendants, one line each, indented two spaces a level: class, "#id"
 // for children, the text in quotes, "(x,y wxh)" (children in their parent's client
 // coordinates), visible/hidden, enabled/disabled, checked/unchecked/indeterminate for check
