@@ -226,7 +226,8 @@ row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; pres
 # print-quality page lists it, the mode the settings were named for); its Others tab lists the
 # toner-save level and the output resolution, which reach the job as those of the print-quality
 # page and of the resolution do. The colours printed follow the colour mode both ways: clearing
-# cyan prints in greyscale, and greyscale chosen on the first page leaves black alone ticked.
+# cyan prints in greyscale, and greyscale chosen on the first page leaves black alone ticked;
+# black always prints, its box grey.
 USERNAMED="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; show QXD_IDC_USER_QUALITY_EDIT_NAME; show QXD_IDC_USER_QUALITY_CHOICE_MODE"
 USERNAMES="shown:QXD_IDC_USER_QUALITY_EDIT_NAME=Quality+set+1 shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Standard,+quality+priority"
 USEROTHERS="$USERNAMED; page QXD_IDD_DIALOG_USER_OTHERS"
@@ -244,8 +245,10 @@ row user_others_cyan_off_C C "-" "doc; $USEROTHERS; check QXD_IDC_USER_OTHERS_CH
     "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKMagenta=0 setting:zdmPlaneUseCMYKYellow=0 setting:zdmPlaneUseCMYKBlack=1 stored"
 row user_others_grey_C   C "-" "doc; $COLOUR \"Black and white\"; $USEROTHERS; press OK; press OK" \
     "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKCyan=0 setting:zdmPlaneUseCMYKBlack=1 stored"
-row user_others_black_M  M "-" "doc; $USEROTHERS; click QXD_IDC_USER_OTHERS_CHOICE_K; press OK; press OK" \
-    "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKBlack=1 stored"
+row user_others_black_M  M "-" "doc; $USEROTHERS; click QXD_IDC_USER_OTHERS_CHOICE_K" \
+    "refused='QXD_IDC_USER_OTHERS_CHOICE_K'+is+disabled"
+row user_others_black_C  C "-" "doc; $USEROTHERS; check QXD_IDC_USER_OTHERS_CHOICE_C off; click QXD_IDC_USER_OTHERS_CHOICE_K" \
+    "refused='QXD_IDC_USER_OTHERS_CHOICE_K'+is+disabled"
 # The print mode and balance of the print-quality page; two colours only on the colour copier.
 MODE="page QXD_IDD_PRINTQUALITY; check 2123 on; check 3436 on"
 row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"

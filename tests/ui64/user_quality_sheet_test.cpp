@@ -157,8 +157,8 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             }
             EXPECT_EQ(TextOf(GetDlgItem(balance, kBalanceLabels[0])), u"Red:");
 
-            // The Others tab: the colours the colour mode prints; the toner-save level and the
-            // output resolution listed.
+            // The Others tab: the colours the colour mode prints, black always; the toner-save
+            // level and the output resolution listed.
             HWND others = TurnTo(sheet, Page::QXD_IDD_DIALOG_USER_OTHERS);
             const WORD planes[] = {Control::QXD_IDC_USER_OTHERS_CHOICE_C, Control::QXD_IDC_USER_OTHERS_CHOICE_Y,
                                    Control::QXD_IDC_USER_OTHERS_CHOICE_M};
@@ -169,6 +169,7 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             HWND k = GetDlgItem(others, Control::QXD_IDC_USER_OTHERS_CHOICE_K);
             EXPECT_TRUE(IsWindowVisible(k));
             EXPECT_EQ(SendMessageW(k, BM_GETCHECK, 0, 0), BST_CHECKED);
+            EXPECT_FALSE(IsWindowEnabled(k)) << "black always prints: its box cannot be cleared";
             EXPECT_EQ(SendMessageW(GetDlgItem(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE), CB_GETCOUNT, 0, 0), 2);
             HWND output = GetDlgItem(others, Control::QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION);
             EXPECT_EQ(SendMessageW(output, CB_GETCOUNT, 0, 0), 2);
