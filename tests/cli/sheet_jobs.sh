@@ -223,6 +223,33 @@ row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 settin
 DITHER="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
 row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
 row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
+# The user-quality sheet opens with its name and mode filled (the quality set's name as the
+# print-quality page lists it, the mode the settings were named for); its Others tab lists the
+# toner-save level and the output resolution, which reach the job as those of the print-quality
+# page and of the resolution do. The colours printed follow the colour mode both ways: clearing
+# cyan prints in greyscale, and greyscale chosen on the first page leaves black alone ticked;
+# black always prints, its box grey.
+USERNAMED="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; show QXD_IDC_USER_QUALITY_EDIT_NAME; show QXD_IDC_USER_QUALITY_CHOICE_MODE"
+USERNAMES="shown:QXD_IDC_USER_QUALITY_EDIT_NAME=Quality+set+1 shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Standard,+quality+priority"
+USEROTHERS="$USERNAMED; page QXD_IDD_DIALOG_USER_OTHERS"
+OTHERSTONER="check QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE on; choose QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE"
+row user_others_toner_C  C "-" "doc; $USEROTHERS; $OTHERSTONER \"Strong\"; press OK; press OK" \
+    "ECONOMODE=ON ECONOLEVEL=2 $USERNAMES stored"
+row user_others_toner_M  M "-" "doc; $USEROTHERS; $OTHERSTONER \"Light\"; press OK; press OK" \
+    "ECONOMODE=ON ECONOLEVEL=1 $USERNAMES stored"
+OTHERSRES="choose QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION \"1200 x 1200 dpi\""
+row user_others_1200_C   C "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK" \
+    "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+row user_others_1200_M   M "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK" \
+    "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+row user_others_cyan_off_C C "-" "doc; $USEROTHERS; check QXD_IDC_USER_OTHERS_CHOICE_C off; press OK; press OK" \
+    "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKMagenta=0 setting:zdmPlaneUseCMYKYellow=0 setting:zdmPlaneUseCMYKBlack=1 stored"
+row user_others_grey_C   C "-" "doc; $COLOUR \"Black and white\"; $USEROTHERS; press OK; press OK" \
+    "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKCyan=0 setting:zdmPlaneUseCMYKBlack=1 stored"
+row user_others_black_M  M "-" "doc; $USEROTHERS; click QXD_IDC_USER_OTHERS_CHOICE_K" \
+    "refused='QXD_IDC_USER_OTHERS_CHOICE_K'+is+disabled"
+row user_others_black_C  C "-" "doc; $USEROTHERS; check QXD_IDC_USER_OTHERS_CHOICE_C off; click QXD_IDC_USER_OTHERS_CHOICE_K" \
+    "refused='QXD_IDC_USER_OTHERS_CHOICE_K'+is+disabled"
 # The print mode and balance of the print-quality page; two colours only on the colour copier.
 MODE="page QXD_IDD_PRINTQUALITY; check 2123 on; check 3436 on"
 row print_mode_C         C "-" "doc; $MODE; press OK" "PRINTMODE=PHOTO PRINTBALANCE=BALANCED stored"
@@ -1051,7 +1078,7 @@ check() {
             if [ "$1" = borders ] && [ "$framed" -ne "$pages" ]; then echo "$framed of $pages pages have a border"; fi
             if [ "$1" = no-borders ] && [ "$framed" -ne 0 ]; then echo "$framed of $pages pages have a border"; fi ;;
         shown:*)
-            entry=${1#shown:}
+            entry=$(echo "${1#shown:}" | tr '+' ' ')
             grep "^${entry%%=*} (" ui.txt | grep -q -F "\"${entry#*=}\"" ||
                 echo "no show step printed ${entry%%=*} with \"${entry#*=}\" ($(grep "^${entry%%=*} (" ui.txt))" ;;
         setting:*)

@@ -40,6 +40,7 @@ constexpr UINT kUserSheetCaption = 5001;
 // The title of the document pages' sheet a button opens (the preset page's Change...): "%s"
 // stands for the printer's name, as the platform titles a printer's document properties.
 constexpr UINT kDocumentSheetCaption = 5011;
+constexpr UINT kBrightnessTabTitle = 5020;  // the colour-balance tab of a printer without colour
 constexpr DWORD kHelpKindPage = 4;       // controls whose context menu addresses the page
 constexpr DWORD kHiddenStateBits = 0x3;  // state bits 0-1: hidden
 constexpr DWORD kSaveScenarioFlags = 0x10000;
@@ -147,7 +148,13 @@ int ShowNestedSheet(SettingsContext* ctx, DWORD sheetPageFlags, PageEntry* reque
             continue;
         entry.window = nullptr;
         if (entry.pageId == requested->pageId) start = count;
-        const PROPSHEETPAGEW page = UiMakeSheetPage(ctx, strings, entry.pageId);
+        PROPSHEETPAGEW page = UiMakeSheetPage(ctx, strings, entry.pageId);
+        // A printer that prints black alone has no colour to balance: the tab is named after
+        // what it keeps, the brightness and the contrast.
+        if (entry.pageId == Page::QXD_IDD_DIALOG_USER_BALANCE && CfgGetItemValue(ctx, Item::zdmMachineTypeColor) == 0) {
+            page.dwFlags |= PSP_USETITLE;
+            page.pszTitle = MAKEINTRESOURCEW(kBrightnessTabTitle);
+        }
         const auto* bytes = reinterpret_cast<const BYTE*>(&page);
         pages.insert(pages.end(), bytes, bytes + kUiSheetPageSize);
         ++count;
