@@ -296,6 +296,12 @@ row settings_file_M      M "-" "$GREYFILE; doc; $SAVEFILE; type 1152 \"grey.vst\
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row settings_file_cancel_C C "-" "$GREYFILE; doc; $SAVEFILE; type 1152 \"grey\"; press Cancel; press OK" \
     "RENDERMODE=COLOR stored"
+# The button opens its dialog again after a file was saved through it, in the same sheet: the
+# settings changed after the save are put back by reading that file.
+row settings_file_again_C C "-" "doc; $COLOUR \"Black and white\"; $SAVEFILE; file \"grey\"; $COLOUR \"Colour\"; $SAVEFILE; type 1152 \"grey\"; click 5002; press OK" \
+    "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; $COPIES \"2\"; $SAVEFILE; type 1152 \"three\"; click 5002; press OK" \
+    "COPIES=3 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Cancel; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
     "RENDERMODE=GRAYSCALE stored"
 row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
