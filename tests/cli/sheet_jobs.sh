@@ -25,6 +25,8 @@
 #   imagestamp a new image stamp of the bitmap file C:\logo.bmp (2 x 2 pixels, made here),
 #              chosen on the layout page
 #   logo       the bitmap file C:\logo.bmp made, for a person to choose in a file dialog
+#   form       the overlay file C:\form.vpo made (a form the printer keeps), for a person to
+#              choose in a file dialog
 #   largeimage the image-stamp dialog of the layout page opened for a new stamp of the bitmap
 #              file C:\large.bmp (500 x 400 pixels at 96 an inch, two thirds of a page wide,
 #              made here), its name and file typed; the steps after it go on in the dialog
@@ -66,6 +68,8 @@
 #                    printer font FONT
 #   face=FACE   a page of the job has text in the family FACE
 #   shown:NAME=TEXT  a show step printed the control NAME with the text TEXT (as a person sees it)
+#   said:TEXT   a line the steps wrote, those of the job's printing included, shows TEXT (a + for
+#               a space)
 # (a + in TEXT stands for a space)
 set -u
 QSVL=$1
@@ -324,6 +328,12 @@ row settings_file_M      M "-" "$GREYFILE; doc; $SAVEFILE; type 1152 \"grey.vst\
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row settings_file_cancel_C C "-" "$GREYFILE; doc; $SAVEFILE; type 1152 \"grey\"; press Cancel; press OK" \
     "RENDERMODE=COLOR stored"
+# The button opens its dialog again after a file was saved through it, in the same sheet: the
+# settings changed after the save are put back by reading that file.
+row settings_file_again_C C "-" "doc; $COLOUR \"Black and white\"; $SAVEFILE; file \"grey\"; $COLOUR \"Colour\"; $SAVEFILE; type 1152 \"grey\"; click 5002; press OK" \
+    "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; $COPIES \"2\"; $SAVEFILE; type 1152 \"three\"; click 5002; press OK" \
+    "COPIES=3 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Cancel; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
     "RENDERMODE=GRAYSCALE stored"
 row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
@@ -353,6 +363,13 @@ row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_
 BROWSE="logo; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; type QXD_IDC_STAMP_IMAGE_EDIT_NAME \"Logo\"; click QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE"
 row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "record=image setting:zdmWmKind=2"
 row image_stamp_browse_M M "-" "$BROWSE; file \"C:\\\\logo\"; press OK; press OK" "record=image setting:zdmWmKind=2"
+# The form overlay's Browse names the overlay file the job's pages take: the graphics driver
+# finds that file (whose form the printer keeps, so the pages print without its drawing).
+OVERLAY="form; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_OVERLAY; type QXD_IDC_OVERLAY_EDIT_NAME \"Form\"; click QXD_IDC_OVERLAY_BUTTON_REFERENCE"
+SAID_FORM="said:form.vpo\"+holds+a+form+the+printer+keeps"
+row overlay_browse_C     C "-" "$OVERLAY; file \"C:\\\\form.vpo\"; show QXD_IDC_OVERLAY_EDIT_FILE; press OK; press OK" \
+    "setting:zdmWmKind=3 shown:QXD_IDC_OVERLAY_EDIT_FILE=C:\\form.vpo $SAID_FORM"
+row overlay_browse_M     M "-" "$OVERLAY; file \"C:\\\\form\"; press OK; press OK" "setting:zdmWmKind=3 $SAID_FORM"
 # The user code of the device sheet's User code page: kept for the printer and the user, and
 # carried by every job while "Use a user code" is ticked. The code is digits only, at most 8;
 # ticking the box without a code is refused at OK, and nothing is stored.
@@ -945,6 +962,9 @@ write_script() {
             landscape) printf 'page QXD_IDD_PRESET\ncheck 2027 on\n' ;;
             finisher) printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 2\npress OK\n' ;;
             logo) make_logo ;;
+            form)
+                mkdir -p "$QSVL_ROOT/drive_c"
+                printf 'form of the printer\n' > "$QSVL_ROOT/drive_c/form.vpo" ;;
             imagestamp)
                 make_logo
                 printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
@@ -1077,6 +1097,9 @@ check() {
             framed=$(grep -c " path-lines mode=0x08 bounds=(0,0,$w,$l) " dump.txt)
             if [ "$1" = borders ] && [ "$framed" -ne "$pages" ]; then echo "$framed of $pages pages have a border"; fi
             if [ "$1" = no-borders ] && [ "$framed" -ne 0 ]; then echo "$framed of $pages pages have a border"; fi ;;
+        said:*)
+            text=$(printf '%s' "${1#said:}" | tr '+' ' ')
+            grep -q -F -e "$text" ui.txt || echo "no line shows '$text'" ;;
         shown:*)
             entry=$(echo "${1#shown:}" | tr '+' ' ')
             grep "^${entry%%=*} (" ui.txt | grep -q -F "\"${entry#*=}\"" ||

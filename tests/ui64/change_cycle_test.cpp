@@ -197,17 +197,34 @@ TEST_F(CycleTest, NodeActionsRunTheirBlocksBuiltInFunctionsAndStopAtADialog) {
     EXPECT_EQ(nodeEventControl, media);
     EXPECT_EQ(ctx->work->frame.actionDialogGuard, 0);
 
-    // Film: the stop action names the finishing dialog, which the actions open under a guard.
+    // Film: the stop action names the finishing dialog, which the actions open under a guard
+    // that holds while the dialog is open. Once the dialog has returned, however it ended, the
+    // guard is gone (a file dialog that takes its file ends without the OK that clears it on
+    // other dialogs): the same control's actions run and open the dialog again.
     Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_TRANSPARENCY);
     const BYTE* blocks = ImgPtr(MdlNodeBlock(media->node), kBlkTransact);
     EXPECT_EQ(UiRunNodeActions(blocks, ctx), static_cast<DWORD>(Page::QXD_IDD_FINISH));
     EXPECT_TRUE(UiRunNodeActionList(ctx, page, media->node, 0));
-    EXPECT_EQ(ctx->work->frame.actionDialogGuard, 1);
-    EXPECT_EQ(ctx->work->frame.actionDialogNode, media->node);
-    // While the dialog is open the node's actions do not run again.
+    EXPECT_EQ(ctx->work->frame.actionDialogGuard, 0);
+    EXPECT_EQ(ctx->work->frame.actionDialogNode, nullptr);
     events.clear();
+    EXPECT_TRUE(UiRunNodeActionList(ctx, page, media->node, 0));
+    EXPECT_EQ(EventCount(kUiEventNodeActions), 1u);
+    // A guard another node's open dialog holds stays: this node's actions run under it and
+    // give it back when their dialog returns.
+    int other = 0;
+    ctx->work->frame.actionDialogGuard = 1;
+    ctx->work->frame.actionDialogNode = reinterpret_cast<const ModelNode*>(&other);
+    EXPECT_TRUE(UiRunNodeActionList(ctx, page, media->node, 0));
+    EXPECT_EQ(ctx->work->frame.actionDialogGuard, 1);
+    EXPECT_EQ(ctx->work->frame.actionDialogNode, reinterpret_cast<const ModelNode*>(&other));
+    // The node whose dialog is open does not run its actions again.
+    events.clear();
+    ctx->work->frame.actionDialogNode = media->node;
     EXPECT_FALSE(UiRunNodeActionList(ctx, page, media->node, 0));
     EXPECT_EQ(EventCount(kUiEventNodeActions), 0u);
+    ctx->work->frame.actionDialogGuard = 0;
+    ctx->work->frame.actionDialogNode = nullptr;
     (void)flagsBefore;
 }
 

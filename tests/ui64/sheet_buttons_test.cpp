@@ -83,11 +83,15 @@ TEST_F(SheetButtonsTest, EachButtonOpensTheDialogItNames) {
 
 // Buttons with nothing of use behind them in a document's sheets are not shown: the basic
 // page's Options (the installable options are the device sheet's, and the page's picture
-// already shows them) and the initial settings' User code (set on the device sheet).
+// already shows them), the initial settings' User code (set on the device sheet) and their
+// Options (a query of the installed options, which the device sheet runs as it opens); the
+// initial settings' Printer view stays.
 TEST_F(SheetButtonsTest, ButtonsWithNothingBehindThemAreNotShown) {
     const WORD options = Control::QXD_IDC_BASIC_BUTTON_EXTENSIONS;
     const WORD version = Control::QXD_IDC_BASIC_BUTTON_VERSION;
     const WORD userCode = Control::QXD_IDC_INIT_BUTTON_USERCODE;
+    const WORD initOptions = Control::QXD_IDC_INIT_BUTTON_OPTION;
+    const WORD printerView = Control::QXD_IDC_INIT_BUTTON_EXTENSIONS;
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         SCOPED_TRACE(model);
         InstallModel(model);
@@ -95,7 +99,8 @@ TEST_F(SheetButtonsTest, ButtonsWithNothingBehindThemAreNotShown) {
             model, true,
             "page QXD_IDD_BASIC\nshow " + std::to_string(options) + "\nshow " + std::to_string(version) +
                 "\npage QXD_IDD_PRESET\nclick " + std::to_string(Control::QXD_IDC_PRESET_BUTTON_INIT) + "\nshow " +
-                std::to_string(userCode) + "\npress Cancel\npress Cancel\n");
+                std::to_string(userCode) + "\nshow " + std::to_string(initOptions) + "\nshow " +
+                std::to_string(printerView) + "\npress Cancel\npress Cancel\n");
         // The line `show` printed for a control.
         const auto line = [&](WORD id) {
             const std::string head = std::to_string(id) + " (" + std::to_string(id) + "): ";
@@ -104,6 +109,8 @@ TEST_F(SheetButtonsTest, ButtonsWithNothingBehindThemAreNotShown) {
         };
         EXPECT_NE(line(options).find(", hidden"), std::string::npos) << shown;
         EXPECT_NE(line(userCode).find(", hidden"), std::string::npos) << shown;
+        EXPECT_NE(line(initOptions).find(", hidden"), std::string::npos) << shown;
+        EXPECT_NE(line(printerView).find(", visible"), std::string::npos) << shown;
         EXPECT_NE(line(version).find(", visible"), std::string::npos) << shown;
     }
 }

@@ -3,7 +3,8 @@
 // visited, every button of a page clicked so that each dialog it opens is shown, looked at
 // and cancelled. On each page and dialog every visible control is checked:
 //   - a button or a label has a text, and a button's text is more than "...";
-//   - a list or a combo box holds choices, and each choice it keeps as a string has a text;
+//   - a list or a combo box holds choices, and each choice it keeps as a string has a text
+//     (a file dialog's file-type box shows each type whole);
 //   - the control lies inside its page, and overlaps no sibling (a group box or a tab
 //     control holds the controls inside it: they may lie within it, not across its edge);
 //   - the text fits its control, measured with the control's font on the control's DC;
@@ -57,6 +58,8 @@ constexpr WORD kEmptyCaption = 0xFFFF;
 // button keeps around its text, in pixels.
 constexpr int kCheckRoom = 16;
 constexpr int kButtonEdge = 4;
+// The edges of a drop-down list's field around its text and arrow, in pixels.
+constexpr int kComboEdges = 6;
 // The raised edges (and the focused frame) of a push button's face, in pixels.
 constexpr int kButtonFaceEdge = 3;
 // A group box's heading starts this far in from the box's left edge and keeps as much right.
@@ -373,6 +376,13 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
             const std::vector<std::u16string> items = sheet_show::ItemTexts(s.w, list);
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].empty()) report(s, "choice " + std::to_string(i) + " has no text");
+            // A file dialog's file-type box shows each type whole beside its arrow (the
+            // arrow's width and the field's edges kept clear).
+            const bool typeBox = !list && GetDlgCtrlID(s.w) == cmb1 && GetDlgItem(GetParent(s.w), edt1) != nullptr;
+            if (typeBox)
+                for (const std::u16string& item : items)
+                    if (!Fits(s.w, item, width - GetSystemMetrics(SM_CXVSCROLL) - kComboEdges, height, false, &why))
+                        report(s, why);
             if (list && ownerDrawn)
                 for (int row : RowsWithoutPicture(s.w)) report(s, "row " + std::to_string(row) + " shows no picture");
             break;
@@ -952,10 +962,11 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
         if (row.mailbox) nested.insert(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
         // The margin dialog's Unit button opens the display-unit dialog.
         nested.insert(Control::QXD_IDC_MARGIN_BUTTON_UNIT);
-        // The preset maintenance's Add from file and the image stamp's Browse open their file
-        // dialogs.
+        // The preset maintenance's Add from file and the Browse buttons of the image stamp and
+        // the form overlay open their file dialogs.
         nested.insert(Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD);
         nested.insert(Control::QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE);
+        nested.insert(Control::QXD_IDC_OVERLAY_BUTTON_REFERENCE);
     }
     EXPECT_EQ(walk.nestedOpened, nested);
 }

@@ -501,7 +501,9 @@ INT_PTR CALLBACK FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
-// The standard old-style template, in dialog units, with the standard control ids.
+// The standard old-style template, in dialog units, with the standard control ids. The file
+// names and the file-type box are 120 units wide, so that a file type of some 30 characters
+// fits beside the box's arrow.
 std::vector<BYTE> StandardTemplate() {
     std::vector<BYTE> b;
     const auto put16 = [&](WORD v) {
@@ -525,27 +527,27 @@ std::vector<BYTE> StandardTemplate() {
     };
     const Item items[] = {
         {0x82, stc3, SS_LEFT, 6, 6, 76, 9, u"File &name:"},
-        {0x81, edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 6, 16, 90, 12, u""},
-        {0x83, lst1, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 32, 90, 68, u""},
-        {0x82, -1, SS_LEFT, 110, 6, 96, 9, u"&Folders:"},
-        {0x82, stc1, SS_LEFT | SS_NOPREFIX, 110, 18, 96, 9, u""},
-        {0x83, lst2, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 110, 32, 92, 68, u""},
-        {0x82, stc2, SS_LEFT, 6, 104, 90, 9, u"List files of &type:"},
-        {0x85, cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 6, 114, 90, 36, u""},
-        {0x82, stc4, SS_LEFT, 110, 104, 92, 9, u"Dri&ves:"},
-        {0x85, cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 110, 114, 92, 68, u""},
-        {0x80, IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 208, 6, 50, 14, u"OK"},
-        {0x80, IDCANCEL, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 208, 24, 50, 14, u"Cancel"},
-        {0x80, pshHelp, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 208, 46, 50, 14, u"&Help"},
-        {0x80, chx1, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 208, 68, 50, 12, u"&Read only"},
-        {0x80, psh14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 208, 114, 50, 14, u"Net&work..."},
+        {0x81, edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 6, 16, 120, 12, u""},
+        {0x83, lst1, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 32, 120, 68, u""},
+        {0x82, -1, SS_LEFT, 140, 6, 96, 9, u"&Folders:"},
+        {0x82, stc1, SS_LEFT | SS_NOPREFIX, 140, 18, 96, 9, u""},
+        {0x83, lst2, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 140, 32, 92, 68, u""},
+        {0x82, stc2, SS_LEFT, 6, 104, 120, 9, u"List files of &type:"},
+        {0x85, cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 6, 114, 120, 36, u""},
+        {0x82, stc4, SS_LEFT, 140, 104, 92, 9, u"Dri&ves:"},
+        {0x85, cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 140, 114, 92, 68, u""},
+        {0x80, IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 238, 6, 50, 14, u"OK"},
+        {0x80, IDCANCEL, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 238, 24, 50, 14, u"Cancel"},
+        {0x80, pshHelp, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 238, 46, 50, 14, u"&Help"},
+        {0x80, chx1, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 238, 68, 50, 12, u"&Read only"},
+        {0x80, psh14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 238, 114, 50, 14, u"Net&work..."},
     };
     put32(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     put32(0);
     put16(static_cast<WORD>(std::size(items)));
     put16(0);
     put16(0);
-    put16(264);
+    put16(294);
     put16(134);
     put16(0);  // no menu
     put16(0);  // the dialog class

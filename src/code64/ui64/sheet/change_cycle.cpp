@@ -67,14 +67,31 @@ bool RunBuiltInAction(SettingsContext* ctx, WORD setting, LONG value) {
     return true;
 }
 
-// Opens the dialog that a node's actions asked for; the node's actions stay blocked until
-// the dialog is closed (UiClearPendingOnClose clears the guard).
+// Opens the dialog that a node's actions asked for; the node's actions stay blocked while
+// the dialog is open. A dialog's OK or Cancel clears the guard (UiClearPendingOnClose), but a
+// file dialog that takes its file ends without either reaching the dialog procedure: the
+// guard is put back as it was before the dialog once the dialog has returned, however it
+// ended, so that the same button opens its dialog again.
 void ShowActionDialog(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD dialog) {
     WorkRecord* w = Work(ctx);
+    LONG previousGuard = 0;
+    const ModelNode* previousNode = nullptr;
     if (w != nullptr) {
+        previousGuard = w->frame.actionDialogGuard;
+        previousNode = w->frame.actionDialogNode;
         w->frame.actionDialogGuard = 1;
         w->frame.actionDialogNode = node;
     }
+    struct RestoreGuard {
+        WorkRecord* work;
+        LONG guard;
+        const ModelNode* node;
+        ~RestoreGuard() {
+            if (work == nullptr) return;
+            work->frame.actionDialogGuard = guard;
+            work->frame.actionDialogNode = node;
+        }
+    } restore{w, previousGuard, previousNode};
     // The page's sheet flags go along only when the dialog is a page of that sheet itself:
     // a dialog that belongs to no sheet of the page (the preset maintenance dialog opened
     // from a page of the change sheet) opens on its own, not as the sheet again.
