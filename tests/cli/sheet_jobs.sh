@@ -1101,7 +1101,7 @@ check() {
             text=$(printf '%s' "${1#said:}" | tr '+' ' ')
             grep -q -F -e "$text" ui.txt || echo "no line shows '$text'" ;;
         shown:*)
-            entry=$(echo "${1#shown:}" | tr '+' ' ')
+            entry=$(printf '%s\n' "${1#shown:}" | tr '+' ' ')
             grep "^${entry%%=*} (" ui.txt | grep -q -F "\"${entry#*=}\"" ||
                 echo "no show step printed ${entry%%=*} with \"${entry#*=}\" ($(grep "^${entry%%=*} (" ui.txt))" ;;
         setting:*)
