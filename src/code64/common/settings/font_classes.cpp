@@ -15,16 +15,6 @@ constexpr size_t kNameChars = 32;          // units of a font name in a list ent
 constexpr size_t kDeviceNameOffset = 4;    // a device-font entry's name follows its id
 constexpr char16_t kVerticalMark = u'@';
 
-std::u16string NameAt(const BYTE* field) {
-    std::u16string name;
-    for (size_t i = 0; i < kNameChars; ++i) {
-        const auto c = static_cast<char16_t>(field[2 * i] | (field[2 * i + 1] << 8));
-        if (c == 0) break;
-        name += c;
-    }
-    return name;
-}
-
 std::vector<std::u16string> DeviceFonts(SettingsContext* ctx) {
     std::vector<std::u16string> names;
     if (ctx == nullptr) return names;
@@ -33,7 +23,7 @@ std::vector<std::u16string> DeviceFonts(SettingsContext* ctx) {
         static_cast<const BYTE*>(CfgResolveFontList(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmDeviceFont)), &size));
     const auto count = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmDeviceFontNum));
     for (LONG i = 0; list != nullptr && i < count && (static_cast<size_t>(i) + 1) * kDeviceFontEntrySize <= size; ++i)
-        names.push_back(NameAt(list + static_cast<size_t>(i) * kDeviceFontEntrySize + kDeviceNameOffset));
+        names.push_back(CfgFontNameAt(list + static_cast<size_t>(i) * kDeviceFontEntrySize + kDeviceNameOffset));
     return names;
 }
 
@@ -67,6 +57,16 @@ int CALLBACK CollectFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontT
 }
 
 }  // namespace
+
+std::u16string CfgFontNameAt(const BYTE* field) {
+    std::u16string name;
+    for (size_t i = 0; i < kNameChars; ++i) {
+        const auto c = static_cast<char16_t>(field[2 * i] | (field[2 * i + 1] << 8));
+        if (c == 0) break;
+        name += c;
+    }
+    return name;
+}
 
 CfgFontClass CfgFontClassOf(BYTE pitchAndFamily, BYTE charSet) {
     if (charSet == SYMBOL_CHARSET) return CfgFontClass::Symbol;
@@ -113,8 +113,8 @@ bool CfgFontTableRow(SettingsContext* ctx, std::u16string_view face, std::u16str
     const std::u16string_view wanted = face.substr(0, std::min(face.size(), kNameChars));
     for (LONG i = 0; table != nullptr && i < count && (static_cast<size_t>(i) + 1) * kFontTableEntrySize <= size; ++i) {
         const BYTE* row = table + static_cast<size_t>(i) * kFontTableEntrySize;
-        if (NameAt(row) != wanted) continue;
-        if (printerFont != nullptr) *printerFont = NameAt(row + kFontTableEntrySize / 2);
+        if (CfgFontNameAt(row) != wanted) continue;
+        if (printerFont != nullptr) *printerFont = CfgFontNameAt(row + kFontTableEntrySize / 2);
         return true;
     }
     return false;

@@ -82,17 +82,6 @@ void SelectSubstitute(const PageEntry* page) {
     }
 }
 
-// The name of a table half (32 units, little-endian), up to its end.
-std::u16string GetName(const BYTE* field) {
-    std::u16string name;
-    for (size_t i = 0; i < kFontNameChars; ++i) {
-        const auto c = static_cast<char16_t>(field[2 * i] | (field[2 * i + 1] << 8));
-        if (c == 0) break;
-        name += c;
-    }
-    return name;
-}
-
 void NotifySheetChanged(const PageEntry* page) {
     if (page != nullptr && page->window != nullptr)
         SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
@@ -317,7 +306,7 @@ LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
     std::vector<const BYTE*> kept;
     for (size_t i = 0; i < held && (i + 1) * kFontTableEntrySize <= size; ++i) {
         const BYTE* entry = current + i * kFontTableEntrySize;
-        if (std::find(listed.begin(), listed.end(), GetName(entry)) == listed.end()) kept.push_back(entry);
+        if (std::find(listed.begin(), listed.end(), CfgFontNameAt(entry)) == listed.end()) kept.push_back(entry);
     }
     DWORD count = static_cast<DWORD>(kept.size());
     for (LRESULT i = 0; i < rows; ++i)

@@ -23,6 +23,10 @@ CfgFontClass CfgFontClassOf(BYTE pitchAndFamily, BYTE charSet);
 // printer has no device fonts.
 std::u16string CfgClassPrinterFont(SettingsContext* ctx, CfgFontClass fontClass);
 
+// A font name of a font list or of a half of a substitution-table row: 32 UTF-16 units,
+// little-endian, up to the first zero.
+std::u16string CfgFontNameAt(const BYTE* field);
+
 // Device font 0, the printer's own default; empty when it has none.
 std::u16string CfgFirstDeviceFont(SettingsContext* ctx);
 
