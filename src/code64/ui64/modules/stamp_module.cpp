@@ -501,7 +501,7 @@ std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high) {
 
 namespace {
 constexpr UINT kUnitMillimetreText = 153;  // " mm"
-constexpr UINT kUnitInchText = 154;        // " inch"
+constexpr UINT kUnitInchText = 154;        // " in"
 constexpr int kLabelChars = 128;
 
 // The labels of the Edit page's length boxes.
