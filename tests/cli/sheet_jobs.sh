@@ -579,6 +579,11 @@ row bin_name_cancelled_C C "-" "$MAILBOX; doc; $BINS; press Cancel; press OK; pr
 # The print-quality page's rendering, and the user-quality sheet's choices;
 # smoothing is on unless cleared, and the job says so only when it is cleared.
 row rendering_M          M "-" "doc; page QXD_IDD_PRINTQUALITY; check 3443 on; press OK" "RENDERING=HIGHSPEED setting:zdmResBorder=2"
+# The print mode's help line keeps its words whatever mode is chosen: the line is the print
+# mode's value text, and no mode value has a string of its own that would replace them.
+PQHELP="shown:QXD_IDC_PRINTQUALITY_HELP=Choose+the+mode+that+suits+the+document. PRINTMODE=PHOTO"
+row print_mode_help_C    C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; show QXD_IDC_PRINTQUALITY_HELP; press OK" "$PQHELP"
+row print_mode_help_M    M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; show QXD_IDC_PRINTQUALITY_HELP; press OK" "$PQHELP"
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"

@@ -155,6 +155,21 @@ TEST_F(CapsQueryTest, EveryPrintBalanceValueHasItsName) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Fine", "Normal", "Fast"}));
 }
 
+// The print modes (capability 266) each have a name (capability 267): the modes without a row
+// of the map of display names have short names of their own.
+TEST_F(CapsQueryTest, EveryPrintModeValueHasItsName) {
+    const DWORD s = OpenSession("Modes", "QSVLC4525.PPD");
+    const LONG n = QSVLDrvGetCaps(s, 266, nullptr);
+    ASSERT_EQ(n, 8);
+    ASSERT_EQ(QSVLDrvGetCaps(s, 267, nullptr), n);
+    std::vector<BYTE> names(static_cast<size_t>(n) * 64, kGuard);
+    ASSERT_EQ(QSVLDrvGetCaps(s, 267, names.data()), n);
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) shown.push_back(Slot(names, 64, i));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Standard", "Photo", "Photo (fine)", "Economy", "Graphics", "CAD",
+                                               "Speed priority", "Two colours"}));
+}
+
 TEST_F(CapsQueryTest, LoweredLevelHidesHigherIds) {
     const DWORD s = OpenSession("Lowered");
     EXPECT_EQ(QSVLDrvGetCaps(s, 74, nullptr), 1);
