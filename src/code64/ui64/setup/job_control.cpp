@@ -345,3 +345,5 @@ void UiJcOnStartDoc(HANDLE printer) {
     }
     table->close(connection);
 }
+
+void UiApplyUserCodeProvider(SettingsContext* ctx) { (void)ctx; }

@@ -50,6 +50,9 @@ BOOL UiJcProbe(SettingsContext* ctx);
 // The user code at set-up: without a component the stored user code is handed over; the
 // driver's rows are pushed in every case.
 void UiJcSetupUserCode(SettingsContext* ctx);
+// The user-code provider's answer into the environment bytes. The provider's build switch is
+// off in this system, so no provider is asked and the bytes stay the context's own.
+void UiApplyUserCodeProvider(SettingsContext* ctx);
 void UiJcHandOverUserCode(SettingsContext* ctx);
 // The user code from printer data ("ServerUse", "UserCodeUse", "UserCode") or the user's own.
 BOOL UiLoadUserCodeForSetup(SettingsContext* ctx);

@@ -470,16 +470,21 @@ BOOL UiImportServerConfiguration(SettingsContext* ctx) {
     return TRUE;
 }
 
+BOOL UiCreateServerCopyDir(HANDLE printer, LPCWSTR cleanedName) {
+    if (cleanedName == nullptr || cleanedName[0] == 0) return FALSE;
+    // The shared settings folder is made sure of first; the copy folder lies in it.
+    if (!UiCreateSharedSettingsDir(printer)) return FALSE;
+    WCHAR shared[MAX_PATH] = {};
+    if (UiGetSharedSettingsDir(shared, MAX_PATH, printer) == 0) return FALSE;
+    const std::u16string folder = std::u16string(shared) + u"\\" + cleanedName;
+    return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS ? TRUE : FALSE;
+}
+
 BOOL UiCopyServerFiles(RemoteConfigState* state, SettingsContext* ctx) {
     if (state == nullptr || ctx == nullptr) return FALSE;
     std::u16string clean;
     if (!CleanedPrinterName(ctx, &clean)) return FALSE;
-    // The local copy folder in the shared settings folder.
-    if (!UiCreateSharedSettingsDir(ctx->printer)) return FALSE;
-    WCHAR shared[MAX_PATH] = {};
-    if (UiGetSharedSettingsDir(shared, MAX_PATH, ctx->printer) == 0) return FALSE;
-    const std::u16string folder = std::u16string(shared) + u"\\" + clean;
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return FALSE;
+    if (!UiCreateServerCopyDir(ctx->printer, clean.c_str())) return FALSE;
 
     const std::u16string copyFolder = LocalCopyFolder(ctx);
     const std::u16string serverFolder =
@@ -578,7 +583,7 @@ BOOL UiGetServerDevmode(SettingsContext* ctx, BYTE* devmode, BYTE* serverType) {
 BOOL UiSyncServerPresetLists(SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
     DWORD kind = 0;
-    if (!UiGetUserSetupKind(ctx->printer, &kind, nullptr)) return FALSE;
+    if (!UiGetUserSetupKindOfPrinter(ctx->printer, &kind)) return FALSE;
     const bool current = kind == kUserSetupCurrent ||
                          (kind == kUserSetupNoCopy && UiCheckSetupCurrent(ctx->printer, 0, nullptr));
     DWORD srvlinkIni = 0;

@@ -37,6 +37,9 @@ BOOL UiImportServerSettings(SettingsContext* ctx);
 // on success marks printer data "SrvlinkConnection" and "SrvlinkIni" 1.
 BOOL UiConnectRemoteConfigEx(SettingsContext* ctx);
 BOOL UiImportServerConfiguration(SettingsContext* ctx);
+// The local copy folder of the server's files: the shared settings folder, "\" and the cleaned
+// printer name; the shared settings folder is made sure of first.
+BOOL UiCreateServerCopyDir(HANDLE printer, LPCWSTR cleanedName);
 // Steps of the import: the server's files into the local copy folder, one file, and the
 // server's printer data.
 BOOL UiCopyServerFiles(RemoteConfigState* state, SettingsContext* ctx);

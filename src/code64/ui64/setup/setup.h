@@ -28,6 +28,10 @@ enum UiUserSetupKind : DWORD {
 };
 // The kind of set-up the user's copy needs into *kind; 1 (0 only when memory fails).
 BOOL UiGetUserSetupKind(HANDLE printer, DWORD* kind, const _PRINTER_INFO_2W* info);
+// The same with the printer information given, or read from the handle first.
+BOOL UiGetUserSetupKindWithInfo(HANDLE printer, DWORD* kind, const _PRINTER_INFO_2W* info);
+BOOL UiGetUserSetupKindByHandle(HANDLE printer, DWORD* kind);
+BOOL UiGetUserSetupKindOfPrinter(HANDLE printer, DWORD* kind);
 
 // Folder modes of UiRecordSetup: 1 the user's settings INI, 0 and 2 the common one (2 also
 // writes the first-installation time).
@@ -67,6 +71,8 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD type);
 // The UI frame's common-folder switch, on while set-up routines run: every context the user
 // interface creates meanwhile carries kind bit 0x40000. Raised and lowered on the calling
 // thread of a set-up path.
+// The UI frame's set-up switch (see setup_switch.cpp).
+extern LONG UiSetupRunning;
 void UiSetSetupRunning(BOOL on);
 BOOL UiIsSetupRunning();
 

@@ -372,6 +372,14 @@ BOOL UiGetUserSetupKind(HANDLE printer, DWORD* kind, const PRINTER_INFO_2W* give
     return TRUE;
 }
 
+BOOL UiGetUserSetupKindWithInfo(HANDLE printer, DWORD* kind, const PRINTER_INFO_2W* given) {
+    return UiGetUserSetupKind(printer, kind, given);
+}
+
+BOOL UiGetUserSetupKindByHandle(HANDLE printer, DWORD* kind) { return UiGetUserSetupKind(printer, kind, nullptr); }
+
+BOOL UiGetUserSetupKindOfPrinter(HANDLE printer, DWORD* kind) { return UiGetUserSetupKind(printer, kind, nullptr); }
+
 BOOL UiRecordSetup(HANDLE printer, DWORD kind, DWORD folderMode) {
     if (!StoIsTerminalServer(printer)) return TRUE;
     SYSTEMTIME t{};

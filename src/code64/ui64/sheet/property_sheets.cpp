@@ -156,8 +156,7 @@ void SetCallerBytes(SettingsContext* ctx, DWORD mode) {
 }
 
 // The environment bytes a merged input device mode must not change, taken before the merge
-// and set again after it. The user-code provider's switch is off in this system, so the
-// user-code bytes are the context's own.
+// and set again after it.
 struct EnvironmentBytes {
     ULONG_PTR jobBinder = 0;
     ULONG_PTR preview = 0;
@@ -170,6 +169,7 @@ EnvironmentBytes TakeEnvironment(SettingsContext* ctx) {
     e.preview = StoIsCompanionInstalled(kCompanionPreview, ctx) ? 1 : 0;
     SetValue(ctx, Item::zdmJBInstalled, e.jobBinder);
     SetValue(ctx, Item::zdmPLInstalled, e.preview);
+    UiApplyUserCodeProvider(ctx);
     e.userCodeGet = Value(ctx, Item::zdmUserCodeGet);
     return e;
 }
