@@ -179,22 +179,10 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvGetStatus(DWORD session, DWORD id, void* r
             ApiSetLastError(session, kApiErrVersion);
             return -1;
         }
-        // The handler gets the version as asked (0: the newest the level serves). The
-        // record's first word names the version served: the one asked for, else the
-        // item's own, or for an item of several versions the newest the level reaches, so
-        // that the record can be handed back to a change at the same level.
+        // The handler gets the version as asked (0: the item's own). The record's first
+        // word names that version, the item's own for 0, whatever the handler answered.
         const LONG answer = row->get(session, id, record, version);
-        DWORD served = version == 0 ? row->version : version;
-        if (const StatusVersions* versions = version == 0 ? StatusFindVersions(id) : nullptr) {
-            DWORD size = 0;
-            for (DWORD k = versions->count; k >= 1; --k) {
-                if (StatusGetVersion(id, k, static_cast<DWORD>(ApiGetLevel()), &size) != 0) {
-                    served = k;
-                    break;
-                }
-            }
-        }
-        if (record != nullptr) LeWrite32(record, served);
+        if (record != nullptr) LeWrite32(record, version == 0 ? row->version : version);
         if (answer != -1) ApiSetLastError(session, kept);
         return answer;
     } catch (...) {
