@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "api/api_checks.h"
@@ -262,23 +263,28 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvSetStatus(DWORD session, DWORD id, void* r
                 refuse(kApiErrNotAvailable);
         }
         if (result == 0) {
-            const LONG kept = ApiGetLastError(session);
-            ApiSetLastError(session, kApiErrNotAvailable);
-            if (row->set(session, id, record, changeBitmap, mode) != 1) {
-                result = -1;
-            } else {
-                ApiSetLastError(session, kept);
-                ApiReevaluateAfterSet(session, row, id, record, changeBitmap, bitmapBytes);
-                if (changeBitmap != nullptr && ApiCapsAnswer(ctx, 34) == 0) ApiBitClear(changeBitmap, bitmapBytes, 18);
-                if (row->verify != nullptr && row->verify(session, id, record, changeBitmap, mode) != 1) {
-                    refuse(kApiErrNotAvailable);
+            // Memory that runs out inside a handler or the re-evaluation fails the change with
+            // last error 100; the snapshots below still put everything back.
+            try {
+                const LONG kept = ApiGetLastError(session);
+                ApiSetLastError(session, kApiErrNotAvailable);
+                if (row->set(session, id, record, changeBitmap, mode) != 1) {
+                    result = -1;
                 } else {
-                    if (marginArmed) ApiResetMarginsIfOff(ctx);
-                    result = newer ? static_cast<LONG>(row->version) : 0;
-                    if (id != 50 && id != 56) {
-                if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmPresetNo)) CfgWriteItemRaw(ctx, d, kPresetNone);
-            }
+                    ApiSetLastError(session, kept);
+                    ApiReevaluateAfterSet(session, row, id, record, changeBitmap, bitmapBytes);
+                    if (changeBitmap != nullptr && ApiCapsAnswer(ctx, 34) == 0) ApiBitClear(changeBitmap, bitmapBytes, 18);
+                    if (row->verify != nullptr && row->verify(session, id, record, changeBitmap, mode) != 1) {
+                        refuse(kApiErrNotAvailable);
+                    } else {
+                        if (marginArmed) ApiResetMarginsIfOff(ctx);
+                        result = newer ? static_cast<LONG>(row->version) : 0;
+                        if (id != 50 && id != 56)
+                            if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmPresetNo)) CfgWriteItemRaw(ctx, d, kPresetNone);
+                    }
                 }
+            } catch (const std::bad_alloc&) {
+                refuse(kApiErrGeneral);
             }
         }
 
