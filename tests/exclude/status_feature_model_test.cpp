@@ -4,6 +4,8 @@
 // texts), its related settings change with it and its capability gate is open.
 #include <gtest/gtest.h>
 
+#include <platform/control.h>
+
 #include <cstddef>
 #include <cstring>
 #include <fstream>
@@ -183,6 +185,25 @@ TEST_F(FeatureModelTest, QualityMacroStoresTheOfferedBalance) {
     EXPECT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, unlisted), -1);
     EXPECT_EQ(Value(session, Item::zdmBalanceMacro), 18u);
     EXPECT_EQ(Value(session, Item::zdmPrintMacro), printMacro);
+}
+
+// Quality macros (262) with the interface's own quality set (user macro 160): the current
+// settings are saved as quality set 128, whose file the printer's list names, and the session
+// uses that set; the caller needs no rights of its own for it.
+TEST_F(FeatureModelTest, QualityMacroOfTheInterfacesOwnSetSavesItsFile) {
+    const DWORD session = OpenFeatureSession();
+    SettingsContext* ctx = Ctx(session);
+    const std::u16string file = u"C:\\_qsvl\\interface.vsq";
+    ASSERT_TRUE(WritePrivateProfileStringW(StoGetPrinterSection(ctx), u"QualityList128", file.c_str(), CfgGetIniPath(ctx)));
+    PlatSetAdministrator(false);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.c = 160;
+    r.switchWord = 1;
+    ASSERT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, r), 0) << QSVLDrvGetLastError(session);
+    EXPECT_EQ(Value(session, Item::zdmUserPrintMacro), 160u);
+    EXPECT_EQ(Value(session, Item::zdmUseUserMacro), 1u);
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Capability 8 (colour printing) is gated by the colour choice: on a colour machine whose
