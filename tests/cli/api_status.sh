@@ -20,14 +20,17 @@ run 1 "cannot be read: answer -1, last error 2" "$QSVL" api P status get 300
 run 1 "no session on printer 'Nobody'" "$QSVL" api Nobody status get 7
 run 2 "unknown subcommand 'bogus'" "$QSVL" api P bogus
 run 2 "" "$QSVL" api P status get seven
-# Records whose version word names no version of the item are refused with that reason;
-# version 0 reads as version 1.
+# A record newer than the item's is read as the item's own version, which the answer names
+# (a program built against newer records keeps working); version 0 reads as version 1. The
+# orientation item has one version: a record of version 2 is taken as well.
 for v in '\143\0\0\0' '\377\377\377\377' '\3\0\0\0'; do
     cp paper.rec bad.rec
     printf "$v" | dd of=bad.rec conv=notrunc 2>/dev/null
-    run 1 "status 7 was refused: record version [0-9]* is not one this item takes (it takes 1 to 2, or 0)" \
-        "$QSVL" api P status set 7 bad.rec
+    run 0 "status 7 set (answer 2)" "$QSVL" api P status set 7 bad.rec
 done
+run 0 "status 6 on 'P'" "$QSVL" api P status get 6 --out orient.rec
+printf '\2\0\0\0\2\0\0\0' | dd of=orient.rec conv=notrunc 2>/dev/null
+run 0 "status 6 set (answer 1)" "$QSVL" api P status set 6 orient.rec
 cp paper.rec zero.rec
 printf '\0\0\0\0' | dd of=zero.rec conv=notrunc 2>/dev/null
 run 0 "status 7 set" "$QSVL" api P status set 7 zero.rec

@@ -7,7 +7,9 @@
 #include <platform/windows.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "api/api_checks.h"
 #include "api/api_frame.h"
@@ -109,8 +111,35 @@ TEST(ApiTables, RowsAsStatedAndTheirLookups) {
     EXPECT_EQ(ApiFindColour(0x105)->green, 0);
     EXPECT_EQ(ApiFindColour(7), nullptr);
     EXPECT_EQ(ApiGetWatermarkKindTable()[3], 128);
-    EXPECT_EQ(ApiGetTraySlotTable()[13], 298);
-    EXPECT_EQ(ApiGetTraySlotTable()[29], 286);
+    // The tables whole, as the interface states them.
+    const LONG traySlots[] = {1,   3,   2,   256, 261, 262, 263, 0, 0, 0,  0, 0, 0,   298, 295, 296,
+                              287, 288, 289, 290, 0,   0,   0,   0, 0, 11, 0, 4, 4, 286, 0,   0};
+    ASSERT_EQ(std::size(traySlots), kApiTraySlots);
+    for (size_t i = 0; i < kApiTraySlots; ++i) EXPECT_EQ(ApiGetTraySlotTable()[i], traySlots[i]) << "slot " << i;
+    const ApiFunctionSwitchRow switches[] = {
+        {11, Item::zdmFuncSelectScale, 0},     {12, Item::zdmFuncSelectCover, 3},      {13, Item::zdmFuncSelectMark, 2},
+        {14, Item::zdmFuncSelectNup, 0},       {15, Item::zdmFuncSelectDuplex, 0},     {17, Item::zdmFuncSelectWaterMark, 0},
+        {18, Item::zdmFuncSelectMargin, 0},    {19, Item::zdmFuncSelectSort, 0},       {20, Item::zdmFuncSelectStaple, 0},
+        {21, Item::zdmFuncSelectPunch, 0},     {262, Item::zdmUseUserMacro, 0},        {264, Item::zdmFuncSelectTonerSave, 0},
+        {51, Item::zdmFuncSelectFold, 0},      {55, Item::zdmFuncSelectCopyProtect, 0},
+        {58, Item::zdmExtOutput2OrientationManualTray, 0},                             {79, Item::zdmFunc2SelectFolding, 0},
+    };
+    ASSERT_EQ(std::size(switches), kApiFunctionSwitchRows);
+    for (size_t i = 0; i < kApiFunctionSwitchRows; ++i) {
+        const ApiFunctionSwitchRow& r = ApiGetFunctionSwitchTable()[i];
+        EXPECT_EQ(r.statusId, switches[i].statusId) << "row " << i;
+        EXPECT_EQ(r.switchSetting, switches[i].switchSetting) << "row " << i;
+        EXPECT_EQ(r.flags, switches[i].flags) << "row " << i;
+    }
+    const BYTE colours[][4] = {{0, 0, 0, 0}, {1, 255, 0, 0}, {2, 0, 255, 0}, {3, 0, 0, 255}, {4, 0, 255, 255},
+                               {5, 255, 0, 255}, {6, 255, 255, 0}};
+    ASSERT_EQ(std::size(colours), kApiColourRows);
+    for (size_t i = 0; i < kApiColourRows; ++i) {
+        const ApiColourRow& c = ApiGetColourTable()[i];
+        EXPECT_EQ(std::vector<BYTE>({c.id, c.red, c.green, c.blue}),
+                  std::vector<BYTE>(std::begin(colours[i]), std::end(colours[i])))
+            << "colour " << i;
+    }
     EXPECT_EQ(ApiLoadShareValueKey(17), 2673);
     EXPECT_EQ(ApiLoadShareValueKey(5), 0);
     size_t adjustRows = 0;

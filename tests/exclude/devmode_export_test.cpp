@@ -1,7 +1,7 @@
 // The device-mode export as an outside program calls it: the mode flags and their errors,
-// the modes' sources (model defaults, current settings, the caller's device mode), the
-// caller's copy without secrets, and the install-time presets left alone without a
-// default settings file.
+// the modes' sources (model defaults, stored device mode, current settings, the caller's
+// device mode) and the steps each mode adds, the caller's copy without secrets, and the
+// install-time presets: left alone without a default settings file, else filtered.
 #include <gtest/gtest.h>
 
 #include <platform/ini.h>
@@ -18,6 +18,12 @@
 
 #include "api_session_fixture.h"
 #include "caps/devmode_export.h"
+#include "root_files.h"
+#include "settings/status_bytes.h"
+#include "store/context_paths.h"
+#include "store/install_presets.h"
+#include "store/settings_files.h"
+#include "test_printers.h"
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
 #include "qsvl/settings.h"
@@ -254,6 +260,157 @@ TEST_F(DevmodeExportTest, InstallPresetsWithoutDefaultSettingsFileLeaveTheListAl
     GetPrivateProfileStringW(section.c_str(), u"PresetList1Name", u"", text, 64, ini.c_str());
     EXPECT_EQ(std::u16string(text), u"Second");
     EXPECT_EQ(ApiApplyInstallPresets(ctx), 0);
+}
+
+// Mode 2 records in the rebuilt device mode whether the session runs on a terminal server
+// and whether its caller is an administrator, as the machine says now (on NT 5.1 the system
+// itself answers whether it is a terminal server).
+TEST_F(DevmodeExportTest, StoredDevmodeRecordsTheTerminalServerAndTheCallersRights) {
+    PlatSetOsVersion(5, 1, 2600);
+    StoResetHostState();
+    const DWORD s = OpenSession("Machine");
+    SettingsContext* ctx = ApiSessionContext(s);
+    ASSERT_NE(ctx, nullptr);
+    struct Case {
+        bool terminalServer, administrator;
+    } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "terminal server " << c.terminalServer << ", administrator " << c.administrator);
+        PlatSetTerminalServer(c.terminalServer);
+        PlatSetAdministrator(c.administrator);
+        // The session's own bytes say the opposite before the export.
+        CfgWriteTse(ctx, c.terminalServer ? 0 : 1);
+        CfgWriteAdmin(ctx, c.administrator ? 0 : 1);
+        std::vector<BYTE> devmode = Export(s, QSVL_DEVMODE_STORED);
+        EXPECT_EQ(CfgGetTse(ctx), c.terminalServer ? 1 : 0);
+        EXPECT_EQ(CfgGetAdmin(ctx), c.administrator ? 1 : 0);
+        EXPECT_EQ(CfgDevmodeGetAdmin(devmode.data()), c.administrator ? 1 : 0);
+    }
+    // The rights are those of the caller's token, also for a context that a set-up created
+    // without the rights test (the device mode's creation counts such a context as an
+    // administrator).
+    PlatSetAdministrator(false);
+    ctx->work->testAdminRights = 0;
+    Export(s, QSVL_DEVMODE_STORED);
+    EXPECT_EQ(CfgGetAdmin(ctx), 0);
+    ctx->work->testAdminRights = 1;
+}
+
+// Mode 8 resets the margin settings of a caller's device mode whose margin switch is off,
+// and keeps them while it is on.
+TEST_F(DevmodeExportTest, MergedDevmodeWithTheMarginSwitchOffLosesItsMargins) {
+    const DWORD s = OpenSession("Margins");
+    SettingsContext* ctx = ApiSessionContext(s);
+    ASSERT_NE(ctx, nullptr);
+    const WORD margins[] = {Item::zdmShiftMarginX, Item::zdmShiftMarginY, Item::zdmMarginOdd, Item::zdmMarginEven,
+                            Item::zdmCreepMarginInside, Item::zdmCreepMarginOutside};
+    for (const ULONG_PTR marginSwitch : {ULONG_PTR{0}, ULONG_PTR{1}}) {
+        SCOPED_TRACE(testing::Message() << "margin switch " << marginSwitch);
+        CfgSetItemValue(ctx, Item::zdmFuncSelectMargin, marginSwitch);
+        for (WORD m : margins) CfgSetItemValue(ctx, m, 120);
+        const std::vector<BYTE> caller(ctx->devmode, ctx->devmode + QSVL_DEVMODE_SIZE);
+        for (WORD m : margins) CfgSetItemValue(ctx, m, 0);
+        ASSERT_EQ(QSVLDrvGetDevmodeEx(s, QSVL_DEVMODE_MERGE, nullptr, caller.data()), static_cast<LONG>(QSVL_DEVMODE_SIZE));
+        ASSERT_EQ(CfgGetItemValue(ctx, Item::zdmFuncSelectMargin), marginSwitch);
+        for (WORD m : margins) EXPECT_EQ(CfgGetItemValue(ctx, m), marginSwitch != 0 ? 120u : 0u) << m;
+    }
+}
+
+// The install-time presets keep or drop each entry of the printer's preset list by its
+// file: a listed copy (vsr) whose default file (vsd) the default settings file lists follows
+// that file's checks; a listed copy without one and an entry without extension stay; any
+// other file stays only when the default-preset test lets it.
+TEST_F(DevmodeExportTest, InstallPresetsDropTheEntriesTheirFilesRefuse) {
+    // The copier's model with an alert on the preset list while scaling is on: a preset
+    // file that turns scaling on fails the default-preset test.
+    WriteModelIni(16);
+    TestPrinter printer;
+    printer.name = u"Filter";
+    printer.driverName = u"QSVL Reference Driver";
+    printer.dataFile = u"C:\\Models\\Filter.PPD";
+    CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    const std::string model = ReferenceModelText("QSVLC4525.PPD") +
+                              "\n*Judge Judge9001=ScaledPreset: QXD_IDC_BASIC_CHOICE_SCALE\n"
+                              "*Alert Alert9001=ScaledPresetWarning: { ScaledPreset QXD_ScaleIllegalMessage MB_ICONSTOP "
+                              "MB_OK AlertAtOnce NULL }\n"
+                              "*Exclusive: { QXD_IDC_PRESET_ICONLIST NULL NULL NULL ScaledPresetWarning NULL NULL NULL }\n";
+    HANDLE h = InstallPrinterWithModel(printer, model);
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    const QsvlInitRequest request{0, kApiMaxLevel};
+    QSVLDrvCheckAPIVer("Filter");
+    ASSERT_EQ(QSVLDrvInit(1, &request), 1);
+    const DWORD s = QSVLDrvEnable("Filter");
+    ASSERT_NE(s, 0u);
+    SettingsContext* ctx = ApiSessionContext(s);
+    ASSERT_NE(ctx, nullptr);
+    const std::u16string ini = CfgGetIniPath(ctx);
+    const std::u16string section = StoGetPrinterSection(ctx);
+    const std::u16string language = CfgCacheLanguageCode(ctx);
+    const std::string lang(language.begin(), language.end());
+
+    // Preset files: one that turns scaling on, one that does not.
+    {
+        ApiPrinterScope open(s, true);
+        CfgSetItemValue(ctx, Item::zdmFuncSelectScale, 1);
+        ASSERT_TRUE(StoSaveSettingsFile(open.handle(), u"C:\\_qsvl\\scaled.vst", SF_PRESET, ctx));
+        CfgSetItemValue(ctx, Item::zdmFuncSelectScale, 0);
+        ASSERT_TRUE(StoSaveSettingsFile(open.handle(), u"C:\\_qsvl\\plain.vst", SF_PRESET, ctx));
+    }
+    ASSERT_EQ(StoCheckDefaultPresetAllowed(u"C:\\_qsvl\\scaled.vst", ctx), FALSE);
+    // Default files: the stamp-marked one turns the watermark on, which this printer's model
+    // restricts; the other does not.
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\marked.vsd", "[" + lang + "]\r\nzdmFuncSelectWaterMark=1\r\n"));
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\clean.vsd", "[" + lang + "]\r\nzdmFuncSelectWaterMark=0\r\n"));
+    CfgSetItemValue(ctx, Item::zdmFunc2SelectTintBlockUI, 1);
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\defaults.vsb", "[" + lang + "]\r\nNumDeficonfiles=2\r\n" +
+                                                             "Deficonfiles1=C:\\_qsvl\\marked.vsd\r\n" +
+                                                             "Deficonfiles2=C:\\_qsvl\\clean.vsd\r\n"));
+    WritePrivateProfileStringW(section.c_str(), u"DefaultVst", u"C:\\_qsvl\\defaults.vsb", ini.c_str());
+
+    struct Entry {
+        const char16_t* file;
+        const char16_t* name;
+        bool kept;
+    } entries[] = {
+        {u"C:\\_qsvl\\marked.vsr", u"Marked copy", false},  // its default file fails the watermark check
+        {u"C:\\_qsvl\\clean.vsr", u"Clean copy", true},     // its default file passes
+        {u"C:\\_qsvl\\alone.vsr", u"Lone copy", true},      // no default file of its name
+        {u"Factory", u"Factory", true},                      // no extension
+        {u"C:\\_qsvl\\scaled.vst", u"Scaled", false},       // fails the default-preset test
+        {u"C:\\_qsvl\\plain.vst", u"Plain", true},
+    };
+    WCHAR key[64];
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        StoFormatPresetKey(key, static_cast<LONG>(i), 0);
+        WritePrivateProfileStringW(section.c_str(), key, entries[i].file, ini.c_str());
+        StoFormatPresetKey(key, static_cast<LONG>(i), 1);
+        WritePrivateProfileStringW(section.c_str(), key, entries[i].name, ini.c_str());
+    }
+    const std::u16string count = std::u16string(1, static_cast<char16_t>(u'0' + std::size(entries)));
+    WritePrivateProfileStringW(section.c_str(), u"Count", count.c_str(), ini.c_str());
+
+    EXPECT_EQ(QSVLDrvGetDevmode(s, QSVL_DEVMODE_CURRENT | QSVL_DEVMODE_INSTALL_PRESETS, nullptr),
+              static_cast<LONG>(QSVL_DEVMODE_SIZE));
+    // The kept entries come first, in their old order, with their names; what the import
+    // of the default files adds follows them.
+    std::vector<std::u16string> kept;
+    for (const Entry& e : entries)
+        if (e.kept) kept.push_back(e.name);
+    ASSERT_GE(StoReadPresetCount(ctx), static_cast<LONG>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        StoFormatPresetKey(key, static_cast<LONG>(i), 1);
+        WCHAR text[64] = {};
+        GetPrivateProfileStringW(section.c_str(), key, u"", text, 64, ini.c_str());
+        EXPECT_EQ(std::u16string(text), kept[i]) << i;
+    }
+    for (LONG i = 0; i < StoReadPresetCount(ctx); ++i) {
+        StoFormatPresetKey(key, i, 0);
+        WCHAR file[MAX_PATH] = {};
+        GetPrivateProfileStringW(section.c_str(), key, u"", file, MAX_PATH, ini.c_str());
+        for (const Entry& e : entries)
+            if (!e.kept) EXPECT_NE(std::u16string(file), std::u16string(e.file)) << i;
+    }
 }
 
 }  // namespace

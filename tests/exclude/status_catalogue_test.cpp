@@ -90,18 +90,20 @@ TEST(StatusCatalogue, FamiliesShareTheirHandlers) {
     for (DWORD id : {16u, 17u, 26u, 59u, 66u}) EXPECT_EQ(Row(id).verify, StatusVerifyAlways) << id;
 }
 
-TEST(StatusVersions, SetServesTheRecordsVersionWithinTheItemsRange) {
+TEST(StatusVersions, SetServesTheRecordsVersionAndNewerOnesAsTheItemsOwn) {
     struct Case {
         DWORD id, recordVersion, level, served;
     };
     const Case cases[] = {
         {10, 1, 1, 1},   {10, 2, 9, 0},   {10, 2, 10, 2}, {10, 3, 13, 0}, {10, 3, 14, 3},
-        {10, 9, 14, 0},  {10, 4, 14, 0}, {10, 99, 14, 0}, {10, 0xFFFFFFFF, 14, 0},  // no such version: refused
+        // A version above the item's is served as the item's newest, under that one's level.
+        {10, 9, 14, 3},  {10, 4, 14, 3}, {10, 99, 14, 3}, {10, 0xFFFFFFFF, 14, 3}, {10, 4, 13, 0},
         {10, 0, 1, 1},   // version 0 is served as version 1
-        {16, 2, 2, 0},   {16, 2, 3, 2},   {67, 1, 12, 0}, {67, 1, 13, 1}, {67, 2, 14, 0},
+        {16, 2, 2, 0},   {16, 2, 3, 2},   {16, 4, 9, 0}, {16, 4, 10, 3}, {67, 1, 12, 0}, {67, 1, 13, 1},
+        {67, 2, 14, 0},  {67, 3, 15, 2},
         {56, 1, 20, 0},  // item 56 has no version 1 record
-        {56, 2, 11, 2},  {2, 1, 1, 1}, {2, 0, 1, 1},  // items outside the table have version 1 only
-        {2, 2, 1, 0},    {2, 99, 20, 0}, {2, 0xFFFFFFFF, 20, 0}, {7, 3, 20, 0},
+        {56, 2, 11, 2},  {56, 3, 11, 2}, {2, 1, 1, 1}, {2, 0, 1, 1},  // items outside the table: version 1
+        {2, 2, 1, 1},    {2, 99, 20, 1}, {2, 0xFFFFFFFF, 20, 1}, {7, 3, 20, 2}, {7, 3, 11, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StatusSetVersion(c.id, c.recordVersion, c.level), c.served)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "api/api_checks.h"
 #include "machine_root.h"
 #include "qsvl/presets.h"
 #include "root_files.h"
@@ -173,6 +174,27 @@ TEST_P(FileItemsTest, AnAppliedSettingsFileIsTakenAndARejectedOneLeavesTheSessio
     EXPECT_EQ(Value(Item::dmCopies), 5);
 }
 
+TEST_P(FileItemsTest, AnImportThatTakesNothingIsRefusedWithItsCode) {
+    // A path in the long form names an existing file, but the store reads settings files
+    // only from drive paths: the import takes nothing and names no reason of its own. The
+    // item refuses it rather than answer that the file was applied.
+    Open();
+    PlatSetAdministrator(true);
+    Put(Item::dmCopies, 3);
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), u"C:\\_qsvl\\long.vst", 0, Ctx()));
+    }
+    Put(Item::dmCopies, 7);
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    std::strcpy(r.path, "\\\\?\\C:\\_qsvl\\long.vst");
+    MarkLastError();
+    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
+    EXPECT_EQ(LastError(), 1001u);
+    EXPECT_EQ(Value(Item::dmCopies), 7);
+}
+
 TEST_P(FileItemsTest, ReadingASettingsFileLeavesTheSessionAndAnswersCrLf) {
     Open();
     // A file the store writes from the session, with the copies the session then leaves.
@@ -248,6 +270,100 @@ TEST_P(FileItemsTest, LoadShareWithoutAnAvailableRowIsRefused) {
     EXPECT_EQ(Set(QSVL_STATUS_LOAD_SHARE, r), -1);
 }
 
+// The load-share rows marked available for a test, and their marks put back at its end: the
+// table is process-wide, and no model of this build binds a node to the load-share setting,
+// so no session's refresh marks a row.
+class AvailableLoadShareRows {
+public:
+    explicit AvailableLoadShareRows(const std::vector<size_t>& rows) {
+        for (size_t i = 0; i < kApiLoadShareModeRows; ++i) {
+            kept_[i] = Rows()[i].available;
+            Rows()[i].available = 0;
+        }
+        for (size_t row : rows) Rows()[row].available = 1;
+    }
+    ~AvailableLoadShareRows() {
+        for (size_t i = 0; i < kApiLoadShareModeRows; ++i) Rows()[i].available = kept_[i];
+    }
+
+private:
+    static ApiLoadShareModeRow* Rows() { return const_cast<ApiLoadShareModeRow*>(ApiGetLoadShareModeTable()); }
+    LONG kept_[kApiLoadShareModeRows] = {};
+};
+
+TEST_P(FileItemsTest, LoadShareTakesTheFirstAvailableRowOfThePublicValue) {
+    // Rows {public value, load-share value}: {0, 0}, {0, 16}, {1, 1}, {1, 17}, {2, 2}, {3, 18}.
+    Open();
+    struct Case {
+        std::vector<size_t> available;
+        DWORD publicValue;
+        LONG answer;
+        LONG loadShare;  // after the change
+    };
+    const Case cases[] = {
+        {{0, 1}, 0, 1, 0},     // both rows of 0 available: the first
+        {{1}, 0, 1, 16},       // its first row unavailable: the second
+        {{2, 3}, 1, 1, 1},     {{3}, 1, 1, 17}, {{5}, 3, 1, 18},
+        {{0, 2, 4}, 3, -1, 5}, // no available row of 3: refused, the setting unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "public value " << c.publicValue);
+        const AvailableLoadShareRows rows(c.available);
+        Put(Item::zdmLoadShare, 5);
+        QsvlGroupRecord r{};
+        r.version = 1;
+        r.a = c.publicValue;
+        {
+            ApiPrinterScope printer(session, true);
+            EXPECT_EQ(ApiSetLoadShare(session, QSVL_STATUS_LOAD_SHARE, reinterpret_cast<BYTE*>(&r), nullptr, 0), c.answer);
+        }
+        EXPECT_EQ(Value(Item::zdmLoadShare), c.loadShare);
+    }
+}
+
+TEST_P(FileItemsTest, LoadShareIsVerifiedAndReadByTheAvailableRows) {
+    Open();
+    // VERIFY: every available row of the public value carries the current setting.
+    struct VerifyCase {
+        std::vector<size_t> available;
+        DWORD publicValue;
+        LONG loadShare;
+        LONG answer;
+    };
+    const VerifyCase verifies[] = {
+        {{3}, 1, 17, 1}, {{2, 3}, 1, 17, -1}, {{2}, 1, 17, -1}, {{}, 1, 17, 1}, {{1}, 0, 16, 1},
+    };
+    for (const VerifyCase& c : verifies) {
+        SCOPED_TRACE(testing::Message() << "verify " << c.publicValue << " with " << c.loadShare);
+        const AvailableLoadShareRows rows(c.available);
+        Put(Item::zdmLoadShare, c.loadShare);
+        QsvlGroupRecord r{};
+        r.version = 1;
+        r.a = c.publicValue;
+        EXPECT_EQ(ApiVerifyLoadShare(session, QSVL_STATUS_LOAD_SHARE, reinterpret_cast<BYTE*>(&r), nullptr, 0), c.answer);
+    }
+    // GET: the public value of the available row of the current setting; the caller's word
+    // stays where no available row carries it.
+    struct GetCase {
+        std::vector<size_t> available;
+        LONG loadShare;
+        DWORD publicValue;
+    };
+    constexpr DWORD kUntouched = 0xCDCDCDCD;
+    const GetCase gets[] = {
+        {{0, 1, 2, 3, 4, 5}, 17, 1}, {{1}, 16, 0}, {{5}, 18, 3}, {{0, 2}, 17, kUntouched}, {{}, 0, kUntouched},
+    };
+    for (const GetCase& c : gets) {
+        SCOPED_TRACE(testing::Message() << "read with " << c.loadShare);
+        const AvailableLoadShareRows rows(c.available);
+        Put(Item::zdmLoadShare, c.loadShare);
+        QsvlGroupRecord r{};
+        r.a = kUntouched;
+        ASSERT_EQ(Get(QSVL_STATUS_LOAD_SHARE, r), 32);
+        EXPECT_EQ(r.a, c.publicValue);
+    }
+}
+
 using DriverInfoTest = ModelStatusItemsTest;
 QSVL_ON_BOTH_MODELS(DriverInfoTest);
 
@@ -263,8 +379,11 @@ TEST_P(DriverInfoTest, VersionsAndUnknownSubCodes) {
     QsvlDriverInfoRecord set{};
     set.version = 1;
     set.subCode = 100;
-    std::vector<BYTE> before(Ctx()->devmode, Ctx()->devmode + kDevmodeSize);
+    // The device mode and the stored settings of section 2 stay as they were (section 3 holds
+    // work values that the re-evaluation after every change computes again).
+    const std::vector<BYTE> before(Ctx()->devmode, Ctx()->devmode + kSection3Offset);
     EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, set), 0);
+    EXPECT_EQ(std::vector<BYTE>(Ctx()->devmode, Ctx()->devmode + kSection3Offset), before);
     // Read-only sub-codes refuse a change with their own code.
     set.subCode = QSVL_DRVINFO_PUNCH_NAMES;
     EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, set), -1);

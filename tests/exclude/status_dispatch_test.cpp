@@ -22,6 +22,7 @@
 namespace {
 
 constexpr BYTE kGuard = 0xC3;
+constexpr DWORD kStatusOrientation = 6;
 
 class StatusDispatchTest : public ApiSessionTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -62,14 +63,19 @@ TEST_P(StatusDispatchTest, ReadingServesTheVersionAskedAndRefusesNewerOnes) {
     EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_PAPER, &paper, v + 1), -1);
     EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
     EXPECT_EQ(paper.version, 0xEEEEEEEEu);
-    // Below the level of the item's newest version, version 0 serves (and names) the newest
-    // the level reaches, so the record can be handed back to a change at that level.
+    // Version 0 names the item's own version in the first word, also below the level of
+    // that version: scaling is read at every level (its records are all one size), the
+    // print method refuses the level and still names its own version.
     if (v > 1) {
-        const QsvlInitRequest low{0, 5};
+        const QsvlInitRequest low{0, 12};
         ASSERT_EQ(QSVLDrvInit(1, &low), 1);
         std::vector<BYTE> scaling(32, 0);
         ASSERT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_SCALING, scaling.data(), 0), 32);
-        EXPECT_EQ(LeRead32(scaling.data()), 1u);
+        EXPECT_EQ(LeRead32(scaling.data()), RowVersion(QSVL_STATUS_SCALING));
+        std::vector<BYTE> method(QSVL_PRINT_METHOD_RECORD_SIZE_V3, 0);
+        EXPECT_EQ(QSVLDrvGetStatus(session, 10, method.data(), 0), -1);
+        EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
+        EXPECT_EQ(LeRead32(method.data()), RowVersion(10));
         const QsvlInitRequest high{0, 16};
         ASSERT_EQ(QSVLDrvInit(1, &high), 1);
     }
@@ -128,37 +134,53 @@ TEST_P(StatusDispatchTest, NewerRecordsWithModeTwoChangeNothing) {
     const std::vector<BYTE> before = Devmode();
     EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 2), static_cast<LONG>(v));
     EXPECT_EQ(Devmode(), before);
-    // Another mode does not take a record of a version the item does not list: refused with
-    // last error 6, nothing changed.
-    LeWrite32(paper.data(), v + 1);
-    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), -1);
-    EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
-    EXPECT_EQ(Devmode(), before);
+    // Another mode takes the record as the item's own version and answers that version.
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), static_cast<LONG>(v));
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::dmPaperSize), other);
 }
 
-TEST_P(StatusDispatchTest, RecordsOfAVersionTheItemDoesNotListAreRefusedWithTheirReason) {
-    // Paper (two versions), duplex and sort (single-value items, version 1), print method
-    // (three versions).
-    const DWORD items[] = {QSVL_STATUS_PAPER, QSVL_STATUS_DUPLEX, QSVL_STATUS_SORT, 10u};
-    for (DWORD id : items) {
-        const DWORD v = RowVersion(id);
-        for (DWORD bad : {v + 1, 99u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
-            SCOPED_TRACE(testing::Message() << "id " << id << " version " << bad);
-            std::vector<BYTE> record = Read(id);
-            LeWrite32(record.data(), bad);
-            const std::vector<BYTE> before = Devmode();
-            EXPECT_EQ(QSVLDrvSetStatus(session, id, record.data(), nullptr, 1), -1);
-            EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
+TEST_P(StatusDispatchTest, ARecordNewerThanTheItemsIsReadAsTheItemsOwnVersion) {
+    // A program built against newer records: the orientation (one version), the paper (two)
+    // and the print method (three) take such a record as their own newest version.
+    const std::vector<BYTE> orientation = Read(kStatusOrientation);
+    const DWORD other = LeRead32(orientation.data() + 4) == DMORIENT_PORTRAIT ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    for (DWORD newer : {2u, 99u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << "version " << newer);
+        std::vector<BYTE> record = orientation;
+        LeWrite32(record.data(), newer);
+        LeWrite32(record.data() + 4, other);
+        CfgSetItemValue(ctx, Item::dmFields, CfgGetItemValue(ctx, Item::dmFields) & ~static_cast<ULONG_PTR>(DM_ORIENTATION));
+        ASSERT_EQ(QSVLDrvSetStatus(session, kStatusOrientation, record.data(), nullptr, 1), 1);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::dmOrientation), other);
+        EXPECT_NE(CfgGetItemValue(ctx, Item::dmFields) & DM_ORIENTATION, 0u);
+        LeWrite32(record.data() + 4, LeRead32(orientation.data() + 4));
+        ASSERT_EQ(QSVLDrvSetStatus(session, kStatusOrientation, record.data(), nullptr, 1), 1);
+    }
+    for (DWORD id : {QSVL_STATUS_PAPER, 10u}) {
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        std::vector<BYTE> record = Read(id);
+        LeWrite32(record.data(), RowVersion(id) + 1);
+        EXPECT_EQ(QSVLDrvSetStatus(session, id, record.data(), nullptr, 1), static_cast<LONG>(RowVersion(id)));
+    }
+    // The level rule holds for the version served: at level 12 a scaling record of version 2
+    // or newer needs level 14 and is refused with the dispatcher's code, version 1 is taken.
+    const QsvlInitRequest low{0, 12};
+    ASSERT_EQ(QSVLDrvInit(1, &low), 1);
+    struct Case {
+        DWORD version;
+        LONG answer;
+    } cases[] = {{2, -1}, {3, -1}, {1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scaling version " << c.version);
+        std::vector<BYTE> scaling(32, 0);
+        ASSERT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_SCALING, scaling.data(), 1), 32);
+        LeWrite32(scaling.data(), c.version);
+        const std::vector<BYTE> before = Devmode();
+        ASSERT_TRUE(ApiSetLastError(session, QSVL_ERR_FONT_MISSING));
+        EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_SCALING, scaling.data(), nullptr, 1), c.answer);
+        if (c.answer == -1) {
+            EXPECT_EQ(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_NOT_AVAILABLE));
             EXPECT_EQ(Devmode(), before);
-        }
-        // The item's own version and 0 pass the version check (the handler may still refuse
-        // the record's contents for reasons of its own, never for its version).
-        for (DWORD good : {v, 0u}) {
-            SCOPED_TRACE(testing::Message() << "id " << id << " version " << good);
-            std::vector<BYTE> record = Read(id);
-            LeWrite32(record.data(), good);
-            if (QSVLDrvSetStatus(session, id, record.data(), nullptr, 1) == -1)
-                EXPECT_NE(QSVLDrvGetLastError(session), static_cast<DWORD>(QSVL_ERR_VERSION));
         }
     }
 }

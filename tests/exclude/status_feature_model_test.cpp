@@ -4,6 +4,8 @@
 // texts), its related settings change with it and its capability gate is open.
 #include <gtest/gtest.h>
 
+#include <platform/control.h>
+
 #include <cstddef>
 #include <cstring>
 #include <fstream>
@@ -185,6 +187,25 @@ TEST_F(FeatureModelTest, QualityMacroStoresTheOfferedBalance) {
     EXPECT_EQ(Value(session, Item::zdmPrintMacro), printMacro);
 }
 
+// Quality macros (262) with the interface's own quality set (user macro 160): the current
+// settings are saved as quality set 128, whose file the printer's list names, and the session
+// uses that set; the caller needs no rights of its own for it.
+TEST_F(FeatureModelTest, QualityMacroOfTheInterfacesOwnSetSavesItsFile) {
+    const DWORD session = OpenFeatureSession();
+    SettingsContext* ctx = Ctx(session);
+    const std::u16string file = u"C:\\_qsvl\\interface.vsq";
+    ASSERT_TRUE(WritePrivateProfileStringW(StoGetPrinterSection(ctx), u"QualityList128", file.c_str(), CfgGetIniPath(ctx)));
+    PlatSetAdministrator(false);
+    QsvlGroupRecord r{};
+    r.version = 1;
+    r.c = 160;
+    r.switchWord = 1;
+    ASSERT_EQ(SetRecord(session, QSVL_STATUS_QUALITY_MACRO, r), 0) << QSVLDrvGetLastError(session);
+    EXPECT_EQ(Value(session, Item::zdmUserPrintMacro), 160u);
+    EXPECT_EQ(Value(session, Item::zdmUseUserMacro), 1u);
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // Capability 8 (colour printing) is gated by the colour choice: on a colour machine whose
 // model has no colour choice the gate is closed and the answer is 0 without the handler.
 TEST_F(FeatureModelTest, ColourPrintingAnswersZeroWhenTheColourChoiceIsMissing) {
@@ -238,24 +259,33 @@ TEST_F(FeatureModelTest, DuplexTurnedIntoAnotherTypeMarksTheDuplexItemItself) {
     EXPECT_FALSE(ApiBitTest(bitmap.data(), bitmap.size(), QSVL_STATUS_DUPLEX));
 }
 
-// Two text stamps kept in the printer's settings INI as the store keeps them, in slots 0
-// and 1 (public ids 1 and 2).
-void StoreTwoStamps(SettingsContext* ctx) {
+// Stamps kept in the printer's settings INI as the store keeps them: two text stamps in
+// slots 0 and 1 (public ids 1 and 2), an image stamp and a security pattern with a text (ids 3
+// and 4). zdmWmKind keeps the security pattern as kind 4.
+void StoreStamps(SettingsContext* ctx) {
+    constexpr DWORD kStoredSecurityKind = 4;
     const struct {
+        DWORD kind;
+        WORD nameSetting;
         const char16_t* name;
         const char* text;
-    } stamps[] = {{u"Alpha", "ALPHA"}, {u"Beta", "BETA"}};
+    } stamps[] = {{QSVL_STAMP_KIND_TEXT, Item::wdmWmCharName, u"Alpha", "ALPHA"},
+                  {QSVL_STAMP_KIND_TEXT, Item::wdmWmCharName, u"Beta", "BETA"},
+                  {QSVL_STAMP_KIND_IMAGE, Item::wdmWmImageName, u"Logo", ""},
+                  {kStoredSecurityKind, Item::wdmWmCharName, u"Guard", "COPY"}};
     CfgPushDevmodeHistory(ctx);
-    for (LONG slot = 0; slot < 2; ++slot) {
-        CfgSetItemValue(ctx, Item::zdmWmKind, QSVL_STAMP_KIND_TEXT);
+    for (LONG slot = 0; slot < static_cast<LONG>(std::size(stamps)); ++slot) {
+        CfgSetItemValue(ctx, Item::zdmWmKind, stamps[slot].kind);
         CfgSetItemValue(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(slot));
-        CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmCharName), stamps[slot].name);
+        CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmCharName), u"");
+        CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmImageName), u"");
+        CfgSetItemString(ctx, CfgFindItem(ctx, stamps[slot].nameSetting), stamps[slot].name);
         std::vector<char> text(ItemSize(CfgFindItem(ctx, Item::wdmWmChar)->typeWord), 0);
         std::strcpy(text.data(), stamps[slot].text);
         CfgWriteItemRaw(ctx, CfgFindItem(ctx, Item::wdmWmChar), reinterpret_cast<ULONG_PTR>(text.data()));
         ASSERT_TRUE(StoSaveStamp(ctx, slot));
     }
-    ASSERT_TRUE(StoWriteStampCount(ctx, 2));
+    ASSERT_TRUE(StoWriteStampCount(ctx, static_cast<LONG>(std::size(stamps))));
     CfgPopDevmodeHistory(ctx, TRUE);
 }
 
@@ -263,10 +293,12 @@ void StoreTwoStamps(SettingsContext* ctx) {
 // selected (17) and one is copied into the session's stamp (driver information 247).
 TEST_F(FeatureModelTest, StoredStampsAreListedSelectedAndCopied) {
     const DWORD session = OpenFeatureSession();
-    StoreTwoStamps(Ctx(session));
+    StoreStamps(Ctx(session));
     EXPECT_EQ(Caps(session, 31), 1);
 
-    ExpectValuesAndNames(session, 32, 33, {QSVL_STAMP_INTERFACE_ID, 1, 2}, {"", "Alpha", "Beta"});
+    // Each stored stamp is named by its kind's name setting, the security pattern (kept as
+    // kind 4) by its text stamp's name as well.
+    ExpectValuesAndNames(session, 32, 33, {QSVL_STAMP_INTERFACE_ID, 1, 2, 3, 4}, {"", "Alpha", "Beta", "Logo", "Guard"});
 
     QSVLStatusValueRecord select{};
     select.version = 1;
@@ -279,7 +311,7 @@ TEST_F(FeatureModelTest, StoredStampsAreListedSelectedAndCopied) {
     ASSERT_EQ(GetRecord(session, 17, back), 32);
     EXPECT_EQ(back.value, 2u);
     EXPECT_EQ(back.switchWord, 1u);
-    select.value = 3;  // no such stamp
+    select.value = 5;  // no such stamp
     EXPECT_EQ(SetRecord(session, 17, select), -1);
     EXPECT_EQ(Value(session, Item::zdmWmID), 1u);
 

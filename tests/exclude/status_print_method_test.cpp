@@ -73,7 +73,10 @@ TEST_F(PrintMethodTest, LockedPrintTakesTheUserIdAndAFourDigitPassword) {
         {"long field, four digits", 2, {1, idAnd8, "ann", nullptr, "5678"}, "", 0, "5678"},
         // The model's passwords have four digits (capability 83).
         {"long field, five digits", 2, {1, idAnd8, "ann", nullptr, "56789"}, "", -1, ""},
-        {"both password flags", 2, {1, idAnd4 | QSVL_PM_JOB_PASSWORD8, "ann", "1234", "5678"}, "", -1, ""},
+        // Both fields: each is checked, and the long one, written last, is the password.
+        {"both password flags", 2, {1, idAnd4 | QSVL_PM_JOB_PASSWORD8, "ann", "1234", "5678"}, "", 0, "5678"},
+        {"both flags, a bad long field", 2, {1, idAnd4 | QSVL_PM_JOB_PASSWORD8, "ann", "1234", "56a8"}, "", -1, ""},
+        {"both flags, a bad short field", 2, {1, idAnd4 | QSVL_PM_JOB_PASSWORD8, "ann", "123", "5678"}, "", -1, ""},
     };
     const DWORD session = OpenSession("P");
     for (const Case& c : cases) {
@@ -130,6 +133,7 @@ TEST_F(PrintMethodTest, StoredPrintChecksItsNamesAndPasswords) {
         const char* what;
         Fields fields;
         LONG answer;
+        const char* storedPasswordAfter = nullptr;  // checked when given
     };
     const DWORD names = QSVL_PM_OWNER_NAME | QSVL_PM_DOCUMENT_NAME;
     const Case cases[] = {
@@ -139,17 +143,20 @@ TEST_F(PrintMethodTest, StoredPrintChecksItsNamesAndPasswords) {
         {"a line feed in the document", {3, names, nullptr, nullptr, nullptr, nullptr, nullptr, "Ann", "Re\nport"}, -1},
         {"a carriage return in the owner", {3, names, nullptr, nullptr, nullptr, nullptr, nullptr, "A\rn", "Report"}, -1},
         {"a control byte in the document", {3, names, nullptr, nullptr, nullptr, nullptr, nullptr, "Ann", "Re\x1bport"}, -1},
-        {"four-digit stored password", {3, QSVL_PM_STORED_PASSWORD4, nullptr, nullptr, nullptr, "2468"}, 0},
+        {"four-digit stored password", {3, QSVL_PM_STORED_PASSWORD4, nullptr, nullptr, nullptr, "2468"}, 0, "2468"},
         {"an empty stored password", {3, QSVL_PM_STORED_PASSWORD4, nullptr, nullptr, nullptr, ""}, 0},
         {"three-digit stored password", {3, QSVL_PM_STORED_PASSWORD4, nullptr, nullptr, nullptr, "246"}, -1},
         {"both stored password flags",
-         {3, QSVL_PM_STORED_PASSWORD4 | QSVL_PM_STORED_PASSWORD8, nullptr, nullptr, nullptr, "2468", "1357"}, -1},
+         {3, QSVL_PM_STORED_PASSWORD4 | QSVL_PM_STORED_PASSWORD8, nullptr, nullptr, nullptr, "2468", "1357"}, 0, "1357"},
+        {"both flags, a bad long stored password",
+         {3, QSVL_PM_STORED_PASSWORD4 | QSVL_PM_STORED_PASSWORD8, nullptr, nullptr, nullptr, "2468", "13x7"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(CfgSetItemString(Ctx(session), CfgFindItem(Ctx(session), Item::zdmOwnerName), u"before"));
         EXPECT_EQ(SetMethod(session, 3, c.fields), c.answer);
         if (c.answer == 0 && c.fields.ownerName) EXPECT_EQ(Text(session, Item::zdmOwnerName), c.fields.ownerName);
+        if (c.storedPasswordAfter) EXPECT_EQ(Text(session, Item::zdmStoredPassword), c.storedPasswordAfter);
         if (c.answer != 0) EXPECT_EQ(Text(session, Item::zdmOwnerName), "before");
     }
 }

@@ -125,11 +125,6 @@ int StatusSet(ApiHost& host, DWORD id, const std::string& input) {
     if (set == nullptr) return 1;
     std::vector<BYTE> record;
     if (!ReadRecord(host, id, record)) return 1;
-    auto versionWord = [&record]() -> DWORD {
-        return record.size() >= 4 ? record[0] | record[1] << 8 | record[2] << 16 | static_cast<DWORD>(record[3]) << 24 : 0;
-    };
-    // A record read at version 0 comes back with the item's newest version in its first word.
-    const DWORD itemVersion = versionWord();
     long long value = 0;
     if (ParseNumber(input, &value)) {
         // A number is the item's value word (the first word after the version).
@@ -158,12 +153,8 @@ int StatusSet(ApiHost& host, DWORD id, const std::string& input) {
     const int32_t answer = set(host.session(), id, record.data(), changed, 1);
     if (answer < 0) {
         const DWORD error = host.LastError();
-        const DWORD sent = versionWord();
         std::string reason;
-        if (error == QSVL_ERR_VERSION && sent > itemVersion)
-            reason = "record version " + std::to_string(sent) + " is not one this item takes (it takes 1 to " +
-                     std::to_string(itemVersion) + ", or 0)";
-        else if (error == QSVL_LAST_ERROR_NONE)
+        if (error == QSVL_LAST_ERROR_NONE)
             reason = "the library kept no reason";
         else
             reason = "last error " + ErrorName(error);

@@ -37,6 +37,10 @@ const ApiColourRow* ApiGetColourTable();
 
 constexpr size_t kApiWatermarkKinds = 4;
 const LONG* ApiGetWatermarkKindTable();  // 1, 2, 3, 128
+// Stamp kinds as outside programs name them (1 text, 2 image, 3 overlay, 128 security
+// pattern) and as zdmWmKind keeps them, where the security pattern is kind 4.
+DWORD ApiStoredStampKind(DWORD publicKind);
+DWORD ApiPublicStampKind(DWORD storedKind);
 
 constexpr size_t kApiTraySlots = 32;
 const LONG* ApiGetTraySlotTable();  // bin number of tray slots 0..31, 0 = no tray

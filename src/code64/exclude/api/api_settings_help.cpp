@@ -46,6 +46,9 @@ constexpr ApiColourRow kColours[kApiColourRows] = {
 };
 
 constexpr LONG kWatermarkKinds[kApiWatermarkKinds] = {1, 2, 3, 128};
+// The security pattern's kind in the record and in zdmWmKind.
+constexpr DWORD kPublicSecurityKind = 128;
+constexpr DWORD kStoredSecurityKind = 4;
 
 constexpr LONG kTraySlots[kApiTraySlots] = {1,   3,   2,   256, 261, 262, 263, 0, 0, 0,  0, 0, 0,   298, 295, 296,
                                             287, 288, 289, 290, 0,   0,   0,   0, 0, 11, 0, 4, 4, 286, 0,   0};
@@ -71,6 +74,13 @@ const ApiFunctionSwitchRow* ApiGetFunctionSwitchTable() { return kFunctionSwitch
 const ApiColourRow* ApiGetColourTable() { return kColours; }
 const LONG* ApiGetWatermarkKindTable() { return kWatermarkKinds; }
 const LONG* ApiGetTraySlotTable() { return kTraySlots; }
+
+DWORD ApiStoredStampKind(DWORD publicKind) {
+    return publicKind == kPublicSecurityKind ? kStoredSecurityKind : publicKind;
+}
+DWORD ApiPublicStampKind(DWORD storedKind) {
+    return storedKind == kStoredSecurityKind ? kPublicSecurityKind : storedKind;
+}
 const ApiLoadShareModeRow* ApiGetLoadShareModeTable() { return g_loadShareModes; }
 
 WORD ApiLoadShareValueKey(LONG type) {

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "api/api_checks.h"
@@ -179,22 +180,10 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvGetStatus(DWORD session, DWORD id, void* r
             ApiSetLastError(session, kApiErrVersion);
             return -1;
         }
-        // The handler gets the version as asked (0: the newest the level serves). The
-        // record's first word names the version served: the one asked for, else the
-        // item's own, or for an item of several versions the newest the level reaches, so
-        // that the record can be handed back to a change at the same level.
+        // The handler gets the version as asked (0: the item's own). The record's first
+        // word names that version, the item's own for 0, whatever the handler answered.
         const LONG answer = row->get(session, id, record, version);
-        DWORD served = version == 0 ? row->version : version;
-        if (const StatusVersions* versions = version == 0 ? StatusFindVersions(id) : nullptr) {
-            DWORD size = 0;
-            for (DWORD k = versions->count; k >= 1; --k) {
-                if (StatusGetVersion(id, k, static_cast<DWORD>(ApiGetLevel()), &size) != 0) {
-                    served = k;
-                    break;
-                }
-            }
-        }
-        if (record != nullptr) LeWrite32(record, served);
+        if (record != nullptr) LeWrite32(record, version == 0 ? row->version : version);
         if (answer != -1) ApiSetLastError(session, kept);
         return answer;
     } catch (...) {
@@ -274,23 +263,28 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvSetStatus(DWORD session, DWORD id, void* r
                 refuse(kApiErrNotAvailable);
         }
         if (result == 0) {
-            const LONG kept = ApiGetLastError(session);
-            ApiSetLastError(session, kApiErrNotAvailable);
-            if (row->set(session, id, record, changeBitmap, mode) != 1) {
-                result = -1;
-            } else {
-                ApiSetLastError(session, kept);
-                ApiReevaluateAfterSet(session, row, id, record, changeBitmap, bitmapBytes);
-                if (changeBitmap != nullptr && ApiCapsAnswer(ctx, 34) == 0) ApiBitClear(changeBitmap, bitmapBytes, 18);
-                if (row->verify != nullptr && row->verify(session, id, record, changeBitmap, mode) != 1) {
-                    refuse(kApiErrNotAvailable);
+            // Memory that runs out inside a handler or the re-evaluation fails the change with
+            // last error 100; the snapshots below still put everything back.
+            try {
+                const LONG kept = ApiGetLastError(session);
+                ApiSetLastError(session, kApiErrNotAvailable);
+                if (row->set(session, id, record, changeBitmap, mode) != 1) {
+                    result = -1;
                 } else {
-                    if (marginArmed) ApiResetMarginsIfOff(ctx);
-                    result = newer ? static_cast<LONG>(row->version) : 0;
-                    if (id != 50 && id != 56) {
-                if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmPresetNo)) CfgWriteItemRaw(ctx, d, kPresetNone);
-            }
+                    ApiSetLastError(session, kept);
+                    ApiReevaluateAfterSet(session, row, id, record, changeBitmap, bitmapBytes);
+                    if (changeBitmap != nullptr && ApiCapsAnswer(ctx, 34) == 0) ApiBitClear(changeBitmap, bitmapBytes, 18);
+                    if (row->verify != nullptr && row->verify(session, id, record, changeBitmap, mode) != 1) {
+                        refuse(kApiErrNotAvailable);
+                    } else {
+                        if (marginArmed) ApiResetMarginsIfOff(ctx);
+                        result = newer ? static_cast<LONG>(row->version) : 0;
+                        if (id != 50 && id != 56)
+                            if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmPresetNo)) CfgWriteItemRaw(ctx, d, kPresetNone);
+                    }
                 }
+            } catch (const std::bad_alloc&) {
+                refuse(kApiErrGeneral);
             }
         }
 

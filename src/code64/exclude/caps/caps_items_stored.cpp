@@ -30,7 +30,7 @@ constexpr size_t kQualityNameBytes = 33;
 // Characters of a preset name read from the INI.
 constexpr DWORD kPresetNameChars = 260;
 
-// Stamp kinds: text stamps (1, 128) and picture stamps (2, 3).
+// Stamp kinds as outside programs name them: text stamps (1, 128) and picture stamps (2, 3).
 bool IsTextStamp(LONG kind) { return kind == 1 || kind == 128; }
 bool IsPictureStamp(LONG kind) { return kind == 2 || kind == 3; }
 
@@ -53,7 +53,7 @@ void ListStamps(SettingsContext* ctx, std::vector<DWORD>* ids, std::vector<std::
     for (LONG i = 0; i < count; ++i) {
         StoLoadStamp(ctx, i);
         ids->push_back(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmWmID)) + 1);
-        const LONG kind = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmWmKind));
+        const LONG kind = static_cast<LONG>(ApiPublicStampKind(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmWmKind))));
         std::string name;
         if (IsTextStamp(kind) || IsPictureStamp(kind)) {
             std::vector<WCHAR> text = ItemText(ctx, IsTextStamp(kind) ? Item::wdmWmCharName : Item::wdmWmImageName);

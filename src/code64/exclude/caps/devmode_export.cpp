@@ -323,6 +323,15 @@ bool SameNoCase(const std::u16string& a, const std::u16string& b) {
     return true;
 }
 
+// The printer's default settings file: "DefaultVst" of its section of the settings INI, read
+// only when that INI's path is absolute (a drive); empty when there is none.
+std::u16string StoReadDefaultVstPath(SettingsContext* ctx) {
+    LPCWSTR ini = CfgGetIniPath(ctx);
+    LPCWSTR section = StoGetPrinterSection(ctx);
+    if (ini == nullptr || section == nullptr || ini[0] == 0 || ini[1] != u':') return {};
+    return ReadText(section, u"DefaultVst", ini, 260);
+}
+
 }  // namespace
 
 void ApiExportDefaultDevmode(SettingsContext* ctx, LONG level, BYTE* buffer) {
@@ -464,9 +473,7 @@ LONG ApiApplyInstallPresets(SettingsContext* ctx) {
         CopyText(r.comment, std::size(r.comment), ReadText(section, key, ini, 513));
         r.drop = 0;
     }
-    // The default settings file, named by the printer section; only with an absolute INI path.
-    if (ini[0] == 0 || ini[1] != u':') return 0;
-    const std::u16string defaults = ReadText(section, u"DefaultVst", ini, 260);
+    const std::u16string defaults = StoReadDefaultVstPath(ctx);
     if (defaults.empty()) return 0;
     LPCWSTR language = CfgCacheLanguageCode(ctx);
     if (language == nullptr) return 0;

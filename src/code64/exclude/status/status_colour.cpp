@@ -9,7 +9,6 @@
 #include "qsvl/presets.h"
 #include "status/status_common.h"
 #include "status/status_handlers_b.h"
-#include "store/host.h"
 #include "store/presets.h"
 
 namespace {
@@ -220,14 +219,8 @@ LONG ApiSetQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (userMacro != kInterfaceMacro) {
         if (!ApiIsOptionAvailable(ctx, Item::zdmUserPrintMacro)) return -1;
         StoLoadQualityEntry(ctx, userMacro - kFirstUserMacro);
-    } else {
-        // Saving the interface's quality set writes a listed file: a persistent write that
-        // needs the rights the store's writers of shared settings need.
-        if (!StoIsAdminToken()) {
-            ApiSetLastError(session, kApiErrNoRights);
-            return -1;
-        }
-        if (!StoSaveQualityEntry(ctx, kInterfaceQualitySet)) return -1;
+    } else if (!StoSaveQualityEntry(ctx, kInterfaceQualitySet)) {
+        return -1;
     }
     StatusPutSigned(ctx, Item::zdmUseUserMacro, word);
     StatusPutSigned(ctx, Item::zdmUserPrintMacro, userMacro);

@@ -113,10 +113,11 @@ LONG ApiSetSettingsFile(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     }
     if (CfgIsAnyLockSet(ctx) && !StoCheckLockedSettings(ctx, path.data(), PrinterName(ctx))) return -1;
     ctx->work->pageListsLoaded = 1;
-    StoLoadSettingsFile(ctx->printer, path.data(), 0, ctx);
-    // Any import failure (header rejected, file unreadable, locked settings differ) refuses:
-    // nothing of a partial import is saved.
-    if (ImportFailed(ctx)) {
+    // Any import failure refuses: a rejected header, an unreadable file, locked settings that
+    // differ, or an import that took nothing without naming a reason. Nothing of a partial
+    // import is saved.
+    const BOOL imported = StoLoadSettingsFile(ctx->printer, path.data(), 0, ctx);
+    if (!imported || ImportFailed(ctx)) {
         ApiSetLastError(session, kApiErrSettingsFile);
         return -1;
     }

@@ -24,13 +24,10 @@ struct StatusVersions {
 const StatusVersions* StatusFindVersions(DWORD id);
 
 // The version a SET serves for a record carrying recordVersion at the API level given
-// (1 for an item outside the version table):
-// 0 is served as version 1. Answers 0 (the SET is refused) for a version the item does not
-// list, and when the level is below the version's minimum.
+// (1 for an item outside the version table): 0 is served as version 1, a version above the
+// item's newest as the newest. Answers 0 (the SET is refused, no code of its own) when the
+// level is below the served version's minimum or the version has no record.
 DWORD StatusSetVersion(DWORD id, DWORD recordVersion, DWORD level);
-// True when a SET record's version word names a version of the item: 1 up to its newest,
-// or 0 (read as version 1). Every other word is refused with last error 6.
-bool StatusVersionListed(DWORD id, DWORD recordVersion);
 
 // For an item of the version table: the version a GET serves for a requested version
 // (0 = the newest) at the API level given, with its record size in *size; 0 when the level is below the version's minimum

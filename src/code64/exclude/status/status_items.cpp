@@ -6,38 +6,13 @@
 
 #include "table_ids.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <cstddef>
-#include <type_traits>
-
-#include "api/api_frame.h"
-#include "status/status_common.h"
-
-namespace {
-
-// Every SET handler of the catalogue runs behind this check: a record whose version word
-// names no version of the item (99, 0xFFFFFFFF) is refused with last error 6 before the
-// handler reads a byte of it, since its layout is not one the item knows.
-template <ApiStatusChangeFn Set>
-LONG SetOfListedVersion(DWORD session, DWORD id, BYTE* record, BYTE* changeBitmap, LONG mode) {
-    if (record != nullptr && !StatusVersionListed(id, RecordU32(record, 0))) {
-        ApiSetLastError(session, kApiErrVersion);
-        return -1;
-    }
-    return Set(session, id, record, changeBitmap, mode);
-}
-
-template <auto Set>
-constexpr ApiStatusChangeFn CheckedSet() {
-    if constexpr (std::is_same_v<decltype(Set), std::nullptr_t>) return nullptr;
-    else return &SetOfListedVersion<Set>;
-}
-
-}  // namespace
 
 #define QSVL_STATUS_ROW(id, supported, version, main, set, verify, get, ...) \
-    StatusItemEntry{id, supported, version, main, CheckedSet<set>(), verify, get, {__VA_ARGS__}},
+    StatusItemEntry{id, supported, version, main, set, verify, get, {__VA_ARGS__}},
 
 constexpr StatusItemEntry g_statusItemsLow[kStatusLowCount] = {
 #define QSVL_STATUS_RANGE 1
@@ -46,7 +21,7 @@ constexpr StatusItemEntry g_statusItemsLow[kStatusLowCount] = {
 };
 
 #define QSVL_STATUS_ROW(id, supported, version, main, set, verify, get, ...) \
-    StatusItemEntry{id, supported, version, main, CheckedSet<set>(), verify, get, {__VA_ARGS__}},
+    StatusItemEntry{id, supported, version, main, set, verify, get, {__VA_ARGS__}},
 
 constexpr StatusItemEntry g_statusItemsHigh[kStatusHighCount] = {
 #define QSVL_STATUS_RANGE 2
@@ -101,17 +76,13 @@ const StatusVersions* StatusFindVersions(DWORD id) {
     return nullptr;
 }
 
-bool StatusVersionListed(DWORD id, DWORD recordVersion) {
-    if (recordVersion == 0) return true;
-    const StatusVersions* versions = StatusFindVersions(id);
-    return recordVersion <= (versions != nullptr ? versions->count : 1);
-}
-
 DWORD StatusSetVersion(DWORD id, DWORD recordVersion, DWORD level) {
-    if (!StatusVersionListed(id, recordVersion)) return 0;
     const StatusVersions* versions = StatusFindVersions(id);
     if (versions == nullptr) return 1;
-    const DWORD served = recordVersion == 0 ? 1 : recordVersion;
+    // A record newer than the item's is read as the item's newest version: newer layouts
+    // only add fields behind the older ones, and no handler reads past the size of the
+    // version it serves. A version word of 0 is read as version 1.
+    const DWORD served = recordVersion == 0 ? 1 : std::min(recordVersion, versions->count);
     const StatusVersionRow& row = versions->rows[served - 1];
     if (row.size == 0 || level < row.minLevel) return 0;
     return served;

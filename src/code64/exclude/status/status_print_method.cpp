@@ -121,30 +121,32 @@ bool CheckMethod(DWORD session, SettingsContext* ctx, const BYTE* record, DWORD 
         return CheckOptionalUserId(record, flags, w);
     case QSVL_PRINT_METHOD_LOCKED: {
         if (!CheckRequiredUserId(session, ctx, record, flags, 0, w)) return false;
-        // Both password fields at once would leave it open which one the job carries.
-        if ((flags & QSVL_PM_JOB_PASSWORD4) && (flags & QSVL_PM_JOB_PASSWORD8)) return false;
+        // With both password fields the long one is written last and is the job's: it is
+        // checked by its own rule as well, so that no unchecked text becomes the password.
         if (flags & QSVL_PM_JOB_PASSWORD4) {
             if (!FIELD_TEXT(record, jobPassword4, &w->jobPassword)) return false;
             if (w->jobPassword.size() != 4 || !IsDigits(w->jobPassword)) return false;
             w->hasJobPassword = true;
-        } else if (flags & QSVL_PM_JOB_PASSWORD8) {
+        }
+        if (flags & QSVL_PM_JOB_PASSWORD8) {
             if (!FIELD_TEXT(record, jobPassword8, &w->jobPassword)) return false;
             if (!CheckLongPassword(w->jobPassword, passwordLength, false)) return false;
             w->hasJobPassword = true;
-        } else if (StoredJobText(ctx, Item::zdmJOBPassword, kApiJobPassword).size() < 4) {
-            return false;
         }
+        if (!w->hasJobPassword && StoredJobText(ctx, Item::zdmJOBPassword, kApiJobPassword).size() < 4) return false;
         return true;
     }
     case QSVL_PRINT_METHOD_STORED: {
         if (!CheckOptionalUserId(record, flags, w)) return false;
-        if ((flags & QSVL_PM_STORED_PASSWORD4) && (flags & QSVL_PM_STORED_PASSWORD8)) return false;
+        // As with the job password, a long stored password given beside the short one is
+        // the one written last, checked by its own rule.
         if (flags & QSVL_PM_STORED_PASSWORD4) {
             if (!FIELD_TEXT(record, storedPassword4, &w->storedPassword)) return false;
             if (!(w->storedPassword.empty() || w->storedPassword.size() == 4) || !IsDigits(w->storedPassword))
                 return false;
             w->hasStoredPassword = true;
-        } else if (flags & QSVL_PM_STORED_PASSWORD8) {
+        }
+        if (flags & QSVL_PM_STORED_PASSWORD8) {
             if (!FIELD_TEXT(record, storedPassword8, &w->storedPassword)) return false;
             if (!CheckLongPassword(w->storedPassword, passwordLength, true)) return false;
             w->hasStoredPassword = true;

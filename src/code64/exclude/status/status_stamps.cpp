@@ -34,9 +34,9 @@ constexpr size_t kSecondTextChars = 32;
 constexpr DWORD kTileRotated = 2;
 
 // The record speaks the public values of the stamp kind and position; the settings keep
-// them in the settings core's own codes (the security pattern is kind 4 there, and the
-// positions count 1..6 and 65..70 where the record has one bit each).
-constexpr DWORD kStoredSecurityKind = 4;
+// them in the settings core's own codes (the security pattern is kind 4 there,
+// ApiStoredStampKind, and the positions count 1..6 and 65..70 where the record has one bit
+// each).
 struct PositionCode {
     DWORD publicValue, stored;
 };
@@ -47,8 +47,6 @@ bool IsPublicKind(DWORD kind) {
     return kind == QSVL_STAMP_KIND_NONE || kind == QSVL_STAMP_KIND_TEXT || kind == QSVL_STAMP_KIND_IMAGE ||
            kind == QSVL_STAMP_KIND_OVERLAY || kind == QSVL_STAMP_KIND_SECURITY;
 }
-DWORD StoredKind(DWORD kind) { return kind == QSVL_STAMP_KIND_SECURITY ? kStoredSecurityKind : kind; }
-DWORD PublicKind(DWORD stored) { return stored == kStoredSecurityKind ? QSVL_STAMP_KIND_SECURITY : stored; }
 
 // The stored code of a public position, or false for a value outside the list.
 bool StoredPosition(DWORD position, DWORD* stored) {
@@ -191,7 +189,7 @@ LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, S
 void WriteStamp(SettingsContext* ctx, const BYTE* record, const StampDefinition& s) {
     const DWORD k = s.kind;
     const bool placed = k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE || (k == QSVL_STAMP_KIND_SECURITY && s.textLike);
-    StatusPut(ctx, Item::zdmWmKind, StoredKind(k));
+    StatusPut(ctx, Item::zdmWmKind, ApiStoredStampKind(k));
     if (s.textLike) StatusPut(ctx, Item::wdmWmUnit, 0);
     if (placed) StatusPut(ctx, Item::wdmWmPosi, s.storedPosition);
     StatusPut(ctx, Item::wdmWmOpaque, RecordU32(record, offsetof(SR, opaque)));
@@ -238,7 +236,7 @@ void WriteStamp(SettingsContext* ctx, const BYTE* record, const StampDefinition&
 // Fills the GET fields of the stamp loaded into the session's settings.
 // Answers false when the caller asked for a version that cannot hold the stamp's kind.
 LONG FillStamp(DWORD session, SettingsContext* ctx, BYTE* record, DWORD version) {
-    const DWORD k = PublicKind(StatusGet(ctx, Item::zdmWmKind));
+    const DWORD k = ApiPublicStampKind(StatusGet(ctx, Item::zdmWmKind));
     PutRecordU32(record, offsetof(SR, kind), k);
     if (k == QSVL_STAMP_KIND_SECURITY && version < 2) return Refuse(session, kApiErrVersion);
     const std::string text = StatusGetText(ctx, Item::wdmWmChar);
