@@ -485,7 +485,8 @@ HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName) {
     ResolvedPath path;
     if (!ResolveTarget(lpFileName, path)) return INVALID_HANDLE_VALUE;
     HostFileInfo info;
-    if (path.exists && StatHostPath(path.host, info) && (info.directory || info.readOnly)) {
+    if (path.exists && StatHostPath(path.host, info) &&
+        (info.directory || info.readOnly || ReplaceRefusal(path.host) != 0)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }

@@ -178,16 +178,34 @@ preset-cut)
     run 0 "half.ini: section \[Office Copier\] lacks [0-9]* settings of this model, the first .* (after line $((lines / 2))): the file may be cut or damaged" \
         "$QSVL" presets "Office Copier" --apply "$slot" ;;
 save-target-not-a-file)
-    # A save into a FIFO, a link to a device or a folder: refused at once with the reason,
-    # and the thing left as it was.
+    # A save into a FIFO, a link to a device or a folder, or onto a read-only file: refused
+    # at once with the reason, and the thing left as it was. A file that is replaced keeps
+    # its mode, and its owner.
     cp -a "$PRINTER_ROOT" root
     mkfifo target.fifo
     ln -s /dev/zero target.zero
     mkdir target.dir
+    printf '[Mine]\r\nkeep=1\r\n' > target.ro
+    chmod 0444 target.ro
+    cp target.ro target.ro-before
+    printf '[Mine]\r\nkeep=1\r\n' > target.kept
+    chmod 0640 target.kept
+    owner=$(id -u)
+    [ "$owner" = 0 ] && chown 4321:4322 target.kept && owner=4321:4322
     for save in --save --save-preset; do
         run 1 "'target.fifo' is not a regular file" timeout 30 "$QSVL" settings "Office Copier" $save target.fifo
         run 1 "'target.zero' is not a regular file" timeout 30 "$QSVL" settings "Office Copier" $save target.zero
         run 1 "'target.dir' is a directory" timeout 30 "$QSVL" settings "Office Copier" $save target.dir
+        run 1 "'target.ro': cannot write target.ro: the file is read-only" "$QSVL" settings "Office Copier" $save target.ro
+        cmp -s target.ro target.ro-before && [ "$(stat -c %a target.ro)" = 444 ] || fail "$save replaced a read-only file"
+        run 0 "saved" "$QSVL" settings "Office Copier" $save target.kept
+        grep -q '^keep=1' target.kept || fail "$save lost the other section of target.kept"
+        case $owner in
+        *:*) kept="640 $owner" ;;
+        *) kept="640 $owner:$(id -g)" ;;
+        esac
+        [ "$(stat -c '%a %u:%g' target.kept)" = "$kept" ] ||
+            fail "$save made target.kept $(stat -c '%a %u:%g' target.kept), not $kept"
     done
     [ -p target.fifo ] && [ -L target.zero ] && [ -d target.dir ] || fail "a refused save target was replaced" ;;
 save-target-unreadable)
