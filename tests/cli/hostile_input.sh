@@ -286,7 +286,13 @@ settings-fit)
     run 1 "dmFormName: '.*' is 40 characters long, more than the 31" \
         "$QSVL" settings "Office Copier" dmFormName=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA
     "$QSVL" settings "Office Copier" > after.txt 2>&1
-    cmp -s before.txt after.txt || fail "a refused value changed the stored settings" ;;
+    cmp -s before.txt after.txt || fail "a refused value changed the stored settings"
+    # A stored value's control characters are shown escaped: no value fakes a line of the
+    # listing, and a backslash of its own reads as one.
+    run 0 "" "$QSVL" settings "Office Copier" "zdmHFString=$(printf 'a\r\nzdmFake=1\tb\\c\033')"
+    "$QSVL" settings "Office Copier" > shown.txt 2>&1
+    grep -q -x -F 'zdmHFString="a\r\nzdmFake=1\tb\\c\x1B"' shown.txt || { grep zdmHFString shown.txt; fail "the value is not shown escaped"; }
+    grep -q '^zdmFake' shown.txt && fail "a stored value faked a line of the listing" ;;
 *) fail "no case '$CASE'" ;;
 esac
 exit 0

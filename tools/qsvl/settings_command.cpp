@@ -40,6 +40,7 @@
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
+#include "store/job_control.h"
 #include "store/job_secrets.h"
 #include "store/settings_files.h"
 #include "text.h"
@@ -56,7 +57,7 @@ std::string ValueOf(const SettingsContext* ctx, const ItemDescriptor& d) {
     if (kind == 7 || kind == 8 || kind == 10 || kind == 11) {
         WCHAR text[1100] = {};
         if (ItemSize(d.typeWord) < 1024) CfgGetItemString(ctx, &d, text);
-        return "\"" + ToUtf8(text) + "\"";
+        return "\"" + Escaped(ToUtf8(text)) + "\"";
     }
     const ULONG_PTR raw = CfgReadItemRaw(ctx, &d);
     if (kind == 1 || kind == 2) return std::to_string(static_cast<LONG>(static_cast<DWORD>(raw)));
@@ -87,6 +88,59 @@ bool IsWideText(const ItemDescriptor* d) {
 bool IsText(const ItemDescriptor* d) {
     const DWORD kind = ItemKind(d->typeWord);
     return kind == 7 || kind == 8 || kind == 10 || kind == 11;
+}
+
+// One name=value of a change: from the command line, or a line of the file --secret-from
+// names (`where` then says which, "FILE:N: "). Without a name when the text holds no '='.
+struct Assignment {
+    std::optional<std::string> name;
+    std::string value;
+    std::string where;
+};
+
+Assignment Split(const std::string& text, std::string where) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) return {std::nullopt, text, std::move(where)};
+    return {text.substr(0, eq), text.substr(eq + 1), std::move(where)};
+}
+
+// The assignments of a change: the command line's, and with --secret-from FILE|- the lines
+// of FILE or of standard input (blank lines and lines starting with '#' left out; a line
+// ends at LF or CR LF), so that a PIN or password need not be on the command line, where
+// every user's process list shows it. False, after saying why, when the file cannot be read.
+bool GatherAssignments(const Args& given, std::vector<Assignment>& out) {
+    constexpr size_t kMostSecretBytes = 65536;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] != "--secret-from") {
+            out.push_back(Split(given[i], ""));
+            continue;
+        }
+        if (i + 1 >= given.size()) {
+            std::fputs("qsvl settings: --secret-from needs a FILE or - (standard input)\n", stderr);
+            return false;
+        }
+        const std::string& source = given[++i];
+        const std::string shown = source == "-" ? "standard input" : source;
+        std::string bytes, reason;
+        const bool read = source == "-" ? ReadInputStream(0, shown, kMostSecretBytes, "secrets file", bytes, reason)
+                                        : ReadInputFile(source, kMostSecretBytes, "secrets file", bytes, reason);
+        if (!read) {
+            std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
+            return false;
+        }
+        int number = 0;
+        for (size_t at = 0; at < bytes.size();) {
+            size_t end = bytes.find('\n', at);
+            if (end == std::string::npos) end = bytes.size();
+            std::string line = bytes.substr(at, end - at);
+            at = end + 1;
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            out.push_back(Split(line, shown + ":" + std::to_string(number) + ": "));
+        }
+    }
+    return true;
 }
 
 // Writes one assignment into the scratch context; false with a reason when it cannot.
@@ -193,7 +247,46 @@ private:
     DWORD flags_ = 0;
 };
 
-int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
+// The job-control item that holds a setting of the job's secrets for the user (its PIN,
+// passwords, user code), or 0 when the component holds no such item.
+DWORD JobControlCodeOf(const ItemDescriptor* d) {
+    const JcItemMapRow* map = StoGetJcItemMap();
+    for (DWORD i = 0; i < kJcItemCount; ++i)
+        if (map[i].code >= 1 && map[i].code <= 11 && map[i].setting == d->id) return map[i].code;
+    return 0;
+}
+
+// Hands the job's secrets of the change to the job-control component, which keeps them for
+// the user as the document sheet's OK hands them over: the printer's stored settings, which
+// every user of the printer reads, never hold them, and a job reads them back from the
+// component. False, after saying which one and why, when one was not taken.
+bool KeepJobSecrets(SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets) {
+    if (secrets.empty()) return true;
+    const DWORD opened = StoJobControlEvent(ctx, kJcEventOpen, 0);
+    const ItemDescriptor* refused = nullptr;
+    DWORD answer = opened;
+    for (const ItemDescriptor* d : secrets) {
+        if (opened != kJcOk) {
+            refused = d;
+            break;
+        }
+        answer = StoWriteJobControlItemNow(ctx, JobControlCodeOf(d), kJcEventWrite);
+        if (answer != kJcOk) {
+            refused = d;
+            break;
+        }
+    }
+    StoJobControlEvent(ctx, kJcEventClose, 0);
+    if (refused == nullptr) return true;
+    std::fprintf(stderr,
+                 "qsvl settings: %s could not be kept: the job-control component, which keeps a job's secrets for the "
+                 "user, %s (error %lu); nothing was stored\n",
+                 NameOf(*refused).c_str(), opened != kJcOk ? "cannot be opened" : "did not take it",
+                 static_cast<unsigned long>(answer));
+    return false;
+}
+
+int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assignment>& assignments) {
     // The application's copy of the device mode is the printer's, as a context built anew
     // would give it: the assignments are written into the printer's context, the device mode
     // they make is taken as the incoming copy, and the context is put back as it was before
@@ -205,28 +298,49 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         std::string name, value, wanted;
     };
     std::vector<Change> changes;
+    std::vector<const ItemDescriptor*> secrets;
     int status = 0;
-    for (const std::string& a : assignments) {
-        const size_t eq = a.find('=');
+    for (const Assignment& a : assignments) {
         std::string why;
-        ItemDescriptor* d = eq == std::string::npos ? nullptr : FindSetting(scratch, a.substr(0, eq));
+        ItemDescriptor* d = a.name ? FindSetting(scratch, *a.name) : nullptr;
+        const char* where = a.where.c_str();
+        if (!a.name) {
+            std::fprintf(stderr, "qsvl settings: %s'%s' is no assignment (name=value)\n", where, Clipped(a.value).c_str());
+            status = 1;
+            continue;
+        }
         if (d == nullptr) {
-            std::fprintf(stderr, "qsvl settings: '%s' names no setting\n", Clipped(a.substr(0, eq)).c_str());
+            std::fprintf(stderr, "qsvl settings: %s'%s' names no setting\n", where, Clipped(*a.name).c_str());
             status = 1;
             continue;
         }
         if (d->id > 722 || ItemSection(d->typeWord) != 1) {
-            std::fprintf(stderr, "qsvl settings: '%s' is not a setting of the device mode\n", Clipped(a.substr(0, eq)).c_str());
+            std::fprintf(stderr, "qsvl settings: %s'%s' is not a setting of the device mode\n", where,
+                         Clipped(*a.name).c_str());
             status = 1;
             continue;
         }
-        if (!Assign(scratch, d, a.substr(eq + 1), &why)) {
-            std::fprintf(stderr, "qsvl settings: %s: '%s' %s\n", a.substr(0, eq).c_str(), Clipped(a.substr(eq + 1)).c_str(),
-                         why.c_str());
+        // A secret of the job is kept for the user by the job-control component, never in the
+        // printer's stored settings; one the component holds no item for could be kept
+        // nowhere, so it is refused rather than dropped.
+        const bool secret = StoIsJobSecret(ctx, d);
+        if (secret && JobControlCodeOf(d) == 0) {
+            std::fprintf(stderr,
+                         "qsvl settings: %s%s: a password of a document's own device mode: the printer's stored settings "
+                         "never keep it, nor does the job-control component; it was not set\n",
+                         where, NameOf(*d).c_str());
             status = 1;
             continue;
         }
-        changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.substr(eq + 1), ValueOf(scratch, *d)});
+        if (!Assign(scratch, d, a.value, &why)) {
+            // A secret's value is never shown, not even in a refusal.
+            std::fprintf(stderr, "qsvl settings: %s%s: '%s' %s\n", where, a.name->c_str(),
+                         secret ? "****" : Clipped(a.value).c_str(), why.c_str());
+            status = 1;
+            continue;
+        }
+        changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.value, ValueOf(scratch, *d)});
+        if (secret) secrets.push_back(CfgFindItem(ctx, d->id));
     }
     if (status != 0) {
         before.Restore();
@@ -246,6 +360,7 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         else
             std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), Clipped(c.value).c_str(), Clipped(now).c_str());
     }
+    if (!KeepJobSecrets(ctx, secrets)) return 1;
     return StoreOnPrinter(printer, ctx);
 }
 
@@ -868,6 +983,11 @@ int RunSettings(const Args& args) {
     // A change or a load reads the stored settings when the context is built and writes them
     // back at its end: the printer's change lock spans both.
     const bool changes = args.size() > 1 && args[1] != "--save" && args[1] != "--save-preset" && args[1] != "--derived";
+    // The assignments of a change are read first: standard input may wait for a person, and
+    // the printer stays free meanwhile.
+    std::vector<Assignment> assignments;
+    if (changes && args[1] != "--load" && !GatherAssignments(Args(args.begin() + 1, args.end()), assignments))
+        return 1;
     std::optional<PrinterChangeLock> lock;
     if (changes && !lock.emplace(args[0]).Held()) {
         std::fprintf(stderr, "qsvl settings: '%s': the printer's change lock cannot be had\n", args[0].c_str());
@@ -897,7 +1017,7 @@ int RunSettings(const Args& args) {
     } else if (args.size() == 2 && args[1] == "--derived") {
         PrintDerived(ctx);
     } else if (args.size() > 1) {
-        status = ChangeSettings(printer, ctx, Args(args.begin() + 1, args.end()));
+        status = ChangeSettings(printer, ctx, assignments);
     } else {
         PrintSettings(ctx);
     }
