@@ -124,6 +124,19 @@ other-machine)
     run 1 "none.ini: no section \[P\]" "$QSVL" settings P --load "$WORK/none.ini"
     printf '[QSVL M4020]\r\nVstVersion=499\r\nVstMachine=141\r\nVstLanguage=1\r\n' > newer.ini
     run 1 "newer.ini:2: VstVersion=499 is another settings-file version" "$QSVL" settings P --load "$WORK/newer.ini"
+    # Header numbers beyond 16 bits are refused as they are, never cut to the 16 bits that
+    # would name this printer's machine, language or version.
+    # version|machine|language|what is said
+    while IFS='|' read -r version machine language said; do
+        printf '[QSVL M4020]\r\nVstVersion=%s\r\nVstMachine=%s\r\nVstLanguage=%s\r\ndmCopies=4\r\n' \
+            "$version" "$machine" "$language" > wide.ini
+        run 1 "wide.ini:$said is out of range: a header number holds 0 to 65535" "$QSVL" settings P --load "$WORK/wide.ini"
+    done <<'CASES'
+322|65677|1|3: VstMachine=65677
+322|141|65537|4: VstLanguage=65537
+65858|141|1|2: VstVersion=65858
+322|-65395|1|3: VstMachine=-65395
+CASES
     [ "$(setting dmCopies)" = 1 ] || fail "dmCopies changed although every load was refused" ;;
 errors)
     install QSVLM4020

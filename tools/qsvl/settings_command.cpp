@@ -654,7 +654,14 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
                          section.c_str(), e.key);
             return;
         }
-        const long got = std::strtol(std::string(k->value).c_str(), nullptr, 10);
+        // The header's numbers are 16-bit: one beyond that is refused as it is, never cut.
+        errno = 0;
+        const long long got = std::strtoll(std::string(k->value).c_str(), nullptr, 10);
+        if (got < 0 || got > 0xFFFF || errno == ERANGE) {
+            std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is out of range: a header number holds 0 to 65535\n",
+                         file.c_str(), k->line, e.key, ShownValue(k->value).c_str());
+            return;
+        }
         const bool same = std::string(e.key) == "VstVersion" ? got / 100 == e.value / 100 : got == e.value;
         if (!same) {
             std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is another %s than this printer's (%ld)\n", file.c_str(),
