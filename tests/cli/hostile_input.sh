@@ -139,7 +139,7 @@ preset-not-a-file)
     # A preset entry naming a link to a device, a FIFO or a folder: refused at once (a read
     # without end or a hang would hold the settings mutex and stop every other command).
     cp -a "$PRINTER_ROOT" root
-    run 0 "" "$QSVL" settings "Office Copier" --save-preset 'C:\odd.ini'
+    run 0 "" "$QSVL" settings "Office Copier" --save-preset root/drive_c/odd.ini
     run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\odd.ini' Odd
     slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Odd" { print $1 }')
     [ -n "$slot" ] || fail "the preset was not listed"
@@ -163,20 +163,30 @@ preset-not-a-file)
         "$QSVL" presets "Office Copier" --apply "$slot"
     run 0 "" timeout 30 "$QSVL" settings "Office Copier" ;;
 preset-cut)
-    # A preset cut in the middle loads what it holds and says what it lacks, as a load of a
-    # cut settings file says it; a whole one says nothing of the kind.
+    # A preset cut in the middle is refused whole, as a cut settings file or model is, and
+    # says what it lacks: at --add, and at --apply when it was cut after it was listed. A
+    # whole one says nothing of the kind.
     cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "Office Copier" zdmFuncSelectStaple=1
     run 0 "" "$QSVL" settings "Office Copier" --save-preset 'root/drive_c/whole.ini'
+    run 0 "" "$QSVL" settings "Office Copier" zdmFuncSelectStaple=0
     run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\whole.ini' Whole
     slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Whole" { print $1 }')
-    run 0 "preset $slot applied" "$QSVL" presets "Office Copier" --apply "$slot"
-    grep -q "cut or damaged" out.txt && { cat out.txt; fail "a whole preset was reported cut"; }
     lines=$(wc -l < root/drive_c/whole.ini)
     head -n $((lines / 2)) root/drive_c/whole.ini > root/drive_c/half.ini
-    run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\half.ini' Half
-    slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Half" { print $1 }')
-    run 0 "half.ini: section \[Office Copier\] lacks [0-9]* settings of this model, the first .* (after line $((lines / 2))): the file may be cut or damaged" \
-        "$QSVL" presets "Office Copier" --apply "$slot" ;;
+    cut="section \[Office Copier\] lacks [0-9]* settings of this model, the first .* (after line $((lines / 2))): the file is cut or damaged"
+    run 1 "half.ini: $cut; nothing was added" "$QSVL" presets "Office Copier" --add 'C:\half.ini' Half
+    "$QSVL" presets "Office Copier" | grep -q -P '^\d+\tHalf\t' && fail "the cut preset was listed"
+    cp root/drive_c/whole.ini root/drive_c/kept.ini
+    cp root/drive_c/half.ini root/drive_c/whole.ini
+    run 1 "whole.ini: $cut; nothing was applied" "$QSVL" presets "Office Copier" --apply "$slot"
+    [ "$("$QSVL" settings "Office Copier" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=0 ] ||
+        fail "the cut preset was applied in part"
+    cp root/drive_c/kept.ini root/drive_c/whole.ini
+    run 0 "preset $slot applied" "$QSVL" presets "Office Copier" --apply "$slot"
+    grep -q "cut or damaged" out.txt && { cat out.txt; fail "a whole preset was reported cut"; }
+    [ "$("$QSVL" settings "Office Copier" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=1 ] ||
+        fail "the whole preset was not applied" ;;
 save-target-not-a-file)
     # A save into a FIFO, a link to a device or a folder, or onto a read-only file: refused
     # at once with the reason, and the thing left as it was. A file that is replaced keeps

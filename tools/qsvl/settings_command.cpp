@@ -42,6 +42,7 @@
 #include "settings/item_access.h"
 #include "store/job_control.h"
 #include "store/job_secrets.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
 #include "text.h"
 
@@ -626,16 +627,13 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
 }
 
 // Why the header of the section was refused, naming the line and key.
-void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::string& bytes, const std::string& section,
-                   const Section& found) {
+std::string HeaderFault(SettingsContext* ctx, const std::string& file, const std::string& bytes,
+                        const std::string& section, const Section& found) {
     if (found.line == 0) {
         if (!HasSectionHeader(bytes))
-            std::fprintf(stderr, "qsvl settings: %s has no section header: a settings file holds its settings as name=value lines "
-                         "under a line [%s]\n", file.c_str(), section.c_str());
-        else
-            std::fprintf(stderr, "qsvl settings: %s: no section [%s] (nor one named after the driver): not a settings file of this printer\n",
-                         file.c_str(), section.c_str());
-        return;
+            return file + " has no section header: a settings file holds its settings as name=value lines under a line [" +
+                   section + "]";
+        return file + ": no section [" + section + "] (nor one named after the driver): not a settings file of this printer";
     }
     struct Expect {
         const char* key;
@@ -649,68 +647,86 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
     };
     for (const Expect& e : expected) {
         const KeyLine* k = found.Find(e.key);
-        if (k == nullptr) {
-            std::fprintf(stderr, "qsvl settings: %s:%d: section [%s] has no %s\n", file.c_str(), found.line,
-                         section.c_str(), e.key);
-            return;
-        }
+        const std::string where = file + ":" + std::to_string(k != nullptr ? k->line : found.line) + ": ";
+        if (k == nullptr) return where + "section [" + section + "] has no " + e.key;
         // The header's numbers are 16-bit: one beyond that is refused as it is, never cut.
         errno = 0;
         const long long got = std::strtoll(std::string(k->value).c_str(), nullptr, 10);
-        if (got < 0 || got > 0xFFFF || errno == ERANGE) {
-            std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is out of range: a header number holds 0 to 65535\n",
-                         file.c_str(), k->line, e.key, ShownValue(k->value).c_str());
-            return;
-        }
+        if (got < 0 || got > 0xFFFF || errno == ERANGE)
+            return where + e.key + "=" + ShownValue(k->value) + " is out of range: a header number holds 0 to 65535";
         const bool same = std::string(e.key) == "VstVersion" ? got / 100 == e.value / 100 : got == e.value;
-        if (!same) {
-            std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is another %s than this printer's (%ld)\n", file.c_str(),
-                         k->line, e.key, ShownValue(k->value).c_str(), e.what, e.value);
-            return;
-        }
+        if (!same)
+            return where + e.key + "=" + ShownValue(k->value) + " is another " + e.what + " than this printer's (" +
+                   std::to_string(e.value) + ")";
     }
-    std::fprintf(stderr, "qsvl settings: %s:%d: the header of section [%s] was refused\n", file.c_str(), found.line,
-                 section.c_str());
+    return file + ":" + std::to_string(found.line) + ": the header of section [" + section + "] was refused";
 }
 
-// A load that missed settings: the keys a save of this printer writes that the file's section
-// lacks, named by the first of them and the line after which it belongs (a cut file lacks
-// everything after its last line). A key present but unreadable is named the same way; when
-// every unreadable value was named already (`named`), nothing more is said.
-size_t ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
-                         const Section& found, size_t named, DWORD saveFlags = 0, bool quietWhenWhole = false) {
-    // The keys a save of the same kind (plain or preset) writes for this printer now.
+// The keys a save of this printer writes (plain, or a preset with SF_PRESET) that a file's
+// section lacks: how many, the first of them and the line after which it belongs (a cut
+// file lacks everything after its last line).
+struct MissingKeys {
+    size_t count = 0;
+    std::string first;
+    int after = 0;
+};
+
+MissingKeys FindMissingKeys(HANDLE printer, SettingsContext* ctx, const Section& found, DWORD saveFlags) {
     ScratchFile scratch(u"wanted");
     std::string bytes, reason;
     Section wanted;
     if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), saveFlags, ctx) &&
         scratch.Read(bytes, &reason))
         wanted = ReadSection(bytes, ToUtf8(saveFlags == 0 ? CfgGetDriverName(ctx) : CfgGetPrinterName(ctx)));
-    size_t missing = 0;
-    const KeyLine* first = nullptr;
-    int after = 0;
+    MissingKeys missing;
     int lastPresent = 0;
     for (const KeyLine& w : wanted.keys) {
         if (const KeyLine* k = found.Find(w.key)) {
             lastPresent = k->line;
             continue;
         }
-        if (++missing == 1) {
-            first = &w;
-            after = lastPresent;
+        if (++missing.count == 1) {
+            missing.first = std::string(w.key);
+            missing.after = lastPresent;
         }
     }
-    if (first == nullptr) {
+    return missing;
+}
+
+std::string MissingText(const std::string& file, const std::string& section, const MissingKeys& m) {
+    return file + ": section [" + section + "] lacks " + std::to_string(m.count) + " setting" + (m.count == 1 ? "" : "s") +
+           " of this model, the first " + m.first + " (after line " + std::to_string(m.after) + ")";
+}
+
+// The file's settings-file version when it is older than this model's (a file of an older
+// version lacks the settings that came later); empty when it is this model's own version,
+// whose file lacks a setting only when it was cut or damaged.
+std::string OlderVersion(const SettingsContext* ctx, const Section& found) {
+    const KeyLine* k = found.Find("VstVersion");
+    if (k == nullptr) return "";
+    const long long version = std::strtoll(std::string(k->value).c_str(), nullptr, 10);
+    return version < static_cast<long long>(ctx->modelRecord->settingsFileVersion) ? ShownValue(k->value) : "";
+}
+
+// A load that missed settings of a file that holds them all otherwise. A file of this
+// model's version that lacks settings is cut or damaged: the reason, and nothing of it may
+// be applied. A file of an older version loads with a note of what it lacks; a key present
+// but unreadable was named with its line already (`named`), or is noted here.
+std::string CheckMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
+                             const Section& found, size_t named, DWORD saveFlags, bool quietWhenWhole) {
+    const MissingKeys m = FindMissingKeys(printer, ctx, found, saveFlags);
+    if (m.count == 0) {
         if (named == 0 && !quietWhenWhole)
             std::printf("note: %s: some settings in section [%s] could not be read; they keep their values\n", file.c_str(),
                         section.c_str());
-        return 0;
+        return "";
     }
-    std::printf("note: %s: section [%s] lacks %zu setting%s of this model, the first %s (after line %d): the file may be "
-                "cut or damaged; %s keep%s their value%s\n",
-                file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", std::string(first->key).c_str(), after,
-                missing == 1 ? "it" : "they", missing == 1 ? "s" : "", missing == 1 ? "" : "s");
-    return missing;
+    const std::string older = OlderVersion(ctx, found);
+    if (older.empty()) return MissingText(file, section, m) + ": the file is cut or damaged";
+    std::printf("note: %s: the file is of an older version (VstVersion=%s): %s keep%s their value%s\n",
+                MissingText(file, section, m).c_str(), older.c_str(), m.count == 1 ? "it" : "they",
+                m.count == 1 ? "s" : "", m.count == 1 ? "" : "s");
+    return "";
 }
 
 // The range of numbers the loader takes for a setting: what its kind holds, and for a bit
@@ -840,7 +856,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         found = ReadSection(bytes, section, &names);
     }
     if (found.line == 0 && !HasSectionHeader(bytes)) {
-        ExplainHeader(ctx, file, bytes, ToUtf8(CfgGetDriverName(ctx)), found);
+        std::fprintf(stderr, "qsvl settings: %s\n", HeaderFault(ctx, file, bytes, ToUtf8(CfgGetDriverName(ctx)), found).c_str());
         return 1;
     }
     ScratchFile scratch;
@@ -851,7 +867,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
     const BOOL loaded = StoLoadSettingsFile(printer, scratch.path(), 0, ctx);
     const LONG code = CfgGetLastError(ctx);
     if (code == kSfErrorHeader) {
-        ExplainHeader(ctx, file, bytes, section, found);
+        std::fprintf(stderr, "qsvl settings: %s\n", HeaderFault(ctx, file, bytes, section, found).c_str());
         return 1;
     }
     if (code == kSfErrorLocked) {
@@ -877,8 +893,16 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         std::fprintf(stderr, "qsvl settings: %s: the file cannot be read as a settings file\n", file.c_str());
         return 1;
     }
+    // A file cut short is refused whole, as a cut model file is: what it holds up to the cut
+    // is not applied either.
+    const MissingKeys missing = loaded ? MissingKeys{} : FindMissingKeys(printer, ctx, found, 0);
+    if (missing.count > 0 && OlderVersion(ctx, found).empty()) {
+        std::fprintf(stderr, "qsvl settings: %s: the file is cut or damaged; nothing was loaded\n",
+                     MissingText(file, section, missing).c_str());
+        return 1;
+    }
     const size_t refused = ReportValues(ctx, file, found);
-    if (!loaded) ReportMissingKeys(printer, ctx, file, section, found, refused);
+    if (!loaded) CheckMissingKeys(printer, ctx, file, section, found, refused, 0, false);
     const int status = StoreOnPrinter(printer, ctx);
     if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", file.c_str(), section.c_str(),
                                  ToUtf8(CfgGetPrinterName(ctx)).c_str());
@@ -929,16 +953,34 @@ std::string SettingsFileUnreadable(const std::string& hostPath, const std::strin
     return "";
 }
 
-size_t ReportCutPresetFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
-                             const std::string& section) {
+std::string PresetFileFault(HANDLE printer, SettingsContext* ctx, LPCWSTR path, const std::string& shown,
+                            bool trial) {
+    const auto host = PlatHostPath(path);
+    if (!host) return "'" + shown + "' is not a file of the machine root";
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return "'" + shown + "' does not exist";
+    if (const std::string why = SettingsFileUnreadable(*host, shown); !why.empty()) return why;
     std::string bytes, reason, form;
-    if (!ReadInputFile(hostPath, kMaxSettingsFileBytes, "settings file", bytes, reason) ||
+    if (!ReadInputFile(*host, kMaxSettingsFileBytes, "settings file", bytes, reason) ||
         !AsSettingsText(bytes, &form, &reason))
-        return 0;
+        return reason;
+    const std::string section = ToUtf8(CfgGetPrinterName(ctx));
     const NameSet names = LoadedNames(ctx);
     const Section found = ReadSection(bytes, section, &names);
-    if (found.line == 0) return 0;
-    return ReportMissingKeys(printer, ctx, shown, section, found, 0, SF_PRESET, true);
+    // The preset loaded as --apply loads it, into the context put back afterwards.
+    std::optional<ContextState> before;
+    if (trial) {
+        before.emplace(ctx);
+        const BOOL loaded = StoLoadListedFile(ctx, path, SF_PRESET | SF_CALLER_MARK);
+        const LONG code = CfgGetLastError(ctx);
+        if (!loaded) {
+            before->Restore();
+            if (code == kSfErrorHeader) return HeaderFault(ctx, shown, bytes, section, found);
+            return "'" + shown + "' could not be read as a settings file";
+        }
+    }
+    std::string fault = found.line == 0 ? std::string() : CheckMissingKeys(printer, ctx, shown, section, found, 0, SF_PRESET, true);
+    if (before) before->Restore();
+    return fault;
 }
 
 namespace {
