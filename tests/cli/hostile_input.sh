@@ -134,7 +134,14 @@ print-read-only-root)
 printer-name)
     run 1 "control character" "$QSVL" printer add "$(printf 'A\nB')" --model "$SOURCE/models/QSVLC4525.PPD"
     long=$(printf '%0221d' 0)
-    run 1 "220" "$QSVL" printer add "$long" --model "$SOURCE/models/QSVLC4525.PPD" ;;
+    run 1 "220" "$QSVL" printer add "$long" --model "$SOURCE/models/QSVLC4525.PPD"
+    # Names do not differ by case: a second printer of the name in other letters is refused
+    # in words, before anything is installed for it.
+    run 0 "added" "$QSVL" printer add P1 --model "$SOURCE/models/QSVLC4525.PPD"
+    run 1 "'p1': a printer of that name exists already ('P1'; printer names do not differ by case)" \
+        "$QSVL" printer add p1 --model "$SOURCE/models/QSVLM4020.PPD"
+    grep -q "error 1802" out.txt && fail "the refusal gave only an error number"
+    [ ! -e root/drive_c/Windows/System32/spool/drivers/x64/3/QSVLM4020.PPD ] || fail "the refused printer's model was installed" ;;
 preset-not-a-file)
     # A preset entry naming a link to a device, a FIFO or a folder: refused at once (a read
     # without end or a hang would hold the settings mutex and stop every other command).
@@ -280,7 +287,27 @@ driver-ini-hostile)
         esac
         run 1 "'$WORK/$odd/QXDRV2.ini' $why" timeout 30 "$QSVL" printer add P --model "$WORK/$odd/QSVLC4525.PPD"
     done
-    run 1 "no printer named 'P'" "$QSVL" settings P ;;
+    # Binary bytes are no INI file: refused with the reason; text that names no driver of the
+    # model is said to be so, and the driver takes the file's name.
+    mkdir binary
+    cp "$SOURCE/models/QSVLC4525.PPD" binary/
+    perl -e 'srand(49); print map { chr(int(rand(256))) } 1 .. 4096; print "\0"' > binary/QXDRV2.ini
+    run 1 "$WORK/binary/QXDRV2.ini holds a NUL byte at offset [0-9]*: it is not an INI file" \
+        "$QSVL" printer add P --model "$WORK/binary/QSVLC4525.PPD"
+    run 1 "no printer named 'P'" "$QSVL" settings P
+    # QXDRV2.ini text|what the note says
+    while IFS='|' read -r text said; do
+        rm -rf plain root
+        mkdir plain
+        cp "$SOURCE/models/QSVLC4525.PPD" plain/
+        printf "$text" > plain/QXDRV2.ini
+        run 0 "note: $WORK/plain/QXDRV2.ini: $said: the driver is named 'QSVLC4525' after the model file" \
+            "$QSVL" printer add P --model "$WORK/plain/QSVLC4525.PPD"
+    done <<'CASES'
+garbage without any section\n|it has no \[Models\] section
+[Models]\nOther Model=Other Model\n|its \[Models\] section names no driver of the model file
+CASES
+    ;;
 pjl-stdin-endless)
     # Standard input without end: reading stops at the limit.
     cp -a "$PRINTER_ROOT" root
