@@ -224,6 +224,9 @@ private:
     int errno_ = 0;
 };
 
+// The error of a failed write of a store file: the host's reason (ERROR_DISK_FULL, ...), or
+// ERROR_CANTWRITE when it gave none.
+inline DWORD WriteError(DWORD error) { return error != ERROR_SUCCESS ? error : ERROR_CANTWRITE; }
 // Whether a file name is one of the helper's temporary names.
 bool IsAtomicTempName(std::string_view name);
 // The whole content of a file, written atomically; a file that holds these bytes already is

@@ -99,6 +99,7 @@ bool Store(HANDLE printer, SettingsContext* ctx) {
     p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     if (!SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), 0)) return false;
     // Every section is saved whatever an earlier one answers; a failure is still reported.
+    SetLastError(ERROR_SUCCESS);
     const BOOL document = StoSaveAllItems(printer, ctx);
     const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
     return document && printerSection;
@@ -223,7 +224,8 @@ int RunPresets(const Args& args) {
     } else if (!Apply(printer, ctx, args[0], args[1], n)) {
         status = 1;
     } else if (!Store(printer, ctx)) {
-        std::fprintf(stderr, "qsvl presets: '%s': the settings could not be stored\n", args[0].c_str());
+        std::fprintf(stderr, "qsvl presets: '%s': the settings could not be stored: %s\n", args[0].c_str(),
+                     ErrorText(GetLastError()).c_str());
         status = 1;
     } else {
         std::printf("%s %ld applied to '%s'\n", args[1] == "--apply" ? "preset" : "quality set", static_cast<long>(n),

@@ -195,7 +195,7 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
     GetPrinterW(printer, 2, nullptr, 0, &needed);
     info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
     if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
-        std::fputs("qsvl settings: cannot read the printer's information\n", stderr);
+        std::fprintf(stderr, "qsvl settings: cannot read the printer's information: %s\n", ErrorText(GetLastError()).c_str());
         return 1;
     }
     auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
@@ -204,15 +204,17 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
     std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
     p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     if (!SetPrinterW(printer, 2, info.data(), 0)) {
-        std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
+        std::fprintf(stderr, "qsvl settings: the printer's device mode could not be stored: %s\n",
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     // Every section is saved whatever an earlier one answers, as the store saves every item
     // of a section: one failure costs only what failed.
+    SetLastError(ERROR_SUCCESS);
     const BOOL document = StoSaveAllItems(printer, ctx);
     const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
     if (!document || !printerSection) {
-        std::fputs("qsvl settings: the settings could not be stored\n", stderr);
+        std::fprintf(stderr, "qsvl settings: the settings could not be stored: %s\n", ErrorText(GetLastError()).c_str());
         return 1;
     }
     return 0;

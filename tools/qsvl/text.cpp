@@ -23,6 +23,17 @@ std::u16string FromUtf8(const std::string& text) {
     return std::u16string(wide.data());
 }
 
+std::string ErrorText(unsigned long error) {
+    WCHAR text[512] = {};
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   static_cast<DWORD>(error), 0, text, 512, nullptr);
+    std::string said = n > 0 ? ToUtf8(text) : std::string();
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.'))
+        said.pop_back();
+    const std::string number = "error " + std::to_string(error);
+    return said.empty() ? number : said + " (" + number + ")";
+}
+
 namespace {
 
 std::string Escape(const std::string& text, bool backslash) {
