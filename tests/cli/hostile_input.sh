@@ -224,6 +224,10 @@ save-target-not-a-file)
         [ "$(stat -c '%a %u:%g' target.kept)" = "$kept" ] ||
             fail "$save made target.kept $(stat -c '%a %u:%g' target.kept), not $kept"
     done
+    # The host's other outputs keep the same rule: a picture of a sheet and a device mode.
+    run 1 "could not be painted to target.ro" "$QSVL" ui "Office Copier" --sheet document --png target.ro
+    run 1 "target.ro" "$QSVL" devmode "Office Copier" --out target.ro
+    cmp -s target.ro target.ro-before && [ "$(stat -c %a target.ro)" = 444 ] || fail "an output replaced a read-only file"
     [ -p target.fifo ] && [ -L target.zero ] && [ -d target.dir ] || fail "a refused save target was replaced" ;;
 save-target-unreadable)
     # A save into a file that a load could not read (UTF-16 without a mark, binary) would
