@@ -59,8 +59,9 @@ run 0 "" "$QSVL" settings P --secret-from "$WORK/secrets.txt"
 [ "$(setting dmCopies)" = 2 ] || fail "the file's dmCopies=2 was not taken"
 run 0 "1 page" "$QSVL" print P --out "$WORK/file.spl"
 "$QSVL" dump file.spl | grep -q -x '  | @PJL SET USERCODE="1357"' || fail "the user code from the file was not kept"
-printf 'zdmJOBPassword=1111\nnonsense\n' > broken.txt
-run 1 "$WORK/broken.txt:2: 'nonsense' is no assignment" "$QSVL" settings P --secret-from "$WORK/broken.txt"
+printf 'zdmJOBPassword=1111\n9753\n' > broken.txt
+run 1 "$WORK/broken.txt:2: the line is no assignment" "$QSVL" settings P --secret-from "$WORK/broken.txt"
+grep -q -e 1111 -e 9753 out.txt && { cat out.txt; fail "a refused secrets file was echoed"; }
 run 1 "'$WORK/missing.txt'" "$QSVL" settings P --secret-from "$WORK/missing.txt"
 run 1 "needs a FILE" "$QSVL" settings P --secret-from
 run 0 "1 page" "$QSVL" print P --out "$WORK/after.spl"

@@ -308,7 +308,11 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
         ItemDescriptor* d = a.name ? FindSetting(scratch, *a.name) : nullptr;
         const char* where = a.where.c_str();
         if (!a.name) {
-            std::fprintf(stderr, "qsvl settings: %s'%s' is no assignment (name=value)\n", where, Clipped(a.value).c_str());
+            // A line of a secrets file is not echoed: it may be a secret without its name.
+            if (a.where.empty())
+                std::fprintf(stderr, "qsvl settings: '%s' is no assignment (name=value)\n", Clipped(a.value).c_str());
+            else
+                std::fprintf(stderr, "qsvl settings: %sthe line is no assignment (name=value)\n", where);
             status = 1;
             continue;
         }
