@@ -317,11 +317,14 @@ store-refused)
     # settings it had: a limit on the size of the files a process writes stands in for a full
     # disk (its signal ignored, so the write fails as on a full disk).
     cp -a "$PRINTER_ROOT" root
+    "$QSVL" settings "Office Copier" > before.txt 2>&1 || { cat before.txt; fail "the settings cannot be shown"; }
+    grep -q '^dmCopies=3$' before.txt && fail "the printer prints 3 copies already"
     (trap '' XFSZ; ulimit -f 2; exec "$QSVL" settings "Office Copier" dmCopies=3) > out.txt 2>&1 &&
         { cat out.txt; fail "a store beyond the file-size limit succeeded"; }
     grep -q "the printer's device mode could not be stored: The file size exceeds the limit allowed and cannot be saved (error 223)" out.txt ||
         { cat out.txt; fail "the refused store does not name its reason"; }
-    [ "$("$QSVL" settings "Office Copier" | grep '^dmCopies=')" = dmCopies=1 ] || fail "the refused store changed the settings" ;;
+    "$QSVL" settings "Office Copier" > after.txt 2>&1
+    cmp -s before.txt after.txt || { diff before.txt after.txt; fail "the refused store changed the settings"; } ;;
 pjl-stdin-endless)
     # Standard input without end: reading stops at the limit.
     cp -a "$PRINTER_ROOT" root
