@@ -222,7 +222,7 @@ BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bF
             SetLastError(ERROR_FILE_EXISTS);
             return FALSE;
         }
-        if (targetInfo.directory || targetInfo.readOnly) {
+        if (targetInfo.directory || targetInfo.readOnly || ReplaceRefusal(target.host) != 0) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
@@ -267,7 +267,8 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
         } else if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
-        } else if (!StatHostPath(target.host, targetInfo) || targetInfo.directory || targetInfo.readOnly) {
+        } else if (!StatHostPath(target.host, targetInfo) || targetInfo.directory || targetInfo.readOnly ||
+                   ReplaceRefusal(target.host) != 0) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }

@@ -485,7 +485,8 @@ HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName) {
     ResolvedPath path;
     if (!ResolveTarget(lpFileName, path)) return INVALID_HANDLE_VALUE;
     HostFileInfo info;
-    if (path.exists && StatHostPath(path.host, info) && (info.directory || info.readOnly)) {
+    if (path.exists && StatHostPath(path.host, info) &&
+        (info.directory || info.readOnly || ReplaceRefusal(path.host) != 0)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -513,6 +514,38 @@ BOOL WINAPI QsvlMakeAtomicFilePrivate(HANDLE hFile) {
     }
     file->atomic->SetMode(0600);
     return TRUE;
+}
+
+BOOL WINAPI QsvlMakeFilePrivateW(LPCWSTR lpFileName) {
+    ResolvedPath path;
+    DWORD error = 0;
+    if (lpFileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!ResolvePath(View(lpFileName), path, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    HostFileInfo info;
+    if (!path.exists || !StatHostPath(path.host, info)) {
+        SetLastError(path.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (info.directory) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // A link is not followed: the file it names may be someone else's.
+    const int fd = ::open(path.host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    const BOOL made = ::fchmod(fd, info.readOnly ? 0400 : 0600) == 0 ? TRUE : FALSE;
+    if (!made) SetLastError(ErrorFromErrno(errno));
+    ::close(fd);
+    return made;
 }
 
 BOOL WINAPI QsvlCommitAtomicFile(HANDLE hFile) {

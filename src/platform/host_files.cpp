@@ -201,11 +201,19 @@ bool ReadHostFile(const std::string& path, std::string& out, int* err, size_t li
 bool HostFileHolds(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        static_cast<unsigned long long>(st.st_size) != bytes.size())
+        (st.st_mode & S_IWUSR) == 0 || static_cast<unsigned long long>(st.st_size) != bytes.size())
         return false;
     if (mode && (st.st_mode & 07777) != *mode) return false;
     std::string have;
     return ReadHostFile(path, have, nullptr, bytes.size()) && have == bytes;
+}
+
+int ReplaceRefusal(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if ((st.st_mode & S_IWUSR) == 0) return EACCES;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) return EACCES;
+    return 0;
 }
 
 int OpenRegularHostFile(const std::string& path, int flags) {
@@ -366,7 +374,7 @@ bool AtomicHostFile::Open(const std::string& target, DWORD* error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = prefix + RandomLetters(6);
         // A new file only: an existing name, a link planted at the name included, is never opened.
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             fd_ = fd;
             temp_ = std::move(temp);
@@ -399,35 +407,92 @@ bool AtomicHostFile::Write(std::string_view bytes, DWORD* error) {
     return true;
 }
 
+namespace {
+
+// Writes the bytes of the temporary file `source` over the target itself, for a file whose
+// owner a new file cannot take. Only the file seen as `old` is written (a file put in its
+// place meanwhile is left alone), and it keeps its owner, group and mode. 0 or the errno.
+int WriteInPlace(int source, const std::string& target, const struct stat& old) {
+    const int out = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (out < 0) return errno;
+    struct stat now {};
+    int failure = 0;
+    if (::fstat(out, &now) != 0) {
+        failure = errno;
+    } else if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+        failure = EBUSY;
+    }
+    char buffer[65536];
+    off_t at = 0;
+    while (failure == 0) {
+        const ssize_t n = ::pread(source, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; failure == 0 && done < n;) {
+            const ssize_t w = ::pwrite(out, buffer + done, static_cast<size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) failure = errno;
+            else done += w;
+        }
+        at += n;
+    }
+    if (failure == 0 && ::ftruncate(out, at) != 0) failure = errno;
+    if (failure == 0 && ::fsync(out) != 0) failure = errno;
+    if (::close(out) != 0 && failure == 0) failure = errno;
+    return failure;
+}
+
+}  // namespace
+
 bool AtomicHostFile::Commit(DWORD* error, bool replace) {
     if (fd_ < 0) {
         errno_ = EBADF;
         if (error) *error = ERROR_INVALID_HANDLE;
         return false;
     }
-    // The file keeps the mode it is given, else the mode of the file it replaces (a link is
-    // replaced, never followed), else 0644.
-    mode_t mode = 0644;
+    // A file that is replaced must be one this process may write (ReplaceRefusal): the rename
+    // alone would pass over its permission. The new file takes the mode it is given, else the
+    // replaced file's mode (a link is replaced, never followed), else 0644; and the replaced
+    // file's owner and group. A process that cannot give a file to its owner writes the new
+    // bytes into the file itself, which keeps them; a file given a mode of its own (a private
+    // one) is then refused, as that mode could not be set.
     struct stat old {};
-    if (mode_) {
-        mode = *mode_;
-    } else if (::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        mode = old.st_mode & 07777;
+    const bool replacing = replace && ::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    int failure = replacing ? ReplaceRefusal(target_) : 0;
+    const mode_t mode = mode_ ? static_cast<mode_t>(*mode_) : replacing ? (old.st_mode & 07777) : 0644;
+    bool inPlace = false;
+    if (failure == 0 && replacing) {
+        struct stat mine {};
+        if (::fstat(fd_, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+            ::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+            if (mode_ && *mode_ != (old.st_mode & 07777))
+                failure = EPERM;
+            else
+                inPlace = true;
+        }
     }
-    ::fchmod(fd_, mode);
     const int fd = fd_;
     fd_ = -1;
-    int failure = ::close(fd) != 0 ? errno : 0;
-    if (failure == 0) {
+    if (failure == 0 && inPlace) {
         ForgetKept(target_);
         ForgetScopedReads();
-        const int renamed = replace ? ::rename(temp_.c_str(), target_.c_str())
-                                    : ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
-        if (renamed != 0) failure = errno;
+        failure = WriteInPlace(fd, target_, old);
+        ::close(fd);
+    } else {
+        if (failure == 0) ::fchmod(fd, mode);  // after the owner: a change of owner drops set-id bits
+        if (::close(fd) != 0 && failure == 0) failure = errno;
+        if (failure == 0) {
+            ForgetKept(target_);
+            ForgetScopedReads();
+            const int renamed = replace ? ::rename(temp_.c_str(), target_.c_str())
+                                        : ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+            if (renamed != 0) failure = errno;
+        }
     }
+    if (failure != 0 || inPlace) ::unlink(temp_.c_str());
     if (failure != 0) {
         errno_ = failure;
-        ::unlink(temp_.c_str());
         if (error) *error = failure == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(failure);
     } else if (error) {
         *error = ERROR_SUCCESS;
@@ -511,11 +576,24 @@ RootFileLock::~RootFileLock() {
 
 }  // namespace plat
 
+namespace {
+
+// Why a write of the path failed, for a message: a file refused for its read-only mark is
+// called read-only.
+std::string WriteFailure(const std::string& path, int err) {
+    struct stat st {};
+    if (err == EACCES && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+        return "cannot write " + path + ": the file is read-only";
+    return "cannot write " + path + ": " + std::strerror(err);
+}
+
+}  // namespace
+
 bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason) {
     if (plat::LeaveUnchanged(hostPath, bytes, std::nullopt)) return true;
     plat::AtomicHostFile file;
     if (file.Open(hostPath) && file.Write(bytes) && file.Commit()) return true;
-    if (reason) *reason = "cannot write " + hostPath + ": " + std::strerror(file.LastErrno());
+    if (reason) *reason = WriteFailure(hostPath, file.LastErrno());
     return false;
 }
 
@@ -526,6 +604,6 @@ bool PlatWritePrivateFileAtomic(const std::string& hostPath, std::string_view by
         file.SetMode(0600);
         if (file.Commit()) return true;
     }
-    if (reason) *reason = "cannot write " + hostPath + ": " + std::strerror(file.LastErrno());
+    if (reason) *reason = WriteFailure(hostPath, file.LastErrno());
     return false;
 }

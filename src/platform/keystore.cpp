@@ -366,7 +366,7 @@ DWORD LoadSharedKeyTree(const std::string& hostPath, std::shared_ptr<const KeyTr
 
 DWORD SaveKeyTree(const std::string& hostPath, const KeyTree& tree, std::string_view headerComment) {
     DWORD error = ERROR_SUCCESS;
-    return WriteHostFileAtomic(hostPath, tree.Serialize(headerComment), &error) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return WriteHostFileAtomic(hostPath, tree.Serialize(headerComment), &error) ? ERROR_SUCCESS : WriteError(error);
 }
 
 }  // namespace plat

@@ -165,12 +165,17 @@ struct HostFileIdentity {
 // The identity of the regular file at the path (a link followed), and whether it has
 // settled; false when there is no regular file there.
 bool StatHostFile(const std::string& path, HostFileIdentity& identity, bool* settled);
+// Why a regular file at the path may not be replaced, as an errno (0 when it may, or when
+// no regular file is there): EACCES for a file with the read-only mark (no owner write
+// permission; the mark binds every process, as the file functions enforce it) or one this
+// process could not open for writing.
+int ReplaceRefusal(const std::string& path);
 // Opens a host file that must be a regular file (a link to one is followed): the open never
 // blocks on a FIFO, and anything else is refused with errno EISDIR or ENODEV. O_CLOEXEC is
 // added. Returns the descriptor or -1 with errno set.
 int OpenRegularHostFile(const std::string& path, int flags);
-// Whether the path is a regular file of this user holding exactly these bytes (and, when
-// given, this mode): a write of them would change nothing.
+// Whether the path is a regular file of this user, without the read-only mark, holding
+// exactly these bytes (and, when given, this mode): a write of them would change nothing.
 bool HostFileHolds(const std::string& path, std::string_view bytes, std::optional<unsigned> mode);
 // HostFileHolds, and then the folder's left-over temporary files are cleared as a write
 // would clear them: the caller leaves the file as it is.
@@ -188,8 +193,9 @@ unsigned long ScopedReadsGeneration();
 // file beside the target, named ".<name>.tmp<pid>-<6 letters>" and created exclusively
 // (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, so a file or link planted at the name is never
 // opened), which is renamed over the target when complete and removed on any failure. A
-// target that is a link is replaced by the new file, not followed. Opening also removes the
-// temporary files of killed writers from the folder (rule at RemoveStaleTemps).
+// target that is a link is replaced by the new file, not followed. A file replaced keeps its
+// owner and mode, and one the process may not write is refused (see Commit). Opening also
+// removes the temporary files of killed writers from the folder (rule at RemoveStaleTemps).
 class AtomicHostFile {
 public:
     AtomicHostFile() = default;
@@ -218,6 +224,9 @@ private:
     int errno_ = 0;
 };
 
+// The error of a failed write of a store file: the host's reason (ERROR_DISK_FULL, ...), or
+// ERROR_CANTWRITE when it gave none.
+inline DWORD WriteError(DWORD error) { return error != ERROR_SUCCESS ? error : ERROR_CANTWRITE; }
 // Whether a file name is one of the helper's temporary names.
 bool IsAtomicTempName(std::string_view name);
 // The whole content of a file, written atomically; a file that holds these bytes already is

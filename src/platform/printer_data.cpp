@@ -100,9 +100,10 @@ DWORD ReadValue(HANDLE handle, std::u16string_view key, std::u16string_view valu
 DWORD SavePrinterBytes(const std::string& path, const std::string& bytes) {
     if (LeaveUnchanged(path, bytes, 0600u)) return ERROR_SUCCESS;
     AtomicHostFile file;
-    if (!file.Open(path) || !file.Write(bytes)) return ERROR_CANTWRITE;
+    DWORD error = ERROR_SUCCESS;
+    if (!file.Open(path, &error) || !file.Write(bytes, &error)) return WriteError(error);
     file.SetMode(0600);
-    return file.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return file.Commit(&error) ? ERROR_SUCCESS : WriteError(error);
 }
 
 DWORD SavePrinterData(const std::string& path, const KeyTree& tree, std::string_view headerComment) {

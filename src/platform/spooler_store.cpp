@@ -227,9 +227,10 @@ DWORD SavePrinter(const PrinterRecord& p) {
     if (LeaveUnchanged(folder + "/printer.txt", text, 0600u)) return ERROR_SUCCESS;
     PrinterCache().Forget(folder + "/printer.txt");
     AtomicHostFile file;
-    if (!file.Open(folder + "/printer.txt") || !file.Write(text)) return ERROR_CANTWRITE;
+    DWORD error = ERROR_SUCCESS;
+    if (!file.Open(folder + "/printer.txt", &error) || !file.Write(text, &error)) return WriteError(error);
     file.SetMode(0600);
-    return file.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return file.Commit(&error) ? ERROR_SUCCESS : WriteError(error);
 }
 
 bool DeletePrinterFiles(std::u16string_view printerName) {
@@ -296,7 +297,7 @@ DWORD SaveDriver(const DriverRecord& d) {
             Line("DefaultDataType", d.defaultDataType);
     DWORD error = ERROR_SUCCESS;
     DriverCache().Forget(path);
-    return WriteHostFileAtomic(path, text, &error) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return WriteHostFileAtomic(path, text, &error) ? ERROR_SUCCESS : WriteError(error);
 }
 
 bool CheckDevMode(const BYTE* bytes, size_t available, std::vector<BYTE>& stored) {

@@ -27,6 +27,8 @@ constexpr SystemText kTexts[] = {
     {ERROR_FILE_EXISTS, u"The file exists.\r\n"},
     {ERROR_INVALID_PARAMETER, u"The parameter is incorrect.\r\n"},
     {ERROR_DISK_FULL, u"There is not enough space on the disk.\r\n"},
+    {ERROR_FILE_TOO_LARGE, u"The file size exceeds the limit allowed and cannot be saved.\r\n"},
+    {ERROR_CANTWRITE, u"The system cannot write to the specified device.\r\n"},
     {ERROR_CALL_NOT_IMPLEMENTED, u"This function is not supported on this system.\r\n"},
     {ERROR_INSUFFICIENT_BUFFER, u"The data area passed to a system call is too small.\r\n"},
     {ERROR_INVALID_NAME, u"The filename, directory name, or volume label syntax is incorrect.\r\n"},

@@ -134,12 +134,19 @@ print-read-only-root)
 printer-name)
     run 1 "control character" "$QSVL" printer add "$(printf 'A\nB')" --model "$SOURCE/models/QSVLC4525.PPD"
     long=$(printf '%0221d' 0)
-    run 1 "220" "$QSVL" printer add "$long" --model "$SOURCE/models/QSVLC4525.PPD" ;;
+    run 1 "220" "$QSVL" printer add "$long" --model "$SOURCE/models/QSVLC4525.PPD"
+    # Names do not differ by case: a second printer of the name in other letters is refused
+    # in words, before anything is installed for it.
+    run 0 "added" "$QSVL" printer add P1 --model "$SOURCE/models/QSVLC4525.PPD"
+    run 1 "'p1': a printer of that name exists already ('P1'; printer names do not differ by case)" \
+        "$QSVL" printer add p1 --model "$SOURCE/models/QSVLM4020.PPD"
+    grep -q "error 1802" out.txt && fail "the refusal gave only an error number"
+    [ ! -e root/drive_c/Windows/System32/spool/drivers/x64/3/QSVLM4020.PPD ] || fail "the refused printer's model was installed" ;;
 preset-not-a-file)
     # A preset entry naming a link to a device, a FIFO or a folder: refused at once (a read
     # without end or a hang would hold the settings mutex and stop every other command).
     cp -a "$PRINTER_ROOT" root
-    run 0 "" "$QSVL" settings "Office Copier" --save-preset 'C:\odd.ini'
+    run 0 "" "$QSVL" settings "Office Copier" --save-preset root/drive_c/odd.ini
     run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\odd.ini' Odd
     slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Odd" { print $1 }')
     [ -n "$slot" ] || fail "the preset was not listed"
@@ -163,32 +170,64 @@ preset-not-a-file)
         "$QSVL" presets "Office Copier" --apply "$slot"
     run 0 "" timeout 30 "$QSVL" settings "Office Copier" ;;
 preset-cut)
-    # A preset cut in the middle loads what it holds and says what it lacks, as a load of a
-    # cut settings file says it; a whole one says nothing of the kind.
+    # A preset cut in the middle is refused whole, as a cut settings file or model is, and
+    # says what it lacks: at --add, and at --apply when it was cut after it was listed. A
+    # whole one says nothing of the kind.
     cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "Office Copier" zdmFuncSelectStaple=1
     run 0 "" "$QSVL" settings "Office Copier" --save-preset 'root/drive_c/whole.ini'
+    run 0 "" "$QSVL" settings "Office Copier" zdmFuncSelectStaple=0
     run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\whole.ini' Whole
     slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Whole" { print $1 }')
-    run 0 "preset $slot applied" "$QSVL" presets "Office Copier" --apply "$slot"
-    grep -q "cut or damaged" out.txt && { cat out.txt; fail "a whole preset was reported cut"; }
     lines=$(wc -l < root/drive_c/whole.ini)
     head -n $((lines / 2)) root/drive_c/whole.ini > root/drive_c/half.ini
-    run 0 "added preset" "$QSVL" presets "Office Copier" --add 'C:\half.ini' Half
-    slot=$("$QSVL" presets "Office Copier" | awk -F'\t' '$2 == "Half" { print $1 }')
-    run 0 "half.ini: section \[Office Copier\] lacks [0-9]* settings of this model, the first .* (after line $((lines / 2))): the file may be cut or damaged" \
-        "$QSVL" presets "Office Copier" --apply "$slot" ;;
+    cut="section \[Office Copier\] lacks [0-9]* settings of this model, the first .* (after line $((lines / 2))): the file is cut or damaged"
+    run 1 "half.ini: $cut; nothing was added" "$QSVL" presets "Office Copier" --add 'C:\half.ini' Half
+    "$QSVL" presets "Office Copier" | grep -q -P '^\d+\tHalf\t' && fail "the cut preset was listed"
+    cp root/drive_c/whole.ini root/drive_c/kept.ini
+    cp root/drive_c/half.ini root/drive_c/whole.ini
+    run 1 "whole.ini: $cut; nothing was applied" "$QSVL" presets "Office Copier" --apply "$slot"
+    [ "$("$QSVL" settings "Office Copier" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=0 ] ||
+        fail "the cut preset was applied in part"
+    cp root/drive_c/kept.ini root/drive_c/whole.ini
+    run 0 "preset $slot applied" "$QSVL" presets "Office Copier" --apply "$slot"
+    grep -q "cut or damaged" out.txt && { cat out.txt; fail "a whole preset was reported cut"; }
+    [ "$("$QSVL" settings "Office Copier" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=1 ] ||
+        fail "the whole preset was not applied" ;;
 save-target-not-a-file)
-    # A save into a FIFO, a link to a device or a folder: refused at once with the reason,
-    # and the thing left as it was.
+    # A save into a FIFO, a link to a device or a folder, or onto a read-only file: refused
+    # at once with the reason, and the thing left as it was. A file that is replaced keeps
+    # its mode, and its owner.
     cp -a "$PRINTER_ROOT" root
     mkfifo target.fifo
     ln -s /dev/zero target.zero
     mkdir target.dir
+    printf '[Mine]\r\nkeep=1\r\n' > target.ro
+    chmod 0444 target.ro
+    cp target.ro target.ro-before
+    printf '[Mine]\r\nkeep=1\r\n' > target.kept
+    chmod 0640 target.kept
+    owner=$(id -u)
+    [ "$owner" = 0 ] && chown 4321:4322 target.kept && owner=4321:4322
     for save in --save --save-preset; do
         run 1 "'target.fifo' is not a regular file" timeout 30 "$QSVL" settings "Office Copier" $save target.fifo
         run 1 "'target.zero' is not a regular file" timeout 30 "$QSVL" settings "Office Copier" $save target.zero
         run 1 "'target.dir' is a directory" timeout 30 "$QSVL" settings "Office Copier" $save target.dir
+        run 1 "'target.ro': cannot write target.ro: the file is read-only" "$QSVL" settings "Office Copier" $save target.ro
+        cmp -s target.ro target.ro-before && [ "$(stat -c %a target.ro)" = 444 ] || fail "$save replaced a read-only file"
+        run 0 "saved" "$QSVL" settings "Office Copier" $save target.kept
+        grep -q '^keep=1' target.kept || fail "$save lost the other section of target.kept"
+        case $owner in
+        *:*) kept="640 $owner" ;;
+        *) kept="640 $owner:$(id -g)" ;;
+        esac
+        [ "$(stat -c '%a %u:%g' target.kept)" = "$kept" ] ||
+            fail "$save made target.kept $(stat -c '%a %u:%g' target.kept), not $kept"
     done
+    # The host's other outputs keep the same rule: a picture of a sheet and a device mode.
+    run 1 "could not be painted to target.ro" "$QSVL" ui "Office Copier" --sheet document --png target.ro
+    run 1 "target.ro" "$QSVL" devmode "Office Copier" --out target.ro
+    cmp -s target.ro target.ro-before && [ "$(stat -c %a target.ro)" = 444 ] || fail "an output replaced a read-only file"
     [ -p target.fifo ] && [ -L target.zero ] && [ -d target.dir ] || fail "a refused save target was replaced" ;;
 save-target-unreadable)
     # A save into a file that a load could not read (UTF-16 without a mark, binary) would
@@ -252,7 +291,40 @@ driver-ini-hostile)
         esac
         run 1 "'$WORK/$odd/QXDRV2.ini' $why" timeout 30 "$QSVL" printer add P --model "$WORK/$odd/QSVLC4525.PPD"
     done
-    run 1 "no printer named 'P'" "$QSVL" settings P ;;
+    # Binary bytes are no INI file: refused with the reason; text that names no driver of the
+    # model is said to be so, and the driver takes the file's name.
+    mkdir binary
+    cp "$SOURCE/models/QSVLC4525.PPD" binary/
+    perl -e 'srand(49); print map { chr(int(rand(256))) } 1 .. 4096; print "\0"' > binary/QXDRV2.ini
+    run 1 "$WORK/binary/QXDRV2.ini holds a NUL byte at offset [0-9]*: it is not an INI file" \
+        "$QSVL" printer add P --model "$WORK/binary/QSVLC4525.PPD"
+    run 1 "no printer named 'P'" "$QSVL" settings P
+    # QXDRV2.ini text|what the note says
+    while IFS='|' read -r text said; do
+        rm -rf plain root
+        mkdir plain
+        cp "$SOURCE/models/QSVLC4525.PPD" plain/
+        printf "$text" > plain/QXDRV2.ini
+        run 0 "note: $WORK/plain/QXDRV2.ini: $said: the driver is named 'QSVLC4525' after the model file" \
+            "$QSVL" printer add P --model "$WORK/plain/QSVLC4525.PPD"
+    done <<'CASES'
+garbage without any section\n|it has no \[Models\] section
+[Models]\nOther Model=Other Model\n|its \[Models\] section names no driver of the model file
+CASES
+    ;;
+store-refused)
+    # A store the system refuses names the system's reason, and the printer keeps the
+    # settings it had: a limit on the size of the files a process writes stands in for a full
+    # disk (its signal ignored, so the write fails as on a full disk).
+    cp -a "$PRINTER_ROOT" root
+    "$QSVL" settings "Office Copier" > before.txt 2>&1 || { cat before.txt; fail "the settings cannot be shown"; }
+    grep -q '^dmCopies=3$' before.txt && fail "the printer prints 3 copies already"
+    (trap '' XFSZ; ulimit -f 2; exec "$QSVL" settings "Office Copier" dmCopies=3) > out.txt 2>&1 &&
+        { cat out.txt; fail "a store beyond the file-size limit succeeded"; }
+    grep -q "the printer's device mode could not be stored: The file size exceeds the limit allowed and cannot be saved (error 223)" out.txt ||
+        { cat out.txt; fail "the refused store does not name its reason"; }
+    "$QSVL" settings "Office Copier" > after.txt 2>&1
+    cmp -s before.txt after.txt || { diff before.txt after.txt; fail "the refused store changed the settings"; } ;;
 pjl-stdin-endless)
     # Standard input without end: reading stops at the limit.
     cp -a "$PRINTER_ROOT" root
@@ -268,7 +340,13 @@ settings-fit)
     run 1 "dmFormName: '.*' is 40 characters long, more than the 31" \
         "$QSVL" settings "Office Copier" dmFormName=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA
     "$QSVL" settings "Office Copier" > after.txt 2>&1
-    cmp -s before.txt after.txt || fail "a refused value changed the stored settings" ;;
+    cmp -s before.txt after.txt || fail "a refused value changed the stored settings"
+    # A stored value's control characters are shown escaped: no value fakes a line of the
+    # listing, and a backslash of its own reads as one.
+    run 0 "" "$QSVL" settings "Office Copier" "zdmHFString=$(printf 'a\r\nzdmFake=1\tb\\c\033')"
+    "$QSVL" settings "Office Copier" > shown.txt 2>&1
+    grep -q -x -F 'zdmHFString="a\r\nzdmFake=1\tb\\c\x1B"' shown.txt || { grep zdmHFString shown.txt; fail "the value is not shown escaped"; }
+    grep -q '^zdmFake' shown.txt && fail "a stored value faked a line of the listing" ;;
 *) fail "no case '$CASE'" ;;
 esac
 exit 0

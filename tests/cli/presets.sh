@@ -37,7 +37,34 @@ run 0 "preset 1 applied" "$QSVL" presets P --apply 1
 # Errors name the key or file and the reason.
 run 1 "PresetList7: no such entry" "$QSVL" presets P --apply 7
 run 1 "not a full Windows path" "$QSVL" presets P --add relative.vst X
+# A file that --apply could not load is refused at --add already, with the reason, and a
+# title or comment that holds a control character before anything is written: the list
+# stays as it was.
+cp "$QSVL_ROOT/drive_c/presets/duplex.vst" "$QSVL_ROOT/drive_c/presets/other.vst"
+sed -i 's/^VstMachine=.*/VstMachine=7\r/' "$QSVL_ROOT/drive_c/presets/other.vst"
+mkfifo "$QSVL_ROOT/drive_c/presets/fifo.vst"
+head -c 4096 /dev/urandom > "$QSVL_ROOT/drive_c/presets/garbage.vst"
+printf '[Somebody]\r\nkey=1\r\n' > "$QSVL_ROOT/drive_c/presets/foreign.vst"
+"$QSVL" presets P > list-before.txt
+# file|title|comment|what is said
+while IFS='|' read -r file title comment said; do
+    run 1 "$said" timeout 30 "$QSVL" presets P --add "C:\\presets\\$file" "$(printf "$title")" "$(printf "$comment")"
+    "$QSVL" presets P > list-after.txt
+    cmp -s list-before.txt list-after.txt || { diff list-before.txt list-after.txt; fail "a refused add of $file changed the list"; }
+done <<'CASES'
+missing.vst|Missing||'C:\\presets\\missing.vst' does not exist; nothing was added
+fifo.vst|Fifo||fifo.vst' is not a regular file; nothing was added
+garbage.vst|Garbage||garbage.vst.*; nothing was added
+foreign.vst|Foreign||foreign.vst: no section \[P\]
+other.vst|Other||other.vst:[0-9]*: VstMachine=7 is another machine than this printer's
+duplex.vst|Title\r\nPresetNum=99||the title 'Title\\r\\nPresetNum=99' holds a control character; nothing was added
+duplex.vst|Title|tab\there|the comment 'tab\\there' holds a control character; nothing was added
+CASES
+grep -q "PresetNum" "$QSVL_ROOT"/drive_c/_qsvl/*.ini 2>/dev/null && fail "a refused title reached the settings INI"
+# An entry whose file goes away after it was added is named at --apply.
+cp "$QSVL_ROOT/drive_c/presets/duplex.vst" "$QSVL_ROOT/drive_c/presets/missing.vst"
 run 0 "added preset 3" "$QSVL" presets P --add 'C:\presets\missing.vst' Missing
+rm "$QSVL_ROOT/drive_c/presets/missing.vst"
 run 1 "missing.vst' does not exist" "$QSVL" presets P --apply 3
 run 1 "built-in preset cannot be removed" "$QSVL" presets P --remove 0
 run 0 "removed preset 2" "$QSVL" presets P --remove 2

@@ -2,7 +2,8 @@
 # Secrets of a job (its PIN, the print passwords, the user code) through the host:
 # secrets.sh QSVL WORK SOURCE. They are shown only as ****, never kept in the printer's
 # stored defaults, and every file that may hold them is its owner's only; the job that needs
-# the PIN still carries it.
+# the PIN still carries it, from the job-control component that keeps it for the user, and
+# one that no place may keep is refused, never dropped.
 set -u
 QSVL=$1
 WORK=$2
@@ -19,9 +20,22 @@ holds() {
 secrets="1234 stpw svpw papw 4711"
 
 run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
-run 0 "" "$QSVL" settings P zdmPrnMethod=1 zdmJOBPassword=1234 zdmStoredPassword=stpw \
-    zdmSavePrintPassword=svpw zdmPrintAndSavePassword=papw zdmUserCode=4711
-if grep -q -e 1234 -e stpw -e svpw -e papw -e 4711 out.txt; then cat out.txt; fail "a change showed a secret"; fi
+# A password that only a document's own device mode holds could be kept nowhere: refused,
+# never echoed, and nothing of the change is stored.
+# assignment|what is said
+while IFS='|' read -r assignment said; do
+    run 1 "$said" "$QSVL" settings P zdmPrnMethod=1 zdmJOBPassword=1234 "$assignment"
+    if grep -q -e 1234 -e svpw -e papw -e 99999999999 out.txt; then cat out.txt; fail "a refusal showed a secret"; fi
+    [ "$(setting zdmPrnMethod)" = 0 ] || fail "the refused change with $assignment was stored"
+done <<'CASES'
+zdmSavePrintPassword=svpw|zdmSavePrintPassword: a password of a document's own device mode: .*it was not set
+zdmPrintAndSavePassword=papw|zdmPrintAndSavePassword: a password of a document's own device mode
+zdmUserCode=99999999999999999999|zdmUserCode: '\*\*\*\*' is 20 bytes long, more than the
+CASES
+# The job's PIN, stored-job password and user code go to the job-control component, which
+# keeps them for the user: the next job carries them, the printer's stored settings do not.
+run 0 "" "$QSVL" settings P zdmPrnMethod=1 zdmJOBPassword=1234 zdmStoredPassword=stpw zdmUserCode=4711
+if grep -q -e 1234 -e stpw -e 4711 out.txt; then cat out.txt; fail "a change showed a secret"; fi
 [ "$(mode $record)" = 600 ] || fail "the printer's record is $(mode $record), not 600"
 for s in $secrets; do holds "$s" && fail "the printer's stored device mode holds '$s'"; done
 # The other settings of the change were stored; the emptied secrets show as "".
@@ -29,6 +43,30 @@ for s in $secrets; do holds "$s" && fail "the printer's stored device mode holds
 for name in zdmJOBPassword zdmStoredPassword zdmSavePrintPassword zdmPrintAndSavePassword zdmUserCode; do
     [ "$(setting $name)" = '""' ] || fail "$name shows '$(setting $name)', not \"\""
 done
+run 0 "1 page" "$QSVL" print P --out "$WORK/kept.spl"
+"$QSVL" dump kept.spl > kept.txt 2>&1 || fail "the job of the kept secrets cannot be read"
+grep -q -x '  | @PJL SET JOBTYPE=SECURE' kept.txt || fail "the job of the kept secrets is not a locked print"
+grep -q -x '  | @PJL SET HOLDKEY="1234"' kept.txt || { cat kept.txt; fail "the job does not carry the PIN the change kept"; }
+grep -q -x '  | @PJL SET USERCODE="4711"' kept.txt || fail "the job does not carry the user code the change kept"
+# The same from standard input or a file, off the command line (where every user's process
+# list would show it); a line that is no assignment is named by its line.
+printf '# the PIN of the next jobs\nzdmJOBPassword=2468\r\n' > pin.txt
+run 0 "" "$QSVL" settings P --secret-from - < pin.txt
+run 0 "1 page" "$QSVL" print P --out "$WORK/stdin.spl"
+"$QSVL" dump stdin.spl | grep -q -x '  | @PJL SET HOLDKEY="2468"' || fail "the PIN from standard input was not kept"
+printf 'zdmUserCode=1357\n\ndmCopies=2\n' > secrets.txt
+run 0 "" "$QSVL" settings P --secret-from "$WORK/secrets.txt"
+[ "$(setting dmCopies)" = 2 ] || fail "the file's dmCopies=2 was not taken"
+run 0 "1 page" "$QSVL" print P --out "$WORK/file.spl"
+"$QSVL" dump file.spl | grep -q -x '  | @PJL SET USERCODE="1357"' || fail "the user code from the file was not kept"
+printf 'zdmJOBPassword=1111\n9753\n' > broken.txt
+run 1 "$WORK/broken.txt:2: the line is no assignment" "$QSVL" settings P --secret-from "$WORK/broken.txt"
+grep -q -e 1111 -e 9753 out.txt && { cat out.txt; fail "a refused secrets file was echoed"; }
+run 1 "'$WORK/missing.txt'" "$QSVL" settings P --secret-from "$WORK/missing.txt"
+run 1 "needs a FILE" "$QSVL" settings P --secret-from
+run 0 "1 page" "$QSVL" print P --out "$WORK/after.spl"
+"$QSVL" dump after.spl | grep -q -x '  | @PJL SET HOLDKEY="2468"' || fail "a refused change replaced the kept PIN"
+run 0 "" "$QSVL" settings P zdmJOBPassword=1234 zdmUserCode=4711 dmCopies=1
 
 # A record written before the secrets were kept out still holds them (device-mode offsets of
 # the user code, PIN, stored-print, save-print and print-and-save passwords): they are shown

@@ -2,7 +2,7 @@
 # Settings files through the host, one case a call: settings_file.sh QSVL WORK SOURCE CASE.
 # WORK is a scratch folder of the case (emptied first) whose root/ is the machine root.
 # Cases: roundtrip-color, roundtrip-mono (save, change, load, compare on each reference
-# model), locked (a load that would change a locked setting is refused and names the line),
+# model; a cut file is refused whole), locked (a load that would change a locked setting is refused and names the line),
 # older-version (a file of an older version of the same family, with fewer keys, loads),
 # other-machine (a header of another model is refused, naming line and key), errors (files
 # that cannot be read or written are named with the reason), bad-values (a value that does not
@@ -76,12 +76,15 @@ roundtrip() {
         if grep -q "^note:" out.txt; then cat out.txt; fail "load $time of a file the system wrote has a note"; fi
     done
     [ "$(setting zdmHFString)" = '""' ] || fail "the empty zdmHFString loaded as $(setting zdmHFString)"
-    # A cut file is named with the first setting it lacks and the line it follows.
+    # A cut file is refused whole, as a cut model file is, and named with the first setting
+    # it lacks and the line it follows: not even what it holds before the cut is loaded.
     lines=$(grep -n "^dmCopies=" empty.ini | cut -d: -f1)
     head -n "$lines" empty.ini > cut.ini
     next=$(sed -n "$((lines + 1))p" empty.ini | cut -d= -f1)
-    run 0 "cut.ini: section \[$2\] lacks [0-9]* settings of this model, the first $next (after line $lines)" \
+    run 0 "" "$QSVL" settings P dmCopies=7 dmOrientation=1
+    run 1 "cut.ini: section \[$2\] lacks [0-9]* settings of this model, the first $next (after line $lines): the file is cut or damaged; nothing was loaded" \
         "$QSVL" settings P --load "$WORK/cut.ini"
+    [ "$(setting dmCopies)" = 7 ] && [ "$(setting dmOrientation)" = 1 ] || fail "the cut file was loaded in part"
 }
 
 case $CASE in
@@ -124,6 +127,19 @@ other-machine)
     run 1 "none.ini: no section \[P\]" "$QSVL" settings P --load "$WORK/none.ini"
     printf '[QSVL M4020]\r\nVstVersion=499\r\nVstMachine=141\r\nVstLanguage=1\r\n' > newer.ini
     run 1 "newer.ini:2: VstVersion=499 is another settings-file version" "$QSVL" settings P --load "$WORK/newer.ini"
+    # Header numbers beyond 16 bits are refused as they are, never cut to the 16 bits that
+    # would name this printer's machine, language or version.
+    # version|machine|language|what is said
+    while IFS='|' read -r version machine language said; do
+        printf '[QSVL M4020]\r\nVstVersion=%s\r\nVstMachine=%s\r\nVstLanguage=%s\r\ndmCopies=4\r\n' \
+            "$version" "$machine" "$language" > wide.ini
+        run 1 "wide.ini:$said is out of range: a header number holds 0 to 65535" "$QSVL" settings P --load "$WORK/wide.ini"
+    done <<'CASES'
+322|65677|1|3: VstMachine=65677
+322|141|65537|4: VstLanguage=65537
+65858|141|1|2: VstVersion=65858
+322|-65395|1|3: VstMachine=-65395
+CASES
     [ "$(setting dmCopies)" = 1 ] || fail "dmCopies changed although every load was refused" ;;
 errors)
     install QSVLM4020

@@ -1,7 +1,8 @@
 // The atomic whole-file write every writer of the system uses: content replaced only when
 // complete, a link at the target replaced and never followed, nothing left behind on failure
 // or abandon, and the temporary files of killed writers removed by the next write into their
-// folder, while a live writer's file is left alone.
+// folder, while a live writer's file is left alone. A file replaced keeps its owner and mode,
+// and a file the writer may not write (the read-only mark, another's file) is never replaced.
 #include "machine_root.h"
 
 #include <platform/atomic_file.h>
@@ -9,7 +10,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +136,139 @@ TEST_F(AtomicFileTest, HostFormWritesAndNamesThePathItCannotWrite) {
     EXPECT_EQ(reason, "cannot write " + missing + ": No such file or directory");
     EXPECT_FALSE(PlatWriteFileAtomic(RootPath(), "x", &reason)) << "a folder is not replaced";
     EXPECT_NE(reason.find(RootPath()), std::string::npos);
+}
+
+std::string ModeAndOwner(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "missing";
+    char text[64];
+    std::snprintf(text, sizeof text, "%o %u:%u", static_cast<unsigned>(st.st_mode & 07777),
+                  static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
+    return text;
+}
+
+// The read-only mark binds every writer, even one whose rights pass over permissions, as the
+// file functions refuse to open such a file for writing: no replacement goes through, not
+// even one of the bytes the file holds already.
+TEST_F(AtomicFileTest, ReadOnlyFileIsNeverReplaced) {
+    const std::string host = folder_ + "/result.bin";
+    const std::string ini = folder_ + "/settings.ini";
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+    };
+    std::string reason;
+    const Case cases[] = {
+        {"host form", [&] { return PlatWriteFileAtomic(host, "other", &reason); }},
+        {"host form, the same bytes", [&] { return PlatWriteFileAtomic(host, "[S]\r\nkey=kept\r\n", &reason); }},
+        {"host form, private", [&] { return PlatWritePrivateFileAtomic(host, "other", &reason); }},
+        {"whole write", [] { return QsvlWriteFileAtomicW(kTarget, "other", 5) != FALSE; }},
+        {"streamed write", [] { return QsvlCreateAtomicFileW(kTarget) != INVALID_HANDLE_VALUE; }},
+        {"copy onto it",
+         [] { return CopyFileW(u"C:\\Out\\settings.ini", kTarget, FALSE) != FALSE; }},
+        {"profile write", [] { return WritePrivateProfileStringW(u"S", u"key", u"new", u"C:\\Out\\result.bin") != FALSE; }},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(host, std::ios::binary | std::ios::trunc) << "[S]\r\nkey=kept\r\n";
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << "[S]\r\nkey=copy\r\n";
+        ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
+        reason.clear();
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(c.write()) << c.what;
+        if (std::string(c.what).rfind("host form", 0) == 0)
+            EXPECT_EQ(reason, "cannot write " + host + ": the file is read-only") << c.what;
+        else
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << c.what;
+        EXPECT_EQ(ReadHost(host), "[S]\r\nkey=kept\r\n") << c.what;
+        EXPECT_EQ(ModeAndOwner(host).substr(0, 4), "444 ") << c.what;
+        EXPECT_EQ(Names(), (std::set<std::string>{"result.bin", "settings.ini"})) << c.what;
+        ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
+    }
+}
+
+// A file replaced keeps its owner, group and mode, whoever writes it; giving a file to
+// another owner needs the rights of the system's administrator.
+TEST_F(AtomicFileTest, ReplacedFileKeepsItsOwnerAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can make a file of another owner";
+    const std::string host = folder_ + "/result.bin";
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"host form", [&] { return PlatWriteFileAtomic(host, "new"); }, "new"},
+        {"whole write", [] { return QsvlWriteFileAtomicW(kTarget, "new", 3) != FALSE; }, "new"},
+        {"profile write", [] { return WritePrivateProfileStringW(u"S", u"key", u"new", kTarget) != FALSE; },
+         "[S]\r\nkey=new\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(host, std::ios::binary | std::ios::trunc) << "[S]\r\nkey=old\r\n";
+        ASSERT_EQ(::chown(host.c_str(), 4321, 4322), 0);
+        ASSERT_EQ(::chmod(host.c_str(), 0640), 0);
+        EXPECT_TRUE(c.write()) << c.what;
+        EXPECT_EQ(ReadHost(host), c.content) << c.what;
+        EXPECT_EQ(ModeAndOwner(host), "640 4321:4322") << c.what;
+        EXPECT_EQ(Names(), std::set<std::string>{"result.bin"}) << c.what;
+    }
+}
+
+// An ordinary user (run in a child process that drops the administrator's rights) replaces
+// no file they could not open for writing, even in a folder of theirs; a file they may write
+// but do not own is written in place, so that it keeps its owner; and one that must become
+// private cannot be, as it is not theirs.
+TEST_F(AtomicFileTest, OrdinaryUserReplacesOnlyWhatTheyMayWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the administrator's rights to make files of several owners";
+    char made[] = "/tmp/qsvl-owners-XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string folder = made;
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string theirs = folder + "/theirs.ini";   // the administrator's, others may read it
+    const std::string shared = folder + "/shared.ini";   // another user's, everyone may write it
+    std::ofstream(theirs) << "root's";
+    std::ofstream(shared) << "shared";
+    ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(shared.c_str(), 4321, 4321), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(shared.c_str(), &before), 0);
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        std::string faults;
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) faults += "cannot become an ordinary user; ";
+        std::string reason;
+        if (PlatWriteFileAtomic(theirs, "mine", &reason)) faults += "the administrator's file was replaced; ";
+        if (reason != "cannot write " + theirs + ": Permission denied") faults += "reason: " + reason + "; ";
+        if (!PlatWriteFileAtomic(shared, "written", &reason)) faults += "the shared file was refused: " + reason + "; ";
+        if (PlatWritePrivateFileAtomic(shared, "private", &reason)) faults += "another's file was made private; ";
+        ssize_t ignored = ::write(report[1], faults.data(), faults.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string faults;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) faults.append(buffer, static_cast<size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(faults, "");
+    EXPECT_EQ(ReadHost(theirs), "root's");
+    EXPECT_EQ(ModeAndOwner(theirs), "644 0:0");
+    EXPECT_EQ(ReadHost(shared), "written");
+    EXPECT_EQ(ModeAndOwner(shared), "666 4321:4321");
+    struct stat after {};
+    ASSERT_EQ(::stat(shared.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"shared.ini", "theirs.ini"})) << "no temporary file is left";
+    fs::remove_all(folder);
 }
 
 // A process that has ended, for temporary names of a killed writer.

@@ -1,4 +1,6 @@
 // Install presets, the user code, the print-notification query and the small helpers.
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,13 +235,48 @@ TEST_F(UserCodeTest, CodeInUseIsReadWithItsFixMark) {
     EXPECT_EQ(Value(Item::zdmUserCodeFIX), 1u);
 }
 
-TEST_F(UserCodeTest, RecentCodeIsTakenButNeverCopiedIntoTheSharedFile) {
+// The most recent code becomes the printer's code, in a file only its owner may read, and
+// the second load (which finds "UserCode") reads it back from there, whatever the most
+// recent code is by then.
+TEST_F(UserCodeTest, RecentCodeIsKeptPrivatelyForTheNextLoad) {
     PutUserKey(u"MELVO UserCode", u"MRUUserCode", u"1234");
+    const std::string host = HostPathOf(UserIni());
+    ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
     ASSERT_TRUE(StoLoadUserCode(ctx));
     EXPECT_EQ(Text(Item::zdmLogCode), u"1234");
+    EXPECT_EQ(Text(Item::zdmDllLogCode), u"1234");
     EXPECT_EQ(Value(Item::zdmLogCodeUse), 0u);
     EXPECT_EQ(UserKey(u"Office A", u"UserCode"), u"0");
-    EXPECT_NE(UserKey(u"Office A", u"UserCodeString"), u"1234") << "a user code is not written in the clear";
+    EXPECT_EQ(UserKey(u"Office A", u"UserCodeString"), u"1234");
+    struct stat st {};
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holding the code is its owner's only";
+
+    PutUserKey(u"MELVO UserCode", u"MRUUserCode", u"5678");
+    CfgSetItemString(ctx, Item(Item::zdmLogCode), u"");
+    ASSERT_TRUE(StoLoadUserCode(ctx));
+    EXPECT_EQ(Text(Item::zdmLogCode), u"1234") << "the second load lost the code";
+    EXPECT_EQ(Text(Item::zdmDllLogCode), u"1234");
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A code already in the file (written before codes were kept private) makes it its owner's
+// when it is read; a file without a code keeps its mode.
+TEST_F(UserCodeTest, AFileHoldingACodeBecomesPrivateWhenRead) {
+    PutUserKey(u"Office A", u"UserCode", u"0");
+    const std::string host = HostPathOf(UserIni());
+    ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
+    ASSERT_TRUE(StoLoadUserCode(ctx));
+    struct stat st {};
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "no code, no change";
+    PutUserKey(u"Office A", u"UserCodeString", u"4711");
+    ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
+    ASSERT_TRUE(StoLoadUserCode(ctx));
+    EXPECT_EQ(Text(Item::zdmLogCode), u"4711");
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(PresetStoreTest, WithoutNotificationLibraryTheSupportIsOffAndTheSettingsStay) {

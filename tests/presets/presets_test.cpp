@@ -48,6 +48,31 @@ TEST_F(PresetListTest, AppendWritesEntryThenCountAndClearKeepsEntries) {
     EXPECT_EQ(IniKey(u"PresetList0"), u"C:\\p\\c.vst") << "a later append overwrites entry 0";
 }
 
+// An entry holding a control character is refused before anything is written: a line break
+// in a title would start a key line of its own, and the list keeps the entries it had.
+TEST_F(PresetListTest, AnEntryWithAControlCharacterIsRefusedAndWritesNothing) {
+    ASSERT_EQ(CfgAppendPresetEntry(ctx, u"C:\\p\\a.vst", u"Alpha", u"first"), 1);
+    struct Case {
+        const char16_t *file, *name, *comment;
+    };
+    const Case cases[] = {
+        {u"C:\\p\\b.vst", u"Title\r\nPresetNum=99", u""},
+        {u"C:\\p\\b.vst", u"Title", u"a\tcomment"},
+        {u"C:\\p\\b.vst\nCount=9", u"Title", u""},
+        {u"C:\\p\\b.vst", u"Bell\x07", u""},
+        {u"C:\\p\\b.vst", u"Title", u"del\x7F"},
+    };
+    for (const Case& c : cases) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(CfgAppendPresetEntry(ctx, c.file, c.name, c.comment), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(StoReadPresetCount(ctx), 1);
+        for (const char16_t* key : {u"PresetList1", u"PresetList1Name", u"PresetList1Comment", u"PresetNum"})
+            EXPECT_FALSE(IniKey(key).has_value()) << U8(key);
+        EXPECT_EQ(IniKey(u"PresetList0Name"), u"Alpha");
+    }
+}
+
 TEST_F(PresetListTest, RemovingMovesLaterEntriesDownAndRefusesBuiltInOnes) {
     for (LONG n = 0; n < 4; ++n) AddEntry(n, u"C:\\_qsvl\\p" + std::u16string(1, char16_t(u'0' + n)) + u".vst");
     SetIniKey(u"Count", u"4");

@@ -236,6 +236,23 @@ TEST_F(SettingsFileTest, HeadersDecideWhetherAnythingIsRead) {
         {"same family, older", "VstVersion=" + std::to_string(ctx->modelRecord->settingsFileVersion - 1) + "\r\n" +
                                    machine + language,
          SF_READ, 0},
+        // Numbers beyond the header's 16 bits are refused, never cut to a number that fits.
+        {"machine beyond 16 bits", version + "VstMachine=" + std::to_string(ctx->modelRecord->machineId + 65536) +
+                                       "\r\n" + language,
+         SF_READ, kSfErrorHeader},
+        {"language beyond 16 bits",
+         version + machine + "VstLanguage=" + std::to_string(Value(Item::zdmLanguageID) + 65536) + "\r\n", SF_READ,
+         kSfErrorHeader},
+        {"version beyond 16 bits",
+         "VstVersion=" + std::to_string(ctx->modelRecord->settingsFileVersion + 65536) + "\r\n" + machine + language,
+         SF_READ, kSfErrorHeader},
+        {"machine of more digits than any number",
+         version + "VstMachine=00000000000000000000000000000000000" + std::to_string(ctx->modelRecord->machineId) +
+             "\r\n" + language,
+         SF_READ, kSfErrorHeader},
+        {"negative machine", version + "VstMachine=-" + std::to_string(65536 - ctx->modelRecord->machineId) + "\r\n" +
+                                 language,
+         SF_READ, kSfErrorHeader},
         {"stamp without version", "", SF_STAMP | SF_READ, 0},
         {"language section: untested", "", SF_QUALITY | SF_LANGSECTION | SF_READ, 0},
     };

@@ -68,11 +68,14 @@ int RunPresets(const Args& args);
 // (`shown` names the file): not a regular file, over its limit, not 8-bit text. Empty when
 // it can be read.
 std::string SettingsFileUnreadable(const std::string& hostPath, const std::string& shown);
-// After a load of the preset file's section [section]: the note `qsvl settings --load`
-// gives when the section lacks settings that a preset of the model holds (a file cut or
-// damaged), naming the file as `shown`. Answers how many settings it lacks (0: no note).
-size_t ReportCutPresetFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
-                             const std::string& section);
+// Why the preset file at the Windows path `path` (named `shown`) cannot be applied whole to
+// the printer, in the words of `qsvl settings --load`: missing, unreadable, a header of
+// another printer (line and key), or cut short (its section lacks settings that a preset of
+// this model's version holds). Empty when it can; a file of an older version gets the note of
+// what it lacks. With `trial` the file is loaded as a preset first and the context put back
+// afterwards (the check of an entry before it is listed); without, the context holds the
+// preset just loaded.
+std::string PresetFileFault(HANDLE printer, SettingsContext* ctx, LPCWSTR path, const std::string& shown, bool trial);
 int RunBidi(const Args& args);
 int RunCaps(const Args& args);
 int RunApi(const Args& args);

@@ -26,7 +26,11 @@ constexpr CommandForm kPrinter[] = {
 constexpr CommandForm kSettings[] = {
     {"NAME", "every setting of the printer's device mode as name=value"},
     {"NAME --derived", "the derived finishing values and the paper geometry"},
-    {"NAME name=value ...", "change settings as an application's device mode would, and store them"},
+    {"NAME [name=value ...] [--secret-from FILE|-]",
+     "change settings as an application's device mode would, and store them; --secret-from takes more name=value "
+     "lines from FILE or standard input (-), so that a PIN, password or user code stays off the command line, where "
+     "every user's process list shows it. A job's PIN, passwords and user code are kept for the user by the "
+     "job-control component, never in the stored settings; one it cannot keep is refused"},
     {"NAME --save FILE", "save the printer's settings into a settings file (other sections of FILE are kept)"},
     {"NAME --load FILE", "load a settings file into the printer's settings and store them"},
     {"NAME --save-preset FILE", "save the printer's settings as a preset file (its printer section), for presets --add"}};

@@ -41,6 +41,12 @@ std::string QualityKey(LONG n) {
     return ToUtf8(key);
 }
 
+bool ControlCharacterIn(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 // Sizes are kept in 1/1200 inch; shown in millimetres.
 double Millimetres(LONG master) { return static_cast<double>(master) * 25.4 / 1200.0; }
 
@@ -93,6 +99,7 @@ bool Store(HANDLE printer, SettingsContext* ctx) {
     p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     if (!SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), 0)) return false;
     // Every section is saved whatever an earlier one answers; a failure is still reported.
+    SetLastError(ERROR_SUCCESS);
     const BOOL document = StoSaveAllItems(printer, ctx);
     const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
     return document && printerSection;
@@ -123,9 +130,15 @@ bool Apply(HANDLE printer, SettingsContext* ctx, const std::string& printerName,
                      why.empty() ? "" : ": ", why.c_str());
         return false;
     }
-    // A preset cut in the middle loads what it holds; the rest keeps its values. Said as a
-    // load of a cut settings file says it.
-    if (preset && host) ReportCutPresetFile(printer, ctx, *host, file, ToUtf8(section));
+    // A preset cut short is refused whole, as a load of a cut settings file is: nothing of it
+    // is applied.
+    if (preset) {
+        if (const std::string fault = PresetFileFault(printer, ctx, FromUtf8(file).c_str(), file, false); !fault.empty()) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: %s; nothing was applied\n", printerName.c_str(),
+                         ini.c_str(), key.c_str(), fault.c_str());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -167,7 +180,8 @@ int RunPresets(const Args& args) {
     } else if (add) {
         const std::u16string file = FromUtf8(args[2]);
         const std::u16string title = FromUtf8(args[3]);
-        const std::u16string comment = FromUtf8(args.size() == 5 ? args[4] : std::string());
+        const std::string comment8 = args.size() == 5 ? args[4] : std::string();
+        const std::u16string comment = FromUtf8(comment8);
         const LONG at = StoReadPresetCount(ctx);
         if (file.size() < 3 || file[1] != u':' || file[2] != u'\\') {
             std::fprintf(stderr, "qsvl presets: '%s': '%s' is not a full Windows path (C:\\...)\n", args[0].c_str(),
@@ -177,9 +191,20 @@ int RunPresets(const Args& args) {
             std::fprintf(stderr, "qsvl presets: '%s': %s: the list already holds %ld presets\n", args[0].c_str(),
                          ToUtf8(CfgGetIniPath(ctx)).c_str(), static_cast<long>(at));
             status = 1;
+        } else if (const char* part = ControlCharacterIn(args[3]) ? "title" : ControlCharacterIn(comment8) ? "comment" : nullptr) {
+            // A line break would start a key line of its own in the list: refused before
+            // anything is written.
+            std::fprintf(stderr, "qsvl presets: '%s': the %s '%s' holds a control character; nothing was added\n",
+                         args[0].c_str(), part, Clipped(part[0] == 't' ? args[3] : comment8).c_str());
+            status = 1;
+        } else if (const std::string fault = PresetFileFault(printer, ctx, file.c_str(), args[2], true); !fault.empty()) {
+            // The file is read now, as an --apply would read it, not first at --apply.
+            std::fprintf(stderr, "qsvl presets: '%s': %s; nothing was added\n", args[0].c_str(), fault.c_str());
+            status = 1;
         } else if (!CfgAppendPresetEntry(ctx, file.c_str(), title.c_str(), comment.c_str())) {
-            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s could not be written\n", args[0].c_str(),
-                         ToUtf8(CfgGetIniPath(ctx)).c_str(), PresetKey(at, 0).c_str());
+            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s could not be written (error %lu); the list is as it was\n",
+                         args[0].c_str(), ToUtf8(CfgGetIniPath(ctx)).c_str(), PresetKey(at, 0).c_str(),
+                         static_cast<unsigned long>(GetLastError()));
             status = 1;
         } else {
             std::printf("added preset %ld to '%s'\n", static_cast<long>(at), args[0].c_str());
@@ -199,7 +224,8 @@ int RunPresets(const Args& args) {
     } else if (!Apply(printer, ctx, args[0], args[1], n)) {
         status = 1;
     } else if (!Store(printer, ctx)) {
-        std::fprintf(stderr, "qsvl presets: '%s': the settings could not be stored\n", args[0].c_str());
+        std::fprintf(stderr, "qsvl presets: '%s': the settings could not be stored: %s\n", args[0].c_str(),
+                     ErrorText(GetLastError()).c_str());
         status = 1;
     } else {
         std::printf("%s %ld applied to '%s'\n", args[1] == "--apply" ? "preset" : "quality set", static_cast<long>(n),

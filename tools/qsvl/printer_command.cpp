@@ -44,10 +44,12 @@ std::string Squeezed(const std::string& text) {
 }
 
 // The driver name whose letters, without blanks and case, are the file's base name, from
-// the text of the model data INI beside it (QXDRV2.ini; empty when there is none).
-std::string DriverNameFor(const fs::path& model, const std::string& ini) {
+// the text of the model data INI beside it (QXDRV2.ini; empty when there is none). Without
+// such an entry the driver is named after the file, and *why says what the INI lacks.
+std::string DriverNameFor(const fs::path& model, const std::string& ini, std::string* why) {
     const std::string base = model.stem().string();
     bool inModels = false;
+    bool models = false;
     for (size_t at = 0; at < ini.size();) {
         size_t end = ini.find('\n', at);
         if (end == std::string::npos) end = ini.size();
@@ -56,12 +58,40 @@ std::string DriverNameFor(const fs::path& model, const std::string& ini) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '[') {
             inModels = line == "[Models]";
+            models = models || inModels;
             continue;
         }
         const size_t eq = line.find('=');
         if (inModels && eq != std::string::npos && Squeezed(line.substr(0, eq)) == Squeezed(base)) return line.substr(0, eq);
     }
+    *why = models ? "its [Models] section names no driver of the model file" : "it has no [Models] section";
     return base;
+}
+
+// Where a model INI's bytes hold a NUL byte without being UTF-16 text with its byte-order
+// mark: such a file is no INI file; npos when it holds none.
+size_t NulOutsideText(const std::string& bytes) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+        return std::string::npos;
+    return bytes.find('\0');
+}
+
+// The name, as it was given, of an installed printer that `name` names (printer names do not
+// differ by case); empty when there is none.
+std::string ExistingPrinterName(const std::string& name) {
+    std::u16string wide = FromUtf8(name);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(wide.data(), &printer, nullptr)) return "";
+    std::string existing = name;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed >= sizeof(PRINTER_INFO_2W) ? needed : sizeof(PRINTER_INFO_2W));
+    if (GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
+        const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+        if (p2->pPrinterName != nullptr) existing = ToUtf8(p2->pPrinterName);
+    }
+    ClosePrinter(printer);
+    return existing;
 }
 
 // Whether anything at all is at `path` (a link that leads nowhere counts: reading it then
@@ -352,6 +382,13 @@ int RunPrinter(const Args& args) {
         std::fprintf(stderr, "qsvl printer add: '%s' is not a printer name\n", name.c_str());
         return 2;
     }
+    // Printer names do not differ by case: "p1" is the printer P1. Said before anything is
+    // copied into the driver directory.
+    if (const std::string existing = ExistingPrinterName(name); !existing.empty()) {
+        std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already ('%s'; printer names do not differ by case)\n",
+                     name.c_str(), existing.c_str());
+        return 1;
+    }
     if (!SomethingAt(model)) {
         std::fprintf(stderr, "qsvl printer add: %s: no such model file\n", model.c_str());
         return 1;
@@ -392,9 +429,21 @@ int RunPrinter(const Args& args) {
             std::fprintf(stderr, "qsvl printer add: %s\n", reason.c_str());
             return 1;
         }
+        if (const size_t nul = NulOutsideText(iniBytes[i]); nul != std::string::npos) {
+            std::fprintf(stderr, "qsvl printer add: %s holds a NUL byte at offset %zu: it is not an INI file\n",
+                         ini.c_str(), nul);
+            return 1;
+        }
         iniPresent[i] = true;
     }
-    if (driver.empty()) driver = DriverNameFor(model, iniBytes[0]);
+    if (driver.empty()) {
+        std::string why;
+        driver = DriverNameFor(model, iniBytes[0], &why);
+        // A model data INI without the model's entry is said to be so, not taken as missing.
+        if (iniPresent[0] && !why.empty())
+            std::printf("note: %s: %s: the driver is named '%s' after the model file\n",
+                        (model.parent_path() / kModelInis[0]).c_str(), why.c_str(), driver.c_str());
+    }
     const std::u16string modelFile = FromUtf8(model.filename().string());
     if (!WriteInto(kDriverDir + modelFile, modelBytes)) {
         std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n", model.c_str());
@@ -434,7 +483,12 @@ int RunPrinter(const Args& args) {
     spec.driver.helpFile = kDriverDir + helpFile;
     spec.driver.dependentFiles = {u"QXDRV2.ini", u"QXINST.INI"};
     if (!PlatAddPrinter(spec)) {
-        std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), GetLastError());
+        const DWORD error = GetLastError();
+        if (error == ERROR_PRINTER_ALREADY_EXISTS)  // added by another process meanwhile
+            std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already (printer names do not differ by case)\n",
+                         name.c_str());
+        else
+            std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), error);
         return 1;
     }
     // The help file's name goes into the printer's data before the set-up runs, so that the

@@ -40,7 +40,9 @@
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
+#include "store/job_control.h"
 #include "store/job_secrets.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
 #include "text.h"
 
@@ -56,7 +58,7 @@ std::string ValueOf(const SettingsContext* ctx, const ItemDescriptor& d) {
     if (kind == 7 || kind == 8 || kind == 10 || kind == 11) {
         WCHAR text[1100] = {};
         if (ItemSize(d.typeWord) < 1024) CfgGetItemString(ctx, &d, text);
-        return "\"" + ToUtf8(text) + "\"";
+        return "\"" + Escaped(ToUtf8(text)) + "\"";
     }
     const ULONG_PTR raw = CfgReadItemRaw(ctx, &d);
     if (kind == 1 || kind == 2) return std::to_string(static_cast<LONG>(static_cast<DWORD>(raw)));
@@ -87,6 +89,59 @@ bool IsWideText(const ItemDescriptor* d) {
 bool IsText(const ItemDescriptor* d) {
     const DWORD kind = ItemKind(d->typeWord);
     return kind == 7 || kind == 8 || kind == 10 || kind == 11;
+}
+
+// One name=value of a change: from the command line, or a line of the file --secret-from
+// names (`where` then says which, "FILE:N: "). Without a name when the text holds no '='.
+struct Assignment {
+    std::optional<std::string> name;
+    std::string value;
+    std::string where;
+};
+
+Assignment Split(const std::string& text, std::string where) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) return {std::nullopt, text, std::move(where)};
+    return {text.substr(0, eq), text.substr(eq + 1), std::move(where)};
+}
+
+// The assignments of a change: the command line's, and with --secret-from FILE|- the lines
+// of FILE or of standard input (blank lines and lines starting with '#' left out; a line
+// ends at LF or CR LF), so that a PIN or password need not be on the command line, where
+// every user's process list shows it. False, after saying why, when the file cannot be read.
+bool GatherAssignments(const Args& given, std::vector<Assignment>& out) {
+    constexpr size_t kMostSecretBytes = 65536;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] != "--secret-from") {
+            out.push_back(Split(given[i], ""));
+            continue;
+        }
+        if (i + 1 >= given.size()) {
+            std::fputs("qsvl settings: --secret-from needs a FILE or - (standard input)\n", stderr);
+            return false;
+        }
+        const std::string& source = given[++i];
+        const std::string shown = source == "-" ? "standard input" : source;
+        std::string bytes, reason;
+        const bool read = source == "-" ? ReadInputStream(0, shown, kMostSecretBytes, "secrets file", bytes, reason)
+                                        : ReadInputFile(source, kMostSecretBytes, "secrets file", bytes, reason);
+        if (!read) {
+            std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
+            return false;
+        }
+        int number = 0;
+        for (size_t at = 0; at < bytes.size();) {
+            size_t end = bytes.find('\n', at);
+            if (end == std::string::npos) end = bytes.size();
+            std::string line = bytes.substr(at, end - at);
+            at = end + 1;
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            out.push_back(Split(line, shown + ":" + std::to_string(number) + ": "));
+        }
+    }
+    return true;
 }
 
 // Writes one assignment into the scratch context; false with a reason when it cannot.
@@ -140,7 +195,7 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
     GetPrinterW(printer, 2, nullptr, 0, &needed);
     info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
     if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
-        std::fputs("qsvl settings: cannot read the printer's information\n", stderr);
+        std::fprintf(stderr, "qsvl settings: cannot read the printer's information: %s\n", ErrorText(GetLastError()).c_str());
         return 1;
     }
     auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
@@ -149,15 +204,17 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
     std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
     p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     if (!SetPrinterW(printer, 2, info.data(), 0)) {
-        std::fputs("qsvl settings: the printer's device mode could not be stored\n", stderr);
+        std::fprintf(stderr, "qsvl settings: the printer's device mode could not be stored: %s\n",
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     // Every section is saved whatever an earlier one answers, as the store saves every item
     // of a section: one failure costs only what failed.
+    SetLastError(ERROR_SUCCESS);
     const BOOL document = StoSaveAllItems(printer, ctx);
     const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
     if (!document || !printerSection) {
-        std::fputs("qsvl settings: the settings could not be stored\n", stderr);
+        std::fprintf(stderr, "qsvl settings: the settings could not be stored: %s\n", ErrorText(GetLastError()).c_str());
         return 1;
     }
     return 0;
@@ -193,7 +250,46 @@ private:
     DWORD flags_ = 0;
 };
 
-int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments) {
+// The job-control item that holds a setting of the job's secrets for the user (its PIN,
+// passwords, user code), or 0 when the component holds no such item.
+DWORD JobControlCodeOf(const ItemDescriptor* d) {
+    const JcItemMapRow* map = StoGetJcItemMap();
+    for (DWORD i = 0; i < kJcItemCount; ++i)
+        if (map[i].code >= 1 && map[i].code <= 11 && map[i].setting == d->id) return map[i].code;
+    return 0;
+}
+
+// Hands the job's secrets of the change to the job-control component, which keeps them for
+// the user as the document sheet's OK hands them over: the printer's stored settings, which
+// every user of the printer reads, never hold them, and a job reads them back from the
+// component. False, after saying which one and why, when one was not taken.
+bool KeepJobSecrets(SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets) {
+    if (secrets.empty()) return true;
+    const DWORD opened = StoJobControlEvent(ctx, kJcEventOpen, 0);
+    const ItemDescriptor* refused = nullptr;
+    DWORD answer = opened;
+    for (const ItemDescriptor* d : secrets) {
+        if (opened != kJcOk) {
+            refused = d;
+            break;
+        }
+        answer = StoWriteJobControlItemNow(ctx, JobControlCodeOf(d), kJcEventWrite);
+        if (answer != kJcOk) {
+            refused = d;
+            break;
+        }
+    }
+    StoJobControlEvent(ctx, kJcEventClose, 0);
+    if (refused == nullptr) return true;
+    std::fprintf(stderr,
+                 "qsvl settings: %s could not be kept: the job-control component, which keeps a job's secrets for the "
+                 "user, %s (error %lu); nothing was stored\n",
+                 NameOf(*refused).c_str(), opened != kJcOk ? "cannot be opened" : "did not take it",
+                 static_cast<unsigned long>(answer));
+    return false;
+}
+
+int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assignment>& assignments) {
     // The application's copy of the device mode is the printer's, as a context built anew
     // would give it: the assignments are written into the printer's context, the device mode
     // they make is taken as the incoming copy, and the context is put back as it was before
@@ -205,28 +301,53 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         std::string name, value, wanted;
     };
     std::vector<Change> changes;
+    std::vector<const ItemDescriptor*> secrets;
     int status = 0;
-    for (const std::string& a : assignments) {
-        const size_t eq = a.find('=');
+    for (const Assignment& a : assignments) {
         std::string why;
-        ItemDescriptor* d = eq == std::string::npos ? nullptr : FindSetting(scratch, a.substr(0, eq));
+        ItemDescriptor* d = a.name ? FindSetting(scratch, *a.name) : nullptr;
+        const char* where = a.where.c_str();
+        if (!a.name) {
+            // A line of a secrets file is not echoed: it may be a secret without its name.
+            if (a.where.empty())
+                std::fprintf(stderr, "qsvl settings: '%s' is no assignment (name=value)\n", Clipped(a.value).c_str());
+            else
+                std::fprintf(stderr, "qsvl settings: %sthe line is no assignment (name=value)\n", where);
+            status = 1;
+            continue;
+        }
         if (d == nullptr) {
-            std::fprintf(stderr, "qsvl settings: '%s' names no setting\n", Clipped(a.substr(0, eq)).c_str());
+            std::fprintf(stderr, "qsvl settings: %s'%s' names no setting\n", where, Clipped(*a.name).c_str());
             status = 1;
             continue;
         }
         if (d->id > 722 || ItemSection(d->typeWord) != 1) {
-            std::fprintf(stderr, "qsvl settings: '%s' is not a setting of the device mode\n", Clipped(a.substr(0, eq)).c_str());
+            std::fprintf(stderr, "qsvl settings: %s'%s' is not a setting of the device mode\n", where,
+                         Clipped(*a.name).c_str());
             status = 1;
             continue;
         }
-        if (!Assign(scratch, d, a.substr(eq + 1), &why)) {
-            std::fprintf(stderr, "qsvl settings: %s: '%s' %s\n", a.substr(0, eq).c_str(), Clipped(a.substr(eq + 1)).c_str(),
-                         why.c_str());
+        // A secret of the job is kept for the user by the job-control component, never in the
+        // printer's stored settings; one the component holds no item for could be kept
+        // nowhere, so it is refused rather than dropped.
+        const bool secret = StoIsJobSecret(ctx, d);
+        if (secret && JobControlCodeOf(d) == 0) {
+            std::fprintf(stderr,
+                         "qsvl settings: %s%s: a password of a document's own device mode: the printer's stored settings "
+                         "never keep it, nor does the job-control component; it was not set\n",
+                         where, NameOf(*d).c_str());
             status = 1;
             continue;
         }
-        changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.substr(eq + 1), ValueOf(scratch, *d)});
+        if (!Assign(scratch, d, a.value, &why)) {
+            // A secret's value is never shown, not even in a refusal.
+            std::fprintf(stderr, "qsvl settings: %s%s: '%s' %s\n", where, a.name->c_str(),
+                         secret ? "****" : Clipped(a.value).c_str(), why.c_str());
+            status = 1;
+            continue;
+        }
+        changes.push_back({CfgFindItem(ctx, d->id), NameOf(*d), a.value, ValueOf(scratch, *d)});
+        if (secret) secrets.push_back(CfgFindItem(ctx, d->id));
     }
     if (status != 0) {
         before.Restore();
@@ -246,6 +367,7 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const Args& assignments
         else
             std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), Clipped(c.value).c_str(), Clipped(now).c_str());
     }
+    if (!KeepJobSecrets(ctx, secrets)) return 1;
     return StoreOnPrinter(printer, ctx);
 }
 
@@ -511,16 +633,13 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
 }
 
 // Why the header of the section was refused, naming the line and key.
-void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::string& bytes, const std::string& section,
-                   const Section& found) {
+std::string HeaderFault(SettingsContext* ctx, const std::string& file, const std::string& bytes,
+                        const std::string& section, const Section& found) {
     if (found.line == 0) {
         if (!HasSectionHeader(bytes))
-            std::fprintf(stderr, "qsvl settings: %s has no section header: a settings file holds its settings as name=value lines "
-                         "under a line [%s]\n", file.c_str(), section.c_str());
-        else
-            std::fprintf(stderr, "qsvl settings: %s: no section [%s] (nor one named after the driver): not a settings file of this printer\n",
-                         file.c_str(), section.c_str());
-        return;
+            return file + " has no section header: a settings file holds its settings as name=value lines under a line [" +
+                   section + "]";
+        return file + ": no section [" + section + "] (nor one named after the driver): not a settings file of this printer";
     }
     struct Expect {
         const char* key;
@@ -534,61 +653,86 @@ void ExplainHeader(SettingsContext* ctx, const std::string& file, const std::str
     };
     for (const Expect& e : expected) {
         const KeyLine* k = found.Find(e.key);
-        if (k == nullptr) {
-            std::fprintf(stderr, "qsvl settings: %s:%d: section [%s] has no %s\n", file.c_str(), found.line,
-                         section.c_str(), e.key);
-            return;
-        }
-        const long got = std::strtol(std::string(k->value).c_str(), nullptr, 10);
+        const std::string where = file + ":" + std::to_string(k != nullptr ? k->line : found.line) + ": ";
+        if (k == nullptr) return where + "section [" + section + "] has no " + e.key;
+        // The header's numbers are 16-bit: one beyond that is refused as it is, never cut.
+        errno = 0;
+        const long long got = std::strtoll(std::string(k->value).c_str(), nullptr, 10);
+        if (got < 0 || got > 0xFFFF || errno == ERANGE)
+            return where + e.key + "=" + ShownValue(k->value) + " is out of range: a header number holds 0 to 65535";
         const bool same = std::string(e.key) == "VstVersion" ? got / 100 == e.value / 100 : got == e.value;
-        if (!same) {
-            std::fprintf(stderr, "qsvl settings: %s:%d: %s=%s is another %s than this printer's (%ld)\n", file.c_str(),
-                         k->line, e.key, ShownValue(k->value).c_str(), e.what, e.value);
-            return;
-        }
+        if (!same)
+            return where + e.key + "=" + ShownValue(k->value) + " is another " + e.what + " than this printer's (" +
+                   std::to_string(e.value) + ")";
     }
-    std::fprintf(stderr, "qsvl settings: %s:%d: the header of section [%s] was refused\n", file.c_str(), found.line,
-                 section.c_str());
+    return file + ":" + std::to_string(found.line) + ": the header of section [" + section + "] was refused";
 }
 
-// A load that missed settings: the keys a save of this printer writes that the file's section
-// lacks, named by the first of them and the line after which it belongs (a cut file lacks
-// everything after its last line). A key present but unreadable is named the same way; when
-// every unreadable value was named already (`named`), nothing more is said.
-size_t ReportMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
-                         const Section& found, size_t named, DWORD saveFlags = 0, bool quietWhenWhole = false) {
-    // The keys a save of the same kind (plain or preset) writes for this printer now.
+// The keys a save of this printer writes (plain, or a preset with SF_PRESET) that a file's
+// section lacks: how many, the first of them and the line after which it belongs (a cut
+// file lacks everything after its last line).
+struct MissingKeys {
+    size_t count = 0;
+    std::string first;
+    int after = 0;
+};
+
+MissingKeys FindMissingKeys(HANDLE printer, SettingsContext* ctx, const Section& found, DWORD saveFlags) {
     ScratchFile scratch(u"wanted");
     std::string bytes, reason;
     Section wanted;
     if (scratch.Write("", &reason) && StoSaveSettingsFile(printer, scratch.path(), saveFlags, ctx) &&
         scratch.Read(bytes, &reason))
         wanted = ReadSection(bytes, ToUtf8(saveFlags == 0 ? CfgGetDriverName(ctx) : CfgGetPrinterName(ctx)));
-    size_t missing = 0;
-    const KeyLine* first = nullptr;
-    int after = 0;
+    MissingKeys missing;
     int lastPresent = 0;
     for (const KeyLine& w : wanted.keys) {
         if (const KeyLine* k = found.Find(w.key)) {
             lastPresent = k->line;
             continue;
         }
-        if (++missing == 1) {
-            first = &w;
-            after = lastPresent;
+        if (++missing.count == 1) {
+            missing.first = std::string(w.key);
+            missing.after = lastPresent;
         }
     }
-    if (first == nullptr) {
+    return missing;
+}
+
+std::string MissingText(const std::string& file, const std::string& section, const MissingKeys& m) {
+    return file + ": section [" + section + "] lacks " + std::to_string(m.count) + " setting" + (m.count == 1 ? "" : "s") +
+           " of this model, the first " + m.first + " (after line " + std::to_string(m.after) + ")";
+}
+
+// The file's settings-file version when it is older than this model's (a file of an older
+// version lacks the settings that came later); empty when it is this model's own version,
+// whose file lacks a setting only when it was cut or damaged.
+std::string OlderVersion(const SettingsContext* ctx, const Section& found) {
+    const KeyLine* k = found.Find("VstVersion");
+    if (k == nullptr) return "";
+    const long long version = std::strtoll(std::string(k->value).c_str(), nullptr, 10);
+    return version < static_cast<long long>(ctx->modelRecord->settingsFileVersion) ? ShownValue(k->value) : "";
+}
+
+// A load that missed settings of a file that holds them all otherwise. A file of this
+// model's version that lacks settings is cut or damaged: the reason, and nothing of it may
+// be applied. A file of an older version loads with a note of what it lacks; a key present
+// but unreadable was named with its line already (`named`), or is noted here.
+std::string CheckMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
+                             const Section& found, size_t named, DWORD saveFlags, bool quietWhenWhole) {
+    const MissingKeys m = FindMissingKeys(printer, ctx, found, saveFlags);
+    if (m.count == 0) {
         if (named == 0 && !quietWhenWhole)
             std::printf("note: %s: some settings in section [%s] could not be read; they keep their values\n", file.c_str(),
                         section.c_str());
-        return 0;
+        return "";
     }
-    std::printf("note: %s: section [%s] lacks %zu setting%s of this model, the first %s (after line %d): the file may be "
-                "cut or damaged; %s keep%s their value%s\n",
-                file.c_str(), section.c_str(), missing, missing == 1 ? "" : "s", std::string(first->key).c_str(), after,
-                missing == 1 ? "it" : "they", missing == 1 ? "s" : "", missing == 1 ? "" : "s");
-    return missing;
+    const std::string older = OlderVersion(ctx, found);
+    if (older.empty()) return MissingText(file, section, m) + ": the file is cut or damaged";
+    std::printf("note: %s: the file is of an older version (VstVersion=%s): %s keep%s their value%s\n",
+                MissingText(file, section, m).c_str(), older.c_str(), m.count == 1 ? "it" : "they",
+                m.count == 1 ? "s" : "", m.count == 1 ? "" : "s");
+    return "";
 }
 
 // The range of numbers the loader takes for a setting: what its kind holds, and for a bit
@@ -718,7 +862,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         found = ReadSection(bytes, section, &names);
     }
     if (found.line == 0 && !HasSectionHeader(bytes)) {
-        ExplainHeader(ctx, file, bytes, ToUtf8(CfgGetDriverName(ctx)), found);
+        std::fprintf(stderr, "qsvl settings: %s\n", HeaderFault(ctx, file, bytes, ToUtf8(CfgGetDriverName(ctx)), found).c_str());
         return 1;
     }
     ScratchFile scratch;
@@ -729,7 +873,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
     const BOOL loaded = StoLoadSettingsFile(printer, scratch.path(), 0, ctx);
     const LONG code = CfgGetLastError(ctx);
     if (code == kSfErrorHeader) {
-        ExplainHeader(ctx, file, bytes, section, found);
+        std::fprintf(stderr, "qsvl settings: %s\n", HeaderFault(ctx, file, bytes, section, found).c_str());
         return 1;
     }
     if (code == kSfErrorLocked) {
@@ -755,8 +899,16 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         std::fprintf(stderr, "qsvl settings: %s: the file cannot be read as a settings file\n", file.c_str());
         return 1;
     }
+    // A file cut short is refused whole, as a cut model file is: what it holds up to the cut
+    // is not applied either.
+    const MissingKeys missing = loaded ? MissingKeys{} : FindMissingKeys(printer, ctx, found, 0);
+    if (missing.count > 0 && OlderVersion(ctx, found).empty()) {
+        std::fprintf(stderr, "qsvl settings: %s: the file is cut or damaged; nothing was loaded\n",
+                     MissingText(file, section, missing).c_str());
+        return 1;
+    }
     const size_t refused = ReportValues(ctx, file, found);
-    if (!loaded) ReportMissingKeys(printer, ctx, file, section, found, refused);
+    if (!loaded) CheckMissingKeys(printer, ctx, file, section, found, refused, 0, false);
     const int status = StoreOnPrinter(printer, ctx);
     if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", file.c_str(), section.c_str(),
                                  ToUtf8(CfgGetPrinterName(ctx)).c_str());
@@ -807,16 +959,34 @@ std::string SettingsFileUnreadable(const std::string& hostPath, const std::strin
     return "";
 }
 
-size_t ReportCutPresetFile(HANDLE printer, SettingsContext* ctx, const std::string& hostPath, const std::string& shown,
-                             const std::string& section) {
+std::string PresetFileFault(HANDLE printer, SettingsContext* ctx, LPCWSTR path, const std::string& shown,
+                            bool trial) {
+    const auto host = PlatHostPath(path);
+    if (!host) return "'" + shown + "' is not a file of the machine root";
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return "'" + shown + "' does not exist";
+    if (const std::string why = SettingsFileUnreadable(*host, shown); !why.empty()) return why;
     std::string bytes, reason, form;
-    if (!ReadInputFile(hostPath, kMaxSettingsFileBytes, "settings file", bytes, reason) ||
+    if (!ReadInputFile(*host, kMaxSettingsFileBytes, "settings file", bytes, reason) ||
         !AsSettingsText(bytes, &form, &reason))
-        return 0;
+        return reason;
+    const std::string section = ToUtf8(CfgGetPrinterName(ctx));
     const NameSet names = LoadedNames(ctx);
     const Section found = ReadSection(bytes, section, &names);
-    if (found.line == 0) return 0;
-    return ReportMissingKeys(printer, ctx, shown, section, found, 0, SF_PRESET, true);
+    // The preset loaded as --apply loads it, into the context put back afterwards.
+    std::optional<ContextState> before;
+    if (trial) {
+        before.emplace(ctx);
+        const BOOL loaded = StoLoadListedFile(ctx, path, SF_PRESET | SF_CALLER_MARK);
+        const LONG code = CfgGetLastError(ctx);
+        if (!loaded) {
+            before->Restore();
+            if (code == kSfErrorHeader) return HeaderFault(ctx, shown, bytes, section, found);
+            return "'" + shown + "' could not be read as a settings file";
+        }
+    }
+    std::string fault = found.line == 0 ? std::string() : CheckMissingKeys(printer, ctx, shown, section, found, 0, SF_PRESET, true);
+    if (before) before->Restore();
+    return fault;
 }
 
 namespace {
@@ -868,6 +1038,11 @@ int RunSettings(const Args& args) {
     // A change or a load reads the stored settings when the context is built and writes them
     // back at its end: the printer's change lock spans both.
     const bool changes = args.size() > 1 && args[1] != "--save" && args[1] != "--save-preset" && args[1] != "--derived";
+    // The assignments of a change are read first: standard input may wait for a person, and
+    // the printer stays free meanwhile.
+    std::vector<Assignment> assignments;
+    if (changes && args[1] != "--load" && !GatherAssignments(Args(args.begin() + 1, args.end()), assignments))
+        return 1;
     std::optional<PrinterChangeLock> lock;
     if (changes && !lock.emplace(args[0]).Held()) {
         std::fprintf(stderr, "qsvl settings: '%s': the printer's change lock cannot be had\n", args[0].c_str());
@@ -897,7 +1072,7 @@ int RunSettings(const Args& args) {
     } else if (args.size() == 2 && args[1] == "--derived") {
         PrintDerived(ctx);
     } else if (args.size() > 1) {
-        status = ChangeSettings(printer, ctx, Args(args.begin() + 1, args.end()));
+        status = ChangeSettings(printer, ctx, assignments);
     } else {
         PrintSettings(ctx);
     }

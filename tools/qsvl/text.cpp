@@ -23,12 +23,55 @@ std::u16string FromUtf8(const std::string& text) {
     return std::u16string(wide.data());
 }
 
+std::string ErrorText(unsigned long error) {
+    WCHAR text[512] = {};
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   static_cast<DWORD>(error), 0, text, 512, nullptr);
+    std::string said = n > 0 ? ToUtf8(text) : std::string();
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.'))
+        said.pop_back();
+    const std::string number = "error " + std::to_string(error);
+    return said.empty() ? number : said + " (" + number + ")";
+}
+
+namespace {
+
+std::string Escape(const std::string& text, bool backslash) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' && backslash) {
+            out += "\\\\";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Escaped(const std::string& text) { return Escape(text, true); }
+
 std::string Clipped(const std::string& text) {
     constexpr size_t kMostShown = 60;
+    const std::string shown = Escape(text, false);
     size_t characters = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // a continuation byte
-        if (++characters > kMostShown) return text.substr(0, at) + "\xE2\x80\xA6";
+    for (size_t at = 0; at < shown.size(); ++at) {
+        if ((static_cast<unsigned char>(shown[at]) & 0xC0) == 0x80) continue;  // a continuation byte
+        if (++characters > kMostShown) return shown.substr(0, at) + "\xE2\x80\xA6";
     }
-    return text;
+    return shown;
 }

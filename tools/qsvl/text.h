@@ -6,6 +6,16 @@
 std::string ToUtf8(const char16_t* text);
 std::u16string FromUtf8(const std::string& text);
 
-// A value as the host's messages show it: at most 60 characters, a longer one cut there
-// and marked with "…" (a cut never splits a UTF-8 sequence).
+// The system's text of an error code and its number, as "There is not enough space on the
+// disk (error 112)"; "error N" alone when the system has no text for it.
+std::string ErrorText(unsigned long error);
+
+// A text as the host shows it on one line: a control character as \r, \n, \t or \xHH and a
+// backslash as \\, so that a value can neither start a line of its own nor pass for an
+// escape.
+std::string Escaped(const std::string& text);
+
+// A value as the host's messages show it: its control characters escaped as Escaped
+// escapes them (a backslash stays as it is), and at most 60 characters, a longer one cut
+// there and marked with "…" (a cut never splits a UTF-8 sequence).
 std::string Clipped(const std::string& text);

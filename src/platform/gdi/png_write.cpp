@@ -11,12 +11,15 @@
 
 #include <dlfcn.h>
 
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
 #include "mask.h"
 #include "../library_table.h"
+#include "../plat_internal.h"
 
 namespace plat::gdi {
 
@@ -120,13 +123,20 @@ bool WritePng(const Bitmap& bitmap, const std::string& path) {
     const Png* api = Api();
     if (api == nullptr) return false;
     std::vector<png_byte> row(size_t(bitmap.width) * 3);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
+    // Written as every file is (plat_internal.h): a picture replaces a file only when it is
+    // whole, a link at the name is replaced and not followed, a replaced file keeps its owner
+    // and mode, and a read-only one is refused.
+    AtomicHostFile out;
+    if (!out.Open(path)) return false;
+    const int fd = ::dup(out.Fd());
+    FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     const bool encoded = Encode(*api, file, RowSource{&bitmap, row.data()});
     const bool closed = std::fclose(file) == 0;
-    if (encoded && closed) return true;
-    std::remove(path.c_str());  // no half-written picture is left behind
-    return false;
+    return encoded && closed && out.Commit();  // the helper removes what it did not commit
 }
 
 }  // namespace plat::gdi

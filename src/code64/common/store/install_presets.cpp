@@ -18,6 +18,7 @@
 #include "store/presets.h"
 #include "store/settings_files.h"
 
+#include <platform/atomic_file.h>
 #include <platform/windows.h>
 
 namespace {
@@ -160,6 +161,16 @@ BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, Sett
     return answer;
 }
 
+BOOL StoWriteUserCodeText(LPCWSTR section, LPCWSTR code, LPCWSTR path) {
+    if (section == nullptr || code == nullptr || path == nullptr) return FALSE;
+    // Made its owner's before the code is written: every file written over it keeps that.
+    if (code[0] != 0 && !QsvlMakeFilePrivateW(path)) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return FALSE;
+        if (!StoWriteIniString(section, u"UserCodeString", u"", path) || !QsvlMakeFilePrivateW(path)) return FALSE;
+    }
+    return StoWriteIniString(section, u"UserCodeString", code, path);
+}
+
 BOOL StoCheckDefaultPresetAllowed(LPCWSTR file, SettingsContext* ctx) {
     if (file == nullptr || ctx == nullptr || ctx->devmode == nullptr) return FALSE;
     BYTE* kept = static_cast<BYTE*>(CfgAlloc(kDevmodeBufferSize));
@@ -179,8 +190,7 @@ BOOL StoCheckDefaultPresetAllowed(LPCWSTR file, SettingsContext* ctx) {
     return allowed;
 }
 
-// The user code is a secret: it is read from QXUSER.ini, which older versions wrote in the
-// clear, but never written back into that file, which every user of the machine can read.
+// The user code is a secret: QXUSER.ini holds it only as its owner's file (StoWriteUserCodeText).
 BOOL StoLoadUserCode(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     WideBuffer path(kPathChars), code(kPathChars), text(kPathChars);
@@ -196,9 +206,15 @@ BOOL StoLoadUserCode(SettingsContext* ctx) {
         if (hasUse) {
             use = static_cast<INT>(StoReadIniInt(printer, u"UserCode", 0, path.get()));
             StoReadIniString(printer, u"UserCodeString", u"", code.get(), kPathChars, path.get());
+            // A file that holds a code (one written before codes were kept private) becomes
+            // its owner's.
+            if (code.get()[0] != 0) QsvlMakeFilePrivateW(path.get());
         } else {
+            // The most recent code becomes the printer's own, so that the next load, which
+            // finds "UserCode", reads it from "UserCodeString".
             StoReadIniString(kUserCodeSection, u"MRUUserCode", u"", code.get(), kPathChars, path.get());
             StoWriteIniString(printer, u"UserCode", u"0", path.get());
+            StoWriteUserCodeText(printer, code.get(), path.get());
         }
     } else {
         StoWriteIniString(printer, u"UserCode", u"0", path.get());

@@ -260,20 +260,35 @@ LONG StoReadQualityCount(SettingsContext* ctx) {
 
 LONG CfgAppendPresetEntry(SettingsContext* ctx, LPCWSTR file, LPCWSTR name, LPCWSTR comment) {
     if (ctx == nullptr || ctx->work == nullptr) return 0;
+    LPCWSTR values[3] = {file, name, comment};
+    // A control character would end the key's line (a line break) or hide in it: an entry
+    // holding one is refused before anything is written (last error ERROR_INVALID_PARAMETER).
+    for (LPCWSTR value : values)
+        for (LPCWSTR c = value; c != nullptr && *c != 0; ++c)
+            if (*c < 0x20 || *c == 0x7F) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
     BOOL written = TRUE;
     {
         SettingsMutex lock(ctx);
         const LONG n = StoReadPresetCount(ctx);
-        LPCWSTR values[3] = {file, name, comment};
-        for (LONG part = 0; part < 3; ++part) {
-            WCHAR key[32];
-            StoFormatPresetKey(key, n, part);
-            if (!StoWriteIniString(StoGetPrinterSection(ctx), key, values[part] != nullptr ? values[part] : u"",
+        WCHAR keys[3][32];
+        LONG part = 0;
+        for (; part < 3 && written; ++part) {
+            StoFormatPresetKey(keys[part], n, part);
+            if (!StoWriteIniString(StoGetPrinterSection(ctx), keys[part], values[part] != nullptr ? values[part] : u"",
                                    IniPath(ctx)))
                 written = FALSE;
         }
-        // The count names the new entry only once the entry is whole.
+        // The count names the new entry only once the entry is whole; a failed entry takes
+        // back the keys it wrote, so that the list is as it was.
         if (written && !WriteInt(ctx, u"Count", n + 1)) written = FALSE;
+        if (!written) {
+            const DWORD error = GetLastError();
+            while (part-- > 0) StoWriteIniString(StoGetPrinterSection(ctx), keys[part], nullptr, IniPath(ctx));
+            SetLastError(error);
+        }
     }
     StoCachePresetSlot(ctx, nullptr, 3);
     return written ? 1 : 0;

@@ -36,6 +36,7 @@ namespace {
 
 constexpr DWORD kSectionChars = 261;
 constexpr WORD kHeaderAbsent = 0xFFFF;
+constexpr DWORD kHeaderOutOfRange = 0x10000;
 constexpr WORD kPlainWalkRows = Item::wdmWorkFunc31;  // ItemIds 1-1248
 constexpr DWORD kUnnamedKeyRows = 34;                  // rows stored under their decimal ItemId
 constexpr DWORD kFreeSizeRows = 5;
@@ -106,12 +107,31 @@ private:
     LPCWSTR key_;
 };
 
+// A header key's number, kHeaderAbsent when the key is missing or empty. The header's
+// numbers are 16-bit: one beyond that (or below 0) is answered as kHeaderOutOfRange, which
+// no check accepts, rather than cut to its low 16 bits, which could name this very machine.
 DWORD ReadHeaderKey(LPCWSTR key, LPCWSTR path, LPCWSTR section, const char* cursor) {
+    WCHAR text[32] = {};
     if (cursor != nullptr) {
         DWORD resume = 0;
-        return static_cast<WORD>(StoReadIni8Int(key, kHeaderAbsent, cursor, &resume));
+        StoReadIni8String(key, u"", text, 32, cursor, &resume);
+    } else {
+        StoReadIniString(section, key, u"", text, 32, path);
     }
-    return static_cast<WORD>(StoReadIniInt(section, key, kHeaderAbsent, path));
+    // The profile functions' reading of a number: blanks, a sign, the leading digits.
+    size_t i = 0;
+    while (text[i] == u' ' || text[i] == u'\t') ++i;
+    if (text[i] == 0) return kHeaderAbsent;
+    bool negative = false;
+    if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
+    DWORD value = 0;
+    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + static_cast<DWORD>(text[i] - u'0');
+        if (value > 0xFFFF) return kHeaderOutOfRange;
+    }
+    // A key of more characters than the buffer holds is a number of more digits than any.
+    if (std::char_traits<char16_t>::length(text) >= 31) return kHeaderOutOfRange;
+    return negative && value != 0 ? kHeaderOutOfRange : value;
 }
 
 // Runs the model's conversion steps when the file is of the same major version as the
@@ -340,7 +360,7 @@ BOOL StoCheckVstHeader(LPCWSTR path, LPCWSTR section, DWORD flags, SettingsConte
             return TRUE;
         }
         const DWORD version = ReadHeaderKey(u"VstVersion", path, section, cursor);
-        if (version != kHeaderAbsent) ConvertFromFileVersion(ctx, version);
+        if (version != kHeaderAbsent && version != kHeaderOutOfRange) ConvertFromFileVersion(ctx, version);
         return TRUE;
     }
     if ((flags & SF_LANGSECTION) || !reading) {
@@ -351,6 +371,7 @@ BOOL StoCheckVstHeader(LPCWSTR path, LPCWSTR section, DWORD flags, SettingsConte
     const DWORD machine = ReadHeaderKey(u"VstMachine", path, section, cursor);
     const DWORD language = ReadHeaderKey(u"VstLanguage", path, section, cursor);
     if (version == kHeaderAbsent || machine == kHeaderAbsent || language == kHeaderAbsent) return FALSE;
+    if (version == kHeaderOutOfRange || machine == kHeaderOutOfRange || language == kHeaderOutOfRange) return FALSE;
     if (machine != static_cast<WORD>(ctx->modelRecord->machineId)) return FALSE;
     if (language != static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmLanguageID))) return FALSE;
     const WORD expected = static_cast<WORD>(ctx->modelRecord->settingsFileVersion);

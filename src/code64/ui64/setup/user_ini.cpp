@@ -12,6 +12,7 @@
 #include "store/context_paths.h"
 #include "store/file_utils.h"
 #include "store/ini_access.h"
+#include "store/install_presets.h"
 #include "table_ids.h"
 
 namespace {
@@ -158,7 +159,8 @@ BOOL UiWriteUserIniUserCode(LPCWSTR printerName, DWORD mode, SettingsContext* ct
     if (code[0] == 0) return FALSE;
     StoWriteIniString(printerName, u"UserCode", u"1", path);
     StoWriteIniString(printerName, u"UserCodeFIX", u"1", path);
-    StoWriteIniString(printerName, u"UserCodeString", code, path);
+    // The code is a secret: the file holds it as its owner's only.
+    StoWriteUserCodeText(printerName, code, path);
     return TRUE;
 }
 

@@ -20,6 +20,12 @@ HANDLE WINAPI QsvlCreateAtomicFileW(LPCWSTR lpFileName);
 // readable and writable by its owner only. FALSE for another handle.
 BOOL WINAPI QsvlMakeAtomicFilePrivate(HANDLE hFile);
 
+// Makes an existing file one that holds secrets, as QsvlMakeAtomicFilePrivate makes a new
+// one: readable and writable by its owner only (its read-only mark kept), which the files
+// written over it keep. FALSE with the last error for a missing file or a folder
+// (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED).
+BOOL WINAPI QsvlMakeFilePrivateW(LPCWSTR lpFileName);
+
 // Renames the temporary file over the target and closes the handle, whether it succeeds or
 // not; on failure the temporary file is removed and the target stays as it was.
 BOOL WINAPI QsvlCommitAtomicFile(HANDLE hFile);
