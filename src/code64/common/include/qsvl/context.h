@@ -222,6 +222,10 @@ struct WorkRecord {
     BYTE* defaultDevmode;
     BYTE* lockDevmode;
     DWORD applyFlags;                // flags of the latest CfgApplyDevmode
+    // The identification plug-in as the latest merge that asked found it: assigned to the
+    // printer, and its install path known (session/devmode_merge.cpp).
+    DWORD identPluginAssigned;
+    DWORD identPluginLocated;
 
     // Feature modules: hooks, chapters, page lists, colour matching, custom sizes
     // (settings/feature_modules.cpp and module_*.cpp, store/chapters.cpp, free_sizes.cpp).
