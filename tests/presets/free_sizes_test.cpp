@@ -62,6 +62,20 @@ TEST_F(FreeSizeTest, SectionNamesCarryTheLanguageCode) {
     EXPECT_EQ(Section(3), u"FreeSize3" + suffix);
 }
 
+TEST_F(FreeSizeTest, CustomPaperIsSelectedOnlyAsTheCurrentPaperSizeInInches) {
+    struct Case {
+        ULONG_PTR paper, unit;
+        BOOL selected;
+    };
+    // 448 is the custom print size and 384 a user slot: neither is the custom paper.
+    const Case cases[] = {{256, 1, TRUE}, {256, 2, TRUE}, {256, 0, FALSE}, {448, 1, FALSE}, {384, 1, FALSE}, {9, 1, FALSE}};
+    for (const Case& c : cases) {
+        Set(Item::dmPaperSize, c.paper);
+        Set(Item::zdmDspUnit, c.unit);
+        EXPECT_EQ(StoIsCustomPaperSelected(ctx), c.selected) << c.paper << " unit " << c.unit;
+    }
+}
+
 TEST_F(FreeSizeTest, FillCurrentSizeRowIgnoresOtherCodes) {
     FreeSizeRow* row = StoGetFreeSizeRow(ctx, 10);
     ASSERT_NE(row, nullptr);

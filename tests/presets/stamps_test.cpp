@@ -2,6 +2,7 @@
 #include <string>
 
 #include "presets_fixture.h"
+#include "session/feature_modules.h"
 #include "settings/language.h"
 #include "store/stamps.h"
 
@@ -61,6 +62,33 @@ TEST_F(StampTest, StoredStampLoadsBackAndSetsItsNumber) {
     EXPECT_EQ(Value(Item::zdmWmKind), 2u);
     EXPECT_EQ(Value(Item::zdmWmID), 1u);
     EXPECT_FALSE(StoLoadStamp(ctx, 7)) << "a stamp past the list loads nothing";
+}
+
+TEST_F(StampTest, TheStampSaveCodeSavesTheCurrentStampWhenItIsOnAndListed) {
+    ASSERT_TRUE(StoWriteStampCount(ctx, 3));
+    struct Case {
+        WORD code;
+        ULONG_PTR on, id;
+        LONG answer;
+        bool saved;
+    };
+    const Case cases[] = {
+        {kCodeStampSave, 1, 1, 1, true},    // on, and below the count: saved as that number
+        {kCodeStampSave, 1, 0, 1, true},
+        {kCodeStampSave, 1, 3, 1, false},   // the count itself is past the list
+        {kCodeStampSave, 1, 200, 1, false},
+        {kCodeStampSave, 0, 2, 1, false},   // watermark off: answered, nothing saved
+        {kCodeStampSave + 1, 1, 2, 0, false},  // another code: not answered
+    };
+    for (const Case& c : cases) {
+        const std::u16string section = Section(static_cast<LONG>(c.id));
+        WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, IniPath().c_str());
+        Set(Item::zdmFuncSelectWaterMark, c.on);
+        Set(Item::zdmWmID, c.id);
+        EXPECT_EQ(CfgStampItemHook(ctx, c.code, nullptr), c.answer) << c.code << " id " << c.id;
+        EXPECT_EQ(IniKey(u"VstVersion", section).has_value(), c.saved) << c.code << " on " << c.on << " id " << c.id;
+        EXPECT_EQ(StoReadStampCount(ctx), 3) << "saving a listed stamp keeps the count";
+    }
 }
 
 }  // namespace

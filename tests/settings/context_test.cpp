@@ -246,6 +246,8 @@ TEST_F(ContextTest, NamesComeFromThePrinterOrTheFallbacks) {
     EXPECT_EQ(std::u16string(CfgGetDriverName(none)), u"US");
     EXPECT_EQ(std::u16string(CfgGetPrinterName(none)), u"");
     EXPECT_EQ(std::u16string(none->work->languageCode), u"us");
+    // Without driver information the driver directory is the 64-bit one under the system directory.
+    EXPECT_EQ(std::u16string(CfgGetDriverDir(none)), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\");
     CfgReleaseContext(none, kReleaseDestroy);
 
     SettingsContext* ctx = Create(printerA, 1, 0);  // mode 1 is refused later, but names are fetched first

@@ -361,10 +361,16 @@ TEST_F(DevmodeMergeTest, FormNameIsBoundedAndFollowsTheIncomingName) {
     ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
     EXPECT_EQ(LeRead16(Current() + kDmFormName), 0);
     EXPECT_FALSE(CurrentFields() & kFieldFormName);
-    // A name arriving while the current one is empty is taken.
+    // A name arriving while the current one is empty is not taken.
     LeWrite16(&in[kDmFormName], u'B');
     ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
+    EXPECT_EQ(LeRead16(Current() + kDmFormName), 0);
+    EXPECT_FALSE(CurrentFields() & kFieldFormName);
+    // Over a current name it is.
+    LeWrite16(Current() + kDmFormName, u'C');
+    ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
     EXPECT_EQ(LeRead16(Current() + kDmFormName), u'B');
+    EXPECT_EQ(LeRead16(Current() + kDmFormName + 2), 0);
     EXPECT_TRUE(CurrentFields() & kFieldFormName);
 }
 

@@ -180,15 +180,13 @@ TEST_F(PluginListTest, TextsOverTwoHundredFiftyCharactersCountAsAbsent) {
     EXPECT_EQ(Record(2).installPath, nullptr);
 }
 
-TEST_F(PluginListTest, AnIniInstallPathStaysInsideTheDriverDirectory) {
+TEST_F(PluginListTest, AnIniInstallPathIsJoinedToTheDriverDirectory) {
+    // The INI lies in the driver directory: whatever its value, the path is that directory,
+    // a backslash and the value.
     const PathCase cases[] = {
         {u"filter.dll", "C:\\drv\\filter.dll"},
         {u"sub\\filter.dll", "C:\\drv\\sub\\filter.dll"},
-        {u"..\\filter.dll", nullptr},
-        {u"sub\\..\\..\\filter.dll", nullptr},
-        {u"C:\\Windows\\filter.dll", nullptr},
-        {u"\\filter.dll", nullptr},
-        {u"/tmp/filter.so", nullptr},
+        {u"..\\common\\filter.dll", "C:\\drv\\..\\common\\filter.dll"},
         {u"..dll", "C:\\drv\\..dll"},
     };
     std::vector<std::u16string> ids;
@@ -199,16 +197,19 @@ TEST_F(PluginListTest, AnIniInstallPathStaysInsideTheDriverDirectory) {
     ExpectInstallPaths(cases);
 }
 
-TEST_F(PluginListTest, ARegisteredInstallPathMustBeAPlainAbsolutePath) {
+TEST_F(PluginListTest, ARegisteredInstallPathIsTakenUnchangedWhenItNamesTheLibraryFully) {
     const PathCase cases[] = {
         {u"D:\\plugins\\first.dll", "D:\\plugins\\first.dll"},
         {u"c:\\drv\\..dll", "c:\\drv\\..dll"},
-        {u"D:\\plugins\\..\\..\\Windows\\evil.dll", nullptr},
-        {u"D:\\plugins/../evil.dll", nullptr},
+        {u"D:\\plugins\\..\\shared\\first.dll", "D:\\plugins\\..\\shared\\first.dll"},
+        {u"\\\\server\\share\\first.dll", "\\\\server\\share\\first.dll"},
+        {u"D:/plugins/first.dll", "D:/plugins/first.dll"},
+        // Relative names would be looked up along the library search order.
         {u"first.dll", nullptr},
-        {u"\\\\server\\share\\first.dll", nullptr},
+        {u"plugins\\first.dll", nullptr},
         {u"D:first.dll", nullptr},
-        {u"D:\\a:b.dll", nullptr},
+        {u"\\first.dll", nullptr},
+        {u"\\\\\\first.dll", nullptr},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         AddRegistryPlugin(u"iQSVLFilter", {u"r" + U16(std::to_string(i)), u"", cases[i].value});

@@ -72,11 +72,17 @@ DWORD ToTenthMm(LONG master) {
     return master <= 0 ? 0 : CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(master), kMasterUnitsPerInch);
 }
 
-// The metric display range of a custom-size dimension, rounded inward.
+// The metric display range of a custom-size dimension, rounded inward as the display limits
+// are: a limit whose master equivalent lies outside the model's range moves one step in.
 void MetricRange(LONG low, LONG high, DWORD* minimum, DWORD* maximum) {
-    *minimum = ToTenthMm(low);
+    const auto master = [](DWORD tenths) {
+        return static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, tenths, kMasterUnitsPerInch));
+    };
     DWORD top = ToTenthMm(high);
-    while (top > 0 && static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, top, kMasterUnitsPerInch)) > high) --top;
+    if (top > 0 && master(top) > high) --top;
+    DWORD bottom = ToTenthMm(low);
+    if (master(bottom) < low) ++bottom;
+    *minimum = bottom;
     *maximum = top;
 }
 

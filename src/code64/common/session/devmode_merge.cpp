@@ -95,6 +95,8 @@ void ApplyIdentPlugin(SettingsContext* ctx, DWORD flags) {
     if (!CfgTestFeatureBit(kFeatureBitIdentPlugin) || !CfgIsFeatureEnabled(ctx, kFeatureIdentPlugin) || !(flags & kApplyGroupIdentPlugin)) return;
     const bool assigned = StoIsIdentPluginAssigned(ctx) != FALSE;
     const bool located = StoGetIdentPluginPath(ctx, nullptr) != FALSE;
+    ctx->work->identPluginAssigned = assigned ? 1 : 0;
+    ctx->work->identPluginLocated = located ? 1 : 0;
     if (assigned && located) {
         Set(ctx, Item::zdmFunc2SelectTintBlockUI, 1);
         Set(ctx, Item::zdmFuncSelectCopyProtect, 1);

@@ -29,7 +29,6 @@ constexpr SHORT kSizeInputPage = Page::QXD_IDD_DIALOG_FREESIZE_INPUT;
 constexpr WORD kPaperSizeControl = Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE;
 constexpr WORD kPrintSizeControls[2] = {Control::QXD_IDC_PRESET_CHOICE_PRINTSIZE, Control::QXD_IDC_BASIC_CHOICE_PRINTSIZE};
 constexpr LONG kUserSlots = 10;
-constexpr LONG kCustomPaperCode = 256;
 
 // The edits and spins of the size-input dialog (page 1041), length first.
 constexpr WORD kInputLengthEdits[3] = {Control::QXD_IDC_FREE_EDIT_LENGTH1, Control::QXD_IDC_FREE_EDIT_LENGTH2,
@@ -70,11 +69,10 @@ void Set(SettingsContext* ctx, WORD id, LONG value) {
     CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(value)));
 }
 
-// Inch custom paper: the custom paper size, sizes shown in inches, and the paper size (not
-// the print size) being entered.
+// Inch custom paper: the custom paper size in inches, and the paper size (not the print
+// size) being entered.
 bool InchCustomPaper(SettingsContext* ctx) {
-    return Get(ctx, Item::dmPaperSize) == kCustomPaperCode && !CfgIsMetricUnit(ctx) &&
-           Get(ctx, Item::wdmInputFreeSizeType) == 1;
+    return StoIsCustomPaperSelected(ctx) && Get(ctx, Item::wdmInputFreeSizeType) == 1;
 }
 
 // The inch setting an edit (or, with spins, a spin) of the size-input dialog stands for; 0 for others.

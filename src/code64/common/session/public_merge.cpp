@@ -101,21 +101,16 @@ void NumberLimits(SettingsContext* ctx, WORD id, LONG* lo, LONG* hi) {
 // The paper size of the model's paper node for the current paper, or false.
 bool ModelPaperSize(SettingsContext* ctx, MdlSize* size) { return MdlGetPaperSize(ctx, size, Item::dmPaperSize) == 1; }
 
-// A custom size's length and width in tenths of a millimetre: 256 from the current custom
-// size, the user slots from their stored slot.
+// A custom size's length and width in tenths of a millimetre, from its row: the rows of the
+// user slots as loaded, the current sizes' rows filled from their settings (256 the paper
+// size, 448 the print size).
 void CustomSizeDims(SettingsContext* ctx, LONG code, LONG* length, LONG* width) {
     StoLoadAllFreeSizes(ctx);
     const LONG slot = StoFreeSizePaperToSlot(code);
     StoFillCurrentSizeRow(ctx, code, slot);
-    LONG l, w;
-    if (StoIsFreeSizePaper(code)) {
-        StoLoadFreeSizeSlot(ctx, slot);
-        l = Get(ctx, Item::wdmFreeSizeLength);
-        w = Get(ctx, Item::wdmFreeSizeWidth);
-    } else {
-        l = Get(ctx, Item::zdmPaperFreeSizeLength);
-        w = Get(ctx, Item::zdmPaperFreeSizeWidth);
-    }
+    const FreeSizeRow* row = StoGetFreeSizeRow(ctx, slot);
+    const LONG l = row != nullptr ? row->length : 0;
+    const LONG w = row != nullptr ? row->width : 0;
     *length = static_cast<LONG>(CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(l), kMasterUnitsPerInch));
     *width = static_cast<LONG>(CfgDotsToUserUnits(kUnitTenthMm, static_cast<DWORD>(w), kMasterUnitsPerInch));
 }
@@ -128,16 +123,20 @@ DWORD BoundedWideLength(const BYTE* p, DWORD n) {
 }
 
 void MergeFormName(BYTE* c, const BYTE* in) {
-    // The form name follows the incoming device mode: an empty incoming name clears the
-    // current one, any other is copied (at most 31 characters and a terminator), which keeps
-    // a form chosen by name. A merge that changes only dmPaperSize leaves the name as it
-    // was: no form name is tied to a paper code.
+    // An empty incoming name clears the current one; a name is taken only over a current
+    // name (at most 31 characters and a terminator): while the current device mode names no
+    // form, an incoming name is not copied and DM_FORMNAME stays clear.
     const DWORD len = BoundedWideLength(in + kDmFormName, kFormNameChars);
-    std::memset(c + kDmFormName, 0, kFormNameChars * 2);
     if (len == 0) {
+        std::memset(c + kDmFormName, 0, kFormNameChars * 2);
         ClearBits(c, kDmFormNameBit);
         return;
     }
+    if (BoundedWideLength(c + kDmFormName, kFormNameChars) == 0) {
+        ClearBits(c, kDmFormNameBit);
+        return;
+    }
+    std::memset(c + kDmFormName, 0, kFormNameChars * 2);
     std::memcpy(c + kDmFormName, in + kDmFormName, (len < kFormNameChars ? len : kFormNameChars - 1) * 2);
     SetBits(c, kDmFormNameBit);
 }

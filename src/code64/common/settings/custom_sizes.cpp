@@ -39,6 +39,7 @@ constexpr WORD kCurrentPrint[4] = {Item::zdmPrintFreeSizeWidth, Item::zdmPrintFr
 
 // Slot table: paper code of each row.
 constexpr LONG kSlotPaper[kFreeSizeRowCount] = {384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 256, 448};
+constexpr LONG kCurrentPaperCode = kSlotPaper[kFreeSizeRowCount - 2];  // 256, the current custom paper size
 
 LONG Logical(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemDecoded(ctx, id)); }
 LONG Stored(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
@@ -154,6 +155,10 @@ void StoFillCurrentSizeRow(SettingsContext* ctx, LONG code, LONG n) {
 LONG StoGetFreeSizeSlotCount(const SettingsContext* /*ctx*/) { return kFreeSizeRowCount - 2; }
 
 BOOL StoIsFreeSizePaper(LONG code) { return code >= 384 && code <= 393; }
+
+BOOL StoIsCustomPaperSelected(SettingsContext* ctx) {
+    return (Stored(ctx, Item::dmPaperSize) == kCurrentPaperCode && !CfgIsMetricUnit(ctx)) ? TRUE : FALSE;
+}
 
 LONG StoFreeSizePaperToSlot(LONG code) {
     if (code >= 384 && code <= 393) return code - 384;

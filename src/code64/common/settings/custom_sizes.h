@@ -26,6 +26,8 @@ void StoApplyFreeSizeRow(SettingsContext* ctx, LONG n);
 // Paper codes of the custom sizes: the ten user slots 384-393, 256 (slot 10) and 448 (slot 11).
 BOOL StoIsFreeSizePaper(LONG code);
 LONG StoFreeSizePaperToSlot(LONG code);
+// 1 when the paper is the current custom paper size (256) and sizes are shown in inches.
+BOOL StoIsCustomPaperSelected(SettingsContext* ctx);
 void StoFillCurrentSizeRow(SettingsContext* ctx, LONG code, LONG row);
 void StoRestoreFreeSizeItems2(SettingsContext* ctx, LONG row);
 void StoRestoreFreeSizeItems(SettingsContext* ctx, LONG row);

@@ -91,24 +91,15 @@ void FreeRecord(PluginRecord* r) {
     std::free(r);
 }
 
-// A path has no ".." step that would climb out of the folder it names.
-bool HasNoParentStep(const std::string& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("\\/", start);
-        if (end == std::string::npos) end = path.size();
-        if (path.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-// A registered install path names its library by drive and folders ("D:\plugins\a.dll"),
-// never through a ".." step; anything else counts as absent.
-bool IsPlainAbsolutePath(const std::string& path) {
-    const bool drive = path.size() > 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-                       path[1] == ':' && path[2] == '\\';
-    return drive && path.find(':', 2) == std::string::npos && HasNoParentStep(path);
+// A registered install path is loaded as it is written, so it must name its library fully:
+// by drive ("D:\plugins\a.dll") or on a share ("\\server\plugins\a.dll"). A relative
+// name ("a.dll", "D:a.dll", "\a.dll") would be found through the library search order,
+// which takes in folders an ordinary user can write to; it counts as absent.
+bool IsFullyQualifiedPath(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool letter = path.size() > 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (letter && path[1] == ':' && separator(path[2])) return true;
+    return path.size() > 2 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
 }
 
 // ---- Registry -----------------------------------------------------------------------
@@ -121,9 +112,10 @@ public:
     ~RegKey() {
         if (key_ != nullptr) RegCloseKey(key_);
     }
-    // Lookups only read, so read rights are all they ask for.
+    // Plug-in keys are opened with full access: where that is refused (a user without
+    // administrator rights), the registry names no plug-ins and only the plug-in INI counts.
     bool Open(const std::u16string& path) {
-        return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key_) == ERROR_SUCCESS;
+        return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key_) == ERROR_SUCCESS;
     }
     HKEY get() const { return key_; }
 
@@ -182,8 +174,8 @@ bool RegistryRecord(const char* category, const std::string& id, RecordValues& v
     if (!key.Open(CategoryPath(category) + u"\\" + Wide(id.c_str()))) return false;
     v.id = id;
     v.hasName = ReadRegText(key.get(), u"Name", v.name);
-    // The registry's path is taken as registered when it is a plain absolute path.
-    v.hasPath = ReadRegText(key.get(), u"InstallPath", v.installPath) && IsPlainAbsolutePath(v.installPath);
+    // The registry's path is taken as registered when it names its library fully.
+    v.hasPath = ReadRegText(key.get(), u"InstallPath", v.installPath) && IsFullyQualifiedPath(v.installPath);
     if (!v.hasPath) v.installPath.clear();
     v.forceRaw = ReadRegDword(key.get(), u"ForceRAW");
     v.perPrinter = ReadRegDword(key.get(), u"PerPrinter");
@@ -223,22 +215,15 @@ std::vector<std::string> IniIds(const PluginIni& ini, const char* category, cons
     return ids;
 }
 
-// An INI install path names a file inside the driver directory: a rooted path, a drive or
-// a ".." step would leave it, and counts as absent.
-bool StaysInDirectory(const std::string& relative) {
-    if (relative.empty() || relative[0] == '\\' || relative[0] == '/' || relative.find(':') != std::string::npos)
-        return false;
-    return HasNoParentStep(relative);
-}
-
 RecordValues IniRecord(const PluginIni& ini, const std::string& id, const char* directory) {
     RecordValues v;
     v.id = id;
     const std::u16string section = Wide(id.c_str());
     v.name = ini.Text(section.c_str(), u"Name");
     v.hasName = !v.name.empty();
+    // The INI lies in the driver directory and names its libraries relative to it.
     const std::string relative = ini.Text(section.c_str(), u"InstallPath");
-    if (!relative.empty() && StaysInDirectory(relative)) {
+    if (!relative.empty()) {
         v.installPath = std::string(directory) + "\\" + relative;
         v.hasPath = true;
     }

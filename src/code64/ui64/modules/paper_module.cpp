@@ -75,7 +75,6 @@ constexpr UprightPair kUprightPairs[] = {
     {Item::zdmPrintFreeSizeLength, Item::zdmPrintFreeSizeWidth},
 };
 
-constexpr LONG kUserPaperSize = 256;     // dmPaperSize of the custom paper
 constexpr DWORD kMasterDpi = 1200;       // master units per inch
 constexpr DWORD kSlotCaptionChars = 1025;
 
@@ -136,7 +135,7 @@ void Store(SettingsContext* ctx, WORD id, LONG value) {
 
 // Sizes shown in inches with the custom paper chosen.
 bool CustomPaperInInches(SettingsContext* ctx) {
-    return !CfgIsMetricUnit(ctx) && Stored(ctx, Item::dmPaperSize) == kUserPaperSize;
+    return StoIsCustomPaperSelected(ctx) != FALSE;
 }
 bool InputEditsPaper(SettingsContext* ctx) { return Stored(ctx, Item::wdmInputFreeSizeType) == 1; }
 
