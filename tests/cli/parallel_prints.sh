@@ -22,45 +22,42 @@ while [ "$p" -le "$PRINTERS" ]; do
 done
 spool=root/drive_c/QSVL/Spool
 
-pids=
+jobs=
 p=1
 while [ "$p" -le "$PRINTERS" ]; do
     i=1
     while [ "$i" -le "$JOBS" ]; do
-        "$QSVL" print "P$p" --doc-name "P$p-$i" --out "P$p-$i.spl" > "P$p-$i.txt" 2>&1 &
-        pids="$pids $!"
+        jobs="$jobs P$p-$i"
         i=$((i + 1))
     done
     p=$((p + 1))
+done
+
+pids=
+for job in $jobs; do
+    "$QSVL" print "${job%-*}" --doc-name "$job" --out "$job.spl" > "$job.txt" 2>&1 &
+    pids="$pids $!"
 done
 failed=0
 for pid in $pids; do
     wait "$pid" || failed=$((failed + 1))
 done
 
-# The job files are read at once too.
-for spl in P*-*.spl; do
-    ( "$QSVL" dump "$spl" > "${spl%.spl}.dump" 2>&1 || echo "$spl" >> unreadable.txt ) &
+for job in $jobs; do
+    p=${job%-*}
+    grep -q "^job [0-9]* on '$p': 1 page, [0-9]* bytes in $job.spl\$" "$job.txt" ||
+        { cat "$job.txt"; fail "$job: the print failed ($failed of the prints failed)"; }
 done
-wait
-p=1
-while [ "$p" -le "$PRINTERS" ]; do
-    i=1
-    while [ "$i" -le "$JOBS" ]; do
-        job="P$p-$i"
-        grep -q "^job [0-9]* on 'P$p': 1 page, [0-9]* bytes in $job.spl\$" "$job.txt" ||
-            { cat "$job.txt"; fail "$job: the print failed ($failed of the prints failed)"; }
-        if grep -q -x "$job.spl" unreadable.txt 2>/dev/null; then
-            cat "$job.dump"
-            fail "$job: the job file cannot be read"
-        fi
-        names=$(grep -o 'DRIVERNAME="[^"]*"' "$job.dump" | tr '\n' ' ')
-        [ "$names" = "DRIVERNAME=\"P$p\" " ] || fail "$job: the job file holds the job of $names"
-        titles=$(grep -o 'JOBNAME = "[^"]*"' "$job.dump" | tr '\n' ' ')
-        [ "$titles" = "JOBNAME = \"$job\" " ] || fail "$job: the job file holds the job $titles"
-        i=$((i + 1))
-    done
-    p=$((p + 1))
+# Every job file read by one dump; each file's part of it on its own.
+"$QSVL" dump P*-*.spl > dumps.txt 2>&1 || { cat dumps.txt; fail "a job file cannot be read"; }
+awk '/^== dump of / { out = substr($4, 1, length($4) - 4) ".dump" } out != "" { print > out }' dumps.txt
+for job in $jobs; do
+    p=${job%-*}
+    [ -s "$job.dump" ] || fail "$job: the dump shows no job file $job.spl"
+    names=$(grep -o 'DRIVERNAME="[^"]*"' "$job.dump" | tr '\n' ' ')
+    [ "$names" = "DRIVERNAME=\"$p\" " ] || fail "$job: the job file holds the job of $names"
+    titles=$(grep -o 'JOBNAME = "[^"]*"' "$job.dump" | tr '\n' ' ')
+    [ "$titles" = "JOBNAME = \"$job\" " ] || fail "$job: the job file holds the job $titles"
 done
 [ "$failed" -eq 0 ] || fail "$failed prints failed"
 ids=$(sed -n 's/^job \([0-9]*\) on .*/\1/p' P*-*.txt | sort -n)
