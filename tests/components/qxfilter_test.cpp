@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "machine_root.h"
@@ -143,11 +142,8 @@ TEST_F(QxfilterTest, WritesTheJobAndLogsTheCallOrder) {
 // print at once never share one; they are their owner's only, and the next document opened
 // removes those of processes that have ended (with their logs), not those of live ones.
 TEST_F(QxfilterTest, DefaultJobFilesAreNamedForTheProcessAndGoOnceItHasEnded) {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
+    const pid_t child = EndedProcessId();
     ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
     const std::u16string ended = u"C:\\QSVL\\Filter\\FILTER1.HOST" + U16(std::to_string(child)) + u".SPL";
     const std::u16string live = u"C:\\QSVL\\Filter\\FILTER1.HOST" + U16(std::to_string(::getppid())) + u".SPL";
     for (const std::u16string& f : {ended, live}) {

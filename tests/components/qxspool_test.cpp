@@ -13,7 +13,6 @@
 #include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "machine_root.h"
@@ -194,11 +193,8 @@ TEST_F(QxspoolTest, JobsKeptForTheHostNameItsProcessAndGoWhenTheAskIsGivenUpOrTh
     const DWORD before = attributes();
 
     // A process that has ended (its id taken from a child reaped at once), and a live one.
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
+    const pid_t child = EndedProcessId();
     ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
     const std::u16string endedCopy = u"C:\\QSVL\\Spool\\JOB905.HOST" + U16(std::to_string(child)) + u".SPL";
     const std::u16string liveCopy = u"C:\\QSVL\\Spool\\JOB906.HOST" + U16(std::to_string(::getppid())) + u".SPL";
     const std::u16string keptJob = u"C:\\QSVL\\Spool\\JOB907.SPL";  // a job the printer kept

@@ -10,6 +10,8 @@
 
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 inline void ScriptStandInDword(std::u16string_view key, std::u16string_view name, DWORD value) {
@@ -49,6 +51,15 @@ inline DWORD AddStandInJob() {
 inline std::u16string StandInJobFile(DWORD jobId) {
     PlatJobInfo info;
     return PlatGetJob(jobId, info) ? info.jobFile : u"<no job>";
+}
+
+// The id of a process that has ended: a child that exits at once, reaped (0 on failure). The
+// stand-ins remove what they named for such a process.
+inline pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? child : 0;
 }
 
 // The stand-in's call log ("Calls", one line per call) as 8-bit text, empty when missing.
