@@ -6,9 +6,13 @@
 #include <platform/registry_values.h>
 #include <platform/windows.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace standin {
 
@@ -91,6 +95,57 @@ inline void SaveLog(const std::u16string& jobPath, const std::string& log) {
     if (jobPath.empty()) return;
     const std::u16string logPath = jobPath + u".log";
     QsvlWriteFileAtomicW(logPath.c_str(), log.data(), static_cast<DWORD>(log.size()));
+}
+
+// The process of a file name that a stand-in gave a job of that process:
+// <prefix><digits>.HOST<process id>.SPL, or its log <...>.SPL.log (letters in any case); else 0.
+inline DWORD ProcessOfJobName(std::u16string_view name, std::u16string_view prefix) {
+    auto digits = [&name](std::size_t at, std::size_t* end) {
+        std::uint64_t value = 0;
+        std::size_t i = at;
+        while (i < name.size() && name[i] >= u'0' && name[i] <= u'9' && i - at < 10)
+            value = value * 10 + static_cast<std::uint64_t>(name[i++] - u'0');
+        *end = i;
+        return i > at && value <= 0xFFFFFFFFu ? static_cast<DWORD>(value) : DWORD{0};
+    };
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+    auto word = [&](std::size_t at, std::u16string_view w) {
+        if (name.size() < at + w.size()) return false;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (upper(name[at + i]) != upper(w[i])) return false;
+        return true;
+    };
+    if (!word(0, prefix)) return 0;
+    std::size_t end = 0;
+    digits(prefix.size(), &end);
+    if (end == prefix.size() || !word(end, u".HOST")) return 0;
+    const DWORD owner = digits(end + 5, &end);
+    if (owner == 0 || !word(end, u".SPL")) return 0;
+    end += 4;
+    return end == name.size() || (end + 4 == name.size() && word(end, u".LOG")) ? owner : 0;
+}
+
+// Whether the process is still there (a process that cannot be asked is taken to be).
+inline bool ProcessAlive(DWORD pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
+// Removes the job files and logs of the folder (a Windows path ending in a backslash) that
+// were named for a process of the machine that has ended (ProcessOfJobName): a process killed
+// before it was done with its job leaves nothing of it for long.
+inline void RemoveFilesOfEndedProcesses(std::u16string_view folder, std::u16string_view prefix) {
+    WIN32_FIND_DATAW found{};
+    const std::u16string pattern = std::u16string(folder) + std::u16string(prefix) + u"*.HOST*";
+    HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    std::vector<std::u16string> ended;
+    do {
+        const std::u16string name(found.cFileName);
+        const DWORD owner = ProcessOfJobName(name, prefix);
+        if (owner != 0 && owner != GetCurrentProcessId() && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            !ProcessAlive(owner))
+            ended.push_back(std::u16string(folder) + name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    for (const std::u16string& path : ended) DeleteFileW(path.c_str());
 }
 
 }  // namespace standin

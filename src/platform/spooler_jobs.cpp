@@ -1,11 +1,19 @@
 // Jobs of the platform stand-in's spooler: a queue per printer, kept in the process for the
 // machine root it belongs to, and GetJobW's levels 1 and 2. A job takes a snapshot of its
-// printer's fields when it is added, as the spooler's job record does.
+// printer's fields when it is added, as the spooler's job record does. Job ids are counted in
+// the machine root (<root>/spool/next-job-id, under the root's "jobs" lock), so that no two
+// jobs of the processes printing on one root share an id: the output components name a job's
+// files by it.
 #include "spooler_store.h"
 
+#include <platform/job_file.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -26,10 +34,10 @@ struct JobRecord {
     DWORD totalPages = 0;
     DWORD pagesPrinted = 0;
     SYSTEMTIME submitted{};
+    std::u16string jobFile;  // the file an output component writes the job to
 };
 
 struct RootJobs {
-    DWORD nextId = 1;
     std::vector<JobRecord> jobs;  // every printer's, in the order they were added
 };
 
@@ -37,6 +45,34 @@ std::mutex g_jobsMutex;
 std::map<std::string, RootJobs> g_jobs;  // by machine root folder
 
 RootJobs& CurrentJobs() { return g_jobs[RootDir()]; }
+
+std::string JobCounterPath() { return RootSubdir("spool") + "/next-job-id"; }
+
+// The id of a new job of the root, taken from its counter, which moves on by one (after the
+// largest id, to 1 again); a counter that is missing or unreadable starts after the largest id
+// of this process's jobs. 0 with the last error when the counter cannot be written: the root
+// is not writable.
+DWORD TakeJobId(const RootJobs& root) {
+    const std::string path = JobCounterPath();
+    RootFileLock lock("jobs");
+    DWORD id = 0;
+    std::string text;
+    if (ReadHostFile(path, text, nullptr, 64)) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (ec != std::errc() || end != text.data() + text.size()) id = 0;
+    }
+    if (id == 0) {
+        for (const JobRecord& j : root.jobs) id = std::max(id, j.id);
+        id = id == 0xFFFFFFFFu ? 1 : id + 1;
+    }
+    const DWORD next = id == 0xFFFFFFFFu ? 1 : id + 1;
+    DWORD error = 0;
+    if (!WriteHostFileAtomic(path, std::to_string(next), &error)) {
+        SetLastError(error != 0 ? error : static_cast<DWORD>(ERROR_CANTWRITE));
+        return 0;
+    }
+    return id;
+}
 
 JobRecord* FindJob(RootJobs& root, DWORD id) {
     auto it = std::find_if(root.jobs.begin(), root.jobs.end(), [id](const JobRecord& j) { return j.id == id; });
@@ -121,11 +157,10 @@ DWORD PlatAddJob(std::u16string_view printerName, std::u16string_view docName, s
     job.priority = printer.defaultPriority != 0 ? printer.defaultPriority : 1;
     GetSystemTime(&job.submitted);
     std::lock_guard lock(g_jobsMutex);
-    RootJobs& root = CurrentJobs();
-    job.id = root.nextId++;
-    if (root.nextId == 0) root.nextId = 1;
+    job.id = TakeJobId(CurrentJobs());
+    if (job.id == 0) return 0;
     const DWORD id = job.id;
-    root.jobs.push_back(std::move(job));
+    CurrentJobs().jobs.push_back(std::move(job));
     return id;
 }
 
@@ -141,6 +176,7 @@ bool PlatGetJob(DWORD jobId, PlatJobInfo& out) {
     out.totalPages = job->totalPages;
     out.pagesPrinted = job->pagesPrinted;
     out.devMode = job->devMode;
+    out.jobFile = job->jobFile;
     return true;
 }
 
@@ -188,6 +224,23 @@ bool PlatDeleteJob(DWORD jobId) {
 void PlatClearJobs() {
     std::lock_guard lock(g_jobsMutex);
     g_jobs.erase(RootDir());
+    RootFileLock counterLock("jobs");
+    ::unlink(JobCounterPath().c_str());
+}
+
+extern "C" BOOL WINAPI QsvlSetJobFileW(DWORD JobId, LPCWSTR lpFileName) {
+    if (lpFileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard lock(g_jobsMutex);
+    JobRecord* job = FindJob(CurrentJobs(), JobId);
+    if (job == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    job->jobFile = lpFileName;
+    return TRUE;
 }
 
 extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,

@@ -84,7 +84,8 @@ done
 # A print killed mid-job (SIGKILL, no chance to clean up) leaves the printer as it was: the
 # command asked the output library to keep its job without touching the printer's record, so
 # later jobs are not kept, and the next job removes what the killed one left in the spool
-# folder (its unfinished job file, or a kept copy whose process has ended).
+# folder (its unfinished job file, or a kept copy whose process has ended, and its log): the
+# spool folder is left empty.
 rm -rf root
 run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
 record=root/spool/printers/P/printer.txt
@@ -108,12 +109,14 @@ sh -c 'exit 0' &
 ended=$!
 wait $ended
 printf 'HOLDKEY="1234"' > "$spool/JOB900.HOST$ended.SPL"
+printf 'StartDocEx job=900\n' > "$spool/JOB900.HOST$ended.SPL.log"
 printf 'HOLDKEY="1234"' > "$spool/JOB901.HOST$$.SPL"
 run 0 "(not kept: the printer keeps no printed jobs)" "$QSVL" print P
 [ -e "$spool/JOB900.HOST$ended.SPL" ] && fail "the copy of an ended print was left in the spool folder"
+[ -e "$spool/JOB900.HOST$ended.SPL.log" ] && fail "the log of an ended print was left in the spool folder"
 [ -e "$spool/JOB901.HOST$$.SPL" ] || fail "the copy of a live process was removed"
 rm -f "$spool/JOB901.HOST$$.SPL"
-left=$(ls -a "$spool" | grep -v -e '^\.\.\?$' -e '\.log$')
+left=$(ls -A "$spool")
 [ -z "$left" ] || fail "the spool folder still holds: $left"
 cmp -s "$record" record-before.txt || { diff "$record" record-before.txt; fail "a print changed the printer's record"; }
 echo "ok: job pin"

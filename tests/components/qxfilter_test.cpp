@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "machine_root.h"
 #include "stand_in_script.h"
@@ -69,7 +72,6 @@ protected:
     static void ScriptText(const char16_t* name, std::u16string_view text) {
         ScriptStandInText(kScriptKey, name, text);
     }
-    static std::u16string LastJobFile() { return ReadStandInText(kScriptKey, u"LastJobFile"); }
 
     std::uint64_t Open() {
         char first[] = "C:\\p\\f.dll";
@@ -115,7 +117,8 @@ TEST_F(QxfilterTest, WritesTheJobAndLogsTheCallOrder) {
     Bind();
     const std::uint64_t h = Open();
     ASSERT_NE(h, 0u);
-    EXPECT_TRUE(startDoc(h, printer_, 9));
+    const DWORD job = AddStandInJob();
+    EXPECT_TRUE(startDoc(h, printer_, job));
     EXPECT_TRUE(startPage(h));
     EXPECT_TRUE(Write(h, "head"));
     EXPECT_TRUE(endPage(h));
@@ -130,18 +133,36 @@ TEST_F(QxfilterTest, WritesTheJobAndLogsTheCallOrder) {
     for (const auto& entry : std::filesystem::directory_iterator(HostPathOf(u"C:\\Jobs")))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\f.spl.log"),
-              "Open names=C:\\p\\f.dll|C:\\drv\\QXSPOOL.DLL\nStartDoc job=9\nStartPage\nWrite 4\nEndPage\nWrite 4\n"
-              "EndDoc\nClose\nDispose\n");
-    EXPECT_EQ(LastJobFile(), u"C:\\Jobs\\f.spl");
+              "Open names=C:\\p\\f.dll|C:\\drv\\QXSPOOL.DLL\nStartDoc job=" + std::to_string(job) +
+                  "\nStartPage\nWrite 4\nEndPage\nWrite 4\nEndDoc\nClose\nDispose\n");
+    EXPECT_EQ(StandInJobFile(job), u"C:\\Jobs\\f.spl") << "recorded on the spooler's job";
 }
 
-TEST_F(QxfilterTest, DefaultJobFilesAreCountedPerDocument) {
+// Default job files are named for the process and counted per document, so processes that
+// print at once never share one; they are their owner's only, and the next document opened
+// removes those of processes that have ended (with their logs), not those of live ones.
+TEST_F(QxfilterTest, DefaultJobFilesAreNamedForTheProcessAndGoOnceItHasEnded) {
+    const pid_t child = EndedProcessId();
+    ASSERT_GT(child, 0);
+    const std::u16string ended = u"C:\\QSVL\\Filter\\FILTER1.HOST" + U16(std::to_string(child)) + u".SPL";
+    const std::u16string live = u"C:\\QSVL\\Filter\\FILTER1.HOST" + U16(std::to_string(::getppid())) + u".SPL";
+    for (const std::u16string& f : {ended, live}) {
+        ASSERT_TRUE(WriteRootFile(f, "PIN"));
+        ASSERT_TRUE(WriteRootFile(f + u".log", "Open\n"));
+    }
+
     Bind();
     const std::uint64_t a = Open();
-    const std::u16string first = LastJobFile();
     const std::uint64_t b = Open();
-    const std::u16string second = LastJobFile();
-    EXPECT_EQ(first.rfind(u"C:\\QSVL\\Filter\\FILTER", 0), 0u);
+    const DWORD jobA = AddStandInJob(), jobB = AddStandInJob();
+    EXPECT_TRUE(startDoc(a, printer_, jobA));
+    EXPECT_TRUE(startDoc(b, printer_, jobB));
+    const std::u16string first = StandInJobFile(jobA), second = StandInJobFile(jobB);
+    const std::u16string mine = u".HOST" + U16(std::to_string(::getpid())) + u".SPL";
+    for (const std::u16string& f : {first, second}) {
+        EXPECT_EQ(f.rfind(u"C:\\QSVL\\Filter\\FILTER", 0), 0u) << U8(f);
+        EXPECT_EQ(f.substr(f.size() - std::min(f.size(), mine.size())), mine) << U8(f);
+    }
     EXPECT_NE(first, second);
     EXPECT_TRUE(Write(a, "A"));
     EXPECT_TRUE(Write(b, "B"));
@@ -149,6 +170,13 @@ TEST_F(QxfilterTest, DefaultJobFilesAreCountedPerDocument) {
     EXPECT_TRUE(close(b));
     EXPECT_EQ(ReadRootFile(first), "A");
     EXPECT_EQ(ReadRootFile(second), "B");
+    struct stat st {};
+    ASSERT_EQ(::stat(HostPathOf(first).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "a job may carry its secrets";
+    for (const std::u16string& f : {ended, ended + u".log"})
+        EXPECT_FALSE(ReadRootFile(f).has_value()) << U8(f) << ": the file of an ended process is removed";
+    for (const std::u16string& f : {live, live + u".log"})
+        EXPECT_TRUE(ReadRootFile(f).has_value()) << U8(f) << ": a live process's file stays";
 }
 
 TEST_F(QxfilterTest, ScriptedFailures) {

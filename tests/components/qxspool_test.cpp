@@ -13,7 +13,6 @@
 #include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "machine_root.h"
@@ -55,7 +54,6 @@ protected:
     static void ScriptText(const char16_t* name, std::u16string_view text) {
         ScriptStandInText(kScriptKey, name, text);
     }
-    static std::u16string LastJobFile() { return ReadStandInText(kScriptKey, u"LastJobFile"); }
     // The names in a folder of the root, hidden ones included.
     static std::set<std::string> FolderNames(std::u16string_view folder) {
         std::set<std::string> names;
@@ -81,7 +79,8 @@ protected:
 
 TEST_F(QxspoolTest, WritesTheJobAndLogsTheCallOrder) {
     ScriptText(u"JobFile", u"C:\\Jobs\\out\\first.spl");
-    const std::uint64_t h = startDocEx(printer_, 7);
+    const DWORD job = AddStandInJob();
+    const std::uint64_t h = startDocEx(printer_, job);
     ASSERT_NE(h, 0u);
     EXPECT_TRUE(startPage(h));
     EXPECT_TRUE(Write(h, std::string("\xF3\0\0\0\x02\0\0\0AB", 10)));
@@ -96,8 +95,9 @@ TEST_F(QxspoolTest, WritesTheJobAndLogsTheCallOrder) {
     EXPECT_EQ(FolderNames(u"C:\\Jobs\\out"), (std::set<std::string>{"first.spl", "first.spl.log"}))
         << "no temporary file is left";
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\first.spl.log"),
-              "StartDocEx job=7\nStartPage\nWritePrinter 10\nEndPage\nWritePrinter 4\nEndDoc\nClose\n");
-    EXPECT_EQ(LastJobFile(), u"C:\\Jobs\\out\\first.spl");
+              "StartDocEx job=" + std::to_string(job) +
+                  "\nStartPage\nWritePrinter 10\nEndPage\nWritePrinter 4\nEndDoc\nClose\n");
+    EXPECT_EQ(StandInJobFile(job), u"C:\\Jobs\\out\\first.spl") << "recorded on the spooler's job";
 }
 
 // Links another user planted where a job's or log's temporary file used to be are never
@@ -119,21 +119,21 @@ TEST_F(QxspoolTest, PlantedLinksBesideTheJobAreNotFollowed) {
     EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\out\\job.spl.log"), "StartDocEx job=3\nWritePrinter 9\nClose\n");
 }
 
-TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobIdAndGoesOnceClosedUnlessThePrinterKeepsJobs) {
+TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobIdAndGoesWithItsLogOnceClosedUnlessThePrinterKeepsJobs) {
     // A job in the spool folder may carry a PIN or passwords: while it exists its file is the
-    // owner's only, and once closed it is removed unless the printer keeps printed jobs.
+    // owner's only, and once closed it is removed, with its log, unless the printer keeps
+    // printed jobs.
     struct Case {
         const char16_t* printer;  // null: a handle that names no printer
         DWORD attributes;
-        DWORD jobId;
         bool kept;
     } cases[] = {
-        {u"Keeps", PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS, 42, true},
-        {u"Plain", 0, 43, false},
-        {nullptr, 0, 44, false},
+        {u"Keeps", PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS, true},
+        {u"Plain", 0, false},
+        {nullptr, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.jobId);
+        SCOPED_TRACE(c.printer != nullptr ? U8(c.printer) : "no printer");
         HANDLE printer = printer_;
         if (c.printer != nullptr) {
             PlatPrinterSpec spec;
@@ -143,31 +143,37 @@ TEST_F(QxspoolTest, DefaultJobFileIsNamedByTheJobIdAndGoesOnceClosedUnlessThePri
             ASSERT_TRUE(PlatAddPrinter(spec));
             ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(c.printer), &printer, nullptr));
         }
-        const std::string id = std::to_string(c.jobId);
-        const std::u16string file = u"C:\\QSVL\\Spool\\JOB" + std::u16string(id.begin(), id.end()) + u".SPL";
-        const std::uint64_t h = startDoc(printer, c.jobId);
+        const DWORD job = AddStandInJob();
+        const std::u16string file = u"C:\\QSVL\\Spool\\JOB" + U16(std::to_string(job)) + u".SPL";
+        const std::uint64_t h = startDoc(printer, job);
         ASSERT_NE(h, 0u);
         EXPECT_TRUE(Write(h, "x"));
         EXPECT_TRUE(endDoc(h));
-        EXPECT_EQ(LastJobFile(), file);
+        EXPECT_EQ(StandInJobFile(job), file);
         EXPECT_EQ(ReadRootFile(file), "x");
         struct stat st {};
         ASSERT_EQ(::stat(HostPathOf(file).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
+        // The log holds the calls and byte counts only.
+        EXPECT_EQ(ReadRootFile(file + u".log"), "StartDoc job=" + std::to_string(job) + "\nWritePrinter 1\nEndDoc\n");
         EXPECT_TRUE(close(h));
         EXPECT_EQ(std::filesystem::exists(HostPathOf(file)), c.kept);
-        // The log holds the calls and byte counts only, and stays.
-        EXPECT_EQ(ReadRootFile(file + u".log"),
-                  "StartDoc job=" + std::to_string(c.jobId) + "\nWritePrinter 1\nEndDoc\nClose\n");
+        if (c.kept)
+            EXPECT_EQ(ReadRootFile(file + u".log"),
+                      "StartDoc job=" + std::to_string(job) + "\nWritePrinter 1\nEndDoc\nClose\n");
+        else
+            EXPECT_FALSE(std::filesystem::exists(HostPathOf(file + u".log"))) << "the log goes with its job";
         if (printer != printer_) ClosePrinter(printer);
     }
+    EXPECT_EQ(FolderNames(u"C:\\QSVL\\Spool").size(), 2u) << "the kept job and its log, nothing else";
 }
 
 // A host that reads its job back asks that its process's jobs be kept: the printer's record
 // is not touched (a host killed mid-job must not leave the printer keeping every later job),
-// the job is named by the host's process, and the next job started removes the copies of
-// hosts that have ended while those of live processes stay.
-TEST_F(QxspoolTest, JobsKeptForTheHostNameItsProcessAndGoWithTheNextJobOnceItHasEnded) {
+// the job is named by the host's process and stays until the host gives up its last ask, and
+// the next job started removes the copies (and logs) of hosts that have ended while those of
+// live processes stay.
+TEST_F(QxspoolTest, JobsKeptForTheHostNameItsProcessAndGoWhenTheAskIsGivenUpOrTheHostHasEnded) {
     using KeepFn = BOOL (*)(BOOL);
     auto keep = Bind<KeepFn>("QxSplKeepJobsForHost");
     ASSERT_NE(keep, nullptr);
@@ -187,41 +193,53 @@ TEST_F(QxspoolTest, JobsKeptForTheHostNameItsProcessAndGoWithTheNextJobOnceItHas
     const DWORD before = attributes();
 
     // A process that has ended (its id taken from a child reaped at once), and a live one.
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
+    const pid_t child = EndedProcessId();
     ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const std::string ended = std::to_string(child);
-    const std::string live = std::to_string(::getppid());
-    const std::u16string endedCopy = u"C:\\QSVL\\Spool\\JOB5.HOST" + std::u16string(ended.begin(), ended.end()) + u".SPL";
-    const std::u16string liveCopy = u"C:\\QSVL\\Spool\\JOB6.HOST" + std::u16string(live.begin(), live.end()) + u".SPL";
-    const std::u16string keptJob = u"C:\\QSVL\\Spool\\JOB7.SPL";  // a job the printer kept
-    for (const std::u16string& f : {endedCopy, liveCopy, keptJob}) ASSERT_TRUE(WriteRootFile(f, "PIN"));
+    const std::u16string endedCopy = u"C:\\QSVL\\Spool\\JOB905.HOST" + U16(std::to_string(child)) + u".SPL";
+    const std::u16string liveCopy = u"C:\\QSVL\\Spool\\JOB906.HOST" + U16(std::to_string(::getppid())) + u".SPL";
+    const std::u16string keptJob = u"C:\\QSVL\\Spool\\JOB907.SPL";  // a job the printer kept
+    for (const std::u16string& f : {endedCopy, liveCopy, keptJob}) {
+        ASSERT_TRUE(WriteRootFile(f, "PIN"));
+        ASSERT_TRUE(WriteRootFile(f + u".log", "StartDoc\n"));
+    }
 
     EXPECT_FALSE(keep(FALSE)) << "nothing to give up";
     ASSERT_TRUE(keep(TRUE));
-    const std::string self = std::to_string(::getpid());
-    const std::u16string ours = u"C:\\QSVL\\Spool\\JOB8.HOST" + std::u16string(self.begin(), self.end()) + u".SPL";
-    std::uint64_t h = startDoc(printer, 8);
-    ASSERT_NE(h, 0u);
-    EXPECT_EQ(LastJobFile(), ours);
-    EXPECT_FALSE(ReadRootFile(endedCopy).has_value()) << "the copy of an ended host is removed";
-    EXPECT_TRUE(ReadRootFile(liveCopy).has_value()) << "a live process's copy stays";
-    EXPECT_TRUE(ReadRootFile(keptJob).has_value()) << "a job the printer kept stays";
-    EXPECT_TRUE(Write(h, "x"));
-    EXPECT_TRUE(close(h));
-    EXPECT_EQ(ReadRootFile(ours), "x") << "kept for the host";
+    ASSERT_TRUE(keep(TRUE));  // asks are counted: the copies stay until the last is given up
+    std::vector<std::u16string> ours;
+    for (int i = 0; i < 2; ++i) {
+        const DWORD job = AddStandInJob();
+        ours.push_back(u"C:\\QSVL\\Spool\\JOB" + U16(std::to_string(job)) + u".HOST" + U16(std::to_string(::getpid())) +
+                       u".SPL");
+        const std::uint64_t h = startDoc(printer, job);
+        ASSERT_NE(h, 0u);
+        EXPECT_EQ(StandInJobFile(job), ours.back());
+        EXPECT_TRUE(Write(h, "x"));
+        EXPECT_TRUE(close(h));
+        EXPECT_EQ(ReadRootFile(ours.back()), "x") << "kept for the host";
+    }
+    for (const std::u16string& f : {endedCopy, endedCopy + u".log"})
+        EXPECT_FALSE(ReadRootFile(f).has_value()) << U8(f) << ": an ended host's copy is removed";
+    for (const std::u16string& f : {liveCopy, liveCopy + u".log", keptJob, keptJob + u".log"})
+        EXPECT_TRUE(ReadRootFile(f).has_value()) << U8(f) << ": a live process's copy and a kept job stay";
     EXPECT_EQ(attributes(), before) << "the printer is not changed";
-    EXPECT_TRUE(ReadRootFile(liveCopy).has_value()) << "its own and live copies stay";
+
+    EXPECT_TRUE(keep(FALSE));
+    for (const std::u16string& f : ours) EXPECT_TRUE(ReadRootFile(f + u".log").has_value()) << "an ask is still held";
+    EXPECT_TRUE(keep(FALSE));
+    for (const std::u16string& f : ours) {
+        EXPECT_FALSE(ReadRootFile(f).has_value()) << U8(f) << ": goes with the last ask";
+        EXPECT_FALSE(ReadRootFile(f + u".log").has_value()) << U8(f) << ": its log too";
+    }
+    EXPECT_TRUE(ReadRootFile(liveCopy).has_value()) << "another process's copy is not ours to remove";
 
     // Given up: the next job of the printer goes once closed, as the printer keeps none.
-    EXPECT_TRUE(keep(FALSE));
-    h = startDoc(printer, 9);
+    const DWORD job = AddStandInJob();
+    const std::uint64_t h = startDoc(printer, job);
     ASSERT_NE(h, 0u);
-    EXPECT_EQ(LastJobFile(), u"C:\\QSVL\\Spool\\JOB9.SPL");
+    EXPECT_EQ(StandInJobFile(job), u"C:\\QSVL\\Spool\\JOB" + U16(std::to_string(job)) + u".SPL");
     EXPECT_TRUE(close(h));
-    EXPECT_FALSE(ReadRootFile(u"C:\\QSVL\\Spool\\JOB9.SPL").has_value());
+    EXPECT_FALSE(ReadRootFile(StandInJobFile(job)).has_value());
     ClosePrinter(printer);
 }
 

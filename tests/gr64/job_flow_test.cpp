@@ -581,7 +581,11 @@ TEST_F(DocFlowTest, FilterChainTakesTheJob) {
     PrinterDevice* pdev = Open();
     ASSERT_NE(pdev, nullptr);
     ASSERT_EQ(pdev->filterMode, 1);
-    ASSERT_TRUE(StartDoc(u"filtered"));
+    // A job of the spooler, whose id the plug-in gets at its start of the document: the file
+    // it writes is recorded on that job.
+    const DWORD job = PlatAddJob(u"GrPrinter0", u"filtered");
+    ASSERT_NE(job, 0u);
+    ASSERT_TRUE(StartDoc(u"filtered", job));
     Page();
     ASSERT_TRUE(DrvEndDoc(Surface(), 0));
 
@@ -591,9 +595,12 @@ TEST_F(DocFlowTest, FilterChainTakesTheJob) {
     EXPECT_EQ(File(kFilterJobFile), header + rest);
     EXPECT_EQ(FoldedLog(Log(kFilterJobFile)),
               "Open names=C:\\QSVL\\Plugins\\QXFILTER.DLL|C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QXSPOOL.DLL\n"
-              "StartDoc job=7\nStartPage\nWrite " +
+              "StartDoc job=" + std::to_string(job) + "\nStartPage\nWrite " +
                   std::to_string(header.size()) + "\nEndPage\nWrite " + std::to_string(rest.size()) +
                   "\nEndDoc\nClose\nDispose\n");
+    PlatJobInfo info;
+    ASSERT_TRUE(PlatGetJob(job, info));
+    EXPECT_EQ(info.jobFile, kFilterJobFile);
     EXPECT_EQ(File(kJobFile), "<none>");  // the output library is the filter's business
     EXPECT_EQ(pdev->filterInterface, nullptr);
     EXPECT_EQ(pdev->stream.outputModule, nullptr);

@@ -1,10 +1,16 @@
-// Spooler jobs: ids and queue positions per printer, GetJobW's two calls at levels 1 and 2
-// with everything packed behind the record, and the answers for a short buffer, a job the
-// printer does not hold, a bad level and a bad handle.
+// Spooler jobs: ids (unique among the processes of a root) and queue positions per printer,
+// the job file an output component records, GetJobW's two calls at levels 1 and 2 with
+// everything packed behind the record, and the answers for a short buffer, a job the printer
+// does not hold, a bad level and a bad handle.
 #include "machine_root.h"
+
+#include <platform/job_file.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +70,48 @@ TEST_F(SpoolerJobsTest, IdsCountPerRootAndPositionsPerPrinter) {
     PlatClearJobs();
     EXPECT_TRUE(PlatListJobs(u"Jobs Printer").empty());
     EXPECT_EQ(PlatAddJob(u"Jobs Printer", u"again"), 1u);
+}
+
+// Ids are counted in the root, so another process printing on it never gets one of ours (an
+// output component names a job's files by its id); a counter that cannot be read starts after
+// this process's own jobs.
+TEST_F(SpoolerJobsTest, IdsAreUniqueAmongTheProcessesOfARoot) {
+    EXPECT_EQ(PlatAddJob(u"Jobs Printer", u"parent"), 1u);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const DWORD a = PlatAddJob(u"Jobs Printer", u"child");
+        const DWORD b = PlatAddJob(u"Other Printer", u"child");
+        ::_exit(a == 2 && b == 3 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's jobs are 2 and 3";
+    EXPECT_EQ(PlatAddJob(u"Jobs Printer", u"parent"), 4u);
+    EXPECT_EQ(PlatListJobs(u"Jobs Printer"), (std::vector<DWORD>{1, 4})) << "the child's jobs are its own";
+
+    std::ofstream(RootPath() + "/spool/next-job-id", std::ios::trunc) << "garbage";
+    EXPECT_EQ(PlatAddJob(u"Jobs Printer", u"after garbage"), 5u);
+    EXPECT_EQ(PlatAddJob(u"Jobs Printer", u"next"), 6u);
+}
+
+// The file an output component writes a job to is kept on the job, for the program that
+// printed it; a job the spooler does not hold, or no path, is refused.
+TEST_F(SpoolerJobsTest, TheJobFileIsRecordedOnTheJob) {
+    const DWORD id = PlatAddJob(u"Jobs Printer", u"doc");
+    PlatJobInfo info;
+    ASSERT_TRUE(PlatGetJob(id, info));
+    EXPECT_EQ(info.jobFile, u"");
+    EXPECT_TRUE(QsvlSetJobFileW(id, u"C:\\Spool\\first.spl"));
+    EXPECT_TRUE(QsvlSetJobFileW(id, u"C:\\Spool\\second.spl"));
+    ASSERT_TRUE(PlatGetJob(id, info));
+    EXPECT_EQ(info.jobFile, u"C:\\Spool\\second.spl");
+    SetLastError(0);
+    EXPECT_FALSE(QsvlSetJobFileW(id + 1, u"C:\\Spool\\other.spl"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(QsvlSetJobFileW(id, nullptr));
+    ASSERT_TRUE(PlatGetJob(id, info));
+    EXPECT_EQ(info.jobFile, u"C:\\Spool\\second.spl");
 }
 
 TEST_F(SpoolerJobsTest, LevelTwoTakesTwoCallsAndPacksEverythingBehindTheRecord) {

@@ -1,13 +1,17 @@
 // The answers of the component stand-ins are scripted as values under a key of the local
-// machine (HKLM\SOFTWARE\QSVL Stand-ins\<component>); these write and read such values.
+// machine (HKLM\SOFTWARE\QSVL Stand-ins\<component>); these write and read such values, and
+// give the output stand-ins a spooler job to record their job file on.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <platform/control.h>
 #include <platform/windows.h>
 
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 inline void ScriptStandInDword(std::u16string_view key, std::u16string_view name, DWORD value) {
@@ -29,17 +33,33 @@ inline void ScriptStandInText(std::u16string_view key, std::u16string_view name,
     RegCloseKey(k);
 }
 
-// A text value the stand-in wrote back (at most MAX_PATH characters), empty when missing.
-inline std::u16string ReadStandInText(std::u16string_view key, std::u16string_view name) {
-    HKEY k = nullptr;
-    const std::u16string path(key), value_name(name);
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return {};
-    char16_t buffer[MAX_PATH + 1] = {};
-    DWORD size = sizeof buffer - sizeof(char16_t);
-    DWORD type = 0;
-    RegQueryValueExW(k, value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(k);
-    return buffer;
+// A job of this process's spooler on the printer "Stand-in Jobs" (added with the first job), as
+// the graphics driver's document gets one: the output stand-ins record their job file on it.
+inline DWORD AddStandInJob() {
+    if (PlatListJobs(u"Stand-in Jobs").empty()) {
+        PlatPrinterSpec spec;
+        spec.name = u"Stand-in Jobs";
+        spec.driver.name = u"Drv";
+        EXPECT_TRUE(PlatAddPrinter(spec));
+    }
+    const DWORD id = PlatAddJob(u"Stand-in Jobs", u"doc");
+    EXPECT_NE(id, 0u);
+    return id;
+}
+
+// The file a stand-in recorded on the spooler's job; "<no job>" for a job the spooler lacks.
+inline std::u16string StandInJobFile(DWORD jobId) {
+    PlatJobInfo info;
+    return PlatGetJob(jobId, info) ? info.jobFile : u"<no job>";
+}
+
+// The id of a process that has ended: a child that exits at once, reaped (0 on failure). The
+// stand-ins remove what they named for such a process.
+inline pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? child : 0;
 }
 
 // The stand-in's call log ("Calls", one line per call) as 8-bit text, empty when missing.

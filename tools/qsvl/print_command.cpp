@@ -12,16 +12,18 @@
 // frame and the block alone; "image" one 24-bit image of 2400 by 2400 pixels. The job file is
 // copied to FILE when --out is given. With --devmode the job takes that device mode, as an
 // application hands the driver the one its print dialog returned; the file is checked as
-// `qsvl devmode --check` checks it first. The output library removes a spooled job once it is
-// closed unless the printer keeps printed jobs; for a printer that keeps none, the command
-// asks the output library to keep the jobs of this process for it (nothing of the printer
-// changes, so a command killed mid-job leaves the printer as it was), reads the job, and
-// removes it itself. A copy left by a killed command goes with the next job started.
+// `qsvl devmode --check` checks it first. The job file is the one the output component (the
+// output library, or the filter plug-in that takes the job) recorded on the spooler's job of
+// this process, found by the job's id: prints running at once on any printers each read their
+// own. The output library removes a spooled job once it is closed unless the printer keeps
+// printed jobs; for a printer that keeps none, the command asks the output library to keep the
+// jobs of this process for it (nothing of the printer changes, so a command killed mid-job
+// leaves the printer as it was), reads the job, and gives up the ask, which removes the copy.
+// A copy left by a killed command goes with the next job started.
 #include <platform/control.h>
 #include <platform/ddi_control.h>
 #include <platform/engine_host.h>
 #include <platform/engine_text_control.h>
-#include <platform/registry.h>
 #include <platform/windows.h>
 
 #include <algorithm>
@@ -46,8 +48,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char16_t* kSpoolScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXSPOOL";
 
 struct PrintOptions {
     std::string printer;
@@ -268,16 +268,11 @@ bool DrawImage(PlatPageCanvas& canvas, const SourceImage& image, LONG width, LON
                   nullptr, 0xCCCC) != FALSE;
 }
 
-std::u16string ReadLastJobFile() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSpoolScriptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-    WCHAR path[MAX_PATH + 1] = {};
-    DWORD size = sizeof(path) - sizeof(WCHAR);
-    DWORD type = 0;
-    const LONG rc = RegQueryValueExW(key, u"LastJobFile", nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || type != REG_SZ) return {};
-    return path;
+// The file the output component wrote the job to, as it recorded it on the job; empty when
+// none was recorded.
+std::u16string JobFileOf(DWORD jobId) {
+    PlatJobInfo info;
+    return jobId != 0 && PlatGetJob(jobId, info) ? info.jobFile : std::u16string();
 }
 
 // Whether the printer keeps its printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); false when
@@ -294,7 +289,8 @@ bool KeepsPrintedJobs(const std::u16string& name) {
 }
 
 // The output library's ask that the jobs of this process be kept for it, held while the
-// object lives: the library stays loaded, so the ask holds for the driver's use of it.
+// object lives: the library stays loaded, so the ask holds for the driver's use of it. Giving
+// the ask up removes the copies kept for it.
 class JobsKeptForHost {
 public:
     JobsKeptForHost() {
@@ -327,14 +323,16 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         return false;
     }
     ClosePrinter(printer);
-    // Another print on the printer waits for this one, so each removes only its own job.
+    // Prints on one printer take turns with each other and with the commands that change the
+    // printer: a job reads the printer's stored settings, and its user-interface driver's
+    // document events may write some back.
     PrinterChangeLock lock(request.printer);
     if (!lock.Held()) {
         why = "'" + request.printer + "': the printer's change lock cannot be had";
         return false;
     }
     // A printer that keeps no printed jobs: the output library keeps this process's job for
-    // it, and the job is removed on every way out once it is known to be this job's.
+    // it until the ask is given up, on every way out of this function.
     const bool keptForUs = !KeepsPrintedJobs(name);
     std::optional<JobsKeptForHost> kept;
     if (keptForUs) {
@@ -344,13 +342,6 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
             return false;
         }
     }
-    struct RemoveKeptJob {
-        bool active;
-        std::u16string jobFile;
-        ~RemoveKeptJob() {
-            if (active && !jobFile.empty()) DeleteFileW(jobFile.c_str());
-        }
-    } restore{keptForUs, {}};
     PlatPrintJob job;
     job.printerName = name;
     job.docName = FromUtf8(request.docName);
@@ -371,14 +362,14 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         return DrawBand(canvas, width, height) && (content == "marks" || DrawText(canvas, width, height));
     };
     const bool ok = PlatRunPrintJob(job, result);
-    // Only the copy kept for this process is removed (a job file a script named stays), also
-    // after a job that failed once its file was written.
-    const std::u16string jobFile = ReadLastJobFile();
+    const std::u16string jobFile = JobFileOf(result.jobId);
+    // The output library's copy kept for this process (JOB<id>.HOST<process id>.SPL) goes with
+    // the ask; a job file a script named stays.
     const std::string pidText = std::to_string(GetCurrentProcessId());
     const std::u16string keptSuffix = u".HOST" + std::u16string(pidText.begin(), pidText.end()) + u".SPL";
-    const bool ourCopy = keptForUs && jobFile.size() > keptSuffix.size() &&
-                         jobFile.compare(jobFile.size() - keptSuffix.size(), keptSuffix.size(), keptSuffix) == 0;
-    if (ourCopy) restore.jobFile = jobFile;
+    const std::u16string fileName = jobFile.substr(jobFile.find_last_of(u'\\') + 1);
+    const bool ourCopy = keptForUs && fileName.rfind(u"JOB", 0) == 0 && fileName.size() > keptSuffix.size() &&
+                         fileName.compare(fileName.size() - keptSuffix.size(), keptSuffix.size(), keptSuffix) == 0;
     if (!ok) {
         why = "the job failed at " + (result.failedCall.empty() ? std::string("an unknown call") : result.failedCall) +
               " (error " + std::to_string(result.lastError) + ")";

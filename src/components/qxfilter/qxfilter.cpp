@@ -4,15 +4,21 @@
 // opened through it becomes one job file, with the call order kept in a readable log beside it.
 //
 // Scripted through HKLM\SOFTWARE\QSVL Stand-ins\QXFILTER:
-//   "JobFile"          REG_SZ    Windows path of the job file; default C:\QSVL\Filter\FILTER<n>.SPL,
-//                                n counting the documents of the process from 1
+//   "JobFile"          REG_SZ    Windows path of the job file; default
+//                                C:\QSVL\Filter\FILTER<n>.HOST<process id>.SPL, n counting the
+//                                documents of the process from 1
 //   "FailGetInterface" REG_DWORD non-zero: IQSVLGetInterface answers 0
 //   "OmitWrite"        REG_DWORD non-zero: the table handed out has no write entry
 //   "FailOpen"         REG_DWORD non-zero: open answers FALSE (the log still records the call)
 //   "FailEndPage"      REG_DWORD non-zero: endPage answers FALSE
 //   "FailWriteAfter"   REG_DWORD writes fail once the job would grow beyond this many bytes
-// Written back:
-//   "LastJobFile"      REG_SZ    the job file of the latest document opened
+//
+// startDoc records the job file on the spooler's job (QsvlSetJobFileW), so that the program
+// that printed the job finds it by the job's id. A default job file is named for the process
+// that opened the document, so processes printing at once never share one; it stands for a
+// job on its way down the chain and may carry the job's secrets, so it is its owner's only,
+// and the next document opened removes the default files (and logs) of processes that have
+// ended. A scripted "JobFile" is the script's and stays.
 //
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
 // created exclusively) while the document is open and replace the job file at its end. The log
@@ -21,6 +27,8 @@
 // after every call but a successful write. "Dispose" goes to the log of the latest document,
 // since the table is given back after its documents are closed.
 #include <platform/windows.h>
+
+#include <platform/job_file.h>
 
 #include "../stand_in_files.h"
 
@@ -40,6 +48,7 @@ using namespace standin;
 constexpr const char16_t* kScriptKey = u"SOFTWARE\\QSVL Stand-ins\\QXFILTER";
 constexpr DWORD kInterfaceVersion = 256;
 constexpr std::size_t kTableBytes = 60;
+constexpr std::u16string_view kFilterFolder = u"C:\\QSVL\\Filter\\";
 
 struct Script {
     std::u16string jobFile;
@@ -104,16 +113,6 @@ void FinishJob(Job& job) {
     job.file = INVALID_HANDLE_VALUE;
 }
 
-void WriteBack(const std::u16string& path) {
-    HKEY out = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &out, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    RegSetValueExW(out, u"LastJobFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                   static_cast<DWORD>((path.size() + 1) * sizeof(WCHAR)));
-    RegCloseKey(out);
-}
-
 // The names the driver hands over: the rest of the chain, ending with the output library.
 std::string JoinNames(char** names) {
     std::string text;
@@ -134,12 +133,14 @@ BOOL Open(std::uint64_t* handle, char** names) {
         *handle = 0;
         auto job = std::make_unique<Job>();
         job->script = ReadScript();
+        if (job->script.jobFile.empty()) RemoveFilesOfEndedProcesses(kFilterFolder, u"FILTER");
         std::lock_guard<std::mutex> guard(g_lock);
         ++g_documents;
-        job->path = !job->script.jobFile.empty() ? job->script.jobFile
-                                                  : u"C:\\QSVL\\Filter\\FILTER" + DecimalText(g_documents) + u".SPL";
-            CreateParentFolders(job->path);
-        WriteBack(job->path);
+        job->path = job->script.jobFile;
+        if (job->path.empty())
+            job->path = std::u16string(kFilterFolder) + u"FILTER" + DecimalText(g_documents) + u".HOST" +
+                        DecimalText(GetCurrentProcessId()) + u".SPL";
+        CreateParentFolders(job->path);
         Record(*job, "Open names=" + JoinNames(names));
         if (job->script.failOpen != 0) {
             Record(*job, "refused");
@@ -150,6 +151,8 @@ BOOL Open(std::uint64_t* handle, char** names) {
             Record(*job, "cannot create the job file");
             return FALSE;
         }
+        // The job carries its secrets (the PIN of a held job, passwords): the owner's only.
+        QsvlMakeAtomicFilePrivate(job->file);
         Job* raw = job.release();
         g_jobs.insert(raw);
         *handle = reinterpret_cast<std::uintptr_t>(raw);
@@ -187,6 +190,7 @@ BOOL StartDoc(std::uint64_t handle, HANDLE printer, DWORD jobId) {
         Job* job = FindJob(handle);
         if (job == nullptr) return FALSE;
         Record(*job, "StartDoc job=" + std::to_string(jobId) + (printer != nullptr ? "" : " printer=null"));
+        QsvlSetJobFileW(jobId, job->path.c_str());
         return TRUE;
     } catch (...) {
         return FALSE;

@@ -1,24 +1,26 @@
 // Stand-in of the output library (QXSPOOL.DLL) that the graphics driver hands its job to.
 // Every document becomes one job file; the call order is kept in a readable log beside it.
+// The job file is recorded on the spooler's job (QsvlSetJobFileW), so that the program that
+// printed the job finds it by the job's id, whatever other processes print meanwhile.
 //
 // Scripted through HKLM\SOFTWARE\QSVL Stand-ins\QXSPOOL:
 //   "JobFile"        REG_SZ    Windows path of the job file; default C:\QSVL\Spool\JOB<job id>.SPL
 //   "FailWriteAfter" REG_DWORD writes fail once the job would grow beyond this many bytes
 //   "FailStartDoc"   REG_DWORD non-zero: the start-document entries answer a null handle
-// Written back:
-//   "LastJobFile"    REG_SZ    the job file of the latest document started
 //
 // A job in the spool folder (no "JobFile" scripted) may carry the PIN of a held job and the
 // print passwords: once the job is closed, and so handed on, its file is removed unless the
-// printer keeps printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS). The log, which holds only
-// the calls and byte counts, stays. A scripted "JobFile" is the script's to read and stays.
+// printer keeps printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS). The log goes with its job:
+// it is removed whenever the job file is, and stays beside a job that stays. A scripted
+// "JobFile" is the script's to read and stays, with its log. The spooler's job ids are unique
+// among the processes printing on one machine root, so spool-folder names never meet.
 //
 // A host that reads its own job back (the host's print command) asks, for its process only,
 // that the jobs of a printer that keeps none be kept for it (QxSplKeepJobsForHost): such a job
-// is named JOB<job id>.HOST<process id>.SPL and the host removes it once read. Nothing of the
-// printer changes, so a host killed meanwhile leaves the printer as it was; the copy it may
-// leave behind is removed by the next job started, which removes every such copy whose
-// process has ended.
+// is named JOB<job id>.HOST<process id>.SPL and is removed, with its log, when the host gives up
+// its last ask. Nothing of the printer changes, so a host killed meanwhile leaves the printer
+// as it was; the copy it may leave behind is removed by the next job started, which removes
+// every such copy (and its log) whose process has ended.
 //
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
 // created exclusively) while the document is open and replace the job file at its end, so a job
@@ -34,11 +36,10 @@
 // document, and a job costs the same for each of its pages however many there are.
 #include <platform/windows.h>
 
+#include <platform/job_file.h>
+
 #include "../stand_in_files.h"
 
-#include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,8 +77,10 @@ struct Job {
 
 std::mutex g_lock;
 std::set<Job*> g_jobs;
-// How many holders of this process asked that its jobs be kept for it.
-std::atomic<int> g_keptForHost{0};
+// How many holders of this process asked that its jobs be kept for it, and the copies kept
+// for them, which go when the last ask is given up. Both under g_lock.
+int g_keptForHost = 0;
+std::vector<std::u16string> g_hostCopies;
 
 constexpr std::u16string_view kSpoolFolder = u"C:\\QSVL\\Spool\\";
 
@@ -164,53 +167,10 @@ bool KeepsPrintedJobs(HANDLE printer) {
     return (reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
 }
 
-// The process id of a host's kept copy's name (JOB<digits>.HOST<digits>.SPL), else 0.
-DWORD HostCopyOwner(std::u16string_view name) {
-    auto digits = [&name](std::size_t at, std::size_t* end) {
-        std::uint64_t value = 0;
-        std::size_t i = at;
-        while (i < name.size() && name[i] >= u'0' && name[i] <= u'9' && i - at < 10)
-            value = value * 10 + static_cast<std::uint64_t>(name[i++] - u'0');
-        *end = i;
-        return i > at && value <= 0xFFFFFFFFu ? static_cast<DWORD>(value) : DWORD{0};
-    };
-    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
-    auto word = [&](std::size_t at, std::u16string_view w) {
-        if (name.size() < at + w.size()) return false;
-        for (std::size_t i = 0; i < w.size(); ++i)
-            if (upper(name[at + i]) != w[i]) return false;
-        return true;
-    };
-    if (!word(0, u"JOB")) return 0;
-    std::size_t end = 0;
-    digits(3, &end);
-    if (end == 3 || !word(end, u".HOST")) return 0;
-    const DWORD owner = digits(end + 5, &end);
-    return owner != 0 && end + 4 == name.size() && word(end, u".SPL") ? owner : 0;
-}
-
-// Whether the process is still there (a process that cannot be asked is taken to be).
-bool ProcessAlive(DWORD pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
-// Removes the copies of the spool folder that were kept for a host whose process has ended
-// (killed before it removed its job): nothing of a job outlives the host it was kept for.
-void RemoveCopiesOfEndedHosts() {
-    WIN32_FIND_DATAW found{};
-    const std::u16string pattern = std::u16string(kSpoolFolder) + u"JOB*.SPL";
-    HANDLE find = FindFirstFileW(pattern.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return;
-    std::vector<std::u16string> ended;
-    do {
-        const std::u16string name(found.cFileName);
-        const DWORD owner = HostCopyOwner(name);
-        if (owner != 0 && owner != GetCurrentProcessId() && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            !ProcessAlive(owner))
-            ended.push_back(std::u16string(kSpoolFolder) + name);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    for (const std::u16string& path : ended) DeleteFileW(path.c_str());
+// Removes a job file and its log.
+void RemoveJobFiles(const std::u16string& path) {
+    DeleteFileW(path.c_str());
+    DeleteFileW((path + u".log").c_str());
 }
 
 std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
@@ -224,26 +184,23 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
         RegCloseKey(key);
     }
     if (job->path.empty()) {
-        RemoveCopiesOfEndedHosts();
+        // Nothing of a job outlives the host it was kept for: the copies (and logs) of hosts
+        // killed before they gave up their ask go.
+        RemoveFilesOfEndedProcesses(kSpoolFolder, u"JOB");
         job->path = std::u16string(kSpoolFolder) + u"JOB" + DecimalText(jobId);
-        if (KeepsPrintedJobs(printer)) {
+        const bool keptByPrinter = KeepsPrintedJobs(printer);
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (keptByPrinter) {
             job->path += u".SPL";
-        } else if (g_keptForHost.load() > 0) {
+        } else if (g_keptForHost > 0) {
             job->path += u".HOST" + DecimalText(GetCurrentProcessId()) + u".SPL";
+            g_hostCopies.push_back(job->path);
         } else {
             job->path += u".SPL";
             job->removeWhenClosed = true;
         }
     }
     CreateParentFolders(job->path);
-
-    HKEY out = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, nullptr, 0, KEY_WRITE, nullptr, &out, nullptr) ==
-        ERROR_SUCCESS) {
-        RegSetValueExW(out, u"LastJobFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(job->path.c_str()),
-                       static_cast<DWORD>((job->path.size() + 1) * sizeof(WCHAR)));
-        RegCloseKey(out);
-    }
 
     Record(*job, std::string(entry) + " job=" + std::to_string(jobId) + (printer != nullptr ? "" : " printer=null"));
     if (failStart != 0) {
@@ -258,6 +215,7 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
     // The job carries its secrets (the PIN of a held job, passwords): the file is the
     // owner's only.
     QsvlMakeAtomicFilePrivate(job->file);
+    QsvlSetJobFileW(jobId, job->path.c_str());
     std::lock_guard<std::mutex> guard(g_lock);
     Job* raw = job.release();
     g_jobs.insert(raw);
@@ -274,7 +232,9 @@ BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close) {
     const bool failed = !ok && !wasFinished;
     Record(*job, failed ? std::string(entry) + " failed: the job file was not written" : std::string(entry));
     if (close) {
-        if (job->removeWhenClosed) DeleteFileW(job->path.c_str());
+        if (job->logFile != INVALID_HANDLE_VALUE) CloseHandle(job->logFile);
+        job->logFile = INVALID_HANDLE_VALUE;
+        if (job->removeWhenClosed) RemoveJobFiles(job->path);
         g_jobs.erase(job);
         delete job;
     }
@@ -284,17 +244,26 @@ BOOL Simple(std::uint64_t handle, const char* entry, bool finish, bool close) {
 }  // namespace
 
 // Asks (keep TRUE) that the spool-folder jobs this process starts on printers that keep no
-// printed jobs be kept for it, or gives that up (FALSE); the asks of a process are counted.
-// Answers TRUE, or FALSE for a FALSE without an ask before it.
+// printed jobs be kept for it, or gives that up (FALSE); the asks of a process are counted,
+// and giving up the last removes the copies kept for them, with their logs. Answers TRUE, or
+// FALSE for a FALSE without an ask before it.
 QXSPOOL_EXPORT BOOL QxSplKeepJobsForHost(BOOL keep) {
-    if (keep) {
-        g_keptForHost.fetch_add(1);
+    try {
+        std::vector<std::u16string> copies;
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            if (keep) {
+                ++g_keptForHost;
+                return TRUE;
+            }
+            if (g_keptForHost == 0) return FALSE;
+            if (--g_keptForHost == 0) copies.swap(g_hostCopies);
+        }
+        for (const std::u16string& path : copies) RemoveJobFiles(path);
         return TRUE;
+    } catch (...) {
+        return FALSE;
     }
-    int held = g_keptForHost.load();
-    while (held > 0)
-        if (g_keptForHost.compare_exchange_weak(held, held - 1)) return TRUE;
-    return FALSE;
 }
 
 QXSPOOL_EXPORT std::uint64_t DrvSplStartDocEx(HANDLE printer, DWORD jobId) {

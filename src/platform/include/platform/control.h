@@ -153,8 +153,9 @@ bool PlatGetMutexSecurity(std::u16string_view name, PlatMutexSecurity& out);
 
 // ---- Spooler jobs -------------------------------------------------------------------------
 // Each printer has a queue of jobs kept in the process for the current machine root (jobs do
-// not outlive the process). Ids count from 1 upward per root; PlatClearJobs forgets the
-// root's jobs and starts the ids again.
+// not outlive the process). Ids count from 1 upward per root, across every process that
+// prints on it, so an id names one job of the machine; PlatClearJobs forgets this process's
+// jobs of the root and starts the ids again.
 struct PlatJobInfo {
     DWORD id = 0;
     std::u16string printerName;
@@ -164,10 +165,12 @@ struct PlatJobInfo {
     DWORD totalPages = 0;
     DWORD pagesPrinted = 0;
     std::vector<BYTE> devMode;  // the job's device mode (the printer's when the job was added)
+    std::u16string jobFile;     // the file an output component wrote the job to (QsvlSetJobFileW)
 };
 
 // A new job on the printer for the document, owned by userName (the current user when empty),
-// spooling; its id, or 0 with ERROR_INVALID_PRINTER_NAME for an unknown printer.
+// spooling; its id, or 0 with ERROR_INVALID_PRINTER_NAME for an unknown printer (or the
+// error of the root's job counter, which could not be written).
 DWORD PlatAddJob(std::u16string_view printerName, std::u16string_view docName, std::u16string_view userName = {});
 bool PlatGetJob(DWORD jobId, PlatJobInfo& out);
 std::vector<DWORD> PlatListJobs(std::u16string_view printerName);  // in queue order
