@@ -95,6 +95,14 @@ protected:
         h.fMode = mode;
         return h;
     }
+    // A prompted document sheet of another printer of the test, without an input device mode.
+    DOCUMENTPROPERTYHEADER PromptHeaderFor(HANDLE printer, std::u16string& name) {
+        DOCUMENTPROPERTYHEADER h = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+        h.hPrinter = printer;
+        h.pszPrinterName = name.data();
+        h.pdmIn = nullptr;
+        return h;
+    }
     DEVICEPROPERTYHEADER DeviceHeader(WORD flags) {
         DEVICEPROPERTYHEADER h{};
         h.cbSize = sizeof h;
@@ -538,10 +546,7 @@ TEST_F(SheetsTest, RepairOfABadStoredDevmodeKeepsLockedSettingsAndTheDriverFiles
     };
 
     // The document sheet, read at its opening.
-    DOCUMENTPROPERTYHEADER dh = DocumentHeader(kUiDmPrompt | kUiDmCopy);
-    dh.hPrinter = locked;
-    dh.pszPrinterName = lockedName.data();
-    dh.pdmIn = nullptr;
+    DOCUMENTPROPERTYHEADER dh = PromptHeaderFor(locked, lockedName);
     PROPSHEETUI_INFO info = Info(&dh);
     ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
     expectRepaired(Context(info)->devmode, "document sheet");
@@ -589,10 +594,7 @@ TEST_F(SheetsTest, AStoredDevmodeOfAnOlderMinorVersionIsConvertedNotReset) {
     HANDLE printer = Open(kOlder);
     ASSERT_NE(printer, nullptr);
     std::u16string name = kOlder;
-    DOCUMENTPROPERTYHEADER dh = DocumentHeader(kUiDmPrompt | kUiDmCopy);
-    dh.hPrinter = printer;
-    dh.pszPrinterName = name.data();
-    dh.pdmIn = nullptr;
+    DOCUMENTPROPERTYHEADER dh = PromptHeaderFor(printer, name);
     PROPSHEETUI_INFO info = Info(&dh);
     ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
     SettingsContext* ctx = Context(info);
