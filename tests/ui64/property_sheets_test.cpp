@@ -16,6 +16,7 @@
 #include "entry/ui_context.h"
 #include "entry/ui_messages.h"
 #include "entry/ui_entries.h"
+#include "qsvl/le_bytes.h"
 #include "qsvl/settings.h"
 #include "settings/compiled_tables.h"
 #include "settings/devmode_header.h"
@@ -92,6 +93,14 @@ protected:
         h.pdmOut = reinterpret_cast<DEVMODEW*>(output_.data());
         h.cbOut = kDevmodeSize;
         h.fMode = mode;
+        return h;
+    }
+    // A prompted document sheet of another printer of the test, without an input device mode.
+    DOCUMENTPROPERTYHEADER PromptHeaderFor(HANDLE printer, std::u16string& name) {
+        DOCUMENTPROPERTYHEADER h = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+        h.hPrinter = printer;
+        h.pszPrinterName = name.data();
+        h.pdmIn = nullptr;
         return h;
     }
     DEVICEPROPERTYHEADER DeviceHeader(WORD flags) {
@@ -537,10 +546,7 @@ TEST_F(SheetsTest, RepairOfABadStoredDevmodeKeepsLockedSettingsAndTheDriverFiles
     };
 
     // The document sheet, read at its opening.
-    DOCUMENTPROPERTYHEADER dh = DocumentHeader(kUiDmPrompt | kUiDmCopy);
-    dh.hPrinter = locked;
-    dh.pszPrinterName = lockedName.data();
-    dh.pdmIn = nullptr;
+    DOCUMENTPROPERTYHEADER dh = PromptHeaderFor(locked, lockedName);
     PROPSHEETUI_INFO info = Info(&dh);
     ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
     expectRepaired(Context(info)->devmode, "document sheet");
@@ -564,6 +570,41 @@ TEST_F(SheetsTest, RepairOfABadStoredDevmodeKeepsLockedSettingsAndTheDriverFiles
               IDOK);
     expectRepaired(output_.data(), "document properties without a sheet");
     ClosePrinter(locked);
+}
+
+// A stored device mode of an older minor version of the driver's own private part is
+// converted, not reset: the model's conversion rules run (they put the media type and the
+// output tray back to their defaults), the version becomes the driver's and every other
+// setting stays as stored.
+TEST_F(SheetsTest, AStoredDevmodeOfAnOlderMinorVersionIsConvertedNotReset) {
+    SettingsContext* probe = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
+    ASSERT_NE(probe, nullptr);
+    const ULONG_PTR modelMedia = CfgGetItemValue(probe, Item::zdmMediaType);
+    const ULONG_PTR otherMedia = modelMedia == 0 ? 1 : 0;
+    const DWORD driverVersion = LeRead32(probe->devmode + kDmPrivateVersion);
+    ASSERT_GT(driverVersion % 100, 0u) << "the driver's version has an older minor version";
+    CfgSetItemValue(probe, Item::zdmMediaType, otherMedia);
+    std::vector<BYTE> older(probe->devmode, probe->devmode + kDevmodeSize);
+    CfgDestroyContext(probe);
+    reinterpret_cast<DEVMODEW*>(older.data())->dmCopies = 7;
+    LeWrite32(older.data() + kDmPrivateVersion, driverVersion - 1);
+
+    constexpr char16_t kOlder[] = u"Sheets Older";
+    Install(kOlder, "QSVLC4525.PPD", u"", older);
+    HANDLE printer = Open(kOlder);
+    ASSERT_NE(printer, nullptr);
+    std::u16string name = kOlder;
+    DOCUMENTPROPERTYHEADER dh = PromptHeaderFor(printer, name);
+    PROPSHEETUI_INFO info = Info(&dh);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    SettingsContext* ctx = Context(info);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(LeRead32(ctx->devmode + kDmPrivateVersion), driverVersion);
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(ctx->devmode)->dmCopies, 7) << "converted, not reset to defaults";
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmMediaType), modelMedia) << "the conversion rules ran";
+    Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY);
+    ReleasePages();
+    ClosePrinter(printer);
 }
 
 // On a printer that authenticates its users, a document sheet shown to a person takes the

@@ -15,6 +15,7 @@
 #include "modules/paper_module.h"
 #include "modules/settings_pictures.h"
 #include "sheet/change_cycle.h"
+#include "sheet/control_values.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
 
@@ -270,10 +271,11 @@ int UiStepLinkedControls(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         ControlEntry* target = CfgFindControlByCtrlId(ctx, page, r[at]);
         LONG minimum = 0, maximum = 0;
         if (target == nullptr || target->item == nullptr || !UiEntryRange(target, &minimum, &maximum)) continue;
-        long long value = static_cast<long long>(UiEntryValue(ctx, target)) + static_cast<SHORT>(r[at + 2]);
+        long long value = static_cast<long long>(UiGetControlValue(ctx, target)) + static_cast<SHORT>(r[at + 2]);
         if (value > maximum) value = maximum;
         if (value < minimum) value = minimum;
-        CfgWriteItemEncoded(ctx, target->item, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(value)));
+        // A control write: stored with its change mark, no value-changed cycle.
+        UiSetControlValue(ctx, target, static_cast<LONG>(value));
     }
     return 1;
 }
