@@ -207,10 +207,18 @@ void FillPresetCombo(SettingsContext* ctx, ControlEntry* entry) {
     if (selected >= 0) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
-LONG PresetComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
+// A preset is loaded only when a person picks one: the selection changed, or a row was chosen
+// from the open list. The box's other notifications (focus, the list opening or closing) load
+// nothing, whatever the box reads at that moment: while the sheet closes, the box that had
+// the focus reports losing it after its list is gone, and then reads row 0 with no data.
+// The row of changed settings names no preset and loads none.
+LONG PresetComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam) {
+    const DWORD code = UiGetNotifyCode(wParam);
+    if (code != CBN_SELCHANGE && code != CBN_SELENDOK) return 1;
     const LRESULT row = SendMessageW(entry->window, CB_GETCURSEL, 0, 0);
     if (row < 0 || row >= kPresetSlots) return 1;
     const auto chosen = static_cast<LONG>(SendMessageW(entry->window, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    if (chosen < kUiPresetValueBase || chosen >= kUiPresetValueBase + kPresetSlots) return 1;
     if (chosen == UiGetControlValue(ctx, entry)) return 1;
     DiscardSnapshots(ctx);
     UiLoadPresetByIndex(ctx, static_cast<int>(row));
@@ -841,7 +849,7 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
                 FillPresetCombo(ctx, c);
                 return 1;
             }
-            if (IsCommandOf(m, id) && c->window != nullptr) return PresetComboCommand(ctx, page, c);
+            if (IsCommandOf(m, id) && c->window != nullptr) return PresetComboCommand(ctx, page, c, m->wParam);
             return 0;
         }
         if (UiIsOneOf(kNameEdits, id)) {
