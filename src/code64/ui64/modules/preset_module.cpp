@@ -360,14 +360,12 @@ LONG ChangeButton(SettingsContext* ctx, const UiItemMessage* m) {
 
 // A page's Defaults button: its own command puts the page's settings back to their defaults;
 // the paper goes back to the printer's, which follows its country (Letter or A4), not to the
-// one paper a model names for every country.
+// one paper a model names for every country. The frame then tells the sheet of a change and
+// refreshes the page, once it knows whether anything changed at all.
 LONG PageDefaults(SettingsContext* ctx, const UiItemMessage* m) {
     UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
     CfgSetItemValue(ctx, Item::dmPaperSize, UiPrinterDefaultPaper(ctx));
     UiRefreshPresetControls(ctx);
-    UiRefreshPage(ctx, m->page, 1);
-    if (m->page->window != nullptr)
-        SendMessageW(GetParent(m->page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(m->page->window), 0);
     return 1;
 }
 
