@@ -49,6 +49,8 @@ constexpr UINT kMsgNameElsewhere = 10052;   // the name belongs to another slot
 constexpr UINT kMsgListFull = 10049;        // sixteen presets and the name is new
 constexpr UINT kStrCopyPrefix = 13796;      // "Copy of ": the save dialog's name of an existing preset
 constexpr UINT kStrChangedSettings = 13797; // "Changed settings": the preset combos' row of no preset
+constexpr UINT kStrRefreshed = 13798;        // the refresh read the printer's options and presets
+constexpr UINT kStrRefreshedUnasked = 13799; // the printer gave no options; the presets were read
 // The sheet of the document pages the change button opens, starting at the edit page.
 constexpr DWORD kDocumentSheetPages = 16;
 // The feature that lets the utility button ask the print-notification library first.
@@ -461,20 +463,29 @@ LONG AddFiles(SettingsContext* ctx, PageEntry* page, const UiItemMessage* m) {
     return 1;
 }
 
+// A setting the refresh keeps for the return of the dialog: a savable option bit or custom
+// media setting that holds a number. The list keeps each value as a number, and a text setting
+// read as a number is its text's address, which written back would copy from anywhere.
+bool KeptByRefresh(SettingsContext* ctx, const ItemDescriptor& d) {
+    const DWORD kind = ItemKind(d.typeWord);
+    const bool number = (kind >= 1 && kind <= 6) || (kind >= 16 && kind <= 47);
+    return number && (StoIsSavableBitField(&d) || StoIsSavableWorkId(ctx, &d));
+}
+
 LONG RefreshFromDevice(SettingsContext* ctx, PageEntry* page, ControlEntry* button) {
-    UiQueryDeviceOptions(ctx, page->window);
+    const BOOL asked = UiQueryDeviceOptions(ctx, page->window);
     UiShowTooltip(ctx, button, page->window, 0, 0);
     UiFreeSavedValueList(ctx);
     ItemTable* table = ctx->itemTable;
     LONG count = 0;
     for (SHORT i = 0; table != nullptr && i < table->count; ++i)
-        if (StoIsSavableBitField(&table->rows[i]) || StoIsSavableWorkId(ctx, &table->rows[i])) ++count;
+        if (KeptByRefresh(ctx, table->rows[i])) ++count;
     if (count > 0) {
         auto* list = static_cast<UiSavedValue*>(CfgAlloc(sizeof(UiSavedValue) * static_cast<size_t>(count + 1)));
         if (list != nullptr) {
             LONG n = 0;
             for (SHORT i = 0; i < table->count; ++i)
-                if (StoIsSavableBitField(&table->rows[i]) || StoIsSavableWorkId(ctx, &table->rows[i]))
+                if (KeptByRefresh(ctx, table->rows[i]))
                     list[n++] = {i, static_cast<LONG>(CfgReadItemDecoded(ctx, &table->rows[i]))};
             list[n] = {0, 0};
             ctx->work->frame.savedValueList = list;
@@ -493,6 +504,9 @@ LONG RefreshFromDevice(SettingsContext* ctx, PageEntry* page, ControlEntry* butt
     }
     SelectSlot(ctx, page, entry, slot);
     UiRefreshPage(ctx, page, 1);
+    // The person is told what the click did, under the button: the list itself may look the
+    // same afterwards.
+    UiShowBalloonNow(ctx, button, page->window, asked ? kStrRefreshed : kStrRefreshedUnasked);
     return 1;
 }
 

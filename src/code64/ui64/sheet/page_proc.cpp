@@ -148,20 +148,18 @@ constexpr WORD kPageDefaultButtons[] = {
     Control::QXD_IDC_OTHERS_BUTTON_DEFAULT, Control::QXD_IDC_PRINTQUALITY_BUTTON_DEFAULT,
 };
 
-// A page's Defaults that finds every setting at its default writes each one with the value it
-// holds. Those writes change nothing, so they mark nothing: what every setting holds is kept
-// before the command, and when the command leaves each one as it was, the change marks it set
-// go again (those set before stay). The preset box then keeps the current preset and its name
-// instead of calling the settings changed. The stamp's own settings (its text, font, kind)
-// count only while a stamp prints: the Layout page's Defaults loads the data of the stamp it
-// chooses even while the stamp stays off.
+// A command that writes settings with the values they hold changes nothing, so it marks
+// nothing: what every setting holds is kept before the command, and when the command leaves
+// each one as it was, the change marks it set go again (those set before stay). The preset
+// box then keeps the current preset and its name instead of calling the settings changed. A
+// page's Defaults on a page at its defaults is such a command, and so is the reload of the
+// preset a person has just chosen on the first page. The stamp's own settings (its text,
+// font, kind) count only while a stamp prints: the Layout page's Defaults loads the data of
+// the stamp it chooses even while the stamp stays off.
 class UnchangedWrites {
 public:
-    UnchangedWrites(SettingsContext* ctx, WORD controlId) : ctx_(ctx) {
-        if (ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
-        bool defaults = false;
-        for (WORD id : kPageDefaultButtons) defaults = defaults || id == controlId;
-        if (!defaults) return;
+    UnchangedWrites(SettingsContext* ctx, bool watch) : ctx_(ctx) {
+        if (!watch || ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
         stampOn_ = StampOn(ctx);
         for (SHORT i = 0; i < ctx->itemTable->count; ++i)
             rows_.push_back({ctx->itemTable->rows[i].stateWord & kMarks, Bytes(ctx, ctx->itemTable->rows[i])});
@@ -205,7 +203,9 @@ private:
 // A control's command: the first control whose kind takes it, then the preset list's
 // reload on the preset page, PSM_CHANGED and the refresh.
 INT_PTR ControlCommand(SettingsContext* ctx, PageEntry* page, HWND window, WPARAM wParam, LPARAM lParam) {
-    const UnchangedWrites unchanged(ctx, LOWORD(wParam));
+    bool defaults = false;
+    for (WORD id : kPageDefaultButtons) defaults = defaults || id == LOWORD(wParam);
+    const UnchangedWrites unchanged(ctx, defaults);
     ControlEntry* taken = nullptr;
     for (int i = 0; i < page->controlCount; ++i) {
         ControlEntry* entry = &page->controls[i];
@@ -227,14 +227,21 @@ INT_PTR ControlCommand(SettingsContext* ctx, PageEntry* page, HWND window, WPARA
                                          Item::dmColor};
         ULONG_PTR values[4] = {};
         for (size_t k = 0; k < 4; ++k) values[k] = CfgReadItemDecoded(ctx, CfgFindItem(ctx, kKept[k]));
+        // The list's change cycle has loaded the chosen preset already: loading it again
+        // changes nothing and leaves it the current preset.
+        const UnchangedWrites reload(ctx, true);
         UiLoadPresetByIndex(ctx, slot);
         for (size_t k = 0; k < 4; ++k)
             if (ItemDescriptor* d = CfgFindItem(ctx, kKept[k])) CfgWriteItemEncoded(ctx, d, values[k]);
         UiRunNodeActionList(ctx, page, taken->node, static_cast<DWORD>(static_cast<WORD>(taken->changeAction)));
+        reload.Forget();
     }
     unchanged.Forget();
-    if (UiAnySettingChanged(ctx)) SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
-    UiRefreshPage(ctx, page, 0);
+    const BOOL changed = UiAnySettingChanged(ctx);
+    if (changed) SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
+    // Defaults that changed settings show the whole page again: a preset they loaded writes
+    // its name and comment where no change mark follows them.
+    UiRefreshPage(ctx, page, defaults && changed ? 1 : 0);
     return 1;
 }
 
