@@ -263,11 +263,15 @@ LONG MaintenanceButton(SettingsContext* ctx, const UiItemMessage* m) {
     UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
 
     RestoreSavedValues(ctx);
+    // The slot the dialog left selected becomes the current preset; none selected (the
+    // settings were changed and no slot was chosen) loads nothing and keeps the changes, and
+    // only a slot past the list's end falls back to the first.
     LONG slot = (list != nullptr && list->item != nullptr
                      ? static_cast<LONG>(CfgReadItemDecoded(ctx, list->item))
                      : current) -
                 kUiPresetValueBase;
-    if (slot < 0 || slot >= PresetCount(ctx)) slot = 0;
+    if (slot >= PresetCount(ctx)) slot = 0;
+    if (slot < 0) slot = -1;
     LoadAsCurrent(ctx, slot);
     UiRefreshPresetControls(ctx);
     UiRefreshPage(ctx, m->page, 1);
@@ -527,7 +531,7 @@ LONG NameOrCommentEdit(SettingsContext* ctx, PageEntry* page, const UiItemMessag
     return 1;
 }
 
-LONG MaintenancePage(SettingsContext* ctx, const UiItemMessage* m) {
+LONG MaintenanceMessage(SettingsContext* ctx, const UiItemMessage* m) {
     PageEntry* page = m->page;
     if (m->control == nullptr) {
         if (m->message == kUiMsgPresetNameClash) {
@@ -584,7 +588,9 @@ LONG SavePresetOk(SettingsContext* ctx, HWND dialog) {
         else if (slot != current) return refuse(kMsgNameElsewhere);
     }
     if (StoReadPresetCount(ctx) >= kPresetSlots && slot < 0) return refuse(kMsgListFull);
-    // Slot 0 holds the fallback settings: it is never saved over, whatever its file says.
+    // Slot 0 holds the fallback settings: it is never saved over, whatever its file says. The
+    // save that follows the dialog writes slots 1-15 only, so accepting slot 0 here would
+    // close the dialog as if saved while nothing was written.
     if (slot == 0 || (slot > 0 && !UiIsPresetSlotWritable(ctx, static_cast<int>(slot))))
         return refuse(kUiMsgPresetSlotReadOnly);
     if (slot >= 1 && number == kNoPresetValue &&
@@ -622,6 +628,15 @@ std::u16string NameFromPath(std::u16string_view path) {
 }
 
 }  // namespace
+
+// ---- The maintenance dialog's item handling ---------------------------------------------
+
+LONG UiMaintenanceItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* control, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+    if (ctx == nullptr || ctx->work == nullptr || page == nullptr) return 0;
+    const UiItemMessage m{page, control, message, wParam, lParam};
+    return MaintenanceMessage(ctx, &m);
+}
 
 // ---- Helpers ---------------------------------------------------------------------------
 
@@ -876,7 +891,8 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
     if (UiIsPage(page, Page::QXD_IDD_BASIC) && m->control != nullptr &&
         m->control->controlId == Control::QXD_IDC_BASIC_BUTTON_DEFAULT && IsCommandOf(m, Control::QXD_IDC_BASIC_BUTTON_DEFAULT))
         return PageDefaults(ctx, m);
-    if (UiIsPage(page, Page::QXD_IDD_MAINTENANCE)) return MaintenancePage(ctx, m);
+    if (UiIsPage(page, Page::QXD_IDD_MAINTENANCE))
+        return UiMaintenanceItemHook(ctx, page, m->control, m->message, m->wParam, m->lParam);
     if (UiIsPage(page, Page::QXD_IDD_DIALOG_SAVE_PRESET)) return SavePresetPage(ctx, m);
     return 0;
 }
