@@ -56,21 +56,8 @@ row QXD_IDD_PRINTQUALITY M "check QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE on"
 model_file=QSVLC4525
 [ "$MODEL" = M ] && model_file=QSVLM4020
 run 0 "" "$QSVL" printer add P --model "$SOURCE/models/$model_file.PPD"
-if [ "$MODEL" = C ]; then
-    # The full machine: every option of the device sheet's list ticked.
-    printf 'open device\npage QXD_IDD_DIALOG_OPTION\ncontrols\npress Cancel\n' > options.txt
-    run 0 "" "$QSVL" ui P --script options.txt
-    count=$(sed -n 's/^control 2164 ListBox .* items=\([0-9]*\) .*/\1/p' out.txt)
-    [ -n "$count" ] && [ "$count" -gt 0 ] || { cat out.txt; fail "the options page lists no option"; }
-    {
-        echo "open device"
-        echo "page QXD_IDD_DIALOG_OPTION"
-        i=0
-        while [ "$i" -lt "$count" ]; do echo "choose QXD_IDC_OPTION_CHOICE_OPTION $i"; i=$((i + 1)); done
-        echo "press OK"
-    } > options.txt
-    run 0 "" "$QSVL" ui P --script options.txt
-fi
+# The full machine: every option of the device sheet's list ticked.
+[ "$MODEL" = C ] && every_option P
 
 # ---- The cases: one script, one list of jobs with what each must show ------------------------
 : > script.txt
