@@ -194,21 +194,8 @@ new_printer() {
     model_file=QSVLC4525
     [ "$MODEL" = M ] && model_file=QSVLM4020
     run 0 "" "$QSVL" printer add P --model "$SOURCE/models/$model_file.PPD"
-    if [ "$MODEL" = C ]; then
-        # A person with the full machine ticks every option of the device sheet's list.
-        printf 'open device\npage QXD_IDD_DIALOG_OPTION\ncontrols\npress Cancel\n' > options.txt
-        "$QSVL" ui P --script options.txt > options-out.txt 2>&1 || { cat options-out.txt; fail "the options page cannot be read"; }
-        count=$(sed -n 's/^control 2164 ListBox .* items=\([0-9]*\) .*/\1/p' options-out.txt)
-        [ -n "$count" ] && [ "$count" -gt 0 ] || { cat options-out.txt; fail "the options page lists no option"; }
-        {
-            echo "open device"
-            echo "page QXD_IDD_DIALOG_OPTION"
-            i=0
-            while [ "$i" -lt "$count" ]; do echo "choose QXD_IDC_OPTION_CHOICE_OPTION $i"; i=$((i + 1)); done
-            echo "press OK"
-        } > options.txt
-        run 0 "" "$QSVL" ui P --script options.txt
-    fi
+    # A person with the full machine ticks every option of the device sheet's list.
+    [ "$MODEL" = C ] && every_option P
     "$QSVL" settings P > stored-before.txt 2>&1
 }
 if [ "$PAGE" = --printer ]; then

@@ -334,12 +334,25 @@ row settings_file_again_C C "-" "doc; $COLOUR \"Black and white\"; $SAVEFILE; fi
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; $COPIES \"2\"; $SAVEFILE; type 1152 \"three\"; click 5002; press OK" \
     "COPIES=3 stored"
-row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Cancel; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
+row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Close; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
     "RENDERMODE=GRAYSCALE stored"
-row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
+row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press Close; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
-row preset_from_file_M   M "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey.vst\"; type QXD_IDC_MAINTENANCE_EDIT_PRESETNAME \"Grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
+row preset_from_file_M   M "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey.vst\"; type QXD_IDC_MAINTENANCE_EDIT_PRESETNAME \"Grey\"; press Close; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
+# A preset saved from a page keeps the comment typed with its name; the preset page's list shows
+# the preset chosen from it, and the pages' preset boxes name it. The maintenance dialog closed
+# without a preset chosen keeps the settings changed before it opened; its Refresh keeps the
+# settings it read for the sheet's return, which then prints as it was.
+SAVEAS="page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_PRESETSAVE"
+row preset_comment_M     M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"One\"; type QXD_IDC_SAVE_PRESET_EDIT_HELP \"Only tray 1\"; press OK; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_EDIT_HELP; press Close; press OK" \
+    "MEDIASOURCE=TRAY1 shown:QXD_IDC_MAINTENANCE_EDIT_HELP=Only+tray+1"
+row preset_chosen_C      C "-" "doc; $TRAY \"Tray 2\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Two\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; show QXD_IDC_PRESET_ICONLIST; page QXD_IDD_EDIT; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
+    "MEDIASOURCE=TRAY2 shown:QXD_IDC_PRESET_ICONLIST=PresetList1 shown:QXD_IDC_EDIT_CHOICE_PRESETNAME=Two"
+row preset_manage_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; press Close; press OK" \
+    "DUPLEX=ON"
+row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; press Close; press OK" \
+    "same-job stored"
 # Each page's Defaults button puts that page's settings back: the job is that of the printer's
 # stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
 # model names).

@@ -551,10 +551,17 @@ TEST_F(DataTemplatesTest, PagesOfOneSheetShareTheirSizeAndDialogsHaveTheirButton
         } else if ((page.flags & 0x4) && !DataIsFileDialogPage(page) &&
                    page.pageId != static_cast<SHORT>(Page::QXD_IDD_DLG_STATUS)) {  // the wait box has none
             if (!(style & WS_POPUP)) faults.push_back(std::string(page.name) + ": a dialog is no popup");
-            // A question is answered by Yes and No; every other dialog closes with OK or Cancel.
+            // A question is answered by Yes and No; a dialog that keeps every change at once
+            // (the preset maintenance) closes with Close alone; every other dialog closes with
+            // OK or Cancel.
             const bool question = GetDlgItem(dlg, IDYES) != nullptr && GetDlgItem(dlg, IDNO) != nullptr;
-            if (!question && GetDlgItem(dlg, IDOK) == nullptr) faults.push_back(std::string(page.name) + ": no OK button");
-            if (!question && GetDlgItem(dlg, IDCANCEL) == nullptr)
+            const bool closeOnly = GetDlgItem(dlg, IDCLOSE) != nullptr && GetDlgItem(dlg, IDOK) == nullptr &&
+                                   GetDlgItem(dlg, IDCANCEL) == nullptr;
+            if (closeOnly != (page.pageId == static_cast<SHORT>(Page::QXD_IDD_MAINTENANCE)))
+                faults.push_back(std::string(page.name) + (closeOnly ? ": Close alone, which only the preset maintenance has" : ": OK or Cancel in place of Close alone"));
+            if (!question && !closeOnly && GetDlgItem(dlg, IDOK) == nullptr)
+                faults.push_back(std::string(page.name) + ": no OK button");
+            if (!question && !closeOnly && GetDlgItem(dlg, IDCANCEL) == nullptr)
                 faults.push_back(std::string(page.name) + ": no Cancel button");
         }
     });

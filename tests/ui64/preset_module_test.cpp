@@ -191,6 +191,31 @@ TEST_F(PresetsModuleTest, MovingAPresetSwapsItsWholeEntryWithTheNeighbour) {
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Standard", u"Draft", u"Booklet", u"Poster"}));
 }
 
+// The dialog keeps every change at once: it ends with Close alone, no OK or Cancel beside it.
+// Refresh tells in a balloon under the button what it did, and keeps the option settings it
+// read for the sheet, numbers only: a text setting cannot be kept as a number.
+TEST_F(PresetsModuleTest, RefreshSaysWhatItDidAndKeepsOnlyNumbers) {
+    MakeList({u"Standard", u"Draft"});
+    HWND dialog = OpenMaintenance(1);
+    EXPECT_NE(Child(dialog, IDCLOSE), nullptr);
+    EXPECT_EQ(Child(dialog, IDOK), nullptr);
+    EXPECT_EQ(Child(dialog, IDCANCEL), nullptr);
+    Press(dialog, Control::QXD_IDC_MAINTENANCE_BUTTON_REFRESH);
+    HWND balloon = ctx_->work->frame.balloonWindow;
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(IsWindowVisible(balloon));
+    WCHAR text[512] = {};
+    GetWindowTextW(balloon, text, 512);
+    const std::u16string said = text;
+    EXPECT_TRUE(said.find(u"standard presets were read again") != std::u16string::npos) << U8(said);
+    const UiSavedValue* kept = ctx_->work->frame.savedValueList;
+    ASSERT_NE(kept, nullptr);
+    for (const UiSavedValue* v = kept; !(v->row == 0 && v->value == 0); ++v) {
+        const DWORD kind = ItemKind(ctx_->itemTable->rows[v->row].typeWord);
+        EXPECT_TRUE((kind >= 1 && kind <= 6) || (kind >= 16 && kind <= 47)) << "row " << v->row;
+    }
+}
+
 // The delete button acts only on its model node's confirmation: refused, nothing is deleted.
 TEST_F(PresetsModuleTest, DeleteWithoutConfirmationKeepsTheList) {
     MakeList({u"Standard", u"Draft", u"Booklet"});

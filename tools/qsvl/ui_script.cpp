@@ -80,7 +80,7 @@ constexpr StepForm kForms[] = {
     {"choose", UiScriptStep::Choose, 2, "choose NAME|ID INDEX|\"TEXT\""},
     {"type", UiScriptStep::Type, 2, "type NAME|ID \"TEXT\""},
     {"check", UiScriptStep::Check, 2, "check NAME|ID on|off"},
-    {"press", UiScriptStep::Press, 1, "press OK|Cancel|Apply"},
+    {"press", UiScriptStep::Press, 1, "press OK|Cancel|Apply|Close"},
     {"paint", UiScriptStep::Paint, 1, "paint FILE"},
     {"show", UiScriptStep::Show, 1, "show NAME|ID"},
     {"settings", UiScriptStep::Settings, 0, "settings"},
@@ -170,8 +170,8 @@ bool ParseLine(const std::vector<Word>& words, UiScriptStep& step, std::string& 
             }
             break;
         case UiScriptStep::Press:
-            if (step.target != "OK" && step.target != "Cancel" && step.target != "Apply") {
-                why = "press takes OK, Cancel or Apply, not '" + step.target + "'";
+            if (step.target != "OK" && step.target != "Cancel" && step.target != "Apply" && step.target != "Close") {
+                why = "press takes OK, Cancel, Apply or Close, not '" + step.target + "'";
                 return false;
             }
             break;
@@ -396,6 +396,10 @@ bool Check(HWND parent, const UiScriptStep& step, std::string& why) {
 
 bool Press(HWND window, const UiScriptStep& step, std::string& why) {
     if (IsSheet(window)) {
+        if (step.target == "Close") {
+            why = "a property sheet has no Close button";
+            return false;
+        }
         const WPARAM button = step.target == "OK" ? PSBTN_OK : step.target == "Cancel" ? PSBTN_CANCEL : PSBTN_APPLYNOW;
         PostMessageW(window, PSM_PRESSBUTTON, button, 0);
         PlatPumpMessages();
@@ -405,7 +409,8 @@ bool Press(HWND window, const UiScriptStep& step, std::string& why) {
         why = "a dialog has no Apply button";
         return false;
     }
-    HWND button = GetDlgItem(window, step.target == "OK" ? IDOK : IDCANCEL);
+    const int id = step.target == "OK" ? IDOK : step.target == "Close" ? IDCLOSE : IDCANCEL;
+    HWND button = GetDlgItem(window, id);
     if (button == nullptr || !IsWindowVisible(button) || !IsWindowEnabled(button)) {
         why = "the dialog has no usable " + step.target + " button";
         return false;
@@ -781,9 +786,11 @@ void UiScriptIdleHook(HWND window, void* context) {
             CloseIdle(window);
             return;
         }
+        // A dialog that keeps every change at once has Close in place of Cancel.
         UiScriptStep cancel = step;
         cancel.kind = UiScriptStep::Press;
-        cancel.target = "Cancel";
+        HWND closeButton = IsSheet(window) ? nullptr : GetDlgItem(window, IDCLOSE);
+        cancel.target = GetDlgItem(window, IDCANCEL) == nullptr && closeButton != nullptr ? "Close" : "Cancel";
         std::string output;
         std::string why;
         if (!RunUiWindowStep(window, cancel, output, why)) {

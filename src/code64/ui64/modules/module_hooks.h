@@ -26,7 +26,7 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data);
 LONG UiPresetEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
 // Row 1: stamps, overlay and margin.
 LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void* data);
-LONG UiStampEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
+LONG UiStampModuleEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
 // Row 2: colour matching.
 LONG UiColorModuleValueHook(SettingsContext* ctx, WORD code, void* data);
 LONG UiCmmItemHook(SettingsContext* ctx, void* message, void* data);

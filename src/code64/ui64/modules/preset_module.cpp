@@ -49,6 +49,8 @@ constexpr UINT kMsgNameElsewhere = 10052;   // the name belongs to another slot
 constexpr UINT kMsgListFull = 10049;        // sixteen presets and the name is new
 constexpr UINT kStrCopyPrefix = 13796;      // "Copy of ": the save dialog's name of an existing preset
 constexpr UINT kStrChangedSettings = 13797; // "Changed settings": the preset combos' row of no preset
+constexpr UINT kStrRefreshed = 13798;        // the refresh read the printer's options and presets
+constexpr UINT kStrRefreshedUnasked = 13799; // the printer gave no options; the presets were read
 // The sheet of the document pages the change button opens, starting at the edit page.
 constexpr DWORD kDocumentSheetPages = 16;
 // The feature that lets the utility button ask the print-notification library first.
@@ -207,10 +209,18 @@ void FillPresetCombo(SettingsContext* ctx, ControlEntry* entry) {
     if (selected >= 0) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
-LONG PresetComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
+// A preset is loaded only when a person picks one: the selection changed, or a row was chosen
+// from the open list. The box's other notifications (focus, the list opening or closing) load
+// nothing, whatever the box reads at that moment: while the sheet closes, the box that had
+// the focus reports losing it after its list is gone, and then reads row 0 with no data.
+// The row of changed settings names no preset and loads none.
+LONG PresetComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam) {
+    const DWORD code = UiGetNotifyCode(wParam);
+    if (code != CBN_SELCHANGE && code != CBN_SELENDOK) return 1;
     const LRESULT row = SendMessageW(entry->window, CB_GETCURSEL, 0, 0);
     if (row < 0 || row >= kPresetSlots) return 1;
     const auto chosen = static_cast<LONG>(SendMessageW(entry->window, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    if (chosen < kUiPresetValueBase || chosen >= kUiPresetValueBase + kPresetSlots) return 1;
     if (chosen == UiGetControlValue(ctx, entry)) return 1;
     DiscardSnapshots(ctx);
     UiLoadPresetByIndex(ctx, static_cast<int>(row));
@@ -253,11 +263,15 @@ LONG MaintenanceButton(SettingsContext* ctx, const UiItemMessage* m) {
     UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
 
     RestoreSavedValues(ctx);
+    // The slot the dialog left selected becomes the current preset; none selected (the
+    // settings were changed and no slot was chosen) loads nothing and keeps the changes, and
+    // only a slot past the list's end falls back to the first.
     LONG slot = (list != nullptr && list->item != nullptr
                      ? static_cast<LONG>(CfgReadItemDecoded(ctx, list->item))
                      : current) -
                 kUiPresetValueBase;
-    if (slot < 0 || slot >= PresetCount(ctx)) slot = 0;
+    if (slot >= PresetCount(ctx)) slot = 0;
+    if (slot < 0) slot = -1;
     LoadAsCurrent(ctx, slot);
     UiRefreshPresetControls(ctx);
     UiRefreshPage(ctx, m->page, 1);
@@ -352,14 +366,12 @@ LONG ChangeButton(SettingsContext* ctx, const UiItemMessage* m) {
 
 // A page's Defaults button: its own command puts the page's settings back to their defaults;
 // the paper goes back to the printer's, which follows its country (Letter or A4), not to the
-// one paper a model names for every country.
+// one paper a model names for every country. The frame then tells the sheet of a change and
+// refreshes the page, once it knows whether anything changed at all.
 LONG PageDefaults(SettingsContext* ctx, const UiItemMessage* m) {
     UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
     CfgSetItemValue(ctx, Item::dmPaperSize, UiPrinterDefaultPaper(ctx));
     UiRefreshPresetControls(ctx);
-    UiRefreshPage(ctx, m->page, 1);
-    if (m->page->window != nullptr)
-        SendMessageW(GetParent(m->page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(m->page->window), 0);
     return 1;
 }
 
@@ -455,20 +467,29 @@ LONG AddFiles(SettingsContext* ctx, PageEntry* page, const UiItemMessage* m) {
     return 1;
 }
 
+// A setting the refresh keeps for the return of the dialog: a savable option bit or custom
+// media setting that holds a number. The list keeps each value as a number, and a text setting
+// read as a number is its text's address, which written back would copy from anywhere.
+bool KeptByRefresh(SettingsContext* ctx, const ItemDescriptor& d) {
+    const DWORD kind = ItemKind(d.typeWord);
+    const bool number = (kind >= 1 && kind <= 6) || (kind >= 16 && kind <= 47);
+    return number && (StoIsSavableBitField(&d) || StoIsSavableWorkId(ctx, &d));
+}
+
 LONG RefreshFromDevice(SettingsContext* ctx, PageEntry* page, ControlEntry* button) {
-    UiQueryDeviceOptions(ctx, page->window);
+    const BOOL asked = UiQueryDeviceOptions(ctx, page->window);
     UiShowTooltip(ctx, button, page->window, 0, 0);
     UiFreeSavedValueList(ctx);
     ItemTable* table = ctx->itemTable;
     LONG count = 0;
     for (SHORT i = 0; table != nullptr && i < table->count; ++i)
-        if (StoIsSavableBitField(&table->rows[i]) || StoIsSavableWorkId(ctx, &table->rows[i])) ++count;
+        if (KeptByRefresh(ctx, table->rows[i])) ++count;
     if (count > 0) {
         auto* list = static_cast<UiSavedValue*>(CfgAlloc(sizeof(UiSavedValue) * static_cast<size_t>(count + 1)));
         if (list != nullptr) {
             LONG n = 0;
             for (SHORT i = 0; i < table->count; ++i)
-                if (StoIsSavableBitField(&table->rows[i]) || StoIsSavableWorkId(ctx, &table->rows[i]))
+                if (KeptByRefresh(ctx, table->rows[i]))
                     list[n++] = {i, static_cast<LONG>(CfgReadItemDecoded(ctx, &table->rows[i]))};
             list[n] = {0, 0};
             ctx->work->frame.savedValueList = list;
@@ -487,6 +508,9 @@ LONG RefreshFromDevice(SettingsContext* ctx, PageEntry* page, ControlEntry* butt
     }
     SelectSlot(ctx, page, entry, slot);
     UiRefreshPage(ctx, page, 1);
+    // The person is told what the click did, under the button: the list itself may look the
+    // same afterwards.
+    UiShowBalloonNow(ctx, button, page->window, asked ? kStrRefreshed : kStrRefreshedUnasked);
     return 1;
 }
 
@@ -507,7 +531,7 @@ LONG NameOrCommentEdit(SettingsContext* ctx, PageEntry* page, const UiItemMessag
     return 1;
 }
 
-LONG MaintenancePage(SettingsContext* ctx, const UiItemMessage* m) {
+LONG MaintenanceMessage(SettingsContext* ctx, const UiItemMessage* m) {
     PageEntry* page = m->page;
     if (m->control == nullptr) {
         if (m->message == kUiMsgPresetNameClash) {
@@ -564,7 +588,9 @@ LONG SavePresetOk(SettingsContext* ctx, HWND dialog) {
         else if (slot != current) return refuse(kMsgNameElsewhere);
     }
     if (StoReadPresetCount(ctx) >= kPresetSlots && slot < 0) return refuse(kMsgListFull);
-    // Slot 0 holds the fallback settings: it is never saved over, whatever its file says.
+    // Slot 0 holds the fallback settings: it is never saved over, whatever its file says. The
+    // save that follows the dialog writes slots 1-15 only, so accepting slot 0 here would
+    // close the dialog as if saved while nothing was written.
     if (slot == 0 || (slot > 0 && !UiIsPresetSlotWritable(ctx, static_cast<int>(slot))))
         return refuse(kUiMsgPresetSlotReadOnly);
     if (slot >= 1 && number == kNoPresetValue &&
@@ -602,6 +628,15 @@ std::u16string NameFromPath(std::u16string_view path) {
 }
 
 }  // namespace
+
+// ---- The maintenance dialog's item handling ---------------------------------------------
+
+LONG UiMaintenanceItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* control, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+    if (ctx == nullptr || ctx->work == nullptr || page == nullptr) return 0;
+    const UiItemMessage m{page, control, message, wParam, lParam};
+    return MaintenanceMessage(ctx, &m);
+}
 
 // ---- Helpers ---------------------------------------------------------------------------
 
@@ -841,7 +876,7 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
                 FillPresetCombo(ctx, c);
                 return 1;
             }
-            if (IsCommandOf(m, id) && c->window != nullptr) return PresetComboCommand(ctx, page, c);
+            if (IsCommandOf(m, id) && c->window != nullptr) return PresetComboCommand(ctx, page, c, m->wParam);
             return 0;
         }
         if (UiIsOneOf(kNameEdits, id)) {
@@ -856,7 +891,8 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
     if (UiIsPage(page, Page::QXD_IDD_BASIC) && m->control != nullptr &&
         m->control->controlId == Control::QXD_IDC_BASIC_BUTTON_DEFAULT && IsCommandOf(m, Control::QXD_IDC_BASIC_BUTTON_DEFAULT))
         return PageDefaults(ctx, m);
-    if (UiIsPage(page, Page::QXD_IDD_MAINTENANCE)) return MaintenancePage(ctx, m);
+    if (UiIsPage(page, Page::QXD_IDD_MAINTENANCE))
+        return UiMaintenanceItemHook(ctx, page, m->control, m->message, m->wParam, m->lParam);
     if (UiIsPage(page, Page::QXD_IDD_DIALOG_SAVE_PRESET)) return SavePresetPage(ctx, m);
     return 0;
 }

@@ -74,5 +74,11 @@ WCHAR* UiGetOpenFileBuffer(SettingsContext* ctx);
 void UiSetOpenFileNameOffset(SettingsContext* ctx, DWORD offset);
 DWORD UiGetOpenFileNameOffset(SettingsContext* ctx);
 
+// The maintenance dialog's (page 1007) messages, as the module's item hook passes them on:
+// the page-level name-clash message and WM_INITDIALOG, the move, delete, add and refresh
+// buttons, the name and comment edits and the settings summary's box. 1 when handled.
+LONG UiMaintenanceItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* control, UINT message, WPARAM wParam,
+                           LPARAM lParam);
+
 // Frees the values the refresh button saved (nothing when none).
 void UiFreeSavedValueList(SettingsContext* ctx);

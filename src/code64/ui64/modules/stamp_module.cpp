@@ -197,6 +197,10 @@ std::u16string MatchedFace(SettingsContext* ctx, const std::u16string& face) {
 // prints it in (a machine without the driver's default face shows its substitute), else the
 // first row. The font setting keeps `wanted`: opening the box or its Defaults button chooses no
 // other face than the one asked for. Only an empty `wanted` takes the shown row's name.
+// The driver's default face is a face every Windows machine has; the screen families of this
+// machine may lack it. Taking the first row's name for it would change the stamp's, header's
+// or pattern's face (and the job, and the current preset) whenever a dialog with a font box
+// merely opened.
 void SelectFace(SettingsContext* ctx, ControlEntry* combo, DWORD setting, const std::u16string& wanted) {
     LRESULT row = FindRow(combo->window, wanted);
     if (row < 0 && !wanted.empty()) row = FindRow(combo->window, MatchedFace(ctx, wanted));
@@ -566,7 +570,7 @@ LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
     return 0;
 }
 
-LONG UiStampEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
+LONG UiStampModuleEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
     if (ctx == nullptr || param == nullptr) return 0;
     if (event == kEventControlState) return StampButtonState(static_cast<CfgControlStateEvent*>(param), ctx);
     if (event == kEventPictureLens) {

@@ -37,7 +37,7 @@ const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 0 presets
     {0, nullptr, CfgGetLibraryFeatureModuleTable()[0].itemHook, UiPresetItemHook, FrameAndPresetEventHook},
     // 1 stamps, overlay and margin
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampEventHook},
+    {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampModuleEventHook},
     // 2 colour matching
     {0, nullptr, UiColorModuleValueHook, UiCmmItemHook, UiCmmEventHook},
     // 3 custom paper size and unit

@@ -234,11 +234,11 @@ INT_PTR UiRunCloseCommand(SettingsContext* ctx, PageEntry* page, HWND window, WO
             UiRefreshOutputCombos(ctx);
         }
     } else if (pageId == Page::QXD_IDD_MAINTENANCE) {
-        if (command == IDCLOSE) {
-            HWND item = GetDlgItem(window, IDCLOSE);
-            if (item != nullptr) SetFocus(item);
-            if (item == nullptr || GetFocus() != item) return 1;
-        }
+        // Close is the dialog's one button that ends it; Enter and Escape close it alike. The
+        // focus goes to Close first, so that a name or comment being typed is stored.
+        HWND item = GetDlgItem(window, IDCLOSE);
+        if (item != nullptr) SetFocus(item);
+        if (command == IDCLOSE && (item == nullptr || GetFocus() != item)) return 1;
         if (SelectRepeatedPreset(ctx, page, window)) return 0;
     } else if (pageId == Page::QXD_IDD_DIALOG_STAMP_CHAR) {
         // An empty text is refused; the person is told and types it in the dialog, still open.

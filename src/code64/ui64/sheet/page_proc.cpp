@@ -6,6 +6,9 @@
 #include <platform/prsht.h>
 #include <platform/version.h>
 
+#include <string>
+#include <vector>
+
 #include "entry/ui_context.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
@@ -138,9 +141,71 @@ INT_PTR InitPage(SettingsContext* ctx, PageEntry* page, HWND window) {
     return TRUE;
 }
 
+// The Defaults buttons of the document pages.
+constexpr WORD kPageDefaultButtons[] = {
+    Control::QXD_IDC_PRESET_BUTTON_DEFAULT, Control::QXD_IDC_BASIC_BUTTON_DEFAULT,
+    Control::QXD_IDC_EDIT_BUTTON_DEFAULT,   Control::QXD_IDC_FINISH_BUTTON_DEFAULT,
+    Control::QXD_IDC_OTHERS_BUTTON_DEFAULT, Control::QXD_IDC_PRINTQUALITY_BUTTON_DEFAULT,
+};
+
+// A command that writes settings with the values they hold changes nothing, so it marks
+// nothing: what every setting holds is kept before the command, and when the command leaves
+// each one as it was, the change marks it set go again (those set before stay). The preset
+// box then keeps the current preset and its name instead of calling the settings changed. A
+// page's Defaults on a page at its defaults is such a command, and so is the reload of the
+// preset a person has just chosen on the first page. The stamp's own settings (its text,
+// font, kind) count only while a stamp prints: the Layout page's Defaults loads the data of
+// the stamp it chooses even while the stamp stays off.
+class UnchangedWrites {
+public:
+    UnchangedWrites(SettingsContext* ctx, bool watch) : ctx_(ctx) {
+        if (!watch || ctx == nullptr || ctx->devmode == nullptr || ctx->itemTable == nullptr) return;
+        stampOn_ = StampOn(ctx);
+        for (SHORT i = 0; i < ctx->itemTable->count; ++i)
+            rows_.push_back({ctx->itemTable->rows[i].stateWord & kMarks, Bytes(ctx, ctx->itemTable->rows[i])});
+    }
+    // After the command: the marks it set go when nothing changed.
+    void Forget() const {
+        if (rows_.empty() || ctx_->itemTable == nullptr || static_cast<size_t>(ctx_->itemTable->count) != rows_.size())
+            return;
+        const bool stampCounts = stampOn_ || StampOn(ctx_);
+        for (SHORT i = 0; i < ctx_->itemTable->count; ++i) {
+            const ItemDescriptor& d = ctx_->itemTable->rows[i];
+            const bool stampData = (d.stateWord & kStampClass) != 0 && (d.stateWord & kPresetClass) == 0;
+            if ((stampCounts || !stampData) && Bytes(ctx_, d) != rows_[static_cast<size_t>(i)].bytes) return;
+        }
+        for (SHORT i = 0; i < ctx_->itemTable->count; ++i) {
+            DWORD& state = ctx_->itemTable->rows[i].stateWord;
+            state = (state & ~kMarks) | rows_[static_cast<size_t>(i)].marks;
+        }
+    }
+
+private:
+    static constexpr DWORD kMarks = 0x3;              // state bits 0-1: the change mark
+    static constexpr DWORD kPresetClass = 0x3u << 2;  // the setting is held by presets
+    static constexpr DWORD kStampClass = 0x3u << 6;   // the setting is held by the stamp list
+    struct Row {
+        DWORD marks;
+        std::string bytes;
+    };
+    static std::string Bytes(SettingsContext* ctx, const ItemDescriptor& d) {
+        const BYTE* at = CfgGetItemAddress(ctx, &d);
+        const DWORD size = ItemSize(d.typeWord);
+        return at != nullptr ? std::string(reinterpret_cast<const char*>(at), size) : std::string();
+    }
+    static bool StampOn(SettingsContext* ctx) { return CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) != 0; }
+
+    SettingsContext* ctx_;
+    bool stampOn_ = false;
+    std::vector<Row> rows_;
+};
+
 // A control's command: the first control whose kind takes it, then the preset list's
 // reload on the preset page, PSM_CHANGED and the refresh.
 INT_PTR ControlCommand(SettingsContext* ctx, PageEntry* page, HWND window, WPARAM wParam, LPARAM lParam) {
+    bool defaults = false;
+    for (WORD id : kPageDefaultButtons) defaults = defaults || id == LOWORD(wParam);
+    const UnchangedWrites unchanged(ctx, defaults);
     ControlEntry* taken = nullptr;
     for (int i = 0; i < page->controlCount; ++i) {
         ControlEntry* entry = &page->controls[i];
@@ -162,13 +227,21 @@ INT_PTR ControlCommand(SettingsContext* ctx, PageEntry* page, HWND window, WPARA
                                          Item::dmColor};
         ULONG_PTR values[4] = {};
         for (size_t k = 0; k < 4; ++k) values[k] = CfgReadItemDecoded(ctx, CfgFindItem(ctx, kKept[k]));
+        // The list's change cycle has loaded the chosen preset already: loading it again
+        // changes nothing and leaves it the current preset.
+        const UnchangedWrites reload(ctx, true);
         UiLoadPresetByIndex(ctx, slot);
         for (size_t k = 0; k < 4; ++k)
             if (ItemDescriptor* d = CfgFindItem(ctx, kKept[k])) CfgWriteItemEncoded(ctx, d, values[k]);
         UiRunNodeActionList(ctx, page, taken->node, static_cast<DWORD>(static_cast<WORD>(taken->changeAction)));
+        reload.Forget();
     }
-    if (UiAnySettingChanged(ctx)) SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
-    UiRefreshPage(ctx, page, 0);
+    unchanged.Forget();
+    const BOOL changed = UiAnySettingChanged(ctx);
+    if (changed) SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
+    // Defaults that changed settings show the whole page again: a preset they loaded writes
+    // its name and comment where no change mark follows them.
+    UiRefreshPage(ctx, page, defaults && changed ? 1 : 0);
     return 1;
 }
 

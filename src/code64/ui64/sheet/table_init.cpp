@@ -293,6 +293,16 @@ void SharePresetName(SettingsContext* ctx) {
             d->stateWord = (d->stateWord & ~0xCu) | 0x4u;
     const ItemDescriptor* name = UiFindControlItem(ctx, FindControl(ctx, kPresetNameSettings[0].pageId,
                                                                     kPresetNameSettings[0].controlId));
+    // The comment edit of the maintenance dialog (and the save dialog's, which takes its key)
+    // keeps its text where the current preset's comment is kept: a preset is saved with that
+    // comment, so a comment typed there is the one the list shows.
+    const ItemDescriptor* comment = CfgFindItem(ctx, Item::wdmPresetComment);
+    ItemDescriptor* edit = UiFindControlItem(ctx, FindControl(ctx, kPresetNameSettings[1].pageId,
+                                                              kPresetNameSettings[1].controlId));
+    if (comment != nullptr && edit != nullptr && edit != comment) {
+        edit->typeWord = comment->typeWord;
+        edit->offset = comment->offset;
+    }
     if (name == nullptr) return;
     for (const UiNamedControl& pair : kPresetNameEdits)
         if (ItemDescriptor* d = UiFindControlItem(ctx, FindControl(ctx, pair.pageId, pair.controlId)))

@@ -184,6 +184,37 @@ void PaintInto(HWND balloon, HDC dc) {
     if (old != nullptr) SelectObject(dc, old);
 }
 
+// Makes the hidden balloon of the lines at the screen point (x, y), kept on the work area, as
+// the balloon of the control and item; false when no window could be made.
+bool MakeBalloon(SettingsContext* ctx, const ControlEntry* entry, HWND pageWindow, int x, int y,
+                 const std::vector<std::u16string>& lines, LONG at) {
+    UiFrameState& frame = ctx->work->frame;
+    const SIZE size = MeasureLines(pageWindow, lines);
+    const RECT area = WorkArea();
+    if (x + size.cx + 16 > area.right) {
+        x = area.right - size.cx - 16;
+        if (x < area.left + 16) x = area.left + 16;
+    }
+    if (y + size.cy + 12 > area.bottom) {
+        y = area.bottom - size.cy - 12;
+        if (y < area.top + 12) y = area.top + 12;
+    }
+    std::u16string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0) text += u"\r\n";
+        text += lines[i];
+    }
+    HWND balloon = CreateWindowExW(0, u"STATIC", text.c_str(), WS_POPUP | WS_BORDER, x, y, size.cx + 8, size.cy + 6,
+                                   pageWindow, nullptr, nullptr, nullptr);
+    if (balloon == nullptr) return false;
+    SendMessageW(balloon, WM_SETFONT, static_cast<WPARAM>(SendMessageW(pageWindow, WM_GETFONT, 0, 0)), FALSE);
+    frame.balloonWindow = balloon;
+    frame.balloonControlId = entry->controlId;
+    frame.balloonIndex = at;
+    frame.balloonControlWindow = entry->window;
+    return true;
+}
+
 }  // namespace
 
 void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y, int index) {
@@ -226,30 +257,28 @@ void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow,
         lines = SplitLines(text);
     }
 
+    if (MakeBalloon(ctx, entry, pageWindow, x, y, lines, at))
+        frame.balloonTimer = SetTimer(pageWindow, kUiBalloonTimerId, kBalloonDelay, nullptr);
+}
+
+void UiShowBalloonNow(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, UINT textId) {
+    if (ctx == nullptr || ctx->work == nullptr) return;
+    CloseBalloon(ctx, pageWindow);
+    if (entry == nullptr || entry->window == nullptr || pageWindow == nullptr) return;
+    WCHAR* text = ctx->work->textBuffer;
+    text[0] = 0;
+    CfgLoadResourceText(ctx, textId, text, kTextChars, FALSE);
+    if (text[0] == 0) return;
+    // Under the control, its right edge at the control's: on a dialog's right-hand buttons the
+    // balloon stays over the dialog.
+    RECT r{};
+    GetWindowRect(entry->window, &r);
+    const std::vector<std::u16string> lines = SplitLines(text);
     const SIZE size = MeasureLines(pageWindow, lines);
-    const RECT area = WorkArea();
-    if (x + size.cx + 16 > area.right) {
-        x = area.right - size.cx - 16;
-        if (x < area.left + 16) x = area.left + 16;
-    }
-    if (y + size.cy + 12 > area.bottom) {
-        y = area.bottom - size.cy - 12;
-        if (y < area.top + 12) y = area.top + 12;
-    }
-    std::u16string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i != 0) text += u"\r\n";
-        text += lines[i];
-    }
-    HWND balloon = CreateWindowExW(0, u"STATIC", text.c_str(), WS_POPUP | WS_BORDER, x, y, size.cx + 8, size.cy + 6,
-                                   pageWindow, nullptr, nullptr, nullptr);
-    if (balloon == nullptr) return;
-    SendMessageW(balloon, WM_SETFONT, static_cast<WPARAM>(SendMessageW(pageWindow, WM_GETFONT, 0, 0)), FALSE);
-    frame.balloonWindow = balloon;
-    frame.balloonControlId = entry->controlId;
-    frame.balloonIndex = at;
-    frame.balloonControlWindow = entry->window;
-    frame.balloonTimer = SetTimer(pageWindow, kUiBalloonTimerId, kBalloonDelay, nullptr);
+    const int left = static_cast<int>(r.right - size.cx - 8);
+    if (!MakeBalloon(ctx, entry, pageWindow, left, r.bottom + 2, lines, -1)) return;
+    ShowWindow(ctx->work->frame.balloonWindow, SW_SHOWNOACTIVATE);
+    UiPaintBalloon(ctx);
 }
 
 void UiShowTooltip(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y) {

@@ -15,6 +15,9 @@ constexpr UINT_PTR kUiBalloonTimerId = 1;
 void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y, int index);
 // UiShowTooltipAt with index -1.
 void UiShowTooltip(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y);
+// Shows at once, under the control, a balloon with the resource text: what a click on the
+// control has done. It closes as any balloon does (the next move, command or change).
+void UiShowBalloonNow(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, UINT textId);
 // The page's WM_TIMER: shows the pending balloon when the pointer still lies on its control.
 void UiBalloonTimer(SettingsContext* ctx, HWND pageWindow);
 // Paints the shown balloon: pale yellow, black text inset by 2 pixels.
