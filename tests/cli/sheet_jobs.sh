@@ -948,6 +948,14 @@ TONERASKS="message=Toner+save+cannot+be+used+at+1200+dpi"
 row tonersave_then_1200_C C "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
 row tonersave_then_1200_M M "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
 row tonersave_kept_M     M "-" "doc; $TONER; answer Cancel; $RES1200; press OK" "RESOLUTION=600 ECONOMODE=ON $TONERASKS"
+# One rule whichever page the choice is made on: an envelope chosen on the Basic page is fed
+# from the bypass tray, as one chosen on the Preset page is, and the person is told; the tray
+# boxes of both pages say so.
+ENVELOPE='choose QXD_IDC_PRESET_CHOICE_PAPERSIZE "Envelope DL (110 x 220 mm)"; show QXD_IDC_PRESET_CHOICE_SOURCETRAY'
+ENVELOPED="PAPER=DL MEDIASOURCE=BYPASS message=Envelopes+are+fed+from+the+bypass+tray+only shown:QXD_IDC_PRESET_CHOICE_SOURCETRAY=Bypass+tray"
+row envelope_basic_C     C "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$ENVELOPED"
+row envelope_basic_M     M "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$ENVELOPED"
+row envelope_preset_C    C "-" "doc; page QXD_IDD_PRESET; $ENVELOPE; press OK" "$ENVELOPED"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
