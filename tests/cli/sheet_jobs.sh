@@ -956,6 +956,51 @@ ENVELOPED="PAPER=DL MEDIASOURCE=BYPASS message=Envelopes+are+fed+from+the+bypass
 row envelope_basic_C     C "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$ENVELOPED"
 row envelope_basic_M     M "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$ENVELOPED"
 row envelope_preset_C    C "-" "doc; page QXD_IDD_PRESET; $ENVELOPE; press OK" "$ENVELOPED"
+# The trays feed the output size while one is chosen, the paper's own size otherwise: tray 1 of
+# the copier feeds nothing larger than A4 or Letter, so an A3 output size is not offered from it
+# nor it for an A3 output size, while an A3 document shrunk to A4 prints from it; tray 2 of the
+# monochrome printer feeds no A5. A tray chosen while an output size is set brings the paper it
+# holds as the output size, and the document keeps its paper.
+A3OUT="$OUTSIZE \"A3 (297 x 420 mm)\""
+row a3_output_tray1_C    C "-" "doc; $TRAY \"Tray 1\"; $A3OUT" "refused=has+no+item+\"A3"
+row tray1_a3_output_C    C "-" "doc; $A3OUT; $TRAY \"Tray 1\"" "refused=has+no+item+\"Tray+1\""
+row a3_shrunk_tray1_C    C "-" "doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 1\"; $PAPER $A3; press OK" \
+    "PAPER=A3 OUTPAPER=A4 MEDIASOURCE=TRAY1"
+row a5_output_tray2_M    M "-" "$FEEDUNIT; doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 2\"" \
+    "refused=has+no+item+\"Tray+2\""
+row tray2_a5_output_M    M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
+TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
+row tray_brings_output_C C "-" "doc; $OUTSIZE $A5; answer Yes; $TRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=A4 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYBRINGS"
+row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer Yes; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=A4 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYBRINGS"
+# A box that a choice greys while it is ticked is cleared, and the person is told which setting
+# went off and why; the grey box says why when the pointer rests on it. Punching takes A4,
+# Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn
+# two-sided printing off (on the copier the media message says so), and so does an envelope.
+PUNCHOFF="message=Punching+is+not+available+with+the+paper+size PUNCH=NONE setting:zdmFuncSelectPunch=0"
+DUPLEXOFF="message=Two-sided+printing+is+not+available+with+the+paper DUPLEX=OFF setting:zdmFuncSelectDuplex=0"
+row punch_a5_C           C "-" "finisher; doc; $PUNCH; $PAPER $A5; page QXD_IDD_FINISH; hover QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
+    "PAPER=A5 $PUNCHOFF said:tip:+Punching+is+not+available+with+the+paper+size"
+row punch_a5_output_C    C "-" "finisher; doc; $PUNCH; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; press OK" \
+    "OUTPAPER=A5 $PUNCHOFF"
+row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
+row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
+row duplex_envelope_M    M "-" "doc; $DUPLEX; $PAPER \"Envelope DL (110 x 220 mm)\"; press OK" \
+    "PAPER=DL MEDIASOURCE=BYPASS $DUPLEXOFF message=Envelopes+are+fed+from+the+bypass+tray+only"
+row film_finishing_C     C "-" "$DUPLEXUNIT; finisher; doc; $DUPLEX; $STAPLE; $MEDIA \"Transparency\"; press OK" \
+    "DUPLEX=OFF STAPLE=NONE message=Transparencies+and+labels+cannot+be+stapled,+punched+or+printed+on+both+sides"
+# The page order is kept or reversed, not both: reversing it turns keeping it off with a word,
+# and "Keep the page order" stays grey while the order is reversed.
+ORDERKEPT="$OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on"
+ORDERREVERSED="$OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on"
+row order_reversed_C     C "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
+    "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
+row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; hover QXD_IDC_OTHERS_CHOICE_ORDER; press OK" \
+    "OUTPUTORDER=REVERSE no:KEEPORDER said:tip:+The+page+order+cannot+be+kept setting:zdmExtOutputOrderly=0"
+row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
