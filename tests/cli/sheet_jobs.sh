@@ -924,8 +924,9 @@ row envelope_bypass_M    M "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 ME
 row envelope_unstapled_C C "-" "finisher; doc; $STAPLE; $PAPER $ENVELOPE; press OK" \
     "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $UNSTAPLED setting:zdmFuncSelectStaple=0"
 # The finisher takes no transparencies or labels: choosing either while stapling or punching is
-# on turns both off and sends the pages back to the default output tray, and says so.
-FILMUNSTAPLED="message=Transparencies+and+labels+cannot+be+stapled+or+punched"
+# on turns both off and sends the pages back to the default output tray, and says so (that they
+# are printed on one side too).
+FILMUNSTAPLED="message=Transparencies+and+labels+cannot+be+stapled,+punched+or+printed+on+both+sides"
 row film_unstapled_C     C "-" "finisher; doc; $STAPLE; $MEDIA \"Transparency\"; press OK" \
     "MEDIATYPE=TRANSPARENCY STAPLE=NONE OUTBIN=AUTO $FILMUNSTAPLED setting:zdmFuncSelectStaple=0"
 row labels_unpunched_C   C "-" "finisher; doc; $PUNCH; $MEDIA \"Labels\"; press OK" \
@@ -991,7 +992,7 @@ row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC
 row duplex_envelope_M    M "-" "doc; $DUPLEX; $PAPER \"Envelope DL (110 x 220 mm)\"; press OK" \
     "PAPER=DL MEDIASOURCE=BYPASS $DUPLEXOFF message=Envelopes+are+fed+from+the+bypass+tray+only"
 row film_finishing_C     C "-" "$DUPLEXUNIT; finisher; doc; $DUPLEX; $STAPLE; $MEDIA \"Transparency\"; press OK" \
-    "DUPLEX=OFF STAPLE=NONE message=Transparencies+and+labels+cannot+be+stapled,+punched+or+printed+on+both+sides"
+    "DUPLEX=OFF STAPLE=NONE $FILMUNSTAPLED"
 # The page order is kept or reversed, not both: reversing it turns keeping it off with a word,
 # and "Keep the page order" stays grey while the order is reversed.
 ORDERKEPT="$OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on"

@@ -275,8 +275,11 @@ void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow,
 
     const SIZE size = MeasureLines(pageWindow, lines);
     RECT area = WorkArea();
-    // An explanation stays over the sheet it explains, where it is read with the control.
+    // An explanation stands under the control it explains, whose caption stays readable, and
+    // over the sheet, where it is read with the control.
     RECT sheet{};
+    RECT control{};
+    if (why != 0 && GetWindowRect(entry->window, &control)) y = control.bottom + 2;
     if (why != 0 && GetWindowRect(GetAncestor(pageWindow, GA_ROOT), &sheet) && sheet.right < area.right)
         area.right = sheet.right;
     if (x + size.cx + 16 > area.right) {
