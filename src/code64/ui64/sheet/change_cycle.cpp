@@ -274,8 +274,8 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
 // (with that list's checks and follow-ups), when the list offers it for that tray. While an
 // output size is chosen the tray feeds that size, not the document's: the tray brings its
 // paper as the output size, and the document keeps its own paper; a paper the output-size list
-// does not offer turns the output size back to the paper's and goes to the paper list. Automatic selection and a
-// tray whose paper is unknown leave the sizes as they are.
+// does not offer turns the output size back to the paper's and goes to the paper list.
+// Automatic selection and a tray whose paper is unknown leave the sizes as they are.
 
 // The page's list of a setting among the controls given, or null.
 template <size_t N>

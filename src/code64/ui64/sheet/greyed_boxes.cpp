@@ -8,6 +8,7 @@
 #include "sheet/change_cycle.h"
 #include "sheet/control_values.h"
 #include "sheet/page_proc.h"
+#include "table_ids.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ UiGreyedBoxWatch::UiGreyedBoxWatch(SettingsContext* ctx, PageEntry* page, const 
         (page->flags & kUiPageDevice) != 0 || ctx->pageTable == nullptr)
         return;
     const WORD changedItem = changed != nullptr && changed->item != nullptr ? changed->item->id : 0;
+    // A preset chosen sets its boxes as it keeps them: only one it leaves grey and ticked is told.
+    presetLoaded_ = changedItem == Item::zdmPresetNo;
     for (SHORT p = 0; p < ctx->pageTable->count; ++p) {
         PageEntry* candidatePage = &ctx->pageTable->pages[p];
         if ((candidatePage->flags & kUiPageDocument) == 0 || candidatePage->controls == nullptr) continue;
@@ -68,7 +71,7 @@ void UiGreyedBoxWatch::Settle(HWND owner) {
         if (!Greyed(ctx_, b.entry)) continue;
         if (Ticked(ctx_, b.entry)) {
             UiSetControlValue(ctx_, b.entry, 0);
-        } else if (b.told) {
+        } else if (b.told || presetLoaded_) {
             continue;
         }
         std::u16string line = Text(ctx_, kUiMsgBoxTurnedOff);

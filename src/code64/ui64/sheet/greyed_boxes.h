@@ -3,7 +3,7 @@
 // not left ticked and grey by another choice: the change that greys it clears it, and the
 // person is told which setting went off and why. A box the model's own warning turned off in
 // answer to a message the person saw is not told twice; a box the model's actions cleared
-// without a word is told as well.
+// without a word is told as well, unless a preset chosen cleared it.
 #pragma once
 
 #include <platform/windows.h>
@@ -38,6 +38,7 @@ private:
     friend class UiToldBoxes;
     SettingsContext* ctx_;
     bool active_;
+    bool presetLoaded_ = false;
     std::vector<Box> boxes_;
 };
 
