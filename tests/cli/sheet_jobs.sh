@@ -937,8 +937,9 @@ row envelope_bypass_M    M "-" "doc; $PAPER $ENVELOPE; press OK" "PAPER=COM10 ME
 row envelope_unstapled_C C "-" "finisher; doc; $STAPLE; $PAPER $ENVELOPE; press OK" \
     "PAPER=COM10 MEDIASOURCE=BYPASS STAPLE=NONE OUTBIN=AUTO $UNSTAPLED setting:zdmFuncSelectStaple=0"
 # The finisher takes no transparencies or labels: choosing either while stapling or punching is
-# on turns both off and sends the pages back to the default output tray, and says so.
-FILMUNSTAPLED="message=Transparencies+and+labels+cannot+be+stapled+or+punched"
+# on turns both off and sends the pages back to the default output tray, and says so (that they
+# are printed on one side too).
+FILMUNSTAPLED="message=Transparencies+and+labels+cannot+be+stapled,+punched+or+printed+on+both+sides"
 row film_unstapled_C     C "-" "finisher; doc; $STAPLE; $MEDIA \"Transparency\"; press OK" \
     "MEDIATYPE=TRANSPARENCY STAPLE=NONE OUTBIN=AUTO $FILMUNSTAPLED setting:zdmFuncSelectStaple=0"
 row labels_unpunched_C   C "-" "finisher; doc; $PUNCH; $MEDIA \"Labels\"; press OK" \
@@ -961,6 +962,74 @@ TONERASKS="message=Toner+save+cannot+be+used+at+1200+dpi"
 row tonersave_then_1200_C C "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
 row tonersave_then_1200_M M "-" "doc; $TONER; $RES1200; press OK" "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
 row tonersave_kept_M     M "-" "doc; $TONER; answer Cancel; $RES1200; press OK" "RESOLUTION=600 ECONOMODE=ON $TONERASKS"
+# One rule whichever page the choice is made on: an envelope chosen on the Basic page is fed
+# from the bypass tray, as one chosen on the Preset page is, and the person is told; the tray
+# boxes of both pages say so.
+ENVELOPE='choose QXD_IDC_PRESET_CHOICE_PAPERSIZE "Envelope DL (110 x 220 mm)"; show QXD_IDC_PRESET_CHOICE_SOURCETRAY'
+ENVELOPED="PAPER=DL MEDIASOURCE=BYPASS message=Envelopes+are+fed+from+the+bypass+tray+only shown:QXD_IDC_PRESET_CHOICE_SOURCETRAY=Bypass+tray"
+row envelope_basic_C     C "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$ENVELOPED"
+row envelope_basic_M     M "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$ENVELOPED"
+row envelope_preset_C    C "-" "doc; page QXD_IDD_PRESET; $ENVELOPE; press OK" "$ENVELOPED"
+# The trays feed the output size while one is chosen, the paper's own size otherwise: tray 1 of
+# the copier feeds nothing larger than A4 or Letter, so an A3 output size is not offered from it
+# nor it for an A3 output size, while an A3 document shrunk to A4 prints from it; tray 2 of the
+# monochrome printer feeds no A5. A tray chosen while an output size is set brings the paper it
+# holds as the output size, and the document keeps its paper.
+A3OUT="$OUTSIZE \"A3 (297 x 420 mm)\""
+row a3_output_tray1_C    C "-" "doc; $TRAY \"Tray 1\"; $A3OUT" "refused=has+no+item+\"A3"
+row tray1_a3_output_C    C "-" "doc; $A3OUT; $TRAY \"Tray 1\"" "refused=has+no+item+\"Tray+1\""
+row a3_shrunk_tray1_C    C "-" "doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 1\"; $PAPER $A3; press OK" \
+    "PAPER=A3 OUTPAPER=A4 MEDIASOURCE=TRAY1"
+row a5_output_tray2_M    M "-" "$FEEDUNIT; doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 2\"" \
+    "refused=has+no+item+\"Tray+2\""
+row tray2_a5_output_M    M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
+TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
+row tray_brings_output_C C "-" "doc; $OUTSIZE $A5; answer Yes; $TRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=A4 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYBRINGS"
+row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer Yes; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=A4 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYBRINGS"
+# A box that a choice greys while it is ticked is cleared, and the person is told which setting
+# went off and why; the grey box says why when the pointer rests on it. Punching takes A4,
+# Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn
+# two-sided printing off (on the copier the media message says so), and so does an envelope.
+PUNCHOFF="message=Punching+is+not+available+with+the+paper+size PUNCH=NONE setting:zdmFuncSelectPunch=0"
+DUPLEXOFF="message=Two-sided+printing+is+not+available+with+the+paper DUPLEX=OFF setting:zdmFuncSelectDuplex=0"
+row punch_a5_C           C "-" "finisher; doc; $PUNCH; $PAPER $A5; page QXD_IDD_FINISH; hover QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
+    "PAPER=A5 $PUNCHOFF said:tip:+Punching+is+not+available+with+the+paper+size"
+row punch_a5_output_C    C "-" "finisher; doc; $PUNCH; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; press OK" \
+    "OUTPAPER=A5 $PUNCHOFF"
+row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
+row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
+row duplex_envelope_M    M "-" "doc; $DUPLEX; $PAPER \"Envelope DL (110 x 220 mm)\"; press OK" \
+    "PAPER=DL MEDIASOURCE=BYPASS $DUPLEXOFF message=Envelopes+are+fed+from+the+bypass+tray+only"
+row film_finishing_C     C "-" "$DUPLEXUNIT; finisher; doc; $DUPLEX; $STAPLE; $MEDIA \"Transparency\"; press OK" \
+    "DUPLEX=OFF STAPLE=NONE $FILMUNSTAPLED"
+# The page order is kept or reversed, not both: reversing it turns keeping it off with a word,
+# and "Keep the page order" stays grey while the order is reversed.
+ORDERKEPT="$OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on"
+ORDERREVERSED="$OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on"
+row order_reversed_C     C "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
+    "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
+row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; hover QXD_IDC_OTHERS_CHOICE_ORDER; press OK" \
+    "OUTPUTORDER=REVERSE no:KEEPORDER said:tip:+The+page+order+cannot+be+kept setting:zdmExtOutputOrderly=0"
+row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
+# A locked print's password is 4 digits: one too short, or none, is not taken without a word;
+# the dialog says what it must be and stays open until it is right (or cancelled, which leaves
+# the print type as it was). Letters are not taken, in the password box nor in its confirmation:
+# a password typed with letters in both is the same digits in both.
+PINDIGITS="message=The+password+of+a+locked+print+is+4+digits+(0+to+9)"
+SHORTPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK"
+row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" "JOBTYPE=SECURE HOLDKEY=\"1234\" $PINDIGITS stored"
+row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" "JOBTYPE=SECURE HOLDKEY=\"1234\" $PINDIGITS stored"
+row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; press Cancel; press OK" "JOBTYPE=NORMAL no:HOLDKEY $PINDIGITS"
+row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; press Cancel; press OK" "JOBTYPE=NORMAL no:HOLDKEY $PINDIGITS"
+LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
+row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
+row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

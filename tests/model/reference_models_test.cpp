@@ -247,6 +247,50 @@ TEST_P(ReferenceModelTest, EveryConditionBlockBelongsToANode) {
     }
 }
 
+// A choice runs the same warnings and the same follow-up actions whichever document page it is
+// made on: the controls of the document pages that set one setting (the Basic page's lists
+// and their Preset page twins) have condition blocks with the same alert list and the same
+// action list, or none of either.
+TEST_P(ReferenceModelTest, EveryDocumentPageRunsTheSameRulesForASetting) {
+    ParsedModel model(GetParam());
+    ASSERT_NE(model.State(), nullptr);
+    std::map<SHORT, const ExclusiveEntry*> blocks;
+    for (const ExclusiveEntry* e = model.State()->exclusives; e; e = e->next) blocks.emplace(e->nameKey, e);
+    struct Rules {
+        std::string control;
+        ULONGLONG alert;
+        ULONGLONG transact;
+    };
+    std::map<SHORT, std::vector<Rules>> bySetting;
+    for (int p = 0; p < g_pageEntryCount; ++p) {
+        const PageEntry& page = g_pageEntries[p];
+        if ((page.flags & 0x1) == 0) continue;
+        for (int c = 0; c < page.controlCount; ++c) {
+            const ControlEntry& control = page.controls[c];
+            // Value controls only: check boxes, radio buttons, lists, combos and edits.
+            const DWORD kind = control.controlKind;
+            if (kind != 22 && kind != 41 && !(kind >= 42 && kind <= 49) && kind != 61 && kind != 63) continue;
+            const ValueNameRow* row = CfgFindValueNameByKey(control.nameKey);
+            if (row == nullptr || row->settingId == 0) continue;
+            if (MdlFindNodeByKeyParse(model.State(), static_cast<SHORT>(control.nameKey)) == nullptr) continue;
+            const auto block = blocks.find(static_cast<SHORT>(control.nameKey));
+            const ExclusiveEntry* e = block != blocks.end() ? block->second : nullptr;
+            bySetting[row->settingId].push_back({row->name, e ? e->alert : 0, e ? e->transact : 0});
+        }
+    }
+    int twins = 0;
+    for (const auto& [setting, controls] : bySetting) {
+        for (const Rules& r : controls) {
+            if (r.control == controls.front().control) continue;
+            ++twins;
+            EXPECT_EQ(r.alert, controls.front().alert) << r.control << " warns otherwise than " << controls.front().control;
+            EXPECT_EQ(r.transact, controls.front().transact)
+                << r.control << " acts otherwise than " << controls.front().control;
+        }
+    }
+    EXPECT_GE(twins, 4) << "the Basic page's paper, tray, media and print-type lists have twins";
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ReferenceModelTest, ::testing::Values(kColourMfp, kMonoPrinter),
                          [](const ::testing::TestParamInfo<ReferenceModel>& info) {
                              return std::string(info.param.file).substr(0, 9);

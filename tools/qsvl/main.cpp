@@ -78,7 +78,7 @@ constexpr CommandForm kUi[] = {
      "take a person's steps in the printer's sheets, one a line: open document|device, page ID|NAME, click "
      "NAME|ID, choose NAME|ID INDEX|\"TEXT\" (an item of a list or combo box, or a row of a list view), type NAME|ID \"TEXT\", check NAME|ID on|off, press "
      "OK|Cancel|Apply, paint FILE, show NAME|ID, hover NAME|ID (the pointer rests on the control until its tip "
-     "shows), settings, answer OK|Cancel|Yes|No|Retry|Ignore (the button of the "
+     "shows, printed as tip: TEXT), settings, answer OK|Cancel|Yes|No|Retry|Ignore (the button of the "
      "next message box), print FILE [--pages N] (a job with the last accepted document sheet's device mode), "
      "controls (the page or dialog shown and each control: id, class, bound setting, state), close (Cancel on "
      "every dialog and the sheet still open, nothing when none is); then "

@@ -688,6 +688,32 @@ int UiScriptMessageBoxHook(const PlatMessageBoxRequest& box, void* context) {
     return pressed;
 }
 
+// The tips shown over a page: the visible pop-up texts that the page or its window owns (a
+// pop-up made for a child window belongs to the child's top-level window), one line each
+// ("tip: TEXT").
+std::string ShownTips(HWND page) {
+    struct Seek {
+        HWND page;
+        HWND root;
+        std::string out;
+    } seek{page, GetAncestor(page, GA_ROOT), {}};
+    EnumWindows(
+        [](HWND w, LPARAM l) -> BOOL {
+            auto& s = *reinterpret_cast<Seek*>(l);
+            const HWND owner = GetWindow(w, GW_OWNER);
+            const std::string cls = ClassOf(w);
+            if (IsWindowVisible(w) && (GetWindowLongPtrW(w, GWL_STYLE) & WS_POPUP) != 0 &&
+                (owner == s.page || owner == s.root) && (cls == "Static" || cls == "tooltips_class32")) {
+                WCHAR text[1025] = {};
+                GetWindowTextW(w, text, 1025);
+                s.out += "tip: " + OneLine(text) + "\n";
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seek));
+    return seek.out;
+}
+
 HWND UiScriptControlParent(HWND window) {
     const LRESULT page = SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0);
     return page != 0 ? reinterpret_cast<HWND>(page) : window;
@@ -737,6 +763,7 @@ bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output,
             RECT r{};
             GetClientRect(w, &r);
             PlatHover(w, POINT{r.right / 2, r.bottom / 2}, kHoverRest);
+            output += ShownTips(parent);
             return true;
         }
         case UiScriptStep::File: return ChooseFile(window, step, error);

@@ -389,11 +389,7 @@ LRESULT OnTextEditChar(SettingsContext* ctx, ControlEntry* entry, HWND window, W
     ItemDescriptor* d = entry->item;
     if (d == nullptr || !UiGetRangeRecord(entry->node, &range)) return PassOn(entry, window, WM_CHAR, wParam, lParam);
     const WCHAR c = static_cast<WCHAR>(wParam);
-    if (range.scale & kRangeTextLettersDigits) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == VK_BACK;
-        if (!ok) return 0;
-    }
-    if ((range.scale & kRangeTextDigits) && !((c >= '0' && c <= '9') || c == VK_BACK)) return 0;
+    if (UiTextCharRefused(entry->node, c)) return 0;
     if (c != VK_BACK) {
         const DWORD size = ItemSize(d->typeWord);
         LPCWSTR text = TextWithoutSelection(ctx, window);

@@ -233,6 +233,15 @@ BOOL UiGetRangeRecord(const ModelNode* node, UiRangeRecord* out) {
     return FALSE;
 }
 
+bool UiTextCharRefused(const ModelNode* node, WCHAR c) {
+    UiRangeRecord range{};
+    if (c == VK_BACK || !UiGetRangeRecord(node, &range)) return false;
+    const bool digit = c >= '0' && c <= '9';
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if ((range.scale & kRangeTextLettersDigits) && !digit && !letter) return true;
+    return (range.scale & kRangeTextDigits) != 0 && !digit;
+}
+
 LONG UiParseDecimal(LPCWSTR text, LONG scale, SettingsContext* ctx) {
     if (text == nullptr) return 0;
     const WCHAR separator = CfgIsEuropeanLanguage(ctx) ? u',' : u'.';

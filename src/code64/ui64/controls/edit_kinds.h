@@ -27,6 +27,10 @@ constexpr WORD kRangePasswordMark = 256;      // text: show '*' for every charac
 
 // The node's range record into *out; FALSE (out untouched) for a node without one.
 BOOL UiGetRangeRecord(const ModelNode* node, UiRangeRecord* out);
+// Whether a text box of the node refuses the typed character: a node of digits takes decimal
+// digits only, one of letters and digits those only (backspace always passes); the flags are
+// those of the range record (UiGetRangeRecord).
+bool UiTextCharRefused(const ModelNode* node, WCHAR c);
 
 // The number of a typed text, scaled by its decimals: characters before the first digit are
 // skipped (a '-' among them makes it negative); digits, then the display language's

@@ -18,12 +18,15 @@
 #include <platform/prsht.h>
 
 #include "controls/control_kinds.h"
+#include "controls/edit_kinds.h"
 #include "entry/ui_context.h"
 #include "entry/ui_messages.h"
 #include "modules/module_hooks.h"
 #include "modules/module_services.h"
 #include "modules/settings_summary.h"
 #include "modules/user_code_dialogs.h"
+#include "model/judge_eval.h"
+#include "model/node_queries.h"
 #include "qsvl/model_record.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -425,6 +428,62 @@ DWORD ConfirmedPasswordChars(SettingsContext* ctx) {
     return limit > 0 && limit < kJobPasswordChars ? limit : kJobPasswordChars;
 }
 
+// The box of the print-type dialog that holds the password of the print type chosen, or null.
+ControlEntry* JobPasswordBox(SettingsContext* ctx) {
+    PageEntry* printType = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_DIALOG_PRINTTYPE));
+    return printType != nullptr ? CfgFindControlByCtrlId(ctx, printType, UiJobPasswordControl(Raw(ctx, Item::zdmPrnMethod)))
+                                : nullptr;
+}
+
+// The confirmation box takes the characters the password box it confirms takes.
+bool ConfirmationCharRefused(SettingsContext* ctx, WPARAM ch) {
+    const ControlEntry* box = JobPasswordBox(ctx);
+    return box != nullptr && UiTextCharRefused(box->node, static_cast<WCHAR>(ch));
+}
+
+// The first of the print type's warnings that still holds and that this dialog mends (its OK
+// answer names a box of the print-type dialog: a locked print's password, a stored job's
+// owner), with that box's id; null when none holds.
+const BYTE* PrintTypeConflict(SettingsContext* ctx, WORD& box) {
+    PageEntry* preset = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_PRESET));
+    const ControlEntry* list =
+        preset != nullptr ? CfgFindControlByCtrlId(ctx, preset, Control::QXD_IDC_PRESET_CHOICE_PRINTTYPE) : nullptr;
+    const NodeConditionBlock* block = list != nullptr && list->node != nullptr ? MdlNodeBlock(list->node) : nullptr;
+    if (block == nullptr) return nullptr;
+    const BYTE* alert = UiFindHoldingAlert(ImgPtr(block, kBlkAlerts), ctx);
+    for (const BYTE* r = alert != nullptr ? ImgPtr(alert, kAlAlertActions) : nullptr; r != nullptr; r = ImgPtr(r, kAaNext)) {
+        if (ImgI16(r, kAaButton) != IDOK || ImgI16(r, kAaPageId) != static_cast<SHORT>(Page::QXD_IDD_DIALOG_PRINTTYPE))
+            continue;
+        box = ImgU16(r, kAaControlId);
+        return alert;
+    }
+    return nullptr;
+}
+
+// OK of the print-type dialog while the print type still lacks what the dialog takes: the
+// person is told what it must be (a password of digits: how many), and the dialog stays open
+// with the box to fill focused, until it is right or the dialog is cancelled. True when so.
+bool PrintTypeIncomplete(SettingsContext* ctx, PageEntry* page) {
+    WORD box = 0;
+    const BYTE* alert = PrintTypeConflict(ctx, box);
+    if (alert == nullptr) return false;
+    const ControlEntry* password = JobPasswordBox(ctx);
+    UiRangeRecord range{};
+    if (Raw(ctx, Item::zdmPrnMethod) == kUiJobTypeSecure && password != nullptr && box == password->controlId &&
+        UiGetRangeRecord(password->node, &range) &&
+        (range.scale & kRangeTextDigits) != 0 && range.maxChars > 0) {
+        const WORD digits = range.maxChars;
+        const MessageRequest r{static_cast<WORD>(kUiMsgPasswordDigits), 0, MB_ICONWARNING, MB_OK, nullptr,
+                               kInsertNumbers, 1, &digits, nullptr};
+        UiMessageBox(ctx, &r, page->window);
+        ClearAndFocus(page->window, box);
+    } else {
+        UiShowConflictMessage(ctx, alert, page->window);
+        if (HWND target = box != 0 ? GetDlgItem(page->window, box) : nullptr) SetFocus(target);
+    }
+    return true;
+}
+
 void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
     const MessageRow* row = CfgFindMessageByKey(ctx, static_cast<WORD>(key));
     if (row == nullptr || page->window == nullptr) return;
@@ -438,6 +497,7 @@ void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
 int PrintTypeOk(SettingsContext* ctx, PageEntry* page) {
     HWND dialog = page->window;
     const LONG jobType = Raw(ctx, Item::zdmPrnMethod);
+    if (PrintTypeIncomplete(ctx, page)) return 1;
     if (CfgGetChangeFlags(ctx) & kUiFlagJobPasswordEdited) {
         ControlEntry* ok = CfgFindControlByCtrlId(ctx, page, IDOK);
         if (ok != nullptr && UiOnValueChanged(ctx, page, ok, 0, 0) != 0) return 1;
@@ -1092,9 +1152,13 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
                 return RefuseKeyChar(wParam) ? 1 : 0;
             return 0;
         case Page::QXD_IDD_DIALOG_PASSWORD_INPUT:
-            // The confirmation takes as many characters as the password box it confirms, and
-            // hides them as that box does: set once the controls are bound and before the
-            // dialog shows.
+            // The confirmation takes the characters the password box it confirms takes, as
+            // many, and no pasted text, and hides them as that box does: the limit and the
+            // mark set once the controls are bound and before the dialog shows.
+            if (entry != nullptr && entry->controlId == Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD) {
+                if (message == WM_CHAR) return ConfirmationCharRefused(ctx, wParam) ? 1 : 0;
+                if (message == WM_PASTE) return 1;
+            }
             if (entry == nullptr && message == kUiMsgFitPage && page->window != nullptr) {
                 HWND box = GetDlgItem(page->window, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD);
                 SendMessageW(box, EM_LIMITTEXT, ConfirmedPasswordChars(ctx), 0);

@@ -21,6 +21,8 @@ constexpr WORD kUiActionJudgeLastCommand = 324;
 
 // Messages of the module.
 constexpr UINT kUiMsgPasswordsDiffer = 10034;
+// The password of a print type is a number of digits: %d the number.
+constexpr UINT kUiMsgPasswordDigits = 10039;
 constexpr UINT kUiMsgJobMergeFileExists = 10050;
 constexpr UINT kUiMsgJobMergeNameInvalid = 10051;
 constexpr UINT kUiMsgPrintAreaChanges = 10056;

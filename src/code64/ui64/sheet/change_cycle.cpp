@@ -24,10 +24,12 @@
 #include "modules/settings_pictures.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
+#include "sheet/greyed_boxes.h"
 #include "sheet/item_hooks.h"
 #include "sheet/tooltips.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -179,6 +181,8 @@ DWORD UiRunNodeActions(const BYTE* blockList, SettingsContext* ctx) {
 
 DWORD UiApplyAlertResolution(const ModelNode* node, const BYTE* alert, int answer, SettingsContext* ctx) {
     (void)node;
+    // The person saw the alert's message: the boxes its answer turns off are told.
+    const UiToldBoxes told(ctx);
     for (const BYTE* r = Ref(alert, kAlAlertActions); r != nullptr; r = ImgPtr(r, kAaNext)) {
         if (ImgI16(r, kAaButton) != answer) continue;
         const DWORD result = UiRunNodeActions(ImgPtr(r, kAaTransact), ctx);
@@ -267,31 +271,43 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
 //
 // The device sheet keeps the paper each tray holds. A person who chooses a tray on a page that
 // also offers the paper size gets the paper of that tray, as if chosen in the paper list
-// (with that list's checks and follow-ups), when the list offers it for that tray. Automatic
-// selection and a tray whose paper is unknown leave the paper as it is.
+// (with that list's checks and follow-ups), when the list offers it for that tray. While an
+// output size is chosen the tray feeds that size, not the document's: the tray brings its
+// paper as the output size, and the document keeps its own paper; a paper the output-size list
+// does not offer turns the output size back to the paper's and goes to the paper list.
+// Automatic selection and a tray whose paper is unknown leave the sizes as they are.
 
-// The page's control of the paper size, or null.
-ControlEntry* PaperControl(PageEntry* page) {
+// The page's list of a setting among the controls given, or null.
+template <size_t N>
+ControlEntry* SizeList(PageEntry* page, WORD item, const WORD (&ids)[N]) {
     for (SHORT i = 0; page != nullptr && page->controls != nullptr && i < page->controlCount; ++i) {
         ControlEntry& c = page->controls[i];
-        if (c.controlId == Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE && c.item != nullptr && c.node != nullptr &&
-            c.item->id == Item::dmPaperSize)
-            return &c;
+        if (c.item == nullptr || c.node == nullptr || c.item->id != item) continue;
+        if (std::find(std::begin(ids), std::end(ids), c.controlId) != std::end(ids)) return &c;
     }
     return nullptr;
 }
 
-// The paper of the tray now chosen, as the paper list names it; 0 when the paper stays.
-LONG PaperOfChosenTray(SettingsContext* ctx, const ControlEntry& paper) {
+constexpr WORD kPaperLists[] = {Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE};
+constexpr WORD kOutputSizeLists[] = {Control::QXD_IDC_PRESET_CHOICE_PRINTSIZE, Control::QXD_IDC_BASIC_CHOICE_PRINTSIZE};
+
+// What the tray now chosen brings to a size list: nothing (automatic selection, a paper not
+// known, or the size the list already holds), the list's value of the tray's paper, or the
+// note that the list does not offer that paper for the tray.
+struct TrayPaper {
+    bool brings = false;
+    LONG value = 0;  // 0 with brings: the list does not offer it
+};
+TrayPaper PaperOfChosenTray(SettingsContext* ctx, const ControlEntry& list) {
     const DWORD source = static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmDefaultSource) & 0xFFFF);
     DWORD held = 0;
-    if (source == kTrayCodeAuto || MdlGetTrayPaper(ctx, source, &held, nullptr) == 0 || held == 0) return 0;
-    if (held == static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmPaperSize) & 0xFFFF)) return 0;
-    const auto value = static_cast<LONG>(CfgDecodeItemValue(ctx, paper.item, held));
-    const std::vector<DWORD> offered = UiListNodeValueIds(paper.node);
-    if (std::find(offered.begin(), offered.end(), static_cast<DWORD>(value)) == offered.end()) return 0;
-    if (MdlEvalNodeJudge(paper.node, static_cast<WORD>(value), ctx) != 0) return 0;
-    return value;
+    if (source == kTrayCodeAuto || MdlGetTrayPaper(ctx, source, &held, nullptr) == 0 || held == 0) return {};
+    if (held == static_cast<DWORD>(CfgGetItemValue(ctx, list.item->id) & 0xFFFF)) return {};
+    const auto value = static_cast<LONG>(CfgDecodeItemValue(ctx, list.item, held));
+    const std::vector<DWORD> offered = UiListNodeValueIds(list.node);
+    if (std::find(offered.begin(), offered.end(), static_cast<DWORD>(value)) == offered.end()) return {true, 0};
+    if (MdlEvalNodeJudge(list.node, static_cast<WORD>(value), ctx) != 0) return {true, 0};
+    return {true, value};
 }
 
 struct SourceWatch {
@@ -300,10 +316,21 @@ struct SourceWatch {
     explicit SourceWatch(SettingsContext* c) : ctx(c), source(CfgGetItemValue(c, Item::dmDefaultSource)) {}
     void FollowTray(PageEntry* page, ControlEntry* changed) const {
         if (CfgGetItemValue(ctx, Item::dmDefaultSource) == source) return;
-        ControlEntry* paper = PaperControl(page);
+        if ((CfgGetItemValue(ctx, Item::zdmOutPaperSize) & 0xFFFF) != kOutPaperSameAsSource) {
+            ControlEntry* output = SizeList(page, Item::zdmOutPaperSize, kOutputSizeLists);
+            if (output == nullptr || output == changed) return;
+            const TrayPaper brought = PaperOfChosenTray(ctx, *output);
+            if (!brought.brings) return;
+            // A size the output list does not offer is printed as the document's paper.
+            const LONG value = brought.value != 0
+                                   ? brought.value
+                                   : static_cast<LONG>(CfgDecodeItemValue(ctx, output->item, kOutPaperSameAsSource));
+            if (UiOnValueChanged(ctx, page, output, value, 1) != 0 || brought.value != 0) return;
+        }
+        ControlEntry* paper = SizeList(page, Item::dmPaperSize, kPaperLists);
         if (paper == nullptr || paper == changed) return;
-        const LONG value = PaperOfChosenTray(ctx, *paper);
-        if (value != 0) UiOnValueChanged(ctx, page, paper, value, 1);
+        const TrayPaper brought = PaperOfChosenTray(ctx, *paper);
+        if (brought.value != 0) UiOnValueChanged(ctx, page, paper, brought.value, 1);
     }
 };
 
@@ -313,9 +340,11 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
     if (page == nullptr || entry == nullptr || Work(ctx) == nullptr) return 0;
     const PageTurnWatch watch(ctx);
     const SourceWatch tray(ctx);
+    UiGreyedBoxWatch boxes(ctx, page, entry);
     const int refused = ChangeCycle(ctx, page, entry, value, store);
     watch.TurnEdges();
     if (refused == 0) tray.FollowTray(page, entry);
+    boxes.Settle(page->window);
     return refused;
 }
 
