@@ -60,6 +60,14 @@ protected:
         input_ = ContextDevmode(kCopier);
         ASSERT_EQ(input_.size(), kDevmodeSize);
     }
+    // The path of the copier's driver INI, or an empty text.
+    static std::u16string DriverIni() {
+        HANDLE h = Open(kCopier);
+        WCHAR ini[MAX_PATH] = {};
+        const bool built = UiGetDriverIniPath(ini, 0, 0, h);
+        ClosePrinter(h);
+        return built ? std::u16string(ini) : std::u16string();
+    }
     std::vector<BYTE> input_;
 };
 
@@ -372,17 +380,15 @@ TEST_F(ConvertTest, ConvertWithoutADriverIniOnlyConvertsAndWithOneRunsTheUpgrade
 // the media type) and the output carries the current private version.
 TEST_F(ConvertTest, AConvertibleVersionIsUpgradedThroughTheModelsRule) {
     std::u16string name = kCopier;
-    HANDLE h = Open(kCopier);
-    WCHAR ini[MAX_PATH] = {};
-    ASSERT_TRUE(UiGetDriverIniPath(ini, 0, 0, h));
-    ClosePrinter(h);
-    ASSERT_NE(GetFileAttributesW(ini), INVALID_FILE_ATTRIBUTES) << "the printer's driver INI is in place";
+    const std::u16string ini = DriverIni();
+    ASSERT_FALSE(ini.empty());
+    ASSERT_NE(GetFileAttributesW(ini.c_str()), INVALID_FILE_ATTRIBUTES) << "the printer's driver INI is in place";
     constexpr size_t kVersionAt = 220 + 137;
     const DWORD current = static_cast<DWORD>(input_[kVersionAt]) | static_cast<DWORD>(input_[kVersionAt + 1]) << 8;
     ASSERT_GT(current % 100, 0u) << "the model's version has a minor part to go back from";
 
     // The person's device mode of the older version, printing on thick paper.
-    h = Open(kCopier);
+    HANDLE h = Open(kCopier);
     SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(ctx, nullptr);
     const ValueNameRow* media = CfgFindValueNameByName("QXD_IDC_PRESET_CHOICE_MEDIATYPE");
