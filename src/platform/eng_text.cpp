@@ -1,5 +1,6 @@
 // Text conversion services of the graphics engine: UTF-16 to and from the machine's ANSI
-// code page, whole characters only, bounded by the caller's byte counts.
+// code page, whole characters only, bounded by the caller's byte counts; and the engine's
+// local time.
 #include <platform/winddi.h>
 #include <platform/windows.h>
 
@@ -40,4 +41,11 @@ extern "C" void APIENTRY EngMultiByteToUnicodeN(PWSTR UnicodeString, ULONG MaxBy
         }
     }
     if (BytesInUnicodeString != nullptr) *BytesInUnicodeString = written;
+}
+
+extern "C" void APIENTRY EngQueryLocalTime(PENG_TIME_FIELDS ptf) {
+    if (ptf == nullptr) return;
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    *ptf = ENG_TIME_FIELDS{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek};
 }

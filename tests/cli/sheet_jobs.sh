@@ -66,6 +66,8 @@
 #                    section
 #   subfont=FACE/FONT  the job's substitution table prints the TrueType family FACE with the
 #                    printer font FONT
+#   no-subfont=FACE  the job's substitution table (when it has one) does not name the TrueType
+#                    family FACE
 #   face=FACE   a page of the job has text in the family FACE
 #   shown:NAME=TEXT  a show step printed the control NAME with the text TEXT (as a person sees it)
 #   said:TEXT   a line the steps wrote, those of the job's printing included, shows TEXT (a + for
@@ -421,14 +423,14 @@ row font_substitute_C    C "-" "$FONTS \"QSVL Symbol\"; press OK; $SUBSTITUTE; p
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Symbol face=DejaVu+Sans subfont=Arial+Narrow/QSVL+Sans+Condensed"
 row font_substitute_M    M "-" "$FONTS \"QSVL Serif\"; press OK; $SUBSTITUTE; press OK" \
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Serif face=DejaVu+Sans subfont=Courier+New/QSVL+Mono"
-# A family the table does not name prints with the printer font of its class, read from the
-# face: the job names it (fixed pitch: mono, serif, symbol set: symbol). A fixed-pitch family put
-# on the sans font keeps that choice in the table.
+# The job's substitution line is the table, row for row: a family the table does not name is
+# not named in the job (the printer prints it with device font 0); a family given a printer
+# font on the Fonts page is named with it.
 MONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans Mono                > QSVL Mono\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
 row font_class_C         C "-" "$SUBSTITUTE; press OK" \
-    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Mono subfont=DejaVu+Serif/QSVL+Serif subfont=OpenSymbol/QSVL+Symbol subfont=Liberation+Sans+Narrow/QSVL+Sans+Condensed"
+    "TTFONT=SUBSTITUTE no-subfont=DejaVu+Sans+Mono no-subfont=DejaVu+Serif no-subfont=OpenSymbol subfont=Liberation+Sans+Narrow/QSVL+Sans+Condensed"
 row font_class_M         M "-" "$MONO \"QSVL Sans\"; press OK; $SUBSTITUTE; press OK" \
-    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Sans subfont=DejaVu+Serif/QSVL+Serif subfont=OpenSymbol/QSVL+Symbol subfont=Liberation+Mono/QSVL+Mono"
+    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Sans no-subfont=DejaVu+Serif no-subfont=OpenSymbol no-subfont=Liberation+Mono"
 # Without the substitution table the job names the way TrueType fonts print and carries no table:
 # the models start with the table, so the font page is set to download the fonts.
 DOWNLOAD="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3608 on; press OK"
@@ -700,13 +702,12 @@ row header_footer_M      M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_
     "HEADERTEXT=ON HEADERTEXTFORM=USER HEADERTEXTPOSITION=TOPLEFT HEADERSIZE=12 no:HEADERDATE no:HEADERPAGE"
 row header_footer_cancel_C C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; press Cancel; press OK" \
     "no:HEADERDATE setting:zdmHFFuncSelectDate=0"
-# The header's face as the dialog opens: this machine has no Arial, the driver's default face,
-# and the font box shows the face the machine prints Arial in; a header printed without a face
-# chosen names none.
+# The header's face as the dialog opens: a header printed without a face chosen names the
+# driver's default face, Arial, which the printer has (this machine need not).
 row header_default_face_C C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; press OK; press OK" \
-    "HEADERDATE=ON no:HEADERFONT"
+    "HEADERDATE=ON HEADERFONT=\"Arial\""
 row header_default_face_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; press OK; press OK" \
-    "HEADERPAGE=ON no:HEADERFONT"
+    "HEADERPAGE=ON HEADERFONT=\"Arial\""
 # Each dialog's Defaults button puts its choices back to the model's defaults.
 row copy_protection_defaults_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; click QXD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT; press OK; press OK" \
     "COPYPROTECT=ON no:COPYPROTECTCOLOR no:COPYGUARD setting:zdmCopyProtectColor=0"
@@ -814,9 +815,9 @@ CUSTOM="$PAPER \"Custom paper size\""
 TOOWIDE="message=The+custom+paper+is+wider+than+it+is+long"
 SIZERANGE="message=The+custom+paper+size+is+out+of+range.+Enter+a+value+from"
 row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1694 CUSTOMLENGTH=2540 $TOOWIDE setting:zdmPaperFreeSizeLength=12000"
+    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 $TOOWIDE setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1694 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
+    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press OK" \
     "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE setting:zdmPaperFreeSizeWidth=12000"
 # "Custom paper size" opens the dialog in which the size is typed, in the display unit (inches
@@ -836,26 +837,26 @@ row custom_typed_basic_M M "-" "doc; $BASICCUSTOM; $WIDTH \"5.00\"; $LENGTH \"8.
 row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \"254\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
 row custom_typed_whole_mm_M M "-" \
-    "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=2000 CUSTOMLENGTH=3000"
+    "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=1999 CUSTOMLENGTH=2999"
 row custom_out_of_range_C C "-" "doc; $CUSTOM; $WIDTH \"1.00\"; $LENGTH \"30.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=902 CUSTOMLENGTH=4570 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590 $SIZERANGE"
+    "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590 $SIZERANGE"
 row custom_out_of_range_mm_M M "-" "mm; doc; $CUSTOM; $WIDTH \"50\"; $LENGTH \"999\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=900 CUSTOMLENGTH=3560 $SIZERANGE"
+    "PAPER=CUSTOM CUSTOMWIDTH=899 CUSTOMLENGTH=3559 $SIZERANGE"
 # Letters typed for a length are not taken: the box keeps the length it had, and the person is
 # told, once for the word, that the size is a number and of its range.
 NUMBERONLY="message=Enter+the+custom+paper+size+as+a+number+from"
 row custom_letters_C     C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"ten\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2972 $NUMBERONLY"
+    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971 $NUMBERONLY"
 row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM $NUMBERONLY"
 row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2970 setting:zdmPaperFreeSizeWidth=9921"
+    "PAPER=CUSTOM CUSTOMWIDTH=2099 CUSTOMLENGTH=2969 setting:zdmPaperFreeSizeWidth=9921"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2101 CUSTOMLENGTH=2286"
+    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2286"
 row custom_fed_long_edge_C C "-" "doc; $CUSTOM; check 3768 on; press OK; press OK" "PAPER=CUSTOM CUSTOMFEED=LONGEDGE"
 # The dialog's Defaults button puts the size and the feed back to the model's: A4, which the
 # inch boxes show as 8.27 x 11.70 inch, the size the job then carries.
 row custom_defaults_M    M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; check 3768 on; click QXD_IDC_FREE_BUTTON_DEFAULT; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2101 CUSTOMLENGTH=2972 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
+    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2971 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
 row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=2286 CUSTOMLENGTH=1524 landscape setting:zdmPaperFreeSizeWidth=7200"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
@@ -1209,6 +1210,12 @@ check() {
                 echo "the job has no substitution table"
             elif ! printf '%s\n' "$line" | tr '/' '\n' | grep -q -x -F "$pair"; then
                 echo "the substitution table does not print $pair: $line"
+            fi ;;
+        no-subfont=*)
+            face=$(printf '%s' "${1#no-subfont=}" | tr '+' ' ')
+            line=$(grep '^  | @PJL SET SUBFONTTABLE = "' dump.txt | sed 's/^  | @PJL SET SUBFONTTABLE = "//; s/" *$//')
+            if printf '%s\n' "$line" | tr '/' '\n' | grep -q -F "$face+"; then
+                echo "the substitution table names $face: $line"
             fi ;;
         face=*)
             face=$(printf '%s' "${1#face=}" | tr '+' ' ')

@@ -9,7 +9,6 @@
 #include <platform/gdi_control.h>
 
 #include "qsvl/context.h"
-#include "qsvl/font_classes.h"
 #include "job_escapes.h"
 #include "job_pjl.h"
 #include "job_templates.h"
@@ -276,8 +275,8 @@ TEST_F(JobTemplatesTest, HostileNamesNeverBreakALine) {
 
 // The header and footer's own text and font on both reference printers: the text is told
 // quoted while the text part is printed in the own-text form, and a quote, a line end or an
-// escape typed into it stays inside its line; the face is told while any part is printed and
-// the face is not the driver's default face.
+// escape typed into it stays inside its line; the face is told while any part is printed, the
+// driver's default face as any other (the printer has faces of its own).
 TEST_F(JobTemplatesTest, HeaderOwnTextAndFontReachTheJobInTheirOwnLines) {
     struct Case {
         const char* what;
@@ -290,12 +289,12 @@ TEST_F(JobTemplatesTest, HeaderOwnTextAndFontReachTheJobInTheirOwnLines) {
     };
     const Case cases[] = {
         {"own text in the default face", false, true, Resource::IDS_HF_STR_FORM_STRING, u"Draft", u"Arial",
-         "@PJL SET HEADERTEXTSTRING=\"Draft\"\n", nullptr},
+         "@PJL SET HEADERTEXTSTRING=\"Draft\"\n", "@PJL SET HEADERFONT=\"Arial\"\n"},
         {"quote, line end and escape stay in the line", false, true, Resource::IDS_HF_STR_FORM_STRING,
          u"A \"B\"\r\n@PJL SET X=1\x1B%-12345X", u"DejaVu Serif",
          "@PJL SET HEADERTEXTSTRING=\"A 'B'  @PJL SET X=1 %-12345X\"\n", "@PJL SET HEADERFONT=\"DejaVu Serif\"\n"},
         {"own text form with no text", false, true, Resource::IDS_HF_STR_FORM_STRING, u"", u"Arial", nullptr,
-         nullptr},
+         "@PJL SET HEADERFONT=\"Arial\"\n"},
         {"the document's name is not the own text", false, true, Resource::IDS_HF_STR_FORM_FILE, u"Draft",
          u"DejaVu Serif", nullptr, "@PJL SET HEADERFONT=\"DejaVu Serif\"\n"},
         {"the date alone tells the face", true, false, Resource::IDS_HF_STR_FORM_STRING, u"Draft", u"DejaVu Serif",
@@ -526,11 +525,10 @@ TEST_F(BuiltTemplateTest, NumberFormatter) {
         WORD multiplier, divisor;
         const char* expected;
     } cases[] = {
-        {5, 1, 1, "N=5;"},         {-100, 1, 10, "N=-10;"}, {-7, 3, 2, "N=-11;"},
+        {5, 1, 1, "N=5;"},         {-100, 1, 10, "N=-10;"}, {-7, 3, 2, "N=-10;"},
         {32767, 100, 1, "N=3276700;"}, {12, 0, 5, "N=0;"},  {12, 5, 0, ""},
-        // Rounded to the nearest unit of the command, halves away from zero: 300 mm kept as
-        // 14172/1200 inch is written as 3000 tenths of a millimetre, not 2999.
-        {14172, 254, 1200, "N=3000;"}, {7, 3, 2, "N=11;"}, {-1, 1, 3, "N=0;"},
+        // The quotient is truncated: 14172/1200 inch is 2999 tenths of a millimetre (2999.66).
+        {14172, 254, 1200, "N=2999;"}, {7, 3, 2, "N=10;"}, {-1, 1, 3, "N=0;"}, {1199, 1, 1200, "N=0;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -682,7 +680,9 @@ TEST_F(BuiltTemplateTest, SubstitutionTableLine) {
     CfgReleaseFontList(ref);
 }
 
-TEST_F(BuiltTemplateTest, SubstitutionLineNamesTheClassFontOfEachFamilyTheTableLacks) {
+// The line is the table, row for row: the TrueType families of this machine that the table
+// does not name print with device font 0, which the printer takes without a word.
+TEST_F(BuiltTemplateTest, SubstitutionLineNamesTheTableRowsOnly) {
     CfgSetItemValue(ctx, Item::zdmTTFont, 1);
     const auto withTable = static_cast<WORD>(CfgGetItemDecoded(ctx, Item::zdmTTFont));
     const SHORT key = KeyOf(Item::zdmTTFont);
@@ -690,9 +690,7 @@ TEST_F(BuiltTemplateTest, SubstitutionLineNamesTheClassFontOfEachFamilyTheTableL
     ImgPutU32(values, kFontTblCount, 1);
     AddNode(key, 0, kTypeFontTbl, "F=", "\n", values);
     UseJobHeader(Group({Item(key)}));
-    ASSERT_EQ(CfgFirstDeviceFont(ctx), u"QSVL Sans");
 
-    // The table names one family, fixed pitch as it is, with the sans font.
     auto* block = static_cast<BYTE*>(CfgAlloc(kFontTableEntrySize));
     const std::u16string names[2] = {u"Typewriter", u"QSVL Sans"};
     for (int i = 0; i < 2; ++i) std::memcpy(block + i * 64, names[i].data(), names[i].size() * 2);
@@ -704,20 +702,13 @@ TEST_F(BuiltTemplateTest, SubstitutionLineNamesTheClassFontOfEachFamilyTheTableL
     PlatSetExtraFontFamilies({
         {u"Typewriter", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_MODERN, ANSI_CHARSET},
         {u"Book Face", TRUETYPE_FONTTYPE, VARIABLE_PITCH | FF_ROMAN, ANSI_CHARSET},
-        {u"Plain Face", TRUETYPE_FONTTYPE, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET},
         {u"Pictures", TRUETYPE_FONTTYPE, VARIABLE_PITCH | FF_DECORATIVE, SYMBOL_CHARSET},
         {u"Code Face", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_SWISS, ANSI_CHARSET},
-        {u"@Code Face", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_SWISS, ANSI_CHARSET},
-        {u"Terminal", RASTER_FONTTYPE, FIXED_PITCH | FF_MODERN, ANSI_CHARSET},
     });
-    // The table's row first; then each TrueType family without a row whose class font is not
-    // the printer's default (the sans face needs no word); vertical and raster faces never.
-    EXPECT_EQ(JobHeader(), "F=SUBST\n@PJL SET SUBFONTTABLE = \"Typewriter+QSVL Sans/Book Face+QSVL Serif/"
-                           "Pictures+QSVL Symbol/Code Face+QSVL Mono\" \r\n");
-    // Without a table row the fixed-pitch family takes the mono font too.
+    EXPECT_EQ(JobHeader(), "F=SUBST\n@PJL SET SUBFONTTABLE = \"Typewriter+QSVL Sans\" \r\n");
+    // Without a table row there is no line, whatever families the machine has.
     CfgSetItemValue(ctx, Item::zdmFontTableNum, 0);
-    EXPECT_EQ(JobHeader(), "F=SUBST\n@PJL SET SUBFONTTABLE = \"Typewriter+QSVL Mono/Book Face+QSVL Serif/"
-                           "Pictures+QSVL Symbol/Code Face+QSVL Mono\" \r\n");
+    EXPECT_EQ(JobHeader(), "F=SUBST\n");
     PlatSetExtraFontFamilies({});
     CfgReleaseFontList(ref);
 }
@@ -740,6 +731,8 @@ TEST_F(BuiltTemplateTest, PathsAndHelpFileNames) {
     EXPECT_NE(text.find("\nHLP=QSVLC'45  .HLP\nDLL=QSVLC'45  .DLL\n"), std::string::npos) << text;
 }
 
+// Without the resource module's text (this context loads none) a row writes the text the
+// user-interface driver handed over for it; with neither, the word is empty.
 TEST_F(BuiltTemplateTest, PageFormWritesTheTextHandedOverForItsRow) {
     const SHORT key = KeyOf(Item::zdmHFPageForm);
     // Keys 731 and 735 have rows in the resource-text table, 9 has none; 733 has a row but its
@@ -764,7 +757,7 @@ TEST_F(BuiltTemplateTest, PageFormWritesTheTextHandedOverForItsRow) {
         {"a row's text", 731, u"Page ", "PF=\"Page \"\n"},
         {"the other row", 735, u" Seite", "PF=\" Seite\"\n"},
         {"text in the code page", 731, u"P\u00e1gina ", "PF=\"P\xe1gina \"\n"},
-        {"an empty row: the model's text", 731, u"", "PF=\"MODEL 731\"\n"},
+        {"an empty row: an empty word", 731, u"", "PF=\"\"\n"},
         {"a key without a row: the model's text", 9, u"Page ", "PF=\"OWN TEXT\"\n"},
         {"an entry without text writes nothing", 733, u"P. ", ""},
         {"a value without an entry writes nothing", 734, u"Page ", ""},
@@ -780,9 +773,12 @@ TEST_F(BuiltTemplateTest, PageFormWritesTheTextHandedOverForItsRow) {
         EXPECT_EQ(JobHeader(), c.expected);
     }
     GrResetResourceTextTable();
-    // No escape this process: every page form writes the model's own text.
+    // No escape this process: a page form with a row writes an empty word, one without a row
+    // the model's own text.
     CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 735);
-    EXPECT_EQ(JobHeader(), "PF=\"MODEL 735\"\n");
+    EXPECT_EQ(JobHeader(), "PF=\"\"\n");
+    CfgSetItemEncoded(ctx, Item::zdmHFPageForm, 9);
+    EXPECT_EQ(JobHeader(), "PF=\"OWN TEXT\"\n");
 }
 
 TEST_F(BuiltTemplateTest, PageFormTextInADoubleByteCodePageIsCutAtWholeCharacters) {

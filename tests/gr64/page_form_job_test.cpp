@@ -1,8 +1,10 @@
 // The header/footer page form in whole jobs run by the engine host, which loads both drivers
 // as the print subsystem loads them: at the start of the document the user-interface driver's document
 // event sends the page-form words of the printer's language by escape 122 on the job's device
-// context, the graphics driver's DrvEscape takes them, and its job header carries them. A job
-// whose document brought no such escape carries the model's own texts.
+// context, and the graphics driver's DrvEscape takes them. A form with words writes the word of
+// the resource module, loaded again by the graphics driver; where its context loads no module the
+// word the escape brought stands in for it, and with neither the word is empty. A form without
+// words writes the model's own text.
 #include <platform/engine_host.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "print_job_fixture.h"
+#include "qsvl/session.h"
+#include "qsvl/settings.h"
 
 namespace {
 
@@ -114,6 +118,22 @@ protected:
         return decoded;
     }
 
+    // The text of a string id as the graphics driver's context of the printer loads it from the
+    // resource module, as 8-bit text; empty when that context loads no module.
+    static std::string ModuleWord(const std::u16string& printer, UINT stringId) {
+        HANDLE h = nullptr;
+        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr));
+        SettingsContext* ctx = CfgCreateContext(h, h, nullptr, kKindGraphicsDevice);
+        EXPECT_NE(ctx, nullptr);
+        WCHAR text[261] = {};
+        if (ctx != nullptr) CfgLoadResourceText(ctx, stringId, text, 261, FALSE);
+        char bytes[261] = {};
+        CfgWideToAnsi(bytes, text, 260);
+        if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
+        ClosePrinter(h);
+        return bytes;
+    }
+
     // The page-form line of a decoded job, or "" when it has none.
     static std::string PageFormLine(const std::string& job) {
         const std::string key = "@PJL SET HFPAGEFORM=";
@@ -130,47 +150,53 @@ TEST_F(PageFormJobTest, TheJobHeaderCarriesThePageFormWordsOfThePrintersLanguage
     const std::u16string english = AddPrinter(u"QXRESUS.HLP");
     const std::u16string german = AddPrinter(u"QXRESGM.HLP");
     // The stored values 1-5 of zdmHFPageForm are the forms "Page 1", "- 1 -", "P. 1", "1" and
-    // "1 page"; the first, third and fifth have words of the resource module.
+    // "1 page"; the first, third and fifth have words of the resource module (string ids 15000,
+    // 15001, 15002).
     struct Case {
         const std::u16string* printer;
         ULONG_PTR form;
         bool documentEvent;
-        const char* line;
+        UINT stringId;     // 0: a form without words
+        const char* sent;  // the word the escape brings, or the model's text of a form without words
     };
     const Case cases[] = {
-        // No escape came in this process: the model's own texts.
-        {&english, 1, false, "@PJL SET HFPAGEFORM=\"ALPHABET\""},
-        {&german, 5, false, "@PJL SET HFPAGEFORM=\"CHAR\""},
+        // No escape came in this process: the module's word, or none.
+        {&english, 1, false, 15000, ""},
+        {&german, 5, false, 15002, ""},
         // The words the user-interface driver loaded from the module of the printer's help file.
-        {&english, 1, true, "@PJL SET HFPAGEFORM=\"Page \""},
-        {&english, 3, true, "@PJL SET HFPAGEFORM=\"P. \""},
-        {&english, 5, true, "@PJL SET HFPAGEFORM=\" page\""},
-        {&german, 1, true, "@PJL SET HFPAGEFORM=\"Seite \""},
-        {&german, 3, true, "@PJL SET HFPAGEFORM=\"S. \""},
-        {&german, 5, true, "@PJL SET HFPAGEFORM=\". Seite\""},
+        {&english, 1, true, 15000, "Page "},
+        {&english, 3, true, 15001, "P. "},
+        {&english, 5, true, 15002, " page"},
+        {&german, 1, true, 15000, "Seite "},
+        {&german, 3, true, 15001, "S. "},
+        {&german, 5, true, 15002, ". Seite"},
         // Forms without words keep the model's text whatever the escape brought.
-        {&german, 2, true, "@PJL SET HFPAGEFORM=\"HYPHEN\""},
-        {&english, 4, true, "@PJL SET HFPAGEFORM=\"NUMONLY\""},
+        {&german, 2, true, 0, "HYPHEN"},
+        {&english, 4, true, 0, "NUMONLY"},
+        {&english, 4, false, 0, "NUMONLY"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.printer == &english ? "english" : "german") + " form " + std::to_string(c.form) +
                      (c.documentEvent ? " with the escape" : " without it"));
+        const std::string module = c.stringId != 0 ? ModuleWord(*c.printer, c.stringId) : std::string();
+        const std::string line = "@PJL SET HFPAGEFORM=\"" + (module.empty() ? std::string(c.sent) : module) + "\"";
         const std::string job = PrintPage(*c.printer, c.form, c.documentEvent);
         ASSERT_EQ(job.rfind("<fail", 0), std::string::npos) << job;
-        EXPECT_EQ(PageFormLine(job), c.line) << job;
+        EXPECT_EQ(PageFormLine(job), line) << job;
         // The line sits in the job header, before the switch to the page language.
-        EXPECT_LT(job.find(c.line), job.find("@PJL ENTER LANGUAGE=QSVL")) << job;
+        EXPECT_LT(job.find(line), job.find("@PJL ENTER LANGUAGE=QSVL")) << job;
     }
 }
 
-TEST_F(PageFormJobTest, APrinterWithoutAHelpFileSendsEmptyWordsAndTheModelsTextsGoOut) {
+TEST_F(PageFormJobTest, APrinterWithoutAHelpFileSendsEmptyWordsThatReplaceTheLastOnes) {
     const std::u16string english = AddPrinter(u"QXRESUS.HLP");
     const std::u16string none = AddPrinter(u"MISSING.HLP");
     // The English words first, so that the empty rows of the second document replace them.
-    ASSERT_EQ(PageFormLine(PrintPage(english, 3, true)), "@PJL SET HFPAGEFORM=\"P. \"");
+    const std::string module = ModuleWord(english, 15001);
+    ASSERT_EQ(PageFormLine(PrintPage(english, 3, true)), "@PJL SET HFPAGEFORM=\"" + (module.empty() ? "P. " : module) + "\"");
     const std::string job = PrintPage(none, 3, true);
     ASSERT_EQ(job.rfind("<fail", 0), std::string::npos) << job;
-    EXPECT_EQ(PageFormLine(job), "@PJL SET HFPAGEFORM=\"ALPHABETDOT\"") << job;
+    EXPECT_EQ(PageFormLine(job), "@PJL SET HFPAGEFORM=\"" + ModuleWord(none, 15001) + "\"") << job;
 }
 
 }  // namespace

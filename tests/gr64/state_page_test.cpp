@@ -224,7 +224,7 @@ std::size_t PoolBlocks(const MemoryPool* pool) {
     return n;
 }
 
-TEST_F(DrawingStateTest, ClearingTheGlyphCacheKeepsEveryEntryForReuseAndAdvancesTheGeneration) {
+TEST_F(DrawingStateTest, ClearingTheGlyphCacheFreesEveryEntryAndAdvancesTheGeneration) {
     const std::size_t before = PoolBlocks(pdev_->pool);
     // Three entries in one bucket's chain and one in another.
     for (int bucket : {5, 5, 5, 1023}) {
@@ -237,11 +237,8 @@ TEST_F(DrawingStateTest, ClearingTheGlyphCacheKeepsEveryEntryForReuseAndAdvances
     ASSERT_EQ(PoolBlocks(pdev_->pool), before + 4);
     pdev_->glyphGeneration = 41;
     EXPECT_TRUE(GrClearGlyphCache(pdev_));
-    // Each entry is walked once onto the free list (the pool frees them with the record).
-    EXPECT_EQ(PoolBlocks(pdev_->pool), before + 4);
-    int kept = 0;
-    for (auto* e = static_cast<GrGlyphEntry*>(pdev_->glyphFree); e != nullptr; e = e->next) ++kept;
-    EXPECT_EQ(kept, 4);
+    // Each entry went back to the pool.
+    EXPECT_EQ(PoolBlocks(pdev_->pool), before);
     for (void* head : pdev_->glyphCache) EXPECT_EQ(head, nullptr);
     EXPECT_EQ(pdev_->glyphGeneration, 42);
 

@@ -1,15 +1,52 @@
 // Integer geometry: the tangent and sine tables, the arctangent in whole degrees, sine and
-// cosine per degree, float scaling and the integer hypotenuse.
+// cosine per degree, float scaling and the integer hypotenuse; and the wide-to-8-bit
+// conversion of names.
 #include <gtest/gtest.h>
+
+#include <platform/control.h>
 
 #include <cstdint>
 #include <cmath>
 #include <limits>
 
+#include "text_convert.h"
 #include "text_font_select.h"
 #include "text_geometry.h"
 
+#include <string>
+
 namespace {
+
+// Units below 0x80 and U+0080 itself are their own byte; every other unit goes through the
+// code page on its own (one or two bytes). The byte length counts whole units only.
+TEST(UnicodeToAnsi, ByCodePage) {
+    struct Case {
+        UINT codePage;
+        std::u16string in;
+        int inputBytes;  // -1: the whole text
+        std::string out;
+    };
+    const Case cases[] = {
+        {1252, u"Arial", -1, "Arial"},
+        {1252, u"\u0080", -1, "\x80"},
+        {1252, u"\u007F\u0080\u0081", 4, "\x7F\x80"},
+        {1252, u"Caf\u00E9 \u20AC", -1, "Caf\xE9 \x80"},
+        {1252, u"Ab", 3, "A"},
+        {932, u"\u0080", -1, "\x80"},
+        {932, u"a\u3042", -1, "a\x82\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.out);
+        ASSERT_TRUE(PlatSetAnsiCodePage(c.codePage));
+        const int bytes = c.inputBytes < 0 ? static_cast<int>(2 * c.in.size()) : c.inputBytes;
+        std::string out(static_cast<std::size_t>(bytes) + 1, '#');
+        const int n = GrUnicodeToAnsi(out.data(), c.in.c_str(), bytes, 0x80);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(out.substr(0, static_cast<std::size_t>(n)), c.out);
+        EXPECT_EQ(out[static_cast<std::size_t>(n)], '#');  // no terminator
+    }
+    PlatSetAnsiCodePage(1252);
+}
 
 constexpr double kPi = 3.14159265358979323846;
 

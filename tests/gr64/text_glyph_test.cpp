@@ -138,22 +138,23 @@ TEST_F(GlyphCacheTest, ABucketKeepsEveryEntryOfItsChain) {
     EXPECT_EQ(GrAddGlyph(&pdev_, -1, 100, 0, 10, 2), nullptr);
 }
 
-TEST_F(GlyphCacheTest, ClearingEmptiesTheBucketsAdvancesTheGenerationAndReusesEntries) {
+TEST_F(GlyphCacheTest, ClearingEmptiesTheBucketsAdvancesTheGenerationAndFreesEntries) {
+    const int empty = PoolBlocks();
     for (WORD code = 0; code < 3000; ++code) {
         const int b = GrGlyphBucket(&pdev_, 7, pdev_.glyphGeneration, code);
         ASSERT_NE(GrAddGlyph(&pdev_, b, 7, pdev_.glyphGeneration, code, 2), nullptr);
     }
-    const int blocks = PoolBlocks();
+    EXPECT_EQ(PoolBlocks(), empty + 3000);
     EXPECT_TRUE(GrClearGlyphCache(&pdev_));
     EXPECT_EQ(pdev_.glyphGeneration, 1);
     for (void* head : pdev_.glyphCache) EXPECT_EQ(head, nullptr);
     EXPECT_EQ(GrFindGlyph(&pdev_, GrGlyphBucket(&pdev_, 7, 0, 5), 7, 0, 5, 2), 0);
-    // The next page's glyphs take the cleared entries: the pool does not grow.
+    // Every entry went back to the pool.
+    EXPECT_EQ(PoolBlocks(), empty);
     for (WORD code = 0; code < 3000; ++code) {
         const int b = GrGlyphBucket(&pdev_, 7, 1, code);
         ASSERT_NE(GrAddGlyph(&pdev_, b, 7, 1, code, 2), nullptr);
     }
-    EXPECT_EQ(PoolBlocks(), blocks);
     EXPECT_EQ(GrFindGlyph(&pdev_, GrGlyphBucket(&pdev_, 7, 1, 2999), 7, 1, 2999, 2), 1);
 
     pdev_.glyphGeneration = 0xFFFF;

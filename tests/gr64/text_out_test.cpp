@@ -344,6 +344,38 @@ TEST_F(TextOutTest, TheOpaqueRectangleNeverTakesTheLastDrawingsPattern) {
               (std::vector<std::uint8_t>{0x00, 0xFF, 0xFF}));
 }
 
+// A pattern brush for the opaque rectangle that the engine cannot realise paints the rectangle
+// in white on white; the string still prints.
+TEST_F(TextOutTest, AnOpaquePatternBrushWithoutRealisationPaintsWhite) {
+    PlatBrushSpec hatchSpec;
+    hatchSpec.target = target_;
+    hatchSpec.hatch = HS_CROSS;
+    PlatBrush hatch(hatchSpec);
+    PlatFont font({"sans", 40});
+    PlatString s(font, {u"Hi", POINTL{100, 300}});
+    BRUSHOBJ red{};
+    red.iSolidColor = 0x0000FF;
+    RECTL opaque{90, 250, 300, 320};
+    PlatDdiFailBrushMemory(true);
+    ASSERT_TRUE(Draw(font, s, &red, &opaque, hatch.object()));
+    PlatDdiFailBrushMemory(false);
+    const auto rs = Take();
+    ASSERT_EQ(Count(rs, 0), 0);
+    std::size_t color = 0, rect = 0;
+    for (std::size_t i = 0; i < rs.size() && rect == 0; ++i) {
+        if (rs[i].opcode == 0x30) color = i + 1;
+        if (rs[i].opcode == 0x10) rect = i + 1;
+    }
+    ASSERT_NE(rect, 0u);
+    ASSERT_NE(color, 0u);
+    const auto& c = rs[color - 1].bytes;
+    ASSERT_GE(c.size(), 10u);
+    EXPECT_EQ(c[2] & 0x08, 0x08);
+    EXPECT_EQ(std::vector<std::uint8_t>(c.begin() + 4, c.begin() + 10), std::vector<std::uint8_t>(6, 0xFF))
+        << "both colours of the rectangle are white";
+    EXPECT_EQ(Count(rs, 0x52), 1);
+}
+
 // An outline whose cell would leave the 32-bit range fails the string; nothing is cut.
 TEST_F(TextOutTest, OutlinesBeyondThirtyTwoBitsFailTheString) {
     // A font named EUDC with the EUDC option goes as outlines.

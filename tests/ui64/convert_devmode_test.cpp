@@ -19,6 +19,8 @@
 #include "setup/setup.h"
 #include "qsvl/settings.h"
 #include "session/devmode_create.h"
+#include "session/devmode_merge.h"
+#include "settings/item_access.h"
 #include "settings/language.h"
 #include "table_ids.h"
 #include "ui_fixture.h"
@@ -57,6 +59,14 @@ protected:
         Install(kCopier);
         input_ = ContextDevmode(kCopier);
         ASSERT_EQ(input_.size(), kDevmodeSize);
+    }
+    // The path of the copier's driver INI, or an empty text.
+    static std::u16string DriverIni() {
+        HANDLE h = Open(kCopier);
+        WCHAR ini[MAX_PATH] = {};
+        const bool built = UiGetDriverIniPath(ini, 0, 0, h);
+        ClosePrinter(h);
+        return built ? std::u16string(ini) : std::u16string();
     }
     std::vector<BYTE> input_;
 };
@@ -363,6 +373,44 @@ TEST_F(ConvertTest, ConvertWithoutADriverIniOnlyConvertsAndWithOneRunsTheUpgrade
     GetPrivateProfileStringW(kCopier, u"DrvInstType", u"", kind, 8, ini);
     EXPECT_EQ(std::u16string(kind), u"2");
     EXPECT_FALSE(UiIsSetupRunning());
+}
+
+// A device mode of an older minor private version is converted by the upgrade set-up: the
+// model's conversion rule runs on its settings (the reference copier resets the output tray and
+// the media type) and the output carries the current private version.
+TEST_F(ConvertTest, AConvertibleVersionIsUpgradedThroughTheModelsRule) {
+    std::u16string name = kCopier;
+    const std::u16string ini = DriverIni();
+    ASSERT_FALSE(ini.empty());
+    ASSERT_NE(GetFileAttributesW(ini.c_str()), INVALID_FILE_ATTRIBUTES) << "the printer's driver INI is in place";
+    constexpr size_t kVersionAt = 220 + 137;
+    const DWORD current = static_cast<DWORD>(input_[kVersionAt]) | static_cast<DWORD>(input_[kVersionAt + 1]) << 8;
+    ASSERT_GT(current % 100, 0u) << "the model's version has a minor part to go back from";
+
+    // The person's device mode of the older version, printing on thick paper.
+    HANDLE h = Open(kCopier);
+    SettingsContext* ctx = CfgCreateContextEx(h, h, nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(ctx, nullptr);
+    const ValueNameRow* media = CfgFindValueNameByName("QXD_IDC_PRESET_CHOICE_MEDIATYPE");
+    ASSERT_NE(media, nullptr);
+    ItemDescriptor* mediaItem = CfgFindItemByKey(ctx, media->key);
+    ASSERT_NE(mediaItem, nullptr);
+    const ULONG_PTR plain = CfgGetItemDecoded(ctx, mediaItem->id);
+    CfgSetItemEncoded(ctx, mediaItem->id, Resource::IDS_MEDIATYPE_THICK);
+    ASSERT_NE(CfgGetItemDecoded(ctx, mediaItem->id), plain);
+    std::vector<BYTE> older(ctx->devmode, ctx->devmode + kDevmodeSize);
+    const DWORD previous = current - 1;
+    for (int i = 0; i < 4; ++i) older[kVersionAt + i] = static_cast<BYTE>(previous >> (8 * i));
+    ASSERT_EQ(CfgCheckDevmodeVersion(older.data()), 1);
+
+    std::vector<BYTE> out = Output(1236, 220, 1016);
+    LONG size = 1236;
+    ASSERT_TRUE(UiConvertDevModeWork(name.data(), Dm(older), Dm(out), &size, CDM_CONVERT));
+    EXPECT_EQ(CfgCheckDevmodeVersion(out.data()), 0) << "the output carries the current version";
+    std::memcpy(ctx->devmode, out.data(), kDevmodeSize);
+    EXPECT_EQ(CfgGetItemDecoded(ctx, mediaItem->id), plain) << "the rule put the media type back";
+    CfgReleaseContext(ctx, kReleaseDestroy);
+    ClosePrinter(h);
 }
 
 TEST_F(ConvertTest, ExportForwardsToTheWorker) {

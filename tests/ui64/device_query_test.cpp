@@ -21,6 +21,7 @@
 #include "settings/language.h"
 #include "settings/status_bytes.h"
 #include "setup/device_query.h"
+#include "setup/preset_lists.h"
 #include "store/bidi_query.h"
 #include "store/query_state.h"
 #include "store/store_model.h"
@@ -167,7 +168,7 @@ TEST_F(DevQueryTest, EachFlagIsReadWhereTheStoreRulePutsIt) {
         }
         EXPECT_EQ(UiIsDeviceQueriedOnRecord(ctx) != FALSE, c.expected);
         // Not taken over, and no "BidiFlag" to write back: the user may not record a take-over.
-        EXPECT_EQ(UiIsDeviceQueryDone(ctx) != FALSE, c.expected || !c.data);
+        EXPECT_EQ(UiIsDefaultTrayTakeoverDone(ctx) != FALSE, c.expected || !c.data);
     }
 }
 
@@ -419,11 +420,17 @@ protected:
 };
 
 TEST_F(DevQueryTrayTest, TheFirstSheetTakesTheDefaultTraysOverAndACancelKeepsThem) {
+    // The chapter tray is kept in the printer's settings INI too, under its field name.
+    const std::u16string ini = CfgGetIniPath(ctx);
+    const std::u16string section = UiGetIniSectionName(ctx);
+    ASSERT_FALSE(ini.empty());
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"wdmChapterTray", u"1", ini.c_str()));
     BOOL pending = FALSE;
     BYTE* kept = UiBeginTrayTakeover(ctx, &pending);
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(pending);
     EXPECT_EQ(Targets(), (std::vector<ULONG_PTR>{4, 4, 5, 6, 7}));
+    EXPECT_EQ(GetPrivateProfileIntW(section.c_str(), u"wdmChapterTray", -1, ini.c_str()), 7u);
     // The person changes a tray, then cancels: the taken-over trays stand and are committed.
     CfgSetItemValue(ctx, Item::zdmCoverInputTray, 2);
     EXPECT_TRUE(UiEndTrayTakeover(ctx, kept, kSheetCancelled)) << "the sheet reports OK";
@@ -474,11 +481,11 @@ TEST_F(DevQueryTrayTest, NoTakeoverWithoutAQueryOrTheRightToWritePrinterData) {
 
 TEST_F(DevQueryTrayTest, TheTakeoverIsRecordedInTheStateIniWhenItHoldsTheKey) {
     SetStateKey(u"BidiExFlag", u"0");
-    EXPECT_FALSE(UiIsDeviceQueryDone(ctx));
+    EXPECT_FALSE(UiIsDefaultTrayTakeoverDone(ctx));
     EXPECT_TRUE(UiWriteBidiExFlag(ctx));
     EXPECT_EQ(StateKey(u"BidiExFlag"), u"1");
     EXPECT_FALSE(Data(u"BidiExFlag").has_value());
-    EXPECT_TRUE(UiIsDeviceQueryDone(ctx));
+    EXPECT_TRUE(UiIsDefaultTrayTakeoverDone(ctx));
     // A client writes printer data whatever the INI holds.
     SetStateKey(u"BidiExFlag", u"0");
     SetClient(true);

@@ -97,6 +97,47 @@ protected:
         ReleaseDC(w, dc);
         return out;
     }
+    // The static's pixels, top row first.
+    static std::vector<COLORREF> Pixels(HWND w) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        std::vector<COLORREF> out;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+        ReleaseDC(w, dc);
+        return out;
+    }
+    // What the static would show with each text drawn alone at its column, vertically centred,
+    // in the page's font on the button face: the line as its parts are placed.
+    std::vector<COLORREF> Placed(HWND w, const std::vector<std::pair<int, std::u16string>>& texts) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC screen = GetDC(w);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(init->window, WM_GETFONT, 0, 0)));
+        SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        for (const auto& [x, text] : texts) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            RECT clip{x, 0, r.right, r.bottom};
+            ExtTextOutW(dc, x, (r.bottom - size.cy) / 2, ETO_CLIPPED, &clip, text.c_str(),
+                        static_cast<UINT>(text.size()), nullptr);
+        }
+        std::vector<COLORREF> out;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(w, screen);
+        return out;
+    }
     static void Blacken(HWND w) {
         BlackenClient(w);
         InvalidateRect(w, nullptr, FALSE);  // as the paint request that follows would find it
@@ -130,21 +171,20 @@ TEST_F(TrayTextTest, TheTableNamesEachTrayStaticOnce) {
     EXPECT_EQ(UiFindTrayTextRow(2001), nullptr);
 }
 
-// A full line reads "Tray: A4 (210 x 297 mm), Plain paper" with the orientation picture after
-// the words; the other modes and trays leave their parts out.
+// A full line reads "Tray: A4 (210 x 297 mm)", the orientation picture, then "/Plain paper";
+// the other modes and trays leave their parts out.
 TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
     ControlEntry* tray = Static(2410, 400);
     const std::u16string name = u"Tray" + Text(854);
     const int nameWidth = Width(tray->window, name);
     const int paperWidth = Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4));
-    const int mediaWidth = Width(tray->window, u", " + Text(Resource::IDS_MEDIATYPE_NORMAL));
+    const int mediaWidth = Width(tray->window, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
     const int height = TextHeight(tray->window);
     ASSERT_GT(paperWidth, 0);
     const int afterPaper = nameWidth + paperWidth;
-    // The picture is one text height wide, with a little room before it.
-    const int pictureAfterPaper = afterPaper + height + height / 2;
-    const int afterMedia = afterPaper + mediaWidth;
-    const int pictureAfterMedia = afterMedia + height + height / 2;
+    // The picture is one text height wide, right after the paper; the media part follows it.
+    const int afterPicture = afterPaper + height;
+    const int afterMedia = afterPicture + mediaWidth;
     struct Case {
         const char* name;
         LONG tray;
@@ -153,14 +193,14 @@ TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
         bool mediaText;  // text ink where the media follows the paper
     };
     const Case cases[] = {
-        {"full line", 0, kUiTrayTextFull, pictureAfterMedia, true},
-        {"without media", 0, kUiTrayTextNoMedia, pictureAfterPaper, false},
+        {"full line", 0, kUiTrayTextFull, afterMedia, true},
+        {"without media", 0, kUiTrayTextNoMedia, afterPicture, false},
         {"tray name alone", 0, kUiTrayTextName, Width(tray->window, u"Tray") + 1, false},
         {"tray 29 shows name and paper only", 29, kUiTrayTextFull, afterPaper + 1, false},
         // A tray with no paper (one the printer lacks) shows no unknown paper after its name.
         {"a tray without paper shows its name alone", 1, kUiTrayTextFull, Width(tray->window, u"Tray") + 1, false},
-        // Without a named media no ", " follows the paper: the picture does.
-        {"a tray without media ends after its picture", 2, kUiTrayTextFull, pictureAfterPaper, false},
+        // Without a named media no bare "/" follows the picture.
+        {"a tray without media ends after its picture", 2, kUiTrayTextFull, afterPicture, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +208,8 @@ TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
         EXPECT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, c.tray, c.mode), 1);
         EXPECT_TRUE(Ink(tray->window, 0, 8));                // the tray name
         EXPECT_FALSE(Ink(tray->window, c.inkUpTo + 1, 400));  // nothing after the parts
-        // The media's words stand beyond the room the picture takes when it follows the paper.
-        EXPECT_EQ(Ink(tray->window, pictureAfterPaper + 1, afterMedia), c.mediaText);
+        // The media part stands beyond the picture's room.
+        EXPECT_EQ(Ink(tray->window, afterPicture + 1, afterMedia), c.mediaText);
     }
     // The three entries give the three modes.
     Blacken(tray->window);
@@ -177,28 +217,26 @@ TEST_F(TrayTextTest, ModesAndTheTrayWithoutMediaDrawTheirParts) {
     EXPECT_FALSE(Ink(tray->window, Width(tray->window, u"Tray") + 2, 400));
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueTextAlt(ctx, init, tray, WM_PAINT, 0), 1);
-    EXPECT_FALSE(Ink(tray->window, pictureAfterPaper + 1, 400));
+    EXPECT_FALSE(Ink(tray->window, afterPicture + 1, 400));
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
-    EXPECT_TRUE(Ink(tray->window, pictureAfterPaper + 1, afterMedia));
+    EXPECT_TRUE(Ink(tray->window, afterPicture + 1, afterMedia));
 }
 
 TEST_F(TrayTextTest, ALongPaperNameLeavesTheMediaAndPictureTheirRoom) {
     ControlEntry* probe = Static(2412, 400);
     const int nameWidth = Width(probe->window, u"Tray" + Text(854));
-    const int mediaWidth = Width(probe->window, u", " + Text(Resource::IDS_MEDIATYPE_NORMAL));
+    const int mediaWidth = Width(probe->window, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
     const int height = TextHeight(probe->window);
     const int paperWidth = Width(probe->window, Text(Resource::IDS_PAPERSIZE_A4));
     const int room = paperWidth / 2;  // half the paper name fits
-    const int width = nameWidth + room + mediaWidth + 2 * height;
+    const int width = nameWidth + room + height + mediaWidth;
     ControlEntry* tray = Static(2410, width);
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
     EXPECT_TRUE(Ink(tray->window, nameWidth, nameWidth + room));  // the shortened paper name
-    // The media's words keep their whole room after the shortened paper name, before the
-    // picture's room at the end.
-    const int pictureRoom = width - 2 * height;
-    EXPECT_TRUE(Ink(tray->window, pictureRoom - mediaWidth / 2, pictureRoom));
+    // The media part keeps its whole room at the line's end, after the picture's.
+    EXPECT_TRUE(Ink(tray->window, width - mediaWidth / 2, width));
 }
 
 TEST_F(TrayTextTest, ADisabledStaticIsGrey) {
@@ -238,9 +276,9 @@ TEST_F(TrayTextTest, EraseRequests) {
     EXPECT_EQ(UiPaintTrayText(ctx, init, second, WM_SIZE, 0, kUiTrayTextFull), 0);
 }
 
-// The orientation picture interrupts no words: it follows the media's words, with bare room
-// between them, and every column of text lies before it.
-TEST_F(TrayTextTest, ThePictureFollowsTheWords) {
+// The orientation picture stands between the paper and the media part: no coloured ink among
+// the words before it, none beyond its text-height room, and the media's words after it.
+TEST_F(TrayTextTest, ThePictureStandsBetweenThePaperAndTheMedia) {
     struct Case {
         WORD control;
         LONG tray;
@@ -250,29 +288,56 @@ TEST_F(TrayTextTest, ThePictureFollowsTheWords) {
         SCOPED_TRACE(c.control);
         Set(static_cast<WORD>(Item::zdmTray1Media + c.tray), Resource::IDS_MEDIATYPE_NORMAL);
         ControlEntry* tray = Static(c.control, c.width);
-        const int wordsEnd = Width(tray->window, u"Tray" + Text(854)) +
-                             Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4)) +
-                             Width(tray->window, u", " + Text(Resource::IDS_MEDIATYPE_NORMAL));
+        const int paperEnd = Width(tray->window, u"Tray" + Text(854)) + Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4));
         const int height = TextHeight(tray->window);
+        const int mediaEnd = paperEnd + height + Width(tray->window, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
         Blacken(tray->window);
         ASSERT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, c.tray, kUiTrayTextFull), 1);
         const std::vector<int> ink = Columns(tray->window);
-        int wordsRight = -1, pictureLeft = -1, lastInk = -1;
+        bool mediaInk = false;
         for (int x = 0; x < c.width; ++x) {
-            if (ink[static_cast<size_t>(x)] == 0) continue;
-            lastInk = x;
-            if (x < wordsEnd) wordsRight = x;
-            else if (pictureLeft < 0) pictureLeft = x;
+            const int k = ink[static_cast<size_t>(x)];
+            if (x < paperEnd || x >= paperEnd + height)
+                EXPECT_NE(k, 2) << "coloured ink outside the picture's room at column " << x;
+            if (x >= paperEnd + height && x < mediaEnd && k == 1) mediaInk = true;
+            if (x >= mediaEnd) EXPECT_EQ(k, 0) << "ink after the line at column " << x;
         }
-        ASSERT_GE(wordsRight, 0) << "the words are drawn";
-        // This fixture's picture module may draw no picture; where one is drawn it stands
-        // apart after the words and is one text height wide.
-        if (pictureLeft >= 0) {
-            EXPECT_GE(pictureLeft - wordsRight, 3) << "the picture touches the words before it";
-            EXPECT_LE(lastInk - pictureLeft + 1, height) << "the picture is wider than a line of text";
+        EXPECT_TRUE(mediaInk) << "the media part follows the picture";
+    }
+}
+
+// The words stand where they belong: the name and paper from the left, then the picture's room
+// of one text height, then "/" and the media; every pixel outside the picture's room is that
+// of the words drawn alone at those places.
+TEST_F(TrayTextTest, TheWordsStandAtTheirPlaces) {
+    struct Case {
+        const char* what;
+        DWORD mode;
+        bool media;
+    };
+    for (const Case& c : {Case{"full line", kUiTrayTextFull, true}, Case{"without media", kUiTrayTextNoMedia, false}}) {
+        SCOPED_TRACE(c.what);
+        ControlEntry* tray = Static(2410, 400);
+        const std::u16string name = u"Tray" + Text(854);
+        const std::u16string paper = Text(Resource::IDS_PAPERSIZE_A4);
+        const int paperLeft = Width(tray->window, name);
+        const int pictureLeft = paperLeft + Width(tray->window, paper);
+        const int height = TextHeight(tray->window);
+        std::vector<std::pair<int, std::u16string>> texts{{0, name}, {paperLeft, paper}};
+        if (c.media) texts.emplace_back(pictureLeft + height, u"/" + Text(Resource::IDS_MEDIATYPE_NORMAL));
+        Blacken(tray->window);
+        ASSERT_EQ(UiPaintTrayText(ctx, init, tray, WM_PAINT, 0, c.mode), 1);
+        const std::vector<COLORREF> painted = Pixels(tray->window);
+        const std::vector<COLORREF> placed = Placed(tray->window, texts);
+        ASSERT_EQ(painted.size(), placed.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < painted.size(); ++i) {
+            const int x = static_cast<int>(i % 400);
+            if (x >= pictureLeft && x < pictureLeft + height) continue;
+            if (painted[i] != placed[i] && ++differing <= 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << i / 400 << ") differs";
         }
-        for (int x = 0; x < wordsEnd && x < c.width; ++x)
-            EXPECT_NE(ink[static_cast<size_t>(x)], 2) << "coloured ink among the words at column " << x;
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -128,9 +128,6 @@ struct PrinterDevice {
     DWORD deviceFontMode;
     void* glyphCache[kGlyphCacheBuckets];
     WORD glyphGeneration;
-    // Glyph cache entries of earlier pages, kept for reuse so that a clear walks each entry
-    // once (the pool frees them with the record).
-    void* glyphFree;
     DWORD printMethod;
     BYTE* devmodeCopy;
     DWORD jobId;

@@ -5,13 +5,14 @@
 #include <new>
 #include <string>
 
+#include <platform/winddi.h>
+
 #include "color_maps.h"
 #include "device_settings.h"
 #include "job_escapes.h"
 #include "job_pjl.h"
 #include "job_templates.h"
 #include "qsvl/context.h"
-#include "qsvl/font_classes.h"
 #include "qsvl/settings.h"
 #include "qsvl/model.h"
 #include "qsvl/presets.h"
@@ -100,24 +101,10 @@ void FormatNumber(const Expansion& x, const ModelNode* node, const ItemDescripto
     const long long multiplier = ImgU16(rec, kNumericCmdMultiplier);
     const long long divisor = ImgU16(rec, kNumericCmdDivisor);
     if (divisor == 0) return;
-    // Signed arithmetic, so that a negative setting stays negative through the division, rounded
-    // to the nearest unit of the command: a custom size typed as 300 mm is kept as 14172/1200 inch
-    // (299.97 mm) and must still be written as 3000 tenths of a millimetre, not cut to 2999.
-    const long long scaled = NumberOf(d, value) * multiplier;
-    const long long v = (scaled >= 0 ? scaled + divisor / 2 : scaled - divisor / 2) / divisor;
+    // value x multiplier / divisor, the quotient truncated (14172 x 254 / 1200 is 2999). The
+    // product is signed, so that a negative setting stays negative through the division.
+    const long long v = NumberOf(d, value) * multiplier / divisor;
     GrAppendValue(Affixes(node), Decimal(v).c_str(), x.sink);
-}
-
-// The header and footer's face is left out of the job while it is the driver's default face
-// ("Arial", or the Japanese gothic face with a Japanese resource module): the machine has no
-// face of that name, so naming it would only make the machine look for a face it lacks; with
-// no face named it prints the header and footer in its own built-in face, which stands for
-// the default. Any other face is written as the setting's value.
-bool IsDefaultHeaderFace(SettingsContext* ctx, const ItemDescriptor* d, const std::string& face) {
-    if (d->id != Item::zdmHFFontName) return false;
-    WCHAR wide[kFontNameBytes + 1] = {};
-    StoGetDefaultFontName(ctx, wide);
-    return GrWideToAnsi(wide, kFontNameBytes) == face;
 }
 
 // -1 for a null value; otherwise 0.
@@ -132,24 +119,25 @@ int FormatString(const Expansion& x, const ModelNode* node, const ItemDescriptor
         const char* p = reinterpret_cast<const char*>(value);
         text.assign(p, strnlen(p, size));
     }
-    if (text.empty() || IsDefaultHeaderFace(x.ctx, d, text)) return 0;
+    if (text.empty()) return 0;
     GrAppendOutsideValue(Affixes(node), text.c_str(), x.sink);
     return 0;
 }
 
 // --- special writers ---------------------------------------------------------------------
 
+// The date line, then the time with the node's affixes; each part reads the engine's clock.
 void WriteTime(const Expansion& x, const ModelNode* node) {
-    SYSTEMTIME t{};
-    GetLocalTime(&t);
+    ENG_TIME_FIELDS t{};
+    EngQueryLocalTime(&t);
     char date[32];
-    std::snprintf(date, sizeof date, "\"%04d/%02d/%02d\"", t.wYear, t.wMonth, t.wDay);
+    std::snprintf(date, sizeof date, "\"%04d/%02d/%02d\"", t.usYear, t.usMonth, t.usDay);
     Append(x.sink, kDateLine);
     Append(x.sink, date);
     Append(x.sink, kLineEnd);
-    GetLocalTime(&t);
+    EngQueryLocalTime(&t);
     char time[32];
-    std::snprintf(time, sizeof time, "\"%02d:%02d:%02d\"", t.wHour, t.wMinute, t.wSecond);
+    std::snprintf(time, sizeof time, "\"%02d:%02d:%02d\"", t.usHour, t.usMinute, t.usSecond);
     GrAppendValue(Affixes(node), time, x.sink);
 }
 
@@ -192,35 +180,32 @@ void WritePath(const Expansion& x, const ModelNode* node, const std::string& tex
     if (!text.empty()) GrAppendOutsideValue(Affixes(node), text.c_str(), x.sink);
 }
 
+// At most 260 characters of the printer's help file name, as 8-bit text.
 std::string HelpFileName(SettingsContext* ctx) {
     WCHAR help[kPathBytes + 1] = {};
-    DWORD type = 0;
-    DWORD needed = 0;
-    if (ctx == nullptr ||
-        GetPrinterDataW(ctx->printer, const_cast<LPWSTR>(u"HelpFileName"), &type, reinterpret_cast<BYTE*>(help),
-                        kPathBytes * sizeof(WCHAR), &needed) != ERROR_SUCCESS)
-        return std::string();
-    help[kPathBytes] = 0;
+    if (!StoGetHelpFileName(help, sizeof help, ctx)) return std::string();
     return GrWideToAnsi(help, kPathBytes);
 }
 
 // The page-form word of a zdmHFPageForm value ("Page ", "P. ", " page" before or after the
-// page number). The words are localized texts of the user interface's resource module; this
-// driver loads no resource module of its own, so it writes the text that the user-interface
-// driver handed over with escape 122 at the start of the document, in the row of the value's
-// key. A key without a row, and a row still empty (no escape came this process, or the module
-// had no text), write the value's own text from the model instead. A value without an entry or
-// an entry without text writes nothing, whatever the rows hold.
+// page number). A value without an entry or an entry without text writes nothing. A key with
+// a row of the resource-text table writes the row's text, loaded again from the resource
+// module under the row's string id; when the module gives none, the text the user-interface
+// driver handed over for that row with escape 122 stands in for it, and with neither the word
+// is empty. A key without a row writes the entry's own text from the model.
 void WriteResourceText(const Expansion& x, const ModelNode* node, ULONG_PTR value) {
     const BYTE* e = FindValueEntry(node, value);
     if (e == nullptr || MdlValueText(e) == nullptr) return;
-    const std::string sent = GrResourceText(MdlValueCode(e));
-    if (sent.empty()) {
+    const ResourceTextRow* row = GrFindResourceTextRow(MdlValueCode(e));
+    if (row == nullptr) {
         GrAppendValue(Affixes(node), MdlValueText(e), x.sink);
         return;
     }
+    WCHAR loaded[kResourceTextChars] = {};
+    CfgLoadResourceText(x.ctx, row->stringId, loaded, kResourceTextChars, FALSE);
+    const std::string text = loaded[0] != 0 ? GrWideToAnsi(loaded, kPathBytes) : GrResourceText(row->key);
     // Outside text: it is cleaned so that it stays inside the model's quoted value.
-    GrAppendOutsideValue(Affixes(node), sent.c_str(), x.sink);
+    GrAppendOutsideValue(Affixes(node), text.c_str(), x.sink);
 }
 
 // Runs the special writer of a setting; false when the number has no writer.
@@ -304,18 +289,6 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
         items += FontName(row);
         items += '+';
         items += FontName(row + 64);
-        items += '/';
-    }
-    // A family of this machine that the table does not name prints with the printer font of
-    // its class; the printer is told so where that is not its own default, device font 0.
-    const std::u16string deviceZero = CfgFirstDeviceFont(x.ctx);
-    for (const CfgTrueTypeFamily& family : CfgMachineTrueTypeFamilies()) {
-        if (CfgFontTableRow(x.ctx, family.face, nullptr)) continue;
-        const std::u16string printerFont = CfgClassPrinterFont(x.ctx, family.fontClass);
-        if (printerFont.empty() || printerFont == deviceZero) continue;
-        items += GrMakePjlSafe(GrWideToAnsi(family.face.c_str(), kFontNameBytes).c_str(), true);
-        items += '+';
-        items += GrMakePjlSafe(GrWideToAnsi(printerFont.c_str(), kFontNameBytes).c_str(), true);
         items += '/';
     }
     AppendListLine(x.sink, kSubFontLine, items);

@@ -6,12 +6,13 @@
 
 BOOL GrClearGlyphCache(PrinterDevice* pdev) {
     if (!GrIsValidPdev(pdev)) return TRUE;
+    // Every entry goes back to the pool, so that a glyph whose data found no memory can be
+    // tried again after a clear.
     for (void*& head : pdev->glyphCache) {
         auto* entry = static_cast<GrGlyphEntry*>(head);
         while (entry != nullptr) {
             GrGlyphEntry* next = entry->next;
-            entry->next = static_cast<GrGlyphEntry*>(pdev->glyphFree);
-            pdev->glyphFree = entry;
+            GrPoolFree(pdev->pool, entry);
             entry = next;
         }
         head = nullptr;

@@ -20,13 +20,8 @@ int GrFindGlyph(const PrinterDevice* pdev, int bucket, DWORD fontId, WORD genera
 GrGlyphEntry* GrAddGlyph(PrinterDevice* pdev, int bucket, DWORD fontId, WORD generation, WORD code,
                          signed char codeKind) {
     if (pdev == nullptr || bucket < 0 || bucket >= kGlyphCacheBuckets) return nullptr;
-    auto* entry = static_cast<GrGlyphEntry*>(pdev->glyphFree);
-    if (entry != nullptr) {
-        pdev->glyphFree = entry->next;
-    } else {
-        entry = static_cast<GrGlyphEntry*>(GrPoolAlloc(pdev->pool, sizeof(GrGlyphEntry)));
-        if (entry == nullptr) return nullptr;
-    }
+    auto* entry = static_cast<GrGlyphEntry*>(GrPoolAlloc(pdev->pool, sizeof(GrGlyphEntry)));
+    if (entry == nullptr) return nullptr;
     *entry = GrGlyphEntry{fontId, generation, code, nullptr, codeKind};
     void** link = &pdev->glyphCache[bucket];
     while (*link != nullptr) link = reinterpret_cast<void**>(&static_cast<GrGlyphEntry*>(*link)->next);

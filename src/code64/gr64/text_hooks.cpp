@@ -2,6 +2,8 @@
 // operation and clip, selects the font and sends the glyphs in the form the font and the
 // settings call for, then the underline and strike-out rectangles. Banding devices leave the
 // string to the engine, which draws it into the band.
+#include <new>
+
 #include "device_record.h"
 #include "driver_hooks.h"
 #include "state_brush.h"
@@ -48,13 +50,14 @@ BOOL SelectTextState(PrinterDevice* pdev, ColorState& state) {
     return GrSetRop(pdev, GrMixToRop(static_cast<BYTE>(state.mix & 0xFF)));
 }
 
-// The opaque rectangle, painted with its own brush (its pattern selected too, so that no
-// pattern of an earlier drawing shows through).
+// The opaque rectangle, painted with its own brush. A realised brush is selected as the
+// pattern too, so that no pattern of an earlier drawing shows through the rectangle; a pattern
+// brush the engine could not realise paints it white (both colours white).
 BOOL PaintOpaque(PrinterDevice* pdev, SURFOBJ* pso, const RECTL& rect, BRUSHOBJ* brush, POINTL* origin, MIX mix) {
     ColorState state{};
     GrMixToBrushState(pdev, static_cast<WORD>(mix), &state, 0);
     const RealizedBrush* realized = GrSelectBrush(pdev, pso, brush, origin);
-    if (realized == nullptr || !GrSetPattern(pdev, realized)) return FALSE;
+    if (realized != nullptr && !GrSetPattern(pdev, realized)) return FALSE;
     BrushColors(brush, realized, &state);
     if (!SelectTextState(pdev, state)) return FALSE;
     return GrEncodeRectCommand(&pdev->stream, rect, rect, kRectFill) != nullptr ? TRUE : FALSE;
@@ -68,7 +71,7 @@ BOOL SelectForeground(PrinterDevice* pdev, SURFOBJ* pso, BRUSHOBJ* brush, POINTL
     BRUSHOBJ black{};
     black.iSolidColor = 0;
     const RealizedBrush* realized = GrSelectBrush(pdev, pso, brush != nullptr ? brush : &black, origin);
-    if (realized == nullptr || !GrSetPattern(pdev, realized)) return FALSE;
+    if (realized != nullptr && !GrSetPattern(pdev, realized)) return FALSE;
     BrushColors(brush, realized, &state);
     return SelectTextState(pdev, state);
 }
@@ -80,9 +83,10 @@ extern "C" ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
     return FO_GLYPHBITS;
 }
 
-extern "C" BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
-                                    RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
-                                    MIX mix) {
+namespace {
+
+BOOL DrawString(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
     if (pso == nullptr || pstro == nullptr || pfo == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -133,4 +137,19 @@ extern "C" BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, C
             if (GrEncodeRectCommand(&pdev->stream, *r, *r, kRectFill) == nullptr) return FALSE;
     }
     return TRUE;
+}
+
+}  // namespace
+
+// The hook lets no exception out: work arrays that cannot be allocated fail the string with
+// ERROR_NOT_ENOUGH_MEMORY, leaving the records already appended in the stream.
+extern "C" BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                                    RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
+                                    MIX mix) {
+    try {
+        return DrawString(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
 }

@@ -187,7 +187,9 @@ BOOL UpgradeSetup(LPWSTR name, HANDLE printer, const DEVMODEW* in, LONG version,
         UiOpenSettingsDirAccess(c);
     }
     // The converted device mode shows the printer's display language, which follows its
-    // driver (a driver of another language was installed for it).
+    // driver (a driver of another language was installed for it): the printer's help file,
+    // lists and standard preset name took the new language at the driver's upgrade, and a
+    // device mode left in the old one would open sheets of two languages.
     if (output != nullptr) UiApplyPrinterLanguage(printer, c, output, Extent(output));
     UiSetSetupRunning(FALSE);
     return UiRecordSetup(printer, kind, kSetupRecordCommon);

@@ -195,7 +195,7 @@ BOOL UiIsDeviceQueriedOnRecord(SettingsContext* ctx) {
 
 // ---- Take-over of the default trays -------------------------------------------------------
 
-BOOL UiIsDeviceQueryDone(SettingsContext* ctx) {
+BOOL UiIsDefaultTrayTakeoverDone(SettingsContext* ctx) {
     if (ctx == nullptr) return TRUE;
     if (IsBidiExFlagOnRecord(ctx)) return TRUE;
     // A user who may not write the printer's data cannot record the take-over: none is made.
@@ -203,7 +203,7 @@ BOOL UiIsDeviceQueryDone(SettingsContext* ctx) {
 }
 
 void UiStoreDeviceTrays(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->devmode == nullptr || UiIsDeviceQueryDone(ctx)) return;
+    if (ctx == nullptr || ctx->devmode == nullptr || UiIsDefaultTrayTakeoverDone(ctx)) return;
     if (!IsBidiExFlagOnRecord(ctx))
         for (const TrayTakeover& t : kTrayTakeovers) CfgSetItemValue(ctx, t.target, CfgGetItemValue(ctx, t.source));
     const ULONG_PTR chapter = CfgGetItemValue(ctx, Item::zdmChapterDefTray1);
@@ -226,7 +226,7 @@ BOOL UiWriteBidiExFlag(SettingsContext* ctx) {
 BYTE* UiBeginTrayTakeover(SettingsContext* ctx, BOOL* pending) {
     if (pending != nullptr) *pending = FALSE;
     if (ctx == nullptr || ctx->devmode == nullptr) return nullptr;
-    if (UiIsDeviceQueryDone(ctx) || !UiIsDeviceQueriedOnRecord(ctx)) return nullptr;
+    if (UiIsDefaultTrayTakeoverDone(ctx) || !UiIsDeviceQueriedOnRecord(ctx)) return nullptr;
     if (pending != nullptr) *pending = TRUE;
     const DWORD size = CfgGetDevmodeBufferSize();
     auto* kept = static_cast<BYTE*>(CfgAlloc(size));

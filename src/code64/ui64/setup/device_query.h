@@ -53,7 +53,7 @@ BOOL UiIsDeviceQueriedOnRecord(SettingsContext* ctx);
 // Take-over of the device's default trays.
 // Whether the default-tray take-over of a queried device is done: 1 when it was made (or
 // must not be made: the user may not write the printer's data).
-BOOL UiIsDeviceQueryDone(SettingsContext* ctx);
+BOOL UiIsDefaultTrayTakeoverDone(SettingsContext* ctx);
 // Copies the device's default trays into the tray settings (and wdmChapterTray into the
 // per-printer settings INI) unless the take-over is done.
 void UiStoreDeviceTrays(SettingsContext* ctx);

@@ -238,7 +238,7 @@ SettingsContext* OpenDocumentSheet(const DOCUMENTPROPERTYHEADER* header) {
     UiAutoQueryDevice(ctx, nullptr);
     // The device's default trays wait to be taken over when the device was queried and the
     // take-over was not recorded yet.
-    if (!UiIsDeviceQueryDone(ctx) && UiIsDeviceQueriedOnRecord(ctx)) UiStoreDeviceTrays(ctx);
+    if (!UiIsDefaultTrayTakeoverDone(ctx) && UiIsDeviceQueriedOnRecord(ctx)) UiStoreDeviceTrays(ctx);
 
     const DWORD mode = header->fMode;
     SetCallerBytes(ctx, mode);

@@ -1,5 +1,5 @@
-// Painted tray texts: a tray static shows "name: paper, media" and the tray's orientation
-// picture on one line.
+// Painted tray texts: a tray static shows its name, the paper in the tray, the tray's
+// orientation picture and "/" with the media on one line.
 #include "sheet/value_texts.h"
 
 #include <string>
@@ -28,7 +28,7 @@ constexpr LONG kTrayWithoutMedia = 29;
 // Text after the tray name, the one between the paper and the media, and the two
 // orientation pictures.
 constexpr UINT kTrayNameSuffix = 854;
-constexpr char16_t kMediaSeparator[] = u", ";
+constexpr char16_t kMediaSeparator[] = u"/";
 constexpr DWORD kPictureFeedShort = 6193;
 constexpr DWORD kPictureFeedLong = 6194;
 constexpr DWORD kPictureFlags = 1;
@@ -64,50 +64,6 @@ void DrawClipped(HDC dc, const RECT& r, const std::u16string& text) {
     ExtTextOutW(dc, r.left, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
 }
 
-// Room left on each side of the orientation picture, so that it stands apart from the words
-// before it.
-LONG PictureGap(LONG textHeight) { return textHeight / 4 > 2 ? textHeight / 4 : 2; }
-
-// The width of the words of a full tray line of the initial settings, as PaintTray writes
-// them: the static's own name, then (for a tray that holds paper) the name suffix, the paper
-// and, but for the tray without media, ", " and the media.
-LONG InitLineWordsWidth(SettingsContext* ctx, HDC dc, HWND window, LONG tray, const ControlEntry* paperControl,
-                        const ControlEntry* mediaControl) {
-    WCHAR text[kTextChars] = {};
-    GetWindowTextW(window, text, kTextChars);
-    std::u16string words = text;
-    if (CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTray1Paper + tray)) == 0) return Extent(dc, words).cx;
-    words += ResourceText(ctx, kTrayNameSuffix);
-    words += DecodedText(ctx, paperControl, static_cast<WORD>(Item::zdmTray1Paper + tray));
-    if (tray != kTrayWithoutMedia) {
-        const std::u16string media = DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
-        if (!media.empty()) words += kMediaSeparator + media;
-    }
-    return Extent(dc, words).cx;
-}
-
-// The initial settings list the trays one line under the other: their orientation pictures
-// stand in one column, after the words of the widest line shown, so that each picture reads
-// as a mark of its row and not as a word of it. The column, measured from the line's left
-// edge; 0 elsewhere, and where no other tray line of the page stands on the same left edge.
-LONG InitPictureColumn(SettingsContext* ctx, PageEntry* page, HDC dc, HWND window, const ControlEntry* paperControl,
-                       const ControlEntry* mediaControl) {
-    if (page->pageId != Page::QXD_IDD_DIALOG_INIT || page->window == nullptr) return 0;
-    RECT own{};
-    GetWindowRect(window, &own);
-    LONG widest = 0;
-    for (const UiTrayTextRow* row = kTrayTexts; row->controlId != 0; ++row) {
-        HWND line = GetDlgItem(page->window, row->controlId);
-        if (line == nullptr || line == window || !IsWindowVisible(line)) continue;
-        RECT r{};
-        GetWindowRect(line, &r);
-        if (r.left != own.left) continue;
-        const LONG width = InitLineWordsWidth(ctx, dc, line, row->trayIndex, paperControl, mediaControl);
-        if (width > widest) widest = width;
-    }
-    return widest;
-}
-
 void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, ControlEntry* nameSource, HWND window,
                LONG tray, DWORD mode) {
     PAINTSTRUCT ps{};
@@ -137,7 +93,6 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
     RECT r{};
     GetClientRect(window, &r);
     FillRect(dc, &r, background);
-    const LONG lineLeft = r.left;
 
     // Tray name: the static's own text on the initial-settings dialog, else the string of its value.
     std::u16string name;
@@ -161,19 +116,18 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
     if (mode != kUiTrayTextName && paperControl != nullptr) {
         r.left += nameSize.cx;
         const ControlEntry* mediaControl = CfgFindControlByCtrlId(ctx, option, Control::QXD_IDC_OPTION_CHOICE_PAPERMEDIA);
-        // The line reads as words, "Tray 1: A4 (210 x 297 mm), Plain paper", and the
-        // orientation picture stands at its end where it interrupts none of them. A tray
-        // without a named media ends after its paper.
+        // The media part, "/" and the media's name, in the full line of a tray with a picture;
+        // a tray without a named media ends after its picture, without a bare "/".
         std::u16string media;
-        if (mode == kUiTrayTextFull && tray != kTrayWithoutMedia)
+        const bool picture = tray != kTrayWithoutMedia;
+        if (mode == kUiTrayTextFull && picture)
             media = DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
         if (!media.empty()) media.insert(0, kMediaSeparator);
         const int textHeight = nameSize.cy;
-        const LONG gap = PictureGap(textHeight);
-        const bool picture = tray != kTrayWithoutMedia;
-        LONG reserved = Extent(dc, media).cx + (picture ? gap + textHeight + gap : 0);
+        // Room kept after the paper: the picture, one text height wide, and the media part.
+        LONG reserved = picture ? textHeight + Extent(dc, media).cx : 0;
         // The paper name takes what it needs; a name too long for the room left ends with an
-        // ellipsis, so that the media and the picture keep theirs.
+        // ellipsis, so that the picture and the media keep theirs.
         const std::u16string paper = DecodedText(ctx, paperControl, static_cast<WORD>(Item::zdmTray1Paper + tray));
         const LONG paperWidth = Extent(dc, paper).cx;
         if (paperWidth < (r.right - r.left) - reserved) reserved = (r.right - r.left) - paperWidth;
@@ -184,20 +138,15 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
         DrawTextW(dc, drawn.data(), static_cast<int>(drawn.size()), &paperRect,
                   DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         r.left = paperRect.right;
-        if (!media.empty()) {
-            DrawClipped(dc, r, media);
-            r.left += Extent(dc, media).cx;
-        }
         if (picture) {
             const bool landscape = CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTrayOrient0 + tray)) != 0;
             const bool longFeed = CfgGetItemValue(ctx, Item::zdmMachineTypeFeed) == 1;
             const DWORD id = landscape == longFeed ? kPictureFeedLong : kPictureFeedShort;
-            // In the column of the page's tray lines where there is one and the line has room
-            // for it there; else right after this line's words.
-            const LONG column = lineLeft + InitPictureColumn(ctx, page, dc, window, paperControl, mediaControl);
-            if (column > r.left && column + gap + textHeight <= r.right) r.left = column;
-            RECT pictureRect{r.left + gap, r.top, r.left + gap + textHeight, r.bottom};
-            if (pictureRect.right <= r.right) UiComposePicture(ctx, page, entry, dc, &pictureRect, 0, 0, id, kPictureFlags, 0);
+            RECT pictureRect{r.left, r.top, r.left + textHeight, r.bottom};
+            if (pictureRect.right > r.right) pictureRect.right = r.right;
+            UiComposePicture(ctx, page, entry, dc, &pictureRect, 0, 0, id, kPictureFlags, 0);
+            r.left = pictureRect.right;
+            if (!media.empty()) DrawClipped(dc, r, media);
         }
     }
 

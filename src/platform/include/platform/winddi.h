@@ -380,6 +380,20 @@ BOOL APIENTRY EngDeletePalette(HPALETTE hpal);
 // The OEM and ANSI code pages of the machine; either pointer may be null.
 void APIENTRY EngGetCurrentCodePage(PUSHORT OemCodePage, PUSHORT AnsiCodePage);
 
+// The local date and time, field by field (weekday 0 = Sunday).
+struct ENG_TIME_FIELDS {
+    USHORT usYear;
+    USHORT usMonth;
+    USHORT usDay;
+    USHORT usHour;
+    USHORT usMinute;
+    USHORT usSecond;
+    USHORT usMilliseconds;
+    USHORT usWeekday;
+};
+using PENG_TIME_FIELDS = ENG_TIME_FIELDS*;
+void APIENTRY EngQueryLocalTime(PENG_TIME_FIELDS ptf);
+
 // Surfaces. A bitmap of sizl in iFormat whose rows are lWidth bytes apart (0: the format's
 // row size rounded up to 4 bytes); with pvBits the caller's memory is used, otherwise the
 // engine allocates the bits (zero-filled unless BMF_NOZEROINIT). BMF_TOPDOWN puts row 0 at

@@ -67,6 +67,9 @@ BOOL StoSaveAllItems(HANDLE printer, SettingsContext* ctx);
 BOOL StoLoadPrinterStateIni(SettingsContext* ctx);
 // 1 when the printer-state INI marks the bidirectional query as done.
 BOOL StoIsBidiFlagInIni(SettingsContext* ctx);
+// The printer's help file name (printer data "HelpFileName") into buffer, size in bytes; FALSE
+// with an empty text when the printer has none.
+BOOL StoGetHelpFileName(WCHAR* buffer, DWORD size, SettingsContext* ctx);
 
 // One plug-in: id, name and install path (8-bit texts, each may be absent), ForceRAW and
 // PerPrinter.
