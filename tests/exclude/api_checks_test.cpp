@@ -110,12 +110,19 @@ TEST(ApiTables, RowsAsStatedAndTheirLookups) {
     EXPECT_EQ(ApiFindColour(0x105)->red, 255);
     EXPECT_EQ(ApiFindColour(0x105)->green, 0);
     EXPECT_EQ(ApiFindColour(7), nullptr);
-    EXPECT_EQ(ApiGetWatermarkKindTable()[3], 128);
     // The tables whole, as the interface states them.
+    EXPECT_EQ(std::vector<LONG>(std::begin(ApiWatermarkKindTable), std::end(ApiWatermarkKindTable)),
+              std::vector<LONG>({1, 2, 3, 128}));
+    const LONG loadShare[][2] = {{0, 0}, {0, 16}, {1, 1}, {1, 17}, {2, 2}, {3, 18}};
+    ASSERT_EQ(std::size(loadShare), kApiLoadShareModeRows);
+    for (size_t i = 0; i < kApiLoadShareModeRows; ++i) {
+        EXPECT_EQ(ApiLoadShareModeTable[i].group, loadShare[i][0]) << "load-share row " << i;
+        EXPECT_EQ(ApiLoadShareModeTable[i].type, loadShare[i][1]) << "load-share row " << i;
+    }
     const LONG traySlots[] = {1,   3,   2,   256, 261, 262, 263, 0, 0, 0,  0, 0, 0,   298, 295, 296,
                               287, 288, 289, 290, 0,   0,   0,   0, 0, 11, 0, 4, 4, 286, 0,   0};
     ASSERT_EQ(std::size(traySlots), kApiTraySlots);
-    for (size_t i = 0; i < kApiTraySlots; ++i) EXPECT_EQ(ApiGetTraySlotTable()[i], traySlots[i]) << "slot " << i;
+    for (size_t i = 0; i < kApiTraySlots; ++i) EXPECT_EQ(ApiTraySlotTable[i], traySlots[i]) << "slot " << i;
     const ApiFunctionSwitchRow switches[] = {
         {11, Item::zdmFuncSelectScale, 0},     {12, Item::zdmFuncSelectCover, 3},      {13, Item::zdmFuncSelectMark, 2},
         {14, Item::zdmFuncSelectNup, 0},       {15, Item::zdmFuncSelectDuplex, 0},     {17, Item::zdmFuncSelectWaterMark, 0},
@@ -126,7 +133,7 @@ TEST(ApiTables, RowsAsStatedAndTheirLookups) {
     };
     ASSERT_EQ(std::size(switches), kApiFunctionSwitchRows);
     for (size_t i = 0; i < kApiFunctionSwitchRows; ++i) {
-        const ApiFunctionSwitchRow& r = ApiGetFunctionSwitchTable()[i];
+        const ApiFunctionSwitchRow& r = ApiFunctionSwitchTable[i];
         EXPECT_EQ(r.statusId, switches[i].statusId) << "row " << i;
         EXPECT_EQ(r.switchSetting, switches[i].switchSetting) << "row " << i;
         EXPECT_EQ(r.flags, switches[i].flags) << "row " << i;
@@ -135,7 +142,7 @@ TEST(ApiTables, RowsAsStatedAndTheirLookups) {
                                {5, 255, 0, 255}, {6, 255, 255, 0}};
     ASSERT_EQ(std::size(colours), kApiColourRows);
     for (size_t i = 0; i < kApiColourRows; ++i) {
-        const ApiColourRow& c = ApiGetColourTable()[i];
+        const ApiColourRow& c = ApiColourTable[i];
         EXPECT_EQ(std::vector<BYTE>({c.id, c.red, c.green, c.blue}),
                   std::vector<BYTE>(std::begin(colours[i]), std::end(colours[i])))
             << "colour " << i;
@@ -143,7 +150,7 @@ TEST(ApiTables, RowsAsStatedAndTheirLookups) {
     EXPECT_EQ(ApiLoadShareValueKey(17), 2673);
     EXPECT_EQ(ApiLoadShareValueKey(5), 0);
     size_t adjustRows = 0;
-    for (const ApiAdjustObjectRow* r = ApiGetAdjustObjectTable(); r->base != 0; ++r) ++adjustRows;
+    for (const ApiAdjustObjectRow* r = ApiAdjustObjectTable; r->base != 0; ++r) ++adjustRows;
     EXPECT_EQ(adjustRows, kApiAdjustObjectRows);
     // The first row of a base counts; another column or no row gives the setting back.
     EXPECT_EQ(ApiMapAdjustObjectItem(Item::zdmBrightness, 0), Item::wdmBrightnessText);

@@ -320,6 +320,11 @@ TEST_P(PjlServiceTest, ValuesOfAVariableAllOrOnlyThoseThatChangeNothingElse) {
     EXPECT_EQ(Values("FORCEFEED", false), (std::vector<std::string>{"SEF", "LEF", "ALL"}));
     ASSERT_EQ(SetBase(kBase), 0);
     EXPECT_EQ(Values("COPIES", false), (std::vector<std::string>{"1", "999", "1"}));
+    // The ends of a number range are tried on a copy of the device mode: the values the
+    // settings keep are offered, and the copies stay as the base set them.
+    const ULONG_PTR copies = Setting(Item::dmCopies);
+    EXPECT_EQ(Values("COPIES", true), (std::vector<std::string>{"1", "999", "1"}));
+    EXPECT_EQ(Setting(Item::dmCopies), copies);
     // STAPLE = OFF in the base recorded the staple switch: FORCEFEED takes part, and only
     // the feed the finishing rules allow now is offered.
     EXPECT_EQ(Values("FORCEFEED", true), std::vector<std::string>{"ALL"});

@@ -287,7 +287,7 @@ public:
     }
 
 private:
-    static ApiLoadShareModeRow* Rows() { return const_cast<ApiLoadShareModeRow*>(ApiGetLoadShareModeTable()); }
+    static ApiLoadShareModeRow* Rows() { return ApiLoadShareModeTable; }
     LONG kept_[kApiLoadShareModeRows] = {};
 };
 

@@ -146,7 +146,7 @@ TEST_F(ChaptersTest, DeleteRemovesTheSelectedEntry) {
     ctx->work->chapterSelection = 1;
     EXPECT_EQ(StoDeleteChapterEntry(ctx), 0);
     EXPECT_EQ(List(), (std::vector<Row>{{2, 1, 0, 1, u""}, {6, 1, 0, 1, u""}}));
-    EXPECT_EQ(ctx->work->previousChapterNum, 3);
+    EXPECT_EQ(ctx->work->savedChapterCount, 3);
     // A selection outside the list removes nothing.
     for (LONG s : {-1, 2, 7}) {
         ctx->work->chapterSelection = s;
@@ -202,7 +202,7 @@ TEST_F(ChaptersTest, ClearEmptiesAndCompareIgnoresRangeTexts) {
 
     EXPECT_EQ(StoClearChapterEntries(ctx), 0);
     EXPECT_EQ(Value(Item::wdmChapterNum), 0u);
-    EXPECT_EQ(ctx->work->previousChapterNum, 2);
+    EXPECT_EQ(ctx->work->savedChapterCount, 2);
     Set(Item::wdmChapterNum, 2);
     EXPECT_EQ(StoGetChapterEntry(ctx, 0)->page, 0);
     EXPECT_EQ(StoGetChapterEntry(ctx, 1)->range[0], 0);

@@ -213,13 +213,19 @@ TEST_F(ColourColorModuleTest, IcmActionBindsTheIntentByType) {
     }
 }
 
-// Adding to a full profile list tells the person and adds nothing.
+// Adding to a full profile list tells the person and adds nothing; the choice goes to the
+// list's last profile.
 TEST_F(ColourColorModuleTest, AddingToAFullProfileListShowsTheMessage) {
     MakeProfiles(StoReadCmmMax(ctx_));
     const LONG full = StoReadCmmCount(ctx_);
+    ControlEntry* choice = StoGetCmmChoiceControl(ctx_);
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(choice->item, nullptr);
+    CfgSetItemValue(ctx_, choice->item->id, static_cast<ULONG_PTR>(kCmmCodeBase));
     StoSetCmmEditText(ctx_, kCmmEditName, u"One more");
     UiRunChangeAction(ctx_, kUiFuncCmmAddOk);
     EXPECT_EQ(StoReadCmmCount(ctx_), full);
+    EXPECT_EQ(static_cast<LONG>(CfgGetItemValue(ctx_, choice->item->id)), kCmmCodeBase + full - 1);
     const std::vector<std::u16string> texts = ShownTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], String(kUiMsgProfileListFull));

@@ -323,7 +323,7 @@ TEST_F(CoversChapterTest, DeleteAsksAndKeepsTheSelectionWhereARowRemains) {
     Action(kUiCodeChapterDelete);
     EXPECT_EQ(Entries(), (std::vector<Row>{{2, 2, 0, 1, u""}}));
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(ctx_->work->previousChapterNum, 2);
+    EXPECT_EQ(ctx_->work->savedChapterCount, 2);
 
     // Delete all, cancelled and then confirmed.
     Fill({{2, 2, 0, 1, u""}, {4, 2, 0, 1, u""}});

@@ -3,28 +3,25 @@
 
 #include <iterator>
 
-namespace {
-
-constexpr DisplayNameRow kDisplayNames[] = {
+const DisplayNameRow ApiStringIdMapTable[] = {
 #define QSVL_DISPLAY_NAME(value, string) {value, string},
 #include "settings/display_names.def"
 #undef QSVL_DISPLAY_NAME
+    {0, 0},
 };
-static_assert(std::size(kDisplayNames) == kDisplayNameRows);
+static_assert(std::size(ApiStringIdMapTable) == kDisplayNameRows + 1);
 
-}  // namespace
-
-std::span<const DisplayNameRow> CfgGetDisplayNameTable() { return kDisplayNames; }
+std::span<const DisplayNameRow> CfgGetDisplayNameTable() { return {ApiStringIdMapTable, kDisplayNameRows}; }
 
 DWORD CfgMapDisplayName(DWORD valueCode) {
-    for (const DisplayNameRow& row : kDisplayNames)
+    for (const DisplayNameRow& row : CfgGetDisplayNameTable())
         if (row.valueCode == valueCode) valueCode = row.stringId;
     return valueCode;
 }
 
 WORD CfgFindDisplayName(WORD stringId) {
     if (stringId == 0) return 0;
-    for (const DisplayNameRow& row : kDisplayNames)
-        if (row.valueCode == stringId) return row.stringId;
+    for (const DisplayNameRow* row = ApiStringIdMapTable; row->valueCode != 0; ++row)
+        if (row->valueCode == stringId) return row->stringId;
     return 0;
 }

@@ -13,7 +13,10 @@ struct DisplayNameRow {
 static_assert(sizeof(DisplayNameRow) == 4);
 constexpr size_t kDisplayNameRows = 57;
 
-// The rows in table order (without an end row).
+// The table: its rows in order, ended by a row whose value code is 0. The capability
+// value names and the sheets both read it.
+extern const DisplayNameRow ApiStringIdMapTable[kDisplayNameRows + 1];
+// The rows in table order (without the end row).
 std::span<const DisplayNameRow> CfgGetDisplayNameTable();
 // The string id a list value is shown by: the rows applied in table order, each to the
 // result of the rows before; a code without a row is its own string id.

@@ -369,7 +369,7 @@ LONG StoDeleteChapterEntry(SettingsContext* ctx) {
     entries[max - 1] = ChapterEntry{};
     for (LONG out = 0; out < max; ++out) {
         if (entries[out].page == 0) {
-            ctx->work->previousChapterNum = static_cast<WORD>(num);
+            ctx->work->savedChapterCount = num;
             CfgSetItemValue(ctx, Item::wdmChapterNum, static_cast<ULONG_PTR>(out));
             break;
         }
@@ -384,7 +384,7 @@ LONG StoClearChapterEntries(SettingsContext* ctx) {
     ChapterEntry* entries = EnsureEntries(ctx, Capacity(ctx));
     if (entries != nullptr)
         for (LONG i = 0; i < max && i < ctx->work->chapterCapacity; ++i) entries[i] = ChapterEntry{};
-    ctx->work->previousChapterNum = static_cast<WORD>(ItemNumber(ctx, Item::wdmChapterNum));
+    ctx->work->savedChapterCount = ItemNumber(ctx, Item::wdmChapterNum);
     CfgSetItemValue(ctx, Item::wdmChapterNum, 0);
     return 0;
 }

@@ -27,23 +27,23 @@ struct ApiFunctionSwitchRow {
     LONG flags;  // 1: skip related settings while the switch is unavailable; 2: skip cover/mark type while off
 };
 constexpr size_t kApiFunctionSwitchRows = 16;
-const ApiFunctionSwitchRow* ApiGetFunctionSwitchTable();
+extern const ApiFunctionSwitchRow ApiFunctionSwitchTable[kApiFunctionSwitchRows];
 
 struct ApiColourRow {
     BYTE id, red, green, blue;
 };
 constexpr size_t kApiColourRows = 7;
-const ApiColourRow* ApiGetColourTable();
+extern const ApiColourRow ApiColourTable[kApiColourRows];
 
 constexpr size_t kApiWatermarkKinds = 4;
-const LONG* ApiGetWatermarkKindTable();  // 1, 2, 3, 128
+extern const LONG ApiWatermarkKindTable[kApiWatermarkKinds];  // 1, 2, 3, 128
 // Stamp kinds as outside programs name them (1 text, 2 image, 3 overlay, 128 security
 // pattern) and as zdmWmKind keeps them, where the security pattern is kind 4.
 DWORD ApiStoredStampKind(DWORD publicKind);
 DWORD ApiPublicStampKind(DWORD storedKind);
 
 constexpr size_t kApiTraySlots = 32;
-const LONG* ApiGetTraySlotTable();  // bin number of tray slots 0..31, 0 = no tray
+extern const LONG ApiTraySlotTable[kApiTraySlots];  // bin number of tray slots 0..31, 0 = no tray
 
 struct ApiLoadShareModeRow {
     LONG group;
@@ -51,7 +51,7 @@ struct ApiLoadShareModeRow {
     LONG available;  // process-wide; once 1 stays 1
 };
 constexpr size_t kApiLoadShareModeRows = 6;
-const ApiLoadShareModeRow* ApiGetLoadShareModeTable();
+extern ApiLoadShareModeRow ApiLoadShareModeTable[kApiLoadShareModeRows];
 // The zdmLoadShare value key of a load-share type, 0 when the type has none.
 WORD ApiLoadShareValueKey(LONG type);
 
@@ -64,7 +64,8 @@ struct ApiAdjustObjectRow {
     WORD image;
 };
 constexpr size_t kApiAdjustObjectRows = 17;  // the end row (base 0) not counted
-const ApiAdjustObjectRow* ApiGetAdjustObjectTable();
+// Rows {page, control, base, text, line, image}, ended by a row with base 0.
+extern const ApiAdjustObjectRow ApiAdjustObjectTable[kApiAdjustObjectRows + 1];
 
 // ---- Model and constraint views ----
 // The node bound to the setting's control when its page is shown and its key node enabled,

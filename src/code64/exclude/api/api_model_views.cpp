@@ -17,14 +17,9 @@
 #include "store/module_data.h"
 #include "table_ids.h"
 
-namespace {
-
-// Page flags under which a control's own node stands for the setting.
-constexpr DWORD kPageBindsControlNode = 0x1 | 0x20;
-
 // The adjust-object table: quality settings that have text, line and image variants.
 // Rows are {page, control, base, text, line, image}; the first row with a base counts.
-constexpr ApiAdjustObjectRow kAdjustObjects[kApiAdjustObjectRows + 1] = {
+const ApiAdjustObjectRow ApiAdjustObjectTable[kApiAdjustObjectRows + 1] = {
     {1021, 2258, Item::zdmDitherType, Item::wdmDitherTypeText, Item::wdmDitherTypeLine, Item::wdmDitherTypeImage},
     {1021, 2256, Item::zdmColorMatchingMode, Item::wdmColorMatchingText, Item::wdmColorMatchingLine, Item::wdmColorMatchingImage},
     {1021, 2260, Item::zdmColorMode, Item::wdmColorModeText, Item::wdmColorModeLine, Item::wdmColorModeImage},
@@ -46,6 +41,11 @@ constexpr ApiAdjustObjectRow kAdjustObjects[kApiAdjustObjectRows + 1] = {
     {0, 0, 0, 0, 0, 0},
 };
 
+namespace {
+
+// Page flags under which a control's own node stands for the setting.
+constexpr DWORD kPageBindsControlNode = 0x1 | 0x20;
+
 bool IsListNode(const ModelNode* n) {
     const WORD kind = MdlNodeTypeWord(n) & kTypeKindMask;
     return kind == (kTypePickOne & kTypeKindMask) || kind == (kTypePickMany & kTypeKindMask);
@@ -62,8 +62,6 @@ ControlEntry* BoundControl(SettingsContext* ctx, WORD setting, PageEntry** pageO
 }
 
 }  // namespace
-
-const ApiAdjustObjectRow* ApiGetAdjustObjectTable() { return kAdjustObjects; }
 
 const ModelNode* ApiGetEffectiveNode(SettingsContext* ctx, WORD setting) {
     if (ctx == nullptr || ctx->modelImage == nullptr) return nullptr;
@@ -218,7 +216,7 @@ BOOL ApiTestValueMessage(SettingsContext* ctx, WORD setting, WORD stringId, WORD
 
 WORD ApiMapAdjustObjectItem(WORD setting, LONG column) {
     if (column < 0 || column > 2) return setting;
-    for (const ApiAdjustObjectRow* r = kAdjustObjects; r->base != 0; ++r) {
+    for (const ApiAdjustObjectRow* r = ApiAdjustObjectTable; r->base != 0; ++r) {
         if (r->base != setting) continue;
         return column == 0 ? r->text : column == 1 ? r->line : r->image;
     }

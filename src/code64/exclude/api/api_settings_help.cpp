@@ -25,12 +25,10 @@
 #include "store/job_control.h"
 #include "table_ids.h"
 
-namespace {
-
 // Status ids whose items a function switch turns on and off; flags are read by the change
 // bitmap (1: related settings count only while the switch is usable; 2: cover and mark
 // types count only while the switch is on).
-constexpr ApiFunctionSwitchRow kFunctionSwitches[kApiFunctionSwitchRows] = {
+const ApiFunctionSwitchRow ApiFunctionSwitchTable[kApiFunctionSwitchRows] = {
     {11, Item::zdmFuncSelectScale, 0},      {12, Item::zdmFuncSelectCover, 3},
     {13, Item::zdmFuncSelectMark, 2},       {14, Item::zdmFuncSelectNup, 0},
     {15, Item::zdmFuncSelectDuplex, 0},     {17, Item::zdmFuncSelectWaterMark, 0},
@@ -41,22 +39,25 @@ constexpr ApiFunctionSwitchRow kFunctionSwitches[kApiFunctionSwitchRows] = {
     {58, Item::zdmExtOutput2OrientationManualTray, 0}, {79, Item::zdmFunc2SelectFolding, 0},
 };
 
-constexpr ApiColourRow kColours[kApiColourRows] = {
+const ApiColourRow ApiColourTable[kApiColourRows] = {
     {0, 0, 0, 0}, {1, 255, 0, 0}, {2, 0, 255, 0}, {3, 0, 0, 255}, {4, 0, 255, 255}, {5, 255, 0, 255}, {6, 255, 255, 0},
 };
 
-constexpr LONG kWatermarkKinds[kApiWatermarkKinds] = {1, 2, 3, 128};
+const LONG ApiWatermarkKindTable[kApiWatermarkKinds] = {1, 2, 3, 128};
+
+const LONG ApiTraySlotTable[kApiTraySlots] = {1,   3,   2,   256, 261, 262, 263, 0, 0, 0,  0, 0, 0,   298, 295, 296,
+                                              287, 288, 289, 290, 0,   0,   0,   0, 0, 11, 0, 4, 4, 286, 0,   0};
+
+// Process-wide: a mode once found available stays so.
+ApiLoadShareModeRow ApiLoadShareModeTable[kApiLoadShareModeRows] = {
+    {0, 0, 0}, {0, 16, 0}, {1, 1, 0}, {1, 17, 0}, {2, 2, 0}, {3, 18, 0},
+};
+
+namespace {
+
 // The security pattern's kind in the record and in zdmWmKind.
 constexpr DWORD kPublicSecurityKind = 128;
 constexpr DWORD kStoredSecurityKind = 4;
-
-constexpr LONG kTraySlots[kApiTraySlots] = {1,   3,   2,   256, 261, 262, 263, 0, 0, 0,  0, 0, 0,   298, 295, 296,
-                                            287, 288, 289, 290, 0,   0,   0,   0, 0, 11, 0, 4, 4, 286, 0,   0};
-
-// Process-wide: a mode once found available stays so.
-ApiLoadShareModeRow g_loadShareModes[kApiLoadShareModeRows] = {
-    {0, 0, 0}, {0, 16, 0}, {1, 1, 0}, {1, 17, 0}, {2, 2, 0}, {3, 18, 0},
-};
 
 struct LoadShareKey {
     LONG type;
@@ -70,18 +71,12 @@ constexpr DWORD kPaperSizeCustom = 256;
 
 }  // namespace
 
-const ApiFunctionSwitchRow* ApiGetFunctionSwitchTable() { return kFunctionSwitches; }
-const ApiColourRow* ApiGetColourTable() { return kColours; }
-const LONG* ApiGetWatermarkKindTable() { return kWatermarkKinds; }
-const LONG* ApiGetTraySlotTable() { return kTraySlots; }
-
 DWORD ApiStoredStampKind(DWORD publicKind) {
     return publicKind == kPublicSecurityKind ? kStoredSecurityKind : publicKind;
 }
 DWORD ApiPublicStampKind(DWORD storedKind) {
     return storedKind == kStoredSecurityKind ? kPublicSecurityKind : storedKind;
 }
-const ApiLoadShareModeRow* ApiGetLoadShareModeTable() { return g_loadShareModes; }
 
 WORD ApiLoadShareValueKey(LONG type) {
     for (const LoadShareKey& k : kLoadShareKeys)
@@ -90,7 +85,7 @@ WORD ApiLoadShareValueKey(LONG type) {
 }
 
 WORD ApiFindFunctionSwitch(LONG statusId, const ApiFunctionSwitchRow** row) {
-    for (const ApiFunctionSwitchRow& r : kFunctionSwitches) {
+    for (const ApiFunctionSwitchRow& r : ApiFunctionSwitchTable) {
         if (r.statusId != statusId) continue;
         if (row != nullptr) *row = &r;
         return r.switchSetting;
@@ -101,14 +96,14 @@ WORD ApiFindFunctionSwitch(LONG statusId, const ApiFunctionSwitchRow** row) {
 
 const ApiColourRow* ApiFindColour(LONG id) {
     const BYTE low = static_cast<BYTE>(id & 0xFF);
-    for (const ApiColourRow& r : kColours)
+    for (const ApiColourRow& r : ApiColourTable)
         if (r.id == low) return &r;
     return nullptr;
 }
 
 void ApiRefreshLoadShareModes(SettingsContext* ctx) {
     if (ctx == nullptr) return;
-    for (ApiLoadShareModeRow& r : g_loadShareModes) {
+    for (ApiLoadShareModeRow& r : ApiLoadShareModeTable) {
         const WORD key = ApiLoadShareValueKey(r.type);
         if (key != 0 && MdlGetItemNode(Item::zdmLoadShare, ctx) != nullptr && MdlEvalValueJudge(Item::zdmLoadShare, key, ctx) == 0)
             r.available = 1;

@@ -203,15 +203,14 @@ LONG CapsWatermarkKinds(SettingsContext* ctx, DWORD, BYTE* buffer) {
     constexpr LONG kOverlayKind = 3;
     constexpr LONG kTwoPlaneKind = 128;
     if (ApiQueryCapsNested(ctx, kWatermarkOffered, nullptr) == 0) return 0;
-    const LONG* kinds = ApiGetWatermarkKindTable();
     std::vector<DWORD> values;
-    for (size_t i = 0; i < kApiWatermarkKinds; ++i) {
-        if (kinds[i] == kOverlayKind &&
+    for (const LONG kind : ApiWatermarkKindTable) {
+        if (kind == kOverlayKind &&
             !ApiIsControlAvailable(ctx, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_BUTTON_OVERLAY, kApiCheckJudge))
             continue;
-        if (kinds[i] == kTwoPlaneKind && !(CapsCall().level >= 3 && ApiHasFunc1Bits(ctx, kApiFunc1Watermark128)))
+        if (kind == kTwoPlaneKind && !(CapsCall().level >= 3 && ApiHasFunc1Bits(ctx, kApiFunc1Watermark128)))
             continue;
-        values.push_back(static_cast<DWORD>(kinds[i]));
+        values.push_back(static_cast<DWORD>(kind));
     }
     return CapsWriteValues(buffer, values);
 }
@@ -243,10 +242,9 @@ LONG CapsAuthenticationModes(SettingsContext* ctx, DWORD, BYTE* buffer) {
 }
 
 LONG CapsLoadShareModes(SettingsContext*, DWORD, BYTE* buffer) {
-    const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
     std::vector<DWORD> values;
-    for (size_t i = 0; i < kApiLoadShareModeRows; ++i)
-        if (rows[i].available) values.push_back(static_cast<DWORD>(rows[i].group));
+    for (const ApiLoadShareModeRow& row : ApiLoadShareModeTable)
+        if (row.available) values.push_back(static_cast<DWORD>(row.group));
     return CapsWriteValues(buffer, values);
 }
 

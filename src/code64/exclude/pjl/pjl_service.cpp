@@ -81,12 +81,6 @@ LONG CopyOut(const char* bytes, LONG length, int32_t size, char* buffer) {
     return kOk;
 }
 
-bool HasRequiredSettings(const ExcHandle* handle) {
-    for (WORD s : kRequiredSettings)
-        if (!handle->Marked(s)) return false;
-    return true;
-}
-
 // Stores the job-control component's user code, when it delivers one, raw into zdmUserCode.
 void TakeUserCode(ExcHandle* handle) {
     WCHAR wide[kUserCodeChars + 1] = {};
@@ -128,7 +122,15 @@ void ReleaseHandleContext(ExcHandle* handle) {
     CfgExpireContexts(TRUE);  // the next context is built fresh
 }
 
-LONG Reset(ExcHandle* handle, bool reopen) {
+}  // namespace
+
+BOOL ExcHasRequiredSettings(const ExcHandle* handle) {
+    for (WORD s : kRequiredSettings)
+        if (!handle->Marked(s)) return FALSE;
+    return TRUE;
+}
+
+LONG ExcResetHandle(ExcHandle* handle, BOOL reopen) {
     std::fill(handle->marks.begin(), handle->marks.end(), BYTE{0});
     std::fill(handle->values.begin(), handle->values.end(), LONG{0});
     handle->hasChange = false;
@@ -138,10 +140,7 @@ LONG Reset(ExcHandle* handle, bool reopen) {
     return reopen ? ExcOpenHandleContext(handle, FALSE) : kOk;
 }
 
-// The change list of the recorded settings against the base under the update line (or
-// null); the base follows unless the update named FORCEFEED. 1 when a change list is
-// pending, 0 when nothing changed, -1 without memory.
-LONG ComputeChanges(ExcHandle* handle, const char* update) {
+LONG ExcComputeChanges(ExcHandle* handle, const char* update) {
     CfgApplyPjlOptionDefaults(handle->context);
     ExcRefreshRecordedValues(handle);
     PjlTextHolder current, changes;
@@ -174,8 +173,6 @@ LONG ComputeChanges(ExcHandle* handle, const char* update) {
     return result;
 }
 
-}  // namespace
-
 LONG ExcOpenHandleContext(ExcHandle* handle, BOOL query) {
     if (handle == nullptr) return kFailed;
     ReleaseHandleContext(handle);
@@ -207,7 +204,7 @@ EXC_EXPORT ExcHandle* ExcGetExclusive(const char* printerName) {
 
 EXC_EXPORT void ExcFreeExclusive(ExcHandle* handle) {
     if (handle == nullptr) return;
-    Reset(handle, false);
+    ExcResetHandle(handle, FALSE);
     ReleaseHandleContext(handle);
     if (handle->printer != nullptr) ClosePrinter(handle->printer);
     delete handle;
@@ -219,13 +216,13 @@ EXC_EXPORT int32_t ExcSetCommandBase(ExcHandle* handle, const char* base, int32_
     if (handle == nullptr) return kFailed;
     try {
         SetOut(changeLength, 0);
-        if (Reset(handle, true) != kOk) return kFailed;
+        if (ExcResetHandle(handle, TRUE) != kOk) return kFailed;
         if (base == nullptr) return kBaseRejected;
         char name[kPjlTokenSize], value[kPjlTokenSize];
         for (const char* p = base;;) {
             const LONG n = ExcParsePjlLine(p, name, value);
             if (n < 0) {
-                Reset(handle, true);  // a malformed base leaves the handle reset, without base
+                ExcResetHandle(handle, TRUE);  // a malformed base leaves the handle reset, without base
                 return kFailed;
             }
             if (n == 0) break;
@@ -233,13 +230,13 @@ EXC_EXPORT int32_t ExcSetCommandBase(ExcHandle* handle, const char* base, int32_
             if (const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassJob | kPjlClassOwnCondition))
                 ExcApplyPjlAssignment(handle, option, name, value, FALSE);
         }
-        if (base[0] == '\0' || !HasRequiredSettings(handle)) {
-            Reset(handle, true);
+        if (base[0] == '\0' || !ExcHasRequiredSettings(handle)) {
+            ExcResetHandle(handle, TRUE);
             return kBaseRejected;
         }
         handle->base = base;
         handle->hasBase = true;
-        const LONG result = ComputeChanges(handle, nullptr);
+        const LONG result = ExcComputeChanges(handle, nullptr);
         SetOut(changeLength, handle->ChangeLength());
         return result;
     } catch (...) {
@@ -266,7 +263,7 @@ EXC_EXPORT int32_t ExcUpdateCommand(ExcHandle* handle, const char* line, int32_t
         if (option == nullptr || !ExcIsVariableSettable(handle, option)) return kOk;
         ExcApplyPjlAssignment(handle, option, name, value, TRUE);
         const std::string update(line, static_cast<size_t>(n));
-        const LONG result = ComputeChanges(handle, update.c_str());
+        const LONG result = ExcComputeChanges(handle, update.c_str());
         SetOut(changeLength, handle->ChangeLength());
         return result;
     } catch (...) {

@@ -57,7 +57,7 @@ std::string TrialLine(const ModelNode* node, const char* name, const std::string
 }
 
 // The value a setting keeps when the number is tried on a copy of the device mode.
-LONG TryNumber(SettingsContext* ctx, DWORD setting, LONG value) {
+LONG ExcTryNumber(SettingsContext* ctx, DWORD setting, LONG value) {
     ExcDevmodeSnapshot keep(ctx);
     if (!keep.ok() || setting > kExcLastStoredSetting) return value;
     CfgSetItemEncoded(ctx, static_cast<WORD>(setting), static_cast<ULONG_PTR>(static_cast<DWORD>(value)));
@@ -224,8 +224,8 @@ LONG ExcListNumberValues(ExcHandle* handle, const PjlOption* option, const char*
     LONG minimum = 0, maximum = 0, step = 0;
     if (!ExcNodeNumberRange(node, &minimum, &maximum, &step)) return 0;
     if (onlyAvailable) {
-        minimum = TryNumber(handle->context, setting, minimum);
-        maximum = TryNumber(handle->context, setting, maximum);
+        minimum = ExcTryNumber(handle->context, setting, minimum);
+        maximum = ExcTryNumber(handle->context, setting, maximum);
     }
     for (LONG v : {minimum, maximum, step}) {
         std::string text;

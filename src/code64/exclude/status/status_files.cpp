@@ -218,10 +218,9 @@ LONG ApiSetLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     const LONG group = RecordI32(record, 4);
-    const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
-    for (size_t i = 0; i < kApiLoadShareModeRows; ++i) {
-        if (rows[i].available == 0 || rows[i].group != group) continue;
-        StatusPutSigned(ctx, Item::zdmLoadShare, rows[i].type);
+    for (const ApiLoadShareModeRow& row : ApiLoadShareModeTable) {
+        if (row.available == 0 || row.group != group) continue;
+        StatusPutSigned(ctx, Item::zdmLoadShare, row.type);
         ApiComputePaperGeometry(ctx);
         return 1;
     }
@@ -233,9 +232,8 @@ LONG ApiVerifyLoadShare(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (ctx == nullptr) return -1;
     const LONG group = RecordI32(record, 4);
     const LONG current = StatusGetSigned(ctx, Item::zdmLoadShare);
-    const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
-    for (size_t i = 0; i < kApiLoadShareModeRows; ++i)
-        if (rows[i].available != 0 && rows[i].group == group && rows[i].type != current) return -1;
+    for (const ApiLoadShareModeRow& row : ApiLoadShareModeTable)
+        if (row.available != 0 && row.group == group && row.type != current) return -1;
     return 1;
 }
 
@@ -244,10 +242,9 @@ LONG ApiGetLoadShare(DWORD session, DWORD, BYTE* record, DWORD) {
     if (ctx == nullptr) return -1;
     if (record == nullptr) return 32;
     const LONG current = StatusGetSigned(ctx, Item::zdmLoadShare);
-    const ApiLoadShareModeRow* rows = ApiGetLoadShareModeTable();
     for (size_t i = kApiLoadShareModeRows; i-- > 0;)
-        if (rows[i].available != 0 && rows[i].type == current) {
-            PutRecordU32(record, 4, static_cast<DWORD>(rows[i].group));
+        if (const ApiLoadShareModeRow& row = ApiLoadShareModeTable[i]; row.available != 0 && row.type == current) {
+            PutRecordU32(record, 4, static_cast<DWORD>(row.group));
             break;
         }
     return 32;

@@ -419,11 +419,10 @@ LONG ApiGetTrayPaper(DWORD session, DWORD, BYTE* record, DWORD) {
         return -1;
     }
     std::memset(record + 8, 0, kSize - 8);
-    const LONG* slots = ApiGetTraySlotTable();
     const bool manualFeedMoved =
         tray == 4 && MdlEvalValueJudge(Item::dmDefaultSource, kManualFeedValueKey, ctx) != 0;
     for (size_t i = 0; i < kApiTraySlots; ++i) {
-        if (static_cast<DWORD>(slots[i]) != tray || slots[i] == 0) continue;
+        if (static_cast<DWORD>(ApiTraySlotTable[i]) != tray || ApiTraySlotTable[i] == 0) continue;
         if (manualFeedMoved && i != kManualFeedSlot) continue;
         const WORD k = static_cast<WORD>(i);
         PutRecordU32(record, 8, static_cast<DWORD>(StatusGetSigned(ctx, static_cast<WORD>(Item::zdmTray1Paper + k))));

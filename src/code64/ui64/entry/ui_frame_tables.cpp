@@ -97,7 +97,7 @@ constexpr std::array<UiPictureRow, kPictureRowCount + 1> BuildPictureTable() {
     }
     return rows;  // the last row stays zero: the end of the table
 }
-constexpr std::array<UiPictureRow, kPictureRowCount + 1> kPictureTable = BuildPictureTable();
+constexpr std::array<UiPictureRow, kPictureRowCount + 1> PictureTable = BuildPictureTable();
 
 // Machine id of the click-area rows; the hit test does not look at it.
 constexpr DWORD kHitMachine = 141;
@@ -173,11 +173,11 @@ constexpr UiCellSizeRow kCellSizes[] = {
 
 }  // namespace
 
-const UiPictureRow* UiGetPictureTable() { return kPictureTable.data(); }
+const UiPictureRow* UiGetPictureTable() { return PictureTable.data(); }
 
 const UiPictureRow* UiFindPictureRow(WORD pictureId) {
     if (pictureId == 0) return nullptr;
-    for (const UiPictureRow* row = kPictureTable.data(); row->pictureId != 0; ++row)
+    for (const UiPictureRow* row = PictureTable.data(); row->pictureId != 0; ++row)
         if (row->pictureId == pictureId) return row;
     return nullptr;
 }

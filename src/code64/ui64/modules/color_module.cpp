@@ -193,8 +193,9 @@ void RunObjectCode(SettingsContext* ctx, WORD bindCode) {
 
 void DeleteProfile(SettingsContext* ctx) {
     const LONG current = StoGetCurrentCmmIndex(ctx);
-    // An index that names no user profile deletes nothing (the library refuses it too).
-    if (StoDeleteCmmEntry(ctx, current) && current >= StoReadCmmCount(ctx)) UiSelectColorProfileValue(ctx, -1);
+    StoDeleteCmmEntry(ctx, current);
+    // The profile chosen is gone from the list's end: the choice moves to the combo's first row.
+    if (current >= StoReadCmmCount(ctx)) UiSelectColorProfileValue(ctx, -1);
     StoApplyColorAdjustMode(ctx);
     CfgDispatchEvent(ctx, kEventColorMatchingChanged, nullptr);
     RefreshCurrentPage(ctx);
@@ -577,10 +578,8 @@ LONG UiColorModuleValueHook(SettingsContext* ctx, WORD code, void* data) {
         RefreshCurrentPage(ctx);
         return 1;
     case kUiFuncCmmAddOk: {
-        const LONG before = StoReadCmmCount(ctx);
         CfgDispatchItemHook(ctx, kCmmActionAdd);
-        const LONG after = StoReadCmmCount(ctx);
-        if (after > before) UiSelectColorProfileValue(ctx, after - 1);
+        UiSelectColorProfileValue(ctx, StoReadCmmCount(ctx) - 1);
         RefreshCurrentPage(ctx);
         return 1;
     }

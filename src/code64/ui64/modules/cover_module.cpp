@@ -380,7 +380,7 @@ void DialogClosed(SettingsContext* ctx, const UiCloseCommandEvent* e) {
     } else if (e->command == IDCANCEL) {
         // The history restore that follows the close puts back the rows of the dialog's start
         // and the count with the other settings.
-        SetStored(ctx, Item::wdmChapterNum, static_cast<LONG>(ctx->work->previousChapterNum));
+        SetStored(ctx, Item::wdmChapterNum, ctx->work->savedChapterCount);
     }
 }
 

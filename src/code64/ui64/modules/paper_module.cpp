@@ -234,7 +234,7 @@ int DrawSlotRow(SettingsContext* ctx, ControlEntry* entry, const DRAWITEMSTRUCT*
     ExtTextOutW(dc, r.left, y, ETO_CLIPPED, &r, text, length, nullptr);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
-    if (draw->itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+    if ((draw->itemAction & ODA_FOCUS) != 0 || (draw->itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &r);
     return 1;
 }
 

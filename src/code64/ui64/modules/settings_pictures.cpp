@@ -31,7 +31,7 @@ struct ModuleRange {
 };
 constexpr LONG kStringModule = 0;
 constexpr LONG kBitmapModule = 1;
-constexpr ModuleRange kModuleRanges[] = {
+constexpr ModuleRange PictureModuleRanges[] = {
     {8213, 10000, kBitmapModule}, {6001, 6228, kStringModule}, {6239, 6400, kStringModule},
     {7955, 7972, kStringModule},  {7983, 7999, kStringModule}, {8101, 8169, kStringModule},
     {8184, 8212, kStringModule},  {6229, 6238, kBitmapModule}, {6401, 7954, kBitmapModule},
@@ -375,7 +375,7 @@ bool ThemedBackground(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
 }  // namespace
 
 LONG UiGetPictureModuleKind(DWORD pictureId) {
-    for (const ModuleRange& r : kModuleRanges)
+    for (const ModuleRange& r : PictureModuleRanges)
         if (pictureId >= r.low && pictureId <= r.high) return r.module;
     return -1;
 }

@@ -232,7 +232,7 @@ struct WorkRecord {
     HookList* hookList;
     ChapterEntry* chapterEntries;    // wdmChapterMax + 1 entries once used, else none
     WORD chapterCapacity;            // entries the array holds
-    WORD previousChapterNum;         // wdmChapterNum before the last delete or clear
+    LONG savedChapterCount;          // wdmChapterNum before the last delete or clear
     LONG chapterSelection;           // entry the chapter delete acts on (set by its caller)
     DWORD pageListsLoaded;           // the page lists were read from printer data
     BYTE savedColorMatchingFlags;    // which of the four saved bytes hold a value
