@@ -27,6 +27,8 @@
 #   logo       the bitmap file C:\logo.bmp made, for a person to choose in a file dialog
 #   form       the overlay file C:\form.vpo made (a form the printer keeps), for a person to
 #              choose in a file dialog
+#   foreign    the settings file C:\foreign.vst made, of a printer model this machine has not
+#              (QSVL X9000: five copies), for a person to choose in a file dialog
 #   largeimage the image-stamp dialog of the layout page opened for a new stamp of the bitmap
 #              file C:\large.bmp (500 x 400 pixels at 96 an inch, two thirds of a page wide,
 #              made here), its name and file typed; the steps after it go on in the dialog
@@ -334,6 +336,13 @@ row settings_file_again_C C "-" "doc; $COLOUR \"Black and white\"; $SAVEFILE; fi
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; $COPIES \"2\"; $SAVEFILE; type 1152 \"three\"; click 5002; press OK" \
     "COPIES=3 stored"
+# Each button of the settings-file dialog says why it did nothing: New, Read and Delete with no
+# file named (the pattern, then an empty field) ask for one, Network... tells that the machine
+# has no network, and a file of another printer model is named for what it is; nothing is read.
+row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"\"; click 5001; click 5003; click 1037; press Cancel; press OK" \
+    "COPIES=3 message=Type+a+file+name+in+the+File+name+box message=connected+to+no+network stored"
+row settings_file_foreign_C C "-" "foreign; doc; $COPIES \"3\"; $SAVEFILE; type 1152 \"C:\\\\foreign.vst\"; click 5002; press Cancel; press OK" \
+    "COPIES=3 message=saved+for+the+printer+model+QSVL+X9000 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Cancel; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
     "RENDERMODE=GRAYSCALE stored"
 row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
@@ -970,6 +979,10 @@ write_script() {
             form)
                 mkdir -p "$QSVL_ROOT/drive_c"
                 printf 'form of the printer\n' > "$QSVL_ROOT/drive_c/form.vpo" ;;
+            foreign)
+                mkdir -p "$QSVL_ROOT/drive_c"
+                printf '[QSVL X9000]\r\nVstVersion=322\r\nVstMachine=999\r\nVstLanguage=1\r\ndmCopies=5\r\n' \
+                    > "$QSVL_ROOT/drive_c/foreign.vst" ;;
             imagestamp)
                 make_logo
                 printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'
