@@ -596,8 +596,16 @@ row print_mode_help_M    M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; s
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
-row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; press OK; press OK" \
-    "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING"
+# A box ticked by hand leaves the mode list on "Custom settings", not empty. The monochrome
+# printer shows neither colour correction nor black text in black only.
+USERMODE="show QXD_IDC_USER_QUALITY_CHOICE_MODE"
+CUSTOMMODE="shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Custom+settings"
+row quality_text_C       C "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; $USERMODE; press OK; press OK" \
+    "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
+row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; $USERMODE; press OK; press OK" \
+    "BOLDTEXT=ON PHOTOCORRECT=ON no:COLORCORRECT no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
+row quality_no_colour_M  M "-" "doc; $USERQ; check 2820 on" "refused='2820'+is+hidden"
+row quality_no_black_M   M "-" "doc; $USERQ; check 3588 on" "refused='3588'+is+hidden"
 # The print-type dialog shows the boxes of the chosen print type only, and each reaches the job
 # with its type only: stored print's password, document name and owner (stored jobs need the
 # hard disk), merge print's file name. What another type's boxes hold stays out of the job.
