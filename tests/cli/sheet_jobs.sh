@@ -27,6 +27,8 @@
 #   logo       the bitmap file C:\logo.bmp made, for a person to choose in a file dialog
 #   form       the overlay file C:\form.vpo made (a form the printer keeps), for a person to
 #              choose in a file dialog
+#   foreign    the settings file C:\foreign.vst made, of a printer model this machine has not
+#              (QSVL X9000: five copies), for a person to choose in a file dialog
 #   largeimage the image-stamp dialog of the layout page opened for a new stamp of the bitmap
 #              file C:\large.bmp (500 x 400 pixels at 96 an inch, two thirds of a page wide,
 #              made here), its name and file typed; the steps after it go on in the dialog
@@ -336,6 +338,13 @@ row settings_file_again_C C "-" "doc; $COLOUR \"Black and white\"; $SAVEFILE; fi
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; $COPIES \"2\"; $SAVEFILE; type 1152 \"three\"; click 5002; press OK" \
     "COPIES=3 stored"
+# Each button of the settings-file dialog says why it did nothing: New, Read and Delete with no
+# file named (the pattern, then an empty field) ask for one, Network... tells that the machine
+# has no network, and a file of another printer model is named for what it is; nothing is read.
+row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"\"; click 5001; click 5003; click 1037; press Cancel; press OK" \
+    "COPIES=3 message=Type+a+file+name+in+the+File+name+box message=connected+to+no+network stored"
+row settings_file_foreign_C C "-" "foreign; doc; $COPIES \"3\"; $SAVEFILE; type 1152 \"C:\\\\foreign.vst\"; click 5002; press Cancel; press OK" \
+    "COPIES=3 message=saved+for+the+printer+model+QSVL+X9000 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Close; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
     "RENDERMODE=GRAYSCALE stored"
 row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press Close; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
@@ -602,8 +611,20 @@ row print_mode_help_M    M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; s
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
-row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; press OK; press OK" \
-    "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING"
+# A box ticked by hand leaves the mode list on "Custom settings", not empty. The monochrome
+# printer shows neither colour correction nor black text in black only.
+USERMODE="show QXD_IDC_USER_QUALITY_CHOICE_MODE"
+CUSTOMMODE="shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Custom+settings"
+row quality_text_C       C "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; $USERMODE; press OK; press OK" \
+    "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
+row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; $USERMODE; press OK; press OK" \
+    "BOLDTEXT=ON PHOTOCORRECT=ON no:COLORCORRECT no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
+# The bypass tray's orientation reads alike on the initial settings' dialog and on the Options
+# page of the device sheet: which edge of the paper goes in first.
+EDGES="doc; page QXD_IDD_DIALOG_INIT; click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION; show 65; show 66; press Cancel; press Cancel; open device; page QXD_IDD_DIALOG_OPTION; show 2173; show 2175; press Cancel"
+row bypass_edges_C       C "-" "$EDGES" "shown:65=Long+edge+first shown:66=Short+edge+first shown:2173=Long+edge+first shown:2175=Short+edge+first stored"
+row quality_no_colour_M  M "-" "doc; $USERQ; check 2820 on" "refused='2820'+is+hidden"
+row quality_no_black_M   M "-" "doc; $USERQ; check 3588 on" "refused='3588'+is+hidden"
 # The print-type dialog shows the boxes of the chosen print type only, and each reaches the job
 # with its type only: stored print's password, document name and owner (stored jobs need the
 # hard disk), merge print's file name. What another type's boxes hold stays out of the job.
@@ -1053,6 +1074,10 @@ write_script() {
             form)
                 mkdir -p "$QSVL_ROOT/drive_c"
                 printf 'form of the printer\n' > "$QSVL_ROOT/drive_c/form.vpo" ;;
+            foreign)
+                mkdir -p "$QSVL_ROOT/drive_c"
+                printf '[QSVL X9000]\r\nVstVersion=322\r\nVstMachine=999\r\nVstLanguage=1\r\ndmCopies=5\r\n' \
+                    > "$QSVL_ROOT/drive_c/foreign.vst" ;;
             imagestamp)
                 make_logo
                 printf 'page QXD_IDD_EDIT\ncheck QXD_IDC_EDIT_CHOICE_STAMP on\nclick QXD_IDC_EDIT_BUTTON_IMAGESTAMP\n'

@@ -504,5 +504,76 @@ MENUITEM "E&xit" 0x67 INACTIVE
         self.assertNotIn("Paper size:".encode("utf-16-le"), bundle[(5, 1002, 0x0407)])
 
 
+def access_key(text):
+    """The letter a text underlines (after a single "&"), in upper case, or None."""
+    i = 0
+    while i < len(text) - 1:
+        if text[i] == "&":
+            if text[i + 1] == "&":
+                i += 2
+                continue
+            return text[i + 1].upper()
+        i += 1
+    return None
+
+
+class TemplateTextTest(unittest.TestCase):
+    """Rules every dialog template keeps in both languages."""
+
+    def templates(self):
+        """(language, template, [(control id, text)]) of every English template, and of the
+        German one laid over it by the German captions."""
+        dialogs = os.path.join(ROOT, "resources", "dialogs")
+        german = {}
+        with open(os.path.join(dialogs, "gm", "captions.txt"), encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r'(\S+) (\S+) "((?:[^"\\]|\\.)*)"', line)
+                if m and not line.startswith("#"):
+                    german[(m.group(1), m.group(2))] = m.group(3)
+        for entry in sorted(os.listdir(os.path.join(dialogs, "us"))):
+            stem, ext = os.path.splitext(entry)
+            if ext != ".dlg":
+                continue
+            with open(os.path.join(dialogs, "us", entry), encoding="utf-8") as f:
+                controls = [(m.group(2), m.group(1)) for m in (re.match(r'CONTROL "(.*?)" (\S+) ', line) for line in f) if m]
+            yield "us", stem, controls
+            yield "gm", stem, [(cid, german.get((stem, cid), text)) for cid, text in controls]
+
+    def test_one_access_key_per_letter_in_each_template(self):
+        """Two controls of one dialog that underline the same letter cannot both be reached
+        with it (a file dialog's "File name" and "New" both on N)."""
+        twice = []
+        for language, stem, controls in self.templates():
+            keys = {}
+            for cid, text in controls:
+                key = access_key(text)
+                if key is None:
+                    continue
+                if key in keys:
+                    twice.append(f"{language} {stem}: {keys[key]!r} and {text!r} on {key}")
+                keys.setdefault(key, text)
+        self.assertEqual(twice, [])
+
+    def test_the_english_texts_use_one_spelling(self):
+        """English says "Colour", so it says "Grey" and "Centre" too, in every string, template
+        and menu."""
+        american = re.compile(r"\b(gray|grays|grayed|color|colors|colored|center|centered|centering)\b", re.I)
+        found = []
+        resources = os.path.join(ROOT, "resources")
+        texts = []
+        with open(os.path.join(resources, "strings", "us.txt"), encoding="utf-8") as f:
+            texts += [("us.txt", m.group(1)) for m in (re.search(r'= "(.*)"$', line.rstrip("\n")) for line in f) if m]
+        for folder in ("dialogs", "menus"):
+            base = os.path.join(resources, folder, "us")
+            for entry in sorted(os.listdir(base)):
+                with open(os.path.join(base, entry), encoding="utf-8") as f:
+                    for line in f:
+                        texts += [(entry, t) for t in re.findall(r'"((?:[^"\\]|\\.)*)"', line.split("#")[0])]
+        for where, text in texts:
+            for word in american.findall(text):
+                found.append(f"{where}: {word} in {text!r}")
+        self.assertEqual(found, [])
+
+
 if __name__ == "__main__":
     unittest.main()

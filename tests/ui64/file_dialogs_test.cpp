@@ -373,8 +373,13 @@ TEST_F(FilesDialogTest, CommandButtonsCheckTheirNames) {
     const Case cases[] = {
         // A full path whose last part has no extension is refused; a bare name is completed.
         {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
-        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
-        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_DEL, {}, nullptr},
+        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileBadName}, nullptr},
+        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_DEL, {kUiMsgFileBadName}, nullptr},
+        // No file named: each command says what it needs.
+        {u"", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileNoName}, nullptr},
+        {u"  ", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileNoName}, nullptr},
+        {u"", Control::QXD_IDC_BUTTON_DEL, {kUiMsgFileNoName}, nullptr},
+        {u"*.vst", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileNoName}, nullptr},
         {u"bare", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\bare.vst"},
         {u"\\Docs\\rooted.vst", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\rooted.vst"},
         {u"\\Docs\\rooted", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
@@ -398,13 +403,13 @@ TEST_F(FilesDialogTest, CommandButtonsCheckTheirNames) {
     }
 }
 
-TEST_F(FilesDialogTest, APatternListsTheMatchingFilesInsteadOfActing) {
+TEST_F(FilesDialogTest, APatternListsTheMatchingFilesAndAsksForAFile) {
     Touch(Doc(u"one.txt"));
     SaveSettings(Doc(u"two.vst"), 2);
     EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(u"*.txt"), Click(Control::QXD_IDC_BUTTON_DEL)}), 0);
     ASSERT_EQ(PlatShownFileDialogs().size(), 1u);
     EXPECT_EQ(PlatShownFileDialogs()[0].files, (std::vector<std::u16string>{u"one.txt"}));
-    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileNoName}));
     EXPECT_TRUE(Exists(Doc(u"one.txt")));
     EXPECT_TRUE(Exists(Doc(u"two.vst")));
 }
@@ -423,6 +428,46 @@ TEST_F(FilesDialogTest, ReadLoadsTheFileAndRefreshesWhileATrialLeavesNothingBehi
     EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete}));
     EXPECT_EQ(Value(Item::dmCopies), 3);
     EXPECT_TRUE(Exists(Doc(u"nine.vst")));
+}
+
+// A file the printer cannot read is named for what it is, and nothing is loaded: the settings
+// of another printer model (its section names the model), or a file without settings this
+// printer reads. OK on it says the same, and a file dialog never stays silent.
+TEST_F(FilesDialogTest, AFileOfAnotherModelOrNoSettingsSaysWhyItIsNotRead) {
+    SaveSettings(Doc(u"mine.vst"), 6);
+    // Another model's file: its section and header are another driver's.
+    const std::u16string foreign = Doc(u"foreign.vst");
+    for (const auto& [key, value] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+             {u"VstVersion", u"322"}, {u"VstMachine", u"999"}, {u"VstLanguage", u"1"}, {u"dmCopies", u"8"}})
+        ASSERT_TRUE(StoWriteIniString(u"QSVL X9000", key, value, foreign.c_str()));
+    Touch(Doc(u"notes.vst"), "plain words\n");
+    SetValue(Item::dmCopies, 3);
+    struct Case {
+        const char16_t* typed;
+        std::vector<Step> how;
+        std::u16string said;
+    };
+    const std::u16string otherModel = [&] {
+        std::u16string text = String(kUiMsgFileOtherModel);
+        return text.replace(text.find(u"%s"), 2, u"QSVL X9000");
+    }();
+    const Case cases[] = {
+        {u"foreign", {Click(Control::QXD_IDC_BUTTON_READ)}, otherModel},
+        {u"notes.vst", {Click(Control::QXD_IDC_BUTTON_READ)}, String(kUiMsgFileNoSettings)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+        std::vector<Step> steps{Type(c.typed)};
+        steps.insert(steps.end(), c.how.begin(), c.how.end());
+        steps.push_back(Cancel());
+        EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, steps), 0);
+        EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{c.said});
+        EXPECT_EQ(Value(Item::dmCopies), 3) << "nothing is loaded";
+    }
+    // The printer's own file still reads.
+    EXPECT_NE(Show(Page::QXD_RSTOPENSAVE, {Type(u"mine"), Click(Control::QXD_IDC_BUTTON_READ)}), 0);
+    EXPECT_EQ(Value(Item::dmCopies), 6);
+    EXPECT_TRUE(ShownTexts().empty());
 }
 
 // A loaded file brings its number of chapters; the chapter list keeps this printer's sizes,
@@ -468,12 +513,12 @@ TEST_F(FilesDialogTest, AFailedTrialKeepsTheDialogOpenAndForgetsTheCommand) {
     Touch(Doc(u"broken.vst"), "not a settings file");
     SaveSettings(Doc(u"good.vst"), 6);
     SetValue(Item::dmCopies, 2);
-    // Delete a file that does not load: confirmed, but its trial fails and the dialog stays.
-    // OK on another name afterwards is the new command again, never the delete.
+    // Delete a file that does not load: confirmed, but its trial fails, says why, and the
+    // dialog stays. OK on another name afterwards is the new command again, never the delete.
     EXPECT_NE(Show(Page::QXD_RSTOPENSAVE,
                    {Type(u"broken.vst"), Click(Control::QXD_IDC_BUTTON_DEL), Choose(u"good.vst")}, {IDOK, IDOK}),
               0);
-    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete, kUiMsgFileOverwrite}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete, kUiMsgFileNoSettings, kUiMsgFileOverwrite}));
     EXPECT_TRUE(Exists(Doc(u"broken.vst")));
     EXPECT_TRUE(Exists(Doc(u"good.vst"))) << "saved over, not deleted";
     EXPECT_EQ(Ini(Doc(u"good.vst"), CfgGetDriverName(ctx_), u"dmCopies"), u"2");

@@ -68,6 +68,14 @@ constexpr int kHeadingRoom = 16;
 constexpr int kSameLineGap = 16;
 // A picture at most this far left or right of a choice, on its line, stands beside it.
 constexpr int kPictureReach = 64;
+// A label names the field at most this far right of it on its line, or this far below it on
+// (nearly) its left edge; its text ends at least kLabelRoom pixels before a field on its line.
+constexpr int kLabelReachRight = 24;
+constexpr int kLabelReachBelow = 8;
+constexpr int kLabelAlign = 6;
+constexpr int kLabelRoom = 6;
+// A page's Defaults button lies at most this far from the page's right and bottom edges.
+constexpr int kDefaultsReach = 24;
 
 
 std::string ClassOf(HWND w) {
@@ -230,6 +238,44 @@ bool Fits(HWND w, const std::u16string& text, int room, int height, bool wraps, 
     if (old != nullptr) SelectObject(dc, old);
     ReleaseDC(w, dc);
     return fits;
+}
+
+// The width of the text as the control draws it, with its font on its DC.
+int TextWidth(HWND w, const std::u16string& text) {
+    HDC dc = GetDC(w);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(w, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return static_cast<int>(size.cx);
+}
+
+// The access key a text gives its control (the character after a single "&"), in upper case;
+// 0 for none.
+char16_t AccessKey(const std::u16string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        const char16_t c = text[i + 1];
+        if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - u'a' + u'A');
+        if (c == u'\u00e4') return u'\u00c4';
+        if (c == u'\u00f6') return u'\u00d6';
+        if (c == u'\u00fc') return u'\u00dc';
+        return c;
+    }
+    return 0;
+}
+
+// A push button's caption as a word: drawn, without the "..." of a button that opens a dialog.
+std::u16string ButtonWord(const std::u16string& text) {
+    std::u16string word = Drawn(text);
+    if (word.size() > 3 && word.compare(word.size() - 3, 3, u"...") == 0) word.resize(word.size() - 3);
+    return word;
 }
 
 // The opaque pixels of a value's picture, loaded as the sheets load it: the module its id
@@ -465,6 +511,82 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
                 report(a, "stands " + std::to_string(apart) + " pixels off the line of its neighbour " +
                               ControlName(b.id) + " " + Box(a.r) + " and " + Box(b.r));
         }
+    // A push button named as a choice of the same page or dialog ("Standard" both a print mode
+    // and the Defaults button): a person cannot tell the command from the choice. A button that
+    // opens the dialog of a function beside the function's box ("Cover sheets..." beside
+    // "Cover sheets") says so with its "...".
+    std::set<std::u16string> choiceTexts;
+    for (const Seen& s : seen) {
+        if (s.role == Role::Check) choiceTexts.insert(Drawn(TextOf(s.w)));
+        if (s.role == Role::List || s.role == Role::Combo) {
+            const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(s.w, GWL_STYLE));
+            const bool list = s.role == Role::List;
+            const bool ownerDrawn = list ? (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0
+                                         : (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+            if (ownerDrawn && (style & (list ? LBS_HASSTRINGS : CBS_HASSTRINGS)) == 0) continue;
+            for (const std::u16string& item : sheet_show::ItemTexts(s.w, list)) choiceTexts.insert(item);
+        }
+    }
+    for (const Seen& s : seen) {
+        if (s.role != Role::Button) continue;
+        const std::u16string word = Drawn(TextOf(s.w));
+        if (!word.empty() && choiceTexts.count(word) != 0)
+            report(s, "a button named \"" + U8(word) + "\" as a choice of the same page");
+    }
+    // One access key per letter: two controls whose texts underline the same letter cannot both
+    // be reached with it.
+    std::map<char16_t, int> keys;
+    for (const Seen& s : seen) {
+        const char16_t key = AccessKey(TextOf(s.w));
+        if (key == 0) continue;
+        const auto [first, added] = keys.emplace(key, s.id);
+        if (!added)
+            report(s, "has the access key " + U8(std::u16string(1, key)) + " of " + ControlName(first->second));
+    }
+    // A label reads as its field does: greyed with a greyed field, black with a usable one; and
+    // its text keeps some room before a field on its line.
+    auto isField = [](const Seen& f) {
+        return f.role == Role::List || f.role == Role::Combo || f.role == Role::Check ||
+               (ClassOf(f.w) == "Edit" && !IsTextLabel(f.w, Role::Other)) || ClassOf(f.w) == "ScrollBar";
+    };
+    for (const Seen& label : seen) {
+        if (!IsTextLabel(label.w, label.role) || TextOf(label.w).empty()) continue;
+        const Seen* field = nullptr;
+        bool right = false;
+        for (const Seen& f : seen) {
+            if (&f == &label || !isField(f)) continue;
+            const bool sameLine = label.r.top < f.r.bottom && f.r.top < label.r.bottom;
+            const int gapRight = f.r.left - label.r.right;
+            const int gapBelow = f.r.top - label.r.bottom;
+            if (sameLine && gapRight >= 0 && gapRight <= kLabelReachRight) {
+                field = &f;
+                right = true;
+                break;
+            }
+            if (!sameLine && gapBelow >= 0 && gapBelow <= kLabelReachBelow && std::abs(f.r.left - label.r.left) <= kLabelAlign)
+                field = &f;
+        }
+        if (field == nullptr) continue;
+        const bool labelOn = IsWindowEnabled(label.w) != FALSE;
+        const bool fieldOn = IsWindowEnabled(field->w) != FALSE;
+        if (labelOn != fieldOn)
+            report(label, std::string(labelOn ? "stays black beside its greyed field " : "is greyed beside its usable field ") +
+                              ControlName(field->id));
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(label.w, GWL_STYLE)) & SS_TYPEMASK;
+        const bool fromLeft = label.role != Role::Label || style == SS_LEFT || style == SS_LEFTNOWORDWRAP || style == SS_SIMPLE;
+        if (right && fromLeft) {
+            const int room = field->r.left - (label.r.left + TextWidth(label.w, Drawn(TextOf(label.w))));
+            if (room < kLabelRoom)
+                report(label, "its text ends " + std::to_string(room) + " pixels before its field " + ControlName(field->id));
+        }
+    }
+    // A sheet page keeps its Defaults button at its bottom right, as every page of the sheets
+    // does (a dialog keeps it bottom left, beside its OK and Cancel).
+    if (sheetPage)
+        for (const Seen& s : seen)
+            if (s.role == Role::Button && ControlName(s.id).find("_BUTTON_DEFAULT") != std::string::npos &&
+                (client.right - s.r.right > kDefaultsReach || client.bottom - s.r.bottom > kDefaultsReach))
+                report(s, "the Defaults button stands away from the page's bottom right " + Box(s.r) + " in " + Box(client));
     // Overlaps: each pair of siblings once; a container may hold the other whole.
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size(); ++j) {
@@ -529,6 +651,32 @@ void TickBoxesOpeningDialogs(HWND page) {
 
 bool IsSheet(HWND w) { return SendMessageW(w, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
 
+// A push button of a sheet's page named as one of the sheet's tabs (a tab "Bearbeiten" and a
+// button "Bearbeiten..."): a person takes the one for the other. The Preset page's "Initial
+// settings..." is no such button: it opens the Initial settings tab's own page as a dialog.
+void InspectTabWords(HWND sheet, HWND page, const std::string& where, std::vector<std::string>& findings) {
+    HWND tabs = PropSheet_GetTabControl(sheet);
+    if (tabs == nullptr) return;
+    std::set<std::u16string> names;
+    const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        WCHAR text[128] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        if (SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)))
+            names.insert(Drawn(text));
+    }
+    for (HWND c = GetWindow(page, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (RoleOf(c) != Role::Button || !IsWindowVisible(c) || GetDlgCtrlID(c) == Control::QXD_IDC_PRESET_BUTTON_INIT) continue;
+        const std::u16string word = ButtonWord(TextOf(c));
+        if (!word.empty() && names.count(word) != 0)
+            findings.push_back(where + " / " + ControlName(GetDlgCtrlID(c)) + " / a button named \"" + U8(word) +
+                               "\" as a tab of its sheet");
+    }
+}
+
 // The push buttons of a dialog that open a dialog of their own: those whose text ends in
 // "...", as a button that asks for more does; its Defaults, OK, Cancel and Help are not.
 std::vector<HWND> ButtonsOpeningDialogs(HWND dialog) {
@@ -576,6 +724,7 @@ struct Walk {
     std::vector<std::string> findings;
     std::set<std::u16string> texts;  // every visible control's text on the pages and dialogs
     std::vector<std::u16string> frame;  // the sheet's own texts: its title, OK and Cancel
+    std::set<int> mainPages;            // the page ids of the walked sheet
 };
 
 void WalkStep(HWND window, Walk& w);
@@ -600,6 +749,7 @@ void WalkStep(HWND window, Walk& w) {
         InspectFrameButtons(window, w.printer, w.findings);
         HWND tabs = PropSheet_GetTabControl(window);
         w.pages = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+        for (int i = 0; i < w.pages; ++i) w.mainPages.insert(static_cast<int>(PropSheet_IndexToId(window, i)));
         if (w.landscape) {
             // A person turns the page on the first page; every page then shows its landscape lists.
             if (!sheet_show::TurnToLandscape(window))
@@ -621,7 +771,21 @@ void WalkStep(HWND window, Walk& w) {
                 HWND current = PropSheet_GetCurrentPageHwnd(window);
                 const int id = static_cast<int>(PropSheet_IndexToId(window, PropSheet_HwndToIndex(window, current)));
                 Inspect(current, where + " > sheet " + PageName(id), true, w.findings, w.texts);
+                InspectTabWords(window, current, where + " > sheet " + PageName(id), w.findings);
                 InspectFrameButtons(window, where + " > sheet", w.findings);
+                // A sheet of pages of its own (the user quality's tabs) is read page by page; one
+                // that shows the walked sheet's pages again is read on the page it opened on.
+                HWND tabs = PropSheet_GetTabControl(window);
+                const int count = tabs != nullptr ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+                for (int i = 0; i < count && w.mainPages.count(id) == 0; ++i) {
+                    const int other = static_cast<int>(PropSheet_IndexToId(window, i));
+                    if (other == id) continue;
+                    PropSheet_SetCurSel(window, nullptr, i);
+                    PlatPumpMessages();
+                    HWND page = PropSheet_GetCurrentPageHwnd(window);
+                    Inspect(page, where + " > sheet " + PageName(other), true, w.findings, w.texts);
+                    InspectTabWords(window, page, where + " > sheet " + PageName(other), w.findings);
+                }
             } else {
                 const std::string dialog = where + " > dialog \"" + U8(TextOf(window)) + "\"";
                 Inspect(window, dialog, false, w.findings, w.texts);
@@ -667,6 +831,7 @@ void WalkStep(HWND window, Walk& w) {
         HWND current = PropSheet_GetCurrentPageHwnd(window);
         w.pageName = PageName(static_cast<int>(PropSheet_IndexToId(window, w.page)));
         Inspect(current, w.printer + " " + w.pageName, true, w.findings, w.texts);
+        InspectTabWords(window, current, w.printer + " " + w.pageName, w.findings);
         TickBoxesOpeningDialogs(current);
         w.buttons.clear();
         w.next = 0;

@@ -243,6 +243,18 @@ int Ask(FileDialog& d, const std::u16string& text, UINT style) {
     return MessageBoxW(d.dialog, text.c_str(), d.title.c_str(), style);
 }
 
+// The Network button connects a network drive; the machine has no network to connect one
+// from, and the person is told so in the user's display language.
+void NoNetwork(FileDialog& d) {
+    const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+    Ask(d,
+        german ? u"Dieser Computer ist mit keinem Netzwerk verbunden, daher kann kein Netzlaufwerk verbunden "
+                 u"werden. W\u00e4hlen Sie einen Ordner dieses Computers in der Ordnerliste."
+               : u"This computer is connected to no network, so no network drive can be connected. Choose a "
+                 u"folder of this computer in the list of folders.",
+        MB_OK | MB_ICONINFORMATION);
+}
+
 // OK pressed with the name of edt1: a pattern is listed, a folder entered, a file checked
 // against the flags and, when the hook does not refuse it, returned.
 void OnOk(FileDialog& d) {
@@ -450,6 +462,9 @@ INT_PTR CALLBACK FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
     switch (id) {
         case IDOK: OnOk(*d); return TRUE;
         case IDCANCEL: Close(*d, FALSE); return TRUE;
+        case psh14:
+            if (code == BN_CLICKED) NoNetwork(*d);
+            return TRUE;
         case lst1:
             if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
                 const LRESULT sel = SendDlgItemMessageW(dlg, lst1, LB_GETCURSEL, 0, 0);

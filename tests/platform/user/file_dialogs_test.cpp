@@ -147,6 +147,9 @@ TEST_F(FileDialogTest, ChecksOfTheFlagsAskOrRefuseThroughMessageBoxes) {
         {"creation accepted", false, OFN_CREATEPROMPT, {Choose(u"fresh")}, {IDYES}, 1, MB_YESNO, u"C:\\Docs\\fresh.vst"},
         {"a network path is no path of the machine", false, 0, {Choose(u"\\\\server\\share\\a.vst")}, {}, 1, MB_OK, nullptr},
         {"a name climbing above the drive", false, 0, {Choose(u"..\\..\\..\\x")}, {}, 1, MB_OK, nullptr},
+        // The machine has no network: the Network button says so and the dialog goes on.
+        {"the Network button tells there is no network", false, 0, {Step{Step::Click, u"", psh14}, Choose(u"a")}, {}, 1, MB_OK,
+         u"C:\\Docs\\a.vst"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

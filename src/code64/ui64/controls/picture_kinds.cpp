@@ -11,6 +11,7 @@
 #include "controls/page_preview.h"
 #include "entry/ui_context.h"
 #include "model/judge_eval.h"
+#include "modules/device_options.h"
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
 #include "modules/settings_pictures.h"
@@ -83,9 +84,13 @@ DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
 // The colour-adjustment sample of a printer without colour is its twin in greys: the
 // recolouring greys a picture only once a value moves off 0, and the sample must not show
 // colours such a printer cannot print.
-DWORD PictureForTheMachine(SettingsContext* ctx, DWORD picture) {
+// The bypass-orientation dialog's pages show the paper as its buttons' texts say it goes in,
+// by the machine's feed, as the Options page's tray orientation does.
+DWORD PictureForTheMachine(SettingsContext* ctx, WORD controlId, DWORD picture) {
     if (picture == kColourSamplePicture && CfgGetItemValue(ctx, Item::zdmMachineTypeColor) == 0)
         return kGreySamplePicture;
+    if (controlId == Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT || controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE)
+        return UiTrayOrientationPicture(ctx, controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE);
     return picture;
 }
 
@@ -141,7 +146,7 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
             UiDrawSheetPreview(ctx, page, entry, dc, rect);
         else if (const DWORD picture = UiFindFixedPicture(entry->controlId))
-            UiDrawFixedPicture(ctx, page, entry, dc, rect, PictureForTheMachine(ctx, picture));
+            UiDrawFixedPicture(ctx, page, entry, dc, rect, PictureForTheMachine(ctx, entry->controlId, picture));
         return;
     }
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);

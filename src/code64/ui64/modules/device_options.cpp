@@ -439,16 +439,24 @@ int OrientationMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
 int OrientationPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     if (entry->window == nullptr) return 0;
     const bool turned = entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE;
-    const bool longEdge = CfgGetItemDecoded(ctx, Item::zdmMachineTypeFeed) == kFeedLongEdge;
-    const bool lying = turned ? longEdge : !longEdge;
     PAINTSTRUCT ps{};
     UiFrameState& frame = ctx->work->frame;
     frame.paintDC = BeginPaint(entry->window, &ps);
-    UiDrawFixedPicture(ctx, page, entry, nullptr, nullptr, lying ? kPageLyingPicture : kPageStandingPicture);
+    UiDrawFixedPicture(ctx, page, entry, nullptr, nullptr, UiTrayOrientationPicture(ctx, turned));
     frame.paintDC = nullptr;
     EndPaint(entry->window, &ps);
     return 1;
 }
+
+}  // namespace
+
+DWORD UiTrayOrientationPicture(SettingsContext* ctx, bool secondButton) {
+    const bool longEdge = CfgGetItemDecoded(ctx, Item::zdmMachineTypeFeed) == kFeedLongEdge;
+    const bool lying = secondButton ? longEdge : !longEdge;
+    return lying ? kPageLyingPicture : kPageStandingPicture;
+}
+
+namespace {
 
 int DefaultButton(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM lParam) {
     UiDispatchControlCommand(ctx, page, entry, wParam, lParam);

@@ -37,7 +37,6 @@ constexpr DWORD kFolderPathChars = 1025;   // a path built in a settings folder
 constexpr DWORD kBaseNameChars = 20;       // a slot file's base name with its terminator
 constexpr DWORD kReadOnlyChars = 16;       // a "Readonly" value kept across a refresh
 constexpr DWORD kSectionChars = 30720;     // a rule section copied at installation
-constexpr DWORD kSectionNamesChars = 32767;
 constexpr int kUserPresetNames = 10000;    // user0000.vst .. user9999.vst
 constexpr DWORD kMaxListEntries = 0xFFFE;  // list loops stop here whatever a count says
 
@@ -112,17 +111,7 @@ std::u16string BaseName(const std::u16string& path) {
 
 // A user preset file name is taken when any section of the file (any printer's) carries the
 // settings-file header: two printers sharing the folder never share one file.
-bool IsTakenPresetFile(LPCWSTR path, std::vector<WCHAR>& names) {
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
-    std::fill(names.begin(), names.end(), 0);
-    const DWORD n = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), path);
-    for (DWORD at = 0; at < n && names[at] != 0;) {
-        const LPCWSTR section = names.data() + at;
-        if (StoReadIniInt(section, u"VstMachine", 0, path) != 0) return true;
-        at += static_cast<DWORD>(sto::Length(section)) + 1;
-    }
-    return false;
-}
+bool IsTakenPresetFile(LPCWSTR path) { return !UiFileHeaderSection(path).empty(); }
 
 // The quality set's default file: its list file's name as "vsq" in the settings folder.
 std::u16string QualityDefaultPath(SettingsContext* ctx, const std::u16string& listed) {
@@ -335,13 +324,12 @@ BOOL UiMakeUserPresetFileName(SettingsContext* ctx, WCHAR* buffer, DWORD size) {
     if (!Usable(ctx)) return FALSE;
     WCHAR folder[kFolderPathChars] = {};
     if (SettingsFolder(folder, kFolderPathChars, ctx) == 0) return FALSE;
-    std::vector<WCHAR> names(kSectionNamesChars, 0);
     for (int i = 0; i < kUserPresetNames; ++i) {
         const WCHAR name[] = {u'\\', u'u', u's', u'e', u'r', static_cast<WCHAR>(u'0' + i / 1000),
                               static_cast<WCHAR>(u'0' + i / 100 % 10), static_cast<WCHAR>(u'0' + i / 10 % 10),
                               static_cast<WCHAR>(u'0' + i % 10), u'.', u'v', u's', u't', 0};
         if (!sto::Join(buffer, size, folder, name)) return FALSE;
-        if (!IsTakenPresetFile(buffer, names)) return TRUE;
+        if (!IsTakenPresetFile(buffer)) return TRUE;
     }
     // Every name is taken: no name rather than another preset's file.
     buffer[0] = 0;

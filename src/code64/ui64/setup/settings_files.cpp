@@ -1,7 +1,10 @@
 // Settings files seen from the user interface.
 #include "setup/settings_files.h"
 
+#include <platform/ini.h>
+
 #include <string>
+#include <vector>
 
 #include "entry/ui_messages.h"
 #include "qsvl/session.h"
@@ -23,6 +26,8 @@ namespace {
 // component, the other job items (user code excepted) are pushed to it.
 constexpr DWORD kJcMaskUserCode = 0x1;
 constexpr DWORD kJcMaskJobItems = 0x389E;
+// Characters of the list of a file's section names.
+constexpr DWORD kSectionNamesChars = 32767;
 
 // A full load reads every setting of the file: no class bit besides the caller's mark and
 // the read bit.
@@ -75,6 +80,18 @@ BOOL UiLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsConte
     }
     CfgSetLastError(ctx, code);
     return code == kSfErrorNone ? TRUE : FALSE;
+}
+
+std::u16string UiFileHeaderSection(LPCWSTR path) {
+    if (path == nullptr || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return {};
+    std::vector<WCHAR> names(kSectionNamesChars, 0);
+    const DWORD n = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), path);
+    for (DWORD at = 0; at < n && names[at] != 0;) {
+        const std::u16string section(names.data() + at);
+        if (StoReadIniInt(section.c_str(), u"VstMachine", 0, path) != 0) return section;
+        at += static_cast<DWORD>(section.size()) + 1;
+    }
+    return {};
 }
 
 BOOL UiCheckFileSettingMatches(SettingsContext* ctx, LPCWSTR file, LPCWSTR section, LPCWSTR key, DWORD setting) {

@@ -6,6 +6,8 @@
 
 #include <platform/windows.h>
 
+#include <string>
+
 #include "qsvl/context.h"
 
 // Message shown when a full load would change a locked setting (insert: the file's path).
@@ -19,6 +21,10 @@ constexpr UINT kUiMsgLockedSettingsDiffer = 12041;
 // is rebuilt from the driver's quality file of the same name when there is one, and then
 // loaded.
 BOOL UiLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
+
+// The name of the first section of the file that carries a settings-file header (whichever
+// printer or model wrote it), or none.
+std::u16string UiFileHeaderSection(LPCWSTR path);
 
 // 1 when the setting is not locked (or not one of the locked settings) or the file's value
 // under the key of the section matches it; 0 otherwise.

@@ -85,6 +85,20 @@ const PageColumns kPages[] = {
            {{QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN, QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP}}},
           {}},
      }},
+    // The initial settings' paper trays, in the Options page's order: the bypass tray last.
+    {Page::QXD_IDD_DIALOG_INIT,
+     {
+         {{{{QXD_IDC_INIT_STATIC_TRAY1}},
+           {{QXD_IDC_INIT_STATIC_TRAY2}},
+           {{QXD_IDC_INIT_STATIC_TRAY3}},
+           {{QXD_IDC_INIT_STATIC_TRAY4}},
+           {{QXD_IDC_INIT_STATIC_NTRAY5}},
+           {{QXD_IDC_INIT_STATIC_TRAY5}},
+           {{QXD_IDC_INIT_STATIC_LCTTRAY}},
+           {{QXD_IDC_INIT_STATIC_MANUALTRAY}},
+           {{QXD_IDC_INIT_STATIC_MULTITRAY}}},
+          {}},
+     }},
     {Page::QXD_IDD_DIALOG_USER_OTHERS,
      {
          {{{{QXD_IDC_USER_OTHERS_CHOICE_C}},
