@@ -114,9 +114,8 @@ bool SameHostFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-}  // namespace
-
-bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
+// A name given to a file function resolved; the last error set when it cannot be.
+bool ResolveGiven(LPCWSTR name, ResolvedPath& path) {
     DWORD error = 0;
     if (name == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -126,6 +125,13 @@ bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
         SetLastError(error);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
+    if (!ResolveGiven(name, path)) return false;
     if (!path.exists) {
         SetLastError(path.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
         return false;
@@ -134,15 +140,7 @@ bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
 }
 
 bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
-    DWORD error = 0;
-    if (name == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    if (!ResolvePath(View(name), path, error)) {
-        SetLastError(error);
-        return false;
-    }
+    if (!ResolveGiven(name, path)) return false;
     if (!path.parentExists) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
