@@ -15,6 +15,11 @@ bool StatResolved(const ResolvedPath& path, HostFileInfo& info);
 // attribute kept, FILE_ATTRIBUTE_NORMAL.
 DWORD AttributesOf(const HostFileInfo& info);
 
+// Resolves for a function that needs an existing name: sets the last error
+// (ERROR_INVALID_PARAMETER, the path's error, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND)
+// otherwise.
+bool ResolveExisting(LPCWSTR name, ResolvedPath& path);
+
 // Resolves for a function that creates or replaces the name: its folder must exist. Sets the
 // last error (ERROR_INVALID_PARAMETER, the path's error, ERROR_PATH_NOT_FOUND) otherwise.
 bool ResolveTarget(LPCWSTR name, ResolvedPath& path);

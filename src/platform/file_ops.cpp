@@ -28,24 +28,6 @@ struct FindObject : KernelObject {
     size_t next = 0;
 };
 
-// Resolves for a function that needs an existing name; sets the last error otherwise.
-bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
-    DWORD error = 0;
-    if (name == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    if (!ResolvePath(View(name), path, error)) {
-        SetLastError(error);
-        return false;
-    }
-    if (!path.exists) {
-        SetLastError(path.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    return true;
-}
-
 // Windows wildcard match without case: '*' any run, '?' one character; "*.*" is "*", and a
 // pattern "name.*" also matches "name" without an extension.
 bool MatchWildcard(std::u16string_view pattern, std::u16string_view name) {
@@ -132,9 +114,8 @@ bool SameHostFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-}  // namespace
-
-bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
+// A name given to a file function resolved; the last error set when it cannot be.
+bool ResolveGiven(LPCWSTR name, ResolvedPath& path) {
     DWORD error = 0;
     if (name == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -144,6 +125,22 @@ bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
         SetLastError(error);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ResolveExisting(LPCWSTR name, ResolvedPath& path) {
+    if (!ResolveGiven(name, path)) return false;
+    if (!path.exists) {
+        SetLastError(path.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    return true;
+}
+
+bool ResolveTarget(LPCWSTR name, ResolvedPath& path) {
+    if (!ResolveGiven(name, path)) return false;
     if (!path.parentExists) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;

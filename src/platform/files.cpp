@@ -518,18 +518,10 @@ BOOL WINAPI QsvlMakeAtomicFilePrivate(HANDLE hFile) {
 
 BOOL WINAPI QsvlMakeFilePrivateW(LPCWSTR lpFileName) {
     ResolvedPath path;
-    DWORD error = 0;
-    if (lpFileName == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!ResolvePath(View(lpFileName), path, error)) {
-        SetLastError(error);
-        return FALSE;
-    }
+    if (!ResolveExisting(lpFileName, path)) return FALSE;
     HostFileInfo info;
-    if (!path.exists || !StatHostPath(path.host, info)) {
-        SetLastError(path.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    if (!StatHostPath(path.host, info)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     if (info.directory) {

@@ -45,7 +45,8 @@ constexpr CommandForm kPresets[] = {
     {"NAME", "list the printer's presets, quality sets, stamps and custom paper sizes"},
     {"NAME --apply N", "load preset N into the printer's settings and store them"},
     {"NAME --quality N", "load quality set N into the printer's settings and store them"},
-    {"NAME --add FILE TITLE [COMMENT]", "enter a settings file (a Windows path) into the preset list"},
+    {"NAME --add FILE TITLE [COMMENT]",
+     "enter a settings file (a Windows path) into the preset list, once it is read as --apply reads it"},
     {"NAME --remove N", "take preset N out of the list (built-in presets stay)"}};
 constexpr CommandForm kDump[] = {{"FILE [FILE...]", "decode a job stream: blocks, PJL lines and page commands; several files are decoded in turn, each after a line \"== dump of FILE\""}};
 constexpr CommandForm kBidi[] = {

@@ -266,18 +266,11 @@ DWORD JobControlCodeOf(const ItemDescriptor* d) {
 bool KeepJobSecrets(SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets) {
     if (secrets.empty()) return true;
     const DWORD opened = StoJobControlEvent(ctx, kJcEventOpen, 0);
-    const ItemDescriptor* refused = nullptr;
+    const ItemDescriptor* refused = opened != kJcOk ? secrets.front() : nullptr;
     DWORD answer = opened;
-    for (const ItemDescriptor* d : secrets) {
-        if (opened != kJcOk) {
-            refused = d;
-            break;
-        }
-        answer = StoWriteJobControlItemNow(ctx, JobControlCodeOf(d), kJcEventWrite);
-        if (answer != kJcOk) {
-            refused = d;
-            break;
-        }
+    for (size_t i = 0; refused == nullptr && i < secrets.size(); ++i) {
+        answer = StoWriteJobControlItemNow(ctx, JobControlCodeOf(secrets[i]), kJcEventWrite);
+        if (answer != kJcOk) refused = secrets[i];
     }
     StoJobControlEvent(ctx, kJcEventClose, 0);
     if (refused == nullptr) return true;
@@ -714,13 +707,12 @@ std::string OlderVersion(const SettingsContext* ctx, const Section& found) {
     return version < static_cast<long long>(ctx->modelRecord->settingsFileVersion) ? ShownValue(k->value) : "";
 }
 
-// A load that missed settings of a file that holds them all otherwise. A file of this
-// model's version that lacks settings is cut or damaged: the reason, and nothing of it may
-// be applied. A file of an older version loads with a note of what it lacks; a key present
-// but unreadable was named with its line already (`named`), or is noted here.
-std::string CheckMissingKeys(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& section,
-                             const Section& found, size_t named, DWORD saveFlags, bool quietWhenWhole) {
-    const MissingKeys m = FindMissingKeys(printer, ctx, found, saveFlags);
+// A load that missed settings (`m`, from FindMissingKeys). A file of this model's version
+// that lacks settings is cut or damaged: the reason, and nothing of it may be applied. A
+// file of an older version loads with a note of what it lacks; a key present but unreadable
+// was named with its line already (`named`), or is noted here.
+std::string CheckMissingKeys(const SettingsContext* ctx, const std::string& file, const std::string& section,
+                             const Section& found, const MissingKeys& m, size_t named, bool quietWhenWhole) {
     if (m.count == 0) {
         if (named == 0 && !quietWhenWhole)
             std::printf("note: %s: some settings in section [%s] could not be read; they keep their values\n", file.c_str(),
@@ -908,7 +900,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         return 1;
     }
     const size_t refused = ReportValues(ctx, file, found);
-    if (!loaded) CheckMissingKeys(printer, ctx, file, section, found, refused, 0, false);
+    if (!loaded) CheckMissingKeys(ctx, file, section, found, missing, refused, false);
     const int status = StoreOnPrinter(printer, ctx);
     if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", file.c_str(), section.c_str(),
                                  ToUtf8(CfgGetPrinterName(ctx)).c_str());
@@ -984,7 +976,9 @@ std::string PresetFileFault(HANDLE printer, SettingsContext* ctx, LPCWSTR path, 
             return "'" + shown + "' could not be read as a settings file";
         }
     }
-    std::string fault = found.line == 0 ? std::string() : CheckMissingKeys(printer, ctx, shown, section, found, 0, SF_PRESET, true);
+    std::string fault;
+    if (found.line != 0)
+        fault = CheckMissingKeys(ctx, shown, section, found, FindMissingKeys(printer, ctx, found, SF_PRESET), 0, true);
     if (before) before->Restore();
     return fault;
 }
