@@ -471,12 +471,17 @@ TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
         {"QSVLC4525.PPD", false, slipSheets, IDHELP, "Slip sheets: choose the tray", nullptr},
         {"QSVLM4020.PPD", false, savePreset, IDHELP, "Save preset: type a name", nullptr},
     };
-    // Each click of the steps opens a dialog: a Cancel for each, then one for the sheet.
+    // Each click of the steps opens a dialog: each is closed, the last opened first (with
+    // Cancel, or Close in the preset maintenance, which keeps its changes at once), then the
+    // sheet is cancelled.
     const auto closing = [](const std::string& opens) {
-        std::string cancels = "press Cancel\n";
-        for (size_t at = opens.find("click "); at != std::string::npos; at = opens.find("click ", at + 1))
-            cancels += "press Cancel\n";
-        return cancels;
+        std::string presses;
+        for (size_t at = opens.find("click "); at != std::string::npos; at = opens.find("click ", at + 1)) {
+            const std::string clicked = opens.substr(at, opens.find('\n', at) - at);
+            presses.insert(0, clicked.find("_BUTTON_MAINTENANCE") != std::string::npos ? "press Close\n"
+                                                                                       : "press Cancel\n");
+        }
+        return presses + "press Cancel\n";
     };
     std::map<std::string, bool> installed;
     for (const Row& row : rows) {

@@ -1127,10 +1127,9 @@ TEST_P(SheetReadabilityWalkTest, EveryPageAndDialogReadsWell) {
         if (row.mailbox) nested.insert(Control::QXD_IDC_INIT_BUTTON_PRINTPOST);
         // The margin dialog's Unit button opens the display-unit dialog.
         nested.insert(Control::QXD_IDC_MARGIN_BUTTON_UNIT);
-        // The preset maintenance's Add from file and Save and the Browse buttons of the image
-        // stamp and the form overlay open their file dialogs.
+        // The preset maintenance's Add from file and the Browse buttons of the image stamp and
+        // the form overlay open their file dialogs.
         nested.insert(Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD);
-        nested.insert(Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE);
         nested.insert(Control::QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE);
         nested.insert(Control::QXD_IDC_OVERLAY_BUTTON_REFERENCE);
     }

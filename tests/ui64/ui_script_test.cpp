@@ -101,7 +101,7 @@ TEST(ScriptParseTest, ABadLineIsRefusedWithItsNumberAndReason) {
         {"type 3352 12\n", "line 1: type takes its text in quotes"},
         {"type 3352 \"12\n", "line 1: a text without its closing quote"},
         {"check 2071 yes\n", "line 1: check takes on or off, not 'yes'"},
-        {"press Close\n", "line 1: press takes OK, Cancel or Apply, not 'Close'"},
+        {"press Yes\n", "line 1: press takes OK, Cancel, Apply or Close, not 'Yes'"},
         {"settings now\n", "line 1: expected settings"},
         {"# fine\n\n\"open\" document\n", "line 3: unknown step 'open'"},
         {"answer\n", "line 1: expected answer OK|Cancel|Yes|No|Retry|Ignore"},
