@@ -1319,9 +1319,10 @@ TEST_F(SheetReadabilityTest, TheEditPagesLengthLabelsNameTheirUnit) {
     }
 }
 
-// The initial settings list the trays one under the other: the orientation marks stand in one
-// column, whatever the lengths of the tray names before them.
-TEST_F(SheetReadabilityTest, TheTrayMarksOfTheInitialSettingsStandInOneColumn) {
+// The initial settings list the trays one under the other, each line read as the tray's name,
+// the paper, the orientation mark and "/" with the media: every shown line's mark follows its
+// paper's words closely, and the media's words follow the mark.
+TEST_F(SheetReadabilityTest, TheTrayMarksOfTheInitialSettingsFollowTheirPaper) {
     const WORD lines[] = {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1,
                           Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_TRAY3};
     for (const WalkRow* row : {&kWalkRows[0], &kWalkRows[2], &kWalkRows[6]}) {
@@ -1329,27 +1330,43 @@ TEST_F(SheetReadabilityTest, TheTrayMarksOfTheInitialSettingsStandInOneColumn) {
         InstallInLanguage(row->printer, row->model, row->helpFile);
         ASSERT_TRUE(CheckPage(row->printer, true, Page::QXD_IDD_DIALOG_INIT, [&](HWND page) {
             PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\trays.png"));
-            std::vector<int> marks;  // per shown line: the first column of coloured ink
+            int shown = 0;
             for (WORD id : lines) {
                 HWND line = GetDlgItem(page, id);
                 if (line == nullptr || !IsWindowVisible(line)) continue;
+                ++shown;
                 RECT r{};
                 GetClientRect(line, &r);
                 HDC dc = GetDC(line);
-                int first = -1;
-                for (int x = 0; x < r.right && first < 0; ++x)
-                    for (int y = 0; y < r.bottom && first < 0; ++y) {
+                // Per column: 2 when it holds the mark's colour, 1 when it holds the dark ink of
+                // words, 0 otherwise.
+                std::vector<int> ink(static_cast<size_t>(r.right), 0);
+                for (int x = 0; x < r.right; ++x)
+                    for (int y = 0; y < r.bottom; ++y) {
                         const COLORREF c = GetPixel(dc, x, y);
-                        const int spread = std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) -
-                                           std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
-                        if (spread > 48) first = x;  // the mark's colour, not the grey of words
+                        const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+                        const int spread = high - std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+                        if (spread > 48) ink[static_cast<size_t>(x)] = 2;
+                        else if (high < 128 && ink[static_cast<size_t>(x)] == 0) ink[static_cast<size_t>(x)] = 1;
                     }
                 ReleaseDC(line, dc);
-                EXPECT_GE(first, 0) << ControlName(id) << " shows no mark";
-                marks.push_back(first);
+                int first = -1, last = -1, wordsBefore = -1, wordsAfter = -1;
+                for (int x = 0; x < r.right; ++x) {
+                    if (ink[static_cast<size_t>(x)] == 2) {
+                        if (first < 0) first = x;
+                        last = x;
+                    }
+                }
+                ASSERT_GE(first, 0) << ControlName(id) << " shows no mark";
+                for (int x = 0; x < first; ++x)
+                    if (ink[static_cast<size_t>(x)] == 1) wordsBefore = x;
+                for (int x = last + 1; x < r.right && wordsAfter < 0; ++x)
+                    if (ink[static_cast<size_t>(x)] == 1) wordsAfter = x;
+                EXPECT_GE(wordsBefore, 0) << ControlName(id) << ": no paper before the mark";
+                EXPECT_LE(first - wordsBefore, 6) << ControlName(id) << ": the mark stands apart from its paper";
+                EXPECT_GE(wordsAfter, 0) << ControlName(id) << ": no media after the mark";
             }
-            ASSERT_GE(marks.size(), 2u);
-            for (int x : marks) EXPECT_EQ(x, marks.front()) << "the marks stand in more than one column";
+            EXPECT_GE(shown, 2);
         }));
     }
 }
