@@ -16,7 +16,8 @@ namespace {
 
 // One row per locale the stand-in knows: id, English language name, three-letter name,
 // ISO 639 and ISO 3166 names, English country name, country code, ANSI and OEM code pages,
-// decimal and thousands separators.
+// decimal and thousands separators, the short date's order (0 month-day-year, 1 day-month-year,
+// 2 year-month-day) and separator.
 struct LocaleRow {
     LCID lcid;
     const char16_t* language;
@@ -29,15 +30,17 @@ struct LocaleRow {
     UINT oemCodePage;
     const char16_t* decimal;
     const char16_t* thousand;
+    const char16_t* dateOrder;
+    const char16_t* dateSeparator;
 };
 
 constexpr LocaleRow kLocales[] = {
-    {0x0409, u"English", u"ENU", u"en", u"US", u"United States", u"1", 1252, 437, u".", u","},
-    {0x0809, u"English", u"ENG", u"en", u"GB", u"United Kingdom", u"44", 1252, 850, u".", u","},
-    {0x0411, u"Japanese", u"JPN", u"ja", u"JP", u"Japan", u"81", 932, 932, u".", u","},
-    {0x0407, u"German", u"DEU", u"de", u"DE", u"Germany", u"49", 1252, 850, u",", u"."},
-    {0x040C, u"French", u"FRA", u"fr", u"FR", u"France", u"33", 1252, 850, u",", u"\u00A0"},
-    {0x0410, u"Italian", u"ITA", u"it", u"IT", u"Italy", u"39", 1252, 850, u",", u"."},
+    {0x0409, u"English", u"ENU", u"en", u"US", u"United States", u"1", 1252, 437, u".", u",", u"0", u"/"},
+    {0x0809, u"English", u"ENG", u"en", u"GB", u"United Kingdom", u"44", 1252, 850, u".", u",", u"1", u"/"},
+    {0x0411, u"Japanese", u"JPN", u"ja", u"JP", u"Japan", u"81", 932, 932, u".", u",", u"2", u"/"},
+    {0x0407, u"German", u"DEU", u"de", u"DE", u"Germany", u"49", 1252, 850, u",", u".", u"1", u"."},
+    {0x040C, u"French", u"FRA", u"fr", u"FR", u"France", u"33", 1252, 850, u",", u"\u00A0", u"1", u"/"},
+    {0x0410, u"Italian", u"ITA", u"it", u"IT", u"Italy", u"39", 1252, 850, u",", u".", u"1", u"/"},
 };
 
 const LocaleRow* FindLocale(LCID lcid) {
@@ -166,6 +169,12 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
         case LOCALE_SENGCOUNTRY: text = row->country; break;
         case LOCALE_SDECIMAL: text = row->decimal; break;
         case LOCALE_STHOUSAND: text = row->thousand; break;
+        case LOCALE_SDATE: text = row->dateSeparator; break;
+        case LOCALE_IDATE:
+            text = row->dateOrder;
+            numeric = true;
+            number = static_cast<DWORD>(text[0] - u'0');
+            break;
         case LOCALE_ICOUNTRY:
             // A recorded locale carries its own country code (the locale's, unless recorded).
             if (!overrides) text = row->countryCode;

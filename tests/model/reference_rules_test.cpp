@@ -346,14 +346,17 @@ TEST_F(ReferenceModelIniTest, DriverNamesHaveModelNamesAndDriverIds) {
 TEST_F(ReferenceModelIniTest, DefaultListsAreComplete) {
     EXPECT_EQ(Int(u"us", u"VstVersion"), 322);
     EXPECT_EQ(Int(u"us", u"FreeSizeCount"), 10) << "the default custom sizes are taken only as ten slots";
-    for (int slot = 0; slot < 10; ++slot) {
-        const std::u16string section = U16("FreeSize" + std::to_string(slot) + "us");
+    for (int slot = 0; slot < 20; ++slot) {
+        // The English sizes, then the German ones.
+        const std::u16string section = U16("FreeSize" + std::to_string(slot % 10) + (slot < 10 ? "us" : "gm"));
         SCOPED_TRACE(U8(section));
         EXPECT_FALSE(Text(section, u"wdmFreeSizeName").empty());
         const int width = Int(section, u"wdmFreeSizeWidth"), length = Int(section, u"wdmFreeSizeLength");
-        // Within the custom sizes both models accept, in 1/1200 inch.
+        // Within the custom sizes both models accept, in 1/1200 inch, as the lists show them:
+        // the narrower model's widest size (10205) reads 8.50 in in its range, so no default
+        // size reads wider than that (8.50 in is 10200).
         EXPECT_GE(width, 4250);
-        EXPECT_LE(width, 10205);
+        EXPECT_LE(width, 10200);
         EXPECT_GE(length, 6992);
         EXPECT_LE(length, 16819);
         EXPECT_GE(Int(section, u"wdmFreeSizeTray"), 0);

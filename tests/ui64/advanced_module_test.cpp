@@ -506,9 +506,14 @@ TEST_F(LimitsInitDialogTest, OnMachine140TheMultiTrayLineTakesTheManualTraysPlac
         const RECT multi = PlaceOf(GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_MULTITRAY));
         const RECT manual = PlaceOf(GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_MANUALTRAY));
         const RECT tray1 = PlaceOf(GetDlgItem(dialog, Control::QXD_IDC_INIT_STATIC_TRAY1));
-        const bool same = EqualRect(&multi, &manual) != FALSE;
-        EXPECT_EQ(same, machine == 140);
-        if (machine != 140) EXPECT_EQ(multi.left, tray1.left) << "the multi-tray line stays in the tray column";
+        if (machine == 140) {
+            EXPECT_TRUE(EqualRect(&multi, &manual));
+        } else {
+            // The bypass tray's line closes the tray column, below the trays, as the Options
+            // page lists it.
+            EXPECT_EQ(multi.left, tray1.left) << "the multi-tray line stays in the tray column";
+            EXPECT_GT(multi.top, tray1.top);
+        }
         DestroyWindow(dialog);
     }
 }

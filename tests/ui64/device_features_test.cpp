@@ -78,7 +78,8 @@ TEST_F(DeviceFeaturesTest, TheMonochromePrinterShowsNoFinishingItLacks) {
 
 TEST_F(DeviceFeaturesTest, TheCopierGreysItsFinisherUntilInstalledAndShowsNoZFold) {
     Expect(Model("QSVLC4525.PPD"), {
-                                       {Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, State::Shown},
+                                       // The heading greys with the box it heads.
+                                       {Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, State::Disabled},
                                        {Control::QXD_IDC_FINISH_CHOICE_STAPLE, State::Disabled},
                                        {Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, State::Disabled},
                                        // The landscape positions stand in for the portrait ones.

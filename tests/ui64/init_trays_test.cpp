@@ -23,23 +23,23 @@ struct Case {
 class InitTraysTest : public PathsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(InitTraysTest, ThePageShowsTheTraysThePrinterHasAndOneUserIdBox) {
+    // Top down, in the Options page's order: the numbered trays, then the bypass tray.
     const std::vector<WORD> lines = {
-        Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2,
-        Control::QXD_IDC_INIT_STATIC_TRAY3,     Control::QXD_IDC_INIT_STATIC_TRAY4, Control::QXD_IDC_INIT_STATIC_NTRAY5,
-        Control::QXD_IDC_INIT_STATIC_TRAY5,     Control::QXD_IDC_INIT_STATIC_LCTTRAY,
-        Control::QXD_IDC_INIT_STATIC_MANUALTRAY};
+        Control::QXD_IDC_INIT_STATIC_TRAY1,   Control::QXD_IDC_INIT_STATIC_TRAY2,      Control::QXD_IDC_INIT_STATIC_TRAY3,
+        Control::QXD_IDC_INIT_STATIC_TRAY4,   Control::QXD_IDC_INIT_STATIC_NTRAY5,     Control::QXD_IDC_INIT_STATIC_TRAY5,
+        Control::QXD_IDC_INIT_STATIC_LCTTRAY, Control::QXD_IDC_INIT_STATIC_MANUALTRAY, Control::QXD_IDC_INIT_STATIC_MULTITRAY};
     const Case cases[] = {
         {"copier without its paper bank", "QSVLC4525.PPD", {},
-         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2},
+         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_MULTITRAY},
          Resource::IDS_OPTION_RAM256},
         {"copier with its paper bank", "QSVLC4525.PPD", {u"BankTray"},
-         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2,
-          Control::QXD_IDC_INIT_STATIC_TRAY3},
+         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_TRAY3,
+          Control::QXD_IDC_INIT_STATIC_MULTITRAY},
          Resource::IDS_OPTION_RAM256},
         {"printer without its second tray", "QSVLM4020.PPD", {},
-         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1}, Resource::IDS_OPTION_RAM128},
+         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_MULTITRAY}, Resource::IDS_OPTION_RAM128},
         {"printer with its second tray", "QSVLM4020.PPD", {u"BankTray"},
-         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2},
+         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_MULTITRAY},
          Resource::IDS_OPTION_RAM128},
     };
     {

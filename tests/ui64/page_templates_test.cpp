@@ -385,18 +385,23 @@ TEST_F(DataTemplatesTest, BoxesOfOneStampSettingReadAlikeOnEveryStampDialog) {
 // shows: a check box's line starts with the box's text and a colon, a list's line with its
 // label's text (or a qualified form of it ending in those words, "Profile type:" for "Type:").
 TEST_F(DataTemplatesTest, TheStatusSummaryNamesSettingsAsTheirDialogsDo) {
+    // Both summaries: the quality status dialog's and the preset maintenance's, which sums up
+    // a preset's settings with the words of the pages that set them.
     constexpr size_t kCountWord = 5;
     constexpr size_t kEntryWords = 3;
-    const PageEntry* status = nullptr;
-    for (int i = 0; i < g_pageEntryCount; ++i)
-        if (g_pageEntries[i].pageId == static_cast<SHORT>(Page::QXD_IDD_DIALOG_STATUS)) status = &g_pageEntries[i];
-    ASSERT_NE(status, nullptr);
-    const ControlList* summary = nullptr;
-    for (int c = 0; c < status->controlCount; ++c)
-        if (status->controls[c].list != nullptr && status->controls[c].list->count > kCountWord &&
-            status->controls[c].list->values[0] == 4)
-            summary = status->controls[c].list;
-    ASSERT_NE(summary, nullptr);
+    auto summaryOf = [](WORD pageId) -> const ControlList* {
+        for (int i = 0; i < g_pageEntryCount; ++i) {
+            if (g_pageEntries[i].pageId != static_cast<SHORT>(pageId)) continue;
+            for (int c = 0; c < g_pageEntries[i].controlCount; ++c)
+                if (g_pageEntries[i].controls[c].list != nullptr && g_pageEntries[i].controls[c].list->count > kCountWord &&
+                    g_pageEntries[i].controls[c].list->values[0] == 4)
+                    return g_pageEntries[i].controls[c].list;
+        }
+        return nullptr;
+    };
+    const ControlList* summaries[] = {summaryOf(Page::QXD_IDD_DIALOG_STATUS), summaryOf(Page::QXD_IDD_MAINTENANCE)};
+    ASSERT_NE(summaries[0], nullptr);
+    ASSERT_NE(summaries[1], nullptr);
     // The control row a name key names, with its page.
     auto rowOf = [](WORD nameKey) -> std::pair<const PageEntry*, const ControlEntry*> {
         for (int i = 0; i < g_pageEntryCount; ++i)
@@ -411,6 +416,7 @@ TEST_F(DataTemplatesTest, TheStatusSummaryNamesSettingsAsTheirDialogsDo) {
     };
     std::vector<std::string> faults;
     int compared = 0;
+    for (const ControlList* summary : summaries)
     for (HMODULE module : {us_, gm_}) {
         const size_t entries = std::min<size_t>(summary->values[kCountWord], (summary->count - kCountWord - 1) / kEntryWords);
         for (size_t e = 0; e < entries; ++e) {
@@ -440,7 +446,7 @@ TEST_F(DataTemplatesTest, TheStatusSummaryNamesSettingsAsTheirDialogsDo) {
                                  " does not say what control " + std::to_string(named) + " of " + page->name + " says");
         }
     }
-    EXPECT_GE(compared, 30);
+    EXPECT_GE(compared, 40);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 

@@ -580,6 +580,20 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
                 report(label, "its text ends " + std::to_string(room) + " pixels before its field " + ControlName(field->id));
         }
     }
+    // A group box's heading names what its controls have in common: a control inside it with
+    // the heading's own words (a group "Pattern" holding a box "Pattern", a group "Text"
+    // holding "Text:") tells a person nothing the heading did not.
+    for (const Seen& g : seen) {
+        if (g.role != Role::Group) continue;
+        const std::u16string heading = Drawn(TextOf(g.w));
+        if (heading.empty()) continue;
+        for (const Seen& c : seen) {
+            if (&c == &g || !Inside(c.r, g.r)) continue;
+            std::u16string text = Drawn(TextOf(c.w));
+            while (!text.empty() && (text.back() == u':' || text.back() == u' ')) text.pop_back();
+            if (text == heading) report(c, "repeats the heading \"" + U8(heading) + "\" of its group " + ControlName(g.id));
+        }
+    }
     // A sheet page keeps its Defaults button at its bottom right, as every page of the sheets
     // does (a dialog keeps it bottom left, beside its OK and Cancel).
     if (sheetPage)

@@ -3,6 +3,7 @@
 // cut-off mark when the text grows too long, and a control without a list its string setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,13 @@ TEST_F(SummaryTest, MarginLinesFollowTheShiftDirection) {
         EXPECT_EQ(Count(lines, String(1049)), c.top ? 1u : 0u);
         EXPECT_EQ(Count(lines, String(1050)), c.bottom ? 1u : 0u);
         EXPECT_EQ(Count(lines, String(1045)), c.margin == 1 ? 1u : 0u);
+        // The header and footer heading stands only over its lines, which the margin
+        // function shows: without it no heading (nor its empty line) stands above the
+        // collation line that follows the left-out sections.
+        EXPECT_EQ(Count(lines, String(258)), c.margin == 1 ? 1u : 0u);
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i + 1].rfind(String(257), 0) == 0) EXPECT_NE(lines[i], String(258));
+        if (c.margin == 0) EXPECT_EQ(std::count(lines.begin(), lines.end(), std::u16string()), 0);
     }
 }
 
@@ -442,7 +450,7 @@ TEST_P(StatusLinesTest, EachLineOfASettingSaysItsValueOrIsLeftOutWhenNotOffered)
     const Case cases[] = {
         {240, true, true, 0},
         {241, false, false, 0},     // image quality: the model keeps it internal
-        {1101, true, true, 371},    // black characters: Off
+        {1101, true, false, 371},   // black characters: Off (a colour choice)
         {1102, true, true, 371},    // automatic correction: Off
         {1103, true, false, 371},   // colour matching by the application: Off (a colour choice)
         {1105, false, false, 0},    // the Other settings dialog is no dialog of either printer

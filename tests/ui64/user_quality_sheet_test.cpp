@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "table_ids.h"
 #include "sheet_fixture.h"
@@ -131,10 +132,17 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             EXPECT_GT(SendMessageW(mode, CB_GETCOUNT, 0, 0), 0);
             EXPECT_GE(SendMessageW(mode, CB_GETCURSEL, 0, 0), 0) << "the mode list shows no mode";
             EXPECT_FALSE(Visible(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_INCREASEBOLD));
-            const LONG black = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK).top;
-            const LONG bold = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_ENHANCEBOLD).top;
-            const LONG autocor = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_AUTOCOR).top;
-            EXPECT_NEAR(autocor - bold, bold - black, 1) << "a gap where Bolder lines is hidden";  // units round to pixels
+            // Black text in black only and colour correction are colour choices: the
+            // monochrome printer shows neither.
+            EXPECT_EQ(Visible(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK), colour);
+            EXPECT_EQ(Visible(pqc, Control::QXD_IDC_USER_OTHERS_CHOICE_COLORREVISION), colour);
+            // The first three boxes shown stand at one pitch.
+            std::vector<LONG> tops;
+            for (WORD box : {Control::QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK, Control::QXD_IDC_USER_QUALITY_CHOICE_ENHANCEBOLD,
+                             Control::QXD_IDC_USER_QUALITY_CHOICE_AUTOCOR, Control::QXD_IDC_USER_QUALITY_CHOICE_SMOOTHING})
+                if (Visible(pqc, box) && tops.size() < 3) tops.push_back(PlaceOn(pqc, box).top);
+            ASSERT_EQ(tops.size(), 3u);
+            EXPECT_NEAR(tops[2] - tops[1], tops[1] - tops[0], 1) << "a gap where a box is hidden";  // units round to pixels
             EXPECT_FALSE(Visible(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_IMAGE));
             const RECT paper = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_MEDIATYPE);
             const RECT dither = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_DITHERING);

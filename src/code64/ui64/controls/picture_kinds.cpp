@@ -94,6 +94,15 @@ DWORD PictureForTheMachine(SettingsContext* ctx, WORD controlId, DWORD picture) 
     return picture;
 }
 
+// The printer view, cover and slip-sheet dialogs show the installed finisher in the printer's
+// own picture: its layer stands at the picture's right edge, where the pages' separate finisher
+// picture stands beside the printer.
+bool FinisherBesidePrinter(const ControlEntry* entry, DWORD value) {
+    if (value != Resource::IDB_M_FIN_URAP) return false;
+    return entry->controlId == Control::QXD_IDC_EXTENSIONS_BMP_PRINTER ||
+           entry->controlId == Control::QXD_IDC_COVER_BMP_PRINTER || entry->controlId == Control::QXD_IDC_MARK_BMP_PRINTER;
+}
+
 }  // namespace
 
 void UiDrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
@@ -183,10 +192,11 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
             frame.altComposer = 1;
         }
         if (MdlEvalNodeJudge(entry->node, static_cast<WORD>(value), ctx) != 0) continue;
+        const DWORD placed = flags | (FinisherBesidePrinter(entry, value) ? kPictureRight : 0);
         if (dc != nullptr)
-            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, value, flags, kIntoCallerDC);
+            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, value, placed, kIntoCallerDC);
         else
-            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, value, flags, kIntoWindow);
+            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, value, placed, kIntoWindow);
         if (!lensSent) {
             const LONG* margins = InList(kLensPicturesA, value)   ? kLensMarginsA
                                   : InList(kLensPicturesB, value) ? kLensMarginsB

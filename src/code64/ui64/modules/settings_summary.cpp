@@ -400,12 +400,15 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
         const WORD key1 = e[1];
         const WORD key2 = e[2];
         const LONG occurrence = occurrences[label]++;
-        if (!LineShown(ctx, label, occurrence, key2)) continue;
-        if (const Heading* heading = FindHeading(label); heading != nullptr && key1 == 0 && key2 == 0) {
+        const Heading* heading = key1 == 0 && key2 == 0 ? FindHeading(label) : nullptr;
+        // A heading starts its section even when its own rule leaves it out: the headings above
+        // it that no line followed end there, and are not written above the next section's lines.
+        if (heading != nullptr) {
             while (!pending.empty() && pending.back().depth >= heading->depth) pending.pop_back();
-            pending.push_back(*heading);
+            if (LineShown(ctx, label, occurrence, key2)) pending.push_back(*heading);
             continue;
         }
+        if (!LineShown(ctx, label, occurrence, key2)) continue;
         const LONG v = key1 != 0 ? DecodedByKey(ctx, key1) : 1;
         const WORD shownKey = v == 1 && key2 != 0 ? key2 : key1;
         if (!KeyOffered(ctx, key1) || !KeyOffered(ctx, shownKey)) continue;

@@ -508,12 +508,18 @@ constexpr UINT kUnitMillimetreText = 153;  // " mm"
 constexpr UINT kUnitInchText = 154;        // " in"
 constexpr int kLabelChars = 128;
 
-// The labels of the Edit page's length boxes.
-constexpr WORD kMarginBoxLabels[] = {
-    Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION,
-    Control::QXD_IDC_EDIT_STATIC_SHIFT_Y,
-    Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE,
-    Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK,
+// The labels of the length boxes that name their unit: the Edit page's margins and shifts, the
+// copy protection's spacing of its rows.
+struct LengthBoxLabel {
+    WORD page;
+    WORD label;
+};
+constexpr LengthBoxLabel kMarginBoxLabels[] = {
+    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION},
+    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y},
+    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE},
+    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK},
+    {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_SPACE},
 };
 
 // The label's caption without a unit named before: "Shift left/right (mm):" gives
@@ -527,14 +533,18 @@ std::u16string BareCaption(std::u16string text) {
 }  // namespace
 
 void UiShowMarginBoxUnits(SettingsContext* ctx, PageEntry* page) {
-    if (ctx == nullptr || page == nullptr || page->window == nullptr || !UiIsPage(page, Page::QXD_IDD_EDIT)) return;
+    if (ctx == nullptr || page == nullptr || page->window == nullptr ||
+        std::none_of(std::begin(kMarginBoxLabels), std::end(kMarginBoxLabels),
+                     [&](const LengthBoxLabel& row) { return UiIsPage(page, row.page); }))
+        return;
     WCHAR unitText[kLabelChars] = {};
     CfgLoadResourceText(ctx, CfgIsMetricUnit(ctx) ? kUnitMillimetreText : kUnitInchText, unitText, kLabelChars, FALSE);
     std::u16string unit = unitText;
     while (!unit.empty() && unit.front() == u' ') unit.erase(0, 1);
     if (unit.empty()) return;
-    for (WORD id : kMarginBoxLabels) {
-        HWND label = GetDlgItem(page->window, id);
+    for (const LengthBoxLabel& row : kMarginBoxLabels) {
+        if (!UiIsPage(page, row.page)) continue;
+        HWND label = GetDlgItem(page->window, row.label);
         if (label == nullptr) continue;
         WCHAR text[kLabelChars] = {};
         GetWindowTextW(label, text, kLabelChars);

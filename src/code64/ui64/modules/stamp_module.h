@@ -55,9 +55,9 @@ bool UiIsFoldedMarginControl(WORD controlId);
 // "(low to high mm)" or "(low to high in)": a range of lengths given in 1/1200 inch, in the
 // display unit the length boxes show; empty without the resource text.
 std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high);
-// The Edit page's shift and binding-margin boxes show bare numbers: their labels name the
-// unit the numbers are in ("Shift left/right (mm):"), again after each change of the unit.
-// Other pages are left alone.
+// The Edit page's shift and binding-margin boxes and the copy protection's spacing show bare
+// numbers: their labels name the unit the numbers are in ("Shift left/right (mm):"), again
+// after each change of the unit. Other pages are left alone.
 void UiShowMarginBoxUnits(SettingsContext* ctx, PageEntry* page);
 
 // Font combos. Fill: the screen's TrueType families, the row of the font setting selected

@@ -473,17 +473,10 @@ const UiSwitchDependent* UiFindSwitchDependent(const PageEntry* page, WORD contr
     // dithering, colour), which prints whether or not a quality set is used. The rule is the
     // sheet's own, not the models': a model's disable condition also tells the outside
     // program's status services what is offered, and these stay offered there.
-    // The Preset page's zoom, width and height follow the Basic page's "Scale the print" and
-    // its kind as the Basic page's own boxes do: the zoom with a plain zoom, width and height
-    // when they are scaled apart. The output resolution of the user-quality sheet's other
-    // settings is chosen there only while its box is ticked.
+    // The output resolution of the user-quality sheet's other settings is chosen there only
+    // while its box is ticked. (The Preset page's zoom, width and height have no switch beside
+    // them: a zoom typed there turns scaling on, so they stay usable.)
     static constexpr UiSwitchDependent kRows[] = {
-        {Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_EDIT_SCALE, Control::QXD_IDC_BASIC_CHOICE_SCALE,
-         Item::zdmFuncSelectScale, Item::zdmScaleType, Resource::IDS_SCALE_ZOOM},
-        {Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_EDIT_SCALE_H, Control::QXD_IDC_BASIC_CHOICE_SCALE,
-         Item::zdmFuncSelectScale, Item::zdmScaleType, Resource::IDS_SCALE_INDEPENDENCE},
-        {Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_EDIT_SCALE_V, Control::QXD_IDC_BASIC_CHOICE_SCALE,
-         Item::zdmFuncSelectScale, Item::zdmScaleType, Resource::IDS_SCALE_INDEPENDENCE},
         {Page::QXD_IDD_DIALOG_USER_OTHERS, Control::QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION,
          Control::QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION_MODE, Item::zdmHiddenDstResolutionBoth},
         {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, Control::QXD_IDC_EDIT_CHOICE_STAMP, Item::zdmFuncSelectWaterMark},
@@ -514,7 +507,6 @@ DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntr
     if (event.answered != 0) return current;
     if (const UiSwitchDependent* row = UiFindSwitchDependent(page, entry->controlId)) {
         if (LogicalValue(ctx, row->item) != 1) return 1;
-        if (row->kindItem != 0 && LogicalValue(ctx, row->kindItem) != row->kindValue) return 1;
         // On, a control without a node of its own is enabled again.
         if (node == nullptr) return 0;
     }

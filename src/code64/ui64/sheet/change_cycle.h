@@ -65,15 +65,11 @@ DWORD UiGetModelHideState(SettingsContext* ctx, const ModelNode* node, DWORD con
 // Disabled code of a control (1 disabled, 0 enabled); the control's state bits stay as they are.
 // A control that means something only while a switch of the sheet is on: its page, its id,
 // the switch's control and the switch's setting (on is 1).
-// A control that its switch greys: enabled while the switch's setting `item` is on and, where
-// the row names a kind setting, that setting holds `kindValue` (a logical value).
 struct UiSwitchDependent {
     WORD page;
     WORD control;
     WORD switchControl;
     WORD item;
-    WORD kindItem = 0;
-    LONG kindValue = 0;
 };
 // The row of the control of the page, or null.
 const UiSwitchDependent* UiFindSwitchDependent(const PageEntry* page, WORD controlId);

@@ -98,7 +98,7 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     }
     // A control that a switch greys follows the switch's setting.
     if (const UiSwitchDependent* row = UiFindSwitchDependent(page, e->controlId))
-        if (UiSettingChanged(ctx, row->item) || (row->kindItem != 0 && UiSettingChanged(ctx, row->kindItem))) return true;
+        if (UiSettingChanged(ctx, row->item)) return true;
     if (Logical(ctx, Item::zdmFuncSelectCopyProtect) != 0) {
         for (WORD id = Item::zdmCopyProtectColor; id <= Item::zdmCopyProtectLinePitch; ++id)
             if (id != Item::zdmCopyProtectFuncSelect7 && UiSettingChanged(ctx, id)) return true;
