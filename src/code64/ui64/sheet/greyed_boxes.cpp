@@ -15,8 +15,10 @@ namespace {
 constexpr DWORD kCheckBoxKind = 22;
 constexpr int kTextChars = 1025;
 
-// The watch of the change being made; the changes it makes itself watch nothing.
-thread_local UiGreyedBoxWatch* g_watch = nullptr;
+// The watch of the change being made; the changes it makes itself watch nothing. A change
+// runs on its sheet's thread from start to end, and a watch names its context, which the
+// checks below compare.
+UiGreyedBoxWatch* g_watch = nullptr;
 
 bool Ticked(SettingsContext* ctx, ControlEntry* e) { return UiGetControlValue(ctx, e) != 0; }
 
