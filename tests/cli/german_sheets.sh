@@ -5,7 +5,8 @@
 # by a German user coming and going; a printer switched to German later, and back, keeps
 # applying the presets saved before the switch. A printer given its driver in German later
 # (`qsvl printer set --language gm`) reads German as one installed German does. A German
-# printer set up under a German user locale (`qsvl user --locale`) opens on A4 in millimetres.
+# printer set up under a German user locale (`qsvl user --locale`) opens on A4 in millimetres,
+# its trays hold A4 and its headers date as a German does.
 set -u
 QSVL=$1
 WORK=$2
@@ -137,7 +138,12 @@ for model in QSVLC4525 QSVLM4020; do
   "$QSVL" settings "D$model" > settings.txt
   grep -q '^dmPaperSize=9$' settings.txt || { cat settings.txt; fail "the German printer $model does not open on A4"; }
   grep -q '^zdmDspUnit=0$' settings.txt || { cat settings.txt; fail "the German printer $model does not show millimetres"; }
+  # Headers and footers write the date as a German does: 31.12.2026.
+  grep -q '^zdmHFDateForm=4$' settings.txt || { cat settings.txt; fail "the German printer $model does not date as the locale does"; }
   run 0 "sheet closed with Cancel" "$QSVL" ui "D$model" --sheet document --page QXD_IDD_BASIC --png "D$model-basic.png" --describe
+  visible "A4 (210 x 297 mm)"
+  # Its trays hold A4 too.
+  run 0 "sheet closed with Cancel" "$QSVL" ui "D$model" --sheet device --page QXD_IDD_DIALOG_OPTION --png "D$model-options.png" --describe
   visible "A4 (210 x 297 mm)"
 done
 run 0 "en-US (0x0409), country code 1" "$QSVL" user --locale -
@@ -145,4 +151,9 @@ run 0 "added" "$QSVL" printer add U --model "$SOURCE/models/QSVLM4020.PPD" --lan
 "$QSVL" settings U > settings.txt
 grep -q '^dmPaperSize=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not open on Letter"; }
 grep -q '^zdmDspUnit=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not show inches"; }
+grep -q '^zdmHFDateForm=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not date as it does"; }
+# The trays of a Letter printer hold Letter, as its paper does.
+run 0 "sheet closed with Cancel" "$QSVL" ui U --sheet device --page QXD_IDD_DIALOG_OPTION --png U-options.png --describe
+visible "Letter (8,5 x 11 Zoll)"
+absent "A4 (210 x 297 mm)"
 echo ok

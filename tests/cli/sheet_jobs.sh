@@ -245,11 +245,14 @@ row user_others_toner_C  C "-" "doc; $USEROTHERS; $OTHERSTONER \"Strong\"; press
     "ECONOMODE=ON ECONOLEVEL=2 $USERNAMES stored"
 row user_others_toner_M  M "-" "doc; $USEROTHERS; $OTHERSTONER \"Light\"; press OK; press OK" \
     "ECONOMODE=ON ECONOLEVEL=1 $USERNAMES stored"
-OTHERSRES="choose QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION \"1200 x 1200 dpi\""
+# The output resolution is chosen there once its box is ticked: the list stands grey before.
+OTHERSRES="check QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION_MODE on; choose QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION \"1200 x 1200 dpi\""
 row user_others_1200_C   C "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK" \
     "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
 row user_others_1200_M   M "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK" \
     "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
+row user_others_res_off_C C "-" "doc; $USEROTHERS; choose QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION \"1200 x 1200 dpi\"" \
+    "refused='QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION'+is+disabled"
 row user_others_cyan_off_C C "-" "doc; $USEROTHERS; check QXD_IDC_USER_OTHERS_CHOICE_C off; press OK; press OK" \
     "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKMagenta=0 setting:zdmPlaneUseCMYKYellow=0 setting:zdmPlaneUseCMYKBlack=1 stored"
 row user_others_grey_C   C "-" "doc; $COLOUR \"Black and white\"; $USEROTHERS; press OK; press OK" \
@@ -668,8 +671,9 @@ row auto_tray_M          M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A5; press OK; doc
 row auto_tray_locked_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on; press OK; doc; $PAPER $A5; press OK" \
     "PAPER=A5 MEDIASOURCE=AUTO"
 row auto_tray_shared_C   C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; press OK" "PAPER=A4 MEDIASOURCE=AUTO"
+# (The trays of a Letter printer hold Letter until the device sheet says otherwise.)
 row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cancel; doc; $TRAY \"Tray 2\"; press OK" \
-    "PAPER=A4 MEDIASOURCE=TRAY2"
+    "PAPER=LETTER MEDIASOURCE=TRAY2"
 # A new text stamp made in its dialog is added to the list, chosen and printed with its fields.
 NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
 row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
@@ -787,8 +791,9 @@ row by_object_then_all_M M "-" "doc; $BYOBJECT; check 2637 on; $OBJDITHER \"Phot
 # objects stays off.
 row colour_correct_by_object_C C "-" "doc; $BYOBJECT; check 2636 on; check 2820 on; press OK; press OK" \
     "ADJUSTOBJECT=LINES COLORCORRECTLINES=ON no:COLORCORRECT no:COLORCORRECTTEXT no:COLORCORRECTPHOTOS setting:zdmQualityFuncColorRevision=0"
+# The monochrome printer corrects no colour, by object neither.
 row colour_correct_by_object_M M "-" "doc; $USERSET 2; $BYOBJECT; check 2637 on; check 2820 on; press OK; press OK" \
-    "QUALITYSET=3 ADJUSTOBJECT=PHOTOS COLORCORRECTPHOTOS=ON no:COLORCORRECT no:COLORCORRECTLINES"
+    "refused='2820'+is+hidden"
 # A sheet cancelled leaves no object's value behind for the next job.
 row by_object_cancel_C   C "-" "doc; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press Cancel; press OK" \
     "no:DITHERLINES no:ADJUSTOBJECT setting:zdmAdjustMode=0"
@@ -943,9 +948,9 @@ row slip_sheet_blank_M   M "-" "doc; $SLIPS; press OK; press OK" "SLIPSHEET=ON S
 # asked. A tray whose paper (on the device sheet) is not the paper chosen asks whether to print
 # on the tray's paper (Yes) or to keep the paper and the tray chosen before (No).
 TRAYASKS="message=The+tray+chosen+holds+other+paper"
-row tray_other_paper_C   C "-" "doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=A4 MEDIASOURCE=TRAY2 $TRAYASKS"
+row tray_other_paper_C   C "-" "doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS"
 row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer No; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
-row tray_other_paper_M   M "-" "doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=A4 MEDIASOURCE=TRAY1 $TRAYASKS"
+row tray_other_paper_M   M "-" "doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer No; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.

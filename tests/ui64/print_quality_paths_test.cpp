@@ -11,6 +11,7 @@
 #include <platform/prsht.h>
 
 #include "paths_fixture.h"
+#include "sheet_show.h"
 
 namespace {
 
@@ -34,19 +35,7 @@ protected:
     std::vector<std::u16string> ChooseResolution(HWND page, const std::u16string& resolution, int button) {
         std::vector<std::u16string> tabs;
         StartSteps({[&](HWND sheet) {
-            HWND tab = PropSheet_GetTabControl(sheet);
-            if (tab != nullptr) {
-                const LRESULT n = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
-                for (LRESULT i = 0; i < n; ++i) {
-                    WCHAR text[128] = {};
-                    TCITEMW item{};
-                    item.mask = TCIF_TEXT;
-                    item.pszText = text;
-                    item.cchTextMax = 128;
-                    SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-                    tabs.push_back(text);
-                }
-            }
+            tabs = sheet_show::TabTexts(sheet);
             HWND combo = GetDlgItem(CurrentPage(sheet), Control::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION);
             ASSERT_NE(combo, nullptr);
             const int row = RowOf(combo, resolution);

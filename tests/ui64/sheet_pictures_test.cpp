@@ -610,6 +610,39 @@ TEST_P(SheetPicturesTest, PrinterPictureShowsTheInstalledOptions) {
     }
 }
 
+// The printer view, cover and slip-sheet dialogs show the printer as the pages do: the
+// finisher, once installed, stands at the right edge of their printer picture; the monochrome
+// printer has none to show.
+TEST_P(SheetPicturesTest, DialogPrinterPicturesShowTheInstalledFinisher) {
+    const bool copier = std::string(GetParam()) == "QSVLC4525.PPD";
+    const struct {
+        WORD page;
+        WORD picture;
+    } dialogs[] = {{Page::QXD_IDD_DIALOG_EXTENSIONS, Control::QXD_IDC_EXTENSIONS_BMP_PRINTER},
+                   {Page::QXD_IDD_DIALOG_COVER, Control::QXD_IDC_COVER_BMP_PRINTER},
+                   {Page::QXD_IDD_DIALOG_MARK, Control::QXD_IDC_MARK_BMP_PRINTER}};
+    // The finisher's body, a column in from the picture's right edge at half its height.
+    constexpr LONG kBodyFromRight = 36;
+    auto finisherShown = [&](WORD pageId, WORD pictureId) {
+        HWND dialog = OpenPage(pageId);
+        EXPECT_NE(dialog, nullptr) << pageId;
+        if (dialog == nullptr) return false;
+        RECT client{};
+        const std::vector<COLORREF> pixels = WindowPixels(GetDlgItem(dialog, pictureId), &client);
+        DestroyWindow(dialog);
+        const LONG x = client.right - kBodyFromRight;
+        if (x < 0 || client.bottom < 2) return false;
+        return pixels[static_cast<size_t>(client.bottom / 2 * client.right + x)] == RGB(228, 228, 228);
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.page);
+        CfgSetItemValue(ctx_, Item::zdmOutputOptionType14, 0);
+        EXPECT_FALSE(finisherShown(d.page, d.picture)) << "a finisher that is not installed shows";
+        CfgSetItemValue(ctx_, Item::zdmOutputOptionType14, 1);
+        EXPECT_EQ(finisherShown(d.page, d.picture), copier) << "the installed finisher does not show";
+    }
+}
+
 // The sheet preview of the Basic page, painted into a bitmap of the control's size. The
 // sheet's edge has a colour of its own, apart from the greys of the paper's name.
 constexpr COLORREF kSheetEdgeColour = RGB(60, 64, 80);

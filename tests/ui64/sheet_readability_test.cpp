@@ -669,19 +669,8 @@ bool IsSheet(HWND w) { return SendMessageW(w, PSM_GETCURRENTPAGEHWND, 0, 0) != 0
 // button "Bearbeiten..."): a person takes the one for the other. The Preset page's "Initial
 // settings..." is no such button: it opens the Initial settings tab's own page as a dialog.
 void InspectTabWords(HWND sheet, HWND page, const std::string& where, std::vector<std::string>& findings) {
-    HWND tabs = PropSheet_GetTabControl(sheet);
-    if (tabs == nullptr) return;
     std::set<std::u16string> names;
-    const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        WCHAR text[128] = {};
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = 128;
-        if (SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)))
-            names.insert(Drawn(text));
-    }
+    for (const std::u16string& tab : sheet_show::TabTexts(sheet)) names.insert(Drawn(tab));
     for (HWND c = GetWindow(page, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
         if (RoleOf(c) != Role::Button || !IsWindowVisible(c) || GetDlgCtrlID(c) == Control::QXD_IDC_PRESET_BUTTON_INIT) continue;
         const std::u16string word = ButtonWord(TextOf(c));

@@ -2,6 +2,7 @@
 // hook that runs while the sheet waits for a person.
 #pragma once
 
+#include <platform/commctrl_bars.h>
 #include <platform/compstui.h>
 #include <platform/control.h>
 #include <platform/prsht.h>
@@ -107,6 +108,24 @@ inline std::vector<std::u16string> ItemTexts(HWND w, bool list) {
         items.emplace_back(text);
     }
     return items;
+}
+
+// The captions of a property sheet's tabs, in order.
+inline std::vector<std::u16string> TabTexts(HWND sheet) {
+    std::vector<std::u16string> texts;
+    HWND tabs = PropSheet_GetTabControl(sheet);
+    if (tabs == nullptr) return texts;
+    const LRESULT count = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[128] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        texts.emplace_back(text);
+    }
+    return texts;
 }
 
 }  // namespace sheet_show
