@@ -999,22 +999,22 @@ row envelope_basic_M     M "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$
 row envelope_preset_C    C "-" "doc; page QXD_IDD_PRESET; $ENVELOPE; press OK" "$ENVELOPED"
 # The trays feed the output size while one is chosen, the paper's own size otherwise: tray 1 of
 # the copier feeds nothing larger than A4 or Letter, so an A3 output size is not offered from it
-# nor it for an A3 output size, while an A3 document shrunk to A4 prints from it; tray 2 of the
-# monochrome printer feeds no A5. A tray chosen while an output size is set brings the paper it
-# holds as the output size, and the document keeps its paper.
+# nor it for an A3 output size, while an A3 document shrunk to Letter prints from it; tray 2 of
+# the monochrome printer feeds no A5. A tray chosen while an output size is set brings the paper
+# it holds (Letter, in a Letter region) as the output size, and the document keeps its paper.
 A3OUT="$OUTSIZE \"A3 (297 x 420 mm)\""
 row a3_output_tray1_C    C "-" "doc; $TRAY \"Tray 1\"; $A3OUT" "refused=has+no+item+\"A3"
 row tray1_a3_output_C    C "-" "doc; $A3OUT; $TRAY \"Tray 1\"" "refused=has+no+item+\"Tray+1\""
-row a3_shrunk_tray1_C    C "-" "doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 1\"; $PAPER $A3; press OK" \
-    "PAPER=A3 OUTPAPER=A4 MEDIASOURCE=TRAY1"
+row a3_shrunk_tray1_C    C "-" "doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 1\"; $PAPER $A3; press OK" \
+    "PAPER=A3 OUTPAPER=LETTER MEDIASOURCE=TRAY1"
 row a5_output_tray2_M    M "-" "$FEEDUNIT; doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 2\"" \
     "refused=has+no+item+\"Tray+2\""
 row tray2_a5_output_M    M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
 TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
-row tray_brings_output_C C "-" "doc; $OUTSIZE $A5; answer Yes; $TRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=A4 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYBRINGS"
-row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer Yes; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=A4 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYBRINGS"
+row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5; answer Yes; $TRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
+row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"A4 (210 x 297 mm)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer Yes; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
 # A box that a choice greys while it is ticked is cleared, and the person is told which setting
 # went off and why; the grey box says why when the pointer rests on it. Punching takes A4,
 # Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn
