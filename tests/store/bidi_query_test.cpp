@@ -224,6 +224,99 @@ TEST_F(BidiQueryTest, NoPaperAnswerKeepsTheTraysClearedAndStillSucceeds) {
     EXPECT_EQ(Value(StoMapTrayInstalled(4)), 0u);
 }
 
+TEST_F(BidiQueryTest, AnswersThatEndAStepLeaveWhatTheStepWouldSet) {
+    struct Case {
+        const char* name;
+        bool trayCodes;     // the machine answers its tray codes
+        bool versionFails;  // the filling query of the system version answers -1
+    };
+    const Case cases[] = {{"no tray codes while details are wanted", false, false},
+                          {"a failed version answer", true, true}};
+    const DWORD keptCover = StoMapTrayValue(101);
+    ASSERT_NE(keptCover, StoMapTrayValue(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptTrays({3, 101}, {0, kTrayAttrCover});
+        if (!c.trayCodes) ScriptBytes(u"Query1", {});
+        ScriptBytes(u"Query8", {'V', '9', 0});
+        ScriptDword(u"QueryFail8", c.versionFails ? 1 : 0);
+        CfgSetItemValue(ctx, Item::zdmCoverDefTray, keptCover);
+        CfgWriteBidiFunc(ctx, 0x47);
+        CfgSetItemString(ctx, CfgFindItem(ctx, Item::zdmSystemVersion), u"old");
+
+        ASSERT_TRUE(StoQueryBidiOptions(ctx, nullptr, kBidiQueryAuto));
+
+        if (!c.trayCodes) {
+            // Without a tray list the tray step sets nothing: no roles, no function flags.
+            EXPECT_EQ(Value(Item::zdmCoverDefTray), keptCover);
+            EXPECT_EQ(CfgGetBidiFunc(ctx), 0x47);
+            EXPECT_EQ(Value(StoMapTrayInstalled(3)), 0u);
+        } else {
+            EXPECT_EQ(Value(Item::zdmCoverDefTray), StoMapTrayValue(101));
+            EXPECT_EQ(Value(StoMapTrayInstalled(3)), 1u);
+        }
+        EXPECT_EQ(Text(Item::zdmSystemVersion), c.versionFails ? u"" : u"V9");
+    }
+}
+
+// The custom-media step over a session of the test's own on the stand-in.
+TEST_F(BidiQueryTest, CustomMediaTakesTheReportedCountNamesAndCharacterSets) {
+    HMODULE library = LoadLibraryW(u"qxbidi64.dll");
+    ASSERT_NE(library, nullptr);
+    auto init = reinterpret_cast<BidiInitProc>(reinterpret_cast<void (*)()>(GetProcAddress(library, kBidiInitEntry)));
+    ASSERT_NE(init, nullptr);
+    BidiSession s;
+    ASSERT_TRUE(init(s.table));
+    BOOL ready = FALSE;
+    ASSERT_TRUE(reinterpret_cast<BidiOpenProc>(s.table[1])(kPrinter, &s.handle, &ready));
+    DWORD word = 0;
+    ASSERT_TRUE(reinterpret_cast<BidiStartProc>(s.table[3])(s.handle, &s.query, kBidiStartFlags, &word));
+
+    // A device medium that maps to a media value other than plain paper.
+    DWORD deviceMedium = 0, medium = 0;
+    for (DWORD code = 1; code < 1000 && deviceMedium == 0; ++code) {
+        const DWORD m = StoMapBidiMediaType(code);
+        if (m > 1 && CfgIsMappedValue(ctx, CfgFindItem(ctx, Item::zdmMediaType), m)) deviceMedium = code, medium = m;
+    }
+    ASSERT_NE(deviceMedium, 0u);
+    const CustomMediaRow* table = CfgGetCustomMediaTable();
+    ScriptBytes(u"Query80", Words({0}));
+    ScriptBytes(u"Query81", Words({deviceMedium, 9999}));
+    ScriptBytes(u"Query82", {'C', 'a', 'r', 'd', 0, 'G', 'l', 'o', 's', 's', 0});
+    ScriptBytes(u"Query83", Words({128, 0}));
+    struct Case {
+        const char* name;
+        LONG count;  // what the filling query of code 80 answers (-1: it fails)
+        ULONG_PTR dataNum;
+    };
+    CfgSetItemValue(ctx, Item::wdmCustomMediaMaxNum, 16);
+    const ULONG_PTR reset = Value(Item::wdmCustomMediaMaxNum);
+    ASSERT_EQ(reset, 16u);
+    const Case cases[] = {{"two entries", 2, 2}, {"none", 0, 0}, {"more than the table holds", 20, 20},
+                          {"a failed count", -1, reset}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptDword(u"QueryFail80", c.count < 0 ? 1 : 0);
+        ScriptDword(u"QueryCount80", c.count < 0 ? 0 : static_cast<DWORD>(c.count));
+        CfgSetItemValue(ctx, table[0].quotaItemId, 7);
+        EXPECT_TRUE(StoQueryCustomMedia(&s, ctx));
+        EXPECT_EQ(Value(Item::wdmCustomMediaDataNum), c.dataNum);
+        if (c.count <= 0) {
+            EXPECT_EQ(Value(table[0].quotaItemId), 1u) << "the entries are reset";
+            continue;
+        }
+        EXPECT_EQ(Value(table[0].quotaItemId), medium);
+        EXPECT_EQ(Text(table[0].nameItemId), u"Card");
+        EXPECT_EQ(Value(table[0].nameCharSetItemId), 128u);
+        EXPECT_EQ(Value(table[1].quotaItemId), 1u) << "an unmapped medium counts as plain paper";
+        EXPECT_EQ(Text(table[1].nameItemId), u"Gloss");
+        EXPECT_EQ(Text(table[2].nameItemId), u"");
+    }
+    reinterpret_cast<BidiCloseProc>(s.table[2])(s.handle);
+    FreeLibrary(library);
+    EXPECT_EQ(Outstanding(), 0u);
+}
+
 TEST_F(BidiQueryTest, LongOrUnterminatedTextsStayInsideTheirFields) {
     ScriptBytes(u"Query8", std::vector<BYTE>(40, 'x'));
     ScriptBytes(u"Item2", std::vector<BYTE>(64, 'e'));

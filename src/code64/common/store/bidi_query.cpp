@@ -292,6 +292,8 @@ BOOL StoQueryTrays(BidiSession* s, SettingsContext* ctx) {
     std::vector<BYTE> trays, paper, media, attrs;
     LONG count = 0;
     if (!Ask(s, kBidiTrayCodes, &trays, &count)) return FALSE;
+    // No tray list ends the step: the details, the tray roles and the function flags stay as they were.
+    if (trays.empty()) return TRUE;
     const DWORD n = Entries(trays, count);
     DWORD nPaper = 0, nMedia = 0, nAttrs = 0;
     std::vector<DWORD> cover, markPaper, reverseCover;
@@ -341,10 +343,11 @@ BOOL StoQueryTrays(BidiSession* s, SettingsContext* ctx) {
         const DWORD a = ReadDwordAt(attrs, i);
         const DWORD lockItem = StoMapTrayLock(t);
         SetIfItem(ctx, lockItem, a & kTrayAttrLocked);
+        // Each use is asked for every tray; a tray without a lock item has no bit in the masks.
         WORD (*const uses[3])(DWORD, SettingsContext*) = {StoAskTrayUse1, StoAskTrayUse2, StoAskTrayUse3};
+        const bool hasBit = lockItem >= Item::zdmTrayLock0 && lockItem - Item::zdmTrayLock0 < 32;
         for (int k = 0; k < 3; ++k)
-            if (lockItem >= Item::zdmTrayLock0 && lockItem - Item::zdmTrayLock0 < 32 && uses[k](a, ctx) != 0)
-                masks[k] |= 1u << (lockItem - Item::zdmTrayLock0);
+            if (uses[k](a, ctx) != 0 && hasBit) masks[k] |= 1u << (lockItem - Item::zdmTrayLock0);
         if (a & kTrayAttrCover) {
             CfgSetItemValue(ctx, Item::zdmCoverDefTray, StoMapTrayValue(t));
             cover[i] = t;
@@ -414,7 +417,9 @@ BOOL StoQuerySystemVersion(BidiSession* s, SettingsContext* ctx) {
     std::vector<BYTE> answer;
     LONG count = 0;
     if (!Ask(s, kBidiSystemVersion, &answer, &count, least)) return FALSE;
-    if (!answer.empty() && count != 0 && count != -1) SetTextItem(ctx, Item::zdmSystemVersion, answer.data(), answer.size());
+    // Any non-zero answer of the filling query sets the text; after a failure (-1) it is what
+    // the zero-filled buffer then holds.
+    if (!answer.empty() && count != 0) SetTextItem(ctx, Item::zdmSystemVersion, answer.data(), answer.size());
     return TRUE;
 }
 
@@ -459,18 +464,22 @@ BOOL StoQueryCustomMedia(BidiSession* s, SettingsContext* ctx) {
     std::vector<BYTE> counts, types, names, charSets;
     LONG n = 0, c = 0;
     if (!Ask(s, kBidiCustomMediaCount, &counts, &n)) return FALSE;
-    if (counts.empty() || n <= 0) return TRUE;
+    // A failed count (-1) names no entries.
+    if (counts.empty() || n < 0) return TRUE;
     if (!Ask(s, kBidiCustomMediaTypes, &types, &c)) return FALSE;
     if (types.empty()) return TRUE;
     ItemDescriptor* nameDesc = CfgFindItem(ctx, Item::wdmCustomMedia1Name);
     const DWORD nameField = nameDesc != nullptr ? ItemSize(nameDesc->typeWord) : 257;
-    if (!Ask(s, kBidiCustomMediaNames, &names, &c, static_cast<DWORD>(n) * nameField)) return FALSE;
+    // The names' buffer holds at least a field per entry; a count that asks for more than an
+    // answer may hold is refused like memory that cannot be had.
+    const unsigned long long namesLeast = static_cast<unsigned long long>(n) * nameField;
+    if (namesLeast > kMostAnswerBytes) return FALSE;
+    if (!Ask(s, kBidiCustomMediaNames, &names, &c, static_cast<DWORD>(namesLeast))) return FALSE;
     if (names.empty()) return TRUE;
     if (!Ask(s, kBidiCustomMediaCharSets, &charSets, &c)) return FALSE;
     if (charSets.empty()) return TRUE;
     const CustomMediaRow* table = CfgGetCustomMediaTable();
-    DWORD entries = static_cast<DWORD>(n);
-    if (entries > static_cast<DWORD>(kCustomMediaRowCount)) entries = kCustomMediaRowCount;
+    const DWORD entries = static_cast<DWORD>(n);
     CfgSetItemEncoded(ctx, Item::wdmCustomMediaDataNum, entries);
     size_t next = 0;  // the walk over the names stays inside the answer
     for (DWORD i = 0; i < entries && table[i].index != 0; ++i) {

@@ -24,6 +24,8 @@ using BidiModelNameProc = BOOL (*)(void* handle, DWORD zero, WCHAR* buffer, DWOR
 using BidiQueryProc = LONG (*)(void* query, DWORD code, void* buffer, DWORD size, DWORD* outSize);
 using BidiGetItemProc = BOOL (*)(void* query, WORD category, DWORD code, void* buffer, DWORD size, DWORD* outSize);
 constexpr int kBidiTableSlots = 9;
+// The table of entry points the initialisation entry fills (slots 0 and 6 unused).
+using BidiApiTable = void* [kBidiTableSlots];
 
 // Query flags: asked by the user interface (with its wait dialog), only the firmware
 // versions (StoRunBidiQuery), or an automatic query.
@@ -71,7 +73,7 @@ constexpr DWORD kTrayAttrReverseCover = 0x200;
 // query handle.
 struct BidiSession {
     HMODULE library = nullptr;
-    void* table[kBidiTableSlots] = {};
+    BidiApiTable table = {};
     void* handle = nullptr;
     void* query = nullptr;
 };
