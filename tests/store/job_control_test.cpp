@@ -198,12 +198,19 @@ TEST_F(JobControlTest, ClearingSendsEmptyTextsAndTheModelsLine) {
     CfgSetItemValue(ctx, Item::zdmTelLine, 7);
     ASSERT_EQ(StoJobControlEvent(ctx, kJcEventOpen, 0), 0u);
     EXPECT_NE(ctx->work->jobControl.connection, nullptr);
-    EXPECT_EQ(StoJobControlEvent(ctx, kJcEventClearAndWrite, 0x1 | 0x40), 0u);
+    WORD sub = 0;
+    const WORD primary = CfgLanguageToLangId(static_cast<DWORD>(CfgGetItemDecoded(ctx, Item::zdmLanguageID)), &sub);
+    const DWORD language = (static_cast<DWORD>(sub) << 10) | primary;
+    ASSERT_NE(language, 0u);
+    EXPECT_EQ(StoJobControlEvent(ctx, kJcEventClearAndWrite, 0x1 | 0x40 | 0x100 | 0x400), 0u);
     const LONG line = MdlGetNodeValue(Item::zdmTelLine, ctx);
     EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmTelLine), static_cast<ULONG_PTR>(static_cast<BYTE>(line)));
     EXPECT_EQ(Text(Item::zdmUserCode), u"");
     EXPECT_EQ(Held(1), u"");
     EXPECT_EQ(Held(7), U16(std::to_string(static_cast<BYTE>(line))));
+    // The driver's own items have no setting to clear: they go as in any write.
+    EXPECT_EQ(Held(256), u"QSVL");
+    EXPECT_EQ(HeldNumber(258), language);
     // The kept connection serves a read too, until the close event.
     ScriptText(u"Item2", u"later");
     EXPECT_EQ(StoJobControlEvent(ctx, kJcEventRead, 0x2), 0u);

@@ -296,13 +296,10 @@ DWORD StoWriteJobControlItemNow(SettingsContext* ctx, DWORD code, DWORD event) {
     if (t->setItem == nullptr) return ERROR_INVALID_FUNCTION;
 
     if (code == 258) {
-        DWORD number = 0;
-        if (event != kJcEventClearAndWrite) {
-            WORD sub = 0;
-            const WORD primary =
-                CfgLanguageToLangId(static_cast<DWORD>(CfgGetItemDecoded(ctx, Item::zdmLanguageID)), &sub);
-            number = (static_cast<DWORD>(sub) << 10) | primary;
-        }
+        // The language has no setting that a clearing event empties: it is sent in every event.
+        WORD sub = 0;
+        const WORD primary = CfgLanguageToLangId(static_cast<DWORD>(CfgGetItemDecoded(ctx, Item::zdmLanguageID)), &sub);
+        const DWORD number = (static_cast<DWORD>(sub) << 10) | primary;
         return t->setItem(s->connection, code, kJcTypeNumber, &number, sizeof number);
     }
 
