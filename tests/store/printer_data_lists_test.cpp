@@ -205,13 +205,15 @@ TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndRefusesAListOfTheWrongSize)
     CfgGetItemString(ctx, Item(table[1].nameItemId), name);
     EXPECT_EQ(std::u16string(name), u"Gloss");
 
-    // A name without terminator stays inside its field; a count above the rows is cut.
+    // A name without terminator stays inside its field; a count above the rows is taken as
+    // stored, and only the rows there are fill their entries.
     Bytes raw = data->bytes;
     std::memset(raw.data() + 8, 'n', kCustomMediaNameBytes);
     SetValue(u"CustomMediaData", kRegBinary, raw);
     SetValue(u"CustomMediaDataNum", kRegBinary, {0xFF, 0x7F});
     ASSERT_TRUE(StoLoadCustomMedia(printer, ctx));
-    EXPECT_LE(Value(Item::wdmCustomMediaDataNum), static_cast<ULONG_PTR>(kCustomMediaRowCount));
+    EXPECT_EQ(Value(Item::wdmCustomMediaDataNum), 0x7FFFu);
+    EXPECT_EQ(Value(table[1].quotaItemId), 5u);
     CfgGetItemString(ctx, Item(table[0].nameItemId), name);
     EXPECT_LT(std::u16string(name).size(), ItemSize(Item(table[0].nameItemId)->typeWord));
 

@@ -4,6 +4,7 @@
 #include "store/printer_data_lists.h"
 
 #include "model/node_queries.h"
+#include "qsvl/model_record.h"
 #include "settings/compiled_tables.h"
 #include "settings/font_lists.h"
 #include "settings/hook_dispatch.h"
@@ -431,12 +432,13 @@ BOOL StoLoadCustomMedia(HANDLE printer, SettingsContext* ctx) {
         CfgFreeBuffer(rows);
         return FALSE;
     }
-    // The count in use never names more entries than were read or than the items hold.
-    if (used > maxRows) used = maxRows;
-    if (used > static_cast<DWORD>(kCustomMediaRowCount)) used = kCustomMediaRowCount;
+    // The count in use is taken as stored; the entries filled are at most the rows read and
+    // the rows of the table.
     CfgSetItemEncoded(ctx, Item::wdmCustomMediaDataNum, used);
+    DWORD filled = used < maxRows ? used : maxRows;
+    if (filled > static_cast<DWORD>(kCustomMediaRowCount)) filled = kCustomMediaRowCount;
     const CustomMediaRow* table = CfgGetCustomMediaTable();
-    for (DWORD i = 0; i < used && table[i].index != 0; ++i) {
+    for (DWORD i = 0; i < filled && table[i].index != 0; ++i) {
         const BYTE* row = rows + i * kCustomMediaRowSize;
         CfgSetItemEncoded(ctx, table[i].quotaItemId, ReadDwordLe(row));
         CfgSetItemEncoded(ctx, table[i].nameCharSetItemId, ReadDwordLe(row + 4));
@@ -555,8 +557,11 @@ namespace {
 // The section of the user information file that holds the numbers, or empty when the
 // walk must stop (the file or its section cannot be named).
 bool UserFunctionSource(SettingsContext* ctx, WCHAR* file, WCHAR* section) {
-    LPCWSTR modelData = CfgGetModelDataPath(ctx);
-    if (modelData == nullptr || modelData[0] == 0) return false;
+    // The model data file: the ModelRecord's second driver INI in the printer's driver directory.
+    const ModelRecord* record = ctx->modelRecord != nullptr ? ctx->modelRecord : CfgGetModelRecordTemplate();
+    WCHAR modelData[MAX_PATH] = {};
+    StoBuildDriverDirPath(modelData, MAX_PATH, record->modelDataIniName, ctx->printer);
+    if (modelData[0] == 0) return false;
     LPCWSTR printerName = CfgGetPrinterName(ctx);
     if (printerName == nullptr) return false;
     StoReadIniString(printerName, u"UserInfomationFile", u"", file, MAX_PATH, modelData);
