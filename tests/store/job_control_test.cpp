@@ -173,6 +173,14 @@ TEST_F(JobControlTest, AWholeCycleWritesTheSettingsAndTheDriverItems) {
     EXPECT_EQ(Held(7), u"2");
     EXPECT_EQ(Held(256), u"QSVL");
     EXPECT_EQ(Held(257), Text(Item::wdmDriverVersion).substr(0, 15));
+    // The line number and the driver's texts go in 32-byte buffers, the settings' texts in
+    // buffers of as many characters as their fields have bytes.
+    const std::string calls = Calls();
+    for (const char* sent : {"SetItem 7 1 32", "SetItem 256 1 32", "SetItem 257 1 32"})
+        EXPECT_NE(calls.find(sent), std::string::npos) << sent << "\n" << calls;
+    const std::string userCode =
+        "SetItem 1 1 " + std::to_string(2 * ItemSize(CfgFindItem(ctx, Item::zdmUserCode)->typeWord));
+    EXPECT_NE(calls.find(userCode), std::string::npos) << calls;
     EXPECT_EQ(StoWriteJobControlItems(ctx, 0x2), 0u);
 }
 

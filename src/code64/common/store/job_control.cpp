@@ -83,7 +83,7 @@ const JobControlInterface* TableOf(const JcInterfaceState* s) {
 }
 
 // A zeroed text buffer for an item: as many wide characters as the setting's field has
-// bytes (code 7 and the fixed texts: 32 bytes), and one more that always stays 0.
+// bytes (code 7 and the driver's texts 256 and 257: 32 bytes), and one more that always stays 0.
 struct TextBuffer {
     std::vector<WCHAR> chars;
     DWORD bytes() const { return static_cast<DWORD>((chars.size() - 1) * sizeof(WCHAR)); }
@@ -92,7 +92,7 @@ struct TextBuffer {
 
 bool MakeBuffer(SettingsContext* ctx, const JcItemMapRow* row, TextBuffer& b) {
     DWORD chars = kFixedTextBytes / sizeof(WCHAR);
-    if (row->code != 7 && row->setting != 0) {
+    if (row->code != 7 && row->code < 256 && row->setting != 0) {
         const ItemDescriptor* d = CfgFindItem(ctx, row->setting);
         if (d == nullptr) return false;
         chars = ItemSize(d->typeWord);
