@@ -87,6 +87,17 @@ TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndStaleRo
     EXPECT_EQ(ReadValue(u"DefFontTableNum")->bytes, (Bytes{1, 0}));
     EXPECT_TRUE(ReadValue(u"TTFontDefTable1").has_value());
     EXPECT_TRUE(ReadValue(u"DevFontDefTable1").has_value());
+
+    // An emptied table is saved as a whole table: a count of 0 and no row values left.
+    StoSetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, 0, 0);
+    EXPECT_TRUE(StoSaveFontTable(printer, ctx, 0));
+    EXPECT_EQ(ReadValue(u"FontTableNum")->bytes, (Bytes{0, 0}));
+    EXPECT_EQ(ReadValue(u"LastFontTableNum")->bytes, (Bytes{0, 0}));
+    EXPECT_FALSE(ReadValue(u"TTFontTable1").has_value());
+    EXPECT_FALSE(ReadValue(u"DevFontTable1").has_value());
+    StoFreeFontBuffers(ctx);
+    EXPECT_TRUE(StoLoadFontTable(printer, ctx));
+    EXPECT_EQ(Value(Item::zdmFontTableNum), 0u);
 }
 
 TEST_F(PrinterDataListsTest, FontTableReadsAndCounts) {
