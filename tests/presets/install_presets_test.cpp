@@ -27,9 +27,15 @@ TEST(PresetRecords, FileNamesMatchInTheirFirstEightCharactersWithoutCase) {
     };
     const Case cases[] = {{u"X:\\other\\office.vst", 0},   {u"booklet_other.vst", 1}, {u"BOOKLET.vst", -1},
                           {u"Plain.vst", 2},                {u"plain2.vst", -1},       {u"", -1}};
-    for (const Case& c : cases) EXPECT_EQ(StoFindPresetFileIndex(c.name, 3, records), c.index) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
-    EXPECT_EQ(StoFindPresetFileIndex(u"a.vst", 3, nullptr), -1);
-    EXPECT_EQ(StoFindPresetFileIndex(nullptr, 3, records), -1);
+    for (const Case& c : cases) {
+        LONG index = -7;
+        EXPECT_EQ(UiFindPresetFileIndex(c.name, 3, records, &index), c.index >= 0 ? TRUE : FALSE)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+        EXPECT_EQ(index, c.index >= 0 ? c.index : -7) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+        EXPECT_EQ(UiFindPresetFileIndex(c.name, 3, records, nullptr), c.index >= 0 ? TRUE : FALSE);
+    }
+    EXPECT_FALSE(UiFindPresetFileIndex(u"a.vst", 3, nullptr, nullptr));
+    EXPECT_FALSE(UiFindPresetFileIndex(nullptr, 3, records, nullptr));
 }
 
 class InstallPresetTest : public PresetStoreTest {
@@ -45,6 +51,22 @@ protected:
         return std::u16string(b);
     }
 };
+
+TEST_F(InstallPresetTest, NameAndCommentOfAPresetFileAnswerWhetherTheCommentHasText) {
+    WCHAR name[260] = u"old", comment[260] = u"old";
+    EXPECT_FALSE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, comment));
+    EXPECT_EQ(std::u16string(name), u"");
+    EXPECT_EQ(std::u16string(comment), u"");
+    ModelKey(u"setname", u"Booklet");
+    EXPECT_FALSE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, comment));
+    EXPECT_EQ(std::u16string(name), u"Booklet");
+    ModelKey(u"setcomment", u"Two-sided");
+    EXPECT_TRUE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, comment));
+    EXPECT_EQ(std::u16string(comment), u"Two-sided");
+    EXPECT_FALSE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, nullptr));
+    EXPECT_TRUE(UiWriteIniInt(Model().c_str(), u"Presets", -3, u"Level"));
+    EXPECT_EQ(ModelValue(u"Level"), std::u16string(u"-3"));
+}
 
 TEST_F(InstallPresetTest, SectionWithoutFilesAnswersOneAndChangesNothing) {
     SetIniKey(u"Count", u"2");
