@@ -317,6 +317,33 @@ TEST_F(PresetListTest, ObjectValuesComeFromTheSetTheListNames) {
     }
 }
 
+// The user macro names its quality set by its logical value (135 is the first set): a plain
+// store writes that set's settings, and a plain load keeps what it read in that set.
+TEST_F(PresetListTest, PlainFilesTakeTheQualitySetOfTheUserMacro) {
+    const LPCWSTR quality = u"C:\\_qsvl\\macro.vst";
+    const LPCWSTR plain = u"C:\\_qsvl\\plain.vst";
+    Set(Item::zdmUseUserMacro, 1);
+    Set(Item::zdmUserPrintMacro, 34);  // logical 137: the third set (a set holds the macro too)
+    Set(Item::zdmBrightness, 4);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, quality, SF_QUALITY, ctx));
+    SetIniKey(u"QualityList2", quality);
+
+    Set(Item::zdmBrightness, 7);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, plain, 0, ctx));
+    EXPECT_EQ(Value(Item::zdmBrightness), 7u) << "the context keeps its own settings";
+    Set(Item::zdmBrightness, 0);
+    ASSERT_TRUE(StoLoadSettingsFile(printer, plain, 0, ctx));
+    EXPECT_EQ(Value(Item::zdmBrightness), 4u) << "the file holds the set's settings";
+
+    // A file whose settings differ from the set's: the load stores them into the set.
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetDriverName(ctx), u"zdmBrightness", u"9", plain));
+    ASSERT_TRUE(StoLoadSettingsFile(printer, plain, 0, ctx));
+    Set(Item::zdmUseUserMacro, 0);
+    Set(Item::zdmBrightness, 0);
+    ASSERT_TRUE(StoLoadQualityEntry(ctx, 2));
+    EXPECT_EQ(Value(Item::zdmBrightness), 9u);
+}
+
 TEST_F(PresetListTest, DefaultSectionRoundTrip) {
     Set(Item::dmCopies, 6);
     ASSERT_EQ(CfgWriteDefaultSection(ctx), 1);
