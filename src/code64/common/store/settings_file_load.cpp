@@ -150,6 +150,25 @@ LONG UserSlotOf(LONG paper) {
     return slot >= 0 && slot < kFreeSizeUserSlots ? slot : -1;
 }
 
+// The second custom size (920-924) into the one being edited (915-919), as its slot row
+// carries it from one to the other; the row itself is read back only once the rows were
+// loaded, so the values are copied here.
+void CopySecondSizeToWorkedOn(SettingsContext* ctx) {
+    for (WORD k = 0; k < 5; ++k) {
+        ItemDescriptor* from = CfgFindItem(ctx, static_cast<WORD>(Item::wdmSrcFreeSizeName + k));
+        ItemDescriptor* to = CfgFindItem(ctx, static_cast<WORD>(Item::wdmFreeSizeName + k));
+        if (from == nullptr || to == nullptr || CfgGetItemAddress(ctx, from) == nullptr ||
+            CfgGetItemAddress(ctx, to) == nullptr)
+            continue;
+        if (k == 0) {
+            WCHAR name[1100] = {};
+            if (CfgGetItemString(ctx, from, name) != nullptr) CfgSetItemString(ctx, to, name);
+        } else {
+            CfgWriteItemRaw(ctx, to, CfgReadItemRaw(ctx, from));
+        }
+    }
+}
+
 // Settings locked against a plain load, in the order tested, with their lock tests.
 struct LockRow {
     WORD id;
@@ -208,10 +227,15 @@ void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& sp
                           LPCWSTR printerSection, StoBeforeMergeStep beforeMerge, void* data) {
     for (size_t i = 0; i < special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), special[i]);
 
-    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) StoStoreFreeSizeRow(ctx, slot);
+    // The custom sizes the file's paper codes select go into their slots' sections and rows.
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) {
+        StoSaveFreeSizeSlot(ctx, slot);
+        StoStoreFreeSizeRow(ctx, slot);
+    }
     if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) {
         StoStoreFreeSizeRow2(ctx, slot);
-        StoRestoreFreeSizeItems(ctx, slot);
+        CopySecondSizeToWorkedOn(ctx);
+        StoSaveFreeSizeSlot(ctx, slot);
     }
     if (Value(ctx, Item::zdmFuncSelectWaterMark) != 0) {
         LONG n = Value(ctx, Item::zdmWmID);
