@@ -4,7 +4,9 @@
 
 #include "presets_fixture.h"
 #include "session/devmode_merge.h"
+#include "qsvl/session.h"
 #include "settings/change_flags.h"
+#include "settings/language.h"
 #include "store/default_section.h"
 #include "store/stamps.h"
 
@@ -342,6 +344,40 @@ TEST_F(PresetListTest, PlainFilesTakeTheQualitySetOfTheUserMacro) {
     Set(Item::zdmBrightness, 0);
     ASSERT_TRUE(StoLoadQualityEntry(ctx, 2));
     EXPECT_EQ(Value(Item::zdmBrightness), 9u);
+}
+
+// A quality file whose header is refused is rebuilt from the driver's quality file of the same
+// name; the load answers 1 and the last error tells of the refusal. Without that file the
+// user's file stays as it is.
+TEST_F(PresetListTest, ARefusedQualityFileIsRebuiltFromTheDriversCopy) {
+    const LPCWSTR file = u"C:\\_qsvl\\fine.vst";
+    const std::u16string driverDir = CfgGetDriverDir(ctx);
+    ASSERT_FALSE(driverDir.empty());
+    CreateDirectoryW(driverDir.c_str(), nullptr);
+    const std::u16string shipped = driverDir + u"fine.vsq";
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"VstVersion", u"322", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"VstMachine", u"1", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"zdmBrightness", u"3", file));
+    const auto key = [&](LPCWSTR name) {
+        WCHAR text[64] = {};
+        GetPrivateProfileStringW(u"Office A", name, u"<none>", text, 64, file);
+        return std::u16string(text);
+    };
+
+    EXPECT_TRUE(StoLoadSettingsFile(printer, file, SF_QUALITY, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorHeader);
+    EXPECT_EQ(key(u"VstMachine"), u"1") << "no driver copy: the file is left alone";
+
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetLanguageCode(ctx), u"zdmBrightness", u"5", shipped.c_str()));
+    Set(Item::zdmBrightness, 0);
+    EXPECT_TRUE(StoLoadSettingsFile(printer, file, SF_QUALITY, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorHeader);
+    EXPECT_EQ(key(u"zdmBrightness"), u"5");
+    EXPECT_NE(key(u"VstMachine"), u"1");
+    EXPECT_EQ(Value(Item::zdmBrightness), 0u) << "the rebuild leaves the context as it was";
+    EXPECT_TRUE(StoLoadSettingsFile(printer, file, SF_QUALITY, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorNone);
+    EXPECT_EQ(Value(Item::zdmBrightness), 5u);
 }
 
 TEST_F(PresetListTest, DefaultSectionRoundTrip) {
