@@ -211,6 +211,13 @@ TEST_F(ListedFilesTest, AShippedFileIsCopiedIntoAUserFileAndTheContextIsLeftAsIt
     EXPECT_EQ(read(u"Office A", u"Readonly"), u"1");
     EXPECT_EQ(Value(Item::zdmScaleH), 100u);
 
+    // A section longer than the first buffer is copied whole.
+    std::string disable = "[disable]\r\n";
+    for (int i = 0; i < 2000; ++i) disable += "QSVL Driver " + std::to_string(i) + "=1\r\n";
+    WriteAll(source, disable + "[" + language + "]\r\nzdmScaleH=150\r\n");
+    StoConvertSettingsFile(target, source, SF_PRESET, ctx);
+    EXPECT_EQ(read(u"disable", u"QSVL Driver 1999"), u"1");
+
     // A source without the sections takes the target's away.
     WriteAll(source, "[" + language + "]\r\nzdmScaleH=120\r\n");
     StoConvertSettingsFile(target, source, SF_PRESET, ctx);
