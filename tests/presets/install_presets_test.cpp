@@ -174,6 +174,28 @@ TEST_F(ImportFlagsTest, FileFlagsWriteKeepAndDeleteTheListCopy) {
     }
 }
 
+// A refresh for the model (not the installation, the list kept) adds listed files after the
+// first and rewrites a list copy whose header is not of exactly this settings-file version.
+TEST_F(ImportFlagsTest, ARefreshRewritesAListCopyOfAnotherVersion) {
+    ModelKey(u"NumDeficonfiles", u"2");
+    ModelKey(u"Deficonfiles1", u"first.vss");
+    ModelKey(u"Deficonfiles2", u"scaled.vss");
+    struct Case {
+        const char16_t* version;
+        const char16_t* scale;
+    } cases[] = {{u"322", u"0"}, {u"321", u"1"}, {u"401", u"1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version, c.version + 3));
+        CfgClearPresetList(ctx);
+        StaleCopy();
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"VstVersion", c.version, listCopy.c_str()));
+        EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets",
+                                                kImportAsPresets | kImportModelOnly | kImportKeepList, ctx, 0, nullptr));
+        EXPECT_EQ(StoReadPresetCount(ctx), 1) << "the first listed file is not added by a refresh";
+        EXPECT_EQ(CopyScale(), std::u16string(c.scale));
+    }
+}
+
 // A preset is allowed unless the settings it loads make the preset control's alert hold: the
 // model's preset list (zdmPresetNo) warns while scaling is on.
 const char kPresetAlertModel[] =

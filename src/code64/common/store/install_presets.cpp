@@ -142,7 +142,7 @@ BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, Sett
                 if (presets + 1 > kMaxPresets) break;  // the list is full: the import ends here
                 if (StoAddSettingsFileEntry(listCopy.get(), name.get(), comment.get(), 0, ctx)) ++presets;
                 if (modelOnly && !install && !StoCheckVstHeader(listCopy.get(), CfgGetPrinterName(ctx), SF_READ, ctx,
-                                                                nullptr, nullptr, nullptr, 0, kVstFamily))
+                                                                nullptr, nullptr, nullptr, 0, kVstExact))
                     StoConvertSettingsFile(listCopy.get(), file.get(), SF_PRESET, ctx);
             }
             if (flags & kImportConvert) StoConvertSettingsFile(listCopy.get(), file.get(), SF_PRESET, ctx);
