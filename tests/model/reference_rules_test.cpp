@@ -24,6 +24,7 @@
 #include "machine_root.h"
 #include "model_test_util.h"
 #include "settings/page_table.h"
+#include "store/settings_files.h"
 #include "reference_model_fixture.h"
 #include "test_printers.h"
 
@@ -260,6 +261,45 @@ TEST_F(ReferenceModelContextTest, RuleNodesAnswerForInstalledOptionsAndConversio
     EXPECT_EQ(MdlApplyActionsByKey(KeyOf("QXD_ConvertDevmode"), 0, ctx), 0);
     EXPECT_EQ(CfgGetItemDecoded(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_MEDIATYPE")), ValueOf("IDS_MEDIATYPE_NORMAL"));
     EXPECT_EQ(CfgGetItemDecoded(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_OUTPUT")), ValueOf("IDS_OUTPUT_DEFAULT"));
+}
+
+// A listed settings file's [condition] groups against the installed options: "|" binds
+// tighter than "&", a group holds when one of its alternatives does, every group must hold.
+TEST_F(ReferenceModelContextTest, ListedFileConditionsFollowTheInstalledOptions) {
+    Open(kColourMfp);
+    SetNumber("QXD_OptionHDD", 1);
+    SetNumber("QXD_OptionBankTray", 1);
+    SetNumber("QXD_OptionDuplex", 0);
+    SetNumber("QXD_OptionMailBox2", 0);
+    CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    const LPCWSTR file = u"C:\\_qsvl\\conditions.vsr";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::u16string>> keys;
+        BOOL holds;
+    };
+    const std::vector<Case> cases = {
+        {"no conditions", {}, TRUE},
+        {"an installed option", {{u"0_0", u"IDS_OPTION_HDD"}}, TRUE},
+        {"an option not installed", {{u"0_0", u"IDS_OPTION_DUPLEX"}}, FALSE},
+        {"| binds tighter than &", {{u"0_0", u"IDS_OPTION_DUPLEX|IDS_OPTION_HDD&IDS_OPTION_TRAY3"}}, TRUE},
+        {"a true term before | decides its disjunction", {{u"0_0", u"IDS_OPTION_HDD|IDS_OPTION_DUPLEX&IDS_OPTION_TRAY3"}}, TRUE},
+        {"the conjunction's last part fails", {{u"0_0", u"IDS_OPTION_HDD | IDS_OPTION_DUPLEX & IDS_OPTION_MAILBOX"}}, FALSE},
+        {"& before |", {{u"0_0", u"IDS_OPTION_TRAY3&IDS_OPTION_MAILBOX|IDS_OPTION_HDD"}}, TRUE},
+        {"negation among blanks and tabs", {{u"0_0", u"\t!IDS_OPTION_DUPLEX &  IDS_OPTION_HDD"}}, TRUE},
+        {"an unknown name is false, negated or not", {{u"0_0", u"!NoSuchOption"}}, FALSE},
+        {"a later alternative satisfies its group", {{u"0_0", u"IDS_OPTION_DUPLEX"}, {u"0_1", u"IDS_OPTION_HDD"}}, TRUE},
+        {"the next group decides then",
+         {{u"0_0", u"IDS_OPTION_DUPLEX"}, {u"0_1", u"IDS_OPTION_HDD"}, {u"1_0", u"IDS_OPTION_MAILBOX"}}, FALSE},
+        {"a group without its first alternative is passed over", {{u"0_1", u"IDS_OPTION_DUPLEX"}}, TRUE},
+        {"alternatives end at the first missing one", {{u"0_0", u"IDS_OPTION_DUPLEX"}, {u"0_2", u"IDS_OPTION_HDD"}}, FALSE},
+    };
+    for (const Case& c : cases) {
+        DeleteFileW(file);
+        for (const auto& [key, value] : c.keys)
+            ASSERT_TRUE(WritePrivateProfileStringW(u"condition", (u"ConditionOption" + key).c_str(), value.c_str(), file));
+        EXPECT_EQ(StoCheckFileConditions(file, ctx), c.holds) << c.what;
+    }
 }
 
 TEST_F(ReferenceModelContextTest, PrinterHasNoColourAndStoresJobsOnlyOnItsDisk) {

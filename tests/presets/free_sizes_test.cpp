@@ -94,6 +94,38 @@ TEST_F(FreeSizeTest, SavedSlotLandsInItsSectionAndItsOwnSettings) {
     EXPECT_EQ(CfgReadItemRaw(ctx, Item(Item::wdmFreeSize4Length)), CfgReadItemRaw(ctx, Item(Item::wdmFreeSizeLength)));
 }
 
+// A plain load stores the custom sizes its paper codes select into their slots: the print
+// size's (915-919) into the output paper's slot, the second one (920-924) into the paper's.
+TEST_F(FreeSizeTest, APlainLoadStoresTheFilesCustomSizesIntoTheirSlots) {
+    const LPCWSTR file = u"C:\\_qsvl\\sizes.vst";
+    SetName(Item::wdmFreeSizeName, u"Flyer");
+    Set(Item::wdmFreeSizeWidth, 4800);
+    Set(Item::wdmFreeSizeLength, 7000);
+    SetName(Item::wdmSrcFreeSizeName, u"Banner");
+    Set(Item::wdmSrcFreeSizeWidth, 5100);
+    Set(Item::wdmSrcFreeSizeLength, 9000);
+    Set(Item::zdmOutPaperSize, 386);  // slot 2
+    Set(Item::dmPaperSize, 389);      // slot 5
+    ASSERT_TRUE(StoSaveSettingsFile(printer, file, SF_WRITE, ctx));
+    // The store completed the context from the (empty) slots: the file is given its sizes.
+    const std::u16string driver = CfgGetDriverName(ctx);
+    for (const auto& [key, value] : std::vector<std::pair<WORD, std::u16string>>{
+             {Item::wdmFreeSizeName, u"Flyer"}, {Item::wdmFreeSizeWidth, u"4800"}, {Item::wdmFreeSizeLength, u"7000"},
+             {Item::wdmSrcFreeSizeName, u"Banner"}, {Item::wdmSrcFreeSizeWidth, u"5100"},
+             {Item::wdmSrcFreeSizeLength, u"9000"}})
+        ASSERT_TRUE(WritePrivateProfileStringW(driver.c_str(), CfgGetItemFieldName(ctx, key), value.c_str(), file));
+    SetName(Item::wdmFreeSizeName, u"");
+    SetName(Item::wdmSrcFreeSizeName, u"");
+    ASSERT_TRUE(StoLoadSettingsFile(printer, file, SF_READ, ctx));
+    const LPCWSTR nameKey = CfgGetItemFieldName(ctx, Item::wdmFreeSizeName);
+    const LPCWSTR widthKey = CfgGetItemFieldName(ctx, Item::wdmFreeSizeWidth);
+    EXPECT_EQ(IniKey(nameKey, Section(2)), u"Flyer");
+    EXPECT_EQ(IniKey(widthKey, Section(2)), u"4800");
+    EXPECT_EQ(IniKey(nameKey, Section(5)), u"Banner");
+    EXPECT_EQ(IniKey(widthKey, Section(5)), u"5100");
+    EXPECT_EQ(Value(Item::wdmFreeSize6Width), 5100u) << "the slot's own settings follow its section";
+}
+
 TEST_F(FreeSizeTest, LazyLoadReadsEverySlotOnceAndLeavesTheEditedSize) {
     WriteSlot(0, u"Card", 4800, 7200);
     WriteSlot(7, u"Banner", 9600, 20000);

@@ -27,9 +27,15 @@ TEST(PresetRecords, FileNamesMatchInTheirFirstEightCharactersWithoutCase) {
     };
     const Case cases[] = {{u"X:\\other\\office.vst", 0},   {u"booklet_other.vst", 1}, {u"BOOKLET.vst", -1},
                           {u"Plain.vst", 2},                {u"plain2.vst", -1},       {u"", -1}};
-    for (const Case& c : cases) EXPECT_EQ(StoFindPresetFileIndex(c.name, 3, records), c.index) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
-    EXPECT_EQ(StoFindPresetFileIndex(u"a.vst", 3, nullptr), -1);
-    EXPECT_EQ(StoFindPresetFileIndex(nullptr, 3, records), -1);
+    for (const Case& c : cases) {
+        LONG index = -7;
+        EXPECT_EQ(UiFindPresetFileIndex(c.name, 3, records, &index), c.index >= 0 ? TRUE : FALSE)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+        EXPECT_EQ(index, c.index >= 0 ? c.index : -7) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+        EXPECT_EQ(UiFindPresetFileIndex(c.name, 3, records, nullptr), c.index >= 0 ? TRUE : FALSE);
+    }
+    EXPECT_FALSE(UiFindPresetFileIndex(u"a.vst", 3, nullptr, nullptr));
+    EXPECT_FALSE(UiFindPresetFileIndex(nullptr, 3, records, nullptr));
 }
 
 class InstallPresetTest : public PresetStoreTest {
@@ -45,6 +51,22 @@ protected:
         return std::u16string(b);
     }
 };
+
+TEST_F(InstallPresetTest, NameAndCommentOfAPresetFileAnswerWhetherTheCommentHasText) {
+    WCHAR name[260] = u"old", comment[260] = u"old";
+    EXPECT_FALSE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, comment));
+    EXPECT_EQ(std::u16string(name), u"");
+    EXPECT_EQ(std::u16string(comment), u"");
+    ModelKey(u"setname", u"Booklet");
+    EXPECT_FALSE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, comment));
+    EXPECT_EQ(std::u16string(name), u"Booklet");
+    ModelKey(u"setcomment", u"Two-sided");
+    EXPECT_TRUE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, comment));
+    EXPECT_EQ(std::u16string(comment), u"Two-sided");
+    EXPECT_FALSE(UiReadPresetNameComment(Model().c_str(), u"Presets", name, nullptr));
+    EXPECT_TRUE(UiWriteIniInt(Model().c_str(), u"Presets", -3, u"Level"));
+    EXPECT_EQ(ModelValue(u"Level"), std::u16string(u"-3"));
+}
 
 TEST_F(InstallPresetTest, SectionWithoutFilesAnswersOneAndChangesNothing) {
     SetIniKey(u"Count", u"2");
@@ -149,6 +171,28 @@ TEST_F(ImportFlagsTest, FileFlagsWriteKeepAndDeleteTheListCopy) {
         EXPECT_EQ(CopyExists(), c.copyAfter);
         if (c.scale != nullptr) EXPECT_EQ(CopyScale(), std::u16string(c.scale));
         EXPECT_EQ(Value(Item::zdmFuncSelectScale), 0u) << "the context's settings stay as they were";
+    }
+}
+
+// A refresh for the model (not the installation, the list kept) adds listed files after the
+// first and rewrites a list copy whose header is not of exactly this settings-file version.
+TEST_F(ImportFlagsTest, ARefreshRewritesAListCopyOfAnotherVersion) {
+    ModelKey(u"NumDeficonfiles", u"2");
+    ModelKey(u"Deficonfiles1", u"first.vss");
+    ModelKey(u"Deficonfiles2", u"scaled.vss");
+    struct Case {
+        const char16_t* version;
+        const char16_t* scale;
+    } cases[] = {{u"322", u"0"}, {u"321", u"1"}, {u"401", u"1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version, c.version + 3));
+        CfgClearPresetList(ctx);
+        StaleCopy();
+        ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"VstVersion", c.version, listCopy.c_str()));
+        EXPECT_TRUE(StoImportDefaultConfigFiles(Model().c_str(), u"Presets",
+                                                kImportAsPresets | kImportModelOnly | kImportKeepList, ctx, 0, nullptr));
+        EXPECT_EQ(StoReadPresetCount(ctx), 1) << "the first listed file is not added by a refresh";
+        EXPECT_EQ(CopyScale(), std::u16string(c.scale));
     }
 }
 

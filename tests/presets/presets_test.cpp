@@ -4,7 +4,9 @@
 
 #include "presets_fixture.h"
 #include "session/devmode_merge.h"
+#include "qsvl/session.h"
 #include "settings/change_flags.h"
+#include "settings/language.h"
 #include "store/default_section.h"
 #include "store/stamps.h"
 
@@ -315,6 +317,67 @@ TEST_F(PresetListTest, ObjectValuesComeFromTheSetTheListNames) {
         EXPECT_EQ(Value(Item::wdmColorMatchingImage), c.taken ? 2u : 0u);
         EXPECT_EQ(Value(Item::zdmDitherType), 10u);
     }
+}
+
+// The user macro names its quality set by its logical value (135 is the first set): a plain
+// store writes that set's settings, and a plain load keeps what it read in that set.
+TEST_F(PresetListTest, PlainFilesTakeTheQualitySetOfTheUserMacro) {
+    const LPCWSTR quality = u"C:\\_qsvl\\macro.vst";
+    const LPCWSTR plain = u"C:\\_qsvl\\plain.vst";
+    Set(Item::zdmUseUserMacro, 1);
+    Set(Item::zdmUserPrintMacro, 34);  // logical 137: the third set (a set holds the macro too)
+    Set(Item::zdmBrightness, 4);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, quality, SF_QUALITY, ctx));
+    SetIniKey(u"QualityList2", quality);
+
+    Set(Item::zdmBrightness, 7);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, plain, 0, ctx));
+    EXPECT_EQ(Value(Item::zdmBrightness), 7u) << "the context keeps its own settings";
+    Set(Item::zdmBrightness, 0);
+    ASSERT_TRUE(StoLoadSettingsFile(printer, plain, 0, ctx));
+    EXPECT_EQ(Value(Item::zdmBrightness), 4u) << "the file holds the set's settings";
+
+    // A file whose settings differ from the set's: the load stores them into the set.
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetDriverName(ctx), u"zdmBrightness", u"9", plain));
+    ASSERT_TRUE(StoLoadSettingsFile(printer, plain, 0, ctx));
+    Set(Item::zdmUseUserMacro, 0);
+    Set(Item::zdmBrightness, 0);
+    ASSERT_TRUE(StoLoadQualityEntry(ctx, 2));
+    EXPECT_EQ(Value(Item::zdmBrightness), 9u);
+}
+
+// A quality file whose header is refused is rebuilt from the driver's quality file of the same
+// name; the load answers 1 and the last error tells of the refusal. Without that file the
+// user's file stays as it is.
+TEST_F(PresetListTest, ARefusedQualityFileIsRebuiltFromTheDriversCopy) {
+    const LPCWSTR file = u"C:\\_qsvl\\fine.vst";
+    const std::u16string driverDir = CfgGetDriverDir(ctx);
+    ASSERT_FALSE(driverDir.empty());
+    CreateDirectoryW(driverDir.c_str(), nullptr);
+    const std::u16string shipped = driverDir + u"fine.vsq";
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"VstVersion", u"322", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"VstMachine", u"1", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Office A", u"zdmBrightness", u"3", file));
+    const auto key = [&](LPCWSTR name) {
+        WCHAR text[64] = {};
+        GetPrivateProfileStringW(u"Office A", name, u"<none>", text, 64, file);
+        return std::u16string(text);
+    };
+
+    EXPECT_TRUE(StoLoadSettingsFile(printer, file, SF_QUALITY, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorHeader);
+    EXPECT_EQ(key(u"VstMachine"), u"1") << "no driver copy: the file is left alone";
+
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetLanguageCode(ctx), u"zdmBrightness", u"5", shipped.c_str()));
+    Set(Item::zdmBrightness, 0);
+    EXPECT_TRUE(StoLoadSettingsFile(printer, file, SF_QUALITY, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorHeader);
+    EXPECT_EQ(key(u"zdmBrightness"), u"5");
+    EXPECT_NE(key(u"VstMachine"), u"1");
+    EXPECT_EQ(Value(Item::zdmBrightness), 0u) << "the rebuild leaves the context as it was";
+    EXPECT_TRUE(StoLoadSettingsFile(printer, file, SF_QUALITY, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorNone);
+    EXPECT_EQ(Value(Item::zdmBrightness), 5u);
 }
 
 TEST_F(PresetListTest, DefaultSectionRoundTrip) {

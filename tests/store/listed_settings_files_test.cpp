@@ -10,6 +10,7 @@
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "settings/item_access.h"
+#include "settings/language.h"
 #include "store/folders.h"
 #include "store/ini_access.h"
 #include "store/presets.h"
@@ -181,6 +182,48 @@ TEST_F(ListedFilesTest, AddedEntriesJoinThePresetListUnlessTheirChecksFail) {
     EXPECT_EQ(StoReadPresetCount(ctx), before + 1) << "a disabled file adds no entry";
     EXPECT_TRUE(StoAddSettingsFileEntry(path, u"Unchecked", nullptr, 0, ctx));
     EXPECT_EQ(StoReadPresetCount(ctx), before + 2) << "without the checks every file is added";
+}
+
+// Copying a shipped file into a user file: the [condition] and [disable] sections replace the
+// target's, the settings come from the source's language section and go into the target's
+// printer section with the whole header, "Readonly" follows, and the context is as before.
+TEST_F(ListedFilesTest, AShippedFileIsCopiedIntoAUserFileAndTheContextIsLeftAsItWas) {
+    const WCHAR source[] = u"C:\\_qsvl\\shipped.vsd";
+    const WCHAR target[] = u"C:\\_qsvl\\user.vsr";
+    const std::string language(CfgGetLanguageCode(ctx), CfgGetLanguageCode(ctx) + std::char_traits<char16_t>::length(CfgGetLanguageCode(ctx)));
+    const auto read = [&](LPCWSTR section, LPCWSTR key) {
+        WCHAR text[MAX_PATH] = {};
+        GetPrivateProfileStringW(section, key, u"<none>", text, MAX_PATH, target);
+        return std::u16string(text);
+    };
+    WriteAll(source, "[condition]\r\nConditionOption0_0=IDS_OPTION_HDD\r\n[disable]\r\nQSVL Other Driver=1\r\n[" +
+                         language + "]\r\nzdmScaleH=150\r\nReadonly=1\r\n");
+    WriteAll(target, "[condition]\r\nConditionOption0_0=Old\r\nConditionOption0_1=Older\r\n[Keep]\r\na=1\r\n");
+    CfgSetItemValue(ctx, Item::zdmScaleH, 100);
+    StoConvertSettingsFile(target, source, SF_PRESET, ctx);
+    EXPECT_EQ(read(u"condition", u"ConditionOption0_0"), u"IDS_OPTION_HDD");
+    EXPECT_EQ(read(u"condition", u"ConditionOption0_1"), u"<none>");
+    EXPECT_EQ(read(u"disable", u"QSVL Other Driver"), u"1");
+    EXPECT_EQ(read(u"Keep", u"a"), u"1");
+    EXPECT_EQ(read(u"Office A", u"zdmScaleH"), u"150");
+    EXPECT_EQ(read(u"Office A", u"VstVersion"), u"322");
+    EXPECT_NE(read(u"Office A", u"VstMachine"), u"<none>");
+    EXPECT_EQ(read(u"Office A", u"Readonly"), u"1");
+    EXPECT_EQ(Value(Item::zdmScaleH), 100u);
+
+    // A section longer than the first buffer is copied whole.
+    std::string disable = "[disable]\r\n";
+    for (int i = 0; i < 2000; ++i) disable += "QSVL Driver " + std::to_string(i) + "=1\r\n";
+    WriteAll(source, disable + "[" + language + "]\r\nzdmScaleH=150\r\n");
+    StoConvertSettingsFile(target, source, SF_PRESET, ctx);
+    EXPECT_EQ(read(u"disable", u"QSVL Driver 1999"), u"1");
+
+    // A source without the sections takes the target's away.
+    WriteAll(source, "[" + language + "]\r\nzdmScaleH=120\r\n");
+    StoConvertSettingsFile(target, source, SF_PRESET, ctx);
+    EXPECT_EQ(read(u"condition", u"ConditionOption0_0"), u"<none>");
+    EXPECT_EQ(read(u"disable", u"QSVL Other Driver"), u"<none>");
+    EXPECT_EQ(read(u"Office A", u"zdmScaleH"), u"120");
 }
 
 }  // namespace

@@ -66,31 +66,35 @@ void SetText(SettingsContext* ctx, WORD id, LPCWSTR text) {
     if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgSetItemString(ctx, d, text);
 }
 
-// Name and comment of a preset file ("setname" and "setcomment" of the section).
-void ReadNameComment(LPCWSTR file, LPCWSTR section, WCHAR* name, WCHAR* comment) {
-    StoReadIniString(section, u"setname", u"", name, kTextChars, file);
-    StoReadIniString(section, u"setcomment", u"", comment, kTextChars, file);
-}
-
-BOOL WriteIniInt(LPCWSTR section, LPCWSTR key, LONG value, LPCWSTR file) {
-    WCHAR text[16];
-    StoFormatDecimal(text, value);
-    return StoWriteIniString(section, key, text, file);
-}
-
 }  // namespace
 
-LONG StoFindPresetFileIndex(LPCWSTR file, LONG recordCount, const PresetRecord* records) {
-    if (file == nullptr || records == nullptr) return -1;
+BOOL UiFindPresetFileIndex(LPCWSTR file, LONG recordCount, const PresetRecord* records, LONG* index) {
+    if (file == nullptr || records == nullptr) return FALSE;
     LPCWSTR name = NamePart(file);
     for (LONG r = 0; r < recordCount; ++r) {
         LPCWSTR other = NamePart(records[r].file);
         int i = 0;
         for (; i < 8 && name[i] != 0 && Upper(name[i]) == Upper(other[i]); ++i) {
         }
-        if (i == 8 || Upper(name[i]) == Upper(other[i])) return r;
+        if (i == 8 || Upper(name[i]) == Upper(other[i])) {
+            if (index != nullptr) *index = r;
+            return TRUE;
+        }
     }
-    return -1;
+    return FALSE;
+}
+
+BOOL UiReadPresetNameComment(LPCWSTR file, LPCWSTR section, WCHAR* name, WCHAR* comment) {
+    if (file == nullptr || section == nullptr || name == nullptr || comment == nullptr) return FALSE;
+    StoReadIniString(section, u"setname", u"", name, kPathChars, file);
+    return StoReadIniString(section, u"setcomment", u"", comment, kPathChars, file) != 0 ? TRUE : FALSE;
+}
+
+BOOL UiWriteIniInt(LPCWSTR ini, LPCWSTR section, LONG value, LPCWSTR key) {
+    WCHAR text[16];
+    StoFormatDecimal(text, value);
+    StoWriteIniString(section, key, text, ini);
+    return TRUE;
 }
 
 BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, SettingsContext* ctx, LONG recordCount,
@@ -120,14 +124,14 @@ BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, Sett
         if (!StoMakeReadOnlyListPath(listCopy.get(), file.get(), kPathChars, ctx)) continue;
 
         if (asPresets) {
-            ReadNameComment(file.get(), section, name.get(), comment.get());
+            UiReadPresetNameComment(file.get(), section, name.get(), comment.get());
             bool add = false;
             if (modelOnly) {
                 const bool fits = StoIsFileEnabledForModel(file.get(), ctx) && StoCheckFileConditions(file.get(), ctx) &&
                                   StoCheckFileWatermarkOff(file.get(), ctx);
                 if (fits && install) {
                     add = true;
-                } else if (fits && StoFindPresetFileIndex(listCopy.get(), recordCount, records) < 0 && i != 1 &&
+                } else if (fits && !UiFindPresetFileIndex(listCopy.get(), recordCount, records, nullptr) && i != 1 &&
                            (flags & kImportKeepList)) {
                     add = true;
                 }
@@ -138,7 +142,7 @@ BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, Sett
                 if (presets + 1 > kMaxPresets) break;  // the list is full: the import ends here
                 if (StoAddSettingsFileEntry(listCopy.get(), name.get(), comment.get(), 0, ctx)) ++presets;
                 if (modelOnly && !install && !StoCheckVstHeader(listCopy.get(), CfgGetPrinterName(ctx), SF_READ, ctx,
-                                                                nullptr, nullptr, nullptr, 0, kVstFamily))
+                                                                nullptr, nullptr, nullptr, 0, kVstExact))
                     StoConvertSettingsFile(listCopy.get(), file.get(), SF_PRESET, ctx);
             }
             if (flags & kImportConvert) StoConvertSettingsFile(listCopy.get(), file.get(), SF_PRESET, ctx);
@@ -157,7 +161,7 @@ BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, Sett
         }
         if (flags & kImportDeleteListCopy) DeleteFileW(listCopy.get());
     }
-    if (install && answer) WriteIniInt(section, u"DrvInstPresetDone", 1, ini);
+    if (install && answer) UiWriteIniInt(ini, section, 1, u"DrvInstPresetDone");
     return answer;
 }
 

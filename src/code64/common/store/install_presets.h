@@ -34,9 +34,15 @@ struct PresetRecord {
 // 1 done (also: nothing listed), 0 without memory or without an absolute settings INI path.
 BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, SettingsContext* ctx, LONG recordCount,
                                  const PresetRecord* records);
-// The index of the first record whose file-name part matches the name's in its first
-// 8 characters without regard to case; -1 when none does.
-LONG StoFindPresetFileIndex(LPCWSTR file, LONG recordCount, const PresetRecord* records);
+// 1 when a record's file-name part matches the name's in its first 8 characters without
+// regard to case (the first such record's index goes to index, when given); 0 when none
+// does or the name or the records are missing.
+BOOL UiFindPresetFileIndex(LPCWSTR file, LONG recordCount, const PresetRecord* records, LONG* index);
+// "setname" and "setcomment" (260 characters each, empty default) of [section] in file;
+// 1 when the comment read gave text, 0 when it did not or an argument is missing.
+BOOL UiReadPresetNameComment(LPCWSTR file, LPCWSTR section, WCHAR* name, WCHAR* comment);
+// value as decimal text under key in [section] of ini, through the flushing INI writer; 1.
+BOOL UiWriteIniInt(LPCWSTR ini, LPCWSTR section, LONG value, LPCWSTR key);
 // 1 when the file's preset settings leave the preset control's choice allowed; the
 // context's device mode is as before afterwards. 0 not allowed or without memory.
 BOOL StoCheckDefaultPresetAllowed(LPCWSTR file, SettingsContext* ctx);

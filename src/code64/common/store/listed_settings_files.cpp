@@ -27,6 +27,7 @@ namespace {
 
 constexpr DWORD kValueChars = 261;
 constexpr DWORD kCopyBufferChars = 30720;
+constexpr size_t kCopyBufferLimit = size_t{kCopyBufferChars} << 6;
 constexpr int kConditionGroups = 10;
 constexpr int kConditionAlternatives = 10;
 constexpr size_t kMacroNameLimit = 260;
@@ -220,8 +221,16 @@ void StoConvertSettingsFile(LPCWSTR target, LPCWSTR source, DWORD flags, Setting
     std::vector<WCHAR> buffer(kCopyBufferChars, 0);
     for (LPCWSTR section : {u"condition", u"disable"}) {
         WritePrivateProfileStringW(section, nullptr, nullptr, target);
-        std::fill(buffer.begin(), buffer.end(), 0);
-        if (GetPrivateProfileSectionW(section, buffer.data(), kCopyBufferChars, source) > 0 && buffer[0] != 0)
+        // A section is copied whole: the buffer grows while the read fills it (a cut copy
+        // would end in a cut key), up to a bound beyond which the section is not copied.
+        DWORD got = 0;
+        for (;;) {
+            std::fill(buffer.begin(), buffer.end(), 0);
+            got = GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), source);
+            if (got + 2 < buffer.size() || buffer.size() >= kCopyBufferLimit) break;
+            buffer.resize(buffer.size() * 2);
+        }
+        if (got > 0 && got + 2 < buffer.size() && buffer[0] != 0)
             WritePrivateProfileSectionW(section, buffer.data(), target);
     }
     CfgPushDevmodeHistory(ctx);

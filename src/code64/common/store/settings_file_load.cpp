@@ -35,7 +35,6 @@ namespace {
 
 constexpr DWORD kNameChars = 261;
 constexpr DWORD kPresetNone = 255;
-constexpr DWORD kQualityMacroBase = 135;
 constexpr LONG kFreeSizeUserSlots = 10;
 constexpr ULONG_PTR kDmIcmMethod = 0x00800000;
 constexpr ULONG_PTR kDmIcmIntent = 0x01000000;
@@ -54,6 +53,8 @@ public:
     explicit SectionNameScope(SettingsContext* ctx) : ctx_(ctx), kept_(ctx->work->printerName) {}
     ~SectionNameScope() { sto::CopyCut(ctx_->work->printerName, kNameChars, kept_.c_str()); }
     void Use(LPCWSTR name) { sto::CopyCut(ctx_->work->printerName, kNameChars, name); }
+    // The name the cache held when the scope began.
+    LPCWSTR Kept() const { return kept_.c_str(); }
     SectionNameScope(const SectionNameScope&) = delete;
     SectionNameScope& operator=(const SectionNameScope&) = delete;
 
@@ -128,11 +129,44 @@ private:
 
 LONG Value(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
 
+// The quality set that the user macro names (its logical value minus 135) is loaded or
+// stored through the printer's quality list, which lives in the printer's own section: the
+// cached printer name is put back for it while the file's section name stands in the cache.
+void TransferMacroQualitySet(SettingsContext* ctx, LPCWSTR printerSection, bool store) {
+    const LONG entry = CfgGetActiveUserMacro(ctx);
+    if (entry < 0) return;
+    SectionNameScope name(ctx);
+    if (printerSection != nullptr) name.Use(printerSection);
+    if (store)
+        StoSaveQualityEntry(ctx, entry);
+    else
+        StoLoadQualityEntry(ctx, entry);
+}
+
 // The custom-size slot (0-9) a paper code selects, or -1.
 LONG UserSlotOf(LONG paper) {
     if (!StoIsFreeSizePaper(paper)) return -1;
     const LONG slot = StoFreeSizePaperToSlot(paper);
     return slot >= 0 && slot < kFreeSizeUserSlots ? slot : -1;
+}
+
+// The second custom size (920-924) into the one being edited (915-919), as its slot row
+// carries it from one to the other; the row itself is read back only once the rows were
+// loaded, so the values are copied here.
+void CopySecondSizeToWorkedOn(SettingsContext* ctx) {
+    for (WORD k = 0; k < 5; ++k) {
+        ItemDescriptor* from = CfgFindItem(ctx, static_cast<WORD>(Item::wdmSrcFreeSizeName + k));
+        ItemDescriptor* to = CfgFindItem(ctx, static_cast<WORD>(Item::wdmFreeSizeName + k));
+        if (from == nullptr || to == nullptr || CfgGetItemAddress(ctx, from) == nullptr ||
+            CfgGetItemAddress(ctx, to) == nullptr)
+            continue;
+        if (k == 0) {
+            WCHAR name[1100] = {};
+            if (CfgGetItemString(ctx, from, name) != nullptr) CfgSetItemString(ctx, to, name);
+        } else {
+            CfgWriteItemRaw(ctx, to, CfgReadItemRaw(ctx, from));
+        }
+    }
 }
 
 // Settings locked against a plain load, in the order tested, with their lock tests.
@@ -190,13 +224,18 @@ struct KeptMedia {
 
 // The repairs after a plain load (see StoLoadSettingsFile).
 void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& special, ULONG_PTR osKind,
-                          StoBeforeMergeStep beforeMerge, void* data) {
+                          LPCWSTR printerSection, StoBeforeMergeStep beforeMerge, void* data) {
     for (size_t i = 0; i < special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), special[i]);
 
-    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) StoStoreFreeSizeRow(ctx, slot);
+    // The custom sizes the file's paper codes select go into their slots' sections and rows.
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) {
+        StoSaveFreeSizeSlot(ctx, slot);
+        StoStoreFreeSizeRow(ctx, slot);
+    }
     if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) {
         StoStoreFreeSizeRow2(ctx, slot);
-        StoRestoreFreeSizeItems(ctx, slot);
+        CopySecondSizeToWorkedOn(ctx);
+        StoSaveFreeSizeSlot(ctx, slot);
     }
     if (Value(ctx, Item::zdmFuncSelectWaterMark) != 0) {
         LONG n = Value(ctx, Item::zdmWmID);
@@ -222,10 +261,7 @@ void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& sp
         SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~kDmMediaType);
     SetRaw(ctx, Item::zdmOSKind, osKind);
 
-    if (Value(ctx, Item::zdmUseUserMacro) == 1) {
-        const LONG entry = Value(ctx, Item::zdmUserPrintMacro) - static_cast<LONG>(kQualityMacroBase);
-        if (entry >= 0) StoSaveQualityEntry(ctx, entry);
-    }
+    TransferMacroQualitySet(ctx, printerSection, true);
     SetRaw(ctx, Item::zdmPresetNo, kPresetNone);
 
     const bool uiMode = Value(ctx, Item::zdmUIModeChange) == 1;
@@ -242,15 +278,12 @@ void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& sp
 }
 
 // Loads into the context what its settings refer to, before a store writes them.
-void CompleteBeforeStore(SettingsContext* ctx) {
+void CompleteBeforeStore(SettingsContext* ctx, LPCWSTR printerSection) {
     StoLoadAllFreeSizes(ctx);
     if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) StoRestoreFreeSizeItems2(ctx, slot);
     if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) StoRestoreFreeSizeItems(ctx, slot);
     StoReloadCurrentStamp(ctx);
-    if (Value(ctx, Item::zdmUseUserMacro) == 1) {
-        const LONG entry = Value(ctx, Item::zdmUserPrintMacro) - static_cast<LONG>(kQualityMacroBase);
-        if (entry >= 0) StoLoadQualityEntry(ctx, entry);
-    }
+    TransferMacroQualitySet(ctx, printerSection, false);
     DWORD answer = 0;
     CfgDispatchEvent(ctx, kEventLoadModuleData, &answer);
     CfgFinishDevmode(ctx->devmode, ctx, 0);
@@ -416,7 +449,7 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
             result = TRUE;
         }
     }
-    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, beforeMerge, data);
+    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, name.Kept(), beforeMerge, data);
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of
     // settings, so that a job, or the next merge of a device mode, reads the preset's values.
@@ -426,8 +459,11 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
     return result;
 }
 
-BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+namespace {
+
+// StoSaveSettingsFileLocked; printerSection is the printer's own section name when the cache
+// holds another for the store (none: the cache holds it).
+BOOL SaveLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR printerSection) {
     MutexScope mutex(ctx);
     const DWORD base = Without(flags);
     const bool complete = base == 0 || base == SF_WRITE || base == SF_PRESET || base == (SF_PRESET | SF_WRITE);
@@ -435,7 +471,7 @@ BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, Settin
     if (complete && ctx->devmode != nullptr) {
         // The file holds the completed settings; the context keeps its own.
         kept.assign(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
-        CompleteBeforeStore(ctx);
+        CompleteBeforeStore(ctx, printerSection);
     }
     BOOL result = StoTransferFileItems(printer, path, base | SF_WRITE, ctx);
     const LONG code = CfgGetLastError(ctx);
@@ -447,6 +483,13 @@ BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, Settin
     if (!kept.empty()) std::copy(kept.begin(), kept.end(), ctx->devmode);
     CfgSetLastError(ctx, code);
     return result;
+}
+
+}  // namespace
+
+BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    return SaveLocked(printer, path, flags, ctx, nullptr);
 }
 
 BOOL StoSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
@@ -464,7 +507,7 @@ BOOL StoSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCont
         } else if (base == 0 || base == SF_WRITE) {
             name.Use(CfgGetDriverName(ctx));
         }
-        result = StoSaveSettingsFileLocked(printer, path, flags, ctx);
+        result = SaveLocked(printer, path, flags, ctx, name.Kept());
     }
     if (setAside) StoRestoreKeptSettings(ctx);
     return result;
