@@ -75,6 +75,46 @@ TEST_F(CycleTest, AlertAnswersAcceptOrRefuseTheChangeAndRunTheirResolution) {
     }
 }
 
+// A box that could not be shown answers 0 (here: its owner window is gone). An information box
+// with OK only tells and asks nothing, so its change stands; a box that asks refuses.
+TEST_F(CycleTest, AnAlertAnsweringZeroRefusesUnlessItOnlyInforms) {
+    struct Case {
+        const char* name;
+        WORD controlId;
+        WORD pageId;
+        WORD setting;
+        std::vector<std::pair<WORD, LONG>> before;
+        int refused;
+    };
+    const Case cases[] = {
+        {"an information box keeps the N-up", Control::QXD_IDC_EDIT_CHOICE_NUP, Page::QXD_IDD_EDIT,
+         Item::zdmFuncSelectNup, {}, 0},
+        {"an OK/Cancel box takes two-sided printing back", Control::QXD_IDC_EDIT_CHOICE_DUPLEX, Page::QXD_IDD_EDIT,
+         Item::zdmFuncSelectDuplex, {{Item::zdmMediaType, Resource::IDS_MEDIATYPE_TRANSPARENCY}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [id, value] : c.before) Set(id, value);
+        PageEntry* page = Page(c.pageId);
+        ControlEntry* entry = Bind(page, c.controlId);
+        ASSERT_NE(entry->node, nullptr);
+        HWND shown = page->window;
+        HWND gone = CreateWindowExW(0, u"STATIC", u"gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        DestroyWindow(gone);
+        page->window = gone;
+        events.clear();
+        PlatClearShownMessageBoxes();
+        Set(c.setting, 0);
+        EXPECT_EQ(UiCommitControlValue(ctx, page, entry, 1), c.refused);
+        EXPECT_TRUE(PlatShownMessageBoxes().empty());
+        EXPECT_EQ(Get(c.setting), c.refused != 0 ? 0 : 1);
+        EXPECT_EQ(EventCount(kUiEventChangeRefused), static_cast<size_t>(c.refused));
+        page->window = shown;
+        Set(c.setting, 0);
+        Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_NORMAL);
+    }
+}
+
 // An answer that is not an acceptance runs its resolution while the chosen value still stands,
 // whose actions may be meant for it (the Retry of a custom size wider than long swaps width and
 // length only while the custom size is chosen). The change stands when that mends the conflict;

@@ -6,6 +6,7 @@
 
 #include "qsvl/presets.h"
 #include "root_files.h"
+#include "settings/hook_dispatch.h"
 #include "sheet/help_texts.h"
 
 namespace {
@@ -107,6 +108,69 @@ TEST_F(PageProcCommandsTest, PagesWithTheirOwnCloseRules) {
         EXPECT_EQ(open, !c.closes) << c.pageId << " " << c.command;
         EXPECT_EQ(commit, c.commit) << c.pageId << " " << c.command;
         if (c.closes) EXPECT_EQ(result, c.command) << c.pageId;
+    }
+}
+
+// A dialog without close rules of the frame's own tells the modules how it closed; the text
+// stamp's dialog does so once its text is there, and an empty text keeps it open, untold.
+TEST_F(PageProcCommandsTest, DialogsTellTheModulesHowTheyClosed) {
+    struct Told {
+        WORD page = 0;
+        DWORD command = 0;
+        int count = 0;
+    };
+    struct Recorder {
+        static LONG OnEvent(SettingsContext*, LONG event, void* param, void* data) {
+            if (event != kUiEventDialogClosed || param == nullptr) return 0;
+            auto* told = static_cast<Told*>(data);
+            const auto* e = static_cast<const UiCloseCommandEvent*>(param);
+            told->page = e->page != nullptr ? static_cast<WORD>(e->page->pageId) : 0;
+            told->command = e->command;
+            ++told->count;
+            return 0;
+        }
+    };
+    struct Case {
+        WORD pageId;
+        const char16_t* stampText;  // the text stamp's text; null: no such box
+        WORD command;
+        bool closes;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_DIALOG_UNIT, nullptr, IDOK, true},
+        {Page::QXD_IDD_DIALOG_UNIT, nullptr, IDCANCEL, true},
+        {Page::QXD_IDD_DIALOG_STAMP_CHAR, u"DRAFT", IDOK, true},
+        {Page::QXD_IDD_DIALOG_STAMP_CHAR, u"DRAFT", IDCANCEL, true},
+        {Page::QXD_IDD_DIALOG_STAMP_CHAR, u"  ", IDOK, false},
+    };
+    HookList* kept = ctx_->work->hookList;
+    for (const Case& c : cases) {
+        Told told;
+        FeatureModule recorder{0, &told, nullptr, nullptr, &Recorder::OnEvent};
+        HookList hooks{&recorder, 1};
+        ctx_->work->hookList = &hooks;
+        PageProcTemplate t = PageTemplate({IDOK, IDCANCEL});
+        if (c.stampText != nullptr)
+            t.Control(PageProcTemplate::kEdit, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR, ES_AUTOHSCROLL, 4, 40, 100, 12);
+        bool open = false;
+        const INT_PTR result = RunDialog(c.pageId, t,
+                                         {[&](HWND d) {
+                                              // Typed by the person once the dialog shows.
+                                              if (c.stampText != nullptr)
+                                                  SetDlgItemTextW(d, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR, c.stampText);
+                                              SendMessageW(d, WM_COMMAND, c.command, 0);
+                                              open = Page(c.pageId)->window == d;
+                                          },
+                                          Send(IDCANCEL)});
+        ctx_->work->hookList = kept;
+        EXPECT_EQ(open, !c.closes) << c.pageId << " " << c.command;
+        if (c.closes) {
+            EXPECT_EQ(result, c.command) << c.pageId;
+            EXPECT_EQ(told.page, c.pageId);
+            EXPECT_EQ(told.command, c.command) << c.pageId;
+        }
+        // The one told close is the one that ended the dialog (an empty text's Cancel after).
+        EXPECT_EQ(told.count, 1) << c.pageId << " " << c.command;
     }
 }
 

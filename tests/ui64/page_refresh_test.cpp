@@ -124,6 +124,8 @@ TEST_F(CycleTest, ARefreshDuringARefreshIsDroppedAndLayoutWaits) {
 }
 
 TEST_F(CycleTest, AChangeWhileAPresetIsSelectedMakesTheSettingsOwn) {
+    // The work setting of the maintenance dialog's comment box (it has no name of its own).
+    constexpr WORD kMaintenanceCommentText = 1545;
     struct Case {
         const char* name;
         WORD pageId;
@@ -136,6 +138,8 @@ TEST_F(CycleTest, AChangeWhileAPresetIsSelectedMakesTheSettingsOwn) {
         {"media on the setup page", Page::QXD_IDD_PRESET, Item::zdmMediaType, Resource::IDS_MEDIATYPE_THICK, 0, true},
         {"copies", Page::QXD_IDD_PRESET, Item::dmCopies, 3, 0, true},
         {"the preset name", Page::QXD_IDD_PRESET, Item::wdmPresetName, 0, 0, false},
+        {"the text of the maintenance dialog's comment box", Page::QXD_IDD_PRESET, kMaintenanceCommentText, 0, 0,
+         false},
         {"the mode change", Page::QXD_IDD_PRESET, Item::zdmUIModeChange, 1, 0, false},
         {"the log code", Page::QXD_IDD_PRESET, Item::zdmLogCode, 1, 0, false},
         {"the chapter number", Page::QXD_IDD_PRESET, Item::wdmChapterNum, 1, 0, false},

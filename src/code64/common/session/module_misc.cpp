@@ -3,6 +3,7 @@
 #include "model/node_queries.h"
 #include "model/public_fields.h"
 #include "qsvl/context.h"
+#include "qsvl/model_image.h"
 #include "session/feature_modules.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -39,8 +40,8 @@ bool Contains(const WORD (&ids)[N], WORD id) {
     return false;
 }
 
-// Bits 0-1 of a control's state word: 1 shows it disabled.
-void DisableControl(ControlEntry* c) { c->stateFlags = (c->stateFlags & ~DWORD{0x3}) | 0x1; }
+// Bits 0-1 of a control's state word are its hidden code: 1 hides it.
+void HideControl(ControlEntry* c) { c->stateFlags = (c->stateFlags & ~DWORD{0x3}) | 0x1; }
 
 void SetAnswer(void* param, DWORD value) {
     if (param != nullptr) *static_cast<DWORD*>(param) = value;
@@ -52,16 +53,19 @@ void TakeIncomingResolution(SettingsContext* ctx, CfgResolutionEvent* e) {
     // A model without a node for the item has no value to give: the caller's stays.
     if (MdlFindNode(id, ctx) == nullptr) return;
     ULONG_PTR value = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(MdlGetNodeValue(id, ctx)));
+    // The value of a one-choice list goes through the setting's value map (a many-choice
+    // list has no single value for the map to turn).
     const bool mapped = e->descriptor->side != nullptr && e->descriptor->side->valueMap != nullptr;
-    if (mapped && (MdlGetNodeType(id, ctx) & 1) != 0) value = CfgEncodeItemValue(ctx, e->descriptor, value);
+    if (mapped && (MdlGetNodeType(id, ctx) & kTypeKindMask) == kTypePickOne)
+        value = CfgEncodeItemValue(ctx, e->descriptor, value);
     e->value = value;
 }
 
 void MarkPageControls(SettingsContext* ctx, CfgPageControlEvent* e) {
     if (e == nullptr || e->page == nullptr || e->control == nullptr || e->page->pageId != kControlFlagsPage) return;
     const WORD id = e->control->controlId;
-    if (CfgGetItemValue(ctx, Item::zdmFunc2SelectUICtrlCopyGuard) != 0 && Contains(kCopyGuardControls, id)) DisableControl(e->control);
-    if (CfgGetItemValue(ctx, Item::zdmFunc2SelectUICtrlWaterMark) != 0 && Contains(kWaterMarkControls, id)) DisableControl(e->control);
+    if (CfgGetItemValue(ctx, Item::zdmFunc2SelectUICtrlCopyGuard) != 0 && Contains(kCopyGuardControls, id)) HideControl(e->control);
+    if (CfgGetItemValue(ctx, Item::zdmFunc2SelectUICtrlWaterMark) != 0 && Contains(kWaterMarkControls, id)) HideControl(e->control);
 }
 
 }  // namespace

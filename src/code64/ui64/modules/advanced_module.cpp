@@ -1259,8 +1259,14 @@ LONG UiAdvancedEventHook(SettingsContext* ctx, LONG event, void* param, void* da
         if (list != nullptr) list->auxFlags |= kAuxKeepList;
         return 1;
     }
-    // The device query, the answer words, the colour-matching restore and the control flags
-    // are the settings library's.
+    if (event == kEventDeviceQuery) {
+        // The printer is asked for its installed options, with the wait window over the page.
+        auto* query = static_cast<CfgDeviceQueryEvent*>(param);
+        if (query != nullptr) query->answer = static_cast<DWORD>(UiQueryDeviceOptions(ctx, query->window));
+        return 1;
+    }
+    // The answer words, the model value of a control, the colour-matching restore and the
+    // control flags are the settings library's.
     return CfgGetLibraryFeatureModuleTable()[kRow].eventHook(ctx, event, param, data);
 }
 

@@ -116,14 +116,15 @@ bool MendInDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, co
     return false;
 }
 
-// The answers that accept the change: OK of an OK/Cancel box, OK of an information box
-// with OK only, and Yes of a Yes/No or Yes/No/Cancel box (whose Yes resolution completes
-// the change the user asked for rather than replacing it).
+// The answers that accept the change: OK of an OK/Cancel box, an information box with OK
+// only (it tells, it does not ask: whatever it answers, even 0 when its message could not be
+// shown), and Yes of a Yes/No or Yes/No/Cancel box (whose Yes resolution completes the change
+// the user asked for rather than replacing it).
 bool AnswerAccepts(const BYTE* alert, int answer) {
     const WORD buttons = ImgU16(alert, kAlButtons) & MB_TYPEMASK;
     const WORD icon = ImgU16(alert, kAlIcon) & MB_ICONMASK;
     if (buttons == MB_OKCANCEL) return answer == IDOK;
-    if (buttons == MB_OK) return icon == MB_ICONINFORMATION && answer == IDOK;
+    if (buttons == MB_OK) return icon == MB_ICONINFORMATION;
     if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) return answer == IDYES;
     return false;
 }

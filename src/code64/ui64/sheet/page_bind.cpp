@@ -105,8 +105,9 @@ void ReadPresetText(SettingsContext* ctx) {
     CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmPresetComment), text);
 }
 
-// A watermark whose stamp no longer exists is turned off; a known one is loaded and stored
-// again so that its section is complete.
+// A watermark of a stamp in the list is loaded and stored again, so that its section is
+// complete, when its kind is 1, 2 or 3 (the kinds a stamp can be); of any other kind the
+// watermark is turned off. An id past the list is left as it is.
 void CheckWatermark(SettingsContext* ctx) {
     if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0) return;
     const LONG id = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmWmID));

@@ -240,14 +240,13 @@ INT_PTR UiRunCloseCommand(SettingsContext* ctx, PageEntry* page, HWND window, WO
         if (item != nullptr) SetFocus(item);
         if (command == IDCLOSE && (item == nullptr || GetFocus() != item)) return 1;
         if (SelectRepeatedPreset(ctx, page, window)) return 0;
-    } else if (pageId == Page::QXD_IDD_DIALOG_STAMP_CHAR) {
+    } else if (pageId == Page::QXD_IDD_DIALOG_STAMP_CHAR && command == IDOK && !HasStampText(window)) {
         // An empty text is refused; the person is told and types it in the dialog, still open.
-        if (command == IDOK && !HasStampText(window)) {
-            Warn(ctx, window, kUiMsgStampTextEmpty);
-            frame.commitFlag = 0;
-            if (HWND edit = GetDlgItem(window, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR)) SetFocus(edit);
-            return 0;
-        }
+        // A text stamp with its text closes as every other dialog does (the modules hear it).
+        Warn(ctx, window, kUiMsgStampTextEmpty);
+        frame.commitFlag = 0;
+        if (HWND edit = GetDlgItem(window, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR)) SetFocus(edit);
+        return 0;
     } else if (pageId == Page::QXD_IDD_DIALOG_STAMP_IMAGE) {
         if (command == IDOK && !IsUsableBitmapFile(window)) {
             Warn(ctx, window, kUiMsgBadImageFile);

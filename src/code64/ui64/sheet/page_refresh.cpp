@@ -413,8 +413,12 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
         UiShownOnlyWithState(ctx, page, e->controlId, &hidden);
     }
     if (CfgTestFeatureBit(kFeatureBitUiControlPlugins) && CfgIsFeatureEnabled(ctx, kFeatureUiControlPlugins)) {
+        // The modules hide a control through its state word: the code found so far is written
+        // there first, and what they leave there is the hidden code.
+        e->stateFlags = (e->stateFlags & ~3u) | (hidden & 3u);
         CfgPageControlEvent event{page, e};
         CfgDispatchEvent(ctx, kEventControlFlags, &event);
+        hidden = e->stateFlags & 3u;
     }
     if (w->frame.setupOptionDialogActive != 0 && page->pageId == Page::QXD_IDD_DIALOG_OPTION &&
         e->controlId == kOptionCancelButton)
