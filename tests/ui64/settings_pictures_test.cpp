@@ -210,6 +210,52 @@ TEST_F(KindsSettingsPictureTest, BitmapFilesWithTheirSizeAndOnlyWithAFortyByteHe
     EXPECT_EQ(UiLoadBmpFile(u"C:\\Pictures\\none.bmp", &width, &height), nullptr);
 }
 
+// Bitmap files are outside input: a header that lies about the picture gives no bitmap (and no
+// memory is taken for pixels the file does not hold); a top-down file loads upright.
+TEST_F(KindsSettingsPictureTest, MalformedBitmapFilesLoadNothing) {
+    struct Case {
+        const char* what;
+        size_t at;        // offset of the field changed in the file (0: none)
+        int bytes;
+        LONG value;
+        size_t cut;       // bytes taken off the file's end
+        bool loads;
+    } cases[] = {
+        {"as written", 0, 0, 0, 0, true},
+        {"a top-down picture", 14 + 8, 4, -2, 0, true},
+        {"pixels cut short", 0, 0, 0, 3, false},
+        {"no pixels at all", 0, 0, 0, 8, false},
+        {"a width the file cannot hold", 14 + 4, 4, 30000, 0, false},
+        {"a height the file cannot hold", 14 + 8, 4, 30000, 0, false},
+        {"a huge height, top-down", 14 + 8, 4, -0x7FFFFFFF - 1, 0, false},
+        {"no width", 14 + 4, 4, 0, 0, false},
+        {"a negative width", 14 + 4, 4, -2, 0, false},
+        {"no bits per pixel", 14 + 14, 2, 0, 0, false},
+        {"33 bits per pixel", 14 + 14, 2, 33, 0, false},
+        {"a colour table longer than the bits allow", 14 + 32, 4, 300, 0, false},
+        {"an unknown compression", 14 + 16, 4, 7, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::string file = BmpFile(40);
+        for (int i = 0; i < c.bytes; ++i)
+            file[c.at + static_cast<size_t>(i)] = static_cast<char>((static_cast<DWORD>(c.value) >> (8 * i)) & 0xFF);
+        file.resize(file.size() - c.cut);
+        const std::u16string path = u"C:\\Pictures\\odd.bmp";
+        ASSERT_TRUE(WriteRootFile(path, file)) << c.what;
+        LONG width = -1, height = -1;
+        HBITMAP loaded = UiLoadBmpFile(path.c_str(), &width, &height);
+        EXPECT_EQ(loaded != nullptr, c.loads) << c.what;
+        if (loaded == nullptr) {
+            EXPECT_EQ(width, 0) << c.what;
+            EXPECT_EQ(height, 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(width, 2) << c.what;
+        EXPECT_EQ(height, 2) << c.what;
+        DeleteObject(loaded);
+    }
+}
+
 // A 2 x 2 bitmap file at 8 bits, run-length encoded: the header's image size is the codes'
 // size (or the one given); the colour table is index 0 red, 1 green.
 std::string RleBmpFile(const std::vector<BYTE>& codes, DWORD sizeImage) {

@@ -1,6 +1,7 @@
 // Stamp and copy-guard previews: the geometry of a stamp's cell as tables of cases, and the
 // pixels the previews leave in an open picture composition.
 #include <gtest/gtest.h>
+#include <platform/gdi_control.h>
 
 #include <string>
 #include <vector>
@@ -172,13 +173,13 @@ protected:
     COLORREF At(LONG x, LONG y) { return GetPixel(composition_, x, y); }
     int Stamp() {
         const RECT r{0, 0, kSize, kSize};
-        return UiPaintStampZoomLens(ctx_, preview_, 50, 69, nullptr, &r);
+        return UiDrawStampPreview(ctx_, preview_, 50, 69, nullptr, &r);
     }
     DWORD Guard(WORD control) {
         ControlEntry* entry = ControlOf(Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, control);
         EXPECT_NE(entry, nullptr);
         const RECT r{0, 0, kSize, kSize};
-        return entry != nullptr ? UiPaintCopyProtectZoomLens(ctx_, entry, 50, 69, nullptr, &r) : 0;
+        return entry != nullptr ? UiDrawCopyGuardPreview(ctx_, entry, 50, 69, nullptr, &r) : 0;
     }
     // The box of the pixels that differ from the background colour, and their number.
     struct Ink {
@@ -308,6 +309,39 @@ TEST_F(SummaryStampPreviewTest, AStampIsMultipliedIntoThePageUnlessItCoversIt) {
     }
 }
 
+// On a palette display, whose surfaces cannot show the stamp's colour exactly, the stamp is
+// drawn in black on a second surface and brought back in its real colour: covering the page,
+// or multiplied into it; the copy guard's printed page is filled in its real grey.
+TEST_F(SummaryStampPreviewTest, OnAPaletteDisplayStampsAndTheGuardKeepTheirRealColour) {
+    ASSERT_TRUE(PlatGdiSetDisplayBitsPerPixel(8));
+    const COLORREF page = RGB(200, 220, 255);
+    const COLORREF colour = RGB(255, 128, 128);   // red at density 50
+    ASSERT_NE(GetNearestColor(composition_, colour), colour) << "the display shows the colour exactly";
+    CfgSetItemValue(ctx_, Item::wdmWmColor, 1);
+    CfgSetItemValue(ctx_, Item::wdmWmDensity, 50);
+    CfgSetItemValue(ctx_, Item::wdmWmEffect, 1);   // a box frame: whole pixels of the colour
+    CfgSetItemValue(ctx_, Item::wdmWmPosi, 1);
+    for (const bool opaque : {false, true}) {
+        Fill(page);
+        CfgSetItemValue(ctx_, Item::wdmWmOpaque, opaque ? 1 : 0);
+        ASSERT_EQ(Stamp(), 1) << opaque;
+        // The frame's top edge runs from the page image's top-left corner; the page around stays.
+        EXPECT_EQ(At(kLeft + 2, kTop), opaque ? colour : (page & colour)) << opaque;
+        EXPECT_EQ(At(kLeft + kW - 1, kTop + kH - 1), page) << opaque;
+        EXPECT_EQ(At(kLeft - 1, kTop), page) << opaque;
+    }
+    Fill(RGB(255, 255, 255));
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectCopyProtect, 1);
+    CfgSetItemValue(ctx_, Item::zdmCopyProtectColor, 0);
+    CfgSetItemValue(ctx_, Item::zdmCopyProtectDensity, 2);
+    CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::zdmCopyProtectChar), u"COPY");
+    EXPECT_EQ(Guard(Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW),
+              Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW);
+    EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, kW * kH);
+    EXPECT_EQ(At(kLeft, kTop), RGB(153, 153, 153));
+    EXPECT_TRUE(PlatGdiSetDisplayBitsPerPixel(32));
+}
+
 // The text-stamp dialog's own preview shows the stamp as it prints: its letters in the chosen
 // colour, taller for more points, another face drawing other letters, and the text turned by
 // its angle.
@@ -317,7 +351,7 @@ TEST_F(SummaryStampPreviewTest, TheTextStampDialogsPreviewDrawsTheTextAsItPrints
     const auto draw = [&] {
         Fill(RGB(255, 255, 255));
         const RECT r{0, 0, kSize, kSize};
-        return UiPaintStampZoomLens(ctx_, dialogPreview, 50, 69, nullptr, &r);
+        return UiDrawStampPreview(ctx_, dialogPreview, 50, 69, nullptr, &r);
     };
     CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"DRAFT");
     CfgSetItemValue(ctx_, Item::wdmWmColor, 3);   // blue

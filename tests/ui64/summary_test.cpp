@@ -75,7 +75,7 @@ protected:
         InvalidateRect(dialog_, nullptr, TRUE);
         UpdateWindow(dialog_);
         PlatPumpMessages();
-        UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+        UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
         return LongText(list_);
     }
     static std::u16string LongText(HWND window) {
@@ -311,17 +311,17 @@ TEST_F(SummaryTest, AControlWithoutASummaryListShowsItsStringSettingWithLineBrea
     // A multi-line edit shows a stored backslash-n as a line break.
     SetWindowLongPtrW(list_, GWL_STYLE, GetWindowLongPtrW(list_, GWL_STYLE) | ES_MULTILINE);
     CfgSetItemString(ctx_, code, u"ab\\ncd");
-    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"ab\r\ncd");
     // Without a setting the control keeps its own text.
     entry_->item = nullptr;
     SetWindowTextW(list_, u"own text");
-    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"own text");
     // Nor does a setting that holds a number give a text.
     entry_->item = CfgFindItem(ctx_, Item::zdmColorMatching);
     ASSERT_NE(entry_->item, nullptr);
-    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(LongText(list_), u"own text");
     entry_->item = keptItem;
 }
@@ -331,11 +331,11 @@ TEST_F(SummaryTest, PaintingTwiceWithUnchangedSettingsSetsTheTextOnce) {
     g_setTexts = 0;
     g_previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountSetText)));
-    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
-    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(g_setTexts, 1);
     CfgSetItemValue(ctx_, Item::zdmColorMatching, CfgGetItemValue(ctx_, Item::zdmColorMatching) == 0 ? 1 : 0);
-    UiPaintSettingsSummary(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
+    UiPaintSummaryText(ctx_, Page(Page::QXD_IDD_DIALOG_STATUS), entry_);
     EXPECT_EQ(g_setTexts, 2);
     SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
 }
@@ -360,6 +360,24 @@ TEST_F(SummaryTest, TheItemHookServesOnlyTheStatusDialogsPaintAndAlwaysLetsItGoO
 }  // namespace
 
 namespace {
+
+TEST(SummaryTrayRows, ATrayValueGivesItsTrayNumberAndTheStringThatNamesIt) {
+    struct Case {
+        WORD value;
+        bool found;
+        DWORD tray;
+    };
+    // The first row of a value wins (7 and 169 both name tray 25); 0 and unknown values have none.
+    for (const Case& c : {Case{2, true, 0}, Case{7, true, 25}, Case{169, true, 25}, Case{13551, true, 286},
+                          Case{13627, true, 4}, Case{0, false, 0}, Case{9999, false, 0}}) {
+        DWORD tray = 77;
+        WORD display = 77;
+        EXPECT_EQ(UiFindTrayRow(c.value, &tray, &display), c.found) << c.value;
+        if (!c.found) continue;
+        EXPECT_EQ(tray, c.tray) << c.value;
+        EXPECT_EQ(display, c.value) << c.value;
+    }
+}
 
 TEST_F(SummaryTest, TheTrayLinesListEachUsableTrayWithItsPaperMediaAndLock) {
     UseList({13444, 0, 0, 1001, 0, NameKey::QXD_IDC_PRESET_CHOICE_SOURCETRAY});

@@ -654,6 +654,22 @@ GlyphRun Measure(Face* face, std::u16string_view text) {
     return run;
 }
 
+ABC CharWidths(Face* face, char16_t c) {
+    const LONG advance = Advance(face, c);
+    Face* f = FaceFor(face, c);
+    ABC abc{0, 0, static_cast<int>(advance)};
+    if (!f->Load(c, FT_LOAD_DEFAULT)) return abc;
+    const FT_Glyph_Metrics& m = f->ft->glyph->metrics;
+    if (m.width <= 0) return abc;  // no ink (a space): all of it comes after
+    // The ink from the pixel its left edge falls in to the pixel its right edge falls in.
+    const LONG left = static_cast<LONG>(m.horiBearingX >> 6);
+    const LONG right = static_cast<LONG>((m.horiBearingX + m.width + 63) >> 6) + (face->syntheticBold ? 1 : 0);
+    abc.abcA = static_cast<int>(left);
+    abc.abcB = static_cast<UINT>(std::max<LONG>(right - left, 1));
+    abc.abcC = static_cast<int>(advance - left - static_cast<LONG>(abc.abcB));
+    return abc;
+}
+
 void Render(Face* face, std::u16string_view text, LONG x, LONG y, const std::vector<LONG>* advances,
             const std::function<void(LONG, LONG, BYTE)>& paint) {
     LONG pen = x;

@@ -121,6 +121,8 @@ Face* Realise(const LOGFONTW& font);
 void Metrics(Face* face, TEXTMETRICW& tm);
 std::u16string FaceName(Face* face);
 GlyphRun Measure(Face* face, std::u16string_view text);
+// A character's space before its ink, the ink's width and the space after it, in pixels.
+ABC CharWidths(Face* face, char16_t c);
 // Calls paint(x, y, coverage) for every pixel a glyph covers (coverage 1..255), for text
 // whose baseline starts at (x, y); advances (when given) place each character.
 void Render(Face* face, std::u16string_view text, LONG x, LONG y, const std::vector<LONG>* advances,

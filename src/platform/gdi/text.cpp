@@ -300,6 +300,19 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
     return TRUE;
 }
 
+BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC) {
+    if (lpABC == nullptr || wLast < wFirst || wLast > 0xFFFF) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    GdiLock lock(Mutex());
+    TEXTMETRICW tm{};
+    Face* face = FaceOfDc(hdc, tm);
+    if (face == nullptr) return FALSE;
+    for (UINT c = wFirst; c <= wLast; ++c) lpABC[c - wFirst] = CharWidths(face, static_cast<char16_t>(c));
+    return TRUE;
+}
+
 BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
     if (lptm == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

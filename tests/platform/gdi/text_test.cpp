@@ -82,6 +82,45 @@ TEST_F(GdiText, ExtentsAddUpTheAdvancesAndMetricsHangTogether) {
     DeleteObject(mono);
 }
 
+// A character's A, B and C widths add up to its advance; the ink (B) is where TextOutW puts the
+// character's pixels, and a space has no ink.
+TEST_F(GdiText, CharacterWidthsSplitTheAdvanceAroundTheInk) {
+    HFONT big = Font(-40, u"MS Shell Dlg");
+    HGDIOBJ previous = SelectObject(dc(), big);
+    for (const char16_t c : std::u16string_view(u"AWfjl. ")) {
+        ABC abc{};
+        ASSERT_TRUE(GetCharABCWidthsW(dc(), c, c, &abc)) << char(c);
+        EXPECT_EQ(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, Width(dc(), std::u16string_view(&c, 1))) << char(c);
+        if (c == u' ') {
+            EXPECT_EQ(abc.abcB, 0u);
+            continue;
+        }
+        EXPECT_GT(abc.abcB, 0u) << char(c);
+        // The ink drawn from a pen at x 20 lies within 20 + A .. 20 + A + B.
+        canvas_.Fill(RGB(255, 255, 255));
+        TextOutW(dc(), 20, 10, &c, 1);
+        const RECT ink = canvas_.Inked();
+        ASSERT_LT(ink.left, ink.right) << char(c);
+        EXPECT_GE(ink.left, 20 + abc.abcA) << char(c);
+        EXPECT_LE(ink.right, 20 + abc.abcA + static_cast<LONG>(abc.abcB)) << char(c);
+    }
+    // A range answers one record a character, as the characters one by one.
+    ABC range[3] = {};
+    ASSERT_TRUE(GetCharABCWidthsW(dc(), u'a', u'c', range));
+    for (UINT i = 0; i < 3; ++i) {
+        ABC one{};
+        ASSERT_TRUE(GetCharABCWidthsW(dc(), u'a' + i, u'a' + i, &one));
+        EXPECT_EQ(range[i].abcA, one.abcA);
+        EXPECT_EQ(range[i].abcB, one.abcB);
+        EXPECT_EQ(range[i].abcC, one.abcC);
+    }
+    EXPECT_FALSE(GetCharABCWidthsW(dc(), u'c', u'a', range)) << "last before first";
+    EXPECT_FALSE(GetCharABCWidthsW(dc(), u'a', u'a', nullptr));
+    EXPECT_FALSE(GetCharABCWidthsW(nullptr, u'a', u'a', range));
+    SelectObject(dc(), previous);
+    DeleteObject(big);
+}
+
 TEST_F(GdiText, TextLandsWhereDrawTextMeasuredIt) {
     struct Case {
         UINT format;

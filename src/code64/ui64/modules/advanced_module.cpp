@@ -847,7 +847,7 @@ int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UI
     ItemDescriptor* version = CfgFindItem(ctx, Item::wdmDriverVersion);
     if (entry != nullptr) {
         if (entry->controlId == Control::QXD_IDC_VERSION2_STATUS_LIST && message == WM_PAINT)
-            UiPaintSettingsSummary(ctx, page, entry);
+            UiPaintSummaryText(ctx, page, entry);
         return 0;
     }
     if (message == WM_INITDIALOG) {

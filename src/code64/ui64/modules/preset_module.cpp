@@ -554,7 +554,7 @@ LONG MaintenanceMessage(SettingsContext* ctx, const UiItemMessage* m) {
     // The status box shows the selected preset's settings: the summary is written into it
     // whenever it paints.
     if (id == Control::QXD_IDC_MAINTENANCE_STATUS) {
-        if (m->message == WM_PAINT) UiPaintSettingsSummary(ctx, page, m->control);
+        if (m->message == WM_PAINT) UiPaintSummaryText(ctx, page, m->control);
         return 0;
     }
     if (m->message != WM_COMMAND || LOWORD(m->wParam) != id) return 0;

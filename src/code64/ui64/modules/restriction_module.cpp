@@ -325,7 +325,7 @@ LONG UiLimitationItemHook(SettingsContext* ctx, void* message, void* /*data*/) {
     if (m.page->pageId == Page::QXD_IDD_DIALOG_LIMITATION) return m.page->window != nullptr ? LimitationDialog(ctx, m) : 0;
     if (m.page->pageId == Page::QXD_IDD_DIALOG_LIMITATION_STATUS && m.control != nullptr &&
         m.control->controlId == Control::QXD_IDC_LIMITATION_STATUS_EDIT_LIST && m.message == WM_PAINT)
-        UiPaintSettingsSummary(ctx, m.page, m.control);  // the painting goes on
+        UiPaintSummaryText(ctx, m.page, m.control);  // the painting goes on
     return 0;
 }
 

@@ -424,7 +424,11 @@ HBITMAP UiLoadBmpFile(LPCWSTR path, LONG* width, LONG* height) {
             // two more a row (the longest codes a picture of that size can need).
             const LONGLONG image = rle ? static_cast<LONGLONG>(info->biSizeImage) : plain;
             const bool sized = rle ? image > 0 && image <= 2 * (static_cast<LONGLONG>(w) + 1) * rows + 2 : true;
-            if (w > 0 && rows > 0 && w <= 0x7FFF && rows <= 0x7FFF && sized &&
+            // The pixels follow the colour table: a file shorter than they need is refused
+            // before any memory is taken for them.
+            LARGE_INTEGER fileSize{};
+            const LONGLONG after = GetFileSizeEx(file, &fileSize) ? fileSize.QuadPart - 14 - static_cast<LONGLONG>(header.size()) : -1;
+            if (w > 0 && rows > 0 && w <= 0x7FFF && rows <= 0x7FFF && sized && image <= after &&
                 (info->biCompression == BI_RGB || rle)) {
                 if (!rle) info->biSizeImage = static_cast<DWORD>(image);
                 // The pixels, read in blocks into a movable block, then the bitmap made from

@@ -334,19 +334,6 @@ private:
     DWORD length_ = 0;
 };
 
-// The tray-table row of a tray value: its tray number; the value id is also the string of its name.
-bool FindTrayRow(WORD value, DWORD* tray) {
-    int count = 0;
-    const TrayKeyRow* rows = CfgGetTrayKeyTable(&count);
-    for (int i = 0; rows != nullptr && i < count && rows[i].modelValue != 0; ++i) {
-        if (rows[i].modelValue == value) {
-            *tray = rows[i].tray;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The installed options: their names, one a line.
 void AppendInstalledOptions(SettingsContext* ctx, SummaryText& text) {
     const DWORD modelId = ctx->modelRecord != nullptr ? static_cast<DWORD>(ctx->modelRecord->machineId) : 0;
@@ -370,9 +357,10 @@ void AppendTrays(SettingsContext* ctx, SummaryText& text) {
     for (const DWORD value : UiListNodeValueIds(node)) {
         if (UiGetControlHideState(ctx, node, value) != 0) continue;
         DWORD tray = 0;
-        if (!FindTrayRow(static_cast<WORD>(value), &tray)) continue;
+        WORD display = 0;
+        if (!UiFindTrayRow(static_cast<WORD>(value), &tray, &display) || display == 0) continue;
         const auto at = [tray](WORD first) { return static_cast<WORD>(first + tray); };
-        text.AppendString(ctx, value);
+        text.AppendString(ctx, display);
         text.NewLine();
         text.AppendString(ctx, kTrayPaperCaption);
         text.AppendString(ctx, static_cast<UINT>(CfgGetItemDecoded(ctx, at(zdmTray1Paper))));
@@ -457,7 +445,20 @@ void BreakLines(WCHAR* text) {
 
 }  // namespace
 
-void UiPaintSettingsSummary(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* entry) {
+bool UiFindTrayRow(WORD value, DWORD* tray, WORD* display) {
+    int count = 0;
+    const TrayKeyRow* rows = CfgGetTrayKeyTable(&count);
+    for (int i = 0; rows != nullptr && i < count && rows[i].modelValue != 0; ++i) {
+        if (rows[i].modelValue != value) continue;
+        if (tray != nullptr) *tray = rows[i].tray;
+        // A tray value's id is also the id of the string that names the tray.
+        if (display != nullptr) *display = rows[i].modelValue;
+        return true;
+    }
+    return false;
+}
+
+void UiPaintSummaryText(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* entry) {
     if (ctx == nullptr || entry == nullptr || entry->window == nullptr) return;
     const WORD* record = UiGetKindRecord(entry, kRecordSummary);
     const DWORD size = record != nullptr ? kSummaryTextChars : kSummaryPlainChars;
@@ -484,7 +485,7 @@ void UiPaintSettingsSummary(SettingsContext* ctx, PageEntry* /*page*/, ControlEn
 
 LONG UiStatusPageItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM) {
     if (message == WM_PAINT && entry != nullptr && entry->controlId == Control::QXD_IDC_STATUS_LIST)
-        UiPaintSettingsSummary(ctx, page, entry);
+        UiPaintSummaryText(ctx, page, entry);
     return 0;
 }
 

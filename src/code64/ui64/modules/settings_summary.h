@@ -16,6 +16,9 @@ constexpr DWORD kSummaryReserveChars = 256;
 // The status dialog's item hook: WM_PAINT of its summary list rebuilds the text; always 0
 // so that painting goes on.
 LONG UiStatusPageItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam);
+// The tray-table row of a tray value: its tray number and the string that names the tray;
+// false when the value has no row.
+bool UiFindTrayRow(WORD value, DWORD* tray, WORD* display);
 // Builds the summary of the control's summary list (or, without a list, the text of its
 // string setting or its own window text) and sets it into the control when it differs.
-void UiPaintSettingsSummary(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
+void UiPaintSummaryText(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);

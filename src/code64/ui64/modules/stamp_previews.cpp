@@ -1,10 +1,11 @@
 // The stamp and copy-guard previews: drawn into a work bitmap of the page image's size and
 // copied into the page picture of the open composition.
 //
-// The window system's surfaces hold 32-bit colour and give every colour back exactly, so the
-// drawing colour is always used as is (no black-and-white second surface is needed). Outline
-// letters are drawn as the edge of the letters: the text goes into a mask first and every
-// letter pixel next to a background pixel is painted in the drawing colour.
+// A drawing colour the work surface cannot show exactly (a palette display) is drawn in black
+// on a second, white surface and brought back in the real colour through a brush. A circle
+// frame is the ellipse's outline (an arc whose start and end meet). Outline letters are drawn
+// as the edge of the letters: the text goes into a mask first and every letter pixel next to a
+// background pixel is painted, as the window system's surfaces keep no paths.
 #include "modules/stamp_previews.h"
 
 #include <algorithm>
@@ -145,23 +146,48 @@ HFONT StampFont(HWND control, LPCWSTR face, LONG points, LONG angle, LONG style,
     return CreateFontIndirectW(&lf);
 }
 
-// The text's extent in the DC's font.
+// The text's extent in the DC's font. Its width is the larger of the advances' sum and the
+// characters' own widths (A + B + C each), with the ink that starts left of the first character's
+// pen position or ends right of the last character's advance added back.
 SIZE TextExtent(HDC dc, const std::u16string& text) {
     SIZE size{};
-    if (!text.empty()) GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size)) return size;
+    LONG widths = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        ABC abc{};
+        if (!GetCharABCWidthsW(dc, text[i], text[i], &abc)) return size;
+        widths += abc.abcA + static_cast<LONG>(abc.abcB) + abc.abcC;
+        if (i == 0 && abc.abcA < 0) widths -= abc.abcA;
+        if (i + 1 == text.size() && abc.abcC < 0) widths -= abc.abcC;
+    }
+    size.cx = std::max(size.cx, widths);
     return size;
 }
 
-// Drawing of texts, frames and their outline in one colour on the work surface; outline letters
-// collect in a mask whose letter edges are painted at the end.
+// Drawing of fills, texts, frames and their outline in one colour on the work surface; outline
+// letters collect in a mask whose letter edges are painted at the end. When the work surface
+// cannot show the colour exactly, everything is drawn in black on a second surface filled
+// white, and Finish brings it back in the real colour: covering what lies under it, or
+// multiplied into it.
 class Pen {
 public:
-    Pen(HDC dc, LONG w, LONG h, COLORREF colour, bool outline) : dc_(dc), w_(w), h_(h), colour_(colour) {
-        pen_ = CreatePen(PS_SOLID, 1, colour);
-        keptPen_ = pen_ != nullptr ? SelectObject(dc_, pen_) : nullptr;
-        keptBrush_ = SelectObject(dc_, GetStockObject(NULL_BRUSH));
-        SetTextColor(dc_, colour);
-        SetBkMode(dc_, TRANSPARENT);
+    Pen(HDC dc, LONG w, LONG h, COLORREF colour, bool outline, bool covering)
+        : dc_(dc), w_(w), h_(h), colour_(colour), covering_(covering) {
+        if (GetNearestColor(dc_, colour_) != colour_) {
+            second_ = CreateCompatibleDC(dc_);
+            secondBitmap_ = second_ != nullptr ? CreateCompatibleBitmap(dc_, w, h) : nullptr;
+            if (secondBitmap_ != nullptr) {
+                keptSecond_ = SelectObject(second_, secondBitmap_);
+                PatBlt(second_, 0, 0, w, h, WHITENESS);
+                target_ = second_;
+                ink_ = RGB(0, 0, 0);
+            }
+        }
+        pen_ = CreatePen(PS_SOLID, 1, ink_);
+        keptPen_ = pen_ != nullptr ? SelectObject(target_, pen_) : nullptr;
+        keptBrush_ = SelectObject(target_, GetStockObject(NULL_BRUSH));
+        SetTextColor(target_, ink_);
+        SetBkMode(target_, TRANSPARENT);
         if (outline) {
             mask_ = CreateCompatibleDC(dc_);
             maskBitmap_ = mask_ != nullptr ? CreateCompatibleBitmap(dc_, w, h) : nullptr;
@@ -174,20 +200,33 @@ public:
         }
     }
     ~Pen() {
-        if (keptPen_ != nullptr) SelectObject(dc_, keptPen_);
-        if (keptBrush_ != nullptr) SelectObject(dc_, keptBrush_);
+        Finish();
+        if (keptPen_ != nullptr) SelectObject(target_, keptPen_);
+        if (keptBrush_ != nullptr) SelectObject(target_, keptBrush_);
         if (pen_ != nullptr) DeleteObject(pen_);
         if (maskBitmap_ != nullptr) {
             SelectObject(mask_, keptMask_);
             DeleteObject(maskBitmap_);
         }
         if (mask_ != nullptr) DeleteDC(mask_);
+        if (secondBitmap_ != nullptr) {
+            SelectObject(second_, keptSecond_);
+            DeleteObject(secondBitmap_);
+        }
+        if (second_ != nullptr) DeleteDC(second_);
     }
     Pen(const Pen&) = delete;
     Pen& operator=(const Pen&) = delete;
 
+    void Fill() {
+        HBRUSH brush = CreateSolidBrush(ink_);
+        if (brush == nullptr) return;
+        const RECT all{0, 0, w_, h_};
+        FillRect(target_, &all, brush);
+        DeleteObject(brush);
+    }
     void Text(HFONT font, LONG x, LONG y, const std::u16string& text) {
-        HDC target = maskBitmap_ != nullptr ? mask_ : dc_;
+        HDC target = maskBitmap_ != nullptr ? mask_ : target_;
         HGDIOBJ kept = SelectObject(target, font);
         TextOutW(target, x, y, text.c_str(), static_cast<int>(text.size()));
         SelectObject(target, kept);
@@ -196,9 +235,9 @@ public:
         POINT line[5];
         for (size_t i = 0; i < 4; ++i) line[i] = {cell.corners[i].x + x, cell.corners[i].y + y};
         line[4] = line[0];
-        Polyline(dc_, line, 5);
+        Polyline(target_, line, 5);
     }
-    void Circle(const UiStampCell& cell, LONG x, LONG y) { Ellipse(dc_, x, y, x + cell.width, y + cell.height); }
+    void Circle(const UiStampCell& cell, LONG x, LONG y) { Ellipse(target_, x, y, x + cell.width, y + cell.height); }
     // The edges of the letters drawn into the mask.
     void Stroke() {
         if (maskBitmap_ == nullptr) return;
@@ -208,19 +247,49 @@ public:
         for (LONG y = 0; y < h_; ++y)
             for (LONG x = 0; x < w_; ++x)
                 if (letter(x, y) && !(letter(x - 1, y) && letter(x + 1, y) && letter(x, y - 1) && letter(x, y + 1)))
-                    SetPixel(dc_, x, y, colour_);
+                    SetPixel(target_, x, y, ink_);
+    }
+    // What the second surface holds, brought back into the work surface in the real colour.
+    void Finish() {
+        if (secondBitmap_ == nullptr || finished_) return;
+        finished_ = true;
+        HBRUSH brush = CreateSolidBrush(colour_);
+        if (brush == nullptr) return;
+        HGDIOBJ kept = SelectObject(second_, brush);
+        if (covering_) {
+            // The drawing's pixels cleared in the work surface, then filled with the colour.
+            BitBlt(dc_, 0, 0, w_, h_, second_, 0, 0, SRCAND);
+            PatBlt(second_, 0, 0, w_, h_, DSTINVERT);
+            PatBlt(second_, 0, 0, w_, h_, kPatternAnd);
+            BitBlt(dc_, 0, 0, w_, h_, second_, 0, 0, SRCPAINT);
+        } else {
+            // White stays white, black takes the colour; the result multiplied in.
+            PatBlt(second_, 0, 0, w_, h_, kPatternOr);
+            BitBlt(dc_, 0, 0, w_, h_, second_, 0, 0, SRCAND);
+        }
+        SelectObject(second_, kept);
+        DeleteObject(brush);
     }
 
 private:
+    static constexpr DWORD kPatternAnd = 0x00A000C9;  // pattern AND destination
+    static constexpr DWORD kPatternOr = 0x00FA0089;   // pattern OR destination
     HDC dc_;
     LONG w_, h_;
     COLORREF colour_;
+    bool covering_;
+    HDC target_ = dc_;
+    COLORREF ink_ = colour_;
     HPEN pen_ = nullptr;
     HGDIOBJ keptPen_ = nullptr;
     HGDIOBJ keptBrush_ = nullptr;
     HDC mask_ = nullptr;
     HBITMAP maskBitmap_ = nullptr;
     HGDIOBJ keptMask_ = nullptr;
+    HDC second_ = nullptr;
+    HBITMAP secondBitmap_ = nullptr;
+    HGDIOBJ keptSecond_ = nullptr;
+    bool finished_ = false;
 };
 
 // The cell's extent after its points were turned: all shifted so the smallest x and y are 0.
@@ -240,7 +309,7 @@ UiStampCell ShiftToOrigin(POINT (&points)[5]) {
 }
 
 // The text stamp: one cell at its position, or cells repeated over the area.
-bool DrawTextStamp(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h) {
+bool DrawTextStamp(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h, bool opaque) {
     const std::u16string text = TextOf(ctx, kStampItems[kText]);
     const std::u16string face = TextOf(ctx, kStampItems[kFontName]);
     const LONG angle = Value(ctx, kStampItems[kAngle]);
@@ -254,7 +323,7 @@ bool DrawTextStamp(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h) {
     bool drawn = false;
     if (extent.cx > 0 && extent.cy > 0) {
         const COLORREF colour = UiStampColour(Value(ctx, kStampItems[kColour]), Value(ctx, kStampItems[kDensity]), kStampDensityScale);
-        Pen pen(dc, w, h, colour, effect == kEffectOutline);
+        Pen pen(dc, w, h, colour, effect == kEffectOutline, opaque);
         const UiStampCell cell = UiMeasureStampCell(extent.cx, extent.cy, angle, effect == kEffectCircle);
         const auto draw = [&](LONG x, LONG y) {
             pen.Text(font, x + cell.origin.x, y + cell.origin.y, text);
@@ -317,6 +386,48 @@ bool DrawImageStamp(SettingsContext* ctx, HDC dc, LONG w, LONG h) {
     if (source != nullptr) DeleteDC(source);
     DeleteObject(image);
     return drawn;
+}
+
+// The copy guard's masking text on the copied page: one text at its position, or rows down
+// the page, every second row turned and running from the right with reverse on.
+void DrawMaskingText(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h, Pen& pen) {
+    const std::u16string text = TextOf(ctx, Item::zdmCopyProtectChar);
+    const std::u16string face = TextOf(ctx, Item::zdmCopyProtectFontName);
+    const LONG angle = Value(ctx, Item::zdmCopyProtectAngle);
+    const LONG style = Value(ctx, Item::zdmCopyProtectFontStyle);
+    const LONG points = Value(ctx, Item::zdmCopyProtectFontPoint);
+    const PageScale scale = ScaleOf(ctx);
+    HFONT font = StampFont(control, face.c_str(), points, angle, style, scale);
+    if (font == nullptr) return;
+    const bool reverse = Value(ctx, Item::zdmCopyProtectFuncSelectReverse) == 1;
+    const LONG turned = angle * 10 < 1800 ? angle + 180 : angle - 180;
+    HFONT second = reverse ? StampFont(control, face.c_str(), points, turned, style, scale) : nullptr;
+    HGDIOBJ kept = SelectObject(dc, font);
+    const SIZE extent = TextExtent(dc, text);
+    SelectObject(dc, kept);
+    if (extent.cx > 0 && extent.cy > 0) {
+        const UiStampCell cell = UiMeasureMaskCell(extent.cx, extent.cy, angle);
+        const UiStampCell back = UiMeasureMaskCell(extent.cx, extent.cy, turned);
+        const LONG pitch = Value(ctx, Item::zdmCopyProtectLinePitch) / kLinePitchUnit;
+        if (Value(ctx, Item::zdmCopyProtectFuncSelectRepeat) == 1) {
+            LONG row = 1;
+            for (LONG y = 0; y < h; y += cell.height + pitch, ++row) {
+                if (reverse && second != nullptr && row % 2 == 0) {
+                    for (LONG x = w; x > 0; x -= back.width + 1)
+                        pen.Text(second, x - cell.origin.x, y + back.origin.y, text);
+                } else {
+                    for (LONG x = 0; x < w; x += cell.width + 1) pen.Text(font, x + cell.origin.x, y + cell.origin.y, text);
+                }
+            }
+        } else {
+            const POINT at = UiPlaceStampCell(static_cast<DWORD>(Value(ctx, Item::zdmCopyProtectPosi)), cell.width,
+                                              cell.height, w, h);
+            pen.Text(font, at.x + cell.origin.x, at.y + cell.origin.y, text);
+        }
+        pen.Stroke();
+    }
+    DeleteObject(font);
+    if (second != nullptr) DeleteObject(second);
 }
 
 HDC CompositionDc(SettingsContext* ctx) {
@@ -402,7 +513,7 @@ LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle) {
     return height;
 }
 
-int UiPaintStampZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
+int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
     HDC composition = CompositionDc(ctx);
     if (composition == nullptr || rect == nullptr || UiGetKindRecord(entry, kRecordPreview) == nullptr) return 0;
     if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0) return 0;
@@ -419,7 +530,7 @@ int UiPaintStampZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, 
     const LONG kind = Value(ctx, Item::zdmWmKind);
     bool drawn = false;
     if (kind == kStampKindText)
-        drawn = DrawTextStamp(ctx, entry->window, work.Dc(), w, h);
+        drawn = DrawTextStamp(ctx, entry->window, work.Dc(), w, h, opaque);
     else if (kind == kStampKindImage)
         drawn = DrawImageStamp(ctx, work.Dc(), w, h);
     if (!drawn) return 0;
@@ -427,8 +538,8 @@ int UiPaintStampZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, 
     return 1;
 }
 
-DWORD UiPaintCopyProtectZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/,
-                                 const RECT* rect) {
+DWORD UiDrawCopyGuardPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/,
+                             const RECT* rect) {
     HDC composition = CompositionDc(ctx);
     if (composition == nullptr || rect == nullptr || entry == nullptr) return 0;
     const DWORD id = entry->controlId;
@@ -447,55 +558,10 @@ DWORD UiPaintCopyProtectZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG
     const LONG density = !printed && guard ? MdlGetNodeValue(Item::zdmCopyProtectDensity, ctx)
                                            : Value(ctx, Item::zdmCopyProtectDensity);
     const COLORREF colour = UiStampColour(Value(ctx, Item::zdmCopyProtectColor), density, kMaskDensityScale);
-    if (printed || guard) {
-        HBRUSH fill = CreateSolidBrush(colour);
-        if (fill != nullptr) {
-            const RECT all{0, 0, w, h};
-            FillRect(dc, &all, fill);
-            DeleteObject(fill);
-        }
-    }
-    if (!printed) {
-        const std::u16string text = TextOf(ctx, Item::zdmCopyProtectChar);
-        const std::u16string face = TextOf(ctx, Item::zdmCopyProtectFontName);
-        const LONG angle = Value(ctx, Item::zdmCopyProtectAngle);
-        const LONG style = Value(ctx, Item::zdmCopyProtectFontStyle);
-        const LONG points = Value(ctx, Item::zdmCopyProtectFontPoint);
-        const PageScale scale = ScaleOf(ctx);
-        HFONT font = StampFont(entry->window, face.c_str(), points, angle, style, scale);
-        const bool reverse = Value(ctx, Item::zdmCopyProtectFuncSelectReverse) == 1;
-        const LONG turned = angle * 10 < 1800 ? angle + 180 : angle - 180;
-        HFONT second = reverse ? StampFont(entry->window, face.c_str(), points, turned, style, scale) : nullptr;
-        if (font != nullptr) {
-            HGDIOBJ kept = SelectObject(dc, font);
-            const SIZE extent = TextExtent(dc, text);
-            SelectObject(dc, kept);
-            if (extent.cx > 0 && extent.cy > 0) {
-                Pen pen(dc, w, h, colour, Value(ctx, Item::zdmCopyProtectFuncSelectOutline) != 0);
-                const UiStampCell cell = UiMeasureMaskCell(extent.cx, extent.cy, angle);
-                const UiStampCell back = UiMeasureMaskCell(extent.cx, extent.cy, turned);
-                const LONG pitch = Value(ctx, Item::zdmCopyProtectLinePitch) / kLinePitchUnit;
-                if (Value(ctx, Item::zdmCopyProtectFuncSelectRepeat) == 1) {
-                    LONG row = 1;
-                    for (LONG y = 0; y < h; y += cell.height + pitch, ++row) {
-                        if (reverse && second != nullptr && row % 2 == 0) {
-                            for (LONG x = w; x > 0; x -= back.width + 1)
-                                pen.Text(second, x - cell.origin.x, y + back.origin.y, text);
-                        } else {
-                            for (LONG x = 0; x < w; x += cell.width + 1)
-                                pen.Text(font, x + cell.origin.x, y + cell.origin.y, text);
-                        }
-                    }
-                } else {
-                    const POINT at = UiPlaceStampCell(static_cast<DWORD>(Value(ctx, Item::zdmCopyProtectPosi)), cell.width,
-                                                      cell.height, w, h);
-                    pen.Text(font, at.x + cell.origin.x, at.y + cell.origin.y, text);
-                }
-                pen.Stroke();
-            }
-            DeleteObject(font);
-        }
-        if (second != nullptr) DeleteObject(second);
+    {
+        Pen pen(dc, w, h, colour, Value(ctx, Item::zdmCopyProtectFuncSelectOutline) != 0, true);
+        if (printed || guard) pen.Fill();
+        if (!printed) DrawMaskingText(ctx, entry->window, dc, w, h, pen);
     }
     BitBlt(composition, page.x, page.y, w, h, dc, 0, 0, SRCCOPY);
     return id;

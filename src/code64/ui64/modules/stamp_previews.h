@@ -38,11 +38,11 @@ COLORREF UiStampColour(LONG code, LONG density, LONG scale);
 // inches (a page under one inch counts as one inch): at least 3 at an angle, else at least 2.
 LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle);
 
-// The stamp preview of a page picture (control with a preview record), a magnified page
-// image: W by H pixels centred in the rectangle of the open composition. 0 when nothing
+// The stamp preview of a page picture (control with a preview record): the stamp drawn into the
+// page image of W by H pixels centred in the rectangle of the open composition. 0 when nothing
 // was drawn, else 1.
-int UiPaintStampZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc, const RECT* rect);
-// The copy-guard preview (a magnified page image) of the printed and the copied page of the
-// copy-guard dialog: the control id, or 0 when nothing was drawn.
-DWORD UiPaintCopyProtectZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc,
-                                 const RECT* rect);
+int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc, const RECT* rect);
+// The copy-guard preview of the printed and the copied page of the copy-guard dialog, drawn
+// into the page image as the stamp preview: the control id, or 0 when nothing was drawn.
+DWORD UiDrawCopyGuardPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc,
+                             const RECT* rect);

@@ -91,6 +91,14 @@ typedef struct tagTEXTMETRICW {
 } TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
 
 static_assert(sizeof(TEXTMETRICW) == 60);
+
+// A character's widths: A the space before its ink (negative when the ink starts left of the
+// pen), B the ink's width, C the space after it; A + B + C is the advance.
+typedef struct _ABC {
+    int abcA;
+    UINT abcB;
+    int abcC;
+} ABC, *PABC, *LPABC;
 static_assert(offsetof(TEXTMETRICW, tmFirstChar) == 44);
 static_assert(offsetof(TEXTMETRICW, tmCharSet) == 56);
 
@@ -646,6 +654,8 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
                         const INT* lpDx);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
 BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
+// The widths of the characters first..last of the DC's font, one ABC each.
+BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC);
 int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
 // Answers the height of the text drawn (from the top of the rectangle; with DT_VCENTER or
 // DT_BOTTOM the offset from the top plus that height); with DT_CALCRECT only measures.
