@@ -547,6 +547,27 @@ TEST_F(DerivedTest, GettersFollowWritesAndKeepContextsApart) {
     EXPECT_EQ(MdlGetBackCoverInputTray(ctx), 261u);
 }
 
+TEST_F(DerivedTest, EachContextKeepsTheDescriptorsItsGettersFoundInItsOwnWorkRecord) {
+    // More contexts than any small shared cache would hold, read in turns on one thread.
+    std::vector<SettingsContext*> contexts{ctx};
+    for (int i = 0; i < 10; ++i) {
+        contexts.push_back(ContextFor(kModel));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    for (SettingsContext* c : contexts) {
+        MdlGetDerivedInput(c, DI::NUPType);
+        MdlGetDerivedInput(c, DI::TrayLock25);
+    }
+    for (SettingsContext* c : contexts) {
+        ItemDescriptor* const* slots = c->work->derivedInputSlots;
+        EXPECT_EQ(slots[static_cast<int>(DI::NUPType)], CfgFindItem(c, Item::zdmNUPType));
+        EXPECT_EQ(slots[static_cast<int>(DI::TrayLock25)], CfgFindItem(c, Item::zdmTrayLock25));
+    }
+    // A kept slot reads the current value.
+    CfgSetItemValue(contexts[3], Item::zdmNUPType, 4);
+    EXPECT_EQ(MdlGetDerivedInput(contexts[3], DI::NUPType), 4u);
+}
+
 TEST_F(DerivedTest, GroupTestsTakeAnyMember) {
     for (const FinisherGroupRow& g : MdlFinisherGroupRows()) {
         for (DI member : g.members) {

@@ -30,32 +30,13 @@ constexpr std::array<WORD, kDerivedInputCount> kInputItems = {
 };
 static_assert(kInputItems.back() == 10101);
 
-// The kept descriptors of one context's ItemTable. A slot is used only while it still
-// points at the row of its ItemId inside that table, so a table freed and another
-// allocated at the same address can never hand out a wrong row.
-struct DescriptorSlots {
-    const ItemTable* table = nullptr;
-    const ItemDescriptor* rows = nullptr;
-    std::array<ItemDescriptor*, kDerivedInputCount> slot{};
-};
+static_assert(kDerivedInputCount == kDerivedInputSlots, "one WorkRecord slot per cached getter");
 
-constexpr size_t kSlotBlocks = 8;
-thread_local std::array<DescriptorSlots, kSlotBlocks> tSlotBlocks;
-thread_local size_t tNextBlock = 0;
-
-DescriptorSlots* SlotsFor(const SettingsContext* ctx) {
-    const ItemTable* table = ctx->itemTable;
-    if (table == nullptr || table->rows == nullptr) return nullptr;
-    for (DescriptorSlots& block : tSlotBlocks)
-        if (block.table == table && block.rows == table->rows) return &block;
-    DescriptorSlots& block = tSlotBlocks[tNextBlock];
-    tNextBlock = (tNextBlock + 1) % kSlotBlocks;
-    block = DescriptorSlots{table, table->rows, {}};
-    return &block;
-}
-
+// A kept descriptor is used only while it is the row of its ItemId inside the context's
+// ItemTable.
 bool SlotStillValid(const ItemTable* table, const ItemDescriptor* d, WORD id) {
-    return table->count > 0 && d >= table->rows && d < table->rows + table->count && d->id == id;
+    return table != nullptr && table->rows != nullptr && table->count > 0 && d >= table->rows &&
+           d < table->rows + table->count && d->id == id;
 }
 
 }  // namespace
@@ -68,9 +49,9 @@ WORD MdlDerivedInputItem(DerivedInput input) {
 ULONG_PTR MdlGetDerivedInput(const SettingsContext* ctx, DerivedInput input) {
     const WORD id = MdlDerivedInputItem(input);
     if (ctx == nullptr || id == 0) return 0;
-    DescriptorSlots* slots = SlotsFor(ctx);
-    if (slots == nullptr) return CfgGetItemValue(ctx, id);
-    ItemDescriptor*& slot = slots->slot[static_cast<int>(input)];
+    // A context without a WorkRecord (a bare look-up context) reads by ItemId every time.
+    if (ctx->work == nullptr) return CfgGetItemValue(ctx, id);
+    ItemDescriptor*& slot = ctx->work->derivedInputSlots[static_cast<int>(input)];
     if (slot != nullptr && SlotStillValid(ctx->itemTable, slot, id)) return CfgReadItemRaw(ctx, slot);
     ItemDescriptor* found = nullptr;
     const ULONG_PTR value = CfgGetItemValue(ctx, id, &found);
