@@ -19,6 +19,11 @@ function(qsvl_add_driver_library name)
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
   target_link_libraries(${name} PRIVATE qsvl_common)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic)
+  # The library stays mapped once loaded (its last FreeLibrary still runs the detach entry), as
+  # its C++ unique symbols already keep it with the GNU toolchain: its thread-local data sits in
+  # the static thread-local area, which the C library gives back at an unload only when the
+  # block is the last one taken, so unloading libraries out of order would use that area up.
+  target_link_options(${name} PRIVATE -Wl,-z,nodelete)
   # The fuzz build leaves the sanitizer and coverage runtime in the fuzzer program, so a
   # library of it has those symbols undefined until it is loaded there.
   if(NOT QSVL_LIBFUZZER)

@@ -177,6 +177,60 @@ TEST_F(DerivedTest, TrayQueriesFollowCodesBypassAndLocks) {
     EXPECT_EQ(MdlGetTrayPaper(ctx, 7, &paper, &orientation), 0);
 }
 
+TEST_F(DerivedTest, EachTrayCodeReadsItsOwnPaperOrientationAndLock) {
+    // Each row: the tray's settings by name, the installed options set, whether its code names
+    // it and whether automatic selection takes it. Only this tray holds A4, fed landscape.
+    struct Case {
+        const char* what;
+        DWORD code;
+        WORD paper, orientation, lock;  // lock 0: the tray has none
+        std::vector<WORD> installed;
+        bool byCode, automatic;
+    };
+    const std::vector<Case> cases = {
+        {"tray 1", 1, Item::zdmTray1Paper, Item::zdmTrayOrient0, Item::zdmTrayLock0, {}, true, true},
+        {"tray 2", 3, Item::zdmTray2Paper, Item::zdmTrayOrient1, Item::zdmTrayLock1, {}, true, true},
+        {"tray 3", 2, Item::zdmTray3Paper, Item::zdmTrayOrient2, Item::zdmTrayLock2, {}, true, true},
+        {"tray 4", 256, Item::zdmTray4Paper, Item::zdmTrayOrient3, Item::zdmTrayLock3, {}, true, true},
+        {"tray 5", 261, Item::zdmTray5Paper, Item::zdmTrayOrient4, Item::zdmTrayLock4, {}, true, true},
+        {"large-capacity, not installed", 11, Item::zdmTray26PaperLCT1, Item::zdmTrayOrient25, Item::zdmTrayLock25,
+         {}, true, false},
+        {"large-capacity", 11, Item::zdmTray26PaperLCT1, Item::zdmTrayOrient25, Item::zdmTrayLock25,
+         {Item::zdmSourceOptionTypeLCT1}, true, true},
+        {"manual bypass", 4, Item::zdmTray28PaperManual, Item::zdmTrayOrient27, Item::zdmTrayLock27,
+         {Item::zdmSourceOptionTypeManual}, true, true},
+        {"multi bypass", 4, Item::zdmTray29PaperMulti, Item::zdmTrayOrient28, Item::zdmTrayLock28,
+         {Item::zdmSourceOptionTypeMulti}, true, true},
+        {"multi bypass beside the manual one", 4, Item::zdmTray29PaperMulti, Item::zdmTrayOrient28,
+         Item::zdmTrayLock28, {Item::zdmSourceOptionTypeManual, Item::zdmSourceOptionTypeMulti}, false, true},
+        {"external tray 1", 286, Item::zdmTray30PaperExt1, Item::zdmTrayOrient29, 0, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        Reset(ctx);
+        for (WORD option : c.installed) CfgSetItemValue(ctx, option, 1);
+        CfgSetItemValue(ctx, c.paper, P::A4);
+        CfgSetItemValue(ctx, c.orientation, 1);
+        EXPECT_EQ(MdlTrayHoldsPaperOriented(ctx, c.code, P::A4, 1), c.byCode ? 1 : 0) << c.what;
+        EXPECT_EQ(MdlTrayHoldsPaperOriented(ctx, c.code, P::A4, 0), 0) << c.what;
+        EXPECT_EQ(MdlTrayHoldsPaperOriented(ctx, kTrayCodeAuto, P::A4, 1), c.automatic ? 1 : 0) << c.what;
+        Set(DI::DefaultSource, c.code);
+        EXPECT_EQ(MdlGetSourceFeedFlags(ctx, P::A4), c.byCode ? 2 : 0) << c.what;
+        Set(DI::DefaultSource, kTrayCodeAuto);
+        EXPECT_EQ(MdlGetSourceFeedFlags(ctx, P::A4), c.automatic ? 2 : 0) << c.what;
+        if (c.lock != 0) {
+            // A lock takes the tray out of automatic selection only.
+            CfgSetItemValue(ctx, c.lock, 1);
+            EXPECT_EQ(MdlTrayHoldsPaper(ctx, kTrayCodeAuto, P::A4), 0) << c.what;
+            EXPECT_EQ(MdlTrayHoldsPaper(ctx, c.code, P::A4), c.byCode ? 1 : 0) << c.what;
+        }
+    }
+    // The paper query alone knows the external tray.
+    DWORD paper = 0, orientation = 0;
+    EXPECT_EQ(MdlGetTrayPaper(ctx, 286, &paper, &orientation), 1);
+    EXPECT_EQ(paper, P::A4);
+    EXPECT_EQ(orientation, 1u);
+}
+
 TEST_F(DerivedTest, SourceFeedFlagsAndSameSizeValues) {
     Paper(P::A4);
     Set(DI::Tray1Paper, P::A4);
@@ -545,6 +599,27 @@ TEST_F(DerivedTest, GettersFollowWritesAndKeepContextsApart) {
     EXPECT_EQ(MdlGetDerivedInput(other, DI::TrayLock27), 0u);
     CfgSetItemValue(ctx, Item::zdmBackCoverInputTray, 261);
     EXPECT_EQ(MdlGetBackCoverInputTray(ctx), 261u);
+}
+
+TEST_F(DerivedTest, EachContextKeepsTheDescriptorsItsGettersFoundInItsOwnWorkRecord) {
+    // More contexts than any small shared cache would hold, read in turns on one thread.
+    std::vector<SettingsContext*> contexts{ctx};
+    for (int i = 0; i < 10; ++i) {
+        contexts.push_back(ContextFor(kModel));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    for (SettingsContext* c : contexts) {
+        MdlGetDerivedInput(c, DI::NUPType);
+        MdlGetDerivedInput(c, DI::TrayLock25);
+    }
+    for (SettingsContext* c : contexts) {
+        ItemDescriptor* const* slots = c->work->derivedInputSlots;
+        EXPECT_EQ(slots[static_cast<int>(DI::NUPType)], CfgFindItem(c, Item::zdmNUPType));
+        EXPECT_EQ(slots[static_cast<int>(DI::TrayLock25)], CfgFindItem(c, Item::zdmTrayLock25));
+    }
+    // A kept slot reads the current value.
+    CfgSetItemValue(contexts[3], Item::zdmNUPType, 4);
+    EXPECT_EQ(MdlGetDerivedInput(contexts[3], DI::NUPType), 4u);
 }
 
 TEST_F(DerivedTest, GroupTestsTakeAnyMember) {

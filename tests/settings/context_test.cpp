@@ -11,6 +11,7 @@
 #include "session/context.h"
 #include "store/context_paths.h"
 #include "settings/cfg_alloc.h"
+#include "settings/derived_inputs.h"
 #include "settings/font_lists.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -92,6 +93,24 @@ TEST_F(ContextTest, ParkedContextIsReusedWithinItsTime) {
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(CfgExpireContexts(TRUE), 0) << "the parked context expired before the lookup";
     CfgReleaseContext(third, kReleaseDestroy);
+}
+
+TEST_F(ContextTest, AReusedContextReadsCurrentValuesThroughTheDescriptorsItsGettersKept) {
+    const WORD flags = kTablesOnly | kCreateAllowReuse;
+    SettingsContext* first = Create(printerA, flags, 0x1000000);
+    ASSERT_NE(first, nullptr);
+    GiveDevmode(first);
+    CfgSetItemValue(first, Item::zdmStapleType, 33);
+    EXPECT_EQ(MdlGetDerivedInput(first, DerivedInput::StapleType), 33u);
+    ItemDescriptor* const kept = first->work->derivedInputSlots[static_cast<int>(DerivedInput::StapleType)];
+    ASSERT_EQ(kept, CfgFindItem(first, Item::zdmStapleType));
+    CfgReleaseContext(first, kReleaseToCapabilitiesCache);
+    SettingsContext* again = Create(printerA, flags, 0x1000000);
+    ASSERT_EQ(again, first);
+    CfgSetItemValue(again, Item::zdmStapleType, 66);
+    EXPECT_EQ(MdlGetDerivedInput(again, DerivedInput::StapleType), 66u);
+    EXPECT_EQ(again->work->derivedInputSlots[static_cast<int>(DerivedInput::StapleType)], kept);
+    CfgReleaseContext(again, kReleaseDestroy);
 }
 
 TEST_F(ContextTest, ReuseNeedsAMatchingRequest) {

@@ -13,49 +13,56 @@ using DI = DerivedInput;
 
 // ItemId of each getter, in the order of DerivedInput.
 constexpr std::array<WORD, kDerivedInputCount> kInputItems = {
-    7, 13, 125, 123,                                          // orientation, source, cover, insert trays
-    63, 121, 62, 120,                                         // staple and punch
-    56, 92, 58, 94,                                           // N-up and duplex
-    10175, 10176, 10177, 10178, 10179, 10200, 10202, 10203, 10204,  // tray papers
-    10143, 10144, 10145, 10146, 10147, 10168, 10170, 10171, 10172,  // tray orientations
-    10239, 10240, 10241, 10242, 10243, 10264, 10266, 10267,         // tray locks
-    10021, 10022, 10018,                                      // manual, multi, large-capacity installed
-    10058, 10074, 10075, 10076, 10077,                        // Fin2000 part
-    10050, 10078, 10079, 10080, 10081,                        // Fin3000 part
-    10049, 10059, 10060, 10061,                               // Fin1000, FinBF, Type14, Type15
-    10082, 10086, 10087, 10088, 10089,                        // FIN1
-    10083, 10090, 10091, 10092, 10093,                        // FIN2
-    10084, 10094, 10095, 10096, 10097,                        // FIN3
-    10098, 10099, 10100, 10101,                               // FIN4
+    // orientation, source, cover, insert trays
+    Item::dmOrientation, Item::dmDefaultSource, Item::zdmCoverInputTray, Item::zdmMPInputTray,
+    // staple and punch
+    Item::zdmFuncSelectStaple, Item::zdmStapleType, Item::zdmFuncSelectPunch, Item::zdmPunchType,
+    // N-up and duplex
+    Item::zdmFuncSelectNup, Item::zdmNUPType, Item::zdmFuncSelectDuplex, Item::zdmDuplexType,
+    // tray papers
+    Item::zdmTray1Paper, Item::zdmTray2Paper, Item::zdmTray3Paper, Item::zdmTray4Paper, Item::zdmTray5Paper,
+    Item::zdmTray26PaperLCT1, Item::zdmTray28PaperManual, Item::zdmTray29PaperMulti, Item::zdmTray30PaperExt1,
+    // tray orientations
+    Item::zdmTrayOrient0, Item::zdmTrayOrient1, Item::zdmTrayOrient2, Item::zdmTrayOrient3,
+    Item::zdmTrayOrient4, Item::zdmTrayOrient25, Item::zdmTrayOrient27, Item::zdmTrayOrient28,
+    Item::zdmTrayOrient29,
+    // tray locks
+    Item::zdmTrayLock0, Item::zdmTrayLock1, Item::zdmTrayLock2, Item::zdmTrayLock3, Item::zdmTrayLock4,
+    Item::zdmTrayLock25, Item::zdmTrayLock27, Item::zdmTrayLock28,
+    // manual, multi, large-capacity installed
+    Item::zdmSourceOptionTypeManual, Item::zdmSourceOptionTypeMulti, Item::zdmSourceOptionTypeLCT1,
+    // Fin2000 part
+    Item::zdmOutputOptionTypeFin2000, Item::zdmOutputOptionTypeFin2000NA, Item::zdmOutputOptionTypeFin2000EU,
+    Item::zdmOutputOptionTypeFin2000NE, Item::zdmOutputOptionTypeFin2000NoPunch,
+    // Fin3000 part
+    Item::zdmOutputOptionTypeFin3000, Item::zdmOutputOption2TypeFin3000NA2,
+    Item::zdmOutputOption2TypeFin3000EU2, Item::zdmOutputOption2TypeFin3000NA3,
+    Item::zdmOutputOption2TypeFin3000NoPunch,
+    // Fin1000, FinBF, Type14, Type15
+    Item::zdmOutputOptionTypeFin1000, Item::zdmOutputOptionTypeFinBF, Item::zdmOutputOptionType14,
+    Item::zdmOutputOptionType15,
+    // FIN1
+    Item::zdmOutputOption2TypeFinMF, Item::zdmOutputOption2TypeFIN1NA, Item::zdmOutputOption2TypeFIN1EU,
+    Item::zdmOutputOption2TypeFIN1NE, Item::zdmOutputOption2TypeFIN1NoPunch,
+    // FIN2
+    Item::zdmOutputOption2TypeFin50, Item::zdmOutputOption2TypeFIN2NA, Item::zdmOutputOption2TypeFIN2EU,
+    Item::zdmOutputOption2TypeFIN2NE, Item::zdmOutputOption2TypeFIN2NoPunch,
+    // FIN3
+    Item::zdmOutputOption2TypeFin100, Item::zdmOutputOption2TypeFIN3NA, Item::zdmOutputOption2TypeFIN3EU,
+    Item::zdmOutputOption2TypeFIN3NE, Item::zdmOutputOption2TypeFIN3NoPunch,
+    // FIN4
+    Item::zdmOutputOption2TypeFIN4NA2, Item::zdmOutputOption2TypeFIN4EU, Item::zdmOutputOption2TypeFIN4NE,
+    Item::zdmOutputOption2TypeFIN4NoPunch,
 };
-static_assert(kInputItems.back() == 10101);
+static_assert(kInputItems.back() == Item::zdmOutputOption2TypeFIN4NoPunch);
 
-// The kept descriptors of one context's ItemTable. A slot is used only while it still
-// points at the row of its ItemId inside that table, so a table freed and another
-// allocated at the same address can never hand out a wrong row.
-struct DescriptorSlots {
-    const ItemTable* table = nullptr;
-    const ItemDescriptor* rows = nullptr;
-    std::array<ItemDescriptor*, kDerivedInputCount> slot{};
-};
+static_assert(kDerivedInputCount == kDerivedInputSlots, "one WorkRecord slot per cached getter");
 
-constexpr size_t kSlotBlocks = 8;
-thread_local std::array<DescriptorSlots, kSlotBlocks> tSlotBlocks;
-thread_local size_t tNextBlock = 0;
-
-DescriptorSlots* SlotsFor(const SettingsContext* ctx) {
-    const ItemTable* table = ctx->itemTable;
-    if (table == nullptr || table->rows == nullptr) return nullptr;
-    for (DescriptorSlots& block : tSlotBlocks)
-        if (block.table == table && block.rows == table->rows) return &block;
-    DescriptorSlots& block = tSlotBlocks[tNextBlock];
-    tNextBlock = (tNextBlock + 1) % kSlotBlocks;
-    block = DescriptorSlots{table, table->rows, {}};
-    return &block;
-}
-
+// A kept descriptor is used only while it is the row of its ItemId inside the context's
+// ItemTable.
 bool SlotStillValid(const ItemTable* table, const ItemDescriptor* d, WORD id) {
-    return table->count > 0 && d >= table->rows && d < table->rows + table->count && d->id == id;
+    return table != nullptr && table->rows != nullptr && table->count > 0 && d >= table->rows &&
+           d < table->rows + table->count && d->id == id;
 }
 
 }  // namespace
@@ -68,9 +75,9 @@ WORD MdlDerivedInputItem(DerivedInput input) {
 ULONG_PTR MdlGetDerivedInput(const SettingsContext* ctx, DerivedInput input) {
     const WORD id = MdlDerivedInputItem(input);
     if (ctx == nullptr || id == 0) return 0;
-    DescriptorSlots* slots = SlotsFor(ctx);
-    if (slots == nullptr) return CfgGetItemValue(ctx, id);
-    ItemDescriptor*& slot = slots->slot[static_cast<int>(input)];
+    // A context without a WorkRecord (a bare look-up context) reads by ItemId every time.
+    if (ctx->work == nullptr) return CfgGetItemValue(ctx, id);
+    ItemDescriptor*& slot = ctx->work->derivedInputSlots[static_cast<int>(input)];
     if (slot != nullptr && SlotStillValid(ctx->itemTable, slot, id)) return CfgReadItemRaw(ctx, slot);
     ItemDescriptor* found = nullptr;
     const ULONG_PTR value = CfgGetItemValue(ctx, id, &found);

@@ -124,7 +124,10 @@ bool SameKey(const char* a, const char* b, size_t length) {
     return true;
 }
 
-thread_local const StoIni8SectionIndex* t_index = nullptr;
+// Initial-exec model, as for every thread-local variable of a library that LoadLibrary opens:
+// the variable lives in each thread's static thread-local area, reserved when the library is
+// loaded, and no block is allocated for it at a thread's first use.
+[[gnu::tls_model("initial-exec")]] thread_local const StoIni8SectionIndex* t_index = nullptr;
 
 // The value of the key line at p (key of `length` bytes, then '='), delivered.
 DWORD DeliverValue(const char* p, size_t length, WCHAR* out, DWORD capacity) {

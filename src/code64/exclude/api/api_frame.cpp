@@ -52,8 +52,11 @@ std::mutex g_bitmapLock;
 BYTE g_capsSupported[kApiBitmapBytes] = {};
 BYTE g_statusSupported[kApiBitmapBytes] = {};
 
-thread_local bool t_pinned = false;
-thread_local LONG t_pinnedLevel = 0;
+// Initial-exec model, as for every thread-local variable of a library that LoadLibrary opens:
+// the variable lives in each thread's static thread-local area, reserved when the library is
+// loaded, and no block is allocated for it at a thread's first use.
+[[gnu::tls_model("initial-exec")]] thread_local bool t_pinned = false;
+[[gnu::tls_model("initial-exec")]] thread_local LONG t_pinnedLevel = 0;
 
 ApiLimitRow RowAt(const ApiLimitRow (&table)[kApiMaxLevel + 1], LONG level) {
     if (level < 0) level = 0;

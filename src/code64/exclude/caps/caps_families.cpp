@@ -28,7 +28,8 @@ constexpr int kResourceTextChars = 1025;
 }  // namespace
 
 CapsCallState& CapsCall() {
-    thread_local CapsCallState state;
+    // Initial-exec model, as for every thread-local variable of a library that LoadLibrary opens.
+    [[gnu::tls_model("initial-exec")]] thread_local CapsCallState state;
     return state;
 }
 

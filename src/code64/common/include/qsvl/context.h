@@ -74,6 +74,8 @@ constexpr WORD kCreateAllowReuse = 0x0800;
 constexpr WORD kCreateAnyHandle = 0x1000;
 
 constexpr int kJudgeStackEntries = 256;
+// Getters of the derived finishing values that keep their setting's descriptor.
+constexpr int kDerivedInputSlots = 74;
 
 // One zero-filled work record per context, grouped by the code that owns each field.
 // The record is internal: it is never written to a file, a device mode or another
@@ -210,6 +212,9 @@ struct WorkRecord {
 
     // Item access and the item store (settings/item_access.cpp, store/item_store*.cpp).
     DWORD dirty;                     // an item was written since the context was built
+    // The descriptors the derived-value getters found in this context's ItemTable, one slot
+    // per cached getter (settings/derived_inputs.cpp); null until the getter's first read.
+    ItemDescriptor* derivedInputSlots[kDerivedInputSlots];
     WCHAR textBuffer[1025];
     BYTE transferBuffer[1044];       // the item store's buffer for printer-data reads
 
