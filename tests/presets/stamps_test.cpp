@@ -85,7 +85,7 @@ TEST_F(StampTest, TheStampSaveCodeSavesTheCurrentStampWhenItIsOnAndListed) {
         WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, IniPath().c_str());
         Set(Item::zdmFuncSelectWaterMark, c.on);
         Set(Item::zdmWmID, c.id);
-        EXPECT_EQ(CfgStampItemHook(ctx, c.code, nullptr), c.answer) << c.code << " id " << c.id;
+        EXPECT_EQ(CfgStampValueHook(ctx, c.code, nullptr), c.answer) << c.code << " id " << c.id;
         EXPECT_EQ(IniKey(u"VstVersion", section).has_value(), c.saved) << c.code << " on " << c.on << " id " << c.id;
         EXPECT_EQ(StoReadStampCount(ctx), 3) << "saving a listed stamp keeps the count";
     }

@@ -84,7 +84,7 @@ TEST_F(FeatureModulesTest, DispatchStopsAtTheFirstNonZeroAnswerAndPassesMissingH
     // The modules of the library answer their own codes and so end the dispatch.
     for (WORD code : {WORD{kCodeStampSave}, WORD{303}, WORD{kCodeSeparationCycle}}) {
         for (int i : {0, 2, 3, 5}) Module(i).itemHook = nullptr;
-        Module(1).itemHook = CfgStampItemHook;
+        Module(1).itemHook = CfgStampValueHook;
         Module(4).itemHook = CfgCoverMediaItemHook;
         Module(8).itemHook = NoteItem<8, 1>;
         g_visits.clear();

@@ -218,13 +218,13 @@ TEST_F(PjlConditionTest, MappedWalkReadsTheOptionSupportFields) {
 TEST_F(PjlConditionTest, FindRespectsTheClassMask) {
     SettingsContext* ctx = TablesContext();
     ASSERT_NE(ctx, nullptr);
-    EXPECT_NE(CfgFindPjlOption(ctx, Item::zdmSortType, kPjlClassJob), nullptr);
-    EXPECT_NE(CfgFindPjlOption(ctx, Item::zdmSortType, kPjlClassOwnCondition), nullptr);
-    EXPECT_EQ(CfgFindPjlOption(ctx, Item::zdmSortType, kPjlClassPrinter), nullptr);
-    EXPECT_EQ(CfgFindPjlOption(ctx, Item::zdmTray1Paper, kPjlClassJob), nullptr);
-    EXPECT_NE(CfgFindPjlOption(ctx, Item::zdmTray1Paper, kPjlClassPrinter), nullptr);
-    EXPECT_EQ(CfgFindPjlOption(ctx, 0, 0xFFFFFFFF), nullptr);
-    EXPECT_EQ(CfgFindPjlOption(ctx, Item::zdmFuncSelectSort, kPjlClassJob), nullptr);
+    EXPECT_NE(CfgFindPjlOptionById(ctx, Item::zdmSortType, kPjlClassJob), nullptr);
+    EXPECT_NE(CfgFindPjlOptionById(ctx, Item::zdmSortType, kPjlClassOwnCondition), nullptr);
+    EXPECT_EQ(CfgFindPjlOptionById(ctx, Item::zdmSortType, kPjlClassPrinter), nullptr);
+    EXPECT_EQ(CfgFindPjlOptionById(ctx, Item::zdmTray1Paper, kPjlClassJob), nullptr);
+    EXPECT_NE(CfgFindPjlOptionById(ctx, Item::zdmTray1Paper, kPjlClassPrinter), nullptr);
+    EXPECT_EQ(CfgFindPjlOptionById(ctx, 0, 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(CfgFindPjlOptionById(ctx, Item::zdmFuncSelectSort, kPjlClassJob), nullptr);
 }
 
 // ---- Offered values on both reference models ------------------------------------------
@@ -354,6 +354,44 @@ TEST_P(PjlModelTest, LocksNarrowTheOfferedValues) {
     Set(Item::zdmLock000InfoBitNupKind, 0);
     Set(Item::zdmLock000InfoBitNupKindAll, 0);
     EXPECT_EQ(Offered(Item::zdmNUPType).size(), 16u);
+}
+
+// A row of the trial kind decides by writing the value and its dependents on the device mode
+// and applying the option defaults: a written setting the defaults change refuses the value,
+// the "off" entry does not write the row's own setting, the entry's condition is not read,
+// and the device mode is put back whatever the answer.
+TEST_P(PjlModelTest, TrialRowsTryTheValueOnTheDeviceModeAndPutItBack) {
+    ASSERT_NE(ctx->devmode, nullptr);
+    const DWORD line = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmNUPLine));
+    const DWORD length = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmSrcPaperLengthDot));
+    const PjlListNode recomputed{nullptr, 1, Item::zdmSrcPaperLengthDot, length + 1};
+    const PjlListNode never{nullptr, 1, Item::zdmNUPLine, line + 1};
+    const PjlOption lineRow{Item::zdmNUPLine, 0, kPjlKindTrial, kPjlClassJob, kPjlTypeEnum, "TRIAL",
+                            nullptr, nullptr, nullptr};
+    const PjlOption lengthRow{Item::zdmSrcPaperLengthDot, 0, kPjlKindTrial, kPjlClassJob, kPjlTypeNumber, "TRIAL",
+                              nullptr, nullptr, nullptr};
+    struct Case {
+        const PjlOption* row;
+        ULONG_PTR flags;
+        DWORD stored;
+        const PjlListNode* dependents;
+        const PjlListNode* condition;
+        BOOL allowed;
+        const char* what;
+    };
+    const Case cases[] = {
+        {&lineRow, 0, line, nullptr, nullptr, TRUE, "a value the defaults keep"},
+        {&lineRow, 0, line, &recomputed, nullptr, FALSE, "a dependent the defaults compute again"},
+        {&lengthRow, 0, length + 1, nullptr, nullptr, FALSE, "the row's own setting computed again"},
+        {&lengthRow, kPjlValueOff, length + 1, nullptr, nullptr, TRUE, "the off entry leaves the setting alone"},
+        {&lineRow, 0, line, nullptr, &never, TRUE, "the condition is not the test of a trial row"},
+    };
+    const std::vector<BYTE> before(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
+    for (const Case& c : cases) {
+        const PjlOptionValue value{c.flags, c.stored, "V", 0, c.dependents, c.condition, 0};
+        EXPECT_EQ(CfgIsPjlValueAllowed(ctx, c.row, &value), c.allowed) << c.what;
+        EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, kDevmodeBufferSize), 0) << c.what;
+    }
 }
 
 TEST_P(PjlModelTest, ApplyingDefaultsMarksThePrintQuality) {

@@ -325,9 +325,9 @@ TEST_F(ColourColorModuleTest, RefusedChangeFocusesTheNameField) {
     }
     HWND other = OpenPage(Page::QXD_IDD_DIALOG_DENSITY);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(UiCmmItemHook(ctx_, nullptr, nullptr), 0);
+    EXPECT_EQ(UiColorModuleItemHook(ctx_, nullptr, nullptr), 0);
     UiItemMessage refused{Page(Page::QXD_IDD_DIALOG_DENSITY), nullptr, kUiHookRefused, 0, 0};
-    EXPECT_EQ(UiCmmItemHook(ctx_, &refused, nullptr), 0);
+    EXPECT_EQ(UiColorModuleItemHook(ctx_, &refused, nullptr), 0);
     DestroyWindow(other);
 }
 

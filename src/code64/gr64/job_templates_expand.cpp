@@ -304,7 +304,7 @@ void ReadSavedSizeOfPaper(SettingsContext* ctx, WORD itemId) {
 
 // --- entries -----------------------------------------------------------------------------
 
-int ExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
+int GrExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
     const ItemDescriptor* d = CfgFindItemByKey(x.ctx, static_cast<WORD>(key));
     const ModelNode* node = GrFindNodeByTwoKeys(x.ctx, key, subKey);
     if (d == nullptr || node == nullptr) return -1;
@@ -340,7 +340,7 @@ int ExpandList(const Expansion& x, const BYTE* first, int depth) {
     int result = 0;
     for (const BYTE* e = first; e != nullptr; e = ImgPtr(e, kCeNext)) {
         switch (ImgU64(e, kCeKind)) {
-        case kCommandKindGroup: result = ExpandItemValue(x, ImgI16(e, kCeNameKey), ImgI16(e, kCeVariant)); break;
+        case kCommandKindGroup: result = GrExpandItemValue(x, ImgI16(e, kCeNameKey), ImgI16(e, kCeVariant)); break;
         case kCommandKindString: {
             const auto size = ImgU64(e, kCeTextSize);
             const char* text = reinterpret_cast<const char*>(ImgPtr(e, kCeText));

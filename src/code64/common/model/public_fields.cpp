@@ -5,6 +5,7 @@
 
 #include <platform/spooler.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -298,3 +299,36 @@ LONG CfgApplyPjlOptionDefaults(SettingsContext* ctx) {
 }
 
 BOOL CfgIsSortAvailable(SettingsContext* ctx) { return ctx ? CfgModelOffersSort(ctx) : FALSE; }
+
+BOOL CfgTryPjlValue(SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value) {
+    if (ctx == nullptr || ctx->devmode == nullptr || row == nullptr || value == nullptr) return FALSE;
+    struct Written {
+        DWORD setting, value;
+    };
+    std::vector<BYTE> keep;
+    std::vector<Written> written;
+    try {
+        keep.assign(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
+        if ((value->flags & kPjlValueOff) == 0) written.push_back({static_cast<DWORD>(row->setting), value->storedValue});
+        for (const PjlListNode* d = row->dependents; d != nullptr; d = d->next) written.push_back({d->item, d->value});
+        for (const PjlListNode* d = value->dependents; d != nullptr; d = d->next) written.push_back({d->item, d->value});
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    auto inDevmode = [](DWORD setting) { return setting >= 1 && setting <= kPjlLastDevmodeSetting; };
+    for (const Written& w : written)
+        if (inDevmode(w.setting)) CfgSetItemValue(ctx, static_cast<WORD>(w.setting), w.value);
+    CfgApplyPjlOptionDefaults(ctx);
+    BOOL kept = TRUE;
+    for (const Written& w : written)
+        if (inDevmode(w.setting) && CfgGetItemValue(ctx, static_cast<WORD>(w.setting)) != w.value) kept = FALSE;
+    std::copy(keep.begin(), keep.end(), ctx->devmode);
+    return kept;
+}
+
+BOOL CfgIsPjlValueAllowed(SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value) {
+    if (row == nullptr || value == nullptr) return FALSE;
+    const bool trial = (row->kind & kPjlKindTrial) != 0 && row->kind != kPjlKindForceFeed;
+    if (trial ? !CfgTryPjlValue(ctx, row, value) : !CfgEvalOptionConditions(ctx, value->conditions)) return FALSE;
+    return CfgPassesPjlNupLock(ctx, row, value);
+}

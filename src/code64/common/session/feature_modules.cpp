@@ -17,21 +17,19 @@
 
 namespace {
 
-LONG NoItem(SettingsContext*, WORD, void*) { return 0; }
 LONG NoControl(SettingsContext*, void*, void*) { return 0; }
-LONG NoEvent(SettingsContext*, LONG, void*, void*) { return 0; }
 
 const FeatureModule kModules[kFeatureModuleCount] = {
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 0
-    {0, nullptr, CfgStampItemHook, NoControl, NoEvent},                         // 1 stamp save
-    {0, nullptr, StoCmmActionHook, NoControl, StoCmmEventHook},                 // 2 colour-profile list
-    {0, nullptr, NoItem, NoControl, StoSizeInputEventHook},                     // 3 custom-size input
-    {8, nullptr, CfgCoverMediaItemHook, NoControl, CfgPageListEventHook},       // 4 covers, page lists, chapters
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 5
-    {0, nullptr, NoItem, NoControl, CfgControlStateEventHook},                  // 6 control state
-    {0, nullptr, NoItem, NoControl, NoEvent},                                   // 7
-    {0, nullptr, StoLockItemHook, NoControl, StoLockEventHook},                 // 8 setting locks
-    {0, nullptr, CfgSeparationItemHook, NoControl, CfgMiscEventHook},           // 9 separation sheets, misc
+    {0, nullptr, CfgNullValueHook, NoControl, CfgNullEventHook},              // 0
+    {0, nullptr, CfgStampValueHook, NoControl, CfgNullEventHook},             // 1 stamp save
+    {0, nullptr, StoCmmActionHook, NoControl, StoCmmEventHook},               // 2 colour-profile list
+    {0, nullptr, CfgNullValueHook, NoControl, StoSizeInputEventHook},         // 3 custom-size input
+    {8, nullptr, CfgCoverMediaItemHook, NoControl, CfgPageListEventHook},     // 4 covers, page lists, chapters
+    {0, nullptr, CfgNullValueHook, NoControl, CfgNullEventHook},              // 5
+    {0, nullptr, CfgNullValueHook, NoControl, CfgTtfEventHook},               // 6 TrueType substitution
+    {0, nullptr, CfgNullValueHook, NoControl, CfgNullEventHook},              // 7
+    {0, nullptr, StoLockItemHook, NoControl, StoLockEventHook},               // 8 setting locks
+    {0, nullptr, CfgSeparationItemHook, NoControl, CfgMiscEventHook},         // 9 separation sheets, misc
 };
 
 constexpr WORD kFirstCmmHookItem = Item::wdmJudgeHookUcf20;
@@ -40,6 +38,9 @@ constexpr WORD kFirstSeparationHookItem = Item::wdmJudgeHookUcf90;
 constexpr WORD kLastSeparationHookItem = Item::wdmJudgeHookUcf915;
 
 }  // namespace
+
+LONG CfgNullValueHook(SettingsContext*, WORD, void*) { return 0; }
+LONG CfgNullEventHook(SettingsContext*, LONG, void*, void*) { return 0; }
 
 namespace {
 const FeatureModule* g_moduleTable = nullptr;

@@ -30,8 +30,12 @@ const FeatureModule* CfgGetLibraryFeatureModuleTable();
 BOOL CfgCreateHookList(SettingsContext* ctx);
 void CfgFreeHookList(SettingsContext* ctx);
 
+// The empty hooks of a module that takes no part: each answers 0.
+LONG CfgNullValueHook(SettingsContext* ctx, WORD itemCode, void* data);
+LONG CfgNullEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
+
 // Module 1: stamp save.
-LONG CfgStampItemHook(SettingsContext* ctx, WORD itemCode, void* data);
+LONG CfgStampValueHook(SettingsContext* ctx, WORD itemCode, void* data);
 
 // Module 4: cover media types, page lists and chapters.
 LONG CfgCoverMediaItemHook(SettingsContext* ctx, WORD itemCode, void* data);
@@ -65,8 +69,8 @@ void StoSyncInchPaperSize(SettingsContext* ctx);
 // The first usable (present and not hidden) length or width edit of the page, or none.
 ControlEntry* StoFindUsableSizeOption(SettingsContext* ctx, PageEntry* page, BOOL length);
 
-// Module 6: control state.
-LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
+// Module 6: TrueType substitution, the device-font list's enable state.
+LONG CfgTtfEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
 
 // Module 9: separation sheets and the miscellaneous events.
 LONG CfgSeparationItemHook(SettingsContext* ctx, WORD itemCode, void* data);

@@ -20,13 +20,13 @@
 #include "settings/cfg_alloc.h"
 #include "store/host.h"
 
-namespace {
-
 struct ImageCacheEntry {
     ImageCacheEntry* next;
     const ModelImage* image;
     WCHAR* path;   // full path of the description file (CfgAlloc)
 };
+
+namespace {
 
 struct ImageCache {
     ImageCacheEntry* first = nullptr;
@@ -97,20 +97,26 @@ const ModelImage* MdlFindCachedImage(LPCWSTR path) {
     return nullptr;
 }
 
-void MdlAddCachedImage(const ModelImage* image, LPCWSTR path) {
-    if (image == nullptr || path == nullptr) return;
+ImageCacheEntry* MdlNewCacheEntry(const ModelImage* image, LPCWSTR path) {
+    if (image == nullptr || path == nullptr) return nullptr;
     auto* entry = static_cast<ImageCacheEntry*>(CfgAlloc(sizeof(ImageCacheEntry)));
     const size_t n = WideLen(path);
     WCHAR* copy = static_cast<WCHAR*>(CfgAlloc((n + 1) * sizeof(WCHAR)));
     if (entry == nullptr || copy == nullptr) {
-        // Not cached: the image stays with its context's process for good.
         CfgFreeBuffer(entry);
         CfgFreeBuffer(copy);
-        return;
+        return nullptr;
     }
     std::memcpy(copy, path, n * sizeof(WCHAR));
     entry->image = image;
     entry->path = copy;
+    return entry;
+}
+
+void MdlAddCachedImage(const ModelImage* image, LPCWSTR path) {
+    // Without an entry the image is not cached: it stays with its context's process for good.
+    ImageCacheEntry* entry = MdlNewCacheEntry(image, path);
+    if (entry == nullptr) return;
     std::lock_guard<std::recursive_mutex> guard(CacheLock());
     if (g_imageCache.last) g_imageCache.last->next = entry;
     else g_imageCache.first = entry;

@@ -25,6 +25,10 @@ bool MdlCacheFileWanted(const SettingsContext* ctx, const ModelImage* unrelocate
 // The per-process cache, keyed by the description file's full path.
 const ModelImage* MdlFindCachedImage(LPCWSTR path);
 void MdlAddCachedImage(const ModelImage* image, LPCWSTR path);
+// A new, unlinked cache entry holding the image and a copy of the path; none without an
+// image, a path or memory.
+struct ImageCacheEntry;
+ImageCacheEntry* MdlNewCacheEntry(const ModelImage* image, LPCWSTR path);
 
 // The unrelocated image of a current cache file that passes every check, or none.
 BYTE* MdlReadCacheFile(LPCWSTR path);

@@ -17,7 +17,7 @@ namespace {
 constexpr WORD kColorMatchingItems[4] = {Item::zdmColorMatchingMode, Item::wdmColorMatchingText,
                                          Item::wdmColorMatchingLine, Item::wdmColorMatchingImage};
 
-constexpr WORD kControlStateControl = Control::QXD_IDC_TTF_CHOICE_DEVICEFONT2;
+constexpr WORD kControlStateControl = Control::QXD_IDC_TTF_CHOICE_DEVICEFONT;
 constexpr SHORT kControlStatePage = Page::QXD_IDD_DIALOG_USER_TTF;
 constexpr SHORT kControlFlagsPage = Page::QXD_IDD_EDIT;
 constexpr WORD kCopyGuardControls[] = {Control::QXD_IDC_EDIT_BMP_ILLEGALCOPY_PROTECT,
@@ -71,7 +71,7 @@ void MarkPageControls(SettingsContext* ctx, CfgPageControlEvent* e) {
 }  // namespace
 
 // Module 1.
-LONG CfgStampItemHook(SettingsContext* ctx, WORD itemCode, void*) {
+LONG CfgStampValueHook(SettingsContext* ctx, WORD itemCode, void*) {
     if (itemCode != kCodeStampSave) return 0;
     if (CfgGetItemDecoded(ctx, Item::zdmFuncSelectWaterMark) != 0) {
         const auto id = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::zdmWmID));
@@ -81,7 +81,7 @@ LONG CfgStampItemHook(SettingsContext* ctx, WORD itemCode, void*) {
 }
 
 // Module 6.
-LONG CfgControlStateEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
+LONG CfgTtfEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
     if (event != kEventControlState || param == nullptr) return 0;
     auto* e = static_cast<CfgControlStateEvent*>(param);
     if (e->control == nullptr || e->control->controlId != kControlStateControl) return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "settings/cfg_alloc.h"
+#include "settings/compiled_tables.h"
 #include "settings/item_access.h"
 #include "settings/units.h"
 
@@ -125,7 +126,7 @@ BOOL CfgIsInValueSet(DWORD index, DWORD value) {
 
 BOOL CfgIsValueInItemDomain(DWORD itemId, DWORD value) {
     const DWORD id = itemId & 0xFFFF;
-    for (const ItemDomainRow* row = g_itemDomainRows; row->itemId != 0; ++row) {
+    for (const ItemDomainRow* row = CfgGetSettingValueListTable(); row->itemId != 0; ++row) {
         if ((row->itemId & 0xFFFF) != id) continue;
         for (DWORD i = 0; i < row->count; ++i)
             if (row->values[i] == value) return TRUE;

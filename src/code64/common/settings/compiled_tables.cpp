@@ -135,6 +135,7 @@ const CustomMediaRow* CfgGetCustomMediaTable() { return kCustomMediaTable; }
 const LockItemPair* CfgGetLockItemMap() { return kLockItemMap.data(); }
 const ResolutionRow* CfgGetResolutionTable() { return kResolutionTable; }
 const LanguageRow* CfgGetLanguageTable() { return kLanguageTable; }
+const ItemDomainRow* CfgGetSettingValueListTable() { return g_itemDomainRows; }
 
 const ResolutionRow* CfgFindResolutionByCode(WORD code) {
     for (const ResolutionRow& row : kResolutionRows) {

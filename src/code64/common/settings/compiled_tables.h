@@ -59,6 +59,8 @@ const CustomMediaRow* CfgGetCustomMediaTable();
 const LockItemPair* CfgGetLockItemMap();
 const ResolutionRow* CfgGetResolutionTable();
 const LanguageRow* CfgGetLanguageTable();
+// The ItemDomainTable: the legal stored values of each listed item, ended by a row whose id is 0.
+const ItemDomainRow* CfgGetSettingValueListTable();
 
 // Resolution searches: the first row with the code, or with both dpi values;
 // nullptr when none has them.

@@ -168,6 +168,12 @@ constexpr PjlOutputRow kOutputRows[kPjlOutputCount] = {
     {0, 0, 8, Item::wdmWmColorR},      {0, 0, 8, Item::wdmWmColorG},     {0, 0, 8, Item::wdmWmColorB},
 };
 constexpr PjlOutputTable kOutputTable = {kPjlOutputCount, kOutputRows};
+constexpr const char* kTypeNames[] = {"WMKORDER", "PAPER"};
+
+// Paper size, orientation, output paper size and paper source: a command base sets them all.
+constexpr DWORD kRequiredItems[] = {Item::dmPaperSize, Item::dmOrientation, Item::zdmOutPaperSize,
+                                    Item::dmDefaultSource};
+constexpr PjlSettingList kRequiredSettings = {static_cast<DWORD>(std::size(kRequiredItems)), kRequiredItems};
 
 DWORD Stored(const SettingsContext* ctx, DWORD item) {
     return static_cast<DWORD>(CfgGetItemValue(ctx, static_cast<WORD>(item)));
@@ -226,7 +232,7 @@ BOOL CfgEvalOptionConditionsMapped(const SettingsContext* ctx, const PjlListNode
         [ctx](const PjlListNode* c) { return Stored(ctx, CfgMapOptionConditionItem(c->item)) == c->value; });
 }
 
-const PjlOption* CfgFindPjlOption(const SettingsContext* ctx, DWORD setting, DWORD classMask) {
+const PjlOption* CfgFindPjlOptionById(const SettingsContext* ctx, DWORD setting, DWORD classMask) {
     const PjlOptionTable* table = CfgGetPjlVariableTable(ctx);
     if (table == nullptr || setting == 0) return nullptr;
     for (ULONG_PTR i = 0; i < table->count; ++i) {
@@ -240,23 +246,10 @@ const PjlOption* CfgFindPjlOption(const SettingsContext* ctx, DWORD setting, DWO
     return nullptr;
 }
 
-BOOL CfgTestOptionValue(const SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value) {
-    if (row == nullptr || value == nullptr) return FALSE;
-    if (!CfgEvalOptionConditions(ctx, value->conditions)) return FALSE;
-    if (!CfgIsFeatureEnabled(ctx, kFeatureSettingLock) || !CfgIsAnyLockSet(ctx) || row->setting != Item::zdmNUPType ||
-        !CfgIsNupKindLocked(ctx))
-        return TRUE;
-    // The N-up kind is locked: "off" is not offered, and a layout only of the locked kind.
-    if (value->storedValue == 0) return FALSE;
-    if (CfgIsNupKindAllLocked(ctx)) return TRUE;
-    if (value->dependents == nullptr) return TRUE;
-    return value->dependents->value == Stored(ctx, Item::wdmLock003Info) ? TRUE : FALSE;
-}
-
 LONG CfgListOptionValuesEx(const SettingsContext* ctx, DWORD setting, DWORD capacity, DWORD* values, DWORD* count,
                            BOOL excludeOff) {
     if (count != nullptr) *count = 0;
-    const PjlOption* row = CfgFindPjlOption(ctx, setting, kPjlClassJob);
+    const PjlOption* row = CfgFindPjlOptionById(ctx, setting, kPjlClassJob);
     if (row == nullptr || row->values == nullptr || row->values->count == 0) return kPjlListDone;
     const PjlValueList& list = *row->values;
     std::vector<DWORD> found;
@@ -283,7 +276,8 @@ LONG CfgListOptionValuesEx(const SettingsContext* ctx, DWORD setting, DWORD capa
         for (ULONG_PTR i = 0; i < list.count; ++i) {
             const PjlOptionValue& v = list.values[i];
             if (excludeOff && (v.flags & kPjlValueOff) != 0) continue;
-            if (CfgTestOptionValue(ctx, row, &v)) found.push_back(v.storedValue);
+            if (CfgEvalOptionConditions(ctx, v.conditions) && CfgPassesPjlNupLock(ctx, row, &v))
+                found.push_back(v.storedValue);
         }
     if (found.empty()) return kPjlListDone;
     if (count != nullptr) *count = static_cast<DWORD>(found.size());
@@ -294,6 +288,16 @@ LONG CfgListOptionValuesEx(const SettingsContext* ctx, DWORD setting, DWORD capa
 
 LONG CfgListOptionValues(const SettingsContext* ctx, DWORD setting, DWORD capacity, DWORD* values, DWORD* count) {
     return CfgListOptionValuesEx(ctx, setting, capacity, values, count, FALSE);
+}
+
+BOOL CfgPassesPjlNupLock(const SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value) {
+    if (!CfgIsFeatureEnabled(ctx, kFeatureSettingLock) || !CfgIsAnyLockSet(ctx) || row->setting != Item::zdmNUPType ||
+        !CfgIsNupKindLocked(ctx))
+        return TRUE;
+    if (value->storedValue == 0) return FALSE;
+    if (CfgIsNupKindAllLocked(ctx)) return TRUE;
+    if (value->dependents == nullptr) return TRUE;
+    return value->dependents->value == Stored(ctx, Item::wdmLock003Info) ? TRUE : FALSE;
 }
 
 const PjlLockRow* CfgGetPjlLockTable() { return kLockRows; }
@@ -307,3 +311,7 @@ DWORD CfgMapPjlKey(DWORD setting) {
 }
 
 const PjlOutputTable* CfgGetPjlOutputTable() { return &kOutputTable; }
+
+const char* CfgGetPjlTypeName(DWORD index) { return index < std::size(kTypeNames) ? kTypeNames[index] : nullptr; }
+
+const PjlSettingList* CfgGetPjlRequiredSettings() { return &kRequiredSettings; }

@@ -4,6 +4,8 @@
 
 #include <platform/wintypes.h>
 
+#include "qsvl/pjl_options.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct SettingsContext;
 // Settings 1..724 are tracked; those up to 722 live in the device mode, 723 and 724 only
 // in the handle.
 constexpr DWORD kExcTrackedSettings = 724;
-constexpr DWORD kExcLastStoredSetting = 722;
+constexpr DWORD kExcLastStoredSetting = kPjlLastDevmodeSetting;
 
 struct ExcHandle {
     SettingsContext* context = nullptr;

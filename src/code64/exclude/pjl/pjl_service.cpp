@@ -38,10 +38,6 @@ constexpr LONG kTooSmall = EXC_RESULT_TOO_SMALL;
 constexpr LONG kFailed = EXC_RESULT_FAILED;
 constexpr LONG kBaseRejected = EXC_RESULT_BASE_REJECTED;
 
-// The settings a command base must set.
-constexpr WORD kRequiredSettings[] = {Item::dmPaperSize, Item::dmOrientation, Item::zdmOutPaperSize,
-                                      Item::dmDefaultSource};
-
 // The job-control item of the user code and its most characters.
 constexpr DWORD kUserCodeItem = 1;
 constexpr int kUserCodeChars = 8;
@@ -125,8 +121,9 @@ void ReleaseHandleContext(ExcHandle* handle) {
 }  // namespace
 
 BOOL ExcHasRequiredSettings(const ExcHandle* handle) {
-    for (WORD s : kRequiredSettings)
-        if (!handle->Marked(s)) return FALSE;
+    const PjlSettingList* required = CfgGetPjlRequiredSettings();
+    for (DWORD i = 0; i < required->count; ++i)
+        if (!handle->Marked(required->items[i])) return FALSE;
     return TRUE;
 }
 

@@ -18,9 +18,7 @@
 namespace {
 
 constexpr ULONG_PTR kPjlValueNever = 0x100;
-constexpr ULONG_PTR kPjlKindTrial = 8;
 constexpr DWORD kOutputFixedPair = 256;
-constexpr const char* kOutputNames[] = {"WMKORDER", "PAPER"};
 // What a printer value of a secret setting answers when the setting holds one: its presence,
 // never the text (the caller did not supply it).
 constexpr const char* kSecretPresent = "\"********\"";
@@ -106,24 +104,8 @@ ExcTrialState::~ExcTrialState() {
 
 BOOL ExcIsEntryAvailable(SettingsContext* ctx, const PjlOption* option, const PjlOptionValue* entry) {
     if (ctx == nullptr || option == nullptr || entry == nullptr) return FALSE;
-    if ((option->kind & kPjlKindTrial) != 0 && option->kind != kPjlKindForceFeed) {
-        ExcDevmodeSnapshot keep(ctx);
-        if (!keep.ok()) return FALSE;
-        struct Written {
-            DWORD setting, value;
-        };
-        std::vector<Written> written;
-        if ((entry->flags & kPjlValueOff) == 0) written.push_back({static_cast<DWORD>(option->setting), entry->storedValue});
-        for (const PjlListNode* d = option->dependents; d != nullptr; d = d->next) written.push_back({d->item, d->value});
-        for (const PjlListNode* d = entry->dependents; d != nullptr; d = d->next) written.push_back({d->item, d->value});
-        for (const Written& w : written) WriteStored(ctx, w.setting, w.value);
-        CfgApplyPjlOptionDefaults(ctx);
-        for (const Written& w : written)
-            if (w.setting >= 1 && w.setting <= kExcLastStoredSetting &&
-                CfgGetItemValue(ctx, static_cast<WORD>(w.setting)) != w.value)
-                return FALSE;
-        return TRUE;
-    }
+    if ((option->kind & kPjlKindTrial) != 0 && option->kind != kPjlKindForceFeed)
+        return CfgTryPjlValue(ctx, option, entry);
     if ((entry->flags & kPjlValueNever) != 0) return FALSE;
     if ((entry->flags & kPjlValueAlias) != 0 && entry->conditions == nullptr) return FALSE;
     return CfgEvalOptionConditions(ctx, entry->conditions);
@@ -287,7 +269,7 @@ LONG ExcWriteWatermarkStamp(PjlText* out, SettingsContext* ctx, LONG kind) {
         const PjlOutputRow& row = table->rows[i];
         if (row.group != static_cast<DWORD>(kind) && row.group != 16) continue;
         if (row.valueType == kOutputFixedPair) {
-            if (ExcWritePjlLine(out, kOutputNames[0], kOutputNames[1]) != 0) return -1;
+            if (ExcWritePjlLine(out, CfgGetPjlTypeName(0), CfgGetPjlTypeName(1)) != 0) return -1;
             continue;
         }
         const ModelNode* node = ExcFindModelNode(ctx, row.item, 0);
@@ -312,7 +294,7 @@ LONG ExcWriteWatermarkStamp(PjlText* out, SettingsContext* ctx, LONG kind) {
 
 LONG ExcListOptionValueNames(SettingsContext* ctx, WORD setting, DWORD size, char* buffer, DWORD* needed) {
     if (needed != nullptr) *needed = 0;
-    const PjlOption* option = CfgFindPjlOption(ctx, setting, kPjlClassJob | kPjlClassOwnCondition);
+    const PjlOption* option = CfgFindPjlOptionById(ctx, setting, kPjlClassJob | kPjlClassOwnCondition);
     if (option == nullptr || option->values == nullptr || option->values->count == 0) return 0;
     std::vector<const char*> names;
     try {
@@ -325,7 +307,7 @@ LONG ExcListOptionValueNames(SettingsContext* ctx, WORD setting, DWORD size, cha
         const PjlOptionValue& e = option->values->values[i];
         // Write-only names are never offered unless they carry a condition.
         if ((e.flags & kPjlValueAlias) != 0 && e.conditions == nullptr) continue;
-        if (e.name == nullptr || !CfgTestOptionValue(ctx, option, &e)) continue;
+        if (e.name == nullptr || !CfgIsPjlValueAllowed(ctx, option, &e)) continue;
         names.push_back(e.name);
         sum += std::strlen(e.name) + 1;
     }

@@ -607,13 +607,7 @@ LONG UiColorModuleValueHook(SettingsContext* ctx, WORD code, void* data) {
     }
 }
 
-// The module's events (the profile list's INI copy at set-up among them) are the profile
-// list's own.
-LONG UiCmmEventHook(SettingsContext* ctx, LONG event, void* param, void* data) {
-    return StoCmmEventHook(ctx, event, param, data);
-}
-
-LONG UiCmmItemHook(SettingsContext* ctx, void* message, void*) {
+LONG UiColorModuleItemHook(SettingsContext* ctx, void* message, void*) {
     auto* m = static_cast<UiItemMessage*>(message);
     if (m == nullptr) return 0;
     if (m->page == nullptr) {

@@ -29,8 +29,8 @@ LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void* data);
 LONG UiStampModuleEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
 // Row 2: colour matching.
 LONG UiColorModuleValueHook(SettingsContext* ctx, WORD code, void* data);
-LONG UiCmmItemHook(SettingsContext* ctx, void* message, void* data);
-LONG UiCmmEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
+LONG UiColorModuleItemHook(SettingsContext* ctx, void* message, void* data);
+// (Its events are the profile list's own: StoCmmEventHook.)
 // Row 3: custom paper size and unit.
 LONG UiPaperModuleValueHook(SettingsContext* ctx, WORD code, void* data);
 LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void* data);

@@ -31,25 +31,24 @@ LONG FrameAndPresetEventHook(SettingsContext* ctx, LONG event, void* param, void
 // The user interface's FeatureModuleTable, module 0-9: presets; stamps, overlay and margin;
 // colour matching; custom paper size and unit; covers, slip sheets and chapters; device
 // options; TrueType substitution; settings summary; restrictions and locks; advanced settings.
-// Where a module's own hook is not there yet, the row holds the settings library's hooks of the
-// same row. One row per line, a comment line between rows: each module's row changes alone.
+// A module with no part in a hook holds the empty hook there. One row per line, a comment line between rows: each module's row changes alone.
 const FeatureModule kUiModules[kFeatureModuleCount] = {
     // 0 presets
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[0].itemHook, UiPresetItemHook, FrameAndPresetEventHook},
+    {0, nullptr, CfgNullValueHook, UiPresetItemHook, FrameAndPresetEventHook},
     // 1 stamps, overlay and margin
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[1].itemHook, UiStampModuleItemHook, UiStampModuleEventHook},
+    {0, nullptr, CfgStampValueHook, UiStampModuleItemHook, UiStampModuleEventHook},
     // 2 colour matching
-    {0, nullptr, UiColorModuleValueHook, UiCmmItemHook, UiCmmEventHook},
+    {0, nullptr, UiColorModuleValueHook, UiColorModuleItemHook, StoCmmEventHook},
     // 3 custom paper size and unit
     {0, nullptr, UiPaperModuleValueHook, UiPaperModuleItemHook, StoSizeInputEventHook},
     // 4 covers, slip sheets and chapters
     {8, nullptr, UiCoverChangeAction, UiCoverItemHook, UiCoverEventHook},
     // 5 device options
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[5].itemHook, UiOptionItemHook, CfgGetLibraryFeatureModuleTable()[5].eventHook},
+    {0, nullptr, CfgNullValueHook, UiOptionItemHook, CfgNullEventHook},
     // 6 TrueType substitution
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[6].itemHook, UiTrueTypeItemHook, CfgGetLibraryFeatureModuleTable()[6].eventHook},
+    {0, nullptr, CfgNullValueHook, UiTrueTypeItemHook, CfgTtfEventHook},
     // 7 settings summary
-    {0, nullptr, CfgGetLibraryFeatureModuleTable()[7].itemHook, UiSummaryItemHook, CfgGetLibraryFeatureModuleTable()[7].eventHook},
+    {0, nullptr, CfgNullValueHook, UiSummaryItemHook, CfgNullEventHook},
     // 8 restrictions and locks
     {0, nullptr, UiLimitationActionHook, UiLimitationItemHook, UiLimitationEventHook},
     // 9 advanced settings

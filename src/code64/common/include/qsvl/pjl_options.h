@@ -99,7 +99,7 @@ constexpr DWORD kPjlOutputCount = 18;
 const PjlOptionTable* CfgGetPjlVariableTable(const SettingsContext* ctx);
 // The first row bound to the setting whose class shares a bit with classMask (and whose
 // own condition holds when its class has 2); none otherwise. Setting 0 matches nothing.
-const PjlOption* CfgFindPjlOption(const SettingsContext* ctx, DWORD setting, DWORD classMask);
+const PjlOption* CfgFindPjlOptionById(const SettingsContext* ctx, DWORD setting, DWORD classMask);
 // 1 when the condition list holds for the context's stored values (an empty list holds).
 BOOL CfgEvalOptionConditions(const SettingsContext* ctx, const PjlListNode* list);
 // The same with each clause's ItemId mapped from the installed-option items onto the
@@ -107,8 +107,21 @@ BOOL CfgEvalOptionConditions(const SettingsContext* ctx, const PjlListNode* list
 BOOL CfgEvalOptionConditionsMapped(const SettingsContext* ctx, const PjlListNode* list);
 // The mapped ItemId of an installed-option item, 0 when no range covers it.
 DWORD CfgMapOptionConditionItem(DWORD item);
-// 1 when the value of the row is offered under the current settings and locks.
-BOOL CfgTestOptionValue(const SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value);
+// Rows whose kind has this bit (FORCEFEED aside) try an entry on the device mode.
+constexpr ULONG_PTR kPjlKindTrial = 8;
+// Settings up to this ItemId live in the device mode; a trial writes and checks only those.
+constexpr DWORD kPjlLastDevmodeSetting = 722;
+// 1 when the entry of a trial row is possible: on a copy of the device mode the entry's value
+// (unless it is the "off" entry) and the row's and the entry's dependents are written, the
+// option defaults applied, and every written setting must have kept its value. The device
+// mode is put back; without memory for the copy the answer is 0.
+BOOL CfgTryPjlValue(SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value);
+// 1 when the value of the row is allowed: a trial row by CfgTryPjlValue, any other by the
+// entry's condition; then, while the N-up kind is locked, the N-up layouts are narrowed to
+// the locked kind and "off" is refused.
+BOOL CfgIsPjlValueAllowed(SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value);
+// The lock part of CfgIsPjlValueAllowed alone: 0 only for a value the locked N-up kind refuses.
+BOOL CfgPassesPjlNupLock(const SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value);
 
 // Answers of CfgListOptionValuesEx.
 constexpr LONG kPjlListDone = 0;       // copied, or none to copy
@@ -125,3 +138,13 @@ const PjlKeyMap* CfgGetPjlKeyMap();
 // The second setting of the first key-map row whose first is the setting, else 0.
 DWORD CfgMapPjlKey(DWORD setting);
 const PjlOutputTable* CfgGetPjlOutputTable();
+// The fixed names that the output table's pair row writes: 0 "WMKORDER", 1 "PAPER"; none
+// for any other index.
+const char* CfgGetPjlTypeName(DWORD index);
+
+// The settings that every command base of the constraint service must set.
+struct PjlSettingList {
+    DWORD count;
+    const DWORD* items;
+};
+const PjlSettingList* CfgGetPjlRequiredSettings();
