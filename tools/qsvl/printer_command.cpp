@@ -330,7 +330,7 @@ int SetPrinterLanguage(const Args& args) {
         std::u16string wide = FromUtf8(name);
         HANDLE printer = nullptr;
         if (!OpenPrinterW(wide.data(), &printer, nullptr)) {
-            std::fprintf(stderr, "qsvl printer set: no printer named '%s'\n", name.c_str());
+            std::fprintf(stderr, "qsvl printer set: %s\n", PrinterOpenFailure(name).c_str());
             return 1;
         }
         ClosePrinter(printer);

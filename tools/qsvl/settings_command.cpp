@@ -995,7 +995,7 @@ struct PrinterContext {
     bool Open(const std::string& printerName, const char* who) {
         std::u16string name = FromUtf8(printerName);
         if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-            std::fprintf(stderr, "%s: no printer named '%s'\n", who, printerName.c_str());
+            std::fprintf(stderr, "%s: %s\n", who, PrinterOpenFailure(printerName).c_str());
             printer = nullptr;
             return false;
         }

@@ -166,6 +166,7 @@ struct PlatJobInfo {
     DWORD pagesPrinted = 0;
     std::vector<BYTE> devMode;  // the job's device mode (the printer's when the job was added)
     std::u16string jobFile;     // the file an output component wrote the job to (QsvlSetJobFileW)
+    DWORD fileError = 0;        // why that file was not written (QsvlSetJobError); 0 none said
 };
 
 // A new job on the printer for the document, owned by userName (the current user when empty),
