@@ -12,6 +12,7 @@
 // one: the driver's help file becomes QXRES<CODE>.HLP, the user-interface driver is told that
 // the printer's driver files were upgraded (DrvUpgradePrinter), and the printer's device mode
 // is converted by the driver (DrvConvertDevMode) and stored. The printer's settings stay.
+#include <platform/atomic_file.h>
 #include <platform/control.h>
 #include <platform/windows.h>
 #include <platform/winddiui.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands.h"
@@ -101,27 +103,20 @@ bool SomethingAt(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
-bool WriteInto(const std::u16string& windowsPath, const std::string& bytes) {
-    HANDLE file = CreateFileW(windowsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(file);
-    return ok;
+// A file of the driver directory written whole, through the platform's atomic write: printers
+// added at once share the driver's files, and one that reads a file (a model compiled, a
+// library loaded) never sees another's write half done. False with the system's error.
+bool WriteInto(const std::u16string& windowsPath, std::string_view bytes) {
+    return QsvlWriteFileAtomicW(windowsPath.c_str(), bytes.data(), static_cast<DWORD>(bytes.size())) != FALSE;
 }
 
 // The driver's libraries in the driver directory: the module map says which shared library
 // each name loads; the file in the directory marks the library as installed there, so that a
 // load by full path (as the graphics driver loads its output library) finds it.
 bool InstallModule(const char16_t* dllName, const char* sharedLibrary) {
-    HANDLE file = CreateFileW((std::u16string(kDriverDir) + dllName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    static const char kNote[] = "installed library; loaded through the machine root's module map\n";
-    DWORD written = 0;
-    const bool ok = WriteFile(file, kNote, sizeof kNote - 1, &written, nullptr) != FALSE;
-    CloseHandle(file);
-    return ok && PlatRegisterModule(dllName, sharedLibrary);
+    return WriteInto(std::u16string(kDriverDir) + dllName,
+                     "installed library; loaded through the machine root's module map\n") &&
+           PlatRegisterModule(dllName, sharedLibrary);
 }
 
 // The help file of a display language, "QXRESUS.HLP" for "us"; empty when the code is not two
@@ -147,15 +142,7 @@ std::string HelpFileText(const std::string& code) {
 
 // The help file of the display language CODE into the driver directory.
 bool WriteHelpFile(const std::string& code, const std::u16string& helpFile) {
-    const std::string text = HelpFileText(code);
-    HANDLE file = CreateFileW((kDriverDir + helpFile).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size();
-    CloseHandle(file);
-    return ok;
+    return WriteInto(kDriverDir + helpFile, HelpFileText(code));
 }
 
 // The printer-data value "HelpFileName" the printer's set-up writes from the driver's help
@@ -167,6 +154,7 @@ bool WriteHelpFileName(const std::u16string& printerName, const std::u16string& 
                                          reinterpret_cast<BYTE*>(const_cast<char16_t*>(helpFile.c_str())),
                                          static_cast<DWORD>((helpFile.size() + 1) * sizeof(char16_t)));
     ClosePrinter(printer);
+    SetLastError(status);
     return status == ERROR_SUCCESS;
 }
 
@@ -336,7 +324,8 @@ int SetPrinterLanguage(const Args& args) {
         ClosePrinter(printer);
     }
     if (!WriteHelpFile(language, helpFile)) {
-        std::fprintf(stderr, "qsvl printer set: cannot write the help file into the driver directory\n");
+        std::fprintf(stderr, "qsvl printer set: cannot write the help file into the driver directory: %s\n",
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     if (const std::string problem = InstallDriverLanguage(FromUtf8(name), helpFile); !problem.empty()) {
@@ -446,13 +435,14 @@ int RunPrinter(const Args& args) {
     }
     const std::u16string modelFile = FromUtf8(model.filename().string());
     if (!WriteInto(kDriverDir + modelFile, modelBytes)) {
-        std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n", model.c_str());
+        std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory: %s\n", model.c_str(),
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     for (size_t i = 0; i < 2; ++i)
         if (iniPresent[i] && !WriteInto(kDriverDir + FromUtf8(kModelInis[i]), iniBytes[i])) {
-            std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n",
-                         (model.parent_path() / kModelInis[i]).c_str());
+            std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory: %s\n",
+                         (model.parent_path() / kModelInis[i]).c_str(), ErrorText(GetLastError()).c_str());
             return 1;
         }
     // The job-control component comes with the driver, as the print subsystem installs it: the
@@ -464,12 +454,13 @@ int RunPrinter(const Args& args) {
     for (const ResourceModule* m = ResourceModules(); modulesOk && m->dllName != nullptr; ++m)
         modulesOk = InstallModule(m->dllName, m->library);
     if (!modulesOk) {
-        std::fprintf(stderr, "qsvl printer add: cannot install the driver's libraries (%s)\n", PlatLastModuleError().c_str());
+        std::fprintf(stderr, "qsvl printer add: cannot install the driver's libraries: %s\n", ErrorText(GetLastError()).c_str());
         return 1;
     }
     // The driver's help file, a small text of ours; the spooler keeps its path with the driver.
     if (!WriteHelpFile(language, helpFile)) {
-        std::fprintf(stderr, "qsvl printer add: cannot write the help file into the driver directory\n");
+        std::fprintf(stderr, "qsvl printer add: cannot write the help file into the driver directory: %s\n",
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     // The common settings folder the set-up creates for the printers' settings INI.
@@ -488,15 +479,15 @@ int RunPrinter(const Args& args) {
             std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already (printer names do not differ by case)\n",
                          name.c_str());
         else
-            std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), error);
+            std::fprintf(stderr, "qsvl printer add: cannot add '%s': %s\n", name.c_str(), ErrorText(error).c_str());
         return 1;
     }
     // The help file's name goes into the printer's data before the set-up runs, so that the
     // drivers, the set-up's own context among them, find it from the start; the set-up
     // writes it again.
     if (!WriteHelpFileName(spec.name, helpFile)) {
-        std::fprintf(stderr, "qsvl printer add: cannot record the help file of '%s' (error %u)\n", name.c_str(),
-                     GetLastError());
+        std::fprintf(stderr, "qsvl printer add: cannot record the help file of '%s': %s\n", name.c_str(),
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     if (const std::string problem = RunInstallSetup(spec.name); !problem.empty()) {

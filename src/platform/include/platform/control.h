@@ -132,6 +132,8 @@ public:
 
 // ---- Modules ----------------------------------------------------------------------------
 // The module map <root>/modules.map has lines NAME.dll=/abs/path/lib.so (names without case).
+// Registering answers false with the last error (the map's write error, or
+// ERROR_INVALID_PARAMETER for a name or path that cannot be a line of the map).
 bool PlatRegisterModule(std::u16string_view dllName, const std::string& sharedLibraryPath);
 bool PlatUnregisterModule(std::u16string_view dllName);
 bool PlatClearModules();
