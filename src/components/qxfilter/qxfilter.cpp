@@ -22,8 +22,9 @@
 //
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
 // created exclusively) while the document is open and replace the job file at its end. A write
-// or the end that fails records the system's error on the spooler's job (QsvlSetJobError); a
-// scripted "FailWriteAfter" fails as a full disk does. The log
+// that fails leaves no job file (one missing those bytes is never put in place); it, or an end
+// that fails, records the system's error on the spooler's job (QsvlSetJobError). A scripted
+// "FailWriteAfter" refuses the write as a full disk does and the job goes on. The log
 // "<job file>.log" has one line per call ("Open names=a|b", "StartDoc job=7", "StartPage",
 // "Write 8", "EndPage", "EndDoc", "Close", "Dispose") and is rewritten (temp file, then rename)
 // after every call but a successful write. "Dispose" goes to the log of the latest document,
@@ -70,6 +71,7 @@ struct Job {
     std::uint64_t written = 0;
     Script script;
     bool finished = false;
+    bool lost = false;  // a write to the file failed: the job misses bytes and is not put in place
 };
 
 std::mutex g_lock;
@@ -117,7 +119,10 @@ void RecordFileError(const Job& job, DWORD error) {
 void FinishJob(Job& job) {
     if (job.finished) return;
     job.finished = true;
-    if (job.file != INVALID_HANDLE_VALUE && !QsvlCommitAtomicFile(job.file)) RecordFileError(job, GetLastError());
+    if (job.file != INVALID_HANDLE_VALUE && job.lost)
+        CloseHandle(job.file);  // abandoned: the file misses the bytes of the failed write
+    else if (job.file != INVALID_HANDLE_VALUE && !QsvlCommitAtomicFile(job.file))
+        RecordFileError(job, GetLastError());
     job.file = INVALID_HANDLE_VALUE;
 }
 
@@ -220,6 +225,7 @@ BOOL Write(std::uint64_t handle, const void* bytes, DWORD count, DWORD* written)
         const bool full = job->script.failWriteAfterSet && job->written + count > job->script.failWriteAfter;
         if (job->finished || full || (count != 0 && !WriteAll(job->file, bytes, count))) {
             if (!job->finished) RecordFileError(*job, full ? ERROR_DISK_FULL : GetLastError());
+            job->lost = job->lost || (!job->finished && !full);
             Record(*job, "Write " + std::to_string(count) + " failed");
             return FALSE;
         }

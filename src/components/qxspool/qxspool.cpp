@@ -75,6 +75,7 @@ struct Job {
     DWORD failAfter = 0;
     bool failAfterSet = false;
     bool finished = false;
+    bool lost = false;  // a write to the file failed: the job misses bytes and is not put in place
     bool removeWhenClosed = false;  // a spool-folder job of a printer that keeps no printed jobs
 };
 
@@ -154,11 +155,11 @@ bool FinishJob(Job& job) {
     if (job.finished) return true;
     job.finished = true;
     if (job.file == INVALID_HANDLE_VALUE) return true;
-    const bool flushed = FlushJobBytes(job);
+    const bool flushed = !job.lost && FlushJobBytes(job);
     const HANDLE file = job.file;
     job.file = INVALID_HANDLE_VALUE;
     if (!flushed) {
-        RecordFileError(job, GetLastError());
+        if (!job.lost) RecordFileError(job, GetLastError());
         CloseHandle(file);
         return false;
     }
@@ -313,6 +314,7 @@ QXSPOOL_EXPORT BOOL DrvSplWritePrinter(std::uint64_t handle, const void* bytes, 
         }
         if (count != 0 && !TakeJobBytes(*job, bytes, count)) {
             RecordFileError(*job, GetLastError());
+            job->lost = true;
             Record(*job, "WritePrinter " + std::to_string(count) + " failed");
             return FALSE;
         }
