@@ -348,7 +348,15 @@ print-refused)
     done
     rmdir "$record"
     mv record.txt "$record"
-    run 0 "1 page" "$QSVL" print "Office Copier" ;;
+    run 0 "1 page" "$QSVL" print "Office Copier"
+    # A printer whose set-up cannot store its settings is not added: the reason is named and
+    # no printer of half a set-up is left to print.
+    (trap '' XFSZ; ulimit -f 1; exec "$QSVL" printer add Second --model "$SOURCE/models/QSVLC4525.PPD") > out.txt 2>&1 &&
+        { cat out.txt; fail "a printer was added beyond the file-size limit"; }
+    grep -q "'Second': .*: The file size exceeds the limit allowed and cannot be saved (error 223); the printer was not added" out.txt ||
+        { cat out.txt; fail "the refused add does not name its reason"; }
+    run 1 "no printer named 'Second'" "$QSVL" print Second
+    run 0 "printer 'Second' added" "$QSVL" printer add Second --model "$SOURCE/models/QSVLC4525.PPD" ;;
 pjl-stdin-endless)
     # Standard input without end: reading stops at the limit.
     cp -a "$PRINTER_ROOT" root

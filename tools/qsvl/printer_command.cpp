@@ -182,25 +182,25 @@ std::string RunInstallSetup(const std::u16string& printerName) {
         HANDLE printer = nullptr;
         if (devmode.empty() ||
             !convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()), &size, CDM_DRIVER_DEFAULT)) {
-            problem = "the driver gave no default device mode (error " + std::to_string(GetLastError()) + ")";
+            problem = "the driver gave no default device mode: " + ErrorText(GetLastError());
         } else if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-            problem = "cannot open the printer (error " + std::to_string(GetLastError()) + ")";
+            problem = "cannot open the printer: " + ErrorText(GetLastError());
         } else {
             DWORD needed = 0;
             GetPrinterW(printer, 2, nullptr, 0, &needed);
             std::vector<BYTE> info(needed);
             if (needed == 0 || !GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-                problem = "cannot read the printer (error " + std::to_string(GetLastError()) + ")";
+                problem = "cannot read the printer: " + ErrorText(GetLastError());
             } else {
                 reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
                 if (!SetPrinterW(printer, 2, info.data(), 0))
-                    problem = "cannot store the default device mode (error " + std::to_string(GetLastError()) + ")";
+                    problem = "cannot store the default device mode: " + ErrorText(GetLastError());
             }
             ClosePrinter(printer);
         }
         SetLastError(ERROR_SUCCESS);
         if (problem.empty() && !event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0))
-            problem = "the printer's set-up failed (error " + std::to_string(GetLastError()) + ")";
+            problem = "the printer's set-up failed: " + ErrorText(GetLastError());
     }
     FreeLibrary(ui);
     return problem;
@@ -237,7 +237,7 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
         return GetPrinterDriverW(printer, nullptr, 3, b, n, need);
     });
     if (driverInfo.empty()) {
-        problem = "its driver cannot be read (error " + std::to_string(GetLastError()) + ")";
+        problem = "its driver cannot be read: " + ErrorText(GetLastError());
     } else {
         const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driverInfo.data());
         PlatDriverSpec spec;
@@ -252,7 +252,7 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
             spec.dependentFiles.push_back(NamePart(f));
         spec.monitorName = Text(d->pMonitorName);
         spec.defaultDataType = Text(d->pDefaultDataType);
-        if (!PlatAddPrinterDriver(spec)) problem = "its driver cannot be installed (error " + std::to_string(GetLastError()) + ")";
+        if (!PlatAddPrinterDriver(spec)) problem = "its driver cannot be installed: " + ErrorText(GetLastError());
     }
     ClosePrinter(printer);
     if (!problem.empty()) return problem;
@@ -269,14 +269,14 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
     if (upgrade == nullptr || convert == nullptr) {
         problem = "the user-interface driver lacks DrvUpgradePrinter or DrvConvertDevMode";
     } else if (!upgrade(1, reinterpret_cast<LPBYTE>(&info))) {
-        problem = "the driver refused the upgrade (error " + std::to_string(GetLastError()) + ")";
+        problem = "the driver refused the upgrade: " + ErrorText(GetLastError());
     } else if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        problem = "cannot open the printer (error " + std::to_string(GetLastError()) + ")";
+        problem = "cannot open the printer: " + ErrorText(GetLastError());
     } else {
         std::vector<BYTE> p2 = ReadInfo([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); });
         auto* info2 = reinterpret_cast<PRINTER_INFO_2W*>(p2.data());
         if (p2.empty()) {
-            problem = "cannot read the printer (error " + std::to_string(GetLastError()) + ")";
+            problem = "cannot read the printer: " + ErrorText(GetLastError());
         } else if (info2->pDevMode != nullptr) {
             // The stored device mode, converted by the driver into one of the same size.
             const DEVMODEW* in = info2->pDevMode;
@@ -285,12 +285,12 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
             LONG size = static_cast<LONG>(out.size());
             if (!convert(name.data(), const_cast<DEVMODEW*>(in), reinterpret_cast<DEVMODEW*>(out.data()), &size,
                          CDM_CONVERT)) {
-                problem = "the driver could not convert the printer's device mode (error " +
-                          std::to_string(GetLastError()) + ")";
+                problem = "the driver could not convert the printer's device mode: " +
+                          ErrorText(GetLastError());
             } else {
                 info2->pDevMode = reinterpret_cast<DEVMODEW*>(out.data());
                 if (!SetPrinterW(printer, 2, p2.data(), 0))
-                    problem = "cannot store the device mode (error " + std::to_string(GetLastError()) + ")";
+                    problem = "cannot store the device mode: " + ErrorText(GetLastError());
             }
         }
         ClosePrinter(printer);
@@ -485,13 +485,20 @@ int RunPrinter(const Args& args) {
     // The help file's name goes into the printer's data before the set-up runs, so that the
     // drivers, the set-up's own context among them, find it from the start; the set-up
     // writes it again.
-    if (!WriteHelpFileName(spec.name, helpFile)) {
-        std::fprintf(stderr, "qsvl printer add: cannot record the help file of '%s': %s\n", name.c_str(),
-                     ErrorText(GetLastError()).c_str());
-        return 1;
-    }
-    if (const std::string problem = RunInstallSetup(spec.name); !problem.empty()) {
-        std::fprintf(stderr, "qsvl printer add: '%s': %s\n", name.c_str(), problem.c_str());
+    std::string problem;
+    if (!WriteHelpFileName(spec.name, helpFile))
+        problem = "cannot record the help file: " + ErrorText(GetLastError());
+    else
+        problem = RunInstallSetup(spec.name);
+    if (!problem.empty()) {
+        // A printer whose set-up did not finish is taken away again, so that a failed add
+        // leaves no printer that prints with half its settings.
+        HANDLE added = nullptr;
+        if (OpenPrinterW(spec.name.data(), &added, nullptr)) {
+            DeletePrinter(added);
+            ClosePrinter(added);
+        }
+        std::fprintf(stderr, "qsvl printer add: '%s': %s; the printer was not added\n", name.c_str(), problem.c_str());
         return 1;
     }
     std::printf("printer '%s' added: driver '%s', model %s\n", name.c_str(), driver.c_str(), ToUtf8(spec.driver.dataFile.c_str()).c_str());
