@@ -111,15 +111,13 @@ DWORD AttributesOf(const HostFileInfo& info) {
     return info.readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
-}  // namespace plat
+namespace {
 
-using namespace plat;
-
-extern "C" {
-
-HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+// One try of CreateFileW. raced is set when the file was created or removed by someone else
+// between the look at the name and the open, which a new try then sees.
+HANDLE CreateFileOnce(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwCreationDisposition,
+                      DWORD dwFlagsAndAttributes, bool& raced) {
+    raced = false;
     if (lpFileName == nullptr || dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -188,6 +186,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     file->fd = exists ? OpenRegularHostFile(path.host, flags) : ::open(path.host.c_str(), flags, 0666);
     if (file->fd < 0) {
         const int e = errno;
+        raced = (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS) &&
+                (exists ? e == ENOENT : e == EEXIST);
         SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(e));
         return INVALID_HANDLE_VALUE;
     }
@@ -199,6 +199,33 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
         exists && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS);
     HANDLE handle = AddHandle(file);
     SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+}  // namespace
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+// CREATE_ALWAYS and OPEN_ALWAYS open whatever is at the name when they open it: a file made or
+// removed by another process in the moment between the look and the open is looked at again,
+// so that processes creating one file at once all succeed.
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+    (void)dwShareMode;
+    (void)lpSecurityAttributes;
+    (void)hTemplateFile;
+    constexpr int kTries = 16;
+    bool raced = false;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int i = 0; i < kTries; ++i) {
+        handle = CreateFileOnce(lpFileName, dwDesiredAccess, dwCreationDisposition, dwFlagsAndAttributes, raced);
+        if (!raced) break;
+    }
     return handle;
 }
 

@@ -75,10 +75,14 @@ std::vector<MapEntry> ReadMap() {
     return entries;
 }
 
+// False with the system's error as the last error.
 bool WriteMap(const std::vector<MapEntry>& entries) {
     std::string text = "# DLL names and the shared libraries that stand in for them\n";
     for (const auto& e : entries) text += ToUtf8(e.name) + "=" + e.target + "\n";
-    return WriteHostFileAtomic(MapPath(), text);
+    DWORD error = ERROR_SUCCESS;
+    if (WriteHostFileAtomic(MapPath(), text, &error)) return true;
+    SetLastError(WriteError(error));
+    return false;
 }
 
 EntryPoint EntryOf(void* handle) {
@@ -187,8 +191,10 @@ using namespace plat;
 
 bool PlatRegisterModule(std::u16string_view dllName, const std::string& sharedLibraryPath) {
     if (dllName.empty() || sharedLibraryPath.empty() || dllName.find_first_of(u"=\r\n") != std::u16string_view::npos ||
-        sharedLibraryPath.find_first_of("\r\n") != std::string::npos)
+        sharedLibraryPath.find_first_of("\r\n") != std::string::npos) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return false;
+    }
     RootFileLock lock("modules");
     std::vector<MapEntry> entries = ReadMap();
     const std::u16string name = WithExtension(std::u16string(dllName));

@@ -229,8 +229,11 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
     } else {
         PrinterRecord p;
         const DWORD status = LoadPrinter(View(pPrinterName), p);
+        // ERROR_INVALID_PRINTER_NAME only for a printer that is not there: a record that is
+        // damaged or cannot be read says so, so that a failing disk is not taken for a
+        // missing printer.
         if (status != ERROR_SUCCESS) {
-            SetLastError(status == ERROR_BADDB ? ERROR_BADDB : ERROR_INVALID_PRINTER_NAME);
+            SetLastError(status);
             return FALSE;
         }
         object->name = p.name;

@@ -35,6 +35,7 @@ struct JobRecord {
     DWORD pagesPrinted = 0;
     SYSTEMTIME submitted{};
     std::u16string jobFile;  // the file an output component writes the job to
+    DWORD fileError = 0;     // why that file was not written, as the component said
 };
 
 struct RootJobs {
@@ -177,6 +178,7 @@ bool PlatGetJob(DWORD jobId, PlatJobInfo& out) {
     out.pagesPrinted = job->pagesPrinted;
     out.devMode = job->devMode;
     out.jobFile = job->jobFile;
+    out.fileError = job->fileError;
     return true;
 }
 
@@ -240,6 +242,17 @@ extern "C" BOOL WINAPI QsvlSetJobFileW(DWORD JobId, LPCWSTR lpFileName) {
         return FALSE;
     }
     job->jobFile = lpFileName;
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI QsvlSetJobError(DWORD JobId, DWORD dwError) {
+    std::lock_guard lock(g_jobsMutex);
+    JobRecord* job = dwError != ERROR_SUCCESS ? FindJob(CurrentJobs(), JobId) : nullptr;
+    if (job == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (job->fileError == ERROR_SUCCESS) job->fileError = dwError;
     return TRUE;
 }
 

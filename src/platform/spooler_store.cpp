@@ -187,9 +187,9 @@ DWORD LoadPrinter(std::u16string_view printerName, PrinterRecord& p) {
     int err = 0;
     if (PrinterCache().FindInScope(path, p) && EqualNoCase(p.name, printerName)) return ERROR_SUCCESS;
     FileStamp stamp;
-    if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ERROR_CANTREAD;
+    if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ErrorFromErrno(err);
     if (PrinterCache().Find(path, stamp, p) && EqualNoCase(p.name, printerName)) return ERROR_SUCCESS;
-    if (!ReadHostFile(path, text, &err)) return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ERROR_CANTREAD;
+    if (!ReadHostFile(path, text, &err)) return err == ENOENT ? ERROR_INVALID_PRINTER_NAME : ErrorFromErrno(err);
     Fields f;
     std::vector<BYTE> devMode;
     std::string hex;
@@ -270,9 +270,9 @@ DWORD LoadDriver(std::u16string_view driverName, std::u16string_view environment
     int err = 0;
     if (DriverCache().FindInScope(path, d) && EqualNoCase(d.name, driverName)) return ERROR_SUCCESS;
     FileStamp stamp;
-    if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_CANTREAD;
+    if (!StampOf(path, stamp, &err)) return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ErrorFromErrno(err);
     if (DriverCache().Find(path, stamp, d) && EqualNoCase(d.name, driverName)) return ERROR_SUCCESS;
-    if (!ReadHostFile(path, text, &err)) return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_CANTREAD;
+    if (!ReadHostFile(path, text, &err)) return err == ENOENT ? ERROR_UNKNOWN_PRINTER_DRIVER : ErrorFromErrno(err);
     Fields f;
     const bool ok = ParseFields(text, f) && TextField(f, "Name", d.name) &&
                     TextField(f, "Environment", d.environment) && NumberField(f, "Version", d.version) &&

@@ -65,7 +65,8 @@ std::string PrinterNameProblem(std::u16string_view name);
 std::string PrinterFolder(std::u16string_view printerName);
 std::string PrinterDataPath(std::u16string_view printerName);
 
-// Answers ERROR_INVALID_PRINTER_NAME for an unknown printer and ERROR_BADDB for a damaged file.
+// Answers ERROR_INVALID_PRINTER_NAME for an unknown printer, ERROR_BADDB for a damaged file and
+// the system's error for a file that cannot be read.
 DWORD LoadPrinter(std::u16string_view printerName, PrinterRecord& printer);
 DWORD SavePrinter(const PrinterRecord& printer);
 bool DeletePrinterFiles(std::u16string_view printerName);

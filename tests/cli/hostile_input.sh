@@ -325,6 +325,38 @@ store-refused)
         { cat out.txt; fail "the refused store does not name its reason"; }
     "$QSVL" settings "Office Copier" > after.txt 2>&1
     cmp -s before.txt after.txt || { diff before.txt after.txt; fail "the refused store changed the settings"; } ;;
+print-refused)
+    # A job whose file the system refuses fails with the system's reason and leaves nothing in
+    # the spool folder (the file-size limit stands in for a full disk, as above); a printer
+    # whose record cannot be read (a folder in its place) is named as unreadable, not as
+    # missing; a printer that is not there still is.
+    cp -a "$PRINTER_ROOT" root
+    (trap '' XFSZ; ulimit -f 1; exec "$QSVL" print "Office Copier" --pages 3 --out "$WORK/job.spl") > out.txt 2>&1 &&
+        { cat out.txt; fail "a job beyond the file-size limit was printed"; }
+    grep -q "the output library wrote no job file: The file size exceeds the limit allowed and cannot be saved (error 223)" out.txt ||
+        { cat out.txt; fail "the refused job does not name its reason"; }
+    [ ! -e job.spl ] || fail "the refused job left job.spl"
+    left=$(ls -A root/drive_c/QSVL/Spool 2>/dev/null)
+    [ -z "$left" ] || fail "the refused job left in the spool folder: $left"
+    run 1 "no printer named 'Elsewhere'" "$QSVL" print Elsewhere
+    record="root/spool/printers/OFFICE COPIER/printer.txt"
+    mv "$record" record.txt
+    mkdir "$record"
+    for command in print settings caps; do
+        run 1 "qsvl $command: the printer 'Office Copier' cannot be read: Access is denied (error 5)" \
+            "$QSVL" $command "Office Copier"
+    done
+    rmdir "$record"
+    mv record.txt "$record"
+    run 0 "1 page" "$QSVL" print "Office Copier"
+    # A printer whose set-up cannot store its settings is not added: the reason is named and
+    # no printer of half a set-up is left to print.
+    (trap '' XFSZ; ulimit -f 1; exec "$QSVL" printer add Second --model "$SOURCE/models/QSVLC4525.PPD") > out.txt 2>&1 &&
+        { cat out.txt; fail "a printer was added beyond the file-size limit"; }
+    grep -q "'Second': .*: The file size exceeds the limit allowed and cannot be saved (error 223); the printer was not added" out.txt ||
+        { cat out.txt; fail "the refused add does not name its reason"; }
+    run 1 "no printer named 'Second'" "$QSVL" print Second
+    run 0 "printer 'Second' added" "$QSVL" printer add Second --model "$SOURCE/models/QSVLC4525.PPD" ;;
 pjl-stdin-endless)
     # Standard input without end: reading stops at the limit.
     cp -a "$PRINTER_ROOT" root

@@ -1,6 +1,9 @@
 #!/bin/sh
-# Printers that print at once: parallel_prints.sh QSVL WORK SOURCE [PRINTERS] [JOBS]. Every
-# job of every printer is started at once, each its own process (so prints on different
+# Printers added and printing at once: parallel_prints.sh QSVL WORK SOURCE [PRINTERS] [JOBS].
+# The printers are added at once, each its own process, while two more processes add one
+# printer of a single name: every printer is added, and of the two one adds its printer and
+# the other says that a printer of that name exists. Then every job of every printer is
+# started at once, each its own process (so prints on different
 # printers run side by side and those on one printer wait for each other). None fails, every
 # job file holds its own job (its printer's name as DRIVERNAME and its own JOBNAME), no two
 # jobs share an id, and the spool folder is left empty: no job file and no log of a job.
@@ -12,14 +15,30 @@ PRINTERS=${4:-4}
 JOBS=${5:-4}
 . "$SOURCE/tests/cli/case_lib.sh"
 
-# Both reference models, in turn.
+# Both reference models, in turn, so that printers of one model share the driver's files.
+pids=
 p=1
 while [ "$p" -le "$PRINTERS" ]; do
     model=QSVLC4525
     [ $((p % 2)) -eq 0 ] && model=QSVLM4020
-    run 0 "added" "$QSVL" printer add "P$p" --model "$SOURCE/models/$model.PPD"
+    "$QSVL" printer add "P$p" --model "$SOURCE/models/$model.PPD" > "add-P$p.txt" 2>&1 &
+    pids="$pids $!"
     p=$((p + 1))
 done
+for twin in 1 2; do
+    "$QSVL" printer add Twin --model "$SOURCE/models/QSVLM4020.PPD" > "add-Twin$twin.txt" 2>&1 &
+    pids="$pids $!"
+done
+for pid in $pids; do wait "$pid"; done
+p=1
+while [ "$p" -le "$PRINTERS" ]; do
+    grep -q "^printer 'P$p' added" "add-P$p.txt" || { cat "add-P$p.txt"; fail "P$p was not added"; }
+    p=$((p + 1))
+done
+added=$(cat add-Twin1.txt add-Twin2.txt | grep -c "^printer 'Twin' added")
+exists=$(cat add-Twin1.txt add-Twin2.txt | grep -c "'Twin': a printer of that name exists already")
+[ "$added" -eq 1 ] && [ "$exists" -eq 1 ] ||
+    { cat add-Twin1.txt add-Twin2.txt; fail "two adds of Twin at once: $added added, $exists refused as existing"; }
 spool=root/drive_c/QSVL/Spool
 
 jobs=

@@ -66,6 +66,29 @@ run 1 "'$WORK/missing.txt'" "$QSVL" settings P --secret-from "$WORK/missing.txt"
 run 1 "needs a FILE" "$QSVL" settings P --secret-from
 run 0 "1 page" "$QSVL" print P --out "$WORK/after.spl"
 "$QSVL" dump after.spl | grep -q -x '  | @PJL SET HOLDKEY="2468"' || fail "a refused change replaced the kept PIN"
+# The component refuses, as its script in the machine's registry asks (a section added to the
+# hive's text joins the key's): the refusal names the component's error, and nothing of the
+# change is kept, neither the printer's settings nor a secret the component took before the
+# one it refused; the next job carries what was kept before.
+hive=root/registry/HKEY_LOCAL_MACHINE.txt
+script() { printf '[SOFTWARE\\QSVL Stand-ins\\QXJC64]\n"%s"=dword:%08x\n' "$1" "$2" >> "$hive"; }
+# script value|status|assignments|what is said
+while IFS='|' read -r value status assignments said; do
+    script "$value" "$status"
+    # shellcheck disable=SC2086
+    run 1 "qsvl settings: $said; nothing was stored" "$QSVL" settings P $assignments dmCopies=3
+    grep -q 8642 out.txt && { cat out.txt; fail "the refusal showed a secret"; }
+    script "$value" 0
+    [ "$(setting dmCopies)" = 2 ] || fail "the refused change ($value) stored dmCopies=$(setting dmCopies)"
+    run 0 "1 page" "$QSVL" print P --out "$WORK/refused.spl"
+    "$QSVL" dump refused.spl > refused.txt 2>&1 || { cat refused.txt; fail "the job after $value cannot be read"; }
+    grep -q -x '  | @PJL SET HOLDKEY="2468"' refused.txt || { cat refused.txt; fail "$value: the kept PIN was replaced"; }
+    grep -q -x '  | @PJL SET USERCODE="1357"' refused.txt || { cat refused.txt; fail "$value: the kept user code was replaced"; }
+done <<'CASES'
+SetStatus3|112|zdmJOBPassword=8642|zdmJOBPassword could not be kept: the job-control component, which keeps a job's secrets for the user, did not take it: There is not enough space on the disk (error 112)
+OpenStatus|5|zdmUserCode=8642|zdmUserCode could not be kept: .* cannot be opened: Access is denied (error 5)
+SetStatus8|112|zdmUserCode=8642 zdmJOBPassword=8642 zdmStoredPassword=8642|zdmStoredPassword could not be kept: .* did not take it: There is not enough space on the disk (error 112)
+CASES
 run 0 "" "$QSVL" settings P zdmJOBPassword=1234 zdmUserCode=4711 dmCopies=1
 
 # A record written before the secrets were kept out still holds them (device-mode offsets of

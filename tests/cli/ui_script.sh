@@ -138,7 +138,7 @@ run 0 "^1120 (1120): ListBox, visible, enabled, 1 items" "$QSVL" ui Copier --scr
 run 1 "'missing.txt'" "$QSVL" ui Copier --script missing.txt
 mkdir folder.txt
 run 1 "'folder.txt' is a directory" "$QSVL" ui Copier --script folder.txt
-run 1 "no printer 'Nope'" "$QSVL" ui Nope --script settings.txt
+run 1 "no printer named 'Nope'" "$QSVL" ui Nope --script settings.txt
 run 2 "usage: qsvl ui" "$QSVL" ui Copier --script
 run 2 "usage: qsvl ui" "$QSVL" ui Copier --sheet document --page
 echo ok

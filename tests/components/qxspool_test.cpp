@@ -365,6 +365,8 @@ protected:
         limit.rlim_cur = bytes;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
+    // Room again: the limit the process had before.
+    void Lift() { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved_), 0); }
     void TearDown() override {
         if (limited_) {
             setrlimit(RLIMIT_FSIZE, &saved_);
@@ -377,9 +379,16 @@ protected:
     void (*oldHandler_)(int) = SIG_DFL;
 };
 
+// The system's reason is recorded on the spooler's job, for the program that printed it.
+DWORD FileErrorOfJob(DWORD jobId) {
+    PlatJobInfo info;
+    return PlatGetJob(jobId, info) ? info.fileError : 0xFFFFFFFF;
+}
+
 TEST_F(QxspoolFullDiskTest, TheLastBytesThatCannotBeWrittenFailTheEndAndLeaveNoJob) {
     ScriptText(u"JobFile", u"C:\\Jobs\\full.spl");
-    const std::uint64_t h = startDocEx(printer_, 6);
+    const DWORD job = AddStandInJob();
+    const std::uint64_t h = startDocEx(printer_, job);
     ASSERT_NE(h, 0u);
     Limit(1 << 20);
     const std::string half(1 << 19, 'x');
@@ -389,20 +398,29 @@ TEST_F(QxspoolFullDiskTest, TheLastBytesThatCannotBeWrittenFailTheEndAndLeaveNoJ
     EXPECT_FALSE(endDoc(h));      // the last half does not fit
     EXPECT_TRUE(close(h));
     EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\full.spl").has_value());
-    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\full.spl.log"),
-              "StartDocEx job=6\nWritePrinter 1572864\nEndDoc failed: the job file was not written\nClose\n");
+    EXPECT_EQ(ReadRootFile(u"C:\\Jobs\\full.spl.log"), "StartDocEx job=" + std::to_string(job) +
+                                                         "\nWritePrinter 1572864\nEndDoc failed: the job file was not written\nClose\n");
+    EXPECT_EQ(FileErrorOfJob(job), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
 }
 
-TEST_F(QxspoolFullDiskTest, AWriteThatFillsTheBufferOnAFullDiskFails) {
+// Bytes lost to a full disk stay lost when room comes back: the job then leaves no file
+// rather than one that misses them.
+TEST_F(QxspoolFullDiskTest, AWriteThatFillsTheBufferOnAFullDiskFailsTheJob) {
     ScriptText(u"JobFile", u"C:\\Jobs\\full2.spl");
-    const std::uint64_t h = startDocEx(printer_, 7);
+    const DWORD job = AddStandInJob();
+    const std::uint64_t h = startDocEx(printer_, job);
     ASSERT_NE(h, 0u);
     Limit((1 << 20) - 1);
     const std::string half(1 << 19, 'x');
     EXPECT_TRUE(Write(h, half));
     EXPECT_TRUE(Write(h, half));
     EXPECT_FALSE(Write(h, "y"));  // the gathered MiB does not fit
+    EXPECT_EQ(FileErrorOfJob(job), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    Lift();
+    EXPECT_TRUE(Write(h, "z"));
+    EXPECT_FALSE(endDoc(h));
     EXPECT_TRUE(close(h));
+    EXPECT_FALSE(ReadRootFile(u"C:\\Jobs\\full2.spl").has_value());
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include "machine_root.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,6 +59,36 @@ TEST_F(FilesTest, DispositionsOnMissingAndExistingFiles) {
             EXPECT_EQ(content.value_or("<none>"), c.contentAfter);
         }
     }
+}
+
+// Threads that create one new file at once, with CREATE_ALWAYS or OPEN_ALWAYS, all get it,
+// however their looks at the name and their opens interleave (as processes installing the
+// same file at once do).
+TEST_F(FilesTest, CreatingOneFileAtOnceSucceedsForEveryone) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 100;
+    std::barrier start(kThreads);
+    std::atomic<int> failures{0};
+    std::atomic<DWORD> lastError{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string name = "C:\\Windows\\Temp\\race" + std::to_string(round) + ".bin";
+                const std::u16string path(name.begin(), name.end());
+                start.arrive_and_wait();
+                HANDLE h = Open(path.c_str(), GENERIC_WRITE, t % 2 == 0 ? CREATE_ALWAYS : OPEN_ALWAYS);
+                if (h == INVALID_HANDLE_VALUE) {
+                    ++failures;
+                    lastError = GetLastError();
+                } else {
+                    CloseHandle(h);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0) << "last error " << lastError.load();
 }
 
 TEST_F(FilesTest, MissingFolderIsPathNotFound) {

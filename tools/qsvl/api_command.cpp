@@ -186,7 +186,7 @@ DWORD ApiHost::LastError() const {
 bool ApiHost::Open(const std::string& printerName) {
     printer_ = printerName;
     if (!PlatRegisterModule(kLibraryName, SettingsServicesLibrary())) {
-        error_ = "cannot register the settings services library (" + PlatLastModuleError() + ")";
+        error_ = "cannot register the settings services library: " + ErrorText(GetLastError());
         return false;
     }
     module_ = LoadLibraryW(kLibraryName);

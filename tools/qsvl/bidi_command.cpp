@@ -207,7 +207,7 @@ int RunBidi(const Args& args) {
     std::u16string name = FromUtf8(args[0]);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl bidi: no printer named '%s'\n", args[0].c_str());
+        std::fprintf(stderr, "qsvl bidi: %s\n", PrinterOpenFailure(args[0]).c_str());
         return 1;
     }
     int status = 0;

@@ -145,7 +145,7 @@ int RunCaps(const Args& args) {
     std::u16string name = FromUtf8(args[0]);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl caps: no printer named '%s'\n", args[0].c_str());
+        std::fprintf(stderr, "qsvl caps: %s\n", PrinterOpenFailure(args[0]).c_str());
         return 1;
     }
     StoInitLocks();

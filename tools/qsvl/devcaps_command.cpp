@@ -169,7 +169,7 @@ int RunDevcaps(const Args& args) {
     const std::u16string name = FromUtf8(args[0]);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl devcaps: no printer named '%s'\n", args[0].c_str());
+        std::fprintf(stderr, "qsvl devcaps: %s\n", PrinterOpenFailure(args[0]).c_str());
         return 1;
     }
     ClosePrinter(printer);

@@ -26,7 +26,7 @@ int WriteDevmode(const std::string& printerName, const fs::path& out) {
     std::u16string name = FromUtf8(printerName);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl devmode: no printer named '%s'\n", printerName.c_str());
+        std::fprintf(stderr, "qsvl devmode: %s\n", PrinterOpenFailure(printerName).c_str());
         return 1;
     }
     StoInitLocks();

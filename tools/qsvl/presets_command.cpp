@@ -165,7 +165,7 @@ int RunPresets(const Args& args) {
     std::u16string name = FromUtf8(args[0]);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        std::fprintf(stderr, "qsvl presets: no printer named '%s'\n", args[0].c_str());
+        std::fprintf(stderr, "qsvl presets: %s\n", PrinterOpenFailure(args[0]).c_str());
         return 1;
     }
     StoInitLocks();

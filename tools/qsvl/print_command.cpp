@@ -268,11 +268,17 @@ bool DrawImage(PlatPageCanvas& canvas, const SourceImage& image, LONG width, LON
                   nullptr, 0xCCCC) != FALSE;
 }
 
-// The file the output component wrote the job to, as it recorded it on the job; empty when
-// none was recorded.
-std::u16string JobFileOf(DWORD jobId) {
+// What the output component recorded on the job: the file it wrote the job to and, when it
+// could not write it, the system's error. Empty when nothing was recorded.
+PlatJobInfo JobRecordOf(DWORD jobId) {
     PlatJobInfo info;
-    return jobId != 0 && PlatGetJob(jobId, info) ? info.jobFile : std::u16string();
+    if (jobId == 0 || !PlatGetJob(jobId, info)) return {};
+    return info;
+}
+
+// Why the output component wrote no job file, when it said.
+std::string FileErrorOf(const PlatJobInfo& info) {
+    return info.fileError != 0 ? ": " + ErrorText(info.fileError) : std::string();
 }
 
 // Whether the printer keeps its printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); false when
@@ -319,7 +325,7 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
     const std::u16string name = FromUtf8(request.printer);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
-        why = "no printer named '" + request.printer + "'";
+        why = PrinterOpenFailure(request.printer);
         return false;
     }
     ClosePrinter(printer);
@@ -362,7 +368,8 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         return DrawBand(canvas, width, height) && (content == "marks" || DrawText(canvas, width, height));
     };
     const bool ok = PlatRunPrintJob(job, result);
-    const std::u16string jobFile = JobFileOf(result.jobId);
+    const PlatJobInfo record = JobRecordOf(result.jobId);
+    const std::u16string& jobFile = record.jobFile;
     // The output library's copy kept for this process (JOB<id>.HOST<process id>.SPL) goes with
     // the ask; a job file a script named stays.
     const std::string pidText = std::to_string(GetCurrentProcessId());
@@ -372,14 +379,16 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
                          fileName.compare(fileName.size() - keptSuffix.size(), keptSuffix.size(), keptSuffix) == 0;
     if (!ok) {
         why = "the job failed at " + (result.failedCall.empty() ? std::string("an unknown call") : result.failedCall) +
-              " (error " + std::to_string(result.lastError) + ")";
+              (result.lastError != 0 ? ": " + ErrorText(result.lastError) : std::string(" (no error given)"));
+        // The output library's own failure, which the driver's calls do not pass on.
+        if (record.fileError != 0) why += "\nthe output library wrote no job file" + FileErrorOf(record);
         // A root that turned unwritable is the likeliest cause; name it with its path.
         if (const std::string problem = PlatMachineRootProblem(); !problem.empty()) why += "\n" + problem;
         return false;
     }
     const auto host = PlatHostPath(jobFile);
     if (jobFile.empty() || !host || !fs::is_regular_file(*host)) {
-        why = "the output library wrote no job file";
+        why = "the output library wrote no job file" + FileErrorOf(record);
         return false;
     }
     std::error_code ec;

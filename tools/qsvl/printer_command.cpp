@@ -12,6 +12,7 @@
 // one: the driver's help file becomes QXRES<CODE>.HLP, the user-interface driver is told that
 // the printer's driver files were upgraded (DrvUpgradePrinter), and the printer's device mode
 // is converted by the driver (DrvConvertDevMode) and stored. The printer's settings stay.
+#include <platform/atomic_file.h>
 #include <platform/control.h>
 #include <platform/windows.h>
 #include <platform/winddiui.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands.h"
@@ -101,27 +103,20 @@ bool SomethingAt(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
-bool WriteInto(const std::u16string& windowsPath, const std::string& bytes) {
-    HANDLE file = CreateFileW(windowsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(file);
-    return ok;
+// A file of the driver directory written whole, through the platform's atomic write: printers
+// added at once share the driver's files, and one that reads a file (a model compiled, a
+// library loaded) never sees another's write half done. False with the system's error.
+bool WriteInto(const std::u16string& windowsPath, std::string_view bytes) {
+    return QsvlWriteFileAtomicW(windowsPath.c_str(), bytes.data(), static_cast<DWORD>(bytes.size())) != FALSE;
 }
 
 // The driver's libraries in the driver directory: the module map says which shared library
 // each name loads; the file in the directory marks the library as installed there, so that a
 // load by full path (as the graphics driver loads its output library) finds it.
 bool InstallModule(const char16_t* dllName, const char* sharedLibrary) {
-    HANDLE file = CreateFileW((std::u16string(kDriverDir) + dllName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    static const char kNote[] = "installed library; loaded through the machine root's module map\n";
-    DWORD written = 0;
-    const bool ok = WriteFile(file, kNote, sizeof kNote - 1, &written, nullptr) != FALSE;
-    CloseHandle(file);
-    return ok && PlatRegisterModule(dllName, sharedLibrary);
+    return WriteInto(std::u16string(kDriverDir) + dllName,
+                     "installed library; loaded through the machine root's module map\n") &&
+           PlatRegisterModule(dllName, sharedLibrary);
 }
 
 // The help file of a display language, "QXRESUS.HLP" for "us"; empty when the code is not two
@@ -147,15 +142,7 @@ std::string HelpFileText(const std::string& code) {
 
 // The help file of the display language CODE into the driver directory.
 bool WriteHelpFile(const std::string& code, const std::u16string& helpFile) {
-    const std::string text = HelpFileText(code);
-    HANDLE file = CreateFileW((kDriverDir + helpFile).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size();
-    CloseHandle(file);
-    return ok;
+    return WriteInto(kDriverDir + helpFile, HelpFileText(code));
 }
 
 // The printer-data value "HelpFileName" the printer's set-up writes from the driver's help
@@ -167,6 +154,7 @@ bool WriteHelpFileName(const std::u16string& printerName, const std::u16string& 
                                          reinterpret_cast<BYTE*>(const_cast<char16_t*>(helpFile.c_str())),
                                          static_cast<DWORD>((helpFile.size() + 1) * sizeof(char16_t)));
     ClosePrinter(printer);
+    SetLastError(status);
     return status == ERROR_SUCCESS;
 }
 
@@ -194,25 +182,25 @@ std::string RunInstallSetup(const std::u16string& printerName) {
         HANDLE printer = nullptr;
         if (devmode.empty() ||
             !convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()), &size, CDM_DRIVER_DEFAULT)) {
-            problem = "the driver gave no default device mode (error " + std::to_string(GetLastError()) + ")";
+            problem = "the driver gave no default device mode: " + ErrorText(GetLastError());
         } else if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-            problem = "cannot open the printer (error " + std::to_string(GetLastError()) + ")";
+            problem = "cannot open the printer: " + ErrorText(GetLastError());
         } else {
             DWORD needed = 0;
             GetPrinterW(printer, 2, nullptr, 0, &needed);
             std::vector<BYTE> info(needed);
             if (needed == 0 || !GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-                problem = "cannot read the printer (error " + std::to_string(GetLastError()) + ")";
+                problem = "cannot read the printer: " + ErrorText(GetLastError());
             } else {
                 reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
                 if (!SetPrinterW(printer, 2, info.data(), 0))
-                    problem = "cannot store the default device mode (error " + std::to_string(GetLastError()) + ")";
+                    problem = "cannot store the default device mode: " + ErrorText(GetLastError());
             }
             ClosePrinter(printer);
         }
         SetLastError(ERROR_SUCCESS);
         if (problem.empty() && !event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0))
-            problem = "the printer's set-up failed (error " + std::to_string(GetLastError()) + ")";
+            problem = "the printer's set-up failed: " + ErrorText(GetLastError());
     }
     FreeLibrary(ui);
     return problem;
@@ -249,7 +237,7 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
         return GetPrinterDriverW(printer, nullptr, 3, b, n, need);
     });
     if (driverInfo.empty()) {
-        problem = "its driver cannot be read (error " + std::to_string(GetLastError()) + ")";
+        problem = "its driver cannot be read: " + ErrorText(GetLastError());
     } else {
         const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driverInfo.data());
         PlatDriverSpec spec;
@@ -264,7 +252,7 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
             spec.dependentFiles.push_back(NamePart(f));
         spec.monitorName = Text(d->pMonitorName);
         spec.defaultDataType = Text(d->pDefaultDataType);
-        if (!PlatAddPrinterDriver(spec)) problem = "its driver cannot be installed (error " + std::to_string(GetLastError()) + ")";
+        if (!PlatAddPrinterDriver(spec)) problem = "its driver cannot be installed: " + ErrorText(GetLastError());
     }
     ClosePrinter(printer);
     if (!problem.empty()) return problem;
@@ -281,14 +269,14 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
     if (upgrade == nullptr || convert == nullptr) {
         problem = "the user-interface driver lacks DrvUpgradePrinter or DrvConvertDevMode";
     } else if (!upgrade(1, reinterpret_cast<LPBYTE>(&info))) {
-        problem = "the driver refused the upgrade (error " + std::to_string(GetLastError()) + ")";
+        problem = "the driver refused the upgrade: " + ErrorText(GetLastError());
     } else if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-        problem = "cannot open the printer (error " + std::to_string(GetLastError()) + ")";
+        problem = "cannot open the printer: " + ErrorText(GetLastError());
     } else {
         std::vector<BYTE> p2 = ReadInfo([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); });
         auto* info2 = reinterpret_cast<PRINTER_INFO_2W*>(p2.data());
         if (p2.empty()) {
-            problem = "cannot read the printer (error " + std::to_string(GetLastError()) + ")";
+            problem = "cannot read the printer: " + ErrorText(GetLastError());
         } else if (info2->pDevMode != nullptr) {
             // The stored device mode, converted by the driver into one of the same size.
             const DEVMODEW* in = info2->pDevMode;
@@ -297,12 +285,12 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
             LONG size = static_cast<LONG>(out.size());
             if (!convert(name.data(), const_cast<DEVMODEW*>(in), reinterpret_cast<DEVMODEW*>(out.data()), &size,
                          CDM_CONVERT)) {
-                problem = "the driver could not convert the printer's device mode (error " +
-                          std::to_string(GetLastError()) + ")";
+                problem = "the driver could not convert the printer's device mode: " +
+                          ErrorText(GetLastError());
             } else {
                 info2->pDevMode = reinterpret_cast<DEVMODEW*>(out.data());
                 if (!SetPrinterW(printer, 2, p2.data(), 0))
-                    problem = "cannot store the device mode (error " + std::to_string(GetLastError()) + ")";
+                    problem = "cannot store the device mode: " + ErrorText(GetLastError());
             }
         }
         ClosePrinter(printer);
@@ -330,13 +318,14 @@ int SetPrinterLanguage(const Args& args) {
         std::u16string wide = FromUtf8(name);
         HANDLE printer = nullptr;
         if (!OpenPrinterW(wide.data(), &printer, nullptr)) {
-            std::fprintf(stderr, "qsvl printer set: no printer named '%s'\n", name.c_str());
+            std::fprintf(stderr, "qsvl printer set: %s\n", PrinterOpenFailure(name).c_str());
             return 1;
         }
         ClosePrinter(printer);
     }
     if (!WriteHelpFile(language, helpFile)) {
-        std::fprintf(stderr, "qsvl printer set: cannot write the help file into the driver directory\n");
+        std::fprintf(stderr, "qsvl printer set: cannot write the help file into the driver directory: %s\n",
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     if (const std::string problem = InstallDriverLanguage(FromUtf8(name), helpFile); !problem.empty()) {
@@ -446,13 +435,14 @@ int RunPrinter(const Args& args) {
     }
     const std::u16string modelFile = FromUtf8(model.filename().string());
     if (!WriteInto(kDriverDir + modelFile, modelBytes)) {
-        std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n", model.c_str());
+        std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory: %s\n", model.c_str(),
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     for (size_t i = 0; i < 2; ++i)
         if (iniPresent[i] && !WriteInto(kDriverDir + FromUtf8(kModelInis[i]), iniBytes[i])) {
-            std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory\n",
-                         (model.parent_path() / kModelInis[i]).c_str());
+            std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory: %s\n",
+                         (model.parent_path() / kModelInis[i]).c_str(), ErrorText(GetLastError()).c_str());
             return 1;
         }
     // The job-control component comes with the driver, as the print subsystem installs it: the
@@ -464,12 +454,13 @@ int RunPrinter(const Args& args) {
     for (const ResourceModule* m = ResourceModules(); modulesOk && m->dllName != nullptr; ++m)
         modulesOk = InstallModule(m->dllName, m->library);
     if (!modulesOk) {
-        std::fprintf(stderr, "qsvl printer add: cannot install the driver's libraries (%s)\n", PlatLastModuleError().c_str());
+        std::fprintf(stderr, "qsvl printer add: cannot install the driver's libraries: %s\n", ErrorText(GetLastError()).c_str());
         return 1;
     }
     // The driver's help file, a small text of ours; the spooler keeps its path with the driver.
     if (!WriteHelpFile(language, helpFile)) {
-        std::fprintf(stderr, "qsvl printer add: cannot write the help file into the driver directory\n");
+        std::fprintf(stderr, "qsvl printer add: cannot write the help file into the driver directory: %s\n",
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     // The common settings folder the set-up creates for the printers' settings INI.
@@ -488,19 +479,26 @@ int RunPrinter(const Args& args) {
             std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already (printer names do not differ by case)\n",
                          name.c_str());
         else
-            std::fprintf(stderr, "qsvl printer add: cannot add '%s' (error %u)\n", name.c_str(), error);
+            std::fprintf(stderr, "qsvl printer add: cannot add '%s': %s\n", name.c_str(), ErrorText(error).c_str());
         return 1;
     }
     // The help file's name goes into the printer's data before the set-up runs, so that the
     // drivers, the set-up's own context among them, find it from the start; the set-up
     // writes it again.
-    if (!WriteHelpFileName(spec.name, helpFile)) {
-        std::fprintf(stderr, "qsvl printer add: cannot record the help file of '%s' (error %u)\n", name.c_str(),
-                     GetLastError());
-        return 1;
-    }
-    if (const std::string problem = RunInstallSetup(spec.name); !problem.empty()) {
-        std::fprintf(stderr, "qsvl printer add: '%s': %s\n", name.c_str(), problem.c_str());
+    std::string problem;
+    if (!WriteHelpFileName(spec.name, helpFile))
+        problem = "cannot record the help file: " + ErrorText(GetLastError());
+    else
+        problem = RunInstallSetup(spec.name);
+    if (!problem.empty()) {
+        // A printer whose set-up did not finish is taken away again, so that a failed add
+        // leaves no printer that prints with half its settings.
+        HANDLE added = nullptr;
+        if (OpenPrinterW(spec.name.data(), &added, nullptr)) {
+            DeletePrinter(added);
+            ClosePrinter(added);
+        }
+        std::fprintf(stderr, "qsvl printer add: '%s': %s; the printer was not added\n", name.c_str(), problem.c_str());
         return 1;
     }
     std::printf("printer '%s' added: driver '%s', model %s\n", name.c_str(), driver.c_str(), ToUtf8(spec.driver.dataFile.c_str()).c_str());

@@ -262,23 +262,38 @@ DWORD JobControlCodeOf(const ItemDescriptor* d) {
 // Hands the job's secrets of the change to the job-control component, which keeps them for
 // the user as the document sheet's OK hands them over: the printer's stored settings, which
 // every user of the printer reads, never hold them, and a job reads them back from the
-// component. False, after saying which one and why, when one was not taken.
-bool KeepJobSecrets(SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets) {
+// component. False, after saying which one and why, when one was not taken; the ones taken
+// before it are given back what the component held for them, so that a refused change keeps
+// nothing.
+bool KeepJobSecrets(HANDLE printer, SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets) {
     if (secrets.empty()) return true;
+    std::vector<std::u16string> earlier;
+    for (const ItemDescriptor* d : secrets) {
+        const DWORD code = JobControlCodeOf(d);
+        std::vector<WCHAR> text(StoJobControlItemBufferSize(code) / sizeof(WCHAR) + 1, 0);
+        if (!StoReadJobControlItem(printer, code, kJcTypeText, text.data())) text.assign(1, 0);  // none held
+        earlier.emplace_back(text.data());
+    }
     const DWORD opened = StoJobControlEvent(ctx, kJcEventOpen, 0);
-    const ItemDescriptor* refused = opened != kJcOk ? secrets.front() : nullptr;
+    size_t taken = 0;
     DWORD answer = opened;
-    for (size_t i = 0; refused == nullptr && i < secrets.size(); ++i) {
-        answer = StoWriteJobControlItemNow(ctx, JobControlCodeOf(secrets[i]), kJcEventWrite);
-        if (answer != kJcOk) refused = secrets[i];
+    while (opened == kJcOk && taken < secrets.size()) {
+        answer = StoWriteJobControlItemNow(ctx, JobControlCodeOf(secrets[taken]), kJcEventWrite);
+        if (answer != kJcOk) break;
+        ++taken;
+    }
+    const bool refused = opened != kJcOk || taken < secrets.size();
+    for (size_t i = 0; refused && i < taken; ++i) {
+        CfgSetItemString(ctx, CfgFindItem(ctx, secrets[i]->id), earlier[i].c_str());
+        StoWriteJobControlItemNow(ctx, JobControlCodeOf(secrets[i]), kJcEventWrite);
     }
     StoJobControlEvent(ctx, kJcEventClose, 0);
-    if (refused == nullptr) return true;
+    if (!refused) return true;
     std::fprintf(stderr,
                  "qsvl settings: %s could not be kept: the job-control component, which keeps a job's secrets for the "
-                 "user, %s (error %lu); nothing was stored\n",
-                 NameOf(*refused).c_str(), opened != kJcOk ? "cannot be opened" : "did not take it",
-                 static_cast<unsigned long>(answer));
+                 "user, %s: %s; nothing was stored\n",
+                 NameOf(*secrets[taken]).c_str(), opened != kJcOk ? "cannot be opened" : "did not take it",
+                 ErrorText(answer).c_str());
     return false;
 }
 
@@ -360,7 +375,7 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
         else
             std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), Clipped(c.value).c_str(), Clipped(now).c_str());
     }
-    if (!KeepJobSecrets(ctx, secrets)) return 1;
+    if (!KeepJobSecrets(printer, ctx, secrets)) return 1;
     return StoreOnPrinter(printer, ctx);
 }
 
@@ -995,7 +1010,7 @@ struct PrinterContext {
     bool Open(const std::string& printerName, const char* who) {
         std::u16string name = FromUtf8(printerName);
         if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-            std::fprintf(stderr, "%s: no printer named '%s'\n", who, printerName.c_str());
+            std::fprintf(stderr, "%s: %s\n", who, PrinterOpenFailure(printerName).c_str());
             printer = nullptr;
             return false;
         }

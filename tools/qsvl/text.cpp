@@ -34,6 +34,12 @@ std::string ErrorText(unsigned long error) {
     return said.empty() ? number : said + " (" + number + ")";
 }
 
+std::string PrinterOpenFailure(const std::string& printerName) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_INVALID_PRINTER_NAME) return "no printer named '" + printerName + "'";
+    return "the printer '" + printerName + "' cannot be read: " + ErrorText(error);
+}
+
 namespace {
 
 std::string Escape(const std::string& text, bool backslash) {

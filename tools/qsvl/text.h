@@ -10,6 +10,10 @@ std::u16string FromUtf8(const std::string& text);
 // disk (error 112)"; "error N" alone when the system has no text for it.
 std::string ErrorText(unsigned long error);
 
+// Why OpenPrinterW refused printer NAME, from the error it left: "no printer named 'NAME'" for
+// a printer that is not there, else that its record cannot be read and the system's reason.
+std::string PrinterOpenFailure(const std::string& printerName);
+
 // A text as the host shows it on one line: a control character as \r, \n, \t or \xHH and a
 // backslash as \\, so that a value can neither start a line of its own nor pass for an
 // escape.

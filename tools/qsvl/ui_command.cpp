@@ -120,13 +120,17 @@ struct UiHost {
         name = FromUtf8(printerName);
         if (!OpenPrinterW(name.data(), &printer, nullptr)) {
             printer = nullptr;
-            std::fprintf(stderr, "qsvl ui: no printer '%s'\n", printerName.c_str());
+            std::fprintf(stderr, "qsvl ui: %s\n", PrinterOpenFailure(printerName).c_str());
             return false;
         }
         const std::string windowSystem = PlatWindowSystemLibraryPath();
-        if (!PlatRegisterModule(kUiLibrary, UserInterfaceLibrary()) || windowSystem.empty() ||
+        if (windowSystem.empty()) {
+            std::fprintf(stderr, "qsvl ui: the window system's library cannot be found\n");
+            return false;
+        }
+        if (!PlatRegisterModule(kUiLibrary, UserInterfaceLibrary()) ||
             !PlatRegisterModule(kCommonSheetLibrary, windowSystem)) {
-            std::fprintf(stderr, "qsvl ui: cannot register the libraries (%s)\n", PlatLastModuleError().c_str());
+            std::fprintf(stderr, "qsvl ui: cannot register the libraries: %s\n", ErrorText(GetLastError()).c_str());
             return false;
         }
         ui = LoadLibraryW(kUiLibrary);

@@ -21,7 +21,10 @@
 // ended. A scripted "JobFile" is the script's and stays.
 //
 // The job bytes go to a temporary file of the platform's atomic write (beside the job file,
-// created exclusively) while the document is open and replace the job file at its end. The log
+// created exclusively) while the document is open and replace the job file at its end. A write
+// that fails leaves no job file (one missing those bytes is never put in place); it, or an end
+// that fails, records the system's error on the spooler's job (QsvlSetJobError). A scripted
+// "FailWriteAfter" refuses the write as a full disk does and the job goes on. The log
 // "<job file>.log" has one line per call ("Open names=a|b", "StartDoc job=7", "StartPage",
 // "Write 8", "EndPage", "EndDoc", "Close", "Dispose") and is rewritten (temp file, then rename)
 // after every call but a successful write. "Dispose" goes to the log of the latest document,
@@ -62,11 +65,13 @@ struct Script {
 
 struct Job {
     std::u16string path;
+    DWORD jobId = 0;  // the spooler's job, once startDoc named it
     HANDLE file = INVALID_HANDLE_VALUE;
     std::string log;
     std::uint64_t written = 0;
     Script script;
     bool finished = false;
+    bool lost = false;  // a write to the file failed: the job misses bytes and is not put in place
 };
 
 std::mutex g_lock;
@@ -106,10 +111,18 @@ Job* FindJob(std::uint64_t handle) {
     return g_jobs.count(job) != 0 ? job : nullptr;
 }
 
+// Records on the spooler's job why its file is not written (the first reason stays).
+void RecordFileError(const Job& job, DWORD error) {
+    if (job.jobId != 0) QsvlSetJobError(job.jobId, error != ERROR_SUCCESS ? error : ERROR_CANTWRITE);
+}
+
 void FinishJob(Job& job) {
     if (job.finished) return;
     job.finished = true;
-    if (job.file != INVALID_HANDLE_VALUE) QsvlCommitAtomicFile(job.file);
+    if (job.file != INVALID_HANDLE_VALUE && job.lost)
+        CloseHandle(job.file);  // abandoned: the file misses the bytes of the failed write
+    else if (job.file != INVALID_HANDLE_VALUE && !QsvlCommitAtomicFile(job.file))
+        RecordFileError(job, GetLastError());
     job.file = INVALID_HANDLE_VALUE;
 }
 
@@ -190,6 +203,7 @@ BOOL StartDoc(std::uint64_t handle, HANDLE printer, DWORD jobId) {
         Job* job = FindJob(handle);
         if (job == nullptr) return FALSE;
         Record(*job, "StartDoc job=" + std::to_string(jobId) + (printer != nullptr ? "" : " printer=null"));
+        job->jobId = jobId;
         QsvlSetJobFileW(jobId, job->path.c_str());
         return TRUE;
     } catch (...) {
@@ -208,8 +222,10 @@ BOOL Write(std::uint64_t handle, const void* bytes, DWORD count, DWORD* written)
         std::lock_guard<std::mutex> guard(g_lock);
         Job* job = FindJob(handle);
         if (job == nullptr || written == nullptr || (bytes == nullptr && count != 0)) return FALSE;
-        if (job->finished || (job->script.failWriteAfterSet && job->written + count > job->script.failWriteAfter) ||
-            (count != 0 && !WriteAll(job->file, bytes, count))) {
+        const bool full = job->script.failWriteAfterSet && job->written + count > job->script.failWriteAfter;
+        if (job->finished || full || (count != 0 && !WriteAll(job->file, bytes, count))) {
+            if (!job->finished) RecordFileError(*job, full ? ERROR_DISK_FULL : GetLastError());
+            job->lost = job->lost || (!job->finished && !full);
             Record(*job, "Write " + std::to_string(count) + " failed");
             return FALSE;
         }

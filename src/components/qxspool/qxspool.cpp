@@ -27,7 +27,9 @@
 // file is always a whole document, readable by its owner only. The driver hands its bytes over in small pieces; they are
 // gathered in a buffer of 1 MiB and written to the file in large ones, as a spooler does, so a
 // piece costs a copy rather than a system call. A write that fails, whenever it happens, fails
-// the call that made it and leaves no job file. The log "<job file>.log" has one line per call
+// the call that made it and leaves no job file; the system's error is recorded on the spooler's
+// job (QsvlSetJobError), since the driver does not pass on what its output calls answer. A
+// scripted "FailWriteAfter" fails as a full disk does. The log "<job file>.log" has one line per call
 // ("StartDocEx job=7", "WritePrinter 8", "StartPage", "EndPage", "EndDoc", "Close"), except that
 // successful writes in a row share one line with their total, so the log stays small however
 // many pieces a page is written in. Its first line replaces any older log (temp file, then
@@ -62,6 +64,7 @@ struct Job {
         if (logFile != INVALID_HANDLE_VALUE) CloseHandle(logFile);
     }
     std::u16string path;
+    DWORD jobId = 0;
     HANDLE file = INVALID_HANDLE_VALUE;
     HANDLE logFile = INVALID_HANDLE_VALUE;  // open for appending once the first line is in place
     bool logStarted = false;
@@ -72,6 +75,7 @@ struct Job {
     DWORD failAfter = 0;
     bool failAfterSet = false;
     bool finished = false;
+    bool lost = false;  // a write to the file failed: the job misses bytes and is not put in place
     bool removeWhenClosed = false;  // a spool-folder job of a printer that keeps no printed jobs
 };
 
@@ -106,6 +110,12 @@ void Record(Job& job, const std::string& line) {
         return;
     }
     if (job.logFile != INVALID_HANDLE_VALUE) WriteAll(job.logFile, text.data(), static_cast<DWORD>(text.size()));
+}
+
+// Records on the spooler's job why its file is not written: the system's error, or "cannot
+// write" when the call gave none.
+void RecordFileError(const Job& job, DWORD error) {
+    QsvlSetJobError(job.jobId, error != ERROR_SUCCESS ? error : ERROR_CANTWRITE);
 }
 
 // Writes the gathered job bytes to the file; false when the file did not take them all.
@@ -145,14 +155,17 @@ bool FinishJob(Job& job) {
     if (job.finished) return true;
     job.finished = true;
     if (job.file == INVALID_HANDLE_VALUE) return true;
-    const bool flushed = FlushJobBytes(job);
+    const bool flushed = !job.lost && FlushJobBytes(job);
     const HANDLE file = job.file;
     job.file = INVALID_HANDLE_VALUE;
     if (!flushed) {
+        if (!job.lost) RecordFileError(job, GetLastError());
         CloseHandle(file);
         return false;
     }
-    return QsvlCommitAtomicFile(file) != FALSE;
+    if (QsvlCommitAtomicFile(file) != FALSE) return true;
+    RecordFileError(job, GetLastError());
+    return false;
 }
 
 // Whether the printer keeps its printed jobs; a job without a printer that can be asked keeps
@@ -175,6 +188,7 @@ void RemoveJobFiles(const std::u16string& path) {
 
 std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
     auto job = std::make_unique<Job>();
+    job->jobId = jobId;
     HKEY key = nullptr;
     DWORD failStart = 0;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScriptKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
@@ -209,6 +223,7 @@ std::uint64_t StartJob(const char* entry, HANDLE printer, DWORD jobId) {
     }
     job->file = QsvlCreateAtomicFileW(job->path.c_str());
     if (job->file == INVALID_HANDLE_VALUE) {
+        RecordFileError(*job, GetLastError());
         Record(*job, "cannot create the job file");
         return 0;
     }
@@ -288,11 +303,18 @@ QXSPOOL_EXPORT BOOL DrvSplWritePrinter(std::uint64_t handle, const void* bytes, 
         std::lock_guard<std::mutex> guard(g_lock);
         Job* job = FindJob(handle);
         if (job == nullptr || written == nullptr || (bytes == nullptr && count != 0)) return FALSE;
-        if (job->finished || (job->failAfterSet && job->written + count > job->failAfter)) {
+        if (job->finished) {
+            Record(*job, "WritePrinter " + std::to_string(count) + " failed");
+            return FALSE;
+        }
+        if (job->failAfterSet && job->written + count > job->failAfter) {
+            RecordFileError(*job, ERROR_DISK_FULL);
             Record(*job, "WritePrinter " + std::to_string(count) + " failed");
             return FALSE;
         }
         if (count != 0 && !TakeJobBytes(*job, bytes, count)) {
+            RecordFileError(*job, GetLastError());
+            job->lost = true;
             Record(*job, "WritePrinter " + std::to_string(count) + " failed");
             return FALSE;
         }

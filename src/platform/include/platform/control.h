@@ -132,6 +132,8 @@ public:
 
 // ---- Modules ----------------------------------------------------------------------------
 // The module map <root>/modules.map has lines NAME.dll=/abs/path/lib.so (names without case).
+// Registering answers false with the last error (the map's write error, or
+// ERROR_INVALID_PARAMETER for a name or path that cannot be a line of the map).
 bool PlatRegisterModule(std::u16string_view dllName, const std::string& sharedLibraryPath);
 bool PlatUnregisterModule(std::u16string_view dllName);
 bool PlatClearModules();
@@ -166,6 +168,7 @@ struct PlatJobInfo {
     DWORD pagesPrinted = 0;
     std::vector<BYTE> devMode;  // the job's device mode (the printer's when the job was added)
     std::u16string jobFile;     // the file an output component wrote the job to (QsvlSetJobFileW)
+    DWORD fileError = 0;        // why that file was not written (QsvlSetJobError); 0 none said
 };
 
 // A new job on the printer for the document, owned by userName (the current user when empty),
