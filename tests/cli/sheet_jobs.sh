@@ -999,9 +999,12 @@ row envelope_basic_M     M "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$
 row envelope_preset_C    C "-" "doc; page QXD_IDD_PRESET; $ENVELOPE; press OK" "$ENVELOPED"
 # The trays feed the output size while one is chosen, the paper's own size otherwise: tray 1 of
 # the copier feeds nothing larger than A4 or Letter, so an A3 output size is not offered from it
-# nor it for an A3 output size, while an A3 document shrunk to Letter prints from it; tray 2 of
-# the monochrome printer feeds no A5. A tray chosen while an output size is set brings the paper
-# it holds (Letter, in a Letter region) as the output size, and the document keeps its paper.
+# nor it for an A3 output size, while an A3 document shrunk to Letter prints from it; tray 3 of
+# the copier and tray 2 of the monochrome printer feed no A5, so neither the paper lists of the
+# Preset and Basic pages nor the output size lists offer it from them, while an A5 document
+# enlarged to Letter prints from them. A tray chosen while an output size is set brings the
+# paper it holds (Letter, in a Letter region) as the output size, and the document keeps its
+# paper.
 A3OUT="$OUTSIZE \"A3 (297 x 420 mm)\""
 row a3_output_tray1_C    C "-" "doc; $TRAY \"Tray 1\"; $A3OUT" "refused=has+no+item+\"A3"
 row tray1_a3_output_C    C "-" "doc; $A3OUT; $TRAY \"Tray 1\"" "refused=has+no+item+\"Tray+1\""
@@ -1010,6 +1013,19 @@ row a3_shrunk_tray1_C    C "-" "doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"
 row a5_output_tray2_M    M "-" "$FEEDUNIT; doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 2\"" \
     "refused=has+no+item+\"Tray+2\""
 row tray2_a5_output_M    M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
+BASICTRAY="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY"
+BASICPAPER="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE"
+row tray3_a5_paper_C     C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; $PAPER $A5" "refused=has+no+item+\"A5"
+row tray3_a5_basic_C     C "-" "$FEEDUNIT; doc; $BASICTRAY \"Tray 3\"; $BASICPAPER $A5" "refused=has+no+item+\"A5"
+row tray3_a5_output_C    C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
+row tray3_a5_enlarged_C  C "-" "$FEEDUNIT; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 3\"; $PAPER $A5; press OK" \
+    "PAPER=A5 OUTPAPER=LETTER MEDIASOURCE=TRAY3"
+row tray2_a5_paper_M     M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $PAPER $A5" "refused=has+no+item+\"A5"
+row tray2_a5_basic_M     M "-" "$FEEDUNIT; doc; $BASICTRAY \"Tray 2\"; $BASICPAPER $A5" "refused=has+no+item+\"A5"
+row tray2_a5_enlarged_M  M "-" "$FEEDUNIT; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 2\"; $PAPER $A5; press OK" \
+    "PAPER=A5 OUTPAPER=LETTER MEDIASOURCE=TRAY2"
+row tray2_auto_a5_M      M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $TRAY \"Auto tray select\"; $PAPER $A5; press OK" \
+    "PAPER=A5 MEDIASOURCE=AUTO"
 TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
 row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5; answer Yes; $TRAY \"Tray 1\"; press OK" \
     "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
