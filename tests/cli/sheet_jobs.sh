@@ -356,8 +356,9 @@ row preset_from_file_M   M "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTEN
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 # A preset saved from a page keeps the comment typed with its name; the preset page's list shows
 # the preset chosen from it, and the pages' preset boxes name it. The maintenance dialog closed
-# without a preset chosen keeps the settings changed before it opened; its Refresh keeps the
-# settings it read for the sheet's return, which then prints as it was.
+# without a preset chosen keeps the settings changed before it opened; its Refresh reads the
+# list again and keeps the settings as they are: changed ones stay changed (the summary shows
+# them, the pages' boxes say "Changed settings") and a sheet left unchanged prints as it was.
 SAVEAS="page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_PRESETSAVE"
 row preset_comment_M     M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"One\"; type QXD_IDC_SAVE_PRESET_EDIT_HELP \"Only tray 1\"; press OK; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_EDIT_HELP; press Close; press OK" \
     "MEDIASOURCE=TRAY1 shown:QXD_IDC_MAINTENANCE_EDIT_HELP=Only+tray+1"
@@ -367,6 +368,11 @@ row preset_manage_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTEN
     "DUPLEX=ON"
 row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; press Close; press OK" \
     "same-job stored"
+REFRESH="click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; show QXD_IDC_MAINTENANCE_STATUS; press Close"
+row preset_refresh_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; $REFRESH; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
+    "DUPLEX=ON said:Two-sided+printing:+Left+edge shown:QXD_IDC_EDIT_CHOICE_PRESETNAME=Changed+settings"
+row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
+    "RENDERMODE=GRAYSCALE said:Colour+mode:+Black+and+white"
 # Each page's Defaults button puts that page's settings back: the job is that of the printer's
 # stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
 # model names).

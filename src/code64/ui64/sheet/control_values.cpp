@@ -95,8 +95,11 @@ std::u16string ControlText(SettingsContext* ctx, WORD controlId) {
 }
 
 std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
-    const ModelNode* node = UiGetNodeByNameKey(ctx, nameKey);
     ItemDescriptor* d = nameKey != 0 ? CfgFindItemByKey(ctx, static_cast<WORD>(nameKey)) : nullptr;
+    // A key of a static that shows a setting (the binding edge beside its picture) has no node
+    // of its own: the setting's node tells how its value reads.
+    const ModelNode* node = UiGetNodeByNameKey(ctx, nameKey);
+    if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
     const LONG value = d ? static_cast<LONG>(static_cast<DWORD>(CfgReadItemDecoded(ctx, d))) : 0;
     const WORD kind = node ? static_cast<WORD>(ImgU16(node, kNodeTypeWord) & kTypeKindMask) : 0;
     switch (kind) {
