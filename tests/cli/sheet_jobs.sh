@@ -371,6 +371,9 @@ row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUT
 REFRESH="click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; show QXD_IDC_MAINTENANCE_STATUS; press Close"
 row preset_refresh_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; $REFRESH; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
     "DUPLEX=ON said:Two-sided+printing:+Left+edge shown:QXD_IDC_EDIT_CHOICE_PRESETNAME=Changed+settings"
+# The summary names the cover and slip-sheet print choices in the words of their buttons.
+row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
+    "said:Cover+printing:+Blank said:Slip-sheet+printing:+Blank"
 row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
     "RENDERMODE=GRAYSCALE said:Colour+mode:+Black+and+white"
 # Each page's Defaults button puts that page's settings back: the job is that of the printer's
