@@ -140,6 +140,11 @@ for model in QSVLC4525 QSVLM4020; do
   grep -q '^zdmDspUnit=0$' settings.txt || { cat settings.txt; fail "the German printer $model does not show millimetres"; }
   # Headers and footers write the date as a German does: 31.12.2026.
   grep -q '^zdmHFDateForm=4$' settings.txt || { cat settings.txt; fail "the German printer $model does not date as the locale does"; }
+  # So do the standard preset (loaded by the first page's Defaults) and the margin dialog's
+  # Defaults: neither brings back the 12/31/2026 form that the model names for every country.
+  printf 'open document\npage QXD_IDD_PRESET\nclick QXD_IDC_PRESET_BUTTON_DEFAULT\npage QXD_IDD_EDIT\ncheck QXD_IDC_FINISH_CHOICE_MARGIN on\nclick QXD_IDC_FINISH_BUTTON_MARGIN\nshow QXD_IDC_HF_CHOICE_DATE_FORM\nclick QXD_IDC_MARGIN_BUTTON_DEFAULT\nshow QXD_IDC_HF_CHOICE_DATE_FORM\nclose\n' > dates.txt
+  run 0 "" "$QSVL" ui "D$model" --script dates.txt
+  [ "$(grep -c '^QXD_IDC_HF_CHOICE_DATE_FORM .*"31.12.2026"' out.txt)" = 2 ] || { cat out.txt; fail "the German printer $model's defaults date as the US does"; }
   run 0 "sheet closed with Cancel" "$QSVL" ui "D$model" --sheet document --page QXD_IDD_BASIC --png "D$model-basic.png" --describe
   visible "A4 (210 x 297 mm)"
   # Its trays hold A4 too.

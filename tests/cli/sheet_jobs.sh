@@ -356,8 +356,9 @@ row preset_from_file_M   M "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTEN
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 # A preset saved from a page keeps the comment typed with its name; the preset page's list shows
 # the preset chosen from it, and the pages' preset boxes name it. The maintenance dialog closed
-# without a preset chosen keeps the settings changed before it opened; its Refresh keeps the
-# settings it read for the sheet's return, which then prints as it was.
+# without a preset chosen keeps the settings changed before it opened; its Refresh reads the
+# list again and keeps the settings as they are: changed ones stay changed (the summary shows
+# them, the pages' boxes say "Changed settings") and a sheet left unchanged prints as it was.
 SAVEAS="page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_PRESETSAVE"
 row preset_comment_M     M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"One\"; type QXD_IDC_SAVE_PRESET_EDIT_HELP \"Only tray 1\"; press OK; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_EDIT_HELP; press Close; press OK" \
     "MEDIASOURCE=TRAY1 shown:QXD_IDC_MAINTENANCE_EDIT_HELP=Only+tray+1"
@@ -367,6 +368,14 @@ row preset_manage_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTEN
     "DUPLEX=ON"
 row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; press Close; press OK" \
     "same-job stored"
+REFRESH="click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; show QXD_IDC_MAINTENANCE_STATUS; press Close"
+row preset_refresh_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; $REFRESH; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
+    "DUPLEX=ON said:Two-sided+printing:+Left+edge shown:QXD_IDC_EDIT_CHOICE_PRESETNAME=Changed+settings"
+# The summary names the cover and slip-sheet print choices in the words of their buttons.
+row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
+    "said:Cover+printing:+Blank said:Slip-sheet+printing:+Blank"
+row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
+    "RENDERMODE=GRAYSCALE said:Colour+mode:+Black+and+white"
 # Each page's Defaults button puts that page's settings back: the job is that of the printer's
 # stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
 # model names).
@@ -999,9 +1008,12 @@ row envelope_basic_M     M "-" "doc; page QXD_IDD_BASIC; $ENVELOPE; press OK" "$
 row envelope_preset_C    C "-" "doc; page QXD_IDD_PRESET; $ENVELOPE; press OK" "$ENVELOPED"
 # The trays feed the output size while one is chosen, the paper's own size otherwise: tray 1 of
 # the copier feeds nothing larger than A4 or Letter, so an A3 output size is not offered from it
-# nor it for an A3 output size, while an A3 document shrunk to Letter prints from it; tray 2 of
-# the monochrome printer feeds no A5. A tray chosen while an output size is set brings the paper
-# it holds (Letter, in a Letter region) as the output size, and the document keeps its paper.
+# nor it for an A3 output size, while an A3 document shrunk to Letter prints from it; tray 3 of
+# the copier and tray 2 of the monochrome printer feed no A5, so neither the paper lists of the
+# Preset and Basic pages nor the output size lists offer it from them, while an A5 document
+# enlarged to Letter prints from them. A tray chosen while an output size is set brings the
+# paper it holds (Letter, in a Letter region) as the output size, and the document keeps its
+# paper.
 A3OUT="$OUTSIZE \"A3 (297 x 420 mm)\""
 row a3_output_tray1_C    C "-" "doc; $TRAY \"Tray 1\"; $A3OUT" "refused=has+no+item+\"A3"
 row tray1_a3_output_C    C "-" "doc; $A3OUT; $TRAY \"Tray 1\"" "refused=has+no+item+\"Tray+1\""
@@ -1010,6 +1022,19 @@ row a3_shrunk_tray1_C    C "-" "doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"
 row a5_output_tray2_M    M "-" "$FEEDUNIT; doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 2\"" \
     "refused=has+no+item+\"Tray+2\""
 row tray2_a5_output_M    M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
+BASICTRAY="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY"
+BASICPAPER="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE"
+row tray3_a5_paper_C     C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; $PAPER $A5" "refused=has+no+item+\"A5"
+row tray3_a5_basic_C     C "-" "$FEEDUNIT; doc; $BASICTRAY \"Tray 3\"; $BASICPAPER $A5" "refused=has+no+item+\"A5"
+row tray3_a5_output_C    C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
+row tray3_a5_enlarged_C  C "-" "$FEEDUNIT; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 3\"; $PAPER $A5; press OK" \
+    "PAPER=A5 OUTPAPER=LETTER MEDIASOURCE=TRAY3"
+row tray2_a5_paper_M     M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $PAPER $A5" "refused=has+no+item+\"A5"
+row tray2_a5_basic_M     M "-" "$FEEDUNIT; doc; $BASICTRAY \"Tray 2\"; $BASICPAPER $A5" "refused=has+no+item+\"A5"
+row tray2_a5_enlarged_M  M "-" "$FEEDUNIT; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 2\"; $PAPER $A5; press OK" \
+    "PAPER=A5 OUTPAPER=LETTER MEDIASOURCE=TRAY2"
+row tray2_auto_a5_M      M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $TRAY \"Auto tray select\"; $PAPER $A5; press OK" \
+    "PAPER=A5 MEDIASOURCE=AUTO"
 TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
 row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5; answer Yes; $TRAY \"Tray 1\"; press OK" \
     "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"

@@ -494,6 +494,20 @@ TEST_P(StatusLinesTest, EachLineOfASettingSaysItsValueOrIsLeftOutWhenNotOffered)
     }
 }
 
+TEST_P(StatusLinesTest, ThePresetSummaryNamesTheBindingEdgeInWordsAndNoStaplingWithoutAFinisher) {
+    // The preset dialog's summary with two-sided printing on: the monochrome printer (duplex
+    // built in) names the binding edge as its list does; neither printer as installed staples,
+    // so neither lists stapling.
+    UseMaintenanceList();
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectDuplex, 1);
+    const auto lines = Lines(Shown());
+    EXPECT_EQ(LineOf(lines, String(259)), nullptr) << GetParam();
+    if (Colour()) return;
+    const std::u16string* twoSided = LineOf(lines, String(255));
+    ASSERT_NE(twoSided, nullptr);
+    EXPECT_EQ(*twoSided, String(255) + String(Resource::IDB_E_DUP_L_P));
+}
+
 TEST_P(StatusLinesTest, HeadingsStandOverSectionsWithLinesAndSetOffTheTopLevel) {
     struct Case {
         WORD label;

@@ -28,6 +28,7 @@
 #include "sheet/change_cycle.h"
 #include "sheet/control_values.h"
 #include "sheet/item_hooks.h"
+#include "sheet/page_refresh.h"
 #include "controls/picture_kinds.h"
 #include "store/chapters.h"
 #include "store/printer_data_lists.h"
@@ -224,6 +225,22 @@ const Heading* FindHeading(WORD label) {
 
 bool IsColourLabel(WORD label) { return std::find(std::begin(kColourLabels), std::end(kColourLabels), label) != std::end(kColourLabels); }
 
+// Whether the pages hide the control of a name key that has no node of its own because the
+// model lacks the feature (the stapling of a printer without a finisher): its line would name
+// what the printer cannot do.
+bool ControlOfKeyHidden(SettingsContext* ctx, WORD key) {
+    const PageTable* table = ctx->pageTable;
+    for (SHORT p = 0; table != nullptr && p < table->count; ++p) {
+        PageEntry& page = table->pages[p];
+        for (SHORT i = 0; i < page.controlCount && page.controls != nullptr; ++i) {
+            if (page.controls[i].nameKey != key) continue;
+            DWORD hidden = 0;
+            if (UiShownOnlyWithState(ctx, &page, page.controls[i].controlId, &hidden) && hidden != 0) return true;
+        }
+    }
+    return false;
+}
+
 // Whether the printer offers the setting a name key names, so that its line means something to
 // a person: the model's node of the key, when there is one, is neither kept internal
 // (TypeUnknown) nor hidden or disabled by its conditions; a key with neither a node nor a
@@ -231,7 +248,7 @@ bool IsColourLabel(WORD label) { return std::find(std::begin(kColourLabels), std
 bool KeyOffered(SettingsContext* ctx, WORD key) {
     if (key == 0) return true;
     const ModelNode* node = MdlFindNodeByKey(key, ctx);
-    if (node == nullptr) return CfgFindItemByKey(ctx, key) != nullptr;
+    if (node == nullptr) return CfgFindItemByKey(ctx, key) != nullptr && !ControlOfKeyHidden(ctx, key);
     if ((MdlNodeTypeWord(node) & kTypeUnknown) != 0) return false;
     return UiGetModelHideState(ctx, node, 0) == 0 && MdlEvalNodeJudge(node, 0, ctx) == 0;
 }

@@ -21,6 +21,7 @@
 #include "settings/language.h"
 #include "setup/settings_files.h"
 #include "setup/settings_folders.h"
+#include "setup/user_ini.h"
 #include "store/context_paths.h"
 #include "store/folders.h"
 #include "store/host.h"
@@ -227,6 +228,8 @@ BOOL UiAddStandardPreset(SettingsContext* ctx) {
     {
         CfgDevmodeHistoryScope keep(ctx);
         UiResetToDefaults(ctx);
+        // The printer's settings as set up, whose dates follow the user's locale.
+        UiApplyLocaleDateForm(ctx);
         SetText(ctx, Item::wdmPresetName, name);
         SetText(ctx, Item::wdmPresetComment, comment);
         saved = StoSaveSettingsFile(ctx->printer, path, kPresetFileFlags, ctx) != FALSE;

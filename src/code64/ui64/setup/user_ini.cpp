@@ -155,9 +155,12 @@ BOOL UiLoadUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx) {
             const auto id = static_cast<WORD>(Item::zdmTray1Paper + tray);
             if (CfgGetItemValue(ctx, id) == kPaperA4) RawWrite(ctx, id, kPaperLetter);
         }
-    // Dates in headers and footers are written as the user's locale writes them.
-    RawWrite(ctx, Item::zdmHFDateForm, LocaleDateForm());
+    UiApplyLocaleDateForm(ctx);
     return TRUE;
+}
+
+void UiApplyLocaleDateForm(SettingsContext* ctx) {
+    if (ctx != nullptr) RawWrite(ctx, Item::zdmHFDateForm, LocaleDateForm());
 }
 
 WORD UiPrinterDefaultPaper(SettingsContext* ctx) {
