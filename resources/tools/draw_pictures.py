@@ -39,7 +39,7 @@ shows around the picture.
   6930 and landscape 6931 pages turned by half a turn, and the sorting dialog's sets stacked
   straight 6927, every other one turned 6928 and every other one shifted 6929.
 - The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
-  48 x 60; the driver writes the dialog's hidden text across the copy.
+  48 x 60; the driver draws the background pattern and the hidden text over their pages.
 - The masking patterns of the copy-protection dialog's pattern list (dots 6921, lines 6922,
   waves 6923, checks 6924) are 16 x 14, the item picture size of that list.
 - The colour-adjustment sample 6925 of the user-quality sheet is 160 x 120, the size of its
@@ -160,9 +160,8 @@ COVER = (236, 186, 70)
 COVER_EDGE = (150, 104, 20)
 
 # The previews of the copy-protection dialog, 48 x 60: the printed sheet (6919) and its copy
-# (6920), each a page of 42 x 58. The copy's pattern shows all over its page; the driver
-# writes the dialog's hidden text across its middle, in a white band of its own, as the
-# person types it.
+# (6920), each a page of 42 x 58. The driver draws the background pattern and the hidden text
+# over their pages (from (3, 1) to (45, 59)) as the person sets them.
 SHEET_PICTURES = {6919: ("6919", "printedsheet"), 6920: ("6920", "copiedsheet")}
 SHEET_SIZE = (48, 60)
 

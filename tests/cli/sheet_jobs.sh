@@ -186,6 +186,13 @@ row media_C              C "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYP
 row media_M              M "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYPE=THICK"
 row stamp_C              C "-" "doc; $STAMP; press OK" "stamp=Confidential"
 row stamp_M              M "-" "doc; $STAMP; press OK" "stamp=Confidential"
+# The built-in stamp is red: the copier offers the colours and prints it red (at half density);
+# the monochrome printer offers black alone, its dialog shows the stamp black and the job
+# draws it in a grey of black at half density, not in the grey of red.
+row stamp_colour_C       C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
+    "stamp=Confidential shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Red said:enabled,+7+items line:first=0x8080FF"
+row stamp_black_M        M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
+    "stamp=Confidential shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Black said:enabled,+1+items line:first=0x808080 no-line:first=0xA5A5A5"
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # The toner-save level chosen under the page's level label reaches the job.

@@ -1,7 +1,7 @@
-// The copy-protection dialog as a person uses it: the copy beside the printed sheet shows the
-// text typed into the dialog, in the pattern's colour, as it is typed; the top row shows one
-// picture of each sheet; and no dialog of the pattern or the stamps offers a box that no
-// setting keeps.
+// The copy-protection dialog as a person uses it: the printed sheet and its copy show the
+// background pattern and the hidden text as they are set (colour, density, copy guard, angle),
+// as the dialog's fields change; the top row shows one picture of each sheet; and no dialog of
+// the pattern or the stamps offers a box that no setting keeps.
 #include <platform/gdi.h>
 
 #include <string>
@@ -11,8 +11,8 @@
 
 namespace {
 
-// The copied sheet's picture: 48 x 60 pixels centred in its control, its page from (3, 1) to
-// (45, 59); the hidden text is written across the page's middle.
+// The sheets' pictures: 48 x 60 pixels centred in their controls, their page from (3, 1) to
+// (45, 59).
 constexpr LONG kSheetWidth = 48;
 constexpr LONG kSheetHeight = 60;
 
@@ -35,16 +35,26 @@ protected:
         PlatPumpMessages();
         text_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR);
         copy_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW);
+        printed_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW);
+        density_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY);
+        angle_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_ANGLE);
+        size_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SIZE);
+        guard_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD);
         colour_ = GetDlgItem(dialog_, Control::QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR);
         ASSERT_NE(text_, nullptr);
         ASSERT_NE(copy_, nullptr);
         ASSERT_NE(colour_, nullptr);
+        ASSERT_NE(printed_, nullptr);
+        ASSERT_NE(density_, nullptr);
+        ASSERT_NE(angle_, nullptr);
+        ASSERT_NE(size_, nullptr);
+        ASSERT_NE(guard_, nullptr);
     }
 
-    // The text box's whole text replaced by typing, as a person selects it and types over it.
-    void Type(const std::u16string& text) {
-        SetFocus(text_);
-        SendMessageW(text_, EM_SETSEL, 0, -1);
+    // A box's whole text replaced by typing, as a person selects it and types over it.
+    static void Type(HWND box, const std::u16string& text) {
+        SetFocus(box);
+        SendMessageW(box, EM_SETSEL, 0, -1);
         if (text.empty())
             PlatPressKey(VK_BACK);
         else
@@ -52,19 +62,19 @@ protected:
         PlatPumpMessages();
     }
 
-    // The middle of the copied sheet as the window shows it now (nothing is painted on purpose:
-    // the dialog keeps its preview up to date itself).
-    std::vector<COLORREF> Middle() {
+    // The page of a sheet's picture as the window shows it now (nothing is painted on purpose:
+    // the dialog keeps its previews up to date itself), row by row.
+    static std::vector<COLORREF> Page(HWND picture) {
         PlatPumpMessages();
         RECT client{};
-        GetClientRect(copy_, &client);
+        GetClientRect(picture, &client);
         const LONG left = client.right / 2 - kSheetWidth / 2;
         const LONG top = client.bottom / 2 - kSheetHeight / 2;
         std::vector<COLORREF> pixels;
-        HDC dc = GetDC(copy_);
-        for (LONG y = top + 22; y < top + 38; ++y)
+        HDC dc = GetDC(picture);
+        for (LONG y = top + 2; y < top + 58; ++y)
             for (LONG x = left + 4; x < left + 44; ++x) pixels.push_back(GetPixel(dc, x, y));
-        ReleaseDC(copy_, dc);
+        ReleaseDC(picture, dc);
         return pixels;
     }
 
@@ -72,73 +82,101 @@ protected:
     HWND text_ = nullptr;
     HWND copy_ = nullptr;
     HWND colour_ = nullptr;
+    HWND printed_ = nullptr;
+    HWND density_ = nullptr;
+    HWND angle_ = nullptr;
+    HWND size_ = nullptr;
+    HWND guard_ = nullptr;
 };
 
-// Which pixels belong to a word in a colour: the pattern's greys and the white paper do not.
-enum class Ink { Black, Magenta, Cyan, Yellow };
-bool InkOf(COLORREF c, Ink ink) {
-    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-    switch (ink) {
-    case Ink::Black: return r < 100 && g < 100 && b < 100;
-    case Ink::Magenta: return r > 140 && b > 140 && g < 110;
-    case Ink::Cyan: return g > 110 && b > 110 && r < 90;
-    case Ink::Yellow: return r > 110 && g > 110 && b < 90;
+LONG Lightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
+// The colour most of the pixels have.
+COLORREF Most(const std::vector<COLORREF>& pixels) {
+    COLORREF best = 0;
+    size_t bestCount = 0;
+    for (const COLORREF c : pixels) {
+        size_t n = 0;
+        for (const COLORREF d : pixels) n += c == d ? 1 : 0;
+        if (n > bestCount) best = c, bestCount = n;
     }
-    return false;
+    return best;
 }
-size_t Count(const std::vector<COLORREF>& pixels, Ink ink) {
+size_t CountOf(const std::vector<COLORREF>& pixels, COLORREF c) {
     size_t n = 0;
-    for (const COLORREF c : pixels) n += InkOf(c, ink) ? 1 : 0;
+    for (const COLORREF p : pixels) n += p == c ? 1 : 0;
     return n;
 }
+bool IsMagenta(COLORREF c) { return GetRValue(c) > 150 && GetBValue(c) > 150 && GetGValue(c) + 40 < GetRValue(c); }
 
-struct TypedCase {
-    const char* colour;      // the colour list's entry, or nullptr to leave it
-    std::u16string text;     // what the person types
-    Ink ink;                 // the colour the word is written in
-    bool word;               // whether a word shows
+enum class Guard { Off, On, Keep };
+struct PreviewCase {
+    const char* colour;       // the colour list's entry, or nullptr to leave it
+    const char16_t* density;  // typed into the density box, or nullptr
+    const char16_t* angle;    // typed into the angle box, or nullptr
+    Guard guard;
+    // What the printed page shows: darker than the step before (-1), lighter (+1), or the same
+    // lightness (0); in magenta.
+    int printedLightness;
+    bool magenta;
+    bool copyFilled;          // the copy is covered by the pattern's colour all over
 };
 
-TEST_P(CopyProtectionDialogTest, TheCopyShowsTheTextAsItIsTypedInThePatternsColour) {
+TEST_P(CopyProtectionDialogTest, TheSheetsShowThePatternAndTheTextAsTheyAreSet) {
     const bool colourPrinter = std::string(GetParam()) == "QSVLC4525.PPD";
-    const TypedCase cases[] = {
-        {nullptr, u"VOID", Ink::Black, true},
-        {nullptr, u"", Ink::Black, false},
-        {"Magenta", u"SECRET", Ink::Magenta, true},
-        {"Cyan", u"COPY", Ink::Cyan, true},
-        {"Yellow", u"DRAFT", Ink::Yellow, true},
-        {"Yellow", u"", Ink::Yellow, false},
-        {"Black", u"CONFIDENTIALCOPY", Ink::Black, true},
+    Type(text_, u"COPY");
+    Type(size_, u"150");
+    Type(density_, u"1");
+    Type(angle_, u"0");
+    const PreviewCase cases[] = {
+        {nullptr, u"3", nullptr, Guard::Keep, -1, false, false},
+        {nullptr, u"5", nullptr, Guard::Keep, -1, false, false},
+        {nullptr, u"2", nullptr, Guard::Keep, +1, false, false},
+        {nullptr, nullptr, u"90", Guard::Keep, 0, false, false},
+        {nullptr, nullptr, nullptr, Guard::On, 0, false, true},
+        {nullptr, nullptr, nullptr, Guard::Off, 0, false, false},
+        {"Magenta", u"4", nullptr, Guard::Keep, 0, true, false},
     };
-    std::vector<COLORREF> before = Middle();
-    for (const TypedCase& c : cases) {
-        const std::string where = std::string(c.colour != nullptr ? c.colour : "-") + " \"" + Narrow(c.text) + "\"";
+    std::vector<COLORREF> printed = Page(printed_), copy = Page(copy_);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const PreviewCase& c = cases[i];
+        const std::string where = "step " + std::to_string(i);
         if (c.colour != nullptr) {
             const std::vector<std::u16string> items = Items(colour_);
             const std::u16string wanted(c.colour, c.colour + std::char_traits<char>::length(c.colour));
             int index = -1;
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i] == wanted) index = static_cast<int>(i);
+            for (size_t k = 0; k < items.size(); ++k)
+                if (items[k] == wanted) index = static_cast<int>(k);
             if (index < 0) {
                 EXPECT_FALSE(colourPrinter) << where << ": the copier offers the colour";
                 continue;
             }
             ASSERT_TRUE(PlatChooseListItem(colour_, index)) << where;
         }
-        Type(c.text);
-        ASSERT_EQ(Text(text_), c.text) << where;
-        const std::vector<COLORREF> middle = Middle();
-        if (c.word) {
-            EXPECT_GE(Count(middle, c.ink), 12u) << where << ": the word in the pattern's colour";
-            EXPECT_NE(middle, before) << where << ": the copy follows the text";
-        } else {
-            EXPECT_EQ(Count(middle, c.ink), 0u) << where << ": no word while the text is empty";
-            EXPECT_EQ(Count(middle, Ink::Black), 0u) << where;
+        if (c.density != nullptr) Type(density_, c.density);
+        if (c.angle != nullptr) Type(angle_, c.angle);
+        if (c.guard != Guard::Keep && (SendMessageW(guard_, BM_GETCHECK, 0, 0) == BST_CHECKED) != (c.guard == Guard::On)) {
+            SendMessageW(guard_, BM_CLICK, 0, 0);
+            PlatPumpMessages();
         }
-        // The fixed word of a picture would be red whatever is typed.
-        for (const COLORREF p : middle)
-            EXPECT_FALSE(GetRValue(p) > 150 && GetGValue(p) < 80 && GetBValue(p) < 80) << where << ": a red word";
-        before = middle;
+        const std::vector<COLORREF> printedNow = Page(printed_), copyNow = Page(copy_);
+        // The printed page is covered by the pattern's colour at its density.
+        const COLORREF fill = Most(printedNow);
+        EXPECT_EQ(CountOf(printedNow, fill), printedNow.size()) << where << ": the printed page is one colour";
+        const LONG before = Lightness(Most(printed)), now = Lightness(fill);
+        if (c.printedLightness < 0) EXPECT_LT(now, before) << where << ": a denser pattern is darker";
+        if (c.printedLightness > 0) EXPECT_GT(now, before) << where << ": a lighter pattern is lighter";
+        if (c.printedLightness == 0 && !c.magenta) EXPECT_EQ(now, before) << where;
+        if (c.magenta) EXPECT_TRUE(IsMagenta(fill)) << where << ": the pattern in magenta";
+        // The copy: covered by the copy guard's pattern, else the page with the hidden text.
+        const COLORREF copyFill = Most(copyNow);
+        if (c.copyFilled)
+            EXPECT_GE(CountOf(copyNow, copyFill) * 10, copyNow.size() * 9) << where << ": the copy guard covers the copy";
+        else
+            EXPECT_LT(CountOf(copyNow, copyFill) * 10, copyNow.size() * 9) << where << ": the copy shows its page";
+        // Every change shows on the copy: the text's colour and angle, the guard's pattern.
+        EXPECT_TRUE(copyNow != copy) << where << ": the copy follows the change";
+        printed = printedNow;
+        copy = copyNow;
     }
 }
 

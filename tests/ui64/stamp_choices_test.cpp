@@ -113,9 +113,12 @@ TEST_P(StampChoicesTest, TheStampDialogsOfferTheirChoicesInWords) {
     EXPECT_EQ(imagePositions, places);
     EXPECT_EQ(styles, (std::vector<std::u16string>{u"Regular", u"Bold", u"Italic", u"Bold italic"}));
     EXPECT_EQ(effects, (std::vector<std::u16string>{u"None", u"Frame", u"Circle", u"Outline"}));
-    // The monochrome printer prints them as greys; a built-in red stamp shows its colour there too.
-    EXPECT_EQ(colours, (std::vector<std::u16string>{u"Black", u"Red", u"Green", u"Blue", u"Cyan", u"Magenta",
-                                                    u"Yellow"}));
+    // The monochrome printer prints black only and offers no other colour.
+    if (std::string(GetParam()) == "QSVLM4020.PPD")
+        EXPECT_EQ(colours, (std::vector<std::u16string>{u"Black"}));
+    else
+        EXPECT_EQ(colours, (std::vector<std::u16string>{u"Black", u"Red", u"Green", u"Blue", u"Cyan", u"Magenta",
+                                                        u"Yellow"}));
     // A cancelled dialog adds nothing.
     EXPECT_EQ(Items(List()).size(), 5u);
     EXPECT_EQ(StoReadStampCount(ctx_), 5);
@@ -178,7 +181,9 @@ TEST_P(StampChoicesTest, DefaultsAndANewStampTakeTheModelsDefaults) {
     TickStamp();
     ASSERT_TRUE(PlatChooseListItem(List(), 1));
     ASSERT_TRUE(PlatChooseListItem(List(), 0));  // Confidential: bold, red, 50 %, 72 points, 45 degrees
-    ASSERT_EQ(Raw(Item::wdmWmColor), 1);
+    // The monochrome printer, black only, loads the red stamp black.
+    const bool colourPrinter = std::string(GetParam()) == "QSVLC4525.PPD";
+    ASSERT_EQ(Raw(Item::wdmWmColor), colourPrinter ? 1 : 0);
     std::u16string before, after, colourBefore, colourAfter, angleAfter;
     StartSteps({[&](HWND dialog) {
         before = Shown(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE));
@@ -191,7 +196,7 @@ TEST_P(StampChoicesTest, DefaultsAndANewStampTakeTheModelsDefaults) {
     }});
     PlatClickWindow(GetDlgItem(page_, Control::QXD_IDC_EDIT_BUTTON_STAMP));
     EXPECT_EQ(before, u"Bold");
-    EXPECT_EQ(colourBefore, u"Red");
+    EXPECT_EQ(colourBefore, colourPrinter ? u"Red" : u"Black");
     EXPECT_EQ(after, u"Bold") << "the default style";
     EXPECT_EQ(colourAfter, u"Black") << "the default colour";
 

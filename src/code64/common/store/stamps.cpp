@@ -1,6 +1,11 @@
 // Stamps.
 #include "store/stamps.h"
 
+#include "model/judge_eval.h"
+#include "model/validity.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
+#include "qsvl/settings.h"
 #include "settings/change_flags.h"
 #include "settings/code_tables.h"
 #include "settings/item_access.h"
@@ -11,6 +16,7 @@
 #include "store/host.h"
 #include "store/ini_access.h"
 #include "store/list_sections.h"
+#include "store/module_data.h"
 #include "store/presets.h"
 #include "store/settings_files.h"
 
@@ -21,6 +27,24 @@ namespace {
 LPCWSTR StampCountSection(SettingsContext* ctx) {
     LPCWSTR code = CfgGetLanguageCode(ctx);
     return (code != nullptr && code[0] != 0) ? code : u"us";
+}
+
+// A stamp's choice the printer's model does not offer (the stamp list is shared by the driver's
+// models: a stamp stored in red on the copier is in the list of a printer that prints black
+// only) takes the setting's default, so that neither the dialog nor the job carries a choice
+// the printer cannot print.
+void KeepOfferedChoice(SettingsContext* ctx, WORD id) {
+    ItemDescriptor* d = CfgFindItem(ctx, id);
+    if (d == nullptr || d->nameKey == 0) return;
+    const ModelNode* node = MdlFindNodeByKey(d->nameKey, ctx);
+    if (node == nullptr || (MdlNodeTypeWord(node) & kTypeKindMask) != kTypePickOne) return;
+    const auto value = static_cast<DWORD>(CfgReadItemDecoded(ctx, d));
+    for (const BYTE* entry = MdlNodeValueData(node); entry != nullptr; entry = CfgGetNextListValue(node, entry)) {
+        const WORD code = MdlValueCode(entry);
+        if (code == 0) break;
+        if (code == value) return;
+    }
+    CfgSetItemDefault(ctx, d);
 }
 
 }  // namespace
@@ -62,7 +86,10 @@ BOOL StoLoadStamp(SettingsContext* ctx, LONG n) {
         StoLoadSettingsFile(ctx->printer, CfgGetIniPath(ctx), SF_STAMP, ctx);
         loaded = CfgGetLastError(ctx) == kSfErrorNone ? TRUE : FALSE;
     }
-    if (loaded) StoCheckLoadedClass(ctx, 6);
+    if (loaded) {
+        StoCheckLoadedClass(ctx, 6);
+        KeepOfferedChoice(ctx, Item::wdmWmColor);
+    }
     CfgSetItemEncoded(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
     return loaded;
 }

@@ -80,18 +80,15 @@ constexpr FixedPicture kFixedPictures[] = {
 
 LONG Setting(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
 
-// The copied sheet's picture (drawn by resources/tools/draw_pictures.py): 48 x 60 pixels, its
-// page from (3, 1) to (45, 59). The hidden text goes in a band across the page's middle, a
-// pixel inside its edges, in a bold face of 13 pixels or, for a longer text, down to 7.
+// The copy-protection dialog's pictures of the printed sheet and of its copy (drawn by
+// resources/tools/draw_pictures.py): 48 x 60 pixels, their page from (3, 1) to (45, 59).
+constexpr DWORD kPrintedSheetPicture = 6919;
+constexpr DWORD kCopiedSheetPicture = 6920;
 constexpr LONG kCopiedSheetWidth = 48;
 constexpr LONG kCopiedSheetHeight = 60;
 constexpr RECT kCopiedSheetPage{3, 1, 45, 59};
-constexpr LONG kCopiedTextLargest = 13;
-constexpr LONG kCopiedTextSmallest = 7;
-// The pattern's colour code at its fullest (the density scale of the copy guard is 0-5).
-constexpr LONG kMaskDensityFull = 5;
-// A colour this light (of 255) is darkened to three quarters so that it reads on white.
-constexpr LONG kLightest = 160;
+// How far up and left of the rectangle's middle the copy-guard drawer puts a portrait page.
+constexpr LONG kPageDrawerShift = 2;
 
 void Fill(HDC dc, const RECT& r, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
@@ -318,59 +315,20 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
     return drawn;
 }
 
-void UiDrawCopiedSheetText(SettingsContext* ctx, ControlEntry* entry, HDC dc, const RECT& area) {
-    if (ctx == nullptr || entry == nullptr || dc == nullptr) return;
-    const ItemDescriptor* item = CfgFindItem(ctx, Item::zdmCopyProtectChar);
-    WCHAR buffer[260] = {};
-    if (item == nullptr || ItemSize(item->typeWord) >= std::size(buffer)) return;
-    CfgGetItemString(ctx, item, buffer);
-    const std::u16string text(buffer);
-    if (text.empty()) return;
-
-    COLORREF colour = UiStampColour(Setting(ctx, Item::zdmCopyProtectColor), kMaskDensityFull, kMaskDensityFull);
-    const LONG light = (GetRValue(colour) * 30 + GetGValue(colour) * 59 + GetBValue(colour) * 11) / 100;
-    if (light > kLightest)
-        colour = RGB(GetRValue(colour) * 3 / 4, GetGValue(colour) * 3 / 4, GetBValue(colour) * 3 / 4);
-
-    // The picture is centred in the area, as its picture-table row places it.
-    const LONG left = area.left + (area.right - area.left) / 2 - kCopiedSheetWidth / 2;
-    const LONG top = area.top + (area.bottom - area.top) / 2 - kCopiedSheetHeight / 2;
-    const LONG pageLeft = left + kCopiedSheetPage.left + 1, pageRight = left + kCopiedSheetPage.right - 1;
-    const LONG middle = top + (kCopiedSheetPage.top + kCopiedSheetPage.bottom) / 2;
-    const LONG room = pageRight - pageLeft - 2;
-
-    LOGFONTW face{};
-    HWND parent = entry->window != nullptr ? GetParent(entry->window) : nullptr;
-    auto dialogFont = parent != nullptr ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
-    if (dialogFont == nullptr || GetObjectW(dialogFont, sizeof face, &face) == 0) face = LOGFONTW{};
-    face.lfWeight = FW_BOLD;
-    face.lfWidth = 0;
-    face.lfEscapement = face.lfOrientation = 0;
-    HFONT font = nullptr;
-    SIZE extent{};
-    for (LONG height = kCopiedTextLargest; height >= kCopiedTextSmallest; --height) {
-        if (font != nullptr) DeleteObject(font);
-        face.lfHeight = height;
-        font = CreateFontIndirectW(&face);
-        if (font == nullptr) return;
-        HGDIOBJ kept = SelectObject(dc, font);
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        SelectObject(dc, kept);
-        if (extent.cx <= room) break;
-    }
-    // A white band as high as the text, the word centred in it; a text too long even at the
-    // smallest size ends in an ellipsis.
-    const LONG bandHeight = std::max<LONG>(extent.cy, kCopiedTextSmallest) + 2;
-    RECT band{pageLeft, middle - bandHeight / 2, pageRight, middle - bandHeight / 2 + bandHeight};
-    Fill(dc, band, kWhite);
-    HGDIOBJ kept = SelectObject(dc, font);
-    SetTextColor(dc, colour);
-    SetBkMode(dc, TRANSPARENT);
-    RECT line{band.left + 1, band.top, band.right - 1, band.bottom};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SelectObject(dc, kept);
-    DeleteObject(font);
+BOOL UiFixedPicturePage(DWORD picture, const RECT& area, RECT* lensArea, LONG* width, LONG* height) {
+    if (picture != kPrintedSheetPicture && picture != kCopiedSheetPicture) return FALSE;
+    if (lensArea == nullptr || width == nullptr || height == nullptr) return FALSE;
+    // The page drawers take the page image as the event's size less 2, placed 2 pixels left of
+    // and 2 above the middle of the rectangle: the rectangle is the area moved so that this
+    // image falls on the picture's page, which is centred in the area.
+    const LONG pageWidth = kCopiedSheetPage.right - kCopiedSheetPage.left;
+    const LONG pageHeight = kCopiedSheetPage.bottom - kCopiedSheetPage.top;
+    const LONG dx = kCopiedSheetPage.left - kCopiedSheetWidth / 2 + pageWidth / 2 + kPageDrawerShift;
+    const LONG dy = kCopiedSheetPage.top - kCopiedSheetHeight / 2 + pageHeight / 2 + kPageDrawerShift;
+    *lensArea = {area.left + dx, area.top + dy, area.right + dx, area.bottom + dy};
+    *width = pageWidth + 2;
+    *height = pageHeight + 2;
+    return TRUE;
 }
 
 DWORD UiFindFixedPicture(DWORD controlId) {

@@ -28,8 +28,8 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
 // The picture id of a picture control whose model has no node for it (0: none).
 DWORD UiFindFixedPicture(DWORD controlId);
 
-// The copy preview of the copy-protection dialog: the text hidden in the pattern (the dialog's
-// text box) written across the middle of the copied sheet's picture, in the pattern's colour,
-// over the sheet the composition DC holds centred in the area. Nothing is written while the
-// text is empty: the copy then shows the pattern alone.
-void UiDrawCopiedSheetText(SettingsContext* ctx, ControlEntry* entry, HDC dc, const RECT& area);
+// A fixed picture that shows a page (the copy-protection dialog's printed sheet and its
+// copy): the size of its page image and the rectangle to give the page drawers of the stamp
+// and copy-guard modules (the picture-lens event) so that they draw on its page, for the
+// picture centred in the area. FALSE for any other picture.
+BOOL UiFixedPicturePage(DWORD picture, const RECT& area, RECT* lensArea, LONG* width, LONG* height);

@@ -121,10 +121,17 @@ void UiDrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, flags, kIntoWindow);
         GetClientRect(entry->window, &area);
     }
-    // The copy of the copy-protection dialog shows the text the person types, over its
-    // picture in the composition (which holds the control's area at its origin).
-    if (entry->controlId == Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW && frame.batchActive != 0)
-        UiDrawCopiedSheetText(ctx, entry, static_cast<HDC>(frame.batchDC), area);
+    // A picture of a page: the stamp and copy-guard modules draw over its page as over the
+    // pages of the settings' pictures (the copy-protection dialog's printed page and its copy
+    // show the pattern and the hidden text as they are set).
+    if (frame.batchActive != 0) {
+        RECT lensArea{};
+        LONG pageWidth = 0, pageHeight = 0;
+        if (UiFixedPicturePage(picture, area, &lensArea, &pageWidth, &pageHeight)) {
+            UiPictureLensEvent lens{entry, pageWidth, pageHeight, dc, &lensArea, 0};
+            CfgDispatchEvent(ctx, kEventPictureLens, &lens);
+        }
+    }
     if (dc != nullptr) {
         UiFlushPictureBatch(ctx, nullptr, rect);
         frame.paintDC = nullptr;
