@@ -4,6 +4,7 @@
 // it installs the bidirectional-component stand-in into the driver directory, scripts the
 // stand-in's answers from the options given and runs the option query as the user
 // interface asks for it.
+#include <platform/atomic_file.h>
 #include <platform/control.h>
 #include <platform/windows.h>
 
@@ -97,16 +98,14 @@ bool ScriptAnswers(const Answers& a) {
     return ok;
 }
 
-// The stand-in in the driver directory, loaded through the module map.
+// The stand-in in the driver directory, loaded through the module map. The marker file is
+// written whole (printers set up at once share the driver directory); false with the system's
+// error.
 bool InstallComponent() {
     const std::u16string path = std::u16string(kDriverDir) + kBidiComponentFile;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
     static const char kNote[] = "installed library; loaded through the machine root's module map\n";
-    DWORD written = 0;
-    const bool ok = WriteFile(file, kNote, sizeof kNote - 1, &written, nullptr) != FALSE;
-    CloseHandle(file);
-    return ok && PlatRegisterModule(kBidiComponentFile, BidiComponentLibrary());
+    return QsvlWriteFileAtomicW(path.c_str(), kNote, sizeof kNote - 1) != FALSE &&
+           PlatRegisterModule(kBidiComponentFile, BidiComponentLibrary());
 }
 
 // Turns the printer's bidirectional communication on, as its administrator would.
@@ -216,7 +215,7 @@ int RunBidi(const Args& args) {
         status = 1;
     }
     if (status == 0 && query && (!InstallComponent() || !ScriptAnswers(answers))) {
-        std::fprintf(stderr, "qsvl bidi: cannot install the bidirectional component (%s)\n", PlatLastModuleError().c_str());
+        std::fprintf(stderr, "qsvl bidi: cannot install the bidirectional component: %s\n", ErrorText(GetLastError()).c_str());
         status = 1;
     }
     if (status == 0) {
