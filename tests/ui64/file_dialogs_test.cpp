@@ -612,11 +612,34 @@ TEST_F(FilesRunTest, SeveralPresetFilesMustFitBesideTheStoredOnesAndLoad) {
     EXPECT_EQ(Value(Item::dmCopies), 1);
 }
 
-TEST_F(FilesRunTest, OnePresetFileMadeForAnotherPrinterIsWrittenBackUnderThisOne) {
+TEST_F(FilesRunTest, OnlyOnePresetFileMadeForAnotherPrinterIsWrittenBackUnderThisOne) {
+    // Several names are only tried: no file is written.
+    SaveSettings(Doc(u"p1.vst"), 3, SF_PRESET);
+    SaveSettings(Doc(u"p2.vst"), 3, SF_PRESET);
+    auto writeTime = [](const std::u16string& path, const FILETIME* set) {
+        HANDLE h = CreateFileW(path.c_str(), set != nullptr ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        FILETIME t{};
+        if (h == INVALID_HANDLE_VALUE) return t;
+        if (set != nullptr) SetFileTime(h, nullptr, nullptr, set);
+        GetFileTime(h, nullptr, nullptr, &t);
+        CloseHandle(h);
+        return t;
+    };
+    const FILETIME old{0xD53E8000u, 0x019DB1DEu};  // 2000-01-01
+    for (const char16_t* name : {u"p1.vst", u"p2.vst"}) writeTime(Doc(name), &old);
+    int result = 0;
+    Run(Page::QXD_FILEOPEN, {Choose(u"p1 p2")}, {}, &result);
+    EXPECT_NE(result, 0);
+    for (const char16_t* name : {u"p1.vst", u"p2.vst"}) {
+        const FILETIME now = writeTime(Doc(name), nullptr);
+        EXPECT_EQ(now.dwHighDateTime, old.dwHighDateTime) << "a trial of several names rewrote a file";
+        EXPECT_EQ(now.dwLowDateTime, old.dwLowDateTime);
+    }
+
     SaveSettings(Doc(u"one.vst"), 4);  // under the driver's name
     ASSERT_EQ(Ini(Doc(u"one.vst"), CfgGetPrinterName(ctx_), u"VstVersion"), u"");
     SetValue(Item::dmCopies, 1);
-    int result = 0;
     auto p = Run(Page::QXD_FILEOPEN, {Choose(u"one")}, {}, &result);
     EXPECT_NE(result, 0);
     EXPECT_EQ(std::u16string(p->file), Doc(u"one.vst"));

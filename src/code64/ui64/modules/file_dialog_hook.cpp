@@ -147,9 +147,10 @@ void TellWhyNotLoaded(const Hook& h, const std::u16string& path, LONG code) {
         UiMessageBoxInsert(h.ctx, h.window, kUiMsgFileOtherModel, section.c_str());
 }
 
-// Loads the file to try it and gives the settings back; on the add-presets page a file made for
-// another printer name is written back under this printer's name. True when it loaded.
-bool TryLoad(const Hook& h, const std::u16string& path, DWORD flags) {
+// Loads the file to try it and gives the settings back; with writeBack (one name on the
+// add-presets page) a file made for another printer name is written back under this printer's
+// name: several names are only tried. True when it loaded.
+bool TryLoad(const Hook& h, const std::u16string& path, DWORD flags, bool writeBack) {
     if (path.size() >= kTooLongPath) {
         Warn(h, kUiMsgFileBadName);
         return false;
@@ -159,7 +160,7 @@ bool TryLoad(const Hook& h, const std::u16string& path, DWORD flags) {
         CfgDevmodeHistoryScope restore(ctx);
         ctx->work->lastError = 0;
         UiLoadSettingsFile(ctx->printer, path.c_str(), flags, ctx);
-        if (h.kind == kUiFileKindPresetOpen && ctx->work->lastError == 0 &&
+        if (writeBack && h.kind == kUiFileKindPresetOpen && ctx->work->lastError == 0 &&
             std::u16string_view(CfgGetPrinterName(ctx)) != std::u16string_view(CfgGetDriverName(ctx)))
             StoSaveSettingsFile(ctx->printer, path.c_str(), flags, ctx);
     }
@@ -200,7 +201,7 @@ UINT_PTR OkSeveralNames(const Hook& h, const std::u16string& text) {
     }
     if (completed != text) WriteName(h, completed);
     for (const std::u16string& name : names)
-        if (!TryLoad(h, Absolute(h, name), kTrialLoadFlags)) return kStay;
+        if (!TryLoad(h, Absolute(h, name), kTrialLoadFlags, false)) return kStay;
     Accept(h);
     return kGoOn;
 }
@@ -307,7 +308,7 @@ UINT_PTR OnOk(const Hook& h) {
         case kUiFileKindPresetOpen: break;
         default: return kGoOn;
     }
-    if (command != kUiFileCommandExport && !TryLoad(h, Absolute(h, name), kSingleLoadFlags)) {
+    if (command != kUiFileCommandExport && !TryLoad(h, Absolute(h, name), kSingleLoadFlags, true)) {
         // The command failed its trial: a later OK must not carry it out on another file.
         command = 0;
         return kStay;
