@@ -452,13 +452,17 @@ row font_substitute_C    C "-" "$FONTS \"QSVL Symbol\"; press OK; $SUBSTITUTE; p
 row font_substitute_M    M "-" "$FONTS \"QSVL Serif\"; press OK; $SUBSTITUTE; press OK" \
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Serif face=DejaVu+Sans subfont=Courier+New/QSVL+Mono"
 # The job's substitution line is the table, row for row: a family the table does not name is
-# not named in the job (the printer prints it with device font 0); a family given a printer
-# font on the Fonts page is named with it.
-MONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans Mono                > QSVL Mono\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
+# not named in the job (the printer prints it with device font 0, as the Fonts page shows it);
+# a family given another printer font on the Fonts page is named with it, and one put back on
+# device font 0 is not named.
+MONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans Mono                > QSVL Sans\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
+LIBMONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"Liberation Mono                 > QSVL Mono\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
 row font_class_C         C "-" "$SUBSTITUTE; press OK" \
     "TTFONT=SUBSTITUTE no-subfont=DejaVu+Sans+Mono no-subfont=DejaVu+Serif no-subfont=OpenSymbol subfont=Liberation+Sans+Narrow/QSVL+Sans+Condensed"
-row font_class_M         M "-" "$MONO \"QSVL Sans\"; press OK; $SUBSTITUTE; press OK" \
-    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Sans no-subfont=DejaVu+Serif no-subfont=OpenSymbol no-subfont=Liberation+Mono"
+row font_class_M         M "-" "$MONO \"QSVL Mono\"; press OK; $SUBSTITUTE; press OK" \
+    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Mono no-subfont=DejaVu+Serif no-subfont=OpenSymbol subfont=Liberation+Mono/QSVL+Mono"
+row font_zero_M          M "-" "$LIBMONO \"QSVL Sans\"; press OK; $SUBSTITUTE; press OK" \
+    "TTFONT=SUBSTITUTE no-subfont=Liberation+Mono subfont=Courier+New/QSVL+Mono"
 # Without the substitution table the job names the way TrueType fonts print and carries no table:
 # the models start with the table, so the font page is set to download the fonts.
 DOWNLOAD="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3608 on; press OK"

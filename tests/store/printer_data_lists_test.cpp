@@ -234,37 +234,17 @@ TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndRefusesAListOfTheWrongSize)
     EXPECT_EQ(Value(table[0].quotaItemId), 1u) << "the entries are reset";
 }
 
-TEST_F(ModelListsTest, EachFontClassTakesTheDeviceFontNamedForItOrDeviceFontZero) {
-    using C = CfgFontClass;
-    struct Case {
-        const char* fonts;
-        C fontClass;
-        const char16_t* expected;
+TEST_F(ModelListsTest, AFaceWithoutATableRowPrintsWithDeviceFontZero) {
+    // Device font 0 is the list's first entry, whatever the names of the others.
+    const std::pair<const char*, const char16_t*> cases[] = {
+        {"{ \"P Roman\" 1 } { \"P Sans\" 2 }", u"P Roman"},
+        {"{ \"P Sans\" 1 } { \"P Serif\" 2 } { \"P Mono\" 3 }", u"P Sans"},
     };
-    const Case cases[] = {
-        // The class's word, the font of fewest words, a sans serif name not taken for serif.
-        {"{ \"P Sans\" 1 } { \"P Sans Serif\" 2 } { \"P Serif Bold\" 3 } { \"P Serif\" 4 }", C::Serif, u"P Serif"},
-        {"{ \"P Sans\" 1 } { \"P Monochrome\" 2 } { \"P Mono Bold\" 3 }", C::Mono, u"P Mono Bold"},
-        {"{ \"P Sans\" 1 } { \"P Symbol\" 8 }", C::Symbol, u"P Symbol"},
-        // Sans is device font 0 even where another font is named Sans; a class the printer
-        // has no font of falls back to it.
-        {"{ \"P Roman\" 1 } { \"P Sans\" 2 }", C::Sans, u"P Roman"},
-        {"{ \"P Sans\" 1 } { \"P Sans Serif\" 2 }", C::Serif, u"P Sans"},
-        {"{ \"P Sans\" 1 }", C::Symbol, u"P Sans"},
-    };
-    for (const Case& c : cases) {
-        SettingsContext* ctx = ContextFor(std::string("*DeviceFonts: IDList { ") + c.fonts + " }\n");
+    for (const auto& [fonts, expected] : cases) {
+        SettingsContext* ctx = ContextFor(std::string("*DeviceFonts: IDList { ") + fonts + " }\n");
         ASSERT_NE(ctx, nullptr);
-        EXPECT_EQ(CfgClassPrinterFont(ctx, c.fontClass), c.expected) << c.fonts;
+        EXPECT_EQ(CfgFirstDeviceFont(ctx), expected) << fonts;
     }
-    // Faces by what the enumeration says of them: the symbol set first, then fixed pitch or
-    // the modern kind, then the roman kind.
-    EXPECT_EQ(CfgFontClassOf(FIXED_PITCH | FF_ROMAN, SYMBOL_CHARSET), C::Symbol);
-    EXPECT_EQ(CfgFontClassOf(FIXED_PITCH | FF_ROMAN, ANSI_CHARSET), C::Mono);
-    EXPECT_EQ(CfgFontClassOf(VARIABLE_PITCH | FF_MODERN, ANSI_CHARSET), C::Mono);
-    EXPECT_EQ(CfgFontClassOf(VARIABLE_PITCH | FF_ROMAN, DEFAULT_CHARSET), C::Serif);
-    EXPECT_EQ(CfgFontClassOf(VARIABLE_PITCH | FF_SCRIPT, ANSI_CHARSET), C::Sans);
-    EXPECT_EQ(CfgFontClassOf(0, DEFAULT_CHARSET), C::Sans);
 }
 
 TEST_F(ModelListsTest, LockCopyLoadsOnlyWhenItIsAWholeDeviceModeBuffer) {

@@ -102,8 +102,9 @@ TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceLis
     EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Times New Roman");
 }
 
-TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNameTakesThePrinterFontOfItsClass) {
-    // Installed faces (scripts/setup installs them), their class read from the face itself.
+TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNamePrintsWithDeviceFontZero) {
+    // Installed faces (scripts/setup installs them): without a row each shows device font 0,
+    // the font the printer prints a face the job's table does not name with.
     struct Case {
         const char16_t* face;
         const char16_t* printerFont;
@@ -111,14 +112,14 @@ TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNameTakesThePrinterFontOfItsCla
         const char* what;
     };
     const Case cases[] = {
-        {u"DejaVu Sans Mono", u"QSVL Mono", false, "fixed pitch"},
-        {u"DejaVu Serif", u"QSVL Serif", false, "serif"},
-        {u"OpenSymbol", u"QSVL Symbol", false, "symbol character set"},
+        {u"DejaVu Sans Mono", u"QSVL Sans", false, "fixed pitch"},
+        {u"DejaVu Serif", u"QSVL Sans", false, "serif"},
+        {u"OpenSymbol", u"QSVL Sans", false, "symbol character set"},
         {u"DejaVu Sans", u"QSVL Sans", false, "plain sans"},
         {u"Liberation Mono", u"QSVL Mono", true, "the model's metric-compatible family"},
-        {u"Liberation Sans Narrow", u"QSVL Sans Condensed", true, "a model row that is not its class's font"},
+        {u"Liberation Sans Narrow", u"QSVL Sans Condensed", true, "a model row"},
         {u"Courier New", u"QSVL Mono", true, "a model row"},
-        {u"Times New Roman", u"QSVL Serif", true, "a model row over the face's class (sans here)"},
+        {u"Times New Roman", u"QSVL Serif", true, "a model row"},
     };
     Open(Page::QXD_IDD_TTF);
     for (const Case& c : cases) {
@@ -131,7 +132,7 @@ TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNameTakesThePrinterFontOfItsCla
     }
 }
 
-TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheRowsThatLeaveTheirClassAndKeepsThoseOfMissingFamilies) {
+TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheRowsOffDeviceFontZeroAndKeepsThoseOfMissingFamilies) {
     Open(Page::QXD_IDD_TTF);
     ChooseFamily(u"DejaVu Sans");
     ChooseDevice(u"QSVL Symbol");
@@ -140,21 +141,22 @@ TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheRowsThatLeaveTheirClass
         std::u16string font;
         return CfgFontTableRow(ctx_, face, &font) ? font : u"(none)";
     };
-    // Rows of listed families whose printer font is not their class's, and the table's rows
+    // Rows of listed families whose printer font is not device font 0, and the table's rows
     // of the families this machine lacks (Arial, Arial Narrow), which the list cannot show.
     EXPECT_EQ(row(u"DejaVu Sans"), u"QSVL Symbol");
     EXPECT_EQ(row(u"Times New Roman"), u"QSVL Serif");
     EXPECT_EQ(row(u"Liberation Sans Narrow"), u"QSVL Sans Condensed");
     EXPECT_EQ(row(u"Arial"), u"QSVL Sans");
     EXPECT_EQ(row(u"Arial Narrow"), u"QSVL Sans Condensed");
-    // A listed family on its class's font needs no row: the job names its class font.
-    EXPECT_EQ(row(u"Courier New"), u"(none)");
-    EXPECT_EQ(row(u"Liberation Mono"), u"(none)");
+    // The model's rows of listed families stay, the fixed-pitch ones too: without a row they
+    // would print with device font 0.
+    EXPECT_EQ(row(u"Courier New"), u"QSVL Mono");
+    EXPECT_EQ(row(u"Liberation Mono"), u"QSVL Mono");
+    // A listed family on device font 0 needs no row.
     EXPECT_EQ(row(u"DejaVu Sans Mono"), u"(none)");
-    EXPECT_EQ(TableRows(), 5);
+    const LONG rows = TableRows();
 
-    // Back on its class's font a family loses its row; a fixed-pitch family put on the sans
-    // font gets one, and its list row stays where it was.
+    // Put on device font 0 a family loses its row, and its list row stays where it was.
     const int courier = IndexStartingWith(Fonts(), u"Courier New");
     for (const std::u16string face : {u"DejaVu Sans", u"Times New Roman", u"Courier New"}) {
         ChooseFamily(face);
@@ -162,12 +164,14 @@ TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheRowsThatLeaveTheirClass
     }
     EXPECT_EQ(row(u"DejaVu Sans"), u"(none)");
     EXPECT_EQ(row(u"Times New Roman"), u"(none)");
-    EXPECT_EQ(row(u"Courier New"), u"QSVL Sans");
-    EXPECT_EQ(TableRows(), 4);
+    EXPECT_EQ(row(u"Courier New"), u"(none)");
+    EXPECT_EQ(TableRows(), rows - 3);
     EXPECT_EQ(IndexStartingWith(Fonts(), TtfRow(u"Courier New", u"QSVL Sans")), courier);
-    // The rebuilt list keeps each row's class: DejaVu Sans Mono, never touched, stays mono.
+    // A family put on another font gets its row back.
     ChooseFamily(u"DejaVu Sans Mono");
-    EXPECT_EQ(Selected(Devices()), u"QSVL Mono");
+    ChooseDevice(u"QSVL Mono");
+    EXPECT_EQ(row(u"DejaVu Sans Mono"), u"QSVL Mono");
+    EXPECT_EQ(TableRows(), rows - 2);
 }
 
 TEST_F(StampsTrueTypeTest, DefaultButtonBringsTheDefaultTableBackIntoTheList) {

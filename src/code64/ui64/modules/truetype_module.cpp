@@ -197,10 +197,7 @@ int DeviceFontSelected(SettingsContext* ctx, PageEntry* page, HWND devices) {
     std::u16string text = UiListRowText(list, row);
     if (text.size() < kUiTtfSubstituteAt) text.resize(kUiTtfSubstituteAt, u' ');
     text = text.substr(0, kUiTtfSubstituteAt) + UiListRowText(devices, device);
-    // The row keeps its face's class (the item data) for the rebuilt table.
-    const LRESULT fontClass = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
     SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(row), fontClass);
     SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(row + 1), 0);
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     UiRebuildFontSubstTable(ctx, list);
@@ -257,14 +254,12 @@ int CALLBACK UiEnumTrueTypeFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD 
         std::u16string row(face);
         row.resize(kUiTtfFaceChars, u' ');
         row += u" > ";
-        // The table's row for the face; a face it does not name prints with the printer font
-        // of its class, read from what the enumeration says of the face.
-        const CfgFontClass fontClass = CfgFontClassOf(font->lfPitchAndFamily, font->lfCharSet);
+        // The table's row for the face; a face it does not name prints with device font 0, as
+        // the job leaves it to the printer.
         std::u16string substitute;
-        if (!CfgFontTableRow(p->ctx, face, &substitute)) substitute = CfgClassPrinterFont(p->ctx, fontClass);
+        if (!CfgFontTableRow(p->ctx, face, &substitute)) substitute = CfgFirstDeviceFont(p->ctx);
         row += substitute;
-        const LRESULT at = SendMessageW(p->control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
-        if (at >= 0) SendMessageW(p->control, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(fontClass));
+        SendMessageW(p->control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
     } else {
         const std::u16string faceText(face);
         const LRESULT row = SendMessageW(p->control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(faceText.c_str()));
@@ -286,15 +281,9 @@ void UiEnumScreenTrueTypeFaces(SettingsContext* ctx, HWND control) {
 LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
     const LRESULT rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
     if (rows < 0) return -1;
-    // A listed row is kept where its printer font is not its class's: the others print with
-    // the class font without a row.
-    std::vector<std::u16string> classFonts;
-    for (BYTE c = 0; c <= static_cast<BYTE>(CfgFontClass::Symbol); ++c)
-        classFonts.push_back(CfgClassPrinterFont(ctx, static_cast<CfgFontClass>(c)));
-    auto classFont = [&](LRESULT row) {
-        const LRESULT c = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
-        return c >= 0 && static_cast<size_t>(c) < classFonts.size() ? classFonts[static_cast<size_t>(c)] : classFonts[0];
-    };
+    // A listed row is kept where its printer font is not device font 0: the others print with
+    // device font 0 without a row.
+    const std::u16string firstDeviceFont = CfgFirstDeviceFont(ctx);
     // The table is the printer's: its rows for families this machine does not have (and so
     // the list does not show) are kept as they are, ahead of the list's deviating rows.
     std::vector<std::u16string> listed;
@@ -310,7 +299,7 @@ LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
     }
     DWORD count = static_cast<DWORD>(kept.size());
     for (LRESULT i = 0; i < rows; ++i)
-        if (SubstitutePart(UiListRowText(list, i)) != classFont(i)) ++count;
+        if (SubstitutePart(UiListRowText(list, i)) != firstDeviceFont) ++count;
     // An empty table still gets a block: a null table would bring the default table back.
     const size_t bytes = static_cast<size_t>(std::max<DWORD>(count, 1)) * kFontTableEntrySize;
     auto* table = static_cast<BYTE*>(CfgAlloc(static_cast<SIZE_T>(bytes)));
@@ -327,7 +316,7 @@ LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
     for (LRESULT i = 0; i < rows; ++i) {
         const std::u16string row = UiListRowText(list, i);
         const std::u16string substitute = SubstitutePart(row);
-        if (substitute == classFont(i)) continue;
+        if (substitute == firstDeviceFont) continue;
         PutName(out, TrimmedFace(row));
         PutName(out + kFontTableEntrySize / 2, substitute);
         out += kFontTableEntrySize;
