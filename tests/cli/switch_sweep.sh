@@ -67,8 +67,11 @@ sweep "C M" "page QXD_IDD_PRINTQUALITY" "check QXD_IDC_PRINTQUALITY_CHOICE_USER 
 # The kind of colour matching and its intent, with their labels, belong to matching by profile.
 sweep "C" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" "check 3584 on; page QXD_IDD_DIALOG_USER_PQC" "3585 3586 3587 2574"
 
-# Every check box a person can tick ticks and clears, on the pages of the table.
+# Every check box a person can tick ticks and clears, on the pages of the table: each box is
+# clicked in a document sheet of its own, many sheets to one process.
 for model in C M; do
+    : > box-probes.txt
+    : > box-table.txt
     for page in "page QXD_IDD_BASIC" "page QXD_IDD_EDIT" "page QXD_IDD_FINISH" "page QXD_IDD_OTHERS" \
         "page QXD_IDD_PRINTQUALITY" "$USERQ; page QXD_IDD_DIALOG_USER_PQC" "$USERQ; page QXD_IDD_DIALOG_USER_OTHERS"; do
         printf 'open document\n%s\ncontrols\nclose\n' "$page" | tr ';' '\n' > steps.txt
@@ -76,38 +79,54 @@ for model in C M; do
         grep "^control [0-9]* Button/check .* visible enabled " out.txt | while read -r _ id _ _ _ _ was _; do
             other=on
             [ "$was" = on ] && other=off
-            printf 'open document\n%s\ncheck %s %s\ncontrols\nclose\n' "$page" "$id" "$other" | tr ';' '\n' > box.txt
-            if ! "$QSVL" ui "$model" --script box.txt > box-out.txt 2>&1; then
-                echo "finding: $model $page: check box $id cannot be set $other: $(tail -1 box-out.txt)"
-            elif ! grep -q "^control $id Button/check .* $other " box-out.txt; then
-                echo "finding: $model $page: check box $id stays $was when clicked"
-            fi
-        done >> boxes.txt
+            echo "open document; $page; check $id $other; controls; close" >> box-probes.txt
+            printf '%s\t%s\t%s\t%s\n' "$page" "$id" "$was" "$other" >> box-table.txt
+        done
     done
+    rm -f box-*.out box-*.failed
+    ui_batches "$model" box-probes.txt box
+    n=0
+    while IFS='	' read -r page id was other; do
+        n=$((n + 1))
+        if [ -f "box-$n.failed" ]; then
+            echo "finding: $model $page: check box $id cannot be set $other: $(cat "box-$n.failed")"
+        elif ! grep -q "^control $id Button/check .* $other " "box-$n.out" 2>/dev/null; then
+            echo "finding: $model $page: check box $id stays $was when clicked"
+        fi
+    done < box-table.txt >> boxes.txt
 done
 [ -s boxes.txt ] && { cat boxes.txt; findings=$((findings + $(wc -l < boxes.txt))); }
 
 # Every button whose caption ends in "..." opens what it promises: after its click the next
 # `controls` listing names another window than the page (a dialog), or a message box told the
-# person why not. Both sheets' pages, on both printers.
+# person why not. Both sheets' pages, on both printers; the clicks of a printer share processes.
 for model in C M; do
+    : > button-probes.txt
+    : > button-table.txt
     for page in "document;page QXD_IDD_PRESET" "document;page QXD_IDD_BASIC" "document;page QXD_IDD_EDIT" \
         "document;page QXD_IDD_FINISH" "document;page QXD_IDD_OTHERS" "document;page QXD_IDD_PRINTQUALITY" \
         "document;page QXD_IDD_DIALOG_INIT" "device;page QXD_IDD_DIALOG_OPTION" "device;page QXD_IDD_TTF" \
         "device;page QXD_IDD_USER_CODE"; do
         sheet=${page%%;*} steps=${page#*;}
         printf 'open %s\n%s\ncontrols\nclose\n' "$sheet" "$steps" > steps.txt
-        "$QSVL" ui "$model" --script steps.txt > out.txt 2>&1 || { echo "finding: $model $steps: $(tail -1 out.txt)"; continue; }
+        "$QSVL" ui "$model" --script steps.txt > out.txt 2>&1 || { echo "finding: $model $steps: $(tail -1 out.txt)" >> buttons.txt; continue; }
         own=$(grep -m1 '^page ' out.txt)
         grep '^control [0-9]* Button .* visible enabled ".*\.\.\."$' out.txt | while read -r _ id _; do
-            printf 'open %s\n%s\nclick %s\ncontrols\nclose\n' "$sheet" "$steps" "$id" > button.txt
-            if ! "$QSVL" ui "$model" --script button.txt > button-out.txt 2>&1; then
-                echo "finding: $model $steps: button $id: $(tail -1 button-out.txt)"
-            elif ! grep -q '^message: ' button-out.txt && [ "$(grep -m1 '^page ' button-out.txt)" = "$own" ]; then
-                echo "finding: $model $steps: button $id ($(grep "^control $id " out.txt | sed 's/.*visible enabled //')) opens nothing"
-            fi
-        done >> buttons.txt
+            echo "open $sheet; $steps; click $id; controls; close" >> button-probes.txt
+            printf '%s\t%s\t%s\t%s\n' "$steps" "$id" "$own" "$(grep "^control $id " out.txt | sed 's/.*visible enabled //')" >> button-table.txt
+        done
     done
+    rm -f button-*.out button-*.failed
+    ui_batches "$model" button-probes.txt button
+    n=0
+    while IFS='	' read -r steps id own caption; do
+        n=$((n + 1))
+        if [ -f "button-$n.failed" ]; then
+            echo "finding: $model $steps: button $id: $(cat "button-$n.failed")"
+        elif ! grep -q '^message: ' "button-$n.out" && [ "$(grep -m1 '^page ' "button-$n.out")" = "$own" ]; then
+            echo "finding: $model $steps: button $id ($caption) opens nothing"
+        fi
+    done < button-table.txt >> buttons.txt
 done
 [ -s buttons.txt ] && { cat buttons.txt; findings=$((findings + $(wc -l < buttons.txt))); }
 [ "$findings" -eq 0 ] || fail "$findings findings"
