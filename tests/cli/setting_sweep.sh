@@ -299,51 +299,16 @@ undo_of() {
 
 # ---- Running steps in batches ----------------------------------------------------------------
 # run_probes FILE PREFIX: FILE holds one probe a line, its steps separated by ';', each probe
-# opening its own document sheet. The probes run in batches of one process; a probe whose step
-# fails ends its batch (PREFIX-N.failed holds why) and the next batch starts after it. What a
-# probe's controls step lists goes to PREFIX-N.txt (a probe lists at most once).
+# opening its own document sheet. The probes run in batches of one process (ui_batches); a
+# probe whose step fails ends its batch (PREFIX-N.failed holds why) and the next batch starts
+# after it. What a probe's controls step lists goes to PREFIX-N.txt (a probe lists at most once).
 run_probes() {
-    probes=$(wc -l < "$1")
-    pfirst=1
-    while [ "$pfirst" -le "$probes" ]; do
-        : > batch.txt
-        : > batch-lines.txt
-        last=$((pfirst + 19))
-        [ "$last" -le "$probes" ] || last=$probes
-        # Each probe's steps, one a line without the spaces around them, and "PROBE FIRST LAST"
-        # (its lines in the batch) in batch-lines.txt.
-        awk -v first="$pfirst" -v last="$last" '
-            NR < first { next }
-            NR > last { exit }
-            {
-                start = lines + 1
-                n = split($0, step, ";")
-                for (k = 1; k <= n; k++) {
-                    text = step[k]
-                    sub(/^ */, "", text)
-                    sub(/ *$/, "", text)
-                    if (text != "") { print text > "batch.txt"; lines++ }
-                }
-                print NR " " start " " lines > "batch-lines.txt"
-            }' "$1"
-        "$QSVL" ui P --script batch.txt > batch-out.txt 2>&1
-        status=$?
-        if [ "$status" -ne 0 ]; then
-            failed_line=$(sed -n 's/^qsvl ui: .* line \([0-9]*\):.*/\1/p' batch-out.txt | head -1)
-            [ -n "$failed_line" ] || { cat batch-out.txt; fail "a batch of $1 failed without naming its line"; }
-            while read -r c s e; do
-                if [ "$failed_line" -ge "$s" ] && [ "$failed_line" -le "$e" ]; then
-                    grep '^qsvl ui: ' batch-out.txt | sed 's/^qsvl ui: [^ ]* //' | head -1 > "$2-$c.failed"
-                    last=$c
-                fi
-            done < batch-lines.txt
-        fi
-        # The listings in order: the k-th of the batch is the k-th probe's.
-        awk -v prefix="$2" -v pfirst="$pfirst" '
-            /^page / { n++; file = prefix "-" (pfirst + n - 1) ".txt"; print > file; next }
-            /^(control|page) / { if (file != "") print >> file; next }
-            { file = "" }' batch-out.txt
-        pfirst=$((last + 1))
+    rm -f "$2"-*.out
+    ui_batches P "$1" "$2"
+    for out in "$2"-*.out; do
+        [ -f "$out" ] || continue
+        grep -q '^page ' "$out" || continue
+        awk '/^page / { on = 1 } on && /^(control|page) / { print; next } on { exit }' "$out" > "${out%.out}.txt"
     done
 }
 
