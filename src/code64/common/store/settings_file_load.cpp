@@ -99,15 +99,18 @@ bool FileLanguage(SettingsContext* ctx, LPCWSTR path, DWORD flags, DWORD& langua
 
 // The display language only says which texts the sheets show: a file saved while the printer
 // showed another one holds the same settings. Such a file is read as under its own language;
-// once the load is over the context has its own display languages back, whatever the file
-// held for them.
+// the context has its own display languages back, whatever the file held for them, before
+// anything is written to the printer's lists (stamps and custom sizes are kept per language)
+// and at the latest when the load is over.
 class FileLanguageScope {
 public:
     explicit FileLanguageScope(SettingsContext* ctx) : ctx_(ctx) {}
-    ~FileLanguageScope() {
+    ~FileLanguageScope() { Restore(); }
+    void Restore() {
         if (!active_) return;
         SetRaw(ctx_, Item::zdmLanguageID, language_);
         SetRaw(ctx_, Item::zdmDspLanguageID, shown_);
+        active_ = false;
     }
     void Use(DWORD language) {
         if (!active_) {
@@ -449,6 +452,8 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
             result = TRUE;
         }
     }
+    // The repairs store into the lists of the printer's own language.
+    fileLanguage.Restore();
     if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, name.Kept(), beforeMerge, data);
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of
