@@ -112,7 +112,10 @@ TEST_F(ItemStoreTest, PackedLockValuesAreCreatedFromTheBitsAndLoadedBack) {
     // The descriptor lent for the packed value has its own fields back.
     EXPECT_EQ(Item(Item::zdmLockInfoLockInfo)->valueName, nullptr);
     EXPECT_EQ(ItemKind(Item(Item::zdmLockInfoLockInfo)->typeWord), 16u);
-    EXPECT_EQ(Item(Item::zdmLockInfoLockInfo)->storageKind, 0u);
+    // The first item of each run is kept in printer data; the others are not kept one by one.
+    for (WORD id : {Item::zdmLockInfoLockInfo, Item::zdmLock000InfoBitDefault, Item::zdmLock001InfoBitColor})
+        EXPECT_EQ(Item(id)->storageKind, 1u) << id;
+    EXPECT_EQ(Item(Item::zdmLock000InfoBitTray)->storageKind, 0u);
 
     Set(Item::zdmLockInfoLockInfo + 1, 1);
     ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
