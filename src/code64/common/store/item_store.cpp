@@ -358,9 +358,6 @@ BOOL StoRestoreDeviceQueryState(SettingsContext* ctx) {
     StoLoadPrinterDataSettings(ctx->printer, -1, ctx);
     if (CfgGetItemValue(ctx, Item::zdmServerClientMode) == 1 || !StoIsBidiFlagInIni(ctx)) return TRUE;
     StoLoadPrinterStateIni(ctx);
-    // The graphics driver reads the kept state but leaves moving it into printer data to
-    // the user interface: it never rewrites the flag, saves items or clears the state.
-    if (ctx->work != nullptr && ctx->work->kind == kKindGraphicsDeviceStored) return TRUE;
     if (StoRewriteBidiFlag(ctx)) {
         // Printer data is authoritative once it can be written: the kept state moves there.
         if (StoSaveItems(ctx->printer, ctx, 2, kSaveNoDefaultCompare | kSaveOptionItems))
