@@ -217,6 +217,26 @@ TEST_F(SettingsFileTest, KeysInReverseOrderAreAllReadAndAnEmptyValueFailsOnlyIts
     EXPECT_EQ(Value(Item::dmScale), 150u);
 }
 
+// One range of printer-data settings is read and written key by key through the profile
+// functions: reading a file that is not there reads nothing and makes no file.
+TEST_F(SettingsFileTest, AnItemRangeIsReadFromTheFileAndAMissingFileIsNotMade) {
+    const LPCWSTR missing = u"C:\\_qsvl\\missing.ini";
+    EXPECT_FALSE(StoTransferItemRange(missing, SF_READ | SF_DEFAULTS, ctx, u"us", Item::zdmLogCode + 1,
+                                      Item::zdmLockDstResolutionBoth));
+    EXPECT_EQ(GetFileAttributesW(missing), INVALID_FILE_ATTRIBUTES);
+
+    const LPCWSTR key = CfgGetItemFieldName(ctx, Item::zdmFrontFunc);
+    ASSERT_NE(key, nullptr);
+    Set(Item::zdmFrontFunc, 5);
+    ASSERT_TRUE(StoTransferItemRange(kFile, SF_WRITE | SF_DEFAULTS, ctx, u"us", Item::zdmFrontFunc,
+                                     Item::zdmFrontFunc));
+    EXPECT_EQ(GetPrivateProfileIntW(u"us", key, 0, kFile), 5u);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"us", key, u"9", kFile));
+    ASSERT_TRUE(StoTransferItemRange(kFile, SF_READ | SF_DEFAULTS, ctx, u"us", Item::zdmFrontFunc,
+                                     Item::zdmFrontFunc));
+    EXPECT_EQ(Value(Item::zdmFrontFunc), 9u);
+}
+
 TEST_F(SettingsFileTest, HeadersDecideWhetherAnythingIsRead) {
     const std::string version = "VstVersion=" + std::to_string(ctx->modelRecord->settingsFileVersion) + "\r\n";
     const std::string machine = "VstMachine=" + std::to_string(ctx->modelRecord->machineId) + "\r\n";
