@@ -106,6 +106,11 @@ TEST(Ini8Text, AppendedValuesCannotStartANewLineAndAFullBufferIsLeftAlone) {
 
 class SettingsFileTest : public StoreContextTest {
 protected:
+    // A number in decimal, led by zeros to the given width.
+    static std::string Padded(unsigned value, size_t width) {
+        std::string text = std::to_string(value);
+        return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+    }
     std::string File() { return ReadAll(kFile); }
     LONG LastError() { return CfgGetLastError(ctx); }
     // A header that this context accepts, for a section.
@@ -269,6 +274,13 @@ TEST_F(SettingsFileTest, HeadersDecideWhetherAnythingIsRead) {
         {"machine of more digits than any number",
          version + "VstMachine=00000000000000000000000000000000000" + std::to_string(ctx->modelRecord->machineId) +
              "\r\n" + language,
+         SF_READ, kSfErrorHeader},
+        // A number of the file's image is read to 10 characters.
+        {"machine in 10 characters", version + "VstMachine=" + Padded(ctx->modelRecord->machineId, 10) + "\r\n" +
+                                         language,
+         SF_READ, 0},
+        {"machine in 11 characters, cut to 10", version + "VstMachine=" + Padded(ctx->modelRecord->machineId, 11) +
+                                                    "\r\n" + language,
          SF_READ, kSfErrorHeader},
         {"negative machine", version + "VstMachine=-" + std::to_string(65536 - ctx->modelRecord->machineId) + "\r\n" +
                                  language,

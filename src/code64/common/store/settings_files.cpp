@@ -110,11 +110,12 @@ private:
 // A header key's number, kHeaderAbsent when the key is missing or empty. The header's
 // numbers are 16-bit: one beyond that (or below 0) is answered as kHeaderOutOfRange, which
 // no check accepts, rather than cut to its low 16 bits, which could name this very machine.
+// From the file image a key is read to 10 characters, as every number of the image is.
 DWORD ReadHeaderKey(LPCWSTR key, LPCWSTR path, LPCWSTR section, const char* cursor) {
     WCHAR text[32] = {};
     if (cursor != nullptr) {
         DWORD resume = 0;
-        StoReadIni8String(key, u"", text, 32, cursor, &resume);
+        StoReadIni8String(key, u"", text, 11, cursor, &resume);
     } else {
         StoReadIniString(section, key, u"", text, 32, path);
     }
