@@ -84,7 +84,7 @@ bool ListedFile(SettingsContext* ctx, LONG i, bool quality, WCHAR* path) {
         StoFormatPresetKey(key, i, 0);
     path[0] = 0;
     StoReadIniString(StoGetPrinterSection(ctx), key, u"", path, kText, CfgGetIniPath(ctx));
-    if (path[0] == 0) return false;
+    if (path[0] == 0 || !StoIsListedNameInsideDriverFolders(path, ctx)) return false;
     return StoResolveListFileName(path, kText, ctx) != FALSE;
 }
 
