@@ -48,7 +48,7 @@ protected:
     void SetLockBit(WORD id) { CfgSetItemValue(ctx, id, 1); }
 };
 
-TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndStaleRowsGo) {
+TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndReadToTheCount) {
     SetTable({TableRow(u"Arial", u"QSVL Sans"), TableRow(u"Times", u"QSVL Serif"), TableRow(u"Courier", u"QSVL Mono")});
     ASSERT_TRUE(StoSaveFontTable(printer, ctx, 0));
     EXPECT_EQ(ReadValue(u"FontTableNum")->bytes, (Bytes{3, 0}));
@@ -74,13 +74,16 @@ TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndStaleRo
     ASSERT_EQ(size, 3 * kFontTableRowSize);
     EXPECT_EQ(Bytes(rows + 128, rows + 256), TableRow(u"Times", u"QSVL Serif"));
 
-    // A shorter table leaves no row values behind its count.
+    // A shorter table writes its rows and counts; the rows behind the count stay unread.
     SetTable({TableRow(u"Arial", u"QSVL Sans")});
     ASSERT_TRUE(StoSaveFontTable(printer, ctx, 0));
+    EXPECT_EQ(ReadValue(u"FontTableNum")->bytes, (Bytes{1, 0}));
     EXPECT_EQ(ReadValue(u"LastFontTableNum")->bytes, (Bytes{1, 0}));
     EXPECT_TRUE(ReadValue(u"TTFontTable1").has_value());
-    EXPECT_FALSE(ReadValue(u"TTFontTable2").has_value());
-    EXPECT_FALSE(ReadValue(u"DevFontTable3").has_value());
+    EXPECT_TRUE(ReadValue(u"DevFontTable3").has_value());
+    StoFreeFontBuffers(ctx);
+    ASSERT_TRUE(StoLoadFontTable(printer, ctx));
+    EXPECT_EQ(Value(Item::zdmFontTableNum), 1u);
 
     // The default set has names of its own.
     ASSERT_TRUE(StoSaveFontTable(printer, ctx, kFontSaveDefaultSet));
@@ -88,13 +91,11 @@ TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndStaleRo
     EXPECT_TRUE(ReadValue(u"TTFontDefTable1").has_value());
     EXPECT_TRUE(ReadValue(u"DevFontDefTable1").has_value());
 
-    // An emptied table is saved as a whole table: a count of 0 and no row values left.
+    // An emptied table is saved as a whole table: a count of 0.
     StoSetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, 0, 0);
     EXPECT_TRUE(StoSaveFontTable(printer, ctx, 0));
     EXPECT_EQ(ReadValue(u"FontTableNum")->bytes, (Bytes{0, 0}));
     EXPECT_EQ(ReadValue(u"LastFontTableNum")->bytes, (Bytes{0, 0}));
-    EXPECT_FALSE(ReadValue(u"TTFontTable1").has_value());
-    EXPECT_FALSE(ReadValue(u"DevFontTable1").has_value());
     StoFreeFontBuffers(ctx);
     EXPECT_TRUE(StoLoadFontTable(printer, ctx));
     EXPECT_EQ(Value(Item::zdmFontTableNum), 0u);

@@ -278,10 +278,6 @@ BOOL StoWriteFontTableRows(HANDLE printer, const BYTE* rows, DWORD count, DWORD 
     if (rows == nullptr || count > kMostFontRows) return FALSE;
     const bool defaultSet = (flags & kFontSaveDefaultSet) != 0;
     LPCWSTR countValue = defaultSet ? u"DefFontTableNum" : u"LastFontTableNum";
-    // Rows written by the previous save beyond the new count are removed, so that no
-    // stale row is left behind the count.
-    DWORD previous = 0;
-    if (!defaultSet) ReadCount(printer, u"LastFontTableNum", &previous);
     if (count == 0) {
         if (!WriteCount(printer, countValue, 0)) return FALSE;
     } else {
@@ -299,10 +295,6 @@ BOOL StoWriteFontTableRows(HANDLE printer, const BYTE* rows, DWORD count, DWORD 
         }
         CfgFreeBuffer(halves);
         if (!ok || !WriteCount(printer, countValue, count)) return FALSE;
-    }
-    for (DWORD i = count + 1; i <= previous; ++i) {
-        DeletePrinterDataW(printer, const_cast<LPWSTR>(Numbered(TableHalfName(false, false), i).c_str()));
-        DeletePrinterDataW(printer, const_cast<LPWSTR>(Numbered(TableHalfName(false, true), i).c_str()));
     }
     return TRUE;
 }
