@@ -187,7 +187,7 @@ TEST_F(ModelListsTest, APrinterWithoutListsGetsTheModelsListsWrittenAndLoaded) {
     }
 }
 
-TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndRefusesAListOfTheWrongSize) {
+TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndReadsTheRowsThereAre) {
     const DWORD maxRows = static_cast<DWORD>(Value(Item::wdmCustomMediaMaxNum));
     if (maxRows == 0) Set(Item::wdmCustomMediaMaxNum, 16);
     const DWORD rows = static_cast<DWORD>(Value(Item::wdmCustomMediaMaxNum));
@@ -229,10 +229,28 @@ TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndRefusesAListOfTheWrongSize)
     CfgGetItemString(ctx, Item(table[0].nameItemId), name);
     EXPECT_LT(std::u16string(name).size(), ItemSize(Item(table[0].nameItemId)->typeWord));
 
-    // A list of another size is not read at all.
-    SetValue(u"CustomMediaData", kRegBinary, Bytes(kCustomMediaRowSize, 0));
+    // A shorter list fills the entries of the rows it has; a longer one is not read at all.
+    Bytes one(kCustomMediaRowSize, 0);
+    one[0] = 9;
+    SetValue(u"CustomMediaData", kRegBinary, one);
+    ASSERT_TRUE(StoLoadCustomMedia(printer, ctx));
+    EXPECT_EQ(Value(table[0].quotaItemId), 9u);
+    EXPECT_EQ(Value(table[1].quotaItemId), 1u) << "no row of its own: reset";
+    SetValue(u"CustomMediaData", kRegBinary, Bytes((rows + 1) * kCustomMediaRowSize, 0));
     EXPECT_FALSE(StoLoadCustomMedia(printer, ctx));
     EXPECT_EQ(Value(table[0].quotaItemId), 1u) << "the entries are reset";
+
+    // With a maximum above the table's 16 rows the save writes 16, and they load back.
+    Set(Item::wdmCustomMediaMaxNum, 20);
+    ASSERT_EQ(Value(Item::wdmCustomMediaMaxNum), 20u);
+    Set(Item::wdmCustomMediaDataNum, 2);
+    Set(table[1].quotaItemId, 6);
+    ASSERT_TRUE(StoSaveCustomMedia(printer, ctx));
+    EXPECT_EQ(ReadValue(u"CustomMediaData")->bytes.size(), 16 * kCustomMediaRowSize);
+    StoResetCustomMedia(ctx);
+    ASSERT_TRUE(StoLoadCustomMedia(printer, ctx));
+    EXPECT_EQ(Value(Item::wdmCustomMediaDataNum), 2u);
+    EXPECT_EQ(Value(table[1].quotaItemId), 6u);
 }
 
 TEST_F(ModelListsTest, AFaceWithoutATableRowPrintsWithDeviceFontZero) {

@@ -420,14 +420,18 @@ BOOL StoLoadCustomMedia(HANDLE printer, SettingsContext* ctx) {
     const DWORD bytes = maxRows * kCustomMediaRowSize;
     auto* rows = static_cast<BYTE*>(CfgAlloc(bytes));
     if (rows == nullptr) return FALSE;
-    if (!StoReadPrinterDataExact(printer, u"CustomMediaData", rows, bytes)) {
+    std::memset(rows, 0, bytes);
+    // A list of fewer rows reads as well: a save writes at most the table's rows.
+    DWORD type = 0, got = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"CustomMediaData"), &type, rows, bytes, &got) != ERROR_SUCCESS) {
         CfgFreeBuffer(rows);
         return FALSE;
     }
+    const DWORD rowsRead = (got < bytes ? got : bytes) / kCustomMediaRowSize;
     // The count in use is taken as stored; the entries filled are at most the rows read and
     // the rows of the table.
     CfgSetItemEncoded(ctx, Item::wdmCustomMediaDataNum, used);
-    DWORD filled = used < maxRows ? used : maxRows;
+    DWORD filled = used < rowsRead ? used : rowsRead;
     if (filled > static_cast<DWORD>(kCustomMediaRowCount)) filled = kCustomMediaRowCount;
     const CustomMediaRow* table = CfgGetCustomMediaTable();
     for (DWORD i = 0; i < filled && table[i].index != 0; ++i) {
