@@ -437,6 +437,15 @@ TEST_F(SettingsFileTest, APlainLoadIsRefusedWhenALockedSettingDiffers) {
     StoTransferFileItems(printer, kFile, SF_READ, ctx);
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(Value(Item::dmCopies), 9u);
+    // The file's value is taken as the load reads it: "7 tray" is 7, "tray" is 0.
+    struct Case {
+        const char* value;
+        BOOL passes;
+    };
+    for (const Case& c : {Case{"7 tray", TRUE}, Case{" +7", TRUE}, Case{"tray", FALSE}, Case{"99999999999", FALSE}}) {
+        WriteAll(kFile, Header("Office A") + "dmDefaultSource=" + c.value + "\r\ndmCopies=9\r\n");
+        EXPECT_EQ(StoCheckLockedSetting(ctx, kFile, u"Office A", 0), c.passes) << c.value;
+    }
     // A locked setting missing from the file fails the check too.
     WriteAll(kFile, Header("Office A") + "dmCopies=9\r\n");
     EXPECT_FALSE(StoCheckLockedSettings(ctx, kFile, u"Office A"));

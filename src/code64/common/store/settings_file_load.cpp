@@ -190,18 +190,20 @@ constexpr LockRow kLockRows[] = {
     {Item::zdmDstResolutionH, CfgIsResolutionLocked},
 };
 
-// Decimal text as written by the transfer; false for anything else.
+// The decimal value of a file's text as the load itself reads it: its first 15 characters,
+// leading blanks, a sign and the digits up to the first other character (0 without any);
+// false for a number beyond 32 bits, which the load does not take either.
 bool ParseDecimal(const WCHAR* text, long long& value) {
+    constexpr size_t kNumberChars = 15;
     size_t i = 0;
+    while (i < kNumberChars && (text[i] == u' ' || text[i] == u'\t')) ++i;
     bool negative = false;
-    if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
-    if (text[i] < u'0' || text[i] > u'9') return false;
+    if (i < kNumberChars && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
     value = 0;
-    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    for (; i < kNumberChars && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         value = value * 10 + (text[i] - u'0');
         if (value > 0xFFFFFFFFll) return false;
     }
-    if (text[i] != 0) return false;
     if (negative) value = -value;
     return true;
 }
