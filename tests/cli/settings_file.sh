@@ -164,14 +164,25 @@ bad-values)
         "$QSVL" settings P dmCopies=1 > /dev/null
         if grep -q "^note:" out.txt; then cat out.txt; fail "dmScale=$value was named twice"; fi
     done <<'CASES'
-abc|abc is not a number
-0x7fffffff|0x7fffffff is not a number
-12abc|12abc is not a number
--|- is not a number
 99999|99999 is out of range: the setting holds -32768 to 32767
 -40000|-40000 is out of range: the setting holds -32768 to 32767
 4294967296|4294967296 is out of range: the setting holds -32768 to 32767
-0000000000000000100|0000000000000000100 is longer than the 15 characters of a number
+CASES
+    # A value that is no plain number is read as the platform reads decimal text: from its
+    # first 15 characters, the digits up to the first other character, 0 without any; the
+    # load says what it was read as.
+    # value|what the load says about it|dmScale afterwards
+    while IFS='|' read -r value said now; do
+        sed "s/^dmScale=.*/dmScale=$value\r/" saved.ini > bad.ini
+        run 0 "bad.ini:$line: dmScale=$said" "$QSVL" settings P --load "$WORK/bad.ini"
+        [ "$(setting dmScale)" = "$now" ] || fail "dmScale=$value stored $(setting dmScale), not $now"
+        "$QSVL" settings P --load "$WORK/saved.ini" > /dev/null
+    done <<'CASES'
+abc|abc is no plain number: read as 0|0
+0x7fffffff|0x7fffffff is no plain number: read as 0|0
+120abc|120abc is no plain number: read as 120|120
+-|- is no plain number: read as 0|0
+0000000000000000150|0000000000000000150 is longer than the 15 characters of a number: read as 0|0
 CASES
     # A number of more digits than any value of a 32-bit field is refused, and shown cut.
     digits=$(printf '%0200d' 0 | tr 0 9)

@@ -110,9 +110,9 @@ TEST_F(GrSettingsTest, PaperExtentIsInTenthsOfAMillimetreAndTurnsWithTheSheet) {
     EXPECT_EQ(GrGetPaperExtent(nullptr, &extent), 0);
 }
 
-// The graphics driver reads the kept device-query state but never moves it into printer
-// data nor clears it: that is the user interface's work.
-TEST_F(GrDriverTest, ContextCreationLeavesTheKeptQueryStateAlone) {
+// A graphics driver's context, like any other, moves a kept device-query state into printer
+// data when it may write there, and then clears the kept section.
+TEST_F(GrDriverTest, ContextCreationMovesTheKeptQueryStateIntoWritablePrinterData) {
     HANDLE printer = AddReferencePrinter("QSVLC4525.PPD");
     DWORD one = 1;
     ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<BYTE*>(&one),
@@ -128,6 +128,15 @@ TEST_F(GrDriverTest, ContextCreationLeavesTheKeptQueryStateAlone) {
 
     SettingsContext* ctx = GrCreateSettingsContext(printer);
     ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ReadRootFile(path).value_or("").find("BidiFlag"), std::string::npos);
+    CfgReleaseContext(ctx, kReleaseDestroy);
+
+    // Printer data the context cannot write keeps the state where it was.
+    ASSERT_TRUE(WriteRootFile(path, state));
+    PlatSetPrinterDataReadOnly(true);
+    ctx = GrCreateSettingsContext(printer);
+    ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ReadRootFile(path).value_or(""), state);
     CfgReleaseContext(ctx, kReleaseDestroy);
+    PlatSetPrinterDataReadOnly(false);
 }

@@ -346,6 +346,23 @@ TEST_F(PresetListTest, PlainFilesTakeTheQualitySetOfTheUserMacro) {
     EXPECT_EQ(Value(Item::zdmBrightness), 9u);
 }
 
+// A quality-list key that names no file loads nothing and says so, and the set's name is read
+// all the same, for the set as for its shared copy.
+TEST_F(PresetListTest, AnEmptyQualityKeyLoadsNothingButTheSetsName) {
+    SetIniKey(u"QualityList3", u"");
+    SetIniKey(u"QualityList3Name", u"Drafts");
+    using Load = BOOL (*)(SettingsContext*, LPCWSTR);
+    for (Load load : {Load{StoLoadQualityFile}, Load{StoLoadSharedQualityFile}}) {
+        CfgSetItemString(ctx, Item(Item::wdmUserSetName), u"before");
+        CfgSetLastError(ctx, 0);
+        EXPECT_FALSE(load(ctx, u"QualityList3"));
+        EXPECT_EQ(CfgGetLastError(ctx), kSfErrorUnreadable);
+        WCHAR name[300] = {};
+        CfgGetItemString(ctx, Item(Item::wdmUserSetName), name);
+        EXPECT_EQ(std::u16string(name), u"Drafts");
+    }
+}
+
 // A quality file whose header is refused is rebuilt from the driver's quality file of the same
 // name; the load answers 1 and the last error tells of the refusal. Without that file the
 // user's file stays as it is.

@@ -91,4 +91,50 @@ TEST_F(StampTest, TheStampSaveCodeSavesTheCurrentStampWhenItIsOnAndListed) {
     }
 }
 
+// A plain load of a settings file saved while the printer showed another display language
+// takes the file's stamp and custom size into the printer's own lists, those of the language
+// it shows, and the printer keeps its language; the next save keeps the loaded stamp.
+TEST_F(StampTest, APlainLoadOfAnotherLanguagesFileFillsThePrintersOwnLists) {
+    const ULONG_PTR us = CfgLanguageCodeToNumber(u"us");
+    const ULONG_PTR gm = CfgLanguageCodeToNumber(u"gm");
+    ASSERT_NE(us, gm);
+    const LPCWSTR file = u"C:\\_qsvl\\g.vst";
+    const LPCWSTR again = u"C:\\_qsvl\\again.vst";
+    const std::u16string stampField = CfgGetItemFieldName(ctx, Item::zdmWmKind);
+
+    Set(Item::zdmLanguageID, us);
+    Set(Item::zdmDspLanguageID, us);
+    ASSERT_TRUE(StoWriteStampCount(ctx, 6));
+    Set(Item::zdmLanguageID, gm);
+    Set(Item::zdmDspLanguageID, gm);
+    Set(Item::zdmFuncSelectWaterMark, 1);
+    Set(Item::zdmWmKind, 2);
+    Set(Item::zdmWmID, 9);
+    Set(Item::zdmOutPaperSize, 386);  // custom-size slot 2
+    ASSERT_TRUE(StoSaveSettingsFile(printer, file, 0, ctx));
+    ASSERT_EQ(GetPrivateProfileIntW(CfgGetDriverName(ctx), u"VstLanguage", 0, file), static_cast<UINT>(gm));
+
+    Set(Item::zdmLanguageID, us);
+    Set(Item::zdmDspLanguageID, us);
+    Set(Item::zdmFuncSelectWaterMark, 0);
+    Set(Item::zdmWmKind, 1);
+    Set(Item::zdmOutPaperSize, 0);
+    ASSERT_TRUE(StoLoadSettingsFile(printer, file, 0, ctx));
+    EXPECT_EQ(Value(Item::zdmLanguageID), us);
+    EXPECT_EQ(Value(Item::zdmDspLanguageID), us);
+    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 1u);
+    EXPECT_EQ(Value(Item::zdmWmID), 6u) << "the stamp joins the end of the printer's list";
+    EXPECT_EQ(StoReadStampCount(ctx), 7);
+    EXPECT_EQ(IniKey(stampField, u"Stamp6us"), u"2");
+    for (const char16_t* other : {u"Stamp0gm", u"Stamp9gm", u"FreeSize2gm"})
+        EXPECT_FALSE(IniKey(u"VstVersion", other).has_value()) << U8(other);
+    EXPECT_FALSE(IniKey(u"StampCount", u"gm").has_value());
+    EXPECT_TRUE(IniKey(u"VstVersion", u"FreeSize2us").has_value()) << "the custom size is in the printer's slot";
+
+    Set(Item::zdmWmKind, 1);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, again, 0, ctx));
+    EXPECT_EQ(GetPrivateProfileIntW(CfgGetDriverName(ctx), stampField.c_str(), 0, again), 2u)
+        << "the next save keeps the loaded stamp";
+}
+
 }  // namespace

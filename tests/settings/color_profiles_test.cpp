@@ -176,7 +176,9 @@ TEST_F(ColorProfilesTest, DeleteMovesLaterEntriesDownAndKeepsTheActiveCode) {
     EXPECT_EQ(ctx->work->savedColorMatching[0], 201);
 }
 
-TEST_F(ColorProfilesTest, TheStoreRefusesToDeleteBuiltInProfiles) {
+// The store deletes any listed entry, a built-in one too (the sheets judge whether the delete
+// is offered); an index outside the list deletes nothing.
+TEST_F(ColorProfilesTest, TheStoreDeletesAnyListedEntryAndNothingOutsideTheList) {
     SetCounts(6, 4, 16);
     WriteProfiles(6);
     struct Case {
@@ -184,16 +186,18 @@ TEST_F(ColorProfilesTest, TheStoreRefusesToDeleteBuiltInProfiles) {
         BOOL done;
         LONG count;
     };
-    for (const Case& c : {Case{0, FALSE, 6}, Case{3, FALSE, 6}, Case{6, FALSE, 6}, Case{-1, FALSE, 6}, Case{4, TRUE, 5}})
+    for (const Case& c : {Case{6, FALSE, 6}, Case{-1, FALSE, 6}, Case{4, TRUE, 5}, Case{0, TRUE, 4}}) {
         EXPECT_EQ(StoDeleteCmmEntry(ctx, c.n), c.done) << c.n;
-    EXPECT_EQ(Count(), 5);
-    EXPECT_EQ(Entry(3).name, u"P3");
-    EXPECT_EQ(Entry(4).name, u"P5");
-    // The delete action on a built-in entry changes nothing either.
+        EXPECT_EQ(Count(), c.count) << c.n;
+    }
+    EXPECT_EQ(Entry(0).name, u"P1");
+    EXPECT_EQ(Entry(2).name, u"P3");
+    EXPECT_EQ(Entry(3).name, u"P5");
+    // The delete action on a built-in entry deletes it as well.
     SetRaw(Item::zdmColorMatchingMode, 202);
     CfgDispatchItemHook(ctx, kCmmActionDelete);
-    EXPECT_EQ(Count(), 5);
-    EXPECT_EQ(Entry(2).name, u"P2");
+    EXPECT_EQ(Count(), 3);
+    EXPECT_EQ(Entry(2).name, u"P5");
 }
 
 TEST_F(ColorProfilesTest, ActiveCodeFollowsTheAdjustModeAndObject) {

@@ -107,12 +107,13 @@ TEST_F(SettingLocksTest, EachLockBitForcesItsGroup) {
     }
 }
 
-TEST_F(SettingLocksTest, SharedFilesAreTrustedOnlyWithinTheirFoldersAndRules) {
+TEST_F(SettingLocksTest, SharedFilesAreTrustedOnlyWithinTheirFoldersAndGetTheirOwnValuesBack) {
     // A listed name that leaves the driver's folders is never opened, let alone written.
     const std::u16string outside = u"C:\\Windows\\evil.ini";
     WritePrivateProfileStringW(u"Office A", u"dmDefaultSource", u"1", outside.c_str());
     const std::u16string climbing = u"C:\\_qsvl\\..\\Windows\\evil2.ini";
-    // A value kept aside that the setting cannot hold is dropped, not written back.
+    // A value kept aside goes back as the file held it: the file is its own, and its value
+    // entry could hold the same text.
     const std::u16string bad = File(u"bad.vsd", {{u"dmDefaultSource", u"7"}, {u"dmDefaultSourceLock", u"99999999"}});
     const std::u16string text = File(u"text.vsd", {{u"dmDefaultSource", u"7"}, {u"dmDefaultSourceLock", u"2;x"}});
     List(u"PresetList", u"Count", {outside, climbing, bad, text});
@@ -124,10 +125,9 @@ TEST_F(SettingLocksTest, SharedFilesAreTrustedOnlyWithinTheirFoldersAndRules) {
     EXPECT_EQ(GetFileAttributesW(u"C:\\Windows\\evil2.ini"), INVALID_FILE_ATTRIBUTES);
     Set(Item::zdmLock000InfoBitTray, 0);
     CfgDispatchEvent(ctx, kEventRefreshLocks, nullptr);
-    for (const std::u16string& f : {bad, text}) {
-        EXPECT_EQ(Key(f, u"dmDefaultSource"), u"7") << U8(f);
-        EXPECT_EQ(Key(f, u"dmDefaultSourceLock"), u"-") << U8(f);
-    }
+    EXPECT_EQ(Key(bad, u"dmDefaultSource"), u"99999999");
+    EXPECT_EQ(Key(text, u"dmDefaultSource"), u"2;x");
+    for (const std::u16string& f : {bad, text}) EXPECT_EQ(Key(f, u"dmDefaultSourceLock"), u"-") << U8(f);
 }
 
 TEST_F(SettingLocksTest, ResolutionLocksWalkTheQualitySetsByCodeOrByDots) {
@@ -162,19 +162,57 @@ TEST_F(SettingLocksTest, ResolutionLocksWalkTheQualitySetsByCodeOrByDots) {
         EXPECT_EQ(Key(q0, key), u"-") << U8(key);
     EXPECT_EQ(Key(q1, u"zdmDstResolutionBothLock"), u"-");
 
-    // One file without the code sends the whole list to the dots, before any file changed.
+    // The code walk goes through the files in order and stops at the first without the code:
+    // the files before it have their code and dots forced, then the dot walks take every file.
     const std::u16string r0 = File(u"r0.vsq", {{u"zdmDstResolutionBoth", u"9999"}, {u"zdmDstResolutionW", u"1"}});
     const std::u16string r1 = File(u"r1.vsq", {{u"zdmDstResolutionW", u"3"}, {u"zdmDstResolutionH", u"4"}});
-    List(u"QualityList", u"QualityCount", {r0, r1});
+    const std::u16string r2 = File(u"r2.vsq", {{u"zdmDstResolutionBoth", u"9999"}, {u"zdmDstResolutionW", u"5"}});
+    List(u"QualityList", u"QualityCount", {r0, r1, r2});
     Set(Item::zdmLock000InfoBitResolution, 1);
+    EXPECT_EQ(StoSyncResolutionLockEntries(ctx, Item::zdmDstResolutionBoth, TRUE, 3), 0);
+    EXPECT_EQ(Key(r0, u"zdmDstResolutionBoth"), code);
+    EXPECT_EQ(Key(r0, u"zdmDstResolutionBothLock"), u"9999");
+    EXPECT_EQ(Key(r2, u"zdmDstResolutionBoth"), u"9999") << "the walk stopped before the third file";
     EXPECT_EQ(StoWriteResolutionLocks(ctx), 1);
-    EXPECT_EQ(Key(r0, u"zdmDstResolutionBoth"), u"9999") << "the code is left alone";
-    EXPECT_EQ(Key(r0, u"zdmDstResolutionBothLock"), u"-");
     EXPECT_EQ(Key(r0, u"zdmDstResolutionW"), dpiX);
     EXPECT_EQ(Key(r0, u"zdmDstResolutionWLock"), u"1");
     EXPECT_EQ(Key(r1, u"zdmDstResolutionW"), dpiX);
     EXPECT_EQ(Key(r1, u"zdmDstResolutionH"), dpiY);
     EXPECT_EQ(Key(r1, u"zdmDstResolutionHLock"), u"4");
+    EXPECT_EQ(Key(r2, u"zdmDstResolutionBothLock"), u"-");
+    EXPECT_EQ(Key(r2, u"zdmDstResolutionW"), dpiX);
+    EXPECT_EQ(Key(r2, u"zdmDstResolutionWLock"), u"5");
+
+    // Released while a later file still lacks the code: the first file gets its own code and
+    // dots back and keeps no lock entry.
+    Set(Item::zdmLock000InfoBitResolution, 0);
+    EXPECT_EQ(StoWriteResolutionLocks(ctx), 1);
+    struct Expect {
+        std::u16string file, key, value;
+    };
+    for (const Expect& e : {Expect{r0, u"zdmDstResolutionBoth", u"9999"}, Expect{r0, u"zdmDstResolutionW", u"1"},
+                            Expect{r1, u"zdmDstResolutionW", u"3"}, Expect{r1, u"zdmDstResolutionH", u"4"},
+                            Expect{r2, u"zdmDstResolutionBoth", u"9999"}, Expect{r2, u"zdmDstResolutionW", u"5"}}) {
+        EXPECT_EQ(Key(e.file, e.key), e.value) << U8(e.file) << " " << U8(e.key);
+        EXPECT_EQ(Key(e.file, e.key + u"Lock"), u"-") << U8(e.file) << " " << U8(e.key);
+    }
+
+    // Locked while every file had the code, released after the second lost it.
+    const std::u16string s0 = File(u"s0.vsq", {{u"zdmDstResolutionBoth", u"9999"}, {u"zdmDstResolutionW", u"1"},
+                                               {u"zdmDstResolutionH", u"2"}});
+    const std::u16string s1 = File(u"s1.vsq", {{u"zdmDstResolutionBoth", u"9999"}});
+    List(u"QualityList", u"QualityCount", {s0, s1});
+    Set(Item::zdmLock000InfoBitResolution, 1);
+    EXPECT_EQ(StoWriteResolutionLocks(ctx), 1);
+    ASSERT_EQ(Key(s0, u"zdmDstResolutionBothLock"), u"9999");
+    WritePrivateProfileStringW(u"Office A", u"zdmDstResolutionBoth", nullptr, s1.c_str());
+    Set(Item::zdmLock000InfoBitResolution, 0);
+    EXPECT_EQ(StoWriteResolutionLocks(ctx), 1);
+    for (const Expect& e : {Expect{s0, u"zdmDstResolutionBoth", u"9999"}, Expect{s0, u"zdmDstResolutionW", u"1"},
+                            Expect{s0, u"zdmDstResolutionH", u"2"}}) {
+        EXPECT_EQ(Key(e.file, e.key), e.value) << U8(e.key);
+        EXPECT_EQ(Key(e.file, e.key + u"Lock"), u"-") << U8(e.key);
+    }
 }
 
 TEST_F(SettingLocksTest, TheLockRefreshCodeMirrorsTheLockableSettings) {

@@ -193,10 +193,13 @@ TEST(ItemRows, StorageColumns) {
     for (int i = 0; i < g_itemRowCount; ++i) {
         const ItemRow& r = g_itemRows[i];
         EXPECT_EQ(r.sectionOverride, nullptr) << r.id;
-        EXPECT_EQ(r.storageKind != 0, r.valueName != nullptr) << r.id;
+        // The first items of the packed lock runs are kept under the packed values' names.
+        const bool packedHead = r.id == 10386 || r.id == 10418 || r.id == 10426;
+        EXPECT_EQ(r.storageKind != 0, r.valueName != nullptr || packedHead) << r.id;
+        if (packedHead) EXPECT_EQ(r.storageKind, 1u) << r.id;
         kept += r.storageKind != 0;
     }
-    EXPECT_EQ(kept, 69);   // 59 printer-data values and 10 INI keys
+    EXPECT_EQ(kept, 72);   // 59 printer-data values, the 3 packed lock values and 10 INI keys
     for (const Stored& s : stored) {
         const ItemRow* r = ItemRowById(s.id);
         EXPECT_EQ(r->storageKind, s.kind) << s.id;

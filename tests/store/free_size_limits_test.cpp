@@ -83,6 +83,32 @@ TEST_F(FreeSizeLimitsTest, LookupTakesTheFirstRowOfTheTrayOrientationAndPlatform
     EXPECT_EQ(StoGetFreeSizeLimits(nullptr, 1, 1, nullptr, nullptr, TRUE), 0);
 }
 
+// A listed source (the tests' configuration lists tray 2 with the duplex option's setting)
+// takes the next matching row while its setting is on, or, with the tray lock on, while the
+// small-paper tray is locked; the product feature bit then decides (off in this build).
+TEST_F(FreeSizeLimitsTest, AListedSourceTakesTheNextRowByItsSettingOrTheTrayLock) {
+    struct Case {
+        LONG tray;
+        ULONG_PTR setting, trayLock, smallPaperTray;
+        bool next;
+    } cases[] = {
+        {2, 0, 0, 0, false}, {2, 1, 0, 0, true}, {2, 0, 1, 1, true},  {2, 0, 1, 0, false},
+        {2, 0, 0, 1, false}, {2, 1, 1, 0, true}, {1, 1, 1, 1, false},  // tray 1 is not listed
+    };
+    for (const Case& c : cases) {
+        Set(Item::zdmSourceOptionTypeDuplex, c.setting);
+        Set(Item::zdmLock000InfoBitTray, c.trayLock);
+        Set(Item::zdmLockInfoLockSmallPaperTray, c.smallPaperTray);
+        EXPECT_EQ(StoTakesNextFreeSizeLimitRow(ctx, c.tray) != FALSE, c.next)
+            << "tray " << c.tray << " setting " << c.setting << " lock " << c.trayLock << " small "
+            << c.smallPaperTray;
+        Set(Item::zdmDspUnit, kMetric);
+        LONG low = 0, high = 0;
+        ASSERT_EQ(StoGetFreeSizeLimits(ctx, 2, 1, &low, &high, TRUE), 1);
+        EXPECT_EQ(CfgMasterToDisplayUnits(ctx, 0, low), 2000) << "feature bit 15 is off: the first row serves";
+    }
+}
+
 TEST_F(FreeSizeLimitsTest, CustomSizeControlsTakeTheirRangeFromTheLimits) {
     Set(Item::zdmDspUnit, kMetric);
     Set(Item::wdmFreeSizeTray, 1);

@@ -112,7 +112,10 @@ TEST_F(ItemStoreTest, PackedLockValuesAreCreatedFromTheBitsAndLoadedBack) {
     // The descriptor lent for the packed value has its own fields back.
     EXPECT_EQ(Item(Item::zdmLockInfoLockInfo)->valueName, nullptr);
     EXPECT_EQ(ItemKind(Item(Item::zdmLockInfoLockInfo)->typeWord), 16u);
-    EXPECT_EQ(Item(Item::zdmLockInfoLockInfo)->storageKind, 0u);
+    // The first item of each run is kept in printer data; the others are not kept one by one.
+    for (WORD id : {Item::zdmLockInfoLockInfo, Item::zdmLock000InfoBitDefault, Item::zdmLock001InfoBitColor})
+        EXPECT_EQ(Item(id)->storageKind, 1u) << id;
+    EXPECT_EQ(Item(Item::zdmLock000InfoBitTray)->storageKind, 0u);
 
     Set(Item::zdmLockInfoLockInfo + 1, 1);
     ASSERT_TRUE(StoSaveItems(printer, ctx, 2, kSaveNoDefaultCompare));
@@ -151,9 +154,10 @@ TEST_F(ItemStoreTest, SavingSectionOneWritesTheActionWordAndNumbersByKind) {
         EXPECT_FALSE(IniKey(key).has_value()) << U8(key);
 }
 
-// A value that is no decimal number, or that the item's kind cannot hold, leaves the item
-// as it was: a prefix of the text, or the number wrapped, would be silent garbage.
-TEST_F(ItemStoreTest, IniNumbersAreTakenByKindAndTextThatIsNoNumberOrDoesNotFitIsRefused) {
+// A value is read to 15 characters and converted as the platform converts decimal text: the
+// digits up to the first other character, 0 without any. A number that the item's kind, or
+// 32 bits, cannot hold leaves the item as it was: wrapped, it would be another setting value.
+TEST_F(ItemStoreTest, IniNumbersAreTakenByKindAndANumberThatDoesNotFitIsRefused) {
     struct Case {
         WORD id;
         const char16_t* text;
@@ -163,14 +167,14 @@ TEST_F(ItemStoreTest, IniNumbersAreTakenByKindAndTextThatIsNoNumberOrDoesNotFitI
     const Case cases[] = {
         {Item::zdmFrontFunc, u"4294967295", TRUE, 0xFFFFFFFFu}, {Item::zdmFrontFunc, u"-1", TRUE, 0xFFFFFFFFu},
         {Item::zdmFrontFunc, u"4294967296", FALSE, 77},         {Item::zdmFrontFunc, u"99999999999999", FALSE, 77},
-        {Item::zdmPrnMethod, u"300", FALSE, 77},                {Item::zdmPrnMethod, u"12abc", FALSE, 77},
+        {Item::zdmPrnMethod, u"300", FALSE, 77},                {Item::zdmPrnMethod, u"12abc", TRUE, 12},
         {Item::zdmAPIUseFlag, u"", FALSE, 77},
         {Item::zdmPrnMethod, u"255", TRUE, 255},                {Item::zdmPrnMethod, u"-1", FALSE, 77},
-        {Item::zdmPrnMethod, u" +5\t", TRUE, 5},                {Item::zdmPrnMethod, u"abc", FALSE, 77},
-        {Item::zdmPrnMethod, u"-", FALSE, 77},                  {Item::zdmPrnMethod, u"5 5", FALSE, 77},
-        {Item::dmScale, u"0x7fffffff", FALSE, 77},              {Item::dmScale, u"32767", TRUE, 32767},
+        {Item::zdmPrnMethod, u" +5\t", TRUE, 5},                {Item::zdmPrnMethod, u"abc", TRUE, 0},
+        {Item::zdmPrnMethod, u"-", TRUE, 0},                    {Item::zdmPrnMethod, u"5 5", TRUE, 5},
+        {Item::dmScale, u"0x7fffffff", TRUE, 0},                {Item::dmScale, u"32767", TRUE, 32767},
         {Item::dmScale, u"-32768", TRUE, 0xFFFF8000u},          {Item::dmScale, u"32768", FALSE, 77},
-        {Item::dmScale, u"-32769", FALSE, 77},                  {Item::dmScale, u"0000000000000042", FALSE, 77},
+        {Item::dmScale, u"-32769", FALSE, 77},                  {Item::dmScale, u"0000000000000042", TRUE, 4},
         {Item::dmScale, u"000000000000042", TRUE, 42},
     };
     // The scale (signed 16 bits) has no key of its own; it is lent one, as a settings file does.

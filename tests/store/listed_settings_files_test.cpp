@@ -80,30 +80,38 @@ TEST_F(ListedFilesTest, PathMacrosExpandIntoTheSystemFolders) {
     EXPECT_FALSE(ok);
 }
 
-TEST_F(ListedFilesTest, ListedNamesNeedABaseAndAShortExtensionAndStayInsideTheirFolders) {
+// A listed name resolves when, expanded, it has a base name and an extension of 1 to 3
+// characters, wherever it leads; whether it stays inside the driver's folders is a check of
+// its own, for the walks that write to files named in lists every user writes.
+TEST_F(ListedFilesTest, ListedNamesNeedABaseAndAShortExtensionAndTheFolderCheckIsApart) {
     WCHAR common[MAX_PATH] = {};
     ASSERT_GT(StoGetCommonFolder(common, MAX_PATH, ctx), 0u);
     struct Case {
         std::u16string name;
-        bool accepted;
+        bool resolves, inside;
     };
     const Case cases[] = {
-        {u"preset1.vss", true},
-        {u"%windir%\\preset1.vss", true},
-        {std::u16string(common) + u"\\mine.vsr", true},
-        {u"abc.defg", false},           // extension longer than 3 characters
-        {u".vsd", false},               // no base name
-        {u"noextension", false},
-        {u"..\\..\\x.vsd", false},      // leaves the folder
-        {u"sub\\..\\..\\x.vsd", false},
-        {u"C:\\Users\\other\\x.vsd", false},  // an absolute path elsewhere
-        {u"\\x.vsd", false},
+        {u"preset1.vss", true, true},
+        {u"%windir%\\preset1.vss", true, true},
+        {std::u16string(common) + u"\\mine.vsr", true, true},
+        {u"abc.defg", false, true},           // extension longer than 3 characters
+        {u".vsd", false, true},               // no base name
+        {u"noextension", false, true},
+        {u"..\\..\\x.vsd", true, false},      // the second parent of the system folder
+        {u"sub\\..\\..\\x.vsd", true, false},
+        {u"C:\\Users\\other\\x.vsd", true, false},  // already absolute
+        {u"\\x.vsd", true, false},
+        {u"", false, false},
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(StoIsListedNameInsideDriverFolders(c.name.c_str(), ctx) != FALSE, c.inside) << U8(c.name.c_str());
         WCHAR buffer[MAX_PATH] = {};
         sto_copy(buffer, c.name);
-        EXPECT_EQ(StoResolveListFileName(buffer, MAX_PATH, ctx) != FALSE, c.accepted) << U8(c.name.c_str());
+        EXPECT_EQ(StoResolveListFileName(buffer, MAX_PATH, ctx) != FALSE, c.resolves) << U8(c.name.c_str());
     }
+    WCHAR absolute[MAX_PATH] = u"C:\\Users\\other\\x.vsd";
+    ASSERT_TRUE(StoResolveListFileName(absolute, MAX_PATH, ctx));
+    EXPECT_EQ(std::u16string(absolute), u"C:\\Users\\other\\x.vsd");
 }
 
 TEST_F(ListedFilesTest, DerivedNamesKeepTheNamePartAndChangeFolderAndExtension) {

@@ -48,7 +48,7 @@ protected:
     void SetLockBit(WORD id) { CfgSetItemValue(ctx, id, 1); }
 };
 
-TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndStaleRowsGo) {
+TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndReadToTheCount) {
     SetTable({TableRow(u"Arial", u"QSVL Sans"), TableRow(u"Times", u"QSVL Serif"), TableRow(u"Courier", u"QSVL Mono")});
     ASSERT_TRUE(StoSaveFontTable(printer, ctx, 0));
     EXPECT_EQ(ReadValue(u"FontTableNum")->bytes, (Bytes{3, 0}));
@@ -74,13 +74,16 @@ TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndStaleRo
     ASSERT_EQ(size, 3 * kFontTableRowSize);
     EXPECT_EQ(Bytes(rows + 128, rows + 256), TableRow(u"Times", u"QSVL Serif"));
 
-    // A shorter table leaves no row values behind its count.
+    // A shorter table writes its rows and counts; the rows behind the count stay unread.
     SetTable({TableRow(u"Arial", u"QSVL Sans")});
     ASSERT_TRUE(StoSaveFontTable(printer, ctx, 0));
+    EXPECT_EQ(ReadValue(u"FontTableNum")->bytes, (Bytes{1, 0}));
     EXPECT_EQ(ReadValue(u"LastFontTableNum")->bytes, (Bytes{1, 0}));
     EXPECT_TRUE(ReadValue(u"TTFontTable1").has_value());
-    EXPECT_FALSE(ReadValue(u"TTFontTable2").has_value());
-    EXPECT_FALSE(ReadValue(u"DevFontTable3").has_value());
+    EXPECT_TRUE(ReadValue(u"DevFontTable3").has_value());
+    StoFreeFontBuffers(ctx);
+    ASSERT_TRUE(StoLoadFontTable(printer, ctx));
+    EXPECT_EQ(Value(Item::zdmFontTableNum), 1u);
 
     // The default set has names of its own.
     ASSERT_TRUE(StoSaveFontTable(printer, ctx, kFontSaveDefaultSet));
@@ -88,13 +91,11 @@ TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndStaleRo
     EXPECT_TRUE(ReadValue(u"TTFontDefTable1").has_value());
     EXPECT_TRUE(ReadValue(u"DevFontDefTable1").has_value());
 
-    // An emptied table is saved as a whole table: a count of 0 and no row values left.
+    // An emptied table is saved as a whole table: a count of 0.
     StoSetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, 0, 0);
     EXPECT_TRUE(StoSaveFontTable(printer, ctx, 0));
     EXPECT_EQ(ReadValue(u"FontTableNum")->bytes, (Bytes{0, 0}));
     EXPECT_EQ(ReadValue(u"LastFontTableNum")->bytes, (Bytes{0, 0}));
-    EXPECT_FALSE(ReadValue(u"TTFontTable1").has_value());
-    EXPECT_FALSE(ReadValue(u"DevFontTable1").has_value());
     StoFreeFontBuffers(ctx);
     EXPECT_TRUE(StoLoadFontTable(printer, ctx));
     EXPECT_EQ(Value(Item::zdmFontTableNum), 0u);
@@ -186,7 +187,7 @@ TEST_F(ModelListsTest, APrinterWithoutListsGetsTheModelsListsWrittenAndLoaded) {
     }
 }
 
-TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndRefusesAListOfTheWrongSize) {
+TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndReadsTheRowsThereAre) {
     const DWORD maxRows = static_cast<DWORD>(Value(Item::wdmCustomMediaMaxNum));
     if (maxRows == 0) Set(Item::wdmCustomMediaMaxNum, 16);
     const DWORD rows = static_cast<DWORD>(Value(Item::wdmCustomMediaMaxNum));
@@ -228,10 +229,28 @@ TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndRefusesAListOfTheWrongSize)
     CfgGetItemString(ctx, Item(table[0].nameItemId), name);
     EXPECT_LT(std::u16string(name).size(), ItemSize(Item(table[0].nameItemId)->typeWord));
 
-    // A list of another size is not read at all.
-    SetValue(u"CustomMediaData", kRegBinary, Bytes(kCustomMediaRowSize, 0));
+    // A shorter list fills the entries of the rows it has; a longer one is not read at all.
+    Bytes one(kCustomMediaRowSize, 0);
+    one[0] = 9;
+    SetValue(u"CustomMediaData", kRegBinary, one);
+    ASSERT_TRUE(StoLoadCustomMedia(printer, ctx));
+    EXPECT_EQ(Value(table[0].quotaItemId), 9u);
+    EXPECT_EQ(Value(table[1].quotaItemId), 1u) << "no row of its own: reset";
+    SetValue(u"CustomMediaData", kRegBinary, Bytes((rows + 1) * kCustomMediaRowSize, 0));
     EXPECT_FALSE(StoLoadCustomMedia(printer, ctx));
     EXPECT_EQ(Value(table[0].quotaItemId), 1u) << "the entries are reset";
+
+    // With a maximum above the table's 16 rows the save writes 16, and they load back.
+    Set(Item::wdmCustomMediaMaxNum, 20);
+    ASSERT_EQ(Value(Item::wdmCustomMediaMaxNum), 20u);
+    Set(Item::wdmCustomMediaDataNum, 2);
+    Set(table[1].quotaItemId, 6);
+    ASSERT_TRUE(StoSaveCustomMedia(printer, ctx));
+    EXPECT_EQ(ReadValue(u"CustomMediaData")->bytes.size(), 16 * kCustomMediaRowSize);
+    StoResetCustomMedia(ctx);
+    ASSERT_TRUE(StoLoadCustomMedia(printer, ctx));
+    EXPECT_EQ(Value(Item::wdmCustomMediaDataNum), 2u);
+    EXPECT_EQ(Value(table[1].quotaItemId), 6u);
 }
 
 TEST_F(ModelListsTest, AFaceWithoutATableRowPrintsWithDeviceFontZero) {

@@ -63,9 +63,9 @@ TEST_F(QueryStateTest, FunctionFlagsAreOneByteEitherWay) {
     CfgWriteBidiFunc(ctx, 0);
     ASSERT_TRUE(StoLoadBidiFuncIni(ctx));
     EXPECT_EQ(CfgGetBidiFunc(ctx), 0x47);
-    SetStateKey(u"BidiFunc", u"300");  // planted: not a byte
+    SetStateKey(u"BidiFunc", u"300");  // not a byte: its low byte, 44, is kept
     ASSERT_TRUE(StoLoadBidiFuncIni(ctx));
-    EXPECT_EQ(CfgGetBidiFunc(ctx), 0);
+    EXPECT_EQ(CfgGetBidiFunc(ctx), 44);
 
     ASSERT_TRUE(StoWriteBidiFunc(printer, 0x1C5, ctx));
     auto func = ReadValue(u"BidiFunc");
@@ -87,8 +87,29 @@ TEST_F(QueryStateTest, BidiFlagInPrinterDataAndTheWriteTest) {
     EXPECT_FALSE(StoRewriteBidiFlag(ctx));
     EXPECT_TRUE(StoIsBidiFlagSet(printer, ctx)) << "reading still works";
     PlatSetPrinterDataReadOnly(false);
-    SetValue(u"BidiFlag", kRegBinary, {1, 0});  // of another width
-    EXPECT_FALSE(StoIsBidiFlagSet(printer, ctx));
+    // A flag of another width or type still reads, and its bit 0 decides; one too wide for
+    // the word does not read.
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::vector<BYTE> bytes;
+        bool reads, set;
+    };
+    const Case cases[] = {
+        {"two bytes {1,0}", kRegBinary, {1, 0}, true, true},
+        {"one byte 0", kRegBinary, {0}, true, false},
+        {"a DWORD 5", kRegDword, {5, 0, 0, 0}, true, true},
+        {"five bytes", kRegBinary, {1, 0, 0, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        SetValue(u"BidiFlag", c.type, c.bytes);
+        EXPECT_EQ(StoReadBidiFlag(printer, &value, ctx) != FALSE, c.reads) << c.what;
+        EXPECT_EQ(StoIsBidiFlagSet(printer, ctx) != FALSE, c.set) << c.what;
+    }
+    SetValue(u"SrvlinkConnection", kRegBinary, {1, 0});
+    value = 0;
+    ASSERT_TRUE(StoReadSrvlinkConnection(printer, &value, ctx));
+    EXPECT_EQ(value, 1u);
 }
 
 TEST_F(QueryStateTest, TheRemoteComponentCountsOnlyWithItsSwitchAndItsFile) {

@@ -106,6 +106,11 @@ TEST(Ini8Text, AppendedValuesCannotStartANewLineAndAFullBufferIsLeftAlone) {
 
 class SettingsFileTest : public StoreContextTest {
 protected:
+    // A number in decimal, led by zeros to the given width.
+    static std::string Padded(unsigned value, size_t width) {
+        std::string text = std::to_string(value);
+        return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+    }
     std::string File() { return ReadAll(kFile); }
     LONG LastError() { return CfgGetLastError(ctx); }
     // A header that this context accepts, for a section.
@@ -217,6 +222,26 @@ TEST_F(SettingsFileTest, KeysInReverseOrderAreAllReadAndAnEmptyValueFailsOnlyIts
     EXPECT_EQ(Value(Item::dmScale), 150u);
 }
 
+// One range of printer-data settings is read and written key by key through the profile
+// functions: reading a file that is not there reads nothing and makes no file.
+TEST_F(SettingsFileTest, AnItemRangeIsReadFromTheFileAndAMissingFileIsNotMade) {
+    const LPCWSTR missing = u"C:\\_qsvl\\missing.ini";
+    EXPECT_FALSE(StoTransferItemRange(missing, SF_READ | SF_DEFAULTS, ctx, u"us", Item::zdmLogCode + 1,
+                                      Item::zdmLockDstResolutionBoth));
+    EXPECT_EQ(GetFileAttributesW(missing), INVALID_FILE_ATTRIBUTES);
+
+    const LPCWSTR key = CfgGetItemFieldName(ctx, Item::zdmFrontFunc);
+    ASSERT_NE(key, nullptr);
+    Set(Item::zdmFrontFunc, 5);
+    ASSERT_TRUE(StoTransferItemRange(kFile, SF_WRITE | SF_DEFAULTS, ctx, u"us", Item::zdmFrontFunc,
+                                     Item::zdmFrontFunc));
+    EXPECT_EQ(GetPrivateProfileIntW(u"us", key, 0, kFile), 5u);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"us", key, u"9", kFile));
+    ASSERT_TRUE(StoTransferItemRange(kFile, SF_READ | SF_DEFAULTS, ctx, u"us", Item::zdmFrontFunc,
+                                     Item::zdmFrontFunc));
+    EXPECT_EQ(Value(Item::zdmFrontFunc), 9u);
+}
+
 TEST_F(SettingsFileTest, HeadersDecideWhetherAnythingIsRead) {
     const std::string version = "VstVersion=" + std::to_string(ctx->modelRecord->settingsFileVersion) + "\r\n";
     const std::string machine = "VstMachine=" + std::to_string(ctx->modelRecord->machineId) + "\r\n";
@@ -249,6 +274,13 @@ TEST_F(SettingsFileTest, HeadersDecideWhetherAnythingIsRead) {
         {"machine of more digits than any number",
          version + "VstMachine=00000000000000000000000000000000000" + std::to_string(ctx->modelRecord->machineId) +
              "\r\n" + language,
+         SF_READ, kSfErrorHeader},
+        // A number of the file's image is read to 10 characters.
+        {"machine in 10 characters", version + "VstMachine=" + Padded(ctx->modelRecord->machineId, 10) + "\r\n" +
+                                         language,
+         SF_READ, 0},
+        {"machine in 11 characters, cut to 10", version + "VstMachine=" + Padded(ctx->modelRecord->machineId, 11) +
+                                                    "\r\n" + language,
          SF_READ, kSfErrorHeader},
         {"negative machine", version + "VstMachine=-" + std::to_string(65536 - ctx->modelRecord->machineId) + "\r\n" +
                                  language,
@@ -405,6 +437,15 @@ TEST_F(SettingsFileTest, APlainLoadIsRefusedWhenALockedSettingDiffers) {
     StoTransferFileItems(printer, kFile, SF_READ, ctx);
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(Value(Item::dmCopies), 9u);
+    // The file's value is taken as the load reads it: "7 tray" is 7, "tray" is 0.
+    struct Case {
+        const char* value;
+        BOOL passes;
+    };
+    for (const Case& c : {Case{"7 tray", TRUE}, Case{" +7", TRUE}, Case{"tray", FALSE}, Case{"99999999999", FALSE}}) {
+        WriteAll(kFile, Header("Office A") + "dmDefaultSource=" + c.value + "\r\ndmCopies=9\r\n");
+        EXPECT_EQ(StoCheckLockedSetting(ctx, kFile, u"Office A", 0), c.passes) << c.value;
+    }
     // A locked setting missing from the file fails the check too.
     WriteAll(kFile, Header("Office A") + "dmCopies=9\r\n");
     EXPECT_FALSE(StoCheckLockedSettings(ctx, kFile, u"Office A"));

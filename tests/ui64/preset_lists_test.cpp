@@ -505,7 +505,7 @@ TEST_F(PresetListTest, DefaultFilesGetTheirRuleSectionsFromTheBundle) {
     WriteIniKey(defaults, language, u"Deficonfiles0", bundle);
     WriteIniKey(defaults, language, u"NumDeficonfiles", u"3");
     WriteIniKey(defaults, language, u"Deficonfiles1", u"%sysdir%p1.vsd");
-    WriteIniKey(defaults, language, u"Deficonfiles2", u"..\\..\\escape.vsd");  // leaves the folders: skipped
+    WriteIniKey(defaults, language, u"Deficonfiles2", u"..\\..\\escape.vsd");  // the system folder's second parent
     WriteIniKey(defaults, language, u"Deficonfiles3", u"%sysdir%p3.vsd");
     WriteIniKey(defaults, language, u"Defqualityfiles0", bundle);
     WriteIniKey(defaults, language, u"NumDefqualityfiles", u"1");
@@ -525,7 +525,8 @@ TEST_F(PresetListTest, DefaultFilesGetTheirRuleSectionsFromTheBundle) {
     EXPECT_EQ(GetFileAttributesW(u"C:\\_qsvl\\p3.vsd"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\q1.vsq", language, u"qualityname"), u"Photo");
     EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\q1.vsq", u"condition", u"ConditionOption0_0"), u"<none>");
-    EXPECT_EQ(GetFileAttributesW(u"C:\\escape.vsd"), INVALID_FILE_ATTRIBUTES);
+    // The driver's own list may name a file by the system folder's parents.
+    EXPECT_EQ(ReadIniKey(u"C:\\escape.vsd", u"condition", u"x"), u"1");
     // The default settings file itself is left alone.
     EXPECT_EQ(ReadIniKey(defaults, u"condition", u"ConditionOption0_0"), u"<none>");
 

@@ -766,31 +766,36 @@ bool LoadableRange(const ItemDescriptor* d, long long* low, long long* high) {
 }
 
 // Why the loader does not take a file's number for the setting (the item keeps its value),
-// in the words of a direct assignment; empty when it takes it, with the number.
-std::string NumberFault(const ItemDescriptor* d, std::string_view value, long long* number) {
-    // A number is at most 15 characters: blanks, a sign and digits, blanks.
+// in the words of a direct assignment; empty when it takes it, with the number. The loader
+// reads 15 characters and takes the digits up to the first other character (0 without any):
+// `read` then says what a value that is no plain number was read as.
+std::string NumberFault(const ItemDescriptor* d, std::string_view value, long long* number, std::string* read) {
     constexpr size_t kNumberChars = 15;
+    const std::string_view cut = value.substr(0, kNumberChars);
     size_t i = 0;
-    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    while (i < cut.size() && (cut[i] == ' ' || cut[i] == '\t')) ++i;
     const size_t from = i;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+    if (i < cut.size() && (cut[i] == '-' || cut[i] == '+')) ++i;
     const size_t digits = i;
     unsigned long long magnitude = 0;
     bool huge = false;
-    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-        magnitude = magnitude * 10 + static_cast<unsigned>(value[i] - '0');
+    for (; i < cut.size() && cut[i] >= '0' && cut[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(cut[i] - '0');
         if (magnitude > 0xFFFFFFFFull) huge = true, magnitude = 0x100000000ull;
     }
     const size_t last = i;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
-    if (last == digits || i != value.size()) return "is not a number";
     long long low = 0, high = 0;
     LoadableRange(d, &low, &high);
-    const bool negative = value[from] == '-';
+    const bool negative = from < cut.size() && cut[from] == '-';
     *number = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     if (huge || *number < low || *number > high)
         return "is out of range: the setting holds " + std::to_string(low) + " to " + std::to_string(high);
-    if (last - from > kNumberChars) return "is longer than the " + std::to_string(kNumberChars) + " characters of a number";
+    read->clear();
+    if (last == digits || i != value.size())
+        *read = (value.size() > kNumberChars ? "is longer than the 15 characters of a number: read as "
+                                             : "is no plain number: read as ") +
+                std::to_string(*number);
     return "";
 }
 
@@ -827,13 +832,15 @@ size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section
         long long low = 0, high = 0;
         if (!LoadableRange(d, &low, &high)) continue;
         long long wanted = 0;
-        const std::string fault = NumberFault(d, k.value, &wanted);
+        std::string read;
+        const std::string fault = NumberFault(d, k.value, &wanted, &read);
         if (!fault.empty()) {
             reports.emplace_back(k.line, where + key + "=" + ShownValue(k.value) + " " + fault + ": " + NameOf(*d) +
                                              " stays " + ValueOf(ctx, *d));
             ++refused;
             continue;
         }
+        if (!read.empty()) reports.emplace_back(k.line, where + key + "=" + ShownValue(k.value) + " " + read);
         // Values of the device mode the model does not take were repaired on the way in.
         if (d->id > 722 || ItemSection(d->typeWord) != 1) continue;
         if (d->id == Item::zdmPresetNo || d->id == Item::zdmOSKind) continue;

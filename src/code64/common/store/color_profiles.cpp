@@ -331,8 +331,8 @@ BOOL StoDeleteCmmEntry(SettingsContext* ctx, LONG n) {
     if (ctx == nullptr) return FALSE;
     StoAcquireSetupMutex(ctx);
     const LONG count = StoReadCmmCount(ctx);
-    // The built-in profiles are part of the product: the store refuses to drop them.
-    BOOL ok = n >= StoReadCmmDefault(ctx) && n >= 0 && n < count;
+    // A negative index names no entry: moving the list onto it would drop the last entry.
+    BOOL ok = n >= 0 && n < count;
     if (ok) {
         // The later entries move down through a buffer of their own, so the dialog's texts
         // cannot decide what is written; the dialog then shows the last entry moved.

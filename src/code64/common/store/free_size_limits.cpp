@@ -8,6 +8,7 @@
 #include "qsvl/session.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
+#include "settings/setting_rules.h"
 #include "settings/units.h"
 #include "store/host.h"
 
@@ -41,16 +42,17 @@ bool RowMatches(const FreeSizeLimitRow& row, WORD table, LONG tray, LONG orienta
            (row.platform == kPlatformBoth || row.platform == platform);
 }
 
-// Whether a tray's limits come from the second matching row: the tray is a listed source
-// whose setting is on.
-bool UsesAlternateRow(SettingsContext* ctx, LONG tray) {
-    if (!CfgTestFeatureBit(kAlternateRowFeatureBit)) return false;
-    for (const FreeSizeSourceRow& s : StoGetFreeSizeAlternateSources())
-        if (s.sourceKey == tray && CfgGetItemValue(ctx, s.itemId) != 0) return true;
-    return false;
-}
-
 }  // namespace
+
+BOOL StoTakesNextFreeSizeLimitRow(SettingsContext* ctx, LONG tray) {
+    if (ctx == nullptr) return FALSE;
+    // A locked small-paper tray counts as the source's setting while the tray lock is on.
+    const bool lockedSmallTray =
+        CfgIsTrayLocked(ctx) && CfgGetItemValue(ctx, Item::zdmLockInfoLockSmallPaperTray) != 0;
+    for (const FreeSizeSourceRow& s : StoGetFreeSizeAlternateSources())
+        if (s.sourceKey == tray && (CfgGetItemValue(ctx, s.itemId) != 0 || lockedSmallTray)) return TRUE;
+    return FALSE;
+}
 
 const void* StoFindModelNameIndex(SettingsContext* ctx) {
     if (ctx == nullptr) return nullptr;
@@ -68,7 +70,7 @@ LONG StoGetFreeSizeLimits(SettingsContext* ctx, LONG tray, LONG orientation, LON
     const WORD table = model != nullptr ? model->table : kDefaultTable;
     const WORD platform = StoIsWin9x() ? kPlatformWin9x : kPlatformNt;
     const FreeSizeLimitRow* found = nullptr;
-    bool skipFirst = UsesAlternateRow(ctx, tray);
+    bool skipFirst = CfgTestFeatureBit(kAlternateRowFeatureBit) && StoTakesNextFreeSizeLimitRow(ctx, tray);
     for (const FreeSizeLimitRow& r : StoGetFreeSizeLimitRows()) {
         if (!RowMatches(r, table, tray, orientation, platform)) continue;
         if (skipFirst) {

@@ -35,6 +35,10 @@ std::span<const FreeSizeSourceRow> StoGetFreeSizeAlternateSources();
 
 // The model's entry of the model-table list, or none (the default table then serves).
 const void* StoFindModelNameIndex(SettingsContext* ctx);
+// Whether a tray's limits come from the next matching row when the product has such rows
+// (feature bit 15): the tray is a listed source whose setting is on or, with the tray lock
+// on, the small-paper tray is locked.
+BOOL StoTakesNextFreeSizeLimitRow(SettingsContext* ctx, LONG tray);
 // Limits in 1/1200 inch of a tray and orientation from the model's custom-size limit table,
 // the minimum rounded down and the maximum up to whole display units: 1 with a matching
 // row, else 0 (outputs untouched).

@@ -209,14 +209,14 @@ BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG
             StoReadItemFromIni(ctx, d, iniPath, nullptr, nullptr);
             continue;
         }
-        // The packed lock items carry no value name of their own; their packed values are
-        // loaded whatever storage kind the first item has.
-        if (lockOn && In(id, kFirstPackedLock, kLastPackedLock)) {
-            if (const PackedLock* p = PackedLockStartingAt(id))
-                StoLoadPackedLockValue(printer, ctx, d, p->kind, p->valueName, p->first, p->last);
-            continue;
-        }
         if (d->storageKind == 1) {
+            // The packed lock items carry no value name of their own: the first of each run
+            // (kept in printer data) stands for its packed value.
+            if (lockOn && In(id, kFirstPackedLock, kLastPackedLock)) {
+                if (const PackedLock* p = PackedLockStartingAt(id))
+                    StoLoadPackedLockValue(printer, ctx, d, p->kind, p->valueName, p->first, p->last);
+                continue;
+            }
             if (customMedia && In(id, kFirstCustomMedia, kLastCustomMedia)) {
                 if (id == kFirstCustomMedia) StoLoadCustomMedia(printer, ctx);
                 continue;
@@ -307,7 +307,7 @@ BOOL StoSaveItem(HANDLE printer, SettingsContext* ctx, ItemDescriptor* d, LPCWST
 BOOL StoSavePackedLockValue(HANDLE printer, SettingsContext* ctx, ItemDescriptor* first, DWORD packedKind,
                             LPCWSTR valueName) {
     if (first == nullptr) return FALSE;
-    // Stored in printer data whatever storage kind the first item has of its own.
+    // Stored in printer data, as the first item of a run is.
     Loan loan(first, valueName, packedKind, 1);
     return StoSaveItem(printer, ctx, first, nullptr);
 }
@@ -358,9 +358,6 @@ BOOL StoRestoreDeviceQueryState(SettingsContext* ctx) {
     StoLoadPrinterDataSettings(ctx->printer, -1, ctx);
     if (CfgGetItemValue(ctx, Item::zdmServerClientMode) == 1 || !StoIsBidiFlagInIni(ctx)) return TRUE;
     StoLoadPrinterStateIni(ctx);
-    // The graphics driver reads the kept state but leaves moving it into printer data to
-    // the user interface: it never rewrites the flag, saves items or clears the state.
-    if (ctx->work != nullptr && ctx->work->kind == kKindGraphicsDeviceStored) return TRUE;
     if (StoRewriteBidiFlag(ctx)) {
         // Printer data is authoritative once it can be written: the kept state moves there.
         if (StoSaveItems(ctx->printer, ctx, 2, kSaveNoDefaultCompare | kSaveOptionItems))

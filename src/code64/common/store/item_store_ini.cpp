@@ -32,24 +32,22 @@ DWORD ReadText(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, WCHAR* buffer, DW
     return StoReadIniString(section, key, fallback, buffer, size, path);
 }
 
-// Decimal text: leading blanks, a sign, digits, and nothing after them but blanks. Text
-// that is no such number (no digits, "0x..", "12abc") and numbers outside
-// -2147483648..4294967295 are refused, so that the item keeps its value instead of taking
-// whatever a prefix of the text reads as.
+// The decimal conversion of the platform: leading blanks, a sign and the digits up to the
+// first character that is none; text without digits reads as 0. A number outside
+// -2147483648..4294967295 is refused: it has no 32-bit value to take, and a clamped one
+// would be another setting value.
 bool ParseNumber(const WCHAR* text, DWORD& value) {
     size_t i = 0;
-    while (text[i] == u' ' || text[i] == u'\t') ++i;
+    while (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n' || text[i] == u'\v' ||
+           text[i] == u'\f')
+        ++i;
     bool negative = false;
     if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
     unsigned long long magnitude = 0;
-    const size_t first = i;
     for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
         magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - u'0');
         if (magnitude > 0xFFFFFFFFull) return false;
     }
-    if (i == first) return false;
-    while (text[i] == u' ' || text[i] == u'\t') ++i;
-    if (text[i] != 0) return false;
     if (negative && magnitude > 0x80000000ull) return false;
     value = static_cast<DWORD>(negative ? 0ull - magnitude : magnitude);
     return true;
@@ -90,7 +88,8 @@ bool Narrow(const ItemDescriptor* d, DWORD number, bool negative, ULONG_PTR& val
 }
 
 bool IsNegative(const WCHAR* text) {
-    while (*text == u' ' || *text == u'\t') ++text;
+    while (*text == u' ' || *text == u'\t' || *text == u'\r' || *text == u'\n' || *text == u'\v' || *text == u'\f')
+        ++text;
     return *text == u'-';
 }
 
@@ -147,10 +146,10 @@ BOOL StoReadItemFromIni(SettingsContext* ctx, ItemDescriptor* d, LPCWSTR iniPath
         if (n == 0 || buffer[0] == 0) return FALSE;
         return CfgSetItemString(ctx, d, buffer.c_str()) != nullptr ? TRUE : FALSE;
     }
-    // One character more than a number may have: a longer value is refused, not cut.
-    WCHAR text[kNumberChars + 2] = {};
-    const DWORD n = ReadText(section, d->valueName, u"", text, kNumberChars + 2, iniPath, sectionImage, resume);
-    if (n == 0 || text[0] == 0 || n > kNumberChars) return FALSE;
+    // At most kNumberChars characters are read; a longer value is cut there.
+    WCHAR text[kNumberChars + 1] = {};
+    const DWORD n = ReadText(section, d->valueName, u"", text, kNumberChars + 1, iniPath, sectionImage, resume);
+    if (n == 0 || text[0] == 0) return FALSE;
     DWORD number = 0;
     ULONG_PTR value = 0;
     if (!ParseNumber(text, number) || !Narrow(d, number, IsNegative(text), value)) return FALSE;

@@ -312,21 +312,26 @@ BOOL StoExpandPathMacros(WCHAR* path, DWORD capacity, LONG mode, SettingsContext
     return TRUE;
 }
 
-BOOL StoResolveListFileName(WCHAR* path, DWORD capacity, SettingsContext* ctx) {
-    if (path == nullptr || capacity == 0 || ctx == nullptr) return FALSE;
-    const std::u16string listed(path);
-    // A listed name stays inside the driver's folders: no ".." anywhere, and an absolute
-    // name only inside the driver directory or one of the settings folders.
-    if (listed.empty() || ClimbsUp(listed)) return Fail(path);
-    if (listed[0] == u'\\' || listed[0] == u'/') return Fail(path);
-    if (IsDrivePath(listed.c_str())) {
+BOOL StoIsListedNameInsideDriverFolders(LPCWSTR listed, SettingsContext* ctx) {
+    if (listed == nullptr || ctx == nullptr) return FALSE;
+    const std::u16string name(listed);
+    // No ".." anywhere, no name from the root, and an absolute name only inside the driver
+    // directory or one of the settings folders.
+    if (name.empty() || ClimbsUp(name)) return FALSE;
+    if (name[0] == u'\\' || name[0] == u'/') return FALSE;
+    if (IsDrivePath(name.c_str())) {
         WCHAR user[MAX_PATH] = {};
         const std::u16string userFolder = StoGetUserFolder(user, MAX_PATH, ctx) > 0 ? std::u16string(user) : u"";
         LPCWSTR driver = CfgGetDriverDir(ctx);
-        if (!InsideFolder(listed, CommonFolder(ctx)) && !InsideFolder(listed, userFolder) &&
-            !InsideFolder(listed, driver != nullptr ? driver : u""))
-            return Fail(path);
+        if (!InsideFolder(name, CommonFolder(ctx)) && !InsideFolder(name, userFolder) &&
+            !InsideFolder(name, driver != nullptr ? driver : u""))
+            return FALSE;
     }
+    return TRUE;
+}
+
+BOOL StoResolveListFileName(WCHAR* path, DWORD capacity, SettingsContext* ctx) {
+    if (path == nullptr || capacity == 0 || ctx == nullptr) return FALSE;
     if (!StoExpandPathMacros(path, capacity, 1, ctx)) return FALSE;
     const std::u16string full(path);
     const size_t slash = full.find_last_of(u"\\/");

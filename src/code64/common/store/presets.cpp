@@ -430,8 +430,10 @@ BOOL StoLoadQualityName(SettingsContext* ctx, LPCWSTR listKey) {
 }
 
 BOOL StoLoadQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
+    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
+    // An empty key names no file: the load reports it, and the set's name is read all the same.
     WCHAR path[kListPathChars];
-    if (!ListedPath(ctx, listKey, path)) return FALSE;
+    ReadKey(ctx, listKey, path, kListPathChars);
     // A file of another version is rebuilt from the driver's copy by the load itself.
     BOOL loaded = StoLoadListedFile(ctx, path, SF_QUALITY);
     if (!loaded && CfgGetLastError(ctx) == kSfErrorHeader) loaded = StoLoadListedFile(ctx, path, SF_QUALITY);
@@ -459,15 +461,17 @@ BOOL StoSaveQualityEntry(SettingsContext* ctx, LONG n) {
 }
 
 BOOL StoLoadSharedQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
+    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
     WCHAR path[kListPathChars];
-    if (!ListedPath(ctx, listKey, path)) return FALSE;
-    // The shared copy: the list file's name in the settings folder, as a quality file.
+    ReadKey(ctx, listKey, path, kListPathChars);
+    // The shared copy: the list file's name in the settings folder, as a quality file. A key
+    // that names no file has no copy: the load reports it, and the name is read all the same.
     WCHAR shared[kListPathChars] = {};
-    if (!StoMakeListCopyPath(shared, path, kListPathChars, u"vsq", ctx)) {
+    BOOL loaded = FALSE;
+    if (path[0] != 0 && StoMakeListCopyPath(shared, path, kListPathChars, u"vsq", ctx))
+        loaded = StoLoadListedFile(ctx, shared, SF_QUALITY | SF_LANGSECTION);
+    else
         CfgSetLastError(ctx, kSfErrorUnreadable);
-        return FALSE;
-    }
-    const BOOL loaded = StoLoadListedFile(ctx, shared, SF_QUALITY | SF_LANGSECTION);
     if (loaded) StoCheckLoadedClass(ctx, 4);
     StoLoadQualityName(ctx, listKey);
     return loaded;

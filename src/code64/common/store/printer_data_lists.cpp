@@ -278,10 +278,6 @@ BOOL StoWriteFontTableRows(HANDLE printer, const BYTE* rows, DWORD count, DWORD 
     if (rows == nullptr || count > kMostFontRows) return FALSE;
     const bool defaultSet = (flags & kFontSaveDefaultSet) != 0;
     LPCWSTR countValue = defaultSet ? u"DefFontTableNum" : u"LastFontTableNum";
-    // Rows written by the previous save beyond the new count are removed, so that no
-    // stale row is left behind the count.
-    DWORD previous = 0;
-    if (!defaultSet) ReadCount(printer, u"LastFontTableNum", &previous);
     if (count == 0) {
         if (!WriteCount(printer, countValue, 0)) return FALSE;
     } else {
@@ -299,10 +295,6 @@ BOOL StoWriteFontTableRows(HANDLE printer, const BYTE* rows, DWORD count, DWORD 
         }
         CfgFreeBuffer(halves);
         if (!ok || !WriteCount(printer, countValue, count)) return FALSE;
-    }
-    for (DWORD i = count + 1; i <= previous; ++i) {
-        DeletePrinterDataW(printer, const_cast<LPWSTR>(Numbered(TableHalfName(false, false), i).c_str()));
-        DeletePrinterDataW(printer, const_cast<LPWSTR>(Numbered(TableHalfName(false, true), i).c_str()));
     }
     return TRUE;
 }
@@ -428,14 +420,18 @@ BOOL StoLoadCustomMedia(HANDLE printer, SettingsContext* ctx) {
     const DWORD bytes = maxRows * kCustomMediaRowSize;
     auto* rows = static_cast<BYTE*>(CfgAlloc(bytes));
     if (rows == nullptr) return FALSE;
-    if (!StoReadPrinterDataExact(printer, u"CustomMediaData", rows, bytes)) {
+    std::memset(rows, 0, bytes);
+    // A list of fewer rows reads as well: a save writes at most the table's rows.
+    DWORD type = 0, got = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"CustomMediaData"), &type, rows, bytes, &got) != ERROR_SUCCESS) {
         CfgFreeBuffer(rows);
         return FALSE;
     }
+    const DWORD rowsRead = (got < bytes ? got : bytes) / kCustomMediaRowSize;
     // The count in use is taken as stored; the entries filled are at most the rows read and
     // the rows of the table.
     CfgSetItemEncoded(ctx, Item::wdmCustomMediaDataNum, used);
-    DWORD filled = used < maxRows ? used : maxRows;
+    DWORD filled = used < rowsRead ? used : rowsRead;
     if (filled > static_cast<DWORD>(kCustomMediaRowCount)) filled = kCustomMediaRowCount;
     const CustomMediaRow* table = CfgGetCustomMediaTable();
     for (DWORD i = 0; i < filled && table[i].index != 0; ++i) {

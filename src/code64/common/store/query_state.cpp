@@ -119,7 +119,7 @@ bool StateSection(SettingsContext* ctx, WCHAR* path, LPCWSTR* section) {
 BOOL StoReadBidiFlag(HANDLE printer, DWORD* value, SettingsContext* /*ctx*/) {
     if (value == nullptr) return FALSE;
     BYTE bytes[4] = {};
-    if (!StoReadPrinterDataExact(printer, u"BidiFlag", bytes, sizeof bytes)) return FALSE;
+    if (!StoGetPrinterData(printer, bytes, sizeof bytes, u"BidiFlag")) return FALSE;
     *value = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
              (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
     return TRUE;
@@ -158,7 +158,7 @@ BOOL StoRewriteBidiFlag(SettingsContext* ctx) {
 BOOL StoReadSrvlinkConnection(HANDLE printer, DWORD* value, SettingsContext* /*ctx*/) {
     if (value == nullptr) return FALSE;
     BYTE bytes[4] = {};
-    if (!StoReadPrinterDataExact(printer, u"SrvlinkConnection", bytes, sizeof bytes)) return FALSE;
+    if (!StoGetPrinterData(printer, bytes, sizeof bytes, u"SrvlinkConnection")) return FALSE;
     *value = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
              (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
     return TRUE;
@@ -214,7 +214,7 @@ BOOL StoLoadBidiFuncIni(SettingsContext* ctx) {
     if (!StateSection(ctx, path, &section) || ctx->devmode == nullptr) return FALSE;
     // The flags are one byte: a larger number in the shared file is not taken.
     const UINT value = StoReadIniInt(section, u"BidiFunc", 0, path);
-    CfgWriteBidiFunc(ctx, value <= 0xFF ? value : 0);
+    CfgWriteBidiFunc(ctx, value);  // the flags byte keeps the low byte
     return TRUE;
 }
 
@@ -250,7 +250,7 @@ BOOL StoLoadStateFile(LPCWSTR path, SettingsContext* ctx) {
     if (section == nullptr) return FALSE;
     const BOOL result = ImportState(path, ctx);
     const UINT value = StoReadIniInt(section, u"BidiFunc", 0, path);
-    CfgWriteBidiFunc(ctx, value <= 0xFF ? value : 0);
+    CfgWriteBidiFunc(ctx, value);  // the flags byte keeps the low byte
     return result;
 }
 

@@ -1,16 +1,14 @@
 // Setting locks. The preset and quality-set files are saved-settings files in the shared
-// settings folder: every user can write them and the list that names them. So a listed
-// name must resolve inside the driver's folders before any file is touched, and a value
-// kept under "<field>Lock" goes back into a file only when it passes the setting's
-// validity rules, as a device-mode value would.
+// settings folder: every user can write them and the list that names them, while the walk
+// may run with the spooler's rights. So a listed name must resolve inside the driver's
+// folders before any file is touched. A value kept under "<field>Lock" is the file's own
+// and goes back into it as it was kept.
 #include "store/setting_locks.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "model/node_queries.h"
-#include "model/validity.h"
 #include "settings/compiled_tables.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
@@ -68,31 +66,6 @@ void FormatStored(const ItemDescriptor* d, ULONG_PTR raw, WCHAR* out) {
     out[i] = 0;
 }
 
-// A decimal text (optional sign, digits only) as a number; false for anything else.
-bool ParseDecimal(const WCHAR* text, long long* value) {
-    char narrow[24];
-    size_t i = 0;
-    for (; text[i] != 0; ++i) {
-        if (i >= sizeof narrow - 1) return false;
-        const WCHAR c = text[i];
-        if (!((c >= u'0' && c <= u'9') || (i == 0 && c == u'-'))) return false;
-        narrow[i] = static_cast<char>(c);
-    }
-    narrow[i] = 0;
-    if (i == 0 || (i == 1 && narrow[0] == '-')) return false;
-    *value = std::strtoll(narrow, nullptr, 10);
-    return true;
-}
-
-// Whether a value kept in a shared file may become the setting's value again: a number the
-// setting's type holds and its validity rules allow.
-bool KeptValueIsValid(SettingsContext* ctx, const ItemDescriptor* d, const WCHAR* text) {
-    long long value = 0;
-    if (!ParseDecimal(text, &value) || !CfgItemValueFits(d->typeWord, value)) return false;
-    const ULONG_PTR model = CfgDecodeItemValue(ctx, d, static_cast<ULONG_PTR>(value));
-    return CfgIsValueAllowed(d->id, static_cast<LONG>(model), ctx) != 0;
-}
-
 // The lists in the printer's section of the settings INI: "Count" files named by
 // "PresetList<n>", "QualityCount" files named by "QualityList<n>".
 LONG ListCount(SettingsContext* ctx, bool quality) {
@@ -111,7 +84,7 @@ bool ListedFile(SettingsContext* ctx, LONG i, bool quality, WCHAR* path) {
         StoFormatPresetKey(key, i, 0);
     path[0] = 0;
     StoReadIniString(StoGetPrinterSection(ctx), key, u"", path, kText, CfgGetIniPath(ctx));
-    if (path[0] == 0) return false;
+    if (path[0] == 0 || !StoIsListedNameInsideDriverFolders(path, ctx)) return false;
     return StoResolveListFileName(path, kText, ctx) != FALSE;
 }
 
@@ -151,7 +124,7 @@ void SyncFile(SettingsContext* ctx, const ItemDescriptor* d, LPCWSTR field, bool
         if (!f.HasLock()) f.WriteLock(f.value);
         if (!Same(f.value, current)) f.WriteValue(current);
     } else if (f.HasLock()) {
-        if (!Same(f.kept, current) && KeptValueIsValid(ctx, d, f.kept)) f.WriteValue(f.kept);
+        if (!Same(f.kept, current)) f.WriteValue(f.kept);
         f.DeleteLock();
     }
 }
@@ -168,24 +141,14 @@ void WalkFiles(SettingsContext* ctx, LONG count, bool quality, Each each) {
     StoReleaseSetupMutex(ctx);
 }
 
-// Whether every listed quality-set file has a value entry of the setting.
-bool EveryFileHas(SettingsContext* ctx, LPCWSTR field, LONG count) {
-    bool all = true;
-    WalkFiles(ctx, count, true, [&](LPCWSTR file) {
-        WCHAR value[kText];
-        StoReadIniString(CfgGetPrinterName(ctx), field, u"", value, kText, file);
-        all = all && value[0] != 0;
-    });
-    return all;
-}
-
-// The resolution code's walk over one file (zdmDstResolutionBoth with its dots).
-void SyncResolutionFile(SettingsContext* ctx, const ItemDescriptor* both, bool locked, LPCWSTR file) {
+// The resolution code's walk over one file (zdmDstResolutionBoth with its dots); false, with
+// the file untouched, when the file has no value entry of the code.
+bool SyncResolutionFile(SettingsContext* ctx, const ItemDescriptor* both, bool locked, LPCWSTR file) {
     const ItemDescriptor* dx = CfgFindItem(ctx, Item::zdmDstResolutionW);
     const ItemDescriptor* dy = CfgFindItem(ctx, Item::zdmDstResolutionH);
     LPCWSTR fx = dx != nullptr ? CfgGetItemFieldName(ctx, dx->id) : nullptr;
     LPCWSTR fy = dy != nullptr ? CfgGetItemFieldName(ctx, dy->id) : nullptr;
-    if (fx == nullptr || fy == nullptr) return;
+    if (fx == nullptr || fy == nullptr) return true;
     const ULONG_PTR code = CfgReadItemRaw(ctx, both);
     WCHAR current[24];
     FormatStored(both, code, current);
@@ -198,13 +161,13 @@ void SyncResolutionFile(SettingsContext* ctx, const ItemDescriptor* both, bool l
     FileEntries f(ctx, file, CfgGetItemFieldName(ctx, both->id));
     FileEntries x(ctx, file, fx);
     FileEntries y(ctx, file, fy);
-    if (!f.HasValue()) return;
+    if (!f.HasValue()) return false;
     if (locked) {
         const bool first = !f.HasLock();
         if (first) f.WriteLock(f.value);
-        if (Same(f.value, current)) return;
+        if (Same(f.value, current)) return true;
         f.WriteValue(current);
-        if (row == nullptr) return;
+        if (row == nullptr) return true;
         if (first) {
             // The dots follow the code; each keeps its own value aside first.
             if (x.HasValue()) {
@@ -221,19 +184,19 @@ void SyncResolutionFile(SettingsContext* ctx, const ItemDescriptor* both, bool l
         }
     } else if (f.HasLock()) {
         if (!Same(f.kept, current)) {
-            // A kept value that fails the rules is dropped; the lock entries go either way.
-            if (KeptValueIsValid(ctx, both, f.kept)) f.WriteValue(f.kept);
+            f.WriteValue(f.kept);
             if (x.HasLock()) {
-                if (KeptValueIsValid(ctx, dx, x.kept)) x.WriteValue(x.kept);
+                x.WriteValue(x.kept);
                 x.DeleteLock();
             }
             if (y.HasLock()) {
-                if (KeptValueIsValid(ctx, dy, y.kept)) y.WriteValue(y.kept);
+                y.WriteValue(y.kept);
                 y.DeleteLock();
             }
         }
         f.DeleteLock();
     }
+    return true;
 }
 
 }  // namespace
@@ -307,11 +270,20 @@ LONG StoSyncResolutionLockEntries(SettingsContext* ctx, WORD itemId, BOOL locked
     const ItemDescriptor* both = CfgFindItem(ctx, itemId);
     LPCWSTR field = CfgGetItemFieldName(ctx, itemId);
     if (both == nullptr || field == nullptr) return 1;
-    // Every file is looked at before any is changed, so a file without the code sends the
-    // whole list to the dots instead of leaving the files before it half converted.
-    if (!EveryFileHas(ctx, field, fileCount)) return 0;
-    WalkFiles(ctx, fileCount, true, [&](LPCWSTR file) { SyncResolutionFile(ctx, both, locked != FALSE, file); });
-    return 1;
+    // The files are taken in order; the first without the code ends the walk (the caller
+    // then walks the dots of every file), those before it keep what the walk wrote. A listed
+    // name that does not resolve names no file with the code.
+    LONG answer = 1;
+    StoAcquireSetupMutex(ctx);
+    WCHAR path[kText];
+    for (LONG i = 0; i < fileCount; ++i) {
+        if (!ListedFile(ctx, i, true, path) || !SyncResolutionFile(ctx, both, locked != FALSE, path)) {
+            answer = 0;
+            break;
+        }
+    }
+    StoReleaseSetupMutex(ctx);
+    return answer;
 }
 
 LONG StoWriteLockSections(SettingsContext* ctx) {

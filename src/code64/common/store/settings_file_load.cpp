@@ -99,15 +99,18 @@ bool FileLanguage(SettingsContext* ctx, LPCWSTR path, DWORD flags, DWORD& langua
 
 // The display language only says which texts the sheets show: a file saved while the printer
 // showed another one holds the same settings. Such a file is read as under its own language;
-// once the load is over the context has its own display languages back, whatever the file
-// held for them.
+// the context has its own display languages back, whatever the file held for them, before
+// anything is written to the printer's lists (stamps and custom sizes are kept per language)
+// and at the latest when the load is over.
 class FileLanguageScope {
 public:
     explicit FileLanguageScope(SettingsContext* ctx) : ctx_(ctx) {}
-    ~FileLanguageScope() {
+    ~FileLanguageScope() { Restore(); }
+    void Restore() {
         if (!active_) return;
         SetRaw(ctx_, Item::zdmLanguageID, language_);
         SetRaw(ctx_, Item::zdmDspLanguageID, shown_);
+        active_ = false;
     }
     void Use(DWORD language) {
         if (!active_) {
@@ -187,18 +190,20 @@ constexpr LockRow kLockRows[] = {
     {Item::zdmDstResolutionH, CfgIsResolutionLocked},
 };
 
-// Decimal text as written by the transfer; false for anything else.
+// The decimal value of a file's text as the load itself reads it: its first 15 characters,
+// leading blanks, a sign and the digits up to the first other character (0 without any);
+// false for a number beyond 32 bits, which the load does not take either.
 bool ParseDecimal(const WCHAR* text, long long& value) {
+    constexpr size_t kNumberChars = 15;
     size_t i = 0;
+    while (i < kNumberChars && (text[i] == u' ' || text[i] == u'\t')) ++i;
     bool negative = false;
-    if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
-    if (text[i] < u'0' || text[i] > u'9') return false;
+    if (i < kNumberChars && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
     value = 0;
-    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    for (; i < kNumberChars && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         value = value * 10 + (text[i] - u'0');
         if (value > 0xFFFFFFFFll) return false;
     }
-    if (text[i] != 0) return false;
     if (negative) value = -value;
     return true;
 }
@@ -449,6 +454,8 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
             result = TRUE;
         }
     }
+    // The repairs store into the lists of the printer's own language.
+    fileLanguage.Restore();
     if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, name.Kept(), beforeMerge, data);
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of

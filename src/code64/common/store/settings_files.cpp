@@ -110,11 +110,12 @@ private:
 // A header key's number, kHeaderAbsent when the key is missing or empty. The header's
 // numbers are 16-bit: one beyond that (or below 0) is answered as kHeaderOutOfRange, which
 // no check accepts, rather than cut to its low 16 bits, which could name this very machine.
+// From the file image a key is read to 10 characters, as every number of the image is.
 DWORD ReadHeaderKey(LPCWSTR key, LPCWSTR path, LPCWSTR section, const char* cursor) {
     WCHAR text[32] = {};
     if (cursor != nullptr) {
         DWORD resume = 0;
-        StoReadIni8String(key, u"", text, 32, cursor, &resume);
+        StoReadIni8String(key, u"", text, 11, cursor, &resume);
     } else {
         StoReadIniString(section, key, u"", text, 32, path);
     }
@@ -226,7 +227,7 @@ void ValidateRead(SettingsContext* ctx, const std::vector<ItemDescriptor*>& read
 
 // The walk of one id range of the printer-data settings (export text, default section).
 // With a buffer the keys are appended to it; without one they go through the profile
-// functions. Reads use the file's image.
+// functions, as every read does: a file that is not there is read as empty, not made.
 BOOL TransferRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR section, WORD first, WORD last,
                    SectionBuffer* buffer) {
     if (ctx == nullptr || ctx->itemTable == nullptr || !IsDrivePath(path) || section == nullptr) return FALSE;
@@ -254,13 +255,6 @@ BOOL TransferRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR sect
         CfgWriteItemRaw(ctx, lockInfo, CfgIsAnyLockSet(ctx) ? 1 : 0);
     }
 
-    std::string image;
-    const char* cursor = nullptr;
-    DWORD resume = 0;
-    if (!writing && StoLoadIni8File(path, image, kIni8FileLimit)) cursor = StoFindIni8Section(name, image.c_str());
-    // The section is read key by key: each is found through the index.
-    const StoIni8SectionIndex index(cursor);
-
     BOOL result = TRUE;
     for (SHORT row = 0; row < ctx->itemTable->count; ++row) {
         ItemDescriptor* d = &ctx->itemTable->rows[row];
@@ -278,7 +272,7 @@ BOOL TransferRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR sect
             } else if (!StoWriteItemToIni(nullptr, ctx, d, path)) {
                 result = FALSE;
             }
-        } else if (!StoReadItemFromSettingsFile(ctx, d, path, cursor, &resume)) {
+        } else if (!StoReadItemFromSettingsFile(ctx, d, path, nullptr, nullptr)) {
             result = FALSE;
         }
     }

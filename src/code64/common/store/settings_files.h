@@ -117,6 +117,11 @@ void StoConvertSettingsFile(LPCWSTR target, LPCWSTR source, DWORD flags, Setting
 BOOL StoHasVstVersion(LPCWSTR path, SettingsContext* ctx);
 BOOL StoExpandPathMacros(WCHAR* path, DWORD capacity, LONG mode, SettingsContext* ctx);
 BOOL StoResolveListFileName(WCHAR* path, DWORD capacity, SettingsContext* ctx);
+// Whether a listed name, as a list holds it, stays inside the driver's folders: no "..",
+// and an absolute name only inside the driver directory or a settings folder. For names
+// read from files every user writes, before a walk with more rights than theirs writes
+// to the file named.
+BOOL StoIsListedNameInsideDriverFolders(LPCWSTR listed, SettingsContext* ctx);
 BOOL StoMakeReadOnlyListPath(WCHAR* out, LPCWSTR path, DWORD capacity, SettingsContext* ctx);
 // The file's name in the settings folder (per user on a terminal server) with `extension`.
 BOOL StoMakeListCopyPath(WCHAR* out, LPCWSTR path, DWORD capacity, LPCWSTR extension, SettingsContext* ctx);

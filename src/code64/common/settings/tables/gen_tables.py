@@ -16,6 +16,7 @@ import os
 import sys
 import tempfile
 
+PACKED_LOCK_HEADS = {10386, 10418, 10426}
 SECTION_SIZES = {1: 1236, 2: 5264, 3: 4088}
 VALUE_KINDS = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}
 BIT_KINDS = set(range(16, 48))
@@ -142,7 +143,9 @@ def read_items(folder):
         storage = number(t, r, "storage_kind", 0, 2)
         value_name = identifier(t, r, "value_name", True)
         section_override = identifier(t, r, "section_override", True)
-        if storage and not value_name:
+        # The first items of the packed lock runs are stored under the packed values' names,
+        # which the item store lends them.
+        if storage and not value_name and not (storage == 1 and iid in PACKED_LOCK_HEADS):
             fail(w, "a stored item needs a value name")
         items.append(dict(
             id=iid, line=r["_line"], name_key=number(t, r, "name_key", 0, 0x7FFF), section=section, kind=kind,
