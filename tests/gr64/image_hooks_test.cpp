@@ -377,6 +377,18 @@ TEST_F(BltTest, CopyFromThePrinterSurfaceFillsTheBitmapWhite) {
     EngDeleteSurface(device);
 }
 
+// An empty target or a reversed source rectangle has no bitmap of its size: the transfer
+// fails and sends nothing.
+TEST_F(BltTest, EmptyTargetsAndReversedSourcesFail) {
+    SURFOBJ* src = Filled(4, 4, BMF_24BPP, 1);
+    RECTL empty{2, 2, 2, 6}, whole{0, 0, 4, 4}, reversed{4, 0, 0, 4};
+    POINTL origin{0, 0};
+    EXPECT_FALSE(GrBltImage(pdev_, nullptr, src, &empty, &origin, nullptr, nullptr, 0xCCCC));
+    EXPECT_FALSE(GrStretchImage(pdev_, nullptr, src, nullptr, nullptr, &empty, &whole, nullptr, nullptr, 0xCCCC));
+    EXPECT_FALSE(GrStretchImage(pdev_, nullptr, src, nullptr, nullptr, &whole, &reversed, nullptr, nullptr, 0xCCCC));
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(BltTest, UnusableSourcesAndStreamsFail) {
     // A caller's bitmap whose row step is shorter than its width claims, or whose size is
     // negative, is refused before a pixel is read.
