@@ -139,13 +139,16 @@ void PlatDdiRegisterDeviceHooks(HDEV hdev, const DRVFN* fns, ULONG count) {
     BrushTables& t = Tables();
     std::lock_guard guard(t.lock);
     t.realizeHooks.erase(hdev);
-    if (fns == nullptr) return;
-    for (ULONG i = 0; i < count; ++i) {
+    PFN copyBits = nullptr, bitBlt = nullptr;
+    for (ULONG i = 0; fns != nullptr && i < count; ++i) {
         if (fns[i].iFunc == INDEX_DrvRealizeBrush && fns[i].pfn != nullptr) {
             // The detour through void(*)() marks the cast between function types as intended.
             t.realizeHooks[hdev] = reinterpret_cast<PfnRealizeBrush>(reinterpret_cast<void (*)()>(fns[i].pfn));
         }
+        if (fns[i].iFunc == INDEX_DrvCopyBits) copyBits = fns[i].pfn;
+        if (fns[i].iFunc == INDEX_DrvBitBlt) bitBlt = fns[i].pfn;
     }
+    plateng::SetDeviceDrawHooks(hdev, copyBits, bitBlt);
 }
 
 void PlatDdiFailBrushMemory(bool fail) {

@@ -115,5 +115,8 @@ void MarkChanged(SURFOBJ* so);
 // The pattern bitmap and its translation of an engine pattern brush (engine_brushes.cpp);
 // false for a solid or hatch brush or a brush the engine did not make.
 bool BrushPattern(BRUSHOBJ* pbo, SURFOBJ** pattern, XLATEOBJ** xlate);
+// Records a device's DrvCopyBits and DrvBitBlt, through which the engine's stretch reaches
+// that device's surfaces (engine_surfaces.cpp); both null forget the device.
+void SetDeviceDrawHooks(HDEV hdev, PFN copyBits, PFN bitBlt);
 
 }  // namespace plateng

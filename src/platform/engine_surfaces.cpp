@@ -376,66 +376,143 @@ extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ*
     return TRUE;
 }
 
-extern "C" BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                       XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc,
-                                       POINTL*, ULONG) {
-    SurfaceTable& t = Table();
-    std::lock_guard guard(t.lock);
-    SurfaceRecord* dr = FindObject(t, psoDest);
-    SurfaceRecord* sr = FindObject(t, psoSrc);
-    if (dr == nullptr || sr == nullptr || prclDest == nullptr || prclSrc == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+namespace {
+
+// The drawing hooks of a device that a transfer onto its device surface goes through.
+struct DrawHooks {
+    PFN copyBits = nullptr;
+    PFN bitBlt = nullptr;
+};
+
+std::mutex& DrawHookLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<HDEV, DrawHooks>& DrawHookTable() {
+    static std::map<HDEV, DrawHooks> table;
+    return table;
+}
+
+using PfnCopyBits = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);
+using PfnBitBlt = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
+                                  BRUSHOBJ*, POINTL*, ROP4);
+
+// An engine bitmap of the given size and format, locked, deleted with the holder.
+class TempBitmap {
+public:
+    TempBitmap(SIZEL size, ULONG format) {
+        handle_ = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, format, BMF_TOPDOWN, nullptr));
+        if (handle_ != nullptr) so_ = EngLockSurface(handle_);
     }
-    if (psoMask != nullptr || (pco != nullptr && pco->iDComplexity != DC_TRIVIAL && pco->iDComplexity != DC_RECT) ||
-        dr->so.iType != STYPE_BITMAP || sr->so.iType != STYPE_BITMAP || sr == dr) {
+    ~TempBitmap() {
+        if (so_ != nullptr) EngUnlockSurface(so_);
+        if (handle_ != nullptr) EngDeleteSurface(handle_);
+    }
+    TempBitmap(const TempBitmap&) = delete;
+    TempBitmap& operator=(const TempBitmap&) = delete;
+    SURFOBJ* get() const { return so_; }
+
+private:
+    HSURF handle_ = nullptr;
+    SURFOBJ* so_ = nullptr;
+};
+
+// A stretch onto a device surface: the engine draws the stretched picture (and mask) into
+// bitmaps of the device's format covering the destination, then hands them to the driver's
+// DrvCopyBits (DrvBitBlt with the mask, as 0xCCAA), which the device must have hooked.
+BOOL StretchOntoDevice(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                       COLORADJUSTMENT* pca, POINTL* pptlHTOrg, const RECTL& d, RECTL* prclSrc, POINTL* pptlMask,
+                       ULONG iMode) {
+    FLONG hooks = 0;
+    HDEV hdev = nullptr;
+    {
+        SurfaceTable& t = Table();
+        std::lock_guard guard(t.lock);
+        SurfaceRecord* r = FindObject(t, psoDest);
+        if (r == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        hooks = r->hooks;
+        hdev = r->so.hdev;
+    }
+    DrawHooks fns;
+    {
+        std::lock_guard guard(DrawHookLock());
+        const auto it = DrawHookTable().find(hdev);
+        if (it != DrawHookTable().end()) fns = it->second;
+    }
+    const bool masked = psoMask != nullptr;
+    if (masked ? (fns.bitBlt == nullptr || !(hooks & HOOK_BITBLT)) : (fns.copyBits == nullptr || !(hooks & HOOK_COPYBITS))) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    const RECTL d = *prclDest;
-    const RECTL s = *prclSrc;
-    const SURFOBJ& src = sr->so;
-    SURFOBJ& dst = dr->so;
-    // Mirrored (inverted) rectangles are not supported; the source must lie inside its bitmap.
-    if (d.left >= d.right || d.top >= d.bottom || s.left >= s.right || s.top >= s.bottom || s.left < 0 || s.top < 0 ||
-        s.right > src.sizlBitmap.cx || s.bottom > src.sizlBitmap.cy) {
+    if (masked && pptlMask == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    RECTL area = d;
-    if (!Intersect(area, RECTL{0, 0, dst.sizlBitmap.cx, dst.sizlBitmap.cy}) ||
-        (pco != nullptr && pco->iDComplexity == DC_RECT && !Intersect(area, pco->rclBounds)))
+    RECTL area{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
+               std::max(d.top, d.bottom)};
+    if (!Intersect(area, RECTL{0, 0, psoDest->sizlBitmap.cx, psoDest->sizlBitmap.cy}) ||
+        (pco != nullptr && pco->iDComplexity != DC_TRIVIAL && !Intersect(area, pco->rclBounds)))
         return TRUE;
-    const ULONG* table = nullptr;
-    ULONG tableSize = 0;
-    if (pxlo != nullptr && (pxlo->flXlate & XO_TABLE) != 0 && pxlo->pulXlate != nullptr && pxlo->cEntries > 0) {
-        table = pxlo->pulXlate;
-        tableSize = pxlo->cEntries;
+    const SIZEL size{area.right - area.left, area.bottom - area.top};
+    // The destination rectangle in the bitmaps' own coordinates, its order (a mirror) kept.
+    RECTL local{static_cast<LONG>(std::int64_t(d.left) - area.left), static_cast<LONG>(std::int64_t(d.top) - area.top),
+                static_cast<LONG>(std::int64_t(d.right) - area.left),
+                static_cast<LONG>(std::int64_t(d.bottom) - area.top)};
+    TempBitmap picture(size, psoDest->iBitmapFormat);
+    if (picture.get() == nullptr) return FALSE;
+    if (!EngStretchBltROP(picture.get(), psoSrc, nullptr, nullptr, pxlo, pca, pptlHTOrg, &local, prclSrc, nullptr,
+                          iMode, nullptr, 0xCCCC))
+        return FALSE;
+    POINTL origin{0, 0};
+    RECTL target = area;
+    if (!masked) return reinterpret_cast<PfnCopyBits>(reinterpret_cast<void (*)()>(fns.copyBits))(psoDest, picture.get(), pco, nullptr, &target, &origin);
+
+    TempBitmap mask(size, BMF_1BPP);
+    if (mask.get() == nullptr) return FALSE;
+    RECTL maskSource{pptlMask->x, pptlMask->y,
+                     static_cast<LONG>(std::int64_t(pptlMask->x) + prclSrc->right - prclSrc->left),
+                     static_cast<LONG>(std::int64_t(pptlMask->y) + prclSrc->bottom - prclSrc->top)};
+    if (!EngStretchBltROP(mask.get(), psoMask, nullptr, nullptr, nullptr, nullptr, nullptr, &local, &maskSource, nullptr,
+                          COLORONCOLOR, nullptr, 0xCCCC))
+        return FALSE;
+    return reinterpret_cast<PfnBitBlt>(reinterpret_cast<void (*)()>(fns.bitBlt))(psoDest, picture.get(), mask.get(), pco, nullptr, &target, &origin,
+                                                  &origin, nullptr, nullptr, 0xCCAA);
+}
+
+}  // namespace
+
+// The engine's stretch: a mask makes it 0xCCAA (source where the mask is 1), else 0xCCCC; a
+// destination given in reverse mirrors the picture. Bitmaps are drawn by the engine itself,
+// device surfaces through their driver (StretchOntoDevice).
+extern "C" BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                       XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                       RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
+    if (psoDest == nullptr || prclDest == nullptr || prclSrc == nullptr || !IsLiveSurface(psoDest)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
-    const ULONG sf = src.iBitmapFormat;
-    const ULONG df = dst.iBitmapFormat;
-    const std::int64_t dw = std::int64_t(d.right) - d.left, dh = std::int64_t(d.bottom) - d.top;
-    const std::int64_t sw = std::int64_t(s.right) - s.left, sh = std::int64_t(s.bottom) - s.top;
-    // Each destination pixel takes the source pixel under its centre (COLORONCOLOR).
-    for (LONG y = area.top; y < area.bottom; ++y) {
-        const auto syOff = static_cast<LONG>(((std::int64_t(y) - d.top) * 2 + 1) * sh / (2 * dh));
-        const BYTE* in = Row(src, s.top + syOff);
-        BYTE* out = Row(dst, y);
-        for (LONG x = area.left; x < area.right; ++x) {
-            const auto sxOff = static_cast<LONG>(((std::int64_t(x) - d.left) * 2 + 1) * sw / (2 * dw));
-            const ULONG pixel = GetPixel(sf, in, s.left + sxOff);
-            ULONG value = 0;
-            if (table != nullptr)
-                value = pixel < tableSize ? table[pixel] : 0u;
-            else if (sf == df)
-                value = pixel;
-            else
-                value = FromRgb(df, ToRgb(sf, pixel));
-            SetPixel(df, out, x, value);
-        }
+    const DWORD rop4 = psoMask != nullptr ? 0xCCAA : 0xCCCC;
+    if (psoDest->iType != STYPE_DEVICE)
+        return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode,
+                                nullptr, rop4);
+    const RECTL d = *prclDest;
+    if (d.left == d.right || d.top == d.bottom) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
-    dst.iUniq = NextUniq(t);
-    return TRUE;
+    return StretchOntoDevice(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, d, prclSrc, pptlMask, iMode);
+}
+
+void plateng::SetDeviceDrawHooks(HDEV hdev, PFN copyBits, PFN bitBlt) {
+    std::lock_guard guard(DrawHookLock());
+    if (copyBits == nullptr && bitBlt == nullptr)
+        DrawHookTable().erase(hdev);
+    else
+        DrawHookTable()[hdev] = DrawHooks{copyBits, bitBlt};
 }
 
 // ---- Controls -------------------------------------------------------------------------

@@ -58,9 +58,7 @@
 #   record=NAME  a page of the job carries a NAME record (as `qsvl dump` names it)
 #   line:TEXT   a record of the job's pages shows TEXT (its fields as `qsvl dump` writes them);
 #               no-line:TEXT: none does
-#   cells=C.R,C.R,...  pages put several to a sheet: page 1 goes to column C and row R of its
-#               sheet (counted from 0), page 2 to the next pair, and so on
-#   borders, no-borders  every page ends with a border round its printable area, or none does
+#   no-record=NAME  no page of the job carries a NAME record
 #   no:KEY      the job header has no KEY line
 #   data:NAME=VALUE  the printer's data holds the value NAME as the spooler keeps it
 #                    ("UserCodeUse"=hex(3):01 is written data:UserCodeUse=hex(3):01)
@@ -515,17 +513,17 @@ row slip_sheets_M        M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
 CENTRE="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_CENTERING on"
 row centred_C            C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; $CENTRE; press OK" "CENTERING=ON"
 row centred_unscaled_M   M "-" "doc; $CENTRE; press OK" "refused='QXD_IDC_BASIC_CHOICE_CENTERING'+is+disabled"
-# Pages per sheet: the pages take the cells of the sheet in the order chosen in the page-order
-# list (its second row on the colour printer with four pages: down the columns), with a border round each
-# when asked.
+# Pages per sheet: the job header names the order chosen in the page-order list (its second
+# row on the colour printer with four pages: down the columns) and the borders round the pages;
+# the printer lays the pages out.
 NUPORDER="choose QXD_IDC_EDIT_CHOICE_NUP_TYPE"
 NUPLINE="check QXD_IDC_EDIT_CHOICE_NUP_LINE on"
 row nup4_down_borders_C  C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 1; $NUPLINE; press OK; print job.spl --pages 4" \
-    "NUP=4 cells=0.0,0.1,1.0,1.1 borders"
+    "NUP=4 NUPORDER=DOWN NUPENCLOSURE=CHAINSTITCH no-record=page-place"
 row nup4_across_borders_M M "-" "doc; $NUP \"4 pages per sheet\"; $NUPLINE; press OK; print job.spl --pages 5" \
-    "NUP=4 cells=0.0,1.0,0.1,1.1,0.0 borders"
+    "NUP=4 NUPORDER=ACROSS NUPENCLOSURE=CHAINSTITCH"
 row nup4_down_C          C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 1; press OK; print job.spl --pages 4" \
-    "NUP=4 cells=0.0,0.1,1.0,1.1 no-borders"
+    "NUP=4 NUPORDER=DOWN NUPENCLOSURE=OFF"
 # The stamp dialog's fields reach the stamp the job draws: its angle turns the stamp's font,
 # and an opaque stamp clears a white box behind its text first.
 STAMPEDIT="$STAMP; click QXD_IDC_EDIT_BUTTON_STAMP"
@@ -1235,22 +1233,8 @@ check() {
         no-line:*)
             text=$(printf '%s' "${1#no-line:}" | tr '+' ' ')
             if grep '^  [0-9]* 0x' dump.txt | grep -q -F -e "$text"; then echo "a record shows '$text'"; fi ;;
-        cells=*)
-            # Each page's placement record: its cell's column and row from where the cell
-            # starts against its size.
-            got=$(grep ' page-place ' dump.txt |
-                sed 's/.* cell=(\(-*[0-9]*\),\(-*[0-9]*\),\(-*[0-9]*\),\(-*[0-9]*\)).*/\1 \2 \3 \4/' |
-                awk '{ printf "%s%d.%d", (NR > 1 ? "," : ""), $1 / ($3 - $1), $2 / ($4 - $2) }')
-            [ "$got" = "${1#cells=}" ] || echo "the pages go to the cells ${got:-(none)}, not ${1#cells=}" ;;
-        borders | no-borders)
-            # The border: a closed stroked path over the whole printable area, once a page.
-            line=$(grep -m1 ' begin-page ' dump.txt) || { echo "no begin-page record"; return; }
-            w=$(echo "$line" | sed 's/.* width=\([0-9]*\).*/\1/')
-            l=$(echo "$line" | sed 's/.* length=\([0-9]*\).*/\1/')
-            pages=$(grep -c ' begin-page ' dump.txt)
-            framed=$(grep -c " path-lines mode=0x08 bounds=(0,0,$w,$l) " dump.txt)
-            if [ "$1" = borders ] && [ "$framed" -ne "$pages" ]; then echo "$framed of $pages pages have a border"; fi
-            if [ "$1" = no-borders ] && [ "$framed" -ne 0 ]; then echo "$framed of $pages pages have a border"; fi ;;
+        no-record=*)
+            if grep -q " 0x[0-9A-F]* ${1#no-record=} " dump.txt; then echo "a page carries a ${1#no-record=} record"; fi ;;
         said:*)
             text=$(printf '%s' "${1#said:}" | tr '+' ' ')
             grep -q -F -e "$text" ui.txt || echo "no line shows '$text'" ;;

@@ -630,7 +630,7 @@ TEST_F(CopyImageTest, FailuresAndEmptyParts) {
     SURFOBJ* src = Source(BMF_8BPP, 16, 4);
     RECTL dest{0, 0, 4, 4};
     POINTL outside{20, 0};
-    EXPECT_TRUE(GrCopyImage(pdev_, nullptr, src, &outside, &dest));  // nothing of the source there
+    EXPECT_FALSE(GrCopyImage(pdev_, nullptr, src, &outside, &dest));  // nothing of the source there
     POINTL negative{-1, 0};
     EXPECT_FALSE(GrCopyImage(pdev_, nullptr, src, &negative, &dest));
     POINTL at{1, 0};

@@ -11,6 +11,7 @@
 
 #include "brush_fixture.h"
 #include "device_record.h"
+#include "device_surface.h"
 #include "driver_hooks.h"
 #include "image_blt.h"
 #include "state_page.h"
@@ -242,6 +243,49 @@ TEST_F(BltTest, BitBltKeepsColourOnAMonochromePrinterWhileStretchSendsGray) {
     EXPECT_EQ(b[image.at + 56 + 4], static_cast<BYTE>((px[2] * 306 + px[1] * 601 + px[0] * 117) >> 10));
 }
 
+// A monochrome page on a one-bit device surface leaves the stretch to the engine, which
+// halftones it into a bitmap of the page's format and hands that to DrvCopyBits: the page
+// gets the picture.
+TEST_F(BltTest, AStretchOnAMonochromeDeviceSurfaceReachesThePageThroughCopyBits) {
+    pdev_->colorProcess = 1;
+    pdev_->color = 1;
+    pdev_->monoSurface = 1;
+    const DRVFN fns[] = {
+        {INDEX_DrvRealizeBrush, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&DrvRealizeBrush))},
+        {INDEX_DrvCopyBits, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&DrvCopyBits))},
+        {INDEX_DrvBitBlt, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&DrvBitBlt))}};
+    PlatDdiRegisterDeviceHooks(pdev_->hdev, fns, 3);
+    struct DeviceSurface {
+        HSURF handle = nullptr;
+        SURFOBJ* object = nullptr;
+        ~DeviceSurface() {
+            if (object != nullptr) EngUnlockSurface(object);
+            if (handle != nullptr) EngDeleteSurface(handle);
+        }
+    } surface;
+    surface.handle = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev_), SIZEL{64, 64}, BMF_1BPP);
+    ASSERT_NE(surface.handle, nullptr);
+    ASSERT_TRUE(EngAssociateSurface(surface.handle, pdev_->hdev, kGrDeviceHooks));
+    SURFOBJ* page = surface.object = EngLockSurface(surface.handle);
+    ASSERT_NE(page, nullptr);
+
+    SURFOBJ* src = Filled(4, 4, BMF_24BPP, 0x30);
+    RECTL d{8, 8, 16, 16}, s{0, 0, 4, 4};
+    EXPECT_TRUE(DrvStretchBlt(page, src, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, COLORONCOLOR));
+    const Bytes b = Take();
+    const auto records = Split(b);
+    ASSERT_FALSE(records.empty());
+    const Record& image = records.back();
+    ASSERT_EQ(image.op, kOpImage);
+    // An 8 x 8 one-bit image at the destination, sent from the engine's bitmap.
+    EXPECT_EQ(Get32(b, image.at + 8), 8u);
+    EXPECT_EQ(Get32(b, image.at + 12), 8u);
+    EXPECT_EQ(Get32(b, image.at + 16), 16u);
+    EXPECT_EQ(Get32(b, image.at + 20), 16u);
+    EXPECT_EQ(Get32(b, image.at + 32), 8u);
+    EXPECT_EQ(Get32(b, image.at + 36), 8u);
+}
+
 TEST_F(BltTest, StretchesAreSentDirectShrunkOrMirrored) {
     SURFOBJ* src = Filled(8, 2, BMF_24BPP, 0x05);
     // Larger destination: the source's own rows.
@@ -331,6 +375,18 @@ TEST_F(BltTest, CopyFromThePrinterSurfaceFillsTheBitmapWhite) {
     ExpectImageHeader(b, Split(b).back(), 0x24, 0, r, POINTL{0, 0}, 4, 2);
     EngUnlockSurface(deviceObject);
     EngDeleteSurface(device);
+}
+
+// An empty target or a reversed source rectangle has no bitmap of its size: the transfer
+// fails and sends nothing.
+TEST_F(BltTest, EmptyTargetsAndReversedSourcesFail) {
+    SURFOBJ* src = Filled(4, 4, BMF_24BPP, 1);
+    RECTL empty{2, 2, 2, 6}, whole{0, 0, 4, 4}, reversed{4, 0, 0, 4};
+    POINTL origin{0, 0};
+    EXPECT_FALSE(GrBltImage(pdev_, nullptr, src, &empty, &origin, nullptr, nullptr, 0xCCCC));
+    EXPECT_FALSE(GrStretchImage(pdev_, nullptr, src, nullptr, nullptr, &empty, &whole, nullptr, nullptr, 0xCCCC));
+    EXPECT_FALSE(GrStretchImage(pdev_, nullptr, src, nullptr, nullptr, &whole, &reversed, nullptr, nullptr, 0xCCCC));
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(BltTest, UnusableSourcesAndStreamsFail) {

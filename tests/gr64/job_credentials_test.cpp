@@ -301,6 +301,8 @@ TEST_F(JobCredentialsTest, FaultsOfTheComponentLeaveUnwrittenSettingsAlone) {
         bool secure = false;
     };
     const std::string cutProtected = Protected("pw").substr(0, 2);
+    // A text without a terminator is cut to its row and kept: the fill after "pw" included.
+    const std::string unterminatedProtected = Protected("pww");
     const Case cases[] = {
         {"open refused", u"OpenStatus", 5, 0, "old", "old"},
         {"no item table", u"InterfaceStatus517", 5, 0, "old", "old"},
@@ -310,8 +312,8 @@ TEST_F(JobCredentialsTest, FaultsOfTheComponentLeaveUnwrittenSettingsAlone) {
         {"a larger size asked", u"Needed1", 4000, 1, "UC77", nullptr},
         {"an absurd size asked", u"Needed1", 0x7FFFFFF0, 1, "old", nullptr},
         {"a smaller size asked", u"Needed1", 4, 1, "old", nullptr},
-        {"text without terminator", u"Unterminated1", 1, 1, "old", nullptr},
-        {"password without terminator", u"Unterminated10", 1, 1, "UC77", "old"},
+        {"text without terminator", u"Unterminated1", 1, 1, "UC777", nullptr},
+        {"password without terminator", u"Unterminated10", 1, 1, "UC77", unterminatedProtected.c_str()},
         {"password item fails", u"Status10", 31, 1, "UC77", "old"},
         {"password not readable", u"Caps10", 0, 1, "UC77", ""},
         {"transform refused", u"TransformOpenStatus4", 5, 1, "UC77", ""},

@@ -40,8 +40,12 @@ protected:
     ULONG EscWithText(ULONG escape, const std::string& text) {
         return Esc(escape, text.c_str(), static_cast<ULONG>(text.size() + 1));
     }
+    // An 8-bit text setting up to its terminator or the end of its field.
     std::string TextItem(WORD id) {
-        return reinterpret_cast<const char*>(CfgGetItemValue(pdev->settings, id));
+        const ItemDescriptor* d = CfgFindItem(pdev->settings, id);
+        if (d == nullptr) return "(none)";
+        const char* p = reinterpret_cast<const char*>(CfgGetItemValue(pdev->settings, id));
+        return std::string(p, strnlen(p, ItemSize(d->typeWord)));
     }
     static std::vector<BYTE> Guarded(std::size_t n) { return std::vector<BYTE>(n, kGuard); }
     static bool Untouched(const std::vector<BYTE>& b) {
@@ -200,14 +204,16 @@ TEST_F(EscapeTest, TextEscapesWriteTheirSettingsWithinInputAndField) {
     struct Case {
         ULONG escape;
         WORD item;
-        std::size_t field;  // characters the setting holds besides its terminator
+        std::size_t field;  // characters the setting holds: its whole field
     };
-    const Case cases[] = {{111, 203, 8}, {112, 204, 16}, {113, 207, 8},  {114, 202, 8},   {115, 206, 16},
-                          {116, 231, 64}, {118, 208, 8}, {123, 1112, 128}, {124, 1114, 32}, {125, 1113, 192}};
+    const Case cases[] = {{111, 203, 9}, {112, 204, 17}, {113, 207, 9},  {114, 202, 9},   {115, 206, 17},
+                          {116, 231, 65}, {118, 208, 9}, {123, 1112, 129}, {124, 1114, 33}, {125, 1113, 193}};
     for (const Case& c : cases) {
         EXPECT_EQ(EscWithText(c.escape, "Ab1"), 1u) << c.escape;
         EXPECT_EQ(TextItem(c.item), "Ab1") << c.escape;
-        // A long text is cut to the field.
+        // A text as long as the field fills it whole; a longer one is cut to the field.
+        EXPECT_EQ(EscWithText(c.escape, std::string(c.field, 'f')), 1u);
+        EXPECT_EQ(TextItem(c.item), std::string(c.field, 'f')) << c.escape;
         const std::string longText(300, 'q');
         EXPECT_EQ(EscWithText(c.escape, longText), 1u);
         EXPECT_EQ(TextItem(c.item), std::string(c.field, 'q')) << c.escape;

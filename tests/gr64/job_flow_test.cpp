@@ -660,8 +660,12 @@ TEST_F(DocFlowTest, BrokenFilterRefusesTheDocument) {
         EXPECT_EQ(pdev->pluginList, nullptr);
         EXPECT_EQ(pdev->filterNames, nullptr);
         EXPECT_EQ(pdev->filterInterface, nullptr);
-        EXPECT_EQ(pdev->stream.outputModule, nullptr);
+        EXPECT_EQ(pdev->stream.write, nullptr);
         EXPECT_EQ(pdev->flags & kPdevDocOpen, 0u);
+        // The plug-in's module stays loaded until the document ends.
+        EXPECT_NE(pdev->stream.outputModule, nullptr);
+        EXPECT_TRUE(DrvEndDoc(Surface(), 0));
+        EXPECT_EQ(pdev->stream.outputModule, nullptr);
         EXPECT_EQ(File(kJobFile), "<none>");
         if (c.script != nullptr) ScriptDword(kFilterKey, c.script, 0);
         Disable(pdev);

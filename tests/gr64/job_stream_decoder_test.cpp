@@ -207,8 +207,6 @@ TEST_F(DecodeEncodedTest, EveryRecordDecodesToWhatItsEncoderWasGiven) {
         {"begin page", [](CommandStream* s) { return GrEncodeBeginPage(s, 4960, 7016, 600, 300) != nullptr; },
          "0x60 begin-page width=4960 length=7016 xres=600 yres=300"},
         {"end page", [](CommandStream* s) { return GrEncodeEndPage(s) != nullptr; }, "0x61 end-page"},
-        {"page place", [](CommandStream* s) { return GrEncodePagePlace(s, 2, 4, 2, 2, {0, 3508, 2480, 7016}) != nullptr; },
-         "0x62 page-place place=2 pages=4 columns=2 rows=2 cell=(0,3508,2480,7016)"},
         {"rop", [](CommandStream* s) { return GrEncodeRop(s, 0x66) != nullptr; }, "0x31 rop rop=0x66"},
         {"rop 0xF0 goes as 0xCC", [](CommandStream* s) { return GrEncodeRop(s, 0xF0) != nullptr; },
          "0x31 rop rop=0xCC"},
@@ -367,6 +365,7 @@ TEST(JobStreamDecoder, MalformedStreamsStopAtTheFirstBadByte) {
         {"unknown block", Block(0xF2, {}), 0, "unknown block type 0xF2"},
         {"non-empty end of header", Block(0xF0, {1, 2}), 4, "page-header-end block has length 2"},
         {"unknown opcode", Block(0xF5, {0x99, 0, 0, 0}), 8, "unknown page command 0x99"},
+        {"no page-placement record", Block(0xF5, Rec({0x62, 0, 4, 2}, 24)), 8, "unknown page command 0x62"},
         {"record cut by another block", Join({Block(0xF5, Bytes(kBeginPage.begin(), kBeginPage.begin() + 8)),
                                               Block(0xF1, {})}),
          8, "cut short at the end of the page data"},
@@ -392,8 +391,6 @@ TEST(JobStreamDecoder, MalformedStreamsStopAtTheFirstBadByte) {
         {"brush data", Block(0xF5, Rec({0x40, 0, 16, 1, 8, 0}, 16)), 12, "does not match side 16"},
         {"glyph cell length", Block(0xF5, Rec({0x51, 0, 0, 0, 40, 0, 0, 0}, 40)), 12, "glyph cell record"},
         {"spans", Block(0xF5, Rec({0x13, 0, 0x1A, 0, 28, 0, 0, 0}, 28)), 12, "holds 0 spans"},
-        {"page place past its pages", Block(0xF5, Rec({0x62, 4, 4, 2, 2}, 24)), 9, "page place 4 of 4"},
-        {"page place in too few cells", Block(0xF5, Rec({0x62, 0, 9, 2, 2}, 24)), 9, "on 2 x 2 cells"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,8 +129,6 @@ TEST_F(PathsTest, MalformedPathsAppendNothing) {
     notThrees.BezierTo({PlatFix(1, 2), PlatFix(3, 4)});
     EXPECT_EQ(GrEncodePath(pdev_, notThrees.object(), kPathFillAlternate), nullptr);
     EXPECT_EQ(GrEncodePathPerSubpath(pdev_, notThrees.object(), kPathStroke), nullptr);
-    PATHOBJ foreign{0, 2};
-    EXPECT_EQ(GrEncodePath(pdev_, &foreign, kPathFillAlternate), nullptr);
     EXPECT_EQ(GrEncodePath(pdev_, nullptr, kPathFillAlternate), nullptr);
     EXPECT_EQ(TakeAll(), Bytes{});
 }
@@ -432,6 +430,24 @@ TEST_F(PathsTest, AStrokeWhoseClipCannotBeGivenFails) {
         if (r.opcode == 0x12) modes.push_back(r.bytes[2]);
     EXPECT_EQ(modes, (std::vector<std::uint8_t>{kPathClip | kPathClosedBit | kPathSubpathsBit,
                                                 kPathStroke | kPathClosedBit}));
+}
+
+// A path without a subpath is sent as its record with no path data, and the fill succeeds.
+TEST_F(PathsTest, AnEmptyPathSendsItsEmptyRecord) {
+    PlatPath empty;
+    ASSERT_NE(GrEncodePath(pdev_, empty.object(), kPathFillAlternate), nullptr);
+    auto recs = TakeRecords();
+    ASSERT_EQ(recs.size(), 1u);
+    ASSERT_EQ(recs[0].bytes.size(), 28u);
+    EXPECT_EQ(recs[0].bytes[0], 0x12);
+    EXPECT_EQ(recs[0].bytes[2], kPathFillAlternate);
+    EXPECT_EQ(Words(recs[0].bytes, 24), (std::vector<std::int32_t>{3})) << "weight: one subpath's 3";
+
+    BRUSHOBJ brush = Solid(0);
+    EXPECT_EQ(DrvFillPath(target_, empty.object(), nullptr, &brush, nullptr, kCopyPen, FP_ALTERNATEMODE), TRUE);
+    recs = TakeRecords();
+    ASSERT_FALSE(recs.empty());
+    EXPECT_EQ(recs.back().bytes.size(), 28u);
 }
 
 }  // namespace

@@ -105,6 +105,34 @@ TEST_F(ResetTest, AnUnbandedRecordKeepsItsOwnUserSettingsAndTheGlyphGenerationMo
     EXPECT_EQ(newPdev->glyphGeneration, 8);
 }
 
+// Without memory for the document name the reset goes on: the output binding has moved to the
+// new record, which continues the document without a name, and the later steps still run.
+TEST_F(ResetTest, ANameThatCannotBeCopiedLeavesTheNewRecordWritingWithoutOne) {
+    PrinterDevice* oldPdev = Enable(printer).record;
+    PrinterDevice* newPdev = Enable(printer).record;
+    ASSERT_NE(oldPdev, nullptr);
+    ASSERT_NE(newPdev, nullptr);
+    static char name[] = "Report";
+    oldPdev->docName = name;
+    oldPdev->docNameLength = 6;
+    const auto module = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x5150));
+    GrBindStreamOutput(&oldPdev->stream, module, 77, nullptr);
+    OpenDocument(oldPdev);
+    oldPdev->glyphGeneration = 3;
+    MemoryPool* pool = newPdev->pool;
+    newPdev->pool = nullptr;  // every allocation from the new record's pool fails
+    const BOOL reset = DrvResetPDEV(H(oldPdev), H(newPdev));
+    newPdev->pool = pool;
+    oldPdev->docName = nullptr;
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(newPdev->docName, nullptr);
+    EXPECT_EQ(newPdev->stream.outputModule, module);
+    EXPECT_EQ(newPdev->stream.handle, 77u);
+    EXPECT_EQ(oldPdev->stream.outputModule, nullptr);
+    EXPECT_EQ(newPdev->glyphGeneration, 4) << "the steps after the name ran";
+    GrBindStreamOutput(&newPdev->stream, nullptr, 0, nullptr);  // the made-up output is never closed
+}
+
 // Two PDEVs on public device modes; the old one opened a document of a take-over job.
 class TakeOverResetTest : public ResetTest {
 protected:

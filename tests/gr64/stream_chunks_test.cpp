@@ -79,13 +79,9 @@ TEST_F(CommandStreamTest, FlushSendsEveryChunkAsOneBlockAndEmptiesTheStream) {
     EXPECT_EQ(ChunkCount(), 1u);
     EXPECT_EQ(stream->buffered, 0u);
     EXPECT_EQ(stream->records, 0);
-    // The emptied chunk is kept for the next band, and goes back to the pool with a discard.
-    EXPECT_EQ(pool.frees, 0);
-    EXPECT_EQ(reinterpret_cast<BYTE*>(stream->spare), b - sizeof(StreamChunk));
-    GrDiscardStream(stream);
-    EXPECT_EQ(pool.allocations, pool.frees);
-    EXPECT_EQ(stream->spare, nullptr);
-    EXPECT_EQ(stream->spareBytes, 0u);
+    // The added chunk lives until the flush, which gives it back to the pool.
+    EXPECT_EQ(pool.allocations, 1);
+    EXPECT_EQ(pool.frees, 1);
 }
 
 TEST_F(CommandStreamTest, AnUnusedBuiltInChunkGoesOutAsAnEmptyBlock) {
@@ -209,7 +205,7 @@ TEST_F(CommandStreamTest, RawModeDiscardsPageOneOnly) {
     ASSERT_NE(GrReserveCommand(stream, 20000), nullptr);
     EXPECT_TRUE(GrFlushStream(stream));
     EXPECT_TRUE(sink.bytes.empty());
-    EXPECT_EQ(stream->spareBytes, 20480u);  // the page's chunk, emptied and kept
+    EXPECT_EQ(pool.allocations, pool.frees);  // the page's chunk went back
     EXPECT_EQ(stream->buffered, 0u);
 
     pageCount = 2;
@@ -239,7 +235,7 @@ TEST_F(CommandStreamTest, AZeroFilledStreamIsUsableWithTheHeap) {
     ASSERT_NE(GrReserveCommand(fresh.get(), 30000), nullptr);
     EXPECT_TRUE(GrFlushStream(fresh.get()));
     EXPECT_EQ(SplitBlocks(sink.bytes).size(), 2u);
-    GrDiscardStream(fresh.get());  // gives the kept chunk back to the heap
+    GrDiscardStream(fresh.get());
 }
 
 // Template blocks: an expander that counts, then writes the text.
@@ -298,99 +294,17 @@ TEST_F(CommandStreamTest, APageHeaderWhoseWriteFailsGivesNoEndBlock) {
     EXPECT_EQ(flags & kDeviceFlagWriteFailed, kDeviceFlagWriteFailed);
 }
 
-// Bands of records of many sizes, filled with a pattern of their own and some trimmed: the
-// stream that keeps its chunks between bands sends exactly the bytes of one that starts each
-// band from fresh chunks, and after the first band it takes no new memory.
-TEST_F(CommandStreamTest, KeptChunksSendTheSameBytesAsFreshOnes) {
-    const std::size_t sizes[] = {16, 10240, 700000, 24, 10241, 300000, 5000, 1048576, 8, 20480, 4096, 65536};
-    auto band = [&](CommandStream* s, int seed) {
-        for (std::size_t i = 0; i < std::size(sizes); ++i) {
-            const std::size_t n = sizes[(i + static_cast<std::size_t>(seed)) % std::size(sizes)];
-            BYTE* p = GrReserveCommand(s, n);
-            ASSERT_NE(p, nullptr);
-            std::memset(p, 0, n);
-            for (std::size_t k = 0; k < n; k += 97) p[k] = static_cast<BYTE>(seed * 31 + i + k);
-            if (n > 6 && i % 3 == 0) GrTrimCommand(s, p + n - 5);  // gives back the unfilled end
-        }
-    };
-    for (int round = 0; round < 2; ++round)
-        for (int seed = 0; seed < 6; ++seed) {
-            band(stream, seed);
-            ASSERT_TRUE(GrFlushStream(stream));
-            EXPECT_LE(stream->spareBytes, kStreamSpareBytes);
-        }
-
-    // The same twelve bands, each from fresh chunks.
-    CommandStream fresh{};
-    MemorySink freshSink;
-    GrResetStream(&fresh);
-    GrBindStreamOutput(&fresh, nullptr, reinterpret_cast<std::uintptr_t>(&freshSink), &MemorySink::Write);
-    for (int round = 0; round < 2; ++round)
-        for (int seed = 0; seed < 6; ++seed) {
-            band(&fresh, seed);
-            ASSERT_TRUE(GrFlushStream(&fresh));
-            GrDiscardStream(&fresh);
-        }
-    EXPECT_EQ(sink.bytes, freshSink.bytes);
-}
-
-// Bands of image rows (records of 100000 bytes, about 1 MB a band) take their chunks from
-// the pool once; every later band writes into the same memory.
-TEST_F(CommandStreamTest, LaterBandsTakeNoNewChunks) {
-    for (int b = 0; b < 5; ++b) {
+// Every band takes its chunks from the pool and gives them back at its flush.
+TEST_F(CommandStreamTest, AddedChunksLiveUntilTheNextFlush) {
+    for (int b = 0; b < 3; ++b) {
         SCOPED_TRACE(b);
         for (int row = 0; row < 10; ++row) ASSERT_NE(GrReserveCommand(stream, 100000), nullptr);
+        EXPECT_EQ(pool.allocations - pool.frees, 10);
         ASSERT_TRUE(GrFlushStream(stream));
-        EXPECT_EQ(pool.allocations, 10);
-        EXPECT_EQ(pool.frees, 0);
+        EXPECT_EQ(pool.allocations, 10 * (b + 1));
+        EXPECT_EQ(pool.frees, pool.allocations);
     }
-    EXPECT_EQ(SplitBlocks(sink.bytes).size(), 5u * 11u);
-}
-
-// A kept chunk larger than a record still ends where a chunk made for that record would, so
-// the blocks keep their sizes; the smallest kept chunk that fits serves.
-TEST_F(CommandStreamTest, AKeptChunkServesWithTheSizeOfTheRecordsOwnChunk) {
-    ASSERT_NE(GrReserveCommand(stream, 50000), nullptr);   // a chunk of 51200
-    ASSERT_NE(GrReserveCommand(stream, 200000), nullptr);  // a chunk of 204800
-    ASSERT_TRUE(GrFlushStream(stream));
-    ASSERT_EQ(stream->spareBytes, 51200u + 204800u);
-    struct Case {
-        std::size_t n;
-        std::size_t dataBytes;  // end of the chunk that takes it
-        std::size_t capacity;   // the kept chunk that serves it
-    };
-    const Case cases[] = {{10240, 10240, 51200}, {60000, 61440, 204800}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.n);
-        BYTE* p = GrReserveCommand(stream, c.n);
-        ASSERT_NE(p, nullptr);
-        StreamChunk* chunk = stream->current;
-        EXPECT_EQ(p, reinterpret_cast<BYTE*>(chunk + 1));
-        EXPECT_EQ(static_cast<std::size_t>(chunk->end - p), c.dataBytes);
-        EXPECT_EQ(chunk->capacity, c.capacity);
-    }
-    EXPECT_EQ(stream->spare, nullptr);
-    EXPECT_EQ(pool.allocations, 2);
-    ASSERT_TRUE(GrFlushStream(stream));
-    const auto blocks = SplitBlocks(sink.bytes);
-    ASSERT_EQ(blocks.size(), 6u);  // two flushes of the built-in chunk and two added ones
-    EXPECT_EQ(blocks[4].length, 10240u);
-    EXPECT_EQ(blocks[5].length, 60000u);
-}
-
-// What is kept is bounded: chunks beyond kStreamSpareBytes go back to the pool at the flush.
-TEST_F(CommandStreamTest, KeptChunksAreBounded) {
-    ASSERT_NE(GrReserveCommand(stream, 1000000), nullptr);  // chunks of 1003520
-    ASSERT_NE(GrReserveCommand(stream, 1000000), nullptr);
-    ASSERT_TRUE(GrFlushStream(stream));
-    EXPECT_EQ(stream->spareBytes, 2u * 1003520u);
-    EXPECT_EQ(pool.frees, 0);
-    ASSERT_NE(GrReserveCommand(stream, 3000000), nullptr);  // no kept chunk is large enough
-    EXPECT_EQ(pool.allocations, 3);
-    ASSERT_TRUE(GrFlushStream(stream));
-    EXPECT_EQ(pool.frees, 1);  // keeping it would pass the bound
-    EXPECT_EQ(stream->spareBytes, 2u * 1003520u);
-    EXPECT_LE(stream->spareBytes, kStreamSpareBytes);
+    EXPECT_EQ(SplitBlocks(sink.bytes).size(), 3u * 11u);
 }
 
 }  // namespace

@@ -212,6 +212,38 @@ TEST_F(TextOutTest, BitmapTextDownloadsEachGlyphOncePerPage) {
     EXPECT_EQ(Count(Take(), 0x54), 2);
 }
 
+// A first glyph without a bitmap starts the run at the background's corner; the next glyph
+// steps from there.
+TEST_F(TextOutTest, ARunWhoseFirstGlyphHasNoBitmapStartsAtTheBackgroundCorner) {
+    BitmapMode();
+    PlatFont font({"sans", 40});
+    PlatStringSpec spec;
+    spec.text = std::u16string{char16_t(0xFFF0), static_cast<char16_t>(font.GlyphOf(u'A'))};
+    spec.origin = POINTL{100, 300};
+    spec.glyphIndices = true;
+    PlatString s(font, spec);
+    const GLYPHPOS* gp = s.object()->pgp;
+    HGLYPH missing = gp[0].hg;
+    GLYPHDATA* gd = nullptr;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(font.object(), FO_GLYPHBITS, 1, &missing, reinterpret_cast<PVOID*>(&gd)), 0u)
+        << "the first glyph has no bitmap";
+    HGLYPH hg = gp[1].hg;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(font.object(), FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&gd)), 1u);
+    const POINTL p{gp[1].ptl.x + gd->gdf.pgb->ptlOrigin.x, gp[1].ptl.y + gd->gdf.pgb->ptlOrigin.y};
+
+    ASSERT_TRUE(Draw(font, s));
+    const auto rs = Take();
+    ASSERT_EQ(Count(rs, 0x55), 1);
+    const auto& run = First(rs, 0x55)->bytes;
+    const RECTL& bg = s.object()->rclBkGround;
+    EXPECT_EQ(path_test::GetS32(run.data() + 24), bg.left);
+    EXPECT_EQ(path_test::GetS32(run.data() + 28), bg.top);
+    EXPECT_EQ(path_test::GetS16(run.data() + 36), 0);
+    EXPECT_EQ(path_test::GetS16(run.data() + 38), 0);
+    EXPECT_EQ(path_test::GetS16(run.data() + 42), p.x - bg.left);
+    EXPECT_EQ(path_test::GetS16(run.data() + 44), p.y - bg.top);
+}
+
 TEST_F(TextOutTest, TurnedBitmapTextGoesGlyphByGlyphOutsideTheCache) {
     BitmapMode();
     PlatFont font({"sans", 40, 300});
@@ -235,12 +267,17 @@ TEST_F(TextOutTest, GlyphBitmapsAreCheckedBeforeTheyAreRead) {
     EXPECT_EQ(Count(rs, 0x54), 1);
     EXPECT_EQ(Count(rs, 0x55), 1);
     // A negative size or a bitmap too large for a record fails the string.
-    for (SIZEL size : {SIZEL{-1, 4}, SIZEL{0x7FFFFFFF, 0x7FFFFFFF}, SIZEL{20000, 20000}}) {
+    for (SIZEL size : {SIZEL{-1, 4}, SIZEL{0x7FFFFFFF, 0x7FFFFFFF}, SIZEL{0x7FFFFFFF, 8}}) {
         font.OverrideGlyphBits(a, POINTL{0, 0}, size, {});
         GrClearGlyphCache(pdev_);
         EXPECT_FALSE(Draw(font, s)) << size.cx;
         Take();
     }
+    // A large bitmap that a record still holds (over 4 MiB of rows) is sent.
+    font.OverrideGlyphBits(a, POINTL{0, 0}, SIZEL{8192, 4200}, std::vector<BYTE>(1024 * 4200, 0));
+    GrClearGlyphCache(pdev_);
+    EXPECT_TRUE(Draw(font, s));
+    Take();
     // An origin that leaves the 32-bit range fails the same way.
     font.OverrideGlyphBits(a, POINTL{0x7FFFFFF0, 0}, SIZEL{32, 1}, std::vector<BYTE>(4, 0xFF));
     GrClearGlyphCache(pdev_);

@@ -295,12 +295,12 @@ TEST_F(EngineBrushesTest, StretchRefusesWhatItCannotDo) {
         DWORD error;
     };
     const Case cases[] = {
-        {"mask", dst, src, src, nullptr, {0, 0, 4, 4}, {0, 0, 4, 4}, ERROR_NOT_SUPPORTED},
+        {"mask without its point", dst, src, src, nullptr, {0, 0, 4, 4}, {0, 0, 4, 4}, ERROR_INVALID_PARAMETER},
         {"complex clip", dst, src, nullptr, &complex, {0, 0, 4, 4}, {0, 0, 4, 4}, ERROR_NOT_SUPPORTED},
-        {"device surface", deviceObject, src, nullptr, nullptr, {0, 0, 4, 4}, {0, 0, 4, 4}, ERROR_NOT_SUPPORTED},
-        {"same bitmap", src, src, nullptr, nullptr, {0, 0, 4, 4}, {0, 0, 2, 2}, ERROR_NOT_SUPPORTED},
+        {"device surface of no device", deviceObject, src, nullptr, nullptr, {0, 0, 4, 4}, {0, 0, 4, 4},
+         ERROR_NOT_SUPPORTED},
         {"unknown surface", dst, &stranger, nullptr, nullptr, {0, 0, 4, 4}, {0, 0, 4, 4}, ERROR_INVALID_PARAMETER},
-        {"mirrored destination", dst, src, nullptr, nullptr, {4, 0, 0, 4}, {0, 0, 4, 4}, ERROR_INVALID_PARAMETER},
+        {"empty destination", dst, src, nullptr, nullptr, {2, 0, 2, 4}, {0, 0, 4, 4}, ERROR_INVALID_PARAMETER},
         {"empty source", dst, src, nullptr, nullptr, {0, 0, 4, 4}, {1, 1, 1, 4}, ERROR_INVALID_PARAMETER},
         {"source beyond its bitmap", dst, src, nullptr, nullptr, {0, 0, 4, 4}, {0, 0, 5, 4}, ERROR_INVALID_PARAMETER},
         {"source before its bitmap", dst, src, nullptr, nullptr, {0, 0, 4, 4}, {-1, 0, 3, 4}, ERROR_INVALID_PARAMETER},
@@ -316,6 +316,159 @@ TEST_F(EngineBrushesTest, StretchRefusesWhatItCannotDo) {
     RECTL r{0, 0, 4, 4};
     EXPECT_FALSE(EngStretchBlt(dst, src, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &r, nullptr, 3));
     EXPECT_FALSE(EngStretchBlt(dst, src, nullptr, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, 3));
+}
+
+TEST_F(EngineBrushesTest, StretchMirrorsAReversedDestinationAndCopiesWhereTheMaskIsSet) {
+    SURFOBJ* src = Bitmap(2, 1, BMF_24BPP);
+    SURFOBJ* dst = Bitmap(4, 2, BMF_24BPP);
+    SURFOBJ* mask = Bitmap(2, 1, BMF_1BPP);
+    ASSERT_NE(src, nullptr);
+    ASSERT_NE(dst, nullptr);
+    ASSERT_NE(mask, nullptr);
+    const BYTE pixels[6] = {1, 0, 0, 2, 0, 0};
+    std::memcpy(Row(src, 0), pixels, 6);
+    RECTL reversed{4, 0, 0, 1}, s{0, 0, 2, 1};
+    ASSERT_TRUE(EngStretchBlt(dst, src, nullptr, nullptr, nullptr, nullptr, nullptr, &reversed, &s, nullptr,
+                              COLORONCOLOR));
+    const ULONG mirrored[4] = {2, 2, 1, 1};
+    for (LONG x = 0; x < 4; ++x) EXPECT_EQ(Rgb(dst, x, 0), mirrored[x]) << x;
+
+    // With a mask the stretch is the one of rop4 0xCCAA: the mask picks, pixel by pixel,
+    // between the source and the destination as it was.
+    SURFOBJ* same = Bitmap(4, 2, BMF_24BPP);
+    ASSERT_NE(same, nullptr);
+    Row(mask, 0)[0] = 0x40;
+    std::memset(Row(dst, 1), 0x77, 12);
+    std::memset(Row(same, 1), 0x77, 12);
+    RECTL d{0, 1, 4, 2};
+    POINTL maskAt{0, 0};
+    ASSERT_TRUE(EngStretchBlt(dst, src, mask, nullptr, nullptr, nullptr, nullptr, &d, &s, &maskAt, COLORONCOLOR));
+    ASSERT_TRUE(EngStretchBltROP(same, src, mask, nullptr, nullptr, nullptr, nullptr, &d, &s, &maskAt, COLORONCOLOR,
+                                 nullptr, 0xCCAA));
+    std::vector<ULONG> got, want;
+    for (LONG x = 0; x < 4; ++x) {
+        got.push_back(Rgb(dst, x, 1));
+        want.push_back(Rgb(same, x, 1));
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got, (std::vector<ULONG>{1, 1, 0x777777, 0x777777}));
+}
+
+// What the scripted device's DrvCopyBits and DrvBitBlt saw.
+struct DeviceDraw {
+    int copies = 0;
+    int blts = 0;
+    BOOL answer = TRUE;
+    RECTL target{};
+    POINTL from{};
+    ULONG format = 0;
+    SIZEL size{};
+    ROP4 rop4 = 0;
+    std::vector<ULONG> pixels;  // the handed bitmap's pixels, row by row (24-bit RGB values)
+    std::vector<ULONG> maskBits;
+};
+DeviceDraw g_draw;
+
+void Capture(SURFOBJ* src, SURFOBJ* mask) {
+    g_draw.format = src->iBitmapFormat;
+    g_draw.size = src->sizlBitmap;
+    for (LONG y = 0; y < src->sizlBitmap.cy; ++y) {
+        const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + y * src->lDelta;
+        for (LONG x = 0; x < src->sizlBitmap.cx; ++x)
+            g_draw.pixels.push_back(src->iBitmapFormat == BMF_1BPP ? (row[x >> 3] >> (7 - (x & 7))) & 1u
+                                                                    : row[3 * x]);
+        if (mask != nullptr) {
+            const BYTE* m = static_cast<const BYTE*>(mask->pvScan0) + y * mask->lDelta;
+            for (LONG x = 0; x < mask->sizlBitmap.cx; ++x) g_draw.maskBits.push_back((m[x >> 3] >> (7 - (x & 7))) & 1u);
+        }
+    }
+}
+
+BOOL APIENTRY ScriptedCopyBits(SURFOBJ*, SURFOBJ* src, CLIPOBJ*, XLATEOBJ*, RECTL* target, POINTL* from) {
+    ++g_draw.copies;
+    g_draw.target = *target;
+    g_draw.from = *from;
+    Capture(src, nullptr);
+    return g_draw.answer;
+}
+
+BOOL APIENTRY ScriptedBitBlt(SURFOBJ*, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ*, XLATEOBJ*, RECTL* target, POINTL* from,
+                             POINTL*, BRUSHOBJ*, POINTL*, ROP4 rop4) {
+    ++g_draw.blts;
+    g_draw.target = *target;
+    g_draw.from = *from;
+    g_draw.rop4 = rop4;
+    Capture(src, mask);
+    return g_draw.answer;
+}
+
+// On a device surface the engine stretches into a bitmap of the device's format and hands it
+// to the device's DrvCopyBits (DrvBitBlt with the mask), cut to the surface and the clip.
+TEST_F(EngineBrushesTest, StretchOntoADeviceSurfaceGoesThroughTheDevicesCopyBits) {
+    const HDEV device = reinterpret_cast<HDEV>(static_cast<ULONG_PTR>(0x7E571000));
+    const DRVFN fns[] = {{INDEX_DrvCopyBits, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&ScriptedCopyBits))},
+                         {INDEX_DrvBitBlt, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&ScriptedBitBlt))}};
+    PlatDdiRegisterDeviceHooks(device, fns, 2);
+    HSURF surface = EngCreateDeviceSurface(nullptr, SIZEL{6, 4}, BMF_24BPP);
+    ASSERT_NE(surface, nullptr);
+    made_.push_back(surface);
+    SURFOBJ* page = EngLockSurface(surface);
+    locked_.push_back(page);
+    SURFOBJ* src = Bitmap(2, 1, BMF_24BPP);
+    SURFOBJ* mask = Bitmap(2, 1, BMF_1BPP);
+    ASSERT_NE(src, nullptr);
+    ASSERT_NE(mask, nullptr);
+    const BYTE pixels[6] = {1, 0, 0, 2, 0, 0};
+    std::memcpy(Row(src, 0), pixels, 6);
+    Row(mask, 0)[0] = 0x80;
+    RECTL s{0, 0, 2, 1};
+    POINTL maskAt{0, 0};
+
+    struct Case {
+        const char* name;
+        FLONG hooks;
+        bool masked;
+        RECTL d;
+        BOOL driverAnswer;
+        BOOL result;
+        int copies, blts;
+        RECTL target;
+        std::vector<ULONG> pixels;
+    };
+    const Case cases[] = {
+        {"plain", HOOK_COPYBITS, false, {2, 1, 6, 2}, TRUE, TRUE, 1, 0, {2, 1, 6, 2}, {1, 1, 2, 2}},
+        {"reversed and past the surface", HOOK_COPYBITS, false, {8, 0, 4, 1}, TRUE, TRUE, 1, 0, {4, 0, 6, 1}, {2, 2}},
+        {"the driver's refusal", HOOK_COPYBITS, false, {0, 0, 2, 1}, FALSE, FALSE, 1, 0, {0, 0, 2, 1}, {1, 2}},
+        {"masked", HOOK_BITBLT, true, {0, 0, 2, 1}, TRUE, TRUE, 0, 1, {0, 0, 2, 1}, {1, 2}},
+        {"outside the surface", HOOK_COPYBITS, false, {6, 0, 8, 1}, TRUE, TRUE, 0, 0, {}, {}},
+        {"copy bits not hooked", HOOK_BITBLT, false, {0, 0, 2, 1}, TRUE, FALSE, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_draw = DeviceDraw{};
+        g_draw.answer = c.driverAnswer;
+        ASSERT_TRUE(EngAssociateSurface(surface, device, c.hooks));
+        RECTL d = c.d;
+        EXPECT_EQ(EngStretchBlt(page, src, c.masked ? mask : nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s,
+                                c.masked ? &maskAt : nullptr, HALFTONE),
+                  c.result);
+        EXPECT_EQ(g_draw.copies, c.copies);
+        EXPECT_EQ(g_draw.blts, c.blts);
+        if (c.copies + c.blts == 0) continue;
+        EXPECT_EQ(g_draw.target.left, c.target.left);
+        EXPECT_EQ(g_draw.target.top, c.target.top);
+        EXPECT_EQ(g_draw.target.right, c.target.right);
+        EXPECT_EQ(g_draw.target.bottom, c.target.bottom);
+        EXPECT_EQ(g_draw.from.x, 0);
+        EXPECT_EQ(g_draw.from.y, 0);
+        EXPECT_EQ(g_draw.format, ULONG(BMF_24BPP));
+        EXPECT_EQ(g_draw.pixels, c.pixels);
+        if (c.masked) {
+            EXPECT_EQ(g_draw.rop4, ROP4(0xCCAA));
+            EXPECT_EQ(g_draw.maskBits, (std::vector<ULONG>{1, 0}));
+        }
+    }
+    PlatDdiRegisterDeviceHooks(device, nullptr, 0);
 }
 
 }  // namespace

@@ -382,11 +382,56 @@ TEST_F(GrBuildTest, LandscapeCustomSizeIsTurnedOnceWhetherTheJobOrTheHeldDevmode
     };
     CfgMergePublicFields(c, job.data(), gr);
     expectTurned("job");
-    const std::vector<BYTE> held(c, c + kDevmodeSize);
-    CfgMergePublicFields(c, held.data(), gr);
-    expectTurned("held device mode merged into itself");
+    CfgMergePublicFields(c, c, gr);
+    expectTurned("device mode merged into itself");
+    ASSERT_NE(CfgApplyDevmode(gr, nullptr, kApplyMerge), 0);
+    expectTurned("device mode applied again without an incoming one");
     CfgMergePublicFields(c, job.data(), gr);
     expectTurned("job again");
+    // A copy of the turned device mode handed in from outside is a landscape size like any
+    // other: turned.
+    const std::vector<BYTE> copy(c, c + kDevmodeSize);
+    CfgMergePublicFields(c, copy.data(), gr);
+    EXPECT_EQ(LeRead16(c + kDmPaperLength), 2970);
+    EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2100);
+}
+
+// The printer's stored default decides nothing: a landscape custom size from the job is
+// turned whether the default held the same size in landscape or a standard paper in portrait.
+TEST_F(GrBuildTest, LandscapeCustomSizeFromTheJobIsTurnedWhateverTheStoredDefault) {
+    struct Held {
+        const char* name;
+        WORD orientation, paper;
+        SHORT length, width;
+    };
+    for (const Held& held : {Held{"landscape custom default", DMORIENT_LANDSCAPE, 256, 2970, 2100},
+                             Held{"portrait A4 default", DMORIENT_PORTRAIT, kA4, 2970, 2100}}) {
+        SettingsContext* gr = Full(kGraphics);
+        ASSERT_NE(gr, nullptr);
+        BYTE* c = gr->devmode;
+        LeWrite16(c + kDmOrientation, held.orientation);
+        LeWrite16(c + kDmPaperSize, held.paper);
+        LeWrite16(c + kDmPaperLength, static_cast<WORD>(held.length));
+        LeWrite16(c + kDmPaperWidth, static_cast<WORD>(held.width));
+        LeWrite32(c + kDmFields, LeRead32(c + kDmFields) | DM_ORIENTATION | DM_PAPERSIZE | kDims);
+        Put(gr, Item::zdmFuncSelectFreeShortOver, 0);
+
+        std::vector<BYTE> job(c, c + kDevmodeSize);
+        LeWrite32(job.data() + kDmFields, DM_ORIENTATION | DM_PAPERSIZE | kDims);
+        LeWrite16(job.data() + kDmOrientation, DMORIENT_LANDSCAPE);
+        LeWrite16(job.data() + kDmPaperSize, 256);
+        LeWrite16(job.data() + kDmPaperLength, 2970);
+        LeWrite16(job.data() + kDmPaperWidth, 2100);
+        ASSERT_NE(CfgApplyDevmode(gr, job.data(), kApplyMerge), 0) << held.name;
+        EXPECT_EQ(LeRead16(c + kDmPaperLength), 2100) << held.name;
+        EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2970) << held.name;
+        EXPECT_EQ(Value(gr, Item::zdmPaperFreeSizeLength), Dots(2100)) << held.name;
+        EXPECT_EQ(Value(gr, Item::zdmPaperFreeSizeWidth), Dots(2970)) << held.name;
+        // The document's start applies the device mode it holds again: not turned back.
+        ASSERT_NE(CfgApplyDevmode(gr, nullptr, kApplyMerge), 0) << held.name;
+        EXPECT_EQ(LeRead16(c + kDmPaperLength), 2100) << held.name;
+        EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2970) << held.name;
+    }
 }
 
 TEST_F(GrBuildTest, OrientationAloneTurnsAHeldCustomSizeOnceInTheGraphicsDriver) {

@@ -283,14 +283,17 @@ BOOL GrResetPrinterDevice(PrinterDevice* oldPdev, PrinterDevice* newPdev) {
     oldPdev->filterInterface = nullptr;
     oldPdev->filterGetInterface = nullptr;
     oldPdev->filterDisposeInterface = nullptr;
+    // Without memory for the copy the document goes on without a name: the output has moved
+    // already, and failing here would leave neither record able to write.
     if (oldPdev->docName != nullptr && oldPdev->docNameLength > 0) {
         const auto n = static_cast<SIZE_T>(oldPdev->docNameLength);
         auto* copy = static_cast<char*>(GrPoolAlloc(newPdev->pool, n));
-        if (copy == nullptr) return FALSE;
-        std::memcpy(copy, oldPdev->docName, n);
-        if (newPdev->docName != nullptr) GrPoolFree(newPdev->pool, newPdev->docName);
-        newPdev->docName = copy;
-        newPdev->docNameLength = oldPdev->docNameLength;
+        if (copy != nullptr) {
+            std::memcpy(copy, oldPdev->docName, n);
+            if (newPdev->docName != nullptr) GrPoolFree(newPdev->pool, newPdev->docName);
+            newPdev->docName = copy;
+            newPdev->docNameLength = oldPdev->docNameLength;
+        }
     }
     // The colour transform moves with the document: the old record no longer owns it.
     newPdev->colorTransform = oldPdev->colorTransform;

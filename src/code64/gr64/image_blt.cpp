@@ -203,8 +203,9 @@ BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLOR
     const LONG x = destination->left < destination->right ? destination->left : destination->right;
     const LONG y = destination->top < destination->bottom ? destination->top : destination->bottom;
     const LONG adw = Magnitude(dw), adh = Magnitude(dh);
-    // A reversed or empty source rectangle, or an empty destination, draws nothing.
-    if (sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return TRUE;
+    // A reversed or empty source rectangle, or an empty destination: no bitmap of its size
+    // can be made, and the stretch fails.
+    if (sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return FALSE;
 
     // 2. A temporary bitmap for formats the printer cannot read, parts and mirrored pictures.
     DWORD depth = kImageDepth24;
@@ -293,7 +294,8 @@ BOOL GrBltImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, RECTL* ta
     const LONG y = h64 < 0 ? target->bottom : target->top;
     const LONG w = static_cast<LONG>(w64), h = static_cast<LONG>(h64);
     const LONG aw = Magnitude(w), ah = Magnitude(h);
-    if (aw == 0 || ah == 0) return TRUE;
+    // An empty target: no bitmap of its size can be made, and the transfer fails.
+    if (aw == 0 || ah == 0) return FALSE;
     const LONG cx = source->sizlBitmap.cx, cy = source->sizlBitmap.cy;
     DWORD depth = kImageDepth24;
     const bool native = GrDepthCodeOf(source->iBitmapFormat, &depth);

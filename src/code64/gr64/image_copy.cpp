@@ -105,7 +105,7 @@ BOOL GrCopyImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, POINTL* 
         if (sx < 0 || sy < 0) return FALSE;
         if (static_cast<std::int64_t>(cx) - sx < w) w = cx - sx;
         if (static_cast<std::int64_t>(cy) - sy < h) h = cy - sy;
-        if (w <= 0 || h <= 0) return TRUE;  // nothing of the source lies there
+        if (w <= 0 || h <= 0) return FALSE;  // nothing of the source lies there: no bitmap
         const ULONG tempFormat = native ? source->iBitmapFormat : static_cast<ULONG>(BMF_24BPP);
         held.temp = GrCreateTempSurface(pdev, &held.tempHandle, w, h, tempFormat);
         if (held.temp == nullptr) return FALSE;

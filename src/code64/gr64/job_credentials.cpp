@@ -54,13 +54,6 @@ private:
     std::size_t size_;
 };
 
-// True when the UTF-16 text in the first `bytes` bytes ends with a zero character there.
-bool EndsWithin(const BYTE* text, std::size_t bytes) {
-    for (std::size_t i = 0; i + 1 < bytes; i += 2)
-        if (text[i] == 0 && text[i + 1] == 0) return true;
-    return false;
-}
-
 std::size_t Length8(const char* text, std::size_t limit) {
     std::size_t n = 0;
     while (n < limit && text[n] != 0) ++n;
@@ -194,13 +187,13 @@ int GrReadJcItem(const JcInterfaces& jc, HANDLE connection, DWORD code, DWORD se
     if (needed != nullptr) *needed = size;
     if (status == kJcStatusItemMissing || size == 0 || size > kJcLargestAnswer) return 0;
 
-    // The row's buffer, or a block of the size asked for when that is larger; the text must
-    // end within what the component was given, and is then cut to the row's buffer.
+    // The row's buffer, or a block of the size asked for when that is larger, zero-filled;
+    // the text is cut to the row's buffer, whether or not it ended within what the component
+    // was given.
     WipedBlock block(size > bufferBytes ? size : bufferBytes);
     if (!block) return 0;
     const DWORD given = size;
-    if (getItem(connection, code, selector, block.bytes(), given, &size) != kJcStatusOk ||
-        !EndsWithin(block.bytes(), given)) {
+    if (getItem(connection, code, selector, block.bytes(), given, &size) != kJcStatusOk) {
         if (needed != nullptr) *needed = size;
         return 0;
     }
@@ -229,13 +222,13 @@ LONG GrReadJcItemWide(const JcInterfaces& jc, DWORD code, DWORD capacity, WCHAR*
     DWORD status = getItem(connection, code, 1, nullptr, 0, &needed);
     if ((status != kJcStatusOk && status != kJcStatusMoreData) || needed == 0 || needed > kJcLargestAnswer)
         return -1;
-    // Straight into the output when it fits, else through a block cut to the output.
+    // Straight into the (wiped) output when it fits, else through a block cut to the output;
+    // a text without a terminator is cut the same way.
     WipedBlock block(needed > capacity ? needed : 0);
     if (needed > capacity && !block) return -1;
     BYTE* buffer = needed > capacity ? block.bytes() : reinterpret_cast<BYTE*>(output);
     const DWORD given = needed;
     status = getItem(connection, code, 1, buffer, given, &needed);
-    if (status == kJcStatusOk && !EndsWithin(buffer, given)) status = static_cast<DWORD>(-1);
     if (status != kJcStatusOk) {
         GrWipe(output, capacity & ~1u);
         return static_cast<LONG>(status);

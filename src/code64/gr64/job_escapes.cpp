@@ -84,7 +84,8 @@ std::size_t TextLength(const BYTE* bytes, std::size_t maxChars, std::size_t char
     return n;
 }
 
-// The input text into the text setting, cut to the field with room for its terminator.
+// The input text into the text setting, cut to the field: a text as long as the field fills
+// it without a terminator, as a text setting may be.
 ULONG StoreText(PrinterDevice* pdev, WORD item, const BYTE* in, ULONG inSize) {
     ItemDescriptor* d = CfgFindItem(pdev->settings, item);
     if (d == nullptr) return 1;
@@ -92,7 +93,7 @@ ULONG StoreText(PrinterDevice* pdev, WORD item, const BYTE* in, ULONG inSize) {
     const std::size_t fieldBytes = ItemSize(d->typeWord);
     if (inSize < charBytes) return Refuse();
     if (fieldBytes < charBytes) return 1;
-    const std::size_t fieldChars = fieldBytes / charBytes - 1;
+    const std::size_t fieldChars = fieldBytes / charBytes;
     const std::size_t inChars = inSize / charBytes;
     const std::size_t n = TextLength(in, inChars < fieldChars ? inChars : fieldChars, charBytes);
     std::vector<BYTE> field(fieldBytes, 0);

@@ -16,7 +16,6 @@
 #include "job_blocks.h"
 #include "job_credentials.h"
 #include "job_output.h"
-#include "job_nup.h"
 #include "job_stamp.h"
 #include "job_templates.h"
 #include "state_clip.h"
@@ -182,8 +181,6 @@ extern "C" BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
                                   static_cast<DWORD>(pdev->printLengthDots), pdev->resolution,
                                   pdev->resolution) == nullptr)
         return FALSE;
-    // Pages put several to a sheet: where this one goes.
-    if (!raw && !GrSendNupPlace(pdev)) return FALSE;
     return TRUE;
 }
 
@@ -206,9 +203,7 @@ extern "C" BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
         return finish(FALSE);
     }
     const bool raw = RawFirstPage(pdev);
-    // The page's border (pages per sheet) and the stamp go over the page's own drawing,
-    // before the page ends.
-    if (!raw && wasOpen && !GrSendNupBorder(pdev, pso)) return FALSE;
+    // The stamp goes over the page's own drawing, before the page ends.
     if (!raw && wasOpen && !GrSendPageStamp(pdev, pso)) return FALSE;
     if (!raw && GrEncodeEndPage(stream) == nullptr) return FALSE;
     if (!GrFlushStream(stream)) return FALSE;

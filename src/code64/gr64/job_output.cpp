@@ -220,11 +220,10 @@ BOOL GrLoadOutput(PrinterDevice* pdev) {
     GrBindStreamOutput(&stream, module, 0, nullptr);
 
     if (pdev->filterMode != 0) {
+        // A plug-in that cannot be bound fails the document; its module stays loaded, with
+        // nothing to write to, until the document ends.
         if (!GrBindFilter(pdev)) {
-            const DWORD error = GetLastError();
             DropFilterLists(pdev);
-            UnloadModule(pdev);
-            SetLastError(error);
             return FALSE;
         }
         GrBindStreamOutput(&stream, module, 0, FilterEntry<StreamWriteFn>(pdev->filterInterface, kFilterWrite));
@@ -247,10 +246,13 @@ BOOL GrOpenOutput(PrinterDevice* pdev, DWORD jobId) {
         auto open = FilterEntry<FilterOpenFn>(pdev->filterInterface, kFilterOpen);
         auto* names = static_cast<GrFilterNameList*>(pdev->filterNames);
         std::uint64_t handle = 0;
+        // A chain that does not open fails the document. Its table goes back at once (ending
+        // the document must not end or close a handle the open never gave); the module stays
+        // loaded, with nothing to write to, until the document ends.
         if (open == nullptr || names == nullptr || !open(&handle, names->ids)) {
             DisposeTable(pdev);
             DropFilterLists(pdev);
-            UnloadModule(pdev);
+            GrBindStreamOutput(&stream, stream.outputModule, 0, nullptr);
             SetLastError(ERROR_GEN_FAILURE);
             return FALSE;
         }

@@ -10,7 +10,6 @@
 
 #include "qsvl/settings.h"
 #include "device_record.h"
-#include "job_nup.h"
 #include "state_brush.h"
 #include "state_caches.h"
 #include "path_records.h"
@@ -67,6 +66,20 @@ constexpr Rgb kStampColours[] = {
 LONG Stored(SettingsContext* settings, WORD id, LONG fallback) {
     const ItemDescriptor* d = CfgFindItem(settings, id);
     return d != nullptr ? static_cast<LONG>(CfgReadItemRaw(settings, d)) : fallback;
+}
+
+// Pages per sheet of the job, 1 while that is off or makes a poster: the N-up type's group
+// names them (types 1-3 two pages, 33-38 four, 65-70 nine, 97-102 sixteen).
+LONG PagesPerSheet(SettingsContext* settings) {
+    constexpr LONG kPosterKind = 9;  // zdmNUPPOSTKind of a poster
+    if (Stored(settings, Item::zdmFuncSelectNup, 0) == 0 || Stored(settings, Item::zdmNUPPOSTKind, 0) == kPosterKind)
+        return 1;
+    const LONG type = Stored(settings, Item::zdmNUPType, 0);
+    if (type >= 1 && type <= 3) return 2;
+    if (type >= 33 && type <= 38) return 4;
+    if (type >= 65 && type <= 70) return 9;
+    if (type >= 97 && type <= 102) return 16;
+    return 1;
 }
 
 std::u16string Text(SettingsContext* settings, WORD id) {
@@ -211,8 +224,7 @@ bool GrReadStamp(SettingsContext* settings, GrStamp* stamp) {
     if (Stored(settings, Item::zdmFuncSelectDuplex, 0) != 0 &&
         Stored(settings, Item::wdmWMPrinterStamp2PlanePrint, 0) == 0) {
         s.frontOnly = true;
-        GrNupLayout layout;
-        if (GrReadNup(settings, 1, 1, &layout)) s.pagesPerSide = std::max<LONG>(layout.pages, 1);
+        s.pagesPerSide = PagesPerSheet(settings);
     }
     s.widthPercent = Stored(settings, Item::wdmWmFontScale, 100);
     if (s.widthPercent <= 0) s.widthPercent = 100;

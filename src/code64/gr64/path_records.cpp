@@ -54,9 +54,9 @@ struct ParsedPath {
     std::uint64_t Weight() const { return 3 * lines + 7 * curves + 3 * (ends + 1) + (ends > 0 ? 1 : 0); }
 };
 
-// Reads the whole path. False for a malformed path: no subpath, a subpath start without a
-// point, points before any subpath start, Bezier points not in threes, or (strict) a batch
-// without points.
+// Reads the whole path; a path without a subpath reads as empty. False for a malformed
+// path: a subpath start without a point, points before any subpath start, Bezier points not
+// in threes, or (strict) a batch without points.
 bool ReadPath(PATHOBJ* path, ParsedPath& out, bool strict) {
     if (path == nullptr) return false;
     try {
@@ -101,9 +101,7 @@ bool ReadPath(PATHOBJ* path, ParsedPath& out, bool strict) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // A path without a subpath (an empty path, or one the engine does not know) has nothing
-    // to draw.
-    return !out.subpaths.empty();
+    return true;
 }
 
 BYTE* Put(BYTE* p, DWORD v) {
@@ -217,7 +215,7 @@ DWORD GrEncodeGlyphPath(PrinterDevice*, PATHOBJ* path, BOOL* closed, BYTE* buffe
     if (closed != nullptr) *closed = FALSE;
     if (path == nullptr || buffer == nullptr) return 0;
     ParsedPath pp;
-    if (!ReadPath(path, pp, true)) return 0;
+    if (!ReadPath(path, pp, true) || pp.subpaths.empty()) return 0;
     const std::uint64_t need = 4 + pp.DataBytes();
     if (need > GrPathPointsBytes(path->cCurves)) return 0;
     // Every moved point must stay a 32-bit value.

@@ -25,35 +25,16 @@ void SetWriteFailed(CommandStream* stream) {
     if (stream->device.flags != nullptr) *stream->device.flags |= kDeviceFlagWriteFailed;
 }
 
-// Moves the added chunks to the spare list while it has room, and frees the rest.
+// Gives the added chunks back to the pool: they live until the next flush.
 void EmptyAddedChunks(CommandStream* stream) {
     if (stream->first == nullptr) return;
     StreamChunk* chunk = stream->first->next;
     while (chunk != nullptr) {
         StreamChunk* next = chunk->next;
-        if (stream->spareBytes + chunk->capacity <= kStreamSpareBytes) {
-            chunk->next = stream->spare;
-            stream->spare = chunk;
-            stream->spareBytes += chunk->capacity;
-        } else {
-            StreamFree(stream, chunk);
-        }
+        StreamFree(stream, chunk);
         chunk = next;
     }
     stream->first->next = nullptr;
-}
-
-// A kept chunk of at least dataBytes, taken off the spare list (the smallest that fits, so
-// that large chunks stay for large records), or null.
-StreamChunk* TakeSpareChunk(CommandStream* stream, std::size_t dataBytes) {
-    StreamChunk** best = nullptr;
-    for (StreamChunk** link = &stream->spare; *link != nullptr; link = &(*link)->next)
-        if ((*link)->capacity >= dataBytes && (best == nullptr || (*link)->capacity < (*best)->capacity)) best = link;
-    if (best == nullptr) return nullptr;
-    StreamChunk* chunk = *best;
-    *best = chunk->next;
-    stream->spareBytes -= chunk->capacity;
-    return chunk;
 }
 
 }  // namespace
@@ -76,19 +57,7 @@ void GrResetStream(CommandStream* stream) {
 }
 
 void GrDiscardStream(CommandStream* stream) {
-    if (stream->first != nullptr) {
-        for (StreamChunk* chunk = stream->first->next; chunk != nullptr;) {
-            StreamChunk* next = chunk->next;
-            StreamFree(stream, chunk);
-            chunk = next;
-        }
-        stream->first->next = nullptr;
-    }
-    while (StreamChunk* chunk = stream->spare) {
-        stream->spare = chunk->next;
-        StreamFree(stream, chunk);
-    }
-    stream->spareBytes = 0;
+    EmptyAddedChunks(stream);
     GrResetStream(stream);
 }
 
@@ -108,15 +77,10 @@ BYTE* GrReserveCommand(CommandStream* stream, std::size_t n) {
             if (!GrFlushStream(stream)) return nullptr;
             chunk = stream->current;
         }
-        // The chunk's size stays the record rounded up to the chunk unit, also when a larger
-        // kept chunk serves it, so that the stream's blocks are the same either way.
+        // The record rounded up to the chunk unit.
         const std::size_t dataBytes = (n - 1) / kStreamChunkBytes * kStreamChunkBytes + kStreamChunkBytes;
-        StreamChunk* added = TakeSpareChunk(stream, dataBytes);
-        if (added == nullptr) {
-            added = static_cast<StreamChunk*>(StreamAlloc(stream, sizeof(StreamChunk) + dataBytes));
-            if (added == nullptr) return nullptr;
-            added->capacity = dataBytes;
-        }
+        auto* added = static_cast<StreamChunk*>(StreamAlloc(stream, sizeof(StreamChunk) + dataBytes));
+        if (added == nullptr) return nullptr;
         added->next = nullptr;
         added->pos = ChunkData(added);
         added->end = added->pos + dataBytes;

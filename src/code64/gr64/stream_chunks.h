@@ -11,9 +11,6 @@
 constexpr DWORD kStreamChunkBytes = 10240;
 // The stream is flushed before a new chunk is added once more than this was reserved.
 constexpr DWORD kStreamFlushThreshold = 0x100000;
-// Data bytes of emptied chunks a stream keeps for reuse, so that the next band or page
-// writes into memory that is already in place; chunks beyond it go back to the pool.
-constexpr std::size_t kStreamSpareBytes = 2 * kStreamFlushThreshold + kStreamChunkBytes;
 // The writer hands bytes to the output in pieces of at most this size.
 constexpr DWORD kStreamWritePiece = 4096;
 // PrinterDevice flag: a write to the output failed.
@@ -38,7 +35,6 @@ struct StreamChunk {
     StreamChunk* next;
     BYTE* pos;  // write position
     BYTE* end;  // one past the last data byte
-    std::size_t capacity;  // data bytes allocated (added chunks; end may stop short of them)
 };
 static_assert(sizeof(StreamChunk) % 8 == 0, "chunk data must start 8-byte aligned");
 
@@ -76,14 +72,12 @@ struct CommandStream {
     HANDLE outputModule;
     std::uint64_t handle;
     StreamWriteFn write;
-    StreamChunk* spare;      // emptied added chunks kept for reuse
-    std::size_t spareBytes;  // their data bytes
 };
 
 // Empties the stream: the built-in chunk alone, nothing reserved. Frees no added chunk: call
 // GrFlushStream or GrDiscardStream for that.
 void GrResetStream(CommandStream* stream);
-// Frees every added chunk, also those kept for reuse, and resets, sending nothing.
+// Frees every added chunk and resets, sending nothing.
 void GrDiscardStream(CommandStream* stream);
 // Binds (or, with a null write, unbinds) the output.
 void GrBindStreamOutput(CommandStream* stream, HANDLE module, std::uint64_t handle, StreamWriteFn write);

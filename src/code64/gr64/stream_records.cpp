@@ -132,17 +132,6 @@ BYTE* GrEncodeBeginPage(CommandStream* stream, DWORD width, DWORD length, WORD x
     return record;
 }
 
-BYTE* GrEncodePagePlace(CommandStream* stream, BYTE place, BYTE pages, BYTE columns, BYTE rows, const RECTL& cell) {
-    BYTE* record = Reserve(stream, kPagePlaceBytes, kOpPagePlace);
-    if (record == nullptr) return nullptr;
-    record[1] = place;
-    record[2] = pages;
-    record[3] = columns;
-    record[4] = rows;
-    GrPutRect(record + 8, cell);
-    return record;
-}
-
 BYTE* GrEncodeEndPage(CommandStream* stream) { return StateRecord(stream, kOpEndPage, 0); }
 
 BYTE* GrEncodeRop(CommandStream* stream, BYTE rop) { return StateRecord(stream, kOpRop, rop == 0xF0 ? 0xCC : rop); }

@@ -21,7 +21,6 @@ enum PageOpcode : BYTE {
 
 // Fixed record sizes and header sizes of the variable records, from the record table.
 constexpr std::size_t kBeginPageBytes = GrPageHeaderBytes(kOpBeginPage);
-constexpr std::size_t kPagePlaceBytes = GrPageHeaderBytes(kOpPagePlace);
 constexpr std::size_t kStateRecordBytes = GrPageHeaderBytes(kOpRop);  // 0x31, 0x32, 0x34, 0x35, 0x37, 0x61
 constexpr std::size_t kLineStyleBytes = GrPageHeaderBytes(kOpLineStyle);
 constexpr std::size_t kLineJoinBytes = GrPageHeaderBytes(kOpLineJoin);
@@ -107,9 +106,6 @@ BYTE GrMapPatternRop(BYTE rop3);
 // the record is appended.
 // 0x60: the page size in dots and the resolution.
 BYTE* GrEncodeBeginPage(CommandStream* stream, DWORD width, DWORD length, WORD xResolution, WORD yResolution);
-// The placement of a page on its sheet (pages per sheet): its place, the pages per sheet, the
-// grid and the cell.
-BYTE* GrEncodePagePlace(CommandStream* stream, BYTE place, BYTE pages, BYTE columns, BYTE rows, const RECTL& cell);
 // 0x61.
 BYTE* GrEncodeEndPage(CommandStream* stream);
 // 0x31: the raster operation (0xF0 goes as 0xCC).

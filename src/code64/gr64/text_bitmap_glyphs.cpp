@@ -38,6 +38,13 @@ struct GlyphImage {
 
 enum class Fetch { Ok, Missing, Refused };
 
+// The largest glyph bitmap the driver sends, in bytes of rows: its rows rounded up to 4 after
+// the larger glyph record header still fit a record's 31-bit length. A larger one fails the
+// string.
+constexpr unsigned long long kMaxGlyphBitmapBytes =
+    0x7FFFFFFFull - 3 -
+    (kBitmapGlyphHeaderBytes > kGlyphDownloadHeaderBytes ? kBitmapGlyphHeaderBytes : kGlyphDownloadHeaderBytes);
+
 Fetch FetchGlyph(FONTOBJ* font, const TextGlyph& g, GlyphImage* out) {
     HGLYPH hg = g.hg;
     GLYPHDATA* data = nullptr;
@@ -48,7 +55,7 @@ Fetch FetchGlyph(FONTOBJ* font, const TextGlyph& g, GlyphImage* out) {
     if (gb->sizlBitmap.cx < 0 || gb->sizlBitmap.cy < 0) return Fetch::Refused;
     const unsigned long long rowBytes = (static_cast<unsigned long long>(gb->sizlBitmap.cx) + 7) / 8;
     const unsigned long long raw = rowBytes * static_cast<unsigned long long>(gb->sizlBitmap.cy);
-    // Too large for a record the printer takes: the string fails rather than losing the glyph.
+    // Too large for a record: the string fails rather than losing the glyph.
     if (raw > kMaxGlyphBitmapBytes) return Fetch::Refused;
     const long long x = static_cast<long long>(g.pos.x) + gb->ptlOrigin.x;
     const long long y = static_cast<long long>(g.pos.y) + gb->ptlOrigin.y;
@@ -221,7 +228,15 @@ BOOL GrSendGlyphRun(PrinterDevice* pdev, FONTOBJ* font, STROBJ* str, const TextG
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         entries[i].code = glyphs[i].code;
         GlyphImage img;
-        if (FetchGlyph(font, glyphs[i], &img) != Fetch::Ok) continue;
+        if (FetchGlyph(font, glyphs[i], &img) != Fetch::Ok) {
+            // A first glyph without a bitmap leaves the run starting at the background's
+            // corner, which the next glyph steps from.
+            if (i == 0) {
+                started = true;
+                previous = start;
+            }
+            continue;
+        }
         if (!started) {
             start = img.at;
             started = true;

@@ -52,5 +52,3 @@ BOOL GrSendGlyphRun(PrinterDevice* pdev, FONTOBJ* font, STROBJ* str, const TextG
 
 // The most glyphs a run record (0x52, 0x55) counts.
 constexpr ULONG kMaxRunGlyphs = 0xFFFF;
-// The largest glyph bitmap the driver sends, in bytes of rows; a larger one fails the string.
-constexpr unsigned long long kMaxGlyphBitmapBytes = 1ull << 22;

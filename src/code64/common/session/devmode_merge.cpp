@@ -180,7 +180,11 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
         CfgDispatchEvent(ctx, kEventRefreshLocks, nullptr);
     }
 
+    // Without an incoming device mode the work copy is the current one's own: a custom size
+    // it holds turned for a landscape page is not turned again.
+    ctx->work->mergingOwnDevmode = incoming == nullptr ? 1 : 0;
     CfgMergePublicFields(current, work.get(), ctx);
+    ctx->work->mergingOwnDevmode = 0;
     if (keptPrivatePart) CfgTurnEdgesWithPage(ctx, orientationBefore, sheetLandscapeBefore);
     CfgWriteJBInstalled(ctx, StoIsCompanionInstalled(2, ctx) ? 1 : 0);
     CfgWritePLInstalled(ctx, StoIsCompanionInstalled(8, ctx) ? 1 : 0);

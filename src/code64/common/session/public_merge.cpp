@@ -149,17 +149,35 @@ void SetCurrentCustomSize(SettingsContext* ctx, LONG length, LONG width) {
         static_cast<LONG>(CfgUserUnitsToDots(kUnitTenthMm, static_cast<DWORD>(width), kMasterUnitsPerInch)));
 }
 
+// The graphics driver's mark on the current device mode's custom size: the length and width
+// it turned for a landscape page. A size that still reads so is the turned one.
+bool MarkedTurned(const SettingsContext* ctx, LONG length, LONG width) {
+    const WorkRecord* w = ctx->work;
+    return w != nullptr && w->turnedSizeLength != 0 && w->turnedSizeLength == length && w->turnedSizeWidth == width;
+}
+
+void MarkTurned(SettingsContext* ctx, bool turned, LONG length, LONG width) {
+    if (ctx->work == nullptr) return;
+    ctx->work->turnedSizeLength = turned ? length : 0;
+    ctx->work->turnedSizeWidth = turned ? width : 0;
+}
+
 // The graphics driver keeps a custom size in the sense of the page it prints: length and
-// width exchanged in landscape.
-void TurnForLandscape(const BYTE* c, SettingsContext* ctx, LONG* length, LONG* width) {
-    if (CfgIsGraphicsDriverContext(ctx) && Field16(c, kDmOrientation) == DMORIENT_LANDSCAPE) std::swap(*length, *width);
+// width exchanged whenever the page is landscape. `turned` says the size given is already
+// exchanged (the current device mode's own, marked when it was turned), so that merging a
+// device mode into itself never turns it twice. The result is marked.
+void TurnForLandscape(const BYTE* c, SettingsContext* ctx, LONG* length, LONG* width, bool turned = false) {
+    if (!CfgIsGraphicsDriverContext(ctx)) return;
+    const bool landscape = Field16(c, kDmOrientation) == DMORIENT_LANDSCAPE;
+    if (landscape != turned) std::swap(*length, *width);
+    MarkTurned(ctx, landscape, *length, *width);
 }
 
 // The graphics driver's answer to an incoming orientation alone: a custom size held in C
-// follows the page's turn. Only a change between portrait and landscape turns it, so that
-// merging a device mode into itself never turns it twice. Answers false when C holds no
-// custom size, and the model's paper size is to be taken as usual.
-bool TurnHeldCustomSize(BYTE* c, LONG oldOrientation, SettingsContext* ctx) {
+// follows the page, turned in landscape. `turned` says C's size is the one already turned.
+// Answers false when C holds no custom size, and the model's paper size is to be taken as
+// usual.
+bool TurnHeldCustomSize(BYTE* c, bool turned, SettingsContext* ctx) {
     const DWORD own = Fields(c);
     const LONG code = static_cast<WORD>(Field16(c, kDmPaperSize));
     LONG length = Field16(c, kDmPaperLength), width = Field16(c, kDmPaperWidth);
@@ -167,25 +185,22 @@ bool TurnHeldCustomSize(BYTE* c, LONG oldOrientation, SettingsContext* ctx) {
                        (!(own & kDmPaperSizeBit) || CfgIsCustomSizeCode(code));
     const bool definedCode = (own & kDmPaperSizeBit) && CfgIsDefinedCustomSize(code, ctx);
     if (!sized && !definedCode) return false;
-    const bool turned = (Field16(c, kDmOrientation) == DMORIENT_LANDSCAPE) != (oldOrientation == DMORIENT_LANDSCAPE);
-    if (turned) std::swap(length, width);
+    TurnForLandscape(c, ctx, &length, &width, turned);
     SetField16(c, kDmPaperLength, length);
     SetField16(c, kDmPaperWidth, width);
     if (sized) SetCurrentCustomSize(ctx, length, width);
     return true;
 }
 
-// C's paper fields as they were before the incoming fields were copied over them.
-struct HeldPaper {
-    LONG orientation;
-    LONG length;
-    LONG width;
-    DWORD fields;
-};
-
-void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, SettingsContext* ctx) {
+void MergePaper(BYTE* c, const BYTE* in, DWORD f, SettingsContext* ctx) {
     const bool graphics = CfgIsGraphicsDriverContext(ctx) != 0;
     const LONG inPaper = static_cast<WORD>(Field16(in, kDmPaperSize));
+    // Which sizes are the ones already turned: the incoming one only when it is the current
+    // device mode's own copy, C's own (an orientation alone arriving) by its mark. A size C
+    // takes is marked anew.
+    const bool ownDevmode = c == in || (ctx->work != nullptr && ctx->work->mergingOwnDevmode != 0);
+    const bool inTurned = ownDevmode && MarkedTurned(ctx, Field16(in, kDmPaperLength), Field16(in, kDmPaperWidth));
+    const bool heldTurned = MarkedTurned(ctx, Field16(c, kDmPaperLength), Field16(c, kDmPaperWidth));
     if (inPaper == 256) {
         f = (f | kDmPaperDims) & ~kDmPaperSizeBit;
         if (Get(ctx, Item::zdmFuncSelectFreeShortOver) == 1) f = (f | kDmPaperSizeBit) & ~kDmPaperDims;
@@ -196,11 +211,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, Setti
     const bool sizeAllowsDims = !(f & kDmPaperSizeBit) || (graphics && CfgIsCustomSizeCode(inPaper));
     if ((f & kDmPaperDims) == kDmPaperDims && sizeAllowsDims && inLength >= 1 && inWidth >= 1) {
         LONG length = inLength, width = inWidth;
-        // A device mode merged into itself hands back the size it already holds turned:
-        // that size is not turned again.
-        const bool held = before.orientation == DMORIENT_LANDSCAPE && (before.fields & kDmPaperDims) == kDmPaperDims &&
-                          before.length == inLength && before.width == inWidth;
-        if (!held) TurnForLandscape(c, ctx, &length, &width);
+        TurnForLandscape(c, ctx, &length, &width, inTurned);
         // A length and width describe a custom size: the graphics driver names them so.
         SetField16(c, kDmPaperSize, graphics && !CfgIsCustomSizeCode(inPaper) ? 256 : inPaper);
         SetField16(c, kDmPaperLength, length);
@@ -215,6 +226,7 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, Setti
         SetCurrentCustomSize(ctx, length, width);
     } else if (f & kDmPaperSizeBit) {
         MdlSize size{};
+        MarkTurned(ctx, false, 0, 0);
         if (CfgIsDefinedCustomSize(inPaper, ctx)) {
             if (Get(ctx, Item::zdmFuncSelectFreeShortOver) != 0) {
                 SetField16(c, kDmPaperSize, inPaper);
@@ -243,7 +255,8 @@ void MergePaper(BYTE* c, const BYTE* in, DWORD f, const HeldPaper& before, Setti
         SetBits(c, kDmPaperSizeBit);
     } else if (f & kDmOrientationBit) {
         MdlSize size{};
-        if (graphics && TurnHeldCustomSize(c, before.orientation, ctx)) return;
+        if (graphics && TurnHeldCustomSize(c, heldTurned, ctx)) return;
+        MarkTurned(ctx, false, 0, 0);
         if ((Fields(c) & kDmPaperSizeBit) && !CfgIsDefinedCustomSize(static_cast<WORD>(Field16(c, kDmPaperSize)), ctx) &&
             ModelPaperSize(ctx, &size)) {
             SetField16(c, kDmPaperLength, size.length);
@@ -394,7 +407,6 @@ void CfgMergePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     if (c == nullptr || in == nullptr || ctx == nullptr) return;
     const ModelRecord* rec = Record(ctx);
     const DWORD f = Fields(in);
-    const HeldPaper before{Field16(c, kDmOrientation), Field16(c, kDmPaperLength), Field16(c, kDmPaperWidth), Fields(c)};
 
     // Every announced field is taken as it is; the steps below validate it.
     static constexpr struct {
@@ -423,7 +435,7 @@ void CfgMergePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
                                     static_cast<LONG>(rec->defaultOrientation));
         SetBits(c, kDmOrientationBit);
     }
-    MergePaper(c, in, f, before, ctx);
+    MergePaper(c, in, f, ctx);
     if (f & kDmScaleBit)
         MergeNumber(c, in, ctx, Item::dmScale, kDmScale, static_cast<LONG>(rec->scaleMin),
                     static_cast<LONG>(rec->scaleMax), static_cast<LONG>(rec->defaultScale));

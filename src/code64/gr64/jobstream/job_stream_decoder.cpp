@@ -281,13 +281,6 @@ private:
         return true;
     }
     bool DecodeEndPage(const std::uint8_t*, std::size_t, std::size_t, Line&) { return true; }
-    bool DecodePagePlace(const std::uint8_t* r, std::size_t, std::size_t at, Line& line) {
-        if (r[2] == 0 || r[1] >= r[2] || r[3] == 0 || r[4] == 0 || r[3] * r[4] < r[2])
-            return Fail(at + 1, "page place " + std::to_string(r[1]) + " of " + std::to_string(r[2]) + " on " +
-                                    std::to_string(r[3]) + " x " + std::to_string(r[4]) + " cells");
-        line.U("place", r[1]).U("pages", r[2]).U("columns", r[3]).U("rows", r[4]).Rect("cell", r + 8);
-        return true;
-    }
     bool DecodeClipOff(const std::uint8_t*, std::size_t, std::size_t, Line&) { return true; }
     bool DecodeRop(const std::uint8_t* r, std::size_t, std::size_t, Line& line) { return line.X("rop", r[1]), true; }
     bool DecodeBkMode(const std::uint8_t* r, std::size_t, std::size_t, Line& line) {

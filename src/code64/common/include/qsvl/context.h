@@ -247,6 +247,13 @@ struct WorkRecord {
     // listed-paper fit.
     DWORD paperSet1[4];
     DWORD paperSet2[4];
+    // The graphics driver's mark on a custom size it turned for a landscape page: the length
+    // and width the current device mode holds since (0, 0 when none), and whether the device
+    // mode being merged is the current one's own copy, whose size is then not turned again
+    // (session/public_merge.cpp, devmode_merge.cpp).
+    LONG turnedSizeLength;
+    LONG turnedSizeWidth;
+    DWORD mergingOwnDevmode;
 
     // Outside-program interfaces.
     ApiSession* apiSession;          // outside-program session block, or none
