@@ -180,6 +180,15 @@ DWORD UiRunNodeActions(const BYTE* blockList, SettingsContext* ctx) {
     return static_cast<DWORD>(MdlRunActionBlocksWith(blockList, ctx, RunBuiltInAction));
 }
 
+namespace {
+// The model's node actions reached through the settings library (the device-mode merge, the
+// conversion rules, a setting's actions) run as the sheets run them.
+LONG RunModelNodeActions(const BYTE* blockList, SettingsContext* ctx) {
+    return static_cast<LONG>(UiRunNodeActions(blockList, ctx));
+}
+[[maybe_unused]] const bool kUiNodeActionsInUse = (MdlUseActionBlockRunner(RunModelNodeActions), true);
+}  // namespace
+
 DWORD UiApplyAlertResolution(const ModelNode* node, const BYTE* alert, int answer, SettingsContext* ctx) {
     (void)node;
     // The person saw the alert's message: the boxes its answer turns off are told.
