@@ -756,9 +756,9 @@ row copy_protection_defaults_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\
     "COPYPROTECT=ON no:COPYPROTECTCOLOR no:COPYGUARD setting:zdmCopyProtectColor=0"
 row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; click QXD_IDC_MARGIN_BUTTON_DEFAULT; press OK; press OK" \
     "no:HEADERPAGE setting:zdmHFFuncSelectPage=0"
-# A new text stamp without its text is not taken: OK says so and the dialog stays for the text.
-row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"MINE\"; press OK; press OK" \
-    "message=Enter+the+stamp's+text stamp=MINE setting:zdmWmID=5"
+# A new text stamp whose text is left blank is taken as it is: OK closes its dialog.
+row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; press OK" \
+    "setting:zdmWmID=5"
 # "Repeat over the page" repeats an image stamp as it repeats a text: a picture two thirds of
 # the page wide stands whole where it was put, with copies around it cut off at the edges of the
 # printable area by a clip of that area; on the front sides only of a two-sided job.

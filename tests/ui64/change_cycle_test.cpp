@@ -5,6 +5,7 @@
 
 #include "cycle_fixture.h"
 #include "model/node_queries.h"
+#include "model/public_fields.h"
 #include "settings/change_flags.h"
 #include "settings/message_table.h"
 #include "sheet/change_cycle.h"
@@ -215,6 +216,36 @@ TEST_F(CycleTest, AMessageKeyWithoutRowShowsNothingAndAnswersZero) {
     EXPECT_TRUE(PlatShownMessageBoxes().empty());
     EXPECT_EQ(UiFindHoldingAlert(alert, ctx), alert);  // no condition holds
     EXPECT_EQ(UiApplyAlertResolution(nullptr, alert, IDOK, ctx), 0u);
+}
+
+// The model's node actions reached without a page (by node, by name key, by setting, as the
+// device-mode merge reaches them) run the built-in function an action names, as the change
+// cycle does; the pseudo setting itself is never written.
+TEST_F(CycleTest, NodeActionEntryPointsRunBuiltInFunctions) {
+    const ModelNode* media = MdlGetItemNode(Item::zdmMediaType, ctx);
+    ASSERT_NE(media, nullptr);
+    const WORD key = static_cast<WORD>(ImgI16(MdlNodeBlock(media), kBlkNameKey));
+    struct Row {
+        const char* what;
+        std::function<LONG()> run;
+    };
+    const Row rows[] = {
+        {"by node", [&] { return MdlApplyNodeActions(media, ctx); }},
+        {"by name key", [&] { return MdlApplyActionsByKey(key, 0, ctx); }},
+        {"by setting", [&] { return CfgApplyItemNodeActions(ctx, Item::zdmMediaType); }},
+        {"every node", [&] { return CfgEvaluateAllNodes(ctx) != 0 ? 0 : -1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_THICK);
+        Set(Item::dmCopies, 1);
+        Set(Item::wdmBuiltInFunc, 0);
+        CfgClearChangeFlags(ctx, 0x10000000);
+        EXPECT_EQ(row.run(), 0);
+        EXPECT_EQ(Get(Item::dmCopies), 2);
+        EXPECT_NE(CfgGetChangeFlags(ctx) & 0x10000000, 0u) << "the built-in function did not run";
+        EXPECT_EQ(Get(Item::wdmBuiltInFunc), 0) << "the pseudo setting was written";
+    }
 }
 
 TEST_F(CycleTest, NodeActionsRunTheirBlocksBuiltInFunctionsAndStopAtADialog) {

@@ -112,7 +112,7 @@ TEST_F(PageProcCommandsTest, PagesWithTheirOwnCloseRules) {
 }
 
 // A dialog without close rules of the frame's own tells the modules how it closed; the text
-// stamp's dialog does so once its text is there, and an empty text keeps it open, untold.
+// stamp's dialog too, its text blank or not.
 TEST_F(PageProcCommandsTest, DialogsTellTheModulesHowTheyClosed) {
     struct Told {
         WORD page = 0;
@@ -141,7 +141,7 @@ TEST_F(PageProcCommandsTest, DialogsTellTheModulesHowTheyClosed) {
         {Page::QXD_IDD_DIALOG_UNIT, nullptr, IDCANCEL, true},
         {Page::QXD_IDD_DIALOG_STAMP_CHAR, u"DRAFT", IDOK, true},
         {Page::QXD_IDD_DIALOG_STAMP_CHAR, u"DRAFT", IDCANCEL, true},
-        {Page::QXD_IDD_DIALOG_STAMP_CHAR, u"  ", IDOK, false},
+        {Page::QXD_IDD_DIALOG_STAMP_CHAR, u"  ", IDOK, true},
     };
     HookList* kept = ctx_->work->hookList;
     for (const Case& c : cases) {
@@ -169,7 +169,7 @@ TEST_F(PageProcCommandsTest, DialogsTellTheModulesHowTheyClosed) {
             EXPECT_EQ(told.page, c.pageId);
             EXPECT_EQ(told.command, c.command) << c.pageId;
         }
-        // The one told close is the one that ended the dialog (an empty text's Cancel after).
+        // The one told close is the one that ended the dialog.
         EXPECT_EQ(told.count, 1) << c.pageId << " " << c.command;
     }
 }

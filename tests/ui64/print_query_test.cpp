@@ -82,9 +82,9 @@ TEST_F(PrintQueryTest, RefusesAMissingOrShortQueryRecord) {
     EXPECT_FALSE(DevQueryPrintEx(nullptr));
     DEVQUERYPRINT_INFO q = Query(printer, &own, nullptr, 0);
     q.cbSize = offsetof(DEVQUERYPRINT_INFO, cchNeeded);  // an older, shorter record
-    SetLastError(0);
+    SetLastError(1234);
     EXPECT_FALSE(DevQueryPrintEx(&q));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), 1234u) << "the query sets no last error";
 }
 
 // The form check names the form it found in the job's device mode: its position in the forms

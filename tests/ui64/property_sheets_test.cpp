@@ -425,6 +425,44 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
     }
 }
 
+// Two document sheets opened while the take-over of the device's trays was pending: the first
+// one accepted records the take-over, so the second one's cancel finds it done and is a plain
+// cancel, which writes nothing and tells the caller so.
+TEST_F(SheetsTest, ATakeoverRecordedByAnotherSheetMakesTheCancelPlain) {
+    DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"BidiExFlag"));
+    SetPrinterDword(kSheetsCopier, u"BidiFlag", 1);
+    DOCUMENTPROPERTYHEADER headerA = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+    PROPSHEETUI_INFO infoA = Info(&headerA);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, infoA, PROPSHEETUI_REASON_INIT), 1);
+    std::vector<BYTE> outputB(kDevmodeSize, 0);
+    DOCUMENTPROPERTYHEADER headerB = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+    headerB.pdmOut = reinterpret_cast<DEVMODEW*>(outputB.data());
+    PROPSHEETUI_INFO infoB = Info(&headerB);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, infoB, PROPSHEETUI_REASON_INIT), 1);
+    ASSERT_NE(Context(infoA)->work->sheet.savedDevmode, nullptr);
+    ASSERT_NE(Context(infoB)->work->sheet.savedDevmode, nullptr);
+    ReleasePages();
+
+    // A is accepted.
+    Context(infoA)->work->frame.commitFlag = 1;
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, infoA, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_EQ(infoA.Result, static_cast<ULONG_PTR>(CPSUI_OK));
+    EXPECT_FALSE(PrinterValue(kSheetsCopier, u"BidiExFlag").empty());
+    g_sheetsCalls.clear();
+    const SheetsStoredState afterA = Stored();
+
+    // B is cancelled: the person's change and B's opening device mode both stay unwritten.
+    SettingsContext* b = Context(infoB);
+    CfgSetItemValue(b, Item::dmCopies, CfgGetItemValue(b, Item::dmCopies) + 4);
+    b->work->frame.commitFlag = 0;
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, infoB, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_EQ(infoB.UserData, 0u);
+    EXPECT_EQ(infoB.Result, static_cast<ULONG_PTR>(CPSUI_CANCEL));
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(outputB, std::vector<BYTE>(kDevmodeSize, 0)) << "B's opening device mode was committed";
+    EXPECT_TRUE(Stored() == afterA);
+}
+
 // The document sheet asks the set-up check at every reason, its close included: a connection
 // whose set-up record names an older driver between the opening and the close gets it renewed
 // by the check at the close. A check that fails at the close still ends the sheet's context,

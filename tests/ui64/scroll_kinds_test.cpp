@@ -109,9 +109,9 @@ TEST_F(ScrollKindsTest, ScrollMessagesOfOtherBarsAndOfDisabledBarsAreLeftAlone) 
     EXPECT_EQ(Value(slider), 40);
 }
 
-// The minus and plus of a slider's end buttons are drawn in the text colour, and grey while the
-// bar is disabled (saturation in greyscale), as its greyed label and box beside it.
-TEST_F(ScrollKindsTest, ADisabledSliderDrawsItsMinusAndPlusGrey) {
+// The minus and plus of a slider's end buttons are drawn in the menu text colour, the bar
+// enabled or not.
+TEST_F(ScrollKindsTest, ASlidersMinusAndPlusAreDrawnInTheMenuTextColour) {
     ControlEntry* slider = Slider();
     UiInitScrollBar(ctx, Page(), slider);
     SetValue(slider, 40);
@@ -129,7 +129,7 @@ TEST_F(ScrollKindsTest, ADisabledSliderDrawsItsMinusAndPlusGrey) {
         int ink;
         int other;
     };
-    for (const Case c : {Case{TRUE, COLOR_MENUTEXT, COLOR_GRAYTEXT}, Case{FALSE, COLOR_GRAYTEXT, COLOR_MENUTEXT}}) {
+    for (const Case c : {Case{TRUE, COLOR_MENUTEXT, COLOR_GRAYTEXT}, Case{FALSE, COLOR_MENUTEXT, COLOR_GRAYTEXT}}) {
         SCOPED_TRACE(c.enabled);
         EnableWindow(slider->window, c.enabled);
         UiPaintSlider(ctx, Page(), slider);

@@ -243,13 +243,13 @@ TEST_F(StampsStampTest, ANewStampStartsEmptyAndIsAddedAndStoredOnlyWhenAccepted)
     }
 }
 
-// A text stamp without its text is not taken: OK says so (message 10030, a warning), puts the
-// cursor in the text box and leaves the dialog open, for a new stamp and for one being
-// changed alike; once the text is typed, OK takes the stamp with it. Spaces are no text.
-TEST_F(StampsStampTest, TheTextStampDialogTakesNoStampWithoutItsText) {
+// A text stamp whose text is left blank is taken as it is, for a new stamp and for one being
+// changed alike: OK closes the dialog with no message of the sheet's own and stores the blank
+// text (a stamp that prints nothing is what the person asked for).
+TEST_F(StampsStampTest, TheTextStampDialogTakesAStampWithABlankText) {
     struct Case {
         WORD button;            // new text stamp, or modify the selected one
-        const char16_t* typed;  // what the text box holds at the first OK
+        const char16_t* typed;  // what the text box holds at OK
     };
     const Case cases[] = {
         {Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP, u""},
@@ -264,8 +264,7 @@ TEST_F(StampsStampTest, TheTextStampDialogTakesNoStampWithoutItsText) {
         TickStamp();
         Choose(5);
         PlatClearShownMessageBoxes();
-        bool openAfterFirstOk = false;
-        bool textFocused = false;
+        bool openAfterOk = false;
         std::vector<std::u16string> shown;
         StartSteps({[&](HWND dialog) {
                         Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_NAME), u"Mine");
@@ -274,25 +273,22 @@ TEST_F(StampsStampTest, TheTextStampDialogTakesNoStampWithoutItsText) {
                         PlatPressKey(VK_DELETE);
                         PlatTypeText(c.typed);
                         PlatClickWindow(GetDlgItem(dialog, IDOK));
-                        openAfterFirstOk = IsWindow(dialog) && IsWindowVisible(dialog);
-                        textFocused = GetFocus() == GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR);
+                        openAfterOk = IsWindow(dialog) && IsWindowVisible(dialog);
                         shown = ShownTexts();
-                        Retype(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR), u"MINE");
                     },
-                    [&](HWND dialog) { PlatClickWindow(GetDlgItem(dialog, IDOK)); }});
+                    // Reached only when the dialog stayed open.
+                    [&](HWND dialog) { PlatClickWindow(GetDlgItem(dialog, IDCANCEL)); }});
         PlatClickWindow(Item_(c.button));
-        EXPECT_TRUE(openAfterFirstOk);
-        EXPECT_TRUE(textFocused);
-        ASSERT_EQ(shown, std::vector<std::u16string>{String(10030)});
-        EXPECT_EQ(PlatShownMessageBoxes().front().style & MB_ICONWARNING, UINT{MB_ICONWARNING});
-        // Accepted with its text at the second OK.
+        EXPECT_FALSE(openAfterOk);
+        EXPECT_TRUE(shown.empty());
         const LONG row = c.button == Control::QXD_IDC_EDIT_BUTTON_CHARSTAMP ? 6 : 5;
         EXPECT_EQ(Selection(), row);
         EXPECT_EQ(StoredName(row), u"Mine");
         {
             CfgDevmodeHistoryScope keep(ctx_);
             ASSERT_TRUE(StoLoadStamp(ctx_, row));
-            EXPECT_EQ(TextOf(Item::wdmWmChar), u"MINE");
+            // The text box trims blanks as it loses the focus.
+            EXPECT_EQ(TextOf(Item::wdmWmChar), u"");
         }
         DestroyWindow(page_);
     }

@@ -148,11 +148,10 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             const RECT dither = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_DITHERING);
             EXPECT_LE(dither.top - paper.bottom, paper.bottom - paper.top + 1) << "a gap above the dithering";
 
-            // The balance tab: labelled colour rows on the copier; none, and a name without
-            // colour, on the monochrome printer.
+            // The balance tab, named by its page: labelled colour rows on the copier; none on
+            // the monochrome printer.
             HWND balance = TurnTo(sheet, Page::QXD_IDD_DIALOG_USER_BALANCE);
-            EXPECT_EQ(TabText(sheet, Page::QXD_IDD_DIALOG_USER_BALANCE),
-                      colour ? u"Colour balance" : u"Brightness and contrast");
+            EXPECT_EQ(TabText(sheet, Page::QXD_IDD_DIALOG_USER_BALANCE), u"Colour balance");
             for (size_t i = 0; i < std::size(kBalanceLabels); ++i) {
                 EXPECT_EQ(Visible(balance, kBalanceLabels[i]), colour) << kBalanceLabels[i];
                 EXPECT_EQ(Visible(balance, kBalanceBoxes[i]), colour) << kBalanceBoxes[i];

@@ -304,13 +304,23 @@ LONG MdlRunActionBlocksWith(const BYTE* firstBlock, SettingsContext* ctx, MdlAct
     return 0;
 }
 
+namespace {
+MdlActionBlockRunner g_actionBlockRunner = nullptr;
+
+LONG RunNodeBlocks(const BYTE* firstBlock, SettingsContext* ctx) {
+    return g_actionBlockRunner != nullptr ? g_actionBlockRunner(firstBlock, ctx) : MdlRunActionBlocks(firstBlock, ctx);
+}
+}  // namespace
+
+void MdlUseActionBlockRunner(MdlActionBlockRunner runner) { g_actionBlockRunner = runner; }
+
 LONG MdlApplyNodeActions(const ModelNode* node, SettingsContext* ctx) {
     const NodeConditionBlock* b = node ? MdlNodeBlock(node) : nullptr;
-    return b ? MdlRunActionBlocks(Ptr(b, kBlkTransact), ctx) : 0;
+    return b ? RunNodeBlocks(Ptr(b, kBlkTransact), ctx) : 0;
 }
 
 LONG MdlApplyActionsByKey(WORD nameKey, LONG unused, SettingsContext* ctx) {
     (void)unused;
     const NodeConditionBlock* b = MdlFindBlockByKey(nameKey, ctx);
-    return b ? MdlRunActionBlocks(Ptr(b, kBlkTransact), ctx) : 0;
+    return b ? RunNodeBlocks(Ptr(b, kBlkTransact), ctx) : 0;
 }

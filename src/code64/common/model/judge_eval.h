@@ -41,4 +41,11 @@ LONG MdlRunActionBlocks(const BYTE* firstBlock, SettingsContext* ctx);
 // an action the filter answers true for is not written. A null filter writes every action.
 using MdlActionFilter = bool (*)(SettingsContext* ctx, WORD setting, LONG value);
 LONG MdlRunActionBlocksWith(const BYTE* firstBlock, SettingsContext* ctx, MdlActionFilter filter);
+// The runner of the node-action entry points (MdlApplyNodeActions, MdlApplyActionsByKey). A
+// driver library whose actions do more than write settings (the user interface runs the
+// built-in function a pseudo-setting action names) gives its runner once, before its first
+// context; each driver library holds its own copy of the settings library, so the others keep
+// MdlRunActionBlocks. A null runner restores MdlRunActionBlocks.
+using MdlActionBlockRunner = LONG (*)(const BYTE* firstBlock, SettingsContext* ctx);
+void MdlUseActionBlockRunner(MdlActionBlockRunner runner);
 

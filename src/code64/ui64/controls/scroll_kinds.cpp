@@ -284,8 +284,7 @@ void UiPaintSliderBar(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
         UiFlushPictureBatch(ctx, nullptr, &track);
     }
 
-    // A disabled bar draws its minus and plus grey, as its greyed label and box beside it.
-    const DWORD text = GetSysColor(IsWindowEnabled(window) ? COLOR_MENUTEXT : COLOR_GRAYTEXT);
+    const DWORD text = GetSysColor(COLOR_MENUTEXT);
     UiDrawButtonFace(ctx, page, entry, nullptr, dc, &left, kButtonStyle, FALSE, FALSE);
     MinusBar(dc, left, 3, 4, text);
     if (reversed) PlusBar(dc, left, text);

@@ -13,6 +13,7 @@
 #include <platform/prsht.h>
 
 #include "qsvl/settings.h"
+#include "sheet/control_values.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::u16string ControlLine(SettingsContext* ctx, const ControlEntry* c) {
         line += text.data();
         return line;
     }
-    for (char ch : std::to_string(UiEntryValue(ctx, c))) line += static_cast<char16_t>(ch);
+    for (char ch : std::to_string(UiGetControlValue(ctx, const_cast<ControlEntry*>(c)))) line += static_cast<char16_t>(ch);
     return line;
 }
 

@@ -54,21 +54,15 @@ int UiCheckJobForm(const DEVQUERYPRINT_INFO* query, BYTE* devmode, SettingsConte
 BOOL UiDevQueryPrintWork(PDEVQUERYPRINT_INFO query) {
     if (query == nullptr) return FALSE;
     // The record must hold every field read.
-    if (query->cbSize < sizeof(DEVQUERYPRINT_INFO)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (query->cbSize < sizeof(DEVQUERYPRINT_INFO)) return FALSE;
     if (query->pDevMode == nullptr) return TRUE;
+    if (UiEnsureSetupCurrent(query->hPrinter) != TRUE) return TRUE;
     auto* devmode = reinterpret_cast<BYTE*>(query->pDevMode);
     // The device mode's own sizes bound what the merge may read; a record too short to be a
     // device mode is refused.
     const WORD publicSize = LeRead16(devmode + offsetof(DEVMODEW, dmSize));
     const WORD privateSize = LeRead16(devmode + offsetof(DEVMODEW, dmDriverExtra));
-    if (publicSize < kSmallestDevmode) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (UiEnsureSetupCurrent(query->hPrinter) != TRUE) return TRUE;
+    if (publicSize < kSmallestDevmode) return FALSE;
     SettingsContext* ctx = CfgCreateContext(query->hPrinter, query->hPrinter, nullptr, kUiKindEntry);
     if (ctx == nullptr) return FALSE;
     const BOOL ok = CfgApplyDevmodeBounded(ctx, devmode, SIZE_T{publicSize} + privateSize, kQueryMergeFlags) != 0 &&

@@ -39,8 +39,6 @@ constexpr DWORD kSheetFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
 constexpr UINT kUserSheetCaption = 5001;
 // The title of the document pages' sheet a button opens (the preset page's Change...): "%s"
 // stands for the printer's name, as the platform titles a printer's document properties.
-constexpr UINT kDocumentSheetCaption = 5011;
-constexpr UINT kBrightnessTabTitle = 5020;  // the colour-balance tab of a printer without colour
 constexpr DWORD kHelpKindPage = 4;       // controls whose context menu addresses the page
 constexpr DWORD kHiddenStateBits = 0x3;  // state bits 0-1: hidden
 constexpr DWORD kSaveScenarioFlags = 0x10000;
@@ -149,12 +147,6 @@ int ShowNestedSheet(SettingsContext* ctx, DWORD sheetPageFlags, PageEntry* reque
         entry.window = nullptr;
         if (entry.pageId == requested->pageId) start = count;
         PROPSHEETPAGEW page = UiMakeSheetPage(ctx, strings, entry.pageId);
-        // A printer that prints black alone has no colour to balance: the tab is named after
-        // what it keeps, the brightness and the contrast.
-        if (entry.pageId == Page::QXD_IDD_DIALOG_USER_BALANCE && CfgGetItemValue(ctx, Item::zdmMachineTypeColor) == 0) {
-            page.dwFlags |= PSP_USETITLE;
-            page.pszTitle = MAKEINTRESOURCEW(kBrightnessTabTitle);
-        }
         const auto* bytes = reinterpret_cast<const BYTE*>(&page);
         pages.insert(pages.end(), bytes, bytes + kUiSheetPageSize);
         ++count;
@@ -169,19 +161,7 @@ int ShowNestedSheet(SettingsContext* ctx, DWORD sheetPageFlags, PageEntry* reque
         LoadStringW(strings, kUserSheetCaption, caption, MAX_PATH);
         header.pszCaption = caption;
     } else {
-        LPCWSTR printer = CfgGetPrinterName(ctx);
-        LoadStringW(strings, kDocumentSheetCaption, caption, MAX_PATH);
-        std::u16string title(caption);
-        const size_t at = title.find(u"%s");
-        if (at != std::u16string::npos) {
-            title.replace(at, 2, printer != nullptr ? printer : u"");
-            title.resize(std::min<size_t>(title.size(), MAX_PATH - 1));
-            std::fill(std::begin(caption), std::end(caption), WCHAR{0});
-            title.copy(caption, title.size());
-            header.pszCaption = caption;
-        } else {
-            header.pszCaption = printer;
-        }
+        header.pszCaption = CfgGetPrinterName(ctx);
     }
     header.nPages = count;
     header.nStartPage = start;

@@ -75,16 +75,6 @@ BOOL IsUsableBitmapFile(HWND window) {
     return ok;
 }
 
-// A text stamp prints its text: the text box of the text-stamp dialog must hold more than
-// spaces.
-BOOL HasStampText(HWND window) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(window, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR, text, static_cast<int>(std::size(text)));
-    for (const WCHAR* c = text; *c != 0; ++c)
-        if (*c != u' ' && *c != u'\t') return TRUE;
-    return FALSE;
-}
-
 BOOL IsUsableOverlayFile(PageEntry* page, HWND window) {
     WCHAR path[MAX_PATH] = {};
     GetDlgItemTextW(window, Control::QXD_IDC_OVERLAY_EDIT_FILE, path, MAX_PATH);
@@ -240,13 +230,6 @@ INT_PTR UiRunCloseCommand(SettingsContext* ctx, PageEntry* page, HWND window, WO
         if (item != nullptr) SetFocus(item);
         if (command == IDCLOSE && (item == nullptr || GetFocus() != item)) return 1;
         if (SelectRepeatedPreset(ctx, page, window)) return 0;
-    } else if (pageId == Page::QXD_IDD_DIALOG_STAMP_CHAR && command == IDOK && !HasStampText(window)) {
-        // An empty text is refused; the person is told and types it in the dialog, still open.
-        // A text stamp with its text closes as every other dialog does (the modules hear it).
-        Warn(ctx, window, kUiMsgStampTextEmpty);
-        frame.commitFlag = 0;
-        if (HWND edit = GetDlgItem(window, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR)) SetFocus(edit);
-        return 0;
     } else if (pageId == Page::QXD_IDD_DIALOG_STAMP_IMAGE) {
         if (command == IDOK && !IsUsableBitmapFile(window)) {
             Warn(ctx, window, kUiMsgBadImageFile);

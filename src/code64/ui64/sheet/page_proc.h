@@ -37,7 +37,6 @@ constexpr LONG kUiPresetValueBase = 119;
 constexpr UINT kUiStrSavePresetAsButton = 372;
 constexpr UINT kUiStrSavePresetButton = 373;
 constexpr UINT kUiMsgPresetSlotReadOnly = 10024;
-constexpr UINT kUiMsgStampTextEmpty = 10030;
 constexpr UINT kUiMsgPresetNameEmpty = 10031;
 constexpr UINT kUiMsgPresetNameTaken = 10032;
 constexpr UINT kUiMsgBadImageFile = 10043;

@@ -328,6 +328,13 @@ LONG_PTR DocumentSheetDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
     UiSheetState& sheet = ctx->work->sheet;
     BYTE* kept = sheet.savedDevmode;
     sheet.savedDevmode = nullptr;
+    // The take-over is asked again at the close: another sheet of the printer, accepted
+    // meanwhile, may have made and recorded it. This sheet's opening device mode then has
+    // nothing left to carry.
+    if (kept != nullptr && (UiIsDefaultTrayTakeoverDone(ctx) || !UiIsDeviceQueriedOnRecord(ctx))) {
+        CfgFreeBuffer(kept);
+        kept = nullptr;
+    }
     // A sign-in handed over from the authentication dialog stands only with the sheet's
     // settings: by its OK, or by an Apply before a cancel.
     UiEndSheetSignIn(ctx, ctx->work->frame.commitFlag == 1 || (StoIsNt5OrLater() && sheet.applied == 1));
