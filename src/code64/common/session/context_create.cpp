@@ -194,6 +194,12 @@ const SettingsContext* CfgGetContextTemplate() {
 
 SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
                                     LONG subKind, const PRINTER_INFO_2W* callerInfo) {
+    return CfgCreateContextNoteReuse(printer, printer2, reserved, flags, kind, subKind, callerInfo, nullptr);
+}
+
+SettingsContext* CfgCreateContextNoteReuse(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
+                                           LONG subKind, const PRINTER_INFO_2W* callerInfo, BOOL* reused) {
+    if (reused != nullptr) *reused = FALSE;
     // 1. The set-up code's common-folder switch.
     if (g_cfgCommonFolderSwitch == 1) kind |= kKindCommonFolder;
     // 2. Printer information: the caller's, else fetched now (freed at the end).
@@ -203,9 +209,10 @@ SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reser
     // 3. The graphics driver's kind is kept under its own number.
     if (kind == kKindGraphicsDevice) kind = kKindGraphicsDeviceStored;
     // 4. A parked context that fits the request is handed back as it was released.
-    if (SettingsContext* reused = CfgReuseCachedContext(printer, printer2, reserved, flags, kind, subKind, info)) {
+    if (SettingsContext* parked = CfgReuseCachedContext(printer, printer2, reserved, flags, kind, subKind, info)) {
         CfgFreeBuffer(fetched);
-        return reused;
+        if (reused != nullptr) *reused = TRUE;
+        return parked;
     }
     // 5. The template's shared tables and the caller's handles.
     auto* ctx = static_cast<SettingsContext*>(CfgAlloc(sizeof(SettingsContext)));
