@@ -916,19 +916,19 @@ row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"
 # the edit: the slot keeps its earlier size, and the new name is offered by no list. The job
 # also says how the size is fed (CUSTOMFEED).
 SAVED="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; choose QXD_IDC_FREESIZE_CHOICE_ENTRY 3; type QXD_IDC_FREESIZE_EDIT_NAME \"Menu card\"; type QXD_IDC_FREESIZE_EDIT_WIDTH_INCH \"6.5\"; type QXD_IDC_FREESIZE_EDIT_LENGTH_INCH \"11\""
-MENU="$PAPER \"Menu card (6.50 x 11.00 in)\""
+MENU="$PAPER \"Menu card(6.50 x 11.00 in)\""
 row saved_size_C         C "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS portrait"
 row saved_size_M         M "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS portrait"
 row saved_size_new_sheet_C C "-" "doc; $SAVED; press OK; press OK; press Cancel; doc; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794"
-row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Photo 5x7 (5.00 x 7.00 in)\"; press OK" \
+row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Photo 5x7(5.00 x 7.00 in)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
 row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $MENU" \
     "refused=Menu+card"
 # The dialog's Defaults button puts every saved size back to the model's: OK keeps that.
-row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK; $PAPER \"Photo 5x7 (5.00 x 7.00 in)\"; press OK" \
+row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK; $PAPER \"Photo 5x7(5.00 x 7.00 in)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
 # The feed orientation and the tray chosen in the dialog are kept with the size: a saved size
 # fed in landscape says so, and one kept with tray 1 takes tray 1 when it is chosen.
@@ -936,7 +936,7 @@ row saved_size_landscape_C C "-" "doc; $SAVED; click 3543; press OK; press OK; $
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LONGEDGE"
 row saved_size_tray_M    M "-" "doc; $SAVED; choose QXD_IDC_FREESIZE_CHOICE_SOURCETRAY \"Tray 1\"; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=TRAY1"
-row saved_size_tray1_M   M "-" "doc; $PAPER \"Statement (5.50 x 8.50 in)\"; press OK" \
+row saved_size_tray1_M   M "-" "doc; $PAPER \"Statement(5.50 x 8.50 in)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1397 CUSTOMLENGTH=2159 MEDIASOURCE=TRAY1"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by

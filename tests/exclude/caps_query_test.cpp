@@ -15,12 +15,14 @@
 #include "caps/caps_handlers.h"
 #include "caps/caps_query.h"
 #include "caps/caps_table.h"
+#include "model/node_queries.h"
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
 #include "qsvlexc.h"
 #include "settings/status_bytes.h"
 #include "store/presets.h"
 #include "table_ids.h"
+#include "test_printers.h"
 
 namespace {
 
@@ -314,6 +316,41 @@ TEST_F(CapsQueryTest, RangesAndPairs) {
     ASSERT_EQ(QSVLDrvGetCaps(s, 125, smallest), 1);
     EXPECT_GT(largest[0], smallest[0]);
     EXPECT_GT(largest[1], smallest[1]);
+}
+
+// A model without a resolution list answers capability 54 with one resolution code, the code of
+// the fallback 600 x 600 dpi, in a buffer sized by that count (one 32-bit value, never a pair).
+TEST_F(CapsQueryTest, AModelWithoutAResolutionListAnswersOneCode) {
+    WriteModelIni(16);
+    TestPrinter printer;
+    printer.name = u"Mini";
+    printer.driverName = u"QSVL Reference Driver";
+    printer.dataFile = u"C:\\Models\\MINI.PPD";
+    CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    HANDLE h = InstallPrinterWithModel(printer,
+                                       "*OpenUI *QXD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+                                       "*DefaultQXD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
+                                       "*QXD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+                                       "*PageMMValue Size IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+                                       "*CloseUI: *QXD_IDC_PRESET_CHOICE_PAPERSIZE\n");
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    const QsvlInitRequest request{0, kApiMaxLevel};
+    QSVLDrvCheckAPIVer("Mini");
+    ASSERT_EQ(QSVLDrvInit(1, &request), 1);
+    const DWORD s = QSVLDrvEnable("Mini");
+    ASSERT_NE(s, 0u);
+    ASSERT_EQ(QSVLDrvGetCaps(s, 54, nullptr), 1);
+    const size_t need = ApiCapsBufferBytes(54, 1);
+    ASSERT_EQ(need, sizeof(DWORD));
+    std::vector<BYTE> buffer(need + 8, kGuard);
+    EXPECT_EQ(QSVLDrvGetCaps(s, 54, buffer.data()), 1);
+    DWORD code = 0;
+    std::memcpy(&code, buffer.data(), sizeof code);
+    EXPECT_EQ(code, MdlFindResolutionCode(600, 600));
+    EXPECT_NE(code, 600u);
+    for (size_t i = need; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], kGuard) << i;
+    QSVLDrvDisable(s);
 }
 
 }  // namespace

@@ -62,12 +62,18 @@ std::vector<CfgPaperDimension> Dimensions(SettingsContext* ctx) {
     return v;
 }
 
+// The resolution list in a buffer of exactly the counted entries (one value per code, two per
+// pair) followed by guard values that must stay untouched; the guards are taken off again.
 std::vector<DWORD> Resolutions(SettingsContext* ctx, LONG mode) {
+    constexpr DWORD kGuardValue = 0xEEEEEEEE;
     const LONG n = CfgListResolutions(ctx, nullptr, mode);
     EXPECT_GE(n, 1);
-    // The fallback writes a pair whatever the mode.
-    std::vector<DWORD> v(static_cast<size_t>(2 * n + 2), 0xEEEEEEEE);
+    const size_t values = static_cast<size_t>(n) * (mode == kResolutionCodes ? 1 : 2);
+    std::vector<DWORD> v(values + 2, kGuardValue);
     EXPECT_EQ(CfgListResolutions(ctx, v.data(), mode), n);
+    EXPECT_EQ(v[values], kGuardValue) << "written past the counted entries";
+    EXPECT_EQ(v[values + 1], kGuardValue) << "written past the counted entries";
+    v.resize(values);
     return v;
 }
 
@@ -141,13 +147,9 @@ TEST_P(CapabilityModelTest, AnOutputSizeListKeepsDisabledValues) {
 }
 
 TEST_P(CapabilityModelTest, ResolutionsCopiesAndFixedFacts) {
-    const std::vector<DWORD> pairs = Resolutions(ctx, kResolutionPairs);
-    EXPECT_EQ(std::vector<DWORD>(pairs.begin(), pairs.begin() + 4), (std::vector<DWORD>{600, 600, 1200, 1200}));
-    EXPECT_EQ(pairs[4], 0xEEEEEEEEu) << "no more than the counted entries are written";
-    const std::vector<DWORD> codes = Resolutions(ctx, kResolutionCodes);
-    EXPECT_EQ(codes[0], MdlFindResolutionCode(600, 600));
-    EXPECT_EQ(codes[1], MdlFindResolutionCode(1200, 1200));
-    EXPECT_EQ(codes[2], 0xEEEEEEEEu);
+    EXPECT_EQ(Resolutions(ctx, kResolutionPairs), (std::vector<DWORD>{600, 600, 1200, 1200}));
+    EXPECT_EQ(Resolutions(ctx, kResolutionCodes),
+              (std::vector<DWORD>{MdlFindResolutionCode(600, 600), MdlFindResolutionCode(1200, 1200)}));
     EXPECT_EQ(CfgGetMaxCopies(ctx), 999);
     EXPECT_EQ(CfgGetLandscapeRotation(ctx), 90);
     CfgSetItemValue(ctx, Item::zdmSourceOptionTypeDuplex, 0);
@@ -244,13 +246,11 @@ TEST_F(CapabilityRuleTest, MissingOrWrongNodesGiveNoList) {
     EXPECT_EQ(CfgListBinNames(ctx, nullptr, 32), -1);
     EXPECT_EQ(CfgListItemValueIds(ctx, nullptr, Item::zdmMediaType), -1);
     EXPECT_EQ(CfgListItemValueNames(ctx, nullptr, 32, Item::zdmMediaType), -1);
-    // Without a resolution list: the ModelRecord's pair, in either mode.
-    for (LONG mode : {kResolutionPairs, kResolutionCodes}) {
-        DWORD out[2] = {};
-        EXPECT_EQ(CfgListResolutions(ctx, out, mode), 1);
-        EXPECT_EQ(out[0], 600u);
-        EXPECT_EQ(out[1], 600u);
-    }
+    // Without a resolution list: the ModelRecord's resolution as the one entry, the pair
+    // {600, 600} or, in code mode, the one code of 600 x 600 dpi.
+    EXPECT_EQ(Resolutions(ctx, kResolutionPairs), (std::vector<DWORD>{600, 600}));
+    EXPECT_EQ(Resolutions(ctx, kResolutionCodes), (std::vector<DWORD>{MdlFindResolutionCode(600, 600)}));
+    EXPECT_NE(MdlFindResolutionCode(600, 600), 600u);
     EXPECT_EQ(CfgGetMaxCopies(ctx), 999);
 }
 
@@ -277,13 +277,8 @@ TEST_F(CapabilityRuleTest, ANumericResolutionListsItsOneValue) {
                                        "*CloseUI: *QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION\n");
     ASSERT_NE(both, nullptr);
     CfgSetItemValue(both, Item::zdmDstResolutionW, 1200);
-    for (LONG mode : {kResolutionPairs, kResolutionCodes}) {
-        DWORD out[3] = {0, 0, 0xEEEEEEEE};
-        EXPECT_EQ(CfgListResolutions(both, out, mode), 1);
-        EXPECT_EQ(out[0], 1200u);
-        EXPECT_EQ(out[1], 1200u);
-        EXPECT_EQ(out[2], 0xEEEEEEEEu);
-    }
+    EXPECT_EQ(Resolutions(both, kResolutionPairs), (std::vector<DWORD>{1200, 1200}));
+    EXPECT_EQ(Resolutions(both, kResolutionCodes), (std::vector<DWORD>{MdlFindResolutionCode(1200, 1200)}));
     // A current value of 0 is no usable list.
     CfgSetItemValue(both, Item::zdmDstResolutionW, 0);
     DWORD out[2] = {};

@@ -183,10 +183,10 @@ TEST(MessageTable, UsesTheContextsTableAndFallsBackToTheCompiledIn) {
 
 // ---- Build switches -------------------------------------------------------------
 
-TEST(BuildSwitches, FeaturesZeroToFiveAreOn) {
+TEST(BuildSwitches, FeaturesBelowSixAreOn) {
     ContextWithWork c;
-    for (int n = -1; n <= 32; ++n) {
-        const BOOL expected = n >= 0 && n <= 5;
+    for (int n = -2; n <= 32; ++n) {
+        const BOOL expected = n <= 5;
         EXPECT_EQ(CfgIsFeatureEnabled(nullptr, n), expected) << n;
         EXPECT_EQ(CfgIsFeatureEnabled(&c.ctx, n), expected) << n;
     }

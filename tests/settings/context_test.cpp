@@ -117,6 +117,7 @@ TEST_F(ContextTest, ReuseNeedsAMatchingRequest) {
     const WORD flags = kTablesOnly | kCreateAllowReuse;
     struct Case {
         const char* what;
+        WORD parkedFlags;
         bool otherPrinter;
         bool otherHandle;
         WORD flags;
@@ -124,18 +125,26 @@ TEST_F(ContextTest, ReuseNeedsAMatchingRequest) {
         bool reused;
     };
     const Case cases[] = {
-        {"same request", false, false, flags, 0x1000000, true},
-        {"option bits without 0x800", false, false, kTablesOnly, 0x1000000, false},
-        {"other kind", false, false, flags, 0x2000000, false},
-        {"other printer", true, false, flags, 0x1000000, false},
-        {"other handle without 0x1000", false, true, flags, 0x1000000, false},
-        {"other handle with 0x1000", false, true, flags | kCreateAnyHandle, 0x1000000, true},
-        {"mutex declined", false, false, flags | kCreateNoMutex, 0x1000000, false},
-        {"rights test skipped", false, false, flags | kCreateSkipAdminTest, 0x1000000, false},
-        {"another open mode", false, false, 5 | kCreateAllowReuse, 0x1000000, false},
+        {"same request", flags, false, false, flags, 0x1000000, true},
+        {"option bits without 0x800", flags, false, false, kTablesOnly, 0x1000000, false},
+        {"other kind", flags, false, false, flags, 0x2000000, false},
+        {"other printer", flags, true, false, flags, 0x1000000, false},
+        {"other handle without 0x1000", flags, false, true, flags, 0x1000000, false},
+        {"other handle with 0x1000", flags, false, true, flags | kCreateAnyHandle, 0x1000000, true},
+        // With 0x800 the option bits do not have to agree ...
+        {"mutex declined by the request", flags, false, false, flags | kCreateNoMutex, 0x1000000, true},
+        {"rights test skipped by the request", flags, false, false, flags | kCreateSkipAdminTest, 0x1000000, true},
+        {"stored settings asked", flags, false, false, flags | kCreateLoadStored, 0x1000000, true},
+        {"another tables-only open mode", flags, false, false, 5 | kCreateAllowReuse, 0x1000000, true},
+        // ... but a context built without the mutex or the rights test never serves a
+        // request that keeps them.
+        {"parked without the mutex", flags | kCreateNoMutex, false, false, flags, 0x1000000, false},
+        {"parked without the rights test", flags | kCreateSkipAdminTest, false, false, flags, 0x1000000, false},
+        {"both declined by both", flags | kCreateNoMutex | kCreateSkipAdminTest, false, false,
+         flags | kCreateNoMutex | kCreateSkipAdminTest, 0x1000000, true},
     };
     for (const Case& c : cases) {
-        SettingsContext* parked = Create(printerA, flags, 0x1000000);
+        SettingsContext* parked = Create(printerA, c.parkedFlags, 0x1000000);
         ASSERT_NE(parked, nullptr);
         CfgReleaseContext(parked, kReleaseToCapabilitiesCache);
         HANDLE h = c.otherPrinter ? printerB : c.otherHandle ? Open(u"Office A") : printerA;

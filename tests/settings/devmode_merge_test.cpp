@@ -2,6 +2,7 @@
 // decision and version conversion, the public-field merge and the lock-copy refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -394,8 +395,11 @@ TEST_F(DevmodeMergeTest, RefreshWithoutStoredDefaultsKeepsTheBuffers) {
     }
     std::memset(ctx->work->lockDevmode, 0, kDevmodeBufferSize);
     const std::vector<BYTE> before(ctx->devmode, ctx->devmode + kDevmodeBufferSize);
-    EXPECT_EQ(CfgRefreshDefaultDevmode(ctx), 0);
+    // Nothing stored is no failure: the answer is 1 and both buffers stay as they were.
+    EXPECT_EQ(CfgRefreshDefaultDevmode(ctx), 1);
     EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, kDevmodeBufferSize), 0);
+    EXPECT_EQ(std::count(ctx->work->lockDevmode, ctx->work->lockDevmode + kDevmodeBufferSize, 0),
+              static_cast<std::ptrdiff_t>(kDevmodeBufferSize));
 
     // With a stored copy, the lock copy takes it and the current buffer is restored.
     std::vector<BYTE> stored = before;

@@ -166,6 +166,13 @@ TEST_F(FeatureModulesTest, CoverMediaCodesCopyTheSourceIntoTheOtherFour) {
     for (int i = 0; i < 5; ++i) Set(kMedia[i], 10 + i);
     CfgDispatchItemHook(ctx, 308);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Value(kMedia[i]), 10u + i);
+
+    // The copy by setting: one of the five is the source, any other setting copies nothing.
+    EXPECT_TRUE(CfgCopyCoverMediaType(ctx, Item::zdmBackCoverMediaType));
+    for (WORD id : kMedia) EXPECT_EQ(Value(id), 11u) << id;
+    for (int i = 0; i < 5; ++i) Set(kMedia[i], 10 + i);
+    EXPECT_FALSE(CfgCopyCoverMediaType(ctx, Item::zdmMediaType));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Value(kMedia[i]), 10u + i);
 }
 
 TEST(ChapterTrayFlags, AnswerPerKind) {

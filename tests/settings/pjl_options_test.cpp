@@ -218,13 +218,13 @@ TEST_F(PjlConditionTest, MappedWalkReadsTheOptionSupportFields) {
 TEST_F(PjlConditionTest, FindRespectsTheClassMask) {
     SettingsContext* ctx = TablesContext();
     ASSERT_NE(ctx, nullptr);
-    EXPECT_NE(CfgFindPjlOptionById(ctx, Item::zdmSortType, kPjlClassJob), nullptr);
-    EXPECT_NE(CfgFindPjlOptionById(ctx, Item::zdmSortType, kPjlClassOwnCondition), nullptr);
-    EXPECT_EQ(CfgFindPjlOptionById(ctx, Item::zdmSortType, kPjlClassPrinter), nullptr);
-    EXPECT_EQ(CfgFindPjlOptionById(ctx, Item::zdmTray1Paper, kPjlClassJob), nullptr);
-    EXPECT_NE(CfgFindPjlOptionById(ctx, Item::zdmTray1Paper, kPjlClassPrinter), nullptr);
-    EXPECT_EQ(CfgFindPjlOptionById(ctx, 0, 0xFFFFFFFF), nullptr);
-    EXPECT_EQ(CfgFindPjlOptionById(ctx, Item::zdmFuncSelectSort, kPjlClassJob), nullptr);
+    EXPECT_NE(CfgFindPjlOption(ctx, Item::zdmSortType, kPjlClassJob), nullptr);
+    EXPECT_NE(CfgFindPjlOption(ctx, Item::zdmSortType, kPjlClassOwnCondition), nullptr);
+    EXPECT_EQ(CfgFindPjlOption(ctx, Item::zdmSortType, kPjlClassPrinter), nullptr);
+    EXPECT_EQ(CfgFindPjlOption(ctx, Item::zdmTray1Paper, kPjlClassJob), nullptr);
+    EXPECT_NE(CfgFindPjlOption(ctx, Item::zdmTray1Paper, kPjlClassPrinter), nullptr);
+    EXPECT_EQ(CfgFindPjlOption(ctx, 0, 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(CfgFindPjlOption(ctx, Item::zdmFuncSelectSort, kPjlClassJob), nullptr);
 }
 
 // ---- Offered values on both reference models ------------------------------------------
@@ -256,6 +256,15 @@ protected:
         return v;
     }
     void Set(WORD id, DWORD value) { CfgSetItemValue(ctx, id, value); }
+    // The stored values of the job row's entries CfgTestOptionValue finds available.
+    std::vector<DWORD> Available(WORD setting) {
+        const PjlOption* row = CfgFindPjlOption(ctx, setting, kPjlClassJob);
+        std::vector<DWORD> v;
+        if (row == nullptr || row->values == nullptr) return v;
+        for (ULONG_PTR i = 0; i < row->values->count; ++i)
+            if (CfgTestOptionValue(ctx, row, &row->values->values[i])) v.push_back(row->values->values[i].storedValue);
+        return v;
+    }
 };
 
 using V = std::vector<DWORD>;
@@ -264,8 +273,10 @@ TEST_P(PjlModelTest, TrayThreeNeedsTheOneStepUnitWithTwoTrays) {
     EXPECT_EQ(Offered(Item::dmDefaultSource), (V{7, 1}));
     Set(Item::zdmSourceOptionType1Step, 1);
     EXPECT_EQ(Offered(Item::dmDefaultSource), (V{7, 1, 3}));
+    EXPECT_EQ(Available(Item::dmDefaultSource), (V{7, 1, 3}));
     Set(Item::zdm1StepOptionNum, 2);
     EXPECT_EQ(Offered(Item::dmDefaultSource), (V{7, 1, 3, 2}));
+    EXPECT_EQ(Available(Item::dmDefaultSource), (V{7, 1, 3, 2}));
     Set(Item::zdmSourceOptionType1Step, 0);
     EXPECT_EQ(Offered(Item::dmDefaultSource), (V{7, 1}));
     Set(Item::zdmSourceOptionTypeMulti, 1);

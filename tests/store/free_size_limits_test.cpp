@@ -179,9 +179,9 @@ TEST_F(FreeSizeLimitsTest, SlotSizeTextsAreClampedToTheLimitsOfTheSlotsTray) {
         const char16_t* text;
     } cases[] = {
         // 500 mm wide and 50 mm long on tray 1 portrait: cut to 297 and raised to 148 mm.
-        {1, 23622, 2362, u"Banner (297.0 x 148.0 mm)"},
-        {1, 10200, 13200, u"Banner (215.9 x 279.4 mm)"},  // inside the limits
-        {3, 23622, 2362, u"Banner (500.0 x 50.0 mm)"},    // no limits on tray 3
+        {1, 23622, 2362, u"Banner(297.0 x 148.0 mm)"},
+        {1, 10200, 13200, u"Banner(215.9 x 279.4 mm)"},  // inside the limits
+        {3, 23622, 2362, u"Banner(500.0 x 50.0 mm)"},    // no limits on tray 3
     };
     for (const Case& c : cases) {
         FreeSizeRow* row = StoGetFreeSizeRow(ctx, 0);
@@ -198,7 +198,7 @@ TEST_F(FreeSizeLimitsTest, SlotSizeTextsAreClampedToTheLimitsOfTheSlotsTray) {
 
 }  // namespace
 
-// A saved size's caption in the lists reads as its name, a space and its size in the display
+// A saved size's caption in the lists reads as its name followed by its size in the display
 // unit with every digit of that unit (0.1 mm, 0.01 in); German writes a decimal comma in the size
 // only, never in the name. A slot's size outside its tray's limits shows clamped (above).
 TEST_F(FreeSizeLimitsTest, SlotCaptionsNameTheSlotThenItsSizeInTheDisplayUnit) {
@@ -209,12 +209,12 @@ TEST_F(FreeSizeLimitsTest, SlotCaptionsNameTheSlotThenItsSizeInTheDisplayUnit) {
         LONG width, length;  // 1/1200 inch, on tray 3 (no limits)
         const char16_t* text;
     } cases[] = {
-        {kMetric, 1, "Postcard", 4724, 6992, u"Postcard (100.0 x 148.0 mm)"},
-        {kMetric, 1, "Half letter", 6600, 10200, u"Half letter (139.7 x 215.9 mm)"},
-        {kInch, 1, "Half letter", 6600, 10200, u"Half letter (5.50 x 8.50 in)"},
-        {kInch, 1, "Photo 5x7", 6000, 8400, u"Photo 5x7 (5.00 x 7.00 in)"},
-        {kInch, 1, "Oficio", 10205, 16063, u"Oficio (8.51 x 13.39 in)"},
-        {kMetric, 3, "Format 1.5", 6600, 10200, u"Format 1.5 (139,7 x 215,9 mm)"},
+        {kMetric, 1, "Postcard", 4724, 6992, u"Postcard(100.0 x 148.0 mm)"},
+        {kMetric, 1, "Half letter", 6600, 10200, u"Half letter(139.7 x 215.9 mm)"},
+        {kInch, 1, "Half letter", 6600, 10200, u"Half letter(5.50 x 8.50 in)"},
+        {kInch, 1, "Photo 5x7", 6000, 8400, u"Photo 5x7(5.00 x 7.00 in)"},
+        {kInch, 1, "Oficio", 10205, 16063, u"Oficio(8.51 x 13.39 in)"},
+        {kMetric, 3, "Format 1.5", 6600, 10200, u"Format 1.5(139,7 x 215,9 mm)"},
         {kMetric, 1, "Ends in space ", 4724, 6992, u"Ends in space (100.0 x 148.0 mm)"},
         {kMetric, 1, "", 4724, 6992, u"(100.0 x 148.0 mm)"},
     };

@@ -173,16 +173,16 @@ TEST_F(ResourceTextTest, DecorationsByKind) {
         {815, kInch, 1, u"Mailbox bin 3:Accounting"},
         {50019, kInch, 1, u"Bin 3:Accounting"},
         {37, kInch, 1, u"Mailbox bin 9:"},
-        // Kind 2: a slot's name replaces the text; a space and the size in display units
-        // follow, with every digit of the unit (0.1 mm, 0.01 in).
-        {112, kInch, 1, u"Poster (8.50 x 11.00 in)"},
-        {112, kMetric, 1, u"Poster (215.9 x 279.4 mm)"},
+        // Kind 2: a slot's name replaces the text; the size in display units follows it
+        // directly (the module's own texts end in a blank), with every digit of the unit.
+        {112, kInch, 1, u"Poster(8.50 x 11.00 in)"},
+        {112, kMetric, 1, u"Poster(215.9 x 279.4 mm)"},
         {752, kInch, 1, u"Custom paper size (8.50 x 11.00 in)"},
         {13379, kInch, 1, u"Paper size (8.50 x 11.00 in)"},
         {753, kMetric, 1, u"Custom print size (25.4 x 50.8 mm)"},
         // European languages take the decimal comma.
         {753, kMetric, kGerman, u"Benutzerdefiniertes Druckformat (25,4 x 50,8 mm)"},
-        {112, kInch, kGerman, u"Poster (8,50 x 11,00 Zoll)"},
+        {112, kInch, kGerman, u"Poster(8,50 x 11,00 Zoll)"},
         // Kind 3: the unit text of the display unit, whichever of the two is asked.
         {153, kInch, 1, u" in"},
         {154, kMetric, 1, u" mm"},

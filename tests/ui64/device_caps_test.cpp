@@ -6,6 +6,7 @@
 #include <platform/spooler_driver.h>
 #include <platform/winddiui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "sheet/option_values.h"
 #include "qsvl/settings.h"
 #include "session/context.h"
+#include "settings/custom_sizes.h"
+#include "settings/item_access.h"
 #include "table_ids.h"
 #include "ui_printer_fixture.h"
 
@@ -29,6 +32,7 @@ constexpr BYTE kGuard = 0xA5;
 constexpr DWORD kError = 0xFFFFFFFF;
 constexpr WORD kUserPaper = 256;  // the public id of the user-defined size
 constexpr WORD kFirstSavedSize = 384;  // the public id of the first saved custom size
+constexpr WORD kLetter = 1, kA3 = 8, kA4 = 9;  // public paper ids
 
 class DeviceCapsTest : public UiEntryPrinterTest {
 protected:
@@ -195,6 +199,70 @@ TEST_F(DeviceCapsTest, NupIsTheFullTableUnlessTheDefaultsLockTheKind) {
     SetPrinterByte(u"Locked Copier", u"zdmLock000InfoBit", 0x18);
     EXPECT_EQ(Ask(locked, DC_NUP), 5u);
     ClosePrinter(locked);
+    // A stored kind of 0 is the first row itself: both counted elements are written (1 and
+    // 1), so a caller reading the two it was told of reads no unwritten element.
+    stored[446] = 0;
+    Install(u"Locked Single", "QSVLC4525.PPD", u"", stored);
+    SetPrinterByte(u"Locked Single", u"zdmLock000InfoBit", 0x08);
+    HANDLE single = Open(u"Locked Single");
+    std::fill(counts.begin(), counts.end(), 0xCCCC);
+    ASSERT_EQ(Ask(single, DC_NUP, counts.data()), 2u);
+    EXPECT_EQ((std::vector<DWORD>(counts.begin(), counts.begin() + 3)), (std::vector<DWORD>{1, 1, 0xCCCC}));
+    ClosePrinter(single);
+}
+
+// DC_MEDIAREADY: the distinct papers of the trays present (the four stored trays), in tray
+// order, each named once; a tray holding a saved custom size shows the slot's name; an absent
+// tray or one without paper counts for nothing.
+TEST_F(DeviceCapsTest, MediaReadyNamesEachPaperOfThePresentTraysOnce) {
+    EXPECT_EQ(Ask(copier_, DC_MEDIAREADY), 0u);
+    Install(u"Trays Copier", "QSVLC4525.PPD");
+    HANDLE printer = Open(u"Trays Copier");
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(ctx, nullptr);
+    const auto paperName = [&](WORD code) {
+        CfgSetItemValue(ctx, Item::zdmTray1Paper, code);
+        WCHAR buffer[kCapsMediaNameChars] = {};
+        CfgLoadResourceText(ctx, static_cast<UINT>(CfgGetItemDecoded(ctx, Item::zdmTray1Paper)), buffer,
+                            kCapsMediaNameChars, TRUE);
+        return std::u16string(buffer);
+    };
+    StoLoadAllFreeSizes(ctx);
+    const FreeSizeRow* slot = StoGetFreeSizeRow(ctx, StoFreeSizePaperToSlot(kFirstSavedSize));
+    ASSERT_NE(slot, nullptr);
+    std::u16string slotName;
+    for (const char* c = slot->caption; c < slot->caption + sizeof slot->caption && *c != 0; ++c)
+        slotName += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    ASSERT_FALSE(slotName.empty());
+    ASSERT_FALSE(paperName(kA4).empty());
+    ASSERT_NE(paperName(kA4), paperName(kLetter));
+
+    struct Case {
+        DWORD present[4];
+        WORD paper[4];
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {{1, 1, 0, 1}, {kA4, kA4, kA3, kLetter}, {paperName(kA4), paperName(kLetter)}},
+        {{1, 1, 1, 1}, {0, kFirstSavedSize, kA4, kFirstSavedSize}, {slotName, paperName(kA4)}},
+        {{0, 0, 0, 1}, {kA4, kA4, kA4, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 4; ++n) {
+            const std::u16string tray = u"Tray" + std::u16string(1, static_cast<char16_t>(u'1' + n));
+            SetPrinterDword(u"Trays Copier", tray + u"Field", c.present[n]);
+            WORD code = c.paper[n];  // the paper settings are 16-bit values
+            ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>((tray + u"Paper").c_str()), REG_BINARY,
+                                      reinterpret_cast<BYTE*>(&code), sizeof code),
+                      static_cast<DWORD>(ERROR_SUCCESS));
+        }
+        CfgExpireContexts(TRUE);  // no parked context with the trays read before
+        DWORD count = 0;
+        const std::vector<BYTE> names = List(printer, DC_MEDIAREADY, &count);
+        ASSERT_EQ(count, static_cast<DWORD>(c.names.size()));
+        for (DWORD i = 0; i < count; ++i) EXPECT_EQ(NameAt(names, kCapsMediaNameChars, i), c.names[i]) << i;
+    }
+    CfgReleaseContext(ctx, kReleaseDestroy);
+    ClosePrinter(printer);
 }
 
 TEST_F(DeviceCapsTest, DuplexAndColourComeFromPrinterDataAndTheStoredDeviceMode) {
@@ -280,6 +348,14 @@ TEST_F(DeviceCapsTest, FormsMatchBySizeWithinOneMillimetreByPositionAndByName) {
     EXPECT_TRUE(UiFormPrintable(&small, nullptr, 0, ctx));
     EXPECT_FALSE(UiFormPrintable(&huge, nullptr, 0, ctx));
     EXPECT_TRUE(UiFormPrintable(&user, nullptr, 0, ctx));
+    // The model's whole paper list counts, whatever the settings disable: from tray 1 the
+    // large papers are not offered, yet an A3 form stays printable on this printer.
+    CfgSetItemValue(ctx, Item::dmDefaultSource, 1);
+    std::vector<WORD> offered(static_cast<size_t>(CfgListItemValueIds(ctx, nullptr, Item::dmPaperSize)));
+    CfgListItemValueIds(ctx, offered.data(), Item::dmPaperSize);
+    ASSERT_EQ(std::count(offered.begin(), offered.end(), kA3), 0);
+    FORM_INFO_1W a3{FORM_BUILTIN, nullptr, {297000, 420000}, {0, 0, 297000, 420000}};
+    EXPECT_TRUE(UiFormPrintable(&a3, nullptr, 0, ctx));
     CfgReleaseContext(ctx, kReleaseDestroy);
 }
 

@@ -13,6 +13,7 @@
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "settings/font_lists.h"
+#include "settings/item_access.h"
 #include "setup/setup.h"
 #include "ui_fixture.h"
 
@@ -82,6 +83,32 @@ TEST_F(UiContextTest, ReleaseModeFourParksTheContextUntilExpiry) {
     EXPECT_EQ(again, caps);
     UiReleaseContextMode(again, kReleaseToCapabilitiesCache);
     EXPECT_EQ(CfgExpireContexts(TRUE), 1);
+}
+
+// A context taken from the cache is returned unchanged: the default copy stays the one made
+// when it was built (not the last caller's merged device mode) and a batch installation
+// marked since is not handed over through it.
+TEST_F(UiContextTest, AReusedContextSkipsTheBuildersOwnSteps) {
+    HANDLE printer = NewPrinter();
+    SettingsContext* caps = UiCreateContextWithInfo(printer, printer, nullptr, kKindCapabilities, nullptr);
+    ASSERT_NE(caps, nullptr);
+    const ULONG_PTR builtCopies = CfgGetDefaultItemValue(caps, Item::dmCopies);
+    ASSERT_EQ(CfgGetItemValue(caps, Item::dmCopies), builtCopies);
+    // The caller merges its own device mode into the context, then parks it.
+    CfgSetItemValue(caps, Item::dmCopies, builtCopies + 6);
+    UiReleaseContextMode(caps, kReleaseToCapabilitiesCache);
+    const std::u16string ini = u"C:\\Windows\\System32\\QSVL.ini";
+    ASSERT_TRUE(WriteRootFile(ini, "[UI Printer 0]\r\nDrvInstSet=1\r\n"));
+
+    SettingsContext* again = UiCreateContextWithInfo(printer, printer, nullptr, kKindCapabilities, nullptr);
+    ASSERT_EQ(again, caps);
+    EXPECT_EQ(CfgGetItemValue(again, Item::dmCopies), builtCopies + 6);
+    EXPECT_EQ(CfgGetDefaultItemValue(again, Item::dmCopies), builtCopies);
+    EXPECT_EQ(GetPrivateProfileIntW(u"UI Printer 0", u"DrvInstSet", 7, ini.c_str()), 1u);
+    UiReleaseContextMode(again, kReleaseDestroy);
+    // A context built anew runs them.
+    ASSERT_NE(Keep(UiCreateContextWithInfo(printer, printer, nullptr, kKindCapabilities, nullptr)), nullptr);
+    EXPECT_EQ(GetPrivateProfileIntW(u"UI Printer 0", u"DrvInstSet", 7, ini.c_str()), 0u);
 }
 
 TEST_F(UiContextTest, PathsAndNamesFitTheirBuffersOrStayEmpty) {

@@ -106,14 +106,23 @@ const BYTE* NumericRecord(SettingsContext* ctx, WORD itemId) {
     return MdlNodeValueData(n);
 }
 
-// The fallback of the resolution list: the ModelRecord's resolution as one pair.
-LONG FallbackResolution(SettingsContext* ctx, DWORD* buffer) {
-    if (buffer != nullptr) {
-        const DWORD dpi = static_cast<DWORD>(RecordOf(ctx)->fallbackResolution);
+// One square resolution as the single entry of the list: its resolution code in code mode,
+// else the pair {dpi, dpi}. A caller sizes its buffer by the count, so code mode writes one
+// value, never the pair.
+LONG OneResolution(DWORD dpi, DWORD* buffer, LONG mode) {
+    if (buffer == nullptr) return 1;
+    if (mode == kResolutionCodes) {
+        buffer[0] = MdlFindResolutionCode(static_cast<WORD>(dpi), static_cast<WORD>(dpi));
+    } else {
         buffer[0] = dpi;
         buffer[1] = dpi;
     }
     return 1;
+}
+
+// The fallback of the resolution list: the ModelRecord's resolution as the one entry.
+LONG FallbackResolution(SettingsContext* ctx, DWORD* buffer, LONG mode) {
+    return OneResolution(static_cast<DWORD>(RecordOf(ctx)->fallbackResolution), buffer, mode);
 }
 
 }  // namespace
@@ -223,7 +232,7 @@ LONG CfgListItemValueDwords(SettingsContext* ctx, DWORD* ids, WORD itemId) {
 }
 
 LONG CfgListResolutions(SettingsContext* ctx, DWORD* buffer, LONG mode) {
-    if (ctx == nullptr) return FallbackResolution(ctx, buffer);
+    if (ctx == nullptr) return FallbackResolution(ctx, buffer, mode);
     const DWORD all = EventAnswer(ctx, kEventResolutionList);
     WORD setting = Item::zdmDstResolutionW;
     const DWORD v = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmDstResolutionW));
@@ -233,16 +242,13 @@ LONG CfgListResolutions(SettingsContext* ctx, DWORD* buffer, LONG mode) {
         const WORD kind = KindOf(node);
         return (kind == kTypePickOne && MdlNodeValueData(node) != nullptr) || (kind == kTypeNumeric && v != 0);
     };
-    if (!usable(n)) return FallbackResolution(ctx, buffer);
+    if (!usable(n)) return FallbackResolution(ctx, buffer, mode);
     if (KindOf(n) == kTypeNumeric) {
         setting = Item::zdmDstResolutionBoth;
         n = MdlGetItemNode(setting, ctx);
-        if (!usable(n)) return FallbackResolution(ctx, buffer);
+        if (!usable(n)) return FallbackResolution(ctx, buffer, mode);
     }
-    if (KindOf(n) == kTypeNumeric) {
-        if (buffer != nullptr) buffer[0] = buffer[1] = v;
-        return 1;
-    }
+    if (KindOf(n) == kTypeNumeric) return OneResolution(v, buffer, mode);
     LONG count = 0;
     DWORD lastX = 0, lastY = 0;
     bool hadSquare = false;
@@ -250,11 +256,11 @@ LONG CfgListResolutions(SettingsContext* ctx, DWORD* buffer, LONG mode) {
         const WORD code = MdlValueCode(e);
         const SymbolRow* row = setting == Item::zdmDstResolutionW ? UsableSymbol(setting, code)
                                                                   : CfgFindSymbolByKey(setting, code);
-        if (row == nullptr) return FallbackResolution(ctx, buffer);
+        if (row == nullptr) return FallbackResolution(ctx, buffer, mode);
         const ResolutionRow* resolution = nullptr;
         if (setting == Item::zdmDstResolutionBoth) {
             resolution = MdlFindResolutionRow(static_cast<WORD>(row->storedValue));
-            if (resolution == nullptr) return FallbackResolution(ctx, buffer);
+            if (resolution == nullptr) return FallbackResolution(ctx, buffer, mode);
         }
         if (all == 0 && !Enabled(n, code, ctx)) continue;
         if (setting == Item::zdmDstResolutionW) {
@@ -283,7 +289,7 @@ LONG CfgListResolutions(SettingsContext* ctx, DWORD* buffer, LONG mode) {
             ++count;
         }
     }
-    return count > 0 ? count : FallbackResolution(ctx, buffer);
+    return count > 0 ? count : FallbackResolution(ctx, buffer, mode);
 }
 
 LONG CfgListResolutionCodes(SettingsContext* ctx, DWORD* buffer) {

@@ -329,6 +329,6 @@ BOOL CfgTryPjlValue(SettingsContext* ctx, const PjlOption* row, const PjlOptionV
 BOOL CfgIsPjlValueAllowed(SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value) {
     if (row == nullptr || value == nullptr) return FALSE;
     const bool trial = (row->kind & kPjlKindTrial) != 0 && row->kind != kPjlKindForceFeed;
-    if (trial ? !CfgTryPjlValue(ctx, row, value) : !CfgEvalOptionConditions(ctx, value->conditions)) return FALSE;
-    return CfgPassesPjlNupLock(ctx, row, value);
+    if (!trial) return CfgTestOptionValue(ctx, row, value);
+    return CfgTryPjlValue(ctx, row, value) && CfgPassesPjlNupLock(ctx, row, value) ? TRUE : FALSE;
 }

@@ -11,6 +11,11 @@ struct _PRINTER_INFO_2W;
 void CfgResetContextCache();
 const SettingsContext* CfgGetContextTemplate();
 
+// CfgCreateContextEx that also tells (reused, when not null) whether the context was taken
+// from a cache as it was parked rather than built: a builder with steps of its own runs them
+// only on a context it built.
+SettingsContext* CfgCreateContextNoteReuse(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
+                                           LONG subKind, const _PRINTER_INFO_2W* info, BOOL* reused);
 SettingsContext* CfgReuseCachedContext(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
                                        LONG subKind, const _PRINTER_INFO_2W* info);
 SettingsContext* CfgFindCachedContext(int cache, HANDLE printer, WORD flags, LONG kind, LONG subKind,

@@ -23,9 +23,7 @@ namespace {
 constexpr int kCapabilitiesCache = 0;
 constexpr int kGeneralCache = 1;
 constexpr DWORD kExpiryMs = 500;
-// The creation options a reused context must share with the request: the open mode
-// and the mutex, rights and stored-settings options.
-constexpr WORD kFitMask = kCreateOpenModeMask | kCreateNoMutex | kCreateSkipAdminTest | kCreateLoadStored;
+constexpr WORD kLastFullOpenMode = 3;  // open modes 4-255 build the tables alone
 
 struct Slot {
     SettingsContext* ctx;
@@ -48,9 +46,15 @@ bool Fits(const SettingsContext* ctx, HANDLE printer, WORD flags, LONG kind, LON
     if (w->kind != kind) return false;
     if (!SameName(w->printerName, name)) return false;
     if (kind == kKindDocumentProperties && subKind == 2 && w->callerSubKind != 2) return false;
-    // Never a tables-only context for a full request, nor one built under other
-    // mutex, rights or loading options.
-    if ((w->creationFlags & kFitMask) != (flags & kFitMask)) return false;
+    // Whatever 0x800 lets through, a request never gets a context that lacks what it needs:
+    // a tables-only context has no ModelImage and no device mode for a full request, and a
+    // context built without the settings mutex or the rights test would leave the request
+    // without the protection it keeps.
+    const WORD parked = static_cast<WORD>(w->creationFlags);
+    if ((flags & kCreateOpenModeMask) <= kLastFullOpenMode && (parked & kCreateOpenModeMask) > kLastFullOpenMode)
+        return false;
+    if ((parked & kCreateNoMutex) != 0 && (flags & kCreateNoMutex) == 0) return false;
+    if ((parked & kCreateSkipAdminTest) != 0 && (flags & kCreateSkipAdminTest) == 0) return false;
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Creating and destroying SettingsContexts.
 //
-// Creation copies the compiled-in template, deep-copies the ItemTable and ModelRecord (the
-// PageTable at the context's first look at it), builds the WorkRecord and, for full contexts (open modes 0-3), gets the
+// Creation copies the compiled-in template, deep-copies the ItemTable, the PageTable and the
+// ModelRecord, builds the WorkRecord and, for full contexts (open modes 0-3), gets the
 // ModelImage, the evaluation stack, the device mode and the stored settings. Open modes
 // 4-255 stop after the tables.
 #include <cstring>
@@ -95,8 +95,7 @@ void Destroy(SettingsContext* ctx, bool freeFontLists) {
     MdlFreeJudgeStack(ctx);
     CfgFreeItemTable(ctx->itemTable);
     ctx->itemTable = nullptr;
-    // A copy never taken is not taken now.
-    if (PageTable* own = ctx->pageTable.Peek(); !graphics && own != CfgGetTemplatePageTable()) CfgFreePageTable(own);
+    if (!graphics && ctx->pageTable != CfgGetTemplatePageTable()) CfgFreePageTable(ctx->pageTable);
     ctx->pageTable = nullptr;
     CfgFreeBuffer(ctx->modelRecord);
     ctx->modelRecord = nullptr;
@@ -194,6 +193,12 @@ const SettingsContext* CfgGetContextTemplate() {
 
 SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
                                     LONG subKind, const PRINTER_INFO_2W* callerInfo) {
+    return CfgCreateContextNoteReuse(printer, printer2, reserved, flags, kind, subKind, callerInfo, nullptr);
+}
+
+SettingsContext* CfgCreateContextNoteReuse(HANDLE printer, HANDLE printer2, void* reserved, WORD flags, LONG kind,
+                                           LONG subKind, const PRINTER_INFO_2W* callerInfo, BOOL* reused) {
+    if (reused != nullptr) *reused = FALSE;
     // 1. The set-up code's common-folder switch.
     if (g_cfgCommonFolderSwitch == 1) kind |= kKindCommonFolder;
     // 2. Printer information: the caller's, else fetched now (freed at the end).
@@ -203,9 +208,10 @@ SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reser
     // 3. The graphics driver's kind is kept under its own number.
     if (kind == kKindGraphicsDevice) kind = kKindGraphicsDeviceStored;
     // 4. A parked context that fits the request is handed back as it was released.
-    if (SettingsContext* reused = CfgReuseCachedContext(printer, printer2, reserved, flags, kind, subKind, info)) {
+    if (SettingsContext* parked = CfgReuseCachedContext(printer, printer2, reserved, flags, kind, subKind, info)) {
         CfgFreeBuffer(fetched);
-        return reused;
+        if (reused != nullptr) *reused = TRUE;
+        return parked;
     }
     // 5. The template's shared tables and the caller's handles.
     auto* ctx = static_cast<SettingsContext*>(CfgAlloc(sizeof(SettingsContext)));
@@ -220,19 +226,16 @@ SettingsContext* CfgCreateContextEx(HANDLE printer, HANDLE printer2, void* reser
     ctx->pageTable = nullptr;
     ctx->modelRecord = nullptr;
     // 6-8. Own copies of the ItemTable, the PageTable and the ModelRecord. A context
-    // missing the ItemTable or the ModelRecord would break every caller, so a failed copy
-    // fails creation. The PageTable's copy is taken at the context's first look at it (most
-    // contexts never show a page); the graphics driver shows no pages: its context refers to
-    // the compiled-in PageTable.
+    // missing one of them would break its callers (or write per-control state into the
+    // compiled-in rows), so a failed copy fails creation. The graphics driver shows no
+    // pages: its context refers to the compiled-in PageTable.
     ctx->itemTable = CfgCopyItemTable();
-    if (kind == kKindGraphicsDeviceStored)
-        ctx->pageTable = CfgGetTemplatePageTable();
-    else
-        ctx->pageTable.CopyAtFirstUse(ctx);
+    ctx->pageTable = kind == kKindGraphicsDeviceStored ? CfgGetTemplatePageTable() : CfgCopyPageTable();
     ctx->modelRecord = static_cast<ModelRecord*>(CfgAlloc(sizeof(ModelRecord)));
     if (ctx->modelRecord) std::memcpy(static_cast<void*>(ctx->modelRecord), &g_modelRecord, sizeof(ModelRecord));
     // 9. The WorkRecord, its buffers and the HookList.
-    if (ctx->itemTable == nullptr || ctx->modelRecord == nullptr || !BuildWorkRecord(ctx, flags, kind, info)) {
+    if (ctx->itemTable == nullptr || ctx->pageTable == nullptr || ctx->modelRecord == nullptr ||
+        !BuildWorkRecord(ctx, flags, kind, info)) {
         Destroy(ctx, true);
         CfgFreeBuffer(fetched);
         return nullptr;

@@ -264,5 +264,5 @@ LONG CfgRefreshDefaultDevmode(SettingsContext* ctx) {
         CfgWriteDefaultSection(ctx);
     }
     std::memcpy(ctx->devmode, saved.get(), kDevmodeBufferSize);
-    return have ? 1 : 0;
+    return 1;
 }

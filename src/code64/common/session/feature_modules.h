@@ -38,6 +38,10 @@ LONG CfgNullEventHook(SettingsContext* ctx, LONG event, void* param, void* data)
 LONG CfgStampValueHook(SettingsContext* ctx, WORD itemCode, void* data);
 
 // Module 4: cover media types, page lists and chapters.
+// Writes the stored value of one cover media type (zdmCoverMediaType, zdmBackCoverMediaType,
+// zdmMPInputMediaType, zdmChapterMediaType or zdmReverseCoverMediaType) into the other four;
+// 0 for any other setting.
+BOOL CfgCopyCoverMediaType(SettingsContext* ctx, WORD source);
 LONG CfgCoverMediaItemHook(SettingsContext* ctx, WORD itemCode, void* data);
 LONG CfgPageListEventHook(SettingsContext* ctx, LONG event, void* param, void* data);
 BOOL CfgIsPageListItem(WORD itemId);

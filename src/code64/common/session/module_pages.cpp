@@ -1,6 +1,7 @@
 // Feature module 4: cover media types, page lists and chapters, and the tray key table
 // that turns the model value of a tray choice into a tray number.
 #include <algorithm>
+#include <iterator>
 
 #include "model/public_fields.h"
 #include "qsvl/context.h"
@@ -156,12 +157,19 @@ void CfgLoadChapterDataIfOn(SettingsContext* ctx) {
     if (Get(ctx, Item::zdmFuncSelectChapter) != 0) CfgLoadModuleData(ctx);
 }
 
-LONG CfgCoverMediaItemHook(SettingsContext* ctx, WORD itemCode, void*) {
-    if (itemCode < kCodeCoverMediaFirst || itemCode > kCodeCoverMediaLast) return 0;
-    const WORD source = kCoverMediaItems[itemCode - kCodeCoverMediaFirst];
+BOOL CfgCopyCoverMediaType(SettingsContext* ctx, WORD source) {
+    if (ctx == nullptr || std::find(std::begin(kCoverMediaItems), std::end(kCoverMediaItems), source) ==
+                              std::end(kCoverMediaItems))
+        return FALSE;
     const ULONG_PTR value = CfgGetItemValue(ctx, source);
     for (WORD id : kCoverMediaItems)
         if (id != source) CfgSetItemValue(ctx, id, value);
+    return TRUE;
+}
+
+LONG CfgCoverMediaItemHook(SettingsContext* ctx, WORD itemCode, void*) {
+    if (itemCode < kCodeCoverMediaFirst || itemCode > kCodeCoverMediaLast) return 0;
+    CfgCopyCoverMediaType(ctx, kCoverMediaItems[itemCode - kCodeCoverMediaFirst]);
     return 1;
 }
 

@@ -164,7 +164,7 @@ DWORD CfgGetSection3Size() { return kSection3Size; }
 DWORD CfgGetDevmodeBufferSize() { return kDevmodeBufferSize; }
 
 BOOL CfgIsFeatureEnabled(const SettingsContext* /*ctx*/, int feature) {
-    return feature >= 0 && feature < kEnabledFeatureCount ? TRUE : FALSE;
+    return feature < kEnabledFeatureCount ? TRUE : FALSE;
 }
 
 BOOL CfgTestFeatureBit(int bit) {

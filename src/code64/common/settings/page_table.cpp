@@ -1,11 +1,10 @@
 // The PageTable: the compiled-in pages with their control arrays, the context copies
 // (each page with its own control array, so per-control state belongs to one context),
-// taken at a context's first look at its table, and the searches over them.
+// taken when a context is created, and the searches over them.
 #include "settings/page_table.h"
 
 #include "qsvl/context.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "settings/cfg_alloc.h"
@@ -43,21 +42,6 @@ PageTable* CfgCopyPageTable() {
     return table;
 }
 
-PageTable* PageTableSlot::Take() const {
-    auto* owner = reinterpret_cast<SettingsContext*>(value_ & ~kPending);
-    std::atomic_ref<ULONG_PTR> home(owner->pageTable.value_);
-    ULONG_PTR seen = home.load(std::memory_order_acquire);
-    if (seen & kPending) {
-        PageTable* copy = CfgCopyPageTable();
-        if (copy == nullptr) return nullptr;  // looked for again at the next use
-        // Two threads looking first at once: one copy is kept, the other's freed.
-        if (home.compare_exchange_strong(seen, reinterpret_cast<ULONG_PTR>(copy), std::memory_order_acq_rel))
-            return copy;
-        CfgFreePageTable(copy);
-    }
-    return reinterpret_cast<PageTable*>(seen);
-}
-
 void CfgFreePageTable(PageTable* table) {
     if (table == nullptr) return;
     if (table->pages != nullptr) {
@@ -67,21 +51,23 @@ void CfgFreePageTable(PageTable* table) {
     CfgFreeBuffer(table);
 }
 
+// The context's table; searches without a context look at the compiled-in table.
 static const PageTable* TableOf(const SettingsContext* ctx) {
-    const PageTable* own = ctx ? static_cast<PageTable*>(ctx->pageTable) : nullptr;
-    return own ? own : CfgGetTemplatePageTable();
+    if (ctx == nullptr) return CfgGetTemplatePageTable();
+    return ctx->pageTable;
 }
 
 PageEntry* CfgFindPage(const SettingsContext* ctx, SHORT pageId) {
     const PageTable* table = TableOf(ctx);
+    if (table == nullptr) return nullptr;
     for (int i = 0; i < table->count; ++i)
         if (table->pages[i].pageId == pageId) return &table->pages[i];
     return nullptr;
 }
 
 PageEntry* CfgFindPageByName(const SettingsContext* ctx, const char* name) {
-    if (name == nullptr) return nullptr;
     const PageTable* table = TableOf(ctx);
+    if (name == nullptr || table == nullptr) return nullptr;
     for (int i = 0; i < table->count; ++i)
         if (table->pages[i].name && std::strcmp(table->pages[i].name, name) == 0) return &table->pages[i];
     return nullptr;
@@ -100,6 +86,7 @@ static ControlEntry* FindControl(const SettingsContext* ctx, const PageEntry* pa
         return nullptr;
     }
     const PageTable* table = TableOf(ctx);
+    if (table == nullptr) return nullptr;
     for (int p = 0; p < table->count; ++p) {
         const PageEntry& each = table->pages[p];
         for (int i = 0; i < each.controlCount; ++i)

@@ -232,7 +232,7 @@ BOOL CfgEvalOptionConditionsMapped(const SettingsContext* ctx, const PjlListNode
         [ctx](const PjlListNode* c) { return Stored(ctx, CfgMapOptionConditionItem(c->item)) == c->value; });
 }
 
-const PjlOption* CfgFindPjlOptionById(const SettingsContext* ctx, DWORD setting, DWORD classMask) {
+const PjlOption* CfgFindPjlOption(const SettingsContext* ctx, DWORD setting, DWORD classMask) {
     const PjlOptionTable* table = CfgGetPjlVariableTable(ctx);
     if (table == nullptr || setting == 0) return nullptr;
     for (ULONG_PTR i = 0; i < table->count; ++i) {
@@ -246,10 +246,19 @@ const PjlOption* CfgFindPjlOptionById(const SettingsContext* ctx, DWORD setting,
     return nullptr;
 }
 
+const PjlOption* CfgFindPjlOptionById(const SettingsContext* ctx, DWORD setting, DWORD classMask) {
+    return CfgFindPjlOption(ctx, setting, classMask);
+}
+
+BOOL CfgTestOptionValue(const SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value) {
+    if (row == nullptr || value == nullptr) return FALSE;
+    return CfgEvalOptionConditions(ctx, value->conditions) && CfgPassesPjlNupLock(ctx, row, value) ? TRUE : FALSE;
+}
+
 LONG CfgListOptionValuesEx(const SettingsContext* ctx, DWORD setting, DWORD capacity, DWORD* values, DWORD* count,
                            BOOL excludeOff) {
     if (count != nullptr) *count = 0;
-    const PjlOption* row = CfgFindPjlOptionById(ctx, setting, kPjlClassJob);
+    const PjlOption* row = CfgFindPjlOption(ctx, setting, kPjlClassJob);
     if (row == nullptr || row->values == nullptr || row->values->count == 0) return kPjlListDone;
     const PjlValueList& list = *row->values;
     std::vector<DWORD> found;
@@ -276,8 +285,7 @@ LONG CfgListOptionValuesEx(const SettingsContext* ctx, DWORD setting, DWORD capa
         for (ULONG_PTR i = 0; i < list.count; ++i) {
             const PjlOptionValue& v = list.values[i];
             if (excludeOff && (v.flags & kPjlValueOff) != 0) continue;
-            if (CfgEvalOptionConditions(ctx, v.conditions) && CfgPassesPjlNupLock(ctx, row, &v))
-                found.push_back(v.storedValue);
+            if (CfgTestOptionValue(ctx, row, &v)) found.push_back(v.storedValue);
         }
     if (found.empty()) return kPjlListDone;
     if (count != nullptr) *count = static_cast<DWORD>(found.size());

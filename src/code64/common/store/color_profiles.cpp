@@ -81,14 +81,10 @@ ControlEntry* FindControl(SettingsContext* ctx, SHORT pageId, WORD controlId) {
     return page != nullptr ? CfgFindControlByCtrlId(ctx, page, controlId) : nullptr;
 }
 
-// A control's row to read: from the context's PageTable once the context has its own copy,
-// else from the compiled-in rows, which a copy not yet taken would repeat. Reading the edits'
-// bindings (a settings change does) then never copies the table.
+// A control's row to read, from the context's PageTable.
 const ControlEntry* ReadControl(SettingsContext* ctx, SHORT pageId, WORD controlId) {
     if (ctx == nullptr) return nullptr;
-    if (ctx->pageTable.Peek() != nullptr) return FindControl(ctx, pageId, controlId);
-    const PageEntry* page = CfgFindPage(nullptr, pageId);
-    return page != nullptr ? CfgFindControlByCtrlId(nullptr, page, controlId) : nullptr;
+    return FindControl(ctx, pageId, controlId);
 }
 
 const ControlEntry* EditControl(SettingsContext* ctx, CmmEditText which) {

@@ -142,7 +142,7 @@ std::string DisplaySizes(LONG width, LONG length, bool metric) {
     return text;
 }
 
-// Kind 2: " (W x L unit)" after the text; a slot's text is first replaced by its name.
+// Kind 2: "(W x L unit)" after the text; a slot's text is first replaced by its name.
 void DecoratePaperSize(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacity) {
     LONG width = 0;
     LONG length = 0;
@@ -169,10 +169,7 @@ void DecoratePaperSize(SettingsContext* ctx, UINT id, WCHAR* buffer, int capacit
     }
     const std::string size = DisplaySizes(CfgMasterToDisplayUnits(ctx, 0, width), CfgMasterToDisplayUnits(ctx, 0, length),
                                           CfgIsMetricUnit(ctx) != FALSE);
-    // The name and its size read as two words: "Postcard (100.0 x 148.0 mm)"; a slot's name is
-    // the person's own and ends in no blank, unlike the texts of the string module.
-    const size_t used = Length(buffer);
-    if (used > 0 && buffer[used - 1] != u' ') Append(buffer, capacity, u" ");
+    // The size follows the text directly; the string module's texts end in their own blank.
     Append(buffer, capacity, Ascii(size.c_str()));
     Append(buffer, capacity, UnitText(ctx));
     Append(buffer, capacity, u")");

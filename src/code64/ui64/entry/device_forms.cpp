@@ -7,7 +7,10 @@
 
 #include "entry/device_caps.h"
 #include "qsvl/capabilities.h"
+#include "qsvl/model.h"
+#include "qsvl/model_image.h"
 #include "qsvl/settings.h"
+#include "table_ids.h"
 
 namespace {
 
@@ -105,13 +108,13 @@ LONG UiMatchForm(HANDLE printer, DEVMODEW* dm, UiForm* form) {
 BOOL UiFormPrintable(const FORM_INFO_1W* form, void*, DWORD, SettingsContext* ctx) {
     if (form == nullptr) return FALSE;
     if ((form->Flags & FORM_BUILTIN) == 0) return TRUE;
-    const LONG count = CfgListPaperDimensions(ctx, nullptr);
-    if (count <= 0) return FALSE;
-    std::vector<CfgPaperDimension> papers(static_cast<size_t>(count));
-    if (CfgListPaperDimensions(ctx, papers.data()) != count) return FALSE;
-    for (const CfgPaperDimension& p : papers) {
-        const LONG w = p.width * 100;
-        const LONG l = p.length * 100;
+    // The model's whole paper list, whatever the current settings disable: each entry's own
+    // width and length (tenths of a millimetre) against the form's (0.001 mm).
+    const ModelNode* node = MdlFindNode(Item::dmPaperSize, ctx);
+    if (node == nullptr || (MdlNodeTypeWord(node) & static_cast<WORD>(~kTypeFlagMask)) != kTypePickPage) return FALSE;
+    for (const BYTE* e = MdlNodeValueData(node); e != nullptr; e = MdlValueNext(e)) {
+        const LONG w = ImgI32(e, kPaperWidth) * 100;
+        const LONG l = ImgI32(e, kPaperLength) * 100;
         if (std::labs(w - form->Size.cx) <= kPaperTolerance && std::labs(l - form->Size.cy) <= kPaperTolerance) return TRUE;
         if (w >= form->Size.cx && l >= form->Size.cy) return TRUE;
     }

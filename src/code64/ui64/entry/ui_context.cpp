@@ -72,8 +72,11 @@ SettingsContext* UiBuildContext(HANDLE printer, HANDLE printer2, void* spare, WO
                                 const PRINTER_INFO_2W* info) {
     // While set-up routines run every context keeps its INI files in the common folder.
     if (UiIsSetupRunning()) kind |= kKindCommonFolder;
-    SettingsContext* ctx = CfgCreateContextEx(printer, printer2, spare, flags, kind, subKind, info);
-    if (ctx == nullptr || ctx->work == nullptr) return ctx;
+    BOOL reused = FALSE;
+    SettingsContext* ctx = CfgCreateContextNoteReuse(printer, printer2, spare, flags, kind, subKind, info, &reused);
+    // A parked context is handed back as it was released: its language code, hand-over and
+    // default copy were made when it was built, and its device mode is the last caller's.
+    if (ctx == nullptr || reused || ctx->work == nullptr) return ctx;
     const WORD openMode = flags & kCreateOpenModeMask;
     // The language code: from the driver file name in open mode 1 (the shared constructor
     // took the help file's, which is what the other modes use).

@@ -615,6 +615,14 @@ int UiChapterDialogItemHandler(SettingsContext* ctx, PageEntry* page, ControlEnt
 }
 
 LONG UiCoverChangeAction(SettingsContext* ctx, WORD code, void* data) {
+    // Codes 303-307 copy the media type they name into the other four.
+    constexpr WORD kCopySource[kCodeCoverMediaLast - kCodeCoverMediaFirst + 1] = {
+        Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType, Item::zdmChapterMediaType,
+        Item::zdmReverseCoverMediaType};
+    if (code >= kCodeCoverMediaFirst && code <= kCodeCoverMediaLast) {
+        CfgCopyCoverMediaType(ctx, kCopySource[code - kCodeCoverMediaFirst]);
+        return 1;
+    }
     if (code < kUiCodeChapterAdd || code > kUiCodeChapterDeleteAll)
         return CfgGetLibraryFeatureModuleTable()[kCoverRow].itemHook(ctx, code, data);
     PageEntry* page = ctx != nullptr ? ChapterPage(ctx) : nullptr;

@@ -7,7 +7,7 @@
 
 BOOL UiHasAllowedOptionValue(SettingsContext* ctx, WORD setting) {
     if (ctx == nullptr || setting == 0) return FALSE;
-    const PjlOption* row = CfgFindPjlOptionById(ctx, setting, kPjlClassJob | kPjlClassOwnCondition | kPjlClassPrinter);
+    const PjlOption* row = CfgFindPjlOption(ctx, setting, kPjlClassJob | kPjlClassOwnCondition | kPjlClassPrinter);
     if (row == nullptr || row->values == nullptr) return FALSE;
     for (ULONG_PTR i = 0; i < row->values->count; ++i) {
         const PjlOptionValue* value = &row->values->values[i];

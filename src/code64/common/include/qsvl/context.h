@@ -283,42 +283,13 @@ struct WorkRecord {
 
 struct SettingsContext;
 
-// A context's PageTable (the pages' and controls' rows, some 150 KB). An ordinary context takes
-// its own copy of the compiled-in table the first time anything looks at the table through it,
-// not when it is created: a context that never shows a page (a settings change, a capabilities
-// query) never pays for the copy. Until then the slot holds the context's own address, tagged,
-// so that a copy of the slot (a copy of the context, or a temporary) takes the copy into the
-// context it came from. It reads as a plain `PageTable*`: none when the copy cannot be had.
-class PageTableSlot {
-public:
-    PageTableSlot() = default;
-    PageTableSlot(std::nullptr_t) {}
-    PageTableSlot(PageTable* table) : value_(reinterpret_cast<ULONG_PTR>(table)) {}
-    PageTableSlot& operator=(PageTable* table) {
-        value_ = reinterpret_cast<ULONG_PTR>(table);
-        return *this;
-    }
-    operator PageTable*() const { return (value_ & kPending) ? Take() : reinterpret_cast<PageTable*>(value_); }
-    PageTable* operator->() const { return *this; }
-
-    // The context takes its own copy at the first look (context creation).
-    void CopyAtFirstUse(SettingsContext* owner) { value_ = reinterpret_cast<ULONG_PTR>(owner) | kPending; }
-    // The table without taking the copy: none while it is still to be taken.
-    PageTable* Peek() const { return (value_ & kPending) ? nullptr : reinterpret_cast<PageTable*>(value_); }
-
-private:
-    static constexpr ULONG_PTR kPending = 1;
-    PageTable* Take() const;  // settings/page_table.cpp
-    ULONG_PTR value_ = 0;
-};
-
 // The context itself: fifteen pointer-size fields.
 struct SettingsContext {
     HANDLE printer;
     HANDLE printer2;
     LONG_PTR currentPageId;
     ItemTable* itemTable;
-    PageTableSlot pageTable;
+    PageTable* pageTable;
     const ValueNameTable* valueNameTable;
     const SymbolTable* symbolTable;
     const SymbolTable* resourceNameTable;

@@ -99,6 +99,8 @@ constexpr DWORD kPjlOutputCount = 18;
 const PjlOptionTable* CfgGetPjlVariableTable(const SettingsContext* ctx);
 // The first row bound to the setting whose class shares a bit with classMask (and whose
 // own condition holds when its class has 2); none otherwise. Setting 0 matches nothing.
+const PjlOption* CfgFindPjlOption(const SettingsContext* ctx, DWORD setting, DWORD classMask);
+// CfgFindPjlOption under the name the outside-program interfaces use.
 const PjlOption* CfgFindPjlOptionById(const SettingsContext* ctx, DWORD setting, DWORD classMask);
 // 1 when the condition list holds for the context's stored values (an empty list holds).
 BOOL CfgEvalOptionConditions(const SettingsContext* ctx, const PjlListNode* list);
@@ -122,6 +124,9 @@ BOOL CfgTryPjlValue(SettingsContext* ctx, const PjlOption* row, const PjlOptionV
 BOOL CfgIsPjlValueAllowed(SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value);
 // The lock part of CfgIsPjlValueAllowed alone: 0 only for a value the locked N-up kind refuses.
 BOOL CfgPassesPjlNupLock(const SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value);
+// 1 when the value of the row is available: its condition list holds and the locked N-up
+// kind does not refuse it (CfgPassesPjlNupLock).
+BOOL CfgTestOptionValue(const SettingsContext* ctx, const PjlOption* row, const PjlOptionValue* value);
 
 // Answers of CfgListOptionValuesEx.
 constexpr LONG kPjlListDone = 0;       // copied, or none to copy
