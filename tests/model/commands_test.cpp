@@ -133,18 +133,18 @@ TEST(CommandGroup, SlotsAndOddForms) {
 }
 
 // A Command whose condition names no Judge stated before the list (stated further down, or
-// misspelt) is dropped with a note, its ElseIf and Else with it, instead of being written
-// unconditionally; NULL still stands for no condition, and the entries around it are kept.
-TEST(CommandGroup, ConditionNamedBeforeItsJudgeIsDropped) {
+// misspelt) counts as none: the entry is unconditional, with a warning. Without a condition
+// no ElseIf or Else is read, so such a word ends the enclosing list.
+TEST(CommandGroup, ConditionNamedBeforeItsJudgeCountsAsNone) {
     struct Row {
         const char* command;
         const char* expected;  // the job-start record
         bool noted;
     } rows[] = {
-        {"Command : Later { Type : StringType 1 }", "C0[S7 S8|]", true},
+        {"Command : Later { Type : StringType 1 }", "C0[S7 C0[S1|] S8|]", true},
         {"Command : Later { Type : StringType 1 } ElseIf : Earlier { Type : StringType 2 } Else { Type : StringType 3 }",
-         "C0[S7 S8|]", true},
-        {"Command : Erlier { Type : StringType 1 }", "C0[S7 S8|]", true},
+         "C0[S7 C0[S1|]|]", true},
+        {"Command : Erlier { Type : StringType 1 }", "C0[S7 C0[S1|] S8|]", true},
         {"Command : Earlier { Type : StringType 1 }", "C0[S7 C3[S1|] S8|]", false},
         {"Command : NULL { Type : StringType 1 }", "C0[S7 C0[S1|] S8|]", false},
     };

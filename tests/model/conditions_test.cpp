@@ -79,6 +79,9 @@ TEST(ConditionCompiler, WorkedEdgeCases) {
     EXPECT_EQ(Compile("A == (B)"), "S7 S38 == END");
     EXPECT_EQ(Compile("A =="), "S7 END");
     EXPECT_EQ(Compile("A 70000"), "S7 C4464 END");
+    // Beyond 32 bits the constant still keeps its low 16 bits: 2^32 + 1 and 2^64 + 5.
+    EXPECT_EQ(Compile("A == 4294967297"), "S7 C1 == END");
+    EXPECT_EQ(Compile("A == 18446744073709551621"), "S7 C5 == END");
     EXPECT_EQ(Compile("A ==\n 1 ; B"), "S7 C1 == END");
     EXPECT_EQ(Compile("A =! 1"), "S7 C1 END");  // a run that is no operator leaves none pending
     EXPECT_TRUE(Valid("!A"));
@@ -144,7 +147,7 @@ TEST(JudgeStatement, NumbersNamesAndCopies) {
         "*Judge 4=Bad: A B\n"
         "*Judge 5: Bad\n"));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(ListLength(s->judges), 3u);  // the second Judge1 is refused
+    EXPECT_EQ(ListLength(s->judges), 4u);  // the second Judge1 is taken, with a warning
     EXPECT_EQ(JudgeProgramOf(s.get(), 2), "S7 C1 == S38 && END");
     // The name keeps the first statement's condition.
     EXPECT_EQ(JudgeProgramOf(s.get(), 1), "S7 C1 == END");
@@ -155,9 +158,9 @@ TEST(JudgeStatement, NumbersNamesAndCopies) {
     EXPECT_EQ(s->diagnostics.size(), 4u);
 }
 
-// Two statements of one kind with one number: the second is refused, its name is not
-// entered, and the check names both statements and both lines.
-TEST(NumberedStatements, ARepeatedNumberIsRefusedAndNamedWithBothLines) {
+// Two statements of one kind with one number: both are taken, references by number reach the
+// first, and the check warns with both statements and both lines.
+TEST(NumberedStatements, ARepeatedNumberIsTakenAndNamedWithBothLines) {
     struct Case {
         const char* kind;
         const char* body;
@@ -179,23 +182,23 @@ TEST(NumberedStatements, ARepeatedNumberIsRefusedAndNamedWithBothLines) {
                                              "*" + k + " " + k + "802=Other: " + c.body + "\n" +  //
                                              "*" + k + " " + k + "801=Second: " + c.body + "\n"));
         ASSERT_NE(s, nullptr) << k;
-        EXPECT_EQ(c.records(s.get()), 2u) << k;
+        EXPECT_EQ(c.records(s.get()), 3u) << k;
         ASSERT_EQ(s->diagnostics.size(), 1u) << k;
         const ParseDiagnostic& d = s->diagnostics[0];
         EXPECT_EQ(d.line, 3) << k;
-        EXPECT_FALSE(d.warning) << k;
-        for (const std::string& part : {k + " number 801 is taken twice", "\"" + k + "801=Second\" at line 3",
+        EXPECT_TRUE(d.warning) << k;
+        for (const std::string& part : {k + " number 801 is taken twice", "\"" + k + "801=Second\" repeats",
                                         "\"" + k + "801=First\" at line 1"})
             EXPECT_NE(d.reason.find(part), std::string::npos) << k << ": " << d.reason;
     }
-    // The refused statement's name names nothing: a condition built on it is refused too,
-    // instead of quietly reading the first statement's condition.
+    // The later statement's name is entered with the number, so a condition built on it
+    // copies the first record of that number.
     ParseStatePtr j = CompileText(Expand("*Judge Judge801=PrintType: A == 1\n"
                                          "*Judge Judge801=Margin: B == 2\n"
                                          "*Judge Judge900=UsesMargin: Margin\n"
                                          "*Judge Judge901=UsesPrintType: PrintType\n"));
     EXPECT_EQ(JudgeProgramOf(j.get(), 801), "S7 C1 == END");
-    EXPECT_EQ(JudgeProgramOf(j.get(), 900), "none");
+    EXPECT_EQ(JudgeProgramOf(j.get(), 900), "S7 C1 == END");
     EXPECT_EQ(JudgeProgramOf(j.get(), 901), "S7 C1 == END");
     // One number in different kinds, or in two compiles, is no repetition.
     ParseStatePtr kinds = CompileText(Expand("*Judge 5=J: A\n*Action 5=J: { A 1 }\n*Transact 5: { J Action5 }\n"));
@@ -204,50 +207,63 @@ TEST(NumberedStatements, ARepeatedNumberIsRefusedAndNamedWithBothLines) {
     EXPECT_EQ(again->diagnostics.size(), 0u);
 }
 
-// Every statement that names a setting refuses, or reports, a name the tables bind to no
-// setting, naming the name and the line; none of them takes such a name as setting 0.
-TEST(SettingNames, ANameBoundToNoSettingIsRefusedAndNamedWithItsStatementAndLine) {
+// A name the tables bind to no setting is taken as setting 0 (a condition pushes ItemId 0, an
+// Action's entry stays without a target) with a warning that names it and its line; a name
+// no table knows fails a condition and is reported where a block is named.
+TEST(SettingNames, ANameBoundToNoSettingIsTakenAsZeroAndNamedWithItsStatementAndLine) {
     struct Case {
         const char* statement;  // written on line 2, after a first line that declares A
         std::vector<std::string> named;
         size_t (*records)(const ModelParseState*);  // records of the statement's kind
+        size_t expected;                              // ... after the statement
+        bool warning;                                 // taken with a warning, else refused or noted
     };
     auto judges = [](const ModelParseState* s) { return ListLength(s->judges); };
     auto actions = [](const ModelParseState* s) { return ListLength(s->actions); };
     auto none = [](const ModelParseState*) { return size_t(0); };
     const Case cases[] = {
-        // Conditions: a button's control, a dialog button and a name no table knows.
+        // Conditions: a button's control and a dialog button push ItemId 0; a name no table
+        // knows fails the condition.
         {"*Judge Judge801=Pressed: QXD_IDC_BASIC_BUTTON_COVER == 1",
-         {"Judge \"Judge801=Pressed\" at line 2", "\"QXD_IDC_BASIC_BUTTON_COVER\" names no setting"}, judges},
+         {"Judge \"Judge801=Pressed\" at line 2", "\"QXD_IDC_BASIC_BUTTON_COVER\" names no setting"}, judges, 2, true},
         {"*Judge Judge801=Answered: A == 1 && IDOKBUTTON", {"Judge \"Judge801=Answered\" at line 2", "\"IDOKBUTTON\""},
-         judges},
+         judges, 2, true},
         {"*Judge Judge801=Typo: QXD_zdmCovrType == 1", {"Judge \"Judge801=Typo\" at line 2", "\"QXD_zdmCovrType\""},
-         judges},
+         judges, 1, false},
         // Action targets: a button's control, a name no table knows, and digits a lone minus
-        // sign pushed into the target's place.
+        // sign pushed into the target's place leave their entries without a target.
         {"*Action Action801=Press: { A 1 QXD_IDC_BASIC_BUTTON_COVER 1 }",
-         {"Action \"Action801=Press\" at line 2", "\"QXD_IDC_BASIC_BUTTON_COVER\" names no setting"}, actions},
-        {"*Action Action801=Typo: { QXD_zdmCovrType 1 }", {"Action \"Action801=Typo\" at line 2", "\"QXD_zdmCovrType\""},
-         actions},
-        {"*Action Action801=Shifted: { B -5 }", {"Action \"Action801=Shifted\" at line 2", "\"5\""}, actions},
+         {"\"QXD_IDC_BASIC_BUTTON_COVER\" names no setting"}, actions, 1, true},
+        {"*Action Action801=Typo: { QXD_zdmCovrType 1 }", {"\"QXD_zdmCovrType\" is neither a page nor a setting"},
+         actions, 1, true},
+        {"*Action Action801=Shifted: { B -5 }", {"\"5\" is neither a page nor a setting"}, actions, 1, true},
         // Statements that name a setting's block by its name.
-        {"*OpenUI *QXD_zdmCovrType: PickOne", {"\"QXD_zdmCovrType\""}, none},
-        {"*OpenUI *QXD_IDC_COVER_CHOICE_MEDIATYPE: Identity *QXD_zdmCovrType", {"\"QXD_zdmCovrType\""}, none},
-        {"*Exclusive: { QXD_zdmCovrType NULL NULL NULL NULL NULL NULL NULL }", {"\"QXD_zdmCovrType\""}, none},
-        {"*CommandGroup: JobStart { Type : GroupType QXD_zdmCovrType }", {"\"QXD_zdmCovrType\""}, none},
+        {"*OpenUI *QXD_zdmCovrType: PickOne", {"\"QXD_zdmCovrType\""}, none, 0, false},
+        {"*OpenUI *QXD_IDC_COVER_CHOICE_MEDIATYPE: Identity *QXD_zdmCovrType", {"\"QXD_zdmCovrType\""}, none, 0, false},
+        {"*Exclusive: { QXD_zdmCovrType NULL NULL NULL NULL NULL NULL NULL }", {"\"QXD_zdmCovrType\""}, none, 0, false},
+        {"*CommandGroup: JobStart { Type : GroupType QXD_zdmCovrType }", {"\"QXD_zdmCovrType\""}, none, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         ParseStatePtr s = CompileText(Expand("*Judge Judge1=First: A == 1\n" + std::string(c.statement) + "\n"));
         ASSERT_NE(s, nullptr);
-        ASSERT_EQ(s->diagnostics.size(), 1u);
-        const ParseDiagnostic& d = s->diagnostics[0];
-        EXPECT_EQ(d.line, 2);
-        EXPECT_FALSE(d.warning);
-        for (const std::string& part : c.named) EXPECT_NE(d.reason.find(part), std::string::npos) << d.reason;
-        // A refused Judge or Action leaves no record behind (the first line's Judge stays).
-        EXPECT_EQ(c.records(s.get()), c.records == judges ? 1u : 0u);
+        ASSERT_GE(s->diagnostics.size(), 1u);
+        const ParseDiagnostic* d = nullptr;
+        for (const ParseDiagnostic& each : s->diagnostics)
+            if (each.reason.find(c.named.back()) != std::string::npos) d = &each;
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->line, 2);
+        EXPECT_EQ(d->warning, c.warning);
+        for (const std::string& part : c.named) EXPECT_NE(d->reason.find(part), std::string::npos) << d->reason;
+        EXPECT_EQ(c.records(s.get()), c.expected);
     }
+    // The pushes and the targets themselves.
+    EXPECT_EQ(Compile("QXD_IDC_BASIC_BUTTON_COVER == 1"), "S0 C1 == END");
+    ParseStatePtr s = CompileText(Expand("*Action Action801=Typo: { QXD_zdmCovrType 70000 }\n"));
+    ASSERT_EQ(ListLength(s->actions), 1u);
+    EXPECT_EQ(s->actions->first->target, 0);
+    EXPECT_EQ(s->actions->first->targetKind, 0);
+    EXPECT_EQ(s->actions->first->value, 70000) << "an Action's value is a 32-bit number";
 }
 
 // A name without a setting of its own that the sheets bind to the setting carrying its name

@@ -116,6 +116,32 @@ TEST_F(JudgeTest, RunNeverLeavesTheStack) {
     EXPECT_EQ(MdlRunJudge(Program(program), ctx), 1);
 }
 
+// A condition long enough to pass the compiler's and the image check's bound is run to its
+// end: each named Judge doubles the one before it, so the last holds 8192 records.
+TEST_F(ModelContextTest, LongConditionsRunToTheirEnd) {
+    std::string model =
+        "*OpenUI *QXD_IDC_PRESET_EDIT_COPIES: Numeric\n"
+        "*NumericValue: \"3 1 1 999\"\n"
+        "*CloseUI\n"
+        "*Judge Judge1=L0: QXD_IDC_PRESET_EDIT_COPIES > 1\n";
+    for (int k = 1; k <= 11; ++k)
+        model += "*Judge Judge" + std::to_string(k + 1) + "=L" + std::to_string(k) + ": L" + std::to_string(k - 1) +
+                 " && L" + std::to_string(k - 1) + "\n";
+    model += "*Exclusive: { QXD_IDC_PRESET_EDIT_COPIES Judge12 NULL NULL NULL NULL NULL NULL }\n";
+    SettingsContext* ctx = ContextFor(model);
+    ASSERT_NE(ctx, nullptr);
+    const NodeConditionBlock* block = MdlFindBlockByKey(NameKey::QXD_IDC_PRESET_EDIT_COPIES, ctx);
+    ASSERT_NE(block, nullptr);
+    const void* program = ImgPtr(block, kBlkDisable);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(MdlProgramLength(program, size_t(1) << 20), size_t(8192 * 4));
+    CfgSetItemValue(ctx, Item::dmCopies, 5);
+    EXPECT_EQ(MdlEvalBlockJudge(block, 0, ctx), 1);
+    CfgSetItemValue(ctx, Item::dmCopies, 1);
+    EXPECT_EQ(MdlEvalBlockJudge(block, 0, ctx), 0);
+    EXPECT_EQ(ctx->work->judgeStackTop, 0);
+}
+
 TEST_F(JudgeTest, ActionBlocksRerunASharedConditionAfterItHeld) {
     // Block 1 holds and sets copies to 1; block 2 shares the program, which is run again and
     // now fails, so its action (copies 7) is not applied.

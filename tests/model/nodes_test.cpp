@@ -249,6 +249,33 @@ TEST_F(NodesTest, InputAndOutputPaperSizes) {
     EXPECT_EQ(size.length, 5080);
 }
 
+TEST_F(NodesTest, CurrentCustomSizesAreMeasuredFromTheirFilledRows) {
+    // The custom size being worked on (916/917) differs from the current print size (row 11)
+    // and the current paper size (row 10): each code is measured by its own row.
+    CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, 12000);
+    CfgSetItemValue(ctx, Item::wdmFreeSizeLength, 24000);
+    CfgSetItemValue(ctx, Item::zdmPrintFreeSizeWidth, 6000);
+    CfgSetItemValue(ctx, Item::zdmPrintFreeSizeLength, 9600);
+    CfgSetItemValue(ctx, Item::zdmPaperFreeSizeWidth, 4800);
+    CfgSetItemValue(ctx, Item::zdmPaperFreeSizeLength, 7200);
+    MdlSize size{};
+    CfgSetItemValue(ctx, Item::zdmOutPaperSize, 448);
+    ASSERT_EQ(MdlGetOutputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 1270);
+    EXPECT_EQ(size.length, 2032);
+    // A current custom source paper with the short-over switch: row 10, turned for landscape.
+    CfgSetItemValue(ctx, Item::dmPaperSize, 256);
+    CfgSetItemValue(ctx, Item::dmFields, 0x2);
+    CfgSetItemValue(ctx, Item::zdmFuncSelectFreeShortOver, 1);
+    ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 1016);
+    EXPECT_EQ(size.length, 1524);
+    CfgSetItemValue(ctx, Item::dmOrientation, 2);
+    ASSERT_EQ(MdlGetInputPaperSize(ctx, &size), 1);
+    EXPECT_EQ(size.width, 1524);
+    EXPECT_EQ(size.length, 1016);
+}
+
 TEST_F(NodesTest, FontListsHaveTheirOwnCountsAndCutNames) {
     LONG count = -1;
     MdlFontListRecord* fonts = MdlGetDeviceFontList(ctx, &count);

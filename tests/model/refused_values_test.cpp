@@ -1,5 +1,6 @@
 // Values that would be stored wrong are refused with their line: numbers that do not fit
-// their field or are no whole numbers, and malformed hex inside quoted strings. A refused
+// their field. Numbers followed by other text are read as far as their digits go and
+// malformed hex inside quoted strings decodes by skipping, each with a warning. A refused
 // statement leaves what earlier statements stored; blocks declared twice are warned about.
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ TEST(NumberRange, CheckedReading) {
         LONG lo, hi;
         bool ok;
         LONG value;
-        const char* why;  // part of the reason when refused
+        const char* why;  // part of the reason when refused, or of the warning when taken
     } cases[] = {
         {"2147483647", INT32_MIN, INT32_MAX, true, INT32_MAX, ""},
         {"-2147483648", INT32_MIN, INT32_MAX, true, INT32_MIN, ""},
@@ -45,10 +46,10 @@ TEST(NumberRange, CheckedReading) {
         {"32767", -32768, 32767, true, 32767, ""},
         {"32768", -32768, 32767, false, 0, "(-32768 to 32767)"},
         {"-32769", -32768, 32767, false, 0, "does not fit"},
-        {"1e308", INT32_MIN, INT32_MAX, false, 0, "\"1e308\" is not a whole number"},
-        {"2.5", INT32_MIN, INT32_MAX, false, 0, "\"2.5\" is not a whole number"},
-        {"12abc", INT32_MIN, INT32_MAX, false, 0, "not a whole number"},
-        {"abc", INT32_MIN, INT32_MAX, false, 0, "not a whole number"},
+        {"1e308", INT32_MIN, INT32_MAX, true, 1, "\"1e308\" is read as 1"},
+        {"2.5", INT32_MIN, INT32_MAX, true, 2, "\"2.5\" is read as 2"},
+        {"400mm", INT32_MIN, INT32_MAX, true, 400, "\"400mm\" is read as 400"},
+        {"abc", INT32_MIN, INT32_MAX, true, 0, "\"abc\" is read as 0"},
         {"  -12 7", INT32_MIN, INT32_MAX, true, -12, ""},
         {"42\"", INT32_MIN, INT32_MAX, true, 42, ""},
         {"", INT32_MIN, INT32_MAX, true, 0, ""},
@@ -58,10 +59,11 @@ TEST(NumberRange, CheckedReading) {
         ValueCursor cur(c.text);
         LONG value = -77;
         char after = 0;
-        std::string why;
-        EXPECT_EQ(MdlNextNumberIn(&cur, c.lo, c.hi, &value, &after, &why), c.ok) << c.text;
+        std::string why, warning;
+        EXPECT_EQ(MdlNextNumberIn(&cur, c.lo, c.hi, &value, &after, &why, &warning), c.ok) << c.text;
         if (c.ok) EXPECT_EQ(value, c.value) << c.text;
-        else EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+        EXPECT_NE((c.ok ? warning : why).find(c.why), std::string::npos) << c.text << ": " << why << warning;
+        if (c.ok && c.why[0] == 0) EXPECT_TRUE(warning.empty()) << c.text << ": " << warning;
     }
     struct WordCase {
         const char* word;
@@ -87,9 +89,8 @@ TEST(NumberRange, StatementsWithANumberThatDoesNotFitAreRefusedWithTheirLine) {
     } cases[] = {
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: \"3 4294967295 0 99\"\n", "default"},
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: \"3 7 0 99 1 1 40000\"\n", "command multiplier"},
-        {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: \"1e308\"\n", "\"1e308\" is not a whole number"},
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: 70000 \"3 7 0 99\"\n", "unit"},
-        {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: -1 \"3 7 0 99\"\n", "unit"},
+        {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: 40000 \"3 7 0 99\"\n", "unit"},
         {"Numeric", "*NumericValue: \"3 7 0 99\"\n*NumericValue: \"99999 7\"\n", "maximum characters"},
         {"String", "*StringValue: 31 ASCII\n*StringValue: 40000 ASCII\n", "maximum length"},
     };
@@ -116,15 +117,50 @@ TEST(NumberRange, StatementsWithANumberThatDoesNotFitAreRefusedWithTheirLine) {
     EXPECT_EQ(Refusals(first.get()).size(), 1u);
     // The extremes of each field are taken.
     ParseStatePtr edge =
-        CompileText(Block(kRadio, "Numeric", "*NumericValue: 65535 \"32767 -2147483648 0 2147483647 1 1 -32768 32767\"\n"));
+        CompileText(Block(kRadio, "Numeric", "*NumericValue: -32768 \"32767 -2147483648 0 2147483647 1 1 -32768 32767\"\n"));
     EXPECT_TRUE(Refusals(edge.get()).empty());
     const ParseNumeric* n = NumericOf(edge.get());
-    EXPECT_EQ(static_cast<WORD>(n->unit), 0xFFFF);  // a string id above 32767, as the controls read it
+    EXPECT_EQ(n->unit, -32768);  // the unit is a signed 16-bit field
     EXPECT_EQ(n->maxChars, 32767);
     EXPECT_EQ(n->defaultValue, INT32_MIN);
     EXPECT_EQ(n->maximum, INT32_MAX);
     EXPECT_EQ(n->cmdMultiplier, -32768);
     EXPECT_EQ(n->cmdDivisor, 32767);
+}
+
+// A number followed by a full stop or letters is its digits: the statement is taken, the
+// numbers after it read as 0 (the cursor stays on the text), and check warns with the line.
+TEST(NumberRange, NumbersFollowedByOtherTextAreTheirDigitsWithAWarning) {
+    struct Case {
+        const char* type;
+        const char* body;  // line 2
+        const char* warning;
+    } cases[] = {
+        {"Numeric", "*NumericValue: \"3 999.5 1 10\"\n", "\"999.5\" is read as 999"},
+        {"Numeric", "*NumericValue: \"3 400mm 1 10\"\n", "\"400mm\" is read as 400"},
+        {"String", "*StringValue: 31x ASCII\n", "\"31x\" is read as 31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ParseStatePtr s = CompileText(Block(kRadio, c.type, c.body));
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(Refusals(s.get()).empty());
+        const std::vector<ParseDiagnostic>& all = MdlParseDiagnostics(s.get());
+        ASSERT_FALSE(all.empty());
+        EXPECT_TRUE(all[0].warning);
+        EXPECT_EQ(all[0].line, 2);
+        EXPECT_NE(all[0].reason.find(c.warning), std::string::npos) << all[0].reason;
+        if (std::string(c.type) == "Numeric") {
+            const ParseNumeric* n = NumericOf(s.get());
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(n->maxChars, 3);
+            EXPECT_EQ(n->defaultValue == 999 || n->defaultValue == 400, true) << n->defaultValue;
+            EXPECT_EQ(n->minimum, 0);
+            EXPECT_EQ(n->maximum, 0);
+        } else {
+            EXPECT_EQ(static_cast<const ParseString*>(s->FirstNode()->values)->maxLength, 31);
+        }
+    }
 }
 
 TEST(NumberRange, PaperSizesThatDoNotFitAreRefusedNotWrapped) {
@@ -136,54 +172,62 @@ TEST(NumberRange, PaperSizesThatDoNotFitAreRefusedNotWrapped) {
         "*PageValue x IDS_PAPERSIZE_A4: 600 DMORIENT_PORTRAIT \"1 2 3 4 5 6\"\n"  // 6
         "*PageValue x IDS_PAPERSIZE_A4: 600 DMORIENT_PORTRAIT \"1 2 3 4 5 9999999999\"\n"  // 7
         "*PageValue x IDS_PAPERSIZE_A4: 70000 DMORIENT_PORTRAIT \"1\"\n"      // 8
-        "*PageValue x IDS_PAPERSIZE_A4: 600 DMORIENT_PORTRAIT \"1 2.5\"\n";    // 9
+        "*PageValue x IDS_PAPERSIZE_A4: 600 DMORIENT_PORTRAIT \"1 2.5\"\n";    // 9: taken, top 2
     ParseStatePtr s = CompileText(Block(kPaper, "PickPage", body));
     auto* paper = static_cast<const ParsePaperEntry*>(s->FirstNode()->values);
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(paper->paperWidth, 2100);
     EXPECT_EQ(paper->paperLength, 2970);
-    ASSERT_EQ(ListLength(paper->geometry), 1u);
+    ASSERT_EQ(ListLength(paper->geometry), 2u);
     EXPECT_EQ(paper->geometry->paperLength, 6);
+    EXPECT_EQ(paper->geometry->next->top, 2);
     std::vector<int> lines;
     for (const ParseDiagnostic& d : Refusals(s.get())) lines.push_back(d.line);
-    EXPECT_EQ(lines, (std::vector<int>{4, 5, 7, 8, 9}));
+    EXPECT_EQ(lines, (std::vector<int>{4, 5, 7, 8}));
 }
 
-TEST(MalformedHex, RefusedWithItsLine) {
+// A hex section decodes pairs of hex digits and skips any other character; a section that
+// holds something else, an odd digit or no '>' is taken the same way, with a warning.
+TEST(MalformedHex, DecodedBySkippingWithAWarning) {
     struct Case {
         const char* value;  // the text of an option line's quoted string
-        bool taken;
-        const char* why;
+        const char* text;   // what it decodes to
+        const char* why;    // part of the warning, "" for none
     } cases[] = {
-        {"\"<0A41>\"", true, ""},
-        {"\"<0a 41\n42>\"", true, ""},
-        {"\"text <41> text\"", true, ""},
-        {"\"%<not hex\"", true, ""},
-        {"\"<0AZZ>\"", false, "'Z' is no hex digit"},
-        {"\"<0A4>\"", false, "odd number of hex digits"},
-        {"\"<0A41\"", false, "not closed by '>'"},
-        {"\"<0A\"", false, "not closed"},
-        {"\"<0x41>\"", false, "'x' is no hex digit"},
+        {"\"<0A41>\"", "\nA", ""},
+        {"\"<0a 41\n42>\"", "\nAB", ""},
+        {"\"text <41> text\"", "text A text", ""},
+        {"\"%<not hex\"", "<not hex", ""},
+        {"\"<41x33>\"", "A3", "'x' is no hex digit"},
+        {"\"<0AZZ>\"", "\n", "'Z' is no hex digit"},
+        {"\"<0A4>\"", "\n", "odd number of hex digits"},
+        {"\"<0A41\"", "\nA", "not closed by '>'"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
         std::string body = std::string("*QXD_RADIOLIST_1 IDS_PAPERSIZE_A4: ") + c.value + "\n";
         ParseStatePtr s = CompileText(Block(kRadio, "PickOne", body));
         ASSERT_NE(s, nullptr);
-        const bool added = s->FirstNode()->values != nullptr;
-        EXPECT_EQ(added, c.taken) << c.value;
-        std::vector<ParseDiagnostic> refused = Refusals(s.get());
-        if (c.taken) {
-            EXPECT_TRUE(refused.empty()) << c.value;
+        const auto* choice = static_cast<const ParseValueEntry*>(s->FirstNode()->values);
+        ASSERT_NE(choice, nullptr);
+        ASSERT_NE(choice->text, nullptr);
+        EXPECT_STREQ(choice->text, c.text);
+        EXPECT_TRUE(Refusals(s.get()).empty());
+        const std::vector<ParseDiagnostic>& all = MdlParseDiagnostics(s.get());
+        if (c.why[0] == 0) {
+            EXPECT_TRUE(all.empty());
             continue;
         }
-        ASSERT_EQ(refused.size(), 1u) << c.value;
-        EXPECT_EQ(refused[0].line, 2) << c.value;
-        EXPECT_NE(refused[0].reason.find(c.why), std::string::npos) << refused[0].reason;
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_TRUE(all[0].warning);
+        EXPECT_EQ(all[0].line, 2);
+        EXPECT_NE(all[0].reason.find(c.why), std::string::npos) << all[0].reason;
     }
-    // Command templates are held to the same rule.
-    ParseStatePtr cmd = CompileText("*CommandString 1: \"<1B4G>\"\n");
-    ASSERT_EQ(Refusals(cmd.get()).size(), 1u);
-    EXPECT_EQ(cmd->commandStrings, nullptr);
+    // Command templates decode by the same rule.
+    ParseStatePtr cmd = CompileText("*CommandString 1: \"<1B 45 Z>\"\n");
+    EXPECT_TRUE(Refusals(cmd.get()).empty());
+    ASSERT_NE(cmd->commandStrings, nullptr);
+    EXPECT_STREQ(cmd->commandStrings->text, "\x1b" "E");
 }
 
 TEST(DuplicateBlocks, WarnedWithBothLinesAndTheFirstStillFoundByName) {
@@ -257,8 +301,8 @@ TEST(NumberRange, CommandAndConditionNumbersThatDoNotFitAreNamedNotWrapped) {
     } cases[] = {
         {"*CommandString 12: \"kept\"\n*CommandString 4294967308: \"wrapped\"\n", "does not fit"},
         {"*Judge 1=First: QXD_RADIOLIST_1 == 1\n*Judge 4294967297=Wrapped: QXD_RADIOLIST_1 == 2\n", "does not fit"},
-        {"*Action 1: { QXD_RADIOLIST_1 1 }\n*Action 4294967297: { QXD_RADIOLIST_1 2 }\n", "does not fit"},
-        {"*Action 1: { QXD_RADIOLIST_1 1 }\n*Action 2: { QXD_RADIOLIST_1 70000 }\n", "Action value"},
+        {"*Action 1: { QXD_RADIOLIST_1 3 }\n*Action 4294967297: { QXD_RADIOLIST_1 2 }\n", "does not fit"},
+        {"*Action 1: { QXD_RADIOLIST_1 3 }\n*Action 2: { QXD_RADIOLIST_1 4294967297 }\n", "the value"},
         {"*Judge 1=First: QXD_RADIOLIST_1 == 1\n"
          "*CommandGroup: JobStart { Type : GroupType QXD_RADIOLIST_1 70000 }\n",
          "the variant of \"QXD_RADIOLIST_1\""},
@@ -280,7 +324,7 @@ TEST(NumberRange, CommandAndConditionNumbersThatDoNotFitAreNamedNotWrapped) {
         int firstActions = 0;
         for (const ActionRecord* a = s->actions; a != nullptr; a = a->next) {
             firstActions += a->number == 1 ? 1 : 0;
-            for (const ActionEntry* e = a->first; e != nullptr; e = e->next) EXPECT_NE(e->value, 70000 - 65536);
+            for (const ActionEntry* e = a->first; e != nullptr; e = e->next) EXPECT_NE(e->value, 1) << "4294967297 wrapped";
         }
         EXPECT_LE(firstActions, 1);
     }

@@ -116,10 +116,6 @@ int MdlParseCommandString(ModelParseState* state, StatementTokens* tokens) {
 
 namespace {
 
-// Stands for the condition of a Command entry whose Judge is unknown while its record is read
-// (so that its ElseIf and Else are read with it); the entry is dropped afterwards.
-constexpr LONG kUnknownJudge = 1;
-
 class CommandGroupReader {
 public:
     CommandGroupReader(ModelParseState* state, std::string_view text) : state_(state), cur_(text) {}
@@ -184,12 +180,10 @@ private:
         char ended = 0;
         MdlNextWord(&cur_, &word, &ended);
         LONG judge = word.empty() ? 0 : MdlResolveReference(word, kMdlKindJudge);
-        // A condition named by a word that is no Judge stated before the list (a misspelt name,
-        // or one stated further down) would make the entry unconditional: the entry is read
-        // to its end, as a conditional one, and dropped.
-        const bool unknown = judge == 0 && !word.empty() && word != "NULL";
-        if (unknown)
-            MdlNote(state_, "command list: \"" + word + "\" is no Judge stated before the list; its Command entry is dropped");
+        // A word that is no Judge stated before the list (a misspelt name, or one stated
+        // further down) counts as none: the entry is unconditional.
+        if (judge == 0 && !word.empty() && word != "NULL")
+            MdlWarn(state_, "command list: \"" + word + "\" is no Judge stated before the list; its Command entry is unconditional");
         if (ended != '{' && !MdlSkipPast(&cur_, '{')) {
             MdlNote(state_, "command list: a Command entry without '{' is dropped");
             return nullptr;
@@ -199,8 +193,8 @@ private:
             cur_.pos = cur_.text.size();
             return nullptr;
         }
-        ParseCommandGroup* nested = Record(unknown ? kUnknownJudge : judge, depth + 1);
-        if (nested == nullptr || unknown) return nullptr;
+        ParseCommandGroup* nested = Record(judge, depth + 1);
+        if (nested == nullptr) return nullptr;
         auto* entry = state_->arena.New<ParseConditionEntry>();
         if (entry == nullptr) return nullptr;
         entry->head.kind = kCommandKindCondition;
@@ -231,12 +225,13 @@ private:
                 if (!cur_.AtEnd() && !MdlCharIs(cur_.Peek(), kCharLineEnd)) {
                     char after = 0;
                     LONG n = 0;
-                    std::string why;
-                    if (!MdlNextNumberIn(&cur_, SHRT_MIN, SHRT_MAX, &n, &after, &why)) {
+                    std::string why, warning;
+                    if (!MdlNextNumberIn(&cur_, SHRT_MIN, SHRT_MAX, &n, &after, &why, &warning)) {
                         MdlNote(state_, "command list: the variant of \"" + word + "\": " + why);
                         SkipLine();
                         return nullptr;
                     }
+                    if (!warning.empty()) MdlWarn(state_, "command list: the variant of \"" + word + "\": " + warning);
                     variant = static_cast<SHORT>(n);
                 }
             }
@@ -333,11 +328,12 @@ int FontList(ModelParseState* state, StatementTokens* tokens, size_t arraySlot, 
         if (font == nullptr || (font->name = state->arena.CopyText(name)) == nullptr) break;
         if (!cur.AtEnd()) {
             LONG id = 0;
-            std::string why;
-            if (!MdlNextNumberIn(&cur, INT32_MIN, INT32_MAX, &id, &after, &why)) {
+            std::string why, warning;
+            if (!MdlNextNumberIn(&cur, INT32_MIN, INT32_MAX, &id, &after, &why, &warning)) {
                 MdlNote(state, "font list: the id of \"" + name + "\": " + why + "; the list ends");
                 break;
             }
+            if (!warning.empty()) MdlWarn(state, "font list: the id of \"" + name + "\": " + warning);
             font->id = id;
         }
         try {

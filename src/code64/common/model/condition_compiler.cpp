@@ -97,9 +97,8 @@ WORD MdlSettingOfName(const ValueNameRow* row) {
 
 namespace {
 
-std::string NoSettingReason(std::string_view name, std::string_view why) {
-    return "\"" + std::string(name) + "\" names no setting (no setting is bound to that page, button or control name); " +
-           std::string(why);
+std::string NoSettingWarning(std::string_view name, std::string_view what) {
+    return "\"" + std::string(name) + "\" names no setting: " + std::string(what);
 }
 
 }  // namespace
@@ -171,7 +170,7 @@ bool FitsConstant(std::string_view digits) {
     unsigned long long value = 0;
     for (char c : digits) {
         value = value * 10u + unsigned(c - '0');
-        if (value > 0xFFFFFFFFull) return false;
+        if (value > 0xFFFFull) return false;
     }
     return true;
 }
@@ -193,6 +192,9 @@ public:
     ConditionCompiler(const ModelParseState* state, std::string_view text, std::vector<JudgeOp>* out)
         : state_(state), lexer_(text), out_(out) {}
 
+    // What was taken as written but is worth a look (a name of no setting, a cut constant).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
     bool Run(std::string* reason) {
         bool ok = Group(0);
         if (ok && !Append({kJudgeOpOperator, kJudgeEnd})) ok = false;
@@ -204,6 +206,12 @@ private:
     bool Fail(std::string why) {
         if (reason_.empty()) reason_ = std::move(why);
         return false;
+    }
+    void Warn(std::string why) {
+        try {
+            warnings_.push_back(std::move(why));
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     bool Append(JudgeOp op) {
@@ -225,8 +233,10 @@ private:
 
     bool Name(std::string_view name) {
         if (const ValueNameRow* row = CfgFindSettingName(name)) {
+            // A name of no setting pushes ItemId 0: the run reads it as the value it read last.
             const WORD setting = MdlSettingOfName(row);
-            if (setting == 0) return Fail(NoSettingReason(name, "a condition reads settings only"));
+            if (setting == 0)
+                Warn(NoSettingWarning(name, "the condition reads it as ItemId 0, the value the run read last"));
             return Append({kJudgeOpSetting, setting});
         }
         WORD value = 0;
@@ -250,11 +260,10 @@ private:
                 if (!Name(t.text) || !ApplyPending(&pending)) return false;
                 break;
             case TokenKind::Number:
-                // A constant keeps the low 16 bits of its number; a number past 32 bits is
-                // named instead, as every other number of the file is.
+                // A constant keeps the low 16 bits of its number.
                 if (!FitsConstant(t.text))
-                    return Fail("the number " + std::string(t.text.substr(0, 40)) + (t.text.size() > 40 ? "..." : "") +
-                                " does not fit (0 to 4294967295)");
+                    Warn("the constant " + std::string(t.text.substr(0, 40)) + (t.text.size() > 40 ? "..." : "") +
+                         " is taken as its low 16 bits, " + std::to_string(LowBits(t.text)));
                 if (!Append({kJudgeOpConstant, LowBits(t.text)}) || !ApplyPending(&pending)) return false;
                 break;
             case TokenKind::Operator:
@@ -280,14 +289,18 @@ private:
     ConditionLexer lexer_;
     std::vector<JudgeOp>* out_;
     std::string reason_;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace
 
 bool MdlCompileCondition(const ModelParseState* state, std::string_view text, std::vector<JudgeOp>* program,
-                         std::string* reason) {
+                         std::string* reason, std::vector<std::string>* warnings) {
     program->clear();
-    return ConditionCompiler(state, text, program).Run(reason);
+    ConditionCompiler compiler(state, text, program);
+    const bool ok = compiler.Run(reason);
+    if (warnings != nullptr) *warnings = compiler.Warnings();
+    return ok;
 }
 
 LONG MdlValidateProgram(const JudgeOp* program, size_t maxRecords) {
@@ -355,10 +368,9 @@ std::string_view KindWord(int kind) {
 }
 
 // Number and name of a numbered statement; 0 when it must be rejected, with *why set when
-// the number does not fit or an earlier statement of the kind already took it. A reference
-// names a statement by its number, so two statements with one number would leave one of
-// them unreachable and send the other's name to the wrong record: the second is refused
-// and its name is not entered.
+// the number does not fit. A number an earlier statement of the kind already took is taken
+// again (references reach the first record of a number, so the later one is reached only by
+// its name), with a warning naming both lines.
 LONG NumberedStatement(ModelParseState* state, StatementTokens* tokens, int kind, std::string* why) {
     LONG number = 0;
     if (!MdlStatementNumberIn(tokens->word1.View(), &number, why)) return 0;
@@ -368,14 +380,13 @@ LONG NumberedStatement(ModelParseState* state, StatementTokens* tokens, int kind
     try {
         auto [at, fresh] = state->numberLines.try_emplace(key);
         if (!fresh) {
-            *why = std::string(KindWord(kind)) + " number " + std::to_string(number) + " is taken twice: \"" +
-                   std::string(word) + "\" at line " + std::to_string(state->currentLine) + " repeats \"" +
-                   at->second.word + "\" at line " + std::to_string(at->second.line) +
-                   "; give one of them a number of its own";
-            return 0;
+            MdlWarn(state, std::string(KindWord(kind)) + " number " + std::to_string(number) + " is taken twice: \"" +
+                               std::string(word) + "\" repeats \"" + at->second.word + "\" at line " +
+                               std::to_string(at->second.line) + "; references by number reach the first");
+        } else {
+            at->second.line = state->currentLine;
+            at->second.word = std::string(word);
         }
-        at->second.line = state->currentLine;
-        at->second.word = std::string(word);
     } catch (const std::bad_alloc&) {
         *why = "out of memory";
         return 0;
@@ -470,8 +481,10 @@ int MdlParseJudge(ModelParseState* state, StatementTokens* tokens) {
     if (number == 0) return Reject(state, why.empty() ? "the Judge number is 0 or missing" : why);
     std::vector<JudgeOp> program;
     std::string reason;
-    if (!MdlCompileCondition(state, tokens->value.View(), &program, &reason))
+    std::vector<std::string> warnings;
+    if (!MdlCompileCondition(state, tokens->value.View(), &program, &reason, &warnings))
         return Reject(state, StatementPlace(state, tokens, kMdlKindJudge) + reason);
+    for (std::string& w : warnings) MdlWarn(state, StatementPlace(state, tokens, kMdlKindJudge) + std::move(w));
     if (!MdlValidateProgram(program.data(), program.size()))
         return Reject(state, "the condition is not a complete expression (operands and operators do not match)");
     size_t bytes = program.size() * sizeof(JudgeOp);
@@ -508,16 +521,14 @@ int MdlParseItem(ModelParseState* state, StatementTokens* tokens) {
 
 namespace {
 
-// An Action's target is a page or dialog, or a setting it writes: a word that is neither
-// would leave an action that does nothing, or one that writes setting 0.
-std::string CheckActionTarget(size_t field, std::string_view word) {
-    if (field != 0) return {};
-    const std::string z(word);
-    if (CfgFindPageByName(nullptr, z.c_str()) != nullptr) return {};
-    const ValueNameRow* row = CfgFindValueNameByName(z.c_str());
-    if (row == nullptr) return "the target \"" + z + "\" is neither a page nor a setting name";
-    if (MdlSettingOfName(row) == 0) return NoSettingReason(word, "an Action's target is a page or a setting it writes");
-    return {};
+// An Action's value is a signed 32-bit number: digits beyond it cannot be stored, and the
+// statement is refused rather than the number cut.
+std::string CheckActionValue(size_t field, std::string_view word) {
+    if (field != 1 || word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return MdlCharIs(c, kCharDigit); }))
+        return {};
+    LONG n = 0;
+    std::string why;
+    return MdlWordToIntIn(word, 0, INT32_MAX, &n, &why) ? std::string() : "the value: " + why;
 }
 
 }  // namespace
@@ -534,23 +545,22 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
                 if (const PageEntry* page = CfgFindPageByName(nullptr, z.c_str())) {
                     e->target = static_cast<WORD>(page->pageId);
                     e->targetKind = 1;
-                } else {
-                    const ValueNameRow* row = CfgFindValueNameByName(z.c_str());
+                } else if (const ValueNameRow* row = CfgFindValueNameByName(z.c_str())) {
                     e->target = MdlSettingOfName(row);
-                    e->targetKind = 0;
-                    targetKey = row != nullptr ? static_cast<SHORT>(row->key) : 0;
+                    targetKey = static_cast<SHORT>(row->key);
+                    if (e->target == 0) MdlWarn(state, NoSettingWarning(w, "the Action's entry writes nothing"));
+                } else {
+                    targetKey = 0;
+                    // The entry stays, without a target: running it writes nothing.
+                    MdlWarn(state, "Action target \"" + z + "\" is neither a page nor a setting name; the entry writes nothing");
                 }
                 return;
             }
             WORD value = 0;
             if (!w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return MdlCharIs(c, kCharDigit); })) {
-                // A value is a 16-bit value code: a larger number is named, not cut.
                 LONG n = 0;
                 std::string why;
-                if (MdlWordToIntIn(w, 0, 0xFFFF, &n, &why))
-                    e->value = static_cast<WORD>(n);
-                else
-                    MdlNote(state, "Action value: " + why);
+                if (MdlWordToIntIn(w, 0, INT32_MAX, &n, &why)) e->value = n;  // larger: refused by the check
             } else if (w == "Default") {
                 const ParseModelNode* node = targetKey != 0 ? MdlFindNodeByKeyParse(state, targetKey) : nullptr;
                 e->value = e->targetKind != 0 ? 0
@@ -562,7 +572,7 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
                 MdlNote(state, "Action value \"" + z + "\" is neither a number nor a value name");
             }
         },
-        CheckActionTarget);
+        CheckActionValue);
 }
 
 int MdlParseTransact(ModelParseState* state, StatementTokens* tokens) {

@@ -47,9 +47,10 @@ LONG MdlResolveReference(std::string_view word, int kind);
 WORD MdlSettingOfName(const ValueNameRow* row);
 
 // Compiles a condition into a JudgeProgram ending with {3, 10}. False (with a reason)
-// when it names something unknown, nests too deep or grows too long.
+// when it names something unknown, nests too deep or grows too long. *warnings (when given)
+// lists what was taken but is worth a look: a name of no setting, a constant cut to 16 bits.
 bool MdlCompileCondition(const ModelParseState* state, std::string_view text, std::vector<JudgeOp>* program,
-                         std::string* reason);
+                         std::string* reason, std::vector<std::string>* warnings = nullptr);
 // 1 when the program is valid (at most maxRecords records are read), else 0.
 LONG MdlValidateProgram(const JudgeOp* program, size_t maxRecords);
 

@@ -319,33 +319,6 @@ LONG MdlSourceHoldsPaper(SettingsContext* ctx, DWORD paper, DWORD orientation) {
     return MdlTrayHoldsPaperOriented(ctx, source, paper, orientation);
 }
 
-DWORD MdlFindAutomaticTray(SettingsContext* ctx, DWORD paper) {
-    if (ctx == nullptr || paper == 0) return 0;
-    // The trays the paper-source list offers now (a tray whose unit is missing, or that the
-    // model refuses for this paper, is not among them).
-    const LONG offered = CfgListBinIds(ctx, nullptr);
-    if (offered <= 0) return 0;
-    std::vector<WORD> bins(static_cast<size_t>(offered));
-    if (CfgListBinIds(ctx, bins.data()) != offered) return 0;
-    DWORD found = 0;
-    bool several = false;
-    AnyAutomaticTray(ctx, [&](const TrayRow& row) {
-        if (TrayPaper(ctx, row) != paper) return false;
-        if (std::find(bins.begin(), bins.end(), row.code) == bins.end()) return false;
-        if (found != 0 && found != row.code) several = true;
-        if (found == 0) found = row.code;
-        return several;
-    });
-    return several ? 0 : found;
-}
-
-ULONG_PTR MdlResolveAutomaticSource(SettingsContext* ctx) {
-    ItemDescriptor* d = CfgFindItem(ctx, Item::dmDefaultSource);
-    if (d == nullptr || (CfgGetItemValue(ctx, Item::dmDefaultSource) & 0xFFFF) != kTrayCodeAuto) return 0;
-    const DWORD tray = MdlFindAutomaticTray(ctx, CfgGetOutputPaperSize(ctx));
-    return tray != 0 ? CfgDecodeItemValue(ctx, d, tray) : 0;
-}
-
 LONG MdlGetFinishingFeed(SettingsContext* ctx) {
     if (ctx == nullptr) return 0;
     const FinisherGroupRow* decider = nullptr;

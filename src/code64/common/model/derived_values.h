@@ -37,12 +37,6 @@ LONG MdlGetSourceFeedFlags(SettingsContext* ctx, DWORD paper);
 // names no single tray.
 LONG MdlGetTrayPaper(SettingsContext* ctx, DWORD trayCode, DWORD* paper, DWORD* orientation);
 LONG MdlSourceHoldsPaper(SettingsContext* ctx, DWORD paper, DWORD orientation);
-// The tray that automatic selection takes the paper from: the one tray of the automatic list
-// that is unlocked, offered by the model's paper-source list for the current settings and
-// holds the paper. 0 when no such tray holds it, or when several do (the printer then
-// chooses among them as they empty).
-DWORD MdlFindAutomaticTray(SettingsContext* ctx, DWORD paper);
-
 // The two uncached getters: zdmBackCoverInputTray and wdmChapterTray.
 ULONG_PTR MdlGetBackCoverInputTray(const SettingsContext* ctx);
 ULONG_PTR MdlGetChapterTray(const SettingsContext* ctx);

@@ -2,6 +2,7 @@
 // of 256 values, and the disable, hide, message and action queries built on it.
 #include "model/judge_eval.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "model/condition_compiler.h"
@@ -57,7 +58,8 @@ bool ReadSetting(SettingsContext* ctx, WORD id, LONG* value) {
 }  // namespace
 
 size_t MdlProgramLength(const void* program, size_t maxBytes) {
-    const size_t records = maxBytes / kJudgeRecordSize;
+    // The image holds no program longer than the compiler makes: the run reads that far.
+    const size_t records = std::min(maxBytes / kJudgeRecordSize, kMdlMaxProgramRecords);
     // Programs lie at 4-byte steps from the image's start; anything else is not a program.
     if (reinterpret_cast<uintptr_t>(program) % alignof(JudgeOp) != 0) return 0;
     if (program == nullptr || !MdlValidateProgram(static_cast<const JudgeOp*>(program), records)) return 0;
@@ -85,9 +87,9 @@ LONG MdlRunJudge(const JudgeProgram* program, SettingsContext* ctx) {
         *v = stack[--top];
         return true;
     };
-    // Programs in an image passed validation, so they end; the bound on records is only
-    // a guard against a program handed in by other means.
-    for (size_t off = 0; off < 4 * 4096; off += kJudgeRecordSize) {
+    // Programs in an image passed validation within kMdlMaxProgramRecords records, so they end
+    // within the bound; it only guards against a program handed in by other means.
+    for (size_t off = 0; off < kJudgeRecordSize * kMdlMaxProgramRecords; off += kJudgeRecordSize) {
         const WORD op = ImgU16(program, off);
         const WORD operand = ImgU16(program, off + 2);
         if (op == kJudgeOpSetting) {

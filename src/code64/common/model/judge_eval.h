@@ -11,7 +11,7 @@
 #include "qsvl/model_image.h"
 
 // Byte length (end record included) of a program that passes MdlValidateProgram within
-// maxBytes, 0 for a program that does not.
+// maxBytes and kMdlMaxProgramRecords records (the compiler's bound), 0 for a program that does not.
 size_t MdlProgramLength(const void* program, size_t maxBytes);
 
 // Lookups in the context's image.

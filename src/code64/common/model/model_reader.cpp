@@ -62,11 +62,10 @@ bool DecodesQuotedStrings(std::string_view keyword) {
 int MdlDispatchStatement(ModelParseState* state, StatementTokens* tokens) {
     std::string_view keyword = tokens->keyword.View();
     state->rejectReason.clear();
-    // A malformed hex section would decode to bytes nobody wrote; the statement is refused.
-    if (std::string why; DecodesQuotedStrings(keyword) && !MdlCheckHexSections(tokens->value.View(), &why)) {
-        MdlNote(state, std::string(keyword) + " not taken: " + why);
-        return 3;
-    }
+    // A malformed hex section decodes by the quoted-string rules (characters that are no hex
+    // digit are skipped); check points it out.
+    if (std::string why; DecodesQuotedStrings(keyword) && !MdlCheckHexSections(tokens->value.View(), &why))
+        MdlWarn(state, std::string(keyword) + ": " + why + "; it is decoded skipping what is no hex digit");
     bool ran = false;
     if (!state->openKey.empty()) {
         int accepted = 0;

@@ -97,7 +97,8 @@ bool FitNumber(std::string_view shown, bool negative, std::uint64_t magnitude, L
 
 }  // namespace
 
-bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* after, std::string* why) {
+bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* after, std::string* why,
+                     std::string* warning) {
     *value = 0;
     MdlSkipSpace(cur);
     if (cur->AtEnd()) {
@@ -110,12 +111,14 @@ bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* afte
     size_t digits = 0;
     ReadMagnitude(cur->text, &cur->pos, false, &negative, &magnitude, &digits);
     *after = cur->Peek();
-    if (!cur->AtEnd() && (cur->Peek() == '.' || !MdlCharIs(cur->Peek(), kCharDelimiter))) {
+    if (warning != nullptr && !cur->AtEnd() && (cur->Peek() == '.' || !MdlCharIs(cur->Peek(), kCharDelimiter))) {
+        // Read as far as the digits go: the rest is not part of the number.
         size_t end = cur->pos;
         while (end < cur->text.size() && !MdlCharIs(cur->text[end], kCharBlank | kCharLineEnd) && cur->text[end] != '"')
             ++end;
-        *why = "\"" + NumberText(cur->text.substr(start, end - start)) + "\" is not a whole number";
-        return false;
+        const std::string_view digits = cur->text.substr(start, cur->pos - start);
+        *warning = "\"" + NumberText(cur->text.substr(start, end - start)) + "\" is read as " +
+                   (digits.empty() ? std::string("0") : NumberText(digits));
     }
     if (digits == 0) return FitNumber("0", false, 0, lo, hi, value, why);
     return FitNumber(cur->text.substr(start, cur->pos - start), negative, magnitude, lo, hi, value, why);
@@ -464,10 +467,12 @@ bool ReadNumberFields(ModelParseState* state, ValueCursor* cur, const NumberFiel
     for (size_t i = 0; i < count; ++i) {
         char after = 0;
         std::string why;
-        if (!MdlNextNumberIn(cur, fields[i].lo, fields[i].hi, &out[i], &after, &why)) {
+        std::string warning;
+        if (!MdlNextNumberIn(cur, fields[i].lo, fields[i].hi, &out[i], &after, &why, &warning)) {
             state->rejectReason = std::string("the ") + fields[i].name + ": " + why;
             return false;
         }
+        if (!warning.empty()) MdlWarn(state, std::string("the ") + fields[i].name + ": " + warning);
         if (after == '\0' || after == '"') break;
     }
     return true;
@@ -712,9 +717,8 @@ int MdlParseNumericValue(ModelParseState* state, StatementTokens* tokens) {
         MdlNextWord(&cur, &unit, &ended);
         LONG n = 0;
         std::string why;
-        // The unit is the id of the string shown after the number; string ids are
-        // unsigned 16-bit, and the controls read the field as one.
-        if (!MdlWordToIntIn(unit, 0, 0xFFFF, &n, &why)) return Reject(state, "the unit: " + why);
+        // The unit is the id of the string shown after the number, a signed 16-bit field.
+        if (!MdlWordToIntIn(unit, kShortMin, kShortMax, &n, &why)) return Reject(state, "the unit: " + why);
         built.unit = static_cast<SHORT>(n);
     }
     if (ended == '"' || MdlSkipPast(&cur, '"')) {
@@ -751,8 +755,10 @@ int MdlParseStringValue(ModelParseState* state, StatementTokens* tokens) {
     char after = 0;
     LONG length = 0;
     std::string why;
-    if (!MdlNextNumberIn(&cur, kShortMin, kShortMax, &length, &after, &why))
+    std::string warning;
+    if (!MdlNextNumberIn(&cur, kShortMin, kShortMax, &length, &after, &why, &warning))
         return Reject(state, "the maximum length: " + why);
+    if (!warning.empty()) MdlWarn(state, "the maximum length: " + warning);
     auto* record = static_cast<ParseString*>(node->values);
     if (record == nullptr) {
         record = state->arena.New<ParseString>();
@@ -824,11 +830,13 @@ int MdlParsePageValue(ModelParseState* state, StatementTokens* tokens) {
             return 1;
         }
         LONG b = 0;
-        if (MdlFindValueName(word, &value)) geo.condValue = static_cast<SHORT>(value);
-        else if (BooleanWord(word, &b)) geo.condValue = static_cast<SHORT>(b);
-        else {
-            MdlNote(state, "PageValue: unknown condition value \"" + word + "\"");
-            return 1;
+        if (MdlFindValueName(word, &value)) {
+            geo.condValue = static_cast<SHORT>(value);
+        } else {
+            // Neither a value name nor True/False: the Boolean words' "not found", 0.
+            if (!BooleanWord(word, &b))
+                MdlWarn(state, "PageValue: the condition value \"" + word + "\" is no value name; it is taken as 0");
+            geo.condValue = static_cast<SHORT>(b);
         }
     }
     if (ended != '"' && !MdlSkipPast(&cur, '"')) return 1;

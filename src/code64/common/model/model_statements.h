@@ -37,11 +37,13 @@ void MdlSkipSpace(ValueCursor* cur);
 bool MdlQuotedString(ValueCursor* cur, std::string* out, char* after);
 // A word read as an integer: optional blanks and sign, then digits; 0 otherwise.
 LONG MdlWordToInt(std::string_view word);
-// Checked forms for values that are stored: the number must fit [lo, hi] and end at a
-// delimiter other than '.', so "4294967295" in a 32-bit field, "1e308" or "2.5" are
-// refused instead of wrapped or cut. On refusal *why says what and the cursor is left
-// after the digits read. An absent number reads as 0, as with MdlNextNumber.
-bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* after, std::string* why);
+// Checked forms for values that are stored: the number must fit [lo, hi], so "4294967295"
+// in a 32-bit field is refused instead of wrapped. On refusal *why says what and the cursor
+// is left after the digits read. An absent number reads as 0, as with MdlNextNumber. A
+// number followed by '.' or a letter ("2.5", "400mm") is its digits; *warning (when given)
+// then says so.
+bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* after, std::string* why,
+                     std::string* warning = nullptr);
 // MdlWordToInt held to [lo, hi]; a word that does not begin with a number is 0.
 bool MdlWordToIntIn(std::string_view word, LONG lo, LONG hi, LONG* value, std::string* why);
 // Checks the <hex> sections inside the quoted strings of a statement value: each must hold

@@ -365,11 +365,27 @@ namespace {
 constexpr DWORD kFieldPaperSize = 0x2;
 constexpr LONG kSameAsSource = 1024;
 
-// The current custom size (1/1200 inch) in 0.1 mm, turned for landscape when asked.
-void CurrentCustomSize(SettingsContext* ctx, MdlSize* out, bool turn) {
-    out->width = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, Item::wdmFreeSizeWidth)), 1200));
-    out->length = static_cast<LONG>(CfgDotsToUserUnits(1, static_cast<DWORD>(CfgGetItemValue(ctx, Item::wdmFreeSizeLength)), 1200));
+// A width and length in 1/1200 inch as 0.1 mm, turned for landscape when asked.
+void CustomSizeOf(SettingsContext* ctx, DWORD width, DWORD length, MdlSize* out, bool turn) {
+    out->width = static_cast<LONG>(CfgDotsToUserUnits(1, width, 1200));
+    out->length = static_cast<LONG>(CfgDotsToUserUnits(1, length, 1200));
     if (turn && CfgGetItemValue(ctx, Item::dmOrientation) == 2) std::swap(out->width, out->length);
+}
+
+// The current custom size: settings 916 and 917.
+void CurrentCustomSize(SettingsContext* ctx, MdlSize* out, bool turn) {
+    CustomSizeOf(ctx, static_cast<DWORD>(CfgGetItemValue(ctx, Item::wdmFreeSizeWidth)),
+                 static_cast<DWORD>(CfgGetItemValue(ctx, Item::wdmFreeSizeLength)), out, turn);
+}
+
+// The slot's FreeSizeRow filled from the current custom size (paper for 256, print for 448):
+// its width and length. False when the row cannot be had.
+bool FilledRowSize(SettingsContext* ctx, LONG code, LONG slot, MdlSize* out, bool turn) {
+    StoFillCurrentSizeRow(ctx, code, slot);
+    const FreeSizeRow* row = StoGetFreeSizeRow(ctx, slot);
+    if (row == nullptr) return false;
+    CustomSizeOf(ctx, static_cast<DWORD>(row->width), static_cast<DWORD>(row->length), out, turn);
+    return true;
 }
 
 }  // namespace
@@ -378,11 +394,10 @@ LONG MdlGetCustomPaperSize(SettingsContext* ctx, MdlSize* out, LONG code, BOOL i
     if (ctx == nullptr || out == nullptr) return 0;
     const LONG slot = StoFreeSizePaperToSlot(code);
     if (!input) {
-        // The row of code 448 is filled from the current custom size; any other slot is loaded.
-        if (code == 448)
-            StoFillCurrentSizeRow(ctx, code, slot);
-        else
-            StoLoadFreeSizeSlot(ctx, slot);
+        // The row of code 448 is filled from the current print size and measured; any other
+        // slot is loaded into the settings.
+        if (code == 448) return FilledRowSize(ctx, code, slot, out, false) ? 1 : 0;
+        StoLoadFreeSizeSlot(ctx, slot);
         CurrentCustomSize(ctx, out, false);
         return 1;
     }
@@ -393,8 +408,7 @@ LONG MdlGetCustomPaperSize(SettingsContext* ctx, MdlSize* out, LONG code, BOOL i
         StoLoadFreeSizeSlot(ctx, slot);
         CurrentCustomSize(ctx, out, true);
     } else if (CfgGetItemValue(ctx, Item::zdmFuncSelectFreeShortOver) == 1) {
-        StoFillCurrentSizeRow(ctx, code, slot);
-        CurrentCustomSize(ctx, out, true);
+        if (!FilledRowSize(ctx, code, slot, out, true)) return 0;
     } else {
         out->width = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmPaperWidth));
         out->length = static_cast<SHORT>(CfgGetItemValue(ctx, Item::dmPaperLength));

@@ -103,7 +103,6 @@ SettingsContext* CfgReuseCachedContext(HANDLE printer, HANDLE printer2, void* re
         // The previous caller's handles may be closed by now: the context serves the new caller.
         ctx->printer = printer;
         ctx->printer2 = printer2;
-        if (ctx->work != nullptr) ctx->work->heldImage = nullptr;  // found again through the new handle
     }
     return ctx;
 }

@@ -34,10 +34,6 @@ struct ImageCache {
 };
 
 ImageCache g_imageCache;
-// Counts the clearings of the cache, so that an image a context holds from before one is
-// never taken again (its memory may serve another image by now). Starts at 1: a context's
-// zeroed fields never match.
-ULONG g_imageCacheGeneration = 1;
 
 // Guards the ImageCache inside the process, also for contexts that decline the
 // settings mutex.
@@ -133,7 +129,6 @@ void MdlFreeImageCache() {
         e = next;
     }
     g_imageCache = ImageCache{};
-    ++g_imageCacheGeneration;
 }
 
 namespace {
@@ -233,36 +228,9 @@ ModelImage* MdlCompileImage(SettingsContext* ctx, LPCWSTR path, BOOL write) {
     return image;
 }
 
-namespace {
-
-// Keeps the image in the context for its next look-up through the same handle.
-const ModelImage* Held(SettingsContext* ctx, const ModelImage* image) {
-    if (ctx->work != nullptr && image != nullptr) {
-        std::lock_guard<std::recursive_mutex> guard(CacheLock());
-        ctx->work->heldImage = image;
-        ctx->work->heldImageFor = ctx->printer2;
-        ctx->work->heldImageGeneration = g_imageCacheGeneration;
-    }
-    return image;
-}
-
-}  // namespace
-
 const ModelImage* MdlLoadImage(SettingsContext* ctx) {
     if (ctx == nullptr) return nullptr;
-    // The image the context found before, while the process cache still holds it: no look-up.
-    if (const WorkRecord* w = ctx->work; w != nullptr && w->heldImage != nullptr && w->heldImageFor == ctx->printer2) {
-        std::lock_guard<std::recursive_mutex> guard(CacheLock());
-        if (w->heldImageGeneration == g_imageCacheGeneration) return w->heldImage;
-    }
-    // An image this process already holds is found under the process's own lock alone: the
-    // settings mutex, a lock file shared with every process of the machine, guards the cache
-    // file and the compile, which a hit does not touch.
-    if (LPWSTR path = MdlGetModelFilePath(ctx->printer2)) {
-        const ModelImage* cached = MdlFindCachedImage(path);
-        CfgFreeBuffer(path);
-        if (cached != nullptr) return Held(ctx, cached);
-    }
+    // The whole look-up, a hit in the process cache included, runs under the settings mutex.
     StoAcquireSetupMutex(ctx);
     std::lock_guard<std::recursive_mutex> guard(CacheLock());
     const ModelImage* image = nullptr;
@@ -291,5 +259,5 @@ const ModelImage* MdlLoadImage(SettingsContext* ctx) {
         CfgFreeBuffer(path);
     }
     StoReleaseSetupMutex(ctx);
-    return Held(ctx, image);
+    return image;
 }

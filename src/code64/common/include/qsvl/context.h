@@ -183,12 +183,6 @@ struct WorkRecord {
     WCHAR modelDataPath[MAX_PATH];
     WCHAR driverDir[MAX_PATH];
     WCHAR driverFilePath[MAX_PATH];  // scratch for the driver-directory path builders
-    // The model image found for this context, the printer handle it was found through and the
-    // process image cache's generation then (session/image_cache.cpp): a later look-up through
-    // the same handle takes it without asking the spooler for the description file again.
-    const ModelImage* heldImage;
-    HANDLE heldImageFor;
-    ULONG heldImageGeneration;
     WORD localeFlags[3];             // default paper code, locale-known marker, country group
 
     // Printer information taken from the spooler (store/host_printer_info.cpp).

@@ -60,11 +60,6 @@ LONG MdlEvalJudgeHook(SettingsContext* ctx, WORD itemId);
 // The value of one derived setting: 0 or 1 (0 for every ItemId without a rule).
 LONG MdlGetDerivedValue(SettingsContext* ctx, WORD itemId);
 
-// With automatic paper selection (dmDefaultSource 7): the paper-source value, decoded as the
-// source list names it, of the one offered, unlocked tray that holds the job's output paper
-// (MdlFindAutomaticTray); 0 when the source is not automatic or no single tray holds it.
-ULONG_PTR MdlResolveAutomaticSource(SettingsContext* ctx);
-
 // Frees a state and everything allocated for it.
 void MdlFreeParseState(ModelParseState* state);
 
