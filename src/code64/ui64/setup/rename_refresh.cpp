@@ -52,6 +52,7 @@ constexpr DWORD kClientNameBytes = 520;
 constexpr DWORD kListFileChars = 260;
 constexpr DWORD kListTextChars = 513;
 constexpr DWORD kNoDefaultList = 0xFFFF;
+constexpr LONG kMaxRefreshedPresets = 1024;  // far above any list a person builds (16 slots)
 
 LPCWSTR PrinterIni(SettingsContext* ctx) { return CfgGetIniPath(ctx); }
 
@@ -212,7 +213,9 @@ BOOL UiRefreshDefaultPresets(SettingsContext* ctx, DWORD ask) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     LONG n = StoReadPresetCount(ctx);
     if (n < 0) n = 0;
-    if (n > kMaxPresets) n = kMaxPresets;  // the list never holds more
+    // Every counted entry is carried over, also past the sheet's slots; only a count no list
+    // can reach (a damaged INI) is refused, leaving the list as it is.
+    if (n > kMaxRefreshedPresets) return FALSE;
     std::unique_ptr<PresetRecord[]> presets(new (std::nothrow) PresetRecord[n > 0 ? n : 1]());
     if (!presets) return FALSE;
     LPCWSTR section = CfgGetPrinterName(ctx);
