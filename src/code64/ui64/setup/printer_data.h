@@ -92,6 +92,10 @@ BOOL UiWriteLockDefaultData(HANDLE printer, SettingsContext* ctx);
 // The lock-info byte of zdmLock000InfoBitDefault ("zdmLock000InfoBit") or
 // zdmLock001InfoBitColor ("zdmLock001InfoBit"); 0 for another ItemId or a missing buffer.
 BOOL UiReadLockInfoBits(HANDLE printer, BYTE* out, DWORD itemId);
+// The lock bits of a print server's printer (the packed "zdmLock000InfoBit" and
+// "zdmLock001InfoBit" bytes) and the values they lock, then the lock events of the quality
+// sets and presets; the last set-up step of a connection.
+void UiTakeServerLocks(HANDLE printer, SettingsContext* ctx);
 // The 4-byte values of the locked settings, each only when its lock is on.
 BOOL UiWriteLockedValues(HANDLE printer, SettingsContext* ctx);
 
