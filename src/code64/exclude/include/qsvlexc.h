@@ -107,7 +107,9 @@ _Static_assert(sizeof(QsvlInitRequest) == 8 && offsetof(QsvlInitRequest, level) 
  * Secrets are never returned: a GET of the print method reports whether a job password
  * or stored-print password is set by writing QSVL_SECRET_MASK into the password fields
  * it serves (an empty field: none set), never the digits; the authentication password
- * and the network key are never read back at all. A SET accepts them in the clear. */
+ * and the network key are never read back at all. A SET accepts them in the clear; a
+ * password field holding QSVL_SECRET_MASK leaves the password that is set as it is, so a
+ * record read and sent back unchanged is taken. */
 
 #define QSVL_STATUS_VALUE_RECORD_SIZE 32u
 

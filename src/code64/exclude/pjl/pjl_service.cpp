@@ -438,11 +438,3 @@ EXC_EXPORT int32_t ExcGetDriverDevmode(const char* printerName, int32_t mode, in
         return kFailed;
     }
 }
-
-EXC_EXPORT int32_t ExcCopyHandleDevmode(ExcHandle* handle, int32_t size, void* buffer, int32_t* needed) {
-    SetOut(needed, 0);
-    if (handle == nullptr || handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
-    const LONG length = static_cast<LONG>(kDevmodeSize);
-    SetOut(needed, length);
-    return CopyOut(reinterpret_cast<const char*>(handle->context->devmode), length, size, static_cast<char*>(buffer));
-}
