@@ -101,10 +101,7 @@ void CopyStateSection(SettingsContext* ctx, LPCWSTR oldName, LPCWSTR newName) {
     StoNormalizeIniSection(to, newName);
     section[0] = section[1] = 0;
     const DWORD got = GetPrivateProfileSectionW(from, section.get(), kSectionChars, ini);
-    if (got == kSectionChars - 2) {
-        OutputDebugStringW(u"qsvlui: the printer's state section is too long to carry over\n");
-        return;
-    }
+    if (got == kSectionChars - 2) return;  // too long to copy whole: not carried over cut
     WritePrivateProfileSectionW(to, section.get(), ini);
 }
 
