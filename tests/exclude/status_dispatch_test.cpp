@@ -293,16 +293,15 @@ TEST_P(StatusDispatchTest, PrintActionsAreLockedInATerminalServerSession) {
 }
 
 TEST_P(StatusDispatchTest, QualitySettingsAreBoundOnlyWhileAUserQualitySetIsInUse) {
-    // Both reference models offer user quality sets ("User settings" has a node). With the
-    // switch off the resolution is the session's own; with one of the user's sets in use the
-    // job applies that set over it, so a change from outside is refused with 1000; the
-    // interface's own set (macro 160) may be changed again.
+    // Both reference models offer user quality sets ("User settings" has a node): the
+    // resolution is changed from outside only while the interface's own set (macro 160) is
+    // the one chosen; otherwise the change is refused with 1000.
     ASSERT_NE(ApiCapsAnswer(ctx, 270), 0);
     struct Case {
         LONG useUserMacro;
         LONG macro;
         LONG answer;
-    } cases[] = {{0, 32, 0}, {0, 160, 0}, {1, 33, -1}, {1, 39, -1}, {1, 160, 0}};
+    } cases[] = {{0, 32, -1}, {0, 160, -1}, {1, 33, -1}, {1, 39, -1}, {1, 160, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "user macro " << c.useUserMacro << ", macro " << c.macro);
         CfgSetItemValue(ctx, Item::zdmUseUserMacro, static_cast<ULONG_PTR>(c.useUserMacro));

@@ -55,14 +55,13 @@ bool IsMacroBoundId(DWORD id) {
     return IdIn(id, {34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 257}) || (id >= 265 && id <= 269);
 }
 
-// The colour and quality settings are bound to a quality set when the model offers user
-// quality sets and one of the user's sets is in use: the job applies that set over them, so a
-// change from outside would not reach it. With "User settings" off they are the session's own
-// and may be changed; with the interface's own set (macro 160) they are what that set holds.
+// The colour and quality settings of a model that offers user quality sets are changed from
+// outside only through the interface's own set (macro 160): while it is not the one chosen,
+// a change is refused.
 bool IsBoundToUserQualitySet(SettingsContext* ctx) {
     const LONG offered = ApiCapsAnswer(ctx, 270);
     if (offered == -1 || offered == 0) return false;
-    return CfgGetItemValue(ctx, Item::zdmUseUserMacro) != 0 && !ApiIsUserMacroQuality(ctx);
+    return !ApiIsUserMacroQuality(ctx);
 }
 
 // Keys of one INI file: section -> key -> value, as the profile functions read them.
@@ -171,8 +170,8 @@ bool MainSettingAllows(SettingsContext* ctx, const StatusItemEntry* row, DWORD i
     if (id >= 265 && id <= 269) return true;
     if (id == 15 && CfgIsDuplexLocked(ctx)) return true;
     if (id == 14 && CfgIsNupKindLocked(ctx)) return true;
-    if (id == 28 && hidden && !disabled) return true;
-    if (id == 19 && hidden && !disabled) {
+    if (id == 28 && hidden) return true;
+    if (id == 19 && hidden) {
         if (LeRead32(record + 28) == 0) return false;
         return ApiIsSettingUsable(ctx, Item::zdmSortType) != FALSE;
     }
