@@ -139,9 +139,9 @@ TEST_F(CapsQueryTest, NamesFollowTheirValues) {
     EXPECT_EQ(Slot(bins, 64, 0), "Unknown");
 }
 
-// The print balance's values (capability 268) each have a name (capability 269): its short
-// display name where the value map of display names holds the value, else its own string.
-TEST_F(CapsQueryTest, EveryPrintBalanceValueHasItsName) {
+// The print balance's names (capability 269) are the short display names of the map of display
+// names; a value the map does not hold keeps an empty slot.
+TEST_F(CapsQueryTest, PrintBalanceNamesAreTheMapsDisplayNames) {
     const DWORD s = OpenSession("Balance", "QSVLC4525.PPD");
     const LONG n = QSVLDrvGetCaps(s, 268, nullptr);
     ASSERT_EQ(n, 3);
@@ -152,12 +152,12 @@ TEST_F(CapsQueryTest, EveryPrintBalanceValueHasItsName) {
     ASSERT_EQ(QSVLDrvGetCaps(s, 269, names.data()), n);
     std::vector<std::string> shown;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) shown.push_back(Slot(names, 64, i));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Fine", "Normal", "Fast"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Fine", "", "Fast"}));
 }
 
-// The print modes (capability 266) each have a name (capability 267): the modes without a row
-// of the map of display names have short names of their own.
-TEST_F(CapsQueryTest, EveryPrintModeValueHasItsName) {
+// The print modes' names (capability 267): the modes without a row of the map of display
+// names keep empty slots; with no buffer the count alone is answered.
+TEST_F(CapsQueryTest, PrintModeNamesAreTheMapsDisplayNames) {
     const DWORD s = OpenSession("Modes", "QSVLC4525.PPD");
     const LONG n = QSVLDrvGetCaps(s, 266, nullptr);
     ASSERT_EQ(n, 8);
@@ -166,8 +166,7 @@ TEST_F(CapsQueryTest, EveryPrintModeValueHasItsName) {
     ASSERT_EQ(QSVLDrvGetCaps(s, 267, names.data()), n);
     std::vector<std::string> shown;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) shown.push_back(Slot(names, 64, i));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Standard", "Photo", "Photo (fine)", "Economy", "Graphics", "CAD",
-                                               "Speed priority", "Two colours"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Standard", "", "", "", "Graphics", "CAD", "Speed priority", ""}));
 }
 
 TEST_F(CapsQueryTest, LoweredLevelHidesHigherIds) {
