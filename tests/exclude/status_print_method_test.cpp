@@ -3,6 +3,7 @@
 // but never given back.
 #include <gtest/gtest.h>
 
+#include "api/api_items.h"
 #include "status_test_support.h"
 
 namespace {
@@ -278,6 +279,34 @@ TEST_F(PrintMethodTest, UserIdItem) {
     EXPECT_EQ(record.Get32(offsetof(PM, flags)), QSVL_PM_USER_ID);
     EXPECT_EQ(record.Text(offsetof(PM, userId)), "zed");
     EXPECT_TRUE(record.UntouchedFrom(offsetof(PM, jobPassword4)));
+}
+
+}  // namespace
+
+namespace {
+
+// VERIFY of the network-key item: each mode needs both authentication settings as it names
+// them; mode 0 is not met while secure mode is still on.
+TEST_F(StatusItemsTest, NetworkKeyVerifyNeedsBothModeSettings) {
+    const DWORD session = OpenSession("P");
+    const StatusItemEntry* row = ApiFindStatusItem(60);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->verify, nullptr);
+    struct Case {
+        DWORD on, secure, mode;
+        LONG answer;
+    };
+    const Case cases[] = {{0, 0, 0, 1}, {0, 1, 0, -1}, {1, 0, 1, 1}, {1, 1, 1, -1}, {1, 1, 2, 1},
+                          {0, 1, 2, -1}, {1, 0, 0, -1}, {0, 0, 7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.on << c.secure << " mode " << c.mode);
+        Put(session, Item::zdmPrnFuncAuthenticationMode, c.on);
+        Put(session, Item::zdmPrnFuncAuthenticationSecureMode, c.secure);
+        std::vector<BYTE> record(44, 0);
+        record[0] = 1;
+        record[4] = static_cast<BYTE>(c.mode);
+        EXPECT_EQ(row->verify(session, 60, record.data(), nullptr, 1), c.answer);
+    }
 }
 
 }  // namespace
