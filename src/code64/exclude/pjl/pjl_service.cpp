@@ -354,7 +354,7 @@ EXC_EXPORT int32_t ExcGetWaterMarkList(ExcHandle* handle, int32_t kind, int32_t 
         for (LONG i = 0; i < count; ++i) {
             if (!StoLoadStamp(handle->context, i)) continue;
             if (CfgGetItemValue(handle->context, Item::zdmWmKind) != wanted) continue;
-            if (ExcWriteWatermarkStamp(list, handle->context, kind == EXC_STAMP_TEXT ? EXC_STAMP_TEXT : EXC_STAMP_IMAGE) != 0)
+            if (ExcWriteWatermarkStamp(list, handle->context, kind) != 0)
                 return -1;
         }
         // Each stamp is one element; the list ends with one more NUL.
