@@ -187,20 +187,21 @@ constexpr LockRow kLockRows[] = {
     {Item::zdmDstResolutionH, CfgIsResolutionLocked},
 };
 
-// Decimal text as written by the transfer; false for anything else.
-bool ParseDecimal(const WCHAR* text, long long& value) {
+// A decimal long conversion of a file's text: leading blanks, a sign, then the digits up to
+// the first other character ("12x" reads 12, text without digits 0); out-of-range numbers
+// stop at the 32-bit limits.
+long long DecimalLong(const WCHAR* text) {
     size_t i = 0;
+    while (text[i] == u' ' || text[i] == u'\t') ++i;
     bool negative = false;
     if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
-    if (text[i] < u'0' || text[i] > u'9') return false;
-    value = 0;
+    long long value = 0;
     for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
         value = value * 10 + (text[i] - u'0');
-        if (value > 0xFFFFFFFFll) return false;
+        if (value > 0x80000000ll) value = 0x80000000ll;
     }
-    if (text[i] != 0) return false;
-    if (negative) value = -value;
-    return true;
+    if (negative) return -value;
+    return value > 0x7FFFFFFFll ? 0x7FFFFFFFll : value;
 }
 
 // The media settings whose custom values (1025-1040) are stored as plain media (1).
@@ -309,8 +310,7 @@ BOOL StoCheckLockedSettingKey(SettingsContext* ctx, LPCWSTR path, LPCWSTR sectio
     if (key == nullptr || section == nullptr || path == nullptr) return FALSE;
     WCHAR text[kNameChars] = {};
     if (StoReadIniString(section, key, u"", text, kNameChars, path) == 0 || text[0] == 0) return FALSE;
-    long long value = 0;
-    if (!ParseDecimal(text, value)) return FALSE;
+    const long long value = DecimalLong(text);
     if (lock.id == Item::zdmNUPPOSTKind && CfgIsNupKindAllLocked(ctx)) return value >= 1 && value <= 4;
     return static_cast<DWORD>(value) == static_cast<DWORD>(Raw(ctx, lock.id)) ? TRUE : FALSE;
 }
