@@ -121,20 +121,6 @@ QSVLEXC_EXPORT int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffe
     }
 }
 
-QSVLEXC_EXPORT int32_t QSVLDrvGetCapsEx(uint32_t session, uint32_t id, void* buffer, uint32_t size, uint32_t* needed) {
-    try {
-        ApiLevelScope pin;
-        size_t need = 0;
-        const LONG answer = ApiGetCapsSized(session, id, static_cast<BYTE*>(buffer), size, &need);
-        if (needed != nullptr) *needed = static_cast<uint32_t>(need);
-        return answer;
-    } catch (...) {
-        return -1;
-    }
-}
-
-QSVLEXC_EXPORT uint32_t QSVLDrvGetCapsElementSize(uint32_t id) { return ApiCapsElementSize(id); }
-
 QSVLEXC_EXPORT const QSVLAllCapsRecord* QSVLDrvGetAllCapsRecord(uint32_t handle) {
     return reinterpret_cast<const QSVLAllCapsRecord*>(ApiResolveAllCapsRecord(handle));
 }

@@ -814,16 +814,6 @@ typedef struct QSVLAllCapsRecord {
 
 const QSVLAllCapsRecord* QSVLDrvGetAllCapsRecord(uint32_t handle);
 
-/* QSVLDrvGetCapsEx: QSVLDrvGetCaps with the buffer's size in bytes. It answers as
- * QSVLDrvGetCaps and stores into *needed (when given) the bytes the answer takes in a
- * buffer. A buffer shorter than that gets nothing written and the call answers -1; a null
- * buffer or a size of 0 only asks. */
-int32_t QSVLDrvGetCapsEx(uint32_t session, uint32_t id, void* buffer, uint32_t size, uint32_t* needed);
-
-/* Bytes one element of a capability's answer takes in the caller's buffer: a list's entry,
- * a pair's two numbers; 0 for ids that write nothing, 1 for id 0 (the bitmap's bytes). */
-uint32_t QSVLDrvGetCapsElementSize(uint32_t id);
-
 #if defined(__cplusplus)
 #define QSVL_CAPS_STATIC_ASSERT(cond, text) static_assert(cond, text)
 #else
