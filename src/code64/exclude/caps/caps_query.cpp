@@ -92,24 +92,6 @@ LONG ApiQueryCapsNested(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     return row->handler(ctx, id, buffer);
 }
 
-LONG ApiGetCapsSized(DWORD session, DWORD id, BYTE* buffer, size_t size, size_t* needed) {
-    const LONG level = ApiGetLevel();
-    if (needed != nullptr) *needed = 0;
-    if (id == kCapsBuildAllId || id == kCapsFreeAllId) return ApiQueryCapsAt(session, id, buffer, level, size);
-    CapsCallScope scope(session, level, 0);
-    // Ask first; the answer gives the bytes the buffer must hold.
-    const LONG asked = ApiQueryCapsAt(session, id, nullptr, level, 0);
-    const size_t need = ApiCapsBufferBytes(id, asked);
-    if (needed != nullptr) *needed = need;
-    if (buffer == nullptr || size == 0 || need == 0) return asked;
-    if (size < need) return -1;
-    CapsCall().needed = 0;
-    const LONG answer = ApiQueryCapsAt(session, id, buffer, level, size);
-    // A list that grew between the two asks is refused, not written past the buffer.
-    if (needed != nullptr && CapsCall().needed > *needed) *needed = CapsCall().needed;
-    return answer;
-}
-
 extern "C" {
 
 QSVLEXC_EXPORT int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffer) {
