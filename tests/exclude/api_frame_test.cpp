@@ -231,9 +231,10 @@ TEST_F(ApiFrameTest, EnableRefusesWhatItCannotOpen) {
 }
 
 // Opening a session asks the spooler for the printer's default device mode as a program
-// does: its size, then the device mode into a buffer of that size. A driver that cannot
-// answer, or that answers less than the device mode this library builds (its output would
-// overrun the buffer), opens no session and leaves nothing behind.
+// does: its size, then the device mode into a buffer of that size, freed unused. A driver
+// that gives no size, or less than the device mode this library builds (its output would
+// overrun the buffer), opens no session and leaves nothing behind; a failed output call
+// changes nothing.
 TEST_F(ApiFrameTest, EnableProbesTheDefaultDeviceModeThroughTheSpooler) {
     WriteModelIni(16);
     InstallReference("P");
@@ -258,7 +259,7 @@ TEST_F(ApiFrameTest, EnableProbesTheDefaultDeviceModeThroughTheSpooler) {
         {1235, false, false, false, 1}, {220, false, false, false, 1},  // less: no output call at all
         {12, false, false, false, 1},                                   // no device mode's size
         {1236, true, false, false, 1},                                  // the size query fails
-        {1236, false, true, false, 2},                                  // the output call fails
+        {1236, false, true, true, 2},                                   // a failed output call: goes on
     };
     for (const auto& c : cases) {
         FakeUiConfig config;

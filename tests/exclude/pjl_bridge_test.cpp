@@ -144,9 +144,12 @@ TEST_F(PjlBridgeTest, NumbersConvertThroughTheScaleFactorsWithoutDividingByZero)
         {Item::zdmScaleV, 150, "150"},
     };
     for (const Case& c : toValue) EXPECT_EQ(Number(c.setting, c.text), static_cast<LONG>(c.value)) << c.text;
-    // Not numbers, numbers outside the model's range of copies, and numbers past 32 bits.
-    for (const char* bad : {"", "-1", "12a", " 5", "0x10", "0", "4294967296", "99999999999"})
+    // Not numbers, numbers the setting cannot hold, and numbers past 32 bits.
+    for (const char* bad : {"", "-1", "12a", " 5", "0x10", "4294967296", "99999999999"})
         EXPECT_EQ(Number(Item::dmCopies, bad), -1) << bad;
+    // Outside the model's range of copies the number is still taken: 0 as 0, others scaled.
+    EXPECT_EQ(Number(Item::dmCopies, "0"), 0);
+    EXPECT_EQ(Number(Item::dmCopies, "5000"), 10000);
     // A resolution of 0 leaves lengths in dots unscaled rather than dividing by it.
     CfgSetItemValue(ctx, Item::zdmDstResolutionW, 0);
     EXPECT_EQ(Text(Item::zdmMarginOdd, kPjlTypeNumber, 100), "100");
@@ -169,16 +172,15 @@ TEST_F(PjlBridgeTest, NodeRowsUseTheModelsCommandAndTheServiceAppliesTheirValues
     EXPECT_EQ(std::string(list, static_cast<size_t>(n)), std::string("1\0" "499\0" "1\0\0", 9));
 }
 
-TEST_F(PjlBridgeTest, UserCodeIsReportedByPresenceNeverInTheClear) {
-    // The caller did not supply the user code: the printer value says that there is one.
-    // A code that could not stand in a line (quote, line end, control byte) counts as none.
-    constexpr const char* kPresent = "\"********\"";
+TEST_F(PjlBridgeTest, UserCodeIsReportedInDoubleQuotesForTheJobsThatNeedIt) {
+    // The printer value is what a peer puts into its jobs: the code in double quotes. A code
+    // that could not stand in a line (quote, line end, control byte) counts as none.
     struct Case {
         const char16_t* stored;
         const char* answer;
     };
     const Case cases[] = {
-        {u"AB12", kPresent}, {u"", ""}, {u"A\"B", ""}, {u"A\r\nB", ""}, {u"A\x01", ""}, {u"A B", kPresent},
+        {u"AB12", "\"AB12\""}, {u"", ""}, {u"A\"B", ""}, {u"A\r\nB", ""}, {u"A\x01", ""}, {u"A B", "\"A B\""},
     };
     for (const Case& c : cases) {
         SetText(Item::zdmUserCode, c.stored);
@@ -186,10 +188,10 @@ TEST_F(PjlBridgeTest, UserCodeIsReportedByPresenceNeverInTheClear) {
     }
     SetText(Item::zdmUserCode, u"AB12");
     int32_t need = 0;
-    char small[10];
+    char small[6];
     std::memset(small, '#', sizeof small);
     EXPECT_EQ(ExcGetPrinterValue(handle, "USERCODE", sizeof small, small, &need), 1);
-    EXPECT_EQ(need, 11);
+    EXPECT_EQ(need, 7);
     EXPECT_EQ(small[0], '#');
 }
 
@@ -209,7 +211,7 @@ TEST_F(PjlBridgeTest, HandleTakesTheJobControlUserCodeCutToEightCharacters) {
         const ItemDescriptor* d = CfgFindItem(handle->context, Item::zdmUserCode);
         ASSERT_NE(d, nullptr);
         EXPECT_STREQ(reinterpret_cast<const char*>(CfgGetItemAddress(handle->context, d)), c.stored);
-        EXPECT_EQ(UserCode(), "\"********\"");
+        EXPECT_EQ(UserCode(), "\"" + std::string(c.stored) + "\"");
     }
 }
 

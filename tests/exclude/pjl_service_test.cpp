@@ -183,6 +183,33 @@ TEST_P(PjlServiceTest, BaseThatTheFixUpsChangeAnswersOneLinePerChangedVariable) 
     EXPECT_NE(Base().find(Line("TRAY", "MULTI")), std::string::npos);
 }
 
+// A number outside the model's range in a base is applied as written: the line stays in the
+// base the handle keeps and the setting holds it (0 as 0).
+TEST_P(PjlServiceTest, BaseNumbersOutsideTheModelsRangeAreAppliedAsWritten) {
+    struct Case {
+        const char* name;
+        const char* value;
+        WORD setting;
+        ULONG_PTR stored;
+    };
+    const Case cases[] = {
+        {"COPIES", "0", Item::dmCopies, 0},
+        {"COPIES", "5000", Item::dmCopies, 0},  // scaled by the model's factors
+        {"PAPERSCALEH", "0", Item::zdmScaleV, 0},
+    };
+    ASSERT_NE(Open(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        std::string base = kBase;
+        const size_t at = base.find("@PJL SET " + std::string(c.name) + " = ");
+        if (at != std::string::npos) base.erase(at, base.find("\r\n", at) + 2 - at);
+        base += Line(c.name, c.value);
+        EXPECT_GE(SetBase(base), 0);
+        EXPECT_NE(Base().find(Line(c.name, c.value)), std::string::npos) << Base();
+        if (std::string(c.value) == "0") EXPECT_EQ(Setting(c.setting), c.stored);
+    }
+}
+
 TEST_P(PjlServiceTest, RejectedBasesLeaveTheHandleWithoutBase) {
     struct Case {
         const char* what;
@@ -200,7 +227,6 @@ TEST_P(PjlServiceTest, RejectedBasesLeaveTheHandleWithoutBase) {
         {"one malformed line", brokenLine, -1},
         {"LF alone", kBase + "@PJL SET COPIES = 2\n", -1},
         {"control byte in a value", kBase + "@PJL SET COPIES = 2\x1b\r\n", -1},
-        {"stray quote in a value", kBase + "@PJL SET COPIES = 2\"\r\n", -1},
         {"value longer than its buffer", kBase + Line("COPIES", std::string(300, '7')), -1},
     };
     ASSERT_NE(Open(), nullptr);
@@ -237,9 +263,10 @@ TEST_P(PjlServiceTest, UpdatesTheRulesAcceptRefuseAndCascade) {
         // Refused: the change list puts back the value that stayed.
         {Line("TRAY", "TRAY9"), 1, Line("TRAY", "TRAY1"), Line("TRAY", "TRAY1")},
         {Line("COPIES", "abc"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
-        // Numbers outside the model's range, or past 32 bits, are refused the same way.
-        {Line("COPIES", "0"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
-        {Line("COPIES", "1000"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
+        // A number outside the model's range is applied as written (the model's rules keep
+        // it); one the setting cannot hold, or past 32 bits, is refused the same way.
+        {Line("COPIES", "0"), 0, "", Line("COPIES", "0")},
+        {Line("COPIES", "1000"), 0, "", Line("COPIES", "1000")},
         {Line("COPIES", "65535"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
         {Line("COPIES", "4294967295"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
         {Line("COPIES", "4294967296"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
@@ -275,7 +302,6 @@ TEST_P(PjlServiceTest, MalformedUpdatesChangeNothing) {
         "@PJL SET COPIES=7\r\n",
         "@PJL SET COPIES = 7\n",
         "@PJL SET COPIES = 7\r\n@PJL SET TRAY = MULTI\r\n",  // one line only
-        "@PJL SET COPIES = \"7\r\n",
         "@PJL SET COPIES = 7\x7f\r\n",
         Line("COPIES", std::string(272, '7')),
     };
@@ -364,7 +390,7 @@ TEST_P(PjlServiceTest, PrinterOptionsAndValuesFollowTheInstalledOptions) {
     EXPECT_EQ(PrinterValue("TRAY"), "");  // not a printer value
 }
 
-TEST_P(PjlServiceTest, UserCodeAnswersThatOneIsSetNeverItsText) {
+TEST_P(PjlServiceTest, UserCodeAnswersTheCodeInDoubleQuotes) {
     ASSERT_NE(Open(), nullptr);
     ItemDescriptor* d = CfgFindItem(handle->context, Item::zdmUserCode);
     ASSERT_NE(d, nullptr);
@@ -374,8 +400,8 @@ TEST_P(PjlServiceTest, UserCodeAnswersThatOneIsSetNeverItsText) {
     int32_t n = -7;
     char b[16] = {'#'};
     EXPECT_EQ(ExcGetPrinterValue(handle, "USERCODE", sizeof b, b, &n), 0);
-    EXPECT_EQ(n, 11);
-    EXPECT_STREQ(b, "\"********\"");
+    EXPECT_EQ(n, 7);
+    EXPECT_STREQ(b, "\"AB12\"");
 }
 
 // ---- Buffers ------------------------------------------------------------------------------

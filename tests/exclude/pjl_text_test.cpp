@@ -63,9 +63,6 @@ TEST(PjlLineParser, RefusesMalformedLinesAndTokensThatCouldBreakALine) {
         "@PJL SET COPIES = 5",               // no line end
         "@PJL SET COPIES = 5\r",             // CR alone
         "@PJL SET DOC = \"a b\"\r\n",        // a blank inside quotes ends the value
-        "@PJL SET DOC = a\"b\r\n",           // stray quote
-        "@PJL SET DOC = \"ab\r\n",           // unclosed quote
-        "@PJL SET D\"C = ab\r\n",            // quote in a name
         "@PJL SET DOC = a\x01" "b\r\n",      // control byte
         "@PJL SET DOC = a\x7F" "b\r\n",      // DEL
         "@PJL SET = 5\r\n",                  // no name
@@ -75,6 +72,10 @@ TEST(PjlLineParser, RefusesMalformedLinesAndTokensThatCouldBreakALine) {
         "@PJL SET COPIES 5\r\n",
     };
     for (const char* text : malformed) EXPECT_EQ(Parse(text).consumed, -1) << text;
+    // Double quotes are ordinary characters of a token, wherever they stand.
+    for (const char* text : {"@PJL SET DOC = a\"b\r\n", "@PJL SET DOC = \"ab\r\n", "@PJL SET D\"C = ab\r\n",
+                             "@PJL SET COPIES = 3\"\r\n"})
+        EXPECT_EQ(Parse(text).consumed, static_cast<LONG>(std::strlen(text))) << text;
     EXPECT_EQ(Parse("@PJL SET " + longToken + " = 1\r\n").consumed, -1);
     EXPECT_EQ(Parse("@PJL SET N = " + longToken + "\r\n").consumed, -1);
     const Parsed fits = Parse("@PJL SET " + longest + " = " + longest + "\r\n");
@@ -101,7 +102,7 @@ TEST(PjlLineWriter, WritesTheExactLineAndRefusesTokensTheParserWouldNotReadBack)
     EXPECT_EQ(ExcWritePjlLine(t.get(), "EMPTY", ""), 0);
     const LONG before = t.length();
     const char* refused[][2] = {
-        {"DOC", "a\r\n@PJL SET COPIES = 99"}, {"DOC", "a\nb"}, {"DOC", "x\"y"}, {"DOC", "a b"},
+        {"DOC", "a\r\n@PJL SET COPIES = 99"}, {"DOC", "a\nb"}, {"DOC", "a b"},
         {"", "1"}, {"N\tM", "1"}, {"DOC", "\x1b"},
     };
     for (const auto& r : refused) EXPECT_EQ(ExcWritePjlLine(t.get(), r[0], r[1]), -1) << r[1];

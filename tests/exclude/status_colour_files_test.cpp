@@ -139,15 +139,20 @@ TEST_P(FileItemsTest, SettingsFileIsRefusedUnderAFileMergeWithoutANewCode) {
     }
 }
 
-TEST_P(FileItemsTest, ApplyingASettingsFileNeedsAdministratorRights) {
+TEST_P(FileItemsTest, ApplyingASettingsFileAsksNoAdministratorRights) {
     Open();
-    WriteSettingsFile("rights.vst");
+    Put(Item::dmCopies, 3);
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), u"C:\\_qsvl\\rights.vst", 0, Ctx()));
+    }
+    Put(Item::dmCopies, 7);
     PlatSetAdministrator(false);
     QsvlSettingsFileRecord r{};
     r.version = 1;
     std::strcpy(r.path, "C:\\_qsvl\\rights.vst");
-    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
-    EXPECT_EQ(LastError(), 14u);
+    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::dmCopies), 3);
 }
 
 TEST_P(FileItemsTest, AnAppliedSettingsFileIsTakenAndARejectedOneLeavesTheSession) {

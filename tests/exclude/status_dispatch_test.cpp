@@ -5,7 +5,11 @@
 
 #include <platform/control.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "api/api_frame.h"
@@ -16,6 +20,7 @@
 #include "qsvl/le_bytes.h"
 #include "qsvl/settings.h"
 #include "settings/status_bytes.h"
+#include "store/host.h"
 #include "qsvlexc.h"
 #include "table_ids.h"
 
@@ -238,6 +243,41 @@ TEST_P(StatusDispatchTest, ARefusedChangeLeavesEverythingAsItWas) {
     EXPECT_EQ(bitmap, std::vector<BYTE>(64, 0));
 }
 
+// A refused change takes back only its own keys of the settings INI, under the settings
+// mutex: a save another process makes meanwhile (here a thread holding the mutex while the
+// change starts) is kept, and a file that did not exist at the start is not removed.
+TEST_P(StatusDispatchTest, ARefusedChangeKeepsAnotherSaveOfTheSettingsIni) {
+    const std::u16string ini = CfgGetIniPath(ctx);
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "the file existed" : "no file at the start");
+        if (existed) {
+            ASSERT_TRUE(WritePrivateProfileStringW(u"Kept", u"Mine", u"1", ini.c_str()));
+        } else {
+            DeleteFileW(ini.c_str());
+        }
+        std::vector<BYTE> paper = Read(QSVL_STATUS_PAPER);
+        LeWrite32(paper.data() + 4, 54321);  // no paper of the model
+        std::atomic<bool> holding{false};
+        std::thread other([&] {
+            StoAcquireSetupMutex(nullptr);
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            WritePrivateProfileStringW(u"Other", u"Saved", u"yes", ini.c_str());
+            WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
+            StoReleaseSetupMutex(nullptr);
+        });
+        while (!holding) std::this_thread::yield();
+        EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_PAPER, paper.data(), nullptr, 1), -1);
+        other.join();
+        WCHAR value[16] = {};
+        GetPrivateProfileStringW(u"Other", u"Saved", u"", value, 16, ini.c_str());
+        EXPECT_EQ(std::u16string(value), u"yes");
+        GetPrivateProfileStringW(u"Kept", u"Mine", u"", value, 16, ini.c_str());
+        EXPECT_EQ(std::u16string(value), existed ? u"1" : u"");
+        WritePrivateProfileStringW(u"Other", nullptr, nullptr, ini.c_str());
+    }
+}
+
 TEST_P(StatusDispatchTest, PrintActionsAreLockedInATerminalServerSession) {
     // The device mode says the session runs in a terminal-server environment.
     CfgWriteTse(ctx, 1);
@@ -253,16 +293,15 @@ TEST_P(StatusDispatchTest, PrintActionsAreLockedInATerminalServerSession) {
 }
 
 TEST_P(StatusDispatchTest, QualitySettingsAreBoundOnlyWhileAUserQualitySetIsInUse) {
-    // Both reference models offer user quality sets ("User settings" has a node). With the
-    // switch off the resolution is the session's own; with one of the user's sets in use the
-    // job applies that set over it, so a change from outside is refused with 1000; the
-    // interface's own set (macro 160) may be changed again.
+    // Both reference models offer user quality sets ("User settings" has a node): the
+    // resolution is changed from outside only while the interface's own set (macro 160) is
+    // the one chosen; otherwise the change is refused with 1000.
     ASSERT_NE(ApiCapsAnswer(ctx, 270), 0);
     struct Case {
         LONG useUserMacro;
         LONG macro;
         LONG answer;
-    } cases[] = {{0, 32, 0}, {0, 160, 0}, {1, 33, -1}, {1, 39, -1}, {1, 160, 0}};
+    } cases[] = {{0, 32, -1}, {0, 160, -1}, {1, 33, -1}, {1, 39, -1}, {1, 160, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "user macro " << c.useUserMacro << ", macro " << c.macro);
         CfgSetItemValue(ctx, Item::zdmUseUserMacro, static_cast<ULONG_PTR>(c.useUserMacro));

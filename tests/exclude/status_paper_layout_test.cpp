@@ -147,8 +147,15 @@ TEST_P(PaperItemsTest, TrayPaperAnswersOnlyForOfferedTraysAndClearsTheRectangles
         for (int32_t v : rect) EXPECT_EQ(v, 0);
 }
 
+// The quality settings are changed from outside through the interface's own quality set.
+void ChooseInterfaceQualitySet(SettingsContext* ctx) {
+    CfgSetItemValue(ctx, Item::zdmUseUserMacro, 1);
+    CfgSetItemValue(ctx, Item::zdmUserPrintMacro, 160);
+}
+
 TEST_P(PaperItemsTest, ResolutionRoundTripsThroughItsCode) {
     Open();
+    ChooseInterfaceQualitySet(Ctx());
     ASSERT_EQ(ApiGetResolutionKind(Ctx()), 0);  // both models list their resolutions
     QsvlGroupRecord r{};
     ASSERT_EQ(Get(QSVL_STATUS_RESOLUTION, r), 32);
@@ -168,6 +175,7 @@ TEST_P(PaperItemsTest, ResolutionRoundTripsThroughItsCode) {
 // still sets the printed resolution.
 TEST_P(PaperItemsTest, ASetResolutionOutlastsTheModelsRulesAndTheCodeFollowsIt) {
     Open();
+    ChooseInterfaceQualitySet(Ctx());
     const WORD code600 = MdlFindResolutionCode(600, 600);
     const WORD code1200 = MdlFindResolutionCode(1200, 1200);
     ASSERT_NE(code600, 0);

@@ -3,6 +3,7 @@
 // but never given back.
 #include <gtest/gtest.h>
 
+#include "api/api_items.h"
 #include "status_test_support.h"
 
 namespace {
@@ -205,6 +206,33 @@ TEST_F(PrintMethodTest, GetReportsPasswordsWithoutGivingThemBack) {
     EXPECT_EQ(record.Text(offsetof(PM, jobPassword4)), "");
 }
 
+// A record read and sent back as it is (GET then SET) is taken: a password field holding
+// the mask keeps the password that is set; a new password in the clear still replaces it.
+TEST_F(PrintMethodTest, ARecordReadAndSentBackKeepsItsPasswords) {
+    const DWORD session = OpenSession("P");
+    struct Case {
+        DWORD method;
+        DWORD version;
+    };
+    for (const Case& c : {Case{QSVL_PRINT_METHOD_LOCKED, 1}, Case{QSVL_PRINT_METHOD_LOCKED, 2},
+                          Case{QSVL_PRINT_METHOD_LOCKED, 3}, Case{QSVL_PRINT_METHOD_STORED, 1},
+                          Case{QSVL_PRINT_METHOD_STORED, 3}}) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << ", version " << c.version);
+        Fields f{QSVL_PRINT_METHOD_LOCKED, QSVL_PM_USER_ID | QSVL_PM_JOB_PASSWORD4, "ann", "1234"};
+        ASSERT_EQ(SetMethod(session, 1, f), 0);
+        ASSERT_TRUE(CfgSetItemString(Ctx(session), CfgFindItem(Ctx(session), Item::zdmStoredPassword), u"2468"));
+        Put(session, Item::zdmPrnMethod, c.method);
+        GuardedRecord record(SizeOf(c.version));
+        ASSERT_EQ(Get(session, 10, record, c.version), static_cast<LONG>(SizeOf(c.version)));
+        EXPECT_EQ(Set(session, 10, record, c.version), 0) << QSVLDrvGetLastError(session);
+        EXPECT_EQ(Text(session, Item::zdmJOBPassword), "1234");
+        EXPECT_EQ(Text(session, Item::zdmStoredPassword), "2468");
+    }
+    Fields f{QSVL_PRINT_METHOD_LOCKED, QSVL_PM_USER_ID | QSVL_PM_JOB_PASSWORD4, "ann", "5678"};
+    ASSERT_EQ(SetMethod(session, 1, f), 0);
+    EXPECT_EQ(Text(session, Item::zdmJOBPassword), "5678");
+}
+
 TEST_F(PrintMethodTest, VersionsFollowTheLevel) {
     const DWORD session = OpenSession("P", "QSVLC4525.PPD", 12);
     GuardedRecord record(SizeOf(3));
@@ -251,6 +279,34 @@ TEST_F(PrintMethodTest, UserIdItem) {
     EXPECT_EQ(record.Get32(offsetof(PM, flags)), QSVL_PM_USER_ID);
     EXPECT_EQ(record.Text(offsetof(PM, userId)), "zed");
     EXPECT_TRUE(record.UntouchedFrom(offsetof(PM, jobPassword4)));
+}
+
+}  // namespace
+
+namespace {
+
+// VERIFY of the network-key item: each mode needs both authentication settings as it names
+// them; mode 0 is not met while secure mode is still on.
+TEST_F(StatusItemsTest, NetworkKeyVerifyNeedsBothModeSettings) {
+    const DWORD session = OpenSession("P");
+    const StatusItemEntry* row = ApiFindStatusItem(60);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->verify, nullptr);
+    struct Case {
+        DWORD on, secure, mode;
+        LONG answer;
+    };
+    const Case cases[] = {{0, 0, 0, 1}, {0, 1, 0, -1}, {1, 0, 1, 1}, {1, 1, 1, -1}, {1, 1, 2, 1},
+                          {0, 1, 2, -1}, {1, 0, 0, -1}, {0, 0, 7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.on << c.secure << " mode " << c.mode);
+        Put(session, Item::zdmPrnFuncAuthenticationMode, c.on);
+        Put(session, Item::zdmPrnFuncAuthenticationSecureMode, c.secure);
+        std::vector<BYTE> record(44, 0);
+        record[0] = 1;
+        record[4] = static_cast<BYTE>(c.mode);
+        EXPECT_EQ(row->verify(session, 60, record.data(), nullptr, 1), c.answer);
+    }
 }
 
 }  // namespace

@@ -311,12 +311,7 @@ TEST_F(InstallDefaultsTest, InstallationDefaultFileIsConsumedWhetherOrNotItAppli
         EXPECT_EQ(done, 1u);
         EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DrvInstSet"), c.applied ? u"1" : u"<none>");
         EXPECT_EQ(Key(printerIni, kInstallPrinter, u"DefaultVst"), c.applied ? Driver(c.named) : u"<none>");
-        if (c.applied) {
-            EXPECT_EQ(reported, "");
-        } else {
-            EXPECT_NE(reported.find("could not be applied"), std::string::npos) << reported;
-            EXPECT_NE(reported.find(Narrow(c.named)), std::string::npos) << reported;
-        }
+        EXPECT_EQ(reported, "") << "no diagnostic line";
     }
 }
 
@@ -348,7 +343,7 @@ TEST_F(InstallDefaultsTest, ADefaultFileWhoseListsFailLeavesTheSettingsAsTheyWer
     EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"DefaultVst"), u"<none>");
     EXPECT_EQ(Key(systemIni_, kInstallPrinter, u"BatchInstallDone"), u"1");
     EXPECT_EQ(Key(printerIni, kInstallPrinter, u"BatchInstallDone"), u"1");
-    EXPECT_NE(reported.find("could not be applied"), std::string::npos) << reported;
+    EXPECT_EQ(reported, "") << "no diagnostic line";
 }
 
 // The user code a default file carries is handed on (and its settings written to printer

@@ -405,4 +405,23 @@ TEST_F(JcPdPrinterDataTest, LockInfoBitsReadOnlyTheirTwoBytes) {
     EXPECT_FALSE(UiReadLockInfoBits(printer_, nullptr, Item::zdmLock000InfoBitDefault));
 }
 
+// A print server's lock bits are read as the packed bytes the server keeps: every bit of
+// both bytes reaches its setting.
+TEST_F(JcPdPrinterDataTest, AServersPackedLockBitsReachEveryLockSetting) {
+    SetBinary(u"zdmLock000InfoBit", {0xFF});
+    SetBinary(u"zdmLock001InfoBit", {0x01});
+    for (WORD id = Item::zdmLock000InfoBitDefault; id <= Item::zdmLock001InfoBit7; ++id) CfgSetItemValue(ctx_, id, 0);
+    UiTakeServerLocks(printer_, ctx_);
+    for (WORD id = Item::zdmLock000InfoBitDefault; id <= Item::zdmLock000InfoBitResolution; ++id)
+        EXPECT_EQ(CfgGetItemValue(ctx_, id), 1u) << id;
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmLock001InfoBitColor), 1u);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmLock001InfoBit1), 0u);
+
+    // Without the server's values the bits are left as they were.
+    ASSERT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"zdmLock000InfoBit")), static_cast<DWORD>(ERROR_SUCCESS));
+    CfgSetItemValue(ctx_, Item::zdmLock000InfoBitTray, 0);
+    UiTakeServerLocks(printer_, ctx_);
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmLock000InfoBitTray), 0u);
+}
+
 }  // namespace

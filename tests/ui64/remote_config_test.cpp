@@ -380,6 +380,8 @@ TEST_F(RemoteTest, ServerListsEndAtAnEntryWithoutAFolderAndNeverLeaveTheCopyFold
         {"a slash leads out of the folder", "Count=1\r\nPresetList0=C:\\_qsvl\\x/../../evil.vst\r\n", false, false},
         {"a stream name", "Count=1\r\nPresetList0=C:\\_qsvl\\Server Q\\p1.vst:hidden\r\n", false, false},
         {"a name of dots", "Count=1\r\nPresetList0=C:\\_qsvl\\..\r\n", false, false},
+        {"a name of one dot", "Count=1\r\nPresetList0=C:\\_qsvl\\.\r\n", false, false},
+        {"two dots inside a name", "Count=1\r\nPresetList0=C:\\_qsvl\\Server Q\\p..1.vst\r\n", true, true},
         {"an empty name", "Count=1\r\nPresetList0=C:\\_qsvl\\\r\n", false, false},
         {"a plain list", "Count=1\r\nPresetList0=C:\\_qsvl\\Server Q\\p1.vst\r\n", true, true},
     };
@@ -388,6 +390,7 @@ TEST_F(RemoteTest, ServerListsEndAtAnEntryWithoutAFolderAndNeverLeaveTheCopyFold
         DeleteFileW(LocalCopy(u"q1.vsq").c_str());
         ScriptServer(c.presets);
         ServerFile(u"C:\\_qsvl\\x/../../evil.vst", "evil");
+        ServerFile(u"C:\\_qsvl\\Server Q\\p..1.vst", "[p1]\r\n");
         ClearCalls();
         EXPECT_EQ(UiImportServerConfiguration(ctx) != FALSE, c.result);
         EXPECT_EQ(ReadRootFile(LocalCopy(u"q1.vsq")).has_value(), c.qualityCopied);
@@ -409,6 +412,36 @@ TEST_F(RemoteTest, PathCharactersOfThePrinterNameAreLeftOutOfTheCopyFolder) {
     ScriptServer();
     EXPECT_TRUE(UiImportServerConfiguration(floor));
     EXPECT_TRUE(ReadRootFile(u"C:\\_qsvl\\Floor 2 AB\\QXSTATE.ini").has_value());
+}
+
+// Dots are ordinary characters of a printer name; only a name that is nothing but dots once
+// the path characters are gone would leave the settings folder.
+TEST_F(RemoteTest, APrinterNameWithDotsInsideItIsImported) {
+    struct Case {
+        std::u16string name;
+        bool result;
+        std::u16string folder;
+    };
+    const Case cases[] = {
+        {u"Floor 2..East", true, u"C:\\_qsvl\\Floor 2..East\\QXSTATE.ini"},
+        {u"..|", false, u""},
+        {u".?", false, u""},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Ascii(c.name));
+        TestPrinter p;
+        p.name = c.name;
+        p.driverName = u"QSVL Test Driver Dots" + std::u16string(1, static_cast<char16_t>(u'A' + k++));
+        p.dataFile = u"C:\\Models\\Dots.PPD";
+        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(p, "*FileVersion: 7.60\n*UIResDLLName: \"QXUITUS.DLL\"\n"));
+        ASSERT_NE(h, nullptr);
+        SettingsContext* dots = Keep(UiCreateContext(h, h, nullptr, 0, kUiKindEntry));
+        ASSERT_NE(dots, nullptr);
+        ScriptServer();
+        EXPECT_EQ(UiImportServerConfiguration(dots) != FALSE, c.result);
+        if (!c.folder.empty()) EXPECT_TRUE(ReadRootFile(c.folder).has_value());
+    }
 }
 
 // ---- The server's device mode -------------------------------------------------------------

@@ -230,6 +230,36 @@ TEST_F(RenameTest, ADefaultPresetCopyThatNoLongerFitsIsDroppedAfterConfirmation)
     EXPECT_EQ(Get(ini, name, u"PresetList0Name"), u"Mine");
 }
 
+// A list longer than the sheet's slots (written by an older set-up or by hand) is rebuilt
+// whole: every entry up to "Count" keeps its place; an absurd count leaves the list alone.
+TEST_F(RenameTest, TheRebuildKeepsEveryCountedPreset) {
+    HANDLE printer = NewPrinter();
+    SettingsContext* ctx = ContextOf(printer);
+    const std::u16string ini = CfgGetIniPath(ctx);
+    const std::u16string name = CfgGetPrinterName(ctx);
+    const std::u16string lang = StoGetLangSection(ctx);
+    const std::u16string driver = kDriverDirectory;
+    ASSERT_TRUE(WriteRootFile(driver + u"defaults.vsb", "[" + U8(lang) + "]\r\nNumDeficonfiles=1\r\nDeficonfiles1=a.vsd\r\n"));
+    ASSERT_TRUE(WriteRootFile(driver + u"a.vsd", "[" + U8(lang) + "]\r\nzdmFuncSelectWaterMark=0\r\n"));
+    Put(ini, name, u"DefaultVst", driver + u"defaults.vsb");
+    constexpr int kEntries = 20;
+    Put(ini, name, u"Count", std::u16string(u"20"));
+    for (int i = 0; i < kEntries; ++i) {
+        const std::u16string n = U16(std::to_string(i));
+        Put(ini, name, u"PresetList" + n, u"C:\\_qsvl\\mine" + n);
+        Put(ini, name, u"PresetList" + n + u"Name", u"Mine " + n);
+    }
+    EXPECT_TRUE(UiRefreshDefaultPresets(ctx, 0));
+    EXPECT_EQ(Get(ini, name, u"Count"), u"20");
+    EXPECT_EQ(Get(ini, name, u"PresetList16"), u"C:\\_qsvl\\mine16");
+    EXPECT_EQ(Get(ini, name, u"PresetList19Name"), u"Mine 19");
+
+    Put(ini, name, u"Count", u"2000000000");
+    EXPECT_FALSE(UiRefreshDefaultPresets(ctx, 0));
+    EXPECT_EQ(Get(ini, name, u"Count"), u"2000000000");
+    EXPECT_EQ(Get(ini, name, u"PresetList19Name"), u"Mine 19");
+}
+
 }  // namespace
 
 namespace {

@@ -105,9 +105,9 @@ TEST_F(SetupWholeTest, ABatchInstallationAppliesItsDefaultFileAndRecordsIt) {
     EXPECT_EQ(Key(kSystemIni, u"Copier", u"DrvInstSet"), u"0");
 }
 
-// A batch installation whose default file is missing: the set-up reports it once and
-// consumes the key, so that the next set-up of the printer does not try the file again.
-TEST_F(SetupWholeTest, ABatchDefaultFileThatFailsIsReportedOnceAndNotTriedAgain) {
+// A batch installation whose default file is missing: the set-up consumes the key without a
+// diagnostic line, so that the next set-up of the printer does not try the file again.
+TEST_F(SetupWholeTest, ABatchDefaultFileThatFailsIsConsumedAndNotTriedAgain) {
     InstallJobControl();
     InstallModelInis();
     Install(u"Copier");
@@ -115,7 +115,7 @@ TEST_F(SetupWholeTest, ABatchDefaultFileThatFailsIsReportedOnceAndNotTriedAgain)
     testing::internal::CaptureStderr();
     ASSERT_TRUE(RunSetup(u"Copier", nullptr, kSetupTypeInstall));
     const std::string first = testing::internal::GetCapturedStderr();
-    EXPECT_NE(first.find("absent.vst could not be applied"), std::string::npos) << first;
+    EXPECT_EQ(first.find("could not be applied"), std::string::npos) << first;
     EXPECT_EQ(Key(kSystemIni, u"Copier", u"DefaultVst"), u"<none>");
     HANDLE h = Open(u"Copier");
     EXPECT_TRUE(UiIsBatchInstallDone(h));

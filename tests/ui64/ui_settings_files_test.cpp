@@ -159,6 +159,10 @@ TEST_F(UiFilesTest, LockedSettingCheckByRow) {
         {"locked, key absent", Item::zdmLock000InfoBitTray, 0, Item::dmDefaultSource, 7, nullptr, FALSE},
         {"locked, empty value", Item::zdmLock000InfoBitTray, 0, Item::dmDefaultSource, 7, u"", FALSE},
         {"locked, not a number", Item::zdmLock000InfoBitTray, 0, Item::dmDefaultSource, 7, u"seven", FALSE},
+        // A decimal long conversion: the digits up to the first other character count.
+        {"locked, digits then text", Item::zdmLock000InfoBitTray, 0, Item::dmDefaultSource, 7, u"7x", TRUE},
+        {"locked, blanks and a sign", Item::zdmLock000InfoBitTray, 0, Item::dmDefaultSource, 7, u" +7", TRUE},
+        {"locked, no digits reads 0", Item::zdmLock000InfoBitTray, 0, Item::dmDefaultSource, 0, u"x", TRUE},
         {"n-up kind locked, equal", Item::zdmLock000InfoBitNupKind, 0, Item::zdmNUPPOSTKind, 2, u"2", TRUE},
         {"n-up kind locked, other", Item::zdmLock000InfoBitNupKind, 0, Item::zdmNUPPOSTKind, 2, u"3", FALSE},
         {"all n-up kinds: 3 passes", Item::zdmLock000InfoBitNupKind, Item::zdmLock000InfoBitNupKindAll,
@@ -251,16 +255,16 @@ TEST_F(UiFilesTest, ExportWritesTheResidentSettingsIntoTheSharedExportFile) {
     EXPECT_EQ(std::u16string(CfgGetPrinterName(ctx)), printerName);
 }
 
-TEST_F(UiFilesTest, DefaultSettingsFileIsRewrittenOnlyWhenTheModelNamesAnExistingOne) {
+TEST_F(UiFilesTest, DefaultSettingsFileIsWrittenWhenTheModelNamesOne) {
     const std::u16string defaults = std::u16string(CfgGetDriverDir(ctx)) + u"default.vsb";
     // No "DefaultVst": nothing is written.
     EXPECT_TRUE(UiSaveDefaultSettingsFile(ctx));
     EXPECT_FALSE(ReadRootFile(defaults).has_value());
 
-    // Named but missing: not created.
+    // Named but missing: created with the header and the printer items.
     WriteKey(language, u"DefaultVst", u"default.vsb", modelIni);
     EXPECT_TRUE(UiSaveDefaultSettingsFile(ctx));
-    EXPECT_FALSE(ReadRootFile(defaults).has_value());
+    EXPECT_NE(IniText(language, u"VstVersion", defaults), u"\x1");
 
     // Present: header and printer items go into the language section; the user code does not.
     WriteKey(u"other", u"kept", u"yes", defaults);

@@ -1,11 +1,10 @@
-// qsvl api NAME pjl BASEFILE [UPDATES|-] [--values VAR]... [--available] [--devmode FILE]
+// qsvl api NAME pjl BASEFILE [UPDATES|-] [--values VAR]... [--available]
 //
 // Plays an outside program that prepares a job with the constraint service: opens an
 // exclusive handle on the printer, sets the command base read from BASEFILE, applies each
 // "@PJL SET" line of UPDATES (a file, or standard input for "-") and prints the change
 // list of every step, then the values of each --values variable (--available: only those
-// that change nothing else of the base), the command base that results, and with
-// --devmode the handle's device mode into FILE (for `qsvl devmode --check`). Lines of the
+// that change nothing else of the base) and the command base that results. Lines of the
 // files may end with LF alone; they are sent with CR LF. Errors name the file, the line and
 // the reason.
 #include "api_host.h"
@@ -33,7 +32,6 @@ using FreeExclusiveFn = void (*)(ExcHandle*);
 using SetFn = int32_t (*)(ExcHandle*, const char*, int32_t*);
 using GetTextFn = int32_t (*)(ExcHandle*, int32_t, char*, int32_t*);
 using GetValueFn = int32_t (*)(ExcHandle*, const char*, int32_t, int32_t, char*, int32_t*);
-using CopyDevmodeFn = int32_t (*)(ExcHandle*, int32_t, void*, int32_t*);
 
 struct Exports {
     GetExclusiveFn getExclusive = nullptr;
@@ -43,7 +41,6 @@ struct Exports {
     GetTextFn getBase = nullptr;
     GetTextFn getChange = nullptr;
     GetValueFn getValue = nullptr;
-    CopyDevmodeFn copyDevmode = nullptr;
 };
 
 template <typename T>
@@ -61,7 +58,6 @@ bool BindAll(const ApiHost& library, Exports* e, std::string* missing) {
     Bind(library, "ExcGetCommandBase", &e->getBase, missing);
     Bind(library, "ExcGetCommandChange", &e->getChange, missing);
     Bind(library, "ExcGetCommandValue", &e->getValue, missing);
-    Bind(library, "ExcCopyHandleDevmode", &e->copyDevmode, missing);
     return missing->empty();
 }
 
@@ -193,7 +189,7 @@ const char* const kRequired[][2] = {
 
 int RunApiPjl(ApiHost& host, const Args& args) {
     const std::string& printer = host.printer();
-    std::string basePath, updatesPath, devmodePath;
+    std::string basePath, updatesPath;
     std::vector<std::string> valueNames;
     bool onlyAvailable = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -202,8 +198,6 @@ int RunApiPjl(ApiHost& host, const Args& args) {
             valueNames.push_back(args[++i]);
         } else if (a == "--available") {
             onlyAvailable = true;
-        } else if (a == "--devmode" && i + 1 < args.size()) {
-            devmodePath = args[++i];
         } else if (a.rfind("--", 0) == 0) {
             return kBadUsage;
         } else if (basePath.empty()) {
@@ -325,22 +319,5 @@ int RunApiPjl(ApiHost& host, const Args& args) {
     std::printf("command base:\n");
     PrintBlock(ReadText(e, h, e.getBase));
 
-    if (!devmodePath.empty()) {
-        int32_t need = 0;
-        e.copyDevmode(h, 0, nullptr, &need);
-        std::vector<char> bytes(static_cast<std::size_t>(need > 0 ? need : 0));
-        if (need <= 0 || e.copyDevmode(h, need, bytes.data(), &need) != 0) {
-            std::fprintf(stderr, "qsvl api pjl: the handle has no device mode to write\n");
-            return 1;
-        }
-        // One atomic write (a new file beside the target, never through a link, renamed in):
-        // a failure leaves the old file. The device mode may hold the job's passwords, so the
-        // file is its owner's only.
-        if (!PlatWritePrivateFileAtomic(devmodePath, std::string_view(bytes.data(), bytes.size()))) {
-            std::fprintf(stderr, "qsvl api pjl: cannot write '%s'\n", devmodePath.c_str());
-            return 1;
-        }
-        std::printf("device mode: %zu bytes written to %s\n", bytes.size(), devmodePath.c_str());
-    }
     return failures == 0 ? 0 : 1;
 }

@@ -60,9 +60,9 @@ constexpr CommandForm kApi[] = {
     {"NAME status get ID [--out FILE]", "read a status item through the settings services and show its record"},
     {"NAME status set ID VALUE|FILE", "change a status item (its value word, or a whole record file) and name what changed"},
     {"NAME caps [ID]", "list what the printer offers (every capability with its answer and entries), or one capability"},
-    {"NAME pjl BASEFILE [UPDATES|-] [--values VAR]... [--available] [--devmode FILE]",
+    {"NAME pjl BASEFILE [UPDATES|-] [--values VAR]... [--available]",
      "set a command base of @PJL SET lines, apply each update line (file or standard input) and show its change "
-     "list, the values of variables, the resulting base, and write the resulting device mode"}};
+     "list, the values of variables and the resulting base"}};
 // The user-interface driver as the spooler calls it.
 constexpr CommandForm kDevcaps[] = {
     {"NAME CAPABILITY [--devmode FILE]",

@@ -143,17 +143,17 @@ void EnsureApiStamp(SettingsContext* ctx) {
 
 // Asks the spooler for the printer's default device mode the way a program does: first its
 // size, then the device mode itself into a zero-filled buffer of that size, which is freed
-// again. False when the printer's driver cannot answer: no size, a size smaller than the
-// device mode this library builds (the driver writes its whole device mode into the buffer,
-// so a smaller buffer would be overrun), no memory, or a failed output call.
+// again unused (a failed output call changes nothing). False when no buffer can be had: no
+// memory, no size, or a size smaller than the device mode this library builds (the driver
+// writes its whole device mode into the buffer, so a smaller buffer would be overrun).
 bool ProbeDefaultDevmode(HANDLE printer, LPWSTR name) {
     const LONG size = DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0);
     if (size <= 0 || static_cast<DWORD>(size) < CfgGetDevmodeSize()) return false;
     auto* buffer = static_cast<DEVMODEW*>(CfgAlloc(static_cast<SIZE_T>(size)));
     if (buffer == nullptr) return false;
-    const LONG filled = DocumentPropertiesW(nullptr, printer, name, buffer, nullptr, DM_OUT_BUFFER);
+    DocumentPropertiesW(nullptr, printer, name, buffer, nullptr, DM_OUT_BUFFER);
     CfgFreeBuffer(buffer);
-    return filled >= 0;
+    return true;
 }
 
 // Builds the session block and everything the session keeps; false when an allocation

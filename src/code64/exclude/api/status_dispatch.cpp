@@ -6,10 +6,12 @@
 // a GET with a null record answers it); the change bitmap holds 32 bytes below level 6, else
 // 64 (the capability-0 answer's size at the level the program negotiated). Both exports read
 // the level once at their start, so those sizes hold for the whole call.
-#include <platform/atomic_file.h>
 #include <platform/windows.h>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
 #include <memory>
 #include <new>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "status/status_handlers.h"
 #include "settings/setting_rules.h"
 #include "store/chapters.h"
+#include "store/host.h"
 #include "store/item_store.h"
 #include "store/module_data.h"
 #include "table_ids.h"
@@ -37,8 +40,8 @@
 namespace {
 
 constexpr WORD kPresetNone = 255;
-// The largest settings INI a change snapshots for its roll-back.
-constexpr DWORD kMaxIniSnapshotBytes = 4u << 20;
+// The largest section list or section a change snapshots for its roll-back (characters).
+constexpr DWORD kMaxIniSnapshotChars = 4u << 20;
 
 bool IdIn(DWORD id, std::initializer_list<DWORD> ids) {
     for (DWORD i : ids)
@@ -52,54 +55,106 @@ bool IsMacroBoundId(DWORD id) {
     return IdIn(id, {34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 257}) || (id >= 265 && id <= 269);
 }
 
-// The colour and quality settings are bound to a quality set when the model offers user
-// quality sets and one of the user's sets is in use: the job applies that set over them, so a
-// change from outside would not reach it. With "User settings" off they are the session's own
-// and may be changed; with the interface's own set (macro 160) they are what that set holds.
+// The colour and quality settings of a model that offers user quality sets are changed from
+// outside only through the interface's own set (macro 160): while it is not the one chosen,
+// a change is refused.
 bool IsBoundToUserQualitySet(SettingsContext* ctx) {
     const LONG offered = ApiCapsAnswer(ctx, 270);
     if (offered == -1 || offered == 0) return false;
-    return CfgGetItemValue(ctx, Item::zdmUseUserMacro) != 0 && !ApiIsUserMacroQuality(ctx);
+    return !ApiIsUserMacroQuality(ctx);
 }
 
-// The settings INI as it was before a change, written back when the change fails: the
-// handlers write print methods, stamps, quality sets and lists there.
+// Keys of one INI file: section -> key -> value, as the profile functions read them.
+using IniKeys = std::map<std::u16string, std::map<std::u16string, std::u16string>>;
+
+// A NUL-separated, double-NUL-ended list read by a profile function that answers size - 2
+// when its buffer is too small; empty when the list cannot be read whole.
+template <typename Read>
+std::vector<WCHAR> ReadProfileList(Read read) {
+    for (DWORD size = 4096; size <= kMaxIniSnapshotChars; size *= 2) {
+        std::vector<WCHAR> buffer(size, 0);
+        const DWORD got = read(buffer.data(), size);
+        if (got + 2 < size) {
+            buffer.resize(got + 1);
+            return buffer;
+        }
+    }
+    return {};
+}
+
+bool ReadIniKeys(LPCWSTR path, IniKeys* out) {
+    const std::vector<WCHAR> names =
+        ReadProfileList([&](WCHAR* b, DWORD n) { return GetPrivateProfileSectionNamesW(b, n, path); });
+    if (names.empty()) return false;
+    for (const WCHAR* section = names.data(); *section != 0; section += std::u16string_view(section).size() + 1) {
+        const std::vector<WCHAR> lines =
+            ReadProfileList([&](WCHAR* b, DWORD n) { return GetPrivateProfileSectionW(section, b, n, path); });
+        if (lines.empty()) return false;
+        auto& keys = (*out)[section];
+        for (const WCHAR* line = lines.data(); *line != 0; line += std::u16string_view(line).size() + 1) {
+            const std::u16string_view text(line);
+            const size_t eq = text.find(u'=');
+            if (eq == std::u16string_view::npos) continue;
+            keys[std::u16string(text.substr(0, eq))] = std::u16string(text.substr(eq + 1));
+        }
+    }
+    return true;
+}
+
+// The settings INI's keys as they were before a change. The handlers write print methods,
+// stamps, quality sets and lists there; a change that fails takes back exactly the keys that
+// differ from the snapshot. The settings mutex is held from the snapshot to the put-back, so
+// every difference is this change's own: another process's save waits and is kept, and a file
+// that did not exist is never removed.
 class IniSnapshot {
 public:
-    explicit IniSnapshot(SettingsContext* ctx) {
+    explicit IniSnapshot(SettingsContext* ctx) : ctx_(ctx) {
         LPCWSTR path = CfgGetIniPath(ctx);
         if (path == nullptr || path[0] == 0) return;
+        StoAcquireSetupMutex(ctx_);
+        held_ = true;
         path_ = path;
-        HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (f == INVALID_HANDLE_VALUE) {
-            taken_ = true;  // absent: a failed change removes what it created
-            return;
-        }
-        const DWORD size = GetFileSize(f, nullptr);
-        if (size != INVALID_FILE_SIZE && size <= kMaxIniSnapshotBytes) {
-            bytes_.resize(size);
-            DWORD got = 0;
-            if (size == 0 || (ReadFile(f, bytes_.data(), size, &got, nullptr) && got == size)) {
-                existed_ = true;
-                taken_ = true;
-            }
-        }
-        CloseHandle(f);
+        taken_ = ReadIniKeys(path, &before_);
     }
+    ~IniSnapshot() {
+        if (held_) StoReleaseSetupMutex(ctx_);
+    }
+    IniSnapshot(const IniSnapshot&) = delete;
+    IniSnapshot& operator=(const IniSnapshot&) = delete;
+
     void Restore() const {
         if (!taken_) return;
-        if (!existed_) {
-            DeleteFileW(path_.c_str());
-            return;
+        IniKeys now;
+        if (!ReadIniKeys(path_.c_str(), &now)) return;
+        LPCWSTR file = path_.c_str();
+        for (const auto& [section, keys] : now) {
+            const auto was = before_.find(section);
+            if (was == before_.end()) {
+                WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, file);
+                continue;
+            }
+            for (const auto& [key, value] : keys)
+                if (was->second.find(key) == was->second.end())
+                    WritePrivateProfileStringW(section.c_str(), key.c_str(), nullptr, file);
         }
-        QsvlWriteFileAtomicW(path_.c_str(), bytes_.data(), static_cast<DWORD>(bytes_.size()));
+        for (const auto& [section, keys] : before_) {
+            const auto is = now.find(section);
+            for (const auto& [key, value] : keys) {
+                if (is != now.end()) {
+                    const auto k = is->second.find(key);
+                    if (k != is->second.end() && k->second == value) continue;
+                }
+                WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file);
+            }
+        }
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
     }
 
 private:
+    SettingsContext* ctx_;
     std::u16string path_;
-    std::vector<BYTE> bytes_;
-    bool existed_ = false;
+    IniKeys before_;
+    bool held_ = false;
     bool taken_ = false;
 };
 
@@ -115,8 +170,8 @@ bool MainSettingAllows(SettingsContext* ctx, const StatusItemEntry* row, DWORD i
     if (id >= 265 && id <= 269) return true;
     if (id == 15 && CfgIsDuplexLocked(ctx)) return true;
     if (id == 14 && CfgIsNupKindLocked(ctx)) return true;
-    if (id == 28 && hidden && !disabled) return true;
-    if (id == 19 && hidden && !disabled) {
+    if (id == 28 && hidden) return true;
+    if (id == 19 && hidden) {
         if (LeRead32(record + 28) == 0) return false;
         return ApiIsSettingUsable(ctx, Item::zdmSortType) != FALSE;
     }

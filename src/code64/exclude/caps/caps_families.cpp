@@ -244,24 +244,6 @@ LONG ApiListEnabledValueCodes(SettingsContext* ctx, std::vector<DWORD>* out, WOR
 
 WORD ApiMapValueStringId(WORD stringId) { return CfgFindDisplayName(stringId); }
 
-namespace {
-
-// Short names of the print-mode values the fixed map of display names has no row for. Their
-// own ids name the values of the print-mode node, whose strings the Print quality page's
-// help line would show, so their names are strings of their own beside the map's.
-struct ShortName {
-    WORD model;
-    WORD stringId;
-};
-constexpr ShortName kShortNames[] = {{2123, 60408}, {2124, 60409}, {2125, 60410}, {2129, 60411}};
-
-WORD ShortNameOf(WORD model) {
-    for (const ShortName& row : kShortNames)
-        if (row.model == model) return row.stringId;
-    return 0;
-}
-
-}  // namespace
 
 LONG ApiListEnabledValueNames(SettingsContext* ctx, std::vector<std::string>* out, WORD setting, size_t width,
                               LONG mode) {
@@ -279,13 +261,10 @@ LONG ApiListEnabledValueNames(SettingsContext* ctx, std::vector<std::string>* ou
     for (size_t i = 0; i < codes.size() && map != nullptr; ++i) {
         for (const ValueMapEntry* e = map; e->model != 0; ++e) {
             if (e->stored != codes[i]) continue;
-            // Mode 0 names a value by its display string; a value that the map of display
-            // names does not hold has a short name of its own, or is its own string, as the
-            // sheets show it, so that no value of the list goes without a name.
-            WORD mapped = mode == 1 ? 0 : ApiMapValueStringId(e->model);
-            if (mode == 0 && mapped == 0) mapped = ShortNameOf(e->model);
-            const WORD stringId = mapped != 0 ? mapped : e->model;
-            if (stringId == 0) continue;
+            // Mode 1 names a value by its own string; mode 0 by its display string, and a
+            // value the map of display names does not hold keeps an empty slot.
+            const WORD stringId = mode == 1 ? e->model : ApiMapValueStringId(e->model);
+            if (stringId == 0) break;
             std::fill(text.begin(), text.end(), 0);
             CfgLoadResourceText(ctx, stringId, text.data(), static_cast<int>(width), TRUE);
             if (!CapsConvertName(text.data(), width, &(*out)[i])) answer = -1;

@@ -84,13 +84,29 @@ LONG CapsPjlValues(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     return n <= 0 ? n : CapsWriteValues(buffer, values);
 }
 
+// Without a buffer a name list answers its count alone: the PJL values of the setting, or
+// its enabled value codes (none counts as -1); no name is converted.
+LONG PjlValueCount(SettingsContext* ctx, DWORD id) {
+    std::vector<DWORD> values;
+    const LONG n = ApiListOptionValues(ctx, &values, CapsRowSetting(id));
+    return n <= 0 ? -1 : n;
+}
+
+LONG EnabledCodeCount(SettingsContext* ctx, DWORD id) {
+    std::vector<DWORD> codes;
+    const LONG n = ApiListEnabledValueCodes(ctx, &codes, CapsRowSetting(id));
+    return n <= 0 ? -1 : n;
+}
+
 LONG CapsSourceNames(SettingsContext* ctx, DWORD id, BYTE* buffer) {
+    if (buffer == nullptr) return PjlValueCount(ctx, id);
     std::vector<std::string> names;
     const LONG n = ApiListOptionValueNames(ctx, &names, CapsRowSetting(id), ApiCapsElementSize(id), CapsListers::Bins);
     return WriteNames(ctx, buffer, names, n, id);
 }
 
 LONG CapsPjlNamesAllChoices(SettingsContext* ctx, DWORD id, BYTE* buffer) {
+    if (buffer == nullptr) return PjlValueCount(ctx, id);
     std::vector<std::string> names;
     const LONG n =
         ApiListOptionValueNames(ctx, &names, CapsRowSetting(id), ApiCapsElementSize(id), CapsListers::AllChoices);
@@ -98,6 +114,7 @@ LONG CapsPjlNamesAllChoices(SettingsContext* ctx, DWORD id, BYTE* buffer) {
 }
 
 LONG CapsPjlNamesItemChoices(SettingsContext* ctx, DWORD id, BYTE* buffer) {
+    if (buffer == nullptr) return PjlValueCount(ctx, id);
     std::vector<std::string> names;
     const LONG n =
         ApiListOptionValueNames(ctx, &names, CapsRowSetting(id), ApiCapsElementSize(id), CapsListers::ItemChoices);
@@ -327,6 +344,7 @@ LONG CapsColorSelections(SettingsContext* ctx, DWORD id, BYTE* buffer) {
 }
 
 LONG CapsMappedValueNames(SettingsContext* ctx, DWORD id, BYTE* buffer) {
+    if (buffer == nullptr) return EnabledCodeCount(ctx, id);
     std::vector<std::string> names;
     const LONG n = ApiListEnabledValueNames(ctx, &names, CapsRowSetting(id), ApiCapsElementSize(id), 0);
     return WriteNames(ctx, buffer, names, n, id);
@@ -355,6 +373,10 @@ LONG CapsColorMatchingCodes(SettingsContext* ctx, DWORD id, BYTE* buffer) {
 
 LONG CapsColorMatchingNames(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     if (!ColorMatchingOffered(ctx)) return 0;
+    if (buffer == nullptr) {
+        const LONG n = EnabledCodeCount(ctx, id);
+        return n < 0 ? 0 : n;
+    }
     std::vector<std::string> names;
     const LONG n = ApiListEnabledValueNames(ctx, &names, CapsRowSetting(id), ApiCapsElementSize(id), 1);
     if (n < 0) return 0;

@@ -92,24 +92,6 @@ LONG ApiQueryCapsNested(SettingsContext* ctx, DWORD id, BYTE* buffer) {
     return row->handler(ctx, id, buffer);
 }
 
-LONG ApiGetCapsSized(DWORD session, DWORD id, BYTE* buffer, size_t size, size_t* needed) {
-    const LONG level = ApiGetLevel();
-    if (needed != nullptr) *needed = 0;
-    if (id == kCapsBuildAllId || id == kCapsFreeAllId) return ApiQueryCapsAt(session, id, buffer, level, size);
-    CapsCallScope scope(session, level, 0);
-    // Ask first; the answer gives the bytes the buffer must hold.
-    const LONG asked = ApiQueryCapsAt(session, id, nullptr, level, 0);
-    const size_t need = ApiCapsBufferBytes(id, asked);
-    if (needed != nullptr) *needed = need;
-    if (buffer == nullptr || size == 0 || need == 0) return asked;
-    if (size < need) return -1;
-    CapsCall().needed = 0;
-    const LONG answer = ApiQueryCapsAt(session, id, buffer, level, size);
-    // A list that grew between the two asks is refused, not written past the buffer.
-    if (needed != nullptr && CapsCall().needed > *needed) *needed = CapsCall().needed;
-    return answer;
-}
-
 extern "C" {
 
 QSVLEXC_EXPORT int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffer) {
@@ -120,20 +102,6 @@ QSVLEXC_EXPORT int32_t QSVLDrvGetCaps(uint32_t session, uint32_t id, void* buffe
         return -1;
     }
 }
-
-QSVLEXC_EXPORT int32_t QSVLDrvGetCapsEx(uint32_t session, uint32_t id, void* buffer, uint32_t size, uint32_t* needed) {
-    try {
-        ApiLevelScope pin;
-        size_t need = 0;
-        const LONG answer = ApiGetCapsSized(session, id, static_cast<BYTE*>(buffer), size, &need);
-        if (needed != nullptr) *needed = static_cast<uint32_t>(need);
-        return answer;
-    } catch (...) {
-        return -1;
-    }
-}
-
-QSVLEXC_EXPORT uint32_t QSVLDrvGetCapsElementSize(uint32_t id) { return ApiCapsElementSize(id); }
 
 QSVLEXC_EXPORT const QSVLAllCapsRecord* QSVLDrvGetAllCapsRecord(uint32_t handle) {
     return reinterpret_cast<const QSVLAllCapsRecord*>(ApiResolveAllCapsRecord(handle));

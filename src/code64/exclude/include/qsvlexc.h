@@ -107,7 +107,9 @@ _Static_assert(sizeof(QsvlInitRequest) == 8 && offsetof(QsvlInitRequest, level) 
  * Secrets are never returned: a GET of the print method reports whether a job password
  * or stored-print password is set by writing QSVL_SECRET_MASK into the password fields
  * it serves (an empty field: none set), never the digits; the authentication password
- * and the network key are never read back at all. A SET accepts them in the clear. */
+ * and the network key are never read back at all. A SET accepts them in the clear; a
+ * password field holding QSVL_SECRET_MASK leaves the password that is set as it is, so a
+ * record read and sent back unchanged is taken. */
 
 #define QSVL_STATUS_VALUE_RECORD_SIZE 32u
 
@@ -811,16 +813,6 @@ typedef struct QSVLAllCapsRecord {
 #define QSVL_ALLCAPS_RECORD_SIZE 1144u
 
 const QSVLAllCapsRecord* QSVLDrvGetAllCapsRecord(uint32_t handle);
-
-/* QSVLDrvGetCapsEx: QSVLDrvGetCaps with the buffer's size in bytes. It answers as
- * QSVLDrvGetCaps and stores into *needed (when given) the bytes the answer takes in a
- * buffer. A buffer shorter than that gets nothing written and the call answers -1; a null
- * buffer or a size of 0 only asks. */
-int32_t QSVLDrvGetCapsEx(uint32_t session, uint32_t id, void* buffer, uint32_t size, uint32_t* needed);
-
-/* Bytes one element of a capability's answer takes in the caller's buffer: a list's entry,
- * a pair's two numbers; 0 for ids that write nothing, 1 for id 0 (the bitmap's bytes). */
-uint32_t QSVLDrvGetCapsElementSize(uint32_t id);
 
 #if defined(__cplusplus)
 #define QSVL_CAPS_STATIC_ASSERT(cond, text) static_assert(cond, text)

@@ -194,10 +194,9 @@ bool ExcTextToNumber(const SettingsContext* ctx, const ModelNode* node, DWORD se
         v = Scale(ctx, setting, r, n, false);
         if (v == 0) v = 1;
     }
-    // The number must be one the model's range offers and the setting can hold: a value
-    // outside them would reach the device mode as it is.
-    if (r != nullptr && (static_cast<long long>(v) < ImgI32(r, kNumericMin) || static_cast<long long>(v) > ImgI32(r, kNumericMax)))
-        return false;
+    // The number is applied as written, also outside the model's range: the settings' own
+    // rules fix it up and the change list reports the value that stays. Only a number the
+    // setting's field cannot hold is refused (it would be cut).
     if (setting != 0 && setting <= 0xFFFF)
         if (const ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(setting)); d != nullptr && !CfgItemValueFits(d->typeWord, v))
             return false;

@@ -354,7 +354,7 @@ EXC_EXPORT int32_t ExcGetWaterMarkList(ExcHandle* handle, int32_t kind, int32_t 
         for (LONG i = 0; i < count; ++i) {
             if (!StoLoadStamp(handle->context, i)) continue;
             if (CfgGetItemValue(handle->context, Item::zdmWmKind) != wanted) continue;
-            if (ExcWriteWatermarkStamp(list, handle->context, kind == EXC_STAMP_TEXT ? EXC_STAMP_TEXT : EXC_STAMP_IMAGE) != 0)
+            if (ExcWriteWatermarkStamp(list, handle->context, kind) != 0)
                 return -1;
         }
         // Each stamp is one element; the list ends with one more NUL.
@@ -437,12 +437,4 @@ EXC_EXPORT int32_t ExcGetDriverDevmode(const char* printerName, int32_t mode, in
     } catch (...) {
         return kFailed;
     }
-}
-
-EXC_EXPORT int32_t ExcCopyHandleDevmode(ExcHandle* handle, int32_t size, void* buffer, int32_t* needed) {
-    SetOut(needed, 0);
-    if (handle == nullptr || handle->context == nullptr || handle->context->devmode == nullptr) return kFailed;
-    const LONG length = static_cast<LONG>(kDevmodeSize);
-    SetOut(needed, length);
-    return CopyOut(reinterpret_cast<const char*>(handle->context->devmode), length, size, static_cast<char*>(buffer));
 }

@@ -29,4 +29,3 @@ LONG ExcComputeChanges(ExcHandle* handle, const char* update);
 // device mode, public and private part (kDevmodeSize bytes), into buffer. The
 // needed size goes to *needed; 1 when buffer is null or smaller, -1 without a handle or
 // device mode, else 0.
-extern "C" int32_t ExcCopyHandleDevmode(ExcHandle* handle, int32_t size, void* buffer, int32_t* needed);

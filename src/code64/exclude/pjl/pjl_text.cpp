@@ -131,18 +131,15 @@ void PjlTextRelease(PjlText* text) {
 const char* PjlTokenProblem(const char* token, size_t length, bool isValue) {
     if (length == 0) return isValue ? nullptr : "empty name";
     if (length >= kPjlTokenSize) return isValue ? "value longer than 271 bytes" : "name longer than 271 bytes";
-    size_t quotes = 0;
+    // A double quote is an ordinary character of a token; a line end, a blank or a control
+    // byte would split or hide a line and is refused.
     for (size_t i = 0; i < length; ++i) {
         const char c = token[i];
         if (c == '\r' || c == '\n') return "line end inside a token";
         if (IsBlank(c)) return "blank inside a token";
         if (IsControl(c)) return "control byte inside a token";
-        if (c == '"') ++quotes;
     }
-    if (quotes == 0) return nullptr;
-    // A value may be one quoted string: a quote at each end and none between.
-    if (isValue && quotes == 2 && length >= 2 && token[0] == '"' && token[length - 1] == '"') return nullptr;
-    return "stray double quote";
+    return nullptr;
 }
 
 LONG ExcParsePjlLineEx(const char* text, char* name, char* value, const char** why) {

@@ -19,17 +19,6 @@ namespace {
 
 constexpr ULONG_PTR kPjlValueNever = 0x100;
 constexpr DWORD kOutputFixedPair = 256;
-// What a printer value of a secret setting answers when the setting holds one: its presence,
-// never the text (the caller did not supply it).
-constexpr const char* kSecretPresent = "\"********\"";
-constexpr WORD kSecretSettings[] = {Item::zdmUserCode};
-
-bool IsSecret(DWORD setting) {
-    for (WORD s : kSecretSettings)
-        if (s == setting) return true;
-    return false;
-}
-
 // Appends one element of a NUL-separated list.
 LONG AppendElement(PjlText* out, const char* name) {
     if (PjlTextAppend(out, name) != 0) return -1;
@@ -250,7 +239,6 @@ LONG ExcFormatPrinterValue(SettingsContext* ctx, const PjlOption* option, DWORD 
         }
     }
     if (text.empty()) return 0;
-    if (IsSecret(static_cast<DWORD>(option->setting))) text = kSecretPresent;
     const DWORD need = static_cast<DWORD>(text.size() + 1);
     if (needed != nullptr) *needed = need;
     if (buffer == nullptr || size < need) return 1;

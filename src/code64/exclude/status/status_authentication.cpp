@@ -138,5 +138,9 @@ LONG StatusVerifyNetworkKey(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (ctx == nullptr || record == nullptr) return -1;
     const DWORD mode = RecordU32(record, offsetof(NK, mode));
     if (mode > 2) return 1;
-    return AuthMode(ctx) == mode ? 1 : -1;
+    // Mode 0 needs both settings off, not only the mode.
+    const bool on = StatusGet(ctx, Item::zdmPrnFuncAuthenticationMode) != 0;
+    const bool secure = StatusGet(ctx, Item::zdmPrnFuncAuthenticationSecureMode) != 0;
+    const DWORD held = on ? (secure ? 2 : 1) : (secure ? 3 : 0);
+    return held == mode ? 1 : -1;
 }

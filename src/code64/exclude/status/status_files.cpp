@@ -106,11 +106,6 @@ LONG ApiSetSettingsFile(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
         ApiSetLastError(session, kApiErrBadFile);
         return -1;
     }
-    // The applied settings become the printer's stored settings for every user.
-    if (!StoIsAdminToken()) {
-        ApiSetLastError(session, kApiErrNoRights);
-        return -1;
-    }
     if (CfgIsAnyLockSet(ctx) && !StoCheckLockedSettings(ctx, path.data(), PrinterName(ctx))) return -1;
     ctx->work->pageListsLoaded = 1;
     // Any import failure refuses: a rejected header, an unreadable file, locked settings that

@@ -4,7 +4,8 @@
 // Job information travels in fixed 8-bit fields of the caller's record. Every text that
 // later enters a PJL line (user id, owner and document names, passwords, file names) is
 // refused when it holds a control byte or a double quote. Passwords are taken in the
-// clear but never given back: a GET writes QSVL_SECRET_MASK where one is set.
+// clear but never given back: a GET writes QSVL_SECRET_MASK where one is set, and a SET
+// that sends the mask back keeps the password that is set.
 #include <string>
 
 #include "api/api_checks.h"
@@ -112,6 +113,19 @@ bool CheckLongPassword(const std::string& text, DWORD passwordLength, bool allow
     return passwordLength != 4 || text.size() <= 4;
 }
 
+// A password field of the record: refused when unreadable; the mask a GET gives back
+// (QSVL_SECRET_MASK) means "the password set stays", so a record read and sent back as it
+// is keeps its passwords without their ever leaving the driver.
+enum class PasswordField { kBad, kKept, kText };
+PasswordField ReadPassword(const BYTE* record, size_t offset, size_t width, std::string* out) {
+    std::string text;
+    if (!RecordText(record, offset, width, &text)) return PasswordField::kBad;
+    if (text == QSVL_SECRET_MASK) return PasswordField::kKept;
+    *out = text;
+    return PasswordField::kText;
+}
+#define PASSWORD_FIELD(record, field, out) ReadPassword(record, offsetof(PM, field), sizeof(PM{}.field), out)
+
 bool CheckMethod(DWORD session, SettingsContext* ctx, const BYTE* record, DWORD method, DWORD flags,
                  DWORD passwordLength, PrintMethodWrites* w) {
     switch (method) {
@@ -124,14 +138,24 @@ bool CheckMethod(DWORD session, SettingsContext* ctx, const BYTE* record, DWORD 
         // With both password fields the long one is written last and is the job's: it is
         // checked by its own rule as well, so that no unchecked text becomes the password.
         if (flags & QSVL_PM_JOB_PASSWORD4) {
-            if (!FIELD_TEXT(record, jobPassword4, &w->jobPassword)) return false;
-            if (w->jobPassword.size() != 4 || !IsDigits(w->jobPassword)) return false;
-            w->hasJobPassword = true;
+            std::string text;
+            const PasswordField f = PASSWORD_FIELD(record, jobPassword4, &text);
+            if (f == PasswordField::kBad) return false;
+            if (f == PasswordField::kText) {
+                if (text.size() != 4 || !IsDigits(text)) return false;
+                w->jobPassword = text;
+                w->hasJobPassword = true;
+            }
         }
         if (flags & QSVL_PM_JOB_PASSWORD8) {
-            if (!FIELD_TEXT(record, jobPassword8, &w->jobPassword)) return false;
-            if (!CheckLongPassword(w->jobPassword, passwordLength, false)) return false;
-            w->hasJobPassword = true;
+            std::string text;
+            const PasswordField f = PASSWORD_FIELD(record, jobPassword8, &text);
+            if (f == PasswordField::kBad) return false;
+            if (f == PasswordField::kText) {
+                if (!CheckLongPassword(text, passwordLength, false)) return false;
+                w->jobPassword = text;
+                w->hasJobPassword = true;
+            }
         }
         if (!w->hasJobPassword && StoredJobText(ctx, Item::zdmJOBPassword, kApiJobPassword).size() < 4) return false;
         return true;
@@ -141,15 +165,24 @@ bool CheckMethod(DWORD session, SettingsContext* ctx, const BYTE* record, DWORD 
         // As with the job password, a long stored password given beside the short one is
         // the one written last, checked by its own rule.
         if (flags & QSVL_PM_STORED_PASSWORD4) {
-            if (!FIELD_TEXT(record, storedPassword4, &w->storedPassword)) return false;
-            if (!(w->storedPassword.empty() || w->storedPassword.size() == 4) || !IsDigits(w->storedPassword))
-                return false;
-            w->hasStoredPassword = true;
+            std::string text;
+            const PasswordField f = PASSWORD_FIELD(record, storedPassword4, &text);
+            if (f == PasswordField::kBad) return false;
+            if (f == PasswordField::kText) {
+                if (!(text.empty() || text.size() == 4) || !IsDigits(text)) return false;
+                w->storedPassword = text;
+                w->hasStoredPassword = true;
+            }
         }
         if (flags & QSVL_PM_STORED_PASSWORD8) {
-            if (!FIELD_TEXT(record, storedPassword8, &w->storedPassword)) return false;
-            if (!CheckLongPassword(w->storedPassword, passwordLength, true)) return false;
-            w->hasStoredPassword = true;
+            std::string text;
+            const PasswordField f = PASSWORD_FIELD(record, storedPassword8, &text);
+            if (f == PasswordField::kBad) return false;
+            if (f == PasswordField::kText) {
+                if (!CheckLongPassword(text, passwordLength, true)) return false;
+                w->storedPassword = text;
+                w->hasStoredPassword = true;
+            }
         }
         if (flags & QSVL_PM_OWNER_NAME) {
             if (!CheckName(session, record, offsetof(PM, ownerName), sizeof(PM{}.ownerName), 0, &w->ownerName))
@@ -200,14 +233,19 @@ bool CheckMethod(DWORD session, SettingsContext* ctx, const BYTE* record, DWORD 
         if (method == QSVL_PRINT_METHOD_HOLD) return true;
         const DWORD passwordFlag = method == QSVL_PRINT_METHOD_SAVE ? QSVL_PM_SAVE_PASSWORD : QSVL_PM_PRINT_SAVE_PASSWORD;
         if (flags & passwordFlag) {
-            if (!FIELD_TEXT(record, storedPassword8, &w->storedPassword)) return false;
-            const size_t n = w->storedPassword.size();
-            if (n != 0 && (n < 4 || n > 8)) return false;
-            if (!IsDigits(w->storedPassword)) {
-                ApiSetLastError(session, kApiErrBadChars);
-                return false;
+            std::string text;
+            const PasswordField f = PASSWORD_FIELD(record, storedPassword8, &text);
+            if (f == PasswordField::kBad) return false;
+            if (f == PasswordField::kText) {
+                const size_t n = text.size();
+                if (n != 0 && (n < 4 || n > 8)) return false;
+                if (!IsDigits(text)) {
+                    ApiSetLastError(session, kApiErrBadChars);
+                    return false;
+                }
+                w->storedPassword = text;
+                w->hasStoredPassword = true;
             }
-            w->hasStoredPassword = true;
         }
         if ((flags & QSVL_PM_SHARED_DATA) && ApiIsValueAvailable(ctx, Item::zdmSharedPrnData, 0, 3)) {
             w->sharedData = RecordU32(record, offsetof(PM, sharedData));

@@ -27,8 +27,6 @@ constexpr DWORD kValueChars = 260;
 // Keys tried per list: a malformed count cannot hold the caller for ever.
 constexpr LONG kMaxPrograms = 256;
 
-void Debug(const std::u16string& text) { OutputDebugStringW((u"qsvlui: " + text + u"\n").c_str()); }
-
 // A plain file name: no "\", "/" or ":" and no ".." anywhere in it.
 bool IsPlainProgramName(LPCWSTR name) {
     if (!StoIsPlainFileName(name)) return false;
@@ -66,17 +64,11 @@ void RunList(LPCWSTR modelIni, LPCWSTR prefix, LONG count, LPCWSTR driverDir, LP
         WCHAR name[kValueChars] = {};
         StoReadIniString(u"Expand File", key, u"", name, kValueChars, modelIni);
         if (name[0] == 0) continue;
-        if (!IsPlainProgramName(name)) {
-            Debug(u"expansion program " + std::u16string(key) + u" is not a plain file name; skipped");
-            continue;
-        }
+        // A name that is no plain file of the driver folder is skipped.
+        if (!IsPlainProgramName(name)) continue;
         WCHAR program[MAX_PATH];
-        if (!sto::Join(program, MAX_PATH, driverDir, name) || !StoFileExists(program)) {
-            Debug(u"expansion program " + std::u16string(name) + u" is not in the driver folder; skipped");
-            continue;
-        }
-        if (!RunHidden(program, folder))
-            Debug(u"expansion program " + std::u16string(name) + u" did not start; skipped");
+        if (!sto::Join(program, MAX_PATH, driverDir, name) || !StoFileExists(program)) continue;
+        RunHidden(program, folder);
     }
 }
 
@@ -98,10 +90,7 @@ void UiRunExpandFilePrograms(SettingsContext* ctx) {
     WCHAR driverDir[MAX_PATH];
     sto::CopyCut(driverDir, MAX_PATH, CfgGetDriverDir(ctx));
     WCHAR systemDir[MAX_PATH] = {};
-    if (driverDir[0] == 0 || !StoIsAbsolutePath(driverDir) || GetSystemDirectoryW(systemDir, MAX_PATH) == 0) {
-        Debug(u"expansion programs skipped: no driver or system folder");
-        return;
-    }
+    if (driverDir[0] == 0 || !StoIsAbsolutePath(driverDir) || GetSystemDirectoryW(systemDir, MAX_PATH) == 0) return;
     RunList(modelIni, u"SystemDir", systemCount, driverDir, systemDir);
     // The driver folder without its closing backslash is the current folder of the second list.
     WCHAR driverFolder[MAX_PATH];

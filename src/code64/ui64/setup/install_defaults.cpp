@@ -347,13 +347,6 @@ BOOL UiApplyInstallDefaultFile(DWORD flags, SettingsContext* ctx, BOOL upgrade) 
             for (WORD id : {Item::zdmLogCodeUse, Item::zdmLogCode})
                 if (ItemDescriptor* d = CfgFindItem(ctx, id)) StoWriteItemToPrinterData(ctx->printer, ctx, d);
         }
-    } else if (file[0] != 0) {
-        // A named file that cannot be applied (missing, unusable, or with lists that do not
-        // install) is reported once: the bookkeeping below consumes it, so that the next
-        // set-up does not try it again.
-        OutputDebugStringW((u"qsvlui: the installation default settings file " + std::u16string(file) +
-                            u" could not be applied\n")
-                               .c_str());
     }
 
     // Applied or not, the installation is recorded as done and its one-shot key consumed.

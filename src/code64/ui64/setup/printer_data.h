@@ -10,6 +10,9 @@
 
 #include <platform/windows.h>
 
+#include <string>
+#include <string_view>
+
 #include "qsvl/context.h"
 
 // ---- Plain printer-data access -----------------------------------------------------------
@@ -60,6 +63,11 @@ BOOL UiWriteSettingToPrinterData(HANDLE printer, SettingsContext* ctx, ItemDescr
 BOOL UiDeleteSettingFromPrinterData(HANDLE printer, SettingsContext* ctx, WORD itemId);
 // The user-interface driver's text handed to the INI functions: every '[' and ']' becomes ','.
 void UiSanitizeIniValue(WCHAR* text);
+// A copy of a text with each '[' and ']' written as ','; none gives an empty text. Names
+// and comments the user interface writes into INI files go through it; paths do not (a
+// changed path would name another file).
+std::u16string UiSanitizedIniText(std::u16string_view text);
+std::u16string UiSanitizedIniText(LPCWSTR text);
 
 // ---- Fonts -------------------------------------------------------------------------------
 
@@ -84,6 +92,10 @@ BOOL UiWriteLockDefaultData(HANDLE printer, SettingsContext* ctx);
 // The lock-info byte of zdmLock000InfoBitDefault ("zdmLock000InfoBit") or
 // zdmLock001InfoBitColor ("zdmLock001InfoBit"); 0 for another ItemId or a missing buffer.
 BOOL UiReadLockInfoBits(HANDLE printer, BYTE* out, DWORD itemId);
+// The lock bits of a print server's printer (the packed "zdmLock000InfoBit" and
+// "zdmLock001InfoBit" bytes) and the values they lock, then the lock events of the quality
+// sets and presets; the last set-up step of a connection.
+void UiTakeServerLocks(HANDLE printer, SettingsContext* ctx);
 // The 4-byte values of the locked settings, each only when its lock is on.
 BOOL UiWriteLockedValues(HANDLE printer, SettingsContext* ctx);
 

@@ -113,14 +113,6 @@ bool SharedFolderReady(HANDLE printer) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The lock bits of a print server's printer and the values they lock.
-void TakeServerLocks(HANDLE printer, SettingsContext* ctx) {
-    for (WORD id : {Item::zdmLock000InfoBitDefault, Item::zdmLock001InfoBitColor, Item::zdmLockDstResolutionBoth})
-        if (ItemDescriptor* d = CfgFindItem(ctx, id)) StoReadItemFromPrinterData(printer, ctx, d, 0, nullptr);
-    StoLoadLockValues(printer, ctx);
-    CfgDispatchEvent(ctx, kEventQualityLocks, nullptr);
-    CfgDispatchEvent(ctx, kEventPresetLocks, nullptr);
-}
 
 // The lock copy of the device-mode buffer takes the current one, and goes to printer data.
 void KeepLockDefaults(HANDLE printer, SettingsContext* ctx) {
@@ -133,6 +125,23 @@ void KeepLockDefaults(HANDLE printer, SettingsContext* ctx) {
 }
 
 }  // namespace
+
+void UiTakeServerLocks(HANDLE printer, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return;
+    // The bits of 10418-10425 and 10426-10433 have no value names of their own: each run is
+    // one packed byte in printer data, read whole into the byte that holds the run.
+    for (WORD id : {Item::zdmLock000InfoBitDefault, Item::zdmLock001InfoBitColor}) {
+        BYTE bits = 0;
+        ItemDescriptor* d = CfgFindItem(ctx, id);
+        BYTE* at = d != nullptr ? CfgGetItemAddress(ctx, d) : nullptr;
+        if (at != nullptr && UiReadLockInfoBits(printer, &bits, id)) *at = bits;
+    }
+    if (ItemDescriptor* d = CfgFindItem(ctx, Item::zdmLockDstResolutionBoth))
+        StoReadItemFromPrinterData(printer, ctx, d, 0, nullptr);
+    StoLoadLockValues(printer, ctx);
+    CfgDispatchEvent(ctx, kEventQualityLocks, nullptr);
+    CfgDispatchEvent(ctx, kEventPresetLocks, nullptr);
+}
 
 BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
     // 1. The set-up's own context.
@@ -263,7 +272,7 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
     } else if (type == 2 && !kind.batch && StoGetRemoteConfigMode(ctx) == kRemoteConnected) {
         UiClearServerInformation(ctx);
     }
-    if (type == 2 && StoIsRemotePrinter(ctx)) TakeServerLocks(printer, ctx);
+    if (type == 2 && StoIsRemotePrinter(ctx)) UiTakeServerLocks(printer, ctx);
 
     // 30. The context is destroyed, never parked for reuse.
     CfgReleaseContext(ctx, kReleaseDestroy);

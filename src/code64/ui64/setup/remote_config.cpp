@@ -92,10 +92,10 @@ std::u16string_view AfterLastBackslash(std::u16string_view path) {
 }
 
 // A name that stays inside the folder it is joined to: not empty, no separator, no drive
-// or stream colon, no "..".
+// or stream colon, and not a folder step ("." or ".."). Dots inside a name are ordinary.
 bool IsPlainFileName(std::u16string_view name) {
-    return !name.empty() && name.find_first_of(u"\\/:") == std::u16string_view::npos &&
-           name.find(u"..") == std::u16string_view::npos;
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"\\/:") == std::u16string_view::npos;
 }
 
 // "%SYSTEMDRIVE%" (any case) at the front replaced by the Windows directory's drive.

@@ -52,6 +52,7 @@ constexpr DWORD kClientNameBytes = 520;
 constexpr DWORD kListFileChars = 260;
 constexpr DWORD kListTextChars = 513;
 constexpr DWORD kNoDefaultList = 0xFFFF;
+constexpr LONG kMaxRefreshedPresets = 1024;  // far above any list a person builds (16 slots)
 
 LPCWSTR PrinterIni(SettingsContext* ctx) { return CfgGetIniPath(ctx); }
 
@@ -100,10 +101,7 @@ void CopyStateSection(SettingsContext* ctx, LPCWSTR oldName, LPCWSTR newName) {
     StoNormalizeIniSection(to, newName);
     section[0] = section[1] = 0;
     const DWORD got = GetPrivateProfileSectionW(from, section.get(), kSectionChars, ini);
-    if (got == kSectionChars - 2) {
-        OutputDebugStringW(u"qsvlui: the printer's state section is too long to carry over\n");
-        return;
-    }
+    if (got == kSectionChars - 2) return;  // too long to copy whole: not carried over cut
     WritePrivateProfileSectionW(to, section.get(), ini);
 }
 
@@ -212,7 +210,9 @@ BOOL UiRefreshDefaultPresets(SettingsContext* ctx, DWORD ask) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     LONG n = StoReadPresetCount(ctx);
     if (n < 0) n = 0;
-    if (n > kMaxPresets) n = kMaxPresets;  // the list never holds more
+    // Every counted entry is carried over, also past the sheet's slots; only a count no list
+    // can reach (a damaged INI) is refused, leaving the list as it is.
+    if (n > kMaxRefreshedPresets) return FALSE;
     std::unique_ptr<PresetRecord[]> presets(new (std::nothrow) PresetRecord[n > 0 ? n : 1]());
     if (!presets) return FALSE;
     LPCWSTR section = CfgGetPrinterName(ctx);

@@ -114,8 +114,7 @@ BOOL UiSaveDefaultSettingsFile(SettingsContext* ctx) {
         if (driverDir == nullptr || driverDir[0] == 0) return TRUE;
         path = std::u16string(driverDir) + name;
     }
-    // The driver ships its default settings file; one that is not there is not created.
-    if (path.size() >= MAX_PATH || !StoFileExists(path.c_str())) return TRUE;
+    if (path.size() >= MAX_PATH) return TRUE;
     StoWriteVstHeader(ctx, path.c_str(), language, TRUE, nullptr, nullptr, 0);
     // The defaults flag keeps the user-code settings out of the file.
     StoTransferItemRange(path.c_str(), SF_WRITE | SF_DEFAULTS, ctx, language, Item::zdmServerLogCode,
