@@ -1140,6 +1140,12 @@ row cover_both_sides_no_unit_C C "-" "doc; $COVERS; check 3708 on" "refused='370
 row cover_both_sides_unit_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH"
 row margin_two_sided_no_unit_C C "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_EDIT_FACE_MM \"0.5\"" \
     "refused='QXD_IDC_MARGIN_EDIT_FACE_MM'+is+disabled"
+# The buttons' tips say what the buttons do: "Initial settings..." opens the printer's settings,
+# "Printer view..." shows the printer with its options.
+row tip_initial_settings_C C "-" "doc; page QXD_IDD_PRESET; hover QXD_IDC_PRESET_BUTTON_INIT; press Cancel" \
+    "said:tip:+Opens+the+settings+of+this+printer"
+row tip_printer_view_M   M "-" "doc; $INIT; hover QXD_IDC_INIT_BUTTON_EXTENSIONS; press Cancel; press Cancel" \
+    "said:tip:+Shows+the+printer+with+the+options+installed"
 }
 
 # ---- Running a row --------------------------------------------------------------------------
