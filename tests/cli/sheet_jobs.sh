@@ -959,7 +959,7 @@ row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYP
 row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
 # How a cover or a slip sheet prints (blank, or printed) reaches the job beside its tray.
-row cover_printed_C      C "-" "doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
+row cover_printed_C      C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
 row cover_blank_M        M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERPRINT=BLANK"
 row cover_front_M        M "-" "doc; $COVERS; check 3707 on; press OK; press OK" "COVER=ON COVERPRINT=FRONT"
 row slip_sheet_printed_C C "-" "doc; $SLIPS; check 3720 on; press OK; press OK" "SLIPSHEET=ON SLIPSHEETPRINT=PRINTED no:COVERPRINT"
