@@ -1146,6 +1146,9 @@ row tip_initial_settings_C C "-" "doc; page QXD_IDD_PRESET; hover QXD_IDC_PRESET
     "said:tip:+Opens+the+settings+of+this+printer"
 row tip_printer_view_M   M "-" "doc; $INIT; hover QXD_IDC_INIT_BUTTON_EXTENSIONS; press Cancel; press Cancel" \
     "said:tip:+Shows+the+printer+with+the+options+installed"
+# The save-preset dialog names a copy of the preset in use.
+row save_preset_copy_name_M M "-" "doc; $SAVEAS; show QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME; press Cancel; press Cancel" \
+    "shown:QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME=Copy+of+Standard+settings"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

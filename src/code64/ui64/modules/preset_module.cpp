@@ -47,7 +47,7 @@ namespace {
 // Messages and strings of the module.
 constexpr UINT kMsgNameElsewhere = 10052;   // the name belongs to another slot
 constexpr UINT kMsgListFull = 10049;        // sixteen presets and the name is new
-constexpr UINT kStrCopyPrefix = 13796;      // "Copy of ": the save dialog's name of an existing preset
+constexpr UINT kStrCopyPrefix = 564;      // "Copy of ": the save dialog's name of an existing preset
 constexpr UINT kStrChangedSettings = 13797; // "Changed settings": the preset combos' row of no preset
 constexpr UINT kStrRefreshed = 13798;        // the refresh read the printer's options and presets
 constexpr UINT kStrRefreshedUnasked = 13799; // the printer gave no options; the presets were read
