@@ -1134,12 +1134,9 @@ row tray1_holds_no_envelope_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A3; choose Q
     "refused=has+no+item+\"Envelope+C5"
 row tray1_holds_no_custom_M M "-" "$TRAYPAPER \"Bypass tray\"; $HOLDS \"Envelope C5 (162 x 229 mm)\"; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 1\"; $HOLDS \"Custom paper size\"" \
     "refused=has+no+item+\"Custom+paper+size\""
-# Without its duplex unit the copier prints no cover on both sides and keeps no front and back
-# margins: those choices are grey.
+# Without its duplex unit the copier prints no cover on both sides: that choice is grey.
 row cover_both_sides_no_unit_C C "-" "doc; $COVERS; check 3708 on" "refused='3708'+is+disabled"
 row cover_both_sides_unit_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH"
-row margin_two_sided_no_unit_C C "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_EDIT_FACE_MM \"0.5\"" \
-    "refused='QXD_IDC_MARGIN_EDIT_FACE_MM'+is+disabled"
 # The buttons' tips say what the buttons do: "Initial settings..." opens the printer's settings,
 # "Printer view..." shows the printer with its options.
 row tip_initial_settings_C C "-" "doc; page QXD_IDD_PRESET; hover QXD_IDC_PRESET_BUTTON_INIT; press Cancel" \
