@@ -276,7 +276,7 @@ row two_colours_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; p
 # while the binding margin is off, nor for a length of 0.
 MARGIN="page QXD_IDD_EDIT; check QXD_IDC_FINISH_CHOICE_MARGIN on"
 MARGINS="click QXD_IDC_FINISH_BUTTON_MARGIN"
-row binding_margin_C     C "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN_FACE \"0.5\"; type QXD_IDC_EDIT_EDIT_MARGIN_BACK \"0.4\"; press OK" \
+row binding_margin_C     C "-" "$DUPLEXUNIT; doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN_FACE \"0.5\"; type QXD_IDC_EDIT_EDIT_MARGIN_BACK \"0.4\"; press OK" \
     "MARGINODD=300 MARGINEVEN=240 no:SHIFTX no:SHIFTY stored"
 row binding_margin_M     M "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_EDIT_FACE_MM \"1\"; press OK; press OK" \
     "MARGINODD=600 no:MARGINEVEN setting:zdmMarginOdd=1200 stored"
@@ -957,7 +957,7 @@ row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYP
 row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
 # How a cover or a slip sheet prints (blank, or printed) reaches the job beside its tray.
-row cover_printed_C      C "-" "doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
+row cover_printed_C      C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
 row cover_blank_M        M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERPRINT=BLANK"
 row cover_front_M        M "-" "doc; $COVERS; check 3707 on; press OK; press OK" "COVER=ON COVERPRINT=FRONT"
 row slip_sheet_printed_C C "-" "doc; $SLIPS; check 3720 on; press OK; press OK" "SLIPSHEET=ON SLIPSHEETPRINT=PRINTED no:COVERPRINT"
@@ -1091,6 +1091,59 @@ row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
+# Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
+# box is grey and says why; thick paper chosen while printing on both sides turns two-sided
+# printing off with a word, and the job says what the sheet shows.
+row thick_duplex_grey_C  C "-" "$DUPLEXUNIT; doc; $MEDIA \"Thick paper\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; $DUPLEX" \
+    "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled said:tip:+Two-sided+printing+is+not+available"
+row thick_duplex_grey_M  M "-" "doc; $MEDIA \"Thick paper\"; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
+row duplex_then_thick_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Thick paper\"; press OK" \
+    "MEDIATYPE=THICK MEDIASOURCE=BYPASS $DUPLEXOFF"
+# Stapling and punching into the finisher's tray, then the finisher taken out on the device
+# sheet: the document's later jobs are neither stapled nor punched, and go to the printer's
+# default tray, not to a tray that is no longer there.
+row finisher_removed_C   C "-" "finisher; doc; $STAPLE; $PUNCH; press OK; finisher; print job.spl" \
+    "OUTBIN=AUTO STAPLE=NONE PUNCH=NONE message=Send+the+pages+to+the+finisher+tray"
+# An envelope is fed from the bypass tray only: automatic tray selection is not offered for it,
+# as the cassettes are not.
+row envelope_no_auto_tray_C C "-" "doc; $PAPER \"Envelope C5 (162 x 229 mm)\"; $TRAY \"Auto tray select\"" \
+    "refused=has+no+item+\"Auto+tray+select\" $BYPASSONLY"
+row envelope_no_auto_tray_M M "-" "doc; $PAPER \"Envelope C5 (162 x 229 mm)\"; $TRAY \"Auto tray select\"" \
+    "refused=has+no+item+\"Auto+tray+select\" $BYPASSONLY"
+# A preset is saved under a name: an empty one is refused with a word, and the dialog stays for
+# the name.
+row preset_unnamed_M     M "-" "doc; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \" \"; press OK; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Mine\"; press OK; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_EDIT_PRESETNAME; press Close; press OK" \
+    "message=Enter+a+name+for+the+preset. shown:QXD_IDC_MAINTENANCE_EDIT_PRESETNAME=Mine"
+# A preset picked again gives back all it was saved with: the reversed page order and the toner
+# save with its level, and its summary says so.
+row preset_order_toner_M M "-" "doc; $ORDERREVERSED; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Light\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Reversed\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; click QXD_IDC_PRESET_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
+    "OUTPUTORDER=REVERSE ECONOMODE=ON ECONOLEVEL=1 said:Reverse+the+page+order:+On"
+# The user-quality sheet's toner-save box follows the rule of the print-quality page's: grey at
+# 1200 dpi; ticked before 1200 dpi is chosen, it asks.
+OTHERSTONERBOX="check QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE on"
+row user_others_1200_toner_M M "-" "doc; $USEROTHERS; $OTHERSRES; $OTHERSTONERBOX" \
+    "refused='QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE'+is+disabled"
+row user_others_toner_1200_C C "-" "doc; $USEROTHERS; $OTHERSTONERBOX; $OTHERSRES; press OK; press OK" \
+    "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
+# The paper a tray holds, set on the device sheet, is a paper the tray can feed: tray 1 of the
+# copier takes no A3 and no envelope, the trays of the monochrome printer no custom size typed.
+row tray1_holds_no_a3_C  C "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A3" "refused=has+no+item+\"A3"
+row tray1_holds_no_envelope_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A3; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 1\"; $HOLDS \"Envelope C5 (162 x 229 mm)\"" \
+    "refused=has+no+item+\"Envelope+C5"
+row tray1_holds_no_custom_M M "-" "$TRAYPAPER \"Bypass tray\"; $HOLDS \"Envelope C5 (162 x 229 mm)\"; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 1\"; $HOLDS \"Custom paper size\"" \
+    "refused=has+no+item+\"Custom+paper+size\""
+# Without its duplex unit the copier prints no cover on both sides: that choice is grey.
+row cover_both_sides_no_unit_C C "-" "doc; $COVERS; check 3708 on" "refused='3708'+is+disabled"
+row cover_both_sides_unit_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH"
+# The buttons' tips say what the buttons do: "Initial settings..." opens the printer's settings,
+# "Printer view..." shows the printer with its options.
+row tip_initial_settings_C C "-" "doc; page QXD_IDD_PRESET; hover QXD_IDC_PRESET_BUTTON_INIT; press Cancel" \
+    "said:tip:+Opens+the+settings+of+this+printer"
+row tip_printer_view_M   M "-" "doc; $INIT; hover QXD_IDC_INIT_BUTTON_EXTENSIONS; press Cancel; press Cancel" \
+    "said:tip:+Shows+the+printer+with+the+options+installed"
+# The save-preset dialog names a copy of the preset in use.
+row save_preset_copy_name_M M "-" "doc; $SAVEAS; show QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME; press Cancel; press Cancel" \
+    "shown:QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME=Copy+of+Standard+settings"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

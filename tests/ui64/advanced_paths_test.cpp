@@ -248,3 +248,33 @@ TEST_F(AdvancedPathsTest, AuthenticationRefusesADifferentPasswordAndAnnouncesAnE
 }
 
 }  // namespace
+
+// The frame's messages 2985 and 2986 make the advanced page's buttons catch up with their
+// boxes: a box ticked without its command having run (its setting still 0) runs the command,
+// and the setting follows the box; a box that agrees with its setting runs nothing.
+TEST_F(AdvancedPathsTest, FrameMessagesRunTheCommandOfABoxThatDisagreesWithItsSetting) {
+    LONG afterCheck = -1, afterRecheck = -1, secureBefore = -1;
+    RunAdvancedSheet({
+        [&](HWND sheet) {
+            HWND page = PageOf(sheet);
+            ASSERT_NE(page, nullptr);
+            HWND authentication = GetDlgItem(page, Control::QXD_IDC_ADVANCED_CHOICE_AUTHENTICATION);
+            HWND secure = GetDlgItem(page, Control::QXD_IDC_ADVANCED_CHOICE_NETWORK);
+            ASSERT_NE(authentication, nullptr);
+            ASSERT_NE(secure, nullptr);
+            SendMessageW(authentication, BM_SETCHECK, BST_CHECKED, 0);
+            SendMessageW(page, kUiMsgAdvancedButtonsCheck, 0, 0);
+            PlatPumpMessages();
+            afterCheck = static_cast<LONG>(CfgGetItemValue(ctx_, Item::zdmPrnFuncAuthenticationMode));
+            secureBefore = static_cast<LONG>(CfgGetItemValue(ctx_, Item::zdmPrnFuncAuthenticationSecureMode));
+            SendMessageW(secure, BM_SETCHECK, BST_CHECKED, 0);
+            SendMessageW(page, kUiMsgAdvancedButtonsRecheck, 0, 0);
+            PlatPumpMessages();
+            afterRecheck = static_cast<LONG>(CfgGetItemValue(ctx_, Item::zdmPrnFuncAuthenticationSecureMode));
+            PropSheet_PressButton(sheet, PSBTN_CANCEL);
+        },
+    });
+    EXPECT_EQ(afterCheck, 1) << "message 2985 runs the command of the ticked box";
+    EXPECT_EQ(secureBefore, 0) << "a box that agrees with its setting runs nothing";
+    EXPECT_EQ(afterRecheck, 1) << "message 2986 runs the command of the ticked box";
+}

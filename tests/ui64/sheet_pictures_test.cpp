@@ -764,6 +764,30 @@ TEST_P(SheetPreviewTest, ShowsThePagesPerSheetInTheirOrder) {
     EXPECT_LT(fromRight.y, midY);
 }
 
+// Two pages per sheet lie as the order list says, on a portrait sheet too: left to right puts
+// page 1 left of page 2, right to left right of it, top to bottom above it.
+TEST_P(SheetPreviewTest, TwoPagesPerSheetLieAsTheOrderSays) {
+    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
+    struct Row {
+        DWORD code;
+        int across;  // -1 left of the middle, 1 right of it, 0 across the middle
+        int down;    // -1 above the middle, 0 across it
+    };
+    for (const Row row : {Row{1, -1, 0}, Row{2, 1, 0}, Row{3, 0, -1}}) {
+        CfgSetItemValue(ctx_, Item::zdmNUPType, row.code);
+        const Painted painted = Paint();
+        const RECT sheet = painted.Sheet();
+        const POINT first = painted.Centre(kFirstPageMark);
+        const LONG midX = (sheet.left + sheet.right) / 2, midY = (sheet.top + sheet.bottom) / 2;
+        const LONG slackX = (sheet.right - sheet.left) / 8, slackY = (sheet.bottom - sheet.top) / 8;
+        const int across = first.x < midX - slackX ? -1 : first.x > midX + slackX ? 1 : 0;
+        const int down = first.y < midY - slackY ? -1 : first.y > midY + slackY ? 1 : 0;
+        EXPECT_EQ(across, row.across) << "code " << row.code;
+        EXPECT_EQ(down, row.down) << "code " << row.code;
+    }
+}
+
 // How the stored pages-per-sheet code reads: the count, the order and the poster.
 TEST_P(SheetPreviewTest, ReadsThePagesPerSheetCode) {
     struct Row {
@@ -774,7 +798,7 @@ TEST_P(SheetPreviewTest, ReadsThePagesPerSheetCode) {
         bool columnsFirst;
     };
     constexpr Row kRows[] = {
-        {1, 2, 0, false, false},      {2, 2, 0, true, false},       {3, 2, 0, false, false},
+        {1, 2, 0, false, false},      {2, 2, 0, true, false},       {3, 2, 0, false, true},
         {33, 4, 0, false, false},     {37, 4, 0, true, false},      {34, 4, 0, false, true},
         {38, 4, 0, true, true},       {65, 9, 0, false, false},     {70, 9, 0, true, true},
         {97, 16, 0, false, false},    {102, 16, 0, true, true},     {0x8001, 1, 2, false, false},

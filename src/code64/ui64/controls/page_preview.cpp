@@ -162,7 +162,9 @@ void DrawSheet(HDC dc, const RECT& sheet, const UiSheetLayout& layout) {
     }
     LONG cols = 2, rows = 2;
     switch (layout.pages) {
-    case 2: cols = layout.landscape ? 2 : 1; rows = layout.landscape ? 1 : 2; break;
+    // Two pages lie side by side, as the order list's words say ("Left to right", "Right to
+    // left"), or one above the other ("Top to bottom").
+    case 2: cols = layout.columnsFirst ? 1 : 2; rows = layout.columnsFirst ? 2 : 1; break;
     case 9: cols = rows = 3; break;
     case 16: cols = rows = 4; break;
     default: break;
@@ -225,7 +227,7 @@ UiSheetLayout UiReadSheetLayout(SettingsContext* ctx) {
             layout.pages = kNupPages[(code >> 5) & 3];
             if (layout.pages == 2) {
                 layout.rightToLeft = (code & kNupOrderMask) == 2;
-                layout.columnsFirst = false;
+                layout.columnsFirst = (code & kNupOrderMask) == 3;
             } else {
                 layout.rightToLeft = (code & kNupRightToLeft) != 0;
                 layout.columnsFirst = (code & kNupOrderMask) == kNupColumns;

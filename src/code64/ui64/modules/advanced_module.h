@@ -15,6 +15,10 @@
 constexpr DWORD kUiFlagNetworkKeyTouched = 0x400000;
 constexpr DWORD kUiFlagJobPasswordEdited = 0x8000000;
 
+// The frame's messages to the advanced page: its buttons catch up with their boxes.
+constexpr UINT kUiMsgAdvancedButtonsCheck = 2985;
+constexpr UINT kUiMsgAdvancedButtonsRecheck = 2986;
+
 // Action codes and the hidden key chord.
 constexpr WORD kUiActionQueryDevice = 250;
 constexpr WORD kUiActionJudgeLastCommand = 324;

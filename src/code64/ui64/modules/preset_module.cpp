@@ -47,7 +47,7 @@ namespace {
 // Messages and strings of the module.
 constexpr UINT kMsgNameElsewhere = 10052;   // the name belongs to another slot
 constexpr UINT kMsgListFull = 10049;        // sixteen presets and the name is new
-constexpr UINT kStrCopyPrefix = 13796;      // "Copy of ": the save dialog's name of an existing preset
+constexpr UINT kStrCopyPrefix = 564;      // "Copy of ": the save dialog's name of an existing preset
 constexpr UINT kStrChangedSettings = 13797; // "Changed settings": the preset combos' row of no preset
 constexpr UINT kStrRefreshed = 13798;        // the refresh read the printer's options and presets
 constexpr UINT kStrRefreshedUnasked = 13799; // the printer gave no options; the presets were read
@@ -590,6 +590,8 @@ LONG SavePresetOk(SettingsContext* ctx, HWND dialog) {
         FocusItem(dialog, Control::QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME);
         return 1;
     };
+    // A preset is listed and picked by its name: one without a name is not saved.
+    if (name[0] == 0) return refuse(kUiMsgPresetNameEmpty);
     if (number >= kUiPresetValueBase) {
         if (slot < 0) slot = current;
         else if (slot != current) return refuse(kMsgNameElsewhere);

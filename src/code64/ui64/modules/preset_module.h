@@ -53,10 +53,10 @@ LONG UiFindDuplicatePresetName(SettingsContext* ctx, HWND window);
 // 1 when wdmPresetName is empty: message 10031, focus on the maintenance name edit and the
 // row selected again in the list.
 int UiCheckPresetNameNotEmpty(SettingsContext* ctx, PageEntry* page, HWND list, DWORD row);
-// The save-preset dialog's name starts as the copy prefix (string 13796, "Copy of ")
+// The save-preset dialog's name starts as the copy prefix (string 564, "Copy of ")
 // followed by the current name when a listed preset already bears that name, so that a
 // person who saves at once makes a new preset beside it instead of being told the name is
-// taken. (String 564 names a margin shift and cannot serve here.)
+// taken.
 void UiInitSavePresetDialog(SettingsContext* ctx);
 // Adds the files that the last file dialog returned (its answer and the process-wide offset
 // of its first file name) as presets: one file, or a folder and several names.
