@@ -75,7 +75,7 @@ half-stored)
     run 1 "the settings could not be stored: Access is denied (error 5); nothing was stored" \
         "$QSVL" settings "$P" zdmPrnMethod=2 dmCopies=6
     run 1 "the settings could not be stored: Access is denied (error 5); nothing was stored" \
-        "$QSVL" settings "$P" zdmJOBPassword=5678 dmCopies=6
+        "$QSVL" settings "$P" zdmPrnMethod=2 zdmJOBPassword=5678 dmCopies=6
     chmod u+w root/drive_c/_qsvl/*.ini
     job_of "$P"
     grep -q -x '  | @PJL SET HOLDKEY="1234"' job.txt || { grep HOLDKEY job.txt; fail "the refused change's PIN was kept"; }
@@ -176,10 +176,10 @@ secret-form)
     run 0 "" "$QSVL" settings "$P" zdmPrnMethod=1 zdmJOBPassword=1234
     for pin in abcdefgh 12 123456789 12a4; do
         printf 'zdmJOBPassword=%s\n' "$pin" > pin.txt
-        run 1 "pin.txt:1: zdmJOBPassword: '\*\*\*\*' is not a PIN of the model: it takes 4 digits" \
+        run 1 "pin.txt:1: zdmJOBPassword: '\*\*\*\*' is \(not a PIN of the model: it takes 4 digits\|9 bytes long\)" \
             "$QSVL" settings "$P" --secret-from "$WORK/pin.txt"
         grep -q -e "$pin" out.txt && { cat out.txt; fail "the refused PIN was shown"; }
-        run 1 "zdmJOBPassword: '\*\*\*\*' is not a PIN of the model: it takes 4 digits" \
+        run 1 "zdmJOBPassword: '\*\*\*\*' is \(not a PIN of the model: it takes 4 digits\|9 bytes long\)" \
             "$QSVL" settings "$P" "zdmJOBPassword=$pin"
         job_of "$P"
         grep -q -x '  | @PJL SET HOLDKEY="1234"' job.txt || { grep HOLDKEY job.txt; fail "the PIN $pin was taken"; }

@@ -163,7 +163,8 @@ std::string ModelTextFault(SettingsContext* ctx, const ItemDescriptor* d, const 
     const WORD kind = ImgU16(data, kStringKind);
     const bool digits = (kind & kDigitsOnly) != 0;
     const bool lettersDigits = (kind & kLettersDigitsOnly) != 0;
-    if (!digits && !lettersDigits) return "";
+    // Only the job's PIN is checked so: other boxes' flags are the sheet's typing aids.
+    if (d->id != Item::zdmJOBPassword || (!digits && !lettersDigits)) return "";
     bool fits = most == 0 || value.size() <= most;
     for (const char c : value) {
         const bool digit = c >= '0' && c <= '9';
@@ -426,8 +427,7 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
             status = 1;
             continue;
         }
-        if (IsText(d)) why = ModelTextFault(ctx, d, a.value);
-        if (!why.empty() || !Assign(scratch, d, a.value, &why)) {
+        if (!Assign(scratch, d, a.value, &why) || (IsText(d) && !(why = ModelTextFault(ctx, d, a.value)).empty())) {
             // A secret's value is never shown, not even in a refusal.
             std::fprintf(stderr, "qsvl settings: %s%s: '%s' %s\n", where, a.name->c_str(),
                          secret ? "****" : Clipped(a.value).c_str(), why.c_str());
@@ -689,7 +689,9 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
     // A link at the file is refused: the save would read the file it leads to (to keep that
     // file's other sections) and write what it holds into a new file of its own, of another
     // mode and owner; a link someone else planted would so hand over a file of the user.
-    if (struct stat link {}; ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    struct stat target {};
+    if (struct stat link {}; ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+                             ::stat(file.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
         std::fprintf(stderr,
                      "qsvl settings: '%s' is a symbolic link: a save neither writes through one nor reads the file it "
                      "leads to; nothing was saved\n",

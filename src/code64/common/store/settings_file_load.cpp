@@ -453,12 +453,8 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of
     // settings, so that a job, or the next merge of a device mode, reads the preset's values.
-    // Its values pass the validity rules a plain load's pass first: a value the model does not
-    // take (a switch of 257) is repaired here as there, whichever way the file is read.
-    if (result && code == kSfErrorNone && (base & SF_PRESET) && !(base & SF_WRITE) && ctx->devmode != nullptr) {
-        CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
+    if (result && code == kSfErrorNone && (base & SF_PRESET) && !(base & SF_WRITE) && ctx->devmode != nullptr)
         CfgFinishDevmode(ctx->devmode, ctx, 0);
-    }
     CfgSetLastError(ctx, code);
     return result;
 }
