@@ -36,7 +36,7 @@ run 0 "preset 1 applied" "$QSVL" presets P --apply 1
 
 # Errors name the key or file and the reason.
 run 1 "PresetList7: no such entry" "$QSVL" presets P --apply 7
-run 1 "not a full Windows path" "$QSVL" presets P --add relative.vst X
+run 1 "'relative.vst' is not a file of the machine root" "$QSVL" presets P --add relative.vst X
 # A file that --apply could not load is refused at --add already, with the reason, and a
 # title or comment that holds a control character before anything is written: the list
 # stays as it was.

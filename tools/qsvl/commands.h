@@ -67,6 +67,17 @@ int RunPresets(const Args& args);
 // Why a settings file on the host cannot be read by `qsvl settings --load`, in its words
 // (`shown` names the file): not a regular file, over its limit, not 8-bit text. Empty when
 // it can be read.
+// A settings file as `settings` and `presets` name it: a Windows path inside the machine root
+// ("C:\\..."), or a host path. `host` is where it lives on the host; `windows` its Windows path
+// when it is a file of the machine root (empty outside it); `problem` says why the name is none
+// of these (a drive the root does not have, a path that cannot be mapped).
+struct SettingsFilePath {
+    std::string host;
+    std::string windows;
+    std::string problem;
+};
+SettingsFilePath ResolveSettingsFile(const std::string& given);
+
 std::string SettingsFileUnreadable(const std::string& hostPath, const std::string& shown);
 // Why the preset file at the Windows path `path` (named `shown`) cannot be applied whole to
 // the printer, in the words of `qsvl settings --load`: missing, unreadable, a header of

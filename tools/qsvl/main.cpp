@@ -20,6 +20,7 @@ constexpr CommandForm kModelDump[] = {{"FILE", "show the compiled model in reada
 constexpr CommandForm kModelCheck[] = {{"FILE", "list the statements of a model description file that cannot be taken"}};
 constexpr CommandForm kPrinter[] = {
     {"add NAME --model FILE [--driver NAME] [--language CODE]", "install a printer with a model description file in the machine root"},
+    {"remove NAME", "take the printer away (its driver's files stay); a printer whose add was stopped is taken away too"},
     {"set NAME --language CODE",
      "install the printer's driver in the display language CODE (its help file, the driver's upgrade and the "
      "conversion of the printer's device mode); the printer's settings stay"}};
@@ -33,7 +34,9 @@ constexpr CommandForm kSettings[] = {
      "job-control component, never in the stored settings; one it cannot keep is refused"},
     {"NAME --save FILE", "save the printer's settings into a settings file (other sections of FILE are kept)"},
     {"NAME --load FILE", "load a settings file into the printer's settings and store them"},
-    {"NAME --save-preset FILE", "save the printer's settings as a preset file (its printer section), for presets --add"}};
+    {"NAME --save-preset FILE",
+     "save the printer's settings as a preset file (its printer section), for presets --add. FILE of --save, --load "
+     "and --save-preset: a Windows path inside the machine root (C:\\...) or a host path; a link at FILE is refused"}};
 constexpr CommandForm kDevmode[] = {{"NAME --out FILE", "write the printer's device mode"},
                                     {"--check FILE", "check a device-mode file and say what is wrong with it"}};
 constexpr CommandForm kPrint[] = {
@@ -46,7 +49,9 @@ constexpr CommandForm kPresets[] = {
     {"NAME --apply N", "load preset N into the printer's settings and store them"},
     {"NAME --quality N", "load quality set N into the printer's settings and store them"},
     {"NAME --add FILE TITLE [COMMENT]",
-     "enter a settings file (a Windows path) into the preset list, once it is read as --apply reads it"},
+     "enter a settings file into the preset list, once it is read as --apply reads it: a Windows path inside the "
+     "machine root (C:\\...) or a host path of a file inside the root. A title or comment is 8-bit text of at most "
+     "599 characters"},
     {"NAME --remove N", "take preset N out of the list (built-in presets stay)"}};
 constexpr CommandForm kDump[] = {{"FILE [FILE...]", "decode a job stream: blocks, PJL lines and page commands; several files are decoded in turn, each after a line \"== dump of FILE\""}};
 constexpr CommandForm kBidi[] = {

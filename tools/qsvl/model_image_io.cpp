@@ -1,4 +1,5 @@
 #include "model_image_io.h"
+#include "text.h"
 
 #include <platform/control.h>
 #include <platform/windows.h>
@@ -87,7 +88,7 @@ std::string ModelTextCheck::Verdict() const {
 ModelTextCheck CheckModelText(const std::string& path, const ModelParseState* state) {
     ModelTextCheck check;
     for (const ParseDiagnostic& d : MdlParseDiagnostics(state)) {
-        std::string line = path + ":" + std::to_string(d.line) + ": " + (d.warning ? "warning: " : "") + d.reason;
+        std::string line = ShownText(path + ":" + std::to_string(d.line) + ": " + (d.warning ? "warning: " : "") + d.reason);
         if (d.warning) ++check.warnings;
         else check.refusals.push_back(line);
         check.lines.push_back(std::move(line));

@@ -2,10 +2,12 @@
 // printer's presets, quality sets, stamps and custom paper sizes as its settings INI lists
 // them; with --apply or --quality the preset or quality set n is loaded into the printer's
 // settings, which are then stored as the printer's device mode and settings; --add enters
-// a settings file (a Windows path) into the preset list, --remove takes entry n out.
+// a settings file (a Windows path inside the machine root, or a host path of a file inside
+// it) into the preset list, --remove takes entry n out.
 #include <platform/control.h>
 #include <platform/windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "model_image_io.h"
 #include "printer_lock.h"
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
@@ -45,6 +48,17 @@ bool ControlCharacterIn(const std::string& text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
     return false;
+}
+
+// Why a title or comment cannot go into the preset list as it is: a character the 8-bit INI
+// text cannot hold, or more characters than a key line of the list keeps. Empty when it can.
+std::string TitleProblem(const std::u16string& text, const std::string& what) {
+    constexpr size_t kMostTitleChars = 599;
+    if (std::string why = TextOutsideCodePage(text, "the " + what); !why.empty()) return why;
+    if (text.size() > kMostTitleChars)
+        return "the " + what + " has " + std::to_string(text.size()) + " characters, more than the " +
+               std::to_string(kMostTitleChars) + " the list holds";
+    return {};
 }
 
 // Sizes are kept in 1/1200 inch; shown in millimetres.
@@ -152,8 +166,16 @@ int RunPresets(const Args& args) {
     if (args.size() == 3) {
         if (args[1] != "--apply" && args[1] != "--quality" && args[1] != "--remove") return kBadUsage;
         char* end = nullptr;
-        n = static_cast<LONG>(std::strtol(args[2].c_str(), &end, 10));
+        errno = 0;
+        const long long number = std::strtoll(args[2].c_str(), &end, 10);
         if (args[2].empty() || *end != 0) return kBadUsage;
+        // A number a list index cannot hold is refused as it is, never cut to its low bits.
+        if (errno == ERANGE || number < -2147483647LL - 1 || number > 2147483647LL) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s '%s' is out of range: a list number is 0 to 2147483647\n",
+                         args[0].c_str(), args[1].c_str(), Clipped(args[2]).c_str());
+            return 1;
+        }
+        n = static_cast<LONG>(number);
     }
     // Applying, adding or removing reads the stored settings and lists and writes them back:
     // the printer's change lock spans both.
@@ -183,9 +205,23 @@ int RunPresets(const Args& args) {
         const std::string comment8 = args.size() == 5 ? args[4] : std::string();
         const std::u16string comment = FromUtf8(comment8);
         const LONG at = StoReadPresetCount(ctx);
-        if (file.size() < 3 || file[1] != u':' || file[2] != u'\\') {
-            std::fprintf(stderr, "qsvl presets: '%s': '%s' is not a full Windows path (C:\\...)\n", args[0].c_str(),
-                         args[2].c_str());
+        // The list holds Windows paths: a host path is taken as the file of the machine root
+        // it is, and refused outside the root.
+        const SettingsFilePath named = ResolveSettingsFile(args[2]);
+        const std::string& place = named.windows;
+        std::string why = TitleProblem(title, "title '" + Clipped(args[3]) + "'");
+        if (why.empty()) why = TitleProblem(comment, "comment '" + Clipped(comment8) + "'");
+        if (!named.problem.empty() || place.empty()) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s\n", args[0].c_str(),
+                         !named.problem.empty() ? named.problem.c_str()
+                                                : ("'" + args[2] + "' is not a file of the machine root (" +
+                                                   PlatGetMachineRoot() + "): the list names files of the root")
+                                                      .c_str());
+            status = 1;
+        } else if (!why.empty()) {
+            // Kept as 8-bit text of at most 599 characters a line: a title that would come back as
+            // question marks, or cut, is refused.
+            std::fprintf(stderr, "qsvl presets: '%s': %s; nothing was added\n", args[0].c_str(), why.c_str());
             status = 1;
         } else if (at >= kPresetSlots) {
             std::fprintf(stderr, "qsvl presets: '%s': %s: the list already holds %ld presets\n", args[0].c_str(),
@@ -197,14 +233,14 @@ int RunPresets(const Args& args) {
             std::fprintf(stderr, "qsvl presets: '%s': the %s '%s' holds a control character; nothing was added\n",
                          args[0].c_str(), part, Clipped(part[0] == 't' ? args[3] : comment8).c_str());
             status = 1;
-        } else if (const std::string fault = PresetFileFault(printer, ctx, file.c_str(), args[2], true); !fault.empty()) {
+        } else if (const std::string fault = PresetFileFault(printer, ctx, FromUtf8(place).c_str(), place, true); !fault.empty()) {
             // The file is read now, as an --apply would read it, not first at --apply.
             std::fprintf(stderr, "qsvl presets: '%s': %s; nothing was added\n", args[0].c_str(), fault.c_str());
             status = 1;
-        } else if (!CfgAppendPresetEntry(ctx, file.c_str(), title.c_str(), comment.c_str())) {
-            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s could not be written (error %lu); the list is as it was\n",
+        } else if (!CfgAppendPresetEntry(ctx, FromUtf8(place).c_str(), title.c_str(), comment.c_str())) {
+            std::fprintf(stderr, "qsvl presets: '%s': %s: key %s could not be written: %s; the list is as it was\n",
                          args[0].c_str(), ToUtf8(CfgGetIniPath(ctx)).c_str(), PresetKey(at, 0).c_str(),
-                         static_cast<unsigned long>(GetLastError()));
+                         ErrorText(GetLastError()).c_str());
             status = 1;
         } else {
             std::printf("added preset %ld to '%s'\n", static_cast<long>(at), args[0].c_str());

@@ -294,6 +294,19 @@ bool KeepsPrintedJobs(const std::u16string& name) {
     return ok && (reinterpret_cast<const PRINTER_INFO_2W*>(block.data())->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
 }
 
+// Whether the printer's record says its add has not finished (an add that was stopped: its
+// settings are not set up).
+bool AddUnfinished(const std::u16string& name) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) return false;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> block(needed);
+    const bool ok = needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, block.data(), needed, &needed);
+    ClosePrinter(printer);
+    return ok && (reinterpret_cast<const PRINTER_INFO_2W*>(block.data())->Status & PRINTER_STATUS_INITIALIZING) != 0;
+}
+
 // The output library's ask that the jobs of this process be kept for it, held while the
 // object lives: the library stays loaded, so the ask holds for the driver's use of it. Giving
 // the ask up removes the copies kept for it.
@@ -335,6 +348,11 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
     PrinterChangeLock lock(request.printer);
     if (!lock.Held()) {
         why = "'" + request.printer + "': the printer's change lock cannot be had";
+        return false;
+    }
+    if (AddUnfinished(name)) {
+        why = "'" + request.printer +
+              "': the printer's add did not finish (it was stopped): add it again, or take it away with qsvl printer remove";
         return false;
     }
     // A printer that keeps no printed jobs: the output library keeps this process's job for

@@ -12,6 +12,9 @@
 // one: the driver's help file becomes QXRES<CODE>.HLP, the user-interface driver is told that
 // the printer's driver files were upgraded (DrvUpgradePrinter), and the printer's device mode
 // is converted by the driver (DrvConvertDevMode) and stored. The printer's settings stay.
+//
+// qsvl printer remove NAME: takes the printer away as the print subsystem deletes one (the
+// user-interface driver hears PRINTER_EVENT_DELETE first); the driver's files stay.
 #include <platform/atomic_file.h>
 #include <platform/control.h>
 #include <platform/windows.h>
@@ -206,6 +209,32 @@ std::string RunInstallSetup(const std::u16string& printerName) {
     return problem;
 }
 
+// The lock of the machine's driver folder: held by an add from its check of the folder's files
+// until its printer is recorded.
+class DriverFolderLock {
+public:
+    DriverFolderLock() {
+        mutex_ = CreateMutexW(nullptr, FALSE, u"Global\\QSVL driver folder");
+        if (mutex_ == nullptr) return;
+        const DWORD waited = WaitForSingleObject(mutex_, INFINITE);
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~DriverFolderLock() {
+        Release();
+        if (mutex_ != nullptr) CloseHandle(mutex_);
+    }
+    DriverFolderLock(const DriverFolderLock&) = delete;
+    DriverFolderLock& operator=(const DriverFolderLock&) = delete;
+    void Release() {
+        if (held_) ReleaseMutex(mutex_);
+        held_ = false;
+    }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
+
 // A spooler structure read into a buffer of the size the call asks for; empty on failure.
 template <typename Call>
 std::vector<BYTE> ReadInfo(Call call) {
@@ -299,6 +328,168 @@ std::string InstallDriverLanguage(const std::u16string& printerName, const std::
     return problem;
 }
 
+
+// Why the settings INI files could not keep the printer's settings under its name, or empty
+// when they can: each printer's settings are a section of INI files of 8-bit text in the
+// system's code page, found by its name with blanks around it dropped and ending at ']'.
+// Two names that differ only by blanks around them would share one section, and a
+// character the code page lacks would be written as '?', so that names of such characters
+// all share the section of their question marks.
+std::string IniNameProblem(const std::u16string& name) {
+    if (!name.empty() && (name.front() == u' ' || name.front() == u'\t' || name.back() == u' ' || name.back() == u'\t'))
+        return "the printer name begins or ends with a blank, which the settings INI files do not keep";
+    if (name.find(u']') != std::u16string::npos)
+        return "the printer name holds ']', which ends a section name of the settings INI files";
+    return TextOutsideCodePage(name, "the printer name");
+}
+
+// One installed printer with what its driver reads from the driver folder.
+struct InstalledPrinter {
+    std::string name;
+    std::u16string driver;
+    std::vector<std::u16string> files;  // the file-name parts: the model file first
+};
+
+std::vector<InstalledPrinter> InstalledPrinters() {
+    std::vector<InstalledPrinter> out;
+    for (std::u16string name : PlatListPrinters()) {
+        HANDLE printer = nullptr;
+        if (!OpenPrinterW(name.data(), &printer, nullptr)) continue;
+        const std::vector<BYTE> info = ReadInfo([&](BYTE* b, DWORD n, DWORD* need) {
+            return GetPrinterDriverW(printer, nullptr, 3, b, n, need);
+        });
+        ClosePrinter(printer);
+        if (info.empty()) continue;
+        const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(info.data());
+        InstalledPrinter p{ToUtf8(name.c_str()), Text(d->pName), {NamePart(Text(d->pDataFile))}};
+        for (LPCWSTR f = d->pDependentFiles; f != nullptr && *f != 0; f += std::char_traits<char16_t>::length(f) + 1)
+            p.files.push_back(NamePart(f));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+bool SameNoCase(const std::u16string& a, const std::u16string& b) {
+    return Squeezed(ToUtf8(a.c_str())) == Squeezed(ToUtf8(b.c_str())) && a.size() == b.size();
+}
+
+// The bytes of a file of the driver folder; false when there is none.
+bool DriverFolderFile(const std::u16string& file, std::string& bytes) {
+    const auto host = PlatHostPath(kDriverDir + file);
+    if (!host || !SomethingAt(*host)) return false;
+    std::string reason;
+    if (!ReadInputFile(*host, kMaxModelFileBytes, "driver file", bytes, reason)) bytes = "\x01 unreadable";
+    return true;
+}
+
+// Why installing these files and this driver would change what an installed printer prints
+// with: a file of the driver folder of the same name but other bytes that a printer reads, or
+// the driver's record naming another model file while a printer uses it. Empty when nothing
+// of another printer changes.
+std::string SharedFileProblem(const std::u16string& driver, const std::vector<std::pair<std::u16string, std::string>>& files) {
+    const std::vector<InstalledPrinter> printers = InstalledPrinters();
+    for (const InstalledPrinter& p : printers)
+        if (SameNoCase(p.driver, driver) && !p.files.empty() && !SameNoCase(p.files[0], files[0].first))
+            return "driver '" + ToUtf8(driver.c_str()) + "' is installed with another model file (" +
+                   ToUtf8(p.files[0].c_str()) + "), which printer '" + p.name + "' prints with";
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string installed;
+        if (!DriverFolderFile(files[i].first, installed) || installed == files[i].second) continue;
+        for (const InstalledPrinter& p : printers)
+            for (const std::u16string& used : p.files)
+                if (SameNoCase(used, files[i].first))
+                    return "the driver folder's " + ToUtf8(files[i].first.c_str()) + " is another " +
+                           (i == 0 ? "model file" : "file") + ", which printer '" + p.name + "' prints with";
+    }
+    return {};
+}
+
+// Takes a printer away as the print subsystem deletes one: the user-interface driver hears of
+// it first (it drops what it keeps for the printer), then the spooler's record goes. Empty when
+// done, else why not.
+std::string RemovePrinter(const std::u16string& printerName) {
+    std::u16string name = printerName;
+    if (HMODULE ui = LoadLibraryW(u"qsvlui.dll")) {
+        using EventFn = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
+        if (auto event = reinterpret_cast<EventFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent"))))
+            event(name.data(), PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI, 0);
+        FreeLibrary(ui);
+    }
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return ErrorText(GetLastError());
+    const bool deleted = DeletePrinter(printer) != FALSE;
+    const DWORD error = GetLastError();
+    ClosePrinter(printer);
+    return deleted ? std::string() : ErrorText(error);
+}
+
+// Whether the printer's record says that its add has not finished (PRINTER_STATUS_INITIALIZING
+// from the record's creation until the add's last step).
+bool AddUnfinished(const std::u16string& printerName) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return false;
+    const std::vector<BYTE> info = ReadInfo([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); });
+    ClosePrinter(printer);
+    return !info.empty() && (reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->Status & PRINTER_STATUS_INITIALIZING) != 0;
+}
+
+int RemovePrinterCommand(const Args& args) {
+    if (args.size() != 2) return kBadUsage;
+    const std::string& name = args[1];
+    PrinterChangeLock lock(name);
+    if (!lock.Held()) {
+        std::fprintf(stderr, "qsvl printer remove: '%s': the printer's change lock cannot be had\n", name.c_str());
+        return 1;
+    }
+    const std::string existing = ExistingPrinterName(name);
+    if (existing.empty()) {
+        std::fprintf(stderr, "qsvl printer remove: no printer named '%s'\n", name.c_str());
+        return 1;
+    }
+    if (const std::string problem = RemovePrinter(FromUtf8(existing)); !problem.empty()) {
+        std::fprintf(stderr, "qsvl printer remove: '%s' cannot be removed: %s\n", existing.c_str(), problem.c_str());
+        return 1;
+    }
+    std::printf("printer '%s' removed\n", existing.c_str());
+    return 0;
+}
+
+// The printer-data value that names the display language of a change under way: written
+// before the change begins and removed at its end, so that a change that was stopped is
+// finished by the next one.
+const char16_t kLanguagePending[] = u"QSVL language change";
+
+std::string PendingLanguage(const std::u16string& printerName) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "";
+    WCHAR code[8] = {};
+    DWORD type = 0, needed = 0;
+    const DWORD status = GetPrinterDataW(printer, const_cast<LPWSTR>(kLanguagePending), &type,
+                                         reinterpret_cast<BYTE*>(code), sizeof code - sizeof(WCHAR), &needed);
+    ClosePrinter(printer);
+    return status == ERROR_SUCCESS && type == REG_SZ ? ToUtf8(code) : "";
+}
+
+bool MarkLanguagePending(const std::u16string& printerName, const std::string& code) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return false;
+    DWORD status;
+    if (code.empty()) {
+        status = DeletePrinterDataW(printer, const_cast<LPWSTR>(kLanguagePending));
+        if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
+    } else {
+        std::u16string wide = FromUtf8(code);
+        status = SetPrinterDataW(printer, const_cast<LPWSTR>(kLanguagePending), REG_SZ,
+                                 reinterpret_cast<BYTE*>(wide.data()), static_cast<DWORD>((wide.size() + 1) * sizeof(char16_t)));
+    }
+    ClosePrinter(printer);
+    SetLastError(status);
+    return status == ERROR_SUCCESS;
+}
+
 int SetPrinterLanguage(const Args& args) {
     if (args.size() != 4 || args[2] != "--language") return kBadUsage;
     const std::string& name = args[1];
@@ -323,13 +514,38 @@ int SetPrinterLanguage(const Args& args) {
         }
         ClosePrinter(printer);
     }
-    if (!WriteHelpFile(language, helpFile)) {
-        std::fprintf(stderr, "qsvl printer set: cannot write the help file into the driver directory: %s\n",
-                     ErrorText(GetLastError()).c_str());
-        return 1;
+    // A change that was stopped before its end (the process killed) is finished first, so
+    // that the driver's upgrade starts from one language throughout; the new change is marked
+    // as under way until its last step.
+    const std::u16string wide = FromUtf8(name);
+    const std::string pending = PendingLanguage(wide);
+    const std::u16string pendingHelp = HelpFileFor(pending);
+    auto change = [&](const std::string& code, const std::u16string& help) -> bool {
+        if (!MarkLanguagePending(wide, code)) {
+            std::fprintf(stderr, "qsvl printer set: '%s': the change cannot be marked as under way: %s\n", name.c_str(),
+                         ErrorText(GetLastError()).c_str());
+            return false;
+        }
+        if (!WriteHelpFile(code, help)) {
+            std::fprintf(stderr, "qsvl printer set: cannot write the help file into the driver directory: %s\n",
+                         ErrorText(GetLastError()).c_str());
+            return false;
+        }
+        if (const std::string problem = InstallDriverLanguage(wide, help); !problem.empty()) {
+            std::fprintf(stderr, "qsvl printer set: '%s': %s\n", name.c_str(), problem.c_str());
+            return false;
+        }
+        return true;
+    };
+    if (!pendingHelp.empty() && pending != language) {
+        std::printf("note: '%s': the change to display language %s did not finish; it is finished first\n", name.c_str(),
+                    pending.c_str());
+        if (!change(pending, pendingHelp)) return 1;
     }
-    if (const std::string problem = InstallDriverLanguage(FromUtf8(name), helpFile); !problem.empty()) {
-        std::fprintf(stderr, "qsvl printer set: '%s': %s\n", name.c_str(), problem.c_str());
+    if (!change(language, helpFile)) return 1;
+    if (!MarkLanguagePending(wide, "")) {
+        std::fprintf(stderr, "qsvl printer set: '%s': the finished change cannot be recorded: %s\n", name.c_str(),
+                     ErrorText(GetLastError()).c_str());
         return 1;
     }
     std::printf("printer '%s': display language %s (help file %s)\n", name.c_str(), language.c_str(),
@@ -341,6 +557,7 @@ int SetPrinterLanguage(const Args& args) {
 
 int RunPrinter(const Args& args) {
     if (!args.empty() && args[0] == "set") return SetPrinterLanguage(args);
+    if (!args.empty() && args[0] == "remove") return RemovePrinterCommand(args);
     if (args.size() < 4 || args[0] != "add" || args[2] != "--model" || args.size() % 2 != 0) return kBadUsage;
     const std::string name = args[1];
     const fs::path model = args[3];
@@ -371,12 +588,34 @@ int RunPrinter(const Args& args) {
         std::fprintf(stderr, "qsvl printer add: '%s' is not a printer name\n", name.c_str());
         return 2;
     }
-    // Printer names do not differ by case: "p1" is the printer P1. Said before anything is
-    // copied into the driver directory.
-    if (const std::string existing = ExistingPrinterName(name); !existing.empty()) {
-        std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already ('%s'; printer names do not differ by case)\n",
-                     name.c_str(), existing.c_str());
+    // The printer's settings are kept in INI sections named after it: a name they cannot keep
+    // apart from another's, or cannot hold, is refused before anything is installed.
+    if (const std::string problem = IniNameProblem(FromUtf8(name)); !problem.empty()) {
+        std::fprintf(stderr, "qsvl printer add: '%s': %s\n", name.c_str(), problem.c_str());
         return 1;
+    }
+    // The add holds the printer's change lock to its end: an add of the same name meanwhile
+    // waits, and a printer whose add did not finish is one whose add was stopped.
+    PrinterChangeLock lock(name);
+    if (!lock.Held()) {
+        std::fprintf(stderr, "qsvl printer add: '%s': the printer's change lock cannot be had\n", name.c_str());
+        return 1;
+    }
+    // Printer names do not differ by case: "p1" is the printer P1. Said before anything is
+    // copied into the driver directory. A printer left by an add that was stopped (its
+    // record still says the add is under way) is taken away and added anew.
+    if (const std::string existing = ExistingPrinterName(name); !existing.empty()) {
+        if (!AddUnfinished(FromUtf8(existing))) {
+            std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already ('%s'; printer names do not differ by case)\n",
+                         name.c_str(), existing.c_str());
+            return 1;
+        }
+        if (const std::string problem = RemovePrinter(FromUtf8(existing)); !problem.empty()) {
+            std::fprintf(stderr, "qsvl printer add: '%s': the printer an earlier add left unfinished cannot be removed: %s\n",
+                         name.c_str(), problem.c_str());
+            return 1;
+        }
+        std::printf("note: '%s': an earlier add of the printer did not finish; it is added anew\n", existing.c_str());
     }
     if (!SomethingAt(model)) {
         std::fprintf(stderr, "qsvl printer add: %s: no such model file\n", model.c_str());
@@ -434,6 +673,19 @@ int RunPrinter(const Args& args) {
                         (model.parent_path() / kModelInis[0]).c_str(), why.c_str(), driver.c_str());
     }
     const std::u16string modelFile = FromUtf8(model.filename().string());
+    // The driver folder is one for every printer: a file of it that another printer reads is
+    // never replaced by other bytes, nor its driver's record by one naming another model.
+    // The check and the writes are one step for the adds of the machine.
+    DriverFolderLock folderLock;
+    {
+        std::vector<std::pair<std::u16string, std::string>> files{{modelFile, modelBytes}};
+        for (size_t i = 0; i < 2; ++i)
+            if (iniPresent[i]) files.emplace_back(FromUtf8(kModelInis[i]), iniBytes[i]);
+        if (const std::string problem = SharedFileProblem(FromUtf8(driver), files); !problem.empty()) {
+            std::fprintf(stderr, "qsvl printer add: '%s': %s; nothing was installed\n", name.c_str(), problem.c_str());
+            return 1;
+        }
+    }
     if (!WriteInto(kDriverDir + modelFile, modelBytes)) {
         std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory: %s\n", model.c_str(),
                      ErrorText(GetLastError()).c_str());
@@ -473,6 +725,9 @@ int RunPrinter(const Args& args) {
     spec.driver.dataFile = kDriverDir + modelFile;
     spec.driver.helpFile = kDriverDir + helpFile;
     spec.driver.dependentFiles = {u"QXDRV2.ini", u"QXINST.INI"};
+    // The record says that the add is under way until its last step: a printer whose add was
+    // stopped is not printed on, and the next add or `printer remove` takes it away.
+    spec.status = PRINTER_STATUS_INITIALIZING;
     if (!PlatAddPrinter(spec)) {
         const DWORD error = GetLastError();
         if (error == ERROR_PRINTER_ALREADY_EXISTS)  // added by another process meanwhile
@@ -485,6 +740,7 @@ int RunPrinter(const Args& args) {
     // The help file's name goes into the printer's data before the set-up runs, so that the
     // drivers, the set-up's own context among them, find it from the start; the set-up
     // writes it again.
+    folderLock.Release();
     std::string problem;
     if (!WriteHelpFileName(spec.name, helpFile))
         problem = "cannot record the help file: " + ErrorText(GetLastError());
@@ -493,12 +749,17 @@ int RunPrinter(const Args& args) {
     if (!problem.empty()) {
         // A printer whose set-up did not finish is taken away again, so that a failed add
         // leaves no printer that prints with half its settings.
-        HANDLE added = nullptr;
-        if (OpenPrinterW(spec.name.data(), &added, nullptr)) {
-            DeletePrinter(added);
-            ClosePrinter(added);
-        }
+        RemovePrinter(spec.name);
         std::fprintf(stderr, "qsvl printer add: '%s': %s; the printer was not added\n", name.c_str(), problem.c_str());
+        return 1;
+    }
+    // The last step: the printer is whole.
+    PlatSetPrinterStatus(spec.name, 0);
+    if (AddUnfinished(spec.name)) {
+        const DWORD error = GetLastError();
+        RemovePrinter(spec.name);
+        std::fprintf(stderr, "qsvl printer add: '%s': the finished add cannot be recorded: %s; the printer was not added\n",
+                     name.c_str(), ErrorText(error).c_str());
         return 1;
     }
     std::printf("printer '%s' added: driver '%s', model %s\n", name.c_str(), driver.c_str(), ToUtf8(spec.driver.dataFile.c_str()).c_str());

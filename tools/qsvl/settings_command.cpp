@@ -17,7 +17,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -31,10 +33,12 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "model_image_io.h"
 #include "printer_lock.h"
 #include "qsvl/context.h"
 #include "qsvl/context_holder.h"
 #include "qsvl/model.h"
+#include "model/node_queries.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "qsvl/model_record.h"
@@ -144,6 +148,38 @@ bool GatherAssignments(const Args& given, std::vector<Assignment>& out) {
     return true;
 }
 
+// What the model takes in a text setting, as its edit box on the sheet takes it: digits only,
+// or letters and digits only, and at most so many characters. A job's PIN of digits is as
+// many digits as the box takes (the sheet does not close on fewer). Empty when the value is
+// such a text (an empty value clears the setting), else what the model takes.
+std::string ModelTextFault(SettingsContext* ctx, const ItemDescriptor* d, const std::string& value) {
+    constexpr WORD kDigitsOnly = 4;         // the text flag of a box of decimal digits
+    constexpr WORD kLettersDigitsOnly = 2;  // the text flag of a box of letters and digits
+    const ModelNode* node = MdlGetItemNode(d->id, ctx);
+    if (node == nullptr || value.empty()) return "";
+    const BYTE* data = MdlNodeValueData(node);
+    if (data == nullptr || (MdlNodeTypeWord(node) & ~kTypeFlagMask & kTypeKindMask) != kTypeString) return "";
+    const WORD most = ImgU16(data, kStringMaxLength);
+    const WORD kind = ImgU16(data, kStringKind);
+    const bool digits = (kind & kDigitsOnly) != 0;
+    const bool lettersDigits = (kind & kLettersDigitsOnly) != 0;
+    // Only the job's PIN is checked so: other boxes' flags are the sheet's typing aids.
+    if (d->id != Item::zdmJOBPassword || (!digits && !lettersDigits)) return "";
+    bool fits = most == 0 || value.size() <= most;
+    for (const char c : value) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!digit && (digits || !letter)) fits = false;
+    }
+    const bool pin = d->id == Item::zdmJOBPassword && digits && most > 0;
+    if (pin && value.size() != most) fits = false;
+    if (fits) return "";
+    const std::string count = most > 0 ? std::to_string(most) + " " : "";
+    if (pin) return "is not a PIN of the model: it takes " + count + "digits";
+    return std::string("is not a text of the model: it takes ") + (most > 0 ? "at most " + count : "") +
+           (digits ? "digits" : "letters and digits");
+}
+
 // Writes one assignment into the scratch context; false with a reason when it cannot.
 bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& value, std::string* why) {
     if (IsText(d)) {
@@ -187,39 +223,6 @@ bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& valu
     return false;
 }
 
-// The context's device mode as the printer's, and its settings into the printer's store.
-int StoreOnPrinter(HANDLE printer, SettingsContext* ctx) {
-    // The printer's device mode and its stored settings.
-    std::vector<BYTE> info(sizeof(PRINTER_INFO_2W));
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
-    if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
-        std::fprintf(stderr, "qsvl settings: cannot read the printer's information: %s\n", ErrorText(GetLastError()).c_str());
-        return 1;
-    }
-    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    // The printer's defaults are read by every user of the printer: the job's secrets stay
-    // with the document's device mode and are emptied in the stored copy.
-    std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
-    p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
-    if (!SetPrinterW(printer, 2, info.data(), 0)) {
-        std::fprintf(stderr, "qsvl settings: the printer's device mode could not be stored: %s\n",
-                     ErrorText(GetLastError()).c_str());
-        return 1;
-    }
-    // Every section is saved whatever an earlier one answers, as the store saves every item
-    // of a section: one failure costs only what failed.
-    SetLastError(ERROR_SUCCESS);
-    const BOOL document = StoSaveAllItems(printer, ctx);
-    const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
-    if (!document || !printerSection) {
-        std::fprintf(stderr, "qsvl settings: the settings could not be stored: %s\n", ErrorText(GetLastError()).c_str());
-        return 1;
-    }
-    return 0;
-}
-
 // What writing settings changes in a context besides its device mode's bytes: each item's
 // state, the written mark and the change flags. Kept aside, the context can take an
 // application's writes and then be put back exactly as it was.
@@ -250,6 +253,71 @@ private:
     DWORD flags_ = 0;
 };
 
+// The bytes of the settings INI file of the context (empty when there is none).
+std::string IniBytes(SettingsContext* ctx) {
+    std::string bytes, reason;
+    const auto host = PlatHostPath(CfgGetIniPath(ctx));
+    if (host) ReadInputFile(*host, kIni8FileLimit, "settings INI", bytes, reason);
+    return bytes;
+}
+
+// The context's settings into the printer's store and its device mode as the printer's: all
+// of it or nothing. The INI items go first, as the store saves them, then the device mode in
+// one write; when a step fails, the items are saved again from `before` (the context as it
+// was before the change), so that the store holds what it held. What is said names what the
+// store holds then.
+int StoreOnPrinter(HANDLE printer, SettingsContext* ctx, const ContextState* before) {
+    std::vector<BYTE> info(sizeof(PRINTER_INFO_2W));
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
+    if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
+        std::fprintf(stderr, "qsvl settings: cannot read the printer's information: %s\n", ErrorText(GetLastError()).c_str());
+        return 1;
+    }
+    const std::string iniBefore = IniBytes(ctx);
+    auto saveItems = [&]() {
+        // Every section is saved whatever an earlier one answers, as the store saves every item
+        // of a section: one failure costs only what failed.
+        SetLastError(ERROR_SUCCESS);
+        const BOOL document = StoSaveAllItems(printer, ctx);
+        const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
+        return document && printerSection;
+    };
+    // Puts the stored items back as they were; what is then said of the store.
+    auto giveBack = [&]() -> std::string {
+        if (before != nullptr) {
+            const ContextState changed(ctx);
+            before->Restore();
+            saveItems();
+            changed.Restore();
+        }
+        if (IniBytes(ctx) == iniBefore) return "nothing was stored";
+        return "the settings INI file " + ToUtf8(CfgGetIniPath(ctx)) +
+               " may hold part of the change, the printer's device mode holds none of it";
+    };
+    if (!saveItems()) {
+        const DWORD error = GetLastError();
+        const std::string said = giveBack();
+        std::fprintf(stderr, "qsvl settings: the settings could not be stored: %s; %s\n", ErrorText(error).c_str(),
+                     said.c_str());
+        return 1;
+    }
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    // The printer's defaults are read by every user of the printer: the job's secrets stay
+    // with the document's device mode and are emptied in the stored copy.
+    std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
+    if (!SetPrinterW(printer, 2, info.data(), 0)) {
+        const DWORD error = GetLastError();
+        const std::string said = giveBack();
+        std::fprintf(stderr, "qsvl settings: the printer's device mode could not be stored: %s; %s\n",
+                     ErrorText(error).c_str(), said.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // The job-control item that holds a setting of the job's secrets for the user (its PIN,
 // passwords, user code), or 0 when the component holds no such item.
 DWORD JobControlCodeOf(const ItemDescriptor* d) {
@@ -265,9 +333,21 @@ DWORD JobControlCodeOf(const ItemDescriptor* d) {
 // component. False, after saying which one and why, when one was not taken; the ones taken
 // before it are given back what the component held for them, so that a refused change keeps
 // nothing.
-bool KeepJobSecrets(HANDLE printer, SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets) {
+// Gives the job-control component back what it held for the secrets before a change (a
+// change whose store failed after the component took them keeps none of them either).
+void GiveBackJobSecrets(SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets,
+                        const std::vector<std::u16string>& earlier) {
+    if (secrets.empty() || StoJobControlEvent(ctx, kJcEventOpen, 0) != kJcOk) return;
+    for (size_t i = 0; i < secrets.size() && i < earlier.size(); ++i) {
+        CfgSetItemString(ctx, CfgFindItem(ctx, secrets[i]->id), earlier[i].c_str());
+        StoWriteJobControlItemNow(ctx, JobControlCodeOf(secrets[i]), kJcEventWrite);
+    }
+    StoJobControlEvent(ctx, kJcEventClose, 0);
+}
+
+bool KeepJobSecrets(HANDLE printer, SettingsContext* ctx, const std::vector<const ItemDescriptor*>& secrets,
+                    std::vector<std::u16string>& earlier) {
     if (secrets.empty()) return true;
-    std::vector<std::u16string> earlier;
     for (const ItemDescriptor* d : secrets) {
         const DWORD code = JobControlCodeOf(d);
         std::vector<WCHAR> text(StoJobControlItemBufferSize(code) / sizeof(WCHAR) + 1, 0);
@@ -347,7 +427,7 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
             status = 1;
             continue;
         }
-        if (!Assign(scratch, d, a.value, &why)) {
+        if (!Assign(scratch, d, a.value, &why) || (IsText(d) && !(why = ModelTextFault(ctx, d, a.value)).empty())) {
             // A secret's value is never shown, not even in a refusal.
             std::fprintf(stderr, "qsvl settings: %s%s: '%s' %s\n", where, a.name->c_str(),
                          secret ? "****" : Clipped(a.value).c_str(), why.c_str());
@@ -375,8 +455,11 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
         else
             std::printf("%s=%s was refused or repaired: now %s\n", c.name.c_str(), Clipped(c.value).c_str(), Clipped(now).c_str());
     }
-    if (!KeepJobSecrets(printer, ctx, secrets)) return 1;
-    return StoreOnPrinter(printer, ctx);
+    std::vector<std::u16string> earlier;
+    if (!KeepJobSecrets(printer, ctx, secrets, earlier)) return 1;
+    const int stored = StoreOnPrinter(printer, ctx, &before);
+    if (stored != 0) GiveBackJobSecrets(ctx, secrets, earlier);
+    return stored;
 }
 
 // ---- Settings files --------------------------------------------------------------------
@@ -600,9 +683,21 @@ bool HostFileExists(const std::string& path) {
 
 // flags 0: a plain settings file (the driver's section); SF_PRESET: a preset file (the
 // printer's section).
-int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file, DWORD flags) {
+int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file, DWORD flags, const std::string& shown) {
     ScratchFile scratch;
     std::string bytes, reason;
+    // A link at the file is refused: the save would read the file it leads to (to keep that
+    // file's other sections) and write what it holds into a new file of its own, of another
+    // mode and owner; a link someone else planted would so hand over a file of the user.
+    struct stat target {};
+    if (struct stat link {}; ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+                             ::stat(file.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+        std::fprintf(stderr,
+                     "qsvl settings: '%s' is a symbolic link: a save neither writes through one nor reads the file it "
+                     "leads to; nothing was saved\n",
+                     file.c_str());
+        return 1;
+    }
     // The file's other sections are kept: it is merged into, never started over. It is read
     // the way --load reads it; a file that --load could not read (not a regular file, not
     // 8-bit text) is not written into, since the sections it holds would be lost or the
@@ -627,8 +722,11 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
     // The section the save writes, named before the library caches another name for the call.
     const std::string section = ToUtf8(flags == 0 ? CfgGetDriverName(ctx) : CfgGetPrinterName(ctx));
     if (!StoSaveSettingsFile(printer, scratch.path(), flags, ctx)) {
-        std::fprintf(stderr, "qsvl settings: '%s': the settings could not be saved (error %ld)\n", file.c_str(),
-                     static_cast<long>(CfgGetLastError(ctx)));
+        const LONG code = CfgGetLastError(ctx);
+        const DWORD system = code > kSfErrorLocked ? static_cast<DWORD>(code) : GetLastError();
+        std::fprintf(stderr, "qsvl settings: '%s': the settings could not be saved: %s\n", file.c_str(),
+                     system != ERROR_SUCCESS ? ErrorText(system).c_str()
+                                             : ("the settings-file store answered " + std::to_string(code)).c_str());
         return 1;
     }
     if (!scratch.Read(bytes, &reason) || !PlatWriteFileAtomic(file, bytes, &reason)) {
@@ -636,7 +734,7 @@ int SaveSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         return 1;
     }
     std::printf("saved the settings of '%s' into '%s', section [%s]\n", ToUtf8(CfgGetPrinterName(ctx)).c_str(),
-                file.c_str(), section.c_str());
+                shown.c_str(), section.c_str());
     return 0;
 }
 
@@ -855,7 +953,7 @@ size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section
     return refused;
 }
 
-int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file) {
+int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& file, const std::string& shown) {
     std::string bytes, reason, form;
     if (!ReadInputFile(file, kMaxSettingsFileBytes, "settings file", bytes, reason)) {
         std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
@@ -884,6 +982,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
         return 1;
     }
+    const ContextState before(ctx);
     const BOOL loaded = StoLoadSettingsFile(printer, scratch.path(), 0, ctx);
     const LONG code = CfgGetLastError(ctx);
     if (code == kSfErrorHeader) {
@@ -923,8 +1022,8 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
     }
     const size_t refused = ReportValues(ctx, file, found);
     if (!loaded) CheckMissingKeys(ctx, file, section, found, missing, refused, false);
-    const int status = StoreOnPrinter(printer, ctx);
-    if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", file.c_str(), section.c_str(),
+    const int status = StoreOnPrinter(printer, ctx, &before);
+    if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", shown.c_str(), section.c_str(),
                                  ToUtf8(CfgGetPrinterName(ctx)).c_str());
     return status;
 }
@@ -966,6 +1065,42 @@ void PrintSettings(SettingsContext* ctx) {
 
 }  // namespace
 
+SettingsFilePath ResolveSettingsFile(const std::string& given) {
+    SettingsFilePath out;
+    const std::string root = PlatGetMachineRoot();
+    if (IsWindowsPath(given)) {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(given[0])));
+        struct stat st {};
+        const auto host = PlatHostPath(FromUtf8(given));
+        if (::stat((root + "/drive_" + letter).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            out.problem = "'" + given + "': no such drive in the machine root (" + root + ")";
+        else if (!host)
+            out.problem = "'" + given + "' is no path of the machine root";
+        else
+            out.host = *host, out.windows = given;
+        return out;
+    }
+    out.host = given;
+    // A host path of a file inside <root>/drive_X is that drive's file: its folder resolved,
+    // its own name as given.
+    const std::filesystem::path path(given);
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec).parent_path(), ec);
+    const std::filesystem::path base = std::filesystem::weakly_canonical(root, ec);
+    if (ec || path.filename().empty()) return out;
+    const std::string f = folder.string(), b = base.string() + "/drive_";
+    if (f.size() < b.size() + 1 || f.compare(0, b.size(), b) != 0 || !std::isalpha(static_cast<unsigned char>(f[b.size()])))
+        return out;
+    if (f.size() > b.size() + 1 && f[b.size() + 1] != '/') return out;
+    std::string windows(1, static_cast<char>(std::toupper(static_cast<unsigned char>(f[b.size()]))));
+    windows += ":";
+    for (char c : f.substr(b.size() + 1)) windows += c == '/' ? '\\' : c;
+    windows += "\\" + path.filename().string();
+    out.windows = windows;
+    return out;
+}
+
 std::string SettingsFileUnreadable(const std::string& hostPath, const std::string& shown) {
     std::string bytes, reason, form;
     if (!ReadInputFile(hostPath, kMaxSettingsFileBytes, "settings file", bytes, reason)) return reason;
@@ -1001,6 +1136,8 @@ std::string PresetFileFault(HANDLE printer, SettingsContext* ctx, LPCWSTR path, 
     std::string fault;
     if (found.line != 0)
         fault = CheckMissingKeys(ctx, shown, section, found, FindMissingKeys(printer, ctx, found, SF_PRESET), 0, true);
+    // What the load did not take as the file holds it is said as a plain load says it.
+    if (fault.empty() && found.line != 0) ReportValues(ctx, shown, found);
     if (before) before->Restore();
     return fault;
 }
@@ -1076,12 +1213,17 @@ int RunSettings(const Args& args) {
         std::fprintf(stderr, "qsvl settings: '%s': its model cannot be had (model file missing or unreadable)\n",
                      args[0].c_str());
         status = 1;
-    } else if (args.size() == 3 && args[1] == "--save") {
-        status = SaveSettingsFile(printer, ctx, args[2], 0);
-    } else if (args.size() == 3 && args[1] == "--save-preset") {
-        status = SaveSettingsFile(printer, ctx, args[2], SF_PRESET);
-    } else if (args.size() == 3 && args[1] == "--load") {
-        status = LoadSettingsFile(printer, ctx, args[2]);
+    } else if (args.size() == 3 && (args[1] == "--save" || args[1] == "--save-preset" || args[1] == "--load")) {
+        // FILE is a Windows path inside the machine root or a host path, as presets --add takes.
+        const SettingsFilePath named = ResolveSettingsFile(args[2]);
+        if (!named.problem.empty()) {
+            std::fprintf(stderr, "qsvl settings: %s\n", named.problem.c_str());
+            status = 1;
+        } else if (args[1] == "--load") {
+            status = LoadSettingsFile(printer, ctx, named.host, args[2]);
+        } else {
+            status = SaveSettingsFile(printer, ctx, named.host, args[1] == "--save" ? 0 : SF_PRESET, args[2]);
+        }
     } else if (args.size() == 2 && (args[1] == "--save" || args[1] == "--save-preset" || args[1] == "--load")) {
         std::fprintf(stderr, "qsvl settings: %s needs a FILE\n", args[1].c_str());
         status = kBadUsage;

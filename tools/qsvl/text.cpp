@@ -3,6 +3,7 @@
 
 #include <platform/windows.h>
 
+#include <cstdio>
 #include <vector>
 
 std::string ToUtf8(const char16_t* text) {
@@ -71,6 +72,8 @@ std::string Escape(const std::string& text, bool backslash) {
 
 std::string Escaped(const std::string& text) { return Escape(text, true); }
 
+std::string ShownText(const std::string& text) { return Escape(text, false); }
+
 std::string Clipped(const std::string& text) {
     constexpr size_t kMostShown = 60;
     const std::string shown = Escape(text, false);
@@ -80,4 +83,27 @@ std::string Clipped(const std::string& text) {
         if (++characters > kMostShown) return shown.substr(0, at) + "\xE2\x80\xA6";
     }
     return shown;
+}
+
+std::string TextOutsideCodePage(const std::u16string& text, const std::string& what) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned long code = text[i];
+        size_t units = 1;
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            units = 2;
+        }
+        char bytes[8];
+        BOOL lost = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data() + i, static_cast<int>(units), bytes,
+                                          sizeof bytes, nullptr, &lost);
+        if (n <= 0 || lost || units == 2) {
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "U+%04lX", code);
+            return what + " holds a character (" + shown + ") that the settings INI files, 8-bit text in code page " +
+                   std::to_string(GetACP()) + ", cannot hold";
+        }
+        i += units - 1;
+    }
+    return {};
 }

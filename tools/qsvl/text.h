@@ -23,3 +23,11 @@ std::string Escaped(const std::string& text);
 // escapes them (a backslash stays as it is), and at most 60 characters, a longer one cut
 // there and marked with "…" (a cut never splits a UTF-8 sequence).
 std::string Clipped(const std::string& text);
+// A text of a file or a name as the host's messages show it whole: its control characters
+// escaped as Clipped escapes them, so that no byte of it moves the cursor or fakes a line.
+std::string ShownText(const std::string& text);
+
+// Why a text cannot be kept in the settings INI files, 8-bit text in the system's code page:
+// "WHAT holds a character (U+XXXX) that ... cannot hold" for the first character the code
+// page lacks (written as '?', it would be another text); empty when every one has a place.
+std::string TextOutsideCodePage(const std::u16string& text, const std::string& what);

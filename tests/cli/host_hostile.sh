@@ -1,0 +1,236 @@
+#!/bin/sh
+# The host under hostile use, one case a call: host_hostile.sh QSVL WORK SOURCE CASE [PRINTER_ROOT].
+# WORK is a scratch folder of the case (emptied first), whose root/ is the machine root;
+# PRINTER_ROOT, where given, is a machine root with the printer "Office Copier" (the colour
+# model) installed, copied to root/ by the cases that use it. Each case exits non-zero with
+# a line saying what went wrong, or prints "ok: CASE".
+set -u
+QSVL=$1
+WORK=$2
+SOURCE=$3
+CASE=$4
+PRINTER_ROOT=${5:-}
+. "$SOURCE/tests/cli/case_lib.sh"
+P="Office Copier"
+DRIVERS=root/drive_c/Windows/System32/spool/drivers/x64/3
+# The job of a printer, decoded.
+job_of() {
+    "$QSVL" print "$1" --out "$WORK/job.spl" > job-out.txt 2>&1 || { cat job-out.txt; fail "'$1' does not print"; }
+    "$QSVL" dump "$WORK/job.spl" > job.txt 2>&1 || { cat job.txt; fail "the job of '$1' cannot be read"; }
+}
+# What a printer is: its settings and its lists, as the host shows them (the number the
+# set-up gives the built-in preset's file is the first one free).
+state_of() {
+    { "$QSVL" settings "$1" && "$QSVL" presets "$1"; } 2>&1 | sed 's/user[0-9]*\.vst/userN.vst/' > "$2"
+}
+
+case $CASE in
+model-file-shared)
+    # Two models of one file name: the second may not replace the file the first printer
+    # prints with; the same file again is no change and is taken.
+    mkdir A B
+    cp "$SOURCE/models/QSVLC4525.PPD" A/X.PPD
+    cp "$SOURCE/models/QSVLM4020.PPD" B/X.PPD
+    cp "$SOURCE/models/QXDRV2.ini" "$SOURCE/models/QXINST.INI" A/
+    cp "$SOURCE/models/QXDRV2.ini" "$SOURCE/models/QXINST.INI" B/
+    run 0 "printer 'C1' added" "$QSVL" printer add C1 --model "$WORK/A/X.PPD"
+    run 1 "'M1': the driver folder's X.PPD is another model file, which printer 'C1' prints with; nothing was installed" \
+        "$QSVL" printer add M1 --model "$WORK/B/X.PPD"
+    run 1 "no printer named 'M1'" "$QSVL" settings M1
+    cmp -s A/X.PPD "$DRIVERS/X.PPD" || fail "the colour printer's model file was replaced"
+    job_of C1
+    grep -q 'RENDERMODE=GRAYSCALE' job.txt && fail "the colour printer prints in grey"
+    grep -q 'QSVL M4020' job.txt && fail "the colour printer prints as the monochrome model"
+    run 0 "printer 'C2' added" "$QSVL" printer add C2 --model "$WORK/A/X.PPD"
+    # A model data INI of other text, beside the same model, would change what C1 reads.
+    printf '\n; changed\n' >> A/QXDRV2.ini
+    run 1 "the driver folder's QXDRV2.ini is another file, which printer 'C1' prints with" \
+        "$QSVL" printer add C3 --model "$WORK/A/X.PPD"
+    # Another model given a driver name in use: the driver would be replaced for C1.
+    cp "$SOURCE/models/QSVLM4020.PPD" B/Y.PPD
+    run 1 "driver 'X' is installed with another model file (X.PPD), which printer 'C1' prints with" \
+        "$QSVL" printer add M2 --model "$WORK/B/Y.PPD" --driver X ;;
+printer-name-ini)
+    # Names the settings INI files cannot keep apart from another's, or cannot hold.
+    run 0 "printer 'lead' added" "$QSVL" printer add lead --model "$SOURCE/models/QSVLC4525.PPD"
+    # name|what is said
+    while IFS='|' read -r name said; do
+        run 1 "$said" "$QSVL" printer add "$name" --model "$SOURCE/models/QSVLC4525.PPD"
+        "$QSVL" settings "$name" > /dev/null 2>&1 && fail "'$name' was added"
+    done <<'CASES'
+ lead|' lead': the printer name begins or ends with a blank, which the settings INI files do not keep
+lead |'lead ': the printer name begins or ends with a blank, which the settings INI files do not keep
+日本|'日本': the printer name holds a character (U+65E5) that the settings INI files, 8-bit text in code page 1252, cannot hold
+a]b|'a\]b': the printer name holds '\]', which ends a section name of the settings INI files
+CASES
+    grep -q '^\[??\]' root/drive_c/_qsvl/*.ini && fail "a section [??] was written"
+    run 0 "printer 'Café' added" "$QSVL" printer add "Café" --model "$SOURCE/models/QSVLC4525.PPD" ;;
+half-stored)
+    # A change the settings INI files refuse stores nothing, and says so.
+    # A PIN the change handed the job-control component is given back too.
+    cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "$P" zdmPrnMethod=1 zdmJOBPassword=1234
+    state_of "$P" before.txt
+    chmod a-w root/drive_c/_qsvl/*.ini
+    run 1 "the settings could not be stored: Access is denied (error 5); nothing was stored" \
+        "$QSVL" settings "$P" zdmPrnMethod=2 dmCopies=6
+    run 1 "the settings could not be stored: Access is denied (error 5); nothing was stored" \
+        "$QSVL" settings "$P" zdmPrnMethod=2 zdmJOBPassword=5678 dmCopies=6
+    chmod u+w root/drive_c/_qsvl/*.ini
+    job_of "$P"
+    grep -q -x '  | @PJL SET HOLDKEY="1234"' job.txt || { grep HOLDKEY job.txt; fail "the refused change's PIN was kept"; }
+    state_of "$P" after.txt
+    cmp -s before.txt after.txt || { diff before.txt after.txt; fail "the refused change was stored in part"; }
+    run 0 "" "$QSVL" settings "$P" zdmPrnMethod=2 dmCopies=6
+    [ "$("$QSVL" settings "$P" | grep '^dmCopies=')" = dmCopies=6 ] || fail "the change was not stored" ;;
+killed-add)
+    # A printer add killed at any point leaves nothing, or a printer the next add finishes:
+    # the result is the printer a whole add makes. `printer remove` takes a printer away.
+    QSVL_ROOT="$WORK/whole" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 ||
+        fail "the whole add failed"
+    QSVL_ROOT="$WORK/whole" state_of P whole.txt
+    for delay in 0.3 0.6 0.9 1.2 1.5 2 2.5 3; do
+        rm -rf root
+        "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 &
+        pid=$!
+        sleep "$delay"
+        kill -9 "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        if "$QSVL" print P --out "$WORK/half.spl" > half.txt 2>&1; then
+            # The add ran to its end before the kill.
+            state_of P now.txt
+            cmp -s whole.txt now.txt || { diff whole.txt now.txt; fail "after a kill at ${delay}s a half printer prints"; }
+            continue
+        fi
+        run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+        state_of P now.txt
+        cmp -s whole.txt now.txt || { diff whole.txt now.txt; fail "the add after a kill at ${delay}s is not whole"; }
+    done
+    run 0 "printer 'P' removed" "$QSVL" printer remove P
+    run 1 "no printer named 'P'" "$QSVL" settings P
+    run 1 "no printer named 'P'" "$QSVL" printer remove P
+    run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" ;;
+killed-language)
+    # A language change killed at any point is finished by the next: after a change back,
+    # the printer's lists are those of the language it was changed back to.
+    cp -a "$PRINTER_ROOT" root
+    "$QSVL" presets "$P" > us.txt 2>&1 || fail "the presets cannot be listed"
+    for delay in 0.2 0.4 0.6 0.8 1.1 1.5; do
+        "$QSVL" printer set "$P" --language gm > /dev/null 2>&1 &
+        pid=$!
+        sleep "$delay"
+        kill -9 "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        run 0 "display language us" "$QSVL" printer set "$P" --language us
+        "$QSVL" presets "$P" > now.txt 2>&1
+        cmp -s us.txt now.txt || { diff us.txt now.txt; fail "after a change killed at ${delay}s and a change back the lists are not those of us"; }
+    done ;;
+wrapping-numbers)
+    # Numbers past what a list index holds are refused with the value, never wrapped.
+    cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/one.vst
+    run 0 "added preset 1" "$QSVL" presets "$P" --add 'C:\one.vst' One
+    state_of "$P" before.txt
+    for n in 4294967297 4294967296 -4294967295 99999999999999999999999; do
+        for option in --remove --apply --quality; do
+            run 1 "'$n' is out of range" "$QSVL" presets "$P" $option "$n"
+        done
+    done
+    state_of "$P" after.txt
+    cmp -s before.txt after.txt || { diff before.txt after.txt; fail "a number out of range changed the printer"; } ;;
+save-through-link)
+    # A save onto a link planted by another user neither reads the file behind the link nor
+    # gives what it holds to others.
+    cp -a "$PRINTER_ROOT" root
+    mkdir shared
+    printf '[Other]\nsecret=private words\n' > private.ini
+    chmod 600 private.ini
+    ln -s "$WORK/private.ini" shared/out.vst
+    for option in --save --save-preset; do
+        run 1 "shared/out.vst' is a symbolic link" "$QSVL" settings "$P" $option "$WORK/shared/out.vst"
+        [ -L shared/out.vst ] || fail "$option: the link was replaced"
+        [ -z "$(find shared root -type f -exec grep -l 'private words' {} +)" ] || fail "$option: the private file was copied"
+        [ "$(stat -c %a private.ini)" = 600 ] || fail "$option: the private file's mode changed"
+        [ "$(cat private.ini)" = "$(printf '[Other]\nsecret=private words')" ] || fail "$option: the private file changed"
+    done ;;
+preset-values)
+    # A preset's values pass the rules a settings file loaded by --load passes, and what was
+    # refused or repaired is said, at --add and at --apply.
+    cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/base.vst
+    run 0 "" "$QSVL" settings "$P" --save plain.vst
+    for v in 257 2 65538 -1; do
+        sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=$v/" root/drive_c/base.vst > "root/drive_c/s$v.vst"
+        sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=$v/" plain.vst > "plain$v.vst"
+        run 0 "zdmFuncSelectStaple=$v was refused or repaired: now 0" "$QSVL" settings "$P" --load "$WORK/plain$v.vst"
+        run 0 "zdmFuncSelectStaple=$v was refused or repaired: now 0" "$QSVL" presets "$P" --add "C:\\s$v.vst" "S$v"
+        slot=$("$QSVL" presets "$P" | awk -F'\t' -v t="S$v" '$2 == t { print $1 }')
+        run 0 "zdmFuncSelectStaple=$v was refused or repaired: now 0" "$QSVL" presets "$P" --apply "$slot"
+        [ "$("$QSVL" settings "$P" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=0 ] ||
+            fail "the preset's zdmFuncSelectStaple=$v turned stapling on"
+    done ;;
+secret-form)
+    # A PIN is of the form the model gives it (digits, as many as the box takes), on every
+    # road in: the command line and a secrets file.
+    cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "$P" zdmPrnMethod=1 zdmJOBPassword=1234
+    for pin in abcdefgh 12 123456789 12a4; do
+        printf 'zdmJOBPassword=%s\n' "$pin" > pin.txt
+        run 1 "pin.txt:1: zdmJOBPassword: '\*\*\*\*' is \(not a PIN of the model: it takes 4 digits\|9 bytes long\)" \
+            "$QSVL" settings "$P" --secret-from "$WORK/pin.txt"
+        grep -q -e "$pin" out.txt && { cat out.txt; fail "the refused PIN was shown"; }
+        run 1 "zdmJOBPassword: '\*\*\*\*' is \(not a PIN of the model: it takes 4 digits\|9 bytes long\)" \
+            "$QSVL" settings "$P" "zdmJOBPassword=$pin"
+        job_of "$P"
+        grep -q -x '  | @PJL SET HOLDKEY="1234"' job.txt || { grep HOLDKEY job.txt; fail "the PIN $pin was taken"; }
+    done
+    printf 'zdmJOBPassword=4321\n' > pin.txt
+    run 0 "" "$QSVL" settings "$P" --secret-from "$WORK/pin.txt"
+    job_of "$P"
+    grep -q -x '  | @PJL SET HOLDKEY="4321"' job.txt || { grep HOLDKEY job.txt; fail "a right PIN was not taken"; } ;;
+path-forms)
+    # A settings file is named alike in both commands: a Windows path inside the machine
+    # root, or a host path (inside the root for a list entry).
+    cp -a "$PRINTER_ROOT" root
+    mkdir -p root/drive_c/p
+    run 0 "" "$QSVL" settings "$P" --save-preset 'C:\p\t.vst'
+    [ -f root/drive_c/p/t.vst ] || fail "the save to C:\\p\\t.vst did not write the root's file"
+    [ -z "$(ls -A | grep -v -x -e root -e out.txt)" ] || { ls -A; fail "the save wrote a file into the current folder"; }
+    run 0 "added preset 1" "$QSVL" presets "$P" --add 'C:\p\t.vst' Windows
+    run 0 "added preset 2" "$QSVL" presets "$P" --add "$WORK/root/drive_c/p/t.vst" Host
+    "$QSVL" presets "$P" | grep -q -x -F "$(printf '2\tHost\tC:\\p\\t.vst\t')" || { "$QSVL" presets "$P"; fail "the host path was not listed as the root's"; }
+    run 0 "" "$QSVL" settings "$P" --save out.vst
+    run 1 "'$WORK/out.vst' is not a file of the machine root" "$QSVL" presets "$P" --add "$WORK/out.vst" Outside
+    run 0 "saved the settings of '$P' into 'C:\\\\p\\\\plain.vst'" "$QSVL" settings "$P" --save 'C:\p\plain.vst'
+    [ -f root/drive_c/p/plain.vst ] || fail "the save to C:\\p\\plain.vst did not write the root's file"
+    run 0 "loaded 'C:\\\\p\\\\plain.vst'" "$QSVL" settings "$P" --load 'C:\p\plain.vst'
+    run 0 "loaded '$WORK/root/drive_c/p/plain.vst'" "$QSVL" settings "$P" --load "$WORK/root/drive_c/p/plain.vst"
+    run 1 "'D:\\\\x.vst': no such drive in the machine root" "$QSVL" settings "$P" --save 'D:\x.vst'
+    "$QSVL" --help > help.txt 2>&1
+    grep -q "a Windows path inside the machine root (C:\\\\...) or a host path" help.txt || { cat help.txt; fail "--help does not say which paths"; } ;;
+small-faults)
+    # Titles the list cannot hold are refused with the reason; a model check shows a file's
+    # control bytes escaped; a failed save names the system's reason in words.
+    cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/t.vst
+    run 1 "the title '日本' holds a character (U+65E5) that the settings INI files, 8-bit text in code page 1252, cannot hold; nothing was added" \
+        "$QSVL" presets "$P" --add 'C:\t.vst' 日本
+    long=$(printf '%0600d' 0)
+    run 1 "the title '0*…' has 600 characters, more than the 599 the list holds; nothing was added" \
+        "$QSVL" presets "$P" --add 'C:\t.vst' "$long"
+    run 1 "the comment '0*…' has 600 characters, more than the 599 the list holds; nothing was added" \
+        "$QSVL" presets "$P" --add 'C:\t.vst' Fine "$long"
+    "$QSVL" presets "$P" | grep -q '?' && fail "a title was listed with '?'"
+    cp "$SOURCE/models/QSVLC4525.PPD" "$(printf 'm\033[2J.PPD')"
+    printf '*Judge Judge9999=Odd: QXD_IDC_BASIC_CHOICE_COVER&X\n' >> "$(printf 'm\033[2J.PPD')"
+    "$QSVL" model check "$(printf 'm\033[2J.PPD')" > check.txt 2>&1
+    grep -q "$(printf '\033')" check.txt && fail "model check printed a control byte"
+    grep -q -F 'm\x1B[2J.PPD:' check.txt || { cat check.txt; fail "model check did not show the name escaped"; }
+    (trap '' XFSZ; ulimit -f 8; exec "$QSVL" settings "$P" --save "$WORK/big.vst") > out.txt 2>&1 &&
+        { cat out.txt; fail "a save beyond the file-size limit succeeded"; }
+    grep -q "the settings could not be saved: The file size exceeds the limit allowed and cannot be saved (error 223)" out.txt ||
+        { cat out.txt; fail "the failed save does not name its reason"; } ;;
+*) fail "no case '$CASE'" ;;
+esac
+echo "ok: $CASE"
+exit 0
