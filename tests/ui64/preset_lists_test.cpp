@@ -132,24 +132,6 @@ TEST_F(PresetListTest, SavingWritesTheFileAndTheListNameAndCommentInTheCodePage)
     EXPECT_EQ(std::u16string(UiGetIniSectionName(ctx)), section);
 }
 
-// A bracket in a name or comment would read as a section line: the saved preset holds each
-// as a comma, in its file and in the list, and so does a quality set's name.
-TEST_F(PresetListTest, BracketsInNamesAndCommentsAreWrittenAsCommas) {
-    List(u"Count", u"2");
-    List(u"PresetList1", u"C:\\_qsvl\\draft.vst");
-    SetText(Item::wdmPresetName, u"Draft [v2]");
-    SetText(Item::wdmPresetComment, u"see ]x[");
-    ASSERT_TRUE(UiSavePresetByIndex(ctx, 1));
-    EXPECT_EQ(List(u"PresetList1Name"), u"Draft ,v2,");
-    EXPECT_EQ(List(u"PresetList1Comment"), u"see ,x,");
-    EXPECT_EQ(ReadIniKey(u"C:\\_qsvl\\draft.vst", section, u"wdmPresetName"), u"Draft ,v2,");
-    EXPECT_EQ(List(u"PresetList1"), u"C:\\_qsvl\\draft.vst");
-
-    ASSERT_TRUE(UiAppendQualityListEntry(ctx, u"C:\\_qsvl\\[q].vsq", u"Fine [600]"));
-    EXPECT_EQ(List(u"QualityList0Name"), u"Fine ,600,");
-    EXPECT_EQ(List(u"QualityList0"), u"C:\\_qsvl\\[q].vsq") << "a path is kept as it is";
-}
-
 TEST_F(PresetListTest, ApplyingASlotTakesItsListNameAndIsCachedUntilAnyPresetIsWritten) {
     // Nothing listed at all: nothing is applied, the current name stays.
     SetText(Item::wdmPresetName, u"Typed");

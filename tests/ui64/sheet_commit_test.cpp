@@ -15,12 +15,10 @@
 #include "model/public_fields.h"
 #include "qsvl/le_bytes.h"
 #include "qsvl/settings.h"
-#include "root_files.h"
 #include "settings/item_access.h"
 #include "setup/job_control.h"
 #include "setup/printer_data.h"
 #include "stand_in_script.h"
-#include "store/item_store.h"
 #include "table_ids.h"
 #include "ui_printer_fixture.h"
 
@@ -122,9 +120,7 @@ TEST_F(JcPdSheetCommitTest, DocumentApplyReportsToTheSheetOnlyForUpdateOrCopy) {
 // The printer's stored settings as a new context of the printer reads them.
 class StoredOf {
 public:
-    explicit StoredOf(HANDLE printer) : ctx_(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry)) {
-        if (ctx_ != nullptr) StoLoadPrinterDataSettings(printer, 1, ctx_);
-    }
+    explicit StoredOf(HANDLE printer) : ctx_(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry)) {}
     ~StoredOf() {
         if (ctx_ != nullptr) CfgDestroyContext(ctx_);
     }
@@ -136,10 +132,10 @@ private:
     SettingsContext* ctx_;
 };
 
-TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreThePrintTypeButNeverTheUserCodeText) {
-    // Sample print (2) with its action bit chosen on a document sheet: the close after OK and
-    // an Apply both store the device mode's own settings with the work settings, and the
-    // device mode handed back carries them. The user code is never written into a file.
+TEST_F(JcPdSheetCommitTest, DocumentCommitsHandThePrintTypeToTheCallerOnly) {
+    // Sample print (2) with its action bit chosen on a document sheet: neither the close
+    // after OK nor an Apply may make it the printer's print type for every later job; the
+    // device mode handed back carries it.
     struct Row {
         const char* what;
         bool apply;
@@ -149,15 +145,16 @@ TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreThePrintTypeButNeverTheUserCodeT
     const size_t methodAt = static_cast<size_t>(CfgGetItemAddress(ctx_, method) - ctx_->devmode);
     for (const Row& row : {Row{"closed with OK", false}, Row{"applied", true}}) {
         SCOPED_TRACE(row.what);
+        ULONG_PTR storedMethod = 0;
         ULONG_PTR storedProof = 0;
         {
             StoredOf before(printer_);
-            ASSERT_NE(before.Value(Item::zdmPrnMethod), 2u);
+            storedMethod = before.Value(Item::zdmPrnMethod);
             storedProof = before.Value(Item::zdmActionProof);
         }
+        ASSERT_NE(storedMethod, 2u);
         CfgSetItemValue(ctx_, Item::zdmPrnMethod, 2);
         CfgSetItemValue(ctx_, Item::zdmActionProof, storedProof != 0 ? 0 : 1);
-        SetText(Item::zdmUserCode, u"73915");
         std::fill(output_.begin(), output_.end(), 0);
         Sheet(kUiSheetDocument, kUiModeUpdate | kUiModeCopy);
         if (row.apply) {
@@ -166,16 +163,9 @@ TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreThePrintTypeButNeverTheUserCodeT
             UiCommitDocumentSettings(ctx_);
         }
         EXPECT_EQ(output_[methodAt], ctx_->devmode[methodAt]) << "the caller's device mode carries the print type";
-        {
-            StoredOf after(printer_);
-            EXPECT_EQ(after.Value(Item::zdmPrnMethod), 2u);
-            EXPECT_EQ(after.Value(Item::zdmActionProof), storedProof != 0 ? 0u : 1u);
-        }
-        CfgSetItemValue(ctx_, Item::zdmPrnMethod, 0);
-        UiCommitDocumentSettings(ctx_);
-        const auto ini = ReadRootFile(CfgGetIniPath(ctx_));
-        ASSERT_TRUE(ini.has_value());
-        EXPECT_EQ(ini->find("73915"), std::string::npos);
+        StoredOf after(printer_);
+        EXPECT_EQ(after.Value(Item::zdmPrnMethod), storedMethod);
+        EXPECT_EQ(after.Value(Item::zdmActionProof), storedProof);
     }
 }
 

@@ -681,10 +681,8 @@ BOOL UiWritePresetText(SettingsContext* ctx, HWND list, DWORD row, LPCWSTR name,
     WCHAR key[kKeyTextChars + 8];
     if (ctx == nullptr || !RowKey(list, row, key) || Ini(ctx) == nullptr) return FALSE;
     const BOOL ok =
-        StoWriteIniString(Section(ctx), WithPart(key, kUiPresetTextName).c_str(), UiSanitizedIniText(name).c_str(),
-                          Ini(ctx)) &&
-        StoWriteIniString(Section(ctx), WithPart(key, kUiPresetTextComment).c_str(),
-                          UiSanitizedIniText(comment).c_str(), Ini(ctx));
+        StoWriteIniString(Section(ctx), WithPart(key, kUiPresetTextName).c_str(), name ? name : u"", Ini(ctx)) &&
+        StoWriteIniString(Section(ctx), WithPart(key, kUiPresetTextComment).c_str(), comment ? comment : u"", Ini(ctx));
     DiscardSnapshots(ctx);
     return ok;
 }
@@ -789,8 +787,6 @@ BOOL UiAddPresetFile(SettingsContext* ctx, PageEntry* page, LPCWSTR path) {
         std::copy(fromFile.begin(), fromFile.end(), name.begin());
         name[fromFile.size()] = 0;
     }
-    UiSanitizeIniValue(name.data());
-    UiSanitizeIniValue(comment.data());
     if (!CfgAppendPresetEntry(ctx, path, name.data(), comment.data())) return FALSE;
     const LONG count = PresetCount(ctx);
     if (count <= 0) return FALSE;

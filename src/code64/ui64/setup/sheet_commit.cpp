@@ -29,6 +29,7 @@ constexpr LONG kFinishOnApply = 4;
 constexpr ULONG_PTR kCallSourceProperty = 1;  // zdmCallSrc: called from the sheets' own entry
 constexpr WORD kAuthFilledNetworkKey = 4;
 constexpr DWORD kPresetRefreshAfterCommit = 1;
+constexpr LONG kDocumentWorkSection = 3;
 
 // zdmSortType of standard sorting (the COLLATE job value SORT).
 constexpr ULONG_PTR kSortTypeStandard = 1;
@@ -85,15 +86,17 @@ BOOL SaveRenamedBins(SettingsContext* ctx) {
     return saved;
 }
 
-// Finish of the document settings with the mode: the device mode, the output, then every
-// stored setting of the work section and of the device mode's own section (the print type,
-// its action bits; the user code is kept by job control, never in the INI). The mailbox
-// names a document sheet's tray-names dialog changed are kept for the printer too.
+// Finish of the document settings with the mode: the device mode, the output and the work
+// settings of section 3 (the overlay path and the chapter list the sheet's dialogs keep).
+// The device mode's own stored settings (section 1: the print type and its action bits) are
+// the printer's defaults, changed by the device sheet only: a document sheet hands its
+// device mode back to the application and leaves them as they were, or every later job
+// would inherit this one's print type.
 BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
     UiSyncSortType(ctx);
     CfgFinishDevmode(ctx->devmode, ctx, mode);
     UiWriteOutputDevmode(ctx);
-    const BOOL saved = StoSaveAllItems(ctx->printer, ctx);
+    const BOOL saved = StoSaveItems(ctx->printer, ctx, kDocumentWorkSection, 0);
     return SaveRenamedBins(ctx) && saved ? TRUE : FALSE;
 }
 
