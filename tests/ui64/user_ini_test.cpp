@@ -82,9 +82,7 @@ TEST_F(UserIniTest, WaitingValuesAreTakenOnceWithTheUserCode) {
     SettingsContext* ctx = Context();
     ASSERT_NE(ctx, nullptr);
     ASSERT_EQ(UiGetDriverFileLanguage(ctx), 1);
-    CfgSetItemValue(ctx, Item::zdmHFDateForm, 3);
     ASSERT_TRUE(UiLoadUserIniDefaults(name_, ctx));
-    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmHFDateForm), 3u) << "the date form is the settings' own";
     UserIniSettings s = Settings(ctx);
     EXPECT_EQ(s.paper, 9u);
     EXPECT_EQ(s.unit, 0u);

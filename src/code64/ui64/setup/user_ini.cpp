@@ -155,6 +155,7 @@ BOOL UiLoadUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx) {
             const auto id = static_cast<WORD>(Item::zdmTray1Paper + tray);
             if (CfgGetItemValue(ctx, id) == kPaperA4) RawWrite(ctx, id, kPaperLetter);
         }
+    UiApplyLocaleDateForm(ctx);
     return TRUE;
 }
 
