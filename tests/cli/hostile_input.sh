@@ -111,10 +111,9 @@ model-check-values)
     run 1 "Wrap.PPD:6: NumericValue not taken: the default: the number 4294967295 does not fit" \
         "$QSVL" model check "$WORK/Wrap.PPD"
     sed -e 's/"3 1 1 999"/"3 1e308 1 999"/' Good.PPD > Float.PPD
-    run 1 "Float.PPD:6: NumericValue not taken: the default: \"1e308\" is not a whole number" \
-        "$QSVL" model check "$WORK/Float.PPD"
+    run 0 "Float.PPD:6: warning: the default: \"1e308\" is read as 1" "$QSVL" model check "$WORK/Float.PPD"
     sed -e 's/"A4"/"<0AZZ>"/' Good.PPD > Hex.PPD
-    run 1 "Hex.PPD:2: .*malformed hex \"<0AZZ>\"" "$QSVL" model check "$WORK/Hex.PPD"
+    run 0 "Hex.PPD:2: warning: .*malformed hex \"<0AZZ>\"" "$QSVL" model check "$WORK/Hex.PPD"
     { cat Good.PPD; sed -n '5,7p' Good.PPD; } > Twice.PPD
     run 0 "Twice.PPD:8: warning: duplicate block \"QXD_RADIOLIST_1\"; the first is at line 5" \
         "$QSVL" model check "$WORK/Twice.PPD" ;;
@@ -259,13 +258,15 @@ model-refused-install)
                "Wide16.PPD: the model file describes nothing" \
                "Binary.PPD: the model file describes nothing" \
                "Huge.PPD:[0-9]*: PageMMValue not taken: the paper width: the number 99999999999999999999 does not fit" \
-               "HugeString.PPD:[0-9]*: .*StringType.*99999999999999999999.* does not fit" \
-               "HugeConstant.PPD:[0-9]*: .*the number 99999999999999999999 does not fit"; do
+               "HugeString.PPD:[0-9]*: .*StringType.*99999999999999999999.* does not fit"; do
         file=${bad%%:*}
         run 1 "$bad" "$QSVL" model check "$WORK/$file"
         run 1 "$bad" "$QSVL" model compile "$WORK/$file"
         run 1 "$bad" "$QSVL" printer add P --model "$WORK/$file"
     done
+    # A condition constant beyond 16 bits keeps its low 16 bits, with a warning.
+    run 0 "HugeConstant.PPD:[0-9]*: warning: .*the constant 99999999999999999999 is taken as its low 16 bits" \
+        "$QSVL" model check "$WORK/HugeConstant.PPD"
     run 1 "no printer named 'P'" "$QSVL" settings P
     ls ./*.BCS > /dev/null 2>&1 && fail "a refused model left a cache file" ;;
 model-not-a-file)

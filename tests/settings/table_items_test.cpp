@@ -171,7 +171,9 @@ TEST(ItemRows, MemberClasses) {
         else if (q) ++quality;
         else if (st) ++stamp;
     }
-    EXPECT_EQ(preset, 54);
+    // Toner save (two settings) and reverse order also travel with a preset: a preset picked
+    // again gives back what its file holds.
+    EXPECT_EQ(preset, 57);
     EXPECT_EQ(quality, 61);
     EXPECT_EQ(stamp, 24);
     EXPECT_EQ(presetAndStamp, 1);

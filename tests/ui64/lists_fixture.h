@@ -49,7 +49,7 @@ inline constexpr const char* kListsModel =
     "*NumericValue: \"3 50 20 80 1 1 1 1\"\n"
     "*CloseUI: *QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEG\n"
     "*OpenUI *QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEB: Numeric\n"
-    "*NumericValue: 60010 \"3 50 30 70 1 1 1 1\"\n"
+    "*NumericValue: 30010 \"3 50 30 70 1 1 1 1\"\n"
     "*CloseUI: *QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEB\n"
     "*OpenUI *QXD_IDC_EDIT_EDIT_MARGIN: Numeric\n"
     "*NumericValue: \"4 0 0 2400 1 1 1 1\"\n"

@@ -190,8 +190,9 @@ TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaption) {
         const std::string caption = "Custom size " + std::to_string(i + 1);
         EXPECT_EQ(std::string(row->name), own ? "Menu card" : caption) << i;
         EXPECT_EQ(std::string(row->caption), caption) << i;
-        // The decorated caption names the slot by its name, then gives its size.
-        EXPECT_EQ(std::string(row->caption2).rfind(std::string(row->name) + " (", 0), 0u) << i;
+        // The decorated caption names the slot by its name, then gives its size in brackets
+        // right after it (no blank is put between them).
+        EXPECT_EQ(std::string(row->caption2).rfind(std::string(row->name) + "(", 0), 0u) << i << ": " << row->caption2;
     }
 }
 

@@ -284,27 +284,8 @@ std::string FileErrorOf(const PlatJobInfo& info) {
 // Whether the printer keeps its printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); false when
 // it cannot be read.
 bool KeepsPrintedJobs(const std::u16string& name) {
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) return false;
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> block(needed);
-    const bool ok = needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, block.data(), needed, &needed);
-    ClosePrinter(printer);
-    return ok && (reinterpret_cast<const PRINTER_INFO_2W*>(block.data())->Attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
-}
-
-// Whether the printer's record says its add has not finished (an add that was stopped: its
-// settings are not set up).
-bool AddUnfinished(const std::u16string& name) {
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) return false;
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> block(needed);
-    const bool ok = needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, block.data(), needed, &needed);
-    ClosePrinter(printer);
-    return ok && (reinterpret_cast<const PRINTER_INFO_2W*>(block.data())->Status & PRINTER_STATUS_INITIALIZING) != 0;
+    DWORD attributes = 0, status = 0;
+    return ReadPrinterRecord(name, attributes, status) && (attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
 }
 
 // The output library's ask that the jobs of this process be kept for it, held while the
@@ -350,7 +331,7 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
         why = "'" + request.printer + "': the printer's change lock cannot be had";
         return false;
     }
-    if (AddUnfinished(name)) {
+    if (PrinterAddUnfinished(name)) {
         why = "'" + request.printer +
               "': the printer's add did not finish (it was stopped): add it again, or take it away with qsvl printer remove";
         return false;

@@ -423,17 +423,6 @@ std::string RemovePrinter(const std::u16string& printerName) {
     return deleted ? std::string() : ErrorText(error);
 }
 
-// Whether the printer's record says that its add has not finished (PRINTER_STATUS_INITIALIZING
-// from the record's creation until the add's last step).
-bool AddUnfinished(const std::u16string& printerName) {
-    std::u16string name = printerName;
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name.data(), &printer, nullptr)) return false;
-    const std::vector<BYTE> info = ReadInfo([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); });
-    ClosePrinter(printer);
-    return !info.empty() && (reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->Status & PRINTER_STATUS_INITIALIZING) != 0;
-}
-
 int RemovePrinterCommand(const Args& args) {
     if (args.size() != 2) return kBadUsage;
     const std::string& name = args[1];
@@ -605,7 +594,7 @@ int RunPrinter(const Args& args) {
     // copied into the driver directory. A printer left by an add that was stopped (its
     // record still says the add is under way) is taken away and added anew.
     if (const std::string existing = ExistingPrinterName(name); !existing.empty()) {
-        if (!AddUnfinished(FromUtf8(existing))) {
+        if (!PrinterAddUnfinished(FromUtf8(existing))) {
             std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already ('%s'; printer names do not differ by case)\n",
                          name.c_str(), existing.c_str());
             return 1;
@@ -755,7 +744,7 @@ int RunPrinter(const Args& args) {
     }
     // The last step: the printer is whole.
     PlatSetPrinterStatus(spec.name, 0);
-    if (AddUnfinished(spec.name)) {
+    if (PrinterAddUnfinished(spec.name)) {
         const DWORD error = GetLastError();
         RemovePrinter(spec.name);
         std::fprintf(stderr, "qsvl printer add: '%s': the finished add cannot be recorded: %s; the printer was not added\n",

@@ -23,3 +23,11 @@ private:
     HANDLE mutex_ = nullptr;
     bool held_ = false;
 };
+
+// The attributes and status of the printer's record (level 2); false when the printer cannot
+// be opened or read.
+bool ReadPrinterRecord(const std::u16string& printerName, DWORD& attributes, DWORD& status);
+
+// Whether the printer's record says that its add has not finished (PRINTER_STATUS_INITIALIZING
+// from the record's creation until the add's last step).
+bool PrinterAddUnfinished(const std::u16string& printerName);
