@@ -111,23 +111,17 @@ bool MdlNextNumberIn(ValueCursor* cur, LONG lo, LONG hi, LONG* value, char* afte
     size_t digits = 0;
     ReadMagnitude(cur->text, &cur->pos, false, &negative, &magnitude, &digits);
     *after = cur->Peek();
-    const size_t numberEnd = cur->pos;
-    if (!cur->AtEnd() && (cur->Peek() == '.' || !MdlCharIs(cur->Peek(), kCharDelimiter))) {
-        // Read as far as the digits go: the rest of the word is not part of the number, and
-        // the next number starts after it.
+    if (warning != nullptr && !cur->AtEnd() && (cur->Peek() == '.' || !MdlCharIs(cur->Peek(), kCharDelimiter))) {
+        // Read as far as the digits go: the rest is not part of the number.
         size_t end = cur->pos;
         while (end < cur->text.size() && !MdlCharIs(cur->text[end], kCharBlank | kCharLineEnd) && cur->text[end] != '"')
             ++end;
-        if (warning != nullptr) {
-            const std::string_view read = cur->text.substr(start, numberEnd - start);
-            *warning = "\"" + NumberText(cur->text.substr(start, end - start)) + "\" is read as " +
-                       (read.empty() ? std::string("0") : NumberText(read));
-        }
-        cur->pos = end;
-        *after = cur->Peek();
+        const std::string_view digits = cur->text.substr(start, cur->pos - start);
+        *warning = "\"" + NumberText(cur->text.substr(start, end - start)) + "\" is read as " +
+                   (digits.empty() ? std::string("0") : NumberText(digits));
     }
     if (digits == 0) return FitNumber("0", false, 0, lo, hi, value, why);
-    return FitNumber(cur->text.substr(start, numberEnd - start), negative, magnitude, lo, hi, value, why);
+    return FitNumber(cur->text.substr(start, cur->pos - start), negative, magnitude, lo, hi, value, why);
 }
 
 bool MdlWordToIntIn(std::string_view word, LONG lo, LONG hi, LONG* value, std::string* why) {
