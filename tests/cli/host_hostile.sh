@@ -154,18 +154,19 @@ save-through-link)
         [ "$(cat private.ini)" = "$(printf '[Other]\nsecret=private words')" ] || fail "$option: the private file changed"
     done ;;
 preset-values)
-    # A preset's values pass the rules a settings file loaded by --load passes, and what was
-    # refused or repaired is said, at --add and at --apply.
+    # A switch's value other than 0 or 1 is refused alike by --load, presets --add and --apply
+    # (the switch keeps its value, never turned on), and said in the same words each time.
     cp -a "$PRINTER_ROOT" root
     run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/base.vst
     run 0 "" "$QSVL" settings "$P" --save plain.vst
     for v in 257 2 65538 -1; do
         sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=$v/" root/drive_c/base.vst > "root/drive_c/s$v.vst"
         sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=$v/" plain.vst > "plain$v.vst"
-        run 0 "zdmFuncSelectStaple=$v was refused or repaired: now 0" "$QSVL" settings "$P" --load "$WORK/plain$v.vst"
-        run 0 "zdmFuncSelectStaple=$v was refused or repaired: now 0" "$QSVL" presets "$P" --add "C:\\s$v.vst" "S$v"
+        said="zdmFuncSelectStaple=$v is out of range: the setting holds 0 to 1: zdmFuncSelectStaple stays 0"
+        run 0 "$said" "$QSVL" settings "$P" --load "$WORK/plain$v.vst"
+        run 0 "$said" "$QSVL" presets "$P" --add "C:\\s$v.vst" "S$v"
         slot=$("$QSVL" presets "$P" | awk -F'\t' -v t="S$v" '$2 == t { print $1 }')
-        run 0 "zdmFuncSelectStaple=$v was refused or repaired: now 0" "$QSVL" presets "$P" --apply "$slot"
+        run 0 "$said" "$QSVL" presets "$P" --apply "$slot"
         [ "$("$QSVL" settings "$P" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=0 ] ||
             fail "the preset's zdmFuncSelectStaple=$v turned stapling on"
     done ;;

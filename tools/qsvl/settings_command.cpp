@@ -840,27 +840,18 @@ std::string CheckMissingKeys(const SettingsContext* ctx, const std::string& file
     return "";
 }
 
-// The range of numbers the loader takes for a setting: what its kind holds, and for a bit
-// setting what its size holds. False for a setting that holds no number.
+// The range of numbers the loader takes for a setting: what its kind holds (0 or 1 for a
+// switch). False for a setting that holds no number.
 bool LoadableRange(const ItemDescriptor* d, long long* low, long long* high) {
     const DWORD kind = ItemKind(d->typeWord);
-    if (kind == 3 || kind == 6 || (kind >= 16 && kind <= 47 && ItemSize(d->typeWord) == 4)) {
-        *low = -2147483648LL;
-        *high = 0xFFFFFFFFLL;
-        return true;
-    }
     if (kind >= 16 && kind <= 47) {
         const DWORD size = ItemSize(d->typeWord);
-        if (size != 1 && size != 2) return false;
-        *low = 0;
-        *high = size == 1 ? 0xFF : 0xFFFF;
-        return true;
+        if (size != 1 && size != 2 && size != 4) return false;
+    } else if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 5 && kind != 6) {
+        return false;
     }
-    if (kind == 1 || kind == 2 || kind == 4 || kind == 5) {
-        CfgItemValueFits(d->typeWord, 0, low, high);
-        return true;
-    }
-    return false;
+    CfgItemValueFits(d->typeWord, 0, low, high);
+    return true;
 }
 
 // Why the loader does not take a file's number for the setting (the item keeps its value),

@@ -53,8 +53,8 @@ bool ParseNumber(const WCHAR* text, DWORD& value) {
     return true;
 }
 
-// The number as the item's kind (or a bit item's size) holds it; a number the item cannot
-// hold is refused rather than wrapped. `negative` tells -1 from 4294967295.
+// The number as the item's kind holds it; a number the item cannot hold is refused rather
+// than wrapped. `negative` tells -1 from 4294967295.
 bool Narrow(const ItemDescriptor* d, DWORD number, bool negative, ULONG_PTR& value) {
     const DWORD kind = ItemKind(d->typeWord);
     const long long wide = negative ? static_cast<long long>(static_cast<LONG>(number)) : static_cast<long long>(number);
@@ -71,18 +71,12 @@ bool Narrow(const ItemDescriptor* d, DWORD number, bool negative, ULONG_PTR& val
     default: break;
     }
     if (IsBitKind(kind)) {
-        switch (ItemSize(d->typeWord)) {
-        case 1:
-            if (wide < 0 || wide > 0xFF) return false;
-            value = number;
-            return true;
-        case 2:
-            if (wide < 0 || wide > 0xFFFF) return false;
-            value = number;
-            return true;
-        case 4: value = number; return true;
-        default: return false;
-        }
+        // A switch holds 0 or 1, which is all a save writes for it; any other number (257,
+        // 2, -1) is refused as a direct assignment refuses it, not taken as "on".
+        const DWORD size = ItemSize(d->typeWord);
+        if ((size != 1 && size != 2 && size != 4) || !CfgItemValueFits(d->typeWord, wide)) return false;
+        value = number;
+        return true;
     }
     return false;
 }
