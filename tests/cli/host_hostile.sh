@@ -106,10 +106,40 @@ killed-add)
         state_of P now.txt
         cmp -s whole.txt now.txt || { diff whole.txt now.txt; fail "the add after a kill at ${delay}s is not whole"; }
     done
+    # Stopped after the set-up wrote the printer's files (its sections, the standard preset's
+    # file), by a kill as the file appears or at the last step: the add anew leaves nothing
+    # of the first behind, and the common settings folder is that of a whole add.
+    (cd "$WORK/whole/drive_c/_qsvl" && ls && cat QXDRV.ini QXUSER.ini) > whole-folder.txt
+    for stop in kill last-step; do
+        rm -rf root
+        if [ $stop = kill ]; then
+            "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 &
+            pid=$!
+            i=0
+            while [ ! -e root/drive_c/_qsvl/user0000.vst ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done
+            kill -9 "$pid" 2> /dev/null
+            wait "$pid" 2> /dev/null
+        else
+            "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 || fail "the add failed"
+        fi
+        # A kill at the last step leaves the record saying the add is under way.
+        sed -i 's/^Status=.*/Status=0x00008000/' root/spool/printers/P/printer.txt
+        run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+        (cd root/drive_c/_qsvl && ls && cat QXDRV.ini QXUSER.ini) > folder.txt
+        cmp -s whole-folder.txt folder.txt || { diff whole-folder.txt folder.txt; fail "the add after a $stop left the first add's files"; }
+    done
+    # `printer remove` takes the printer's sections and its standard preset's file with it; a
+    # file a person entered in the list stays.
+    cp root/drive_c/_qsvl/user0000.vst root/drive_c/mine.vst
+    run 0 "added preset 1" "$QSVL" presets P --add 'C:\mine.vst' Mine
     run 0 "printer 'P' removed" "$QSVL" printer remove P
     run 1 "no printer named 'P'" "$QSVL" settings P
     run 1 "no printer named 'P'" "$QSVL" printer remove P
-    run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" ;;
+    [ -e root/drive_c/_qsvl/user0000.vst ] && fail "the removed printer's standard preset file stayed"
+    grep -q -x '\[P\]' root/drive_c/_qsvl/QXDRV.ini root/drive_c/_qsvl/QXUSER.ini && fail "the removed printer's sections stayed"
+    [ -e root/drive_c/mine.vst ] || fail "the person's preset file was removed"
+    run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+    run 0 "# presets (1)" "$QSVL" presets P ;;
 killed-language)
     # A language change killed at any point is finished by the next: after a change back,
     # the printer's lists are those of the language it was changed back to.

@@ -20,6 +20,7 @@
 #include <platform/windows.h>
 #include <platform/winddiui.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,9 @@
 #include "printer_lock.h"
 #include "library_paths.h"
 #include "model_image_io.h"
+#include "qsvl/context.h"
+#include "qsvl/presets.h"
+#include "qsvl/session.h"
 #include "text.h"
 
 namespace {
@@ -404,11 +408,109 @@ std::string SharedFileProblem(const std::u16string& driver, const std::vector<st
     return {};
 }
 
+// What a printer's add left in the common settings folder: its sections of the settings INI
+// and of the user preference INI, and the files of its built-in presets, which the set-up
+// made for it there. A file a person entered in the list is theirs and stays.
+struct PrinterSettingsLeft {
+    std::u16string section, settingsIni, userIni;
+    std::vector<std::u16string> files;
+};
+
+std::u16string IniValue(LPCWSTR section, LPCWSTR key, LPCWSTR ini) {
+    WCHAR buffer[600] = {};
+    GetPrivateProfileStringW(section, key, u"", buffer, 600, ini);
+    return buffer;
+}
+
+// The folder part of a Windows path, with its last backslash.
+std::u16string FolderOf(const std::u16string& path) {
+    const size_t slash = path.find_last_of(u'\\');
+    return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+bool SamePathNoCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i] >= u'A' && a[i] <= u'Z' ? static_cast<char16_t>(a[i] + 32) : a[i];
+        const char16_t y = b[i] >= u'A' && b[i] <= u'Z' ? static_cast<char16_t>(b[i] + 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The set-up's preset files of the folder that hold the printer's section but that no entry
+// of the settings INI names: an add stopped between writing the standard preset's file and
+// entering it in the list leaves one.
+void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
+    const std::u16string folder = FolderOf(left.settingsIni);
+    const auto hostFolder = PlatHostPath(folder);
+    const auto hostIni = PlatHostPath(left.settingsIni);
+    if (folder.empty() || !hostFolder || !hostIni) return;
+    std::string ini, reason;
+    if (SomethingAt(*hostIni) && !ReadInputFile(*hostIni, kMaxModelIniBytes, "settings INI", ini, reason)) return;
+    std::transform(ini.begin(), ini.end(), ini.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(*hostFolder, ec)) {
+        std::string base = entry.path().filename().string();
+        std::transform(base.begin(), base.end(), base.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        const bool setupName = base.size() == 12 && base.compare(0, 4, "user") == 0 && base.compare(8, 4, ".vst") == 0 &&
+                               std::all_of(base.begin() + 4, base.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+        if (!setupName || !entry.is_regular_file(ec)) continue;
+        const std::u16string file = folder + FromUtf8(entry.path().filename().string());
+        std::string windows = ToUtf8(file.c_str());
+        std::transform(windows.begin(), windows.end(), windows.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        if (ini.find("=" + windows) != std::string::npos) continue;  // an entry names it
+        if (IniValue(left.section.c_str(), u"VstVersion", file.c_str()).empty()) continue;  // not this printer's
+        left.files.push_back(file);
+    }
+}
+
+PrinterSettingsLeft FindPrinterSettings(const std::u16string& printerName, bool unfinished) {
+    PrinterSettingsLeft left;
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return left;
+    StoInitLocks();
+    if (SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr)) {
+        if (ctx->work != nullptr && CfgGetIniPath(ctx) != nullptr && CfgGetPrinterName(ctx) != nullptr) {
+            left.section = CfgGetPrinterName(ctx);
+            left.settingsIni = CfgGetIniPath(ctx);
+            WCHAR user[MAX_PATH] = {};
+            if (StoBuildCommonFolderPath(user, MAX_PATH, u"QXUSER.ini", ctx) != nullptr) left.userIni = user;
+            const std::u16string folder = FolderOf(left.settingsIni);
+            const LONG count = StoReadPresetCount(ctx);
+            for (LONG n = 0; n < count && n < kPresetSlots; ++n) {
+                WCHAR key[32];
+                StoFormatPresetKey(key, n, 0);
+                const std::u16string file = IniValue(left.section.c_str(), key, left.settingsIni.c_str());
+                if (!file.empty() && StoIsBuiltInPreset(ctx, n) && SamePathNoCase(FolderOf(file), folder))
+                    left.files.push_back(file);
+            }
+            if (unfinished) FindUnlistedPresetFiles(left);
+        }
+        CfgReleaseContext(ctx, kReleaseDestroy);
+    }
+    StoTermLocks();
+    ClosePrinter(printer);
+    return left;
+}
+
+// Drops what FindPrinterSettings found, once the printer is gone.
+void DropPrinterSettings(const PrinterSettingsLeft& left) {
+    if (left.section.empty()) return;
+    for (const std::u16string& file : left.files) DeleteFileW(file.c_str());
+    WritePrivateProfileStringW(left.section.c_str(), nullptr, nullptr, left.settingsIni.c_str());
+    if (!left.userIni.empty()) WritePrivateProfileStringW(left.section.c_str(), nullptr, nullptr, left.userIni.c_str());
+}
+
 // Takes a printer away as the print subsystem deletes one: the user-interface driver hears of
-// it first (it drops what it keeps for the printer), then the spooler's record goes. Empty when
-// done, else why not.
+// it first (it drops what it keeps for the printer), then the spooler's record goes, and with
+// it what the printer's set-up wrote for it into the common settings folder, so that a printer
+// added again under the name starts as new; of a printer whose add did not finish, also the
+// standard preset's file the list did not yet name. Empty when done, else why not.
 std::string RemovePrinter(const std::u16string& printerName) {
     std::u16string name = printerName;
+    const PrinterSettingsLeft left = FindPrinterSettings(printerName, PrinterAddUnfinished(printerName));
     if (HMODULE ui = LoadLibraryW(u"qsvlui.dll")) {
         using EventFn = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
         if (auto event = reinterpret_cast<EventFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent"))))
@@ -420,7 +522,9 @@ std::string RemovePrinter(const std::u16string& printerName) {
     const bool deleted = DeletePrinter(printer) != FALSE;
     const DWORD error = GetLastError();
     ClosePrinter(printer);
-    return deleted ? std::string() : ErrorText(error);
+    if (!deleted) return ErrorText(error);
+    DropPrinterSettings(left);
+    return {};
 }
 
 int RemovePrinterCommand(const Args& args) {
