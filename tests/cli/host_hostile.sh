@@ -68,14 +68,22 @@ CASES
 half-stored)
     # A change the settings INI files refuse stores nothing, and says so.
     # A PIN the change handed the job-control component is given back too.
+    # So is a preset applied: its device mode is not stored when the INI refuses its items
+    # (a key missing from the INI makes the store write it).
     cp -a "$PRINTER_ROOT" root
-    run 0 "" "$QSVL" settings "$P" zdmPrnMethod=1 zdmJOBPassword=1234
+    run 0 "" "$QSVL" settings "$P" zdmFuncSelectStaple=1
+    run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/staple.vst
+    run 0 "added preset 1" "$QSVL" presets "$P" --add 'C:\staple.vst' Staple
+    run 0 "" "$QSVL" settings "$P" zdmPrnMethod=1 zdmJOBPassword=1234 zdmFuncSelectStaple=0
     state_of "$P" before.txt
+    sed -i '/^wdmChapterNum=/d' root/drive_c/_qsvl/QXDRV.ini
     chmod a-w root/drive_c/_qsvl/*.ini
     run 1 "the settings could not be stored: Access is denied (error 5); nothing was stored" \
         "$QSVL" settings "$P" zdmPrnMethod=2 dmCopies=6
     run 1 "the settings could not be stored: Access is denied (error 5); nothing was stored" \
         "$QSVL" settings "$P" zdmPrnMethod=2 zdmJOBPassword=5678 dmCopies=6
+    run 1 "'$P': the settings could not be stored: Access is denied (error 5); nothing was stored" \
+        "$QSVL" presets "$P" --apply 1
     chmod u+w root/drive_c/_qsvl/*.ini
     job_of "$P"
     grep -q -x '  | @PJL SET HOLDKEY="1234"' job.txt || { grep HOLDKEY job.txt; fail "the refused change's PIN was kept"; }

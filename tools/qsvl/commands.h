@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,26 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
 // --check` names them; empty for a sound one.
 std::vector<std::string> DevmodeFaults(const std::vector<BYTE>& bytes);
 int RunPresets(const Args& args);
+// A change of a printer's stored settings made whole or not at all. From its start the
+// settings mutex is held, so that no other process stores settings meanwhile, and what the
+// context and the settings INI file hold is kept. Store writes the context's settings into
+// the store (the INI items first) and then its device mode as the printer's; when a step
+// fails it puts back what it wrote and says whether that worked. A change that ends without
+// being stored leaves the settings INI file as it found it.
+class WholeSettingsStore {
+public:
+    explicit WholeSettingsStore(SettingsContext* ctx);
+    ~WholeSettingsStore();
+    WholeSettingsStore(const WholeSettingsStore&) = delete;
+    WholeSettingsStore& operator=(const WholeSettingsStore&) = delete;
+    // 0 when stored; else 1 after saying (each line begun with `who`) what failed and what the
+    // store holds.
+    int Store(HANDLE printer, const char* who);
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
+};
 // Why a settings file on the host cannot be read by `qsvl settings --load`, in its words
 // (`shown` names the file): not a regular file, over its limit, not 8-bit text. Empty when
 // it can be read.

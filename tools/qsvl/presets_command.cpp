@@ -21,7 +21,6 @@
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
-#include "store/job_secrets.h"
 #include "text.h"
 
 namespace {
@@ -98,25 +97,6 @@ void List(SettingsContext* ctx) {
         std::printf("%ld\t%s\t%.1f x %.1f mm\ttray %d\torientation %d\n", static_cast<long>(n), row->name,
                     Millimetres(row->width), Millimetres(row->length), row->tray, row->orientation);
     }
-}
-
-bool Store(HANDLE printer, SettingsContext* ctx) {
-    std::string info(sizeof(PRINTER_INFO_2W), '\0');
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
-    if (!GetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), static_cast<DWORD>(info.size()), &needed))
-        return false;
-    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    // As `qsvl settings` stores them: the job's secrets stay out of the printer's defaults.
-    std::vector<BYTE> stored = StoDevmodeWithoutJobSecrets(ctx);
-    p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
-    if (!SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(info.data()), 0)) return false;
-    // Every section is saved whatever an earlier one answers; a failure is still reported.
-    SetLastError(ERROR_SUCCESS);
-    const BOOL document = StoSaveAllItems(printer, ctx);
-    const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
-    return document && printerSection;
 }
 
 // Loads entry n of a list; false with the reason printed.
@@ -257,15 +237,18 @@ int RunPresets(const Args& args) {
         } else {
             std::printf("removed preset %ld from '%s'\n", static_cast<long>(n), args[0].c_str());
         }
-    } else if (!Apply(printer, ctx, args[0], args[1], n)) {
-        status = 1;
-    } else if (!Store(printer, ctx)) {
-        std::fprintf(stderr, "qsvl presets: '%s': the settings could not be stored: %s\n", args[0].c_str(),
-                     ErrorText(GetLastError()).c_str());
-        status = 1;
     } else {
-        std::printf("%s %ld applied to '%s'\n", args[1] == "--apply" ? "preset" : "quality set", static_cast<long>(n),
-                    args[0].c_str());
+        // As `qsvl settings` stores a change: all of it or nothing, the job's secrets kept out
+        // of the printer's defaults.
+        WholeSettingsStore store(ctx);
+        if (!Apply(printer, ctx, args[0], args[1], n)) {
+            status = 1;
+        } else if (store.Store(printer, ("qsvl presets: '" + args[0] + "'").c_str()) != 0) {
+            status = 1;
+        } else {
+            std::printf("%s %ld applied to '%s'\n", args[1] == "--apply" ? "preset" : "quality set", static_cast<long>(n),
+                        args[0].c_str());
+        }
     }
     if (ctx) CfgReleaseContext(ctx, kReleaseDestroy);
     StoTermLocks();

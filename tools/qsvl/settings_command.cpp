@@ -44,6 +44,7 @@
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
+#include "store/host.h"
 #include "store/job_control.h"
 #include "store/job_secrets.h"
 #include "store/presets.h"
@@ -236,6 +237,17 @@ public:
             flags_ = ctx->work->historyStatus[3];
         }
     }
+    // Whether an item's bytes differ between this state and another of the same context.
+    bool Differs(const ContextState& other, const ItemDescriptor& d) const {
+        const BYTE* at = CfgGetItemAddress(ctx_, &d);
+        if (at == nullptr || at < ctx_->devmode) return false;
+        const size_t offset = static_cast<size_t>(at - ctx_->devmode);
+        const size_t size = std::max<size_t>(ItemSize(d.typeWord), 1);
+        if (offset + size > devmode_.size()) return false;
+        return !std::equal(devmode_.begin() + static_cast<std::ptrdiff_t>(offset),
+                           devmode_.begin() + static_cast<std::ptrdiff_t>(offset + size),
+                           other.devmode_.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
     void Restore() const {
         std::copy(devmode_.begin(), devmode_.end(), ctx_->devmode);
         for (int i = 0; i < ctx_->itemTable->count; ++i) ctx_->itemTable->rows[i].stateWord = states_[static_cast<size_t>(i)];
@@ -253,54 +265,114 @@ private:
     DWORD flags_ = 0;
 };
 
-// The bytes of the settings INI file of the context (empty when there is none).
-std::string IniBytes(SettingsContext* ctx) {
-    std::string bytes, reason;
-    const auto host = PlatHostPath(CfgGetIniPath(ctx));
-    if (host) ReadInputFile(*host, kIni8FileLimit, "settings INI", bytes, reason);
-    return bytes;
+// Whether anything is at `path`: a file, a link (even one that leads nowhere), a FIFO, a
+// folder. Nothing is opened, so a FIFO without a writer cannot hold the caller.
+bool HostFileExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// The context's settings into the printer's store and its device mode as the printer's: all
-// of it or nothing. The INI items go first, as the store saves them, then the device mode in
-// one write; when a step fails, the items are saved again from `before` (the context as it
-// was before the change), so that the store holds what it held. What is said names what the
-// store holds then.
-int StoreOnPrinter(HANDLE printer, SettingsContext* ctx, const ContextState* before) {
+// The settings INI file of the context as it is at one moment: whether it is there, and its
+// bytes; `read` is false when it is there but could not be read.
+struct IniSnapshot {
+    bool exists = false;
+    bool read = true;
+    std::string bytes;
+    bool operator==(const IniSnapshot& o) const { return exists == o.exists && read && o.read && bytes == o.bytes; }
+};
+
+IniSnapshot TakeIniSnapshot(SettingsContext* ctx) {
+    IniSnapshot snapshot;
+    const auto host = PlatHostPath(CfgGetIniPath(ctx));
+    if (!host || !HostFileExists(*host)) return snapshot;
+    snapshot.exists = true;
+    std::string reason;
+    snapshot.read = ReadInputFile(*host, kIni8FileLimit, "settings INI", snapshot.bytes, reason);
+    return snapshot;
+}
+
+// Writes the settings INI file back as the snapshot holds it; false when it cannot.
+bool PutBackIni(SettingsContext* ctx, const IniSnapshot& snapshot) {
+    if (!snapshot.read) return false;
+    const auto host = PlatHostPath(CfgGetIniPath(ctx));
+    if (!host) return false;
+    if (!snapshot.exists) return DeleteFileW(CfgGetIniPath(ctx)) != FALSE || !HostFileExists(*host);
+    std::string reason;
+    return PlatWriteFileAtomic(*host, snapshot.bytes, &reason);
+}
+
+}  // namespace
+
+struct WholeSettingsStore::Kept {
+    SettingsContext* ctx;
+    ContextState before;
+    IniSnapshot ini;
+    bool stored = false;
+    explicit Kept(SettingsContext* c) : ctx(c), before(c) {}
+
+    // Every section is saved whatever an earlier one answers, as the store saves every item of
+    // a section: one failure costs only what failed.
+    bool SaveItems(HANDLE printer) const {
+        SetLastError(ERROR_SUCCESS);
+        const BOOL document = StoSaveAllItems(printer, ctx);
+        const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
+        return document && printerSection;
+    }
+
+    // Puts the store back as it was when the change began: the items saved again from the
+    // context as it was (what the printer's data holds of them included), then the settings INI
+    // file written back whole if it still differs (sections a load wrote besides the items).
+    // What is then said of the store.
+    // The put-back has worked when the settings INI file is as it was and, if the change held
+    // settings kept in the printer's data, their save from the old values went through.
+    std::string PutBack(HANDLE printer) const {
+        const ContextState changed(ctx);
+        bool inPrinterData = false;
+        for (int i = 0; i < ctx->itemTable->count && !inPrinterData; ++i) {
+            const ItemDescriptor& d = ctx->itemTable->rows[i];
+            inPrinterData = ItemSection(d.typeWord) == 2 && d.storageKind == 1 && before.Differs(changed, d);
+        }
+        before.Restore();
+        const bool saved = SaveItems(printer);
+        const DWORD error = GetLastError();
+        changed.Restore();
+        const bool same = TakeIniSnapshot(ctx) == ini || (PutBackIni(ctx, ini) && TakeIniSnapshot(ctx) == ini);
+        if (same && (saved || !inPrinterData)) return "nothing was stored";
+        return std::string("putting back what was stored failed too") +
+               (!saved && error != ERROR_SUCCESS ? ": " + ErrorText(error) : std::string()) + "; the settings INI file " +
+               ToUtf8(CfgGetIniPath(ctx)) + " and the printer's data may hold part of the change, the printer's "
+               "device mode holds none of it";
+    }
+};
+
+WholeSettingsStore::WholeSettingsStore(SettingsContext* ctx) {
+    // Taken before anything is kept: no other process stores settings until the change ends.
+    StoAcquireSetupMutex(ctx);
+    kept_ = std::make_unique<Kept>(ctx);
+    kept_->ini = TakeIniSnapshot(ctx);
+}
+
+WholeSettingsStore::~WholeSettingsStore() {
+    // A change refused before it was stored leaves the settings INI as it found it, also what
+    // a load wrote into it on the way (a custom size's slot, a stamp).
+    if (!kept_->stored && !(TakeIniSnapshot(kept_->ctx) == kept_->ini)) PutBackIni(kept_->ctx, kept_->ini);
+    StoReleaseSetupMutex(kept_->ctx);
+}
+
+int WholeSettingsStore::Store(HANDLE printer, const char* who) {
+    SettingsContext* ctx = kept_->ctx;
     std::vector<BYTE> info(sizeof(PRINTER_INFO_2W));
     DWORD needed = 0;
     GetPrinterW(printer, 2, nullptr, 0, &needed);
     info.resize(needed ? needed : sizeof(PRINTER_INFO_2W));
     if (!GetPrinterW(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
-        std::fprintf(stderr, "qsvl settings: cannot read the printer's information: %s\n", ErrorText(GetLastError()).c_str());
+        std::fprintf(stderr, "%s: cannot read the printer's information: %s\n", who, ErrorText(GetLastError()).c_str());
         return 1;
     }
-    const std::string iniBefore = IniBytes(ctx);
-    auto saveItems = [&]() {
-        // Every section is saved whatever an earlier one answers, as the store saves every item
-        // of a section: one failure costs only what failed.
-        SetLastError(ERROR_SUCCESS);
-        const BOOL document = StoSaveAllItems(printer, ctx);
-        const BOOL printerSection = StoSaveItems(printer, ctx, 2, 0);
-        return document && printerSection;
-    };
-    // Puts the stored items back as they were; what is then said of the store.
-    auto giveBack = [&]() -> std::string {
-        if (before != nullptr) {
-            const ContextState changed(ctx);
-            before->Restore();
-            saveItems();
-            changed.Restore();
-        }
-        if (IniBytes(ctx) == iniBefore) return "nothing was stored";
-        return "the settings INI file " + ToUtf8(CfgGetIniPath(ctx)) +
-               " may hold part of the change, the printer's device mode holds none of it";
-    };
-    if (!saveItems()) {
+    if (!kept_->SaveItems(printer)) {
         const DWORD error = GetLastError();
-        const std::string said = giveBack();
-        std::fprintf(stderr, "qsvl settings: the settings could not be stored: %s; %s\n", ErrorText(error).c_str(),
-                     said.c_str());
+        const std::string said = kept_->PutBack(printer);
+        std::fprintf(stderr, "%s: the settings could not be stored: %s; %s\n", who, ErrorText(error).c_str(), said.c_str());
         return 1;
     }
     auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
@@ -310,13 +382,16 @@ int StoreOnPrinter(HANDLE printer, SettingsContext* ctx, const ContextState* bef
     p2->pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
     if (!SetPrinterW(printer, 2, info.data(), 0)) {
         const DWORD error = GetLastError();
-        const std::string said = giveBack();
-        std::fprintf(stderr, "qsvl settings: the printer's device mode could not be stored: %s; %s\n",
-                     ErrorText(error).c_str(), said.c_str());
+        const std::string said = kept_->PutBack(printer);
+        std::fprintf(stderr, "%s: the printer's device mode could not be stored: %s; %s\n", who, ErrorText(error).c_str(),
+                     said.c_str());
         return 1;
     }
+    kept_->stored = true;
     return 0;
 }
+
+namespace {
 
 // The job-control item that holds a setting of the job's secrets for the user (its PIN,
 // passwords, user code), or 0 when the component holds no such item.
@@ -383,6 +458,7 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
     // they make is taken as the incoming copy, and the context is put back as it was before
     // the copy is merged into it.
     SettingsContext* scratch = ctx;
+    WholeSettingsStore store(ctx);
     const ContextState before(ctx);
     struct Change {
         ItemDescriptor* d;
@@ -457,7 +533,7 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
     }
     std::vector<std::u16string> earlier;
     if (!KeepJobSecrets(printer, ctx, secrets, earlier)) return 1;
-    const int stored = StoreOnPrinter(printer, ctx, &before);
+    const int stored = store.Store(printer, "qsvl settings");
     if (stored != 0) GiveBackJobSecrets(ctx, secrets, earlier);
     return stored;
 }
@@ -673,13 +749,6 @@ public:
 private:
     std::u16string path_;
 };
-
-// Whether anything is at `path`: a file, a link (even one that leads nowhere), a FIFO, a
-// folder. Nothing is opened, so a FIFO without a writer cannot hold the caller.
-bool HostFileExists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
 
 // flags 0: a plain settings file (the driver's section); SF_PRESET: a preset file (the
 // printer's section).
@@ -973,7 +1042,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
         std::fprintf(stderr, "qsvl settings: %s\n", reason.c_str());
         return 1;
     }
-    const ContextState before(ctx);
+    WholeSettingsStore store(ctx);
     const BOOL loaded = StoLoadSettingsFile(printer, scratch.path(), 0, ctx);
     const LONG code = CfgGetLastError(ctx);
     if (code == kSfErrorHeader) {
@@ -1013,7 +1082,7 @@ int LoadSettingsFile(HANDLE printer, SettingsContext* ctx, const std::string& fi
     }
     const size_t refused = ReportValues(ctx, file, found);
     if (!loaded) CheckMissingKeys(ctx, file, section, found, missing, refused, false);
-    const int status = StoreOnPrinter(printer, ctx, &before);
+    const int status = store.Store(printer, "qsvl settings");
     if (status == 0) std::printf("loaded '%s' (section [%s]) into '%s'\n", shown.c_str(), section.c_str(),
                                  ToUtf8(CfgGetPrinterName(ctx)).c_str());
     return status;
