@@ -90,7 +90,18 @@ half-stored)
     state_of "$P" after.txt
     cmp -s before.txt after.txt || { diff before.txt after.txt; fail "the refused change was stored in part"; }
     run 0 "" "$QSVL" settings "$P" zdmPrnMethod=2 dmCopies=6
-    [ "$("$QSVL" settings "$P" | grep '^dmCopies=')" = dmCopies=6 ] || fail "the change was not stored" ;;
+    [ "$("$QSVL" settings "$P" | grep '^dmCopies=')" = dmCopies=6 ] || fail "the change was not stored"
+    # A load whose device mode the printer's record refuses leaves the INI as it was, the
+    # custom-size slot its paper selects included.
+    run 0 "" "$QSVL" settings "$P" --save plain.vst
+    sed -i 's/^dmPaperSize=.*/dmPaperSize=385/' plain.vst
+    cp root/drive_c/_qsvl/QXDRV.ini ini-before.txt
+    chmod a-w root/spool/printers/*/printer.txt
+    run 1 "the printer's device mode could not be stored: Access is denied (error 5); nothing was stored" \
+        "$QSVL" settings "$P" --load "$WORK/plain.vst"
+    chmod u+w root/spool/printers/*/printer.txt
+    cmp -s ini-before.txt root/drive_c/_qsvl/QXDRV.ini ||
+        { diff ini-before.txt root/drive_c/_qsvl/QXDRV.ini; fail "the refused load left its custom size in the INI"; } ;;
 killed-add)
     # A printer add killed at any point leaves nothing, or a printer the next add finishes:
     # the result is the printer a whole add makes. `printer remove` takes a printer away.
