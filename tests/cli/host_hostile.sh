@@ -205,7 +205,9 @@ save-through-link)
 preset-values)
     # A switch's value other than 0 or 1 is refused alike by --load, presets --add and --apply
     # (the switch keeps its value, never turned on), and said in the same words each time.
+    # Settings a preset does not carry (copies) are not taken, and not said to be refused.
     cp -a "$PRINTER_ROOT" root
+    run 0 "" "$QSVL" settings "$P" dmCopies=1
     run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/base.vst
     run 0 "" "$QSVL" settings "$P" --save plain.vst
     for v in 257 2 65538 -1; do
@@ -213,9 +215,11 @@ preset-values)
         sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=$v/" plain.vst > "plain$v.vst"
         said="zdmFuncSelectStaple=$v is out of range: the setting holds 0 to 1: zdmFuncSelectStaple stays 0"
         run 0 "$said" "$QSVL" settings "$P" --load "$WORK/plain$v.vst"
+        run 0 "" "$QSVL" settings "$P" dmCopies=2
         run 0 "$said" "$QSVL" presets "$P" --add "C:\\s$v.vst" "S$v"
         slot=$("$QSVL" presets "$P" | awk -F'\t' -v t="S$v" '$2 == t { print $1 }')
         run 0 "$said" "$QSVL" presets "$P" --apply "$slot"
+        grep 'dmCopies=' out.txt && fail "copies, which a preset does not set, were said to be refused"
         [ "$("$QSVL" settings "$P" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=0 ] ||
             fail "the preset's zdmFuncSelectStaple=$v turned stapling on"
     done ;;

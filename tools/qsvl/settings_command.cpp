@@ -961,7 +961,12 @@ std::string NumberFault(const ItemDescriptor* d, std::string_view value, long lo
 // that does not parse or fit is refused (the setting keeps its value), a text longer than
 // its setting is cut, and a value of the device mode the model does not take is repaired.
 // Each is named with its line. Answers how many values were refused.
-size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section& found) {
+// With `presetOnly` (a preset read), only the settings of the preset class are looked at: a
+// preset load takes no other value of the file, so the others were neither refused nor
+// repaired, only not a preset's.
+size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section& found, bool presetOnly = false) {
+    // The preset class mark of an item's state word, as the store's preset read tests it.
+    constexpr DWORD kPresetClassMark = 0x0C;
     // Each setting is looked up once in the file's keys; the reports go out in line order.
     std::vector<std::pair<int, std::string>> reports;
     size_t refused = 0;
@@ -969,6 +974,7 @@ size_t ReportValues(SettingsContext* ctx, const std::string& file, const Section
     for (int row = 0; row < ctx->itemTable->count; ++row) {
         const ItemDescriptor* d = &ctx->itemTable->rows[row];
         if (d->side == nullptr || d->side->fieldName == nullptr || d->side->fieldName[0] == 0) continue;
+        if (presetOnly && (d->stateWord & kPresetClassMark) == 0) continue;
         const KeyLine* found_key = found.Find(ToUtf8(d->side->fieldName));
         if (found_key == nullptr) continue;
         const KeyLine& k = *found_key;
@@ -1197,7 +1203,7 @@ std::string PresetFileFault(HANDLE printer, SettingsContext* ctx, LPCWSTR path, 
     if (found.line != 0)
         fault = CheckMissingKeys(ctx, shown, section, found, FindMissingKeys(printer, ctx, found, SF_PRESET), 0, true);
     // What the load did not take as the file holds it is said as a plain load says it.
-    if (fault.empty() && found.line != 0) ReportValues(ctx, shown, found);
+    if (fault.empty() && found.line != 0) ReportValues(ctx, shown, found, true);
     if (before) before->Restore();
     return fault;
 }
