@@ -113,6 +113,9 @@ STAPLE="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_STAPLE on"
 PUNCH="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_PUNCH on"
 UNSORTED="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SORT off"
 TRAY="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY"
+# What the paper list shows, and Letter shown there.
+SHOWPAPER="show QXD_IDC_PRESET_CHOICE_PAPERSIZE"
+LETTERSHOWN="shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=Letter+(8.5+x+11+in)"
 MEDIA="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_MEDIATYPE"
 COLOUR="page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_COLOR"
 STAMP="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on"
@@ -869,7 +872,8 @@ row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press O
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
 # 0.1 mm; the pages are printed on it. A size typed beyond its range is pulled back to the
 # range's end when the box is left, and the person is told the range. Cancel drops what was
-# typed: the paper stays the custom size, of the size it had. Choosing the custom size again opens the dialog again. A landscape
+# typed and takes the choice back: the paper is the one chosen before, or the custom size of the
+# size it had when it was chosen already. Choosing the custom size again opens the dialog again. A landscape
 # document names the custom size in the sense of its pages: the width is the longer side.
 WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
 LENGTH="type QXD_IDC_FREE_EDIT_LENGTH1"
@@ -892,8 +896,11 @@ NUMBERONLY="message=Enter+the+custom+paper+size+as+a+number+from"
 row custom_letters_C     C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"ten\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971 $NUMBERONLY"
 row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM $NUMBERONLY"
-row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2099 CUSTOMLENGTH=2969 setting:zdmPaperFreeSizeWidth=9921"
+row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; $SHOWPAPER; press OK" \
+    "PAPER=LETTER MEDIASOURCE=AUTO no:CUSTOMWIDTH $LETTERSHOWN setting:zdmPaperFreeSizeWidth=9921"
+row custom_cancel_basic_M M "-" "doc; $PAPER $A5; $BASICCUSTOM; press Cancel; press OK" "PAPER=A5 MEDIASOURCE=AUTO no:CUSTOMWIDTH"
+row custom_kept_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press OK; $CUSTOM; $WIDTH \"6.00\"; press Cancel; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 MEDIASOURCE=BYPASS"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2286"
 row custom_fed_long_edge_C C "-" "doc; $CUSTOM; check 3768 on; press OK; press OK" "PAPER=CUSTOM CUSTOMFEED=LONGEDGE"
@@ -970,6 +977,15 @@ row tray_other_paper_C   C "-" "doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PA
 row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer No; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
 row tray_other_paper_M   M "-" "doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer No; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
+# The same question whichever comes first: a paper or an output size the tray chosen does not
+# hold, chosen after the tray, asks too. Yes prints on the tray's paper, No keeps the size
+# chosen before: the job never names a tray with a paper it does not hold.
+row paper_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer Yes; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 2\"; answer No; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_M M "-" "doc; $TRAY \"Tray 1\"; answer Yes; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer No; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row output_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer Yes; $OUTSIZE $A5; press OK" "OUTPAPER!=A5 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+row output_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer No; $OUTSIZE $A5; press OK" "no:OUTPAPER PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.
 ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
@@ -1135,6 +1151,17 @@ row tray1_holds_no_custom_M M "-" "$TRAYPAPER \"Bypass tray\"; $HOLDS \"Envelope
 # Without its duplex unit the copier prints no cover on both sides: that choice is grey.
 row cover_both_sides_no_unit_C C "-" "doc; $COVERS; check 3708 on" "refused='3708'+is+disabled"
 row cover_both_sides_unit_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH"
+# Nor does it keep front and back margins: the margin dialog's two-sided group is grey, its
+# frame, labels and range texts with its boxes; the duplex unit, or the monochrome printer's
+# own two-sided printing, makes it usable.
+TWOSIDED="doc; $MARGIN; $MARGINS; show QXD_IDC_MARGIN_GROUP_DUPLEX_MARGIN; show QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE; show QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE; show QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE"
+GROUPSHOWN="said:(3691):+Button+\"Two-sided+printing\",+visible"
+row margin_two_sided_no_unit_C C "-" "$TWOSIDED; type QXD_IDC_MARGIN_EDIT_FACE_MM \"0.5\"" \
+    "refused='QXD_IDC_MARGIN_EDIT_FACE_MM'+is+disabled $GROUPSHOWN,+disabled said:(3695):+Static+\"(0.00+to+1.97+in)\",+visible,+disabled said:(3698):+Static+\"(0.00+to+1.97+in)\",+visible,+disabled said:(3687):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
+row margin_two_sided_unit_C C "-" "$DUPLEXUNIT; $TWOSIDED; type QXD_IDC_MARGIN_EDIT_FACE_MM \"0.5\"; press OK; press OK" \
+    "MARGINODD=300 $GROUPSHOWN,+enabled said:(3698):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
+row margin_two_sided_M   M "-" "$TWOSIDED; type QXD_IDC_MARGIN_EDIT_BACK_MM \"0.5\"; press OK; press OK" \
+    "MARGINEVEN=300 $GROUPSHOWN,+enabled said:(3695):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
 # The buttons' tips say what the buttons do: "Initial settings..." opens the printer's settings,
 # "Printer view..." shows the printer with its options.
 row tip_initial_settings_C C "-" "doc; page QXD_IDD_PRESET; hover QXD_IDC_PRESET_BUTTON_INIT; press Cancel" \

@@ -81,8 +81,8 @@ bool SkipBuiltInAction(SettingsContext*, WORD setting, LONG) { return setting ==
 // the dialog is open. A dialog's OK or Cancel clears the guard (UiClearPendingOnClose), but a
 // file dialog that takes its file ends without either reaching the dialog procedure: the
 // guard is put back as it was before the dialog once the dialog has returned, however it
-// ended, so that the same button opens its dialog again.
-void ShowActionDialog(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD dialog) {
+// ended, so that the same button opens its dialog again. True when the dialog was accepted.
+bool ShowActionDialog(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD dialog) {
     WorkRecord* w = Work(ctx);
     LONG previousGuard = 0;
     const ModelNode* previousNode = nullptr;
@@ -107,7 +107,10 @@ void ShowActionDialog(SettingsContext* ctx, PageEntry* page, const ModelNode* no
     // from a page of the change sheet) opens on its own, not as the sheet again.
     const PageEntry* target = CfgFindPage(ctx, static_cast<SHORT>(dialog));
     const DWORD sheetFlags = target != nullptr ? (page->flags & target->flags) : page->flags;
-    if (UiShowDialog(ctx, sheetFlags, dialog, page->window) == kDialogResultRefresh) UiRefreshPage(ctx, page, 1);
+    const int result = UiShowDialog(ctx, sheetFlags, dialog, page->window);
+    const bool accepted = w != nullptr && w->frame.commitFlag != 0;
+    if (result == kDialogResultRefresh) UiRefreshPage(ctx, page, 1);
+    return accepted;
 }
 
 // A refused change whose answer names a dialog (the print type's dialog, where a locked
@@ -240,7 +243,12 @@ ControlEntry* ControlOfNode(PageEntry* page, const ModelNode* node) {
 
 }  // namespace
 
-BOOL UiRunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction) {
+namespace {
+
+// The node's actions and the change action; the dialog they ask for is shown. 1 when a dialog
+// was shown; cancelled (when given) tells whether it was closed without being accepted.
+BOOL RunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction,
+                       bool* cancelled) {
     WorkRecord* w = Work(ctx);
     if (node == nullptr || w == nullptr) return FALSE;
     if (w->frame.actionDialogGuard != 0 && w->frame.actionDialogNode == node) return FALSE;
@@ -249,8 +257,15 @@ BOOL UiRunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode*
     const DWORD dialog = UiRunNodeActions(Ref(MdlNodeBlock(node), kBlkTransact), ctx);
     UiRunChangeAction(ctx, changeAction);
     if (dialog == 0 || page == nullptr) return FALSE;
-    ShowActionDialog(ctx, page, node, dialog);
+    const bool accepted = ShowActionDialog(ctx, page, node, dialog);
+    if (cancelled != nullptr) *cancelled = !accepted;
     return TRUE;
+}
+
+}  // namespace
+
+BOOL UiRunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction) {
+    return RunNodeActionList(ctx, page, node, changeAction, nullptr);
 }
 
 int UiCheckNodeAfterChange(SettingsContext* ctx, PageEntry* page, const ModelNode* node) {
@@ -286,7 +301,7 @@ struct PageTurnWatch {
     void TurnEdges() const { CfgTurnEdgesWithPage(ctx, orientation, sheetLandscape); }
 };
 
-int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store);
+int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store, bool* asked);
 
 // ---------------------------------------------------------------------------
 // A tray brings its paper.
@@ -332,12 +347,26 @@ TrayPaper PaperOfChosenTray(SettingsContext* ctx, const ControlEntry& list) {
     return {true, value};
 }
 
+bool IsSizeList(PageEntry* page, const ControlEntry* entry) {
+    return entry != nullptr &&
+           (entry == SizeList(page, Item::dmPaperSize, kPaperLists) ||
+            entry == SizeList(page, Item::zdmOutPaperSize, kOutputSizeLists));
+}
+
 struct SourceWatch {
     SettingsContext* ctx;
     ULONG_PTR source;
     explicit SourceWatch(SettingsContext* c) : ctx(c), source(CfgGetItemValue(c, Item::dmDefaultSource)) {}
-    void FollowTray(PageEntry* page, ControlEntry* changed) const {
-        if (CfgGetItemValue(ctx, Item::dmDefaultSource) == source) return;
+    // changed: the control whose change this is; accepted: the person answered Yes to a
+    // question of the model about it.
+    void FollowTray(PageEntry* page, ControlEntry* changed, bool accepted) const {
+        if (CfgGetItemValue(ctx, Item::dmDefaultSource) == source) {
+            // The tray stayed: a size chosen against the paper it holds, whose question whether
+            // to print on the tray's paper was answered Yes, takes the tray's paper as choosing
+            // the tray does.
+            if (!accepted || !IsSizeList(page, changed)) return;
+            changed = nullptr;
+        }
         if ((CfgGetItemValue(ctx, Item::zdmOutPaperSize) & 0xFFFF) != kOutPaperSameAsSource) {
             ControlEntry* output = SizeList(page, Item::zdmOutPaperSize, kOutputSizeLists);
             if (output == nullptr || output == changed) return;
@@ -363,9 +392,10 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
     const PageTurnWatch watch(ctx);
     const SourceWatch tray(ctx);
     UiGreyedBoxWatch boxes(ctx, page, entry);
-    const int refused = ChangeCycle(ctx, page, entry, value, store);
+    bool asked = false;
+    const int refused = ChangeCycle(ctx, page, entry, value, store, &asked);
     watch.TurnEdges();
-    if (refused == 0) tray.FollowTray(page, entry);
+    if (refused == 0) tray.FollowTray(page, entry, asked);
     boxes.Settle(page->window);
     return refused;
 }
@@ -375,7 +405,7 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
 
 namespace {
 
-int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
+int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store, bool* asked) {
     WorkRecord* w = Work(ctx);
     if (page == nullptr || entry == nullptr || w == nullptr) return 0;
     UiShowTooltip(ctx, nullptr, page->window, 0, 0);
@@ -400,7 +430,15 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
         alertCode = MdlEvalNodeChoice(node, ctx);
     }
     if (alertCode <= 0) {
-        UiRunNodeActionList(ctx, page, node, static_cast<DWORD>(static_cast<WORD>(entry->changeAction)));
+        bool cancelled = false;
+        RunNodeActionList(ctx, page, node, static_cast<DWORD>(static_cast<WORD>(entry->changeAction)), &cancelled);
+        // A value chosen from a list whose follow-up dialog was cancelled (the custom paper
+        // size, whose size is typed there) is taken back: the list goes back to the value it
+        // had, with that value's follow-ups. Chosen again while it stood, it stays.
+        if (cancelled && store != 0 && old != value && IsListNode(node)) {
+            ChangeCycle(ctx, page, entry, old, 1, nullptr);
+            UiRefreshPage(ctx, page, 0);
+        }
         UiTrackPresetChange(ctx, page, presetNo);
         return 0;
     }
@@ -426,6 +464,8 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
         return 0;
     }
     if (AnswerAccepts(alert, answer)) {
+        // A question answered Yes (not a message that only tells).
+        if (asked != nullptr && answer == IDYES) *asked = true;
         UiApplyAlertResolution(node, alert, answer, ctx);
         UiTrackPresetChange(ctx, page, presetNo);
         return 0;
