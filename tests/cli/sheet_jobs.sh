@@ -643,10 +643,10 @@ row quality_text_C       C "-" "doc; $USERQ; check 3589 on; check 3591 on; check
     "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
 row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; $USERMODE; press OK; press OK" \
     "BOLDTEXT=ON PHOTOCORRECT=ON no:COLORCORRECT no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
-# The bypass tray's orientation reads alike on the initial settings' dialog and on the Options
-# page of the device sheet: which edge of the paper goes in first.
+# The bypass tray's orientation: the initial settings' dialog names the paper's orientation, the
+# Options page of the device sheet which edge of the paper goes in first on this machine.
 EDGES="doc; page QXD_IDD_DIALOG_INIT; click QXD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION; show 65; show 66; press Cancel; press Cancel; open device; page QXD_IDD_DIALOG_OPTION; show 2173; show 2175; press Cancel"
-row bypass_edges_C       C "-" "$EDGES" "shown:65=Long+edge+first shown:66=Short+edge+first shown:2173=Long+edge+first shown:2175=Short+edge+first stored"
+row bypass_edges_C       C "-" "$EDGES" "shown:65=Portrait shown:66=Landscape shown:2173=Long+edge+first shown:2175=Short+edge+first stored"
 row quality_no_colour_M  M "-" "doc; $USERQ; check 2820 on" "refused='2820'+is+hidden"
 row quality_no_black_M   M "-" "doc; $USERQ; check 3588 on" "refused='3588'+is+hidden"
 # The print-type dialog shows the boxes of the chosen print type only, and each reaches the job

@@ -11,6 +11,7 @@
 #include "modules/module_hooks.h"
 #include "modules/restriction_module.h"
 #include "qsvl/presets.h"
+#include "settings/change_flags.h"
 #include "settings/message_table.h"
 #include "sheet/page_refresh.h"
 #include "stand_in_script.h"
@@ -115,6 +116,31 @@ TEST_F(ActionPathsTest, ReloadCodeTakesThePrintersStoredSettingsBack) {
     EXPECT_EQ(Value(Item::dmCopies), 2) << "the stored copies are back";
     EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmBiDirect), 1u) << "the device-query state is kept";
     EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmPropertyType), 1u);
+    DestroyWindow(page);
+}
+
+// A built-in function that reloads the printer's settings runs every node's actions again:
+// the node that names it does not start it again inside itself (the click ends, the stored
+// copies are back), and another node's built-in function still runs inside it (here the
+// toner-save box's, which marks the settings changed for the preset save).
+TEST_F(ActionPathsTest, AReloadNamedByItsOwnNodeEndsAndRunsTheOtherNodesFunctions) {
+    std::string text = ReferenceModelText("QSVLC4525.PPD");
+    AddAction(text, "TestCode", "QXD_BuiltInFunc BUILT_IN_FUNC_LOCK_UPDATE_DEVMODE");
+    AddAction(text, "SaveMark", "QXD_BuiltInFunc 2");
+    ReplaceOnce(text, kSortRow, "QXD_IDC_FINISH_CHOICE_SORT SortNoMemory NULL NULL NULL TestCodeNow NULL SingleCopy");
+    ReplaceOnce(text, kTonerSaveRow,
+                "QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE Is1200 NULL NULL NULL SaveMarkNow NULL NULL");
+    UseModel(text);
+    if (HasFatalFailure()) return;
+    StoreAsPrinterDefaults(2);
+    HWND page = OpenChildPage(Page::QXD_IDD_FINISH);
+    ASSERT_NE(page, nullptr);
+    SetValue(Item::dmCopies, 5);
+    CfgClearChangeFlags(ctx_, 0x10000000);
+    Click(page, Control::QXD_IDC_FINISH_CHOICE_SORT);
+    EXPECT_EQ(Value(Item::dmCopies), 2) << "the stored copies are back";
+    EXPECT_NE(CfgGetChangeFlags(ctx_) & 0x10000000, 0u) << "the other node's function did not run inside the reload";
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmBuiltInFunc), 0u) << "the pseudo setting was written";
     DestroyWindow(page);
 }
 

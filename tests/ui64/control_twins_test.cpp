@@ -147,8 +147,9 @@ TEST_F(ControlTwinsTest, AModelThatWouldShowBothListsGetsOne) {
 // The lock mark beside a locked list goes with the list shown: a hidden list leaves none on the
 // place its twin now takes, and a list shown again gets its mark back. Two-sided printing is
 // locked, as an administrator locks it; unlocked, its binding edges, still greyed by the
-// copier's rules (two-sided printing is not offered without its unit), show no mark, nor do
-// the page orders, greyed only because "Combine pages on one sheet" above them is off.
+// copier's rules (two-sided printing is not offered without its unit), and the page orders,
+// greyed because "Combine pages on one sheet" above them is off, show the mark of their
+// information message.
 TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
     UseModel(ReferenceModelText("QSVLC4525.PPD"));
     if (HasFatalFailure()) return;
@@ -174,15 +175,18 @@ TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
         EXPECT_EQ(UiFindLockPicture(page, upright) != nullptr, !t.pageTurned) << Where(t, upright->controlId);
         EXPECT_EQ(UiFindLockPicture(page, turned) != nullptr, t.pageTurned) << Where(t, turned->controlId);
     }
+    // Unlocked, the controls stay greyed: those that carry their information message keep the
+    // picture that shows it; the hidden twin has none.
     CfgSetItemValue(ctx_, Item::zdmLock000InfoBitDuplex, 0);
     UiRefreshPage(ctx_, page, 1);
     ASSERT_NE(UiGetControlEnableState(ctx_, page, upright), 0u) << "the binding edges stay greyed";
-    EXPECT_EQ(UiFindLockPicture(page, upright), nullptr) << "greyed, not locked";
-    EXPECT_EQ(UiFindLockPicture(page, duplex), nullptr) << "greyed, not locked";
-    for (WORD id : {Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND}) {
-        ControlEntry* order = CfgFindControlByCtrlId(ctx_, page, id);
-        ASSERT_NE(order, nullptr);
-        EXPECT_EQ(UiFindLockPicture(page, order), nullptr) << id << ": greyed by its own switch only";
+    for (WORD id : {Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE, Control::QXD_IDC_EDIT_CHOICE_DUPLEX,
+                    Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND}) {
+        ControlEntry* c = CfgFindControlByCtrlId(ctx_, page, id);
+        ASSERT_NE(c, nullptr);
+        const bool shown = IsWindowVisible(c->window) != FALSE;
+        ASSERT_FALSE(shown && IsWindowEnabled(c->window)) << id << " is greyed or hidden";
+        EXPECT_EQ(UiFindLockPicture(page, c) != nullptr, shown && c->infoMessageId != 0) << id;
     }
     DestroyWindow(window);
 }

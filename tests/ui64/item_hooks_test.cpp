@@ -155,6 +155,21 @@ TEST_F(FrameHooksTest, OptionDialogRadioTextsSwapWithTheFeedType) {
     UiBuiltInItemHandler(ctx, page, CfgFindControlByCtrlId(ctx, page, 2173), WM_INITDIALOG);
     UiBuiltInItemHandler(ctx, page, nullptr, WM_COMMAND);
     EXPECT_EQ(Text(first), u"kept");
+
+    // The swap is the Options page's alone: the bypass tray's orientation dialog keeps its own
+    // radio texts whatever the feed type.
+    PageEntry* bypass = OpenPage(ctx, Page::QXD_IDD_DIALOG_ORIENTATION);
+    ASSERT_NE(bypass, nullptr);
+    HWND portrait = Window(u"Button", bypass->window, 65, BS_AUTORADIOBUTTON);
+    HWND landscape = Window(u"Button", bypass->window, 66, BS_AUTORADIOBUTTON);
+    for (LONG feed : {0, 1}) {
+        SetWindowTextW(portrait, u"Portrait");
+        SetWindowTextW(landscape, u"Landscape");
+        CfgSetItemValue(ctx, Item::zdmMachineTypeFeed, static_cast<ULONG_PTR>(feed));
+        EXPECT_EQ(UiBuiltInItemHandler(ctx, bypass, nullptr, WM_INITDIALOG), 0);
+        EXPECT_EQ(Text(portrait), u"Portrait") << feed;
+        EXPECT_EQ(Text(landscape), u"Landscape") << feed;
+    }
 }
 
 TEST_F(FrameHooksTest, EditPageKeepsItsPagesPerSheetCaptionWithoutTheFeature) {

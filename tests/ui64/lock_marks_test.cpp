@@ -5,8 +5,9 @@
 // control that is shown, over no other control, and each control has one mark at most; every
 // locked control that is shown has its mark. The document sheet is walked upright, then turned
 // to landscape and walked again: the landscape lists take their upright twins' places.
-// On a fresh printer nothing is locked, and no control shows a mark: a greyed control (its
-// switch off, a rule of the model or the options keep the choice away) is not a locked one.
+// A greyed control that carries its information message (its switch off, a rule of the model
+// or the options keep the choice away) shows the mark that tells that message; on a fresh
+// printer, where nothing is locked, only those show one.
 #include <gtest/gtest.h>
 
 #include <platform/commctrl.h>
@@ -71,7 +72,7 @@ struct LockWalk {
     int page = 0;
     int marks = 0;
     bool done = false;
-    bool fresh = false;      // nothing is locked: no control shows a mark
+    bool fresh = false;      // nothing is locked: only greyed controls with a message show a mark
     int greyed = 0;          // shown controls greyed that have an information message
     std::vector<std::string> findings;
 };
@@ -102,14 +103,18 @@ void LookAtPage(HWND page, const std::string& where, LockWalk& w) {
             w.findings.push_back(name + ": a lock mark " + Box(m) + " beside a hidden control");
             continue;
         }
-        if (w.fresh) {
+        // A mark stands beside a locked control, or beside a greyed one that carries its
+        // information message (the mark shows that message) or the restriction dialog's mark.
+        const bool greyedWithMessage = !IsWindowEnabled(control->window) &&
+                                       (control->infoMessageId != 0 || (control->auxFlags & 1u) != 0);  // aux bit 0
+        if (w.fresh && !greyedWithMessage) {
             w.findings.push_back(name + (IsWindowEnabled(control->window) ? ": a lock mark beside a control that can be chosen"
-                                                                         : ": a lock mark beside a control only greyed") +
+                                                                         : ": a lock mark beside a greyed control without a message") +
                                  " on a printer where nothing is locked");
             continue;
         }
-        if (!UiIsControlLocked(ctx, const_cast<ControlEntry*>(control)))
-            w.findings.push_back(name + ": a lock mark beside a control no lock holds");
+        if (!greyedWithMessage && !UiIsControlLocked(ctx, const_cast<ControlEntry*>(control)))
+            w.findings.push_back(name + ": a lock mark beside a control no lock holds and no message explains");
         const RECT r = RectIn(control->window, page);
         if (m.right > r.left + kBesideSlack || m.right < r.left - kBesideSlack)
             w.findings.push_back(name + ": the lock mark " + Box(m) + " is not just left of its control " + Box(r));
@@ -136,7 +141,12 @@ void LookAtPage(HWND page, const std::string& where, LockWalk& w) {
     for (int i = 0; i < entry->controlCount; ++i) {
         ControlEntry* control = &entry->controls[i];
         if (control->window == nullptr || !IsWindowVisible(control->window)) continue;
-        if (control->infoMessageId != 0 && !IsWindowEnabled(control->window)) ++w.greyed;
+        if (control->infoMessageId != 0 && !IsWindowEnabled(control->window)) {
+            ++w.greyed;
+            if (marksOf.count(control) == 0)
+                w.findings.push_back(where + " / " + std::to_string(control->controlId) +
+                                     ": greyed with its information message, but shows no mark");
+        }
         if (UiIsControlLocked(ctx, control) && marksOf.count(control) == 0)
             w.findings.push_back(where + " / " + std::to_string(control->controlId) + ": locked, but shows no lock mark");
     }
@@ -232,14 +242,14 @@ TEST_P(LockMarksTest, EveryLockMarkSitsOnceBesideItsShownControl) {
     EXPECT_GT(WalkBothSheets(false, ""), 0) << "the locked settings show no lock mark anywhere";
 }
 
-TEST_P(LockMarksTest, OnAFreshPrinterAGreyedControlShowsNoMark) {
+TEST_P(LockMarksTest, OnAFreshPrinterOnlyGreyedControlsWithAMessageShowAMark) {
     UiReleaseContextMode(ctx_, 0);
     ctx_ = nullptr;
-    // Lists greyed because their own switch above them is off (page order, binding edge,
-    // staple and punch positions), and controls a rule or the options keep away (the copier
-    // offers no two-sided printing without its unit), are greyed, not locked: no mark.
+    // Nothing is locked: lists greyed because their own switch above them is off (page order,
+    // binding edge) carry their information message and show the mark that tells it; no
+    // enabled control and no greyed control without a message shows one.
     int greyed = 0;
-    EXPECT_EQ(WalkBothSheets(true, " (nothing locked)", &greyed), 0);
+    EXPECT_EQ(WalkBothSheets(true, " (nothing locked)", &greyed), greyed);
     EXPECT_GT(greyed, 0) << "no greyed control with an explanation was seen: the walk proves nothing";
 }
 

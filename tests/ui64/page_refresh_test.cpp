@@ -258,11 +258,11 @@ TEST_F(CycleTest, WithoutPermissionInTheDefaultsModeAControlNeverShowsALock) {
     EXPECT_EQ(UiFindLockPicture(edit, duplex), nullptr);
 }
 
-// A lock picture stands only beside a locked control: a control greyed by a rule (two-sided
-// printing on transparencies), with the message that explains it, shows none; locked, it
-// shows one, greyed or not; unlocked again it loses it while it stays grey. The restriction
-// dialog's controls (aux bit 0) show theirs while they are disabled.
-TEST_F(CycleTest, ALockPictureStandsOnlyBesideALockedControlNotAGreyedOne) {
+// A lock picture stands beside a locked control, greyed or not, and beside a control greyed
+// by a rule (two-sided printing on transparencies) that carries the message explaining it
+// (the picture shows that message); the restriction dialog's controls (aux bit 0) show theirs
+// while they are disabled. Enabled and not locked, a control has none.
+TEST_F(CycleTest, ALockPictureStandsBesideALockedControlAndAGreyedOneWithItsMessage) {
     PageEntry* edit = Page(Page::QXD_IDD_EDIT);
     ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
     ASSERT_NE(duplex->infoMessageId, 0) << "the table gives the control its explanation";
@@ -271,8 +271,8 @@ TEST_F(CycleTest, ALockPictureStandsOnlyBesideALockedControlNotAGreyedOne) {
     struct Case {
         bool greyed, locked, restricted, picture;
     };
-    for (const Case& c : {Case{true, false, false, false}, Case{true, true, false, true}, Case{false, true, false, true},
-                          Case{true, false, false, false}, Case{false, false, false, false},
+    for (const Case& c : {Case{true, false, false, true}, Case{true, true, false, true}, Case{false, true, false, true},
+                          Case{true, false, false, true}, Case{false, false, false, false},
                           Case{true, false, true, true}, Case{false, false, true, false}}) {
         Set(Item::zdmMediaType, c.greyed ? Resource::IDS_MEDIATYPE_TRANSPARENCY : Resource::IDS_MEDIATYPE_NORMAL);
         Set(Item::zdmFuncSelectNup, c.locked ? 1 : 0);

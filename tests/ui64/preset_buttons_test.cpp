@@ -86,7 +86,7 @@ using PresetButtonsTest = SheetTest;
 TEST_F(PresetButtonsTest, PresetButtonsShowPicturesAndListsStartOnTheStandardEntry) {
     for (const char* model : {kCopier, kMono}) {
         SCOPED_TRACE(model);
-        Install(U16(model), model);
+        InstallModel(model);
         for (const PresetPage& p : kPages) {
             SCOPED_TRACE(p.name);
             EXPECT_TRUE(CheckPage(model, true, p.page, [&](HWND page) {
@@ -139,7 +139,7 @@ TEST_F(PresetButtonsTest, PresetButtonsShowPicturesAndListsStartOnTheStandardEnt
 TEST_F(PresetButtonsTest, EachPresetButtonOpensItsDialog) {
     for (const char* model : {kCopier, kMono}) {
         SCOPED_TRACE(model);
-        Install(U16(model), model);
+        InstallModel(model);
         for (const PresetPage& p : kPages) {
             SCOPED_TRACE(p.name);
             std::string script = "page " + std::string(p.name) + "\n";

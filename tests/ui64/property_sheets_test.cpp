@@ -17,6 +17,7 @@
 #include "entry/ui_messages.h"
 #include "entry/ui_entries.h"
 #include "qsvl/le_bytes.h"
+#include "qsvl/presets.h"
 #include "qsvl/settings.h"
 #include "settings/compiled_tables.h"
 #include "settings/devmode_header.h"
@@ -422,6 +423,31 @@ TEST_F(SheetsTest, DocumentSheetCloseMatrix) {
             EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(output_.data())->dmCopies,
                       static_cast<short>(openedCopies + (row.userCopies ? 4 : 0)));
         EXPECT_EQ(PrinterValue(kSheetsCopier, u"BidiExFlag").empty(), !row.takeoverRecorded);
+    }
+}
+
+// A sheet opened and cancelled on a printer whose preset list is empty leaves the list empty:
+// the preset list is the set-up's, the opening adds no entry to it.
+TEST_F(SheetsTest, ACancelledSheetLeavesAnEmptyPresetListEmpty) {
+    DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"BidiFlag"));
+    const std::u16string ini = SettingsIniPath(kSheetsCopier);
+    for (bool document : {true, false}) {
+        SCOPED_TRACE(document ? "document sheet" : "device sheet");
+        DOCUMENTPROPERTYHEADER docHeader = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+        DEVICEPROPERTYHEADER devHeader = DeviceHeader(0);
+        PROPSHEETUI_INFO info = document ? Info(&docHeader) : Info(&devHeader);
+        auto sheet = document ? DrvDocumentPropertySheets : DrvDevicePropertySheets;
+        ASSERT_EQ(Call(sheet, info, PROPSHEETUI_REASON_INIT), 1);
+        ASSERT_NE(Context(info), nullptr);
+        EXPECT_EQ(StoReadPresetCount(Context(info)), 0);
+        Context(info)->work->frame.commitFlag = 0;
+        ReleasePages();
+        EXPECT_EQ(Call(sheet, info, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(info.Result, static_cast<ULONG_PTR>(CPSUI_CANCEL));
+        WCHAR first[MAX_PATH] = {};
+        GetPrivateProfileStringW(kSheetsCopier, u"PresetList0", u"", first, MAX_PATH, ini.c_str());
+        EXPECT_EQ(std::u16string(first), u"") << "an entry was written into the list";
+        EXPECT_EQ(GetPrivateProfileIntW(kSheetsCopier, u"Count", 0, ini.c_str()), 0u);
     }
 }
 

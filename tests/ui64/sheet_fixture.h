@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../../tools/qsvl/ui_script.h"
+#include "entry/printer_events.h"
 #include "sheet_show.h"
 #include "ui_printer_fixture.h"
 
@@ -28,7 +29,14 @@ protected:
 
     // The printer of a model is named after the model's file.
     static std::u16string NameOf(const char* model) { return U16(model); }
-    static void InstallModel(const char* model) { Install(NameOf(model), model); }
+    // Installs the printer as the print subsystem adds one: the printer, then its printer
+    // event PRINTER_EVENT_INITIALIZE, which runs the driver's set-up for it (the preset list
+    // of a new printer comes from that set-up).
+    static void InstallModel(const char* model) {
+        Install(NameOf(model), model);
+        std::u16string name = NameOf(model);
+        ASSERT_TRUE(UiPrinterEventWork(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+    }
 
     // Opens the sheet, runs the check on one of its pages; false when the page is not part of
     // the sheet.

@@ -63,19 +63,22 @@ WorkRecord* Work(SettingsContext* ctx) { return ctx ? ctx->work : nullptr; }
 LONG LogicalValue(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemDecoded(ctx, id)); }
 
 // An action on the pseudo setting runs the change action of its value instead of a write.
-// Set while a built-in function runs on this thread.
-thread_local int g_builtInDepth = 0;
+// A built-in function that merges or reloads settings runs the nodes' actions again; a node
+// that names the function running would start it again inside itself without end, so a
+// function already running on this thread is passed over (every other one runs).
+thread_local std::vector<WORD> g_runningBuiltIns;
 
 bool RunBuiltInAction(SettingsContext* ctx, WORD setting, LONG value) {
     if (setting != Item::wdmBuiltInFunc) return false;
-    ++g_builtInDepth;
-    UiRunChangeAction(ctx, static_cast<WORD>(value));
-    --g_builtInDepth;
+    const auto code = static_cast<WORD>(value);
+    if (std::find(g_runningBuiltIns.begin(), g_runningBuiltIns.end(), code) != g_runningBuiltIns.end()) return true;
+    g_runningBuiltIns.push_back(code);
+    struct Done {
+        ~Done() { g_runningBuiltIns.pop_back(); }
+    } done;
+    UiRunChangeAction(ctx, code);
     return true;
 }
-
-// The pseudo setting is never written, and not run again from inside a built-in function.
-bool SkipBuiltInAction(SettingsContext*, WORD setting, LONG) { return setting == Item::wdmBuiltInFunc; }
 
 // Opens the dialog that a node's actions asked for; the node's actions stay blocked while
 // the dialog is open. A dialog's OK or Cancel clears the guard (UiClearPendingOnClose), but a
@@ -195,10 +198,6 @@ namespace {
 // The model's node actions reached through the settings library (the device-mode merge, the
 // conversion rules, a setting's actions) run as the sheets run them.
 LONG RunModelNodeActions(const BYTE* blockList, SettingsContext* ctx) {
-    // A built-in function that merges or reloads settings evaluates the nodes again: their
-    // built-in functions do not run again inside it, or a function whose own node names it
-    // would run itself without end.
-    if (g_builtInDepth > 0) return MdlRunActionBlocksWith(blockList, ctx, SkipBuiltInAction);
     return static_cast<LONG>(UiRunNodeActions(blockList, ctx));
 }
 [[maybe_unused]] const bool kUiNodeActionsInUse = (MdlUseActionBlockRunner(RunModelNodeActions), true);

@@ -86,8 +86,6 @@ constexpr UINT kFeedTextChosen = 13725;        // the two feed-type radio texts 
 constexpr UINT kFeedTextOther = 13724;
 constexpr WORD kFeedRadioFirst = 2173;         // radio buttons of the option dialog's feed list
 constexpr WORD kFeedRadioSecond = 2175;
-constexpr WORD kBypassRadioFirst = 65;         // and of the bypass-orientation dialog's, which say the same
-constexpr WORD kBypassRadioSecond = 66;
 constexpr int kPageTextChars = 1025;
 
 // The named lists of controls re-initialised after a change elsewhere.
@@ -195,12 +193,10 @@ int UiBuiltInItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             SetPageText(ctx, window, Control::QXD_IDC_EDIT_CHOICE_STAMP, kOverlayStampCaption);
         if (CfgTestFeatureBit(kFeaturePagesPerSheet))
             SetPageText(ctx, window, Control::QXD_IDC_EDIT_CHOICE_NUP, kPagesPerSheetCaption);
-    } else if (page->pageId == Page::QXD_IDD_DIALOG_OPTION || page->pageId == Page::QXD_IDD_DIALOG_ORIENTATION) {
-        // The bypass tray's orientation reads as the Options page's tray orientation does.
-        const bool options = page->pageId == Page::QXD_IDD_DIALOG_OPTION;
+    } else if (page->pageId == Page::QXD_IDD_DIALOG_OPTION) {
         const bool feed = CfgGetItemValue(ctx, Item::zdmMachineTypeFeed) != 0;
-        SetPageText(ctx, window, options ? kFeedRadioFirst : kBypassRadioFirst, feed ? kFeedTextOther : kFeedTextChosen);
-        SetPageText(ctx, window, options ? kFeedRadioSecond : kBypassRadioSecond, feed ? kFeedTextChosen : kFeedTextOther);
+        SetPageText(ctx, window, kFeedRadioFirst, feed ? kFeedTextOther : kFeedTextChosen);
+        SetPageText(ctx, window, kFeedRadioSecond, feed ? kFeedTextChosen : kFeedTextOther);
     }
     return 0;
 }

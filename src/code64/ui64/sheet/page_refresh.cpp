@@ -260,18 +260,26 @@ bool FieldGreyed(HWND label) {
     return field != nullptr && !WindowEnabled(field);
 }
 
-// A lock picture says that a setting is locked: by a lock setting or a rule of the model that
-// locks it (UiIsControlLocked), or, for the restriction dialog's controls (aux bit 0), by the
-// administrator's locks while the control is disabled. A control greyed for any other reason
-// (its own switch is off, a rule of the model or the options keep the choice away) shows none:
-// the picture would tell a person that an administrator forbids what is only unavailable now.
-void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, DWORD disabled) {
+// A lock picture: when the control's enabled state changed, a control that is now disabled
+// and carries an information message (or the restriction dialog's aux bit 0), or a locked
+// control (a lock setting or a rule of the model, UiIsControlLocked), gets one and any other
+// loses it; when the state is unchanged, a locked control gets one when it has none, and a
+// control that is enabled or carries neither mark loses it.
+void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool enabledChanged, DWORD disabled) {
     const bool locked = UiIsControlLocked(ctx, e) != FALSE;
-    const bool restricted = disabled != 0 && (e->auxFlags & kAuxLocked) != 0;
+    const bool marked = e->infoMessageId != 0 || (e->auxFlags & kAuxLocked) != 0;
     const bool has = UiFindLockPicture(page, e) != nullptr;
-    if (locked || restricted) {
+    if (enabledChanged) {
+        if ((disabled != 0 && marked) || locked) {
+            if (!has) UiPlaceLockPicture(ctx, page, e);
+        } else if (has) {
+            UiRemoveLockPicture(page, e);
+        }
+        return;
+    }
+    if (locked) {
         if (!has) UiPlaceLockPicture(ctx, page, e);
-    } else if (has) {
+    } else if (has && (disabled == 0 || !marked)) {
         UiRemoveLockPicture(page, e);
     }
 }
@@ -450,7 +458,9 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
             e->lockSetting = 0;
             UiRemoveLockPicture(page, e);
         } else {
-            UpdateLockPicture(ctx, page, e, disabled);
+            // A control shown again is judged as one whose enabled state changed: a hidden
+            // control loses its mark (below), so a landscape twin shown in its place gets its own.
+            UpdateLockPicture(ctx, page, e, enabledChanged || !WindowShown(h), disabled);
         }
     } else if (hidden != 0 && UiFindLockPicture(page, e) != nullptr) {
         // A hidden control shows no lock: its place may be its landscape twin's.

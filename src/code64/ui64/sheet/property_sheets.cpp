@@ -254,8 +254,6 @@ SettingsContext* OpenDocumentSheet(const DOCUMENTPROPERTYHEADER* header) {
         } else if (Value(ctx, Item::zdmCallSrc) == 1) {
             UiRunPresetRefresh(ctx, kPresetRefreshOpen);
         }
-        // The preset lists of the pages never start empty.
-        UiAddStandardPreset(ctx);
     }
     if (!CfgApplyDevmode(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), merge | mode)) {
         CfgDestroyContext(ctx);
