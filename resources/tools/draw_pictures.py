@@ -304,7 +304,9 @@ def cells(box, cols, rows):
 
 def draw_layout(c, box, count, landscape, order):
     """Pages per sheet: the sheet split into cells; the first two cells (dark, then light)
-    show the order the pages take, and for two pages the cells carry their numbers."""
+    show the order the pages take, and for two pages the cells carry their numbers. Two
+    pages lie side by side on a landscape sheet and one above the other on a portrait one
+    (landscape names the sheet's orientation here)."""
     cols, rows = {2: (2, 1) if landscape else (1, 2), 4: (2, 2), 9: (3, 3), 16: (4, 4)}[count]
     grid = cells(box, cols, rows)
     if order == "B" and cols == 1:   # one column: from the bottom up
@@ -340,6 +342,11 @@ def draw_list_picture(name):
     c = Canvas(*LIST_SIZE)
     kind, detail, orient = name[len("IDB_E_"):].split("_")
     landscape = orient == "L"
+    # Two pages of a portrait document go side by side on a landscape sheet ("Left to
+    # right", "Right to left"), two landscape pages one above the other on a portrait sheet
+    # ("Top to bottom").
+    if kind == "LAY" and detail[:-1] == "2":
+        landscape = not landscape
     box = sheet(c, landscape)
     x0, y0, x1, y1 = box
     mid_x, mid_y = (x0 + x1) // 2, (y0 + y1) // 2

@@ -527,6 +527,49 @@ TEST_P(SheetPicturesTest, OrientationPictureFollowsTheOrientation) {
     EXPECT_GT(landscape.right - landscape.left, landscape.bottom - landscape.top);
 }
 
+// The small pictures of the page-order list show the order their words say: the first page's
+// cell (dark) and the second one's (light) lie as "Left to right", "Right to left", "Top to
+// bottom", "across, then down" and "down, then across" place them.
+TEST_P(SheetPicturesTest, PageOrderPicturesPutTheFirstPagesWhereTheirWordsSay) {
+    constexpr COLORREF kFirst = RGB(0, 84, 166);
+    constexpr COLORREF kSecond = RGB(150, 190, 230);
+    struct Case {
+        DWORD picture;
+        LONG dx, dy;   // the sign of where the second page's cell lies from the first one's
+    };
+    for (const Case& c : {Case{6169, 1, 0}, Case{6170, -1, 0}, Case{6203, 0, 1}, Case{6171, 1, 0}, Case{6173, 0, 1},
+                          Case{6204, 1, 0}, Case{6206, 0, 1}}) {
+        const LONG kind = UiGetPictureModuleKind(c.picture);
+        HMODULE module = kind == 0 ? CfgLoadStringModule(ctx_) : UiLoadBitmapModule(ctx_);
+        ASSERT_NE(module, nullptr) << c.picture;
+        auto bitmap = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(c.picture), IMAGE_BITMAP, 0, 0, 0));
+        ASSERT_NE(bitmap, nullptr) << c.picture;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        LONG sum[2][2] = {}, count[2] = {};
+        for (LONG y = 0; y < kListPictureHeight; ++y)
+            for (LONG x = 0; x < kListPictureWidth; ++x) {
+                const COLORREF colour = GetPixel(dc, x, y);
+                const int which = colour == kFirst ? 0 : colour == kSecond ? 1 : -1;
+                if (which < 0) continue;
+                sum[which][0] += x;
+                sum[which][1] += y;
+                ++count[which];
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        ASSERT_GT(count[0], 0) << c.picture;
+        ASSERT_GT(count[1], 0) << c.picture;
+        // Centres in quarter pixels apart, by the sign of the difference on each axis.
+        const auto sign = [](LONG v) { return v > 2 ? 1 : v < -2 ? -1 : 0; };
+        const LONG dx = 4 * sum[1][0] / count[1] - 4 * sum[0][0] / count[0];
+        const LONG dy = 4 * sum[1][1] / count[1] - 4 * sum[0][1] / count[0];
+        EXPECT_EQ(sign(dx), c.dx) << "picture " << c.picture;
+        EXPECT_EQ(sign(dy), c.dy) << "picture " << c.picture;
+    }
+}
+
 // Each picture control that shows the printer, a print mode, a way of showing the sheets, the
 // copy guard or the sheet preview, on the page or dialog that holds it: painted through the
 // page's own window procedure, it shows a picture (several colours, not one flat field).
