@@ -36,7 +36,8 @@ shows around the picture.
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
   its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
   and shift 6917 and the two sides with their margins 6918; the rotation dialog's portrait
-  6930 and landscape 6931 pages turned by half a turn, and the sorting dialog's sets stacked
+  6930 and landscape 6931 pages turned by half a turn and the same pages as they come out
+  unturned (6932, 6933), and the sorting dialog's sets stacked
   straight 6927, every other one turned 6928 and every other one shifted 6929.
 - The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
   48 x 60; the driver draws the background pattern and the hidden text over their pages.
@@ -148,6 +149,7 @@ MODE_PICTURES = {
     6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
     6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
     6930: ("6930", "turnedportrait"), 6931: ("6931", "turnedlandscape"),
+    6932: ("6932", "uprightportrait"), 6933: ("6933", "uprightlandscape"),
     6927: ("6927", "setsstraight"), 6928: ("6928", "setsturned"), 6929: ("6929", "setsshifted"),
     6380: ("IDB_COVER", "cover"), 6385: ("IDB_SLIP", "slip"),
     6372: ("IDB_E_COV_0_P", "coverblank"), 6374: ("IDB_E_COV_1_P", "coverfront"),
@@ -705,6 +707,17 @@ def draw_mode(kind, width, height):
             c.rect(x, y, x + 13, y + 11, PAPER)
             c.frame(x, y, x + 13, y + 11, BLACK)
             c.rect(x + 3, y + 2, x + 10, y + 9, colour)
+    elif kind in ("uprightportrait", "uprightlandscape"):
+        # A page the right way up: its heading at the top, its lines of text below it.
+        if kind == "uprightportrait":
+            x0, y0, x1, y1 = 3, 6, 19, 29
+        else:
+            x0, y0, x1, y1 = 2, 12, 24, 28
+        c.rect(x0, y0, x1, y1, PAPER)
+        c.frame(x0, y0, x1, y1, BLACK)
+        c.rect(x0 + 3, y0 + 3, x1 - 3, y0 + 6, MARK)
+        for y in range(y0 + 8, y1 - 2, 3):
+            c.rect(x0 + 3, y, x1 - 3 - (4 if y > y1 - 6 else 0), y + 1, INK)
     elif kind in ("turnedportrait", "turnedlandscape"):
         # A page upside down (its heading at the bottom, its lines of text above it) and the
         # half turn that put it so: an arc over its top right with the arrow's head at its end.

@@ -570,6 +570,50 @@ TEST_P(SheetPicturesTest, PageOrderPicturesPutTheFirstPagesWhereTheirWordsSay) {
     }
 }
 
+// The rotation dialog's portrait and landscape pages follow its box: the right way up (the
+// heading at the top of the page) while the output is not rotated, other pixels once it is.
+TEST_P(SheetPicturesTest, RotationPicturesFollowTheRotationBox) {
+    constexpr COLORREF kHeading = RGB(0, 84, 166);
+    constexpr int kSide = 32;
+    HWND page = OpenSheetPage(Page::QXD_IDD_DIALOG_ROTATION);
+    ASSERT_NE(page, nullptr);
+    for (const WORD controlId : {Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1, Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2}) {
+        ControlEntry* picture = ControlOf(Page::QXD_IDD_DIALOG_ROTATION, controlId);
+        ASSERT_NE(picture, nullptr) << controlId;
+        const auto paint = [&](ULONG_PTR rotated) {
+            CfgSetItemValue(ctx_, Item::zdmExtOutputPaperRotation, rotated);
+            HDC screen = GetDC(page);
+            HDC dc = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            RECT all{0, 0, kSide, kSide};
+            UiDrawValuePicture(ctx_, Page(Page::QXD_IDD_DIALOG_ROTATION), picture, dc, &all);
+            std::vector<COLORREF> pixels;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) pixels.push_back(GetPixel(dc, x, y));
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            ReleaseDC(page, screen);
+            return pixels;
+        };
+        const std::vector<COLORREF> upright = paint(0);
+        const std::vector<COLORREF> turned = paint(1);
+        EXPECT_NE(upright, turned) << "control " << controlId << " shows the same picture either way";
+        // Upright: the page's black edge, and its heading in its upper half.
+        int top = kSide, bottom = -1, headingRows = 0, headingSum = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const COLORREF c = upright[static_cast<size_t>(y * kSide + x)];
+                if (c == RGB(0, 0, 0)) top = std::min(top, y), bottom = std::max(bottom, y);
+                if (c == kHeading) headingSum += y, ++headingRows;
+            }
+        ASSERT_GT(headingRows, 0) << controlId;
+        ASSERT_LT(top, bottom) << controlId;
+        EXPECT_LT(headingSum / headingRows, (top + bottom) / 2) << "control " << controlId << ": heading below the middle";
+    }
+}
+
 // Each picture control that shows the printer, a print mode, a way of showing the sheets, the
 // copy guard or the sheet preview, on the page or dialog that holds it: painted through the
 // page's own window procedure, it shows a picture (several colours, not one flat field).

@@ -81,6 +81,11 @@ DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
     return kDrawRecolour;
 }
 
+// The rotation dialog's portrait and landscape pages as they come out: turned by half a turn
+// while the output is rotated, the right way up otherwise.
+constexpr DWORD kUprightPortraitPicture = 6932;
+constexpr DWORD kUprightLandscapePicture = 6933;
+
 // The colour-adjustment sample of a printer without colour is its twin in greys: the
 // recolouring greys a picture only once a value moves off 0, and the sample must not show
 // colours such a printer cannot print.
@@ -91,6 +96,10 @@ DWORD PictureForTheMachine(SettingsContext* ctx, WORD controlId, DWORD picture) 
         return kGreySamplePicture;
     if (controlId == Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT || controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE)
         return UiTrayOrientationPicture(ctx, controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE);
+    if (CfgGetItemValue(ctx, Item::zdmExtOutputPaperRotation) == 0) {
+        if (controlId == Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1) return kUprightPortraitPicture;
+        if (controlId == Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2) return kUprightLandscapePicture;
+    }
     return picture;
 }
 
