@@ -896,19 +896,18 @@ def draw_mode(kind, width, height):
 
 
 def draw_sheet(kind, width, height):
-    """The printed sheet, its heading and text with the pattern too faint to see; and its copy,
-    greyer, the pattern standing out all over the page."""
+    """The printed sheet and its copy: the same page, its heading and thin lines of text (the
+    copy's a little greyer). The driver draws the background pattern over the printed one and
+    the hidden text that shows on copying over the copy, so the lines leave room for both."""
     c = Canvas(width, height)
     copy = kind == "copiedsheet"
-    text = SHADE if copy else MARK
+    heading = SHADE if copy else MARK
+    text = SHADE if copy else LIGHT
     c.rect(3, 1, 45, 59, PAPER)
     c.frame(3, 1, 45, 59, BLACK)
-    for y in range(4, 57, 3):
-        for x in range(5 + (y % 6) // 3, 43, 2):
-            c.dot(x, y, SHADE if copy else (236, 236, 236))
-    c.rect(7, 5, 30, 8, text)
+    c.rect(7, 5, 30, 8, heading)
     for y in range(11, 56, 4):
-        c.rect(7, y, 41 if y < 52 else 28, y + 2, text)
+        c.rect(7, y, 41 if y < 52 else 28, y + 1, text)
     return c
 
 
