@@ -103,6 +103,15 @@ DWORD PictureForTheMachine(SettingsContext* ctx, WORD controlId, DWORD picture) 
     return picture;
 }
 
+// The Options page's pictures above its two orientation buttons show the page as the
+// buttons' texts say it is fed (the texts swap with the machine's feed), not the fixed page
+// their one value names.
+DWORD ValuePictureForTheMachine(SettingsContext* ctx, const ControlEntry* entry, DWORD value) {
+    if (entry->controlId == Control::QXD_IDC_OPTION_BMP_PORTLAIT || entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE)
+        return UiTrayOrientationPicture(ctx, entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE);
+    return value;
+}
+
 // The printer view, cover and slip-sheet dialogs show the installed finisher in the printer's
 // own picture: its layer stands at the picture's right edge, where the pages' separate finisher
 // picture stands beside the printer.
@@ -209,10 +218,11 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         }
         if (MdlEvalNodeJudge(entry->node, static_cast<WORD>(value), ctx) != 0) continue;
         const DWORD placed = flags | (FinisherBesidePrinter(entry, value) ? kPictureRight : 0);
+        const DWORD shown = ValuePictureForTheMachine(ctx, entry, value);
         if (dc != nullptr)
-            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, value, placed, kIntoCallerDC);
+            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, shown, placed, kIntoCallerDC);
         else
-            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, value, placed, kIntoWindow);
+            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, shown, placed, kIntoWindow);
         if (!lensSent) {
             const LONG* margins = InList(kLensPicturesA, value)   ? kLensMarginsA
                                   : InList(kLensPicturesB, value) ? kLensMarginsB
