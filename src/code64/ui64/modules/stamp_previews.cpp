@@ -414,7 +414,15 @@ void DrawMaskingText(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h,
     if (font == nullptr) return;
     const bool reverse = Value(ctx, Item::zdmCopyProtectFuncSelectReverse) == 1;
     const LONG turned = angle * 10 < 1800 ? angle + 180 : angle - 180;
-    HFONT second = reverse ? StampFont(control, face.c_str(), points, turned, style, scale) : nullptr;
+    // The reverse rows' font is the first one with its escapement turned by half a turn (its
+    // height kept as it is, whatever the turned angle's smallest height would be).
+    HFONT second = nullptr;
+    LOGFONTW turnedFont{};
+    if (reverse && GetObjectW(font, sizeof turnedFont, &turnedFont) == sizeof turnedFont) {
+        turnedFont.lfEscapement = turnedFont.lfEscapement < 1800 ? turnedFont.lfEscapement + 1800 : turnedFont.lfEscapement - 1800;
+        turnedFont.lfOrientation = turnedFont.lfEscapement;
+        second = CreateFontIndirectW(&turnedFont);
+    }
     HGDIOBJ kept = SelectObject(dc, font);
     const SIZE extent = TextExtent(dc, text);
     SelectObject(dc, kept);
