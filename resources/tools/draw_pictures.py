@@ -36,7 +36,8 @@ shows around the picture.
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
   its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
   and shift 6917 and the two sides with their margins 6918; the rotation dialog's portrait
-  6930 and landscape 6931 pages turned by half a turn, and the sorting dialog's sets stacked
+  6930 and landscape 6931 pages turned by half a turn and the same pages as they come out
+  unturned (6932, 6933), and the sorting dialog's sets stacked
   straight 6927, every other one turned 6928 and every other one shifted 6929.
 - The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
   48 x 60; the driver draws the background pattern and the hidden text over their pages.
@@ -148,6 +149,7 @@ MODE_PICTURES = {
     6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
     6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
     6930: ("6930", "turnedportrait"), 6931: ("6931", "turnedlandscape"),
+    6932: ("6932", "uprightportrait"), 6933: ("6933", "uprightlandscape"),
     6927: ("6927", "setsstraight"), 6928: ("6928", "setsturned"), 6929: ("6929", "setsshifted"),
     6380: ("IDB_COVER", "cover"), 6385: ("IDB_SLIP", "slip"),
     6372: ("IDB_E_COV_0_P", "coverblank"), 6374: ("IDB_E_COV_1_P", "coverfront"),
@@ -304,7 +306,9 @@ def cells(box, cols, rows):
 
 def draw_layout(c, box, count, landscape, order):
     """Pages per sheet: the sheet split into cells; the first two cells (dark, then light)
-    show the order the pages take, and for two pages the cells carry their numbers."""
+    show the order the pages take, and for two pages the cells carry their numbers. Two
+    pages lie side by side on a landscape sheet and one above the other on a portrait one
+    (landscape names the sheet's orientation here)."""
     cols, rows = {2: (2, 1) if landscape else (1, 2), 4: (2, 2), 9: (3, 3), 16: (4, 4)}[count]
     grid = cells(box, cols, rows)
     if order == "B" and cols == 1:   # one column: from the bottom up
@@ -340,6 +344,11 @@ def draw_list_picture(name):
     c = Canvas(*LIST_SIZE)
     kind, detail, orient = name[len("IDB_E_"):].split("_")
     landscape = orient == "L"
+    # Two pages of a portrait document go side by side on a landscape sheet ("Left to
+    # right", "Right to left"), two landscape pages one above the other on a portrait sheet
+    # ("Top to bottom").
+    if kind == "LAY" and detail[:-1] == "2":
+        landscape = not landscape
     box = sheet(c, landscape)
     x0, y0, x1, y1 = box
     mid_x, mid_y = (x0 + x1) // 2, (y0 + y1) // 2
@@ -698,6 +707,17 @@ def draw_mode(kind, width, height):
             c.rect(x, y, x + 13, y + 11, PAPER)
             c.frame(x, y, x + 13, y + 11, BLACK)
             c.rect(x + 3, y + 2, x + 10, y + 9, colour)
+    elif kind in ("uprightportrait", "uprightlandscape"):
+        # A page the right way up: its heading at the top, its lines of text below it.
+        if kind == "uprightportrait":
+            x0, y0, x1, y1 = 3, 6, 19, 29
+        else:
+            x0, y0, x1, y1 = 2, 12, 24, 28
+        c.rect(x0, y0, x1, y1, PAPER)
+        c.frame(x0, y0, x1, y1, BLACK)
+        c.rect(x0 + 3, y0 + 3, x1 - 3, y0 + 6, MARK)
+        for y in range(y0 + 8, y1 - 2, 3):
+            c.rect(x0 + 3, y, x1 - 3 - (4 if y > y1 - 6 else 0), y + 1, INK)
     elif kind in ("turnedportrait", "turnedlandscape"):
         # A page upside down (its heading at the bottom, its lines of text above it) and the
         # half turn that put it so: an arc over its top right with the arrow's head at its end.
@@ -876,19 +896,18 @@ def draw_mode(kind, width, height):
 
 
 def draw_sheet(kind, width, height):
-    """The printed sheet, its heading and text with the pattern too faint to see; and its copy,
-    greyer, the pattern standing out all over the page."""
+    """The printed sheet and its copy: the same page, its heading and thin lines of text (the
+    copy's a little greyer). The driver draws the background pattern over the printed one and
+    the hidden text that shows on copying over the copy, so the lines leave room for both."""
     c = Canvas(width, height)
     copy = kind == "copiedsheet"
-    text = SHADE if copy else MARK
+    heading = SHADE if copy else MARK
+    text = SHADE if copy else LIGHT
     c.rect(3, 1, 45, 59, PAPER)
     c.frame(3, 1, 45, 59, BLACK)
-    for y in range(4, 57, 3):
-        for x in range(5 + (y % 6) // 3, 43, 2):
-            c.dot(x, y, SHADE if copy else (236, 236, 236))
-    c.rect(7, 5, 30, 8, text)
+    c.rect(7, 5, 30, 8, heading)
     for y in range(11, 56, 4):
-        c.rect(7, y, 41 if y < 52 else 28, y + 2, text)
+        c.rect(7, y, 41 if y < 52 else 28, y + 1, text)
     return c
 
 

@@ -101,6 +101,15 @@ COLORREF Most(const std::vector<COLORREF>& pixels) {
     }
     return best;
 }
+// The colour most of the pixels have that are none of the page picture's own (paper, edge,
+// heading and lines of text): the colour the background pattern printed over the page.
+COLORREF PatternColour(const std::vector<COLORREF>& pixels) {
+    std::vector<COLORREF> pattern;
+    for (const COLORREF c : pixels)
+        if (c != RGB(255, 255, 255) && c != RGB(0, 0, 0) && c != RGB(0, 84, 166) && c != RGB(150, 190, 230))
+            pattern.push_back(c);
+    return Most(pattern);
+}
 size_t CountOf(const std::vector<COLORREF>& pixels, COLORREF c) {
     size_t n = 0;
     for (const COLORREF p : pixels) n += p == c ? 1 : 0;
@@ -159,9 +168,11 @@ TEST_P(CopyProtectionDialogTest, TheSheetsShowThePatternAndTheTextAsTheyAreSet) 
             PlatPumpMessages();
         }
         const std::vector<COLORREF> printedNow = Page(printed_), copyNow = Page(copy_);
-        // The printed page is covered by the pattern's colour at its density.
-        const COLORREF fill = Most(printedNow);
-        EXPECT_EQ(CountOf(printedNow, fill), printedNow.size()) << where << ": the printed page is one colour";
+        // The printed page: the page with the pattern over it in the pattern's colour at its
+        // density, the page's own white paper showing between the pattern's pixels.
+        const COLORREF fill = PatternColour(printedNow);
+        EXPECT_GT(CountOf(printedNow, fill) * 5, printedNow.size()) << where << ": the pattern covers the page";
+        EXPECT_GT(CountOf(printedNow, RGB(255, 255, 255)) * 10, printedNow.size()) << where << ": no page under the pattern";
         const LONG before = Lightness(Most(printed)), now = Lightness(fill);
         if (c.printedLightness < 0) EXPECT_LT(now, before) << where << ": a denser pattern is darker";
         if (c.printedLightness > 0) EXPECT_GT(now, before) << where << ": a lighter pattern is lighter";

@@ -476,6 +476,11 @@ TEST_F(OptionsDeviceOptionsTest, EachOrientationPictureShowsThePageAsItsButtonSa
             GetClientRect(picture, &client);
             const RECT page = ColourBox(dc, client, RGB(0, 0, 0));
             ReleaseDC(picture, dc);
+            // The options module leaves the pictures to the frame's picture painting.
+            EXPECT_EQ(UiOptionDialogItemHandler(ctx_, Page(Page::QXD_IDD_DIALOG_OPTION),
+                                                ControlOf(Page::QXD_IDD_DIALOG_OPTION, c.picture), WM_PAINT, 0, 0),
+                      0)
+                << c.picture;
             ASSERT_FALSE(IsRectEmpty(&page)) << "a page is drawn above button " << c.button;
             EXPECT_EQ(page.right - page.left > page.bottom - page.top, said == longEdge)
                 << "button " << c.button << " feeds the page by its " << (said == longEdge ? "long" : "short") << " edge";

@@ -527,6 +527,93 @@ TEST_P(SheetPicturesTest, OrientationPictureFollowsTheOrientation) {
     EXPECT_GT(landscape.right - landscape.left, landscape.bottom - landscape.top);
 }
 
+// The small pictures of the page-order list show the order their words say: the first page's
+// cell (dark) and the second one's (light) lie as "Left to right", "Right to left", "Top to
+// bottom", "across, then down" and "down, then across" place them.
+TEST_P(SheetPicturesTest, PageOrderPicturesPutTheFirstPagesWhereTheirWordsSay) {
+    constexpr COLORREF kFirst = RGB(0, 84, 166);
+    constexpr COLORREF kSecond = RGB(150, 190, 230);
+    struct Case {
+        DWORD picture;
+        LONG dx, dy;   // the sign of where the second page's cell lies from the first one's
+    };
+    for (const Case& c : {Case{6169, 1, 0}, Case{6170, -1, 0}, Case{6203, 0, 1}, Case{6171, 1, 0}, Case{6173, 0, 1},
+                          Case{6204, 1, 0}, Case{6206, 0, 1}}) {
+        const LONG kind = UiGetPictureModuleKind(c.picture);
+        HMODULE module = kind == 0 ? CfgLoadStringModule(ctx_) : UiLoadBitmapModule(ctx_);
+        ASSERT_NE(module, nullptr) << c.picture;
+        auto bitmap = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(c.picture), IMAGE_BITMAP, 0, 0, 0));
+        ASSERT_NE(bitmap, nullptr) << c.picture;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        LONG sum[2][2] = {}, count[2] = {};
+        for (LONG y = 0; y < kListPictureHeight; ++y)
+            for (LONG x = 0; x < kListPictureWidth; ++x) {
+                const COLORREF colour = GetPixel(dc, x, y);
+                const int which = colour == kFirst ? 0 : colour == kSecond ? 1 : -1;
+                if (which < 0) continue;
+                sum[which][0] += x;
+                sum[which][1] += y;
+                ++count[which];
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        ASSERT_GT(count[0], 0) << c.picture;
+        ASSERT_GT(count[1], 0) << c.picture;
+        // Centres in quarter pixels apart, by the sign of the difference on each axis.
+        const auto sign = [](LONG v) { return v > 2 ? 1 : v < -2 ? -1 : 0; };
+        const LONG dx = 4 * sum[1][0] / count[1] - 4 * sum[0][0] / count[0];
+        const LONG dy = 4 * sum[1][1] / count[1] - 4 * sum[0][1] / count[0];
+        EXPECT_EQ(sign(dx), c.dx) << "picture " << c.picture;
+        EXPECT_EQ(sign(dy), c.dy) << "picture " << c.picture;
+    }
+}
+
+// The rotation dialog's portrait and landscape pages follow its box: the right way up (the
+// heading at the top of the page) while the output is not rotated, other pixels once it is.
+TEST_P(SheetPicturesTest, RotationPicturesFollowTheRotationBox) {
+    constexpr COLORREF kHeading = RGB(0, 84, 166);
+    constexpr int kSide = 32;
+    HWND page = OpenSheetPage(Page::QXD_IDD_DIALOG_ROTATION);
+    ASSERT_NE(page, nullptr);
+    for (const WORD controlId : {Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1, Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2}) {
+        ControlEntry* picture = ControlOf(Page::QXD_IDD_DIALOG_ROTATION, controlId);
+        ASSERT_NE(picture, nullptr) << controlId;
+        const auto paint = [&](ULONG_PTR rotated) {
+            CfgSetItemValue(ctx_, Item::zdmExtOutputPaperRotation, rotated);
+            HDC screen = GetDC(page);
+            HDC dc = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            RECT all{0, 0, kSide, kSide};
+            UiDrawValuePicture(ctx_, Page(Page::QXD_IDD_DIALOG_ROTATION), picture, dc, &all);
+            std::vector<COLORREF> pixels;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) pixels.push_back(GetPixel(dc, x, y));
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            ReleaseDC(page, screen);
+            return pixels;
+        };
+        const std::vector<COLORREF> upright = paint(0);
+        const std::vector<COLORREF> turned = paint(1);
+        EXPECT_NE(upright, turned) << "control " << controlId << " shows the same picture either way";
+        // Upright: the page's black edge, and its heading in its upper half.
+        int top = kSide, bottom = -1, headingRows = 0, headingSum = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const COLORREF c = upright[static_cast<size_t>(y * kSide + x)];
+                if (c == RGB(0, 0, 0)) top = std::min(top, y), bottom = std::max(bottom, y);
+                if (c == kHeading) headingSum += y, ++headingRows;
+            }
+        ASSERT_GT(headingRows, 0) << controlId;
+        ASSERT_LT(top, bottom) << controlId;
+        EXPECT_LT(headingSum / headingRows, (top + bottom) / 2) << "control " << controlId << ": heading below the middle";
+    }
+}
+
 // Each picture control that shows the printer, a print mode, a way of showing the sheets, the
 // copy guard or the sheet preview, on the page or dialog that holds it: painted through the
 // page's own window procedure, it shows a picture (several colours, not one flat field).

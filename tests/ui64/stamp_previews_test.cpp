@@ -337,8 +337,14 @@ TEST_F(SummaryStampPreviewTest, OnAPaletteDisplayStampsAndTheGuardKeepTheirRealC
     CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::zdmCopyProtectChar), u"COPY");
     EXPECT_EQ(Guard(Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW),
               Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW);
-    EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, kW * kH);
-    EXPECT_EQ(At(kLeft, kTop), RGB(153, 153, 153));
+    // The screen's pixels in the real grey, none left black from the drawing in black.
+    const Ink ink = InkOf(RGB(255, 255, 255));
+    EXPECT_GT(ink.count, 0);
+    int grey = 0;
+    for (LONG y = 0; y < kSize; ++y)
+        for (LONG x = 0; x < kSize; ++x) grey += At(x, y) == RGB(153, 153, 153) ? 1 : 0;
+    EXPECT_EQ(grey, ink.count);
+    EXPECT_EQ(At(kLeft - 1, kTop), RGB(153, 153, 153));
     EXPECT_TRUE(PlatGdiSetDisplayBitsPerPixel(32));
 }
 
@@ -355,6 +361,11 @@ TEST_F(SummaryStampPreviewTest, TheTextStampDialogsPreviewDrawsTheTextAsItPrints
     };
     CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"DRAFT");
     CfgSetItemValue(ctx_, Item::wdmWmColor, 3);   // blue
+    // While stamps are off the page's preview shows none, the dialog's the stamp being made.
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 0);
+    EXPECT_EQ(Stamp(), 0);
+    EXPECT_EQ(draw(), 1) << "the dialog's preview stays blank while stamps are off";
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 1);
     ASSERT_EQ(draw(), 1) << "the dialog's preview draws the stamp";
     const Ink at72 = InkOf(RGB(255, 255, 255));
     ASSERT_GT(at72.count, 0);
@@ -460,14 +471,18 @@ TEST_F(SummaryStampPreviewTest, TheCopyGuardFillsThePrintedPageAndMasksTheCopied
     EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, 0);
     CfgSetItemValue(ctx_, Item::zdmFuncSelectCopyProtect, 1);
 
-    // The printed page: the whole page image in the density's grey, at (24, 15).
+    // The printed page: the page image screened in the density's grey, at (24, 15); the page
+    // shows between the screen's pixels.
     EXPECT_EQ(Guard(Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW),
               Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW);
     Ink ink = InkOf(RGB(255, 255, 255));
-    EXPECT_EQ(ink.count, kW * kH);
+    EXPECT_GT(ink.count, kW * kH / 4);
+    EXPECT_LT(ink.count, kW * kH);
     EXPECT_EQ(ink.box.left, kLeft - 1);
     EXPECT_EQ(ink.box.top, kTop);
-    EXPECT_EQ(At(kLeft, kTop), RGB(153, 153, 153));
+    EXPECT_EQ(ink.box.right, kLeft - 1 + kW);
+    EXPECT_EQ(ink.box.bottom, kTop + kH);
+    EXPECT_EQ(At(kLeft - 1, kTop), RGB(153, 153, 153));
 
     // The copied page without the copy guard: no fill, only the masking text in the middle.
     Fill(RGB(255, 255, 255));
@@ -477,6 +492,43 @@ TEST_F(SummaryStampPreviewTest, TheCopyGuardFillsThePrintedPageAndMasksTheCopied
     ASSERT_GT(ink.count, 0);
     EXPECT_LT(ink.count, kW * kH / 2);
     EXPECT_NEAR((ink.box.top + ink.box.bottom) / 2, kTop + kH / 2, 4);
+}
+
+// The printed page shows the page under the background in the chosen masking pattern: each
+// pattern (and the plain screen without one) paints other pixels, in the chosen colour, and
+// the page's own picture shows between them.
+TEST_F(SummaryStampPreviewTest, ThePrintedPageShowsThePageUnderTheChosenPattern) {
+    constexpr COLORREF kPage = RGB(150, 190, 230);
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectCopyProtect, 1);
+    CfgSetItemValue(ctx_, Item::zdmCopyProtectColor, 1);   // red
+    CfgSetItemValue(ctx_, Item::zdmCopyProtectDensity, 5);
+    CfgSetItemValue(ctx_, Item::zdmCopyProtectFuncSelectCopyGuard, 0);
+    struct Case {
+        LONG mask, type;
+    };
+    std::vector<std::vector<COLORREF>> seen;
+    for (const Case& c : {Case{0, 2}, Case{1, 1}, Case{1, 2}, Case{1, 3}, Case{1, 4}}) {
+        Fill(kPage);
+        CfgSetItemValue(ctx_, Item::zdmCopyProtectFuncSelectMaskPattern, static_cast<ULONG_PTR>(c.mask));
+        CfgSetItemValue(ctx_, Item::zdmCopyProtectTileMask, static_cast<ULONG_PTR>(c.type));
+        ASSERT_NE(Guard(Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW), 0u);
+        std::vector<COLORREF> pixels;
+        int red = 0, page = 0, other = 0;
+        for (LONG y = kTop; y < kTop + kH; ++y)
+            for (LONG x = kLeft - 1; x < kLeft - 1 + kW; ++x) {
+                const COLORREF colour = At(x, y);
+                pixels.push_back(colour);
+                if (colour == RGB(255, 0, 0)) ++red;
+                else if (colour == kPage) ++page;
+                else ++other;
+            }
+        const std::string what = "mask " + std::to_string(c.mask) + " type " + std::to_string(c.type);
+        EXPECT_GT(red, 0) << what;
+        EXPECT_GT(page, 0) << what << ": the page is covered";
+        EXPECT_EQ(other, 0) << what;
+        for (const auto& before : seen) EXPECT_NE(pixels, before) << what << " looks like another pattern";
+        seen.push_back(pixels);
+    }
 }
 
 TEST_F(SummaryStampPreviewTest, RepeatedMaskingTextFillsRowsDownThePage) {

@@ -64,7 +64,8 @@ struct FixedPicture {
 // of the printed sheet and of its copy on which the hidden text shows; the margin
 // dialog's page with its binding margin and the two sides with theirs; the user-quality
 // sheet's colour-adjustment sample, recoloured by the values being set; the rotation dialog's
-// portrait and landscape pages turned by half a turn; the sorting dialog's sets stacked
+// portrait and landscape pages as they come out (turned by half a turn while the output is
+// rotated, the right way up otherwise: picture_kinds.cpp); the sorting dialog's sets stacked
 // straight, every other one turned and every other one shifted; the bypass-orientation
 // dialog's portrait and landscape pages (the preset page's orientation pictures). (The page
 // refresh shows the two-colour picture only with the two-colour print mode.)

@@ -81,6 +81,11 @@ DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
     return kDrawRecolour;
 }
 
+// The rotation dialog's portrait and landscape pages as they come out: turned by half a turn
+// while the output is rotated, the right way up otherwise.
+constexpr DWORD kUprightPortraitPicture = 6932;
+constexpr DWORD kUprightLandscapePicture = 6933;
+
 // The colour-adjustment sample of a printer without colour is its twin in greys: the
 // recolouring greys a picture only once a value moves off 0, and the sample must not show
 // colours such a printer cannot print.
@@ -91,7 +96,20 @@ DWORD PictureForTheMachine(SettingsContext* ctx, WORD controlId, DWORD picture) 
         return kGreySamplePicture;
     if (controlId == Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT || controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE)
         return UiTrayOrientationPicture(ctx, controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE);
+    if (CfgGetItemValue(ctx, Item::zdmExtOutputPaperRotation) == 0) {
+        if (controlId == Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1) return kUprightPortraitPicture;
+        if (controlId == Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2) return kUprightLandscapePicture;
+    }
     return picture;
+}
+
+// The Options page's pictures above its two orientation buttons show the page as the
+// buttons' texts say it is fed (the texts swap with the machine's feed), not the fixed page
+// their one value names.
+DWORD ValuePictureForTheMachine(SettingsContext* ctx, const ControlEntry* entry, DWORD value) {
+    if (entry->controlId == Control::QXD_IDC_OPTION_BMP_PORTLAIT || entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE)
+        return UiTrayOrientationPicture(ctx, entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE);
+    return value;
 }
 
 // The printer view, cover and slip-sheet dialogs show the installed finisher in the printer's
@@ -200,10 +218,11 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         }
         if (MdlEvalNodeJudge(entry->node, static_cast<WORD>(value), ctx) != 0) continue;
         const DWORD placed = flags | (FinisherBesidePrinter(entry, value) ? kPictureRight : 0);
+        const DWORD shown = ValuePictureForTheMachine(ctx, entry, value);
         if (dc != nullptr)
-            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, value, placed, kIntoCallerDC);
+            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, shown, placed, kIntoCallerDC);
         else
-            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, value, placed, kIntoWindow);
+            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, shown, placed, kIntoWindow);
         if (!lensSent) {
             const LONG* margins = InList(kLensPicturesA, value)   ? kLensMarginsA
                                   : InList(kLensPicturesB, value) ? kLensMarginsB

@@ -433,21 +433,6 @@ int OrientationMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     return 1;
 }
 
-// The picture above an orientation button shows the page as the button's text says it goes in:
-// the first button is orientation 0, the second 1, and which of them feeds the long edge first
-// depends on the machine's feed (the buttons' texts swap with it, as the tray list's pages do).
-int OrientationPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
-    if (entry->window == nullptr) return 0;
-    const bool turned = entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE;
-    PAINTSTRUCT ps{};
-    UiFrameState& frame = ctx->work->frame;
-    frame.paintDC = BeginPaint(entry->window, &ps);
-    UiDrawFixedPicture(ctx, page, entry, nullptr, nullptr, UiTrayOrientationPicture(ctx, turned));
-    frame.paintDC = nullptr;
-    EndPaint(entry->window, &ps);
-    return 1;
-}
-
 }  // namespace
 
 DWORD UiTrayOrientationPicture(SettingsContext* ctx, bool secondButton) {
@@ -526,10 +511,6 @@ int UiOptionDialogItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntr
         case kLandscapeRadio:
             if (message != WM_COMMAND && message != WM_PAINT) return 0;
             return OrientationMessage(ctx, page, entry, message, wParam, lParam);
-        case Control::QXD_IDC_OPTION_BMP_PORTLAIT:
-        case Control::QXD_IDC_OPTION_BMP_LANDSCAPE:
-            if (message != WM_PAINT) return 0;
-            return OrientationPicture(ctx, page, entry);
         case Control::QXD_IDC_OPTION_BUTTON_DEFAULT:
             if (message != WM_COMMAND) return 0;
             return DefaultButton(ctx, page, entry, wParam, lParam);

@@ -607,7 +607,10 @@ void UiComposePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
             return;
         }
         // The colour table recoloured (and the palette with it); the picture copied to the
-        // target's origin at its own size, for the flush to stretch over the window.
+        // target's origin at its own size, for the flush to stretch over the window. The bits
+        // are drawn at the picture's own origin, not at (x, y): drawn into a caller's rectangle
+        // the placement makes (x, y) half the picture's size, and bits drawn there would leave
+        // the picture's top-left quarter where its bottom-right belongs.
         Recolour(ctx, target, &source);
         PixelArea work(source.width, source.height);
         if (!work.Ok()) return;

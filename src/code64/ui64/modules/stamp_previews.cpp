@@ -19,6 +19,7 @@
 #include "modules/settings_pictures.h"
 #include "qsvl/settings.h"
 #include "settings/item_access.h"
+#include "settings/page_table.h"
 #include "table_ids.h"
 
 namespace {
@@ -59,6 +60,11 @@ constexpr LONG kStyleBoldItalic = 3;
 constexpr LONG kStampDensityScale = 100;
 constexpr LONG kMaskDensityScale = 5;
 constexpr LONG kLinePitchUnit = 70;
+// The masking pattern types of the copy guard's background.
+constexpr LONG kMaskDots = 1;
+constexpr LONG kMaskLines = 2;
+constexpr LONG kMaskWaves = 3;
+constexpr LONG kMaskChecks = 4;
 constexpr LONG kPagePixels = 50;        // the short side of a page image
 constexpr int kTextChars = 1025;
 constexpr DWORD kAnd = SRCAND;
@@ -224,6 +230,13 @@ public:
         const RECT all{0, 0, w_, h_};
         FillRect(target_, &all, brush);
         DeleteObject(brush);
+    }
+    // The background pattern over the whole area: its pixels take the colour, the page shows
+    // between them.
+    void Pattern(LONG kind) {
+        for (LONG y = 0; y < h_; ++y)
+            for (LONG x = 0; x < w_; ++x)
+                if (UiMaskPatternCovers(kind, x, y)) SetPixel(target_, x, y, ink_);
     }
     void Text(HFONT font, LONG x, LONG y, const std::u16string& text) {
         HDC target = maskBitmap_ != nullptr ? mask_ : target_;
@@ -401,7 +414,15 @@ void DrawMaskingText(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h,
     if (font == nullptr) return;
     const bool reverse = Value(ctx, Item::zdmCopyProtectFuncSelectReverse) == 1;
     const LONG turned = angle * 10 < 1800 ? angle + 180 : angle - 180;
-    HFONT second = reverse ? StampFont(control, face.c_str(), points, turned, style, scale) : nullptr;
+    // The reverse rows' font is the first one with its escapement turned by half a turn (its
+    // height kept as it is, whatever the turned angle's smallest height would be).
+    HFONT second = nullptr;
+    LOGFONTW turnedFont{};
+    if (reverse && GetObjectW(font, sizeof turnedFont, &turnedFont) == sizeof turnedFont) {
+        turnedFont.lfEscapement = turnedFont.lfEscapement < 1800 ? turnedFont.lfEscapement + 1800 : turnedFont.lfEscapement - 1800;
+        turnedFont.lfOrientation = turnedFont.lfEscapement;
+        second = CreateFontIndirectW(&turnedFont);
+    }
     HGDIOBJ kept = SelectObject(dc, font);
     const SIZE extent = TextExtent(dc, text);
     SelectObject(dc, kept);
@@ -430,12 +451,35 @@ void DrawMaskingText(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h,
     if (second != nullptr) DeleteObject(second);
 }
 
+// Whether the control is the preview of a stamp's own dialog, where the stamp is being made.
+bool InStampDialog(SettingsContext* ctx, const ControlEntry* entry) {
+    for (const WORD dialog : {Page::QXD_IDD_DIALOG_STAMP_CHAR, Page::QXD_IDD_DIALOG_STAMP_IMAGE}) {
+        const PageEntry* page = CfgFindPage(ctx, static_cast<SHORT>(dialog));
+        if (page != nullptr && page->controls != nullptr && entry >= page->controls && entry < page->controls + page->controlCount)
+            return true;
+    }
+    return false;
+}
+
 HDC CompositionDc(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->work->frame.batchActive == 0) return nullptr;
     return static_cast<HDC>(ctx->work->frame.batchDC);
 }
 
 }  // namespace
+
+bool UiMaskPatternCovers(LONG kind, LONG x, LONG y) {
+    switch (kind) {
+        case kMaskDots: return x % 3 == 0 && y % 3 == 0;
+        case kMaskLines: return (x + y) % 4 == 0;
+        case kMaskWaves: {
+            static constexpr LONG kWave[] = {0, 1, 2, 1};
+            return (y + kWave[x % 4]) % 5 == 0;
+        }
+        case kMaskChecks: return ((x / 2) + (y / 2)) % 2 == 0;
+        default: return (x + y) % 2 == 0;
+    }
+}
 
 LONG UiStampSin(LONG degrees) { return SineTable()[static_cast<size_t>(Degrees(degrees))]; }
 LONG UiStampCos(LONG degrees) { return SineTable()[static_cast<size_t>(Degrees(degrees + 90))]; }
@@ -516,7 +560,9 @@ LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle) {
 int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
     HDC composition = CompositionDc(ctx);
     if (composition == nullptr || rect == nullptr || UiGetKindRecord(entry, kRecordPreview) == nullptr) return 0;
-    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0) return 0;
+    // The stamp dialogs' own preview shows the stamp being made while stamps are still off:
+    // the person sees what they type before ticking the stamp on the page.
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0 && !InStampDialog(ctx, entry)) return 0;
     const LONG w = width - 2, h = height - 2;
     if (w <= 0 || h <= 0) return 0;
     WorkSurface work(ctx, composition, w, h);
@@ -558,9 +604,16 @@ DWORD UiDrawCopyGuardPreview(SettingsContext* ctx, ControlEntry* entry, LONG wid
     const LONG density = !printed && guard ? MdlGetNodeValue(Item::zdmCopyProtectDensity, ctx)
                                            : Value(ctx, Item::zdmCopyProtectDensity);
     const COLORREF colour = UiStampColour(Value(ctx, Item::zdmCopyProtectColor), density, kMaskDensityScale);
+    const LONG pattern =
+        Value(ctx, Item::zdmCopyProtectFuncSelectMaskPattern) != 0 ? Value(ctx, Item::zdmCopyProtectTileMask) : 0;
     {
         Pen pen(dc, w, h, colour, Value(ctx, Item::zdmCopyProtectFuncSelectOutline) != 0, true);
-        if (printed || guard) pen.Fill();
+        // The printed page carries the background pattern over its page; a copy of a page with
+        // the copy guard comes out covered all over.
+        if (printed)
+            pen.Pattern(pattern);
+        else if (guard)
+            pen.Fill();
         if (!printed) DrawMaskingText(ctx, entry->window, dc, w, h, pen);
     }
     BitBlt(composition, page.x, page.y, w, h, dc, 0, 0, SRCCOPY);

@@ -34,6 +34,10 @@ UiStampCell UiMeasureMaskCell(LONG tw, LONG th, LONG angle);
 // The drawing colour of a colour code (1 red, 2 green, 3 blue, 4 green and blue, 5 red and
 // blue, 6 red and green, other grey) at a density of 0..scale: grey 255 x (scale - density) / scale.
 COLORREF UiStampColour(LONG code, LONG density, LONG scale);
+// Whether the copy guard's background pattern paints the pixel (x, y) of a page image: the
+// masking pattern's type (1 dots, 2 lines, 3 waves, 4 checks), or any other value for the
+// plain screen printed without a masking pattern.
+bool UiMaskPatternCovers(LONG kind, LONG x, LONG y);
 // The font height of a stamp of that many points on a page whose short side is that many whole
 // inches (a page under one inch counts as one inch): at least 3 at an angle, else at least 2.
 LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle);
