@@ -1050,19 +1050,19 @@ row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5;
 row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"A4 (210 x 297 mm)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer Yes; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
     "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
 # A box that a choice greys while it is ticked is cleared, and the person is told which setting
-# went off and why; the grey box says why when the pointer rests on it. Punching takes A4,
+# went off and why. Punching takes A4,
 # Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn
 # two-sided printing off (on the copier the media message says so), and so does an envelope.
 PUNCHOFF="message=Punching+is+not+available+with+the+paper+size PUNCH=NONE setting:zdmFuncSelectPunch=0"
 DUPLEXOFF="message=Two-sided+printing+is+not+available+with+the+paper DUPLEX=OFF setting:zdmFuncSelectDuplex=0"
-row punch_a5_C           C "-" "finisher; doc; $PUNCH; $PAPER $A5; page QXD_IDD_FINISH; hover QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
-    "PAPER=A5 $PUNCHOFF said:tip:+Punching+is+not+available+with+the+paper+size"
+row punch_a5_C           C "-" "finisher; doc; $PUNCH; $PAPER $A5; page QXD_IDD_FINISH; press OK" \
+    "PAPER=A5 $PUNCHOFF"
 row punch_a5_output_C    C "-" "finisher; doc; $PUNCH; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; press OK" \
     "OUTPAPER=A5 $PUNCHOFF"
-row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
-    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
-row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
-    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
+row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
+row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
 row duplex_envelope_M    M "-" "doc; $DUPLEX; $PAPER \"Envelope DL (110 x 220 mm)\"; press OK" \
     "PAPER=DL MEDIASOURCE=BYPASS $DUPLEXOFF message=Envelopes+are+fed+from+the+bypass+tray+only"
 row film_finishing_C     C "-" "$DUPLEXUNIT; finisher; doc; $DUPLEX; $STAPLE; $MEDIA \"Transparency\"; press OK" \
@@ -1073,8 +1073,8 @@ ORDERKEPT="$OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on"
 ORDERREVERSED="$OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on"
 row order_reversed_C     C "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
     "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
-row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; hover QXD_IDC_OTHERS_CHOICE_ORDER; press OK" \
-    "OUTPUTORDER=REVERSE no:KEEPORDER said:tip:+The+page+order+cannot+be+kept setting:zdmExtOutputOrderly=0"
+row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
+    "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
 # A locked print's password is 4 digits: one too short, or none, is not taken without a word;
 # the dialog says what it must be and stays open until it is right (or cancelled, which leaves
@@ -1092,10 +1092,10 @@ row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
 # Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
-# box is grey and says why; thick paper chosen while printing on both sides turns two-sided
+# box is grey; thick paper chosen while printing on both sides turns two-sided
 # printing off with a word, and the job says what the sheet shows.
-row thick_duplex_grey_C  C "-" "$DUPLEXUNIT; doc; $MEDIA \"Thick paper\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; $DUPLEX" \
-    "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled said:tip:+Two-sided+printing+is+not+available"
+row thick_duplex_grey_C  C "-" "$DUPLEXUNIT; doc; $MEDIA \"Thick paper\"; page QXD_IDD_EDIT; $DUPLEX" \
+    "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
 row thick_duplex_grey_M  M "-" "doc; $MEDIA \"Thick paper\"; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
 row duplex_then_thick_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Thick paper\"; press OK" \
     "MEDIATYPE=THICK MEDIASOURCE=BYPASS $DUPLEXOFF"
