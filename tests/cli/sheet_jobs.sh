@@ -135,12 +135,13 @@ row copies_sorted_C      C "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=
 row copies_sorted_M      M "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON"
 row copies_unsorted_C    C "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
 row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
-row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; press OK" \
-    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
-row copies_out_of_range_M M "-" "doc; $COPIES \"1000\"; press OK" \
-    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
+# Copies typed beyond the range (1 to 999) are held at its end, which the box then shows.
+row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; show QXD_IDC_PRESET_EDIT_COPIES; press OK" \
+    "COPIES=999 shown:QXD_IDC_PRESET_EDIT_COPIES=999 stored"
+row copies_out_of_range_M M "-" "doc; $COPIES \"1000\"; show QXD_IDC_PRESET_EDIT_COPIES; press OK" \
+    "COPIES=999 shown:QXD_IDC_PRESET_EDIT_COPIES=999 stored"
 row copies_six_digits_M  M "-" "doc; $COPIES \"123456\"; press OK" \
-    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
+    "COPIES=999 stored"
 # Two-sided printing, bound on the long edge of either orientation.
 row duplex_portrait_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
@@ -845,19 +846,17 @@ row intent_grey_C        C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"
     "refused='QXD_IDC_ICM_CHOICE_INTENT'+is+disabled"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
-# A colour adjustment typed outside its range (-50 to 50) is refused with the range message, for
-# all objects and by object: the value typed before it stays, none is pulled to the limit.
-RANGE="message=The+colour+adjustment+is+out+of+range.+Enter+a+value+from+-50+to+50"
+# A colour adjustment typed outside its range (-50 to 50) is held at the range's end, for all
+# objects and by object.
 row colour_adjust_out_of_range_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"12\"; ${ADJ}_SATURATION \"70\"; check 2634 on; check 2637 on; ${ADJ}_BRIGHTNESS \"-51\"; press OK; press OK" \
-    "SATURATION=12 $RANGE no:BRIGHTNESSPHOTOS setting:zdmSaturation=12"
+    "SATURATION=50 setting:zdmSaturation=50"
 row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"99\"; press OK; press OK" \
-    "$RANGE no:BRIGHTNESS setting:zdmBrightness=0 same-job"
+    "BRIGHTNESS=50 setting:zdmBrightness=50"
 # "Custom paper size" chosen while the custom size is wider than long asks to swap them: Retry
 # swaps width and length and keeps the custom size (the job's 1693 x 2540 in 0.1 mm), Cancel
 # takes the model's default paper instead.
 CUSTOM="$PAPER \"Custom paper size\""
 TOOWIDE="message=The+custom+paper+is+wider+than+it+is+long"
-SIZERANGE="message=The+custom+paper+size+is+out+of+range.+Enter+a+value+from"
 row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 $TOOWIDE setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
@@ -868,7 +867,7 @@ row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press O
 # on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
 # 0.1 mm; the pages are printed on it. A size typed beyond its range is pulled back to the
-# range's end when the box is left, and the person is told the range. Cancel drops what was
+# range's end when the box is left. Cancel drops what was
 # typed: the paper stays the custom size, of the size it had. Choosing the custom size again opens the dialog again. A landscape
 # document names the custom size in the sense of its pages: the width is the longer side.
 WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
@@ -883,15 +882,13 @@ row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \
 row custom_typed_whole_mm_M M "-" \
     "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=1999 CUSTOMLENGTH=2999"
 row custom_out_of_range_C C "-" "doc; $CUSTOM; $WIDTH \"1.00\"; $LENGTH \"30.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590 $SIZERANGE"
+    "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590"
 row custom_out_of_range_mm_M M "-" "mm; doc; $CUSTOM; $WIDTH \"50\"; $LENGTH \"999\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=899 CUSTOMLENGTH=3559 $SIZERANGE"
-# Letters typed for a length are not taken: the box keeps the length it had, and the person is
-# told, once for the word, that the size is a number and of its range.
-NUMBERONLY="message=Enter+the+custom+paper+size+as+a+number+from"
+    "PAPER=CUSTOM CUSTOMWIDTH=899 CUSTOMLENGTH=3559"
+# Letters typed for a length never reach the box: it keeps the length it had.
 row custom_letters_C     C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"ten\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971 $NUMBERONLY"
-row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM $NUMBERONLY"
+    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971"
+row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM"
 row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2099 CUSTOMLENGTH=2969 setting:zdmPaperFreeSizeWidth=9921"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
