@@ -138,12 +138,13 @@ row copies_sorted_C      C "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=
 row copies_sorted_M      M "-" "doc; $COPIES \"3\"; press OK" "COPIES=3 COLLATE=ON"
 row copies_unsorted_C    C "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
 row copies_unsorted_M    M "-" "doc; $COPIES \"3\"; $UNSORTED; press OK" "COPIES=3 COLLATE=OFF"
-row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; press OK" \
-    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
-row copies_out_of_range_M M "-" "doc; $COPIES \"1000\"; press OK" \
-    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
+# Copies typed beyond the range (1 to 999) are held at its end, which the box then shows.
+row copies_out_of_range_C C "-" "doc; $COPIES \"1000\"; show QXD_IDC_PRESET_EDIT_COPIES; press OK" \
+    "COPIES=999 shown:QXD_IDC_PRESET_EDIT_COPIES=999 stored"
+row copies_out_of_range_M M "-" "doc; $COPIES \"1000\"; show QXD_IDC_PRESET_EDIT_COPIES; press OK" \
+    "COPIES=999 shown:QXD_IDC_PRESET_EDIT_COPIES=999 stored"
 row copies_six_digits_M  M "-" "doc; $COPIES \"123456\"; press OK" \
-    "COPIES=1 message=The+number+of+copies+is+out+of+range stored"
+    "COPIES=999 stored"
 # Two-sided printing, bound on the long edge of either orientation.
 row duplex_portrait_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
@@ -848,19 +849,17 @@ row intent_grey_C        C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"
     "refused='QXD_IDC_ICM_CHOICE_INTENT'+is+disabled"
 row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
-# A colour adjustment typed outside its range (-50 to 50) is refused with the range message, for
-# all objects and by object: the value typed before it stays, none is pulled to the limit.
-RANGE="message=The+colour+adjustment+is+out+of+range.+Enter+a+value+from+-50+to+50"
+# A colour adjustment typed outside its range (-50 to 50) is held at the range's end, for all
+# objects and by object.
 row colour_adjust_out_of_range_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"12\"; ${ADJ}_SATURATION \"70\"; check 2634 on; check 2637 on; ${ADJ}_BRIGHTNESS \"-51\"; press OK; press OK" \
-    "SATURATION=12 $RANGE no:BRIGHTNESSPHOTOS setting:zdmSaturation=12"
+    "SATURATION=50 setting:zdmSaturation=50"
 row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"99\"; press OK; press OK" \
-    "$RANGE no:BRIGHTNESS setting:zdmBrightness=0 same-job"
+    "BRIGHTNESS=50 setting:zdmBrightness=50"
 # "Custom paper size" chosen while the custom size is wider than long asks to swap them: Retry
 # swaps width and length and keeps the custom size (the job's 1693 x 2540 in 0.1 mm), Cancel
 # takes the model's default paper instead.
 CUSTOM="$PAPER \"Custom paper size\""
 TOOWIDE="message=The+custom+paper+is+wider+than+it+is+long"
-SIZERANGE="message=The+custom+paper+size+is+out+of+range.+Enter+a+value+from"
 row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 $TOOWIDE setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
@@ -871,9 +870,9 @@ row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press O
 # on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
 # 0.1 mm; the pages are printed on it. A size typed beyond its range is pulled back to the
-# range's end when the box is left, and the person is told the range. Cancel drops what was
-# typed and takes the choice back: the paper is the one chosen before, or the custom size of the
-# size it had when it was chosen already. Choosing the custom size again opens the dialog again. A landscape
+# range's end when the box is left. Cancel drops what was typed and takes the choice back: the
+# paper is the one chosen before, or the custom size of the size it had when it was chosen
+# already. Choosing the custom size again opens the dialog again. A landscape
 # document names the custom size in the sense of its pages: the width is the longer side.
 WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
 LENGTH="type QXD_IDC_FREE_EDIT_LENGTH1"
@@ -887,15 +886,13 @@ row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \
 row custom_typed_whole_mm_M M "-" \
     "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=1999 CUSTOMLENGTH=2999"
 row custom_out_of_range_C C "-" "doc; $CUSTOM; $WIDTH \"1.00\"; $LENGTH \"30.00\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590 $SIZERANGE"
+    "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590"
 row custom_out_of_range_mm_M M "-" "mm; doc; $CUSTOM; $WIDTH \"50\"; $LENGTH \"999\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=899 CUSTOMLENGTH=3559 $SIZERANGE"
-# Letters typed for a length are not taken: the box keeps the length it had, and the person is
-# told, once for the word, that the size is a number and of its range.
-NUMBERONLY="message=Enter+the+custom+paper+size+as+a+number+from"
+    "PAPER=CUSTOM CUSTOMWIDTH=899 CUSTOMLENGTH=3559"
+# Letters typed for a length never reach the box: it keeps the length it had.
 row custom_letters_C     C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"ten\"; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971 $NUMBERONLY"
-row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM $NUMBERONLY"
+    "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971"
+row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM"
 row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; $SHOWPAPER; press OK" \
     "PAPER=LETTER MEDIASOURCE=AUTO no:CUSTOMWIDTH $LETTERSHOWN setting:zdmPaperFreeSizeWidth=9921"
 row custom_cancel_basic_M M "-" "doc; $PAPER $A5; $BASICCUSTOM; press Cancel; press OK" "PAPER=A5 MEDIASOURCE=AUTO no:CUSTOMWIDTH"
@@ -1066,19 +1063,19 @@ row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5;
 row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"A4 (210 x 297 mm)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer Yes; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
     "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
 # A box that a choice greys while it is ticked is cleared, and the person is told which setting
-# went off and why; the grey box says why when the pointer rests on it. Punching takes A4,
+# went off and why. Punching takes A4,
 # Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn
 # two-sided printing off (on the copier the media message says so), and so does an envelope.
 PUNCHOFF="message=Punching+is+not+available+with+the+paper+size PUNCH=NONE setting:zdmFuncSelectPunch=0"
 DUPLEXOFF="message=Two-sided+printing+is+not+available+with+the+paper DUPLEX=OFF setting:zdmFuncSelectDuplex=0"
-row punch_a5_C           C "-" "finisher; doc; $PUNCH; $PAPER $A5; page QXD_IDD_FINISH; hover QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
-    "PAPER=A5 $PUNCHOFF said:tip:+Punching+is+not+available+with+the+paper+size"
+row punch_a5_C           C "-" "finisher; doc; $PUNCH; $PAPER $A5; page QXD_IDD_FINISH; press OK" \
+    "PAPER=A5 $PUNCHOFF"
 row punch_a5_output_C    C "-" "finisher; doc; $PUNCH; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; press OK" \
     "OUTPAPER=A5 $PUNCHOFF"
-row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
-    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
-row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; press OK" \
-    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF said:tip:+Two-sided+printing+is+not+available"
+row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
+row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; press OK" \
+    "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
 row duplex_envelope_M    M "-" "doc; $DUPLEX; $PAPER \"Envelope DL (110 x 220 mm)\"; press OK" \
     "PAPER=DL MEDIASOURCE=BYPASS $DUPLEXOFF message=Envelopes+are+fed+from+the+bypass+tray+only"
 row film_finishing_C     C "-" "$DUPLEXUNIT; finisher; doc; $DUPLEX; $STAPLE; $MEDIA \"Transparency\"; press OK" \
@@ -1089,8 +1086,8 @@ ORDERKEPT="$OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on"
 ORDERREVERSED="$OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on"
 row order_reversed_C     C "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
     "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
-row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; hover QXD_IDC_OTHERS_CHOICE_ORDER; press OK" \
-    "OUTPUTORDER=REVERSE no:KEEPORDER said:tip:+The+page+order+cannot+be+kept setting:zdmExtOutputOrderly=0"
+row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
+    "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
 # A locked print's password is 4 digits: one too short, or none, is not taken without a word;
 # the dialog says what it must be and stays open until it is right (or cancelled, which leaves
@@ -1108,10 +1105,10 @@ row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
 # Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
-# box is grey and says why; thick paper chosen while printing on both sides turns two-sided
+# box is grey; thick paper chosen while printing on both sides turns two-sided
 # printing off with a word, and the job says what the sheet shows.
-row thick_duplex_grey_C  C "-" "$DUPLEXUNIT; doc; $MEDIA \"Thick paper\"; page QXD_IDD_EDIT; hover QXD_IDC_EDIT_CHOICE_DUPLEX; $DUPLEX" \
-    "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled said:tip:+Two-sided+printing+is+not+available"
+row thick_duplex_grey_C  C "-" "$DUPLEXUNIT; doc; $MEDIA \"Thick paper\"; page QXD_IDD_EDIT; $DUPLEX" \
+    "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
 row thick_duplex_grey_M  M "-" "doc; $MEDIA \"Thick paper\"; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+is+disabled"
 row duplex_then_thick_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Thick paper\"; press OK" \
     "MEDIATYPE=THICK MEDIASOURCE=BYPASS $DUPLEXOFF"

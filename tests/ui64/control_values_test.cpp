@@ -179,4 +179,28 @@ TEST_F(FrameValuesTest, CustomSizeKeepsItsTray) {
     EXPECT_EQ(CfgGetItemValue(ctx, Item::dmDefaultSource), 3u);
 }
 
+// A radio list's value is its chosen button's control id: the cover and slip-sheet print
+// choices read by the strings of those ids, which the string module names in words.
+TEST_F(FrameValuesTest, RadioListChoicesReadByTheirButtonsStrings) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    const struct {
+        WORD key;
+        DWORD button;
+        const char16_t* text;
+    } cases[] = {
+        {NameKey::QXD_RADIOLIST_9, 3706, u"Blank"},
+        {NameKey::QXD_RADIOLIST_9, 3707, u"Print on the front"},
+        {NameKey::QXD_RADIOLIST_9, 3708, u"Print on both sides"},
+        {NameKey::QXD_RADIOLIST_10, 3719, u"Blank"},
+        {NameKey::QXD_RADIOLIST_10, 3720, u"Printed"},
+    };
+    for (const auto& c : cases) {
+        ItemDescriptor* d = CfgFindItemByKey(ctx, c.key);
+        ASSERT_NE(d, nullptr) << c.key;
+        CfgWriteItemEncoded(ctx, d, c.button);
+        EXPECT_EQ(Format(ctx, c.key), c.text) << c.button;
+    }
+}
+
 }  // namespace

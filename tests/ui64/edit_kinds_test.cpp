@@ -205,11 +205,13 @@ TEST_F(EditKindsTest, NumbersShowTheirDecimalsAndUnitAndStoreTheScaledValue) {
     EXPECT_EQ(Value(Item::zdmShiftMarginX), 30);
     Replace(e->window, u"12.55");
     EXPECT_EQ(Value(Item::zdmShiftMarginX), 125) << "decimals beyond the scale are ignored";
-    // Beyond the range nothing is stored while typing; the focus loss holds the range.
+    // A number beyond the model's range is stored as typed; the focus loss holds it at the
+    // range's end and the box shows the number kept.
     Replace(e->window, u"45");
-    EXPECT_EQ(Value(Item::zdmShiftMarginX), 125);
+    EXPECT_EQ(Value(Item::zdmShiftMarginX), 450);
     LeaveFocus();
     EXPECT_EQ(Value(Item::zdmShiftMarginX), 300);
+    EXPECT_EQ(Text(e->window), u"30.0 mm");
 }
 
 TEST_F(EditKindsTest, ANumberTypedBeyondAnEightBitFieldIsHeldNotWrapped) {
@@ -272,11 +274,16 @@ TEST_F(EditKindsTest, CustomSizeWidthsArePulledBackIntoRangeWhenTheFocusLeaves) 
     const Case cases[] = {{u"9999", high}, {u"1", low}};
     for (const Case& c : cases) {
         SetValue(Item::wdmFreeSizeWidth, 9921);
+        PlatClearShownMessageBoxes();
         SetFocus(e->window);
         Replace(e->window, c.typed);
         LeaveFocus();
         EXPECT_EQ(Value(Item::wdmFreeSizeWidth), CfgDisplayToMasterUnits(ctx, 0, c.display)) << U8(c.typed);
         EXPECT_EQ(CfgFindItem(ctx, Item::wdmFreeSizeWidth)->stateWord & 3u, 1u);
+        // Pulled back without a word, and the box shows the width kept, not the one typed.
+        EXPECT_TRUE(PlatShownMessageBoxes().empty()) << U8(c.typed);
+        const std::string number = std::to_string(c.display / 10) + "." + std::to_string(c.display % 10);
+        EXPECT_EQ(U8(Text(e->window)).rfind(number, 0), 0u) << U8(c.typed) << " shows " << U8(Text(e->window));
     }
 }
 

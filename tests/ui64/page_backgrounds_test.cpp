@@ -80,15 +80,15 @@ TEST_F(PageBackgroundsTest, ATransparentPictureShowsThePageItStandsOn) {
 }
 
 // The Initial settings page's tray lines (name, paper, media and picture painted by the
-// driver) stand on the page as its other statics do: the line's last column, beside its
-// words, is the page's background whether themes are on or off.
-TEST_F(PageBackgroundsTest, TrayLinesStandOnThePage) {
+// driver) stand on the button face whether themes are on or off: the line's last column,
+// beside its words, and its top left corner.
+TEST_F(PageBackgroundsTest, TrayLinesStandOnTheButtonFace) {
     const WORD lines[] = {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1};
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         InstallModel(model);
         for (const bool themes : {true, false}) {
             PlatSetThemesActive(themes);
-            const COLORREF background = PageBackground();
+            const COLORREF background = GetSysColor(COLOR_BTNFACE);
             SCOPED_TRACE(std::string(model) + (themes ? ", themes on" : ", themes off"));
             const bool shown = CheckPage(model, true, Page::QXD_IDD_DIALOG_INIT, [&](HWND page) {
                 for (WORD id : lines) {

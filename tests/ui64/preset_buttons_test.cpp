@@ -29,10 +29,7 @@ namespace {
 constexpr char kCopier[] = "QSVLC4525.PPD";
 constexpr char kMono[] = "QSVLM4020.PPD";
 constexpr char16_t kStandard[] = u"Standard settings";
-// The names the preset buttons give themselves (their balloon texts), and the name the
-// save-preset dialog proposes while the standard entry is current.
-constexpr char16_t kManageText[] = u"Manage presets";
-constexpr char16_t kSaveText[] = u"Save as preset";
+// The name the save-preset dialog proposes while the standard entry is current.
 constexpr char kProposedName[] = "\"Copy of Standard settings\"";
 // The raised edges and the focused frame of a button face, left out when looking for a picture.
 constexpr int kFaceEdge = 3;
@@ -90,16 +87,16 @@ TEST_F(PresetButtonsTest, PresetButtonsShowPicturesAndListsStartOnTheStandardEnt
         for (const PresetPage& p : kPages) {
             SCOPED_TRACE(p.name);
             EXPECT_TRUE(CheckPage(model, true, p.page, [&](HWND page) {
-                const std::pair<WORD, const char16_t*> buttons[] = {{p.maintenance, kManageText}, {p.save, kSaveText}};
-                for (const auto& [id, name] : buttons) {
+                for (const WORD id : {p.maintenance, p.save}) {
                     if (id == 0) continue;
                     HWND button = GetDlgItem(page, id);
                     ASSERT_NE(button, nullptr) << id;
                     EXPECT_TRUE(IsWindowVisible(button)) << id;
-                    // What a screen reader reads of the button: its balloon text.
+                    // Its caption string 65535 has no text: the window text is empty, and the
+                    // picture is never read as a caption.
                     WCHAR text[256] = {};
                     GetWindowTextW(button, text, 256);
-                    EXPECT_EQ(std::u16string(text), name) << "button " << id;
+                    EXPECT_EQ(std::u16string(text), u"") << "button " << id;
                     InvalidateRect(button, nullptr, TRUE);
                     UpdateWindow(button);
                     RECT face{};

@@ -246,4 +246,34 @@ TEST_F(PageProcTooltipsTest, ControlsWithoutTooltipGetNoBalloonAndCommandsCloseI
     EXPECT_FALSE(IsWindow(balloon));
 }
 
+// A grey control's balloon is its tooltip string as for any control: the message that tells why
+// it is grey (its information or lock message) is no balloon, and the pointer resting on the
+// grey control over the page makes none of it.
+TEST_F(PageProcTooltipsTest, AGreyControlShowsItsTooltipNotWhyItIsGrey) {
+    EnableWindow(ok_->window, FALSE);
+    ok_->infoMessageId = kThreeLines;
+    ok_->tooltipString = 0;
+    const POINT at = Centre(ok_->window);
+    SetCursorPos(at.x, at.y);
+    POINT client = at;
+    ScreenToClient(page_, &client);
+    SendMessageW(page_, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    PlatAdvanceTime(1000);
+    EXPECT_EQ(Balloon(), nullptr) << "the pointer on a grey control";
+    Rest(ok_, at);
+    EXPECT_EQ(Balloon(), nullptr) << "no tooltip string, no balloon";
+    ok_->tooltipString = kOneLine;
+    Rest(ok_, at);
+    PlatAdvanceTime(1000);
+    HWND balloon = Balloon();
+    ASSERT_NE(balloon, nullptr);
+    WCHAR text[64] = {};
+    GetWindowTextW(balloon, text, 64);
+    WCHAR expected[64] = {};
+    CfgLoadResourceText(ctx_, kOneLine, expected, 64, FALSE);
+    EXPECT_EQ(std::u16string(text), std::u16string(expected));
+    ok_->infoMessageId = 0;
+    EnableWindow(ok_->window, TRUE);
+}
+
 }  // namespace

@@ -92,12 +92,7 @@ void DrawTwoPartText(SettingsContext* ctx, const DRAWITEMSTRUCT* d, HWND button,
 int UiInitCaptionButton(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     if (ctx == nullptr || entry == nullptr) return 0;
     const DWORD id = UiLoadButtonCaptionId(ctx, entry);
-    // A picture button draws no caption; its window text is still what names it to a person
-    // who cannot see the picture (a screen reader reads it), so it says what its balloon
-    // says.
-    WORD textId = static_cast<WORD>(id);
-    if (id == kUiEmptyCaption && entry->tooltipString != 0) textId = entry->tooltipString;
-    if (id != 0 && entry->window != nullptr) SetWindowTextW(entry->window, LoadText(ctx, textId).c_str());
+    if (id != 0 && entry->window != nullptr) SetWindowTextW(entry->window, LoadText(ctx, static_cast<WORD>(id)).c_str());
     UiClearButtonCaptionId(ctx);
     return 1;
 }

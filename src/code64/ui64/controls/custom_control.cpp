@@ -635,10 +635,7 @@ LRESULT CALLBACK UiCustomControlProc(HWND window, UINT message, WPARAM wParam, L
         if (kind == kKindCheckList) {
             UiDispatchControlMessage(ctx, page, entry, message, wParam, lParam);
         } else if (kind == kKindNumericEdit) {
-            if (!UiIsNumericChar(ctx, static_cast<WCHAR>(wParam)) && !SignFirst(entry, window, wParam)) {
-                UiNumericCharRefused(ctx, page, entry);
-                return 0;
-            }
+            if (!UiIsNumericChar(ctx, static_cast<WCHAR>(wParam)) && !SignFirst(entry, window, wParam)) return 0;
         } else if (kind == kKindTextEdit) {
             return OnTextEditChar(ctx, entry, window, wParam, lParam);
         }

@@ -144,62 +144,13 @@ bool HiddenControl(const ControlEntry* entry) { return UiHiddenCode(entry) != 0;
 
 LONG Setting(SettingsContext* ctx, const ItemDescriptor* d) { return static_cast<LONG>(CfgReadItemDecoded(ctx, d)); }
 
-bool HasDigit(const Text& text) {
-    for (char16_t c : text)
-        if (c >= u'0' && c <= u'9') return true;
-    return false;
-}
-
-// Settings whose numbers out of range are refused with a message of their own.
-struct RangeMessage {
-    WORD itemId;
-    WORD messageKey;   // MessageTable key
-};
-constexpr RangeMessage kRangeMessages[] = {
-    {Item::dmCopies, 275},    // QXD_CopiesIllegalMessage
-    {Item::zdmScaleH, 271},   // QXD_ScaleIllegalMessage
-    {Item::zdmScaleV, 271},
-};
-
-// The edits of the user-quality sheet's colour adjustments (brightness, contrast, saturation
-// and the red, green and blue balance). Each stands for the setting of all objects or, with
-// adjustment by object, for that of the object chosen; either way a number outside the model's
-// range is refused with the range text below rather than held at the nearest limit.
-constexpr WORD kColourAdjustEdits[] = {
-    Control::QXD_IDC_USER_QUALITY_EDIT_BRIGHTNESS,   Control::QXD_IDC_USER_QUALITY_EDIT_CONTRAST,
-    Control::QXD_IDC_USER_QUALITY_EDIT_SATURATION,   Control::QXD_IDC_USER_QUALITY_EDIT_COLORBALANCER,
-    Control::QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEG, Control::QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEB,
-};
-// The colour adjustments' range text of the string module: two %s, the minimum first.
-constexpr UINT kColourAdjustRangeText = 236;
-// The custom paper size's range texts, each with two %s for the range's ends in the display
-// unit: a length beyond the range, and a character that is no part of a number.
-constexpr UINT kCustomSizeRangeText = 237;
-constexpr UINT kCustomSizeNumberText = 238;
-// The custom paper length box that told of a character that is no part of a number since it
-// got the focus: a person typing a word is told once, not once a letter.
-const ControlEntry* g_toldNoNumber = nullptr;
-
 bool CustomSizePage(const PageEntry* page) {
     return page != nullptr && (page->pageId == kUiPageFreeSize || page->pageId == kUiPageFreeSizeInput);
 }
 
 }  // namespace
 
-bool UiIsColourAdjustEdit(DWORD controlId) {
-    for (WORD id : kColourAdjustEdits)
-        if (id == controlId) return true;
-    return false;
-}
-
-WORD UiRangeMessageKey(WORD itemId) {
-    for (const RangeMessage& m : kRangeMessages)
-        if (m.itemId == itemId) return m.messageKey;
-    return 0;
-}
-
 void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry) {
-    g_toldNoNumber = nullptr;
     if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || entry->item == nullptr) return;
     ctx->work->frame.numericFocusEntry = entry;
     ctx->work->frame.numericFocusValue = Setting(ctx, entry->item);
@@ -383,11 +334,8 @@ int UiShowNumericEdit(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
             declaredEqual = true;
     }
 
-    // 4. The text stays while it already says the value, and while the person is typing into
-    //    it: a number not (yet) stored is theirs until the focus leaves; only a new value of
-    //    the setting (arrow stepping, a module) or a change of unit rewrites a focused edit.
+    // 4. The text stays while it already says the value.
     const bool focused = GetFocus() == entry->window;
-    if (focused && (unit == nullptr || (unit->stateWord & 3) != 1) && (d->stateWord & 3) != 1) return 0;
     if ((!empty || focused) && ((d->stateWord & 3) != 1 || focused) && (typed == current || declaredEqual)) return 0;
 
     Text next;
@@ -418,7 +366,7 @@ int UiShowNumericEdit(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     return 0;
 }
 
-int UiNumericEditCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM) {
+int UiNumericEditCommand(SettingsContext* ctx, PageEntry*, ControlEntry* entry, WPARAM wParam, LPARAM) {
     if (HiddenControl(entry) || entry->window == nullptr) return 0;
     ItemDescriptor* d = entry->item;
     const WORD code = HIWORD(wParam);
@@ -432,9 +380,6 @@ int UiNumericEditCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         LONG typed = 0;
         LONG announced = 0;
         if (length) {
-            // Letters typed for a custom paper length stay in the box, unstored, until the focus
-            // leaves, which tells them and keeps the length the box had.
-            if (CustomSizePage(page) && !text.empty() && !HasDigit(text)) return 1;
             const LONG display = UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx);
             typed = CfgDisplayToMasterUnits(ctx, 0, display);
             const DWORD kind = ItemKind(d->typeWord);
@@ -449,9 +394,8 @@ int UiNumericEditCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             announced = display;
         } else {
             typed = UiParseDecimal(text.c_str(), hasRange ? range.scale : 0, ctx);
-            // A number outside the range or the field is not stored while it is typed; the
-            // focus loss pulls it into range.
-            if (hasRange && range.hasLimits && (typed < range.minimum || typed > range.maximum)) return 1;
+            // A number its field cannot hold is not stored (it would wrap); the focus loss
+            // holds it within the field and the box shows the number taken.
             if (!CfgItemValueFits(d->typeWord, typed)) return 1;
             announced = typed;
         }
@@ -476,57 +420,8 @@ int UiNumericEditCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* en
 
 namespace {
 
-// The colour adjustments' range message: the range text with the model's limits put in, as
-// the edit shows numbers, in a box captioned with the printer's name.
-void ShowColourAdjustRange(SettingsContext* ctx, HWND owner, const UiRangeRecord& range) {
-    WCHAR format[kTextChars] = {};
-    CfgLoadResourceText(ctx, kColourAdjustRangeText, format, kTextChars, FALSE);
-    Text text = format[0] != 0 ? Text(format) : Text(u"%s - %s");
-    for (const LONG limit : {range.minimum, range.maximum}) {
-        const size_t at = text.find(u"%s");
-        if (at != Text::npos) text.replace(at, 2, FormatNumber(ctx, range.scale, limit));
-    }
-    MessageBoxW(owner, text.c_str(), ctx->work->printerName, MB_OK | MB_ICONEXCLAMATION);
-}
-
-// A custom paper length typed beyond its range, or without a number: the range text with the
-// range's ends as the box shows lengths (display unit, its decimals and unit text).
-void ShowCustomSizeRange(SettingsContext* ctx, HWND owner, LONG low, LONG high, const UiRangeRecord& range,
-                         UINT textId = kCustomSizeRangeText) {
-    WCHAR format[kTextChars] = {};
-    CfgLoadResourceText(ctx, textId, format, kTextChars, FALSE);
-    Text text = format[0] != 0 ? Text(format) : Text(u"%s - %s");
-    for (const LONG end : {low, high}) {
-        const size_t at = text.find(u"%s");
-        if (at != Text::npos) text.replace(at, 2, FormatNumber(ctx, DisplayScale(ctx), end) + UnitText(ctx, range));
-    }
-    MessageBoxW(owner, text.c_str(), ctx->work->printerName, MB_OK | MB_ICONEXCLAMATION);
-}
-
-// A number outside its range when the focus leaves: the range message is shown (the message
-// row of `key`, or the colour adjustments' range text when `key` is 0), the setting goes back
-// to the value it had when the edit got the focus (a number typed on the way, such as the 100
-// of 1000, is not kept) and the edit shows it again.
-void RefuseNumber(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, const UiRangeRecord& range, WORD key) {
-    ItemDescriptor* d = entry->item;
-    UiFrameState& frame = ctx->work->frame;
-    if (frame.numericFocusEntry == entry) {
-        const LONG good = frame.numericFocusValue;
-        if (good != Setting(ctx, d) && good >= range.minimum && good <= range.maximum)
-            CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(good));
-    }
-    frame.numericFocusEntry = nullptr;
-    HWND owner = page != nullptr ? page->window : GetParent(entry->window);
-    if (key != 0) UiShowMessageByKey(ctx, key, owner, MB_OK | MB_ICONEXCLAMATION);
-    else ShowColourAdjustRange(ctx, owner, range);
-    Text shown = FormatNumber(ctx, range.scale, Setting(ctx, d)) + UnitText(ctx, range);
-    if (shown != WindowText(entry->window, 64)) SetWindowTextW(entry->window, shown.c_str());
-    d->stateWord = (d->stateWord & ~3u) | 1u;
-    if (page != nullptr) UiRefreshPage(ctx, page, 0);
-}
-
 // The zoom boxes and the scale switch: a zoom typed into a box is a zoom the person wants
-// printed, so the switch follows it. A zoom (width) typed while the pages are fitted to the
+// printed, so the switch follows it (the preset page has a zoom box and no switch). A zoom (width) typed while the pages are fitted to the
 // paper makes the scale a plain zoom; a height typed apart from the width makes it a zoom of
 // width and height apart. The switch is on while the zoom differs from 100 percent. Without
 // it the paper follow-up of the change cycle puts the zoom back to 100.
@@ -552,41 +447,28 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
     ItemDescriptor* d = entry->item;
     if (d == nullptr || entry->window == nullptr) return 0;
     const bool length = (entry->optionFlags & kCtrlFlagLength) != 0;
-    const bool customSize = length && CustomSizePage(page);
-    // A custom paper length left without a number keeps the length it had, and is told.
-    bool noNumber = false;
     UiRangeRecord range{};
     if (UiGetRangeRecord(entry->node, &range)) {
         const Text text = WindowText(entry->window, 64);
         LONG value = 0;
         if (length) {
             if (text == LengthShown(ctx, Setting(ctx, d), &range).substr(0, 32)) value = Setting(ctx, d);
-            else if (customSize && !HasDigit(text)) {
-                noNumber = true;
-                value = Setting(ctx, d);
-            } else value = CfgDisplayToMasterUnits(ctx, 0, UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx));
+            else value = CfgDisplayToMasterUnits(ctx, 0, UiParseDecimal(text.c_str(), DisplayScale(ctx), ctx));
         } else {
             value = UiParseDecimal(text.c_str(), range.scale, ctx);
-            const WORD messageKey = UiRangeMessageKey(d->id);
-            const bool refuses = messageKey != 0 || UiIsColourAdjustEdit(entry->controlId);
-            // A box left without a number keeps the setting; the refresh shows it again.
-            if (refuses && range.hasLimits && !HasDigit(text)) value = Setting(ctx, d);
-            if (refuses && range.hasLimits && HasDigit(text) &&
-                (value < range.minimum || value > range.maximum)) {
-                RefuseNumber(ctx, page, entry, range, messageKey);
-                return 1;
-            }
-            // A number is held within its range and within what its field can store.
-            long long low = 0, high = 0;
-            FieldLimits(d, &low, &high);
-            if (range.hasLimits) {
-                if (range.minimum > low) low = range.minimum;
-                if (range.maximum < high) high = range.maximum;
-            }
-            if (low <= high) {
-                if (value < low) value = static_cast<LONG>(low);
-                if (value > high) value = static_cast<LONG>(high);
-            }
+        }
+        // A number is held within the model's range and within what its field can store: the
+        // device mode's checks would otherwise print another number than the box shows (1000
+        // copies typed print one copy), and a number beyond the field would wrap.
+        long long low = 0, high = 0;
+        FieldLimits(d, &low, &high);
+        if (!length && range.hasLimits) {
+            if (range.minimum > low) low = range.minimum;
+            if (range.maximum < high) high = range.maximum;
+        }
+        if (low <= high) {
+            if (value < low) value = static_cast<LONG>(low);
+            if (value > high) value = static_cast<LONG>(high);
         }
         UiControlValueEvent leave{entry, 0};
         CfgDispatchEvent(ctx, kEventNumericLeaveValue, &leave);
@@ -607,7 +489,8 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         ctx->work->frame.numericFocusEntry = nullptr;
     }
     UiOnValueChanged(ctx, page, entry, 0, 0);
-    if (customSize) {
+    if (length && CustomSizePage(page)) {
+        // A custom paper length is held within the range of its tray and orientation.
         LONG low = INT_MIN, high = INT_MAX;
         CfgGetControlRange(ctx, entry, &low, &high);
         const LONG display = CfgMasterToDisplayUnits(ctx, 0, Setting(ctx, d));
@@ -620,28 +503,11 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             CfgDispatchEvent(ctx, kEventNumericStored, &stored);
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(master));
         }
-        // The length pulled back to the range's end, or kept for want of a number, is told,
-        // as copies and the zoom are; the box then shows the length taken.
-        if ((pulled != display || noNumber) && low <= high) {
-            ShowCustomSizeRange(ctx, page->window, low, high, range,
-                                noNumber ? kCustomSizeNumberText : kCustomSizeRangeText);
-            const Text shown = LengthShown(ctx, Setting(ctx, d), &range);
-            if (shown != WindowText(entry->window, 64)) SetWindowTextW(entry->window, shown.c_str());
-        }
     }
     d->stateWord = (d->stateWord & ~3u) | 1u;
+    // The box shows at once the number taken (pulled into range, or held within its field),
+    // not the one typed, so that no typed number stands for another one.
+    UiShowNumericEdit(ctx, page, entry);
     InvalidateRect(entry->window, nullptr, FALSE);
     return 1;
-}
-
-void UiNumericCharRefused(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
-    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || !CustomSizePage(page)) return;
-    if ((entry->optionFlags & kCtrlFlagLength) == 0 || g_toldNoNumber == entry) return;
-    UiRangeRecord range{};
-    if (!UiGetRangeRecord(entry->node, &range)) return;
-    LONG low = INT_MIN, high = INT_MAX;
-    CfgGetControlRange(ctx, entry, &low, &high);
-    if (low > high) return;
-    g_toldNoNumber = entry;
-    ShowCustomSizeRange(ctx, page->window, low, high, range, kCustomSizeNumberText);
 }

@@ -38,20 +38,9 @@ bool UiTextCharRefused(const ModelNode* node, WCHAR c);
 // missing decimals count as 0. No digit, or a number beyond the signed 32-bit range: 0.
 LONG UiParseDecimal(LPCWSTR text, LONG scale, SettingsContext* ctx);
 
-// The message key of the range message of a numeric setting (copies, scale), 0 for a setting
-// without one: its numbers outside the range are refused with that message rather than held
-// at the nearest limit.
-WORD UiRangeMessageKey(WORD itemId);
-// Whether a control is an edit of the user-quality sheet's colour adjustments, whose numbers
-// outside the range are refused with the string module's range text (the range put in).
-bool UiIsColourAdjustEdit(DWORD controlId);
-
-// A numeric edit got the focus: remembers its setting's value, the value a refused number
-// puts back when the focus leaves.
+// A numeric edit got the focus: remembers its setting's value, so that the focus loss knows
+// whether the person changed the number (a typed zoom turns scaling on).
 void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry);
-// A character that is no part of a number, refused by a custom paper length box: the person
-// is told the range the box takes, once while the box has the focus.
-void UiNumericCharRefused(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
 
 // Dialogs of the custom sizes, whose lengths are pulled back into range when the focus leaves.
 constexpr SHORT kUiPageFreeSize = Page::QXD_IDD_DIALOG_FREESIZE;

@@ -477,7 +477,7 @@ bool KeptByRefresh(SettingsContext* ctx, const ItemDescriptor& d) {
 }
 
 LONG RefreshFromDevice(SettingsContext* ctx, PageEntry* page, ControlEntry* button) {
-    const BOOL asked = UiQueryDeviceOptions(ctx, page->window);
+    UiQueryDeviceOptions(ctx, page->window);
     UiShowTooltip(ctx, button, page->window, 0, 0);
     UiFreeSavedValueList(ctx);
     ItemTable* table = ctx->itemTable;
@@ -515,9 +515,6 @@ LONG RefreshFromDevice(SettingsContext* ctx, PageEntry* page, ControlEntry* butt
         SendMessageW(edit, EM_SETSEL, 0, -1);
     }
     UiRefreshPage(ctx, page, 1);
-    // The person is told what the click did, under the button: the list itself may look the
-    // same afterwards.
-    UiShowBalloonNow(ctx, button, page->window, asked ? kStrRefreshed : kStrRefreshedUnasked);
     return 1;
 }
 

@@ -35,25 +35,6 @@ constexpr const char16_t* kStampKindTexts[] = {u"文字ｽﾀﾝﾌﾟ", u"ｲ�
 constexpr WORD kStampNameControls[] = {Control::QXD_IDC_STAMP_CHAR_EDIT_NAME, Control::QXD_IDC_STAMP_IMAGE_EDIT_NAME,
                                        Control::QXD_IDC_OVERLAY_EDIT_NAME};
 
-// The cover and slip-sheet print choices are radio lists, whose value is the chosen button's
-// control id: a summary line names the choice in the button's words.
-struct RadioChoiceText {
-    DWORD control;
-    UINT text;
-};
-constexpr RadioChoiceText kRadioChoiceTexts[] = {
-    {3706, 1019},   // cover: Blank
-    {3707, 1143},   // cover: Print on the front
-    {3708, 19500},  // cover: Print on both sides
-    {3719, 1019},   // slip sheets: Blank
-    {3720, 1018},   // slip sheets: Printed
-};
-DWORD RadioChoiceTextOf(DWORD value) {
-    for (const RadioChoiceText& row : kRadioChoiceTexts)
-        if (row.control == value) return row.text;
-    return value;
-}
-
 // Modes of UiGetCustomSizeTray.
 constexpr DWORD kTrayRead = 0;
 constexpr DWORD kTrayApply = 1;
@@ -116,7 +97,8 @@ std::u16string ControlText(SettingsContext* ctx, WORD controlId) {
 std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
     ItemDescriptor* d = nameKey != 0 ? CfgFindItemByKey(ctx, static_cast<WORD>(nameKey)) : nullptr;
     // A key of a static that shows a setting (the binding edge beside its picture) has no node
-    // of its own: the setting's node tells how its value reads.
+    // of its own: the setting's node tells how its value reads, else its value would show as
+    // the bare number of a picture.
     const ModelNode* node = UiGetNodeByNameKey(ctx, nameKey);
     if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
     const LONG value = d ? static_cast<LONG>(static_cast<DWORD>(CfgReadItemDecoded(ctx, d))) : 0;
@@ -124,8 +106,7 @@ std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
     switch (kind) {
     case kTypePickOne:
     case kTypePickMany: {
-        DWORD shown = UiMapDisplayName(static_cast<DWORD>(value));
-        if (shown == static_cast<DWORD>(value)) shown = RadioChoiceTextOf(shown);
+        const DWORD shown = UiMapDisplayName(static_cast<DWORD>(value));
         std::u16string text = LoadText(ctx, UiSavedSizeCaption(ctx, shown), size, true);
         if (text.empty()) text = Number(value) + u" is not string-ID";
         return text;
@@ -151,7 +132,9 @@ std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
         break;
     }
     if (d == nullptr) return Number(value);
-    // A setting the model gives no node of its own still reads as its control shows it.
+    // A check box's setting the models give no node of their own (the stamp and overlay boxes,
+    // EMF spooling, colour matching by the application) reads on or off as the box shows it,
+    // not as a bare 1 or 0 in the settings summary.
     if (node == nullptr && CarriedByCheckBox(ctx, nameKey)) return LoadText(ctx, value != 0 ? kTextOn : kTextOff, size, false);
     if (d->id == Item::zdmWmKind) {
         if (value >= kStampCharacter && value <= kStampOverlay) return kStampKindTexts[value - kStampCharacter];

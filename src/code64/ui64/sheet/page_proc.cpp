@@ -325,9 +325,7 @@ INT_PTR Paint(SettingsContext* ctx, PageEntry* page, HWND window) {
 }
 
 // Mouse buttons and moves: the control holding the capture, else the visible control under
-// the pointer, sees them first; a move elsewhere closes the balloon. A grey control takes no
-// input of its own, so the page hears the pointer resting on it: a grey control that can say
-// why it is grey shows that as its balloon.
+// the pointer, sees them first; a move elsewhere closes the balloon.
 INT_PTR Mouse(SettingsContext* ctx, PageEntry* page, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (page == nullptr) return 0;
     ControlEntry* entry = nullptr;
@@ -336,10 +334,6 @@ INT_PTR Mouse(SettingsContext* ctx, PageEntry* page, HWND window, UINT message, 
     if (entry == nullptr) entry = UiControlFromPoint(page, p.x, p.y);
     if (entry != nullptr) {
         if (UiRouteControlMessage(ctx, page, entry, message, wParam, lParam) == 1) return 0;
-        if (message == WM_MOUSEMOVE && UiGreyedExplanation(ctx, entry) != 0) {
-            UiShowTooltip(ctx, entry, window, p.x, p.y);
-            return 0;
-        }
         if (ctx->work->frame.balloonControlId != 0 && entry->controlId == ctx->work->frame.balloonControlId) return 0;
     }
     if (message == WM_MOUSEMOVE) UiShowTooltip(ctx, nullptr, window, 0, 0);

@@ -76,46 +76,6 @@ SIZE MeasureLines(HWND page, const std::vector<std::u16string>& lines) {
     return total;
 }
 
-// An explanation is a sentence or two: its lines are broken between words to keep the
-// balloon no wider than this, beside the control it explains.
-constexpr LONG kExplanationWidth = 320;
-
-// The text's lines, each broken between words where it grows wider than `width` pixels in the
-// page's font.
-std::vector<std::u16string> WrapLines(HWND page, std::u16string_view text, LONG width) {
-    std::vector<std::u16string> out;
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc == nullptr) return SplitLines(text);
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(page, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-    auto wide = [dc](const std::u16string& s) {
-        SIZE size{0, 0};
-        if (!s.empty()) GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &size);
-        return size.cx;
-    };
-    for (const std::u16string& paragraph : SplitLines(text)) {
-        std::u16string line;
-        size_t i = 0;
-        while (i <= paragraph.size()) {
-            size_t end = paragraph.find(u' ', i);
-            if (end == std::u16string::npos) end = paragraph.size();
-            const std::u16string word = paragraph.substr(i, end - i);
-            const std::u16string longer = line.empty() ? word : line + u" " + word;
-            if (!line.empty() && wide(longer) > width) {
-                out.push_back(line);
-                line = word;
-            } else {
-                line = longer;
-            }
-            i = end + 1;
-        }
-        out.push_back(line);
-    }
-    if (old != nullptr) SelectObject(dc, old);
-    DeleteDC(dc);
-    return out;
-}
-
 // The screen less the taskbar, which bounds the side of the screen it lies on.
 RECT WorkArea() {
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -279,14 +239,7 @@ void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow,
     if (entry == nullptr || entry->window == nullptr || pageWindow == nullptr) return;
 
     std::vector<std::u16string> lines;
-    const WORD why = UiGreyedExplanation(ctx, entry);
-    if (why != 0) {
-        WCHAR* text = ctx->work->textBuffer;
-        text[0] = 0;
-        CfgLoadResourceText(ctx, why, text, kTextChars, FALSE);
-        if (text[0] == 0) return;
-        lines = WrapLines(pageWindow, text, kExplanationWidth);
-    } else if (IsItemCombo(entry)) {
+    if (IsItemCombo(entry)) {
         if (at < 0) return;
         std::u16string line = ComboText(ctx, entry, at);
         if (line.empty()) return;
@@ -304,44 +257,8 @@ void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow,
         lines = SplitLines(text);
     }
 
-    if (why != 0) {
-        // An explanation stands under the control it explains, whose caption stays readable,
-        // and over the sheet, where it is read with the control.
-        RECT control{};
-        if (GetWindowRect(entry->window, &control)) y = control.bottom + 2;
-        RECT sheet{};
-        const SIZE size = MeasureLines(pageWindow, lines);
-        if (GetWindowRect(GetAncestor(pageWindow, GA_ROOT), &sheet) && x + size.cx + 16 > sheet.right)
-            x = static_cast<int>(sheet.right - size.cx - 16);
-    }
     if (MakeBalloon(ctx, entry, pageWindow, x, y, lines, at))
         frame.balloonTimer = SetTimer(pageWindow, kUiBalloonTimerId, kBalloonDelay, nullptr);
-}
-
-void UiShowBalloonNow(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, UINT textId) {
-    if (ctx == nullptr || ctx->work == nullptr) return;
-    CloseBalloon(ctx, pageWindow);
-    if (entry == nullptr || entry->window == nullptr || pageWindow == nullptr) return;
-    WCHAR* text = ctx->work->textBuffer;
-    text[0] = 0;
-    CfgLoadResourceText(ctx, textId, text, kTextChars, FALSE);
-    if (text[0] == 0) return;
-    // Under the control, its right edge at the control's: on a dialog's right-hand buttons the
-    // balloon stays over the dialog.
-    RECT r{};
-    GetWindowRect(entry->window, &r);
-    const std::vector<std::u16string> lines = SplitLines(text);
-    const SIZE size = MeasureLines(pageWindow, lines);
-    const int left = static_cast<int>(r.right - size.cx - 8);
-    if (!MakeBalloon(ctx, entry, pageWindow, left, r.bottom + 2, lines, -1)) return;
-    ShowWindow(ctx->work->frame.balloonWindow, SW_SHOWNOACTIVATE);
-    UiPaintBalloon(ctx);
-}
-
-WORD UiGreyedExplanation(SettingsContext* ctx, ControlEntry* entry) {
-    if (entry == nullptr || entry->window == nullptr || IsWindowEnabled(entry->window)) return 0;
-    if (entry->lockMessageId != 0 && UiIsControlLocked(ctx, entry)) return static_cast<WORD>(entry->lockMessageId);
-    return entry->infoMessageId;
 }
 
 void UiShowTooltip(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y) {

@@ -13,16 +13,8 @@ constexpr UINT_PTR kUiBalloonTimerId = 1;
 // Schedules the balloon of the control for the screen point (x, y) and the item index (-1:
 // a combo's current selection), or closes any shown balloon when the control is null.
 void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y, int index);
-// The string that explains why a control is grey: its lock message while the administrator's
-// settings or the model lock it, else its information message (why a rule of the model keeps
-// the choice away); 0 for a control that is not grey or has no explanation. A grey control
-// with an explanation shows it as its balloon.
-WORD UiGreyedExplanation(SettingsContext* ctx, ControlEntry* entry);
 // UiShowTooltipAt with index -1.
 void UiShowTooltip(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, int x, int y);
-// Shows at once, under the control, a balloon with the resource text: what a click on the
-// control has done. It closes as any balloon does (the next move, command or change).
-void UiShowBalloonNow(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow, UINT textId);
 // The page's WM_TIMER: shows the pending balloon when the pointer still lies on its control.
 void UiBalloonTimer(SettingsContext* ctx, HWND pageWindow);
 // Paints the shown balloon: pale yellow, black text inset by 2 pixels.

@@ -73,19 +73,9 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
     HANDLE sharedBefore = w->frame.paintDC;
     w->frame.paintDC = dc;
 
-    // The line stands on what the parent gives its statics (a themed page's tab body, a plain
-    // dialog's button face), as a themed static does; the parent's answer also sets the text
-    // background, so the words carry no strip of another colour either.
+    // The line stands on the button face, its words drawn over that colour.
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    HWND parent = GetParent(window);
-    auto background = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC,
-                                                                      reinterpret_cast<WPARAM>(dc),
-                                                                      reinterpret_cast<LPARAM>(window)))
-                             : nullptr;
-    if (background == nullptr) {
-        background = GetSysColorBrush(COLOR_BTNFACE);
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    }
+    HBRUSH background = GetSysColorBrush(COLOR_BTNFACE);
     const bool enabled = (GetWindowLongW(window, GWL_STYLE) & WS_DISABLED) == 0;
     const COLORREF oldText = SetTextColor(dc, GetSysColor(enabled ? COLOR_MENUTEXT : COLOR_GRAYTEXT));
     HFONT font = page->window ? reinterpret_cast<HFONT>(SendMessageW(page->window, WM_GETFONT, 0, 0)) : nullptr;
@@ -103,41 +93,37 @@ void PaintTray(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, Contr
     } else {
         name = ResourceText(ctx, static_cast<ULONG_PTR>(static_cast<DWORD>(UiGetControlValue(ctx, nameSource))));
     }
-    // A tray that holds no paper (the printer has no such tray) shows its name alone, not
-    // an unknown paper.
-    if (mode != kUiTrayTextName && CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTray1Paper + tray)) == 0)
-        mode = kUiTrayTextName;
     if (mode != kUiTrayTextName) name += ResourceText(ctx, kTrayNameSuffix);
     DrawClipped(dc, r, name);
     const SIZE nameSize = Extent(dc, name);
 
-    PageEntry* option = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_DIALOG_OPTION));
-    const ControlEntry* paperControl = CfgFindControlByCtrlId(ctx, option, Control::QXD_IDC_OPTION_CHOICE_PAPERSIZE);
-    if (mode != kUiTrayTextName && paperControl != nullptr) {
+    if (mode != kUiTrayTextName) {
         r.left += nameSize.cx;
+        PageEntry* option = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_DIALOG_OPTION));
+        const ControlEntry* paperControl = CfgFindControlByCtrlId(ctx, option, Control::QXD_IDC_OPTION_CHOICE_PAPERSIZE);
         const ControlEntry* mediaControl = CfgFindControlByCtrlId(ctx, option, Control::QXD_IDC_OPTION_CHOICE_PAPERMEDIA);
-        // The media part, "/" and the media's name, in the full line of a tray with a picture;
-        // a tray without a named media ends after its picture, without a bare "/".
-        std::u16string media;
         const bool picture = tray != kTrayWithoutMedia;
-        if (mode == kUiTrayTextFull && picture)
-            media = DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
-        if (!media.empty()) media.insert(0, kMediaSeparator);
         const int textHeight = nameSize.cy;
-        // Room kept after the paper: the picture, one text height wide, and the media part.
-        LONG reserved = picture ? textHeight + Extent(dc, media).cx : 0;
-        // The paper name takes what it needs; a name too long for the room left ends with an
-        // ellipsis, so that the picture and the media keep theirs.
-        const std::u16string paper = DecodedText(ctx, paperControl, static_cast<WORD>(Item::zdmTray1Paper + tray));
-        const LONG paperWidth = Extent(dc, paper).cx;
-        if (paperWidth < (r.right - r.left) - reserved) reserved = (r.right - r.left) - paperWidth;
-        RECT paperRect = r;
-        paperRect.right = r.right - reserved;
-        if (paperRect.right < paperRect.left) paperRect.right = paperRect.left;
-        std::u16string drawn = paper;
-        DrawTextW(dc, drawn.data(), static_cast<int>(drawn.size()), &paperRect,
-                  DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        r.left = paperRect.right;
+        // The media part of a full line: "/" and the media's name after the picture.
+        std::u16string media;
+        if (mode == kUiTrayTextFull && picture)
+            media = kMediaSeparator + DecodedText(ctx, mediaControl, static_cast<WORD>(Item::zdmTray1Media + tray));
+        if (paperControl != nullptr) {
+            // Room kept after the paper: the picture, one text height wide, and the media part.
+            LONG reserved = picture ? textHeight + Extent(dc, media).cx : 0;
+            // The paper name takes what it needs; a name too long for the room left ends with an
+            // ellipsis, so that the picture and the media keep theirs.
+            const std::u16string paper = DecodedText(ctx, paperControl, static_cast<WORD>(Item::zdmTray1Paper + tray));
+            const LONG paperWidth = Extent(dc, paper).cx;
+            if (paperWidth < (r.right - r.left) - reserved) reserved = (r.right - r.left) - paperWidth;
+            RECT paperRect = r;
+            paperRect.right = r.right - reserved;
+            if (paperRect.right < paperRect.left) paperRect.right = paperRect.left;
+            std::u16string drawn = paper;
+            DrawTextW(dc, drawn.data(), static_cast<int>(drawn.size()), &paperRect,
+                      DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+            r.left = paperRect.right;
+        }
         if (picture) {
             const bool landscape = CfgGetItemValue(ctx, static_cast<WORD>(Item::zdmTrayOrient0 + tray)) != 0;
             const bool longFeed = CfgGetItemValue(ctx, Item::zdmMachineTypeFeed) == 1;
