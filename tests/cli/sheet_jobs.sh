@@ -929,9 +929,13 @@ row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
 row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $MENU" \
     "refused=Menu+card"
-# The dialog's Defaults button puts every saved size back to the model's: OK keeps that.
-row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK; $PAPER \"Photo 5x7(5.00 x 7.00 in)\"; press OK" \
+# The dialog's Defaults button puts every saved size back to the model's, each named by its
+# caption: OK keeps that. A paper chosen on such a size stays chosen, now of the model's size.
+DEFAULTSIZES="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK"
+row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $DEFAULTSIZES; $PAPER \"Custom size 4(5.00 x 7.00 in)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
+row saved_size_chosen_defaults_M M "-" "doc; $SAVED; press OK; press OK; $MENU; $DEFAULTSIZES; page QXD_IDD_PRESET; show QXD_IDC_PRESET_CHOICE_PAPERSIZE; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=Custom+size+4(5.00+x+7.00+in)"
 # The feed orientation and the tray chosen in the dialog are kept with the size: a saved size
 # fed in landscape says so, and one kept with tray 1 takes tray 1 when it is chosen.
 row saved_size_landscape_C C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; press OK" \

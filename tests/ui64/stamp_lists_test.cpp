@@ -195,8 +195,9 @@ TEST_F(StampListTest, ModelFreeSizeCountIsTenOrNothing) {
     EXPECT_EQ(IniText(language, u"FreeSizeCount", settingsIni), u"10");
 }
 
-TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaption) {
-    // Slot 3 of the model names and sizes its own slot; slot 5 gives only its tray.
+TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaptionNamesEachSlot) {
+    // Slot 3 of the model sizes its own slot (its name there is not taken: the defaults name
+    // every slot by its caption); slot 5 gives only its tray.
     WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeName), u"Menu card", modelIni);
     WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeWidth), u"5000", modelIni);
     WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeLength), u"7000", modelIni);
@@ -213,7 +214,7 @@ TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaption) {
         EXPECT_EQ(row->tray, own ? 2 : i == 5 ? 6 : 4) << i;
         EXPECT_EQ(row->orientation, own ? 2 : 1) << i;
         const std::string caption = "Custom size " + std::to_string(i + 1);
-        EXPECT_EQ(std::string(row->name), own ? "Menu card" : caption) << i;
+        EXPECT_EQ(std::string(row->name), caption) << i;
         EXPECT_EQ(std::string(row->caption), caption) << i;
         // The decorated caption names the slot by its name, then gives its size in brackets
         // right after it (no blank is put between them).
