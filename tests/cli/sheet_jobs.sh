@@ -50,6 +50,7 @@
 #               printed with the stored settings
 #   image-pages=N,N,...  the pages (counted from 1) that carry more image records than that page
 #   stored      the printer's stored settings are those it had before the steps
+#   stored-with:NAME=VALUE  the same, but the setting NAME now reads VALUE
 #   committed   the settings the script committed are the printer's stored settings
 #   same-job    the job's header is that of a job printed with the stored settings
 #   refused=TEXT  the script stops with TEXT (a step a person cannot take)
@@ -587,11 +588,12 @@ row init_bypass_switched_off_C C "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_MULT
     "no:BYPASSORIENTATION same-job"
 # The buttons of the Initial settings. The job actions decide the print types the lists offer: a
 # type whose box is cleared while it is chosen gives way to normal print; Cancel keeps the box.
+# The boxes are the printer's: the printer keeps a box cleared with OK for every later sheet.
 INIT="page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_INIT"
 ACTIONS="$INIT; click QXD_IDC_INIT_BUTTON_ACTION; check QXD_IDC_ACTION_CHOICE_MERGE off"
 MERGETYPE='page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Merge print"'
 row merge_withdrawn_C    C "-" "doc; $MERGETYPE; $ACTIONS; press OK; press OK; press OK" \
-    "JOBTYPE=NORMAL setting:zdmActionMarge=0 setting:zdmPrnMethod=0 stored"
+    "JOBTYPE=NORMAL setting:zdmActionMarge=0 setting:zdmPrnMethod=0 stored-with:zdmActionMarge=0"
 row merge_kept_M         M "-" "doc; $MERGETYPE; $ACTIONS; press Cancel; press OK; press OK" \
     "JOBTYPE=MERGE setting:zdmActionMarge=1 stored"
 # Authentication: with its box ticked the user name reaches the job, and the password (typed
@@ -931,9 +933,13 @@ row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
 row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $MENU" \
     "refused=Menu+card"
-# The dialog's Defaults button puts every saved size back to the model's: OK keeps that.
-row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK; $PAPER \"Photo 5x7(5.00 x 7.00 in)\"; press OK" \
+# The dialog's Defaults button puts every saved size back to the model's, each named by its
+# caption: OK keeps that. A paper chosen on such a size stays chosen, now of the model's size.
+DEFAULTSIZES="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK"
+row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $DEFAULTSIZES; $PAPER \"Custom size 4(5.00 x 7.00 in)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
+row saved_size_chosen_defaults_M M "-" "doc; $SAVED; press OK; press OK; $MENU; $DEFAULTSIZES; page QXD_IDD_PRESET; show QXD_IDC_PRESET_CHOICE_PAPERSIZE; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=Custom+size+4(5.00+x+7.00+in)"
 # The feed orientation and the tray chosen in the dialog are kept with the size: a saved size
 # fed in landscape says so, and one kept with tray 1 takes tray 1 when it is chosen.
 row saved_size_landscape_C C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; press OK" \
@@ -1242,6 +1248,13 @@ check() {
         stored)
             "$QSVL" settings P > stored-after.txt 2>&1
             cmp -s stored-before.txt stored-after.txt || { echo "the stored settings changed:"; diff stored-before.txt stored-after.txt; } ;;
+        stored-with:*)
+            setting=${1#stored-with:}
+            "$QSVL" settings P > stored-after.txt 2>&1
+            grep -q "^${setting%%=*}=" stored-before.txt || { echo "no setting ${setting%%=*} is stored"; return; }
+            sed "s/^${setting%%=*}=.*/$setting/" stored-before.txt > stored-expected.txt
+            cmp -s stored-expected.txt stored-after.txt ||
+                { echo "the stored settings are not those before with $setting:"; diff stored-expected.txt stored-after.txt; } ;;
         committed)
             sed -n '/^# committed settings of P$/,$p' ui.txt | sed 1d > committed.txt
             cmp -s stored-before.txt committed.txt || { echo "the committed settings differ from the stored ones:"; diff stored-before.txt committed.txt; } ;;

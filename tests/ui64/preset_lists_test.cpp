@@ -132,6 +132,41 @@ TEST_F(PresetListTest, SavingWritesTheFileAndTheListNameAndCommentInTheCodePage)
     EXPECT_EQ(std::u16string(UiGetIniSectionName(ctx)), section);
 }
 
+// Every name and comment the sheets write into the INI files holds each bracket as a comma:
+// a saved preset (its file and its list entry), a quality set and a new quality-list entry.
+// A path is written as it is, since another text would name another file.
+TEST_F(PresetListTest, BracketsInNamesAndCommentsAreWrittenAsCommas) {
+    List(u"Count", u"2");
+    List(u"PresetList1", u"C:\\_qsvl\\draft.vst");
+    List(u"QualityList1", u"C:\\_qsvl\\plain.vst");
+    SetText(Item::wdmPresetName, u"Draft [v2]");
+    SetText(Item::wdmPresetComment, u"see ]x[");
+    ASSERT_TRUE(UiSavePresetByIndex(ctx, 1));
+    SetText(Item::wdmUserSetName, u"[Fine]");
+    ASSERT_TRUE(UiSaveQualitySet(ctx, u"QualityList1"));
+    ASSERT_TRUE(UiAppendQualityListEntry(ctx, u"C:\\_qsvl\\[q].vsq", u"Fine [600]"));
+    struct Row {
+        const char* what;
+        std::u16string got;
+        const char16_t* want;
+    };
+    for (const Row& row : {
+             Row{"preset name in the list", List(u"PresetList1Name"), u"Draft ,v2,"},
+             Row{"preset comment in the list", List(u"PresetList1Comment"), u"see ,x,"},
+             Row{"preset name in its file", ReadIniKey(u"C:\\_qsvl\\draft.vst", section, u"wdmPresetName"),
+                 u"Draft ,v2,"},
+             Row{"preset comment in its file",
+                 ReadIniKey(u"C:\\_qsvl\\draft.vst", section, u"wdmPresetComment"), u"see ,x,"},
+             Row{"the name the sheet shows after the save", Text(Item::wdmPresetName), u"Draft ,v2,"},
+             Row{"quality set name in the list", List(u"QualityList1Name"), u",Fine,"},
+             Row{"new quality entry's name", List(u"QualityList0Name"), u"Fine ,600,"},
+             Row{"new quality entry's path", List(u"QualityList0"), u"C:\\_qsvl\\[q].vsq"},
+             Row{"preset path", List(u"PresetList1"), u"C:\\_qsvl\\draft.vst"},
+         }) {
+        EXPECT_EQ(row.got, std::u16string(row.want)) << row.what;
+    }
+}
+
 TEST_F(PresetListTest, ApplyingASlotTakesItsListNameAndIsCachedUntilAnyPresetIsWritten) {
     // Nothing listed at all: nothing is applied, the current name stays.
     SetText(Item::wdmPresetName, u"Typed");

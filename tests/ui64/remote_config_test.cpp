@@ -567,6 +567,10 @@ TEST_F(RemoteTest, TheFirstListTakeoverAfterAnImportTakesTheServersListsOnce) {
     EXPECT_EQ(Key(own, name.c_str(), u"PresetList0"), u"C:\\_qsvl\\p1.vst");
     EXPECT_EQ(Key(own, name.c_str(), u"QualityCount"), u"1");
     EXPECT_EQ(Key(own, name.c_str(), u"QualityList0"), u"C:\\_qsvl\\q1.vsq");
+    // The server's files carry no header this driver reads: nothing is taken from them, and
+    // no other settings are written under their names.
+    EXPECT_FALSE(ReadRootFile(u"C:\\_qsvl\\p1.vst").has_value());
+    EXPECT_FALSE(ReadRootFile(u"C:\\_qsvl\\q1.vsq").has_value());
     EXPECT_EQ(Data(u"SrvlinkIni"), (std::vector<BYTE>{2, 0, 0, 0}));
     EXPECT_EQ(Key(LocalCopy(IniName()), u"srvlink", u"SrvlinkFlg"), u"2");
     // Taken over once.

@@ -15,10 +15,12 @@
 #include "model/public_fields.h"
 #include "qsvl/le_bytes.h"
 #include "qsvl/settings.h"
+#include "root_files.h"
 #include "settings/item_access.h"
 #include "setup/job_control.h"
 #include "setup/printer_data.h"
 #include "stand_in_script.h"
+#include "store/item_store.h"
 #include "table_ids.h"
 #include "ui_printer_fixture.h"
 
@@ -117,10 +119,13 @@ TEST_F(JcPdSheetCommitTest, DocumentApplyReportsToTheSheetOnlyForUpdateOrCopy) {
     EXPECT_EQ(PlatPrinterDirectoryUpdates(kCommitCopier), 0u) << "a document sheet does not touch the directory";
 }
 
-// The printer's stored settings as a new context of the printer reads them.
+// The printer's stored settings as a new context of the printer reads them (the device
+// mode's own section too).
 class StoredOf {
 public:
-    explicit StoredOf(HANDLE printer) : ctx_(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry)) {}
+    explicit StoredOf(HANDLE printer) : ctx_(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry)) {
+        if (ctx_ != nullptr) StoLoadPrinterDataSettings(printer, 1, ctx_);
+    }
     ~StoredOf() {
         if (ctx_ != nullptr) CfgDestroyContext(ctx_);
     }
@@ -132,29 +137,37 @@ private:
     SettingsContext* ctx_;
 };
 
-TEST_F(JcPdSheetCommitTest, DocumentCommitsHandThePrintTypeToTheCallerOnly) {
-    // Sample print (2) with its action bit chosen on a document sheet: neither the close
-    // after OK nor an Apply may make it the printer's print type for every later job; the
-    // device mode handed back carries it.
+TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreTheDeviceModeSectionButThePrintTypeAndUserCode) {
+    // A document sheet closed after OK or applied stores the device mode's own settings with
+    // the work settings (the action bits, the program-interface flag, the front functions).
+    // Its sample print (2) is handed back in the caller's device mode only: it never becomes
+    // the print type every later job starts from. The user code is never written to a file.
     struct Row {
         const char* what;
         bool apply;
+        ULONG_PTR frontFunc;
     };
     const ItemDescriptor* method = CfgFindItem(ctx_, Item::zdmPrnMethod);
     ASSERT_NE(method, nullptr);
     const size_t methodAt = static_cast<size_t>(CfgGetItemAddress(ctx_, method) - ctx_->devmode);
-    for (const Row& row : {Row{"closed with OK", false}, Row{"applied", true}}) {
+    for (const Row& row : {Row{"closed with OK", false, 0x5A5A0001u}, Row{"applied", true, 7u}}) {
         SCOPED_TRACE(row.what);
         ULONG_PTR storedMethod = 0;
         ULONG_PTR storedProof = 0;
+        ULONG_PTR storedApi = 0;
         {
             StoredOf before(printer_);
             storedMethod = before.Value(Item::zdmPrnMethod);
             storedProof = before.Value(Item::zdmActionProof);
+            storedApi = before.Value(Item::zdmAPIUseFlag);
+            ASSERT_NE(before.Value(Item::zdmFrontFunc), row.frontFunc);
         }
         ASSERT_NE(storedMethod, 2u);
         CfgSetItemValue(ctx_, Item::zdmPrnMethod, 2);
         CfgSetItemValue(ctx_, Item::zdmActionProof, storedProof != 0 ? 0 : 1);
+        CfgSetItemValue(ctx_, Item::zdmAPIUseFlag, storedApi != 0 ? 0 : 1);
+        CfgSetItemValue(ctx_, Item::zdmFrontFunc, row.frontFunc);
+        SetText(Item::zdmUserCode, u"73915");
         std::fill(output_.begin(), output_.end(), 0);
         Sheet(kUiSheetDocument, kUiModeUpdate | kUiModeCopy);
         if (row.apply) {
@@ -162,10 +175,19 @@ TEST_F(JcPdSheetCommitTest, DocumentCommitsHandThePrintTypeToTheCallerOnly) {
         } else {
             UiCommitDocumentSettings(ctx_);
         }
-        EXPECT_EQ(output_[methodAt], ctx_->devmode[methodAt]) << "the caller's device mode carries the print type";
-        StoredOf after(printer_);
-        EXPECT_EQ(after.Value(Item::zdmPrnMethod), storedMethod);
-        EXPECT_EQ(after.Value(Item::zdmActionProof), storedProof);
+        EXPECT_EQ(output_[methodAt], 2u) << "the caller's device mode carries the print type";
+        {
+            StoredOf after(printer_);
+            EXPECT_EQ(after.Value(Item::zdmPrnMethod), storedMethod);
+            EXPECT_EQ(after.Value(Item::zdmActionProof), storedProof != 0 ? 0u : 1u);
+            EXPECT_EQ(after.Value(Item::zdmAPIUseFlag), storedApi != 0 ? 0u : 1u);
+            EXPECT_EQ(after.Value(Item::zdmFrontFunc), row.frontFunc);
+        }
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmPrnMethod), 2u) << "the sheet keeps its own print type";
+        const auto ini = ReadRootFile(CfgGetIniPath(ctx_));
+        ASSERT_TRUE(ini.has_value());
+        EXPECT_EQ(ini->find("73915"), std::string::npos);
+        EXPECT_EQ(ini->find("ACT_PROOFPRINT="), std::string::npos) << "the action bits are kept packed";
     }
 }
 

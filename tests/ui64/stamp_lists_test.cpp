@@ -13,9 +13,11 @@
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "root_files.h"
+#include "settings/change_flags.h"
 #include "settings/custom_sizes.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
+#include "setup/install_defaults.h"
 #include "setup/stamp_lists.h"
 #include "store/context_paths.h"
 #include "store/free_sizes.h"
@@ -106,6 +108,27 @@ TEST_F(StampListTest, RefreshStoresEveryStampAgainAndLeavesTheSettings) {
     EXPECT_EQ(Value(Item::wdmWmAngle), 77u);
 }
 
+// An installation default file's stamps become the printer's: a stamp whose section lacks a
+// key is stored with what it holds; one whose section is missing leaves the printer's stamp.
+TEST_F(StampListTest, AFilesStampsAreStoredAlsoWhenASectionLacksAKey) {
+    const std::u16string file = u"C:\\files\\install.vsb";
+    StoreStamps({10, 20, 30});
+    for (LONG n : {0, 1}) {
+        std::vector<WCHAR> text(65536, 0);
+        ASSERT_GT(GetPrivateProfileSectionW(StampSection(n).c_str(), text.data(), 65536, settingsIni.c_str()), 0u);
+        ASSERT_TRUE(WritePrivateProfileSectionW(StampSection(n).c_str(), text.data(), file.c_str()));
+    }
+    WriteIniKey(StampSection(0), Key(Item::wdmWmAngle), u"45", file);
+    WriteIniKey(StampSection(1), Key(Item::wdmWmAngle), u"60", file);
+    ASSERT_TRUE(WritePrivateProfileStringW(StampSection(1).c_str(), Key(Item::wdmWmDensity).c_str(), nullptr,
+                                           file.c_str()));
+    WriteIniKey(u"us", u"StampCount", u"3", file);
+    EXPECT_TRUE(UiLoadFileStamps(file.c_str(), u"us", ctx));
+    EXPECT_EQ(StampAngle(0), u"45");
+    EXPECT_EQ(StampAngle(1), u"60") << "a section lacking a key is stored";
+    EXPECT_EQ(StampAngle(2), u"30") << "no section in the file: the printer's stamp stays";
+}
+
 TEST_F(StampListTest, StampCountsOfTheModelAndOfAFile) {
     EXPECT_EQ(UiReadModelStampCount(ctx), 0u);
     WriteIniKey(language, u"StampCount", u"4", modelIni);
@@ -140,7 +163,9 @@ TEST_F(StampListTest, OneStampOfTheModelOrOfAFileLoadsIntoTheCurrentSettings) {
     EXPECT_EQ(Value(Item::wdmWmAngle), 45u);
     EXPECT_TRUE(UiLoadFileStamp(file.c_str(), 1, ctx));
     EXPECT_EQ(Value(Item::wdmWmAngle), 60u);
-    EXPECT_TRUE(UiLoadFileStampSection(file.c_str(), u"Odd", ctx));
+    // A section holding only some stamp keys gives those and answers 0: not all were there.
+    EXPECT_FALSE(UiLoadFileStampSection(file.c_str(), u"Odd", ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
     EXPECT_EQ(Value(Item::wdmWmAngle), 75u);
     EXPECT_TRUE(UiLoadModelStampSection(ctx, StampSection(0).c_str()));
     EXPECT_EQ(Value(Item::wdmWmAngle), 10u);
@@ -170,8 +195,9 @@ TEST_F(StampListTest, ModelFreeSizeCountIsTenOrNothing) {
     EXPECT_EQ(IniText(language, u"FreeSizeCount", settingsIni), u"10");
 }
 
-TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaption) {
-    // Slot 3 of the model names and sizes its own slot; slot 5 gives only its tray.
+TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaptionNamesEachSlot) {
+    // Slot 3 of the model sizes its own slot (its name there is not taken: the defaults name
+    // every slot by its caption); slot 5 gives only its tray.
     WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeName), u"Menu card", modelIni);
     WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeWidth), u"5000", modelIni);
     WriteIniKey(FreeSizeSection(3), Key(Item::wdmFreeSizeLength), u"7000", modelIni);
@@ -188,7 +214,7 @@ TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaption) {
         EXPECT_EQ(row->tray, own ? 2 : i == 5 ? 6 : 4) << i;
         EXPECT_EQ(row->orientation, own ? 2 : 1) << i;
         const std::string caption = "Custom size " + std::to_string(i + 1);
-        EXPECT_EQ(std::string(row->name), own ? "Menu card" : caption) << i;
+        EXPECT_EQ(std::string(row->name), caption) << i;
         EXPECT_EQ(std::string(row->caption), caption) << i;
         // The decorated caption names the slot by its name, then gives its size in brackets
         // right after it (no blank is put between them).
@@ -229,7 +255,9 @@ TEST_F(StampListTest, ModelFreeSizeLoadLeavesWhatTheSectionLacksEmpty) {
                                            modelIni.c_str()));
     Set(Item::wdmFreeSizeWidth, 1);
     Set(Item::wdmFreeSizeLength, 1);
-    EXPECT_TRUE(UiLoadModelFreeSize(ctx, 4));
+    // The answer says a key was missing; what the section holds is taken all the same.
+    EXPECT_FALSE(UiLoadModelFreeSize(ctx, 4));
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
     EXPECT_EQ(Value(Item::wdmFreeSizeWidth), 0u);
     EXPECT_EQ(Value(Item::wdmFreeSizeLength), 6000u);
     EXPECT_EQ(IniText(CfgGetPrinterName(ctx), u"VstVersion", modelIni), u"\x1");

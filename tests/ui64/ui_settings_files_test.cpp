@@ -68,6 +68,33 @@ TEST_F(UiFilesTest, FullLoadPrefersTheDriverSectionAndPutsThePrinterNameBack) {
     EXPECT_EQ(std::u16string(CfgGetPrinterName(ctx)), printerName);
 }
 
+// A file lacking a setting the load reads still gives the settings it holds, and the answer
+// says that not all were there: a setting missing from the item walk, or an authentication
+// mode missing for the authentication and lock step.
+TEST_F(UiFilesTest, AFileLackingASettingLoadsTheRestAndAnswersZero) {
+    // The authentication modes are read only by a caller that can write the printer's data.
+    BYTE bidi[4] = {};
+    ASSERT_EQ(SetPrinterDataW(ctx->printer, const_cast<LPWSTR>(u"BidiFlag"), REG_BINARY, bidi, sizeof bidi),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    struct Row {
+        const char* what;
+        WORD removed;  // 0: nothing removed
+        BOOL answer;
+    };
+    for (const Row& row : {Row{"a whole file", 0, TRUE}, Row{"an item missing", Item::dmScale, FALSE},
+                           Row{"an authentication mode missing", Item::zdmPrnFuncAuthenticationMode, FALSE}}) {
+        SCOPED_TRACE(row.what);
+        Set(Item::dmCopies, 1);
+        SaveDriverSection(4);
+        if (row.removed != 0)
+            ASSERT_TRUE(WritePrivateProfileStringW(driverName.c_str(), Key(row.removed).c_str(), nullptr, kFile));
+        Set(Item::dmCopies, 2);
+        EXPECT_EQ(UiLoadSettingsFile(printer, kFile, 0, ctx), row.answer);
+        EXPECT_EQ(CfgGetLastError(ctx), 0);
+        EXPECT_EQ(Value(Item::dmCopies), 4u) << "the settings the file holds are taken";
+    }
+}
+
 TEST_F(UiFilesTest, FullLoadHandsTheJobItemsToTheComponentUnderThePrintersName) {
     ASSERT_TRUE(PlatRegisterModule(kJcComponentFile, BuiltLibrary("qxjc64")));
     ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + kJcComponentFile, "stand-in"));
@@ -213,7 +240,7 @@ TEST_F(UiFilesTest, ForeignHeaderAnswersFailureAndLoadsNothing) {
     EXPECT_EQ(CfgGetLastError(ctx), 2);
 }
 
-TEST_F(UiFilesTest, QualityFileOfAForeignFormatIsRebuiltFromTheDriversCopyAndLoaded) {
+TEST_F(UiFilesTest, QualityFileOfAForeignFormatIsRebuiltFromTheDriversCopy) {
     const std::u16string own = u"C:\\files\\quality1.vsq";
     const std::u16string shipped = std::u16string(CfgGetDriverDir(ctx)) + u"quality1.vsq";
 
@@ -226,10 +253,16 @@ TEST_F(UiFilesTest, QualityFileOfAForeignFormatIsRebuiltFromTheDriversCopyAndLoa
     WriteKey(printerName, u"VstVersion", u"199", own);
     Set(quality, 1);
 
+    // The file is rebuilt and the load answers 1 with the header's code; nothing was taken
+    // from the file this time, and the file is read once only.
+    EXPECT_TRUE(UiLoadSettingsFile(printer, own.c_str(), SF_QUALITY, ctx));
+    EXPECT_EQ(CfgGetLastError(ctx), 1);
+    EXPECT_EQ(Value(quality), 1u);
+    EXPECT_NE(IniText(printerName, u"VstVersion", own), u"199");
+    // The next load reads the rebuilt file.
     EXPECT_TRUE(UiLoadSettingsFile(printer, own.c_str(), SF_QUALITY, ctx));
     EXPECT_EQ(CfgGetLastError(ctx), 0);
-    EXPECT_EQ(Value(quality), 3u) << "the rebuilt file's settings are loaded";
-    EXPECT_NE(IniText(printerName, u"VstVersion", own), u"199");
+    EXPECT_EQ(Value(quality), 3u);
 
     // Without a driver copy the file is left as it is and the load fails.
     const std::u16string lone = u"C:\\files\\lonely.vsq";

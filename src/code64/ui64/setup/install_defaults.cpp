@@ -17,6 +17,7 @@
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
+#include "settings/change_flags.h"
 #include "settings/compiled_tables.h"
 #include "settings/custom_sizes.h"
 #include "settings/item_access.h"
@@ -275,8 +276,14 @@ BOOL UiLoadFileStamps(LPCWSTR file, LPCWSTR section, SettingsContext* ctx) {
     if (count > kMaxFileStamps) count = kMaxFileStamps;
     if (have < static_cast<LONG>(count)) StoWriteStampCount(ctx, static_cast<LONG>(count));
     const ULONG_PTR selected = CfgGetItemValue(ctx, Item::zdmWmID);
-    for (DWORD i = 0; i < count; ++i)
-        if (UiLoadFileStamp(file, i, ctx)) StoSaveStamp(ctx, static_cast<LONG>(i));
+    // A stamp whose section the file lacks or could not give is not stored: storing would put
+    // the previous stamp's settings in its place. One whose section lacks a key is stored with
+    // what it holds (the load answers 0 then, with no error).
+    for (DWORD i = 0; i < count; ++i) {
+        CfgSetLastError(ctx, kSfErrorUnreadable);  // stays so when the file has no such section
+        if (UiLoadFileStamp(file, i, ctx) || CfgGetLastError(ctx) == kSfErrorNone)
+            StoSaveStamp(ctx, static_cast<LONG>(i));
+    }
     CfgSetItemValue(ctx, Item::zdmWmID, selected);
     return TRUE;
 }

@@ -19,6 +19,7 @@
 #include "settings/change_flags.h"
 #include "settings/history.h"
 #include "settings/language.h"
+#include "setup/printer_data.h"
 #include "setup/settings_files.h"
 #include "setup/settings_folders.h"
 #include "setup/user_ini.h"
@@ -286,6 +287,10 @@ BOOL UiSavePresetByKey(SettingsContext* ctx, LPCWSTR key) {
     if (!Usable(ctx) || key == nullptr) return FALSE;
     const std::u16string path = ReadKey(ctx, key, kListPathChars);
     if (path.empty()) return FALSE;
+    // Brackets mark the section lines of the INI files: the name and comment are stored (in
+    // the file and in the list, and so shown from then on) with each bracket as a comma.
+    SetText(ctx, Item::wdmPresetName, UiSanitizedIniText(GetText(ctx, Item::wdmPresetName)).c_str());
+    SetText(ctx, Item::wdmPresetComment, UiSanitizedIniText(GetText(ctx, Item::wdmPresetComment)).c_str());
     BOOL saved = StoSaveSettingsFile(ctx->printer, path.c_str(), kPresetFileFlags, ctx);
     if (saved) {
         const std::u16string k = key;
@@ -382,6 +387,7 @@ BOOL UiRefreshPresetFiles(SettingsContext* ctx) {
 
 BOOL UiSaveQualitySet(SettingsContext* ctx, LPCWSTR key) {
     if (!Usable(ctx) || key == nullptr) return FALSE;
+    SetText(ctx, Item::wdmUserSetName, UiSanitizedIniText(GetText(ctx, Item::wdmUserSetName)).c_str());
     if (!StoSaveQualityFile(ctx, key)) return FALSE;
     return WriteKey(ctx, std::u16string(key) + u"Name", GetText(ctx, Item::wdmUserSetName).c_str()) ? TRUE : FALSE;
 }
@@ -469,7 +475,7 @@ BOOL UiAppendQualityListEntry(SettingsContext* ctx, LPCWSTR file, LPCWSTR name) 
     UiFormatQualityListKey(key, static_cast<DWORD>(count), FALSE);
     if (!WriteKey(ctx, key, file)) return FALSE;
     UiFormatQualityListKey(key, static_cast<DWORD>(count), TRUE);
-    if (!WriteKey(ctx, key, name != nullptr ? name : u"")) return FALSE;
+    if (!WriteKey(ctx, key, UiSanitizedIniText(name).c_str())) return FALSE;
     // The count names the entry only once it is whole.
     WCHAR text[16];
     StoFormatDecimal(text, count + 1);

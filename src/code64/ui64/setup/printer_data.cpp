@@ -288,6 +288,16 @@ void UiSanitizeIniValue(WCHAR* text) {
         if (*text == u'[' || *text == u']') *text = u',';
 }
 
+std::u16string UiSanitizedIniText(std::u16string_view text) {
+    std::u16string out(text);
+    UiSanitizeIniValue(out.data());
+    return out;
+}
+
+std::u16string UiSanitizedIniText(LPCWSTR text) {
+    return UiSanitizedIniText(text != nullptr ? std::u16string_view(text) : std::u16string_view());
+}
+
 // ---- Fonts -------------------------------------------------------------------------------
 
 BOOL UiLoadDefaultFontTables(HANDLE printer, SettingsContext* ctx) {

@@ -10,6 +10,9 @@
 
 #include <platform/windows.h>
 
+#include <string>
+#include <string_view>
+
 #include "qsvl/context.h"
 
 // ---- Plain printer-data access -----------------------------------------------------------
@@ -60,6 +63,11 @@ BOOL UiWriteSettingToPrinterData(HANDLE printer, SettingsContext* ctx, ItemDescr
 BOOL UiDeleteSettingFromPrinterData(HANDLE printer, SettingsContext* ctx, WORD itemId);
 // The user-interface driver's text handed to the INI functions: every '[' and ']' becomes ','.
 void UiSanitizeIniValue(WCHAR* text);
+// A copy of a text with each '[' and ']' written as ','; none gives an empty text. Names
+// and comments the user interface writes into INI files go through it; paths do not (a
+// changed path would name another file).
+std::u16string UiSanitizedIniText(std::u16string_view text);
+std::u16string UiSanitizedIniText(LPCWSTR text);
 
 // ---- Fonts -------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 
 #include "entry/ui_context.h"
 #include "qsvl/presets.h"
+#include "settings/change_flags.h"
 #include "settings/custom_sizes.h"
 #include "settings/history.h"
 #include "settings/item_access.h"
@@ -33,6 +34,7 @@
 #include "store/item_store.h"
 #include "store/printer_data_lists.h"
 #include "store/query_state.h"
+#include "store/settings_files.h"
 #include "store/store_model.h"
 
 namespace {
@@ -351,6 +353,10 @@ void ConvertCopiedFiles(RemoteConfigState* state, SettingsContext* ctx, const st
         w->printerName[n] = 0;
         UiLoadSettingsFile(ctx->printer, copied.c_str(), presets ? kLoadPresetFlags : kLoadQualityFlags, ctx);
         std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
+        // A file that gave nothing (unreadable, or of another machine or version, a quality
+        // file then rebuilt in place) leaves the entry's own file as it is: saving would write
+        // the settings of the entry before under this entry's name.
+        if (CfgGetLastError(ctx) != kSfErrorNone) continue;
         if (presets)
             UiSavePresetFileByIndex(ctx, i);
         else

@@ -60,26 +60,22 @@ BOOL UiLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsConte
     LPCWSTR name = CfgGetPrinterName(ctx);
     const std::u16string printerName = name != nullptr ? name : u"";
     const bool full = IsFullLoad(flags);
-    // The reader's answer is 0 also when a key it looks for is not in the file; whether the
-    // file was taken is its last error, as for every other caller of the reader.
     // A file saved under another display language is read by the store's reader as under its
-    // own language.
+    // own language. The reader's answer stands: 0 when the file was unreadable or refused, or
+    // when a setting or an authentication or lock setting was not in it (the settings that
+    // were are taken all the same).
     const BOOL read = StoLoadSettingsFileWithStep(printer, path, flags, ctx, full ? HandOverJobItems : nullptr,
                                                   const_cast<std::u16string*>(&printerName));
-    LONG code = CfgGetLastError(ctx);
+    const LONG code = CfgGetLastError(ctx);
     if (code == kSfErrorLocked) {
         UiMessageBoxInsert(ctx, nullptr, kUiMsgLockedSettingsDiffer, path);
         CfgSetLastError(ctx, code);
         return FALSE;
     }
-    if (code == kSfErrorHeader && read && (flags & SF_QUALITY) && HasDriverQualityFile(path, ctx)) {
-        // Nothing was taken from the file, which the reader rebuilt from the driver's copy: that
-        // one is loaded now, so that success means its settings are in the context.
-        StoLoadSettingsFileWithStep(printer, path, flags, ctx, nullptr, nullptr);
-        code = CfgGetLastError(ctx);
-    }
-    CfgSetLastError(ctx, code);
-    return code == kSfErrorNone ? TRUE : FALSE;
+    // A file of another machine or version gives nothing: 0, so that no caller takes it for
+    // loaded, except a quality file rebuilt from the driver's own copy, which answers 1.
+    if (code == kSfErrorHeader && !(read && (flags & SF_QUALITY) && HasDriverQualityFile(path, ctx))) return FALSE;
+    return read;
 }
 
 std::u16string UiFileHeaderSection(LPCWSTR path) {

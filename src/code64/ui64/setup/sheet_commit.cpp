@@ -29,7 +29,6 @@ constexpr LONG kFinishOnApply = 4;
 constexpr ULONG_PTR kCallSourceProperty = 1;  // zdmCallSrc: called from the sheets' own entry
 constexpr WORD kAuthFilledNetworkKey = 4;
 constexpr DWORD kPresetRefreshAfterCommit = 1;
-constexpr LONG kDocumentWorkSection = 3;
 
 // zdmSortType of standard sorting (the COLLATE job value SORT).
 constexpr ULONG_PTR kSortTypeStandard = 1;
@@ -86,17 +85,30 @@ BOOL SaveRenamedBins(SettingsContext* ctx) {
     return saved;
 }
 
-// Finish of the document settings with the mode: the device mode, the output and the work
-// settings of section 3 (the overlay path and the chapter list the sheet's dialogs keep).
-// The device mode's own stored settings (section 1: the print type and its action bits) are
-// the printer's defaults, changed by the device sheet only: a document sheet hands its
-// device mode back to the application and leaves them as they were, or every later job
-// would inherit this one's print type.
+// Every stored setting of the work section and of the device mode's own section (the action
+// bits, the program-interface flag, the front functions), but the print type. The stored
+// print type is what the printer's jobs start from: a job handed no device mode (and every
+// context reading the printer's settings) would print a document sheet's locked, sample or
+// stored print type, held at the printer under an earlier job's PIN, although no sheet of
+// that job showed it. The print type's value name is lent away for the save, so its key
+// keeps what the set-up or a program wrote. The user code is kept by job control, never in
+// the INI (the store keeps no printer-data item of this section).
+BOOL SaveDocumentItems(SettingsContext* ctx) {
+    ItemDescriptor* method = CfgFindItem(ctx, Item::zdmPrnMethod);
+    LPCWSTR methodName = method != nullptr ? method->valueName : nullptr;
+    if (method != nullptr) method->valueName = nullptr;
+    const BOOL saved = StoSaveAllItems(ctx->printer, ctx);
+    if (method != nullptr) method->valueName = methodName;
+    return saved;
+}
+
+// Finish of the document settings with the mode: the device mode, the output and the stored
+// settings of sections 3 and 1.
 BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
     UiSyncSortType(ctx);
     CfgFinishDevmode(ctx->devmode, ctx, mode);
     UiWriteOutputDevmode(ctx);
-    const BOOL saved = StoSaveItems(ctx->printer, ctx, kDocumentWorkSection, 0);
+    const BOOL saved = SaveDocumentItems(ctx);
     return SaveRenamedBins(ctx) && saved ? TRUE : FALSE;
 }
 

@@ -166,13 +166,9 @@ BOOL UiLoadFreeSizeList(SettingsContext* ctx) {
         PutName(row->caption, caption);
         WCHAR section[kSectionChars];
         StoFormatFreeSizeSection(section, static_cast<LONG>(i), ctx);
-        // The slot's name is the model's, as a new printer's slots have it; without one the
-        // slot is named by its caption ("Custom size 4").
-        WCHAR name[kCaptionChars] = {};
-        if (modelIni != nullptr && language != nullptr)
-            StoReadIniString(section, FreeSizeKey(ctx, Item::wdmFreeSizeName, u"wdmFreeSizeName"), caption, name,
-                             kCaptionChars, modelIni);
-        PutName(row->name, name[0] != 0 ? name : caption);
+        // The defaults name each slot by its caption ("Custom size 4"); the model gives its
+        // size, tray and orientation.
+        PutName(row->name, caption);
         CfgLoadResourceText(ctx, kUiFreeSizeFirstCaption + i, caption, kCaptionChars, TRUE);
         PutName(row->caption2, caption);
 
