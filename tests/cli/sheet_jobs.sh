@@ -1076,16 +1076,22 @@ row order_reversed_C     C "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
 row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; hover QXD_IDC_OTHERS_CHOICE_ORDER; press OK" \
     "OUTPUTORDER=REVERSE no:KEEPORDER said:tip:+The+page+order+cannot+be+kept setting:zdmExtOutputOrderly=0"
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
-# A locked print's password is 4 digits: one too short, or none, is not taken without a word;
-# the dialog says what it must be and stays open until it is right (or cancelled, which leaves
-# the print type as it was). Letters are not taken, in the password box nor in its confirmation:
-# a password typed with letters in both is the same digits in both.
-PINDIGITS="message=The+password+of+a+locked+print+is+4+digits+(0+to+9)"
-SHORTPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK"
-row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" "JOBTYPE=SECURE HOLDKEY=\"1234\" $PINDIGITS stored"
-row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" "JOBTYPE=SECURE HOLDKEY=\"1234\" $PINDIGITS stored"
-row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; press Cancel; press OK" "JOBTYPE=NORMAL no:HOLDKEY $PINDIGITS"
-row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; press Cancel; press OK" "JOBTYPE=NORMAL no:HOLDKEY $PINDIGITS"
+# A locked print's password is 4 digits: one too short, or none, is the model's conflict at the
+# dialog's OK: its message, and the print type goes back to a normal print, which the sheet
+# shows and the job prints (the sheet and the job agree).
+NOPIN="message=Enter+a+password+for+the+locked+print"
+SHORTPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"12\"; press OK"
+NORMALSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+# Letters are not taken, in the password box nor in its confirmation: a password typed with
+# letters in both is the same digits in both.
 LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
 row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
