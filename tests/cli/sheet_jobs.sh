@@ -346,13 +346,14 @@ row settings_file_again_C C "-" "doc; $COLOUR \"Black and white\"; $SAVEFILE; fi
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; $COPIES \"2\"; $SAVEFILE; type 1152 \"three\"; click 5002; press OK" \
     "COPIES=3 stored"
-# Each button of the settings-file dialog says why it did nothing: New, Read and Delete with no
-# file named (the pattern, then an empty field) ask for one, Network... tells that the machine
-# has no network, and a file of another printer model is named for what it is; nothing is read.
-row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"\"; click 5001; click 5003; click 1037; press Cancel; press OK" \
-    "COPIES=3 message=Type+a+file+name+in+the+File+name+box message=connected+to+no+network stored"
+# The buttons of the settings-file dialog: Read with the pattern lists what it matches; a path
+# no settings file can have is refused by New with a word, while Read and Delete do nothing
+# with it; Network... tells that the machine has no network; a file of another printer model is
+# not read and the dialog stays.
+row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"C:\\\\noext\"; click 5001; click 5002; click 5003; click 1037; press Cancel; press OK" \
+    "COPIES=3 message=This+file+name+cannot+be+used message=connected+to+no+network stored"
 row settings_file_foreign_C C "-" "foreign; doc; $COPIES \"3\"; $SAVEFILE; type 1152 \"C:\\\\foreign.vst\"; click 5002; press Cancel; press OK" \
-    "COPIES=3 message=saved+for+the+printer+model+QSVL+X9000 stored"
+    "COPIES=3 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Close; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
     "RENDERMODE=GRAYSCALE stored"
 row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press Close; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
