@@ -192,9 +192,9 @@ TEST_F(PresetsModuleTest, MovingAPresetSwapsItsWholeEntryWithTheNeighbour) {
 }
 
 // The dialog keeps every change at once: it ends with Close alone, no OK or Cancel beside it.
-// Refresh tells in a balloon under the button what it did, and keeps the option settings it
-// read for the sheet, numbers only: a text setting cannot be kept as a number.
-TEST_F(PresetsModuleTest, RefreshSaysWhatItDidAndKeepsOnlyNumbers) {
+// Refresh keeps the option settings it read for the sheet, numbers only: a text setting cannot
+// be kept as a number. It shows no balloon of its own.
+TEST_F(PresetsModuleTest, RefreshKeepsOnlyNumbers) {
     MakeList({u"Standard", u"Draft"});
     HWND dialog = OpenMaintenance(1);
     EXPECT_NE(Child(dialog, IDCLOSE), nullptr);
@@ -202,12 +202,7 @@ TEST_F(PresetsModuleTest, RefreshSaysWhatItDidAndKeepsOnlyNumbers) {
     EXPECT_EQ(Child(dialog, IDCANCEL), nullptr);
     Press(dialog, Control::QXD_IDC_MAINTENANCE_BUTTON_REFRESH);
     HWND balloon = ctx_->work->frame.balloonWindow;
-    ASSERT_NE(balloon, nullptr);
-    EXPECT_TRUE(IsWindowVisible(balloon));
-    WCHAR text[512] = {};
-    GetWindowTextW(balloon, text, 512);
-    const std::u16string said = text;
-    EXPECT_TRUE(said.find(u"standard presets were read again") != std::u16string::npos) << U8(said);
+    EXPECT_TRUE(balloon == nullptr || !IsWindowVisible(balloon));
     const UiSavedValue* kept = ctx_->work->frame.savedValueList;
     ASSERT_NE(kept, nullptr);
     for (const UiSavedValue* v = kept; !(v->row == 0 && v->value == 0); ++v) {
