@@ -635,10 +635,10 @@ row print_mode_help_M    M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; s
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
-# A box ticked by hand leaves the mode list on "Custom settings", not empty. The monochrome
-# printer shows neither colour correction nor black text in black only.
+# A box ticked by hand leaves the mode list with no mode selected. The monochrome printer shows
+# neither colour correction nor black text in black only.
 USERMODE="show QXD_IDC_USER_QUALITY_CHOICE_MODE"
-CUSTOMMODE="shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Custom+settings"
+CUSTOMMODE="said:QXD_IDC_USER_QUALITY_CHOICE_MODE+(2632):+ComboBox,+visible,+enabled,+8+items,+nothing+selected"
 row quality_text_C       C "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; $USERMODE; press OK; press OK" \
     "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
 row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; $USERMODE; press OK; press OK" \

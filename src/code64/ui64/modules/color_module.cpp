@@ -149,17 +149,12 @@ ControlEntry* ControlOn(SettingsContext* ctx, WORD pageId, WORD controlId) {
     return page != nullptr ? CfgFindControlByCtrlId(ctx, page, controlId) : nullptr;
 }
 
-// A choice without a value: its setting := -1, and the box shows no value of its list (its row
-// for settings changed by hand, where it has one).
+// A choice without a value: its setting := -1, and the box selects no row.
 void ClearChoice(SettingsContext* ctx, WORD pageId, WORD controlId) {
     ControlEntry* entry = ControlOn(ctx, pageId, controlId);
     if (entry == nullptr) return;
     if (entry->item != nullptr) CfgSetItemValue(ctx, entry->item->id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(-1)));
-    if (entry->window == nullptr) return;
-    if (entry->item != nullptr)
-        UiSelectComboValue(ctx, nullptr, entry);
-    else
-        SendMessageW(entry->window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    if (entry->window != nullptr) SendMessageW(entry->window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 void BindSample(ControlEntry* sample, UiColorObject object) {
