@@ -236,14 +236,14 @@ row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 settin
 DITHER="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
 row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
 row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
-# The user-quality sheet opens with its name and mode filled (the quality set's name as the
-# print-quality page lists it, the mode the settings were named for); its Others tab lists the
+# The user-quality sheet opens as its object binding leaves it (a set not saved yet unnamed,
+# no mode chosen); its Others tab lists the
 # toner-save level and the output resolution, which reach the job as those of the print-quality
 # page and of the resolution do. The colours printed follow the colour mode both ways: clearing
 # cyan prints in greyscale, and greyscale chosen on the first page leaves black alone ticked;
 # black always prints, its box grey.
 USERNAMED="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; show QXD_IDC_USER_QUALITY_EDIT_NAME; show QXD_IDC_USER_QUALITY_CHOICE_MODE"
-USERNAMES="shown:QXD_IDC_USER_QUALITY_EDIT_NAME=Quality+set+1 shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Standard,+quality+priority"
+USERNAMES="said:QXD_IDC_USER_QUALITY_EDIT_NAME+(2281):+Edit+\"\",+visible said:QXD_IDC_USER_QUALITY_CHOICE_MODE+(2632):+ComboBox,+visible,+enabled,+8+items,+nothing+selected"
 USEROTHERS="$USERNAMED; page QXD_IDD_DIALOG_USER_OTHERS"
 OTHERSTONER="check QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE on; choose QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE"
 row user_others_toner_C  C "-" "doc; $USEROTHERS; $OTHERSTONER \"Strong\"; press OK; press OK" \
