@@ -382,15 +382,13 @@ row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_
     "said:Cover+printing:+Blank said:Slip-sheet+printing:+Blank"
 row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
     "RENDERMODE=GRAYSCALE said:Colour+mode:+Black+and+white"
-# Each page's Defaults button puts that page's settings back. The first two pages' Defaults give
-# the standard preset's settings: its paper is the model's A4, which the page shows and the job
-# prints; the rest is the job of the printer's stored settings again.
-DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT; show QXD_IDC_PRESET_CHOICE_PAPERSIZE"
-SHOWNA4="shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=A4+(210+x+297+mm)"
-row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=A4 COPIES=1 RENDERMODE=COLOR portrait $SHOWNA4"
-row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=A4 COPIES=1 portrait $SHOWNA4"
-row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; show QXD_IDC_PRESET_CHOICE_PAPERSIZE2; press OK" \
-    "PAPER=A4 COPIES=1 RENDERMODE=COLOR portrait shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE2=A4+(210+x+297+mm)"
+# Each page's Defaults button puts that page's settings back: the job is that of the printer's
+# stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
+# model names).
+DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT"
+row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
+row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
+row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" "same-job stored"
 row layout_defaults_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1"
 row layout_defaults_M    M "-" "doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1 same-job stored"
 row finishing_defaults_C C "-" "doc; $UNSORTED; click QXD_IDC_FINISH_BUTTON_DEFAULT; press OK" "COLLATE=ON same-job stored"
