@@ -107,14 +107,14 @@ codes_of() {
 findings=0
 tab=$(printf '\t')
 # The preset boxes looked at, in the order of the cases that have one: each must show that the
-# settings are changed, not the preset they started from.
+# settings are no listed preset (nothing selected), not the preset they started from.
 grep '_CHOICE_PRESETNAME (' ui.txt > boxes.txt
 exec 3< boxes.txt
 while IFS="$tab" read -r file name box expect; do
     [ "$box" = - ] && continue
     IFS= read -r shown <&3 || shown="nothing"
     case $shown in
-        "$box "*'selected '*' "Changed settings"') ;;
+        "$box "*', nothing selected') ;;
         *) echo "finding: $name: the preset box shows $shown"; findings=$((findings + 1)) ;;
     esac
 done < cases.txt

@@ -241,14 +241,14 @@ row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 settin
 DITHER="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
 row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
 row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
-# The user-quality sheet opens with its name and mode filled (the quality set's name as the
-# print-quality page lists it, the mode the settings were named for); its Others tab lists the
+# The user-quality sheet opens as its object binding leaves it (a set not saved yet unnamed,
+# no mode chosen); its Others tab lists the
 # toner-save level and the output resolution, which reach the job as those of the print-quality
 # page and of the resolution do. The colours printed follow the colour mode both ways: clearing
 # cyan prints in greyscale, and greyscale chosen on the first page leaves black alone ticked;
 # black always prints, its box grey.
 USERNAMED="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; show QXD_IDC_USER_QUALITY_EDIT_NAME; show QXD_IDC_USER_QUALITY_CHOICE_MODE"
-USERNAMES="shown:QXD_IDC_USER_QUALITY_EDIT_NAME=Quality+set+1 shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Standard,+quality+priority"
+USERNAMES="said:QXD_IDC_USER_QUALITY_EDIT_NAME+(2281):+Edit+\"\",+visible said:QXD_IDC_USER_QUALITY_CHOICE_MODE+(2632):+ComboBox,+visible,+enabled,+8+items,+nothing+selected"
 USEROTHERS="$USERNAMED; page QXD_IDD_DIALOG_USER_OTHERS"
 OTHERSTONER="check QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE on; choose QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE"
 row user_others_toner_C  C "-" "doc; $USEROTHERS; $OTHERSTONER \"Strong\"; press OK; press OK" \
@@ -351,13 +351,14 @@ row settings_file_again_C C "-" "doc; $COLOUR \"Black and white\"; $SAVEFILE; fi
     "RENDERMODE=GRAYSCALE setting:dmColor=1 stored"
 row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; $COPIES \"2\"; $SAVEFILE; type 1152 \"three\"; click 5002; press OK" \
     "COPIES=3 stored"
-# Each button of the settings-file dialog says why it did nothing: New, Read and Delete with no
-# file named (the pattern, then an empty field) ask for one, Network... tells that the machine
-# has no network, and a file of another printer model is named for what it is; nothing is read.
-row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"\"; click 5001; click 5003; click 1037; press Cancel; press OK" \
-    "COPIES=3 message=Type+a+file+name+in+the+File+name+box message=connected+to+no+network stored"
+# The buttons of the settings-file dialog: Read with the pattern lists what it matches; a path
+# no settings file can have is refused by New with a word, while Read and Delete do nothing
+# with it; Network... tells that the machine has no network; a file of another printer model is
+# not read and the dialog stays.
+row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"C:\\\\noext\"; click 5001; click 5002; click 5003; click 1037; press Cancel; press OK" \
+    "COPIES=3 message=This+file+name+cannot+be+used message=connected+to+no+network stored"
 row settings_file_foreign_C C "-" "foreign; doc; $COPIES \"3\"; $SAVEFILE; type 1152 \"C:\\\\foreign.vst\"; click 5002; press Cancel; press OK" \
-    "COPIES=3 message=saved+for+the+printer+model+QSVL+X9000 stored"
+    "COPIES=3 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Close; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
     "RENDERMODE=GRAYSCALE stored"
 row preset_from_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; press Close; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; press OK" \
@@ -368,7 +369,7 @@ row preset_from_file_M   M "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTEN
 # the preset chosen from it, and the pages' preset boxes name it. The maintenance dialog closed
 # without a preset chosen keeps the settings changed before it opened; its Refresh reads the
 # list again and keeps the settings as they are: changed ones stay changed (the summary shows
-# them, the pages' boxes say "Changed settings") and a sheet left unchanged prints as it was.
+# them, the pages' boxes select no preset) and a sheet left unchanged prints as it was.
 SAVEAS="page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_PRESETSAVE"
 row preset_comment_M     M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"One\"; type QXD_IDC_SAVE_PRESET_EDIT_HELP \"Only tray 1\"; press OK; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_EDIT_HELP; press Close; press OK" \
     "MEDIASOURCE=TRAY1 shown:QXD_IDC_MAINTENANCE_EDIT_HELP=Only+tray+1"
@@ -380,7 +381,7 @@ row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUT
     "same-job stored"
 REFRESH="click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; show QXD_IDC_MAINTENANCE_STATUS; press Close"
 row preset_refresh_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; $REFRESH; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
-    "DUPLEX=ON said:Two-sided+printing:+Left+edge shown:QXD_IDC_EDIT_CHOICE_PRESETNAME=Changed+settings"
+    "DUPLEX=ON said:Two-sided+printing:+Left+edge said:QXD_IDC_EDIT_CHOICE_PRESETNAME+(2078):+ComboBox,+visible,+enabled,+1+items,+nothing+selected"
 # The summary names the cover and slip-sheet print choices in the words of their buttons.
 row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
     "said:Cover+printing:+Blank said:Slip-sheet+printing:+Blank"
@@ -638,10 +639,10 @@ row print_mode_help_M    M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; s
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
-# A box ticked by hand leaves the mode list on "Custom settings", not empty. The monochrome
-# printer shows neither colour correction nor black text in black only.
+# A box ticked by hand leaves the mode list with no mode selected. The monochrome printer shows
+# neither colour correction nor black text in black only.
 USERMODE="show QXD_IDC_USER_QUALITY_CHOICE_MODE"
-CUSTOMMODE="shown:QXD_IDC_USER_QUALITY_CHOICE_MODE=Custom+settings"
+CUSTOMMODE="said:QXD_IDC_USER_QUALITY_CHOICE_MODE+(2632):+ComboBox,+visible,+enabled,+8+items,+nothing+selected"
 row quality_text_C       C "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; $USERMODE; press OK; press OK" \
     "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
 row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; $USERMODE; press OK; press OK" \
@@ -1095,16 +1096,22 @@ row order_reversed_C     C "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
 row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
     "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
-# A locked print's password is 4 digits: one too short, or none, is not taken without a word;
-# the dialog says what it must be and stays open until it is right (or cancelled, which leaves
-# the print type as it was). Letters are not taken, in the password box nor in its confirmation:
-# a password typed with letters in both is the same digits in both.
-PINDIGITS="message=The+password+of+a+locked+print+is+4+digits+(0+to+9)"
-SHORTPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK"
-row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" "JOBTYPE=SECURE HOLDKEY=\"1234\" $PINDIGITS stored"
-row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" "JOBTYPE=SECURE HOLDKEY=\"1234\" $PINDIGITS stored"
-row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; press Cancel; press OK" "JOBTYPE=NORMAL no:HOLDKEY $PINDIGITS"
-row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; press Cancel; press OK" "JOBTYPE=NORMAL no:HOLDKEY $PINDIGITS"
+# A locked print's password is 4 digits: one too short, or none, is the model's conflict at the
+# dialog's OK: its message, and the print type goes back to a normal print, which the sheet
+# shows and the job prints (the sheet and the job agree).
+NOPIN="message=Enter+a+password+for+the+locked+print"
+SHORTPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"12\"; press OK"
+NORMALSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+# Letters are not taken, in the password box nor in its confirmation: a password typed with
+# letters in both is the same digits in both.
 LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
 row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"

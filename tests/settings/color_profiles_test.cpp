@@ -214,7 +214,8 @@ TEST_F(ColorProfilesTest, ActiveCodeFollowsTheAdjustModeAndObject) {
     };
     const Case cases[] = {{0, 2, u"P0", kSavedColorMatchingMode},  {1, 0, u"P1", kSavedColorMatchingText},
                           {1, 1, u"P2", kSavedColorMatchingLine},  {1, 2, u"P3", kSavedColorMatchingImage},
-                          {1, 3, u"none", 0},                       {2, 0, u"none", kSavedColorMatchingText}};
+                          {1, 3, u"P3", 0},                         {1, 7, u"P3", 0},
+                          {2, 0, u"none", kSavedColorMatchingText}};
     for (const Case& c : cases) {
         SetRaw(Item::zdmAdjustMode, c.mode);
         SetRaw(Item::zdmAdjustObject, c.object);

@@ -272,18 +272,13 @@ TEST_F(ColourColorModuleTest, DeletingTheChosenLastProfileChoosesTheFirstRow) {
     DestroyWindow(dialog);
 }
 
-// Opening the density dialog clears its density-type choice: the list shows its last row, which
-// says that the densities are set one by one, and whose item data is no value of the list.
+// Opening the density dialog clears its density-type choice: no row of the list is selected.
 TEST_F(ColourColorModuleTest, DensityDialogStartsWithoutADensityType) {
     HWND dialog = OpenPage(Page::QXD_IDD_DIALOG_DENSITY);
     ASSERT_NE(dialog, nullptr);
     HWND combo = GetDlgItem(dialog, Control::QXD_IDC_DENSITY_CHOICE_TYPE_DENSITY);
     ASSERT_NE(combo, nullptr);
-    const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    ASSERT_NE(row, CB_ERR);
-    EXPECT_EQ(row, SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1);
-    EXPECT_EQ(static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(row), 0)), ~ULONG_PTR{0});
-    EXPECT_GT(SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0), 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
     DestroyWindow(dialog);
 }
 

@@ -309,7 +309,8 @@ TEST_F(CoversChapterTest, DeleteAsksAndKeepsTheSelectionWhereARowRemains) {
     PlatScriptMessageBoxAnswers({IDCANCEL});
     Action(kUiCodeChapterDelete);
     EXPECT_EQ(ShownTexts(), Messages({kUiMsgConfirmDelete}));
-    EXPECT_NE(PlatShownMessageBoxes().back().style & MB_OKCANCEL, 0u);
+    EXPECT_EQ(PlatShownMessageBoxes().back().style & (MB_TYPEMASK | MB_ICONMASK), UINT{MB_OKCANCEL})
+        << "OK and Cancel, no icon";
     EXPECT_EQ(Entries().size(), 3u);
 
     // A middle row: the next row takes its place under the selection.
@@ -334,6 +335,7 @@ TEST_F(CoversChapterTest, DeleteAsksAndKeepsTheSelectionWhereARowRemains) {
     EXPECT_EQ(Entries().size(), 2u);
     Action(kUiCodeChapterDeleteAll);
     EXPECT_EQ(ShownTexts(), Messages({kUiMsgConfirmDeleteAll, kUiMsgConfirmDeleteAll}));
+    EXPECT_EQ(PlatShownMessageBoxes().back().style & (MB_TYPEMASK | MB_ICONMASK), UINT{MB_OKCANCEL});
     EXPECT_TRUE(Entries().empty());
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
 }

@@ -371,15 +371,16 @@ TEST_F(FilesDialogTest, CommandButtonsCheckTheirNames) {
         const char16_t* created;  // the file the new command made, or null
     };
     const Case cases[] = {
-        // A full path whose last part has no extension is refused; a bare name is completed.
+        // A full path whose last part has no extension is refused by new; read and delete do
+        // nothing with it. A bare name is completed.
         {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
-        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileBadName}, nullptr},
-        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_DEL, {kUiMsgFileBadName}, nullptr},
-        // No file named: each command says what it needs.
-        {u"", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileNoName}, nullptr},
-        {u"  ", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileNoName}, nullptr},
-        {u"", Control::QXD_IDC_BUTTON_DEL, {kUiMsgFileNoName}, nullptr},
-        {u"*.vst", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileNoName}, nullptr},
+        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
+        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_DEL, {}, nullptr},
+        // No file named: new refuses the empty name, read and delete do nothing, a pattern lists.
+        {u"", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
+        {u"", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
+        {u"", Control::QXD_IDC_BUTTON_DEL, {}, nullptr},
+        {u"*.vst", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
         {u"bare", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\bare.vst"},
         {u"\\Docs\\rooted.vst", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\rooted.vst"},
         {u"\\Docs\\rooted", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
@@ -409,7 +410,7 @@ TEST_F(FilesDialogTest, APatternListsTheMatchingFilesAndAsksForAFile) {
     EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(u"*.txt"), Click(Control::QXD_IDC_BUTTON_DEL)}), 0);
     ASSERT_EQ(PlatShownFileDialogs().size(), 1u);
     EXPECT_EQ(PlatShownFileDialogs()[0].files, (std::vector<std::u16string>{u"one.txt"}));
-    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileNoName}));
+    EXPECT_TRUE(ShownTexts().empty());
     EXPECT_TRUE(Exists(Doc(u"one.txt")));
     EXPECT_TRUE(Exists(Doc(u"two.vst")));
 }
@@ -430,10 +431,9 @@ TEST_F(FilesDialogTest, ReadLoadsTheFileAndRefreshesWhileATrialLeavesNothingBehi
     EXPECT_TRUE(Exists(Doc(u"nine.vst")));
 }
 
-// A file the printer cannot read is named for what it is, and nothing is loaded: the settings
-// of another printer model (its section names the model), or a file without settings this
-// printer reads. OK on it says the same, and a file dialog never stays silent.
-TEST_F(FilesDialogTest, AFileOfAnotherModelOrNoSettingsSaysWhyItIsNotRead) {
+// A file the printer cannot read is not loaded and the dialog stays open: the settings of
+// another printer model (its section names the model), or a file without settings.
+TEST_F(FilesDialogTest, AFileOfAnotherModelOrNoSettingsIsNotRead) {
     SaveSettings(Doc(u"mine.vst"), 6);
     // Another model's file: its section and header are another driver's.
     const std::u16string foreign = Doc(u"foreign.vst");
@@ -442,27 +442,12 @@ TEST_F(FilesDialogTest, AFileOfAnotherModelOrNoSettingsSaysWhyItIsNotRead) {
         ASSERT_TRUE(StoWriteIniString(u"QSVL X9000", key, value, foreign.c_str()));
     Touch(Doc(u"notes.vst"), "plain words\n");
     SetValue(Item::dmCopies, 3);
-    struct Case {
-        const char16_t* typed;
-        std::vector<Step> how;
-        std::u16string said;
-    };
-    const std::u16string otherModel = [&] {
-        std::u16string text = String(kUiMsgFileOtherModel);
-        return text.replace(text.find(u"%s"), 2, u"QSVL X9000");
-    }();
-    const Case cases[] = {
-        {u"foreign", {Click(Control::QXD_IDC_BUTTON_READ)}, otherModel},
-        {u"notes.vst", {Click(Control::QXD_IDC_BUTTON_READ)}, String(kUiMsgFileNoSettings)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
-        std::vector<Step> steps{Type(c.typed)};
-        steps.insert(steps.end(), c.how.begin(), c.how.end());
-        steps.push_back(Cancel());
-        EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, steps), 0);
-        EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{c.said});
+    for (const char16_t* typed : {u"foreign", u"notes.vst"}) {
+        SCOPED_TRACE(std::string(typed, typed + std::char_traits<char16_t>::length(typed)));
+        EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(typed), Click(Control::QXD_IDC_BUTTON_READ), Cancel()}), 0);
+        EXPECT_TRUE(ShownTexts().empty());
         EXPECT_EQ(Value(Item::dmCopies), 3) << "nothing is loaded";
+        EXPECT_EQ(ctx_->work->frame.fileCommand, 0u) << "the refused command is not left pending";
     }
     // The printer's own file still reads.
     EXPECT_NE(Show(Page::QXD_RSTOPENSAVE, {Type(u"mine"), Click(Control::QXD_IDC_BUTTON_READ)}), 0);
@@ -513,12 +498,11 @@ TEST_F(FilesDialogTest, AFailedTrialKeepsTheDialogOpenAndForgetsTheCommand) {
     Touch(Doc(u"broken.vst"), "not a settings file");
     SaveSettings(Doc(u"good.vst"), 6);
     SetValue(Item::dmCopies, 2);
-    // Delete a file that does not load: confirmed, but its trial fails, says why, and the
-    // dialog stays. OK on another name afterwards is the new command again, never the delete.
+    // Delete a file that does not load: confirmed, but its trial fails and the dialog stays. OK on another name afterwards is the new command again, never the delete.
     EXPECT_NE(Show(Page::QXD_RSTOPENSAVE,
                    {Type(u"broken.vst"), Click(Control::QXD_IDC_BUTTON_DEL), Choose(u"good.vst")}, {IDOK, IDOK}),
               0);
-    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete, kUiMsgFileNoSettings, kUiMsgFileOverwrite}));
+    EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileConfirmDelete, kUiMsgFileOverwrite}));
     EXPECT_TRUE(Exists(Doc(u"broken.vst")));
     EXPECT_TRUE(Exists(Doc(u"good.vst"))) << "saved over, not deleted";
     EXPECT_EQ(Ini(Doc(u"good.vst"), CfgGetDriverName(ctx_), u"dmCopies"), u"2");

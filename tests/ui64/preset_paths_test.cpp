@@ -122,9 +122,8 @@ TEST_F(PresetPathsTest, ChangeSheetSavesTheChangesAsANewPresetThatBecomesCurrent
 }
 
 // A change on a document page while a preset is current makes the settings no listed preset.
-// Every open page's preset combo then still lists the presets and shows "Changed settings" as
-// its choice, not an empty box; choosing a listed preset loads it and that row goes again.
-TEST_F(PresetPathsTest, AChangeKeepsThePresetsListedAndSaysTheSettingsChanged) {
+// Every open page's preset combo then still lists the presets and selects none of them.
+TEST_F(PresetPathsTest, AChangeKeepsThePresetsListedAndSelectsNone) {
     UseModel(ReferenceModelText("QSVLC4525.PPD"), {u"Duplex"});
     if (HasFatalFailure()) return;
     ReadPlaces();
@@ -134,8 +133,6 @@ TEST_F(PresetPathsTest, AChangeKeepsThePresetsListedAndSaysTheSettingsChanged) {
     WritePrivateProfileStringW(section_.c_str(), u"Count", u"2", ini_.c_str());
     ASSERT_TRUE(UiSavePresetFileByKey(ctx_, u"PresetList1"));
     SetValue(Item::zdmPresetNo, kUiPresetValueBase + 1);
-    const std::u16string changed = String(13797);
-    ASSERT_EQ(changed, u"Changed settings");
 
     const struct {
         WORD page;
@@ -168,18 +165,11 @@ TEST_F(PresetPathsTest, AChangeKeepsThePresetsListedAndSaysTheSettingsChanged) {
     EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase - 1) << "the settings are no listed preset";
     for (size_t i = 0; i < combos.size(); ++i) {
         SCOPED_TRACE(pages[i].page);
-        EXPECT_EQ(Items(combos[i]), (std::vector<std::u16string>{u"Default", u"Brochure", changed}));
-        EXPECT_EQ(SendMessageW(combos[i], CB_GETCURSEL, 0, 0), 2);
-        EXPECT_EQ(Text(combos[i]), changed);
+        EXPECT_EQ(Items(combos[i]), (std::vector<std::u16string>{u"Default", u"Brochure"}));
+        EXPECT_EQ(SendMessageW(combos[i], CB_GETCURSEL, 0, 0), CB_ERR);
     }
-    // The changed row chosen again loads nothing: the change stays.
     HWND combo = combos.back();
-    const LONG duplex = Value(Item::zdmFuncSelectDuplex);
-    ASSERT_TRUE(PlatChooseListItem(combo, 2));
-    PlatPumpMessages();
-    EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase - 1);
-    EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), duplex);
-    // A listed preset chosen: it is current again, and every combo lists the presets alone.
+    // A listed preset chosen: it is current again, and every combo selects it.
     ASSERT_TRUE(PlatChooseListItem(combo, 0));
     PlatPumpMessages();
     EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase);

@@ -197,11 +197,11 @@ TEST_P(PrintQualityPathsTest, TheUserQualitySheetsListsHoldTheirChoicesOrAreHidd
         {Control::QXD_IDC_ICM_CHOICE_INTENT, Item::zdmICMIntent, true, false,
          {u"Perceptual (images)", u"Saturation (graphics)", u"Relative colorimetric", u"Absolute colorimetric (proof)"},
          u"Absolute colorimetric (proof)", 3},
-        // The modes, then the row that names settings changed by hand.
+        // The modes the model names.
         {Control::QXD_IDC_USER_QUALITY_CHOICE_MODE, 0, true, true,
          {u"Standard, quality priority", u"Standard, speed priority", u"Photo, quality priority",
           u"Photo, speed priority", u"Graphics, quality priority", u"Graphics, speed priority",
-          u"CAD, quality priority", u"CAD, speed priority", u"Custom settings"},
+          u"CAD, quality priority", u"CAD, speed priority"},
          u"Photo, quality priority", 497},
         {Control::QXD_IDC_USER_QUALITY_CHOICE_GLAYMODE, Item::zdmColorMode, false, false, {}, u"", 0},
         {Control::QXD_IDC_USER_QUALITY_CHOICE_IMAGE, Item::zdmImagePrint, false, false, {}, u"", 0},

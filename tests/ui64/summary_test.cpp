@@ -222,13 +222,8 @@ TEST_F(SummaryTest, MarginLinesFollowTheShiftDirection) {
         EXPECT_EQ(Count(lines, String(1049)), c.top ? 1u : 0u);
         EXPECT_EQ(Count(lines, String(1050)), c.bottom ? 1u : 0u);
         EXPECT_EQ(Count(lines, String(1045)), c.margin == 1 ? 1u : 0u);
-        // The header and footer heading stands only over its lines, which the margin
-        // function shows: without it no heading (nor its empty line) stands above the
-        // collation line that follows the left-out sections.
-        EXPECT_EQ(Count(lines, String(258)), c.margin == 1 ? 1u : 0u);
-        for (size_t i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i + 1].rfind(String(257), 0) == 0) EXPECT_NE(lines[i], String(258));
-        if (c.margin == 0) EXPECT_EQ(std::count(lines.begin(), lines.end(), std::u16string()), 0);
+        // The header and footer heading is a line of its own, whatever lines follow it.
+        EXPECT_EQ(Count(lines, String(258)), 1u);
     }
 }
 
@@ -425,8 +420,7 @@ TEST_F(SummaryTest, TheTrayLinesListEachUsableTrayWithItsPaperMediaAndLock) {
 
 // The status summary on both reference printers, read line by line as a person would: a choice
 // reads in the words its list or check box shows, a number only where the setting is a number,
-// headings without brackets and only over a section with lines, and no line of a setting the
-// printer does not offer.
+// headings without brackets, and no line of a setting the printer does not offer.
 class StatusLinesTest : public SummaryTest, public ::testing::WithParamInterface<const char*> {
 protected:
     const char* Model() const override { return GetParam(); }
@@ -508,40 +502,39 @@ TEST_P(StatusLinesTest, ThePresetSummaryNamesTheBindingEdgeInWordsAndNoStaplingW
     EXPECT_EQ(*twoSided, String(255) + String(Resource::IDB_E_DUP_L_P));
 }
 
-TEST_P(StatusLinesTest, HeadingsStandOverSectionsWithLinesAndSetOffTheTopLevel) {
+TEST_P(StatusLinesTest, HeadingsAreLinesOfTheirOwn) {
     struct Case {
         WORD label;
-        size_t colourLines;
-        size_t monoLines;
+        size_t lines;
     };
     const Case cases[] = {
-        {1107, 0, 0},   // colours printed: none of its lines is offered
-        {1202, 1, 1},   // image processing
-        {1112, 1, 1},   // all objects
-        {1117, 4, 0},   // colour balance: a colour section
-        {1121, 1, 1},   // by object
-        {1124, 1, 1},   // photos
+        {1107, 1},  // colours printed, over no line the printers offer
+        {1202, 1},  // image processing
+        {1112, 1},  // all objects
+        {1117, 4},  // colour balance, once for all objects and once for each object
+        {1121, 1},  // by object
+        {1124, 1},  // photos
     };
     const auto lines = Lines(Shown());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << GetParam() << " label " << c.label);
-        EXPECT_EQ(Count(lines, String(c.label)), Colour() ? c.colourLines : c.monoLines);
+        EXPECT_EQ(Count(lines, String(c.label)), c.lines);
     }
-    // A top-level heading follows an empty line; a heading is never the last line.
-    for (const WORD top : {1202, 1121}) {
+    // No empty line sets a heading off.
+    for (const WORD top : {1202, 1121})
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i] == String(top)) {
                 ASSERT_GT(i, 0u);
-                EXPECT_TRUE(lines[i - 1].empty()) << top;
+                EXPECT_FALSE(lines[i - 1].empty()) << top;
             }
-    }
-    EXPECT_NE(lines.back(), String(1124));
-    EXPECT_FALSE(lines.back().empty());
 }
 
-TEST_P(StatusLinesTest, TheLastLineShownEndsTheTextEvenWhenLaterLinesAreLeftOut) {
+TEST_P(StatusLinesTest, ALineShownBeforeLeftOutLastLinesKeepsItsLineBreak) {
     // Resolution, then image quality, which neither printer offers.
     UseList({240, 0, NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION, 241, 0, NameKey::QXD_IDC_USER_QUALITY_CHOICE_IMAGE});
+    EXPECT_EQ(Shown(), String(240) + ValueText(NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION) + u"\r\n");
+    // The last entry shown ends the text without one.
+    UseList({240, 0, NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION});
     EXPECT_EQ(Shown(), String(240) + ValueText(NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION));
 }
 

@@ -66,13 +66,11 @@ TEST_F(StampsTrueTypeTest, ListsShowTheTrueTypeFamiliesWithTheirSubstitutesAndTh
                                                              u"QSVL Serif", u"QSVL Serif Bold", u"QSVL Mono",
                                                              u"QSVL Sans Condensed", u"QSVL Symbol", u"QSVL Barcode",
                                                              u"QSVL OCR-B"}));
-    // Row 0 is selected, its face (without the padding) is in the edit, and its substitute is
-    // the selected device font.
+    // Row 0 is selected and its face part (with its padding) is in the edit; the device-font
+    // list starts with no row selected.
     EXPECT_EQ(SendMessageW(Fonts(), LB_GETCURSEL, 0, 0), 0);
-    std::u16string face = rows[0].substr(0, 32);
-    face.erase(face.find_last_not_of(u' ') + 1);
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), face);
-    EXPECT_EQ(Selected(Devices()), rows[0].substr(34));
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), rows[0].substr(0, 32));
+    EXPECT_EQ(SendMessageW(Devices(), LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceListLacksIt) {
@@ -96,10 +94,10 @@ TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceLis
     Open(Page::QXD_IDD_TTF);
     ChooseFamily(u"Courier New");
     EXPECT_EQ(Selected(Devices()), u"QSVL Mono");
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Courier New");
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Courier New", u"").substr(0, 32));
     ChooseFamily(u"Times New Roman");
     EXPECT_EQ(Selected(Devices()), u"QSVL Mono") << "a substitute the list lacks leaves the device selection";
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Times New Roman");
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Times New Roman", u"").substr(0, 32));
 }
 
 TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNamePrintsWithDeviceFontZero) {

@@ -1,7 +1,8 @@
 // The User code page's "Change user code..." button as a person uses it, on both reference
-// printers: the input dialog opens empty, takes digits only, refuses an empty code, and asks
-// for a confirmation that shows the code; only Yes there makes the code the page's code in
-// use. Cancel, or No followed by Cancel, leaves the page and the job's code as they were.
+// printers: the input dialog opens empty, takes digits only and asks for a confirmation that
+// shows the code; No there keeps the input open, Yes makes the code the page's code in use (an
+// empty one too: the page's OK asks for a code while its box is ticked). Cancel, or No
+// followed by Cancel, leaves the page and the job's code as they were.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,8 +63,9 @@ TEST_P(UserCodeDialogsTest, TheChangeButtonAsksForTheCodeAndItsConfirmation) {
          0,
          u"4711",
          0},
-        {"empty refused, then typed", u"815", {Step::OkEmpty, Step::TypeAndOk, Step::Yes}, {kInput, kInput, kConfirm},
-         u"815", 1, u"815", 1},
+        {"empty asked for, no, then typed", u"815", {Step::OkEmpty, Step::No, Step::TypeAndOk, Step::Yes},
+         {kInput, kConfirm, kInput, kConfirm}, u"815", 1, u"815", 0},
+        {"empty confirmed", u"", {Step::OkEmpty, Step::Yes}, {kInput, kConfirm}, u"", 1, u"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +106,6 @@ TEST_P(UserCodeDialogsTest, TheChangeButtonAsksForTheCodeAndItsConfirmation) {
         EXPECT_EQ(openedWith, u"") << "the input dialog opens empty";
         EXPECT_EQ(confirmed, c.confirmed);
         EXPECT_EQ(PlatShownMessageBoxes().size(), c.messages);
-        if (c.messages != 0) EXPECT_EQ(ShownTexts()[0], String(kUiMsgUserCodeMissing));
         EXPECT_EQ(Setting(Item::zdmLogCode), c.pageCode);
         EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmLogCodeUse), c.used);
         EXPECT_EQ(Text(GetDlgItem(page, Control::QXD_IDC_USERCODE_EDIT_USERCODE)), c.pageCode) << "the page shows it";

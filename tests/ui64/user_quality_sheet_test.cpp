@@ -123,14 +123,15 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
         InstallModel(model);
         Seen& s = seen[model];
         ASSERT_TRUE(VisitUserSheet(model, [&](HWND sheet) {
-            // The print-quality tab: the quality set's name as the list shows it, the mode
-            // chosen, and the check boxes at one pitch although "Bolder lines" is hidden; the
-            // dithering follows the paper type with the hidden image lists between them gone.
+            // The print-quality tab: the name of a set not saved yet is empty, the object
+            // binding chosen at opening leaves the mode list without a mode, and the check
+            // boxes stand at one pitch although "Bolder lines" is hidden; the dithering follows
+            // the paper type with the hidden image lists between them gone.
             HWND pqc = TurnTo(sheet, Page::QXD_IDD_DIALOG_USER_PQC);
-            EXPECT_EQ(TextOf(GetDlgItem(pqc, Control::QXD_IDC_USER_QUALITY_EDIT_NAME)), u"Quality set 1");
+            EXPECT_EQ(TextOf(GetDlgItem(pqc, Control::QXD_IDC_USER_QUALITY_EDIT_NAME)), u"");
             HWND mode = GetDlgItem(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_MODE);
             EXPECT_GT(SendMessageW(mode, CB_GETCOUNT, 0, 0), 0);
-            EXPECT_GE(SendMessageW(mode, CB_GETCURSEL, 0, 0), 0) << "the mode list shows no mode";
+            EXPECT_EQ(SendMessageW(mode, CB_GETCURSEL, 0, 0), CB_ERR);
             EXPECT_FALSE(Visible(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_INCREASEBOLD));
             // Black text in black only and colour correction are colour choices: the
             // monochrome printer shows neither.

@@ -395,9 +395,9 @@ LONG StoCmmActionHook(SettingsContext* ctx, WORD code, void*) {
         if (!CfgIsValueInItemDomain(Item::zdmAdjustMode, static_cast<DWORD>(m))) return 1;
         WORD active = Item::zdmColorMatchingMode;
         if (m != 0) {
+            // Object 0 the text's profile, 1 the figures', any other the pictures'.
             const ULONG_PTR o = CfgReadItemRaw(ctx, CfgFindItem(ctx, Item::zdmAdjustObject));
-            if (o > 2) return 1;
-            active = kCodeItems[o + 1];
+            active = kCodeItems[o == 0 ? 1 : o == 1 ? 2 : 3];
         }
         StoLoadCmmEntry(ctx, StoGetCmmIndexOfItem(ctx, active));
         return 1;

@@ -34,25 +34,6 @@ constexpr DWORD kChangeMarkMask = 0x3;
 constexpr DWORD kDrawKeepBackground = 1;
 constexpr DWORD kIntoCallerDC = 1;
 
-// Choices whose setting holds no value of the list once a setting they stand for was changed
-// by hand (-1): the user quality's mode, the toner-save density's kind. Their last row says so
-// ("Custom settings") rather than leave the box empty; choosing it keeps the settings as they
-// are. The row's item data is no value id of any list.
-constexpr UINT kCustomSettingsText = 5021;
-constexpr ULONG_PTR kNoValueData = ~ULONG_PTR{0};
-
-bool HasNoValueRow(const ControlEntry* entry) {
-    return entry->controlId == Control::QXD_IDC_USER_QUALITY_CHOICE_MODE ||
-           entry->controlId == Control::QXD_IDC_DENSITY_CHOICE_TYPE_DENSITY;
-}
-
-int NoValueRow(HWND combo) {
-    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = count - 1; i >= 0; --i)
-        if (static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, i, 0)) == kNoValueData) return i;
-    return CB_ERR;
-}
-
 bool Is16Bit(const ItemDescriptor* item) {
     const DWORD kind = ItemKind(item->typeWord);
     return kind == 2 || kind == 5;
@@ -144,20 +125,14 @@ int UiInitCombo(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
         const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), value);
     }
-    if (HasNoValueRow(entry)) {
-        CfgLoadResourceText(ctx, kCustomSettingsText, text, static_cast<int>(std::size(ctx->work->textBuffer)), TRUE);
-        const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), kNoValueData);
-    }
     UiSelectComboValue(ctx, page, entry);
     return 0;
 }
 
 int UiSelectComboValue(SettingsContext* ctx, PageEntry* /*page*/, ControlEntry* entry) {
     if (entry == nullptr || entry->item == nullptr || entry->window == nullptr) return 0;
-    int index = UiFindComboItem(entry, entry->window, CfgReadItemDecoded(ctx, entry->item));
-    if (index == CB_ERR && HasNoValueRow(entry)) index = NoValueRow(entry->window);
-    Select(entry->window, index);
+    // A value the list does not hold (a choice set to -1) selects no row.
+    Select(entry->window, UiFindComboItem(entry, entry->window, CfgReadItemDecoded(ctx, entry->item)));
     return 1;
 }
 
@@ -216,13 +191,7 @@ int UiComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, W
     const LONG old = UiGetControlValue(ctx, entry);
     const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (selected == CB_ERR) return 0;
-    const auto data = static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
-    if (data == kNoValueData && HasNoValueRow(entry)) {
-        // "Custom settings" names the settings as they are: nothing to store.
-        UiSelectComboValue(ctx, page, entry);
-        return 1;
-    }
-    const auto chosen = static_cast<LONG>(data);
+    const auto chosen = static_cast<LONG>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
 
     if (ValueDisabled(ctx, entry, static_cast<ULONG_PTR>(chosen)) && ChoiceWord(entry, kRefuseWord) != 0 &&
         entry->infoMessageId != 0) {

@@ -25,8 +25,6 @@
 #include "modules/module_services.h"
 #include "modules/settings_summary.h"
 #include "modules/user_code_dialogs.h"
-#include "model/judge_eval.h"
-#include "model/node_queries.h"
 #include "qsvl/model_record.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -441,49 +439,6 @@ bool ConfirmationCharRefused(SettingsContext* ctx, WPARAM ch) {
     return box != nullptr && UiTextCharRefused(box->node, static_cast<WCHAR>(ch));
 }
 
-// The first of the print type's warnings that still holds and that this dialog mends (its OK
-// answer names a box of the print-type dialog: a locked print's password, a stored job's
-// owner), with that box's id; null when none holds.
-const BYTE* PrintTypeConflict(SettingsContext* ctx, WORD& box) {
-    PageEntry* preset = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_PRESET));
-    const ControlEntry* list =
-        preset != nullptr ? CfgFindControlByCtrlId(ctx, preset, Control::QXD_IDC_PRESET_CHOICE_PRINTTYPE) : nullptr;
-    const NodeConditionBlock* block = list != nullptr && list->node != nullptr ? MdlNodeBlock(list->node) : nullptr;
-    if (block == nullptr) return nullptr;
-    const BYTE* alert = UiFindHoldingAlert(ImgPtr(block, kBlkAlerts), ctx);
-    for (const BYTE* r = alert != nullptr ? ImgPtr(alert, kAlAlertActions) : nullptr; r != nullptr; r = ImgPtr(r, kAaNext)) {
-        if (ImgI16(r, kAaButton) != IDOK || ImgI16(r, kAaPageId) != static_cast<SHORT>(Page::QXD_IDD_DIALOG_PRINTTYPE))
-            continue;
-        box = ImgU16(r, kAaControlId);
-        return alert;
-    }
-    return nullptr;
-}
-
-// OK of the print-type dialog while the print type still lacks what the dialog takes: the
-// person is told what it must be (a password of digits: how many), and the dialog stays open
-// with the box to fill focused, until it is right or the dialog is cancelled. True when so.
-bool PrintTypeIncomplete(SettingsContext* ctx, PageEntry* page) {
-    WORD box = 0;
-    const BYTE* alert = PrintTypeConflict(ctx, box);
-    if (alert == nullptr) return false;
-    const ControlEntry* password = JobPasswordBox(ctx);
-    UiRangeRecord range{};
-    if (Raw(ctx, Item::zdmPrnMethod) == kUiJobTypeSecure && password != nullptr && box == password->controlId &&
-        UiGetRangeRecord(password->node, &range) &&
-        (range.scale & kRangeTextDigits) != 0 && range.maxChars > 0) {
-        const WORD digits = range.maxChars;
-        const MessageRequest r{static_cast<WORD>(kUiMsgPasswordDigits), 0, MB_ICONWARNING, MB_OK, nullptr,
-                               kInsertNumbers, 1, &digits, nullptr};
-        UiMessageBox(ctx, &r, page->window);
-        ClearAndFocus(page->window, box);
-    } else {
-        UiShowConflictMessage(ctx, alert, page->window);
-        if (HWND target = box != 0 ? GetDlgItem(page->window, box) : nullptr) SetFocus(target);
-    }
-    return true;
-}
-
 void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
     const MessageRow* row = CfgFindMessageByKey(ctx, static_cast<WORD>(key));
     if (row == nullptr || page->window == nullptr) return;
@@ -497,7 +452,6 @@ void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
 int PrintTypeOk(SettingsContext* ctx, PageEntry* page) {
     HWND dialog = page->window;
     const LONG jobType = Raw(ctx, Item::zdmPrnMethod);
-    if (PrintTypeIncomplete(ctx, page)) return 1;
     if (CfgGetChangeFlags(ctx) & kUiFlagJobPasswordEdited) {
         ControlEntry* ok = CfgFindControlByCtrlId(ctx, page, IDOK);
         if (ok != nullptr && UiOnValueChanged(ctx, page, ok, 0, 0) != 0) return 1;
@@ -776,80 +730,6 @@ int HiddenFunctionsOk(SettingsContext* ctx, PageEntry* page) {
 
 // --- Version dialogs ---
 
-// The version dialog's own boxes and labels (no rows of the page table): the printer model and
-// the driver's files, filled when it opens.
-constexpr WORD kVersionModelBox = 5990;
-constexpr WORD kVersionFilesBox = 5991;
-constexpr WORD kVersionModelLabel = 5992;
-constexpr WORD kVersionFilesLabel = 5993;
-
-// The rows of the version dialog from the top, each a label and its box; a row with a setting
-// shows only while the setting holds a text (a user code, a firmware version the printer told).
-struct VersionRow {
-    WORD label;
-    WORD box;
-    WORD setting;  // 0: always shown
-};
-constexpr VersionRow kVersionRows[] = {
-    {kVersionModelLabel, kVersionModelBox, 0},
-    {Control::QXD_IDC_VERSION_STATIC_DRIVER_VERSION, Control::QXD_IDC_VERSION_EDIT_DRIVER_VERSION, 0},
-    {kVersionFilesLabel, kVersionFilesBox, 0},
-    {Control::QXD_IDC_VERSION_STATIC_USERCODE, Control::QXD_IDC_VERSION_EDIT_USERCODE, Item::zdmUserCode},
-    {Control::QXD_IDC_VERSION_STATIC_SYSTEM, Control::QXD_IDC_VERSION_EDIT_SYSTEM, Item::zdmSystemVersion},
-    {Control::QXD_IDC_VERSION_STATIC_QSVL, Control::QXD_IDC_VERSION_EDIT_QSVL, Item::zdmEmulationVersion},
-};
-// The template's layout in dialog units: the first row's box top, the distance between rows,
-// a label's offset below its box's top, and the lines below the rows (the three copyright
-// lines, then the buttons) as far below the last row's box top as the template puts them.
-constexpr int kVersionFirstRowTop = 20;
-constexpr int kVersionRowPitch = 16;
-constexpr int kVersionLabelDrop = 2;
-constexpr int kVersionFooterDrop = 18;
-constexpr int kVersionLinePitch = 9;
-constexpr int kVersionButtonsDrop = 50;
-constexpr int kVersionBottomMargin = 7;
-
-bool VersionSettingEmpty(SettingsContext* ctx, WORD setting) {
-    const ItemDescriptor* d = setting != 0 ? CfgFindItem(ctx, setting) : nullptr;
-    if (d == nullptr) return false;
-    WCHAR text[kTextChars] = {};
-    CfgGetItemString(ctx, d, text);
-    for (const WCHAR* c = text; *c != 0; ++c)
-        if (*c != u' ') return false;
-    return true;
-}
-
-// The file name of a path, without its folder.
-std::u16string FileNameOf(LPCWSTR path) {
-    if (path == nullptr) return {};
-    std::u16string p(path);
-    const size_t slash = p.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? p : p.substr(slash + 1);
-}
-
-// The printer model (the printer's driver name) and the driver's files (its driver, settings
-// library and model file, without their folders) into the dialog's own boxes.
-void FillVersionBoxes(SettingsContext* ctx, HWND dialog) {
-    LPCWSTR model = CfgGetDriverName(ctx);
-    SetDlgItemTextW(dialog, kVersionModelBox, model != nullptr ? model : u"");
-    std::u16string files;
-    DWORD needed = 0;
-    GetPrinterDriverW(ctx->printer, nullptr, 2, nullptr, 0, &needed);
-    if (needed >= sizeof(DRIVER_INFO_2W)) {
-        std::vector<BYTE> block(needed, 0);
-        if (GetPrinterDriverW(ctx->printer, nullptr, 2, block.data(), needed, &needed)) {
-            const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(block.data());
-            for (LPCWSTR path : {info->pDriverPath, info->pConfigFile, info->pDataFile}) {
-                const std::u16string name = FileNameOf(path);
-                if (name.empty()) continue;
-                if (!files.empty()) files += u", ";
-                files += name;
-            }
-        }
-    }
-    SetDlgItemTextW(dialog, kVersionFilesBox, files.c_str());
-}
-
 // A model may show a dummy driver version ("common"/"DummyVersion" of its data file) while a
 // version dialog is open; the real one is kept aside and put back when the dialog closes.
 int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam) {
@@ -862,7 +742,6 @@ int VersionDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UI
         return 0;
     }
     if (message == WM_INITDIALOG) {
-        if (page->pageId == Page::QXD_IDD_DIALOG_VERSION && page->window != nullptr) FillVersionBoxes(ctx, page->window);
         std::fill(saved, saved + kChars, WCHAR{0});
         WCHAR dummy[kChars] = {};
         StoReadIniString(u"common", u"DummyVersion", u"", dummy, kChars, CfgGetModelDataPath(ctx));
@@ -1315,56 +1194,4 @@ void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted) {
     }
     Wipe(sheet.user);
     Wipe(sheet.password);
-}
-
-bool UiIsVersionRowEmpty(SettingsContext* ctx, const ControlEntry* entry) {
-    if (ctx == nullptr || entry == nullptr) return false;
-    for (const VersionRow& row : kVersionRows)
-        if (entry->controlId == row.label || entry->controlId == row.box) return VersionSettingEmpty(ctx, row.setting);
-    return false;
-}
-
-void UiLayOutVersionRows(SettingsContext* ctx, PageEntry* page) {
-    HWND dialog = page != nullptr ? page->window : nullptr;
-    if (ctx == nullptr || dialog == nullptr || page->pageId != Page::QXD_IDD_DIALOG_VERSION) return;
-    // Dialog units to pixels, as the template's were.
-    auto pixelsDown = [&](int units) {
-        RECT r{0, units, 0, units};
-        MapDialogRect(dialog, &r);
-        return static_cast<int>(r.top);
-    };
-    auto moveTo = [&](HWND w, int top) {
-        if (w == nullptr) return;
-        const RECT r = UiChildRect(w, dialog);
-        if (r.top != top) MoveWindow(w, r.left, top, r.right - r.left, r.bottom - r.top, TRUE);
-    };
-    int shown = 0;
-    for (const VersionRow& row : kVersionRows) {
-        if (VersionSettingEmpty(ctx, row.setting)) continue;
-        const int top = kVersionFirstRowTop + shown * kVersionRowPitch;
-        moveTo(GetDlgItem(dialog, row.label), pixelsDown(top + kVersionLabelDrop));
-        moveTo(GetDlgItem(dialog, row.box), pixelsDown(top));
-        ++shown;
-    }
-    const int lastRow = kVersionFirstRowTop + (std::max(shown, 1) - 1) * kVersionRowPitch;
-    int line = 0;
-    for (WORD id : {Control::QXD_IDC_VERSION_STATIC_COPYRIGHT_OEM, Control::QXD_IDC_VERSION_STATIC_COPYRIGHT_MS,
-                    Control::QXD_IDC_VERSION_STATIC_COPYRIGHT_MELVO})
-        moveTo(GetDlgItem(dialog, id), pixelsDown(lastRow + kVersionFooterDrop + kVersionLinePitch * line++));
-    HWND ok = GetDlgItem(dialog, IDOK);
-    const int buttons = pixelsDown(lastRow + kVersionButtonsDrop);
-    moveTo(ok, buttons);
-    moveTo(GetDlgItem(dialog, IDCANCEL), buttons);
-    if (ok == nullptr) return;
-    // The dialog ends its margin below the buttons.
-    const RECT button = UiChildRect(ok, dialog);
-    RECT client{};
-    GetClientRect(dialog, &client);
-    const int wanted = button.bottom + pixelsDown(kVersionBottomMargin);
-    if (client.bottom != wanted) {
-        RECT window{};
-        GetWindowRect(dialog, &window);
-        SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left,
-                     window.bottom - window.top + wanted - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
 }

@@ -25,8 +25,6 @@ constexpr WORD kUiActionJudgeLastCommand = 324;
 
 // Messages of the module.
 constexpr UINT kUiMsgPasswordsDiffer = 10034;
-// The password of a print type is a number of digits: %d the number.
-constexpr UINT kUiMsgPasswordDigits = 10039;
 constexpr UINT kUiMsgJobMergeFileExists = 10050;
 constexpr UINT kUiMsgJobMergeNameInvalid = 10051;
 constexpr UINT kUiMsgPrintAreaChanges = 10056;
@@ -88,9 +86,3 @@ void UiEndSheetSignIn(SettingsContext* ctx, BOOL accepted);
 // The password box (control id) of a job type: 2245 for 1, 2533 for 3, 3060 for 9, 3108 otherwise.
 WORD UiJobPasswordControl(LONG jobType);
 
-// The version dialog: a row whose setting holds no text (no user code, a firmware version the
-// printer did not tell) is hidden, its label and its box.
-bool UiIsVersionRowEmpty(SettingsContext* ctx, const ControlEntry* entry);
-// Lays the version dialog's shown rows out one under another from the top, brings the lines
-// and buttons below them up and fits the dialog's height to them.
-void UiLayOutVersionRows(SettingsContext* ctx, PageEntry* page);

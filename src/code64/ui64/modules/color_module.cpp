@@ -149,17 +149,12 @@ ControlEntry* ControlOn(SettingsContext* ctx, WORD pageId, WORD controlId) {
     return page != nullptr ? CfgFindControlByCtrlId(ctx, page, controlId) : nullptr;
 }
 
-// A choice without a value: its setting := -1, and the box shows no value of its list (its row
-// for settings changed by hand, where it has one).
+// A choice without a value: its setting := -1, and the box selects no row.
 void ClearChoice(SettingsContext* ctx, WORD pageId, WORD controlId) {
     ControlEntry* entry = ControlOn(ctx, pageId, controlId);
     if (entry == nullptr) return;
     if (entry->item != nullptr) CfgSetItemValue(ctx, entry->item->id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(-1)));
-    if (entry->window == nullptr) return;
-    if (entry->item != nullptr)
-        UiSelectComboValue(ctx, nullptr, entry);
-    else
-        SendMessageW(entry->window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    if (entry->window != nullptr) SendMessageW(entry->window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 void BindSample(ControlEntry* sample, UiColorObject object) {
@@ -324,7 +319,12 @@ UINT_PTR ProfileDialogOk(HWND dialog, SettingsContext* ctx, WPARAM wParam) {
 
 // The print-quality page's quality-set row: picture and the set's name.
 int DrawQualityRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, const DRAWITEMSTRUCT* draw) {
-    if (draw == nullptr || (draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0 || draw->itemData == 0) return 1;
+    if (draw == nullptr) return 1;
+    if ((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0 || draw->itemData == 0) {
+        // The focus moving alone: its rectangle is drawn (again, which takes it away).
+        if ((draw->itemAction & ODA_FOCUS) != 0) DrawFocusRect(draw->hDC, &draw->rcItem);
+        return 1;
+    }
     const DWORD d = static_cast<DWORD>(draw->itemData);
     const bool disabled = !IsWindowEnabled(entry->window);
     const bool selected = (draw->itemState & ODS_SELECTED) != 0;
@@ -518,17 +518,8 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     if (id == Control::QXD_IDC_PRINTQUALITY_BUTTON_USER) {
         if (selected < 0) return 1;
         StoLoadQualityEntry(ctx, static_cast<LONG>(selected));
-        // A set not saved yet has no name of its own: the sheet names it as the list does.
-        if (ItemDescriptor* name = CfgFindItem(ctx, Item::wdmUserSetName)) {
-            WCHAR text[kUiControlTextChars] = {};
-            CfgGetItemString(ctx, name, text);
-            const LRESULT length = SendMessageW(list->window, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
-            if (text[0] == 0 && length > 0 && length < static_cast<LRESULT>(std::size(text))) {
-                SendMessageW(list->window, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
-                CfgSetItemString(ctx, name, text);
-            }
-        }
-        // The set the settings are saved into starts as the set chosen in the list.
+        // The set the settings are saved into starts as the set chosen in the list: else the
+        // edits would go into another set than the one chosen, and the job print that one.
         CfgSetItemValue(ctx, Item::wdmUserSetType, static_cast<ULONG_PTR>(kQualityPicture + selected));
         UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
         if (ctx->work->frame.commitFlag != 0) {
@@ -637,16 +628,11 @@ LONG UiColorModuleItemHook(SettingsContext* ctx, void* message, void*) {
         return UiPrintQualityItemHook(ctx, page, entry, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_USER_PQC:
         if (entry == nullptr && m->message == WM_INITDIALOG) {
-            // The binding clears the mode list; the sheet opens on the mode the settings were
-            // last named for all the same, and a later change of the object being set clears it.
-            ControlEntry* modeList = ControlOn(ctx, Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_USER_QUALITY_CHOICE_MODE);
-            const WORD modeItem = modeList != nullptr && modeList->item != nullptr ? modeList->item->id : 0;
-            const auto keptMode = static_cast<SHORT>(modeItem != 0 ? CfgGetItemValue(ctx, modeItem) : 0);
+            // The object binding is chosen again from the stored mode and object.
             const LONG mode = Stored(ctx, Item::zdmAdjustMode);
             const LONG object = Stored(ctx, Item::zdmAdjustObject);
             if (mode == 0) UiRunChangeAction(ctx, kUiFuncAllR);
             else if (mode == 1 && object >= 0 && object <= 2) UiRunChangeAction(ctx, static_cast<DWORD>(kUiFuncTextR + object));
-            if (modeItem != 0 && keptMode > 0) CfgSetItemValue(ctx, modeItem, static_cast<ULONG_PTR>(keptMode));
         }
         return 0;
     case Page::QXD_IDD_DIALOG_USER_ICMMODE:

@@ -142,36 +142,8 @@ bool NamesOneTray(SettingsContext* ctx, ControlEntry* source) {
     return false;
 }
 
-// The second line of a dialog's tray (the one without media, or the pages' tray name)
-// repeats the first when both take the same choice, the tray list or paper source `source`
-// (TrayNameSource of the line): it then shows nothing.
-bool RepeatsFirstLine(const ControlEntry* entry, const ControlEntry* source) {
-    switch (entry->controlId) {
-    case Control::QXD_IDC_COVER_STATIC_TRAY2_COVER:
-    case Control::QXD_IDC_MARK_STATIC_TRAY2_MARK:
-    case Control::QXD_IDC_BACKCOVER_STATIC_TRAY2_BACKCOVER:
-    case Control::QXD_IDC_CHAPTER_STATIC_TRAY2_COVER:
-    case Control::QXD_IDC_REVERSECOVER_STATIC_TRAY2_REVERSECOVER:
-    case Control::QXD_IDC_COVER_STATIC_TRAY2_NORMAL:
-        return source != entry;
-    default:
-        return false;
-    }
-}
-
 int PaintTrayLine(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, DWORD mode) {
     ControlEntry* source = TrayNameSource(ctx, page, entry);
-    if (message == WM_PAINT && entry->window != nullptr && RepeatsFirstLine(entry, source)) {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(entry->window, &ps);
-        if (dc != nullptr) {
-            RECT r{};
-            GetClientRect(entry->window, &r);
-            FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-        }
-        EndPaint(entry->window, &ps);
-        return 1;
-    }
     // A choice that names no one tray has no paper to show: its name stands alone.
     if (source != entry && !NamesOneTray(ctx, source)) mode = kUiTrayTextName;
     return UiPaintTrayTextNamedBy(ctx, page, entry, source, message, TrayOfControl(ctx, source), mode);
@@ -630,8 +602,9 @@ LONG UiCoverChangeAction(SettingsContext* ctx, WORD code, void* data) {
     if (code == kUiCodeChapterAdd) {
         AddPages(ctx, page);
     } else if (code == kUiCodeChapterDelete) {
-        if (UiMessageBoxOkCancel(ctx, PageWindow(page), kUiMsgConfirmDelete) == IDOK) UiDeleteChapterEntry(ctx);
-    } else if (UiMessageBoxOkCancel(ctx, PageWindow(page), kUiMsgConfirmDeleteAll) == IDOK) {
+        // The confirmations ask with OK and Cancel alone, without the warnings' icon.
+        if (UiMessageBoxStyle(ctx, PageWindow(page), kUiMsgConfirmDelete, 0, MB_OKCANCEL) == IDOK) UiDeleteChapterEntry(ctx);
+    } else if (UiMessageBoxStyle(ctx, PageWindow(page), kUiMsgConfirmDeleteAll, 0, MB_OKCANCEL) == IDOK) {
         UiDeleteAllChapterEntries(ctx);
     }
     // The list's selection moved without a selection-change notice: the delete button's

@@ -131,22 +131,6 @@ bool Ask(const Hook& h, UINT id) { return UiMessageBoxOkCancel(h.ctx, h.window, 
 
 void Accept(const Hook& h) { h.ctx->work->frame.commitFlag = 1; }
 
-// A file the reader did not take (its header is not this printer's, or it cannot be read) is
-// named for what it is: the settings of another printer model (the file's section names the
-// model), or no settings this printer reads. A refusal for locked settings has told its own.
-void TellWhyNotLoaded(const Hook& h, const std::u16string& path, LONG code) {
-    if (code != kSfErrorHeader && code != kSfErrorUnreadable) return;
-    const std::u16string section = code == kSfErrorHeader ? UiFileHeaderSection(path.c_str()) : std::u16string();
-    LPCWSTR driver = CfgGetDriverName(h.ctx);
-    LPCWSTR printer = CfgGetPrinterName(h.ctx);
-    const bool own = section.empty() || (driver != nullptr && lstrcmpiW(section.c_str(), driver) == 0) ||
-                     (printer != nullptr && lstrcmpiW(section.c_str(), printer) == 0);
-    if (own)
-        Warn(h, kUiMsgFileNoSettings);
-    else
-        UiMessageBoxInsert(h.ctx, h.window, kUiMsgFileOtherModel, section.c_str());
-}
-
 // Loads the file to try it and gives the settings back; with writeBack (one name on the
 // add-presets page) a file made for another printer name is written back under this printer's
 // name: several names are only tried. True when it loaded.
@@ -164,10 +148,7 @@ bool TryLoad(const Hook& h, const std::u16string& path, DWORD flags, bool writeB
             std::u16string_view(CfgGetPrinterName(ctx)) != std::u16string_view(CfgGetDriverName(ctx)))
             StoSaveSettingsFile(ctx->printer, path.c_str(), flags, ctx);
     }
-    const LONG code = ctx->work->lastError;
-    if (code != 0) TellWhyNotLoaded(h, path, code);
-    ctx->work->lastError = code;
-    return code == 0;
+    return ctx->work->lastError == 0;
 }
 
 std::vector<std::u16string> SplitNames(std::u16string_view text) {
@@ -221,6 +202,10 @@ UINT_PTR OkBitmap(const Hook& h, const std::u16string& name) {
 }
 
 UINT_PTR OkOverlaySave(const Hook& h, std::u16string name) {
+    if (name.empty()) {
+        Warn(h, kUiMsgFileBadName);
+        return kStay;
+    }
     if (!MatchesExtension(h, name)) {
         if (!Ask(h, kUiMsgFileOverlayExtension)) return kStay;
         name = ReplaceExtension(h);
@@ -278,15 +263,8 @@ UINT_PTR OkSave(const Hook& h, std::u16string name) {
     return kGoOn;
 }
 
-bool IsBlank(std::u16string_view name) { return name.find_first_not_of(u' ') == std::u16string_view::npos; }
-
 UINT_PTR OnOk(const Hook& h) {
     std::u16string name = ReadName(h);
-    // Nothing named: OK says what it needs rather than take the folder for a file.
-    if (IsBlank(name)) {
-        Warn(h, kUiMsgFileNoName);
-        return kStay;
-    }
     if (h.kind == kUiFileKindPresetOpen && name.find(u' ') != std::u16string::npos) return OkSeveralNames(h, name);
     if (HasWildcard(name)) return kGoOn;
     if (!name.empty() && !UiNameHasExtension(name.c_str())) {
@@ -320,21 +298,17 @@ UINT_PTR OnOk(const Hook& h) {
 // Tells the dialog to take OK: a pattern is listed, a checked command closes it.
 void SendOk(const Hook& h) { SendMessageW(h.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
 
-// The new (5001), read (5002) and delete (5003) buttons. A command that names no file lists what the pattern in the name field matches and says what
-// it needs; a name it cannot use is refused with a word, whichever the command.
+// The new (5001), read (5002) and delete (5003) buttons. A pattern in the name field lists what
+// it matches; a name no file can have is refused by new with a word, while read and delete do
+// nothing with it.
 UINT_PTR RunCommand(const Hook& h, DWORD command) {
     const std::u16string name = ReadName(h);
     if (HasWildcard(name)) {
         SendOk(h);
-        Warn(h, kUiMsgFileNoName);
         return kGoOn;
     }
-    if (IsBlank(name)) {
-        Warn(h, kUiMsgFileNoName);
-        return kStay;
-    }
     if (!UiIsCommandFileName(name.c_str())) {
-        Warn(h, kUiMsgFileBadName);
+        if (command == kUiFileCommandExport) Warn(h, kUiMsgFileBadName);
         return kStay;
     }
     const auto fullPath = [&](const std::u16string& typed) {

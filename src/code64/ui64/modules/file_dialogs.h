@@ -30,9 +30,6 @@ constexpr DWORD kUiFileKindSave = 0x2000;         // save the settings into a fi
 // texts, and 10023 and 10024 are messages of the presets.
 constexpr UINT kUiMsgFileTooManyPresets = 10049;    // several names would not fit the preset list
 constexpr UINT kUiMsgFileNotUsable = 10043;         // no bitmap file; overlay to refer to missing
-constexpr UINT kUiMsgFileNoName = 19020;            // a command without a file named or chosen
-constexpr UINT kUiMsgFileOtherModel = 19021;        // the file holds another model's settings (%s: its name)
-constexpr UINT kUiMsgFileNoSettings = 19022;        // the file holds no settings this printer reads
 constexpr UINT kUiMsgFileBadName = 19024;           // malformed or too long name
 constexpr UINT kUiMsgFileOverlayExtension = 10060;  // overlay extension replaced? (asks)
 constexpr UINT kUiMsgFileSettingsExtension = 10025; // settings-file extension replaced? (asks)

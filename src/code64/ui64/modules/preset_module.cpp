@@ -48,9 +48,6 @@ namespace {
 constexpr UINT kMsgNameElsewhere = 10052;   // the name belongs to another slot
 constexpr UINT kMsgListFull = 10049;        // sixteen presets and the name is new
 constexpr UINT kStrCopyPrefix = 564;      // "Copy of ": the save dialog's name of an existing preset
-constexpr UINT kStrChangedSettings = 13797; // "Changed settings": the preset combos' row of no preset
-constexpr UINT kStrRefreshed = 13798;        // the refresh read the printer's options and presets
-constexpr UINT kStrRefreshedUnasked = 13799; // the printer gave no options; the presets were read
 // The sheet of the document pages the change button opens, starting at the edit page.
 constexpr DWORD kDocumentSheetPages = 16;
 // The feature that lets the utility button ask the print-notification library first.
@@ -191,20 +188,8 @@ void FillPresetCombo(SettingsContext* ctx, ControlEntry* entry) {
         const LRESULT row = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.data()));
         if (row >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), values[i].id);
     }
+    // Settings changed since a preset was chosen are no listed preset: no row is selected.
     const LONG number = PresetNumber(ctx);
-    if (number == kNoPresetValue) {
-        // Settings changed since a preset was chosen are no listed preset: the combo keeps the
-        // presets and shows a row of their own after them, so that it says the settings were
-        // changed instead of going blank. The row's data is the "no preset" value, which the
-        // combo's command loads nothing for; its index is past every slot's row.
-        CfgLoadResourceText(ctx, kStrChangedSettings, name.data(), static_cast<int>(kUiPresetTextChars), TRUE);
-        const LRESULT row = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.data()));
-        if (row >= 0) {
-            SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(kNoPresetValue));
-            SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-        }
-        return;
-    }
     const LONG selected = number - kUiPresetValueBase;
     if (selected >= 0) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
@@ -213,7 +198,6 @@ void FillPresetCombo(SettingsContext* ctx, ControlEntry* entry) {
 // from the open list. The box's other notifications (focus, the list opening or closing) load
 // nothing, whatever the box reads at that moment: while the sheet closes, the box that had
 // the focus reports losing it after its list is gone, and then reads row 0 with no data.
-// The row of changed settings names no preset and loads none.
 LONG PresetComboCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam) {
     const DWORD code = UiGetNotifyCode(wParam);
     if (code != CBN_SELCHANGE && code != CBN_SELENDOK) return 1;
@@ -366,8 +350,9 @@ LONG ChangeButton(SettingsContext* ctx, const UiItemMessage* m) {
 
 // A page's Defaults button: its own command puts the page's settings back to their defaults;
 // the paper goes back to the printer's, which follows its country (Letter or A4), not to the
-// one paper a model names for every country. The frame then tells the sheet of a change and
-// refreshes the page, once it knows whether anything changed at all.
+// one paper a model names for every country: Defaults on a printer never changed leave its
+// paper as it is. The frame then tells the sheet of a change and refreshes the page, once it
+// knows whether anything changed at all.
 LONG PageDefaults(SettingsContext* ctx, const UiItemMessage* m) {
     UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
     CfgSetItemValue(ctx, Item::dmPaperSize, UiPrinterDefaultPaper(ctx));

@@ -199,29 +199,10 @@ constexpr WORD kLabelJobMerge = 13420;
 // With the identification product feature on, these labels need the tint-block page off.
 constexpr WORD kTintBlockLabels[] = {13420, 13423, 13424};
 
-// Heading lines (labels without a setting) and their depth: a heading is written only when a
-// line of its section follows, so a section whose settings are all left out leaves no heading
-// behind; a heading of depth 0 starts a section and is set off from the lines above by an
-// empty line.
-struct Heading {
-    WORD label;
-    BYTE depth;
-};
-constexpr Heading kHeadings[] = {
-    {1107, 0}, {1202, 0}, {1112, 1}, {1117, 2}, {1121, 0}, {1122, 1}, {1123, 1}, {1124, 1},
-    {258, 0},  {1037, 1}, {1045, 0}, {1051, 0},
-};
-
 // Colour settings: their lines are left out on a printer that prints in black only, which keeps
 // them at the colour copier's defaults without offering them.
 constexpr WORD kColourLabels[] = {243,  245,  1103, 1104, 1106, 1108, 1109, 1110, 1111,
                                   1113, 1116, 1118, 1119, 1120, 1125};
-
-const Heading* FindHeading(WORD label) {
-    for (const Heading& h : kHeadings)
-        if (h.label == label) return &h;
-    return nullptr;
-}
 
 bool IsColourLabel(WORD label) { return std::find(std::begin(kColourLabels), std::end(kColourLabels), label) != std::end(kColourLabels); }
 
@@ -338,10 +319,6 @@ public:
         UiFormatItemValue(ctx, key, value, kUiControlTextChars);
         Append(value);
     }
-    // Takes back the line break that ends the text, so that the last line shown is the last.
-    void DropTrailingNewLine() {
-        if (length_ >= 2 && buffer_[length_ - 2] == u'\r' && buffer_[length_ - 1] == u'\n') buffer_[length_ -= 2] = 0;
-    }
     DWORD Room() const { return size_ - length_; }
     DWORD Length() const { return length_; }
 
@@ -398,32 +375,17 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
     const WORD* entries = record + kSummaryCountWord + 1;
     const bool blackOnly = CfgGetItemValue(ctx, zdmMachineTypeColor) == 0;
     std::map<WORD, LONG> occurrences;
-    std::vector<Heading> pending;  // headings waiting for a line of their section
     for (size_t w = 0; w < count; ++w) {
         const WORD* e = entries + w * kSummaryEntryWords;
         WORD label = e[0];
         const WORD key1 = e[1];
         const WORD key2 = e[2];
         const LONG occurrence = occurrences[label]++;
-        const Heading* heading = key1 == 0 && key2 == 0 ? FindHeading(label) : nullptr;
-        // A heading starts its section even when its own rule leaves it out: the headings above
-        // it that no line followed end there, and are not written above the next section's lines.
-        if (heading != nullptr) {
-            while (!pending.empty() && pending.back().depth >= heading->depth) pending.pop_back();
-            if (LineShown(ctx, label, occurrence, key2)) pending.push_back(*heading);
-            continue;
-        }
         if (!LineShown(ctx, label, occurrence, key2)) continue;
         const LONG v = key1 != 0 ? DecodedByKey(ctx, key1) : 1;
         const WORD shownKey = v == 1 && key2 != 0 ? key2 : key1;
         if (!KeyOffered(ctx, key1) || !KeyOffered(ctx, shownKey)) continue;
         if (blackOnly && IsColourLabel(label)) continue;
-        for (const Heading& h : pending) {
-            if (h.depth == 0 && text.Length() > 0) text.NewLine();
-            text.AppendString(ctx, h.label);
-            text.NewLine();
-        }
-        pending.clear();
         if (label == kLabelInstalledOptions || label == kLabelTrays) {
             text.AppendString(ctx, label);
             text.NewLine();
@@ -446,8 +408,6 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
             return;
         }
     }
-    // The last entries were left out: the line break after the last line shown goes too.
-    text.DropTrailingNewLine();
 }
 
 // Every backslash followed by 'n' becomes CR LF (the text grows by nothing).

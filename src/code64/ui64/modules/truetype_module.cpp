@@ -42,16 +42,16 @@ std::u16string SubstitutePart(const std::u16string& row) {
     return row.size() > kUiTtfSubstituteAt ? row.substr(kUiTtfSubstituteAt) : std::u16string();
 }
 
-// The face of a row as a person reads it: the face part without the blanks that pad it.
+// The family of a row: the face part without the blanks that pad it.
 std::u16string TrimmedFace(const std::u16string& row) {
     std::u16string face = FacePart(row);
     face.erase(face.find_last_not_of(u' ') + 1);
     return face;
 }
 
-// The selected-face edits of both pages show the face of the row, without its padding.
+// The selected-face edits of both pages show the face part of the row, with its padding.
 void ShowSelectedFace(const PageEntry* page, const std::u16string& row) {
-    const std::u16string face = TrimmedFace(row);
+    const std::u16string face = FacePart(row);
     for (WORD id : {Control::QXD_IDC_TTF_SELECT_TTF, Control::QXD_IDC_USER_TTF_SELECT_TTF})
         if (HWND edit = PageItem(page, id)) SetWindowTextW(edit, face.c_str());
 }
@@ -96,12 +96,10 @@ int InitTrueTypeList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry)
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     ShowSelectedFace(page, UiListRowText(list, 0));
-    // The device-font list starts at its top, with the first family's substitute selected
-    // (when that list is already filled; otherwise its own initialisation selects it).
+    // The device-font list starts at its top, with no row selected.
     if (HWND devices = PageItem(page, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT)) {
         SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
         SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        SelectSubstitute(page);
     }
     InvalidateRect(list, nullptr, FALSE);
     return 1;
@@ -119,7 +117,6 @@ int InitDeviceFontList(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    SelectSubstitute(page);
     InvalidateRect(list, nullptr, FALSE);
     return 1;
 }

@@ -37,8 +37,8 @@ void RetypeCode(HWND dialog) {
     SendMessageW(box, EM_SETSEL, 0, -1);
 }
 
-// The input dialog: it opens empty; its OK refuses a code that is not one to eight digits and
-// closes only once the confirmation dialog answers Yes.
+// The input dialog: it opens empty; its OK asks for the confirmation, whose No keeps the input
+// open for the person to type anew.
 int InputDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam) {
     if (entry != nullptr) return 0;
     if (message == WM_INITDIALOG) {
@@ -48,13 +48,7 @@ int InputDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT
         return 0;
     }
     if (message != WM_COMMAND || LOWORD(wParam) != IDOK) return 0;
-    if (!UiIsUserCode(TypedCode(ctx))) {
-        UiMessageBoxId(ctx, page->window, kUiMsgUserCodeMissing);
-        RetypeCode(page->window);
-        return 1;
-    }
-    // Only Yes accepts: No, or the confirmation closed otherwise, keeps the input open.
-    if (UiShowDialog(ctx, 0, Page::QXD_IDD_DIALOG_USERCODE_CONFIRMATION, page->window) != IDYES) {
+    if (UiShowDialog(ctx, 0, Page::QXD_IDD_DIALOG_USERCODE_CONFIRMATION, page->window) == IDNO) {
         RetypeCode(page->window);
         return 1;
     }
@@ -74,8 +68,10 @@ int UiChangeUserCode(SettingsContext* ctx, PageEntry* page) {
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr) return 0;
     const int answer = UiShowDialog(ctx, 0, Page::QXD_IDD_DIALOG_USERCODE_INPUT, page->window);
     if (answer != IDOK) return answer;
+    // The box takes digits only, up to the code's length: the code confirmed is the page's,
+    // an empty one too (the page's OK then asks for a code while its box is ticked).
     const std::u16string code = TypedCode(ctx);
-    if (!UiIsUserCode(code)) return IDCANCEL;
+    if (!code.empty() && !UiIsUserCode(code)) return IDCANCEL;
     UiSetControlText(ctx, Control::QXD_IDC_USERCODE_EDIT_USERCODE, code.c_str());
     if (ControlEntry* use = CfgFindControlByCtrlId(ctx, page, Control::QXD_IDC_USERCODE_CHOICE_USERCODE))
         UiSetControlValue(ctx, use, 1);

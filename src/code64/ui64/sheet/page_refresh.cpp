@@ -437,7 +437,6 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (page->pageId == Page::QXD_IDD_DIALOG_MARGIN && UiIsFoldedMarginControl(e->controlId)) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE_INPUT && UiIsFreeSizeInputLeftOut(e->controlId)) hidden = 1;
     if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE && UiIsFreeSizeControlHidden(ctx, e)) hidden = 1;
-    if (page->pageId == Page::QXD_IDD_DIALOG_VERSION && UiIsVersionRowEmpty(ctx, e)) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
@@ -531,7 +530,6 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full) {
     SetAllChangeMarks(ctx, 0);
     // The custom-size ranges follow the tray and orientation of the slot being edited.
     if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE) UiShowSavedSizeRanges(ctx, page);
-    if (page->pageId == Page::QXD_IDD_DIALOG_VERSION) UiLayOutVersionRows(ctx, page);
     if (page->window != nullptr) {
         for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             ControlEntry* owner = nullptr;
