@@ -57,8 +57,9 @@ TEST(PageRows, ControlCounts) {
         EXPECT_EQ(c.stateFlags, 0u);
         EXPECT_TRUE(c.optionFlags == 0 || c.optionFlags == 0x80000000u);
     });
-    // With the twelve boxes of the copy-protection dialog bound to their settings.
-    EXPECT_EQ(described, 302 + 12);
+    // The copy-protection dialog's boxes are bound through their settings' name keys, with no
+    // compiled-in descriptor of their own.
+    EXPECT_EQ(described, 302);
     EXPECT_EQ(listed, 28);
     EXPECT_EQ(limited, 67);
     EXPECT_EQ(lengths, 35);
