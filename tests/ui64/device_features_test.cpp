@@ -243,11 +243,10 @@ TEST_F(EdgeTurnTest, TheCopierPunchesLandscapePagesToo) {
 }
 
 // An application's own device mode (public fields only) that turns the page leaves the
-// printer's private settings in force, bound on the edge named for the page it had: that edge
-// turns with the page, so ticking two-sided afterwards binds on the long edge of the landscape
-// sheet. A device mode with our private part brings edges named for its own page, and they
-// are not turned again.
-TEST_F(EdgeTurnTest, AnApplicationsTurnedDeviceModeTurnsTheHeldEdges) {
+// printer's private settings in force as they are: the binding and punch edges they hold are
+// edges the landscape page offers too, and the sheet shows them as held. A device mode with
+// our private part brings its own edges, which are taken as they come.
+TEST_F(EdgeTurnTest, AnApplicationsTurnedDeviceModeKeepsTheHeldEdges) {
     struct Case {
         const char* what;
         bool ownPrivatePart;   // the device mode carries our private part (made on a landscape page)
@@ -256,9 +255,9 @@ TEST_F(EdgeTurnTest, AnApplicationsTurnedDeviceModeTurnsTheHeldEdges) {
         LONG mergedBinding, mergedPunch;
     };
     const Case cases[] = {
-        {"application, landscape, bound left", false, 2, 3, 1, 1, 2},
-        {"application, landscape, bound right", false, 2, 2, 3, 1, 2},
-        {"application, landscape, bound top", false, 2, 1, 2, 3, 1},
+        {"application, landscape, bound left", false, 2, 3, 1, 3, 1},
+        {"application, landscape, bound right", false, 2, 2, 3, 2, 3},
+        {"application, landscape, bound top", false, 2, 1, 2, 1, 2},
         {"application, portrait", false, 1, 3, 1, 3, 1},
         {"own, landscape, bound top", true, 2, 1, 2, 1, 2},
         {"own, landscape, bound left", true, 2, 3, 1, 3, 1},

@@ -130,15 +130,9 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
     Buffer work = Allocate(kDevmodeSize);
     if (!work) return 0;
     std::memcpy(work.get(), current, kDevmodeSize);
-    // A device mode without a private part of ours (an application's own, or a foreign one)
-    // leaves the current private settings in force, whose binding and punch edges are named
-    // for the current page: when it turns the page, they turn with it.
-    bool keptPrivatePart = false;
-    const ULONG_PTR orientationBefore = CfgGetItemValue(ctx, Item::dmOrientation);
-    const LONG sheetLandscapeBefore = MdlIsSheetLandscape(ctx);
     if (incoming != nullptr) {
         // Without a private part of our size the work copy keeps the current one.
-        if (CfgCopyIncomingDevmodeBounded(incoming, incomingBytes, work.get()) < 0) keptPrivatePart = true;
+        CfgCopyIncomingDevmodeBounded(incoming, incomingBytes, work.get());
         switch (DecidePrivatePart(work.get())) {
         case PrivatePart::Taken: break;
         case PrivatePart::Upgraded:
@@ -146,7 +140,6 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
             break;
         case PrivatePart::Kept:
             std::memcpy(work.get() + kPublicDevmodeSize, current + kPublicDevmodeSize, kPrivateDevmodeSize);
-            keptPrivatePart = true;
             break;
         }
         CfgSetAreaOffsets(work.get());  // whichever private part won, the offsets are ours
@@ -185,7 +178,6 @@ LONG CfgApplyDevmodeBounded(SettingsContext* ctx, const BYTE* incoming, SIZE_T i
     ctx->work->mergingOwnDevmode = incoming == nullptr ? 1 : 0;
     CfgMergePublicFields(current, work.get(), ctx);
     ctx->work->mergingOwnDevmode = 0;
-    if (keptPrivatePart) CfgTurnEdgesWithPage(ctx, orientationBefore, sheetLandscapeBefore);
     CfgWriteJBInstalled(ctx, StoIsCompanionInstalled(2, ctx) ? 1 : 0);
     CfgWritePLInstalled(ctx, StoIsCompanionInstalled(8, ctx) ? 1 : 0);
     if (!(flags & kApplySettingsFile) && (flags & kApplyGroupLocks))
