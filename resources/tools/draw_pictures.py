@@ -647,6 +647,14 @@ def draw_printer(kind, width, height):
     return c
 
 
+def blank_page(c, portrait):
+    """Draws the blank page of the rotation pictures, upright or lying, and gives its corners."""
+    x0, y0, x1, y1 = (3, 6, 19, 29) if portrait else (2, 12, 24, 28)
+    c.rect(x0, y0, x1, y1, PAPER)
+    c.frame(x0, y0, x1, y1, BLACK)
+    return x0, y0, x1, y1
+
+
 def draw_mode(kind, width, height):
     """The pictures of the print modes and of the ways of showing the sheets, 32 x 32."""
     c = Canvas(width, height)
@@ -709,24 +717,14 @@ def draw_mode(kind, width, height):
             c.rect(x + 3, y + 2, x + 10, y + 9, colour)
     elif kind in ("uprightportrait", "uprightlandscape"):
         # A page the right way up: its heading at the top, its lines of text below it.
-        if kind == "uprightportrait":
-            x0, y0, x1, y1 = 3, 6, 19, 29
-        else:
-            x0, y0, x1, y1 = 2, 12, 24, 28
-        c.rect(x0, y0, x1, y1, PAPER)
-        c.frame(x0, y0, x1, y1, BLACK)
+        x0, y0, x1, y1 = blank_page(c, kind.endswith("portrait"))
         c.rect(x0 + 3, y0 + 3, x1 - 3, y0 + 6, MARK)
         for y in range(y0 + 8, y1 - 2, 3):
             c.rect(x0 + 3, y, x1 - 3 - (4 if y > y1 - 6 else 0), y + 1, INK)
     elif kind in ("turnedportrait", "turnedlandscape"):
         # A page upside down (its heading at the bottom, its lines of text above it) and the
         # half turn that put it so: an arc over its top right with the arrow's head at its end.
-        if kind == "turnedportrait":
-            x0, y0, x1, y1 = 3, 6, 19, 29
-        else:
-            x0, y0, x1, y1 = 2, 12, 24, 28
-        c.rect(x0, y0, x1, y1, PAPER)
-        c.frame(x0, y0, x1, y1, BLACK)
+        x0, y0, x1, y1 = blank_page(c, kind.endswith("portrait"))
         c.rect(x0 + 3, y1 - 6, x1 - 3, y1 - 3, MARK)
         for y in range(y1 - 9, y0 + 2, -3):
             c.rect(x0 + 3 + (4 if y < y0 + 6 else 0), y, x1 - 3, y + 1, INK)
