@@ -83,6 +83,24 @@ protected:
         if (frame_ != nullptr && IsWindow(frame_)) DestroyWindow(frame_);
         ModuleTest::TearDown();
     }
+    // The pixels, row by row, of a value picture painted into a square of side pixels.
+    std::vector<COLORREF> PaintValuePicture(HWND page, WORD pageId, ControlEntry* picture, int side) {
+        HDC screen = GetDC(page);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, side, side);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all{0, 0, side, side};
+        UiDrawValuePicture(ctx_, Page(pageId), picture, dc, &all);
+        std::vector<COLORREF> pixels;
+        pixels.reserve(static_cast<size_t>(side) * static_cast<size_t>(side));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) pixels.push_back(GetPixel(dc, x, y));
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(page, screen);
+        return pixels;
+    }
     HWND frame_ = nullptr;
 };
 
@@ -500,25 +518,16 @@ TEST_P(SheetPicturesTest, OrientationPictureFollowsTheOrientation) {
     // The box of the page mark's black edge.
     auto markBox = [&](DWORD orientation) {
         CfgSetItemValue(ctx_, Item::dmOrientation, orientation);
-        HDC screen = GetDC(page);
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        RECT all{0, 0, kSide, kSide};
-        UiDrawValuePicture(ctx_, Page(Page::QXD_IDD_BASIC), picture, dc, &all);
+        const std::vector<COLORREF> pixels = PaintValuePicture(page, Page::QXD_IDD_BASIC, picture, kSide);
         RECT box{kSide, kSide, -1, -1};
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
-                if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                if (pixels[static_cast<size_t>(y * kSide + x)] == RGB(0, 0, 0)) {
                     box.left = std::min<LONG>(box.left, x);
                     box.top = std::min<LONG>(box.top, y);
                     box.right = std::max<LONG>(box.right, x + 1);
                     box.bottom = std::max<LONG>(box.bottom, y + 1);
                 }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(page, screen);
         return box;
     };
     const RECT portrait = markBox(1);
@@ -582,20 +591,7 @@ TEST_P(SheetPicturesTest, RotationPicturesFollowTheRotationBox) {
         ASSERT_NE(picture, nullptr) << controlId;
         const auto paint = [&](ULONG_PTR rotated) {
             CfgSetItemValue(ctx_, Item::zdmExtOutputPaperRotation, rotated);
-            HDC screen = GetDC(page);
-            HDC dc = CreateCompatibleDC(screen);
-            HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
-            HGDIOBJ old = SelectObject(dc, bitmap);
-            RECT all{0, 0, kSide, kSide};
-            UiDrawValuePicture(ctx_, Page(Page::QXD_IDD_DIALOG_ROTATION), picture, dc, &all);
-            std::vector<COLORREF> pixels;
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x) pixels.push_back(GetPixel(dc, x, y));
-            SelectObject(dc, old);
-            DeleteObject(bitmap);
-            DeleteDC(dc);
-            ReleaseDC(page, screen);
-            return pixels;
+            return PaintValuePicture(page, Page::QXD_IDD_DIALOG_ROTATION, picture, kSide);
         };
         const std::vector<COLORREF> upright = paint(0);
         const std::vector<COLORREF> turned = paint(1);
