@@ -331,6 +331,18 @@ TEST_P(GrPaperMergeTest, BothBuilds) {
 
 constexpr DWORD kDims = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
+// A job's device mode made from the current one that asks for a landscape custom size of
+// 2100 x 2970 (0.1 mm), given as the paper's portrait length and width.
+std::vector<BYTE> LandscapeCustomJob(const BYTE* current) {
+    std::vector<BYTE> job(current, current + kDevmodeSize);
+    LeWrite32(job.data() + kDmFields, DM_ORIENTATION | DM_PAPERSIZE | kDims);
+    LeWrite16(job.data() + kDmOrientation, DMORIENT_LANDSCAPE);
+    LeWrite16(job.data() + kDmPaperSize, 256);
+    LeWrite16(job.data() + kDmPaperLength, 2970);
+    LeWrite16(job.data() + kDmPaperWidth, 2100);
+    return job;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrPaperMergeTest,
     ::testing::Values(
@@ -367,12 +379,7 @@ TEST_F(GrBuildTest, LandscapeCustomSizeIsTurnedOnceWhetherTheJobOrTheHeldDevmode
     BYTE* c = gr->devmode;
     LeWrite16(c + kDmOrientation, DMORIENT_PORTRAIT);
     Put(gr, Item::zdmFuncSelectFreeShortOver, 0);
-    std::vector<BYTE> job(c, c + kDevmodeSize);
-    LeWrite32(job.data() + kDmFields, DM_ORIENTATION | DM_PAPERSIZE | kDims);
-    LeWrite16(job.data() + kDmOrientation, DMORIENT_LANDSCAPE);
-    LeWrite16(job.data() + kDmPaperSize, 256);
-    LeWrite16(job.data() + kDmPaperLength, 2970);
-    LeWrite16(job.data() + kDmPaperWidth, 2100);
+    const std::vector<BYTE> job = LandscapeCustomJob(c);
 
     const auto expectTurned = [&](const char* step) {
         EXPECT_EQ(LeRead16(c + kDmPaperLength), 2100) << step;
@@ -416,12 +423,7 @@ TEST_F(GrBuildTest, LandscapeCustomSizeFromTheJobIsTurnedWhateverTheStoredDefaul
         LeWrite32(c + kDmFields, LeRead32(c + kDmFields) | DM_ORIENTATION | DM_PAPERSIZE | kDims);
         Put(gr, Item::zdmFuncSelectFreeShortOver, 0);
 
-        std::vector<BYTE> job(c, c + kDevmodeSize);
-        LeWrite32(job.data() + kDmFields, DM_ORIENTATION | DM_PAPERSIZE | kDims);
-        LeWrite16(job.data() + kDmOrientation, DMORIENT_LANDSCAPE);
-        LeWrite16(job.data() + kDmPaperSize, 256);
-        LeWrite16(job.data() + kDmPaperLength, 2970);
-        LeWrite16(job.data() + kDmPaperWidth, 2100);
+        const std::vector<BYTE> job = LandscapeCustomJob(c);
         ASSERT_NE(CfgApplyDevmode(gr, job.data(), kApplyMerge), 0) << held.name;
         EXPECT_EQ(LeRead16(c + kDmPaperLength), 2100) << held.name;
         EXPECT_EQ(LeRead16(c + kDmPaperWidth), 2970) << held.name;
