@@ -184,8 +184,9 @@ TEST_F(StatusValueTest, CoverModesReadBackThroughTheirTypeMapping) {
 }
 
 TEST_F(StatusValueTest, FrontCoverMarkPaperAndCoverMediaFollowTheModel) {
-    // The reference models offer no covers, mark paper or cover media: a switch word 0
-    // turns the function off, anything else is refused and changes nothing.
+    // The reference models offer covers and slip sheets from their trays on the paper types
+    // of their lists: a switch word 0 turns the function off, 1 turns it on with the kind and
+    // tray given, and a kind the model does not offer is refused and changes nothing.
     const DWORD session = OpenSession("P");
     struct Case {
         DWORD id;
@@ -204,23 +205,25 @@ TEST_F(StatusValueTest, FrontCoverMarkPaperAndCoverMediaFollowTheModel) {
         EXPECT_EQ(Set(session, c.id, record), 0);
         EXPECT_EQ(Value(session, c.switchItem), 0u);
         record.Put32(28, 1);
-        EXPECT_EQ(Set(session, c.id, record), -1);
-        EXPECT_EQ(Value(session, c.switchItem), 0u);
-        Put(session, c.typeItem, 2);
-        Put(session, c.trayItem, 3);
+        EXPECT_EQ(Set(session, c.id, record), 0);
+        EXPECT_EQ(Value(session, c.switchItem), 1u);
+        EXPECT_EQ(Value(session, c.typeItem), 1u);
+        EXPECT_EQ(Value(session, c.trayItem), 1u);
         GuardedRecord back(QSVL_STATUS_VALUE_RECORD_SIZE);
         EXPECT_EQ(Get(session, c.id, back), 32);
-        EXPECT_EQ(back.Get32(4), 2u);
-        EXPECT_EQ(back.Get32(8), 3u);
-        EXPECT_EQ(back.Get32(28), 0u);
+        EXPECT_EQ(back.Get32(4), 1u);
+        EXPECT_EQ(back.Get32(8), 1u);
+        EXPECT_EQ(back.Get32(28), 1u);
         EXPECT_TRUE(back.UntouchedFrom(32));
+        record.Put32(4, 77);  // no kind of the model
+        EXPECT_EQ(Set(session, c.id, record), -1);
+        EXPECT_EQ(Value(session, c.typeItem), 1u);
     }
-    const DWORD media = Value(session, Item::zdmCoverMediaType);
     GuardedRecord record(QSVL_STATUS_VALUE_RECORD_SIZE);
     record.Clear();
-    record.Put32(4, media + 1);
+    record.Put32(4, 4242);  // no paper type
     EXPECT_EQ(Set(session, 66, record), -1);
-    EXPECT_EQ(Value(session, Item::zdmCoverMediaType), media);
+    EXPECT_EQ(Value(session, Item::zdmCoverMediaType), 1u);
     Put(session, Item::zdmMPInputMediaType, 5);
     EXPECT_EQ(Get(session, 66, record), 32);
     EXPECT_EQ(record.Get32(4), 5u);

@@ -266,26 +266,34 @@ TEST(SettingNames, ANameBoundToNoSettingIsTakenAsZeroAndNamedWithItsStatementAnd
     EXPECT_EQ(s->actions->first->value, 70000) << "an Action's value is a 32-bit number";
 }
 
-// A name without a setting of its own that the sheets bind to the setting carrying its name
-// key (the cover dialog's tray box, the custom paper's width and length boxes) names that
-// setting in conditions and as an Action's target, as it does on the sheets.
-TEST(SettingNames, ANameBoundByItsKeyNamesItsSetting) {
+// A name stands for the setting its ValueNameTable row carries, and for nothing else: the
+// custom paper's width and length boxes carry theirs; the print-quality radio list carries
+// none, although the print mode's item has its key, so a condition pushes ItemId 0 and an
+// Action's entry writes nothing.
+TEST(SettingNames, ANameNamesOnlyTheSettingItsRowCarries) {
     const std::string width = "S" + std::to_string(Item::zdmPaperFreeSizeWidth);
     const std::string length = "S" + std::to_string(Item::zdmPaperFreeSizeLength);
     EXPECT_EQ(Compile("QXD_IDC_FREE_EDIT_WIDTH1 > QXD_IDC_FREE_EDIT_LENGTH1"), width + " " + length + " > END");
-    EXPECT_EQ(Compile("QXD_IDC_FREE_SPIN_WIDTH1"), width + " END");  // a name that carries the setting itself
-    ParseStatePtr s = CompileText("*Action Action801=FirstTray: { QXD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY1 }\n");
+    EXPECT_EQ(Compile("QXD_IDC_FREE_SPIN_WIDTH1"), width + " END");
+    EXPECT_EQ(Compile("QXD_RADIOLIST_3 == 1"), "S0 C1 == END");
+    ParseStatePtr s = CompileText(
+        "*Action Action801=FirstTray: { QXD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY1 QXD_RADIOLIST_3 1 }\n");
     ASSERT_EQ(ListLength(s->actions), 1u);
-    EXPECT_EQ(s->actions->first->target, Item::zdmCoverInputTray);
-    EXPECT_EQ(s->actions->first->targetKind, 0);
-    EXPECT_EQ(s->actions->first->value, ValueOf("IDS_SOURCE_TRAY1"));
-    EXPECT_TRUE(s->diagnostics.empty());
+    const ActionEntry* tray = s->actions->first;
+    EXPECT_EQ(tray->target, Item::zdmCoverInputTray);
+    EXPECT_EQ(tray->targetKind, 0);
+    EXPECT_EQ(tray->value, ValueOf("IDS_SOURCE_TRAY1"));
+    ASSERT_NE(tray->next, nullptr);
+    EXPECT_EQ(tray->next->target, 0);
+    ASSERT_EQ(s->diagnostics.size(), 1u);
+    EXPECT_NE(s->diagnostics[0].reason.find("\"QXD_RADIOLIST_3\" names no setting"), std::string::npos);
 }
 
-// The value Default of an Action is the default of the target's node, found by the target's
-// name: a radio list (bound by its key to the sort kind) and a switch with a setting of its
-// own both give their default choice, not 0.
-TEST(SettingNames, AnActionsDefaultIsTheDefaultOfTheNamedNode) {
+// The value Default of an Action is the value the target setting's node holds at that point:
+// the node last entered under the setting's ItemId. A radio list and a switch give their
+// default choice; of two blocks of one setting (the N-up layout's portrait and landscape
+// pictures) the later one's default is taken, whichever name the Action writes.
+TEST(SettingNames, AnActionsDefaultIsTheDefaultOfTheSettingsNodeAtThatPoint) {
     ParseStatePtr s = CompileText(
         "*OpenUI *QXD_RADIOLIST_7: PickOne\n*DefaultQXD_RADIOLIST_7: IDC_SORT_RADIO_SHIFT\n"
         "*QXD_RADIOLIST_7 IDC_SORT_RADIO_STANDARD: \"STANDARD\"\n*QXD_RADIOLIST_7 IDC_SORT_RADIO_SHIFT: \"SHIFT\"\n"
@@ -293,8 +301,15 @@ TEST(SettingNames, AnActionsDefaultIsTheDefaultOfTheNamedNode) {
         "*OpenUI *QXD_IDC_INIT_CHOICE_A4FIT: Boolean\n*DefaultQXD_IDC_INIT_CHOICE_A4FIT: True\n"
         "*QXD_IDC_INIT_CHOICE_A4FIT True: \"ON\"\n*QXD_IDC_INIT_CHOICE_A4FIT False: \"OFF\"\n"
         "*CloseUI: *QXD_IDC_INIT_CHOICE_A4FIT\n"
-        "*Action Action1=Back: { QXD_RADIOLIST_7 Default QXD_IDC_INIT_CHOICE_A4FIT Default }\n");
-    ASSERT_EQ(ListLength(s->actions), 1u);
+        "*OpenUI *QXD_IDC_EDIT_CHOICE_NUP_TYPE: PickOne\n*DefaultQXD_IDC_EDIT_CHOICE_NUP_TYPE: IDB_E_LAY_2A_P\n"
+        "*QXD_IDC_EDIT_CHOICE_NUP_TYPE IDB_E_LAY_2A_P: \"LEFTTORIGHT\"\n*CloseUI: *QXD_IDC_EDIT_CHOICE_NUP_TYPE\n"
+        "*Action Action1=Back: { QXD_RADIOLIST_7 Default QXD_IDC_INIT_CHOICE_A4FIT Default "
+        "QXD_IDC_EDIT_CHOICE_NUP_TYPE Default }\n"
+        "*OpenUI *QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND: PickOne\n*DefaultQXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND: IDB_E_LAY_2A_L\n"
+        "*QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND IDB_E_LAY_2A_L: \"TOPTOBOTTOM\"\n"
+        "*CloseUI: *QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND\n"
+        "*Action Action2=Later: { QXD_IDC_EDIT_CHOICE_NUP_TYPE Default }\n");
+    ASSERT_EQ(ListLength(s->actions), 2u);
     const ActionEntry* sort = s->actions->first;
     ASSERT_NE(sort, nullptr);
     EXPECT_EQ(sort->target, Item::zdmSortType);
@@ -302,6 +317,12 @@ TEST(SettingNames, AnActionsDefaultIsTheDefaultOfTheNamedNode) {
     ASSERT_NE(sort->next, nullptr);
     EXPECT_EQ(sort->next->target, Item::zdmExtOutput2A4Fit);
     EXPECT_EQ(sort->next->value, 1);
+    ASSERT_NE(sort->next->next, nullptr);
+    EXPECT_EQ(sort->next->next->target, Item::zdmNUPType);
+    EXPECT_EQ(sort->next->next->value, ValueOf("IDB_E_LAY_2A_P"));
+    const ActionEntry* later = s->actions->next->first;
+    EXPECT_EQ(later->target, Item::zdmNUPType);
+    EXPECT_EQ(later->value, ValueOf("IDB_E_LAY_2A_L"));
     EXPECT_TRUE(s->diagnostics.empty());
 }
 

@@ -259,45 +259,12 @@ TEST_F(DevmodeTest, PerFieldWalkWorksOnTheGivenDevmode) {
     EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, kDevmodeBufferSize), 0);
 }
 
-// Fresh defaults of a model that sorts name a sort kind: the standard one, as the sort switch
-// is on by default. A kind already chosen stays; a model without sorting gets none.
-TEST_F(DevmodeTest, FreshDefaultsOfASortingModelNameTheStandardSortKind) {
-    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
-        SCOPED_TRACE(model);
-        SettingsContext* ctx = Open(ReferenceModel(model));
-        ASSERT_NE(ctx, nullptr);
-        EXPECT_EQ(Value(ctx, Item::zdmFuncSelectSort), 1);
-        EXPECT_EQ(Value(ctx, Item::zdmSortType), 1);
-        CfgSetItemValue(ctx, Item::zdmSortType, 0);
-        CfgCompletePrivateDefaults(ctx);
-        EXPECT_EQ(Value(ctx, Item::zdmSortType), 1);
-        CfgSetItemValue(ctx, Item::zdmSortType, 4);
-        CfgCompletePrivateDefaults(ctx);
-        EXPECT_EQ(Value(ctx, Item::zdmSortType), 4);
-    }
-    SettingsContext* plain = OpenSmall("");
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(Value(plain, Item::zdmSortType), 0);
-}
-
-// A model names some settings only by the name of their radio list or box, a name whose row
-// carries no ItemId: the bypass orientation by QXD_RADIOLIST_27, the TrueType handling by
-// QXD_RADIOLIST_8, the custom width and length by their boxes. Fresh defaults take the model's
-// default of that node like any other; they used to leave 0, a value no radio button shows.
-TEST_F(DevmodeTest, FreshDefaultsTakeTheDefaultOfANodeNamedOnlyByTheSettingsKey) {
-    // A small model whose bypass orientation starts landscape: the stored value is the
-    // landscape button's, not portrait and not 0.
-    SettingsContext* small = OpenSmall(
-        "*OpenUI *QXD_RADIOLIST_27: PickOne\n"
-        "*DefaultQXD_RADIOLIST_27: IDC_ORIENTATION_RADIO_LANDSCAPE\n"
-        "*QXD_RADIOLIST_27 IDC_ORIENTATION_RADIO_PORTRAIT: \"PORTRAIT\"\n"
-        "*QXD_RADIOLIST_27 IDC_ORIENTATION_RADIO_LANDSCAPE: \"LANDSCAPE\"\n"
-        "*CloseUI: *QXD_RADIOLIST_27\n");
-    ASSERT_NE(small, nullptr);
-    EXPECT_EQ(Value(small, Item::zdmOrientationManualTray), 66);
-    CfgResetToDefaults(small);
-    EXPECT_EQ(Value(small, Item::zdmOrientationManualTray), 66);
-
+// Fresh defaults are the model's values of each setting's own node. The reference models name
+// the bypass orientation, the TrueType handling, the custom size, the sort kind and the trays
+// and paper types of covers and slip sheets by their radio lists and boxes, whose names carry
+// the setting: each starts at its block's default, not at 0, a value no box shows. A model
+// without such a block leaves its setting 0 (the monochrome printer has no sort kinds).
+TEST_F(DevmodeTest, FreshDefaultsAreTheModelsValuesOfEachSettingsNode) {
     struct Case {
         const char* model;
         WORD id;
@@ -312,6 +279,8 @@ TEST_F(DevmodeTest, FreshDefaultsTakeTheDefaultOfANodeNamedOnlyByTheSettingsKey)
         {"QSVLC4525.PPD", Item::zdmPaperFreeSizeLength, 14031},  // 297 mm
         {"QSVLM4020.PPD", Item::zdmPaperFreeSizeWidth, 9921},
         {"QSVLM4020.PPD", Item::zdmPaperFreeSizeLength, 14031},
+        {"QSVLC4525.PPD", Item::zdmSortType, 1},  // standard sorting
+        {"QSVLM4020.PPD", Item::zdmSortType, 0},  // no sort kinds to choose from
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " item " + std::to_string(c.id));
@@ -319,54 +288,60 @@ TEST_F(DevmodeTest, FreshDefaultsTakeTheDefaultOfANodeNamedOnlyByTheSettingsKey)
         ASSERT_NE(ctx, nullptr);
         EXPECT_EQ(Value(ctx, c.id), c.value);
     }
-}
-
-// Fresh defaults feed covers, back covers, reverse covers and slip sheets from the first
-// tray, which their tray boxes show and a job names; a tray already chosen stays.
-TEST_F(DevmodeTest, FreshDefaultsFeedCoversAndSlipSheetsFromTheFirstTray) {
+    // Covers, back covers, reverse covers and slip sheets come from the first tray, on plain
+    // paper, which their boxes show and a job names.
     const WORD trays[] = {Item::zdmCoverInputTray, Item::zdmBackCoverInputTray, Item::zdmMPInputTray,
                           Item::zdmReverseCoverInputTray};
-    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
-        SCOPED_TRACE(model);
-        SettingsContext* ctx = Open(ReferenceModel(model));
-        ASSERT_NE(ctx, nullptr);
-        for (WORD id : trays) {
-            EXPECT_EQ(Value(ctx, id), 1) << id;
-            CfgSetItemValue(ctx, id, 4);  // the bypass tray
-        }
-        CfgCompletePrivateDefaults(ctx);
-        for (WORD id : trays) EXPECT_EQ(Value(ctx, id), 4) << id;
-    }
-    SettingsContext* plain = OpenSmall("");
-    ASSERT_NE(plain, nullptr);
-    for (WORD id : trays) EXPECT_EQ(Value(plain, id), 1) << id;
-}
-
-// Fresh defaults give the sheets of covers, back covers, slip sheets, chapters and reverse
-// covers plain paper (media code 1), which their paper-type boxes show as "Plain paper"; a
-// paper type already chosen stays, and a value that is no media code becomes plain paper.
-TEST_F(DevmodeTest, FreshDefaultsPutCoversAndSlipSheetsOnPlainPaper) {
     const WORD media[] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
                           Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
-    constexpr ULONG_PTR kThick = 257;  // the media code of thick paper
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         SCOPED_TRACE(model);
         SettingsContext* ctx = Open(ReferenceModel(model));
         ASSERT_NE(ctx, nullptr);
+        for (WORD id : trays) EXPECT_EQ(Value(ctx, id), 1) << id;
         for (WORD id : media) {
             EXPECT_EQ(Value(ctx, id), 1) << id;
             EXPECT_EQ(CfgReadItemDecoded(ctx, CfgFindItem(ctx, id)), Resource::IDS_MEDIATYPE_NORMAL) << id;
         }
-        CfgSetItemEncoded(ctx, media[0], Resource::IDS_MEDIATYPE_THICK);  // a person's choice
-        EXPECT_EQ(Value(ctx, media[0]), static_cast<LONG>(kThick));
-        CfgWriteItemRaw(ctx, CfgFindItem(ctx, media[1]), 4242);  // no media code
-        CfgCompletePrivateDefaults(ctx);
-        EXPECT_EQ(Value(ctx, media[0]), static_cast<LONG>(kThick));
-        EXPECT_EQ(Value(ctx, media[1]), 1);
     }
-    SettingsContext* plain = OpenSmall("");
-    ASSERT_NE(plain, nullptr);
-    for (WORD id : media) EXPECT_EQ(Value(plain, id), 1) << id;
+}
+
+// A small model's own defaults reach the settings its blocks name, whatever they are, and
+// nothing else gives a setting without a block a value.
+TEST_F(DevmodeTest, FreshDefaultsFollowASmallModelsBlocks) {
+    SettingsContext* small = OpenSmall(
+        "*OpenUI *QXD_RADIOLIST_27: PickOne\n"
+        "*DefaultQXD_RADIOLIST_27: IDC_ORIENTATION_RADIO_LANDSCAPE\n"
+        "*QXD_RADIOLIST_27 IDC_ORIENTATION_RADIO_PORTRAIT: \"PORTRAIT\"\n"
+        "*QXD_RADIOLIST_27 IDC_ORIENTATION_RADIO_LANDSCAPE: \"LANDSCAPE\"\n"
+        "*CloseUI: *QXD_RADIOLIST_27\n"
+        "*OpenUI *QXD_RADIOLIST_7: PickOne\n"
+        "*DefaultQXD_RADIOLIST_7: IDC_SORT_RADIO_SHIFT\n"
+        "*QXD_RADIOLIST_7 IDC_SORT_RADIO_STANDARD: \"STANDARD\"\n"
+        "*QXD_RADIOLIST_7 IDC_SORT_RADIO_SHIFT: \"SHIFT\"\n"
+        "*CloseUI: *QXD_RADIOLIST_7\n"
+        "*OpenUI *QXD_IDC_COVER_CHOICE_TRAY: PickOne\n"
+        "*DefaultQXD_IDC_COVER_CHOICE_TRAY: IDS_SOURCE_MULTI\n"
+        "*QXD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY1: \"TRAY1\"\n"
+        "*QXD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_MULTI: \"BYPASS\"\n"
+        "*CloseUI: *QXD_IDC_COVER_CHOICE_TRAY\n");
+    ASSERT_NE(small, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "created" : "reset");
+        EXPECT_EQ(Value(small, Item::zdmOrientationManualTray), 66);  // the landscape button
+        EXPECT_EQ(Value(small, Item::zdmSortType), 4);                 // shift
+        EXPECT_EQ(Value(small, Item::zdmCoverInputTray), 4);           // the bypass tray
+        EXPECT_EQ(Value(small, Item::zdmMPInputTray), 0);              // no block
+        EXPECT_EQ(Value(small, Item::zdmCoverMediaType), 0);
+        CfgResetToDefaults(small);
+    }
+    // A person's choice stays through the completing steps; a value the block does not offer
+    // goes back to the block's default.
+    CfgSetItemValue(small, Item::zdmSortType, 1);
+    CfgWriteItemRaw(small, CfgFindItem(small, Item::zdmCoverInputTray), 4242);
+    CfgCompletePrivateDefaults(small);
+    EXPECT_EQ(Value(small, Item::zdmSortType), 1);
+    EXPECT_EQ(Value(small, Item::zdmCoverInputTray), 4);
 }
 
 TEST_F(DevmodeTest, NullContextGivesNoBuffer) {

@@ -33,8 +33,12 @@ TEST(TableCounts, RowCounts) {
     for (int i = 0; i < g_valueNameRowCount; ++i) named += g_valueNameRows[i].settingId != 0;
     // The names of the original tables, and bound to their settings the sixteen boxes and lists
     // of the copy-protection dialog, the nine header and footer boxes and lists of the margin
-    // dialog and the box of the header and footer's own text.
-    EXPECT_EQ(named, 527 + 16 + 9 + 1);
+    // dialog, the box of the header and footer's own text, and the thirty-six radio lists and
+    // boxes by which the reference models name their settings (covers' and slip sheets' trays,
+    // kinds and paper types, the sort kind, the TrueType handling, the custom size and its
+    // tray and feed, the bypass orientation, the text stamp's look, the colour planes, the
+    // chapter tray and the sign-in name and password).
+    EXPECT_EQ(named, 527 + 16 + 9 + 1 + 36);
 
     int maps = 0;
     for (int i = 0; i < g_itemRowCount; ++i) maps += g_itemRows[i].valueMap != nullptr;

@@ -83,18 +83,6 @@ LONG MdlResolveReference(std::string_view word, int kind) {
 // ---------------------------------------------------------------------------
 // Setting names
 
-WORD MdlSettingOfName(const ValueNameRow* row) {
-    if (row == nullptr) return 0;
-    if (row->settingId != 0) return static_cast<WORD>(row->settingId);
-    // A name without a setting of its own is bound the way the sheets bind its control: to
-    // the item that carries its name key, when there is one.
-    const ItemTable* items = CfgGetTemplateItemTable();
-    if (items == nullptr || items->rows == nullptr || row->key == 0) return 0;
-    for (int i = 0; i < items->count; ++i)
-        if (items->rows[i].nameKey == static_cast<WORD>(row->key)) return items->rows[i].id;
-    return 0;
-}
-
 namespace {
 
 std::string NoSettingWarning(std::string_view name, std::string_view what) {
@@ -234,7 +222,7 @@ private:
     bool Name(std::string_view name) {
         if (const ValueNameRow* row = CfgFindSettingName(name)) {
             // A name of no setting pushes ItemId 0: the run reads it as the value it read last.
-            const WORD setting = MdlSettingOfName(row);
+            const WORD setting = static_cast<WORD>(row->settingId);
             if (setting == 0)
                 Warn(NoSettingWarning(name, "the condition reads it as ItemId 0, the value the run read last"));
             return Append({kJudgeOpSetting, setting});
@@ -534,23 +522,18 @@ std::string CheckActionValue(size_t field, std::string_view word) {
 }  // namespace
 
 int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
-    // The name key of the setting the entry being read writes: a radio list's name carries no
-    // setting of its own, so its node is found by that key, not by the setting.
-    SHORT targetKey = 0;
     return NumberedBlock<ActionEntry>(
         state, tokens, kMdlKindAction, 2, &state->actions,
-        [state, &targetKey](ActionEntry* e, size_t field, std::string_view w) {
+        [state](ActionEntry* e, size_t field, std::string_view w) {
             std::string z(w);
             if (field == 0) {
                 if (const PageEntry* page = CfgFindPageByName(nullptr, z.c_str())) {
                     e->target = static_cast<WORD>(page->pageId);
                     e->targetKind = 1;
                 } else if (const ValueNameRow* row = CfgFindValueNameByName(z.c_str())) {
-                    e->target = MdlSettingOfName(row);
-                    targetKey = static_cast<SHORT>(row->key);
+                    e->target = static_cast<WORD>(row->settingId);
                     if (e->target == 0) MdlWarn(state, NoSettingWarning(w, "the Action's entry writes nothing"));
                 } else {
-                    targetKey = 0;
                     // The entry stays, without a target: running it writes nothing.
                     MdlWarn(state, "Action target \"" + z + "\" is neither a page nor a setting name; the entry writes nothing");
                 }
@@ -562,10 +545,7 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
                 std::string why;
                 if (MdlWordToIntIn(w, 0, INT32_MAX, &n, &why)) e->value = n;  // larger: refused by the check
             } else if (w == "Default") {
-                const ParseModelNode* node = targetKey != 0 ? MdlFindNodeByKeyParse(state, targetKey) : nullptr;
-                e->value = e->targetKind != 0 ? 0
-                           : node != nullptr ? MdlParseNodeDefault(node)
-                                             : MdlGetParseNodeValue(e->target, state->header);
+                e->value = e->targetKind != 0 ? 0 : MdlGetParseNodeValue(e->target, state->header);
             } else if (MdlFindValueName(w, &value)) {
                 e->value = value;
             } else {

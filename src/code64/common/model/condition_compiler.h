@@ -41,11 +41,6 @@ LONG MdlFindStatementName(int kind, std::string_view name);
 // statement's number, 0 for nothing.
 LONG MdlResolveReference(std::string_view word, int kind);
 
-// The ItemId a ValueNameTable name stands for where a statement expects a setting: the row's
-// own setting, else the item that carries the row's name key (the setting the sheets bind
-// the name's control to); 0 when the name is bound to no setting.
-WORD MdlSettingOfName(const ValueNameRow* row);
-
 // Compiles a condition into a JudgeProgram ending with {3, 10}. False (with a reason)
 // when it names something unknown, nests too deep or grows too long. *warnings (when given)
 // lists what was taken but is worth a look: a name of no setting, a constant cut to 16 bits.

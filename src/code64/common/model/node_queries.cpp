@@ -201,15 +201,6 @@ WORD MdlGetNodeRawType(WORD itemId, const SettingsContext* ctx) {
 
 LONG MdlGetNodeValue(WORD itemId, const SettingsContext* ctx) { return NodeValue(MdlFindNode(itemId, ctx)); }
 
-LONG MdlGetSettingDefault(const ItemDescriptor* d, const SettingsContext* ctx) {
-    if (d == nullptr) return 0;
-    if (const ModelNode* own = MdlFindNode(d->id, ctx)) return NodeValue(own);
-    // Only a node that names no setting of its own stands for this one: a node whose ItemId
-    // is another setting's describes that setting.
-    const ModelNode* keyed = d->nameKey != 0 ? MdlFindNodeByKey(d->nameKey, ctx) : nullptr;
-    return keyed != nullptr && MdlNodeItemId(keyed) == 0 ? NodeValue(keyed) : 0;
-}
-
 const BYTE* MdlGetNodeValues(WORD itemId, const SettingsContext* ctx, WORD* currentIndex) {
     const ModelNode* n = MdlFindNode(itemId, ctx);
     if (n == nullptr) return nullptr;

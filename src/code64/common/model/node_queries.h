@@ -30,10 +30,6 @@ const ModelNode* MdlGetNodeByItemIndex(SettingsContext* ctx, LONG index);
 WORD MdlGetNodeType(WORD itemId, const SettingsContext* ctx);
 WORD MdlGetNodeRawType(WORD itemId, const SettingsContext* ctx);
 LONG MdlGetNodeValue(WORD itemId, const SettingsContext* ctx);
-// The model's value of a setting for its defaults: the value of the setting's own node, or,
-// when no node carries the setting's ItemId, of the node named by the setting's name key
-// (a radio list or box whose model name is bound to the setting only through that key).
-LONG MdlGetSettingDefault(const ItemDescriptor* d, const SettingsContext* ctx);
 const BYTE* MdlGetNodeValues(WORD itemId, const SettingsContext* ctx, WORD* currentIndex);
 LONG MdlCountNodeValues(WORD itemId, const SettingsContext* ctx);
 LONG MdlEvalValueJudge(WORD itemId, WORD valueCode, SettingsContext* ctx);

@@ -81,7 +81,7 @@ void CfgWriteModelValues(SettingsContext* ctx, const std::function<bool(WORD id)
             continue;
         }
         if (leave(id)) continue;
-        CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetSettingDefault(d, ctx))));
+        CfgSetItemValueOrText(ctx, id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(id, ctx))));
     }
 }
 
@@ -109,7 +109,7 @@ void CfgResetWorkDefaults(SettingsContext* ctx) {
     for (SHORT i = kItemFirstWork - 1; i < table->count; ++i) {
         const ItemDescriptor* d = &table->rows[i];
         if (d->id == 0 || ItemSection(d->typeWord) != 3) continue;
-        CfgSetItemValueOrText(ctx, d->id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetSettingDefault(d, ctx))));
+        CfgSetItemValueOrText(ctx, d->id, static_cast<ULONG_PTR>(static_cast<DWORD>(MdlGetNodeValue(d->id, ctx))));
     }
     CfgSetDriverVersionText(ctx);
 }
@@ -129,68 +129,9 @@ void CfgApplyPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode) {
 
 void CfgRunPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode) { CfgApplyPerFieldRules(devmode, ctx, mode); }
 
-namespace {
-
-// zdmSortType of standard sorting (the job's SORTMODE=STANDARD).
-constexpr ULONG_PTR kSortTypeStandard = 1;
-
-// The sort kind of fresh defaults. The sort dialog's radios are bound to no model setting, so
-// neither the model's defaults nor the per-field rules give the kind a value: it would stay 0,
-// no kind at all, while sorting is on by default. When the model offers sorting the kind is
-// the standard one, so that stored settings, a sheet committed unchanged and a job printed
-// without any sheet all name the same kind.
-void DefaultSortType(SettingsContext* ctx) {
-    if (!CfgIsSortAvailable(ctx)) return;
-    const DWORD current = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmSortType));
-    if (!CfgIsValueInItemDomain(Item::zdmSortType, current)) CfgSetItemValue(ctx, Item::zdmSortType, kSortTypeStandard);
-}
-
-// Writes a stored value as it is (the codes below are stored codes, not model values).
-void SetStored(SettingsContext* ctx, WORD id, ULONG_PTR stored) {
-    if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgWriteItemRaw(ctx, d, stored);
-}
-
-// Stored tray code of the first tray (the code tray boxes and jobs name "Tray 1").
-constexpr ULONG_PTR kFirstTray = 1;
-
-// The trays cover sheets, back covers, reverse covers and slip sheets are fed from. Their
-// boxes' model blocks name no setting, so the model's defaults never reach them and fresh
-// defaults would leave tray 0: no tray box shows it and no job names it, so a person who
-// ticks cover sheets sees an empty box and the job says nothing of where the covers come
-// from. They start at the first tray, the tray a device that reports no cover or slip-sheet
-// tray of its own is given too; a device query later hands over the device's own trays when
-// the document sheet opens.
-void DefaultSheetTrays(SettingsContext* ctx) {
-    for (WORD id : {Item::zdmCoverInputTray, Item::zdmBackCoverInputTray, Item::zdmMPInputTray,
-                    Item::zdmReverseCoverInputTray})
-        if (CfgGetItemValue(ctx, id) == 0) SetStored(ctx, id, kFirstTray);
-}
-
-// Stored media code of plain paper (the code the paper-type boxes show as "Plain paper").
-constexpr ULONG_PTR kPlainPaper = 1;
-
-// The paper types of covers, back covers, slip sheets, chapter sheets and reverse covers.
-// Their boxes' name keys keep the per-field walk, which would give them plain paper, from
-// them, and their boxes' model blocks borrow the paper-type list without naming a setting,
-// so fresh defaults would leave 0: no paper type, an empty "Paper type" box in every cover
-// dialog. A value that is no media code of theirs becomes plain paper; a paper type already
-// chosen stays.
-void DefaultSheetMedia(SettingsContext* ctx) {
-    for (WORD id : {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
-                    Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType}) {
-        const DWORD value = static_cast<DWORD>(CfgGetItemValue(ctx, id));
-        if (value == 0 || !CfgIsValueInItemDomain(id, value)) SetStored(ctx, id, kPlainPaper);
-    }
-}
-
-}  // namespace
-
 void CfgCompletePrivateDefaults(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
     CfgRunPerFieldRules(ctx->devmode, ctx, kPerFieldDefaults);
-    DefaultSortType(ctx);
-    DefaultSheetTrays(ctx);
-    DefaultSheetMedia(ctx);
     CfgRefreshDerivedFields(ctx->devmode, ctx, 1);
     CfgFillHeaderTexts(ctx);
 }
