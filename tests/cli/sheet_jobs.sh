@@ -876,7 +876,8 @@ row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press O
 # range's end when the box is left. Cancel drops what was typed and takes the choice back: the
 # paper is the one chosen before, or the custom size of the size it had when it was chosen
 # already. Choosing the custom size again opens the dialog again. A landscape
-# document names the custom size in the sense of its pages: the width is the longer side.
+# document names the custom size in the sense of its pages: the width is the longer side, also
+# when that side is longer than the widest sheet the printer feeds.
 WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
 LENGTH="type QXD_IDC_FREE_EDIT_LENGTH1"
 BASICCUSTOM="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"Custom paper size\""
@@ -910,6 +911,8 @@ row custom_defaults_M    M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; check 3768 on; cl
     "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2971 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
 row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=2286 CUSTOMLENGTH=1524 landscape setting:zdmPaperFreeSizeWidth=7200"
+row custom_landscape_long_C C "-" "doc; landscape; $CUSTOM; $WIDTH \"8.50\"; $LENGTH \"14.00\"; press OK; press OK" \
+    "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=3556 CUSTOMLENGTH=2159 landscape setting:zdmPaperFreeSizeLength=16800"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
 # two, Cancel takes the model's default paper instead.
 row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK" \

@@ -7,12 +7,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qsvl/context.h"
@@ -300,6 +302,40 @@ TEST_F(ReferenceModelContextTest, ListedFileConditionsFollowTheInstalledOptions)
             ASSERT_TRUE(WritePrivateProfileStringW(u"condition", (u"ConditionOption" + key).c_str(), value.c_str(), file));
         EXPECT_EQ(StoCheckFileConditions(file, ctx), c.holds) << c.what;
     }
+}
+
+// The custom width and length settings hold a custom size in the sense of the page: the
+// graphics driver turns a landscape one, the long side becoming the width. The model's check
+// of the two settings keeps such a size, upright or turned, while the custom-size dialog's
+// boxes keep the range of the sheet as it is fed.
+void ExpectCustomSizesKeptEitherWay(SettingsContext* ctx, const ModelNode* widthBox, LONG fedWidthMax,
+                                    std::initializer_list<std::pair<LONG, LONG>> sizes) {
+    ASSERT_NE(widthBox, nullptr);
+    ASSERT_NE(MdlNodeValueData(widthBox), nullptr);
+    EXPECT_EQ(ImgI32(MdlNodeValueData(widthBox), kNumericMax), fedWidthMax);
+    for (const auto& [shortSide, longSide] : sizes) {
+        for (const auto& [width, length] : {std::pair{shortSide, longSide}, std::pair{longSide, shortSide}}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " length " + std::to_string(length));
+            CfgSetItemValue(ctx, Item::zdmPaperFreeSizeWidth, static_cast<ULONG_PTR>(width));
+            CfgSetItemValue(ctx, Item::zdmPaperFreeSizeLength, static_cast<ULONG_PTR>(length));
+            CfgValidateItemValue(Item::zdmPaperFreeSizeWidth, width, ctx);
+            CfgValidateItemValue(Item::zdmPaperFreeSizeLength, length, ctx);
+            EXPECT_EQ(static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmPaperFreeSizeWidth)), width);
+            EXPECT_EQ(static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmPaperFreeSizeLength)), length);
+        }
+    }
+}
+
+TEST_F(ReferenceModelContextTest, CopierCustomSizeSettingsKeepATurnedSize) {
+    Open(kColourMfp);
+    // 8.5 x 14 in and 3.6 x 6 in (1/1200 in); the sheet is fed at most 12.01 in wide.
+    ExpectCustomSizesKeptEitherWay(ctx, NodeOf("QXD_IDC_FREE_EDIT_WIDTH1"), 14412, {{10200, 16800}, {4320, 7200}});
+}
+
+TEST_F(ReferenceModelContextTest, PrinterCustomSizeSettingsKeepATurnedSize) {
+    Open(kMonoPrinter);
+    // 6 x 9 in and 3.5 x 6 in; the sheet is fed at most 216 mm wide.
+    ExpectCustomSizesKeptEitherWay(ctx, NodeOf("QXD_IDC_FREE_EDIT_WIDTH1"), 10205, {{7200, 10800}, {4200, 7200}});
 }
 
 TEST_F(ReferenceModelContextTest, PrinterHasNoColourAndStoresJobsOnlyOnItsDisk) {
