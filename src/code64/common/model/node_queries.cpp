@@ -359,7 +359,8 @@ bool FilledRowSize(SettingsContext* ctx, LONG code, LONG slot, MdlSize* out, boo
 }  // namespace
 
 LONG MdlGetCustomPaperSize(SettingsContext* ctx, MdlSize* out, LONG code, BOOL input) {
-    if (ctx == nullptr || out == nullptr) return 0;
+    // Like every paper query, it measures only for a model that describes the paper.
+    if (ctx == nullptr || out == nullptr || MdlFindNode(Item::dmPaperSize, ctx) == nullptr) return 0;
     const LONG slot = StoFreeSizePaperToSlot(code);
     if (!input) {
         // The row of code 448 is filled from the current print size and measured; any other
