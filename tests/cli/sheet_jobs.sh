@@ -1021,6 +1021,9 @@ NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
 row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_then_nup_M   M "-" "doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_kept_M       M "-" "doc; $BOOKLET; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
+# A landscape booklet is bound at the top, and the job says so.
+row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, top edge\"; press OK" \
+    "DUPLEX=ON BOOKLET=TOP"
 row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"

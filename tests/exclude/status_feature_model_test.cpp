@@ -37,26 +37,25 @@ std::string FeatureModelText() {
 }
 
 // The copier's model with a repair that turns the portrait booklet binding on the left (18)
-// into the booklet binding at the top (17), which the portrait list offers as well (by the
-// value name both value maps of the binding pair with 17); empty when the model text is not
-// as expected.
+// into the booklet binding at the top (17), which the binding list then offers in portrait
+// too; empty when the model text is not as expected.
 std::string BookletTurnModel() {
     std::string model = ReferenceModelText("QSVLC4525.PPD");
     const std::string row =
-        "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape BindingItems NULL BindingFix NULL NULL";
+        "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex NULL BindingItems NULL BindingFix NULL NULL";
     const size_t at = model.find(row);
     if (at == std::string::npos) return {};
     model.replace(at, row.size(),
-                  "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape BindingItems NULL BookletTurn NULL NULL");
-    const std::string lastValue = "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_AR_P: \"RIGHT\"\n";
-    const size_t values = model.find(lastValue);
-    if (values == std::string::npos) return {};
-    model.insert(values + lastValue.size(), "*QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDS_EDIT_BOOKLET_CTOP: \"TOP\"\n");
+                  "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex NULL BindingItems NULL BookletTurn NULL NULL");
+    const std::string topBooklet = "IDB_E_BOO_AT_L BookletBlockedPortrait IsPortrait NULL";
+    const size_t top = model.find(topBooklet);
+    if (top == std::string::npos) return {};
+    model.replace(top, topBooklet.size(), "IDB_E_BOO_AT_L BookletBlocked IsPortrait NULL");
     const size_t exclusive = model.find("*Exclusive:");
     if (exclusive == std::string::npos) return {};
     model.insert(exclusive,
                  "*Judge Judge90=IsBookletLeft: QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE == IDB_E_BOO_AL_P\n"
-                 "*Action Action90=BookletTop: { QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDS_EDIT_BOOKLET_CTOP }\n"
+                 "*Action Action90=BookletTop: { QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_AT_L }\n"
                  "*Transact Transact90=BookletTurn: { IsBookletLeft BookletTop }\n");
     return model;
 }

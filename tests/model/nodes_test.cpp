@@ -310,6 +310,12 @@ TEST_F(NodesTest, ContextWithoutImageHasNoNodes) {
     EXPECT_EQ(count, 7);
     EXPECT_EQ(MdlFindBlockByKey(398, ctx), nullptr);
     EXPECT_EQ(MdlGetUiResDllName(ctx), nullptr);
+    // Without the paper's node no paper is measured, a custom size neither.
+    MdlSize size{};
+    CfgSetItemValue(ctx, Item::zdmOutPaperSize, 448);
+    EXPECT_EQ(MdlGetOutputPaperSize(ctx, &size), 0);
+    EXPECT_EQ(MdlGetCustomPaperSize(ctx, &size, 448, FALSE), 0);
+    EXPECT_EQ(MdlGetCustomPaperSize(ctx, &size, 384, TRUE), 0);
     ctx->modelImage = image;
 }
 

@@ -376,13 +376,20 @@ TEST_F(ReferenceModelContextTest, PrinterBookletNeedsSingleUpPortraitStandardPap
     EXPECT_EQ(ValueDisabled(binding, "IDB_E_BOO_AL_P"), 1) << "no booklet of envelopes";
     EXPECT_EQ(Disabled("QXD_IDC_EDIT_CHOICE_DUPLEX"), 1);
 
-    // The portrait pictures of the binding edge show in portrait, the landscape ones in landscape.
+    // One binding-edge list shows in both orientations: the portrait pictures in portrait, the
+    // landscape ones in landscape; the page's second list stays hidden.
     Set("QXD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4");
-    EXPECT_EQ(MdlEvalNodeItem(NodeOf(binding), 0, ctx), 0);
-    EXPECT_EQ(MdlEvalNodeItem(NodeOf("QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND"), 0, ctx), 1);
-    Set("QXD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE");
-    EXPECT_EQ(MdlEvalNodeItem(NodeOf(binding), 0, ctx), 1);
-    EXPECT_EQ(MdlEvalNodeItem(NodeOf("QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND"), 0, ctx), 0);
+    auto hidden = [&](const char* value) { return MdlEvalNodeItem(NodeOf(binding), ValueOf(value), ctx); };
+    for (const char* orientation : {"IDC_PRESET_RADIO_PORTRAIT", "IDC_PRESET_RADIO_LANDSCAPE"}) {
+        SCOPED_TRACE(orientation);
+        Set("QXD_RADIOLIST_1", orientation);
+        const LONG landscape = std::string(orientation) == "IDC_PRESET_RADIO_LANDSCAPE" ? 1 : 0;
+        EXPECT_EQ(MdlEvalNodeItem(NodeOf(binding), 0, ctx), 0);
+        EXPECT_EQ(MdlEvalNodeItem(NodeOf("QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND"), 0, ctx), 1);
+        for (const char* value : {"IDB_E_DUP_L_P", "IDB_E_DUP_T_P", "IDB_E_BOO_AL_P"}) EXPECT_EQ(hidden(value), landscape) << value;
+        for (const char* value : {"IDB_E_DUP_L_L", "IDB_E_DUP_T_L"}) EXPECT_EQ(hidden(value), 1 - landscape) << value;
+        EXPECT_EQ(ValueDisabled(binding, "IDB_E_DUP_L_P"), landscape) << "an edge of the other orientation is not offered";
+    }
     SetNumber("QXD_IDC_EDIT_CHOICE_DUPLEX", 0);
     EXPECT_EQ(Disabled(binding), 1) << "no binding edge for one-sided printing";
 }

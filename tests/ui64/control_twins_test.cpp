@@ -1,8 +1,7 @@
-// The landscape position lists lie on the place of their upright twins (N-up order, binding
-// edge, staple and punch positions): on either orientation of the page and of the printed
-// sheet, the Edit and Finish pages show one list of each pair, the one that fits, and every
-// row of it draws its picture beside its name. A model whose conditions would show both
-// lists still gets one.
+// The N-up order, binding edge, staple and punch position lists: on either orientation of the
+// page and of the printed sheet, the Edit and Finish pages show the one list of each setting,
+// whose rows are the values of that orientation, each drawing its picture beside its name; the
+// landscape list that shares its place stays hidden.
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "drawn_rows.h"
 #include "paths_fixture.h"
 #include "settings/derived_inputs.h"
+#include "settings/name_tables.h"
 #include "sheet/change_cycle.h"
 #include "sheet/control_twins.h"
 #include "sheet/page_refresh.h"
@@ -68,8 +68,15 @@ protected:
         }
     }
 
-    // Opens the page on each turn and checks that each pair of the page shows the list that
-    // fits (both hidden where the model describes neither), and with pictures when asked.
+    // The name key of the list whose pictures the value is one of.
+    static SHORT PictureListOf(WORD item, LONG value) {
+        const SymbolRow* symbol = CfgFindSymbolByKey(item, static_cast<WORD>(value));
+        return symbol != nullptr ? symbol->nameKey : 0;
+    }
+
+    // Opens the page on each turn and checks that the page shows the upright list of each pair
+    // (neither where the model describes none) with the values of the orientation, and with
+    // pictures when asked; the landscape list stays hidden.
     void ExpectOneOfEachPair(WORD pageId, bool describedBoth, bool pictures) {
         const Turn turns[] = {
             {DMORIENT_PORTRAIT, false, false, false},
@@ -77,6 +84,8 @@ protected:
             {DMORIENT_PORTRAIT, true, false, true},
             {DMORIENT_LANDSCAPE, true, true, false},
         };
+        PageEntry* entry = CfgFindPage(ctx_, static_cast<SHORT>(pageId));
+        ASSERT_NE(entry, nullptr);
         for (const Turn& t : turns) {
             TurnTo(t);
             if (HasFatalFailure()) return;
@@ -90,14 +99,25 @@ protected:
                 HWND turned = GetDlgItem(page, twin.turned);
                 ASSERT_NE(upright, nullptr);
                 ASSERT_NE(turned, nullptr);
+                const ControlEntry* uprightEntry = CfgFindControlByCtrlId(ctx_, entry, twin.upright);
+                const ControlEntry* turnedEntry = CfgFindControlByCtrlId(ctx_, entry, twin.turned);
+                ASSERT_NE(uprightEntry, nullptr);
+                ASSERT_NE(turnedEntry, nullptr);
                 const bool turnedFits = twin.turn == UiTwinTurn::Page ? t.pageTurned : t.sheetTurned;
                 const bool described = describedBoth || twin.turn == UiTwinTurn::Page;
-                EXPECT_EQ(Shown(upright), described && !turnedFits) << Where(t, twin.upright);
-                EXPECT_EQ(Shown(turned), described && turnedFits) << Where(t, twin.turned);
-                if (pictures && described) {
-                    const WORD shown = turnedFits ? twin.turned : twin.upright;
-                    ExpectRowPictures(page, turnedFits ? turned : upright, shown, Where(t, shown));
+                EXPECT_EQ(Shown(upright), described) << Where(t, twin.upright);
+                EXPECT_FALSE(Shown(turned)) << Where(t, twin.turned);
+                if (!described) continue;
+                ASSERT_NE(uprightEntry->item, nullptr);
+                const SHORT wanted = static_cast<SHORT>(turnedFits ? turnedEntry->nameKey : uprightEntry->nameKey);
+                const int count = static_cast<int>(SendMessageW(upright, LB_GETCOUNT, 0, 0));
+                EXPECT_GT(count, 0) << Where(t, twin.upright);
+                for (int row = 0; row < count; ++row) {
+                    const LONG value = static_cast<LONG>(SendMessageW(upright, LB_GETITEMDATA, row, 0));
+                    EXPECT_EQ(PictureListOf(uprightEntry->item->id, value), wanted)
+                        << Where(t, twin.upright) << " row " << row << " value " << value;
                 }
+                if (pictures) ExpectRowPictures(page, upright, twin.upright, Where(t, twin.upright));
             }
             EXPECT_EQ(pairs, 2) << pageId;
             DestroyWindow(page);
@@ -107,45 +127,22 @@ protected:
 
 // The copier describes all four pairs; the monochrome printer has no finisher, so its Finish
 // page shows neither staple nor punch list.
-TEST_F(ControlTwinsTest, EachPairOfTheCopierShowsTheListThatFitsWithItsPictures) {
+TEST_F(ControlTwinsTest, EachListOfTheCopierShowsTheValuesOfTheOrientationWithTheirPictures) {
     UseModel(ReferenceModelText("QSVLC4525.PPD"));
     if (HasFatalFailure()) return;
     ExpectOneOfEachPair(Page::QXD_IDD_EDIT, true, true);
     ExpectOneOfEachPair(Page::QXD_IDD_FINISH, true, true);
 }
 
-TEST_F(ControlTwinsTest, EachPairOfTheMonochromePrinterShowsTheListThatFitsWithItsPictures) {
+TEST_F(ControlTwinsTest, EachListOfTheMonochromePrinterShowsTheValuesOfTheOrientationWithTheirPictures) {
     UseModel(ReferenceModelText("QSVLM4020.PPD"));
     if (HasFatalFailure()) return;
     ExpectOneOfEachPair(Page::QXD_IDD_EDIT, true, true);
     ExpectOneOfEachPair(Page::QXD_IDD_FINISH, false, true);
 }
 
-// A model whose conditions hide neither list of a pair: the pair still shows one list, the
-// one that fits the page or the sheet, as the two share one place.
-TEST_F(ControlTwinsTest, AModelThatWouldShowBothListsGetsOne) {
-    std::string text = ReferenceModelText("QSVLC4525.PPD");
-    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex IsLandscape", "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE NotDuplex NULL");
-    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND NotDuplex IsPortrait",
-                "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND NotDuplex NULL");
-    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_NUP_TYPE NupOff IsLandscape", "QXD_IDC_EDIT_CHOICE_NUP_TYPE NupOff NULL");
-    ReplaceOnce(text, "QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND NupOff IsPortrait", "QXD_IDC_EDIT_CHOICE_NUP_TYPE_LAND NupOff NULL");
-    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE StapleOff SheetLandscape",
-                "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE StapleOff NULL");
-    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND StapleOff SheetPortrait",
-                "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND StapleOff NULL");
-    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE PunchOff SheetLandscape", "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE PunchOff NULL");
-    ReplaceOnce(text, "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND PunchOff SheetPortrait",
-                "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND PunchOff NULL");
-    if (HasFatalFailure()) return;
-    UseModel(text);
-    if (HasFatalFailure()) return;
-    ExpectOneOfEachPair(Page::QXD_IDD_EDIT, true, false);
-    ExpectOneOfEachPair(Page::QXD_IDD_FINISH, true, false);
-}
-
-// The lock mark beside a locked list goes with the list shown: a hidden list leaves none on the
-// place its twin now takes, and a list shown again gets its mark back. Two-sided printing is
+// The lock mark beside a locked list stays beside it in either orientation, and the hidden
+// landscape list that shares its place has none. Two-sided printing is
 // locked, as an administrator locks it; unlocked, its binding edges, still greyed by the
 // copier's rules (two-sided printing is not offered without its unit), and the page orders,
 // greyed because "Combine pages on one sheet" above them is off, show the mark of their
@@ -172,8 +169,8 @@ TEST_F(ControlTwinsTest, TheLockMarkStaysBesideTheListShown) {
     for (const Turn& t : {landscape, portrait}) {
         TurnTo(t);
         UiRefreshPage(ctx_, page, 1);
-        EXPECT_EQ(UiFindLockPicture(page, upright) != nullptr, !t.pageTurned) << Where(t, upright->controlId);
-        EXPECT_EQ(UiFindLockPicture(page, turned) != nullptr, t.pageTurned) << Where(t, turned->controlId);
+        EXPECT_NE(UiFindLockPicture(page, upright), nullptr) << Where(t, upright->controlId);
+        EXPECT_EQ(UiFindLockPicture(page, turned), nullptr) << Where(t, turned->controlId);
     }
     // Unlocked, the controls stay greyed: those that carry their information message keep the
     // picture that shows it; the hidden twin has none.

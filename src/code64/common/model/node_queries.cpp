@@ -97,37 +97,6 @@ bool MarginRange(SettingsContext* ctx, WORD idX, WORD idY, LONG* minX, LONG* max
 // ---------------------------------------------------------------------------
 // Node lookup.
 
-namespace {
-
-// The N-up type, duplex type, punch type and staple type have a value map per sheet
-// orientation, and a model names their values by the pictures of the orientation: one
-// node lists the portrait pictures, another the landscape ones. The node that describes
-// a value is the one whose values the value map of the current orientation knows; the
-// other node's values would decode to nothing and fail every check.
-bool HasOrientedValueMap(WORD itemId) {
-    return itemId == Item::zdmNUPType || itemId == Item::zdmDuplexType || itemId == Item::zdmPunchType ||
-           itemId == Item::zdmStapleType;
-}
-
-bool NodeFitsCurrentMap(const ModelNode* n, const SettingsContext* ctx, const ItemDescriptor* d) {
-    const BYTE* first = MdlNodeValueData(n);
-    if (first == nullptr) return false;
-    const WORD code = MdlValueCode(first);
-    return CfgEncodeItemValue(ctx, d, code) != code;
-}
-
-const ModelNode* OrientedNode(const ModelImage* image, const ModelNode* tableNode, WORD itemId,
-                              const SettingsContext* ctx) {
-    const ItemDescriptor* d = CfgFindItem(ctx, itemId);
-    if (d == nullptr || tableNode == nullptr || NodeFitsCurrentMap(tableNode, ctx, d)) return tableNode;
-    for (const ModelNode* n = MdlFirstNode(image); n; n = MdlNodeNext(n))
-        if (n != tableNode && MdlNodeItemId(n) == itemId && MdlNodeVariant(n) == 0 && NodeFitsCurrentMap(n, ctx, d))
-            return n;
-    return tableNode;
-}
-
-}  // namespace
-
 const ModelNode* MdlFindNode(WORD itemId, const SettingsContext* ctx) {
     const ModelImage* image = ImageOf(ctx);
     if (image == nullptr || itemId == 0) return nullptr;
@@ -139,7 +108,6 @@ const ModelNode* MdlFindNode(WORD itemId, const SettingsContext* ctx) {
         for (const ModelNode* n = MdlFirstNode(image); n && found == nullptr; n = MdlNodeNext(n))
             if (MdlNodeItemId(n) == itemId) found = n;
     }
-    if (found != nullptr && HasOrientedValueMap(itemId)) return OrientedNode(image, found, itemId, ctx);
     return found;
 }
 
@@ -382,7 +350,8 @@ bool FilledRowSize(SettingsContext* ctx, LONG code, LONG slot, MdlSize* out, boo
 }  // namespace
 
 LONG MdlGetCustomPaperSize(SettingsContext* ctx, MdlSize* out, LONG code, BOOL input) {
-    if (ctx == nullptr || out == nullptr) return 0;
+    // Like every paper query, it measures only for a model that describes the paper.
+    if (ctx == nullptr || out == nullptr || MdlFindNode(Item::dmPaperSize, ctx) == nullptr) return 0;
     const LONG slot = StoFreeSizePaperToSlot(code);
     if (!input) {
         // The row of code 448 is filled from the current print size and measured; any other

@@ -231,7 +231,7 @@ bool KeyOffered(SettingsContext* ctx, WORD key) {
     const ModelNode* node = MdlFindNodeByKey(key, ctx);
     if (node == nullptr) return CfgFindItemByKey(ctx, key) != nullptr && !ControlOfKeyHidden(ctx, key);
     if ((MdlNodeTypeWord(node) & kTypeUnknown) != 0) return false;
-    return UiGetModelHideState(ctx, node, 0) == 0 && MdlEvalNodeJudge(node, 0, ctx) == 0;
+    return UiGetControlHideState(ctx, node, 0) == 0 && MdlEvalNodeJudge(node, 0, ctx) == 0;
 }
 
 bool Holds(SettingsContext* ctx, const Condition& c) {

@@ -18,7 +18,6 @@
 #include "settings/units.h"
 #include "session/devmode_merge.h"
 #include "sheet/page_refresh.h"
-#include "sheet/control_twins.h"
 #include "controls/control_kinds.h"
 #include "controls/picture_kinds.h"
 #include "modules/settings_pictures.h"
@@ -509,19 +508,12 @@ int UiCommitControlValue(SettingsContext* ctx, PageEntry* page, ControlEntry* en
 // disable program, with the custom-media gate; MdlEvalNodeItem: the hide program). Its
 // third program is the lock condition.
 
-DWORD UiGetModelHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId) {
+DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId) {
     if (node == nullptr) return 0;
     if (controlId == Control::QXD_IDC_OTHERS_CHOICE_EMFSPOOL) return 1;
     if (MdlEvalNodeItem(node, 0, ctx) != 0) return 1;
     if (IsListNode(node) && MdlEvalNodeItem(node, static_cast<WORD>(controlId), ctx) != 0) return 1;
     return 0;
-}
-
-// A list and its landscape twin share one place on the page: one of them gives way even
-// when the model would show both.
-DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId) {
-    if (UiGetModelHideState(ctx, node, controlId) != 0) return 1;
-    return UiTwinGivesWay(ctx, node, controlId) != FALSE ? 1 : 0;
 }
 
 const UiSwitchDependent* UiFindSwitchDependent(const PageEntry* page, WORD controlId) {

@@ -57,11 +57,8 @@ DWORD UiRunNodeActions(const BYTE* blockList, SettingsContext* ctx);
 // what UiRunNodeActions answered, 0 when no resolution matches.
 DWORD UiApplyAlertResolution(const ModelNode* node, const BYTE* alert, int answer, SettingsContext* ctx);
 
-// Hidden code of a control of the node (1 hidden, 0 shown): the model's, and hidden as well
-// while the control's landscape (or upright) twin stands in its place (sheet/control_twins.h).
+// Hidden code of a control of the node (1 hidden, 0 shown), as the model's conditions give it.
 DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId);
-// The hidden code the model's conditions alone give.
-DWORD UiGetModelHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId);
 // Disabled code of a control (1 disabled, 0 enabled); the control's state bits stay as they are.
 // A control that means something only while a switch of the sheet is on: its page, its id,
 // the switch's control and the switch's setting (on is 1).

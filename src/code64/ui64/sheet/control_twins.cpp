@@ -39,26 +39,3 @@ WORD UiControlTwinOf(WORD pageId, WORD controlId) {
     if (t == nullptr) return 0;
     return t->upright == controlId ? t->turned : t->upright;
 }
-
-BOOL UiTwinTurned(SettingsContext* ctx, const UiControlTwin& twin) {
-    if (twin.turn == UiTwinTurn::Sheet) return MdlIsSheetLandscape(ctx) == 1 ? TRUE : FALSE;
-    return CfgGetItemValue(ctx, Item::dmOrientation) == DMORIENT_LANDSCAPE ? TRUE : FALSE;
-}
-
-BOOL UiTwinGivesWay(SettingsContext* ctx, const ModelNode* node, DWORD controlId) {
-    if (ctx == nullptr || node == nullptr || controlId > 0xFFFF) return FALSE;
-    for (const UiControlTwin& t : kTwins) {
-        if (t.upright != controlId && t.turned != controlId) continue;
-        const PageEntry* page = CfgFindPage(ctx, static_cast<SHORT>(t.pageId));
-        if (page == nullptr) return FALSE;
-        // Only the control itself: a list value of another node may carry the same number.
-        const ControlEntry* self = CfgFindControlByCtrlId(ctx, page, static_cast<WORD>(controlId));
-        if (self == nullptr || self->node != node) return FALSE;
-        const bool ownTurn = (UiTwinTurned(ctx, t) != FALSE) == (t.turned == controlId);
-        if (ownTurn) return FALSE;
-        const ControlEntry* twin = CfgFindControlByCtrlId(ctx, page, t.upright == controlId ? t.turned : t.upright);
-        if (twin == nullptr || twin->node == nullptr) return FALSE;
-        return UiGetModelHideState(ctx, twin->node, twin->controlId) == 0 ? TRUE : FALSE;
-    }
-    return FALSE;
-}

@@ -1,7 +1,7 @@
-// Twin controls: a page's upright list and the list that stands in its place when the page or
-// the printed sheet is turned (the N-up order, binding edge, staple and punch position lists).
-// The two lists of a pair share one place on the page, so the sheet never shows both: when
-// the model would show both, the one that does not fit the current orientation gives way.
+// Twin controls: a page's upright list and the landscape list that shares its place on the page
+// (the N-up order, binding edge, staple and punch position lists). The reference models list the
+// values of both orientations in the upright list and keep the landscape one hidden; the
+// landscape list draws its rows as its twin does.
 #pragma once
 
 #include <platform/windows.h>
@@ -27,9 +27,3 @@ std::span<const UiControlTwin> UiGetControlTwins();
 const UiControlTwin* UiFindControlTwin(WORD pageId, WORD controlId);
 // The control's partner in its pair, 0 when the control has none.
 WORD UiControlTwinOf(WORD pageId, WORD controlId);
-// True when the pair's orientation is now landscape.
-BOOL UiTwinTurned(SettingsContext* ctx, const UiControlTwin& twin);
-// True when the control (bound to node) must give way to its twin: the orientation is the
-// twin's and the model shows the twin. A control whose twin the model hides or does not
-// describe keeps its own state.
-BOOL UiTwinGivesWay(SettingsContext* ctx, const ModelNode* node, DWORD controlId);

@@ -24,7 +24,7 @@ bool Ticked(SettingsContext* ctx, ControlEntry* e) { return UiGetControlValue(ct
 
 // Greyed by the model's rules: the box's own disable condition holds while it is shown.
 bool Greyed(SettingsContext* ctx, const ControlEntry* e) {
-    return MdlEvalNodeJudge(e->node, 0, ctx) != 0 && UiGetModelHideState(ctx, e->node, e->controlId) == 0;
+    return MdlEvalNodeJudge(e->node, 0, ctx) != 0 && UiGetControlHideState(ctx, e->node, e->controlId) == 0;
 }
 
 std::u16string Text(SettingsContext* ctx, UINT id) {
