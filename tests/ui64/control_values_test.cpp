@@ -225,6 +225,28 @@ TEST_F(FrameValuesTest, RadioListChoicesReadByTheirButtonsStrings) {
     }
 }
 
+// A setting's text is read through the node of the key asked for: a key the model describes by
+// no node of its own reads as a number, though its setting has a node under another key (the
+// binding edge beside its pictures, described by the list of edges) or a check box carries it.
+TEST_F(FrameValuesTest, AKeyWithoutANodeOfItsOwnReadsAsANumber) {
+    std::string model = FrameModel();
+    Replace(model, "*OpenUI *QXD_IDC_EDIT_STATIC_DUPLEX: PickOne\n*CloseUI: *QXD_IDC_EDIT_STATIC_DUPLEX\n", "");
+    SettingsContext* ctx = NewContextOn(model);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX), nullptr);
+    ASSERT_NE(MdlGetItemNode(Item::zdmDuplexType, ctx), nullptr) << "the setting keeps its node under the list's key";
+    ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL), nullptr);
+
+    const auto edge = CfgReadItemDecoded(ctx, CfgFindItemByKey(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX));
+    ASSERT_NE(edge, 0u);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX), U16(std::to_string(edge)));
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE), u"Left edge") << "the list's own key";
+    for (const ULONG_PTR on : {0u, 1u}) {
+        CfgSetItemValue(ctx, Item::zdmExtOutputEMFSpool, on);
+        EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL), on != 0 ? u"1" : u"0");
+    }
+}
+
 // On both reference printers, the keys the settings summary shows read through nodes of their
 // own: the switches as on or off, the stamp's text and font as text, and the labels beside the
 // N-up, binding-edge and staple pictures by the value's name.
