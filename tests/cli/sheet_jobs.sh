@@ -703,6 +703,9 @@ row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cance
 NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
 row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
     "stamp=PRIVATE line:angle=15+width setting:zdmWmID=5"
+# The summary names the new stamp by the text typed in its dialog.
+row summary_stamp_text_M M "-" "doc; $NEWSTAMP; press OK; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
+    "stamp=PRIVATE said:Stamp+text:+PRIVATE"
 # User settings: the quality set chosen under "User settings" is saved with what the user-quality
 # sheet sets, and a later document sheet that only chooses the set prints with its values (the
 # dithering) and names it. The list of sets is grey while the switch is off; a set chosen and

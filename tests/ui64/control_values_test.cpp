@@ -2,11 +2,17 @@
 // kind of setting, texts of controls by id, refused writes, and the tray of a custom size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "controls/control_kinds.h"
 #include "frame_fixture.h"
+#include "model/node_queries.h"
 #include "qsvl/presets.h"
 #include "sheet/control_values.h"
+#include "sheet/frame_accessors.h"
 
 namespace {
 
@@ -24,6 +30,22 @@ TEST(FrameValuesTable, DisplayNamesMapValuesToStrings) {
 
 class FrameValuesTest : public FrameTest {
 protected:
+    // A context on a new printer whose model is the text given (the string module as the
+    // frame's model has it).
+    SettingsContext* NewContextOn(std::string model) {
+        if (model.find("\"QXRESUS.DLL\"") != std::string::npos) Replace(model, "\"QXRESUS.DLL\"", "\"QXUITUS.DLL\"");
+        TestPrinter printer;
+        printer.name = u"Values Printer " + U16(std::to_string(PrinterCount()));
+        printer.driverName = u"QSVL Values Driver";
+        printer.dataFile = u"C:\\Models\\VALUES" + U16(std::to_string(PrinterCount())) + u".PPD";
+        HANDLE h = KeepNewPrinter(InstallPrinterWithModel(printer, model));
+        EXPECT_NE(h, nullptr);
+        if (h == nullptr) return nullptr;
+        SettingsContext* ctx = Keep(UiCreateContext(h, h, nullptr, 0, kUiKindEntry));
+        EXPECT_NE(ctx, nullptr);
+        if (ctx != nullptr) UiInitTables(ctx);
+        return ctx;
+    }
     std::u16string Format(SettingsContext* ctx, WORD key, DWORD size = 256) {
         std::u16string buffer(size + 4, u'#');
         UiFormatItemValue(ctx, key, buffer.data(), size);
@@ -202,5 +224,112 @@ TEST_F(FrameValuesTest, RadioListChoicesReadByTheirButtonsStrings) {
         EXPECT_EQ(Format(ctx, c.key), c.text) << c.button;
     }
 }
+
+// A setting's text is read through the node of the key asked for: a key the model describes by
+// no node of its own reads as a number, though its setting has a node under another key (the
+// binding edge beside its pictures, described by the list of edges) or a check box carries it.
+TEST_F(FrameValuesTest, AKeyWithoutANodeOfItsOwnReadsAsANumber) {
+    std::string model = FrameModel();
+    Replace(model, "*OpenUI *QXD_IDC_EDIT_STATIC_DUPLEX: PickOne\n*CloseUI: *QXD_IDC_EDIT_STATIC_DUPLEX\n", "");
+    SettingsContext* ctx = NewContextOn(model);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX), nullptr);
+    ASSERT_NE(MdlGetItemNode(Item::zdmDuplexType, ctx), nullptr) << "the setting keeps its node under the list's key";
+    ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL), nullptr);
+
+    const auto edge = CfgReadItemDecoded(ctx, CfgFindItemByKey(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX));
+    ASSERT_NE(edge, 0u);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX), U16(std::to_string(edge)));
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE), u"Left edge") << "the list's own key";
+    for (const ULONG_PTR on : {0u, 1u}) {
+        CfgSetItemValue(ctx, Item::zdmExtOutputEMFSpool, on);
+        EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL), on != 0 ? u"1" : u"0");
+    }
+}
+
+// On both reference printers, the keys the settings summary shows read through nodes of their
+// own: the switches as on or off, the stamp's text and font as text, and the labels beside the
+// N-up, binding-edge and staple pictures by the value's name.
+class ModelValueTextsTest : public FrameValuesTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    SettingsContext* ReferenceContext() { return NewContextOn(ReferenceModelText(GetParam())); }
+    bool Colour() const { return std::string(GetParam()) == "QSVLC4525.PPD"; }
+};
+
+TEST_P(ModelValueTextsTest, SwitchesTextsAndPictureLabelsReadByTheirOwnKeys) {
+    SettingsContext* ctx = ReferenceContext();
+    ASSERT_NE(ctx, nullptr);
+    const struct {
+        WORD key;
+        WORD setting;
+    } switches[] = {
+        {NameKey::QXD_IDC_BASIC_CHOICE_SCALE, Item::zdmFuncSelectScale},
+        {NameKey::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
+        {NameKey::QXD_IDC_STAMP_CHAR_CHOICE_TILING, Item::wdmWmPosiTile},
+        {NameKey::QXD_IDC_STAMP_IMAGE_CHOICE_TILING, Item::wdmWmPosiTile},
+        {NameKey::QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE, Item::wdmWmOpaque},
+        {NameKey::QXD_IDC_STAMP_IMAGE_CHOICE_OPAQUE, Item::wdmWmOpaque},
+        {NameKey::QXD_IDC_OVERLAY_CHOICE_FRONT, Item::wdmWmOpaque},
+        {NameKey::QXD_IDC_STAMP_CHAR_CHOICE_PAGE, Item::wdmWmPage},
+        {NameKey::QXD_IDC_STAMP_IMAGE_CHOICE_PAGE, Item::wdmWmPage},
+        {NameKey::QXD_IDC_OVERLAY_CHOICE_PAGE, Item::wdmWmPage},
+    };
+    for (const auto& s : switches) {
+        EXPECT_NE(UiGetNodeByNameKey(ctx, s.key), nullptr) << s.key;
+        CfgSetItemValue(ctx, s.setting, 1);
+        EXPECT_EQ(Format(ctx, s.key), u"On") << s.key;
+        CfgSetItemValue(ctx, s.setting, 0);
+        EXPECT_EQ(Format(ctx, s.key), u"Off") << s.key;
+    }
+
+    UiSetControlText(ctx, Control::QXD_IDC_STAMP_CHAR_EDIT_CHAR, u"PRIVATE");
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_STAMP_CHAR_EDIT_CHAR), u"PRIVATE");
+    CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmFontName), u"Courier New");
+    EXPECT_EQ(Format(ctx, NameKey::QXD_WmFontName), u"Courier New");
+
+    // A fresh printer's N-up order, binding edge and staple position.
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_STATIC_NUP), u"Left to right");
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX), u"Left edge");
+    if (Colour()) EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_FINISH_STATIC_STAPLE), u"Top left");
+}
+
+// Every key of the two summary lists whose setting a printer can show has a node of its own, so
+// that no line reads a bare number. Left without one: the stamp's name, which its kind's name
+// control gives; EMF spooling, whose line only a system of the older kind shows (a node would
+// hide its box: the sheet shows a described EMF box to nobody); keys that name no setting; on
+// the black-only printer the colour lines (left out of its summary) and the stapling (it has no
+// finisher).
+TEST_P(ModelValueTextsTest, EverySummaryKeyOfASettingHasANodeOfItsOwn) {
+    SettingsContext* ctx = ReferenceContext();
+    ASSERT_NE(ctx, nullptr);
+    std::vector<WORD> without = {NameKey::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL};
+    if (!Colour())
+        without.insert(without.end(),
+                       {NameKey::QXD_ColorMatchingText, NameKey::QXD_ColorMatchingLine, NameKey::QXD_ColorMatchingImage,
+                        NameKey::QXD_ColorModeText, NameKey::QXD_ColorModeLine, NameKey::QXD_ColorModeImage,
+                        NameKey::QXD_ICMIntentText, NameKey::QXD_ICMIntentLine, NameKey::QXD_ICMIntentImage,
+                        NameKey::QXD_IDC_FINISH_CHOICE_STAPLE, NameKey::QXD_IDC_FINISH_STATIC_STAPLE});
+    std::vector<WORD> missing;
+    for (const auto& [page, control] : {std::pair{Page::QXD_IDD_MAINTENANCE, Control::QXD_IDC_MAINTENANCE_STATUS},
+                                        std::pair{Page::QXD_IDD_DIALOG_STATUS, Control::QXD_IDC_STATUS_LIST}}) {
+        const ControlEntry* summary = FrameControl(ctx, page, control);
+        ASSERT_NE(summary, nullptr);
+        const WORD* record = UiGetKindRecord(summary, 4);
+        ASSERT_NE(record, nullptr);
+        for (WORD e = 0; e < record[5]; ++e)
+            for (const WORD key : {record[7 + 3 * e], record[8 + 3 * e]}) {
+                if (key == 0 || CfgFindItemByKey(ctx, key) == nullptr) continue;
+                if (std::find(without.begin(), without.end(), key) != without.end()) continue;
+                if (UiGetNodeByNameKey(ctx, key) == nullptr && std::find(missing.begin(), missing.end(), key) == missing.end())
+                    missing.push_back(key);
+            }
+    }
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModelValueTextsTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 9);
+                         });
 
 }  // namespace

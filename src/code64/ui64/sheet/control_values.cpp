@@ -10,7 +10,6 @@
 #include "modules/paper_module.h"
 #include "entry/ui_messages.h"
 #include "model/judge_eval.h"
-#include "model/node_queries.h"
 #include "model/validity.h"
 #include "qsvl/model_image.h"
 #include "settings/custom_sizes.h"
@@ -53,20 +52,6 @@ ControlEntry* FindControlAnywhere(const SettingsContext* ctx, DWORD controlId) {
     return nullptr;
 }
 
-// Whether the control that carries a name key on the sheets is a check box, whose value reads
-// as on or off.
-constexpr DWORD kCheckBoxKind = 22;
-bool CarriedByCheckBox(const SettingsContext* ctx, DWORD nameKey) {
-    const PageTable* table = ctx ? ctx->pageTable : nullptr;
-    if (table == nullptr || nameKey == 0) return false;
-    for (SHORT p = 0; p < table->count; ++p) {
-        const PageEntry& page = table->pages[p];
-        for (SHORT i = 0; i < page.controlCount && page.controls; ++i)
-            if (page.controls[i].nameKey == nameKey) return page.controls[i].controlKind == kCheckBoxKind;
-    }
-    return false;
-}
-
 // A text setting read whole, whatever its field size.
 std::u16string ReadText(const SettingsContext* ctx, const ItemDescriptor* d) {
     std::vector<WCHAR> text(ItemSize(d->typeWord) + 8, 0);
@@ -96,11 +81,9 @@ std::u16string ControlText(SettingsContext* ctx, WORD controlId) {
 
 std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
     ItemDescriptor* d = nameKey != 0 ? CfgFindItemByKey(ctx, static_cast<WORD>(nameKey)) : nullptr;
-    // A key of a static that shows a setting (the binding edge beside its picture) has no node
-    // of its own: the setting's node tells how its value reads, else its value would show as
-    // the bare number of a picture.
+    // The node of the key itself tells how the value reads; a key without one reads as the
+    // kinds below the switch.
     const ModelNode* node = UiGetNodeByNameKey(ctx, nameKey);
-    if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
     const LONG value = d ? static_cast<LONG>(static_cast<DWORD>(CfgReadItemDecoded(ctx, d))) : 0;
     const WORD kind = node ? static_cast<WORD>(ImgU16(node, kNodeTypeWord) & kTypeKindMask) : 0;
     switch (kind) {
@@ -132,10 +115,6 @@ std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
         break;
     }
     if (d == nullptr) return Number(value);
-    // A check box's setting the models give no node of their own (the stamp and overlay boxes,
-    // EMF spooling, colour matching by the application) reads on or off as the box shows it,
-    // not as a bare 1 or 0 in the settings summary.
-    if (node == nullptr && CarriedByCheckBox(ctx, nameKey)) return LoadText(ctx, value != 0 ? kTextOn : kTextOff, size, false);
     if (d->id == Item::zdmWmKind) {
         if (value >= kStampCharacter && value <= kStampOverlay) return kStampKindTexts[value - kStampCharacter];
         return LoadText(ctx, kTextNoStamp, size, false);
