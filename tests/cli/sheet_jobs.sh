@@ -356,7 +356,7 @@ row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; 
 # with it; Network... tells that the machine has no network; a file of another printer model is
 # not read and the dialog stays.
 row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"C:\\\\noext\"; click 5001; click 5002; click 5003; click 1037; press Cancel; press OK" \
-    "COPIES=3 message=This+file+name+cannot+be+used message=connected+to+no+network stored"
+    "COPIES=3 message=This+name+cannot+be+used+here message=connected+to+no+network stored"
 row settings_file_foreign_C C "-" "foreign; doc; $COPIES \"3\"; $SAVEFILE; type 1152 \"C:\\\\foreign.vst\"; click 5002; press Cancel; press OK" \
     "COPIES=3 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Close; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
