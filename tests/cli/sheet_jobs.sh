@@ -1110,13 +1110,14 @@ row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" 
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
 row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-# Letters are not taken, in the password box nor in its confirmation: a password typed with
-# letters in both is the same digits in both.
-LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
+# Letters are not taken by the password box; its confirmation takes what is typed: a password
+# typed with letters in both differs from its confirmation, which says so and empties the
+# password box; typed again in digits, it is confirmed and reaches the job.
+LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK; $PIN"
 row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
 # Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
 # box is grey; thick paper chosen while printing on both sides turns two-sided
 # printing off with a word, and the job says what the sheet shows.
