@@ -818,12 +818,10 @@ int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT 
             return 1;
         }
         if (id == Control::QXD_IDC_OTHERS_BUTTON_VERSION) {
-            // With a model node the frame runs the button's own action (the same query and
-            // read) and then the node's, which shows the version dialog.
-            if (entry->node != nullptr) return 0;
             UiQueryDeviceWithWait(ctx, dialog);
             StoReadJobControlItems(ctx, kJcItemsVersion);
-            return 1;
+            // With a model node the frame goes on with the button's actions (the version dialog).
+            return entry->node != nullptr ? 0 : 1;
         }
         if (id == Control::QXD_IDC_INIT_BUTTON_USERCODE) {
             UiJcOpen(ctx);
