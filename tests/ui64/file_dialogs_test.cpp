@@ -600,6 +600,19 @@ TEST_F(FilesRunTest, SeveralPresetFilesMustFitBesideTheStoredOnesAndLoad) {
     EXPECT_EQ(Value(Item::dmCopies), 1);
 }
 
+TEST_F(FilesRunTest, ANameThatCannotBeLoadedOnlyKeepsTheDialogOpen) {
+    // However long the name, a file that does not load keeps the dialog open without a word,
+    // one name or several.
+    for (const std::u16string& typed : {std::u16string(270, u'x'), std::u16string(270, u'y') + u" b"}) {
+        SCOPED_TRACE(typed.size());
+        int result = 0;
+        Run(Page::QXD_FILEOPEN, {Choose(typed)}, {}, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(ShownTexts().empty());
+        EXPECT_EQ(ctx_->work->frame.commitFlag, 0);
+    }
+}
+
 TEST_F(FilesRunTest, OnlyOnePresetFileMadeForAnotherPrinterIsWrittenBackUnderThisOne) {
     // Several names are only tried: no file is written.
     SaveSettings(Doc(u"p1.vst"), 3, SF_PRESET);
