@@ -356,7 +356,7 @@ row settings_file_again_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; file \"three\"; 
 # with it; Network... tells that the machine has no network; a file of another printer model is
 # not read and the dialog stays.
 row settings_file_unnamed_M M "-" "doc; $COPIES \"3\"; $SAVEFILE; click 5002; type 1152 \"C:\\\\noext\"; click 5001; click 5002; click 5003; click 1037; press Cancel; press OK" \
-    "COPIES=3 message=This+file+name+cannot+be+used message=connected+to+no+network stored"
+    "COPIES=3 message=This+name+cannot+be+used+here message=connected+to+no+network stored"
 row settings_file_foreign_C C "-" "foreign; doc; $COPIES \"3\"; $SAVEFILE; type 1152 \"C:\\\\foreign.vst\"; click 5002; press Cancel; press OK" \
     "COPIES=3 stored"
 row preset_save_file_C   C "-" "$GREYFILE; doc; $MAINTAIN; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; file \"grey\"; choose QXD_IDC_MAINTENANCE_ICONLIST 1; click QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE; file \"copy\"; press Close; press Cancel; doc; $SAVEFILE; type 1152 \"copy\"; click 5002; press OK" \
@@ -1119,13 +1119,14 @@ row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" 
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
 row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-# Letters are not taken, in the password box nor in its confirmation: a password typed with
-# letters in both is the same digits in both.
-LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
+# Letters are not taken by the password box; its confirmation takes what is typed: a password
+# typed with letters in both differs from its confirmation, which says so and empties the
+# password box; typed again in digits, it is confirmed and reaches the job.
+LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK; $PIN"
 row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=****"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
 # Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
 # box is grey; thick paper chosen while printing on both sides turns two-sided
 # printing off with a word, and the job says what the sheet shows.

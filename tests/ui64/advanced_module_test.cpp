@@ -257,8 +257,9 @@ TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {
     };
     // The model's job password is four digits.
     // A confirmation after an earlier one starts again from an empty box.
+    // The confirmation box takes whatever is typed: a letter makes it differ.
     for (const Case c : {Case{u"4711", true, false}, Case{u"4712", false, true}, Case{nullptr, false, false},
-                         Case{u"4711", true, false}}) {
+                         Case{u"4711", true, false}, Case{u"47a1", false, true}}) {
         PlatClearShownMessageBoxes();
         CfgClearChangeFlags(ctx_, kUiFlagJobPasswordEdited);
         std::u16string left, openedWith = u"?", typed;

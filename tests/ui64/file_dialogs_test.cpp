@@ -364,6 +364,10 @@ TEST_F(FilesDialogTest, AnotherExtensionIsReplacedAfterAsking) {
 Step Type(const std::u16string& text) { return Step{Step::Type, text, 0}; }
 
 TEST_F(FilesDialogTest, CommandButtonsCheckTheirNames) {
+    // A name that cannot be used and a file to read that is missing are told in the texts the
+    // preset messages of the same ids show.
+    constexpr UINT kBadName = 10024;
+    constexpr UINT kReadMissing = 10023;
     struct Case {
         std::u16string typed;
         int button;
@@ -373,22 +377,22 @@ TEST_F(FilesDialogTest, CommandButtonsCheckTheirNames) {
     const Case cases[] = {
         // A full path whose last part has no extension is refused by new; read and delete do
         // nothing with it. A bare name is completed.
-        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
+        {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_NEW, {kBadName}, nullptr},
         {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
         {u"C:\\Docs\\noext", Control::QXD_IDC_BUTTON_DEL, {}, nullptr},
         // No file named: new refuses the empty name, read and delete do nothing, a pattern lists.
-        {u"", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
+        {u"", Control::QXD_IDC_BUTTON_NEW, {kBadName}, nullptr},
         {u"", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
         {u"", Control::QXD_IDC_BUTTON_DEL, {}, nullptr},
         {u"*.vst", Control::QXD_IDC_BUTTON_READ, {}, nullptr},
         {u"bare", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\bare.vst"},
         {u"\\Docs\\rooted.vst", Control::QXD_IDC_BUTTON_NEW, {}, u"C:\\Docs\\rooted.vst"},
-        {u"\\Docs\\rooted", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
-        {u".vst", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
-        {u"sub\\.vst", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
-        {u"missing.vst", Control::QXD_IDC_BUTTON_READ, {kUiMsgFileReadMissing}, nullptr},
+        {u"\\Docs\\rooted", Control::QXD_IDC_BUTTON_NEW, {kBadName}, nullptr},
+        {u".vst", Control::QXD_IDC_BUTTON_NEW, {kBadName}, nullptr},
+        {u"sub\\.vst", Control::QXD_IDC_BUTTON_NEW, {kBadName}, nullptr},
+        {u"missing.vst", Control::QXD_IDC_BUTTON_READ, {kReadMissing}, nullptr},
         {u"missing.vst", Control::QXD_IDC_BUTTON_DEL, {kUiMsgFileDeleteMissing}, nullptr},
-        {std::u16string(250, u'n') + u".vst", Control::QXD_IDC_BUTTON_NEW, {kUiMsgFileBadName}, nullptr},
+        {std::u16string(250, u'n') + u".vst", Control::QXD_IDC_BUTTON_NEW, {kBadName}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << " " << c.typed.size());
@@ -594,6 +598,19 @@ TEST_F(FilesRunTest, SeveralPresetFilesMustFitBesideTheStoredOnesAndLoad) {
     Run(Page::QXD_FILEOPEN, {Choose(u"a bad")}, {}, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Value(Item::dmCopies), 1);
+}
+
+TEST_F(FilesRunTest, ANameThatCannotBeLoadedOnlyKeepsTheDialogOpen) {
+    // However long the name, a file that does not load keeps the dialog open without a word,
+    // one name or several.
+    for (const std::u16string& typed : {std::u16string(270, u'x'), std::u16string(270, u'y') + u" b"}) {
+        SCOPED_TRACE(typed.size());
+        int result = 0;
+        Run(Page::QXD_FILEOPEN, {Choose(typed)}, {}, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(ShownTexts().empty());
+        EXPECT_EQ(ctx_->work->frame.commitFlag, 0);
+    }
 }
 
 TEST_F(FilesRunTest, OnlyOnePresetFileMadeForAnotherPrinterIsWrittenBackUnderThisOne) {

@@ -452,50 +452,55 @@ TEST_P(StatusLinesTest, NoLineShowsABareNumberForAChoiceOrABracketedHeading) {
     }
 }
 
-TEST_P(StatusLinesTest, EachLineOfASettingSaysItsValueOrIsLeftOutWhenNotOffered) {
+TEST_P(StatusLinesTest, EachLineOfASettingSaysItsValueOrIsLeftOutWhenItHasNoWords) {
+    // Every line of the list is written on both printers, colour settings on the monochrome
+    // printer too; only a line whose value the model gives no words, number or text is left out.
     struct Case {
         WORD label;
-        bool colourShows;      // shown on the colour copier
-        bool monoShows;        // shown on the monochrome printer
-        UINT value;            // the string the line's value reads (0: not checked)
+        bool shows;
+        UINT colourValue;  // the string the line's value reads on each printer (0: not checked)
+        UINT monoValue;
     };
     const Case cases[] = {
-        {240, true, true, 0},
-        {241, false, false, 0},     // image quality: the model keeps it internal
-        {1101, true, false, 371},   // black characters: Off (a colour choice)
-        {1102, true, true, 371},    // automatic correction: Off
-        {1103, true, false, 371},   // colour matching by the application: Off (a colour choice)
-        {1105, false, false, 0},    // the Other settings dialog is no dialog of either printer
-        {1106, false, false, 0},    // application colour: no setting at all
-        {1108, false, false, 0},    // the colour planes of that dialog
-        {1109, false, false, 0},
-        {1110, false, false, 0},
-        {1111, false, false, 0},
-        {1133, false, false, 0},    // thin lines, on that dialog too
-        {243, true, false, 0},      // colour matching
-        {244, true, true, 0},       // halftone
-        {1116, true, false, 0},     // saturation
-        {1118, true, false, 0},     // colour balance red
-        {1114, true, true, 0},      // brightness
+        {240, true, 0, 0},
+        {241, false, 0, 0},       // image quality: an internal node without values
+        {1101, true, 371, 371},   // black characters: Off
+        {1102, true, 371, 371},   // automatic correction: Off
+        {1103, true, 371, 371},   // colour matching by the application: Off
+        {1106, false, 0, 0},      // application colour: the key names no setting
+        {1108, true, 370, 371},   // the colour planes: the copier prints cyan, the printer not
+        {1111, true, 370, 370},   // both print black
+        {1133, true, 371, 371},   // thin lines: Off
+        {243, true, 0, 0},        // colour matching
+        {244, true, 0, 0},        // halftone
+        {1116, true, 0, 0},       // saturation
+        {1118, true, 0, 0},       // colour balance red
+        {1114, true, 0, 0},       // brightness
     };
     const auto lines = Lines(Shown());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << GetParam() << " label " << c.label);
         const std::u16string* line = LineOf(lines, String(c.label));
-        const bool shows = Colour() ? c.colourShows : c.monoShows;
-        EXPECT_EQ(line != nullptr, shows);
-        if (line != nullptr && c.value != 0) EXPECT_EQ(*line, String(c.label) + String(c.value));
+        EXPECT_EQ(line != nullptr, c.shows);
+        const UINT value = Colour() ? c.colourValue : c.monoValue;
+        if (line != nullptr && value != 0) EXPECT_EQ(*line, String(c.label) + String(value));
     }
+    // The monochrome printer's model describes no colour matching by object: those three
+    // settings would read their stored string ids, so their lines are left out there; the
+    // copier names them in words. All objects' colour matching is on both printers' pages.
+    EXPECT_EQ(Count(lines, String(243) + String(Resource::IDS_MATCHING_NONE)), Colour() ? 4u : 1u);
 }
 
-TEST_P(StatusLinesTest, ThePresetSummaryNamesTheBindingEdgeInWordsAndNoStaplingWithoutAFinisher) {
+TEST_P(StatusLinesTest, ThePresetSummaryNamesTheBindingEdgeInWordsAndStaplingOff) {
     // The preset dialog's summary with two-sided printing on: the monochrome printer (duplex
     // built in) names the binding edge as its list does; neither printer as installed staples,
-    // so neither lists stapling.
+    // and both say stapling is off.
     UseMaintenanceList();
     CfgSetItemValue(ctx_, Item::zdmFuncSelectDuplex, 1);
     const auto lines = Lines(Shown());
-    EXPECT_EQ(LineOf(lines, String(259)), nullptr) << GetParam();
+    const std::u16string* staple = LineOf(lines, String(259));
+    ASSERT_NE(staple, nullptr) << GetParam();
+    EXPECT_EQ(*staple, String(259) + String(371));
     if (Colour()) return;
     const std::u16string* twoSided = LineOf(lines, String(255));
     ASSERT_NE(twoSided, nullptr);
@@ -530,7 +535,7 @@ TEST_P(StatusLinesTest, HeadingsAreLinesOfTheirOwn) {
 }
 
 TEST_P(StatusLinesTest, ALineShownBeforeLeftOutLastLinesKeepsItsLineBreak) {
-    // Resolution, then image quality, which neither printer offers.
+    // Resolution, then image quality, whose value neither printer's model puts in words.
     UseList({240, 0, NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION, 241, 0, NameKey::QXD_IDC_USER_QUALITY_CHOICE_IMAGE});
     EXPECT_EQ(Shown(), String(240) + ValueText(NameKey::QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION) + u"\r\n");
     // The last entry shown ends the text without one.

@@ -426,19 +426,6 @@ DWORD ConfirmedPasswordChars(SettingsContext* ctx) {
     return limit > 0 && limit < kJobPasswordChars ? limit : kJobPasswordChars;
 }
 
-// The box of the print-type dialog that holds the password of the print type chosen, or null.
-ControlEntry* JobPasswordBox(SettingsContext* ctx) {
-    PageEntry* printType = CfgFindPage(ctx, static_cast<SHORT>(Page::QXD_IDD_DIALOG_PRINTTYPE));
-    return printType != nullptr ? CfgFindControlByCtrlId(ctx, printType, UiJobPasswordControl(Raw(ctx, Item::zdmPrnMethod)))
-                                : nullptr;
-}
-
-// The confirmation box takes the characters the password box it confirms takes.
-bool ConfirmationCharRefused(SettingsContext* ctx, WPARAM ch) {
-    const ControlEntry* box = JobPasswordBox(ctx);
-    return box != nullptr && UiTextCharRefused(box->node, static_cast<WCHAR>(ch));
-}
-
 void FocusAfterConflict(SettingsContext* ctx, PageEntry* page, WPARAM key) {
     const MessageRow* row = CfgFindMessageByKey(ctx, static_cast<WORD>(key));
     if (row == nullptr || page->window == nullptr) return;
@@ -831,12 +818,10 @@ int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT 
             return 1;
         }
         if (id == Control::QXD_IDC_OTHERS_BUTTON_VERSION) {
-            // With a model node the frame runs the button's own action (the same query and
-            // read) and then the node's, which shows the version dialog.
-            if (entry->node != nullptr) return 0;
             UiQueryDeviceWithWait(ctx, dialog);
             StoReadJobControlItems(ctx, kJcItemsVersion);
-            return 1;
+            // With a model node the frame goes on with the button's actions (the version dialog).
+            return entry->node != nullptr ? 0 : 1;
         }
         if (id == Control::QXD_IDC_INIT_BUTTON_USERCODE) {
             UiJcOpen(ctx);
@@ -1042,13 +1027,9 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
                 return RefuseKeyChar(wParam) ? 1 : 0;
             return 0;
         case Page::QXD_IDD_DIALOG_PASSWORD_INPUT:
-            // The confirmation takes the characters the password box it confirms takes, as
-            // many, and no pasted text, and hides them as that box does: the limit and the
-            // mark set once the controls are bound and before the dialog shows.
-            if (entry != nullptr && entry->controlId == Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD) {
-                if (message == WM_CHAR) return ConfirmationCharRefused(ctx, wParam) ? 1 : 0;
-                if (message == WM_PASTE) return 1;
-            }
+            // The confirmation takes as many characters as the password box it confirms, and
+            // hides them as that box does: the limit and the mark set once the controls are
+            // bound and before the dialog shows.
             if (entry == nullptr && message == kUiMsgFitPage && page->window != nullptr) {
                 HWND box = GetDlgItem(page->window, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD);
                 SendMessageW(box, EM_LIMITTEXT, ConfirmedPasswordChars(ctx), 0);

@@ -135,10 +135,6 @@ void Accept(const Hook& h) { h.ctx->work->frame.commitFlag = 1; }
 // add-presets page) a file made for another printer name is written back under this printer's
 // name: several names are only tried. True when it loaded.
 bool TryLoad(const Hook& h, const std::u16string& path, DWORD flags, bool writeBack) {
-    if (path.size() >= kTooLongPath) {
-        Warn(h, kUiMsgFileBadName);
-        return false;
-    }
     SettingsContext* ctx = h.ctx;
     {
         CfgDevmodeHistoryScope restore(ctx);

@@ -27,6 +27,7 @@
 #include "settings/units.h"
 #include "sheet/change_cycle.h"
 #include "sheet/control_values.h"
+#include "sheet/frame_accessors.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
 #include "controls/picture_kinds.h"
@@ -199,39 +200,17 @@ constexpr WORD kLabelJobMerge = 13420;
 // With the identification product feature on, these labels need the tint-block page off.
 constexpr WORD kTintBlockLabels[] = {13420, 13423, 13424};
 
-// Colour settings: their lines are left out on a printer that prints in black only, which keeps
-// them at the colour copier's defaults without offering them.
-constexpr WORD kColourLabels[] = {243,  245,  1103, 1104, 1106, 1108, 1109, 1110, 1111,
-                                  1113, 1116, 1118, 1119, 1120, 1125};
-
-bool IsColourLabel(WORD label) { return std::find(std::begin(kColourLabels), std::end(kColourLabels), label) != std::end(kColourLabels); }
-
-// Whether the pages hide the control of a name key that has no node of its own because the
-// model lacks the feature (the stapling of a printer without a finisher): its line would name
-// what the printer cannot do.
-bool ControlOfKeyHidden(SettingsContext* ctx, WORD key) {
-    const PageTable* table = ctx->pageTable;
-    for (SHORT p = 0; table != nullptr && p < table->count; ++p) {
-        PageEntry& page = table->pages[p];
-        for (SHORT i = 0; i < page.controlCount && page.controls != nullptr; ++i) {
-            if (page.controls[i].nameKey != key) continue;
-            DWORD hidden = 0;
-            if (UiShownOnlyWithState(ctx, &page, page.controls[i].controlId, &hidden) && hidden != 0) return true;
-        }
-    }
-    return false;
-}
-
-// Whether the printer offers the setting a name key names, so that its line means something to
-// a person: the model's node of the key, when there is one, is neither kept internal
-// (TypeUnknown) nor hidden or disabled by its conditions; a key with neither a node nor a
-// setting has nothing to show.
-bool KeyOffered(SettingsContext* ctx, WORD key) {
+// Whether the display text of the setting a name key names says something: the model's node of
+// the key gives it words, a number or a text. Without one the text would be
+// the bare stored number of a choice - a string id such as 329 for "No colour matching", or 0
+// for a key that names no setting - so the line is left out rather than shown with it.
+bool ValueReadable(SettingsContext* ctx, WORD key) {
     if (key == 0) return true;
-    const ModelNode* node = MdlFindNodeByKey(key, ctx);
-    if (node == nullptr) return CfgFindItemByKey(ctx, key) != nullptr && !ControlOfKeyHidden(ctx, key);
-    if ((MdlNodeTypeWord(node) & kTypeUnknown) != 0) return false;
-    return UiGetControlHideState(ctx, node, 0) == 0 && MdlEvalNodeJudge(node, 0, ctx) == 0;
+    const ItemDescriptor* d = CfgFindItemByKey(ctx, key);
+    const ModelNode* node = UiGetNodeByNameKey(ctx, key);
+    if (node != nullptr)
+        return (MdlNodeTypeWord(node) & (kTypePickOne | kTypePickMany | kTypeBoolean | kTypeNumeric | kTypeString)) != 0;
+    return d != nullptr && (d->side == nullptr || d->side->valueMap == nullptr);
 }
 
 bool Holds(SettingsContext* ctx, const Condition& c) {
@@ -373,7 +352,6 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
     const size_t listed = record[kSummaryCountWord];
     const size_t count = std::min(listed, (static_cast<size_t>(words) - kSummaryCountWord - 1) / kSummaryEntryWords);
     const WORD* entries = record + kSummaryCountWord + 1;
-    const bool blackOnly = CfgGetItemValue(ctx, zdmMachineTypeColor) == 0;
     std::map<WORD, LONG> occurrences;
     for (size_t w = 0; w < count; ++w) {
         const WORD* e = entries + w * kSummaryEntryWords;
@@ -384,8 +362,7 @@ void BuildSummary(SettingsContext* ctx, const WORD* record, WORD words, SummaryT
         if (!LineShown(ctx, label, occurrence, key2)) continue;
         const LONG v = key1 != 0 ? DecodedByKey(ctx, key1) : 1;
         const WORD shownKey = v == 1 && key2 != 0 ? key2 : key1;
-        if (!KeyOffered(ctx, key1) || !KeyOffered(ctx, shownKey)) continue;
-        if (blackOnly && IsColourLabel(label)) continue;
+        if (!ValueReadable(ctx, shownKey)) continue;
         if (label == kLabelInstalledOptions || label == kLabelTrays) {
             text.AppendString(ctx, label);
             text.NewLine();
