@@ -388,12 +388,15 @@ row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_
 row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
     "RENDERMODE=GRAYSCALE said:Colour+mode:+Black+and+white"
 # Each page's Defaults button puts that page's settings back: the job is that of the printer's
-# stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
-# model names).
+# stored settings again (the first two pages' paper is the printer's as it was set up, Letter
+# under the US locale the printers are added in, not the A4 a model names; the printer's device
+# mode names the form of that paper).
 DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT"
 row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
 row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
 row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" "same-job stored"
+row basic_defaults_paper_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE2 $A5; click QXD_IDC_BASIC_BUTTON_DEFAULT; show QXD_IDC_PRESET_CHOICE_PAPERSIZE2; press OK" \
+    "PAPER=LETTER shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE2=Letter+(8.5+x+11+in) setting:dmFormName=\"Letter\" same-job stored"
 row layout_defaults_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1"
 row layout_defaults_M    M "-" "doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1 same-job stored"
 row finishing_defaults_C C "-" "doc; $UNSORTED; click QXD_IDC_FINISH_BUTTON_DEFAULT; press OK" "COLLATE=ON same-job stored"
