@@ -784,13 +784,16 @@ row original_pages_text_stamp_C C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR
 row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; check QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE on; press OK; press OK" \
     "refused='QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE'+is+hidden"
 # The header and footer's own text, typed in the text dialog that choosing "Own text" opens
-# (an empty text is offered the proposed one), and their face: each is told while what it
-# belongs to is printed.
+# (the model's action on that choice; the box shows the text held, none at first), and their
+# face: each is told while what it belongs to is printed. An own text left empty is not told; a
+# cancelled text dialog takes the choice back to the form chosen before.
 OWNTEXT="check QXD_IDC_HF_CHOICE_STR on; choose QXD_IDC_HF_CHOICE_STR_FORM \"Own text\""
 row header_own_text_C    C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Not for release\"; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Not+for+release\" HEADERFONT=\"DejaVu+Sans\" setting:zdmHFStrForm=2"
-row header_own_text_proposed_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; press OK; press OK" \
-    "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Confidential\""
+row header_own_text_empty_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; show QXD_IDC_INPUT_HF_EDIT_STRING; press OK; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_INPUT_HF_EDIT_STRING="
+row header_own_text_cancel_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Draft\"; press Cancel; show QXD_IDC_HF_CHOICE_STR_FORM; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=DOCUMENT no:HEADERTEXTSTRING shown:QXD_IDC_HF_CHOICE_STR_FORM=Document+name"
 row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
     "no:HEADERTEXT no:HEADERTEXTSTRING no:HEADERFONT"
 # Adjustment by object: in the user-quality sheet, "By object" (2634) and the object buttons
