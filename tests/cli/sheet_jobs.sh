@@ -388,12 +388,15 @@ row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_
 row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
     "RENDERMODE=GRAYSCALE said:Colour+mode:+Black+and+white"
 # Each page's Defaults button puts that page's settings back: the job is that of the printer's
-# stored settings again (the first page's paper is the printer's, Letter here, not the A4 a
-# model names).
+# stored settings again (the first two pages' paper is the printer's as it was set up, Letter
+# under the US locale the printers are added in, not the A4 a model names; the printer's device
+# mode names the form of that paper).
 DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT"
 row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
 row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
 row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" "same-job stored"
+row basic_defaults_paper_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE2 $A5; click QXD_IDC_BASIC_BUTTON_DEFAULT; show QXD_IDC_PRESET_CHOICE_PAPERSIZE2; press OK" \
+    "PAPER=LETTER shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE2=Letter+(8.5+x+11+in) setting:dmFormName=\"Letter\" same-job stored"
 row layout_defaults_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1"
 row layout_defaults_M    M "-" "doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1 same-job stored"
 row finishing_defaults_C C "-" "doc; $UNSORTED; click QXD_IDC_FINISH_BUTTON_DEFAULT; press OK" "COLLATE=ON same-job stored"
@@ -784,13 +787,16 @@ row original_pages_text_stamp_C C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR
 row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; check QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE on; press OK; press OK" \
     "refused='QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE'+is+hidden"
 # The header and footer's own text, typed in the text dialog that choosing "Own text" opens
-# (an empty text is offered the proposed one), and their face: each is told while what it
-# belongs to is printed.
+# (the model's action on that choice; the box shows the text held, none at first), and their
+# face: each is told while what it belongs to is printed. An own text left empty is not told; a
+# cancelled text dialog takes the choice back to the form chosen before.
 OWNTEXT="check QXD_IDC_HF_CHOICE_STR on; choose QXD_IDC_HF_CHOICE_STR_FORM \"Own text\""
 row header_own_text_C    C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Not for release\"; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Not+for+release\" HEADERFONT=\"DejaVu+Sans\" setting:zdmHFStrForm=2"
-row header_own_text_proposed_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; press OK; press OK" \
-    "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Confidential\""
+row header_own_text_empty_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; show QXD_IDC_INPUT_HF_EDIT_STRING; press OK; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_INPUT_HF_EDIT_STRING="
+row header_own_text_cancel_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Draft\"; press Cancel; show QXD_IDC_HF_CHOICE_STR_FORM; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=DOCUMENT no:HEADERTEXTSTRING shown:QXD_IDC_HF_CHOICE_STR_FORM=Document+name"
 row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
     "no:HEADERTEXT no:HEADERTEXTSTRING no:HEADERFONT"
 # Adjustment by object: in the user-quality sheet, "By object" (2634) and the object buttons

@@ -1,8 +1,9 @@
 // The margin dialog's header and footer font and own text on both reference printers, as a
 // person uses them: the font box is grey exactly while the size box is (no part of the header
 // or footer printed); choosing "Own text" as the text's form asks for the text in a dialog of
-// its own, at once and whenever it is chosen again, which proposes a text for an empty one,
-// keeps what is typed on OK and nothing on Cancel, and takes no more than the setting holds.
+// its own (the model's action on that choice), which shows the text the setting holds, keeps
+// what is typed on OK and nothing on Cancel (the form goes back to the one chosen before), and
+// takes no more than the setting holds.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,8 +66,6 @@ TEST_P(MarginHeaderTest, TheFontBoxIsGreyExactlyWhileTheSizeBoxIs) {
 }
 
 TEST_P(MarginHeaderTest, TheOwnTextIsAskedForInItsDialogAndKeptOnlyOnOk) {
-    const std::u16string proposed = String(Resource::IDS_HF_STR_FORM_DEFSTR);
-    ASSERT_FALSE(proposed.empty());
     struct Step {
         const char* what;
         const char16_t* typed;  // null: nothing typed
@@ -75,10 +74,8 @@ TEST_P(MarginHeaderTest, TheOwnTextIsAskedForInItsDialogAndKeptOnlyOnOk) {
         std::u16string kept;   // the text setting once it is closed
     };
     const Step steps[] = {
-        {"an empty text is offered the proposed one; Cancel keeps none", nullptr, IDCANCEL, proposed, u""},
-        {"the proposed text taken as it is", nullptr, IDOK, proposed, proposed},
-        {"chosen again, the text is there to change; OK keeps the new one", u"Draft \"A\" copy", IDOK, proposed,
-         u"Draft \"A\" copy"},
+        {"an empty text; Cancel keeps none", nullptr, IDCANCEL, u"", u""},
+        {"chosen again, OK keeps what is typed", u"Draft \"A\" copy", IDOK, u"", u"Draft \"A\" copy"},
         {"Cancel keeps the text as it was", u"Other", IDCANCEL, u"Draft \"A\" copy", u"Draft \"A\" copy"},
         {"no more than the 32 characters the setting holds", u"0123456789abcdefghijklmnopqrstuvwxyz", IDOK,
          u"Draft \"A\" copy", u"0123456789abcdefghijklmnopqrstuv"},
@@ -93,6 +90,18 @@ TEST_P(MarginHeaderTest, TheOwnTextIsAskedForInItsDialogAndKeptOnlyOnOk) {
     ASSERT_GE(ownRow, 0) << "the form list offers the own text";
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
+        // Another form asks for nothing.
+        bool asked = false;
+        StartSteps({[&](HWND other) {
+            asked = true;
+            EndDialog(other, IDCANCEL);
+        }});
+        ASSERT_TRUE(PlatChooseListItem(form, 0));
+        PlatPumpMessages();
+        PlatSetModalIdleHook(nullptr, nullptr);
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(Value(Item::zdmHFStrForm), static_cast<LONG>(Resource::IDS_HF_STR_FORM_FILE));
+
         WORD opened = 0;
         std::u16string shown;
         StartSteps({[&](HWND textDialog) {
@@ -113,20 +122,12 @@ TEST_P(MarginHeaderTest, TheOwnTextIsAskedForInItsDialogAndKeptOnlyOnOk) {
         EXPECT_EQ(opened, Page::QXD_IDD_DIALOG_INPUT_HFSTRING);
         EXPECT_EQ(shown, s.shown);
         EXPECT_EQ(Setting(Item::zdmHFString), s.kept);
-        EXPECT_EQ(Value(Item::zdmHFStrForm), static_cast<LONG>(Resource::IDS_HF_STR_FORM_STRING));
+        // A cancelled text takes the choice of "Own text" back with it: the form chosen before.
+        const auto formAfter = s.answer == IDOK ? Resource::IDS_HF_STR_FORM_STRING : Resource::IDS_HF_STR_FORM_FILE;
+        EXPECT_EQ(Value(Item::zdmHFStrForm), static_cast<LONG>(formAfter));
+        EXPECT_EQ(Text(form), String(formAfter));
         EXPECT_TRUE(IsWindow(dialog));
     }
-    // Another form asks for nothing.
-    bool asked = false;
-    StartSteps({[&](HWND other) {
-        asked = true;
-        EndDialog(other, IDCANCEL);
-    }});
-    ASSERT_TRUE(PlatChooseListItem(form, 0));
-    PlatPumpMessages();
-    PlatSetModalIdleHook(nullptr, nullptr);
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(Value(Item::zdmHFStrForm), static_cast<LONG>(Resource::IDS_HF_STR_FORM_FILE));
     DestroyWindow(dialog);
 }
 

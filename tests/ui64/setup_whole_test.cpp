@@ -3,6 +3,7 @@
 // preference INI, the model database and the machine-wide installation INI.
 #include <gtest/gtest.h>
 
+#include <platform/control.h>
 #include <platform/spooler_driver.h>
 #include <platform/windows.h>
 
@@ -141,6 +142,48 @@ TEST_F(SetupWholeTest, AConnectionRecordsTheDriverVersionOnly) {
     EXPECT_EQ(Key(ini, u"\\\\Server\\Copier", u"DrvInstVersion"), u"7.60");
     EXPECT_EQ(Key(ini, u"us", u"VstVersion"), u"322");
     EXPECT_EQ(out[0], 0x5A);
+}
+
+// A printer set up under a user's locale starts on the paper of the user's country, and its
+// standard preset and device mode say so alike: the preset's file holds the paper, its form
+// name, the unit and the country the device mode handed back holds, and the device mode names
+// the form of its own paper.
+TEST_F(SetupWholeTest, TheStandardPresetHoldsThePrinterAsSetUpUnderTheUsersLocale) {
+    struct Case {
+        const char16_t* country;
+        SHORT paper;
+        const char16_t* form;
+        const char16_t* unit;
+        const char16_t* locale;
+    };
+    const Case cases[] = {
+        {u"1", 1, u"Letter", u"1", u"1"},
+        {u"27", 1, u"Letter", u"1", u"2"},
+        {u"49", 9, u"A4", u"0", u"0"},
+    };
+    InstallModelInis();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.country));
+        PlatSetLocaleCountry(c.country);
+        const std::u16string name = u"Copier " + U16(std::to_string(++n));
+        Install(name);
+        std::vector<BYTE> out(kDevmodeSize);
+        ASSERT_TRUE(RunSetup(name, out.data(), kSetupTypeInstall));
+        const auto* dm = reinterpret_cast<const DEVMODEW*>(out.data());
+        EXPECT_EQ(dm->dmPaperSize, c.paper);
+        EXPECT_EQ(std::u16string(dm->dmFormName), c.form);
+
+        const std::u16string ini = SettingsIniPath(name);
+        const std::u16string standard = Key(ini, name, u"PresetList0");
+        ASSERT_NE(standard, u"<none>");
+        EXPECT_EQ(Key(standard, name, u"dmPaperSize"), U16(std::to_string(c.paper)));
+        EXPECT_EQ(Key(standard, name, u"dmFormName"), c.form);
+        EXPECT_EQ(Key(standard, name, u"dmPaperWidth"), U16(std::to_string(dm->dmPaperWidth)));
+        EXPECT_EQ(Key(standard, name, u"zdmDspUnit"), c.unit);
+        EXPECT_EQ(Key(standard, name, u"zdmLocaleID"), c.locale);
+    }
+    PlatSetLocaleCountry(u"1");
 }
 
 }  // namespace

@@ -348,14 +348,11 @@ LONG ChangeButton(SettingsContext* ctx, const UiItemMessage* m) {
     return 1;
 }
 
-// A page's Defaults button: its own command puts the page's settings back to their defaults;
-// the paper goes back to the printer's, which follows its country (Letter or A4), not to the
-// one paper a model names for every country: Defaults on a printer never changed leave its
-// paper as it is. The frame then tells the sheet of a change and refreshes the page, once it
-// knows whether anything changed at all.
+// A page's Defaults button: its own command puts the page's settings back to their defaults
+// (the model's actions, which give the paper of the printer's country). The frame then tells
+// the sheet of a change and refreshes the page, once it knows whether anything changed at all.
 LONG PageDefaults(SettingsContext* ctx, const UiItemMessage* m) {
     UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
-    CfgSetItemValue(ctx, Item::dmPaperSize, UiPrinterDefaultPaper(ctx));
     UiRefreshPresetControls(ctx);
     return 1;
 }

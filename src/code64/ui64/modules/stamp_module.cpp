@@ -47,9 +47,6 @@ constexpr DWORD kDisabledCode = 0x4;
 constexpr DWORD kLowBits = 0xFFFF;
 constexpr DWORD kDialogMode = 4;      // UiShowDialog's sheet page flags of a modal dialog
 constexpr size_t kFontNameChars = 32;
-constexpr size_t kHeaderTextChars = 32;  // the header and footer's own text, without its end
-// The notification the header text's form list posts to its page to ask for the own text.
-constexpr WORD kAskHeaderTextCode = 0x7F01;
 
 // Controls the margin dialog hides on products without its edge, crop and creep options.
 constexpr WORD kMarginOptionControls[] = {
@@ -669,31 +666,6 @@ int UiStampItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
     }
 }
 
-namespace {
-
-// Choosing "Own text" as the form of the header or footer text, at once or again to change
-// the text, opens the dialog where the text is typed. An empty text is offered the proposed
-// text first; Cancel leaves the text as it was before the dialog opened.
-int AskHeaderText(SettingsContext* ctx, PageEntry* page) {
-    if (ctx->work == nullptr ||
-        CfgGetItemDecoded(ctx, Item::zdmHFStrForm) != static_cast<ULONG_PTR>(Resource::IDS_HF_STR_FORM_STRING))
-        return 0;
-    const bool empty = TextSetting(ctx, Item::zdmHFString).empty();
-    if (empty) {
-        WCHAR proposed[kHeaderTextChars + 1] = {};
-        CfgLoadResourceText(ctx, Resource::IDS_HF_STR_FORM_DEFSTR, proposed, kHeaderTextChars + 1, FALSE);
-        SetTextSetting(ctx, Item::zdmHFString, proposed);
-    }
-    ctx->work->frame.commitFlag = 0;
-    UiShowDialog(ctx, kDialogMode, Page::QXD_IDD_DIALOG_INPUT_HFSTRING, page->window);
-    if (ctx->work->frame.commitFlag == 0 && empty) SetTextSetting(ctx, Item::zdmHFString, u"");
-    ctx->work->frame.commitFlag = 0;
-    UiRefreshPage(ctx, page, 1);
-    return 1;
-}
-
-}  // namespace
-
 int UiMarginItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                      LPARAM lParam) {
     if (ctx == nullptr || page == nullptr || entry == nullptr) return 0;
@@ -724,16 +696,6 @@ int UiMarginItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
         case Control::QXD_IDC_HF_CHOICE_FONT:
             if (message == WM_INITDIALOG) return UiFillFontCombo(ctx, page, entry, Item::zdmHFFontName);
             return message == WM_COMMAND ? UiStoreFontSelection(ctx, page, entry, Item::zdmHFFontName) : 0;
-        case Control::QXD_IDC_HF_CHOICE_STR_FORM:
-            // The list's own command stores the choice on CBN_SELCHANGE. Once the list closes on
-            // a row (the same row too), the own text is asked for: after the list has let go of
-            // the mouse, so the request comes back through the page's queue.
-            if (message != WM_COMMAND) return 0;
-            if (HIWORD(wParam) == CBN_SELENDOK) {
-                PostMessageW(page->window, WM_COMMAND, MAKEWPARAM(entry->controlId, kAskHeaderTextCode), 0);
-                return 1;
-            }
-            return HIWORD(wParam) == kAskHeaderTextCode ? AskHeaderText(ctx, page) : 0;
         default: return 0;
     }
 }

@@ -40,6 +40,7 @@ constexpr DWORD kBaseNameChars = 20;       // a slot file's base name with its t
 constexpr DWORD kReadOnlyChars = 16;       // a "Readonly" value kept across a refresh
 constexpr DWORD kSectionChars = 30720;     // a rule section copied at installation
 constexpr int kUserPresetNames = 10000;    // user0000.vst .. user9999.vst
+constexpr DWORD kApplyOwnDevmode = 0x10000008;  // the context's own device mode merged again
 constexpr DWORD kMaxListEntries = 0xFFFE;  // list loops stop here whatever a count says
 
 LPCWSTR Section(SettingsContext* ctx) { return StoGetPrinterSection(ctx); }
@@ -220,17 +221,24 @@ BOOL UiAddStandardPreset(SettingsContext* ctx) {
     WCHAR path[kFolderPathChars] = {};
     if (!UiMakeUserPresetFileName(ctx, path, kFolderPathChars)) return FALSE;
 
-    // The file holds the driver's defaults with the entry's name and comment, as any saved
-    // preset holds its name; the current settings are restored afterwards (the name and
-    // comment are work values, which the device-mode history does not keep).
+    // The file holds the printer's settings as set up: the driver's defaults with what the user
+    // preference INI gave the printer (its country's paper and unit, the language, the
+    // locale's date form), and the entry's name and comment, as any saved preset holds its
+    // name. The current settings are restored afterwards (the name and comment are work
+    // values, which the device-mode history does not keep).
     const std::u16string keptName = GetText(ctx, Item::wdmPresetName);
     const std::u16string keptComment = GetText(ctx, Item::wdmPresetComment);
     bool saved = false;
     {
         CfgDevmodeHistoryScope keep(ctx);
         UiResetToDefaults(ctx);
-        // The printer's settings as set up, whose dates follow the user's locale.
-        UiApplyLocaleDateForm(ctx);
+        if (UiApplyUserIniSettings(ctx)) {
+            // The paper's sizes and printable area follow the paper written.
+            CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
+            CfgFinishDevmode(ctx->devmode, ctx, 2);
+        } else {
+            UiApplyLocaleDateForm(ctx);
+        }
         SetText(ctx, Item::wdmPresetName, name);
         SetText(ctx, Item::wdmPresetComment, comment);
         saved = StoSaveSettingsFile(ctx->printer, path, kPresetFileFlags, ctx) != FALSE;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "entry/device_caps.h"
 #include "entry/ui_messages.h"
 #include "qsvl/model_record.h"
 #include "qsvl/session.h"
@@ -71,6 +72,42 @@ void WriteNumber(LPCWSTR section, LPCWSTR key, ULONG_PTR value, LPCWSTR path) {
 
 void RawWrite(SettingsContext* ctx, WORD id, ULONG_PTR value) {
     if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgWriteItemRaw(ctx, d, value);
+}
+
+// The device mode's form name := the name the spooler's forms database gives the paper (its
+// built-in form n is paper size n), so that the device mode does not name one paper and hold
+// another. A paper the database has no form for leaves the name as it is.
+void NameFormOfPaper(SettingsContext* ctx, WORD paper) {
+    ItemDescriptor* d = CfgFindItem(ctx, Item::dmFormName);
+    if (d == nullptr || paper == 0) return;
+    DWORD count = 0;
+    FORM_INFO_1W* forms = UiEnumForms(ctx->printer, &count);
+    if (forms == nullptr) return;
+    if (paper <= count && forms[paper - 1].pName != nullptr) {
+        WCHAR name[CCHFORMNAME] = {};
+        for (int i = 0; i + 1 < CCHFORMNAME && forms[paper - 1].pName[i] != 0; ++i) name[i] = forms[paper - 1].pName[i];
+        CfgSetItemString(ctx, d, name);
+    }
+    CfgFreeBuffer(forms);
+}
+
+// Step 4 of the load: the settled values into the settings.
+void WriteUserIniSettings(SettingsContext* ctx) {
+    const WorkRecord* w = ctx->work;
+    RawWrite(ctx, Item::zdmLanguageID, w->userIniLanguage);
+    RawWrite(ctx, Item::zdmDspLanguageID, w->userIniLanguage);
+    RawWrite(ctx, Item::zdmLocaleID, w->userIniCountry);
+    RawWrite(ctx, Item::zdmDspUnit, w->userIniUnit);
+    RawWrite(ctx, Item::dmPaperSize, w->userIniPaper);
+    NameFormOfPaper(ctx, w->userIniPaper);
+    // The trays hold the locale's paper as the printer's paper does: a tray left at A4 holds
+    // Letter in a Letter region (every tray of the models takes Letter).
+    if (w->userIniPaper == kPaperLetter)
+        for (WORD tray = 0; tray < kTrayPaperSettings; ++tray) {
+            const auto id = static_cast<WORD>(Item::zdmTray1Paper + tray);
+            if (CfgGetItemValue(ctx, id) == kPaperA4) RawWrite(ctx, id, kPaperLetter);
+        }
+    UiApplyLocaleDateForm(ctx);
 }
 
 }  // namespace
@@ -143,19 +180,14 @@ BOOL UiLoadUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx) {
         w->userIniPaper = kPaperA4;
         WriteNumber(printerName, u"DefPaper", kPaperA4, path);
     }
-    RawWrite(ctx, Item::zdmLanguageID, w->userIniLanguage);
-    RawWrite(ctx, Item::zdmDspLanguageID, w->userIniLanguage);
-    RawWrite(ctx, Item::zdmLocaleID, w->userIniCountry);
-    RawWrite(ctx, Item::zdmDspUnit, w->userIniUnit);
-    RawWrite(ctx, Item::dmPaperSize, w->userIniPaper);
-    // The trays hold the locale's paper as the printer's paper does: a tray left at A4 holds
-    // Letter in a Letter region (every tray of the models takes Letter).
-    if (w->userIniPaper == kPaperLetter)
-        for (WORD tray = 0; tray < kTrayPaperSettings; ++tray) {
-            const auto id = static_cast<WORD>(Item::zdmTray1Paper + tray);
-            if (CfgGetItemValue(ctx, id) == kPaperA4) RawWrite(ctx, id, kPaperLetter);
-        }
-    UiApplyLocaleDateForm(ctx);
+    WriteUserIniSettings(ctx);
+    return TRUE;
+}
+
+BOOL UiApplyUserIniSettings(SettingsContext* ctx) {
+    // The WorkRecord starts zero-filled: a paper of 0 means that no load ran here.
+    if (ctx == nullptr || ctx->work == nullptr || ctx->work->userIniPaper == 0) return FALSE;
+    WriteUserIniSettings(ctx);
     return TRUE;
 }
 

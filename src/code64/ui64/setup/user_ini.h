@@ -16,6 +16,10 @@ constexpr DWORD kUserIniCodeCleared = 2;
 // The section's values (waiting or derived) into the settings 169-172 and dmPaperSize;
 // 0 only when the file's path cannot be had.
 BOOL UiLoadUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx);
+// The values the last UiLoadUserIniDefaults of this context settled on into the settings, as
+// that load put them: 169-172, dmPaperSize with its form name, the trays' paper and the date
+// form. 0 (nothing written) when no load ran in this context.
+BOOL UiApplyUserIniSettings(SettingsContext* ctx);
 // Waiting values into the WorkRecord, the mark set to 1; 1 when values were taken.
 BOOL UiTakeUserIniValues(LPCWSTR printerName, SettingsContext* ctx);
 // Language, paper, unit and country from the locale and the driver into the WorkRecord; 1.
