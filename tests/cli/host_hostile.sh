@@ -104,48 +104,43 @@ half-stored)
         { diff ini-before.txt root/drive_c/_qsvl/QXDRV.ini; fail "the refused load left its custom size in the INI"; } ;;
 killed-add)
     # A printer add killed at any point leaves nothing, or a printer the next add finishes:
-    # the result is the printer a whole add makes. `printer remove` takes a printer away.
+    # the result is the printer a whole add makes, and the common settings folder that of a
+    # whole add (nothing of the first add is left behind). `printer remove` takes a printer away.
     QSVL_ROOT="$WORK/whole" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 ||
         fail "the whole add failed"
     QSVL_ROOT="$WORK/whole" state_of P whole.txt
-    for delay in 0.3 0.6 0.9 1.2 1.5 2 2.5 3; do
-        rm -rf root
-        "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 &
-        pid=$!
-        sleep "$delay"
-        kill -9 "$pid" 2> /dev/null
-        wait "$pid" 2> /dev/null
-        if "$QSVL" print P --out "$WORK/half.spl" > half.txt 2>&1; then
-            # The add ran to its end before the kill.
-            state_of P now.txt
-            cmp -s whole.txt now.txt || { diff whole.txt now.txt; fail "after a kill at ${delay}s a half printer prints"; }
-            continue
-        fi
-        run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
-        state_of P now.txt
-        cmp -s whole.txt now.txt || { diff whole.txt now.txt; fail "the add after a kill at ${delay}s is not whole"; }
-    done
-    # Stopped after the set-up wrote the printer's files (its sections, the standard preset's
-    # file), by a kill as the file appears or at the last step: the add anew leaves nothing
-    # of the first behind, and the common settings folder is that of a whole add.
     (cd "$WORK/whole/drive_c/_qsvl" && ls && cat QXDRV.ini QXUSER.ini) > whole-folder.txt
-    for stop in kill last-step; do
+    # The add is killed as each of its stages writes its first file: a driver library copied,
+    # the printer's record made, the set-up's settings INI, the standard preset's file. Or it
+    # is stopped where a kill may leave it, the record saying the add is still under way: the
+    # standard preset entered in the list but not yet counted, or every step done but the last.
+    for stop in "$DRIVERS/qsvlgr.dll" root/spool/printers/P/printer.txt root/drive_c/_qsvl/QXDRV.ini \
+            root/drive_c/_qsvl/user0000.vst uncounted last-step; do
         rm -rf root
-        if [ $stop = kill ]; then
+        case $stop in
+        uncounted|last-step)
+            "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 || fail "the add failed"
+            [ $stop = uncounted ] && sed -i '/^Count=/d' root/drive_c/_qsvl/QXDRV.ini
+            sed -i 's/^Status=.*/Status=0x00008000/' root/spool/printers/P/printer.txt ;;
+        *)
             "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 &
             pid=$!
             i=0
-            while [ ! -e root/drive_c/_qsvl/user0000.vst ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done
+            while [ ! -e "$stop" ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done
             kill -9 "$pid" 2> /dev/null
             wait "$pid" 2> /dev/null
-        else
-            "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 || fail "the add failed"
-        fi
-        # A kill at the last step leaves the record saying the add is under way.
-        sed -i 's/^Status=.*/Status=0x00008000/' root/spool/printers/P/printer.txt
+            if "$QSVL" print P --out "$WORK/half.spl" > half.txt 2>&1; then
+                # The add ran to its end before the kill.
+                state_of P now.txt
+                cmp -s whole.txt now.txt || { diff whole.txt now.txt; fail "after a kill at $stop a half printer prints"; }
+                continue
+            fi ;;
+        esac
         run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+        state_of P now.txt
+        cmp -s whole.txt now.txt || { diff whole.txt now.txt; fail "the add after a stop at $stop is not whole"; }
         (cd root/drive_c/_qsvl && ls && cat QXDRV.ini QXUSER.ini) > folder.txt
-        cmp -s whole-folder.txt folder.txt || { diff whole-folder.txt folder.txt; fail "the add after a $stop left the first add's files"; }
+        cmp -s whole-folder.txt folder.txt || { diff whole-folder.txt folder.txt; fail "the add after a stop at $stop left the first add's files"; }
     done
     # `printer remove` takes the printer's sections and its standard preset's file with it; a
     # file a person entered in the list stays.

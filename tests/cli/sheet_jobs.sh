@@ -1146,6 +1146,18 @@ row duplex_then_thick_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Thick paper\
 # default tray, not to a tray that is no longer there.
 row finisher_removed_C   C "-" "finisher; doc; $STAPLE; $PUNCH; press OK; finisher; print job.spl" \
     "OUTBIN=AUTO STAPLE=NONE PUNCH=NONE message=Send+the+pages+to+the+finisher+tray"
+# Another output tray chosen while stapling asks as stapling asks: Yes takes the finisher's tray
+# back (the list shows it), No turns stapling off and keeps the tray chosen. The Basic page's
+# Defaults leave stapling on the Finish page as it is, and with it the finisher's tray the job
+# needs; the list never shows a tray the job does not name.
+OUTPUT="page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_OUTPUT"
+SHOWOUTPUT="show QXD_IDC_BASIC_CHOICE_OUTPUT"
+row output_stapled_yes_C C "-" "finisher; doc; $STAPLE; $OUTPUT \"Standard output tray\"; $SHOWOUTPUT; press OK" \
+    "OUTBIN=FINISHER STAPLE=TOPLEFT message=Send+the+pages+to+the+finisher+tray shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Finisher+shift+tray"
+row output_stapled_no_C  C "-" "finisher; doc; $STAPLE; answer No; $OUTPUT \"Standard output tray\"; $SHOWOUTPUT; press OK" \
+    "OUTBIN=INNERTRAY STAPLE=NONE shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Standard+output+tray"
+row basic_defaults_stapled_C C "-" "finisher; doc; $STAPLE; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; $SHOWOUTPUT; press OK" \
+    "OUTBIN=FINISHER STAPLE=TOPLEFT shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Finisher+shift+tray"
 # An envelope is fed from the bypass tray only: automatic tray selection is not offered for it,
 # as the cassettes are not.
 row envelope_no_auto_tray_C C "-" "doc; $PAPER \"Envelope C5 (162 x 229 mm)\"; $TRAY \"Auto tray select\"" \

@@ -27,6 +27,15 @@ protected:
         PlatPumpMessages();
         return dialog;
     }
+    // Sheets open the printer's contexts with its device mode, whose slots the store keeps.
+    SettingsContext* SheetContext() { return UiCreateContext(printer_, printer_, nullptr, 1, kUiKindEntry); }
+    bool UseSheetContext() {
+        UiReleaseContextMode(ctx_, 0);
+        ctx_ = SheetContext();
+        if (ctx_ == nullptr || ctx_->devmode == nullptr) return false;
+        UiInitTables(ctx_);
+        return true;
+    }
     COLORREF DrawnRowBackground(HWND dialog, int row) {
         return DrawListRowCorner(dialog, GetDlgItem(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY),
                                  Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, row, 0, 200, 20);
@@ -155,6 +164,43 @@ TEST_F(ColourPaperModuleTest, SlotListHighlightsTheEditedSlot) {
     DestroyWindow(dialog);
 }
 
+// The list's rows read the slots' names as they are now, not as the dialog found them: a name
+// typed for a slot, and the captions Defaults gives back, are the texts a keyboard search or a
+// choice by name meets, each row keeping its slot.
+TEST_F(ColourPaperModuleTest, SlotRowsReadTheNamesTypedAndThoseDefaultsGiveBack) {
+    ASSERT_TRUE(UseSheetContext());
+    UiBindPageTable(ctx_, nullptr);
+    HWND dialog = OpenSlotDialogAt(3);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+    auto row = [&](int i) {
+        const std::u16string text = Items(list).at(static_cast<size_t>(i));
+        return std::string(text.begin(), text.end());
+    };
+    ASSERT_EQ(row(3).rfind("Custom size 4(", 0), 0u) << row(3);
+    SetDlgItemTextW(dialog, Control::QXD_IDC_FREESIZE_EDIT_NAME, u"Menu card");
+    PlatPumpMessages();
+    EXPECT_EQ(row(3).rfind("Menu card(", 0), 0u) << row(3);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
+    DestroyWindow(dialog);
+
+    // Opened again in the same sheet, the list is filled with the name kept; Defaults names
+    // every slot by its caption again.
+    dialog = OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ASSERT_NE(dialog, nullptr);
+    list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+    ASSERT_EQ(row(3).rfind("Menu card(", 0), 0u) << row(3);
+    PlatClickWindow(Item(dialog, Control::QXD_IDC_FREESIZE_BUTTON_DEFAULT));
+    PlatPumpMessages();
+    ASSERT_EQ(Items(list).size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(row(i).rfind("Custom size " + std::to_string(i + 1) + "(", 0), 0u) << row(i);
+        EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), 109 + i);
+    }
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    DestroyWindow(dialog);
+}
+
 // The tray of a slot is written to the selected slot; with no row selected, to the slot
 // being edited (never to a row before the first).
 TEST_F(ColourPaperModuleTest, TrayChoiceWithoutSelectionWritesTheEditedSlot) {
@@ -225,13 +271,7 @@ TEST_F(ColourPaperModuleTest, UnitChangeClampsTheCarriedSizeToTheEditsRange) {
 // back as the boxes do. Cancel drops every edit of the dialog.
 TEST_F(ColourPaperModuleTest, SlotKeptWithOkIsReadByALaterSheetAndCancelDropsIt) {
     constexpr WORD kLandscapeRadio = 3543;  // the feed orientation's "Landscape" button
-    // Sheets open the printer's contexts with its device mode, whose slots the store keeps.
-    auto sheetContext = [&] { return UiCreateContext(printer_, printer_, nullptr, 1, kUiKindEntry); };
-    UiReleaseContextMode(ctx_, 0);
-    ctx_ = sheetContext();
-    ASSERT_NE(ctx_, nullptr);
-    ASSERT_NE(ctx_->devmode, nullptr);
-    UiInitTables(ctx_);
+    ASSERT_TRUE(UseSheetContext());
     Store(Item::zdmDspUnit, 1);  // inches: the dialog shows the inch boxes
     ASSERT_TRUE(UiLoadFreeSizeList(ctx_));
     UiBindPageTable(ctx_, nullptr);
@@ -256,7 +296,7 @@ TEST_F(ColourPaperModuleTest, SlotKeptWithOkIsReadByALaterSheetAndCancelDropsIt)
                        PlatClickWindow(GetDlgItem(d, kLandscapeRadio));
                    },
                    [&](HWND d) { PlatClickWindow(GetDlgItem(d, c.button)); }});
-        SettingsContext* later = sheetContext();
+        SettingsContext* later = SheetContext();
         ASSERT_NE(later, nullptr);
         StoLoadAllFreeSizes(later);
         const FreeSizeRow* row = StoGetFreeSizeRow(later, 3);

@@ -311,6 +311,32 @@ TEST_F(PresetsModuleTest, AddedFilesAreNamedByTheirPresetNameOrFileName) {
     EXPECT_EQ(static_cast<LONG>(CfgReadItemDecoded(ctx_, list->item)), kUiPresetValueBase + 2);
 }
 
+// An added file's name and comment reach the list with each bracket as a comma, as every other
+// preset write has them, whether the name is the file's preset name or its file name; the
+// path stays as it is, since another text would name another file.
+TEST_F(PresetsModuleTest, AddedFilesWriteBracketsInNamesAndCommentsAsCommas) {
+    MakeList({u"Standard"});
+    ASSERT_TRUE(UiSavePresetFileByKey(ctx_, Key(0).c_str()));
+    const std::u16string named = std::u16string(kShared) + u"\\named.vst";
+    CopyFileW(Get(Key(0)).c_str(), named.c_str(), FALSE);
+    WritePrivateProfileStringW(section_.c_str(), u"wdmPresetName", u"Draft [v2]", named.c_str());
+    WritePrivateProfileStringW(section_.c_str(), u"wdmPresetComment", u"see ]x[", named.c_str());
+    const std::u16string plain = std::u16string(kShared) + u"\\[Q3].vst";
+    CopyFileW(Get(Key(0)).c_str(), plain.c_str(), FALSE);
+    WritePrivateProfileStringW(section_.c_str(), u"wdmPresetName", nullptr, plain.c_str());
+    WritePrivateProfileStringW(section_.c_str(), u"wdmPresetComment", nullptr, plain.c_str());
+
+    OpenMaintenance(0);
+    PageEntry* page = Page(Page::QXD_IDD_MAINTENANCE);
+    ASSERT_TRUE(UiAddPresetFile(ctx_, page, named.c_str()));
+    ASSERT_TRUE(UiAddPresetFile(ctx_, page, plain.c_str()));
+    EXPECT_EQ(Get(Key(1) + u"Name"), u"Draft ,v2,");
+    EXPECT_EQ(Get(Key(1) + u"Comment"), u"see ,x,");
+    EXPECT_EQ(Get(Key(1)), named);
+    EXPECT_EQ(Get(Key(2) + u"Name"), u",Q3,");
+    EXPECT_EQ(Get(Key(2)), plain);
+}
+
 // A full list takes no more files.
 TEST_F(PresetsModuleTest, AddingStopsAtSixteenPresets) {
     std::vector<std::u16string> names;

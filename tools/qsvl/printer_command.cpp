@@ -438,9 +438,35 @@ bool SamePathNoCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+// The settings INI's text (lower case) without the printer's own section. The stopped add's
+// list there may name the standard preset's file before its count takes the entry in (the
+// add was stopped between the two writes): such an entry names no preset.
+std::string OtherSections(const std::string& lowered, const std::u16string& section) {
+    const int bytes = WideCharToMultiByte(1252, 0, section.c_str(), static_cast<int>(section.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string header(bytes > 0 ? static_cast<size_t>(bytes) : 0, '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(1252, 0, section.c_str(), static_cast<int>(section.size()), header.data(), bytes, nullptr,
+                            nullptr);
+    std::transform(header.begin(), header.end(), header.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    header = "[" + header + "]";
+    std::string others;
+    bool own = false;
+    for (size_t at = 0; at < lowered.size();) {
+        size_t end = lowered.find('\n', at);
+        end = end == std::string::npos ? lowered.size() : end + 1;
+        const std::string_view line(lowered.data() + at, end - at);
+        if (!line.empty() && line[0] == '[') own = line.compare(0, header.size(), header) == 0;
+        if (!own) others.append(line);
+        at = end;
+    }
+    return others;
+}
+
 // The set-up's preset files of the folder that hold the printer's section but that no entry
 // of the settings INI names: an add stopped between writing the standard preset's file and
-// entering it in the list leaves one.
+// entering it in the list (or counting the entry) leaves one.
 void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
     const std::u16string folder = FolderOf(left.settingsIni);
     const auto hostFolder = PlatHostPath(folder);
@@ -449,6 +475,7 @@ void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
     std::string ini, reason;
     if (SomethingAt(*hostIni) && !ReadInputFile(*hostIni, kMaxModelIniBytes, "settings INI", ini, reason)) return;
     std::transform(ini.begin(), ini.end(), ini.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    ini = OtherSections(ini, left.section);
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(*hostFolder, ec)) {
         std::string base = entry.path().filename().string();
@@ -459,7 +486,7 @@ void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
         const std::u16string file = folder + FromUtf8(entry.path().filename().string());
         std::string windows = ToUtf8(file.c_str());
         std::transform(windows.begin(), windows.end(), windows.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-        if (ini.find("=" + windows) != std::string::npos) continue;  // an entry names it
+        if (ini.find("=" + windows) != std::string::npos) continue;  // another printer's entry names it
         if (IniValue(left.section.c_str(), u"VstVersion", file.c_str()).empty()) continue;  // not this printer's
         left.files.push_back(file);
     }

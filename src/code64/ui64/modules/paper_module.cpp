@@ -183,12 +183,41 @@ HWND SlotList(SettingsContext* ctx, PageEntry* page) {
     return list != nullptr ? list->window : nullptr;
 }
 
+// The rows' own texts follow the slots' names and sizes as the drawn rows do, so that a keyboard
+// search or a choice by name meets the name the row shows; each row keeps its item data, and
+// the list its selection.
+void RenameSlotRows(SettingsContext* ctx, HWND list) {
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    bool renamed = false;
+    for (LRESULT i = 0; i < count; ++i) {
+        const WPARAM row = static_cast<WPARAM>(i);
+        const LRESULT data = SendMessageW(list, LB_GETITEMDATA, row, 0);
+        if (data <= 0) continue;
+        WCHAR caption[kSlotCaptionChars] = {};
+        CfgLoadResourceText(ctx, static_cast<UINT>(data), caption, kSlotCaptionChars, TRUE);
+        WCHAR shown[kSlotCaptionChars] = {};
+        if (SendMessageW(list, LB_GETTEXTLEN, row, 0) < static_cast<LRESULT>(kSlotCaptionChars)) {
+            SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(shown));
+            if (std::u16string(shown) == std::u16string(caption)) continue;
+        }
+        SendMessageW(list, LB_DELETESTRING, row, 0);
+        SendMessageW(list, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(caption));
+        SendMessageW(list, LB_SETITEMDATA, row, data);
+        renamed = true;
+    }
+    if (renamed) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
 // After an edit or spin changed the slot: the slot being edited stays selected and is written back.
 int SlotEdited(SettingsContext* ctx, PageEntry* page) {
     HWND list = SlotList(ctx, page);
     if (list != nullptr) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(CurrentRow(ctx)), 0);
     StoStoreFreeSizeRow(ctx, CurrentRow(ctx));
-    if (list != nullptr) InvalidateRect(list, nullptr, TRUE);
+    if (list != nullptr) {
+        RenameSlotRows(ctx, list);
+        InvalidateRect(list, nullptr, TRUE);
+    }
     return 1;
 }
 
@@ -292,7 +321,10 @@ int ResetAllSlots(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WP
     }
     CurrentRow(ctx) = row;
     StoRestoreFreeSizeItems(ctx, row);
-    if (list != nullptr) InvalidateRect(list, nullptr, TRUE);
+    if (list != nullptr) {
+        RenameSlotRows(ctx, list);
+        InvalidateRect(list, nullptr, TRUE);
+    }
     UiRefreshPage(ctx, page, 0);
     return 1;
 }
