@@ -407,6 +407,10 @@ row no_user_code_button_M M "-" "doc; page QXD_IDD_PRESET; click QXD_IDC_PRESET_
     "refused='QXD_IDC_INIT_BUTTON_USERCODE'+is+hidden"
 row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3608 on; press OK; press OK" \
     "TTFONT=DOWNLOAD stored"
+# Every way the copier prints TrueType fonts is chosen in that dialog; the page itself shows no
+# box that could say one way while the job prints another.
+row font_bitmap_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3609 on; press OK; press OK" \
+    "TTFONT=BITMAP stored"
 BROWSE="logo; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; type QXD_IDC_STAMP_IMAGE_EDIT_NAME \"Logo\"; click QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE"
 row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "record=image setting:zdmWmKind=2"
 row image_stamp_browse_M M "-" "$BROWSE; file \"C:\\\\logo\"; press OK; press OK" "record=image setting:zdmWmKind=2"

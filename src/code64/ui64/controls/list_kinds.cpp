@@ -436,57 +436,18 @@ int UiPresetListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
 
 // ---- Check box and radio button ------------------------------------------------------------------
 
-namespace {
-
-// Check boxes over a setting of choices rather than a switch: ticked while the setting holds
-// any choice but the one the box's clearing stands for, ticking chooses `ticked`. "Download
-// TrueType fonts" downloads them (as outlines) ticked and substitutes printer fonts cleared.
-struct BoxOverChoices {
-    WORD control;
-    const char* ticked;
-    const char* cleared;
-};
-constexpr BoxOverChoices kBoxesOverChoices[] = {
-    {Control::QXD_IDC_USER_OTHERS_CHOICE_TTF, "IDC_USER_TTF_RADIO_BEST", "IDC_USER_TTF_RADIO_TABLE"},
-};
-
-LONG ChoiceValue(const char* name) {
-    const SymbolRow* row = CfgFindSymbolByName(name);
-    return row != nullptr ? static_cast<LONG>(row->modelValue) : -1;
-}
-
-const BoxOverChoices* OverChoices(const ControlEntry* entry) {
-    for (const BoxOverChoices& box : kBoxesOverChoices)
-        if (entry->controlId == box.control) return &box;
-    return nullptr;
-}
-
-// The box's state as 0 or 1, and the value that stores the other state.
-LONG BoxState(SettingsContext* ctx, const ControlEntry* entry) {
-    const LONG value = UiEntryValue(ctx, entry);
-    if (const BoxOverChoices* box = OverChoices(entry)) return value != ChoiceValue(box->cleared) ? 1 : 0;
-    return value;
-}
-
-LONG OtherState(const ControlEntry* entry, LONG state) {
-    if (const BoxOverChoices* box = OverChoices(entry)) return ChoiceValue(state == 0 ? box->ticked : box->cleared);
-    return state == 0 ? 1 : 0;
-}
-
-}  // namespace
-
 int UiShowCheckBox(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     if (!Ready(ctx, entry)) return 0;
-    CheckDlgButton(DialogOf(page, entry), entry->controlId, static_cast<UINT>(BoxState(ctx, entry)));
+    CheckDlgButton(DialogOf(page, entry), entry->controlId, static_cast<UINT>(UiEntryValue(ctx, entry)));
     return 1;
 }
 
 int UiCheckBoxCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM) {
     if (!Ready(ctx, entry)) return 0;
     const bool checked = IsDlgButtonChecked(DialogOf(page, entry), LOWORD(wParam)) != BST_UNCHECKED;
-    const LONG state = BoxState(ctx, entry);
-    if ((!checked && state == 1) || (checked && state == 0)) {
-        UiCommitControlValue(ctx, page, entry, OtherState(entry, state));
+    const LONG value = UiEntryValue(ctx, entry);
+    if ((!checked && value == 1) || (checked && value == 0)) {
+        UiCommitControlValue(ctx, page, entry, value == 0 ? 1 : 0);
         return 1;
     }
     return 0;
@@ -494,7 +455,7 @@ int UiCheckBoxCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
 
 int UiToggleCheckBox(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT, WPARAM, LPARAM) {
     if (ctx == nullptr || entry == nullptr) return 0;
-    UiCommitControlValue(ctx, page, entry, OtherState(entry, BoxState(ctx, entry)));
+    UiCommitControlValue(ctx, page, entry, UiEntryValue(ctx, entry) == 0 ? 1 : 0);
     return 1;
 }
 
