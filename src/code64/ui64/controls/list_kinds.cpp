@@ -36,7 +36,8 @@ constexpr DWORD kComposeItem = 1;
 constexpr DWORD kComposePictureList = 9;
 constexpr DWORD kPresetTextName = 1;
 constexpr DWORD kPreviewRecord = 8;  // the kind record of the sheet preview
-constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its text
+constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its words
+constexpr LONG kPictureOfBitmapModule = 1;
 
 WCHAR* SharedText(SettingsContext* ctx) { return ctx->work->textBuffer; }
 
@@ -194,15 +195,8 @@ int UiInitOwnerList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) 
     SendMessageW(entry->window, LB_RESETCONTENT, 0, 0);
     UiNodeValue values[kUiMaxNodeValues];
     const int n = UiListNodeValues(ctx, entry, values, kUiMaxNodeValues);
-    WCHAR* text = SharedText(ctx);
-    for (int i = 0; i < n; ++i) {
-        if (values[i].hidden) continue;
-        // Each row reads as its value's name, a picture list's too (its text goes beside
-        // the picture), so that no row is blank.
-        text[0] = 0;
-        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), text, kTextChars, TRUE);
-        AddItem(entry->window, text, values[i].id);
-    }
+    for (int i = 0; i < n; ++i)
+        if (!values[i].hidden) AddItem(entry->window, u"", values[i].id);
     UiShowListSelection(ctx, page, entry);
     return 0;
 }
@@ -227,21 +221,27 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
             SendMessageW(entry->window, LB_GETTEXT, d->itemID, reinterpret_cast<LPARAM>(text));
         const DWORD ink = GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
         if ((entry->optionFlags & kUiListDrawsPictures) != 0) {
-            // The picture in the square at the row's left, the value's name beside it.
-            const int side = item.bottom - item.top;
-            RECT square{item.left, item.top, item.left + side, item.bottom};
+            // The row is its value's picture, words and all, drawn over the row's background.
             UiFrameState& frame = ctx->work->frame;
             const DWORD kept = frame.pictureBackground;
             frame.pictureBackground = background;
-            if (const DWORD picture = UiChoicePicture(entry, value))
-                UiComposePicture(ctx, page, entry, d->hDC, &square, 0, 0, picture, kComposePictureList, 0);
+            const DWORD picture = UiChoicePicture(entry, value);
+            if (picture != 0) UiComposePicture(ctx, page, entry, d->hDC, &item, 0, 0, picture, kComposePictureList, 0);
             frame.pictureBackground = kept;
-            if (text[0] != 0) {
+            // A picture of the language-neutral picture module cannot carry the sheet's words:
+            // its value's name follows it where a string module's picture has its words.
+            if (picture != 0 && UiGetPictureModuleKind(picture) == kPictureOfBitmapModule) {
+                CfgLoadResourceText(ctx, UiChoiceCaption(entry, value), text, kTextChars, TRUE);
+                BITMAP size{};
+                if (HBITMAP bitmap = UiLoadPictureBitmap(ctx, picture)) {
+                    GetObjectW(bitmap, sizeof(size), &size);
+                    DeleteObject(bitmap);
+                }
+                // In the words' ink of the string modules' pictures, which keep it on every row.
                 SetBkColor(d->hDC, background);
-                SetTextColor(d->hDC, ink);
-                RECT rest{square.right, item.top, item.right, item.bottom};
-                ItemText(d->hDC, rest, rest.left + kPictureTextGap, text);
                 SetTextColor(d->hDC, GetSysColor(COLOR_MENUTEXT));
+                RECT rest{item.left + size.bmWidth, item.top, item.right, item.bottom};
+                ItemText(d->hDC, rest, rest.left + kPictureTextGap, text);
             }
         } else {
             SetBkColor(d->hDC, background);
