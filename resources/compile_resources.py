@@ -866,7 +866,7 @@ def main(argv):
     parser.add_argument("--fallback")
     parser.add_argument("--all-names", action="store_true",
                         help="every IDS_ name of the tables must have a text")
-    parser.add_argument("--bitmaps")
+    parser.add_argument("--bitmaps", action="append", default=[])
     parser.add_argument("--dialogs")
     parser.add_argument("--dialogs-fallback",
                         help="a folder whose dialogs complete --dialogs: those the first has not")
@@ -900,10 +900,17 @@ def main(argv):
                                       + (" ..." if len(missing) > 8 else ""))
             for block, body in string_blocks(strings).items():
                 resources.append((RT_STRING, block, language, body))
-        if args.bitmaps:
-            origin.append(os.path.basename(os.path.normpath(args.bitmaps)) + "/")
-            for number, body in read_bitmaps(args.bitmaps, names).items():
-                resources.append((RT_BITMAP, number, 0, body))
+        # Several folders add up (a language's own pictures beside the shared ones); a picture
+        # given in two of them would leave one of them unseen.
+        pictures = {}
+        for folder in args.bitmaps:
+            origin.append(os.path.basename(os.path.normpath(folder)) + "/")
+            for number, body in read_bitmaps(folder, names).items():
+                if number in pictures:
+                    raise SourceError(f"{folder}: bitmap {number} is also in {pictures[number][0]}")
+                pictures[number] = (folder, body)
+        for number, (_, body) in sorted(pictures.items()):
+            resources.append((RT_BITMAP, number, 0, body))
         if args.dialogs:
             if not args.style_header:
                 raise SourceError("--dialogs needs --style-header")

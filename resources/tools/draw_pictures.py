@@ -10,6 +10,14 @@ shows around the picture.
 - The pictures of the drawn lists (pages per sheet and their order, posters, binding edges,
   booklets, staple and punch positions) are 16 x 14 pixels, the item picture size of those
   lists: a sheet (portrait 10 x 13, landscape 16 x 10) with what the choice does to it.
+- In a string module, each picture of a drawn list is its list row whole: the picture at the
+  left and its words after it, in that module's language, 14 pixels high and as wide as the
+  words need (the list draws the row's picture and nothing else). The words are set in DejaVu
+  Sans at 11 pixels, the size of the sheets' own text, without grey edges (the row's
+  background, white, highlight or grey, shows between the strokes), rendered through the
+  system's FreeType library; their texts are those of strings/<language>.txt under the
+  picture's id. A language's row pictures go to string_module/<language>; the pictures of
+  the language-neutral bitmap module stay without words (the list writes their names).
 - The check marks of the option list are 13 x 13 (7001 off, 7002 off and greyed, 7003 on,
   7004 on and greyed), as are the tray orientation marks (6193 portrait, 6194 landscape).
 - The value pictures beside the page choices (orientation, input and output) are 32 x 32,
@@ -50,13 +58,18 @@ shows around the picture.
   and balance being set, so they must stay palette pictures.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
-of the string modules into OUTPUT_FOLDER/string_module, the others into OUTPUT_FOLDER. A
-picture of the folder that this script does not draw is left alone.
+of the string modules into OUTPUT_FOLDER/string_module (a list row of a language into its
+subfolder), the others into OUTPUT_FOLDER. A picture of the folder that this script does not
+draw is left alone.
 
-  draw_pictures.py OUTPUT_FOLDER
+  draw_pictures.py OUTPUT_FOLDER [STRINGS_FOLDER]
+
+STRINGS_FOLDER (default: strings beside OUTPUT_FOLDER) holds us.txt and gm.txt.
 """
 
+import ctypes
 import os
+import re
 import struct
 import sys
 import zlib
@@ -209,6 +222,131 @@ DIGITS = {
     "7": ["111", "001", "010", "010", "010"],
     "8": ["111", "101", "111", "101", "111"],
 }
+
+
+# The languages of the string modules and their strings files; a text a language's file
+# lacks is taken from the first.
+LANGUAGES = ["us", "gm"]
+ROW_HEIGHT = 14
+WORDS_GAP = 4               # pixels between a row's picture and its words
+WORDS_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+WORDS_PIXELS = 11           # the em of the sheets' 8-point dialog font at 96 dots an inch
+
+
+def read_strings(path):
+    """{id: text} of the numbered texts of a strings file."""
+    texts = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r'\s*(\d+)\s*=\s*"(.*)"\s*$', line)
+            if m:
+                texts[int(m.group(1))] = re.sub(r"\\u([0-9A-Fa-f]{4})", lambda u: chr(int(u.group(1), 16)),
+                                                m.group(2)).replace('\\"', '"').replace("\\\\", "\\")
+    return texts
+
+
+class _Generic(ctypes.Structure):
+    _fields_ = [("data", ctypes.c_void_p), ("finalizer", ctypes.c_void_p)]
+
+
+class _Vector(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_long), ("y", ctypes.c_long)]
+
+
+class _Bitmap(ctypes.Structure):
+    _fields_ = [("rows", ctypes.c_uint), ("width", ctypes.c_uint), ("pitch", ctypes.c_int),
+                ("buffer", ctypes.POINTER(ctypes.c_ubyte)), ("num_grays", ctypes.c_ushort),
+                ("pixel_mode", ctypes.c_ubyte), ("palette_mode", ctypes.c_ubyte), ("palette", ctypes.c_void_p)]
+
+
+class _GlyphSlot(ctypes.Structure):
+    _fields_ = [("library", ctypes.c_void_p), ("face", ctypes.c_void_p), ("next", ctypes.c_void_p),
+                ("glyph_index", ctypes.c_uint), ("generic", _Generic), ("metrics", ctypes.c_long * 8),
+                ("linearHoriAdvance", ctypes.c_long), ("linearVertAdvance", ctypes.c_long), ("advance", _Vector),
+                ("format", ctypes.c_int), ("bitmap", _Bitmap), ("bitmap_left", ctypes.c_int),
+                ("bitmap_top", ctypes.c_int)]
+
+
+class _SizeMetrics(ctypes.Structure):
+    _fields_ = [("x_ppem", ctypes.c_ushort), ("y_ppem", ctypes.c_ushort), ("x_scale", ctypes.c_long),
+                ("y_scale", ctypes.c_long), ("ascender", ctypes.c_long), ("descender", ctypes.c_long),
+                ("height", ctypes.c_long), ("max_advance", ctypes.c_long)]
+
+
+class _Size(ctypes.Structure):
+    _fields_ = [("face", ctypes.c_void_p), ("generic", _Generic), ("metrics", _SizeMetrics)]
+
+
+class _Face(ctypes.Structure):
+    _fields_ = [("num_faces", ctypes.c_long), ("face_index", ctypes.c_long), ("face_flags", ctypes.c_long),
+                ("style_flags", ctypes.c_long), ("num_glyphs", ctypes.c_long), ("family_name", ctypes.c_char_p),
+                ("style_name", ctypes.c_char_p), ("num_fixed_sizes", ctypes.c_int),
+                ("available_sizes", ctypes.c_void_p), ("num_charmaps", ctypes.c_int), ("charmaps", ctypes.c_void_p),
+                ("generic", _Generic), ("bbox", ctypes.c_long * 4), ("units_per_EM", ctypes.c_ushort),
+                ("ascender", ctypes.c_short), ("descender", ctypes.c_short), ("height", ctypes.c_short),
+                ("max_advance_width", ctypes.c_short), ("max_advance_height", ctypes.c_short),
+                ("underline_position", ctypes.c_short), ("underline_thickness", ctypes.c_short),
+                ("glyph", ctypes.POINTER(_GlyphSlot)), ("size", ctypes.POINTER(_Size)), ("charmap", ctypes.c_void_p)]
+
+
+class Words:
+    """Words set in one face and pixel size, each pixel either ink or not."""
+    LOAD_RENDER_MONO = 0x4 | 0x20000    # FT_LOAD_RENDER | FT_LOAD_TARGET_MONO
+
+    def __init__(self, path, pixels):
+        self.ft = ctypes.CDLL("libfreetype.so.6")
+        self.ft.FT_New_Face.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_long,
+                                        ctypes.POINTER(ctypes.POINTER(_Face))]
+        self.ft.FT_Set_Pixel_Sizes.argtypes = [ctypes.POINTER(_Face), ctypes.c_uint, ctypes.c_uint]
+        self.ft.FT_Load_Char.argtypes = [ctypes.POINTER(_Face), ctypes.c_ulong, ctypes.c_int32]
+        library = ctypes.c_void_p()
+        if self.ft.FT_Init_FreeType(ctypes.byref(library)) != 0:
+            raise SystemExit("FreeType could not start")
+        self.face = ctypes.POINTER(_Face)()
+        if self.ft.FT_New_Face(library, path.encode(), 0, ctypes.byref(self.face)) != 0:
+            raise SystemExit("the font %s could not be read" % path)
+        self.ft.FT_Set_Pixel_Sizes(self.face, 0, pixels)
+        metrics = self.face.contents.size.contents.metrics
+        self.ascent = (metrics.ascender + 63) >> 6
+        self.descent = (-metrics.descender + 63) >> 6
+
+    def glyphs(self, text):
+        """(advance, left, top, rows of 0/1) of each character."""
+        out = []
+        for ch in text:
+            if self.ft.FT_Load_Char(self.face, ord(ch), self.LOAD_RENDER_MONO) != 0:
+                raise SystemExit("no glyph for %r" % ch)
+            slot = self.face.contents.glyph.contents
+            bm = slot.bitmap
+            rows = []
+            for y in range(bm.rows):
+                line = [bm.buffer[y * bm.pitch + x // 8] >> (7 - x % 8) & 1 for x in range(bm.width)]
+                rows.append(line)
+            out.append(((slot.advance.x + 32) >> 6, slot.bitmap_left, slot.bitmap_top, rows))
+        return out
+
+    def width(self, text):
+        return sum(g[0] for g in self.glyphs(text))
+
+    def draw(self, canvas, x, top, height, text, colour):
+        """Sets the words from x, their line centred in [top, top + height)."""
+        baseline = top + (height - self.ascent - self.descent) // 2 + self.ascent
+        for advance, left, glyph_top, rows in self.glyphs(text):
+            for j, line in enumerate(rows):
+                for i, bit in enumerate(line):
+                    if bit:
+                        canvas.dot(x + left + i, baseline - glyph_top + j, colour)
+            x += advance
+
+
+def row_picture(icon, words, text):
+    """A list row: the picture at the left and its words after it."""
+    c = Canvas(icon.width + WORDS_GAP + words.width(text) + 1, ROW_HEIGHT)
+    for y in range(min(icon.height, ROW_HEIGHT)):
+        for x in range(icon.width):
+            c.pixels[y][x] = icon.pixels[y][x]
+    words.draw(c, icon.width + WORDS_GAP, 0, ROW_HEIGHT, text, BLACK)
+    return c
 
 
 def in_string_module(picture_id):
@@ -980,24 +1118,40 @@ def draw_button(kind, width, height):
     return c
 
 
-def write(folder, picture_id, name, canvas):
+def write(folder, picture_id, name, canvas, language=None):
     target = os.path.join(folder, "string_module") if in_string_module(picture_id) else folder
-    other = folder if target != folder else os.path.join(folder, "string_module")
+    if language is not None:
+        target = os.path.join(target, language)
+    # A picture that moved between the modules, or into or out of a language's folder, leaves
+    # the others.
+    places = [folder, os.path.join(folder, "string_module")]
+    if language is None:
+        places += [os.path.join(folder, "string_module", other) for other in LANGUAGES]
+    for other in places:
+        stale = os.path.join(other, name + ".png")
+        if other != target and os.path.exists(stale):
+            os.remove(stale)
     os.makedirs(target, exist_ok=True)
-    # A picture that moved between the modules leaves the other folder.
-    stale = os.path.join(other, name + ".png")
-    if os.path.exists(stale):
-        os.remove(stale)
     with open(os.path.join(target, name + ".png"), "wb") as f:
         f.write(canvas.png())
 
 
 def main(argv):
-    if len(argv) != 1:
+    if len(argv) not in (1, 2):
         print(__doc__, file=sys.stderr)
         return 2
+    strings = argv[1] if len(argv) == 2 else os.path.join(os.path.dirname(os.path.normpath(argv[0])), "strings")
+    texts = {language: read_strings(os.path.join(strings, language + ".txt")) for language in LANGUAGES}
+    words = Words(WORDS_FONT, WORDS_PIXELS)
     for picture_id, name in LIST_PICTURES.items():
-        write(argv[0], picture_id, name, draw_list_picture(name))
+        if not in_string_module(picture_id):
+            write(argv[0], picture_id, name, draw_list_picture(name))
+            continue
+        for language in LANGUAGES:
+            text = texts[language].get(picture_id, texts[LANGUAGES[0]].get(picture_id))
+            if text is None:
+                raise SystemExit("strings/%s.txt has no text %d for the list row %s" % (language, picture_id, name))
+            write(argv[0], picture_id, name, row_picture(draw_list_picture(name), words, text), language)
     for picture_id, (kind, width, height) in SMALL_PICTURES.items():
         write(argv[0], picture_id, str(picture_id), draw_small(kind, width, height))
     for number, (picture_id, name) in enumerate(QUALITY_SET_PICTURES.items(), 1):

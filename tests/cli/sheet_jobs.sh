@@ -410,6 +410,10 @@ row no_user_code_button_M M "-" "doc; page QXD_IDD_PRESET; click QXD_IDC_PRESET_
     "refused='QXD_IDC_INIT_BUTTON_USERCODE'+is+hidden"
 row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3608 on; press OK; press OK" \
     "TTFONT=DOWNLOAD stored"
+# Every way the copier prints TrueType fonts is chosen in that dialog; the page itself shows no
+# box that could say one way while the job prints another.
+row font_bitmap_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3609 on; press OK; press OK" \
+    "TTFONT=BITMAP stored"
 BROWSE="logo; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; type QXD_IDC_STAMP_IMAGE_EDIT_NAME \"Logo\"; click QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE"
 row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "record=image setting:zdmWmKind=2"
 row image_stamp_browse_M M "-" "$BROWSE; file \"C:\\\\logo\"; press OK; press OK" "record=image setting:zdmWmKind=2"
@@ -732,7 +736,7 @@ row duplex_unit_removed_C C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK; $DUPLEXUNI
 # A medium that cannot be printed on both sides turns two-sided printing off, and a booklet edge
 # goes back to the plain edge once the document is printed one-sided again.
 row duplex_off_for_film_C C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; press OK" "MEDIATYPE=TRANSPARENCY DUPLEX=OFF"
-row booklet_edge_one_sided_M M "-" "doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, left edge\"; check QXD_IDC_EDIT_CHOICE_DUPLEX off; check QXD_IDC_EDIT_CHOICE_DUPLEX on; press OK" \
+row booklet_edge_one_sided_M M "-" "doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 2; check QXD_IDC_EDIT_CHOICE_DUPLEX off; check QXD_IDC_EDIT_CHOICE_DUPLEX on; press OK" \
     "DUPLEX=ON BINDING=LEFT"
 # The copy-protection lists: the pattern's colour (black only on the monochrome printer), its
 # place (told only while the text is not repeated over the page), its font style and the
@@ -746,9 +750,10 @@ row copy_protection_position_M M "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Bo
     "COPYPROTECTPOSITION=BOTTOMRIGHT COPYPROTECTSTYLE=BOLD no:COPYPROTECTCOLOR setting:zdmCopyProtectPosi=32"
 row copy_protection_repeated_C C "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Top left\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING on; press OK; press OK" \
     "COPYPROTECTREPEAT=ON no:COPYPROTECTPOSITION setting:zdmCopyProtectPosi=1"
-row copy_protection_pattern_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE \"Checks\"; press OK; press OK" \
+# The masking patterns' rows are drawn, without texts of their own: Dots, Lines, Waves, Checks.
+row copy_protection_pattern_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE 3; press OK; press OK" \
     "COPYPROTECTMASK=ON COPYPROTECTMASKTYPE=CHECKS setting:zdmCopyProtectTileMask=4"
-row copy_protection_pattern_off_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE \"Waves\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN off; press OK; press OK" \
+row copy_protection_pattern_off_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE 2; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN off; press OK; press OK" \
     "COPYPROTECT=ON no:COPYPROTECTMASK no:COPYPROTECTMASKTYPE"
 # The header and footer of the margin dialog: the date, the page number and the text, each
 # told while it is switched on, where it is put and in which form.
@@ -1025,11 +1030,14 @@ row labels_unpunched_C   C "-" "finisher; doc; $PUNCH; $MEDIA \"Labels\"; press 
 # per sheet or two-sided printing against them asks to turn the other off (OK) or to leave the
 # box as it was (Cancel: the tick does not take).
 LAYOUTASKS="message=A+booklet+cannot+have+several+pages+per+sheet"
-BOOKLET="$DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, left edge\""
+# "Booklet, left edge" is the fourth binding edge of the copier and the third of the monochrome
+# printer (which binds on no right edge); the rows are pictures with their words, chosen by place.
+BOOKLET_C="$DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3"
+BOOKLET_M="$DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 2"
 NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
-row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
-row booklet_then_nup_M   M "-" "doc; $BOOKLET; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
-row booklet_kept_M       M "-" "doc; $BOOKLET; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
+row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
+row booklet_then_nup_M   M "-" "doc; $BOOKLET_M; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
+row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
 # A landscape booklet is bound at the top, and the job says so.
 row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, top edge\"; press OK" \
     "DUPLEX=ON BOOKLET=TOP"

@@ -461,14 +461,26 @@ MENUITEM "E&xit" 0x67 INACTIVE
         # The check marks of the option list, the lock mark and the portrait binding edges.
         self.assertTrue({7001, 7002, 7003, 7004, 7006, 6235, 6236, 6237, 6238} <= pictures)
         self.assertEqual({n for n in pictures if 6001 <= n <= 10000 and in_string_module(n)}, set())
-        code, err, source = self.run_compiler("--names", symbols, "--bitmaps",
-                                              os.path.join(ROOT, "resources", "bitmaps", "string_module"))
-        self.assertEqual(code, 0, err)
-        pictures = {n for t, n, _ in parse_bundle(source) if t == 2}
-        # The tray orientation marks and the pictures of the drawn lists: pages per sheet,
-        # staples and punch holes among them.
-        self.assertTrue({6193, 6194, 6169, 6184, 6239, 6263, 6291} <= pictures)
-        self.assertEqual({n for n in pictures if not in_string_module(n)}, set())
+        shared = os.path.join(ROOT, "resources", "bitmaps", "string_module")
+        for language in ("us", "gm"):
+            code, err, source = self.run_compiler("--names", symbols, "--bitmaps", shared,
+                                                  "--bitmaps", os.path.join(shared, language))
+            self.assertEqual(code, 0, err)
+            pictures = {n for t, n, _ in parse_bundle(source) if t == 2}
+            # The tray orientation marks and the rows of the drawn lists, each its picture with
+            # the language's words: pages per sheet, staples and punch holes among them.
+            self.assertTrue({6193, 6194, 6169, 6184, 6239, 6263, 6291} <= pictures, language)
+            self.assertEqual({n for n in pictures if not in_string_module(n)}, set())
+
+    def test_a_picture_in_two_folders_is_refused(self):
+        """Folders given together add up; one picture in two of them would leave one unseen."""
+        picture = png(2, 2, 2, [[(0, 0, 0)] * 2] * 2)
+        for folder in ("shared", "own"):
+            self.write(os.path.join(folder, "7001.png"), picture, binary=True)
+        code, err, _ = self.run_compiler("--bitmaps", os.path.join(self.dir, "shared"),
+                                         "--bitmaps", os.path.join(self.dir, "own"))
+        self.assertNotEqual(code, 0)
+        self.assertIn("bitmap 7001 is also in", err)
 
     def test_the_german_captions_cover_every_english_text(self):
         """Every template of dialogs/us that the German module takes from there has a German

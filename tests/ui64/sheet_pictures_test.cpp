@@ -168,8 +168,10 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
     }
 }
 
-// The pictures of the drawn lists, row by row as the list asks its page to draw them: the
-// picture at the row's left, the row's background everywhere else (no black block).
+// The pictures of the drawn lists, row by row as the list asks its page to draw them: the row
+// is its value's picture laid at the row's top left, the row's background everywhere else (no
+// black block). A string module's picture carries the value's words after its drawing; after
+// a picture of the language-neutral bitmap module the list writes the value's name.
 TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) {
     int listsSeen = 0;
     for (const WORD pageId : {Page::QXD_IDD_EDIT, Page::QXD_IDD_FINISH, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT}) {
@@ -201,15 +203,46 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                 HANDLE image = LoadImageW(module == 0 ? CfgLoadStringModule(ctx_) : UiLoadBitmapModule(ctx_),
                                           MAKEINTRESOURCEW(picture), IMAGE_BITMAP, 0, 0, 0);
                 EXPECT_NE(image, nullptr) << picture;
-                if (image != nullptr) DeleteObject(image);
+                // The picture's own pixels, transparent ones as the colour that marks them.
+                std::vector<COLORREF> own;
+                BITMAP size{};
+                if (image != nullptr) {
+                    GetObjectW(image, sizeof size, &size);
+                    HDC memory = CreateCompatibleDC(nullptr);
+                    HGDIOBJ kept = SelectObject(memory, image);
+                    for (int y = 0; y < size.bmHeight; ++y)
+                        for (int x = 0; x < size.bmWidth; ++x) own.push_back(GetPixel(memory, x, y));
+                    SelectObject(memory, kept);
+                    DeleteDC(memory);
+                    DeleteObject(image);
+                }
+                // A row picture of a string module carries its words: wider than the square.
+                if (module == 0) EXPECT_GT(size.bmWidth, 2 * kListPictureWidth) << picture << " has no words";
                 for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
                     const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, state,
                                                                  client.right, height);
                     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * client.right + x)]; };
                     const COLORREF background = at(client.right - 1, height - 1);
                     const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row);
+                    // The row is the picture, laid at its top left at its own size: every pixel
+                    // of it shows there (the transparent ones as the row's background).
+                    int differ = 0;
+                    for (int y = 0; y < size.bmHeight && y < height; ++y)
+                        for (int x = 0; x < size.bmWidth && x < client.right; ++x) {
+                            const COLORREF want = own[static_cast<size_t>(y * size.bmWidth + x)];
+                            differ += at(x, y) != (want == kTransparentColour ? background : want) ? 1 : 0;
+                        }
+                    EXPECT_EQ(differ, 0) << where << ": pixels not those of picture " << picture;
+                    // Words follow the picture on every row, selected or not.
+                    int ink = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = kListPictureWidth + 2; x < client.right; ++x) {
+                            const COLORREF c = at(x, y);
+                            ink += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
+                        }
+                    EXPECT_GT(ink, 20) << where << ": no words after the picture";
                     EXPECT_NE(background, RGB(0, 0, 0)) << where;
-                    // The picture fills the square at the row's left; the row's name follows a
+                    // The drawing fills the square at the row's left; the row's name follows a
                     // small gap after it.
                     EXPECT_EQ(at(std::max(height, kListPictureWidth) + 1, height / 2), background)
                         << where << ": between the picture and its name";

@@ -281,17 +281,22 @@ std::u16string ButtonWord(const std::u16string& text) {
 // The opaque pixels of a value's picture, loaded as the sheets load it: the module its id
 // belongs to (0 the string module, 1 the bitmap module), then LoadImageW. Pixels of the
 // transparent colour are left out; none when the id names no picture.
-std::map<COLORREF, int> PictureColours(DWORD pictureId) {
+// The colours of a picture's pixels that are not transparent, with their counts, and its
+// width: taken from the module that holds it (a string module's picture from the module of
+// the language given).
+std::map<COLORREF, int> PictureColours(DWORD pictureId, LPCWSTR stringModule, LONG* width) {
     static const COLORREF kTransparent = RGB(204, 0, 51);
     std::map<COLORREF, int> colours;
+    *width = 0;
     const LONG kind = UiGetPictureModuleKind(pictureId);
     if (kind < 0) return colours;
-    HMODULE module = LoadLibraryW(kind == 0 ? u"QXRESUS.DLL" : u"QXRCSXX.DLL");
+    HMODULE module = LoadLibraryW(kind == 0 ? stringModule : u"QXRCSXX.DLL");
     if (module == nullptr) return colours;
     auto bitmap = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(pictureId), IMAGE_BITMAP, 0, 0, 0));
     if (bitmap != nullptr) {
         BITMAP info{};
         GetObjectW(bitmap, sizeof info, &info);
+        *width = info.bmWidth;
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, bitmap);
         for (int y = 0; y < info.bmHeight; ++y)
@@ -308,8 +313,11 @@ std::map<COLORREF, int> PictureColours(DWORD pictureId) {
 }
 
 // The rows the list shows whose value is a picture (the row's item data) that do not show
-// it: the square at the row's left (as wide as the row is high) holds fewer than two thirds
-// of the picture's pixels of the colours other than the row's background. By index.
+// it: the part of the row at its left as wide as the picture (at least the square as wide as
+// the row is high) holds fewer than two thirds of the picture's pixels of the colours other
+// than the row's background. A row picture of a string module carries its words in the
+// sheet's language: the row shows it when it shows the picture of either language's module.
+// By index.
 std::vector<int> RowsWithoutPicture(HWND list) {
     std::vector<int> rows;
     RECT client{};
@@ -322,16 +330,47 @@ std::vector<int> RowsWithoutPicture(HWND list) {
         if (row.bottom > client.bottom) break;  // only the rows shown whole
         const LRESULT value = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
         if (value <= 0 || value > 0xFFFF) continue;
-        std::map<COLORREF, int> expected = PictureColours(static_cast<DWORD>(value));
-        if (expected.empty()) continue;
-        expected.erase(GetPixel(dc, row.right - 2, row.bottom - 2));
-        int wanted = 0, found = 0;
-        for (const auto& [colour, n] : expected) wanted += n;
-        std::map<COLORREF, int> square;
-        for (int y = row.top; y < row.bottom; ++y)
-            for (int x = row.left; x < row.left + (row.bottom - row.top); ++x) ++square[GetPixel(dc, x, y)];
-        for (const auto& [colour, n] : expected) found += std::min(n, square[colour]);
-        if (wanted > 0 && 3 * found < 2 * wanted) rows.push_back(i);
+        bool known = false, shown = false;
+        for (LPCWSTR module : {u"QXRESUS.DLL", u"QXRESGM.DLL"}) {
+            LONG width = 0;
+            std::map<COLORREF, int> expected = PictureColours(static_cast<DWORD>(value), module, &width);
+            if (expected.empty()) continue;
+            known = true;
+            expected.erase(GetPixel(dc, row.right - 2, row.bottom - 2));
+            int wanted = 0, found = 0;
+            for (const auto& [colour, n] : expected) wanted += n;
+            std::map<COLORREF, int> part;
+            const LONG right = std::min<LONG>(row.right, row.left + std::max<LONG>(width, row.bottom - row.top));
+            for (int y = row.top; y < row.bottom; ++y)
+                for (int x = row.left; x < right; ++x) ++part[GetPixel(dc, x, y)];
+            for (const auto& [colour, n] : expected) found += std::min(n, part[colour]);
+            if (wanted == 0 || 3 * found >= 2 * wanted) shown = true;
+        }
+        if (known && !shown) rows.push_back(i);
+    }
+    ReleaseDC(list, dc);
+    return rows;
+}
+
+// The rows of an owner-drawn list that carry no text and show nothing right of the square at
+// their left (as wide as the row is high): a picture row without its words. By index.
+std::vector<int> RowsWithoutWords(HWND list) {
+    std::vector<int> rows;
+    RECT client{};
+    GetClientRect(list, &client);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    HDC dc = GetDC(list);
+    for (int i = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); i >= 0 && i < count; ++i) {
+        RECT row{};
+        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row)) == LB_ERR) break;
+        if (row.bottom > client.bottom) break;
+        if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) > 0) continue;
+        const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
+        int ink = 0;
+        for (int y = row.top + 1; y < row.bottom - 1; ++y)
+            for (int x = row.left + (row.bottom - row.top); x < row.right - 2; ++x)
+                ink += GetPixel(dc, x, y) != background ? 1 : 0;
+        if (ink == 0) rows.push_back(i);
     }
     ReleaseDC(list, dc);
     return rows;
@@ -420,8 +459,11 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
             const bool strings = !ownerDrawn || (style & (list ? LBS_HASSTRINGS : CBS_HASSTRINGS)) != 0;
             if (!strings) break;
             const std::vector<std::u16string> items = sheet_show::ItemTexts(s.w, list);
+            // A drawn list's row may be its picture alone, words and all.
             for (size_t i = 0; i < items.size(); ++i)
-                if (items[i].empty()) report(s, "choice " + std::to_string(i) + " has no text");
+                if (items[i].empty() && !(list && ownerDrawn)) report(s, "choice " + std::to_string(i) + " has no text");
+            if (list && ownerDrawn)
+                for (int row : RowsWithoutWords(s.w)) report(s, "row " + std::to_string(row) + " shows no words");
             // A file dialog's file-type box shows each type whole beside its arrow (the
             // arrow's width and the field's edges kept clear).
             const bool typeBox = !list && GetDlgCtrlID(s.w) == cmb1 && GetDlgItem(GetParent(s.w), edt1) != nullptr;
@@ -1237,9 +1279,12 @@ TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
 }
 
 // The lists of positions and page orders (staple and punch positions, binding edges, pages
-// per sheet) and the option list: every row names its value, and the first row, painted,
-// shows ink right of the square its picture takes. The monochrome printer has no finisher:
-// its model offers no staple or punch positions.
+// per sheet) and the option list: every row names its value. A picture list's rows carry no
+// text: each row is its value's picture with the value's name after it (in the picture, or
+// beside a picture of the language-neutral module), so every row shows ink right of the
+// square its drawing takes, and no two rows look alike. The option list, a check list, draws
+// each row's name from its value as well. The monochrome printer has no finisher: its model offers no staple or punch
+// positions.
 TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
     struct Case {
         bool document;
@@ -1269,20 +1314,36 @@ TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
                 if (items.empty() && !IsWindowVisible(list)) return;  // the model offers none: hidden
                 ASSERT_FALSE(items.empty());
                 for (const std::u16string& item : items) {
-                    EXPECT_FALSE(item.empty()) << "a blank row";
+                    EXPECT_TRUE(item.empty()) << "row text \"" << U8(item) << "\"";
                     EXPECT_EQ(item.find(u"is not string-ID"), std::u16string::npos) << U8(item);
                 }
                 PlatPaintWindowToPng(page, HostPathOf(u"C:\\_qsvl\\list.png"));
-                RECT row{};
-                SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-                const int from = row.left + (c.pictures ? row.bottom - row.top : 0);
                 HDC dc = GetDC(list);
-                const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
-                int ink = 0;
-                for (int y = row.top; y < row.bottom; ++y)
-                    for (int x = from + 1; x < row.right - 1; ++x) ink += GetPixel(dc, x, y) != background ? 1 : 0;
+                std::set<std::vector<COLORREF>> looks;
+                int shown = 0;
+                RECT client{};
+                GetClientRect(list, &client);
+                for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+                    RECT row{};
+                    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row));
+                    if (row.top < 0 || row.bottom > client.bottom) continue;  // only the rows shown whole
+                    ++shown;
+                    const int from = row.left + (c.pictures ? row.bottom - row.top : 0);
+                    const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
+                    int ink = 0;
+                    std::vector<COLORREF> look;
+                    for (int y = row.top; y < row.bottom; ++y)
+                        for (int x = from + 1; x < row.right - 1; ++x) {
+                            const COLORREF pixel = GetPixel(dc, x, y);
+                            ink += pixel != background ? 1 : 0;
+                            look.push_back(pixel == background ? 0 : 1);
+                        }
+                    looks.insert(look);
+                    EXPECT_GT(ink, 0) << "row " << i << " shows no words beside its picture";
+                }
                 ReleaseDC(list, dc);
-                EXPECT_GT(ink, 0) << "the first row shows no text beside its picture";
+                EXPECT_GT(shown, 0);
+                EXPECT_EQ(looks.size(), static_cast<size_t>(shown)) << "rows with one look";
             }));
         }
     }

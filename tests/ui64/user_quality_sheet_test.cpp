@@ -182,6 +182,13 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             HWND output = GetDlgItem(others, Control::QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION);
             EXPECT_EQ(SendMessageW(output, CB_GETCOUNT, 0, 0), 2);
             EXPECT_EQ(TextOf(output), u"600 x 600 dpi");
+            // No on/off box stands over the way TrueType fonts print (three ways, and a box
+            // ticked for "Print as images" said "Download"); the button under it leads to the
+            // dialog that offers every way, and takes the box's row.
+            EXPECT_FALSE(Visible(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TTF));
+            EXPECT_TRUE(Visible(others, Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD));
+            EXPECT_EQ(PlaceOn(others, Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD).top,
+                      PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TTF).top);
             const RECT group = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_GROUP_CMYK);
             const RECT first = PlaceOn(others, colour ? Control::QXD_IDC_USER_OTHERS_CHOICE_C
                                                       : Control::QXD_IDC_USER_OTHERS_CHOICE_K);

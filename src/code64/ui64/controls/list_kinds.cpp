@@ -36,7 +36,8 @@ constexpr DWORD kComposeItem = 1;
 constexpr DWORD kComposePictureList = 9;
 constexpr DWORD kPresetTextName = 1;
 constexpr DWORD kPreviewRecord = 8;  // the kind record of the sheet preview
-constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its text
+constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its words
+constexpr LONG kPictureOfBitmapModule = 1;
 
 WCHAR* SharedText(SettingsContext* ctx) { return ctx->work->textBuffer; }
 
@@ -194,15 +195,8 @@ int UiInitOwnerList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) 
     SendMessageW(entry->window, LB_RESETCONTENT, 0, 0);
     UiNodeValue values[kUiMaxNodeValues];
     const int n = UiListNodeValues(ctx, entry, values, kUiMaxNodeValues);
-    WCHAR* text = SharedText(ctx);
-    for (int i = 0; i < n; ++i) {
-        if (values[i].hidden) continue;
-        // Each row reads as its value's name, a picture list's too (its text goes beside
-        // the picture), so that no row is blank.
-        text[0] = 0;
-        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), text, kTextChars, TRUE);
-        AddItem(entry->window, text, values[i].id);
-    }
+    for (int i = 0; i < n; ++i)
+        if (!values[i].hidden) AddItem(entry->window, u"", values[i].id);
     UiShowListSelection(ctx, page, entry);
     return 0;
 }
@@ -227,21 +221,27 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
             SendMessageW(entry->window, LB_GETTEXT, d->itemID, reinterpret_cast<LPARAM>(text));
         const DWORD ink = GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
         if ((entry->optionFlags & kUiListDrawsPictures) != 0) {
-            // The picture in the square at the row's left, the value's name beside it.
-            const int side = item.bottom - item.top;
-            RECT square{item.left, item.top, item.left + side, item.bottom};
+            // The row is its value's picture, words and all, drawn over the row's background.
             UiFrameState& frame = ctx->work->frame;
             const DWORD kept = frame.pictureBackground;
             frame.pictureBackground = background;
-            if (const DWORD picture = UiChoicePicture(entry, value))
-                UiComposePicture(ctx, page, entry, d->hDC, &square, 0, 0, picture, kComposePictureList, 0);
+            const DWORD picture = UiChoicePicture(entry, value);
+            if (picture != 0) UiComposePicture(ctx, page, entry, d->hDC, &item, 0, 0, picture, kComposePictureList, 0);
             frame.pictureBackground = kept;
-            if (text[0] != 0) {
+            // A picture of the language-neutral picture module cannot carry the sheet's words:
+            // its value's name follows it where a string module's picture has its words.
+            if (picture != 0 && UiGetPictureModuleKind(picture) == kPictureOfBitmapModule) {
+                CfgLoadResourceText(ctx, UiChoiceCaption(entry, value), text, kTextChars, TRUE);
+                BITMAP size{};
+                if (HBITMAP bitmap = UiLoadPictureBitmap(ctx, picture)) {
+                    GetObjectW(bitmap, sizeof(size), &size);
+                    DeleteObject(bitmap);
+                }
+                // In the words' ink of the string modules' pictures, which keep it on every row.
                 SetBkColor(d->hDC, background);
-                SetTextColor(d->hDC, ink);
-                RECT rest{square.right, item.top, item.right, item.bottom};
-                ItemText(d->hDC, rest, rest.left + kPictureTextGap, text);
                 SetTextColor(d->hDC, GetSysColor(COLOR_MENUTEXT));
+                RECT rest{item.left + size.bmWidth, item.top, item.right, item.bottom};
+                ItemText(d->hDC, rest, rest.left + kPictureTextGap, text);
             }
         } else {
             SetBkColor(d->hDC, background);
@@ -436,57 +436,18 @@ int UiPresetListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
 
 // ---- Check box and radio button ------------------------------------------------------------------
 
-namespace {
-
-// Check boxes over a setting of choices rather than a switch: ticked while the setting holds
-// any choice but the one the box's clearing stands for, ticking chooses `ticked`. "Download
-// TrueType fonts" downloads them (as outlines) ticked and substitutes printer fonts cleared.
-struct BoxOverChoices {
-    WORD control;
-    const char* ticked;
-    const char* cleared;
-};
-constexpr BoxOverChoices kBoxesOverChoices[] = {
-    {Control::QXD_IDC_USER_OTHERS_CHOICE_TTF, "IDC_USER_TTF_RADIO_BEST", "IDC_USER_TTF_RADIO_TABLE"},
-};
-
-LONG ChoiceValue(const char* name) {
-    const SymbolRow* row = CfgFindSymbolByName(name);
-    return row != nullptr ? static_cast<LONG>(row->modelValue) : -1;
-}
-
-const BoxOverChoices* OverChoices(const ControlEntry* entry) {
-    for (const BoxOverChoices& box : kBoxesOverChoices)
-        if (entry->controlId == box.control) return &box;
-    return nullptr;
-}
-
-// The box's state as 0 or 1, and the value that stores the other state.
-LONG BoxState(SettingsContext* ctx, const ControlEntry* entry) {
-    const LONG value = UiEntryValue(ctx, entry);
-    if (const BoxOverChoices* box = OverChoices(entry)) return value != ChoiceValue(box->cleared) ? 1 : 0;
-    return value;
-}
-
-LONG OtherState(const ControlEntry* entry, LONG state) {
-    if (const BoxOverChoices* box = OverChoices(entry)) return ChoiceValue(state == 0 ? box->ticked : box->cleared);
-    return state == 0 ? 1 : 0;
-}
-
-}  // namespace
-
 int UiShowCheckBox(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     if (!Ready(ctx, entry)) return 0;
-    CheckDlgButton(DialogOf(page, entry), entry->controlId, static_cast<UINT>(BoxState(ctx, entry)));
+    CheckDlgButton(DialogOf(page, entry), entry->controlId, static_cast<UINT>(UiEntryValue(ctx, entry)));
     return 1;
 }
 
 int UiCheckBoxCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM) {
     if (!Ready(ctx, entry)) return 0;
     const bool checked = IsDlgButtonChecked(DialogOf(page, entry), LOWORD(wParam)) != BST_UNCHECKED;
-    const LONG state = BoxState(ctx, entry);
-    if ((!checked && state == 1) || (checked && state == 0)) {
-        UiCommitControlValue(ctx, page, entry, OtherState(entry, state));
+    const LONG value = UiEntryValue(ctx, entry);
+    if ((!checked && value == 1) || (checked && value == 0)) {
+        UiCommitControlValue(ctx, page, entry, value == 0 ? 1 : 0);
         return 1;
     }
     return 0;
@@ -494,7 +455,7 @@ int UiCheckBoxCommand(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
 
 int UiToggleCheckBox(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT, WPARAM, LPARAM) {
     if (ctx == nullptr || entry == nullptr) return 0;
-    UiCommitControlValue(ctx, page, entry, OtherState(entry, BoxState(ctx, entry)));
+    UiCommitControlValue(ctx, page, entry, UiEntryValue(ctx, entry) == 0 ? 1 : 0);
     return 1;
 }
 

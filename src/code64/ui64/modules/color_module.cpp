@@ -360,10 +360,9 @@ int DrawQualityRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, c
         StoLoadQualityName(ctx, key);
         UiGetControlText(ctx, Control::QXD_IDC_USER_QUALITY_EDIT_NAME, name);
     }
-    // A set not saved yet has no name of its own: the row shows the list's text for it.
-    if (name[0] == 0 && draw->itemID != static_cast<UINT>(-1) &&
-        SendMessageW(entry->window, LB_GETTEXTLEN, draw->itemID, 0) < static_cast<LRESULT>(kUiControlTextChars))
-        SendMessageW(entry->window, LB_GETTEXT, draw->itemID, reinterpret_cast<LPARAM>(name));
+    // A set not saved yet has no name of its own: the row shows its value's text (the list's
+    // rows themselves carry none).
+    if (name[0] == 0) CfgLoadResourceText(ctx, d, name, kUiControlTextChars, TRUE);
     const COLORREF oldText = SetTextColor(dc, GetSysColor(fore));
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(back));
     SIZE extent{};

@@ -33,17 +33,6 @@ namespace {
 
 constexpr WORD kSpinBarKind = 23;  // a scroll-value control that takes its partner's node
 
-// Check boxes whose name keeps no setting of its own, bound to the setting that does their
-// job: "Download TrueType fonts" of the user-quality sheet is the way TrueType fonts print
-// (the box's ticks are mapped onto that setting's choices by its control kind).
-struct BoxSetting {
-    WORD control;
-    WORD setting;
-};
-constexpr BoxSetting kBoxSettings[] = {
-    {Control::QXD_IDC_USER_OTHERS_CHOICE_TTF, Item::zdmTTFont},
-};
-
 BOOL IsBound(PageEntry* page) {
     if (page == nullptr) return FALSE;
     for (int i = 0; i < page->controlCount; ++i)
@@ -58,8 +47,6 @@ void BindControls(SettingsContext* ctx) {
         for (int i = 0; i < page->controlCount; ++i) {
             ControlEntry* entry = &page->controls[i];
             entry->item = CfgFindItemByKey(ctx, entry->nameKey);
-            for (const BoxSetting& box : kBoxSettings)
-                if (entry->item == nullptr && entry->controlId == box.control) entry->item = CfgFindItem(ctx, box.setting);
             entry->node = ctx->modelImage != nullptr ? MdlFindNodeByKey(entry->nameKey, ctx) : nullptr;
             if (entry->secondId == 0) entry->secondId = entry->controlId;
         }

@@ -341,6 +341,10 @@ const ShownOnlyWith kShownOnlyWith[] = {
       Control::QXD_IDC_USER_QUALITY_CHOICE_INCREASEBOLD, Control::QXD_IDC_USER_OTHERS_CHOICE_APPLICATION},
      {},
      0},
+    // "Download TrueType fonts" of the user-quality sheet: its name keeps no setting either, and
+    // the way TrueType fonts print has three choices that no on/off box can show. The "Font
+    // substitution" button below it opens the dialog whose radio buttons offer every way.
+    {{Control::QXD_IDC_USER_OTHERS_CHOICE_TTF}, {}, 0},
     // The initial settings' sorting button goes with the sort kinds: a printer without them has
     // nothing for its dialog to choose.
     {{Control::QXD_IDC_INIT_BUTTON_SORT}, {Item::zdmSortType}, 0},
