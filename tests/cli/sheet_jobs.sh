@@ -671,9 +671,16 @@ STORED="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED \"5678\"; type QXD_IDC_PRINT
 MERGE="type QXD_IDC_PRINTTYPE_EDIT_NAME \"minutes\"; press OK"
 row stored_C             C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; press OK" \
     "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
-# The monochrome printer asks for the owner at once: the message's OK opens the dialog.
+# On the monochrome printer, stored print chosen without an owner opens the dialog at once; its
+# OK without an owner says so and keeps the dialog open until the owner is typed, and its Cancel
+# takes stored print back.
+OWNERASKED="message=Enter+the+owner's+name+for+the+stored+print"
 row stored_M             M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; $STORED; press OK" \
     "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
+row stored_owner_asked_M M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press OK; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"; press OK; press OK" \
+    "JOBTYPE=STORE OWNER=\"anna\" $OWNERASKED"
+row stored_cancelled_M   M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press Cancel; show QXD_IDC_PRESET_CHOICE_PRINTTYPE; press OK" \
+    "JOBTYPE=NORMAL no:OWNER shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
 row stored_then_normal_C C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; $PRINTTYPE \"Normal print\"; press OK" \
     "JOBTYPE=NORMAL no:STOREKEY no:OWNER stored"
 row merge_C              C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
@@ -928,10 +935,11 @@ row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGT
 row custom_landscape_long_C C "-" "doc; landscape; $CUSTOM; $WIDTH \"8.50\"; $LENGTH \"14.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=3556 CUSTOMLENGTH=2159 landscape setting:zdmPaperFreeSizeLength=16800"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
-# two, Cancel takes the model's default paper instead.
-row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK" \
+# two, Cancel takes the model's default paper instead; either way the dialog stays open
+# until its OK is pressed again.
+row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 $TOOWIDE"
-row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK" \
+row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK; press OK" \
     "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE"
 # The Initial settings' custom paper sizes: a size named and sized in its dialog and kept with
 # OK is offered by the paper list under its name, and a job printed on it carries the custom
@@ -992,21 +1000,21 @@ row slip_sheet_printed_C C "-" "doc; $SLIPS; check 3720 on; press OK; press OK" 
 row slip_sheet_blank_M   M "-" "doc; $SLIPS; press OK; press OK" "SLIPSHEET=ON SLIPSHEETPRINT=BLANK"
 # Two settings that cannot go together: the conflict is resolved and the person is told, or
 # asked. A tray whose paper (on the device sheet) is not the paper chosen asks whether to print
-# on the tray's paper (Yes) or to keep the paper and the tray chosen before (No).
+# on the tray's paper (OK) or to keep the paper and the tray chosen before (Cancel).
 TRAYASKS="message=The+tray+chosen+holds+other+paper"
 row tray_other_paper_C   C "-" "doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS"
-row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer No; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
+row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer Cancel; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
 row tray_other_paper_M   M "-" "doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
-row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer No; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
+row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer Cancel; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
 # The same question whichever comes first: a paper or an output size the tray chosen does not
-# hold, chosen after the tray, asks too. Yes prints on the tray's paper, No keeps the size
+# hold, chosen after the tray, asks too. OK prints on the tray's paper, Cancel keeps the size
 # chosen before: the job never names a tray with a paper it does not hold.
-row paper_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer Yes; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
-row paper_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 2\"; answer No; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS $LETTERSHOWN"
-row paper_other_than_tray_M M "-" "doc; $TRAY \"Tray 1\"; answer Yes; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
-row paper_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer No; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
-row output_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer Yes; $OUTSIZE $A5; press OK" "OUTPAPER!=A5 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
-row output_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer No; $OUTSIZE $A5; press OK" "no:OUTPAPER PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+row paper_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 2\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_M M "-" "doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row output_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer OK; $OUTSIZE $A5; press OK" "OUTPAPER!=A5 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+row output_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $OUTSIZE $A5; press OK" "no:OUTPAPER PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.
 ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
@@ -1088,9 +1096,9 @@ row tray2_a5_enlarged_M  M "-" "$FEEDUNIT; doc; $OUTSIZE \"Letter (8.5 x 11 in)\
 row tray2_auto_a5_M      M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $TRAY \"Auto tray select\"; $PAPER $A5; press OK" \
     "PAPER=A5 MEDIASOURCE=AUTO"
 TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
-row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5; answer Yes; $TRAY \"Tray 1\"; press OK" \
+row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5; answer OK; $TRAY \"Tray 1\"; press OK" \
     "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
-row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"A4 (210 x 297 mm)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer Yes; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
+row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"A4 (210 x 297 mm)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer OK; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
     "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
 # A box that a choice greys while it is ticked is cleared, and the person is told which setting
 # went off and why. Punching takes A4,
@@ -1153,7 +1161,7 @@ row duplex_then_thick_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Thick paper\
 # sheet: the document's later jobs are neither stapled nor punched, and go to the printer's
 # default tray, not to a tray that is no longer there.
 row finisher_removed_C   C "-" "finisher; doc; $STAPLE; $PUNCH; press OK; finisher; print job.spl" \
-    "OUTBIN=AUTO STAPLE=NONE PUNCH=NONE message=Send+the+pages+to+the+finisher+tray"
+    "OUTBIN=AUTO STAPLE=NONE PUNCH=NONE message=Stapling+and+punching+need+the+finisher"
 # Another output tray chosen while stapling asks as stapling asks: Yes takes the finisher's tray
 # back (the list shows it), No turns stapling off and keeps the tray chosen. The Basic page's
 # Defaults leave stapling on the Finish page as it is, and with it the finisher's tray the job

@@ -87,9 +87,11 @@ TEST_F(AlertTextsTest, EveryYesNoMessageOfTheReferenceModelsAsksAQuestion) {
                     << kModules[language] << ": " << text;
             }
         }
-    // The finishing tray's and the resolution's questions are among them.
-    EXPECT_EQ(asked.count("QXD_StaplePunchOnMessage"), 1u);
-    EXPECT_EQ(asked.count("QXD_ResolutionSizeOverMessage"), 1u);
+    // Yes and No both refuse a control's change (its old value comes back before the answer's
+    // resolution runs), so a question whose answer keeps the person's choice asks OK or Cancel.
+    // Only the resolution question, which a module asks after it changed the setting, is a
+    // Yes/No question.
+    EXPECT_EQ(asked, std::set<std::string>{"QXD_ResolutionSizeOverMessage"});
 }
 
 // A message that tells the person which button to choose ("Choose No to ...", "or Cancel to

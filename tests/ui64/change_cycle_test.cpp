@@ -39,9 +39,11 @@ TEST_F(CycleTest, AlertAnswersAcceptOrRefuseTheChangeAndRunTheirResolution) {
          Item::zdmFuncSelectDuplex, {{Item::zdmMediaType, Resource::IDS_MEDIATYPE_TRANSPARENCY}}, IDCANCEL,
          MB_OKCANCEL | MB_ICONEXCLAMATION, 1,
          {{Item::zdmMediaType, Resource::IDS_MEDIATYPE_TRANSPARENCY}, {Item::zdmFuncSelectNup, 1}}},
-        {"yes accepts the staple and turns sorting on", Control::QXD_IDC_FINISH_CHOICE_STAPLE, Page::QXD_IDD_FINISH,
-         Item::zdmFuncSelectStaple, {{Item::zdmFuncSelectSort, 0}}, IDYES, MB_YESNO | MB_ICONQUESTION, 0,
-         {{Item::zdmFuncSelectSort, 1}, {Item::zdmFuncSelectStaple, 1}}},
+        // Only OK of an OK/Cancel box and an information box accept: Yes refuses the change
+        // too, and its resolution still runs.
+        {"yes refuses the staple and its resolution turns sorting on", Control::QXD_IDC_FINISH_CHOICE_STAPLE,
+         Page::QXD_IDD_FINISH, Item::zdmFuncSelectStaple, {{Item::zdmFuncSelectSort, 0}}, IDYES,
+         MB_YESNO | MB_ICONQUESTION, 1, {{Item::zdmFuncSelectSort, 1}}},
         {"no refuses and turns the staple off", Control::QXD_IDC_FINISH_CHOICE_STAPLE, Page::QXD_IDD_FINISH,
          Item::zdmFuncSelectStaple, {{Item::zdmFuncSelectSort, 0}}, IDNO, MB_YESNO | MB_ICONQUESTION, 1,
          {{Item::zdmFuncSelectSort, 0}, {Item::zdmFuncSelectStaple, 0}}},
@@ -116,21 +118,17 @@ TEST_F(CycleTest, AnAlertAnsweringZeroRefusesUnlessItOnlyInforms) {
     }
 }
 
-// An answer that is not an acceptance runs its resolution while the chosen value still stands,
-// whose actions may be meant for it (the Retry of a custom size wider than long swaps width and
-// length only while the custom size is chosen). The change stands when that mends the conflict;
-// otherwise the old value goes back.
-TEST_F(CycleTest, ARetryResolutionRunsWhileTheChosenValueStands) {
+// A refused change gets its old value back before the answer's resolution runs, so the
+// resolution's conditions read the old value: Retry's "N-up off while sorting is off" finds
+// sorting on again and does nothing. Whatever the answer, the change is refused and told.
+TEST_F(CycleTest, ARefusedChangeGetsItsOldValueBackBeforeTheResolutionRuns) {
     struct RetryCase {
         const char* name;
         int answer;
-        int refused;
-        LONG sort;  // afterwards
-        LONG nup;
     };
     const RetryCase cases[] = {
-        {"retry turns N-up off and keeps sorting off", IDRETRY, 0, 0, 0},
-        {"cancel has no resolution: sorting goes back on", IDCANCEL, 1, 1, 1},
+        {"retry", IDRETRY},
+        {"cancel", IDCANCEL},
     };
     PageEntry* page = Page(Page::QXD_IDD_FINISH);
     ControlEntry* sort = Bind(page, Control::QXD_IDC_FINISH_CHOICE_SORT);
@@ -142,12 +140,12 @@ TEST_F(CycleTest, ARetryResolutionRunsWhileTheChosenValueStands) {
         events.clear();
         PlatClearShownMessageBoxes();
         PlatScriptMessageBoxAnswers({c.answer});
-        EXPECT_EQ(UiCommitControlValue(ctx, page, sort, 0), c.refused);
+        EXPECT_EQ(UiCommitControlValue(ctx, page, sort, 0), 1);
         ASSERT_EQ(PlatShownMessageBoxes().size(), 1u);
         EXPECT_EQ(PlatShownMessageBoxes()[0].style, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
-        EXPECT_EQ(Get(Item::zdmFuncSelectSort), c.sort);
-        EXPECT_EQ(Get(Item::zdmFuncSelectNup), c.nup);
-        EXPECT_EQ(EventCount(kUiEventChangeRefused), static_cast<size_t>(c.refused));
+        EXPECT_EQ(Get(Item::zdmFuncSelectSort), 1);
+        EXPECT_EQ(Get(Item::zdmFuncSelectNup), 1);
+        EXPECT_EQ(EventCount(kUiEventChangeRefused), 1u);
     }
 }
 

@@ -61,18 +61,22 @@ TEST_P(PrintTypePathsTest, ThePrintTypeButtonOpensThePrintTypeDialog) {
     EXPECT_EQ(RawType(), 0) << "the print type stays as it was";
 }
 
-// Locked print without a PIN: the message's OK opens the dialog with the PIN box of the new
-// choice; a PIN typed and confirmed keeps Locked print, and Cancel puts Normal print back.
+// Locked print without a PIN opens the dialog at once, with the PIN box of the new choice; a
+// PIN typed and confirmed keeps Locked print, and Cancel puts Normal print back. OK without a
+// PIN says that a PIN is needed, and the job is a normal print.
 TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) {
     struct Case {
         const char* name;
-        bool typed;   // the PIN typed, confirmed and OK pressed; otherwise the dialog is cancelled
+        bool typed;   // the PIN typed, confirmed and OK pressed
+        bool ok;      // OK pressed (without a PIN when none was typed); otherwise the dialog is cancelled
         LONG type;    // the print type afterwards
         std::u16string pin;
+        size_t messages;
     };
     const std::vector<Case> cases = {
-        {"pin typed and confirmed", true, kUiJobTypeSecure, u"1234"},
-        {"dialog cancelled", false, 0, u""},
+        {"pin typed and confirmed", true, true, kUiJobTypeSecure, u"1234", 0},
+        {"dialog cancelled", false, false, 0, u"", 0},
+        {"ok without a pin", false, true, 0, u"", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,11 +90,11 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
         std::vector<std::function<void(HWND)>> steps = {[&](HWND dialog) {
             HWND box = GetDlgItem(dialog, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD);
             pinBoxShown = box != nullptr && Shown(box);
-            if (!c.typed) {
+            if (!c.ok) {
                 PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
                 return;
             }
-            Type(dialog, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, c.pin);
+            if (c.typed) Type(dialog, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, c.pin);
             PlatClickWindow(GetDlgItem(dialog, IDOK));
         }};
         if (c.typed)
@@ -101,7 +105,9 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
         StartSteps(std::move(steps));
         ChooseType(page, String(Resource::IDS_PRINTTYPE_SECURITY));
         PlatSetModalIdleHook(nullptr, nullptr);
-        EXPECT_EQ(PlatShownMessageBoxes().size(), 1u) << "the message asking for the PIN";
+        const auto boxes = PlatShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.messages);
+        if (c.messages != 0) EXPECT_EQ(boxes[0].text, u"Enter a password for the locked print.");
         EXPECT_TRUE(pinBoxShown) << "the dialog shows the PIN box of Locked print";
         EXPECT_EQ(RawType(), c.type);
         EXPECT_EQ(Setting(Item::zdmJOBPassword), c.pin);

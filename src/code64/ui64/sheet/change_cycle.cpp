@@ -115,30 +115,15 @@ bool ShowActionDialog(SettingsContext* ctx, PageEntry* page, const ModelNode* no
     return accepted;
 }
 
-// A refused change whose answer names a dialog (the print type's dialog, where a locked
-// print's PIN is typed) is mended there: the new value stands while the dialog is open, so
-// that the dialog shows the boxes of the new choice, and it stays when none of the node's
-// alerts holds once the dialog is closed. Cancel, or a dialog that left the conflict in
-// place, puts the old value back. True when the change stands.
-bool MendInDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, const ModelNode* node, DWORD dialog,
-                  DWORD store, LONG value, LONG old) {
-    if (store != 0) UiSetControlValue(ctx, entry, value);
-    ShowActionDialog(ctx, page, node, dialog);
-    if (UiFindHoldingAlert(Ref(MdlNodeBlock(node), kBlkAlerts), ctx) == nullptr) return true;
-    if (store != 0) UiSetControlValue(ctx, entry, old);
-    return false;
-}
-
-// The answers that accept the change: OK of an OK/Cancel box, an information box with OK
+// The answers that accept the change: OK of an OK/Cancel box, and an information box with OK
 // only (it tells, it does not ask: whatever it answers, even 0 when its message could not be
-// shown), and Yes of a Yes/No or Yes/No/Cancel box (whose Yes resolution completes the change
-// the user asked for rather than replacing it).
+// shown). Every other answer refuses the change; a model whose question should keep the
+// person's choice asks it with OK and Cancel.
 bool AnswerAccepts(const BYTE* alert, int answer) {
     const WORD buttons = ImgU16(alert, kAlButtons) & MB_TYPEMASK;
     const WORD icon = ImgU16(alert, kAlIcon) & MB_ICONMASK;
     if (buttons == MB_OKCANCEL) return answer == IDOK;
     if (buttons == MB_OK) return icon == MB_ICONINFORMATION;
-    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) return answer == IDYES;
     return false;
 }
 
@@ -462,32 +447,16 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
         return 0;
     }
     if (AnswerAccepts(alert, answer)) {
-        // A question answered Yes (not a message that only tells).
-        if (asked != nullptr && answer == IDYES) *asked = true;
+        // A question answered OK (not a message that only tells).
+        if (asked != nullptr && answer == IDOK && (ImgU16(alert, kAlButtons) & MB_TYPEMASK) == MB_OKCANCEL) *asked = true;
         UiApplyAlertResolution(node, alert, answer, ctx);
         UiTrackPresetChange(ctx, page, presetNo);
         return 0;
     }
 
-    // Not accepted as it stands: the answer's resolution runs while the chosen value still
-    // stands, since its actions may be meant for it (Retry on a custom size wider than long
-    // swaps width and length only while the custom size is chosen; No to lowering the
-    // resolution keeps 1200 dpi and changes the paper instead). The old value goes back only
-    // when a conflict of the node still holds after them.
-    const LONG chosen = store != 0 ? value : UiGetControlValue(ctx, entry);
-    const DWORD dialog = UiApplyAlertResolution(node, alert, answer, ctx);
-    if (dialog != 0 && MendInDialog(ctx, page, entry, node, dialog, store, value, old)) {
-        UiTrackPresetChange(ctx, page, presetNo);
-        return 0;
-    }
-    const bool mended = dialog == 0 && UiFindHoldingAlert(Ref(block, kBlkAlerts), ctx) == nullptr;
-    if (mended && UiGetControlValue(ctx, entry) == chosen) {
-        UiTrackPresetChange(ctx, page, presetNo);
-        return 0;
-    }
-    // Refused: the resolution either chose another value itself (kept), or left the conflict
-    // in place, when the old value goes back.
-    if (!mended && store != 0) UiSetControlValue(ctx, entry, old);
+    // Refused: the old value goes back first, then the answer's resolution runs on it.
+    if (store != 0) UiSetControlValue(ctx, entry, old);
+    UiApplyAlertResolution(node, alert, answer, ctx);
     CfgDispatchEvent(ctx, kUiEventChangeRefused, nullptr);
     UiTrackPresetChange(ctx, page, presetNo);
     UiRunItemHooks(ctx, page, entry, kUiHookRefused, ImgU16(alert, kAlMessage), 0);
