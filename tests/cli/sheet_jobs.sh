@@ -1046,8 +1046,9 @@ NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
 row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_then_nup_M   M "-" "doc; $BOOKLET_M; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
-# A landscape booklet is bound at the top, and the job says so.
-row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE \"Booklet, top edge\"; press OK" \
+# A landscape booklet is bound at the top, and the job says so ("Booklet, top edge" is the
+# landscape list's fourth row).
+row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; press OK" \
     "DUPLEX=ON BOOKLET=TOP"
 row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
@@ -1162,16 +1163,16 @@ row duplex_then_thick_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Thick paper\
 # default tray, not to a tray that is no longer there.
 row finisher_removed_C   C "-" "finisher; doc; $STAPLE; $PUNCH; press OK; finisher; print job.spl" \
     "OUTBIN=AUTO STAPLE=NONE PUNCH=NONE message=Stapling+and+punching+need+the+finisher"
-# Another output tray chosen while stapling asks as stapling asks: Yes takes the finisher's tray
-# back (the list shows it), No turns stapling off and keeps the tray chosen. The Basic page's
+# Another output tray chosen while stapling asks as stapling asks: OK takes the finisher's tray
+# back (the list shows it), Cancel turns stapling off and leaves the tray as it was. The Basic page's
 # Defaults leave stapling on the Finish page as it is, and with it the finisher's tray the job
 # needs; the list never shows a tray the job does not name.
 OUTPUT="page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_OUTPUT"
 SHOWOUTPUT="show QXD_IDC_BASIC_CHOICE_OUTPUT"
 row output_stapled_yes_C C "-" "finisher; doc; $STAPLE; $OUTPUT \"Standard output tray\"; $SHOWOUTPUT; press OK" \
-    "OUTBIN=FINISHER STAPLE=TOPLEFT message=Send+the+pages+to+the+finisher+tray shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Finisher+shift+tray"
-row output_stapled_no_C  C "-" "finisher; doc; $STAPLE; answer No; $OUTPUT \"Standard output tray\"; $SHOWOUTPUT; press OK" \
-    "OUTBIN=INNERTRAY STAPLE=NONE shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Standard+output+tray"
+    "OUTBIN=FINISHER STAPLE=TOPLEFT message=Stapling+and+punching+need+the+finisher shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Finisher+shift+tray"
+row output_stapled_no_C  C "-" "finisher; doc; $STAPLE; answer Cancel; $OUTPUT \"Standard output tray\"; $SHOWOUTPUT; press OK" \
+    "OUTBIN=FINISHER STAPLE=NONE shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Finisher+shift+tray"
 row basic_defaults_stapled_C C "-" "finisher; doc; $STAPLE; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; $SHOWOUTPUT; press OK" \
     "OUTBIN=FINISHER STAPLE=TOPLEFT shown:QXD_IDC_BASIC_CHOICE_OUTPUT=Finisher+shift+tray"
 # An envelope is fed from the bypass tray only: automatic tray selection is not offered for it,
