@@ -196,9 +196,10 @@ TEST_F(ResourcesTest, BitmapsLoadAsGdiBitmapsThatGetObjectDescribes) {
     ASSERT_NE(bitmap, nullptr);
     const BITMAP info = InfoOf(bitmap);
     EXPECT_EQ(info.bmType, 0);
-    EXPECT_EQ(info.bmWidth, 16);
+    // A row of a drawn list: the 16-pixel drawing, then the value's words.
+    EXPECT_GT(info.bmWidth, 16);
     EXPECT_EQ(info.bmHeight, 14);
-    EXPECT_EQ(info.bmWidthBytes, 64);
+    EXPECT_EQ(info.bmWidthBytes, 4 * info.bmWidth);
     EXPECT_EQ(info.bmPlanes, 1);
     EXPECT_EQ(info.bmBitsPixel, 32);
     EXPECT_EQ(info.bmBits, nullptr) << "only a DIB section hands out its bits";
