@@ -142,6 +142,8 @@ std::u16string Text(HWND w) {
 
 using PageDefaultsTest = SheetTest;
 
+constexpr ULONG_PTR kFinisherTray = 354;  // the output tray's value "Finisher shift tray"
+
 TEST_F(PageDefaultsTest, EachPagesDefaultsPutsItsSettingsBackAndKeepsTheOthers) {
     for (const char* model : {kCopier, kMono}) {
         SCOPED_TRACE(model);
@@ -206,8 +208,14 @@ TEST_F(PageDefaultsTest, EachPagesDefaultsPutsItsSettingsBackAndKeepsTheOthers) 
                 EXPECT_FALSE(ownChanged.empty());
                 PlatClickWindow(defaults);
                 PlatPumpMessages();
-                for (WORD s : own)
-                    EXPECT_EQ(Value(ctx, s), fresh[s]) << "Defaults left " << U8(std::u16string(CfgGetItemFieldName(ctx, s)));
+                // Stapling or punching that the Finish page keeps needs the finisher's tray: the
+                // Basic page's Defaults keep that tray, the one the job then names.
+                const bool finishing = Value(ctx, Item::zdmFuncSelectStaple) != 0 || Value(ctx, Item::zdmFuncSelectPunch) != 0;
+                for (WORD s : own) {
+                    const bool finisherTray = s == Item::zdmOutputTrayID && p.page == Page::QXD_IDD_BASIC && finishing;
+                    EXPECT_EQ(Value(ctx, s), finisherTray ? kFinisherTray : fresh[s])
+                        << "Defaults left " << U8(std::u16string(CfgGetItemFieldName(ctx, s)));
+                }
                 // The first page's Defaults takes the standard preset, which holds the other
                 // pages' settings too.
                 if (p.page == Page::QXD_IDD_PRESET) return;
