@@ -70,12 +70,18 @@ TEST_F(StatusValueTest, GetWithoutARecordAnswersTheSizeAndWritesNothing) {
 
 TEST_F(StatusValueTest, CapabilityGatesRefuseEveryValue) {
     // The reference models offer neither job notices (capabilities 80, 81) nor the
-    // preview (87) nor colour matching (276, 277, 280): SET and GET are refused.
+    // preview (87) nor the printer side (280): SET and GET are refused. The copier's
+    // user-quality dialog offers its colour-matching box, so capabilities 276 and 277 are
+    // there and items 265 and 266 answer.
     const DWORD session = OpenSession("P");
     GuardedRecord record(QSVL_STATUS_VALUE_RECORD_SIZE);
+    EXPECT_EQ(QSVLDrvGetCaps(session, 276, nullptr), 1);
+    EXPECT_GT(QSVLDrvGetCaps(session, 277, nullptr), 0);
+    EXPECT_EQ(Get(session, 265, record), 32);
+    EXPECT_EQ(Get(session, 266, record), 32);
     const struct {
         DWORD id, caps;
-    } gates[] = {{52, 80}, {53, 81}, {57, 87}, {265, 276}, {266, 277}, {268, 280}};
+    } gates[] = {{52, 80}, {53, 81}, {57, 87}, {268, 280}};
     for (const auto& [id, caps] : gates) {
         ASSERT_EQ(QSVLDrvGetCaps(session, caps, nullptr), 0) << id;
         for (DWORD value : {0u, 1u}) {

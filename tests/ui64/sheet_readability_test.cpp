@@ -312,6 +312,23 @@ std::map<COLORREF, int> PictureColours(DWORD pictureId, LPCWSTR stringModule, LO
     return colours;
 }
 
+// Calls fn(dc, index, rect) for each row of the list shown whole, from the top row down, with
+// the list's device context.
+template <typename Fn>
+void ForEachWholeRow(HWND list, Fn fn) {
+    RECT client{};
+    GetClientRect(list, &client);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    HDC dc = GetDC(list);
+    for (int i = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); i >= 0 && i < count; ++i) {
+        RECT row{};
+        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row)) == LB_ERR) break;
+        if (row.bottom > client.bottom) break;
+        fn(dc, i, row);
+    }
+    ReleaseDC(list, dc);
+}
+
 // The rows the list shows whose value is a picture (the row's item data) that do not show
 // it: the part of the row at its left as wide as the picture (at least the square as wide as
 // the row is high) holds fewer than two thirds of the picture's pixels of the colours other
@@ -320,16 +337,9 @@ std::map<COLORREF, int> PictureColours(DWORD pictureId, LPCWSTR stringModule, LO
 // By index.
 std::vector<int> RowsWithoutPicture(HWND list) {
     std::vector<int> rows;
-    RECT client{};
-    GetClientRect(list, &client);
-    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    HDC dc = GetDC(list);
-    for (int i = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); i >= 0 && i < count; ++i) {
-        RECT row{};
-        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row)) == LB_ERR) break;
-        if (row.bottom > client.bottom) break;  // only the rows shown whole
+    ForEachWholeRow(list, [&](HDC dc, int i, const RECT& row) {
         const LRESULT value = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
-        if (value <= 0 || value > 0xFFFF) continue;
+        if (value <= 0 || value > 0xFFFF) return;
         bool known = false, shown = false;
         for (LPCWSTR module : {u"QXRESUS.DLL", u"QXRESGM.DLL"}) {
             LONG width = 0;
@@ -347,8 +357,7 @@ std::vector<int> RowsWithoutPicture(HWND list) {
             if (wanted == 0 || 3 * found >= 2 * wanted) shown = true;
         }
         if (known && !shown) rows.push_back(i);
-    }
-    ReleaseDC(list, dc);
+    });
     return rows;
 }
 
@@ -356,23 +365,15 @@ std::vector<int> RowsWithoutPicture(HWND list) {
 // their left (as wide as the row is high): a picture row without its words. By index.
 std::vector<int> RowsWithoutWords(HWND list) {
     std::vector<int> rows;
-    RECT client{};
-    GetClientRect(list, &client);
-    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    HDC dc = GetDC(list);
-    for (int i = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); i >= 0 && i < count; ++i) {
-        RECT row{};
-        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row)) == LB_ERR) break;
-        if (row.bottom > client.bottom) break;
-        if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) > 0) continue;
+    ForEachWholeRow(list, [&](HDC dc, int i, const RECT& row) {
+        if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) > 0) return;
         const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
         int ink = 0;
         for (int y = row.top + 1; y < row.bottom - 1; ++y)
             for (int x = row.left + (row.bottom - row.top); x < row.right - 2; ++x)
                 ink += GetPixel(dc, x, y) != background ? 1 : 0;
         if (ink == 0) rows.push_back(i);
-    }
-    ReleaseDC(list, dc);
+    });
     return rows;
 }
 

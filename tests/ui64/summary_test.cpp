@@ -493,15 +493,19 @@ TEST_P(StatusLinesTest, EachLineOfASettingSaysItsValueOrIsLeftOutWhenItHasNoWord
 
 TEST_P(StatusLinesTest, ThePresetSummaryNamesTheBindingEdgeInWordsAndStaplingOff) {
     // The preset dialog's summary with two-sided printing on: the monochrome printer (duplex
-    // built in) names the binding edge as its list does; neither printer as installed staples,
-    // and both say stapling is off.
+    // built in) names the binding edge as its list does; the copier as installed does not
+    // staple and says stapling is off. The monochrome printer's model describes no stapling:
+    // its switch would read a bare 0, so its line is left out.
     UseMaintenanceList();
     CfgSetItemValue(ctx_, Item::zdmFuncSelectDuplex, 1);
     const auto lines = Lines(Shown());
     const std::u16string* staple = LineOf(lines, String(259));
-    ASSERT_NE(staple, nullptr) << GetParam();
-    EXPECT_EQ(*staple, String(259) + String(371));
-    if (Colour()) return;
+    if (Colour()) {
+        ASSERT_NE(staple, nullptr);
+        EXPECT_EQ(*staple, String(259) + String(371));
+        return;
+    }
+    EXPECT_EQ(staple, nullptr);
     const std::u16string* twoSided = LineOf(lines, String(255));
     ASSERT_NE(twoSided, nullptr);
     EXPECT_EQ(*twoSided, String(255) + String(Resource::IDB_E_DUP_L_P));

@@ -201,16 +201,20 @@ constexpr WORD kLabelJobMerge = 13420;
 constexpr WORD kTintBlockLabels[] = {13420, 13423, 13424};
 
 // Whether the display text of the setting a name key names says something: the model's node of
-// the key gives it words, a number or a text. Without one the text would be
-// the bare stored number of a choice - a string id such as 329 for "No colour matching", or 0
-// for a key that names no setting - so the line is left out rather than shown with it.
+// the key (or of its setting) gives it words, a number or a text. Without one the text would be
+// the bare stored number of a choice or a switch - a string id such as 329 for "No colour
+// matching", 0 for stapling on a printer without a stapler, or 0 for a key that names no
+// setting - so the line is left out rather than shown with it.
 bool ValueReadable(SettingsContext* ctx, WORD key) {
     if (key == 0) return true;
     const ItemDescriptor* d = CfgFindItemByKey(ctx, key);
     const ModelNode* node = UiGetNodeByNameKey(ctx, key);
+    if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
     if (node != nullptr)
         return (MdlNodeTypeWord(node) & (kTypePickOne | kTypePickMany | kTypeBoolean | kTypeNumeric | kTypeString)) != 0;
-    return d != nullptr && (d->side == nullptr || d->side->valueMap == nullptr);
+    if (d == nullptr || (d->side != nullptr && d->side->valueMap != nullptr)) return false;
+    const DWORD kind = ItemKind(d->typeWord);
+    return kind < 16 || kind > 47;  // a switch (kinds 16-47) without a node reads as 0 or 1
 }
 
 bool Holds(SettingsContext* ctx, const Condition& c) {
