@@ -26,7 +26,6 @@
 #include "setup/preset_lists.h"
 #include "setup/printer_data.h"
 #include "setup/rename_refresh.h"
-#include "setup/user_ini.h"
 #include "sheet/change_cycle.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"

@@ -10,9 +10,6 @@
 
 #include "qsvl/context.h"
 
-// The message of a used but empty or malformed code (the page's own refusal).
-constexpr UINT kUiMsgUserCodeMissing = 10036;
-
 // 1 handled (the dialog stays open, or the button's work is done), 0 the frame goes on.
 int UiUserCodeDialogHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                             LPARAM lParam);
