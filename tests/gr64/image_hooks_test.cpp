@@ -599,9 +599,9 @@ TEST_F(BltTest, StretchWithAnOperationSendsTheBrushColourAndTheOperation) {
 }
 
 // A source transfer selects background mode and raster operation before the image colours;
-// an opaque background sends the brush's second colour (flag 0x08), a transparent one only
-// the first.
-TEST_F(BltTest, SourceTransferSelectsModeAndOperationBeforeTheColoursOfItsMode) {
+// its colour state starts cleared, so the colour record carries the brush's first colour
+// alone whatever the background mode, as the stretch with an operation sends it.
+TEST_F(BltTest, SourceTransferSelectsModeAndOperationBeforeTheColoursOfAClearedState) {
     PlatBrushSpec spec;
     spec.target = target_;
     spec.hatch = HS_CROSS;  // black lines on white
@@ -610,13 +610,13 @@ TEST_F(BltTest, SourceTransferSelectsModeAndOperationBeforeTheColoursOfItsMode) 
         const char* name;
         ROP4 rop4;
         BYTE mode;
-        bool second;
     };
     const Case cases[] = {
-        {"opaque background", 0xB8B8, 2, true},
-        {"background left alone", 0xAAB8, 1, false},
+        {"opaque background", 0xB8B8, 2},
+        {"background left alone", 0xAAB8, 1},
     };
     SURFOBJ* src = Filled(4, 2, BMF_24BPP, 0x11);
+    RECTL d{0, 0, 4, 2}, s{0, 0, 4, 2};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GrResetPageStateCaches(pdev_);
@@ -627,11 +627,20 @@ TEST_F(BltTest, SourceTransferSelectsModeAndOperationBeforeTheColoursOfItsMode) 
         EXPECT_EQ(b[records[1].at + 1], c.mode);
         EXPECT_EQ(b[records[2].at + 1], 0xB8);
         const Record& color = records[3];
-        EXPECT_EQ((b[color.at + 2] & kColorSecond) != 0, c.second);
-        EXPECT_EQ(color.size, c.second ? 12u : 8u);
-        // First the black of the lines, then (opaque) the white background.
+        EXPECT_EQ(b[color.at + 2] & kColorSecond, 0);
+        EXPECT_EQ(color.size, 8u);
+        // The black of the lines.
         EXPECT_EQ(Bytes(b.begin() + color.at + 4, b.begin() + color.at + 7), Bytes(3, 0x00));
-        if (c.second) EXPECT_EQ(Bytes(b.begin() + color.at + 7, b.begin() + color.at + 10), Bytes(3, 0xFF));
+        // The stretch with the same brush and operation sends the same colour record.
+        GrResetPageStateCaches(pdev_);
+        ASSERT_TRUE(DrvStretchBltROP(target_, src, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr,
+                                     COLORONCOLOR, brush.object(), c.rop4));
+        const Bytes stretched = Take();
+        const auto again = Split(stretched);
+        const auto at = std::find_if(again.begin(), again.end(), [&](const Record& r) { return stretched[r.at] == kOpColor; });
+        ASSERT_NE(at, again.end());
+        EXPECT_EQ(Bytes(stretched.begin() + at->at, stretched.begin() + at->at + at->size),
+                  Bytes(b.begin() + color.at, b.begin() + color.at + color.size));
     }
 }
 

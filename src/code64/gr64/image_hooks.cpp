@@ -146,11 +146,10 @@ extern "C" BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
     if (psoSrc == nullptr || fg == 0x00 || fg == 0xFF) return BrushFill(pdev, psoTrg, pco, prclTrg, pbo, pptlBrush, rop4);
 
     // The source path: brush, background mode and raster operation, then the colours. The
-    // colour state carries the mode, so an opaque background sends the second colour too.
+    // colour state starts cleared and keeps no mode, as the stretch with an operation has it.
     ColorState state{};
     if (!SelectImageBrush(pdev, psoTrg, pbo, pptlBrush, &state)) return FALSE;
-    state.mode = static_cast<SHORT>(ModeOfRop4(rop4));
-    if (!GrSetBkMode(pdev, static_cast<DWORD>(state.mode))) return FALSE;
+    if (!GrSetBkMode(pdev, ModeOfRop4(rop4))) return FALSE;
     if (!GrSetRop(pdev, rop4 == kRopMaskedCopy && psoMask == nullptr ? kRopCopy : rop4)) return FALSE;
     if (!SetImageColors(pdev, pbo, &state)) return FALSE;
     if (GrSelectClip(pdev, pco) == -1) return FALSE;
