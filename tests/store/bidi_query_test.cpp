@@ -358,8 +358,12 @@ TEST_F(BidiQueryTest, TheModelCheckDecidesWhichMachinesAreQueried) {
         const char16_t* machine;
         bool queried;
     };
+    // A list longer than any the reference INIs hold: its last machine is still found.
+    std::string longList;
+    for (int n = 1; n <= 300; ++n) longList += "Models" + std::to_string(n) + "=QSVL L" + std::to_string(n) + "\r\n";
     const Case cases[] = {
         {"listed machine", "Models1=QSVL A\r\nModels2=QSVL T2\r\n", u"1", u"QSVL T2", true},
+        {"listed last of 300", longList.c_str(), u"1", u"QSVL L300", true},
         {"unlisted machine", "Models1=QSVL A\r\nModels2=QSVL B\r\n", u"1", u"QSVL C", false},
         {"check off with a list", "Models1=QSVL A\r\nModels2=QSVL B\r\n", u"0", u"QSVL A", false},
         {"check off, no list", "", u"0", u"Anything", true},
@@ -418,7 +422,13 @@ TEST_F(BidiQueryTest, NoComponentOrNoBidiOnThePrinterMeansNoQuery) {
     EXPECT_FALSE(StoQueryBidiOptions(other, nullptr, kBidiQueryAuto));
     EXPECT_EQ(CfgGetItemValue(other, Item::zdmBiDirect), 0u);
 
-    // The component's initialisation refuses.
+    // The component's initialisation answers 0 but fills its table: the table is used.
+    ScriptDword(u"InitAnswerZero", 1);
+    EXPECT_TRUE(StoProbeBidiComponent(ctx, 0));
+    EXPECT_TRUE(StoRunBidiQuery(0, ctx));
+    ScriptDword(u"InitAnswerZero", 0);
+
+    // The component's initialisation refuses and leaves its table empty.
     ScriptDword(u"InitStatus", 5);
     EXPECT_FALSE(StoProbeBidiComponent(ctx, 0));
     EXPECT_FALSE(StoQueryBidiOptions(ctx, nullptr, kBidiQueryAuto));

@@ -9,6 +9,7 @@
 //
 // Scripted through HKLM\SOFTWARE\QSVL Stand-ins\QXBIDI64 (every value optional):
 //   "InitStatus"        REG_DWORD  the initialisation entry fails with this (no table)
+//   "InitAnswerZero"    REG_DWORD  non-zero: the entry fills the table but answers 0
 //   "OpenStatus"        REG_DWORD  open fails with this
 //   "OpenNotReady"      REG_DWORD  non-zero: open succeeds with the ok flag 0
 //   "ModelName"         REG_SZ     the machine's model name; default the printer's driver name
@@ -292,5 +293,6 @@ QXBIDI_EXPORT BOOL MelvoInitializeBidiApiV2W(void** table) {
     table[6] = nullptr;
     table[7] = reinterpret_cast<void*>(&Query);
     table[8] = reinterpret_cast<void*>(&GetItem);
+    if (DWORD zero = 0; ScriptDword(u"InitAnswerZero", &zero) && zero != 0) return FALSE;
     return TRUE;
 }

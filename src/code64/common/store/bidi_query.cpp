@@ -35,7 +35,6 @@ std::atomic<const StoBidiWaitHooks*> g_waitHooks{nullptr};
 
 constexpr DWORD kMostAnswerBytes = 1u << 20;
 constexpr DWORD kModelNameChars = 33;
-constexpr int kMostModelKeys = 256;
 constexpr int kFeatureBitServerLink = 0;
 constexpr int kFeatureBitRelay = 7;
 constexpr int kFeatureBitCustomMediaQuery = 11;
@@ -146,7 +145,8 @@ bool ModelMayBeQueried(SettingsContext* ctx, const WCHAR* machine, const WCHAR* 
     LPCWSTR dataPath = CfgGetModelDataPath(ctx);
     LPCWSTR driver = CfgGetDriverName(ctx);
     bool listed = false;
-    for (int n = 1; n <= kMostModelKeys && dataPath != nullptr && driver != nullptr; ++n) {
+    // The list runs to its first empty key, however long it is.
+    for (int n = 1; dataPath != nullptr && driver != nullptr; ++n) {
         WCHAR entry[kModelNameChars] = {};
         const std::u16string key = u"Models" + [&] {
             const std::string s = std::to_string(n);
@@ -173,7 +173,10 @@ bool Bind(SettingsContext* ctx, BidiSession* s) {
     s->library = LoadLibraryW(path);
     if (s->library == nullptr) return false;
     auto init = reinterpret_cast<BidiInitProc>(reinterpret_cast<void (*)()>(GetProcAddress(s->library, kBidiInitEntry)));
-    if (init == nullptr || !init(s->table) || s->table[1] == nullptr || s->table[2] == nullptr) {
+    // The entry's answer says nothing the table does not: a table without its open and close
+    // entries cannot be used.
+    if (init != nullptr) init(s->table);
+    if (init == nullptr || s->table[1] == nullptr || s->table[2] == nullptr) {
         FreeLibrary(s->library);
         s->library = nullptr;
         return false;
