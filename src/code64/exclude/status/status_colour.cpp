@@ -266,7 +266,7 @@ LONG ApiSetTonerSave(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
     SettingsContext* ctx = StatusChangeContext(session, record);
     if (ctx == nullptr) return -1;
     const LONG place = StatusCapsDirect(ctx, kCapsTonerSavePlace, nullptr);
-    if (place == 0 || place == -1) return -1;
+    if (place == 0) return -1;
     if (place == kTonerSaveOnUserDialog && !ApiIsUserMacroQuality(ctx)) {
         ApiSetLastError(session, kApiErrMacroBound);
         return -1;
