@@ -101,6 +101,9 @@ TEST(CommandGroup, EntriesOfEveryKind) {
         "  Type : FontType\n"
         "  Type : GroupType NoSuchSetting 4\n"
         "  Type : StringType 0\n"
+        "  Type : StringType -5\n"
+        "  Type : StringType n6x1\n"
+        "  Type : StringType 99999999999\n"
         "  Command : Color { Type : StringType 1 } ElseIf : Judge4 { Type : StringType 2 } Else { Type : StringType 3 }\n"
         "  Command : NULL { Type : FontType }\n"
         "  Command : Judge5 { } Else { Type : StringType 9 }\n"
@@ -111,7 +114,7 @@ TEST(CommandGroup, EntriesOfEveryKind) {
     const SHORT reso = KeyOf("QXD_DstResolutionW");
     EXPECT_EQ(RenderGroup(Group(s.get(), kImgJobStart)),
               "C0[G" + std::to_string(radio) + "/-2 G" + std::to_string(reso) +
-                  "/0 S7 F C3[S1|C4[S2|S3]] C0[F|] C5[|S9]|]");
+                  "/0 S7 F S5 S61 C3[S1|C4[S2|S3]] C0[F|] C5[|S9]|]");
     for (size_t slot : {kImgJobEnd, kImgDocReset, kImgPageStart, kImgPageEnd}) EXPECT_EQ(Group(s.get(), slot), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "model/command_templates.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -244,12 +245,18 @@ private:
         }
         if (word == "StringType") {
             MdlNextWord(&cur_, &word, &ended);
-            LONG number = 0;
-            std::string why;
-            if (!MdlStatementNumberIn(word, &number, &why)) {
-                MdlNote(state_, "command list: the StringType entry: " + why);
+            // The word's digits, wherever they stand, give the CommandString number; only a
+            // number its 32-bit field cannot hold refuses the entry.
+            std::int64_t digits = 0;
+            for (char c : word) {
+                if (!MdlCharIs(c, kCharDigit)) continue;
+                digits = std::min<std::int64_t>(digits * 10 + (c - '0'), std::int64_t{INT32_MAX} + 1);
+            }
+            if (digits > INT32_MAX) {
+                MdlNote(state_, "command list: the StringType number of \"" + word + "\" does not fit");
                 return nullptr;
             }
+            const auto number = static_cast<LONG>(digits);
             if (number == 0) {
                 MdlNote(state_, "command list: a StringType entry without a number");
                 return nullptr;
