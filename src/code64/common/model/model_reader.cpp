@@ -223,19 +223,14 @@ LONG MdlReadFileVersion(LPCWSTR path, WCHAR* version16) {
 }
 
 LPWSTR MdlGetModelFilePath(HANDLE printer) {
-    // One call into a buffer that holds the usual record; a larger one only when the
-    // spooler asks for it. Every image look-up comes here, so the common case asks once.
-    std::uint64_t local[128] = {};
-    std::unique_ptr<std::uint64_t[]> large;
-    auto* bytes = reinterpret_cast<LPBYTE>(local);
+    // The record's size first, then the record into a buffer of that size.
     DWORD needed = 0;
-    if (!GetPrinterDriverW(printer, nullptr, 2, bytes, sizeof local, &needed)) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(DRIVER_INFO_2W)) return nullptr;
-        large.reset(new (std::nothrow) std::uint64_t[(needed + 7) / 8]());
-        if (!large) return nullptr;
-        bytes = reinterpret_cast<LPBYTE>(large.get());
-        if (!GetPrinterDriverW(printer, nullptr, 2, bytes, needed, &needed)) return nullptr;
-    }
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    if (needed < sizeof(DRIVER_INFO_2W)) return nullptr;
+    std::unique_ptr<std::uint64_t[]> record(new (std::nothrow) std::uint64_t[(needed + 7) / 8]());
+    if (!record) return nullptr;
+    auto* bytes = reinterpret_cast<LPBYTE>(record.get());
+    if (!GetPrinterDriverW(printer, nullptr, 2, bytes, needed, &needed)) return nullptr;
     const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(bytes);
     if (info->pDataFile == nullptr) return nullptr;
     size_t n = 0;
