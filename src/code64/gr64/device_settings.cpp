@@ -44,7 +44,7 @@ SettingsContext* GrCreateSettingsContext(HANDLE printer) {
 
 LONG GrGetPaperExtent(SettingsContext* ctx, MdlSize* out) {
     if (ctx == nullptr || out == nullptr) return 0;
-    return MdlGetPaperSize(ctx, out, 0);
+    return MdlGetPaperExtent(ctx, out);
 }
 
 WORD GrGetNodeLowType(WORD itemId, const SettingsContext* ctx) {

@@ -254,6 +254,8 @@ WORD MdlFindResolutionCodeAfter(WORD dpiX, WORD code) {
 // ---------------------------------------------------------------------------
 // Paper geometry.
 
+LONG MdlGetPaperExtent(SettingsContext* ctx, MdlSize* out) { return MdlGetPaperSize(ctx, out, 0); }
+
 LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId) {
     const ModelNode* node = MdlFindNode(Item::dmPaperSize, ctx);
     if (node == nullptr || out == nullptr) return 0;

@@ -43,6 +43,9 @@ inline const char* MdlValueText(const BYTE* e) { return reinterpret_cast<const c
 const ModelNode* MdlFindNode(WORD itemId, const SettingsContext* ctx);
 // The size of the paper an ItemId holds (source or output paper); 1 when known.
 LONG MdlGetPaperSize(SettingsContext* ctx, MdlSize* out, WORD itemId);
+// The current paper's two extents from the model's paper list, exchanged in landscape; 1 when
+// the paper's entry is found, 0 without a ModelImage, paper node or entry.
+LONG MdlGetPaperExtent(SettingsContext* ctx, MdlSize* out);
 
 // The output paper's geometry settings (dots, offsets, printable area) for a paper code.
 LONG CfgComputeOutputGeometry(DWORD paperCode, WORD itemId, SettingsContext* ctx, BYTE* devmode);
