@@ -463,16 +463,24 @@ TEST_P(DriverInfoTest, UserCodeIsRefusedWhereTheControlIsNotShown) {
     EXPECT_EQ(LastError(), 7u);
 }
 
-TEST_P(DriverInfoTest, UserCodeIsNeverReadBack) {
+// A GET hands back the stored user code of 1 to 8 characters and whether its control is
+// shown; a longer or empty code leaves the caller's text as it was.
+TEST_P(DriverInfoTest, UserCodeIsReadBackWithItsControlState) {
     Open(16, kUserCodeModel, true, true);
-    CfgSetItemString(Ctx(), CfgFindItem(Ctx(), Item::zdmUserCode), u"4711");
-    QsvlDriverInfoRecord back{};
-    back.subCode = QSVL_DRVINFO_USER_CODE;
-    std::strcpy(back.text, "sentinel");
-    ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, back), 300);
-    EXPECT_STREQ(back.text, "");  // the secret stays inside: only its presence is told
-    EXPECT_EQ(back.u.v.bufferSize, 1u);
-    EXPECT_EQ(back.u.v.value, 1u);  // the control is shown
+    struct Case {
+        const char16_t* stored;
+        const char* text;
+    };
+    const Case cases[] = {{u"4711", "4711"}, {u"12345678", "12345678"}, {u"", "sentinel"}};
+    for (const Case& c : cases) {
+        CfgSetItemString(Ctx(), CfgFindItem(Ctx(), Item::zdmUserCode), c.stored);
+        QsvlDriverInfoRecord back{};
+        back.subCode = QSVL_DRVINFO_USER_CODE;
+        std::strcpy(back.text, "sentinel");
+        ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, back), 300);
+        EXPECT_STREQ(back.text, c.text);
+        EXPECT_EQ(back.u.v.value, 1u);  // the control is shown
+    }
 }
 
 TEST_P(DriverInfoTest, PunchNamesGoToA64BitBufferOfTheCallersSize) {

@@ -6,6 +6,7 @@
 #include <platform/windows.h>
 
 #include <cstring>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,32 @@ protected:
         MachineRootTest::TearDown();
     }
 };
+
+// A printer's information names a connection by the server name it carries, an empty one
+// included; a kind once set stays.
+TEST_F(HostTest, ThePrinterInformationNamesAConnectionByItsServerName) {
+    struct Case {
+        const char* name;
+        LPWSTR server;
+        DWORD kind;
+    };
+    WCHAR empty[] = u"";
+    WCHAR server[] = u"\\\\Server";
+    const Case cases[] = {{"no server", nullptr, 2}, {"empty server name", empty, 1}, {"a server", server, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto work = std::make_unique<WorkRecord>();
+        SettingsContext ctx{};
+        ctx.work = work.get();
+        PRINTER_INFO_2W info{};
+        info.pServerName = c.server;
+        StoCachePrinterInfo(&info, &ctx);
+        EXPECT_EQ(work->connectionKind, c.kind);
+        info.pServerName = c.server == nullptr ? server : nullptr;
+        StoCachePrinterInfo(&info, &ctx);
+        EXPECT_EQ(work->connectionKind, c.kind);
+    }
+}
 
 TEST_F(HostTest, VersionTestsFollowTheSystem) {
     struct Case {

@@ -36,7 +36,7 @@ void* StoGetPrinterInfo(HANDLE printer, DWORD level) { return FetchInfo(printer,
 void StoCachePrinterInfo(const PRINTER_INFO_2W* info, SettingsContext* ctx) {
     if (info == nullptr || ctx == nullptr || ctx->work == nullptr) return;
     WorkRecord* w = ctx->work;
-    if (w->connectionKind == 0) w->connectionKind = (info->pServerName && info->pServerName[0]) ? 1 : 2;
+    if (w->connectionKind == 0) w->connectionKind = info->pServerName != nullptr ? 1 : 2;
     if (w->printerName[0] == 0) sto::CopyCut(w->printerName, 261, info->pPrinterName);
     if (w->driverName[0] == 0) sto::CopyCut(w->driverName, 32, info->pDriverName);
     if (!w->printerInfoTaken) {

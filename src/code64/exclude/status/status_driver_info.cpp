@@ -212,9 +212,9 @@ LONG ApiGetDriverInfo(DWORD session, DWORD, BYTE* record, DWORD) {
         BYTE code8[kUserCodeMax + 2] = {};
         StatusGetWideText(ctx, Item::zdmUserCode, code8, 0, sizeof code8);
         const size_t len = RecordTextLength(code8, 0, sizeof code8);
-        // The user code is a secret: the caller learns whether one is stored, not its digits.
-        PutRecordU32(record, kBufferSize, len >= 1 && len <= kUserCodeMax ? 1 : 0);
-        PutRecordTextCut(record, kText, kTextChars, "");
+        // The code is handed back as it is stored, as the program that reads it needs it.
+        if (len >= 1 && len <= kUserCodeMax)
+            PutRecordTextCut(record, kText, kTextChars, reinterpret_cast<const char*>(code8));
         return kRecordSize;
     }
     case kCopyStamp:
