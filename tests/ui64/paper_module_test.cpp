@@ -4,12 +4,14 @@
 #include "drawn_rows.h"
 #include "module_fixture.h"
 
+#include "controls/control_kinds.h"
 #include "model/node_queries.h"
 #include "modules/paper_module.h"
 #include "qsvl/presets.h"
 #include "settings/custom_sizes.h"
 #include "setup/stamp_lists.h"
 #include "sheet/change_cycle.h"
+#include "sheet/page_refresh.h"
 
 namespace {
 
@@ -336,6 +338,49 @@ TEST_F(ColourPaperModuleTest, SlotDialogShowsTheBoxesAndRangesOfTheDisplayUnitOn
                            Control::QXD_IDC_FREESIZE_BUTTON_UNIT, kRollPaperRadio})
             EXPECT_FALSE(Shown(Item(dialog, never))) << never;
         EXPECT_EQ(Text(Item(dialog, Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE)), c.widthRange);
+        DestroyWindow(dialog);
+    }
+}
+
+// The range statics of the two size dialogs are written by this module whenever the refresh
+// shows them: a display unit changed under an open dialog is read in the new unit as soon as
+// the static is shown again (its value shown, or a full refresh).
+TEST_F(ColourPaperModuleTest, RangeStaticsAreWrittenWhenTheirValueIsShown) {
+    struct Case {
+        WORD page;
+        WORD range;
+        const char16_t* millimetres;
+        const char16_t* inches;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_DIALOG_FREESIZE, Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE, u"(148.0 to 457.0 mm)",
+         u"(5.83 to 17.99 in)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE, Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE, u"(90.0 to 305.0 mm)",
+         u"(3.55 to 12.01 in)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE_INPUT, Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, u"Length (148 to 457 mm)",
+         u"Length (5.83 to 17.99 in)"},
+        {Page::QXD_IDD_DIALOG_FREESIZE_INPUT, Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, u"Width (90 to 305 mm)",
+         u"Width (3.55 to 12.01 in)"},
+    };
+    Store(Item::dmPaperSize, 256);
+    Store(Item::wdmInputFreeSizeType, 1);
+    UiBindPageTable(ctx_, nullptr);
+    UiRunChangeAction(ctx_, kUiFuncPaper);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        Store(Item::zdmDspUnit, 1);
+        HWND dialog = c.page == Page::QXD_IDD_DIALOG_FREESIZE ? OpenSlotDialogAt(0) : OpenPage(c.page);
+        ASSERT_NE(dialog, nullptr);
+        PageEntry* page = CfgFindPage(ctx_, c.page);
+        ControlEntry* range = ControlOf(c.page, c.range);
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(Text(Item(dialog, c.range)), c.inches);
+        Store(Item::zdmDspUnit, 0);
+        UiShowControlValue(ctx_, page, range);
+        EXPECT_EQ(Text(Item(dialog, c.range)), c.millimetres);
+        Store(Item::zdmDspUnit, 1);
+        UiRefreshPage(ctx_, page, 1);
+        EXPECT_EQ(Text(Item(dialog, c.range)), c.inches);
         DestroyWindow(dialog);
     }
 }

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/control_kinds.h"
 #include "modules/stamp_module.h"
 #include "qsvl/presets.h"
 #include "qsvl/settings.h"
 #include "settings/history.h"
+#include "sheet/page_refresh.h"
 #include "stamps_module_fixture.h"
 #include "store/stamps.h"
 
@@ -464,6 +466,42 @@ TEST_F(StampsStampTest, MarginDialogWithoutEdgeCropAndCreepOptionsIsShorterByWha
         EXPECT_LE(bottom, marker.top) << "control " << id;
     }
     DestroyWindow(plain);
+}
+
+// The labels of the length boxes name the unit of their numbers: this module writes a label
+// whenever the refresh shows it, so a unit changed under an open page is named as soon as the
+// label is shown again (its value shown, or a full refresh).
+TEST_F(StampsStampTest, LengthBoxLabelsNameTheUnitWhenTheirValueIsShown) {
+    struct Case {
+        WORD page;
+        WORD label;
+        const char16_t* bare;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION, u"Shift left/right"},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y, u"Shift up/down"},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, u"Front side"},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK, u"Back side"},
+        {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_SPACE, u"Spacing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetValue(Item::zdmDspUnit, 1);
+        HWND page = OpenHosted(c.page);
+        ASSERT_NE(page, nullptr);
+        PageEntry* entry = CfgFindPage(ctx_, c.page);
+        ControlEntry* label = ControlOf(c.page, c.label);
+        ASSERT_NE(label, nullptr);
+        const std::u16string bare = c.bare;
+        EXPECT_EQ(Text(GetDlgItem(page, c.label)), bare + u" (in):");
+        SetValue(Item::zdmDspUnit, 0);
+        UiShowControlValue(ctx_, entry, label);
+        EXPECT_EQ(Text(GetDlgItem(page, c.label)), bare + u" (mm):");
+        SetValue(Item::zdmDspUnit, 1);
+        UiRefreshPage(ctx_, entry, 1);
+        EXPECT_EQ(Text(GetDlgItem(page, c.label)), bare + u" (in):");
+        DestroyWindow(page);
+    }
 }
 
 }  // namespace

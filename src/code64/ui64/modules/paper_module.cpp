@@ -517,21 +517,26 @@ std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view f
     return text;
 }
 
-void UiShowFreeSizeRanges(SettingsContext* ctx, PageEntry* page) {
-    if (ctx == nullptr || page == nullptr || page->pageId != Page::QXD_IDD_DIALOG_FREESIZE_INPUT) return;
+void UiShowFreeSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range) {
+    if (ctx == nullptr || page == nullptr || range == nullptr || range->window == nullptr ||
+        page->pageId != Page::QXD_IDD_DIALOG_FREESIZE_INPUT)
+        return;
     for (const RangeText& r : kRangeTexts) {
-        HWND label = page->window != nullptr ? GetDlgItem(page->window, r.staticId) : nullptr;
+        if (r.staticId != range->controlId) continue;
         ControlEntry* edit = StoFindUsableSizeOption(ctx, page, r.length);
-        if (label == nullptr || edit == nullptr) continue;
+        if (edit == nullptr) return;
         // The range the box pulls a typed size back into when it loses the focus. Sentinels: a
         // box with neither tray limits nor a model range keeps its text.
         LONG minimum = INT_MIN, maximum = INT_MIN;
         CfgGetControlRange(ctx, edit, &minimum, &maximum);
-        if (minimum == INT_MIN || maximum == INT_MIN) continue;
+        if (minimum == INT_MIN || maximum == INT_MIN) return;
         WCHAR format[kRangeChars] = {};
         CfgLoadResourceText(ctx, r.formatId, format, kRangeChars, FALSE);
         const std::u16string text = UiFormatFreeSizeRange(ctx, format, minimum, maximum);
-        if (!text.empty()) SetWindowTextW(label, text.c_str());
+        WCHAR shown[kRangeChars] = {};
+        GetWindowTextW(range->window, shown, kRangeChars);
+        if (!text.empty() && text != shown) SetWindowTextW(range->window, text.c_str());
+        return;
     }
 }
 
@@ -557,13 +562,19 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
     if (ctx == nullptr || m == nullptr || m->page == nullptr) return 0;
     switch (m->page->pageId) {
     case Page::QXD_IDD_DIALOG_FREESIZE:
-        if (m->control == nullptr) {
-            // The ranges in the display unit before the frame fits and shows the dialog.
-            if (m->message == kUiMsgFitPage) UiShowSavedSizeRanges(ctx, m->page);
+        if (m->control == nullptr) return 0;
+        // A range static's value is its box's range, written when the refresh shows it: at
+        // the first refresh, after a slot is picked and when the tray or feed changes.
+        if (m->message == WM_PAINT) {
+            UiShowSavedSizeRange(ctx, m->page, m->control);
             return 0;
         }
         return UiFreeSizeItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_FREESIZE_INPUT:
+        if (m->control != nullptr && m->message == WM_PAINT) {
+            UiShowFreeSizeRange(ctx, m->page, m->control);
+            return 0;
+        }
         return UiFreeSizeInputItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_UNIT:
         // The unit in force when the dialog opens is the one its OK compares with: the sheet
@@ -628,28 +639,26 @@ bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b) {
     return false;
 }
 
-void UiShowSavedSizeRanges(SettingsContext* ctx, PageEntry* page) {
-    if (ctx == nullptr || page == nullptr || page->window == nullptr) return;
+void UiShowSavedSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range) {
+    if (ctx == nullptr || page == nullptr || range == nullptr || range->window == nullptr ||
+        page->pageId != Page::QXD_IDD_DIALOG_FREESIZE)
+        return;
     const bool metric = CfgIsMetricUnit(ctx) != FALSE;
-    const struct {
-        WORD range;
-        WORD edit;
-    } ranges[] = {
-        {Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE, metric ? kMillimetreBoxes.lengthEdit : kInchBoxes.lengthEdit},
-        {Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE, metric ? kMillimetreBoxes.widthEdit : kInchBoxes.widthEdit},
-    };
-    for (const auto& r : ranges) {
-        // The limits the box itself keeps: the slot's tray and orientation, else its model range.
-        LONG minimum = -1, maximum = -1;
-        UiGetFreeSizeDisplayLimits(ctx, page, CfgFindControlByCtrlId(ctx, page, r.edit), &minimum, &maximum);
-        HWND control = GetDlgItem(page->window, r.range);
-        if (control == nullptr || minimum < 0 || maximum < minimum) continue;
-        const std::u16string text =
-            UiLengthRangeText(ctx, CfgDisplayToMasterUnits(ctx, 0, minimum), CfgDisplayToMasterUnits(ctx, 0, maximum));
-        WCHAR shown[128] = {};
-        GetWindowTextW(control, shown, 128);
-        if (!text.empty() && text != shown) SetWindowTextW(control, text.c_str());
-    }
+    WORD edit = 0;
+    if (range->controlId == Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE)
+        edit = metric ? kMillimetreBoxes.lengthEdit : kInchBoxes.lengthEdit;
+    else if (range->controlId == Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE)
+        edit = metric ? kMillimetreBoxes.widthEdit : kInchBoxes.widthEdit;
+    if (edit == 0) return;
+    // The limits the box itself keeps: the slot's tray and orientation, else its model range.
+    LONG minimum = -1, maximum = -1;
+    UiGetFreeSizeDisplayLimits(ctx, page, CfgFindControlByCtrlId(ctx, page, edit), &minimum, &maximum);
+    if (minimum < 0 || maximum < minimum) return;
+    const std::u16string text =
+        UiLengthRangeText(ctx, CfgDisplayToMasterUnits(ctx, 0, minimum), CfgDisplayToMasterUnits(ctx, 0, maximum));
+    WCHAR shown[128] = {};
+    GetWindowTextW(range->window, shown, 128);
+    if (!text.empty() && text != shown) SetWindowTextW(range->window, text.c_str());
 }
 
 LONG UiSavedSizeSlotOfValue(DWORD value) {

@@ -59,9 +59,10 @@ BOOL UiIsFreeSizeInputLeftOut(WORD controlId);
 // (whole millimetres without their tenth) and the unit text put inside its closing
 // parenthesis: "Length (148 to 457 mm)". Empty when the format lacks the two %s.
 std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum);
-// The range texts over the length and width boxes of the free-size input dialog, from the
-// range each box keeps a typed size in; a box without a range keeps its text.
-void UiShowFreeSizeRanges(SettingsContext* ctx, PageEntry* page);
+// The range text over the length or width box of the free-size input dialog (the static
+// given), from the range the box keeps a typed size in; a box without a range keeps its text.
+// The module's item hook writes it whenever the refresh shows the static.
+void UiShowFreeSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range);
 // The custom paper size dialog as a person sees it: the width and length boxes of the display
 // unit only (the millimetre boxes with a metric unit, else the inch boxes; the third unit's
 // never), no roll-paper orientations (no printer of this driver feeds roll paper) and no unit
@@ -71,9 +72,10 @@ bool UiIsFreeSizeControlHidden(SettingsContext* ctx, const ControlEntry* entry);
 // the same box of another (only the display unit's show), and a control the dialog never
 // shows with any other.
 bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b);
-// The range texts under the length and width boxes: the limits of the edited slot's tray and
-// orientation in the display unit.
-void UiShowSavedSizeRanges(SettingsContext* ctx, PageEntry* page);
+// The range text under the length or width box of the custom paper size dialog (the static
+// given): the limits of the edited slot's tray and orientation in the display unit. The
+// module's item hook writes it whenever the refresh shows the static.
+void UiShowSavedSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range);
 
 // A paper list's value of a saved custom size (IDS_FREESIZE1..10) is captioned by its slot's
 // caption (109 + slot), which names the slot and gives its size; the saved sizes are read

@@ -560,27 +560,23 @@ std::u16string BareCaption(std::u16string text) {
 }
 }  // namespace
 
-void UiShowMarginBoxUnits(SettingsContext* ctx, PageEntry* page) {
-    if (ctx == nullptr || page == nullptr || page->window == nullptr ||
-        std::none_of(std::begin(kMarginBoxLabels), std::end(kMarginBoxLabels),
-                     [&](const LengthBoxLabel& row) { return UiIsPage(page, row.page); }))
+void UiShowLengthBoxUnit(SettingsContext* ctx, PageEntry* page, const ControlEntry* label) {
+    if (ctx == nullptr || page == nullptr || label == nullptr || label->window == nullptr ||
+        std::none_of(std::begin(kMarginBoxLabels), std::end(kMarginBoxLabels), [&](const LengthBoxLabel& row) {
+            return UiIsPage(page, row.page) && row.label == label->controlId;
+        }))
         return;
     WCHAR unitText[kLabelChars] = {};
     CfgLoadResourceText(ctx, CfgIsMetricUnit(ctx) ? kUnitMillimetreText : kUnitInchText, unitText, kLabelChars, FALSE);
     std::u16string unit = unitText;
     while (!unit.empty() && unit.front() == u' ') unit.erase(0, 1);
     if (unit.empty()) return;
-    for (const LengthBoxLabel& row : kMarginBoxLabels) {
-        if (!UiIsPage(page, row.page)) continue;
-        HWND label = GetDlgItem(page->window, row.label);
-        if (label == nullptr) continue;
-        WCHAR text[kLabelChars] = {};
-        GetWindowTextW(label, text, kLabelChars);
-        const std::u16string bare = BareCaption(text);
-        if (bare.empty()) continue;
-        const std::u16string shown = bare + u" (" + unit + u"):";
-        if (shown != text) SetWindowTextW(label, shown.c_str());
-    }
+    WCHAR text[kLabelChars] = {};
+    GetWindowTextW(label->window, text, kLabelChars);
+    const std::u16string bare = BareCaption(text);
+    if (bare.empty()) return;
+    const std::u16string shown = bare + u" (" + unit + u"):";
+    if (shown != text) SetWindowTextW(label->window, shown.c_str());
 }
 
 // ---- Hooks of the module's row. ----
@@ -588,6 +584,10 @@ void UiShowMarginBoxUnits(SettingsContext* ctx, PageEntry* page) {
 LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
     auto* m = static_cast<UiItemMessage*>(message);
     if (ctx == nullptr || ctx->work == nullptr || m == nullptr || m->page == nullptr) return 0;
+    // A length box's label names the unit of the box's number: written whenever the refresh
+    // shows the label, as it does when the page is first shown and after a dialog that may
+    // have changed the unit.
+    if (m->control != nullptr && m->message == WM_PAINT) UiShowLengthBoxUnit(ctx, m->page, m->control);
     if (IsStampPage(m->page)) return UiStampItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     if (UiIsPage(m->page, Page::QXD_IDD_DIALOG_MARGIN)) {
         if (m->control == nullptr) {

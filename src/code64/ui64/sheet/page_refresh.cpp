@@ -19,7 +19,6 @@
 #include "modules/advanced_module.h"
 #include "modules/paper_module.h"
 #include "modules/settings_pictures.h"
-#include "modules/paper_module.h"
 #include "modules/stamp_module.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
@@ -527,13 +526,8 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full) {
     for (SHORT i = 0; page->controls != nullptr && i < page->controlCount; ++i)
         RefreshControl(ctx, page, &page->controls[i], full != 0, repaint);
     GreyLabelsWithFields(ctx, page);
-    // The size ranges follow the unit, the tray and the orientation in force.
-    UiShowFreeSizeRanges(ctx, page);
-    UiShowMarginBoxUnits(ctx, page);
 
     SetAllChangeMarks(ctx, 0);
-    // The custom-size ranges follow the tray and orientation of the slot being edited.
-    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE) UiShowSavedSizeRanges(ctx, page);
     if (page->window != nullptr) {
         for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             ControlEntry* owner = nullptr;
