@@ -146,11 +146,16 @@ row copies_out_of_range_M M "-" "doc; $COPIES \"1000\"; show QXD_IDC_PRESET_EDIT
     "COPIES=999 shown:QXD_IDC_PRESET_EDIT_COPIES=999 stored"
 row copies_six_digits_M  M "-" "doc; $COPIES \"123456\"; press OK" \
     "COPIES=999 stored"
-# Two-sided printing, bound on the long edge of either orientation.
+# Two-sided printing, bound on the edge the binding list shows: the left edge unless another is
+# chosen, in either orientation. An edge chosen stays chosen when the page turns.
 row duplex_portrait_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
-row duplex_landscape_C   C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
-row duplex_landscape_M   M "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_C   C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT landscape"
+row duplex_landscape_M   M "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT landscape"
+row duplex_top_turned_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 2; landscape; press OK" \
+    "DUPLEX=ON BINDING=TOP landscape"
+row duplex_top_turned_M  M "-" "doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 1; landscape; press OK" \
+    "DUPLEX=ON BINDING=TOP landscape"
 # Colour and greyscale.
 row colour_C             C "-" "doc; $COLOUR \"Colour\"; press OK" "RENDERMODE=COLOR"
 row greyscale_C          C "-" "doc; $COLOUR \"Black and white\"; press OK" "RENDERMODE=GRAYSCALE"
@@ -173,7 +178,7 @@ row nup_borders_off_M    M "-" "doc; page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOIC
 row staple_portrait_C    C "-" "finisher; doc; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER portrait"
 row staple_landscape_C   C "-" "finisher; doc; landscape; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER landscape"
 row punch_portrait_C     C "-" "finisher; doc; $PUNCH; press OK" "PUNCH=LEFT portrait"
-row punch_landscape_C    C "-" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=TOP landscape"
+row punch_landscape_C    C "-" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=LEFT landscape"
 row staple_cancelled_C   C "-" \
     "open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 2; press Cancel; doc; $STAPLE; press OK" \
     "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
@@ -1050,6 +1055,11 @@ row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused
 # landscape list's fourth row).
 row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; press OK" \
     "DUPLEX=ON BOOKLET=TOP"
+# A booklet chosen on a portrait page stays a booklet when the page turns: the copier binds it at
+# the top; the monochrome printer, which binds booklets on portrait pages only, prints two-sided
+# bound on the left edge, which its list then shows.
+row booklet_turned_C     C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; landscape; press OK" "DUPLEX=ON BOOKLET=TOP no:BINDING landscape"
+row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
 row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"

@@ -261,28 +261,7 @@ int UiCheckNodeAfterChange(SettingsContext* ctx, PageEntry* page, const ModelNod
     return answer;
 }
 
-// ---------------------------------------------------------------------------
-// Edges that turn with the page.
-//
-// The binding edge and the punch edge are stored as the edge of the page as it stands: left,
-// right or top (a booklet's edge likewise). The long edge of the sheet is the left of a
-// portrait page and the top of a landscape one, so when the page turns, the edge the person
-// chose keeps its place on the sheet only under the other name: two-sided printing bound on
-// the long edge stays bound on the long edge, holes punched along it stay there. The binding
-// edge is read by the page's orientation, the punch edge by the printed sheet's (which N-up
-// may turn). A right edge turns to the top; the top turns back to the left.
-
 namespace {
-
-// The page's and the sheet's orientation before a change, to turn the edges after it.
-struct PageTurnWatch {
-    SettingsContext* ctx;
-    ULONG_PTR orientation;
-    LONG sheetLandscape;
-    explicit PageTurnWatch(SettingsContext* c)
-        : ctx(c), orientation(CfgGetItemValue(c, Item::dmOrientation)), sheetLandscape(MdlIsSheetLandscape(c)) {}
-    void TurnEdges() const { CfgTurnEdgesWithPage(ctx, orientation, sheetLandscape); }
-};
 
 int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store, bool* asked);
 
@@ -372,12 +351,10 @@ struct SourceWatch {
 
 int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
     if (page == nullptr || entry == nullptr || Work(ctx) == nullptr) return 0;
-    const PageTurnWatch watch(ctx);
     const SourceWatch tray(ctx);
     UiGreyedBoxWatch boxes(ctx, page, entry);
     bool asked = false;
     const int refused = ChangeCycle(ctx, page, entry, value, store, &asked);
-    watch.TurnEdges();
     if (refused == 0) tray.FollowTray(page, entry, asked);
     boxes.Settle(page->window);
     return refused;
