@@ -1020,6 +1020,10 @@ row paper_other_than_tray_M M "-" "doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5;
 row paper_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
 row output_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer OK; $OUTSIZE $A5; press OK" "OUTPAPER!=A5 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 row output_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $OUTSIZE $A5; press OK" "no:OUTPAPER PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+# While an output size is chosen, a tray holding a paper the output-size list does not offer
+# brings it as the paper, and the output size goes back to the paper's.
+row output_tray_paper_C  C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Executive (7.25 x 10.5 in)\"; press OK; doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 2\"; press OK" \
+    "PAPER=EXECUTIVE MEDIASOURCE=TRAY2 no:OUTPAPER $TRAYASKS"
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.
 ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
@@ -1060,6 +1064,9 @@ row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD
 # bound on the left edge, which its list then shows.
 row booklet_turned_C     C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; landscape; press OK" "DUPLEX=ON BOOKLET=TOP no:BINDING landscape"
 row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
+# The Basic page's Defaults turn the page back upright: a landscape booklet is then bound on the left.
+row booklet_basic_defaults_C C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" \
+    "DUPLEX=ON BOOKLET=LEFT portrait"
 row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"
