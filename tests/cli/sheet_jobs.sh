@@ -146,11 +146,16 @@ row copies_out_of_range_M M "-" "doc; $COPIES \"1000\"; show QXD_IDC_PRESET_EDIT
     "COPIES=999 shown:QXD_IDC_PRESET_EDIT_COPIES=999 stored"
 row copies_six_digits_M  M "-" "doc; $COPIES \"123456\"; press OK" \
     "COPIES=999 stored"
-# Two-sided printing, bound on the long edge of either orientation.
+# Two-sided printing, bound on the edge the binding list shows: the left edge unless another is
+# chosen, in either orientation. An edge chosen stays chosen when the page turns.
 row duplex_portrait_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
 row duplex_portrait_M    M "-" "doc; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT portrait"
-row duplex_landscape_C   C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
-row duplex_landscape_M   M "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=TOP landscape"
+row duplex_landscape_C   C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT landscape"
+row duplex_landscape_M   M "-" "doc; landscape; $DUPLEX; press OK" "DUPLEX=ON BINDING=LEFT landscape"
+row duplex_top_turned_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 2; landscape; press OK" \
+    "DUPLEX=ON BINDING=TOP landscape"
+row duplex_top_turned_M  M "-" "doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 1; landscape; press OK" \
+    "DUPLEX=ON BINDING=TOP landscape"
 # Colour and greyscale.
 row colour_C             C "-" "doc; $COLOUR \"Colour\"; press OK" "RENDERMODE=COLOR"
 row greyscale_C          C "-" "doc; $COLOUR \"Black and white\"; press OK" "RENDERMODE=GRAYSCALE"
@@ -173,7 +178,7 @@ row nup_borders_off_M    M "-" "doc; page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOIC
 row staple_portrait_C    C "-" "finisher; doc; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER portrait"
 row staple_landscape_C   C "-" "finisher; doc; landscape; $STAPLE; press OK" "STAPLE=TOPLEFT OUTBIN=FINISHER landscape"
 row punch_portrait_C     C "-" "finisher; doc; $PUNCH; press OK" "PUNCH=LEFT portrait"
-row punch_landscape_C    C "-" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=TOP landscape"
+row punch_landscape_C    C "-" "finisher; doc; landscape; $PUNCH; press OK" "PUNCH=LEFT landscape"
 row staple_cancelled_C   C "-" \
     "open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 2; press Cancel; doc; $STAPLE; press OK" \
     "refused='QXD_IDC_FINISH_CHOICE_STAPLE'+is+disabled"
@@ -1015,6 +1020,10 @@ row paper_other_than_tray_M M "-" "doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5;
 row paper_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
 row output_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer OK; $OUTSIZE $A5; press OK" "OUTPAPER!=A5 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 row output_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $OUTSIZE $A5; press OK" "no:OUTPAPER PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+# While an output size is chosen, a tray holding a paper the output-size list does not offer
+# brings it as the paper, and the output size goes back to the paper's.
+row output_tray_paper_C  C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Executive (7.25 x 10.5 in)\"; press OK; doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 2\"; press OK" \
+    "PAPER=EXECUTIVE MEDIASOURCE=TRAY2 no:OUTPAPER $TRAYASKS"
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.
 ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'
@@ -1050,6 +1059,14 @@ row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused
 # landscape list's fourth row).
 row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; press OK" \
     "DUPLEX=ON BOOKLET=TOP"
+# A booklet chosen on a portrait page stays a booklet when the page turns: the copier binds it at
+# the top; the monochrome printer, which binds booklets on portrait pages only, prints two-sided
+# bound on the left edge, which its list then shows.
+row booklet_turned_C     C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; landscape; press OK" "DUPLEX=ON BOOKLET=TOP no:BINDING landscape"
+row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
+# The Basic page's Defaults turn the page back upright: a landscape booklet is then bound on the left.
+row booklet_basic_defaults_C C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" \
+    "DUPLEX=ON BOOKLET=LEFT portrait"
 row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
 row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"

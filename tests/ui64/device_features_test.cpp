@@ -3,9 +3,10 @@
 // describes Z-folding, a printer stamp or folding, so neither page shows them. What the
 // model does describe stays, greyed while its conditions say so.
 //
-// The binding and punch edges, stored as edges of the page as it stands, keep their place on
-// the sheet when a person turns the page: two-sided printing bound on the long edge of a
-// portrait page binds on the top, the long edge, of a landscape one.
+// The binding and punch edges a person chose stay as chosen when the page turns: every edge is
+// offered in either orientation, and the sheet shows the edge the job names. Only a booklet's
+// edge is not: the copier binds a landscape booklet at the top, the monochrome printer binds
+// booklets on portrait pages only, and the models' actions on the orientation say what then.
 #include <string>
 #include <vector>
 
@@ -154,54 +155,74 @@ protected:
         PutRaw(Item::zdmFuncSelectDuplex, 0);
         return OpenChildPage(Page::QXD_IDD_PRESET);
     }
+    // The row the layout page's binding-edge list shows selected (-1: none).
+    LRESULT ShownBindingRow() {
+        HWND page = OpenChildPage(Page::QXD_IDD_EDIT);
+        if (page == nullptr) return -2;
+        const LRESULT row = SendMessageW(GetDlgItem(page, Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE), LB_GETCURSEL, 0, 0);
+        DestroyWindow(page);
+        return row;
+    }
 };
 
-TEST_F(EdgeTurnTest, BindingAndPunchEdgesKeepTheirPlaceOnTheSheet) {
+TEST_F(EdgeTurnTest, TheChosenEdgesStayWhenThePageTurnsAndABookletStaysABooklet) {
     struct Case {
-        LONG binding, turnedBinding;  // zdmDuplexType on the portrait page, then on the landscape one
-        LONG punch, turnedPunch;      // zdmPunchType likewise
+        LONG binding, landscapeBinding, portraitAgain;  // zdmDuplexType: portrait, landscape, portrait
+        LONG punch;                                     // zdmPunchType, never changed by a turn
     };
     const Case cases[] = {
-        {3, 1, 1, 2},    // left (the long edge) -> top (the long edge); punch likewise
-        {1, 3, 2, 1},    // top (the short edge) -> left (the short edge)
-        {2, 1, 3, 2},    // right -> top
-        {18, 17, 1, 2},  // booklet bound on the left -> booklet bound on the top
-        {19, 17, 1, 2},
+        {3, 3, 3, 1},     // left edge
+        {2, 2, 2, 3},     // right edge
+        {1, 1, 1, 2},     // top edge
+        {18, 17, 18, 1},  // booklet bound on the left: a landscape booklet is bound at the top
+        {19, 17, 18, 1},  // booklet bound on the right likewise, and on the left when turned back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("binding " + std::to_string(c.binding) + ", punch " + std::to_string(c.punch));
         HWND page = OpenPortraitPresetPage();
         ASSERT_NE(page, nullptr);
+        PutRaw(Item::zdmFuncSelectDuplex, 1);
         PutRaw(Item::zdmDuplexType, c.binding);
         PutRaw(Item::zdmPunchType, c.punch);
         Click(page, kLandscapeButton);
         ASSERT_EQ(Raw(Item::dmOrientation), 2);
-        EXPECT_EQ(Raw(Item::zdmDuplexType), c.turnedBinding);
-        EXPECT_EQ(Raw(Item::zdmPunchType), c.turnedPunch);
-        // A second click on the page as it stands turns nothing.
-        Click(page, kLandscapeButton);
-        EXPECT_EQ(Raw(Item::zdmDuplexType), c.turnedBinding);
-        EXPECT_EQ(Raw(Item::zdmPunchType), c.turnedPunch);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.landscapeBinding);
+        EXPECT_EQ(Raw(Item::zdmPunchType), c.punch);
+        EXPECT_GE(ShownBindingRow(), 0) << "the landscape list shows the edge the job names";
+        Click(page, kPortraitButton);
+        ASSERT_EQ(Raw(Item::dmOrientation), 1);
+        EXPECT_EQ(Raw(Item::zdmDuplexType), c.portraitAgain);
+        EXPECT_EQ(Raw(Item::zdmPunchType), c.punch);
+        EXPECT_GE(ShownBindingRow(), 0) << "the portrait list shows the edge the job names";
         DestroyWindow(page);
     }
 }
 
-TEST_F(EdgeTurnTest, TheLongEdgeComesBackWhenThePageTurnsBack) {
+// The monochrome printer has no landscape booklet: turned to landscape, a booklet gives way to
+// two-sided printing bound on the left edge, which its list shows.
+class MonochromeEdgeTurnTest : public EdgeTurnTest {
+protected:
+    void SetUp() override {
+        DeviceFeaturesTest::SetUp();
+        UseModel(Model("QSVLM4020.PPD"));
+    }
+};
+
+TEST_F(MonochromeEdgeTurnTest, ALandscapeBookletIsBoundOnTheLeft) {
     HWND page = OpenPortraitPresetPage();
     ASSERT_NE(page, nullptr);
-    PutRaw(Item::zdmDuplexType, 3);
-    PutRaw(Item::zdmPunchType, 1);
+    PutRaw(Item::zdmFuncSelectDuplex, 1);
+    PutRaw(Item::zdmDuplexType, 18);
     Click(page, kLandscapeButton);
-    Click(page, kPortraitButton);
-    EXPECT_EQ(Raw(Item::dmOrientation), 1);
+    ASSERT_EQ(Raw(Item::dmOrientation), 2);
     EXPECT_EQ(Raw(Item::zdmDuplexType), 3);
-    EXPECT_EQ(Raw(Item::zdmPunchType), 1);
+    EXPECT_EQ(Raw(Item::zdmFuncSelectDuplex), 1);
+    EXPECT_GE(ShownBindingRow(), 0);
     DestroyWindow(page);
 }
 
-// Two pages on a portrait page print on a landscape sheet: the punch edge, read by the
-// sheet, turns; the binding edge, read by the page, does not.
-TEST_F(EdgeTurnTest, PagesPerSheetTurnThePunchEdgeOnly) {
+// Two pages on a portrait page print on a landscape sheet; the edges chosen stay as they are.
+TEST_F(EdgeTurnTest, PagesPerSheetLeaveTheEdgesAsChosen) {
     HWND first = OpenPortraitPresetPage();
     ASSERT_NE(first, nullptr);
     DestroyWindow(first);
@@ -213,7 +234,7 @@ TEST_F(EdgeTurnTest, PagesPerSheetTurnThePunchEdgeOnly) {
     ASSERT_EQ(Raw(Item::zdmFuncSelectNup), 1);
     ASSERT_EQ(Raw(Item::dmOrientation), 1);
     EXPECT_EQ(Raw(Item::zdmDuplexType), 3);
-    EXPECT_EQ(Raw(Item::zdmPunchType), 2);
+    EXPECT_EQ(Raw(Item::zdmPunchType), 1);
     DestroyWindow(page);
 }
 

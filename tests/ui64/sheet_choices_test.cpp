@@ -94,3 +94,79 @@ protected:
 TEST_F(FinishingBoxesTest, TheCopierWithoutItsFinisherGreysThem) { Expect("QSVLC4525.PPD", true); }
 
 }  // namespace
+
+namespace {
+
+// A tray chosen on the first page that holds other paper than the size chosen (the device
+// sheet says which) asks; the answer's resolution in the model decides what follows, and
+// nothing else: OK prints on the tray's paper (as the output size while one is chosen and its
+// list offers that paper, else as the paper), Cancel keeps the tray and the paper chosen before.
+class TrayPaperTest : public SheetChoicesTest {
+protected:
+    static constexpr LONG kLetter = 1, kExecutive = 7, kA4 = 9, kA5 = 11;  // stored paper codes
+    static constexpr LONG kTray2 = 3, kAutoTray = 7;                    // stored tray codes
+
+    struct Case {
+        const char* what;
+        LONG held;        // what tray 2 holds
+        LONG output;      // the output size chosen before (kOutPaperSameAsSource: none)
+        int answer;
+        LONG tray, paper, outputAfter;
+    };
+    // Tray 2 chosen on the first page with the case's settings; one question is asked.
+    void ChooseTray2(const Case& c) {
+        PutRaw(Item::dmDefaultSource, kAutoTray);
+        PutRaw(Item::dmPaperSize, kLetter);
+        PutRaw(Item::zdmOutPaperSize, c.output);
+        PutRaw(Item::zdmTray2Paper, c.held);
+        HWND page = OpenChildPage(Page::QXD_IDD_PRESET);
+        ASSERT_NE(page, nullptr);
+        HWND trays = GetDlgItem(page, Control::QXD_IDC_PRESET_CHOICE_SOURCETRAY);
+        ASSERT_NE(trays, nullptr);
+        const auto row = static_cast<int>(SendMessageW(trays, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                       reinterpret_cast<LPARAM>(u"Tray 2")));
+        ASSERT_GE(row, 0);
+        PlatClearShownMessageBoxes();
+        PlatScriptMessageBoxAnswers({c.answer});
+        ASSERT_TRUE(PlatChooseListItem(trays, row));
+        PlatPumpMessages();
+        EXPECT_EQ(PlatShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(Raw(Item::dmDefaultSource), c.tray);
+        EXPECT_EQ(Raw(Item::dmPaperSize), c.paper);
+        EXPECT_EQ(Raw(Item::zdmOutPaperSize) & 0xFFFF, c.outputAfter);
+        DestroyWindow(page);
+    }
+};
+
+TEST_F(TrayPaperTest, TheTrayQuestionsAnswerDecidesWhatTheTrayBrings) {
+    UseModel(ReferenceModelText("QSVLC4525.PPD"));
+    if (HasFatalFailure()) return;
+    const LONG same = kOutPaperSameAsSource;
+    const Case cases[] = {
+        {"OK: the tray's paper", kA5, same, IDOK, kTray2, kA5, same},
+        {"Cancel: the tray and paper chosen before", kA5, same, IDCANCEL, kAutoTray, kLetter, same},
+        {"OK with an output size: the tray's paper as the output size", kA5, kA4, IDOK, kTray2, kLetter, kA5},
+        {"OK with an output size its list does not offer: the paper", kExecutive, kA4, IDOK, kTray2, kExecutive,
+         same},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChooseTray2(c);
+    }
+}
+
+// The question's OK does what its resolution says and no more: a model whose OK brings
+// nothing keeps the paper chosen.
+TEST_F(TrayPaperTest, AnOkThatBringsNothingKeepsThePaper) {
+    std::string text = ReferenceModelText("QSVLC4525.PPD");
+    const std::string brings = "TrayHoldsOtherPaper QXD_PrintSizeIllegalMessage MB_ICONQUESTION MB_OKCANCEL AlertAtOnce";
+    const size_t at = text.find(brings);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find(" }", at);
+    text.replace(at, end - at, brings + " NULL");
+    UseModel(text);
+    if (HasFatalFailure()) return;
+    ChooseTray2({"OK, nothing brought", kA5, kOutPaperSameAsSource, IDOK, kTray2, kLetter, kOutPaperSameAsSource});
+}
+
+}  // namespace

@@ -47,13 +47,6 @@ void CfgMergePublicFields(BYTE* current, const BYTE* incoming, SettingsContext* 
 void CfgMergePrintQuality(BYTE* current, const BYTE* incoming, SettingsContext* ctx);
 void CfgReconcilePublicFields(BYTE* current, const BYTE* incoming, SettingsContext* ctx);
 
-// The binding and punch edges are stored as edges of the page as it stands (left, right or
-// top), so when the page turns they change their names to keep their place on the sheet: the
-// binding edge when the page's orientation differs from orientationBefore, the punch edge
-// when the printed sheet's (MdlIsSheetLandscape) differs from sheetLandscapeBefore. Left and
-// right turn to the top, the top back to the left; booklets likewise.
-void CfgTurnEdgesWithPage(SettingsContext* ctx, ULONG_PTR orientationBefore, LONG sheetLandscapeBefore);
-
 void CfgRefreshDerivedFields(BYTE* devmode, SettingsContext* ctx, LONG mode);
 void CfgApplyQualityMacro(SettingsContext* ctx);
 // The quality-list entry the user print macro selects ("QualityList%d" with this number), or

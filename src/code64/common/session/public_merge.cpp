@@ -372,37 +372,6 @@ void SourceGeometry(BYTE* c, const BYTE* in, DWORD both, SettingsContext* ctx) {
 
 }  // namespace
 
-namespace {
-
-struct EdgeTurn {
-    LONG from;
-    LONG to;
-};
-
-// zdmDuplexType: 3 left, 2 right, 1 top; booklets 18 left, 19 right, 17 top (and 21, 22, 20
-// for the second booklet kind).
-constexpr EdgeTurn kBindingTurns[] = {{3, 1}, {2, 1}, {1, 3}, {18, 17}, {19, 17}, {17, 18}, {21, 20}, {22, 20}, {20, 21}};
-// zdmPunchType: 1 left, 2 top, 3 right.
-constexpr EdgeTurn kPunchTurns[] = {{1, 2}, {3, 2}, {2, 1}};
-
-template <size_t N>
-void TurnEdge(SettingsContext* ctx, WORD itemId, const EdgeTurn (&turns)[N]) {
-    const LONG edge = Get(ctx, itemId);
-    for (const EdgeTurn& t : turns)
-        if (t.from == edge) {
-            Set(ctx, itemId, t.to);
-            return;
-        }
-}
-
-}  // namespace
-
-void CfgTurnEdgesWithPage(SettingsContext* ctx, ULONG_PTR orientationBefore, LONG sheetLandscapeBefore) {
-    if (ctx == nullptr) return;
-    if (CfgGetItemValue(ctx, Item::dmOrientation) != orientationBefore) TurnEdge(ctx, Item::zdmDuplexType, kBindingTurns);
-    if ((MdlIsSheetLandscape(ctx) != 0) != (sheetLandscapeBefore != 0)) TurnEdge(ctx, Item::zdmPunchType, kPunchTurns);
-}
-
 void CfgMergePublicFields(BYTE* c, const BYTE* in, SettingsContext* ctx) {
     if (c == nullptr || in == nullptr || ctx == nullptr) return;
     const ModelRecord* rec = Record(ctx);

@@ -1,7 +1,6 @@
 // The change cycle of a control and the condition queries of the page refresh.
 #include "sheet/change_cycle.h"
 
-#include "model/derived_values.h"
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "model/paper_geometry.h"
@@ -9,14 +8,12 @@
 #include "qsvl/settings.h"
 #include "settings/change_flags.h"
 #include "settings/compiled_tables.h"
-#include "settings/derived_inputs.h"
 #include "settings/history.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_access.h"
 #include "settings/message_table.h"
 #include "settings/page_table.h"
 #include "settings/units.h"
-#include "session/devmode_merge.h"
 #include "sheet/page_refresh.h"
 #include "controls/control_kinds.h"
 #include "controls/picture_kinds.h"
@@ -28,7 +25,6 @@
 #include "sheet/tooltips.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -261,124 +257,16 @@ int UiCheckNodeAfterChange(SettingsContext* ctx, PageEntry* page, const ModelNod
     return answer;
 }
 
-// ---------------------------------------------------------------------------
-// Edges that turn with the page.
-//
-// The binding edge and the punch edge are stored as the edge of the page as it stands: left,
-// right or top (a booklet's edge likewise). The long edge of the sheet is the left of a
-// portrait page and the top of a landscape one, so when the page turns, the edge the person
-// chose keeps its place on the sheet only under the other name: two-sided printing bound on
-// the long edge stays bound on the long edge, holes punched along it stay there. The binding
-// edge is read by the page's orientation, the punch edge by the printed sheet's (which N-up
-// may turn). A right edge turns to the top; the top turns back to the left.
-
 namespace {
 
-// The page's and the sheet's orientation before a change, to turn the edges after it.
-struct PageTurnWatch {
-    SettingsContext* ctx;
-    ULONG_PTR orientation;
-    LONG sheetLandscape;
-    explicit PageTurnWatch(SettingsContext* c)
-        : ctx(c), orientation(CfgGetItemValue(c, Item::dmOrientation)), sheetLandscape(MdlIsSheetLandscape(c)) {}
-    void TurnEdges() const { CfgTurnEdgesWithPage(ctx, orientation, sheetLandscape); }
-};
-
-int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store, bool* asked);
-
-// ---------------------------------------------------------------------------
-// A tray brings its paper.
-//
-// The device sheet keeps the paper each tray holds. A person who chooses a tray on a page that
-// also offers the paper size gets the paper of that tray, as if chosen in the paper list
-// (with that list's checks and follow-ups), when the list offers it for that tray. While an
-// output size is chosen the tray feeds that size, not the document's: the tray brings its
-// paper as the output size, and the document keeps its own paper; a paper the output-size list
-// does not offer turns the output size back to the paper's and goes to the paper list.
-// Automatic selection and a tray whose paper is unknown leave the sizes as they are.
-
-// The page's list of a setting among the controls given, or null.
-template <size_t N>
-ControlEntry* SizeList(PageEntry* page, WORD item, const WORD (&ids)[N]) {
-    for (SHORT i = 0; page != nullptr && page->controls != nullptr && i < page->controlCount; ++i) {
-        ControlEntry& c = page->controls[i];
-        if (c.item == nullptr || c.node == nullptr || c.item->id != item) continue;
-        if (std::find(std::begin(ids), std::end(ids), c.controlId) != std::end(ids)) return &c;
-    }
-    return nullptr;
-}
-
-constexpr WORD kPaperLists[] = {Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE};
-constexpr WORD kOutputSizeLists[] = {Control::QXD_IDC_PRESET_CHOICE_PRINTSIZE, Control::QXD_IDC_BASIC_CHOICE_PRINTSIZE};
-
-// What the tray now chosen brings to a size list: nothing (automatic selection, a paper not
-// known, or the size the list already holds), the list's value of the tray's paper, or the
-// note that the list does not offer that paper for the tray.
-struct TrayPaper {
-    bool brings = false;
-    LONG value = 0;  // 0 with brings: the list does not offer it
-};
-TrayPaper PaperOfChosenTray(SettingsContext* ctx, const ControlEntry& list) {
-    const DWORD source = static_cast<DWORD>(CfgGetItemValue(ctx, Item::dmDefaultSource) & 0xFFFF);
-    DWORD held = 0;
-    if (source == kTrayCodeAuto || MdlGetTrayPaper(ctx, source, &held, nullptr) == 0 || held == 0) return {};
-    if (held == static_cast<DWORD>(CfgGetItemValue(ctx, list.item->id) & 0xFFFF)) return {};
-    const auto value = static_cast<LONG>(CfgDecodeItemValue(ctx, list.item, held));
-    const std::vector<DWORD> offered = UiListNodeValueIds(list.node);
-    if (std::find(offered.begin(), offered.end(), static_cast<DWORD>(value)) == offered.end()) return {true, 0};
-    if (MdlEvalNodeJudge(list.node, static_cast<WORD>(value), ctx) != 0) return {true, 0};
-    return {true, value};
-}
-
-bool IsSizeList(PageEntry* page, const ControlEntry* entry) {
-    return entry != nullptr &&
-           (entry == SizeList(page, Item::dmPaperSize, kPaperLists) ||
-            entry == SizeList(page, Item::zdmOutPaperSize, kOutputSizeLists));
-}
-
-struct SourceWatch {
-    SettingsContext* ctx;
-    ULONG_PTR source;
-    explicit SourceWatch(SettingsContext* c) : ctx(c), source(CfgGetItemValue(c, Item::dmDefaultSource)) {}
-    // changed: the control whose change this is; accepted: the person answered Yes to a
-    // question of the model about it.
-    void FollowTray(PageEntry* page, ControlEntry* changed, bool accepted) const {
-        if (CfgGetItemValue(ctx, Item::dmDefaultSource) == source) {
-            // The tray stayed: a size chosen against the paper it holds, whose question whether
-            // to print on the tray's paper was answered Yes, takes the tray's paper as choosing
-            // the tray does.
-            if (!accepted || !IsSizeList(page, changed)) return;
-            changed = nullptr;
-        }
-        if ((CfgGetItemValue(ctx, Item::zdmOutPaperSize) & 0xFFFF) != kOutPaperSameAsSource) {
-            ControlEntry* output = SizeList(page, Item::zdmOutPaperSize, kOutputSizeLists);
-            if (output == nullptr || output == changed) return;
-            const TrayPaper brought = PaperOfChosenTray(ctx, *output);
-            if (!brought.brings) return;
-            // A size the output list does not offer is printed as the document's paper.
-            const LONG value = brought.value != 0
-                                   ? brought.value
-                                   : static_cast<LONG>(CfgDecodeItemValue(ctx, output->item, kOutPaperSameAsSource));
-            if (UiOnValueChanged(ctx, page, output, value, 1) != 0 || brought.value != 0) return;
-        }
-        ControlEntry* paper = SizeList(page, Item::dmPaperSize, kPaperLists);
-        if (paper == nullptr || paper == changed) return;
-        const TrayPaper brought = PaperOfChosenTray(ctx, *paper);
-        if (brought.value != 0) UiOnValueChanged(ctx, page, paper, brought.value, 1);
-    }
-};
+int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store);
 
 }  // namespace
 
 int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
     if (page == nullptr || entry == nullptr || Work(ctx) == nullptr) return 0;
-    const PageTurnWatch watch(ctx);
-    const SourceWatch tray(ctx);
     UiGreyedBoxWatch boxes(ctx, page, entry);
-    bool asked = false;
-    const int refused = ChangeCycle(ctx, page, entry, value, store, &asked);
-    watch.TurnEdges();
-    if (refused == 0) tray.FollowTray(page, entry, asked);
+    const int refused = ChangeCycle(ctx, page, entry, value, store);
     boxes.Settle(page->window);
     return refused;
 }
@@ -388,7 +276,7 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
 
 namespace {
 
-int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store, bool* asked) {
+int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
     WorkRecord* w = Work(ctx);
     if (page == nullptr || entry == nullptr || w == nullptr) return 0;
     UiShowTooltip(ctx, nullptr, page->window, 0, 0);
@@ -419,7 +307,7 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
         // size, whose size is typed there) is taken back: the list goes back to the value it
         // had, with that value's follow-ups. Chosen again while it stood, it stays.
         if (cancelled && store != 0 && old != value && IsListNode(node)) {
-            ChangeCycle(ctx, page, entry, old, 1, nullptr);
+            ChangeCycle(ctx, page, entry, old, 1);
             UiRefreshPage(ctx, page, 0);
         }
         UiTrackPresetChange(ctx, page, presetNo);
@@ -447,8 +335,6 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
         return 0;
     }
     if (AnswerAccepts(alert, answer)) {
-        // A question answered OK (not a message that only tells).
-        if (asked != nullptr && answer == IDOK && (ImgU16(alert, kAlButtons) & MB_TYPEMASK) == MB_OKCANCEL) *asked = true;
         UiApplyAlertResolution(node, alert, answer, ctx);
         UiTrackPresetChange(ctx, page, presetNo);
         return 0;
