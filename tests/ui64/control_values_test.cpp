@@ -229,10 +229,10 @@ TEST_F(FrameValuesTest, RadioListChoicesReadByTheirButtonsStrings) {
 TEST_F(FrameValuesTest, ABoxWithoutANodeReadsAsANumber) {
     SettingsContext* ctx = NewContext();
     ASSERT_NE(ctx, nullptr);
-    ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL), nullptr);
+    ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_APPLICATIONSORT), nullptr);
     for (const ULONG_PTR on : {0u, 1u}) {
-        CfgSetItemValue(ctx, Item::zdmExtOutputEMFSpool, on);
-        EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL), on != 0 ? u"1" : u"0");
+        CfgSetItemValue(ctx, Item::zdmExtOutputAplSort, on);
+        EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_APPLICATIONSORT), on != 0 ? u"1" : u"0");
     }
 }
 
@@ -285,16 +285,13 @@ TEST_P(ModelValueTextsTest, SwitchesTextsAndPictureLabelsReadByTheirOwnKeys) {
 // Every key of the two summary lists whose setting a printer can show has a node of its own, so
 // that no line reads a bare number. Left without one: the stamp's name, which its kind's name
 // control gives; the labels beside the N-up, binding-edge and staple pictures, read through
-// their setting's node; EMF spooling, whose line only a system of the older kind shows (a node would
-// hide its box: the sheet shows a described EMF box to nobody); keys that name no setting; on
-// the black-only printer the colour lines (left out of its summary) and the stapling (it has no
-// finisher).
+// their setting's node; keys that name no setting; on the black-only printer the colour lines
+// (left out of its summary) and the stapling (it has no finisher).
 TEST_P(ModelValueTextsTest, EverySummaryKeyOfASettingHasANodeOfItsOwn) {
     SettingsContext* ctx = ReferenceContext();
     ASSERT_NE(ctx, nullptr);
-    std::vector<WORD> without = {NameKey::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, NameKey::QXD_IDC_OTHERS_CHOICE_EMFSPOOL,
-                                 NameKey::QXD_IDC_EDIT_STATIC_NUP, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX,
-                                 NameKey::QXD_IDC_FINISH_STATIC_STAPLE};
+    std::vector<WORD> without = {NameKey::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, NameKey::QXD_IDC_EDIT_STATIC_NUP,
+                                 NameKey::QXD_IDC_EDIT_STATIC_DUPLEX, NameKey::QXD_IDC_FINISH_STATIC_STAPLE};
     if (!Colour())
         without.insert(without.end(),
                        {NameKey::QXD_ColorMatchingText, NameKey::QXD_ColorMatchingLine, NameKey::QXD_ColorMatchingImage,

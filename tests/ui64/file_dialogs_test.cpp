@@ -243,12 +243,12 @@ TEST_F(FilesPrepareTest, FlagsTitlesFiltersAndNamesByKind) {
         const char16_t* pattern;
     };
     const Case cases[] = {
-        {Page::QXD_FILEOPEN, 0x40264, 5002, 19376, u"*.vst"},
-        {Page::QXD_RSTOPENSAVE, 0x64, 5003, 19376, u"*.vst"},
-        {Page::QXD_FILEREFER, 0x64, 5004, 19377, u"*.bmp"},
-        {Page::QXD_RPOSAVE, 0x64, 5008, 19433, u"*.vpo"},
-        {Page::QXD_RPOREFER, 0x64, 5009, 19433, u"*.vpo"},
-        {Page::QXD_FILESAVE, 0x64, 5010, 19376, u"*.vst"},
+        {Page::QXD_FILEOPEN, 0x40264, 5002, 376, u"*.vst"},
+        {Page::QXD_RSTOPENSAVE, 0x64, 5003, 376, u"*.vst"},
+        {Page::QXD_FILEREFER, 0x64, 5004, 377, u"*.bmp"},
+        {Page::QXD_RPOSAVE, 0x64, 5008, 433, u"*.vpo"},
+        {Page::QXD_RPOREFER, 0x64, 5009, 433, u"*.vpo"},
+        {Page::QXD_FILESAVE, 0x64, 5010, 376, u"*.vst"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageId);
@@ -524,7 +524,7 @@ TEST_F(FilesDialogTest, DeleteRefusesReadOnlyAndListedFilesUnderAnyFormOfTheirPa
     for (const std::u16string& typed : {std::u16string(u"p3"), std::u16string(u"P3.VST"), Doc(u"q.vst")}) {
         SCOPED_TRACE(std::string(typed.begin(), typed.end()));
         EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(typed), Click(Control::QXD_IDC_BUTTON_DEL)}), 0);
-        EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileInUse}));
+        EXPECT_EQ(ShownTexts(), Texts({375}));
     }
     EXPECT_TRUE(Exists(Doc(u"p3.vst")));
     for (const char16_t* name : {u"p1.vst", u"p2.vst", u"p3.vst", u"q.vst"})
@@ -535,7 +535,7 @@ TEST_F(FilesDialogTest, DeleteRefusesReadOnlyAndListedFilesUnderAnyFormOfTheirPa
     ASSERT_TRUE(StoWriteIniString(CfgGetPrinterName(ctx_), u"Readonly", u"1", Doc(u"p0.vst").c_str()));
     for (int button : {Control::QXD_IDC_BUTTON_DEL, Control::QXD_IDC_BUTTON_NEW}) {
         EXPECT_EQ(Show(Page::QXD_RSTOPENSAVE, {Type(u"p0.vst"), Click(button)}), 0);
-        EXPECT_EQ(ShownTexts(), Texts({kUiMsgFileReadOnly}));
+        EXPECT_EQ(ShownTexts(), Texts({374}));
     }
 
     // An unlisted file is deleted after the question.

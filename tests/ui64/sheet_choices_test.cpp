@@ -68,6 +68,27 @@ TEST_F(SheetChoicesTest, EveryNupKindOfTheMonochromePrinterBringsALayoutOfItsKin
     ChooseEveryKind("QSVLM4020.PPD", {{0, 1}, {1, 2}, {2, 9}});
 }
 
+// Every device mode taken in spools in EMF format again, so the Others page shows no box for
+// it on either reference model: a box a person unticks would be ticked again at the next
+// opening. The settings hold it on.
+class EmfSpoolBoxTest : public SheetChoicesTest {
+protected:
+    void Expect(const char* model) {
+        UseModel(ReferenceModelText(model));
+        if (HasFatalFailure()) return;
+        HWND page = OpenChildPage(Page::QXD_IDD_OTHERS);
+        ASSERT_NE(page, nullptr);
+        HWND box = GetDlgItem(page, Control::QXD_IDC_OTHERS_CHOICE_EMFSPOOL);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(Shown(box));
+        EXPECT_EQ(Raw(Item::zdmExtOutputEMFSpool), 1);
+        DestroyWindow(page);
+    }
+};
+
+TEST_F(EmfSpoolBoxTest, TheCopierShowsNone) { Expect("QSVLC4525.PPD"); }
+TEST_F(EmfSpoolBoxTest, TheMonochromePrinterShowsNone) { Expect("QSVLM4020.PPD"); }
+
 }  // namespace
 
 namespace {

@@ -43,12 +43,10 @@ struct FileKindRow {
     WORD nameSetting;  // setting naming the file, 0 none
 };
 
-// String ids of the texts. The settings-file, bitmap and overlay filters have ids of their own
-// here (as have the read-only and in-use messages): 374-377 and 433 of the string module are
-// setting texts.
-constexpr UINT kSettingsFilterText = 19376;
-constexpr UINT kBitmapFilterText = 19377;
-constexpr UINT kOverlayFilterText = 19433;
+// String ids of the texts.
+constexpr UINT kSettingsFilterText = 376;
+constexpr UINT kBitmapFilterText = 377;
+constexpr UINT kOverlayFilterText = 433;
 constexpr UINT kProfileFilterText = 918;
 constexpr UINT kAnyFileFilterText = 920;
 constexpr UINT kProfileTitle = 917;

@@ -25,10 +25,9 @@ constexpr DWORD kUiFileKindOverlaySave = 0x800;   // an overlay file to save
 constexpr DWORD kUiFileKindOverlayRefer = 0x1000; // an overlay file to refer to
 constexpr DWORD kUiFileKindSave = 0x2000;         // save the settings into a file
 
-// Messages of the hook (string ids). The read-only and in-use messages have ids of their own:
-// 374 and 375 of the string module are the names of setting values. The missing file to read
-// and the unusable name share their texts with the preset messages of the same ids (a settings
-// file that cannot be read; a name that cannot be used).
+// Messages of the hook (string ids). The missing file to read and the unusable name share their
+// texts with the preset messages of the same ids (a settings file that cannot be read; a name
+// that cannot be used).
 constexpr UINT kUiMsgFileTooManyPresets = 10049;    // several names would not fit the preset list
 constexpr UINT kUiMsgFileNotUsable = 10043;         // no bitmap file; overlay to refer to missing
 constexpr UINT kUiMsgFileBadName = 10024;           // malformed or too long name
@@ -37,8 +36,8 @@ constexpr UINT kUiMsgFileSettingsExtension = 10025; // settings-file extension r
 constexpr UINT kUiMsgFileOverwrite = 10026;         // replace the existing file? (asks)
 constexpr UINT kUiMsgFileReadMissing = 10023;       // the file to read does not exist
 constexpr UINT kUiMsgFileDeleteMissing = 10027;     // the file to delete does not exist
-constexpr UINT kUiMsgFileReadOnly = 19374;          // the settings file is marked read-only
-constexpr UINT kUiMsgFileInUse = 19375;             // the file is a listed preset or quality set
+constexpr UINT kUiMsgFileReadOnly = 374;            // the settings file is marked read-only
+constexpr UINT kUiMsgFileInUse = 375;               // the file is a listed preset or quality set
 constexpr UINT kUiMsgFileConfirmDelete = 10028;     // delete the file? (asks)
 
 // Characters of the dialog's buffers (file name, folder, title, filter) and of the shared text.
