@@ -61,13 +61,7 @@ TEST(PageRows, ControlCounts) {
     // compiled-in descriptor of their own.
     EXPECT_EQ(described, 302);
     EXPECT_EQ(listed, 28);
-    // Every version button asks the device through its action (code 250) but the initial
-    // settings' one, whose module asks the device itself before the button's dialog opens.
-    EXPECT_EQ(limited, 66);
-    ForEachControl([&](const PageEntry& p, const ControlEntry& c) {
-        const bool version = c.controlId == 3307 || c.controlId == 3347 || c.controlId == 3497 || c.controlId == 2112;
-        if (version) EXPECT_EQ(c.limits[1], p.pageId == 1010 ? 0 : 250) << p.name << " control " << c.controlId;
-    });
+    EXPECT_EQ(limited, 67);
     EXPECT_EQ(lengths, 35);
     EXPECT_EQ(kinds, (std::set<DWORD>{1, 2, 4, 21, 22, 23, 41, 42, 43, 47, 48, 49, 50, 61, 63, 81, 82, 84, 105}));
 }

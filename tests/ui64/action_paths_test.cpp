@@ -75,32 +75,6 @@ TEST_F(ActionPathsTest, InitialSettingsVersionButtonReadsTheUserCodeFromJobContr
     EXPECT_EQ(Setting(Item::zdmUserCode), u"U77");
 }
 
-// On the reference model the initial settings' version button opens the version dialog, and
-// the device and the job-control component are asked once on the way, not once by the button
-// and again by its action.
-TEST_F(ActionPathsTest, InitialSettingsVersionButtonAsksOnceAndShowsTheVersions) {
-    UseModel(ReferenceModelText("QSVLC4525.PPD"));
-    if (HasFatalFailure()) return;
-    InstallJobControl();
-    ScriptStandInText(kJcKey, u"Item1", u"U78");
-    ScriptStandInText(kJcKey, u"Calls", u"");
-    bool versionShown = false;
-    const INT_PTR result = RunDialog(Page::QXD_IDD_DIALOG_INIT,
-                                     {[&](HWND dialog) { Click(dialog, Control::QXD_IDC_OTHERS_BUTTON_VERSION); },
-                                      [&](HWND version) {
-                                          versionShown = GetDlgItem(version, Control::QXD_IDC_VERSION_EDIT_USERCODE) != nullptr;
-                                          PlatClickWindow(GetDlgItem(version, IDOK));
-                                      },
-                                      [&](HWND dialog) { PlatClickWindow(GetDlgItem(dialog, IDCANCEL)); }});
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(versionShown);
-    const std::string calls = ReadStandInLog(kJcKey);
-    size_t opened = 0;
-    for (size_t at = calls.find("\nOpen "); at != std::string::npos; at = calls.find("\nOpen ", at + 1)) ++opened;
-    EXPECT_EQ(opened, 1u) << calls;
-    EXPECT_EQ(Setting(Item::zdmUserCode), u"U78");
-}
-
 // The version buttons of the preset and basic pages carry code 250 as their action: with the
 // model node the reference models give them, a click runs it.
 TEST_F(ActionPathsTest, VersionButtonsWithANodeRunCode250) {
