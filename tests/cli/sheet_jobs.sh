@@ -1046,6 +1046,9 @@ NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
 row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_then_nup_M   M "-" "doc; $BOOKLET_M; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
+# A booklet stays a booklet when the page turns (its edge is then the top): pages per sheet
+# still ask.
+row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 no:BOOKLET $LAYOUTASKS"
 # A landscape booklet is bound at the top, and the job says so ("Booklet, top edge" is the
 # landscape list's fourth row).
 row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; press OK" \
