@@ -1055,6 +1055,24 @@ NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
 row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_then_nup_M   M "-" "doc; $BOOKLET_M; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
+# A booklet stays a booklet when the page turns (its edge is then the top): pages per sheet
+# still ask.
+row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 no:BOOKLET $LAYOUTASKS"
+# The page-order list shows the order the job prints in the page's orientation: switched on
+# before or after the page turns, turned back, or the page given back by the Basic page's Defaults
+# (which keep the layout page's choices).
+ORDERSHOWN="show QXD_IDC_EDIT_CHOICE_NUP_TYPE"
+ORDERSELECTED="said:QXD_IDC_EDIT_CHOICE_NUP_TYPE+(2085):+ListBox,+visible,+enabled,+1+items,+selected+0"
+row nup_then_landscape_M M "-" "doc; page QXD_IDD_EDIT; $NUPON; landscape; page QXD_IDD_EDIT; $ORDERSHOWN; press OK" \
+    "NUP=2 NUPORDER=TOPTOBOTTOM $ORDERSELECTED"
+row landscape_then_nup_M M "-" "doc; landscape; page QXD_IDD_EDIT; $NUPON; $ORDERSHOWN; press OK" \
+    "NUP=2 NUPORDER=TOPTOBOTTOM $ORDERSELECTED"
+row nup_turned_back_M    M "-" "doc; page QXD_IDD_EDIT; $NUPON; landscape; check 2026 on; page QXD_IDD_EDIT; $ORDERSHOWN; press OK" \
+    "NUP=2 NUPORDER=LEFTTORIGHT ORIENTATION=PORTRAIT $ORDERSELECTED"
+row nup_landscape_defaults_M M "-" "doc; page QXD_IDD_EDIT; $NUPON; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; page QXD_IDD_EDIT; $ORDERSHOWN; press OK" \
+    "NUP=2 NUPORDER=LEFTTORIGHT ORIENTATION=PORTRAIT $ORDERSELECTED"
+row nup_then_landscape_C C "-" "doc; page QXD_IDD_EDIT; $NUPON; landscape; page QXD_IDD_EDIT; $ORDERSHOWN; press OK" \
+    "NUP=2 NUPORDER=TOPTOBOTTOM $ORDERSELECTED"
 # A landscape booklet is bound at the top, and the job says so ("Booklet, top edge" is the
 # landscape list's fourth row).
 row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; press OK" \

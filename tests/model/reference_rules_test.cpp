@@ -394,6 +394,55 @@ TEST_F(ReferenceModelContextTest, PrinterBookletNeedsSingleUpPortraitStandardPap
     EXPECT_EQ(Disabled(binding), 1) << "no binding edge for one-sided printing";
 }
 
+// A booklet's edge is a booklet's in either orientation: the edge a booklet takes when the page
+// turns (the top of a landscape page, code 17) counts as a booklet as the upright edges do. A
+// booklet refuses several pages per sheet, and two-sided printing switched off gives the
+// binding list back its plain edge.
+struct BookletEdgeCase {
+    const char* orientation;
+    ULONG_PTR edge;
+    bool booklet;
+};
+
+class BookletEdgeTest : public ReferenceModelContextTest {
+protected:
+    void Check(const ReferenceModel& model, std::initializer_list<BookletEdgeCase> cases) {
+        Open(model);
+        const char* binding = "QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE";
+        constexpr ULONG_PTR kPlainLeft = 3;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.orientation) + " edge " + std::to_string(c.edge));
+            Set("QXD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4");
+            Set("QXD_RADIOLIST_1", c.orientation);
+            SetNumber("QXD_IDC_EDIT_CHOICE_DUPLEX", 1);
+            SetNumber(binding, c.edge);
+            SetNumber("QXD_IDC_EDIT_CHOICE_NUP", 1);
+            const ModelNode* nup = NodeOf("QXD_IDC_EDIT_CHOICE_NUP");
+            ASSERT_NE(nup, nullptr);
+            EXPECT_EQ(MdlEvalNodeChoice(nup, ctx), c.booklet ? KeyOf("QXD_NupOnMessage") : 0) << "N-up asked about";
+            SetNumber("QXD_IDC_EDIT_CHOICE_NUP", 0);
+
+            SetNumber("QXD_IDC_EDIT_CHOICE_DUPLEX", 0);
+            MdlApplyNodeActions(NodeOf(binding), ctx);
+            EXPECT_EQ(CfgGetItemValue(ctx, ItemOf(binding)), c.booklet ? kPlainLeft : c.edge) << "one-sided binding edge";
+        }
+    }
+};
+
+TEST_F(BookletEdgeTest, PrinterBookletEdgesOfEitherOrientation) {
+    Check(kMonoPrinter, {{"IDC_PRESET_RADIO_PORTRAIT", 18, true},
+                         {"IDC_PRESET_RADIO_LANDSCAPE", 17, true},
+                         {"IDC_PRESET_RADIO_PORTRAIT", 3, false},
+                         {"IDC_PRESET_RADIO_LANDSCAPE", 1, false}});
+}
+
+TEST_F(BookletEdgeTest, CopierBookletEdgesOfEitherOrientation) {
+    Check(kColourMfp, {{"IDC_PRESET_RADIO_PORTRAIT", 18, true},
+                       {"IDC_PRESET_RADIO_PORTRAIT", 19, true},
+                       {"IDC_PRESET_RADIO_LANDSCAPE", 17, true},
+                       {"IDC_PRESET_RADIO_LANDSCAPE", 1, false}});
+}
+
 // The model data INI that ships with the models: each driver name has its model name and
 // a one-byte driver id, and the default lists are complete (ten custom sizes, every stamp).
 class ReferenceModelIniTest : public MachineRootTest {

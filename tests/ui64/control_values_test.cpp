@@ -225,11 +225,22 @@ TEST_F(FrameValuesTest, RadioListChoicesReadByTheirButtonsStrings) {
     }
 }
 
-// A check box whose key the model describes by no node reads as a number, not as on or off.
-TEST_F(FrameValuesTest, ABoxWithoutANodeReadsAsANumber) {
-    SettingsContext* ctx = NewContext();
+// A setting's text is read through the node of the key asked for: a key the model describes by
+// no node of its own reads as a number, though its setting has a node under another key (the
+// binding edge beside its pictures, described by the list of edges) or a check box carries it.
+TEST_F(FrameValuesTest, AKeyWithoutANodeOfItsOwnReadsAsANumber) {
+    std::string model = FrameModel();
+    Replace(model, "*OpenUI *QXD_IDC_EDIT_STATIC_DUPLEX: PickOne\n*CloseUI: *QXD_IDC_EDIT_STATIC_DUPLEX\n", "");
+    SettingsContext* ctx = NewContextOn(model);
     ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX), nullptr);
+    ASSERT_NE(MdlGetItemNode(Item::zdmDuplexType, ctx), nullptr) << "the setting keeps its node under the list's key";
     ASSERT_EQ(UiGetNodeByNameKey(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_APPLICATIONSORT), nullptr);
+
+    const auto edge = CfgReadItemDecoded(ctx, CfgFindItemByKey(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX));
+    ASSERT_NE(edge, 0u);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_STATIC_DUPLEX), U16(std::to_string(edge)));
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE), u"Left edge") << "the list's own key";
     for (const ULONG_PTR on : {0u, 1u}) {
         CfgSetItemValue(ctx, Item::zdmExtOutputAplSort, on);
         EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_OTHERS_CHOICE_APPLICATIONSORT), on != 0 ? u"1" : u"0");
@@ -284,14 +295,12 @@ TEST_P(ModelValueTextsTest, SwitchesTextsAndPictureLabelsReadByTheirOwnKeys) {
 
 // Every key of the two summary lists whose setting a printer can show has a node of its own, so
 // that no line reads a bare number. Left without one: the stamp's name, which its kind's name
-// control gives; the labels beside the N-up, binding-edge and staple pictures, read through
-// their setting's node; keys that name no setting; on the black-only printer the colour lines
-// (left out of its summary) and the stapling (it has no finisher).
+// control gives; keys that name no setting; on the black-only printer the colour lines (left out
+// of its summary) and the stapling (it has no finisher).
 TEST_P(ModelValueTextsTest, EverySummaryKeyOfASettingHasANodeOfItsOwn) {
     SettingsContext* ctx = ReferenceContext();
     ASSERT_NE(ctx, nullptr);
-    std::vector<WORD> without = {NameKey::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, NameKey::QXD_IDC_EDIT_STATIC_NUP,
-                                 NameKey::QXD_IDC_EDIT_STATIC_DUPLEX, NameKey::QXD_IDC_FINISH_STATIC_STAPLE};
+    std::vector<WORD> without = {NameKey::QXD_IDC_EDIT_CHOICE_STAMP_TYPE};
     if (!Colour())
         without.insert(without.end(),
                        {NameKey::QXD_ColorMatchingText, NameKey::QXD_ColorMatchingLine, NameKey::QXD_ColorMatchingImage,

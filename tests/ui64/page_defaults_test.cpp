@@ -58,6 +58,12 @@ constexpr DWORD kShownOnly[] = {1, 2, 21, 50};
 
 bool Hidden(const ControlEntry& c) { return (c.stateFlags & 0x3) != 0; }
 
+bool ShownOnly(const ControlEntry& c) {
+    for (DWORD kind : kShownOnly)
+        if (c.controlKind == kind) return true;
+    return false;
+}
+
 // The settings a person changes on a page: those of its visible controls, the preset's own
 // (its number and name) left out.
 std::set<WORD> PageSettings(SettingsContext* ctx, WORD pageId) {
@@ -66,9 +72,7 @@ std::set<WORD> PageSettings(SettingsContext* ctx, WORD pageId) {
     if (page == nullptr || page->window == nullptr) return settings;
     for (SHORT i = 0; i < page->controlCount; ++i) {
         const ControlEntry& c = page->controls[i];
-        bool shownOnly = false;
-        for (DWORD kind : kShownOnly) shownOnly = shownOnly || c.controlKind == kind;
-        if (c.item == nullptr || shownOnly || Hidden(c) || c.item->id == Item::zdmPresetNo ||
+        if (c.item == nullptr || ShownOnly(c) || Hidden(c) || c.item->id == Item::zdmPresetNo ||
             c.item->id == Item::wdmPresetName)
             continue;
         settings.insert(c.item->id);
@@ -76,13 +80,15 @@ std::set<WORD> PageSettings(SettingsContext* ctx, WORD pageId) {
     return settings;
 }
 
-// A visible control of the page bound to the setting, one with a model node first.
+// A visible control of the page through which a person sets the setting, one with a model
+// node first. A label that names the setting (beside a list of pictures) sets nothing, though
+// it may have a node of its own.
 const ControlEntry* ControlOf(SettingsContext* ctx, WORD pageId, WORD setting) {
     PageEntry* page = CfgFindPage(ctx, static_cast<SHORT>(pageId));
     const ControlEntry* found = nullptr;
     for (SHORT i = 0; page != nullptr && i < page->controlCount; ++i) {
         const ControlEntry& c = page->controls[i];
-        if (c.item == nullptr || c.item->id != setting || Hidden(c)) continue;
+        if (c.item == nullptr || c.item->id != setting || Hidden(c) || ShownOnly(c)) continue;
         if (c.node != nullptr) return &c;
         if (found == nullptr) found = &c;
     }
@@ -90,6 +96,11 @@ const ControlEntry* ControlOf(SettingsContext* ctx, WORD pageId, WORD setting) {
 }
 
 ULONG_PTR Value(SettingsContext* ctx, WORD setting) { return CfgReadItemDecoded(ctx, CfgFindItem(ctx, setting)); }
+
+// What the settings hold, as the job is made of it. A stored edge or page order reads as the
+// picture of the sheet as it lies now, which the other pages' settings (N-up) may turn: the same
+// stored value then reads as another picture.
+ULONG_PTR Stored(SettingsContext* ctx, WORD setting) { return CfgReadItemRaw(ctx, CfgFindItem(ctx, setting)); }
 
 // Gives the setting another value than it has, one its control offers: the other state of a
 // box, another entry of a list, the other end of a number's range. False when the control
@@ -183,8 +194,8 @@ TEST_F(PageDefaultsTest, EachPagesDefaultsPutsItsSettingsBackAndKeepsTheOthers) 
                             s != Item::zdmOutPaperSize)
                             others.emplace(s, q.page);
                 std::map<WORD, ULONG_PTR> fresh;
-                for (WORD s : own) fresh[s] = Value(ctx, s);
-                for (const auto& [s, q] : others) fresh[s] = Value(ctx, s);
+                for (WORD s : own) fresh[s] = Stored(ctx, s);
+                for (const auto& [s, q] : others) fresh[s] = Stored(ctx, s);
                 HWND defaults = GetDlgItem(page, p.defaults);
                 ASSERT_NE(defaults, nullptr);
 
@@ -192,7 +203,7 @@ TEST_F(PageDefaultsTest, EachPagesDefaultsPutsItsSettingsBackAndKeepsTheOthers) 
                 PlatClickWindow(defaults);
                 PlatPumpMessages();
                 for (const auto& [s, v] : fresh)
-                    EXPECT_EQ(Value(ctx, s), v) << "Defaults on a new printer changed " << U8(std::u16string(CfgGetItemFieldName(ctx, s)));
+                    EXPECT_EQ(Stored(ctx, s), v) << "Defaults on a new printer changed " << U8(std::u16string(CfgGetItemFieldName(ctx, s)));
                 EXPECT_EQ(static_cast<LONG>(Value(ctx, Item::zdmPresetNo)), kUiPresetValueBase)
                     << "Defaults that changed nothing left the standard preset";
                 if (p.presetName != 0) EXPECT_EQ(Text(GetDlgItem(page, p.presetName)), kStandard);
@@ -201,7 +212,7 @@ TEST_F(PageDefaultsTest, EachPagesDefaultsPutsItsSettingsBackAndKeepsTheOthers) 
                 // then Defaults.
                 std::map<WORD, ULONG_PTR> changed;
                 for (const auto& [s, q] : others)
-                    if (ChangeSetting(ctx, ControlOf(ctx, q, s), s)) changed[s] = Value(ctx, s);
+                    if (ChangeSetting(ctx, ControlOf(ctx, q, s), s)) changed[s] = Stored(ctx, s);
                 std::set<WORD> ownChanged;
                 for (WORD s : own)
                     if (ChangeSetting(ctx, ControlOf(ctx, p.page, s), s)) ownChanged.insert(s);
@@ -213,7 +224,7 @@ TEST_F(PageDefaultsTest, EachPagesDefaultsPutsItsSettingsBackAndKeepsTheOthers) 
                 const bool finishing = Value(ctx, Item::zdmFuncSelectStaple) != 0 || Value(ctx, Item::zdmFuncSelectPunch) != 0;
                 for (WORD s : own) {
                     const bool finisherTray = s == Item::zdmOutputTrayID && p.page == Page::QXD_IDD_BASIC && finishing;
-                    EXPECT_EQ(Value(ctx, s), finisherTray ? kFinisherTray : fresh[s])
+                    EXPECT_EQ(finisherTray ? Value(ctx, s) : Stored(ctx, s), finisherTray ? kFinisherTray : fresh[s])
                         << "Defaults left " << U8(std::u16string(CfgGetItemFieldName(ctx, s)));
                 }
                 // The first page's Defaults takes the standard preset, which holds the other
@@ -221,7 +232,7 @@ TEST_F(PageDefaultsTest, EachPagesDefaultsPutsItsSettingsBackAndKeepsTheOthers) 
                 if (p.page == Page::QXD_IDD_PRESET) return;
                 for (const auto& [s, q] : others)
                     if (changed.count(s) != 0)
-                        EXPECT_EQ(Value(ctx, s), changed[s]) << "Defaults reset " << U8(std::u16string(CfgGetItemFieldName(ctx, s)))
+                        EXPECT_EQ(Stored(ctx, s), changed[s]) << "Defaults reset " << U8(std::u16string(CfgGetItemFieldName(ctx, s)))
                                                               << " of page " << q;
             })) << "the sheet has no such page";
         }

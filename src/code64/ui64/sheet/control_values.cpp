@@ -10,7 +10,6 @@
 #include "modules/paper_module.h"
 #include "entry/ui_messages.h"
 #include "model/judge_eval.h"
-#include "model/node_queries.h"
 #include "model/validity.h"
 #include "qsvl/model_image.h"
 #include "settings/custom_sizes.h"
@@ -82,13 +81,9 @@ std::u16string ControlText(SettingsContext* ctx, WORD controlId) {
 
 std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
     ItemDescriptor* d = nameKey != 0 ? CfgFindItemByKey(ctx, static_cast<WORD>(nameKey)) : nullptr;
-    // The node of the key tells how the value reads. The key of a label that names a setting
-    // beside its pictures (the N-up order, binding edge and staple position) has no node of its
-    // own: a node there would be a second list of the setting, which the page's Defaults then
-    // take for the setting's own. The setting's node tells how it reads, else the label's
-    // line would show the bare number of a picture.
+    // The node of the key itself tells how the value reads; a key without one reads as the
+    // kinds below the switch.
     const ModelNode* node = UiGetNodeByNameKey(ctx, nameKey);
-    if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
     const LONG value = d ? static_cast<LONG>(static_cast<DWORD>(CfgReadItemDecoded(ctx, d))) : 0;
     const WORD kind = node ? static_cast<WORD>(ImgU16(node, kNodeTypeWord) & kTypeKindMask) : 0;
     switch (kind) {
