@@ -6,6 +6,7 @@
 
 #include "entry/device_caps.h"
 #include "entry/ui_messages.h"
+#include "model/public_fields.h"
 #include "qsvl/model_record.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -74,23 +75,6 @@ void RawWrite(SettingsContext* ctx, WORD id, ULONG_PTR value) {
     if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgWriteItemRaw(ctx, d, value);
 }
 
-// The device mode's form name := the name the spooler's forms database gives the paper (its
-// built-in form n is paper size n), so that the device mode does not name one paper and hold
-// another. A paper the database has no form for leaves the name as it is.
-void NameFormOfPaper(SettingsContext* ctx, WORD paper) {
-    ItemDescriptor* d = CfgFindItem(ctx, Item::dmFormName);
-    if (d == nullptr || paper == 0) return;
-    DWORD count = 0;
-    FORM_INFO_1W* forms = UiEnumForms(ctx->printer, &count);
-    if (forms == nullptr) return;
-    if (paper <= count && forms[paper - 1].pName != nullptr) {
-        WCHAR name[CCHFORMNAME] = {};
-        for (int i = 0; i + 1 < CCHFORMNAME && forms[paper - 1].pName[i] != 0; ++i) name[i] = forms[paper - 1].pName[i];
-        CfgSetItemString(ctx, d, name);
-    }
-    CfgFreeBuffer(forms);
-}
-
 // Step 4 of the load: the settled values into the settings.
 void WriteUserIniSettings(SettingsContext* ctx) {
     const WorkRecord* w = ctx->work;
@@ -99,7 +83,8 @@ void WriteUserIniSettings(SettingsContext* ctx) {
     RawWrite(ctx, Item::zdmLocaleID, w->userIniCountry);
     RawWrite(ctx, Item::zdmDspUnit, w->userIniUnit);
     RawWrite(ctx, Item::dmPaperSize, w->userIniPaper);
-    NameFormOfPaper(ctx, w->userIniPaper);
+    // The device mode does not name one paper and hold another.
+    CfgSyncPublicFormName(ctx->devmode, ctx);
     // The trays hold the locale's paper as the printer's paper does: a tray left at A4 holds
     // Letter in a Letter region (every tray of the models takes Letter).
     if (w->userIniPaper == kPaperLetter)
