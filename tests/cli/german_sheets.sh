@@ -5,8 +5,8 @@
 # by a German user coming and going; a printer switched to German later, and back, keeps
 # applying the presets saved before the switch. A printer given its driver in German later
 # (`qsvl printer set --language gm`) reads German as one installed German does. A German
-# printer set up under a German user locale (`qsvl user --locale`) opens on A4 in millimetres,
-# its trays hold A4 and its headers date as a German does.
+# printer set up under a German user locale (`qsvl user --locale`) opens on A4 in millimetres
+# and its trays hold A4; its headers date in the model's form, which the person chooses.
 set -u
 QSVL=$1
 WORK=$2
@@ -138,13 +138,13 @@ for model in QSVLC4525 QSVLM4020; do
   "$QSVL" settings "D$model" > settings.txt
   grep -q '^dmPaperSize=9$' settings.txt || { cat settings.txt; fail "the German printer $model does not open on A4"; }
   grep -q '^zdmDspUnit=0$' settings.txt || { cat settings.txt; fail "the German printer $model does not show millimetres"; }
-  # Headers and footers write the date as a German does: 31.12.2026.
-  grep -q '^zdmHFDateForm=4$' settings.txt || { cat settings.txt; fail "the German printer $model does not date as the locale does"; }
-  # So do the standard preset (loaded by the first page's Defaults) and the margin dialog's
-  # Defaults: neither brings back the 12/31/2026 form that the model names for every country.
+  # Headers and footers date in the model's form, as on every printer: the locale does not
+  # choose it, and neither the standard preset (loaded by the first page's Defaults) nor the
+  # margin dialog's Defaults gives another.
+  grep -q '^zdmHFDateForm=1$' settings.txt || { cat settings.txt; fail "the German printer $model does not date in the model's form"; }
   printf 'open document\npage QXD_IDD_PRESET\nclick QXD_IDC_PRESET_BUTTON_DEFAULT\npage QXD_IDD_EDIT\ncheck QXD_IDC_FINISH_CHOICE_MARGIN on\nclick QXD_IDC_FINISH_BUTTON_MARGIN\nshow QXD_IDC_HF_CHOICE_DATE_FORM\nclick QXD_IDC_MARGIN_BUTTON_DEFAULT\nshow QXD_IDC_HF_CHOICE_DATE_FORM\nclose\n' > dates.txt
   run 0 "" "$QSVL" ui "D$model" --script dates.txt
-  [ "$(grep -c '^QXD_IDC_HF_CHOICE_DATE_FORM .*"31.12.2026"' out.txt)" = 2 ] || { cat out.txt; fail "the German printer $model's defaults date as the US does"; }
+  [ "$(grep -c '^QXD_IDC_HF_CHOICE_DATE_FORM .*"12/31/2026"' out.txt)" = 2 ] || { cat out.txt; fail "the German printer $model's defaults date in another form than the model's"; }
   run 0 "sheet closed with Cancel" "$QSVL" ui "D$model" --sheet document --page QXD_IDD_BASIC --png "D$model-basic.png" --describe
   visible "A4 (210 x 297 mm)"
   # Its trays hold A4 too.
@@ -156,9 +156,9 @@ run 0 "added" "$QSVL" printer add U --model "$SOURCE/models/QSVLM4020.PPD" --lan
 "$QSVL" settings U > settings.txt
 grep -q '^dmPaperSize=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not open on Letter"; }
 grep -q '^zdmDspUnit=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not show inches"; }
-grep -q '^zdmHFDateForm=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not date as it does"; }
-# The trays of a Letter printer hold Letter, as its paper does.
+grep -q '^zdmHFDateForm=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not date in the model's form"; }
+# The locale chooses the paper of the documents, not what the trays hold: they hold the
+# model's paper until the device sheet says otherwise.
 run 0 "sheet closed with Cancel" "$QSVL" ui U --sheet device --page QXD_IDD_DIALOG_OPTION --png U-options.png --describe
-visible "Letter (8,5 x 11 Zoll)"
-absent "A4 (210 x 297 mm)"
+visible "A4 (210 x 297 mm)"
 echo ok

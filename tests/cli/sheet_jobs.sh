@@ -715,9 +715,10 @@ row auto_tray_M          M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A5; press OK; doc
 row auto_tray_locked_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on; press OK; doc; $PAPER $A5; press OK" \
     "PAPER=A5 MEDIASOURCE=AUTO"
 row auto_tray_shared_C   C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; press OK" "PAPER=A4 MEDIASOURCE=AUTO"
-# (The trays of a Letter printer hold Letter until the device sheet says otherwise.)
+# (The trays hold the model's A4 until the device sheet says otherwise, on a Letter printer too:
+# the tray chosen brings its A4, not the A5 of the cancelled device sheet.)
 row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cancel; doc; $TRAY \"Tray 2\"; press OK" \
-    "PAPER=LETTER MEDIASOURCE=TRAY2"
+    "PAPER=A4 MEDIASOURCE=TRAY2"
 # A new text stamp made in its dialog is added to the list, chosen and printed with its fields.
 NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
 row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
@@ -1007,19 +1008,21 @@ row slip_sheet_blank_M   M "-" "doc; $SLIPS; press OK; press OK" "SLIPSHEET=ON S
 # asked. A tray whose paper (on the device sheet) is not the paper chosen asks whether to print
 # on the tray's paper (OK) or to keep the paper and the tray chosen before (Cancel).
 TRAYASKS="message=The+tray+chosen+holds+other+paper"
-row tray_other_paper_C   C "-" "doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS"
+# The tray of the rows below that start on the device sheet holds Letter, as a person of a
+# Letter country sets it there (the trays hold the model's A4 until then).
+row tray_other_paper_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS"
 row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer Cancel; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
-row tray_other_paper_M   M "-" "doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+row tray_other_paper_M   M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer Cancel; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
 # The same question whichever comes first: a paper or an output size the tray chosen does not
 # hold, chosen after the tray, asks too. OK prints on the tray's paper, Cancel keeps the size
 # chosen before: the job never names a tray with a paper it does not hold.
-row paper_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
-row paper_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 2\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS $LETTERSHOWN"
-row paper_other_than_tray_M M "-" "doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
-row paper_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
-row output_other_than_tray_C C "-" "doc; $TRAY \"Tray 1\"; answer OK; $OUTSIZE $A5; press OK" "OUTPAPER!=A5 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
-row output_other_than_tray_kept_M M "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $OUTSIZE $A5; press OK" "no:OUTPAPER PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+row paper_other_than_tray_C C "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_kept_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $TRAY \"Tray 2\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $TRAY \"Tray 1\"; answer OK; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row paper_other_than_tray_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $TRAY \"Tray 1\"; answer Cancel; $PAPER $A5; $SHOWPAPER; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS $LETTERSHOWN"
+row output_other_than_tray_C C "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $TRAY \"Tray 1\"; answer OK; $OUTSIZE $A5; press OK" "OUTPAPER!=A5 PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
+row output_other_than_tray_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $TRAY \"Tray 1\"; answer Cancel; $OUTSIZE $A5; press OK" "no:OUTPAPER PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 # While an output size is chosen, a tray holding a paper the output-size list does not offer
 # brings it as the paper, and the output size goes back to the paper's.
 row output_tray_paper_C  C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Executive (7.25 x 10.5 in)\"; press OK; doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 2\"; press OK" \
@@ -1113,7 +1116,7 @@ row envelope_preset_C    C "-" "doc; page QXD_IDD_PRESET; $ENVELOPE; press OK" "
 A3OUT="$OUTSIZE \"A3 (297 x 420 mm)\""
 row a3_output_tray1_C    C "-" "doc; $TRAY \"Tray 1\"; $A3OUT" "refused=has+no+item+\"A3"
 row tray1_a3_output_C    C "-" "doc; $A3OUT; $TRAY \"Tray 1\"" "refused=has+no+item+\"Tray+1\""
-row a3_shrunk_tray1_C    C "-" "doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 1\"; $PAPER $A3; press OK" \
+row a3_shrunk_tray1_C    C "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 1\"; $PAPER $A3; press OK" \
     "PAPER=A3 OUTPAPER=LETTER MEDIASOURCE=TRAY1"
 row a5_output_tray2_M    M "-" "$FEEDUNIT; doc; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 2\"" \
     "refused=has+no+item+\"Tray+2\""
@@ -1123,19 +1126,19 @@ BASICPAPER="page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE"
 row tray3_a5_paper_C     C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; $PAPER $A5" "refused=has+no+item+\"A5"
 row tray3_a5_basic_C     C "-" "$FEEDUNIT; doc; $BASICTRAY \"Tray 3\"; $BASICPAPER $A5" "refused=has+no+item+\"A5"
 row tray3_a5_output_C    C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; $OUTSIZE $A5" "refused=has+no+item+\"A5"
-row tray3_a5_enlarged_C  C "-" "$FEEDUNIT; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 3\"; $PAPER $A5; press OK" \
+row tray3_a5_enlarged_C  C "-" "$FEEDUNIT; $TRAYPAPER \"Tray 3\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 3\"; $PAPER $A5; press OK" \
     "PAPER=A5 OUTPAPER=LETTER MEDIASOURCE=TRAY3"
 row tray2_a5_paper_M     M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $PAPER $A5" "refused=has+no+item+\"A5"
 row tray2_a5_basic_M     M "-" "$FEEDUNIT; doc; $BASICTRAY \"Tray 2\"; $BASICPAPER $A5" "refused=has+no+item+\"A5"
-row tray2_a5_enlarged_M  M "-" "$FEEDUNIT; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 2\"; $PAPER $A5; press OK" \
+row tray2_a5_enlarged_M  M "-" "$FEEDUNIT; $TRAYPAPER \"Tray 2\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $OUTSIZE \"Letter (8.5 x 11 in)\"; $TRAY \"Tray 2\"; $PAPER $A5; press OK" \
     "PAPER=A5 OUTPAPER=LETTER MEDIASOURCE=TRAY2"
 row tray2_auto_a5_M      M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $TRAY \"Auto tray select\"; $PAPER $A5; press OK" \
     "PAPER=A5 MEDIASOURCE=AUTO"
 TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
-row tray_brings_output_C C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; $OUTSIZE $A5; answer OK; $TRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
-row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"A4 (210 x 297 mm)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer OK; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=LETTER PAPER=A4 MEDIASOURCE=TRAY1 $TRAYBRINGS"
+row tray_brings_output_C C "-" "doc; $PAPER \"Legal (8.5 x 14 in)\"; $OUTSIZE $A5; answer OK; $TRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
+row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"Legal (8.5 x 14 in)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer OK; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
+    "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
 # A box that a choice greys while it is ticked is cleared, and the person is told which setting
 # went off and why. Punching takes A4,
 # Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn

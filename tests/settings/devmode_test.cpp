@@ -263,7 +263,7 @@ TEST_F(DevmodeTest, PerFieldWalkWorksOnTheGivenDevmode) {
 // the bypass orientation, the TrueType handling, the custom size, the sort kind and the trays
 // and paper types of covers and slip sheets by their radio lists and boxes, whose names carry
 // the setting: each starts at its block's default, not at 0, a value no box shows. The
-// monochrome printer sorts without a sort-kind block: its kind is the standard one, which an
+// monochrome printer's sort-kind block names its one kind, the standard one, which an
 // unchanged sheet commits too.
 TEST_F(DevmodeTest, FreshDefaultsAreTheModelsValuesOfEachSettingsNode) {
     struct Case {
@@ -281,7 +281,7 @@ TEST_F(DevmodeTest, FreshDefaultsAreTheModelsValuesOfEachSettingsNode) {
         {"QSVLM4020.PPD", Item::zdmPaperFreeSizeWidth, 9921},
         {"QSVLM4020.PPD", Item::zdmPaperFreeSizeLength, 14031},
         {"QSVLC4525.PPD", Item::zdmSortType, 1},  // standard sorting
-        {"QSVLM4020.PPD", Item::zdmSortType, 1},  // no block: the standard kind
+        {"QSVLM4020.PPD", Item::zdmSortType, 1},  // its one kind, standard
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " item " + std::to_string(c.id));

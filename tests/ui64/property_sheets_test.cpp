@@ -1047,6 +1047,41 @@ TEST_F(SheetsTest, DocumentPropertiesWithoutASheetMergeAndWriteTheOutput) {
     CfgDestroyContext(probe);
 }
 
+// A program's device mode taken without a sheet comes back naming the form of the paper it
+// holds, whatever form name the program or the printer's device mode carried; a custom size,
+// which has no form, names none.
+TEST_F(SheetsTest, DocumentPropertiesWithoutASheetNameTheFormOfThePaper) {
+    struct Row {
+        const char* what;
+        SHORT paper;
+        const char16_t* inputForm;
+        DWORD inputFields;  // DM_FORMNAME or 0
+        const char16_t* form;
+    };
+    const Row rows[] = {
+        {"a stale name not announced", 5, u"Letter", 0, u"Legal"},
+        {"a stale name announced", 5, u"Letter", DM_FORMNAME, u"Legal"},
+        {"the program's own form on a known paper", 7, u"Own form", DM_FORMNAME, u"Executive"},
+        {"a known form's name on a custom size", 256, u"Letter", DM_FORMNAME, u""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto* in = reinterpret_cast<DEVMODEW*>(input_.data());
+        in->dmPaperSize = row.paper;
+        in->dmFields = (in->dmFields & ~static_cast<DWORD>(DM_FORMNAME)) | DM_PAPERSIZE | row.inputFields;
+        std::fill(std::begin(in->dmFormName), std::end(in->dmFormName), 0);
+        std::u16string(row.inputForm).copy(in->dmFormName, CCHFORMNAME - 1);
+        std::fill(output_.begin(), output_.end(), 0);
+        ASSERT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                        in, kUiDmCopy | kUiDmModify),
+                  IDOK);
+        const auto* out = reinterpret_cast<const DEVMODEW*>(output_.data());
+        EXPECT_EQ(out->dmPaperSize, row.paper);
+        EXPECT_EQ(std::u16string(out->dmFormName), row.form);
+        if (row.form[0] == 0) EXPECT_EQ(out->dmFields & DM_FORMNAME, 0u) << "an empty name is announced";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -311,7 +311,8 @@ TEST_F(SheetButtonsTest, PresetPageShowsNoUtilityButton) {
 
 // The initial settings show a button only where its dialog has something to keep, and a shown
 // one opens its dialog: the tray names with the copier's mailbox installed (the monochrome
-// printer has none); the sorting button where the model offers sort kinds (the copier); never
+// printer has none); the sorting button where the model offers a choice of sort kinds (the
+// copier; the monochrome printer's model names its one kind and has no sorting dialog); never
 // the paper position (its box repeats the bypass orientation's switch and its orientation keeps
 // no setting), the printer commands or the intermediate files, whose dialogs no setting keeps;
 // the custom sizes on both printers (the sizes saved there are offered by the paper lists).

@@ -2,7 +2,8 @@
 // common property-sheet entry, as `qsvl ui` opens them: the sheet turns to its second page (so
 // a second page's dialog is made and painted), then it is cancelled. After each cycle no window is
 // left, and GDI holds as many objects, DCs, window surfaces and update regions as it did
-// before the cycle.
+// before the cycle. A paper chosen in the document sheet and accepted is the paper, and the
+// form, of the device mode the sheet hands back.
 #include <gtest/gtest.h>
 
 #include <platform/commctrl.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "table_ids.h"
 #include "ui_printer_fixture.h"
 
 namespace {
@@ -146,6 +148,68 @@ TEST_F(SheetCyclesTest, OpeningAndCancellingASheetLeavesNothingBehind) {
             EXPECT_EQ(Cycle(row.document), pages);
             ASSERT_EQ(Now(), start);
         }
+    }
+}
+
+// The idle hook of an accepted sheet: the first time the sheet is idle the Basic page is
+// shown, the paper whose text starts with the wanted words chosen and OK pressed.
+struct PaperChoice {
+    std::u16string paper;
+    bool chosen = false;
+    bool done = false;
+};
+
+void ChoosePaperThenOk(HWND window, void* context) {
+    auto& c = *static_cast<PaperChoice*>(context);
+    if (c.done || SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) == 0) return;
+    c.done = true;
+    SendMessageW(window, PSM_SETCURSELID, 0, Page::QXD_IDD_BASIC);
+    PlatPumpMessages();
+    HWND list = GetDlgItem(PropSheet_GetCurrentPageHwnd(window), Control::QXD_IDC_PRESET_CHOICE_PAPERSIZE2);
+    const LRESULT count = list != nullptr ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count && !c.chosen; ++i) {
+        WCHAR text[256] = {};
+        if (SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 256) continue;
+        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        if (std::u16string(text).rfind(c.paper, 0) != 0) continue;
+        c.chosen = PlatChooseListItem(list, static_cast<int>(i));
+        PlatPumpMessages();
+    }
+    PostMessageW(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+}
+
+// The device mode an application gets back names the form of the paper chosen in the sheet,
+// not the form of the paper the sheet opened with.
+TEST_F(SheetCyclesTest, TheReturnedDevmodeNamesTheFormOfThePaperChosen) {
+    struct Row {
+        const char16_t* paper;  // the start of the list's text
+        SHORT size;             // dmPaperSize
+        const char16_t* form;   // dmFormName
+    };
+    const Row rows[] = {{u"Legal", 5, u"Legal"}, {u"A4", 9, u"A4"}, {u"Executive", 7, u"Executive"}};
+    name_ = kCyclesCopier;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.paper, row.paper + std::char_traits<char16_t>::length(row.paper)));
+        DOCUMENTPROPERTYHEADER doc{};
+        doc.cbSize = sizeof doc;
+        doc.hPrinter = printer_;
+        doc.pszPrinterName = name_.data();
+        const LONG size = DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&doc));
+        ASSERT_GT(size, 0);
+        devmode_.assign(static_cast<size_t>(size), 0);
+        doc.pdmOut = reinterpret_cast<DEVMODEW*>(devmode_.data());
+        doc.cbOut = static_cast<DWORD>(devmode_.size());
+        doc.fMode = kModePrompt | kModeCopy;
+        PaperChoice choice{row.paper};
+        PlatSetModalIdleHook(ChoosePaperThenOk, &choice);
+        DWORD result = 0;
+        CommonPropertySheetUIW(nullptr, DocumentSheets, reinterpret_cast<LPARAM>(&doc), &result);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        PlatPumpMessages();
+        ASSERT_TRUE(choice.chosen) << "the Basic page offers no such paper";
+        const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode_.data());
+        EXPECT_EQ(dm->dmPaperSize, row.size);
+        EXPECT_EQ(std::u16string(dm->dmFormName), row.form);
     }
 }
 

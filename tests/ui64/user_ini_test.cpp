@@ -74,6 +74,29 @@ TEST_F(UserIniTest, LocaleCountryChoosesPaperUnitAndCountry) {
     }
 }
 
+// The load sets the language, the country, the unit and the paper and nothing else: the trays
+// keep the paper the settings say they hold and the header's date keeps its form, under a
+// Letter locale and an A4 one alike.
+TEST_F(UserIniTest, TheLoadLeavesTheTraysAndTheDateFormAlone) {
+    constexpr ULONG_PTR kA4 = 9, kA5 = 11, kDayMonthSlash = 3;
+    for (const char16_t* country : {u"1", u"49"}) {
+        SCOPED_TRACE(std::string(country, country + std::char_traits<char16_t>::length(country)));
+        PlatSetLocaleCountry(country);
+        DeleteFileW(kUserIni);
+        SettingsContext* ctx = Context();
+        ASSERT_NE(ctx, nullptr);
+        CfgSetItemValue(ctx, Item::zdmTray1Paper, kA4);
+        CfgSetItemValue(ctx, Item::zdmTray2Paper, kA5);
+        CfgSetItemValue(ctx, Item::zdmHFDateForm, kDayMonthSlash);
+        ASSERT_TRUE(UiLoadUserIniDefaults(name_, ctx));
+        EXPECT_EQ(Settings(ctx).paper, country[0] == u'1' ? 1u : 9u);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmTray1Paper), kA4);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmTray2Paper), kA5);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmHFDateForm), kDayMonthSlash);
+    }
+    PlatSetLocaleCountry(u"1");
+}
+
 TEST_F(UserIniTest, WaitingValuesAreTakenOnceWithTheUserCode) {
     PlatSetLocaleCountry(u"1");
     WriteSection(

@@ -4,8 +4,11 @@
 #include "model/public_fields.h"
 
 #include <platform/spooler.h>
+#include <platform/spooler_driver.h>
+#include <platform/windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -210,6 +213,56 @@ void CfgSyncPublicMediaType(BYTE* devmode, SettingsContext* ctx) {
     if (ctx == nullptr || devmode == nullptr) return;
     CfgDevmodeScope scope(ctx, devmode);
     LeWrite32(devmode + kDmMediaType, static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmMediaType)));
+}
+
+namespace {
+
+// The spooler's forms database of the printer (level 1 records); empty when it cannot be read.
+std::vector<BYTE> ReadForms(HANDLE printer, DWORD* count) {
+    *count = 0;
+    DWORD needed = 0;
+    DWORD returned = 0;
+    if (printer == nullptr || EnumFormsW(printer, 1, nullptr, 0, &needed, &returned) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+        return {};
+    std::vector<BYTE> block(needed);
+    if (!EnumFormsW(printer, 1, block.data(), needed, &needed, &returned)) return {};
+    *count = returned;
+    return block;
+}
+
+bool SameFormName(const BYTE* field, LPCWSTR name) {
+    for (DWORD i = 0; i < kFormNameChars; ++i) {
+        const WCHAR c = LeRead16(field + 2 * i);
+        if (c != name[i]) return false;
+        if (c == 0) return true;
+    }
+    return name[kFormNameChars] == 0;
+}
+
+}  // namespace
+
+void CfgSyncPublicFormName(BYTE* devmode, SettingsContext* ctx) {
+    if (ctx == nullptr || devmode == nullptr) return;
+    DWORD count = 0;
+    const std::vector<BYTE> block = ReadForms(ctx->printer, &count);
+    if (count == 0) return;
+    const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(block.data());
+    const auto paper = static_cast<SHORT>(LeRead16(devmode + kDmPaperSize));
+    BYTE* field = devmode + kDmFormName;
+    if (paper >= 1 && static_cast<DWORD>(paper) <= count && forms[paper - 1].pName != nullptr) {
+        LPCWSTR name = forms[paper - 1].pName;
+        DWORD i = 0;
+        for (; i + 1 < kFormNameChars && name[i] != 0; ++i) LeWrite16(field + 2 * i, name[i]);
+        for (; i < kFormNameChars; ++i) LeWrite16(field + 2 * i, 0);
+        return;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        if (forms[i].pName == nullptr || !SameFormName(field, forms[i].pName)) continue;
+        std::memset(field, 0, kFormNameChars * 2);
+        LeWrite32(devmode + kDmFields, LeRead32(devmode + kDmFields) & ~static_cast<DWORD>(DM_FORMNAME));
+        return;
+    }
 }
 
 void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx) {

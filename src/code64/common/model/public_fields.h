@@ -38,6 +38,11 @@ void CfgCheckPublicFields(LONG mode, SettingsContext* ctx);
 
 // The public fields kept in step with the private settings.
 void CfgSyncPublicMediaType(BYTE* devmode, SettingsContext* ctx);
+// The form name follows the paper: dmFormName := the name of the spooler's form of dmPaperSize
+// (built-in form n is paper size n). A paper with no form there (a custom size) names none: a
+// name the forms database gives another paper is emptied and DM_FORMNAME cleared; a name it
+// does not know (the caller's own form) is left. Without a readable database nothing changes.
+void CfgSyncPublicFormName(BYTE* devmode, SettingsContext* ctx);
 void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx);
 void CfgSyncResolutionFromDst(BYTE* devmode, SettingsContext* ctx);
 

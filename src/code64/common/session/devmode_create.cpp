@@ -129,28 +129,9 @@ void CfgApplyPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode) {
 
 void CfgRunPerFieldRules(BYTE* devmode, SettingsContext* ctx, LONG mode) { CfgApplyPerFieldRules(devmode, ctx, mode); }
 
-namespace {
-
-// zdmSortType of standard sorting (the job's SORTMODE=STANDARD).
-constexpr ULONG_PTR kSortTypeStandard = 1;
-
-// The sort kind of a model that sorts but has no sort-kind block of its own (the monochrome
-// printer): its model gives the kind no value, so fresh defaults would name none, while a
-// sheet committed unchanged names the standard kind; pressing OK on an untouched sheet would
-// then change the stored settings. Such a printer's kind is the standard one from the start.
-// A model with a sort-kind block gives its own default, which stays.
-void DefaultSortType(SettingsContext* ctx) {
-    if (!CfgIsSortAvailable(ctx)) return;
-    const DWORD current = static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmSortType));
-    if (!CfgIsValueInItemDomain(Item::zdmSortType, current)) CfgSetItemValue(ctx, Item::zdmSortType, kSortTypeStandard);
-}
-
-}  // namespace
-
 void CfgCompletePrivateDefaults(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return;
     CfgRunPerFieldRules(ctx->devmode, ctx, kPerFieldDefaults);
-    DefaultSortType(ctx);
     CfgRefreshDerivedFields(ctx->devmode, ctx, 1);
     CfgFillHeaderTexts(ctx);
 }

@@ -543,6 +543,8 @@ void CfgFinishDevmode(BYTE* devmode, SettingsContext* ctx, LONG mode) {
     CfgRefreshDerivedFields(devmode, ctx, mode);
     CfgSyncPublicDuplex(devmode, ctx);
     CfgSyncPublicMediaType(devmode, ctx);
+    // A device mode handed out names the form of the paper it holds, not of one chosen before.
+    CfgSyncPublicFormName(devmode, ctx);
 }
 
 void CfgRefreshDerivedFields(BYTE* devmode, SettingsContext* ctx, LONG mode) {

@@ -27,7 +27,6 @@
 #include "settings/page_table.h"
 #include "settings/setting_rules.h"
 #include "setup/stamp_lists.h"
-#include "setup/user_ini.h"
 #include "sheet/change_cycle.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
@@ -689,9 +688,6 @@ int UiMarginItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
         case Control::QXD_IDC_MARGIN_BUTTON_DEFAULT:
             if (message != WM_COMMAND) return 0;
             UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-            // The default date form is the one the user's locale writes, not the model's one
-            // form for every country.
-            UiApplyLocaleDateForm(ctx);
             return UiResetFontCombo(ctx, page, entry, Item::zdmHFFontName, Control::QXD_IDC_HF_CHOICE_FONT);
         case Control::QXD_IDC_HF_CHOICE_FONT:
             if (message == WM_INITDIALOG) return UiFillFontCombo(ctx, page, entry, Item::zdmHFFontName);

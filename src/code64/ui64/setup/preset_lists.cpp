@@ -222,10 +222,10 @@ BOOL UiAddStandardPreset(SettingsContext* ctx) {
     if (!UiMakeUserPresetFileName(ctx, path, kFolderPathChars)) return FALSE;
 
     // The file holds the printer's settings as set up: the driver's defaults with what the user
-    // preference INI gave the printer (its country's paper and unit, the language, the
-    // locale's date form), and the entry's name and comment, as any saved preset holds its
-    // name. The current settings are restored afterwards (the name and comment are work
-    // values, which the device-mode history does not keep).
+    // preference INI gave the printer (its country's paper and unit, the language), and the
+    // entry's name and comment, as any saved preset holds its name. The current settings are
+    // restored afterwards (the name and comment are work values, which the device-mode history
+    // does not keep).
     const std::u16string keptName = GetText(ctx, Item::wdmPresetName);
     const std::u16string keptComment = GetText(ctx, Item::wdmPresetComment);
     bool saved = false;
@@ -236,8 +236,6 @@ BOOL UiAddStandardPreset(SettingsContext* ctx) {
             // The paper's sizes and printable area follow the paper written.
             CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
             CfgFinishDevmode(ctx->devmode, ctx, 2);
-        } else {
-            UiApplyLocaleDateForm(ctx);
         }
         SetText(ctx, Item::wdmPresetName, name);
         SetText(ctx, Item::wdmPresetComment, comment);

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "entry/convert_devmode.h"
-#include "model/public_fields.h"
 #include "entry/ui_context.h"
+#include "model/public_fields.h"
 #include "qsvl/le_bytes.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -198,6 +198,8 @@ BOOL UiWriteOutputDevmode(SettingsContext* ctx) {
     // leave with a device mode.
     UiJcClearItems(ctx, kUiJcAllJobItems);
     const bool documentKind = (ctx->work->kind & kUiKindDocumentSheet) != 0;
+    // A device mode merged without a finish still names the form of the paper it holds.
+    CfgSyncPublicFormName(ctx->devmode, ctx);
     ConvertIntoOutput(ctx, *sheet);
     if ((sheet->mode & kUiModeCopy) == 0 && !documentKind) SetCollate(ctx, ctx->devmode);
     return TRUE;

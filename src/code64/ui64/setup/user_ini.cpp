@@ -6,6 +6,7 @@
 
 #include "entry/device_caps.h"
 #include "entry/ui_messages.h"
+#include "model/public_fields.h"
 #include "qsvl/model_record.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
@@ -28,34 +29,9 @@ constexpr WORD kPaperA4 = 9;
 constexpr WORD kUnitMetric = 0;
 constexpr WORD kUnitInch = 1;
 constexpr LONG_PTR kDriverTypeA4 = 0;
-// The per-tray paper settings (zdmTray1Paper and the 31 that follow it).
-constexpr WORD kTrayPaperSettings = 32;
 
 // Countries of the Letter-paper and inch regions.
 bool IsInchCountry(ULONG_PTR country) { return country == 1 || country == 2 || country == 5; }
-
-// The header and footer's date form (stored codes of zdmHFDateForm) that writes a date as the
-// user's locale does: its order of day, month and year and its separator.
-constexpr ULONG_PTR kDateMonthDaySlash = 1;
-constexpr ULONG_PTR kDateMonthDayDot = 2;
-constexpr ULONG_PTR kDateDayMonthSlash = 3;
-constexpr ULONG_PTR kDateDayMonthDot = 4;
-constexpr ULONG_PTR kDateYearMonthDot = 5;
-constexpr DWORD kDateOrderDayMonth = 1;
-constexpr DWORD kDateOrderYearMonth = 2;
-
-ULONG_PTR LocaleDateForm() {
-    DWORD order = 0;
-    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IDATE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&order),
-                       sizeof order / sizeof(WCHAR)) == 0)
-        return kDateMonthDaySlash;
-    WCHAR separator[4] = {};
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDATE, separator, 4);
-    const bool dot = separator[0] == u'.';
-    if (order == kDateOrderYearMonth) return kDateYearMonthDot;
-    if (order == kDateOrderDayMonth) return dot ? kDateDayMonthDot : kDateDayMonthSlash;
-    return dot ? kDateMonthDayDot : kDateMonthDaySlash;
-}
 
 // "QXUSER.ini" of the shared settings folder; false when the path cannot be had.
 bool UserIniPath(SettingsContext* ctx, WCHAR (&path)[MAX_PATH]) {
@@ -74,23 +50,6 @@ void RawWrite(SettingsContext* ctx, WORD id, ULONG_PTR value) {
     if (ItemDescriptor* d = CfgFindItem(ctx, id)) CfgWriteItemRaw(ctx, d, value);
 }
 
-// The device mode's form name := the name the spooler's forms database gives the paper (its
-// built-in form n is paper size n), so that the device mode does not name one paper and hold
-// another. A paper the database has no form for leaves the name as it is.
-void NameFormOfPaper(SettingsContext* ctx, WORD paper) {
-    ItemDescriptor* d = CfgFindItem(ctx, Item::dmFormName);
-    if (d == nullptr || paper == 0) return;
-    DWORD count = 0;
-    FORM_INFO_1W* forms = UiEnumForms(ctx->printer, &count);
-    if (forms == nullptr) return;
-    if (paper <= count && forms[paper - 1].pName != nullptr) {
-        WCHAR name[CCHFORMNAME] = {};
-        for (int i = 0; i + 1 < CCHFORMNAME && forms[paper - 1].pName[i] != 0; ++i) name[i] = forms[paper - 1].pName[i];
-        CfgSetItemString(ctx, d, name);
-    }
-    CfgFreeBuffer(forms);
-}
-
 // Step 4 of the load: the settled values into the settings.
 void WriteUserIniSettings(SettingsContext* ctx) {
     const WorkRecord* w = ctx->work;
@@ -99,15 +58,8 @@ void WriteUserIniSettings(SettingsContext* ctx) {
     RawWrite(ctx, Item::zdmLocaleID, w->userIniCountry);
     RawWrite(ctx, Item::zdmDspUnit, w->userIniUnit);
     RawWrite(ctx, Item::dmPaperSize, w->userIniPaper);
-    NameFormOfPaper(ctx, w->userIniPaper);
-    // The trays hold the locale's paper as the printer's paper does: a tray left at A4 holds
-    // Letter in a Letter region (every tray of the models takes Letter).
-    if (w->userIniPaper == kPaperLetter)
-        for (WORD tray = 0; tray < kTrayPaperSettings; ++tray) {
-            const auto id = static_cast<WORD>(Item::zdmTray1Paper + tray);
-            if (CfgGetItemValue(ctx, id) == kPaperA4) RawWrite(ctx, id, kPaperLetter);
-        }
-    UiApplyLocaleDateForm(ctx);
+    // The device mode does not name one paper and hold another.
+    CfgSyncPublicFormName(ctx->devmode, ctx);
 }
 
 }  // namespace
@@ -189,10 +141,6 @@ BOOL UiApplyUserIniSettings(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->work->userIniPaper == 0) return FALSE;
     WriteUserIniSettings(ctx);
     return TRUE;
-}
-
-void UiApplyLocaleDateForm(SettingsContext* ctx) {
-    if (ctx != nullptr) RawWrite(ctx, Item::zdmHFDateForm, LocaleDateForm());
 }
 
 WORD UiPrinterDefaultPaper(SettingsContext* ctx) {

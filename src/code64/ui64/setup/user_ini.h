@@ -26,9 +26,6 @@ BOOL UiTakeUserIniValues(LPCWSTR printerName, SettingsContext* ctx);
 BOOL UiComputeUserIniDefaults(LPCWSTR printerName, SettingsContext* ctx);
 // The printer's default paper: Letter in the countries that measure in inches, else A4.
 WORD UiPrinterDefaultPaper(SettingsContext* ctx);
-// The header and footer's date form set to the one the user's locale writes dates in
-// (31.12.2026 in Germany, 12/31/2026 in the US): the printer's default date form.
-void UiApplyLocaleDateForm(SettingsContext* ctx);
 // The current settings written as waiting values and taken back at once; 1 (0 when the
 // file's path cannot be had).
 BOOL UiWriteUserIni(LPCWSTR printerName, SettingsContext* ctx);
