@@ -1050,8 +1050,13 @@ row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused
 # landscape list's fourth row).
 row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; press OK" \
     "DUPLEX=ON BOOKLET=TOP"
-row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
-row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
+# Poster turned off by two-sided printing leaves the greyed pages-per-sheet list showing the
+# kind it stands at while off (poster, which two-sided printing greys, would show nothing).
+NUPKINDSHOWN="shown:QXD_IDC_EDIT_CHOICE_NUP_KIND=2+pages+per+sheet"
+row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; show QXD_IDC_EDIT_CHOICE_NUP_KIND; press OK" \
+    "DUPLEX=ON NUP=1 $LAYOUTASKS $NUPKINDSHOWN"
+row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; show QXD_IDC_EDIT_CHOICE_NUP_KIND; press OK" \
+    "DUPLEX=ON NUP=1 $LAYOUTASKS $NUPKINDSHOWN"
 row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"
 # Toner save is not used at 1200 dpi: choosing 1200 dpi with toner save on asks to turn toner
 # save off (OK) or to stay at 600 dpi with toner save (Cancel).
