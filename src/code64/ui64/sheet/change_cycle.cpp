@@ -23,7 +23,6 @@
 #include "modules/settings_pictures.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
-#include "sheet/greyed_boxes.h"
 #include "sheet/item_hooks.h"
 #include "sheet/tooltips.h"
 
@@ -189,8 +188,6 @@ LONG RunModelNodeActions(const BYTE* blockList, SettingsContext* ctx) {
 
 DWORD UiApplyAlertResolution(const ModelNode* node, const BYTE* alert, int answer, SettingsContext* ctx) {
     (void)node;
-    // The person saw the alert's message: the boxes its answer turns off are told.
-    const UiToldBoxes told(ctx);
     for (const BYTE* r = Ref(alert, kAlAlertActions); r != nullptr; r = ImgPtr(r, kAaNext)) {
         if (ImgI16(r, kAaButton) != answer) continue;
         const DWORD result = UiRunNodeActions(ImgPtr(r, kAaTransact), ctx);
@@ -374,12 +371,10 @@ int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
     if (page == nullptr || entry == nullptr || Work(ctx) == nullptr) return 0;
     const PageTurnWatch watch(ctx);
     const SourceWatch tray(ctx);
-    UiGreyedBoxWatch boxes(ctx, page, entry);
     bool asked = false;
     const int refused = ChangeCycle(ctx, page, entry, value, store, &asked);
     watch.TurnEdges();
     if (refused == 0) tray.FollowTray(page, entry, asked);
-    boxes.Settle(page->window);
     return refused;
 }
 
