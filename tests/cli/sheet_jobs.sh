@@ -1088,9 +1088,18 @@ row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON
 # The Basic page's Defaults turn the page back upright: a landscape booklet is then bound on the left.
 row booklet_basic_defaults_C C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" \
     "DUPLEX=ON BOOKLET=LEFT portrait"
-row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
-row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; press OK" "DUPLEX=ON NUP=1 $LAYOUTASKS"
+# Poster turned off by two-sided printing leaves the greyed pages-per-sheet list showing the
+# kind it stands at while off (poster, which two-sided printing greys, would show nothing).
+NUPKINDSHOWN="shown:QXD_IDC_EDIT_CHOICE_NUP_KIND=2+pages+per+sheet"
+row poster_then_duplex_C C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; $DUPLEX; show QXD_IDC_EDIT_CHOICE_NUP_KIND; press OK" \
+    "DUPLEX=ON NUP=1 $LAYOUTASKS $NUPKINDSHOWN"
+row poster_then_duplex_M M "-" "doc; $NUP \"Poster\"; $DUPLEX; show QXD_IDC_EDIT_CHOICE_NUP_KIND; press OK" \
+    "DUPLEX=ON NUP=1 $LAYOUTASKS $NUPKINDSHOWN"
 row poster_kept_C        C "-" "$DUPLEXUNIT; doc; $NUP \"Poster\"; answer Cancel; $DUPLEX" "refused='QXD_IDC_EDIT_CHOICE_DUPLEX'+stays+off $LAYOUTASKS"
+# Nor is a poster stapled: pages per sheet ticked again at the poster kind while stapling asks the
+# same (OK: stapling off).
+row poster_stapled_C     C "-" "finisher; doc; $NUP \"Poster\"; check QXD_IDC_EDIT_CHOICE_NUP off; $STAPLE; page QXD_IDD_EDIT; $NUPON; press OK" \
+    "NUP=POSTER STAPLE=NONE message=a+poster+is+printed+on+one+side+only+and+is+not+stapled setting:zdmFuncSelectStaple=0"
 # Toner save is not used at 1200 dpi: choosing 1200 dpi with toner save on asks to turn toner
 # save off (OK) or to stay at 600 dpi with toner save (Cancel).
 TONERASKS="message=Toner+save+cannot+be+used+at+1200+dpi"
@@ -1139,22 +1148,27 @@ row tray_brings_output_C C "-" "doc; $PAPER \"Legal (8.5 x 14 in)\"; $OUTSIZE $A
     "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
 row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"Legal (8.5 x 14 in)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer OK; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
     "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
-# A box that a choice greys while it is ticked is cleared, and the person is told which setting
-# went off and why. Punching takes A4,
+# A box that a choice greys while it is ticked goes off, and the message of that choice says so
+# and why. Punching takes A4,
 # Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn
 # two-sided printing off (on the copier the media message says so), and so does an envelope.
-PUNCHOFF="message=Punching+is+not+available+with+the+paper+size PUNCH=NONE setting:zdmFuncSelectPunch=0"
-DUPLEXOFF="message=Two-sided+printing+is+not+available+with+the+paper DUPLEX=OFF setting:zdmFuncSelectDuplex=0"
+PUNCHOFF="message=Punching+is+not+available+with+the+paper+size,+the+paper+type+or+the+options+installed+in+the+printer:+it+was+turned+off PUNCH=NONE setting:zdmFuncSelectPunch=0"
+DUPLEXOFF="message=Two-sided+printing+is+not+available+with+the+paper,+the+paper+type+or+the+options+installed+in+the+printer:+it+was+turned+off DUPLEX=OFF setting:zdmFuncSelectDuplex=0"
 row punch_a5_C           C "-" "finisher; doc; $PUNCH; $PAPER $A5; page QXD_IDD_FINISH; press OK" \
     "PAPER=A5 $PUNCHOFF"
 row punch_a5_output_C    C "-" "finisher; doc; $PUNCH; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; press OK" \
     "OUTPAPER=A5 $PUNCHOFF"
+row punch_custom_C       C "-" "finisher; doc; $PUNCH; $PAPER \"Custom paper size\"; press OK; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
+    "PAPER=CUSTOM $PUNCHOFF said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
 row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; press OK" \
     "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
 row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; press OK" \
     "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
+ENVELOPEONESIDED="message=Envelopes+are+fed+from+the+bypass+tray+only+and+printed+on+one+side DUPLEX=OFF setting:zdmFuncSelectDuplex=0"
 row duplex_envelope_M    M "-" "doc; $DUPLEX; $PAPER \"Envelope DL (110 x 220 mm)\"; press OK" \
-    "PAPER=DL MEDIASOURCE=BYPASS $DUPLEXOFF message=Envelopes+are+fed+from+the+bypass+tray+only"
+    "PAPER=DL MEDIASOURCE=BYPASS $ENVELOPEONESIDED"
+row duplex_envelope_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; $PAPER \"Envelope DL (110 x 220 mm)\"; press OK" \
+    "PAPER=DL MEDIASOURCE=BYPASS $ENVELOPEONESIDED"
 row film_finishing_C     C "-" "$DUPLEXUNIT; finisher; doc; $DUPLEX; $STAPLE; $MEDIA \"Transparency\"; press OK" \
     "DUPLEX=OFF STAPLE=NONE $FILMUNSTAPLED"
 # The page order is kept or reversed, not both: reversing it turns keeping it off with a word,

@@ -20,7 +20,6 @@
 #include "modules/settings_pictures.h"
 #include "sheet/control_values.h"
 #include "sheet/dialog_launcher.h"
-#include "sheet/greyed_boxes.h"
 #include "sheet/item_hooks.h"
 #include "sheet/tooltips.h"
 
@@ -185,8 +184,6 @@ LONG RunModelNodeActions(const BYTE* blockList, SettingsContext* ctx) {
 
 DWORD UiApplyAlertResolution(const ModelNode* node, const BYTE* alert, int answer, SettingsContext* ctx) {
     (void)node;
-    // The person saw the alert's message: the boxes its answer turns off are told.
-    const UiToldBoxes told(ctx);
     for (const BYTE* r = Ref(alert, kAlAlertActions); r != nullptr; r = ImgPtr(r, kAaNext)) {
         if (ImgI16(r, kAaButton) != answer) continue;
         const DWORD result = UiRunNodeActions(ImgPtr(r, kAaTransact), ctx);
@@ -265,10 +262,7 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
 
 int UiOnValueChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG value, DWORD store) {
     if (page == nullptr || entry == nullptr || Work(ctx) == nullptr) return 0;
-    UiGreyedBoxWatch boxes(ctx, page, entry);
-    const int refused = ChangeCycle(ctx, page, entry, value, store);
-    boxes.Settle(page->window);
-    return refused;
+    return ChangeCycle(ctx, page, entry, value, store);
 }
 
 // ---------------------------------------------------------------------------
