@@ -66,32 +66,11 @@ TEST_F(StampsTrueTypeTest, ListsShowTheTrueTypeFamiliesWithTheirSubstitutesAndTh
                                                              u"QSVL Serif", u"QSVL Serif Bold", u"QSVL Mono",
                                                              u"QSVL Sans Condensed", u"QSVL Symbol", u"QSVL Barcode",
                                                              u"QSVL OCR-B"}));
+    // Row 0 is selected and its face part (with its padding) is in the edit; the device-font
+    // list starts with no row selected.
     EXPECT_EQ(SendMessageW(Fonts(), LB_GETCURSEL, 0, 0), 0);
-}
-
-TEST_F(StampsTrueTypeTest, AtOpenTheFirstFamilyShowsItsNameAndItsSubstituteIsSelected) {
-    // Row 0 is selected: the face box shows its family as named (no padding blanks) and the
-    // device-font list selects the printer font the row names, enabled or not.
-    const struct {
-        const char* what;
-        WORD page;
-        WORD faceBox;
-    } cases[] = {
-        {"font page", Page::QXD_IDD_TTF, Control::QXD_IDC_TTF_SELECT_TTF},
-        {"user font dialog", Page::QXD_IDD_DIALOG_USER_TTF, Control::QXD_IDC_USER_TTF_SELECT_TTF},
-    };
-    for (const auto& c : cases) {
-        Open(c.page);
-        const auto rows = Items(Fonts());
-        ASSERT_FALSE(rows.empty()) << c.what;
-        std::u16string face = rows[0].substr(0, 32);
-        face.erase(face.find_last_not_of(u' ') + 1);
-        ASSERT_FALSE(face.empty()) << c.what;
-        EXPECT_EQ(SendMessageW(Fonts(), LB_GETCURSEL, 0, 0), 0) << c.what;
-        EXPECT_EQ(Text(GetDlgItem(page_, c.faceBox)), face) << c.what;
-        EXPECT_EQ(Selected(Devices()), rows[0].substr(34)) << c.what;
-        DestroyWindow(page_);
-    }
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), rows[0].substr(0, 32));
+    EXPECT_EQ(SendMessageW(Devices(), LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceListLacksIt) {
@@ -115,10 +94,10 @@ TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceLis
     Open(Page::QXD_IDD_TTF);
     ChooseFamily(u"Courier New");
     EXPECT_EQ(Selected(Devices()), u"QSVL Mono");
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Courier New");
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Courier New", u"").substr(0, 32));
     ChooseFamily(u"Times New Roman");
     EXPECT_EQ(Selected(Devices()), u"QSVL Mono") << "a substitute the list lacks leaves the device selection";
-    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), u"Times New Roman");
+    EXPECT_EQ(Text(GetDlgItem(page_, Control::QXD_IDC_TTF_SELECT_TTF)), TtfRow(u"Times New Roman", u"").substr(0, 32));
 }
 
 TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNamePrintsWithDeviceFontZero) {

@@ -49,10 +49,9 @@ std::u16string TrimmedFace(const std::u16string& row) {
     return face;
 }
 
-// The selected-face edits of both pages show the family of the row as it is named, without the
-// blanks that pad the row's face part.
+// The selected-face edits of both pages show the face part of the row, with its padding.
 void ShowSelectedFace(const PageEntry* page, const std::u16string& row) {
-    const std::u16string face = TrimmedFace(row);
+    const std::u16string face = FacePart(row);
     for (WORD id : {Control::QXD_IDC_TTF_SELECT_TTF, Control::QXD_IDC_USER_TTF_SELECT_TTF})
         if (HWND edit = PageItem(page, id)) SetWindowTextW(edit, face.c_str());
 }
@@ -97,13 +96,10 @@ int InitTrueTypeList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry)
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     ShowSelectedFace(page, UiListRowText(list, 0));
-    // The device-font list starts at its top with the substitute of the selected family
-    // selected, as choosing that family selects it: a list showing no printer font beside a
-    // family whose row names one contradicts the row.
+    // The device-font list starts at its top, with no row selected.
     if (HWND devices = PageItem(page, Control::QXD_IDC_TTF_CHOICE_DEVICEFONT)) {
         SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
         SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        SelectSubstitute(page);
     }
     InvalidateRect(list, nullptr, FALSE);
     return 1;
@@ -120,8 +116,6 @@ int InitDeviceFontList(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
         if (name == nullptr || name[0] == kVerticalFontMark) continue;
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
-    // Filled after the TrueType list (the page's order): its selected family's substitute.
-    SelectSubstitute(page);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, FALSE);
     return 1;
