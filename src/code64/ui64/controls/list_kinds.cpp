@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
-#include "controls/fixed_choices.h"
 #include "controls/page_preview.h"
 #include "controls/scroll_kinds.h"
 #include "model/judge_eval.h"
@@ -142,7 +141,7 @@ int UiInitListBox(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     const int n = UiListNodeValues(ctx, entry, values, kUiMaxNodeValues);
     for (int i = 0; i < n; ++i) {
         if (values[i].hidden) continue;
-        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), SharedText(ctx), kTextChars, TRUE);
+        CfgLoadResourceText(ctx, values[i].id, SharedText(ctx), kTextChars, TRUE);
         AddItem(entry->window, SharedText(ctx), values[i].id);
     }
     return 0;
@@ -225,13 +224,13 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
             UiFrameState& frame = ctx->work->frame;
             const DWORD kept = frame.pictureBackground;
             frame.pictureBackground = background;
-            const DWORD picture = UiChoicePicture(entry, value);
+            const DWORD picture = value;  // a picture list's item data is its picture
             if (picture != 0) UiComposePicture(ctx, page, entry, d->hDC, &item, 0, 0, picture, kComposePictureList, 0);
             frame.pictureBackground = kept;
             // A picture of the language-neutral picture module cannot carry the sheet's words:
             // its value's name follows it where a string module's picture has its words.
             if (picture != 0 && UiGetPictureModuleKind(picture) == kPictureOfBitmapModule) {
-                CfgLoadResourceText(ctx, UiChoiceCaption(entry, value), text, kTextChars, TRUE);
+                CfgLoadResourceText(ctx, value, text, kTextChars, TRUE);
                 BITMAP size{};
                 if (HBITMAP bitmap = UiLoadPictureBitmap(ctx, picture)) {
                     GetObjectW(bitmap, sizeof(size), &size);
@@ -328,7 +327,7 @@ int UiInitPresetList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry)
     for (int i = 0; i < n; ++i) {
         if (SendMessageW(entry->window, LB_GETCOUNT, 0, 0) >= presets) break;
         if (values[i].hidden) continue;
-        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), SharedText(ctx), kTextChars, TRUE);
+        CfgLoadResourceText(ctx, values[i].id, SharedText(ctx), kTextChars, TRUE);
         AddItem(entry->window, SharedText(ctx), values[i].id);
     }
     UiShowListSelection(ctx, page, entry);
