@@ -109,6 +109,29 @@ TEST(ValueNameRows, PageKeysFollowThePageTable) {
     }
 }
 
+// The preset icon lists (the Preset page's and the preset manager's) draw each icon as the
+// picture of their linked control: the sheet preview, whose first row in page order carries
+// the preview's record.
+TEST(ControlRows, PresetIconListsLinkToTheSheetPreview) {
+    constexpr DWORD kPresetListKind = 50;
+    constexpr WORD kPreviewRecordType = 8;
+    const ControlEntry* preview = nullptr;
+    int lists = 0;
+    for (int p = 0; p < g_pageEntryCount; ++p)
+        for (int i = 0; i < g_pageEntries[p].controlCount; ++i) {
+            const ControlEntry& c = g_pageEntries[p].controls[i];
+            if (preview == nullptr && c.controlId == Control::QXD_IDC_BASIC_STATIC_PREVIEW) preview = &c;
+            if (c.controlKind != kPresetListKind) continue;
+            ++lists;
+            EXPECT_EQ(c.link, Control::QXD_IDC_BASIC_STATIC_PREVIEW) << c.controlId;
+        }
+    EXPECT_EQ(lists, 2);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->list, nullptr);
+    ASSERT_GT(preview->list->count, 0);
+    EXPECT_EQ(preview->list->values[0], kPreviewRecordType);
+}
+
 TEST(ValueNameRows, SettingIdsNameItems) {
     for (int i = 0; i < g_valueNameRowCount; ++i)
         if (g_valueNameRows[i].settingId) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
-#include "controls/page_preview.h"
 #include "controls/scroll_kinds.h"
 #include "model/judge_eval.h"
 #include "qsvl/presets.h"
@@ -34,7 +33,6 @@ constexpr int kTextChars = 1025;
 constexpr DWORD kComposeItem = 1;
 constexpr DWORD kComposePictureList = 9;
 constexpr DWORD kPresetTextName = 1;
-constexpr DWORD kPreviewRecord = 8;  // the kind record of the sheet preview
 constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its words
 constexpr LONG kPictureOfBitmapModule = 1;
 
@@ -418,12 +416,9 @@ int UiPresetListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         SetBkMode(d->hDC, oldMode);
         if (oldFont != nullptr) SelectObject(d->hDC, oldFont);
         RECT preview{d->rcItem.left, d->rcItem.top, d->rcItem.right, strip.top};
-        // The icon is the picture of the linked control; a list linked to none shows the
-        // sheet preview of the preset (the list carries the preview's record).
+        // The icon is the picture of the linked control (the sheet preview), found in any page.
         if (ControlEntry* linked = entry->link != 0 ? CfgFindControlByCtrlId(ctx, nullptr, entry->link) : nullptr)
             UiDrawValuePicture(ctx, page, linked, d->hDC, &preview);
-        else if (UiGetKindRecord(entry, kPreviewRecord) != nullptr)
-            UiDrawSheetPreview(ctx, page, entry, d->hDC, &preview);
     }
     frame.pictureBackground = keptBackground;
     CfgPopDevmodeHistory(ctx, TRUE);
