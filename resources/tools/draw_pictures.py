@@ -129,6 +129,11 @@ SMALL_PICTURES = {
     6921: ("mask dots", 16, 14), 6922: ("mask lines", 16, 14), 6923: ("mask waves", 16, 14),
     6924: ("mask checks", 16, 14),
 }
+# The small pictures that the resource-name table names (written under their names).
+SMALL_PICTURE_NAMES = {
+    6921: "IDB_ILLEGALCOPY_MASK_DOTS", 6922: "IDB_ILLEGALCOPY_MASK_LINES", 6923: "IDB_ILLEGALCOPY_MASK_WAVES",
+    6924: "IDB_ILLEGALCOPY_MASK_CHECKS",
+}
 
 # Pictures of the value pictures beside the page choices, 32 x 32, named by the
 # resource-name table: {id: (name, drawing)}.
@@ -1153,7 +1158,7 @@ def main(argv):
                 raise SystemExit("strings/%s.txt has no text %d for the list row %s" % (language, picture_id, name))
             write(argv[0], picture_id, name, row_picture(draw_list_picture(name), words, text), language)
     for picture_id, (kind, width, height) in SMALL_PICTURES.items():
-        write(argv[0], picture_id, str(picture_id), draw_small(kind, width, height))
+        write(argv[0], picture_id, SMALL_PICTURE_NAMES.get(picture_id, str(picture_id)), draw_small(kind, width, height))
     for number, (picture_id, name) in enumerate(QUALITY_SET_PICTURES.items(), 1):
         write(argv[0], picture_id, name, draw_quality_set(number, False))
     for number, (picture_id, name) in enumerate(QUALITY_SET_GREY_PICTURES.items(), 1):

@@ -228,6 +228,34 @@ TEST_F(ApiModelViewTest, ValueListsAreBoundedByTheCallersCapacity) {
     EXPECT_EQ(ApiFindValueByPublicId(ctx, Item::zdmMediaType, 0xFFFF), 0);
 }
 
+// The copy-protection dialog's four lists name their choices: an outside program lists each
+// setting's stored codes in the model's order and finds each choice's name by its code.
+TEST_F(ApiModelViewTest, TheCopyProtectionListsOfferTheirChoicesByTheirCodes) {
+    const DWORD session = OpenSession("P");
+    ApiPrinterScope printer(session, false);
+    SettingsContext* ctx = ApiSessionContext(session);
+    ASSERT_NE(ctx, nullptr);
+    const struct {
+        WORD setting;
+        std::vector<WORD> codes;
+        WORD code, value;  // a code and the name it stands for
+    } lists[] = {
+        {Item::zdmCopyProtectColor, {0, 4, 5, 6}, 5, Resource::IDS_STAMP_COLOR_MAGENTA},
+        {Item::zdmCopyProtectPosi, {0, 1, 2, 4, 8, 16, 32}, 32, Resource::IDS_STAMP_POS_BR},
+        {Item::zdmCopyProtectFontStyle, {0, 1, 2, 3}, 3, Resource::IDS_STAMP_FONTSTYLE_BOLDITALIC},
+        {Item::zdmCopyProtectTileMask, {1, 2, 3, 4}, 4, Resource::IDB_ILLEGALCOPY_MASK_CHECKS},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.setting);
+        std::vector<WORD> codes(16, 0);
+        const LONG count = ApiListValueIds(ctx, l.setting, codes.data(), codes.size(), 0);
+        ASSERT_EQ(count, static_cast<LONG>(l.codes.size()));
+        codes.resize(static_cast<size_t>(count));
+        EXPECT_EQ(codes, l.codes);
+        EXPECT_EQ(ApiFindValueByPublicId(ctx, l.setting, l.code), l.value);
+    }
+}
+
 TEST_F(ApiModelViewTest, AControlWithoutConditionsIsEnabledButNotShown) {
     // The user-code control of the initial-settings dialog: the reference model gives its
     // key no condition block, so nothing disables it, and nothing says it is shown.

@@ -83,7 +83,7 @@ TEST(NameTableHeaders, PointAtTheCompiledInRows) {
     EXPECT_EQ(CfgGetValueNameTable()->rows, g_valueNameRows);
     EXPECT_EQ(CfgGetSymbolTable()->count, 2992);
     EXPECT_EQ(CfgGetSymbolTable()->rows, g_symbolRows);
-    EXPECT_EQ(CfgGetResourceNameTable()->count, 1267);
+    EXPECT_EQ(CfgGetResourceNameTable()->count, g_resourceNameRowCount);
     EXPECT_EQ(CfgGetResourceNameTable()->rows, g_resourceNameRows);
 }
 

@@ -14,6 +14,7 @@
 
 #include "qsvl/tables.h"
 #include "settings/name_tables.h"
+#include "table_ids.h"
 #include "table_rows.h"
 
 namespace {
@@ -23,7 +24,9 @@ using namespace table_rows;
 TEST(TableCounts, RowCounts) {
     EXPECT_EQ(g_valueNameRowCount, 1721);
     EXPECT_EQ(g_symbolRowCount, 2992);
-    EXPECT_EQ(g_resourceNameRowCount, 1267);
+    // The original names, and the value names of four copy-protection lists: seven colours,
+    // seven places, four font styles and the four masking patterns' pictures.
+    EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4);
     EXPECT_EQ(g_itemRowCount, 1989);
     EXPECT_EQ(g_pageEntryCount, 79);
     EXPECT_EQ(g_controlEntryCount, 1397);
@@ -42,9 +45,10 @@ TEST(TableCounts, RowCounts) {
 
     int maps = 0;
     for (int i = 0; i < g_itemRowCount; ++i) maps += g_itemRows[i].valueMap != nullptr;
-    // The original tables' maps, and the seven that the settings of the cover dialogs' tray
-    // and paper-type boxes borrow from the cover tray and the paper type.
-    EXPECT_EQ(maps, 88 + 7);
+    // The original tables' maps, the seven that the settings of the cover dialogs' tray and
+    // paper-type boxes borrow from the cover tray and the paper type, and the four of the
+    // copy-protection lists (colour, place, font style, masking pattern).
+    EXPECT_EQ(maps, 88 + 7 + 4);
 
     int controls = 0;
     for (int p = 0; p < g_pageEntryCount; ++p) controls += g_pageEntries[p].controlCount;
@@ -103,6 +107,29 @@ TEST(ValueNameRows, PageKeysFollowThePageTable) {
         EXPECT_STREQ(v->name, p.name);
         EXPECT_EQ(v->settingId, 0);
     }
+}
+
+// The preset icon lists (the Preset page's and the preset manager's) draw each icon as the
+// picture of their linked control: the sheet preview, whose first row in page order carries
+// the preview's record.
+TEST(ControlRows, PresetIconListsLinkToTheSheetPreview) {
+    constexpr DWORD kPresetListKind = 50;
+    constexpr WORD kPreviewRecordType = 8;
+    const ControlEntry* preview = nullptr;
+    int lists = 0;
+    for (int p = 0; p < g_pageEntryCount; ++p)
+        for (int i = 0; i < g_pageEntries[p].controlCount; ++i) {
+            const ControlEntry& c = g_pageEntries[p].controls[i];
+            if (preview == nullptr && c.controlId == Control::QXD_IDC_BASIC_STATIC_PREVIEW) preview = &c;
+            if (c.controlKind != kPresetListKind) continue;
+            ++lists;
+            EXPECT_EQ(c.link, Control::QXD_IDC_BASIC_STATIC_PREVIEW) << c.controlId;
+        }
+    EXPECT_EQ(lists, 2);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->list, nullptr);
+    ASSERT_GT(preview->list->count, 0);
+    EXPECT_EQ(preview->list->values[0], kPreviewRecordType);
 }
 
 TEST(ValueNameRows, SettingIdsNameItems) {

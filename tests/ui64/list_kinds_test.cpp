@@ -223,6 +223,32 @@ TEST_F(ListKindsTest, DrawingThePresetIconsLeavesEverySettingAsItWas) {
     EXPECT_EQ(CfgGetChangeFlags(ctx), flags);
 }
 
+// An icon is the preset's sheet as the linked preview draws it, above the preset's name.
+TEST_F(ListKindsTest, APresetIconShowsTheLinkedSheetPreview) {
+    OpenPage(Page::QXD_IDD_PRESET, 500, 400);
+    ControlEntry* presets = Bind(Control::QXD_IDC_PRESET_ICONLIST, u"LISTBOX",
+                                 LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, RECT{10, 10, 400, 300});
+    SendMessageW(presets->window, LB_SETITEMHEIGHT, 0, 120);
+    const LRESULT at = SendMessageW(presets->window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"PresetList0"));
+    SendMessageW(presets->window, LB_SETITEMDATA, static_cast<WPARAM>(at), 119);
+    route = [&](UINT m, WPARAM w, LPARAM l, bool* handled) -> LRESULT {
+        if (m != WM_DRAWITEM) return 0;
+        *handled = UiPresetListMessage(ctx, Page(), presets, m, w, l) != 0;
+        return TRUE;
+    };
+    InvalidateRect(presets->window, nullptr, TRUE);
+    UpdateWindow(presets->window);
+    // The unselected icon's background is white; the sheet's outline and lines are not.
+    RECT item{};
+    SendMessageW(presets->window, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    HDC dc = GetDC(presets->window);
+    int drawn = 0;
+    for (LONG y = item.top; y < item.top + 80; ++y)
+        for (LONG x = item.left; x < item.right; ++x) drawn += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+    ReleaseDC(presets->window, dc);
+    EXPECT_GT(drawn, 100);
+}
+
 class ButtonChoiceTest : public ListsKindsTest {
 protected:
     // The orientation radio buttons of the first page (the group's setting holds the chosen id).

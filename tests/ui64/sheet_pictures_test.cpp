@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
-#include "controls/fixed_choices.h"
 #include "controls/page_preview.h"
 #include "drawn_rows.h"
 #include "controls/picture_kinds.h"
@@ -196,7 +195,7 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
             for (int row = 0; row < count; ++row) {
                 // The row's picture loads from the module its id belongs to.
                 const auto value = static_cast<DWORD>(SendMessageW(list, LB_GETITEMDATA, row, 0));
-                const DWORD picture = UiChoicePicture(&entry, value);
+                const DWORD picture = value;
                 ASSERT_NE(picture, 0u) << entry.controlId << " row " << row;
                 const LONG module = UiGetPictureModuleKind(picture);
                 ASSERT_NE(module, -1) << picture;
@@ -288,7 +287,7 @@ constexpr DWORD kFirstQualitySetValue = 135;
 const DrawnRowKind kDrawnRowKinds[] = {
     {"picture list",
      [](const ControlEntry& e) { return e.controlKind == kDrawnList && (e.optionFlags & kFlagPictureList) != 0; },
-     [](const ControlEntry& e, DWORD v) { return std::vector<DWORD>{UiChoicePicture(&e, v)}; }, true},
+     [](const ControlEntry&, DWORD v) { return std::vector<DWORD>{v}; }, true},
     {"text list with a refused-value picture",
      [](const ControlEntry& e) {
          return e.controlKind == kDrawnList && (e.optionFlags & kFlagPictureList) == 0 && !RefusedPicture(e).empty();

@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "controls/control_kinds.h"
-#include "controls/fixed_choices.h"
 #include "controls/picture_kinds.h"
 #include "model/judge_eval.h"
 #include "qsvl/settings.h"
@@ -48,7 +47,7 @@ constexpr int kBinNameChars = 64;
 
 // The string that names a value of the combo's setting.
 DWORD CaptionOf(SettingsContext* ctx, const ControlEntry* entry, DWORD value) {
-    if (entry->item->id != Item::zdmOutputTrayID) return UiSavedSizeCaption(ctx, UiChoiceCaption(entry, value));
+    if (entry->item->id != Item::zdmOutputTrayID) return UiSavedSizeCaption(ctx, value);
     const ULONG_PTR stored = CfgEncodeItemValue(ctx, entry->item, value);
     if (stored < kFirstMailboxBin || stored >= kFirstMailboxBin + kMailboxBins) return value;
     const auto bin = static_cast<WORD>(stored - kFirstMailboxBin);
@@ -116,10 +115,8 @@ int UiInitCombo(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     HWND combo = entry->window;
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     WCHAR* text = ctx->work->textBuffer;
-    // A model's list names its values; a setting of fixed codes takes those its number node allows.
-    const bool fixed = UiHasFixedChoices(entry->item->id);
-    for (const DWORD value : fixed ? UiFixedChoiceValues(entry) : UiListNodeValueIds(entry->node)) {
-        if (!fixed && MdlEvalNodeJudge(entry->node, static_cast<WORD>(value), ctx) != 0) continue;
+    for (const DWORD value : UiListNodeValueIds(entry->node)) {
+        if (MdlEvalNodeJudge(entry->node, static_cast<WORD>(value), ctx) != 0) continue;
         CfgLoadResourceText(ctx, CaptionOf(ctx, entry, value), text, static_cast<int>(std::size(ctx->work->textBuffer)),
                             TRUE);
         const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));

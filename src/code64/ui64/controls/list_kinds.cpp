@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
-#include "controls/fixed_choices.h"
-#include "controls/page_preview.h"
 #include "controls/scroll_kinds.h"
 #include "model/judge_eval.h"
 #include "qsvl/presets.h"
@@ -35,7 +33,6 @@ constexpr int kTextChars = 1025;
 constexpr DWORD kComposeItem = 1;
 constexpr DWORD kComposePictureList = 9;
 constexpr DWORD kPresetTextName = 1;
-constexpr DWORD kPreviewRecord = 8;  // the kind record of the sheet preview
 constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its words
 constexpr LONG kPictureOfBitmapModule = 1;
 
@@ -142,7 +139,7 @@ int UiInitListBox(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     const int n = UiListNodeValues(ctx, entry, values, kUiMaxNodeValues);
     for (int i = 0; i < n; ++i) {
         if (values[i].hidden) continue;
-        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), SharedText(ctx), kTextChars, TRUE);
+        CfgLoadResourceText(ctx, values[i].id, SharedText(ctx), kTextChars, TRUE);
         AddItem(entry->window, SharedText(ctx), values[i].id);
     }
     return 0;
@@ -225,13 +222,13 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
             UiFrameState& frame = ctx->work->frame;
             const DWORD kept = frame.pictureBackground;
             frame.pictureBackground = background;
-            const DWORD picture = UiChoicePicture(entry, value);
+            const DWORD picture = value;  // a picture list's item data is its picture
             if (picture != 0) UiComposePicture(ctx, page, entry, d->hDC, &item, 0, 0, picture, kComposePictureList, 0);
             frame.pictureBackground = kept;
             // A picture of the language-neutral picture module cannot carry the sheet's words:
             // its value's name follows it where a string module's picture has its words.
             if (picture != 0 && UiGetPictureModuleKind(picture) == kPictureOfBitmapModule) {
-                CfgLoadResourceText(ctx, UiChoiceCaption(entry, value), text, kTextChars, TRUE);
+                CfgLoadResourceText(ctx, value, text, kTextChars, TRUE);
                 BITMAP size{};
                 if (HBITMAP bitmap = UiLoadPictureBitmap(ctx, picture)) {
                     GetObjectW(bitmap, sizeof(size), &size);
@@ -328,7 +325,7 @@ int UiInitPresetList(SettingsContext* ctx, PageEntry* page, ControlEntry* entry)
     for (int i = 0; i < n; ++i) {
         if (SendMessageW(entry->window, LB_GETCOUNT, 0, 0) >= presets) break;
         if (values[i].hidden) continue;
-        CfgLoadResourceText(ctx, UiChoiceCaption(entry, values[i].id), SharedText(ctx), kTextChars, TRUE);
+        CfgLoadResourceText(ctx, values[i].id, SharedText(ctx), kTextChars, TRUE);
         AddItem(entry->window, SharedText(ctx), values[i].id);
     }
     UiShowListSelection(ctx, page, entry);
@@ -419,12 +416,9 @@ int UiPresetListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         SetBkMode(d->hDC, oldMode);
         if (oldFont != nullptr) SelectObject(d->hDC, oldFont);
         RECT preview{d->rcItem.left, d->rcItem.top, d->rcItem.right, strip.top};
-        // The icon is the picture of the linked control; a list linked to none shows the
-        // sheet preview of the preset (the list carries the preview's record).
+        // The icon is the picture of the linked control (the sheet preview), found in any page.
         if (ControlEntry* linked = entry->link != 0 ? CfgFindControlByCtrlId(ctx, nullptr, entry->link) : nullptr)
             UiDrawValuePicture(ctx, page, linked, d->hDC, &preview);
-        else if (UiGetKindRecord(entry, kPreviewRecord) != nullptr)
-            UiDrawSheetPreview(ctx, page, entry, d->hDC, &preview);
     }
     frame.pictureBackground = keptBackground;
     CfgPopDevmodeHistory(ctx, TRUE);

@@ -262,8 +262,11 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
     if (composition != nullptr) {
         Fill(composition, local, kWhite);
         const UiSheetLayout layout = UiReadSheetLayout(ctx);
-        // The paper's name under the sheet, in the page's font.
-        HWND parent = entry->window != nullptr ? GetParent(entry->window) : nullptr;
+        // The paper's name under the sheet, in the font of the page drawn on (a preset icon
+        // draws the preview of another page into its own page).
+        HWND parent = page != nullptr && page->window != nullptr ? page->window
+                      : entry->window != nullptr                 ? GetParent(entry->window)
+                                                                 : nullptr;
         auto font = parent != nullptr ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
         HGDIOBJ oldFont = font != nullptr ? SelectObject(composition, font) : nullptr;
         const std::u16string name = PaperName(ctx);
@@ -314,7 +317,6 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
     } else {
         UiFlushPictureBatch(ctx, window, nullptr);
     }
-    (void)page;
     return drawn;
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "controls/control_kinds.h"
-#include "controls/fixed_choices.h"
 #include "entry/ui_context.h"
 #include "model/judge_eval.h"
 #include "model/node_queries.h"
@@ -166,12 +165,6 @@ int UiListNodeValues(SettingsContext* ctx, const ControlEntry* entry, UiNodeValu
     if (entry == nullptr || entry->node == nullptr) return 0;
     const WORD kind = MdlNodeTypeWord(entry->node) & kTypeKindMask;
     int n = 0;
-    if (kind == kTypeNumeric && entry->item != nullptr && UiHasFixedChoices(entry->item->id)) {
-        // Fixed codes inside the number node's range; the model sets no conditions on them.
-        for (const DWORD value : UiFixedChoiceValues(entry))
-            if (n < capacity) out[n++] = UiNodeValue{static_cast<WORD>(value), false, false};
-        return n;
-    }
     if (kind != kTypePickOne && kind != kTypePickMany) return 0;
     for (const BYTE* e = MdlNodeValueData(entry->node); e != nullptr && n < capacity;
          e = CfgGetNextListValue(entry->node, e)) {
