@@ -1058,9 +1058,9 @@ NUPON="check QXD_IDC_EDIT_CHOICE_NUP on"
 row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_then_nup_M   M "-" "doc; $BOOKLET_M; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
-# A booklet stays a booklet when the page turns (its edge is then the top): pages per sheet
-# still ask.
-row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 no:BOOKLET $LAYOUTASKS"
+# The monochrome printer binds booklets on portrait pages only: a booklet turned with the page is
+# printed two-sided on the left edge, so pages per sheet then go with it.
+row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
 # The page-order list shows the order the job prints in the page's orientation: switched on
 # before or after the page turns, turned back, or the page given back by the Basic page's Defaults
 # (which keep the layout page's choices).
