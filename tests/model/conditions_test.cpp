@@ -158,6 +158,45 @@ TEST(JudgeStatement, NumbersNamesAndCopies) {
     EXPECT_EQ(s->diagnostics.size(), 4u);
 }
 
+// A value ends at its line end outside quotes, parentheses and braces, and a line that begins
+// with a blank is passed over: indented lines written as a condition's continuation are not
+// part of it. The Judge keeps its first line and the check names the statement and the lines.
+TEST(JudgeStatement, IndentedLinesUnderAConditionAreNamed) {
+    struct Case {
+        const char* text;
+        const char* program;  // of Judge 9, as its first line alone compiles
+        const char* warning;  // the words the one warning carries, or null for none
+        int line;             // the warning's line
+    };
+    const Case cases[] = {
+        {"*Judge Judge9=X: (A == 1) && (B == 2)\n  || (A == 3)\n*Judge 10: B\n", "(A == 1) && (B == 2)",
+         "Judge Judge9=X ends at its own line; the indented line 2 below it is not read", 1},
+        {"*% c\r\n*Judge 9: A == 1\r\n\t|| A == 3\r\n  || A == 4\r\n*Judge 10: B\r\n", "A == 1",
+         "Judge 9 ends at its own line; the indented lines 3-4 below it are not read", 2},
+        {"*Judge 9: A == 1\r  || A == 3\r*Judge 10: B\r", "A == 1", "the indented line 2 below it is not read", 1},
+        // Inside parentheses the value goes on: both lines are one condition.
+        {"*Judge 9: (A == 1\n  || A == 3)\n*Judge 10: B\n", "(A == 1 || A == 3)", nullptr, 0},
+        // Blank lines and lines that begin otherwise are no continuation.
+        {"*Judge 9: A == 1\n   \n  || A == 3\n*Judge 10: B\n", "A == 1", nullptr, 0},
+        {"*Judge 9: A == 1\n|| A == 3\n*Judge 10: B\n", "A == 1", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ParseStatePtr s = CompileText(Expand(c.text));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(JudgeProgramOf(s.get(), 9), Compile(c.program));
+        EXPECT_EQ(JudgeProgramOf(s.get(), 10), "S38 END");
+        if (c.warning == nullptr) {
+            for (const ParseDiagnostic& d : s->diagnostics) ADD_FAILURE() << d.line << ": " << d.reason;
+            continue;
+        }
+        ASSERT_EQ(s->diagnostics.size(), 1u);
+        EXPECT_TRUE(s->diagnostics[0].warning);
+        EXPECT_EQ(s->diagnostics[0].line, c.line);
+        EXPECT_NE(s->diagnostics[0].reason.find(c.warning), std::string::npos) << s->diagnostics[0].reason;
+    }
+}
+
 // Two statements of one kind with one number: both are taken, references by number reach the
 // first, and the check warns with both statements and both lines.
 TEST(NumberedStatements, ARepeatedNumberIsTakenAndNamedWithBothLines) {

@@ -200,6 +200,30 @@ int ReadValue(ModelFileReader* r, TokenBuffer* value) {
 
 }  // namespace
 
+MdlPassedLines MdlIndentedLinesAfter(const ModelFileReader* r) {
+    MdlPassedLines passed;
+    if (r == nullptr || r->data == nullptr) return passed;
+    size_t p = r->pos;
+    int line = r->line;
+    // A statement's value ends with its line end taken; of a CR LF pair only the CR.
+    if (r->current == '\r' && p < r->size && r->data[p] == '\n') {
+        ++p;
+        ++line;
+    }
+    while (p < r->size && IsBlank(r->data[p])) {
+        bool text = false;
+        while (p < r->size && !IsLineEnd(r->data[p])) text |= !IsBlank(r->data[p++]);
+        if (!text) break;
+        if (passed.count++ == 0) passed.first = line;
+        if (p < r->size && r->data[p] == '\r') ++p;
+        else if (p < r->size && r->data[p] == '\n') ++p;
+        else break;
+        if (r->data[p - 1] == '\r' && p < r->size && r->data[p] == '\n') ++p;
+        ++line;
+    }
+    return passed;
+}
+
 int MdlReadStatement(StatementTokens* tokens, ModelFileReader* reader) {
     tokens->Clear();
     reader->error = nullptr;

@@ -32,6 +32,17 @@ struct ModelFileReader {
 // Reads the next statement into the tokens (result codes above).
 int MdlReadStatement(StatementTokens* tokens, ModelFileReader* reader);
 
+// The lines that directly follow the statement just read (result kMdlReadOk) and begin with
+// a blank but hold more than blanks: a value ends at its line end outside quotes,
+// parentheses and braces, and a line that does not begin with '*' is passed over, so such
+// lines are never read although they look like the statement's continuation. Gives the
+// first of them and how many there are in a row (0 and 0 for none); the reader is unchanged.
+struct MdlPassedLines {
+    int first = 0;
+    int count = 0;
+};
+MdlPassedLines MdlIndentedLinesAfter(const ModelFileReader* reader);
+
 // Records why a statement was not taken, or what part of it was dropped, against the
 // line of the statement being handled.
 void MdlNote(ModelParseState* state, std::string reason);

@@ -166,6 +166,20 @@ bool FindFileVersion(std::string_view bytes, bool whole, StatementTokens* tokens
     return whole;
 }
 
+// Indented lines under a statement are not part of it: its value ended at its own line end.
+// A condition written over several lines that way is cut to its first line, so the lines
+// are named for `qsvl model check`.
+void WarnPassedLines(ModelParseState* state, const StatementTokens& tokens, MdlPassedLines passed) {
+    std::string statement(tokens.keyword.View());
+    if (!tokens.word1.Empty()) statement += " " + std::string(tokens.word1.View());
+    std::string lines = passed.count == 1 ? "line " + std::to_string(passed.first)
+                                          : "lines " + std::to_string(passed.first) + "-" +
+                                                std::to_string(passed.first + passed.count - 1);
+    MdlWarn(state, statement + " ends at its own line; the indented " + lines + " below it " +
+                       (passed.count == 1 ? "is" : "are") +
+                       " not read (a value goes on to the next line only inside quotes, parentheses or braces)");
+}
+
 std::string_view ReaderError(const ModelFileReader& r) { return r.error ? r.error : "malformed statement"; }
 
 ModelParseState* CompileBytes(std::string_view bytes) {
@@ -181,7 +195,9 @@ ModelParseState* CompileBytes(std::string_view bytes) {
         rc = MdlReadStatement(tokens.get(), &reader);
         state->currentLine = tokens->line;
         if (rc == kMdlReadOk) {
+            const MdlPassedLines passed = MdlIndentedLinesAfter(&reader);
             rc = MdlDispatchStatement(state.get(), tokens.get());
+            if (passed.count > 0) WarnPassedLines(state.get(), *tokens, passed);
         } else if (rc == kMdlReadMalformed) {
             std::string where = reader.line != tokens->line ? " (at line " + std::to_string(reader.line) + ")" : "";
             MdlNote(state.get(), "malformed statement: " + std::string(ReaderError(reader)) + where);
