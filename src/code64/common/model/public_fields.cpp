@@ -217,20 +217,6 @@ void CfgSyncPublicMediaType(BYTE* devmode, SettingsContext* ctx) {
 
 namespace {
 
-// The spooler's forms database of the printer (level 1 records); empty when it cannot be read.
-std::vector<BYTE> ReadForms(HANDLE printer, DWORD* count) {
-    *count = 0;
-    DWORD needed = 0;
-    DWORD returned = 0;
-    if (printer == nullptr || EnumFormsW(printer, 1, nullptr, 0, &needed, &returned) ||
-        GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
-        return {};
-    std::vector<BYTE> block(needed);
-    if (!EnumFormsW(printer, 1, block.data(), needed, &needed, &returned)) return {};
-    *count = returned;
-    return block;
-}
-
 bool SameFormName(const BYTE* field, LPCWSTR name) {
     for (DWORD i = 0; i < kFormNameChars; ++i) {
         const WCHAR c = LeRead16(field + 2 * i);
@@ -240,14 +226,8 @@ bool SameFormName(const BYTE* field, LPCWSTR name) {
     return name[kFormNameChars] == 0;
 }
 
-}  // namespace
-
-void CfgSyncPublicFormName(BYTE* devmode, SettingsContext* ctx) {
-    if (ctx == nullptr || devmode == nullptr) return;
-    DWORD count = 0;
-    const std::vector<BYTE> block = ReadForms(ctx->printer, &count);
-    if (count == 0) return;
-    const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(block.data());
+// Names the form of the device mode's paper from the forms given (see CfgSyncPublicFormName).
+void SyncFormName(BYTE* devmode, const FORM_INFO_1W* forms, DWORD count) {
     const auto paper = static_cast<SHORT>(LeRead16(devmode + kDmPaperSize));
     BYTE* field = devmode + kDmFormName;
     if (paper >= 1 && static_cast<DWORD>(paper) <= count && forms[paper - 1].pName != nullptr) {
@@ -263,6 +243,34 @@ void CfgSyncPublicFormName(BYTE* devmode, SettingsContext* ctx) {
         LeWrite32(devmode + kDmFields, LeRead32(devmode + kDmFields) & ~static_cast<DWORD>(DM_FORMNAME));
         return;
     }
+}
+
+}  // namespace
+
+FORM_INFO_1W* CfgEnumForms(HANDLE printer, DWORD* count) {
+    if (count == nullptr) return nullptr;
+    *count = 0;
+    DWORD needed = 0;
+    DWORD returned = 0;
+    if (printer == nullptr || EnumFormsW(printer, 1, nullptr, 0, &needed, &returned) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+        return nullptr;
+    auto* block = static_cast<BYTE*>(CfgAlloc(needed));
+    if (block == nullptr) return nullptr;
+    if (!EnumFormsW(printer, 1, block, needed, &needed, &returned)) {
+        CfgFreeBuffer(block);
+        return nullptr;
+    }
+    *count = returned;
+    return reinterpret_cast<FORM_INFO_1W*>(block);
+}
+
+void CfgSyncPublicFormName(BYTE* devmode, SettingsContext* ctx) {
+    if (ctx == nullptr || devmode == nullptr) return;
+    DWORD count = 0;
+    FORM_INFO_1W* forms = CfgEnumForms(ctx->printer, &count);
+    if (forms != nullptr && count != 0) SyncFormName(devmode, forms, count);
+    CfgFreeBuffer(forms);
 }
 
 void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx) {

@@ -3,6 +3,8 @@
 // helpers around the model's rules.
 #pragma once
 
+#include <platform/spooler_driver.h>
+
 #include "qsvl/context.h"
 #include "qsvl/settings.h"
 
@@ -43,6 +45,9 @@ void CfgSyncPublicMediaType(BYTE* devmode, SettingsContext* ctx);
 // name the forms database gives another paper is emptied and DM_FORMNAME cleared; a name it
 // does not know (the caller's own form) is left. Without a readable database nothing changes.
 void CfgSyncPublicFormName(BYTE* devmode, SettingsContext* ctx);
+// The printer's forms database (level 1 records) in one buffer the caller frees with
+// CfgFreeBuffer, and the number of forms; null (count 0) when it cannot be read.
+FORM_INFO_1W* CfgEnumForms(HANDLE printer, DWORD* count);
 void CfgSyncResolutionFromQuality(BYTE* devmode, SettingsContext* ctx);
 void CfgSyncResolutionFromDst(BYTE* devmode, SettingsContext* ctx);
 

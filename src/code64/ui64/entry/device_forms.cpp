@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry/device_caps.h"
+#include "model/public_fields.h"
 #include "qsvl/capabilities.h"
 #include "qsvl/model.h"
 #include "qsvl/model_image.h"
@@ -45,23 +46,7 @@ bool SameName(const WCHAR* a, const WCHAR* b, size_t limit) {
 
 }  // namespace
 
-FORM_INFO_1W* UiEnumForms(HANDLE printer, DWORD* count) {
-    if (count == nullptr) return nullptr;
-    *count = 0;
-    DWORD needed = 0;
-    DWORD returned = 0;
-    if (EnumFormsW(printer, 1, nullptr, 0, &needed, &returned) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-        needed == 0)
-        return nullptr;
-    auto* block = static_cast<BYTE*>(CfgAlloc(needed));
-    if (block == nullptr) return nullptr;
-    if (!EnumFormsW(printer, 1, block, needed, &needed, &returned)) {
-        CfgFreeBuffer(block);
-        return nullptr;
-    }
-    *count = returned;
-    return reinterpret_cast<FORM_INFO_1W*>(block);
-}
+FORM_INFO_1W* UiEnumForms(HANDLE printer, DWORD* count) { return CfgEnumForms(printer, count); }
 
 LONG UiMatchForm(HANDLE printer, DEVMODEW* dm, UiForm* form) {
     if (dm == nullptr || form == nullptr) return kFormNothing;
