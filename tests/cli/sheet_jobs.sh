@@ -396,10 +396,15 @@ row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $
 # stored settings again (the first two pages' paper is the printer's as it was set up, Letter
 # under the US locale the printers are added in, not the A4 a model names; the printer's device
 # mode names the form of that paper).
-DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT"
-row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
-row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 same-job stored"
-row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" "same-job stored"
+# The first page's Defaults takes the standard preset, which the page then shows as the current
+# one; the Basic page's show the defaults they put back.
+DEFAULTS="click QXD_IDC_PRESET_BUTTON_DEFAULT; show QXD_IDC_PRESET_EDIT_PRESETNAME; show QXD_IDC_PRESET_EDIT_COPIES"
+STANDARDSHOWN="shown:QXD_IDC_PRESET_EDIT_PRESETNAME=Standard+settings shown:QXD_IDC_PRESET_EDIT_COPIES=1"
+row preset_defaults_C    C "-" "doc; $COPIES \"3\"; $PAPER $A3; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 $STANDARDSHOWN same-job stored"
+row preset_defaults_M    M "-" "doc; $COPIES \"3\"; $PAPER $A5; landscape; $COLOUR \"Black and white\"; page QXD_IDD_PRESET; $DEFAULTS; press OK" "PAPER=LETTER COPIES=1 $STANDARDSHOWN same-job stored"
+BASICSHOWN="show QXD_IDC_BASIC_EDIT_COPIES; show QXD_IDC_BASIC_CHOICE_COLOR"
+row basic_defaults_C     C "-" "doc; page QXD_IDD_BASIC; type QXD_IDC_BASIC_EDIT_COPIES \"4\"; choose QXD_IDC_BASIC_CHOICE_COLOR \"Black and white\"; landscape; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; $BASICSHOWN; press OK" \
+    "COPIES=1 RENDERMODE=COLOR shown:QXD_IDC_BASIC_EDIT_COPIES=1 shown:QXD_IDC_BASIC_CHOICE_COLOR=Colour same-job stored"
 row basic_defaults_paper_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE2 $A5; click QXD_IDC_BASIC_BUTTON_DEFAULT; show QXD_IDC_PRESET_CHOICE_PAPERSIZE2; press OK" \
     "PAPER=LETTER shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE2=Letter+(8.5+x+11+in) setting:dmFormName=\"Letter\" same-job stored"
 row layout_defaults_C    C "-" "$DUPLEXUNIT; doc; $DUPLEX; $NUP \"4 pages per sheet\"; click QXD_IDC_EDIT_BUTTON_DEFAULT; press OK" "DUPLEX=OFF NUP=1"

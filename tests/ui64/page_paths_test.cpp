@@ -64,8 +64,8 @@ TEST_F(PagePathsTest, WarningAboutATypedNumberComesWhenTheBoxIsLeft) {
     DestroyWindow(page);
 }
 
-// The preset page's defaults button loads the first preset: its settings come back and the
-// page shows its name at once.
+// The preset page's defaults button loads the first preset: its settings come back, with the
+// copies that no preset holds, and the page shows the preset's name at once.
 TEST_F(PagePathsTest, PresetDefaultsButtonLoadsAndShowsTheFirstPreset) {
     LPCWSTR ini = CfgGetIniPath(ctx_);
     const std::u16string section = CfgGetPrinterName(ctx_);
@@ -77,6 +77,7 @@ TEST_F(PagePathsTest, PresetDefaultsButtonLoadsAndShowsTheFirstPreset) {
 
     // The settings are the person's own, no listed preset's.
     SetValue(Item::zdmFuncSelectDuplex, 1);
+    SetValue(Item::dmCopies, 5);
     SetValue(Item::zdmPresetNo, kUiPresetValueBase - 1);
     HWND page = OpenChildPage(Page::QXD_IDD_PRESET);
     ASSERT_NE(page, nullptr);
@@ -87,6 +88,7 @@ TEST_F(PagePathsTest, PresetDefaultsButtonLoadsAndShowsTheFirstPreset) {
 
     Click(page, Control::QXD_IDC_PRESET_BUTTON_DEFAULT);
     EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), 0) << "the preset's settings are back";
+    EXPECT_EQ(Value(Item::dmCopies), 1) << "the page's own defaults follow the preset";
     EXPECT_EQ(Value(Item::zdmPresetNo), kUiPresetValueBase);
     EXPECT_EQ(Text(name), u"Default") << "the page shows the loaded preset";
     DestroyWindow(page);

@@ -451,6 +451,40 @@ TEST_F(PresetsModuleTest, PresetListMenuOffersMaintenanceAndChange) {
     (void)changeButton;
 }
 
+// The Defaults buttons of the Preset and Basic pages as the module meets them: on the Preset
+// page the standard preset becomes the current one and the page shows its name; the button's
+// own command (the model's actions, which put back the copies no preset holds) is left to the
+// frame, which runs it after the module answers 0. The Basic page's button is not the module's.
+TEST_F(PresetsModuleTest, DefaultsButtonsLeaveTheirOwnCommandToTheFrame) {
+    MakeList({u"P0", u"P1"});
+    const struct {
+        WORD page;
+        WORD button;
+        LONG preset;
+        const char16_t* name;
+    } cases[] = {
+        {Page::QXD_IDD_PRESET, Control::QXD_IDC_PRESET_BUTTON_DEFAULT, kUiPresetValueBase, u"P0"},
+        {Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_BUTTON_DEFAULT, kUiPresetValueBase + 1, u"P1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        SetValue(Item::zdmPresetNo, kUiPresetValueBase + 1);
+        HWND page = OpenPage(c.page, host_);
+        ASSERT_NE(page, nullptr);
+        UiLoadPresetByIndex(ctx_, 1);
+        SetValue(Item::dmCopies, 7);
+        ControlEntry* button = ControlOf(c.page, c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(UiRunItemHooks(ctx_, Page(c.page), button, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0), 0);
+        EXPECT_EQ(Value(Item::dmCopies), 7) << "the button's own command ran inside the module";
+        EXPECT_EQ(Value(Item::zdmPresetNo), c.preset);
+        WCHAR name[64] = {};
+        CfgGetItemString(ctx_, CfgFindItem(ctx_, Item::wdmPresetName), name);
+        EXPECT_EQ(std::u16string(name), c.name);
+        DestroyWindow(page);
+    }
+}
+
 // Choosing in a preset combo the preset that is already current changes nothing; another
 // preset becomes current.
 TEST_F(PresetsModuleTest, PresetComboLoadsOnlyAnotherPreset) {

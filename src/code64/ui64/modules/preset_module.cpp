@@ -347,15 +347,6 @@ LONG ChangeButton(SettingsContext* ctx, const UiItemMessage* m) {
     return 1;
 }
 
-// A page's Defaults button: its own command puts the page's settings back to their defaults
-// (the model's actions, which give the paper of the printer's country). The frame then tells
-// the sheet of a change and refreshes the page, once it knows whether anything changed at all.
-LONG PageDefaults(SettingsContext* ctx, const UiItemMessage* m) {
-    UiDispatchControlCommand(ctx, m->page, m->control, m->wParam, m->lParam);
-    UiRefreshPresetControls(ctx);
-    return 1;
-}
-
 LONG PresetPage(SettingsContext* ctx, const UiItemMessage* m) {
     if (m->control == nullptr) {
         const DWORD flags = CfgGetChangeFlags(ctx);
@@ -371,9 +362,13 @@ LONG PresetPage(SettingsContext* ctx, const UiItemMessage* m) {
     if (!IsCommandOf(m, id)) return 0;
     switch (id) {
         case Control::QXD_IDC_PRESET_BUTTON_DEFAULT:
-            // The standard preset, then what no preset holds (paper, orientation, copies).
+            // The standard preset becomes the current one and the page shows it; the answer 0
+            // lets the button's own command follow (the model's actions put back what no preset
+            // holds), then the frame's steps of a control command.
             LoadAsCurrent(ctx, 0);
-            return PageDefaults(ctx, m);
+            UiRefreshPresetControls(ctx);
+            UiRefreshPage(ctx, m->page, 1);
+            return 0;
         case Control::QXD_IDC_PRESET_BUTTON_UTILITY:
             if (CfgIsFeatureEnabled(ctx, kFeaturePrintNotification) != 1) return 0;
             CfgQueryPrintNotification(ctx, 1);
@@ -879,9 +874,6 @@ LONG UiPresetItemHook(SettingsContext* ctx, void* message, void* data) {
         if (UiIsOneOf(kMaintenanceButtons, id) && IsCommandOf(m, id)) return MaintenanceButton(ctx, m);
     }
     if (UiIsPage(page, Page::QXD_IDD_PRESET)) return PresetPage(ctx, m);
-    if (UiIsPage(page, Page::QXD_IDD_BASIC) && m->control != nullptr &&
-        m->control->controlId == Control::QXD_IDC_BASIC_BUTTON_DEFAULT && IsCommandOf(m, Control::QXD_IDC_BASIC_BUTTON_DEFAULT))
-        return PageDefaults(ctx, m);
     if (UiIsPage(page, Page::QXD_IDD_MAINTENANCE))
         return UiMaintenanceItemHook(ctx, page, m->control, m->message, m->wParam, m->lParam);
     if (UiIsPage(page, Page::QXD_IDD_DIALOG_SAVE_PRESET)) return SavePresetPage(ctx, m);
