@@ -16,7 +16,10 @@
 #include "api_session_fixture.h"
 #include "root_files.h"
 #include "qsvl/settings.h"
+#include "settings/language.h"
 #include "settings/status_bytes.h"
+#include "store/color_profiles.h"
+#include "store/ini_access.h"
 #include "table_ids.h"
 
 namespace {
@@ -254,6 +257,24 @@ TEST_F(ApiModelViewTest, TheCopyProtectionListsOfferTheirChoicesByTheirCodes) {
         EXPECT_EQ(codes, l.codes);
         EXPECT_EQ(ApiFindValueByPublicId(ctx, l.setting, l.code), l.value);
     }
+}
+
+// A colour profile of the printer's list is named to outside programs by its stored name, on
+// a model whose profile dialog binds its name control to no text setting.
+TEST_F(ApiModelViewTest, AColourProfileIsNamedByItsStoredName) {
+    const DWORD session = OpenSession("P");
+    ApiPrinterScope printer(session, false);
+    SettingsContext* ctx = ApiSessionContext(session);
+    ASSERT_NE(ctx, nullptr);
+    LPCWSTR ini = CfgGetIniPath(ctx);
+    ASSERT_TRUE(StoWriteIniString(CfgGetLanguageCode(ctx), u"CmmCount", u"1", ini));
+    WCHAR section[64] = {};
+    StoFormatCmmSection(ctx, section, 0);
+    ASSERT_TRUE(StoWriteIniString(section, u"zdmColorMatchingMode", u"Studio", ini));
+    ASSERT_EQ(ApiGetCmmCount(ctx), 1);
+    char text[64] = {};
+    EXPECT_TRUE(ApiLoadCmmEntry(ctx, 0, text, sizeof text));
+    EXPECT_STREQ(text, "Studio");
 }
 
 TEST_F(ApiModelViewTest, AControlWithoutConditionsIsEnabledButNotShown) {

@@ -337,6 +337,19 @@ TEST_P(PjlServiceTest, UpdatesLeaveTheDeviceModeTheyDescribe) {
     EXPECT_EQ(Setting(Item::zdmFuncSelectNup), 0u);
 }
 
+TEST_P(PjlServiceTest, AVariableTheBaseSetStaysSettableWhenTheMergedBaseIsEmpty) {
+    // The handle as a merge that kept no line of the base leaves it: the variables the base
+    // set are still recorded, and an update of one of them is applied.
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(SetBase(kBase), 0);
+    handle->base.clear();
+    handle->hasBase = false;
+    EXPECT_EQ(Update(Line("COPIES", "5")), 0);
+    EXPECT_EQ(changeLength, 0);
+    EXPECT_EQ(Setting(Item::dmCopies), 5u);
+    EXPECT_EQ(Base(), "");
+}
+
 // ---- Values, printer options and values ---------------------------------------------------
 
 TEST_P(PjlServiceTest, ValuesOfAVariableAllOrOnlyThoseThatChangeNothingElse) {

@@ -179,10 +179,33 @@ TEST_P(FileItemsTest, AnAppliedSettingsFileIsTakenAndARejectedOneLeavesTheSessio
     EXPECT_EQ(Value(Item::dmCopies), 5);
 }
 
+TEST_P(FileItemsTest, AFileLackingSomeKeysIsAppliedWithWhatItHolds) {
+    // A file of this machine and version that lacks one setting's key (an older file, or one
+    // written by hand): the import takes every setting it holds, and the item applies them.
+    Open();
+    Put(Item::dmCopies, 3);
+    {
+        ApiPrinterScope printer(session, true);
+        ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), u"C:\\_qsvl\\short.vst", 0, Ctx()));
+    }
+    std::string text = ReadRootFile(u"C:\\_qsvl\\short.vst").value_or("");
+    const size_t key = text.find("\ndmOrientation=");
+    ASSERT_NE(key, std::string::npos);
+    text.erase(key + 1, text.find('\n', key + 1) - key);
+    ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\short.vst", text));
+    Put(Item::dmCopies, 7);
+    QsvlSettingsFileRecord r{};
+    r.version = 1;
+    std::strcpy(r.path, "C:\\_qsvl\\short.vst");
+    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), 0) << LastError();
+    EXPECT_EQ(Value(Item::dmCopies), 3);
+}
+
 TEST_P(FileItemsTest, AnImportThatTakesNothingIsRefusedWithItsCode) {
-    // A path in the long form names an existing file, but the store reads settings files
-    // only from drive paths: the import takes nothing and names no reason of its own. The
-    // item refuses it rather than answer that the file was applied.
+    // Files the import takes nothing of, without a rejected header to say so: a path in the
+    // long form names an existing file, but the store reads settings files only from drive
+    // paths; a file larger than the store reads. The item refuses them rather than answer
+    // that the file was applied.
     Open();
     PlatSetAdministrator(true);
     Put(Item::dmCopies, 3);
@@ -190,14 +213,26 @@ TEST_P(FileItemsTest, AnImportThatTakesNothingIsRefusedWithItsCode) {
         ApiPrinterScope printer(session, true);
         ASSERT_TRUE(StoSaveSettingsFile(printer.handle(), u"C:\\_qsvl\\long.vst", 0, Ctx()));
     }
-    Put(Item::dmCopies, 7);
-    QsvlSettingsFileRecord r{};
-    r.version = 1;
-    std::strcpy(r.path, "\\\\?\\C:\\_qsvl\\long.vst");
-    MarkLastError();
-    EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
-    EXPECT_EQ(LastError(), 1001u);
-    EXPECT_EQ(Value(Item::dmCopies), 7);
+    std::vector<const char*> paths = {"\\\\?\\C:\\_qsvl\\long.vst"};
+    // The large file on one model only: what refuses it does not depend on the model.
+    if (std::string(GetParam()).find("C4525") != std::string::npos) {
+        std::string large = ReadRootFile(u"C:\\_qsvl\\long.vst").value_or("");
+        ASSERT_FALSE(large.empty());
+        large += "[padding]\r\n" + std::string(kIni8FileLimit, ';') + "\r\n";
+        ASSERT_TRUE(WriteRootFile(u"C:\\_qsvl\\large.vst", large));
+        paths.push_back("C:\\_qsvl\\large.vst");
+    }
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        Put(Item::dmCopies, 7);
+        QsvlSettingsFileRecord r{};
+        r.version = 1;
+        std::strcpy(r.path, path);
+        MarkLastError();
+        EXPECT_EQ(Set(QSVL_STATUS_SETTINGS_FILE, r), -1);
+        EXPECT_EQ(LastError(), 1001u);
+        EXPECT_EQ(Value(Item::dmCopies), 7);
+    }
 }
 
 TEST_P(FileItemsTest, ReadingASettingsFileLeavesTheSessionAndAnswersCrLf) {

@@ -234,4 +234,27 @@ TEST_F(ListedFilesTest, AShippedFileIsCopiedIntoAUserFileAndTheContextIsLeftAsIt
     EXPECT_EQ(read(u"Office A", u"zdmScaleH"), u"120");
 }
 
+// A section beyond the copy's bound (64 times the first buffer, which keeps an outsized
+// section from taking the memory) is copied as far as it fits, without its cut last entry:
+// left out, it would leave the copy without the conditions the target's own section held.
+TEST_F(ListedFilesTest, ASectionBeyondTheCopysBoundIsCopiedAsFarAsItFits) {
+    const WCHAR source[] = u"C:\\_qsvl\\large.vsd";
+    const WCHAR target[] = u"C:\\_qsvl\\large.vsr";
+    const std::string language(CfgGetLanguageCode(ctx), CfgGetLanguageCode(ctx) + std::char_traits<char16_t>::length(CfgGetLanguageCode(ctx)));
+    const auto read = [&](LPCWSTR key) {
+        WCHAR text[MAX_PATH] = {};
+        GetPrivateProfileStringW(u"condition", key, u"<none>", text, MAX_PATH, target);
+        return std::u16string(text);
+    };
+    std::string condition = "[condition]\r\nConditionOption0_0=IDS_OPTION_HDD\r\n";
+    const std::string filler(9990, 'x');
+    for (int i = 0; i < 200; ++i) condition += "Filler" + std::to_string(100 + i) + "=" + filler + "\r\n";
+    WriteAll(source, condition + "[" + language + "]\r\nzdmScaleH=150\r\n");
+    WriteAll(target, "[condition]\r\nConditionOption0_0=Old\r\n");
+    StoConvertSettingsFile(target, source, SF_PRESET, ctx);
+    EXPECT_EQ(read(u"ConditionOption0_0"), u"IDS_OPTION_HDD");
+    EXPECT_EQ(read(u"Filler100").size(), 259u);  // read back to its first 259 characters
+    EXPECT_EQ(read(u"Filler299"), u"<none>");
+}
+
 }  // namespace

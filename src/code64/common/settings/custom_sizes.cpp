@@ -124,6 +124,24 @@ void StoStoreFreeSizeRow2(SettingsContext* ctx, LONG n) { StoreRow(ctx, n, kSeco
 void StoRestoreFreeSizeItems(SettingsContext* ctx, LONG row) { RestoreRow(ctx, row, kWorkedOn); }
 void StoRestoreFreeSizeItems2(SettingsContext* ctx, LONG row) { RestoreRow(ctx, row, kSecond); }
 
+void StoCopySecondFreeSizeItems(SettingsContext* ctx) {
+    if (ctx == nullptr) return;
+    const WORD from[5] = {kSecond.name, kSecond.width, kSecond.length, kSecond.tray, kSecond.orientation};
+    const WORD to[5] = {kWorkedOn.name, kWorkedOn.width, kWorkedOn.length, kWorkedOn.tray, kWorkedOn.orientation};
+    for (size_t k = 0; k < 5; ++k) {
+        ItemDescriptor* a = CfgFindItem(ctx, from[k]);
+        ItemDescriptor* b = CfgFindItem(ctx, to[k]);
+        if (a == nullptr || b == nullptr || CfgGetItemAddress(ctx, a) == nullptr || CfgGetItemAddress(ctx, b) == nullptr)
+            continue;
+        if (k == 0) {
+            WCHAR name[1100] = {};
+            if (CfgGetItemString(ctx, a, name) != nullptr) CfgSetItemString(ctx, b, name);
+        } else {
+            CfgWriteItemRaw(ctx, b, CfgReadItemRaw(ctx, a));
+        }
+    }
+}
+
 void StoApplyFreeSizeRow(SettingsContext* ctx, LONG n) {
     if (n < 0 || n >= kUserSlots) return;
     const FreeSizeRow* row = StoGetFreeSizeRow(ctx, n);

@@ -31,6 +31,10 @@ BOOL StoIsCustomPaperSelected(SettingsContext* ctx);
 void StoFillCurrentSizeRow(SettingsContext* ctx, LONG code, LONG row);
 void StoRestoreFreeSizeItems2(SettingsContext* ctx, LONG row);
 void StoRestoreFreeSizeItems(SettingsContext* ctx, LONG row);
+// The second custom size (920-924) into the one being edited (915-919), as a slot's row
+// carries it from the one to the other; copied directly, since the row is read back only
+// once the rows were loaded.
+void StoCopySecondFreeSizeItems(SettingsContext* ctx);
 
 // Reading and writing a slot's section of the settings INI is the store's: it registers
 // its routine when a context is built (store/free_sizes.cpp). Modes below; 1 when the

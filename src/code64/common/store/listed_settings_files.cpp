@@ -222,7 +222,10 @@ void StoConvertSettingsFile(LPCWSTR target, LPCWSTR source, DWORD flags, Setting
     for (LPCWSTR section : {u"condition", u"disable"}) {
         WritePrivateProfileStringW(section, nullptr, nullptr, target);
         // A section is copied whole: the buffer grows while the read fills it (a cut copy
-        // would end in a cut key), up to a bound beyond which the section is not copied.
+        // would end in a cut key), up to a bound that keeps an outsized section from taking
+        // the memory. A section beyond the bound is copied as far as it fits, its cut last
+        // entry left out, rather than not at all: the target has lost its own section, and
+        // without the source's conditions the copy would be offered everywhere.
         DWORD got = 0;
         for (;;) {
             std::fill(buffer.begin(), buffer.end(), 0);
@@ -230,8 +233,13 @@ void StoConvertSettingsFile(LPCWSTR target, LPCWSTR source, DWORD flags, Setting
             if (got + 2 < buffer.size() || buffer.size() >= kCopyBufferLimit) break;
             buffer.resize(buffer.size() * 2);
         }
-        if (got > 0 && got + 2 < buffer.size() && buffer[0] != 0)
-            WritePrivateProfileSectionW(section, buffer.data(), target);
+        if (got > 0 && got + 2 >= buffer.size()) {
+            size_t end = got;
+            while (end > 0 && buffer[end - 1] != 0) --end;  // back to the end of the last whole entry
+            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(end), buffer.end(), WCHAR{0});
+            got = static_cast<DWORD>(end);
+        }
+        if (got > 0 && buffer[0] != 0) WritePrivateProfileSectionW(section, buffer.data(), target);
     }
     CfgPushDevmodeHistory(ctx);
     StoLoadSettingsFile(ctx->printer, source, flags | SF_LANGSECTION, ctx);

@@ -153,25 +153,6 @@ LONG UserSlotOf(LONG paper) {
     return slot >= 0 && slot < kFreeSizeUserSlots ? slot : -1;
 }
 
-// The second custom size (920-924) into the one being edited (915-919), as its slot row
-// carries it from one to the other; the row itself is read back only once the rows were
-// loaded, so the values are copied here.
-void CopySecondSizeToWorkedOn(SettingsContext* ctx) {
-    for (WORD k = 0; k < 5; ++k) {
-        ItemDescriptor* from = CfgFindItem(ctx, static_cast<WORD>(Item::wdmSrcFreeSizeName + k));
-        ItemDescriptor* to = CfgFindItem(ctx, static_cast<WORD>(Item::wdmFreeSizeName + k));
-        if (from == nullptr || to == nullptr || CfgGetItemAddress(ctx, from) == nullptr ||
-            CfgGetItemAddress(ctx, to) == nullptr)
-            continue;
-        if (k == 0) {
-            WCHAR name[1100] = {};
-            if (CfgGetItemString(ctx, from, name) != nullptr) CfgSetItemString(ctx, to, name);
-        } else {
-            CfgWriteItemRaw(ctx, to, CfgReadItemRaw(ctx, from));
-        }
-    }
-}
-
 // Settings locked against a plain load, in the order tested, with their lock tests.
 struct LockRow {
     WORD id;
@@ -229,7 +210,7 @@ struct KeptMedia {
 
 // The repairs after a plain load (see StoLoadSettingsFile).
 void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& special, ULONG_PTR osKind,
-                          LPCWSTR printerSection, StoBeforeMergeStep beforeMerge, void* data) {
+                          LPCWSTR printerSection) {
     for (size_t i = 0; i < special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), special[i]);
 
     // The custom sizes the file's paper codes select go into their slots' sections and rows.
@@ -239,7 +220,7 @@ void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& sp
     }
     if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) {
         StoStoreFreeSizeRow2(ctx, slot);
-        CopySecondSizeToWorkedOn(ctx);
+        StoCopySecondFreeSizeItems(ctx);
         StoSaveFreeSizeSlot(ctx, slot);
     }
     if (Value(ctx, Item::zdmFuncSelectWaterMark) != 0) {
@@ -272,7 +253,6 @@ void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& sp
     const bool uiMode = Value(ctx, Item::zdmUIModeChange) == 1;
     if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
     CfgApplyLocaleDefaults(ctx);
-    if (beforeMerge != nullptr) beforeMerge(ctx, data);
     const bool adjust = Value(ctx, Item::zdmAdjustMode) == 1;
     if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 0);
     // The loaded values pass the same validity rules as an incoming device mode.
@@ -397,12 +377,29 @@ void StoRestoreKeptSettings(SettingsContext* ctx) {
     ctx->work->keptCustomMedia = nullptr;
 }
 
-BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
-    return StoLoadSettingsFileWithStep(printer, path, flags, ctx, nullptr, nullptr);
+BOOL StoReadFileItemsUnderItsLanguage(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    const DWORD base = Without(flags);
+    FileLanguageScope fileLanguage(ctx);
+    BOOL result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
+    LONG code = CfgGetLastError(ctx);
+    DWORD language = 0;
+    if (code == kSfErrorHeader && FileLanguage(ctx, path, base, language) &&
+        language != static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmLanguageID))) {
+        // Refused only for its language: read again under the file's own, so that files of
+        // another machine or version are still refused by the header.
+        fileLanguage.Use(language);
+        result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
+        code = CfgGetLastError(ctx);
+    }
+    // The context's display languages come back before anything is written to the printer's
+    // lists (stamps and custom sizes are kept per language).
+    fileLanguage.Restore();
+    CfgSetLastError(ctx, code);
+    return result;
 }
 
-BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx,
-                                 StoBeforeMergeStep beforeMerge, void* data) {
+BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     MutexScope mutex(ctx);
     SectionNameScope name(ctx);
@@ -426,18 +423,8 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
         for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) special.push_back(Raw(ctx, id));
     }
 
-    FileLanguageScope fileLanguage(ctx);
-    BOOL result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
-    LONG code = CfgGetLastError(ctx);
-    DWORD language = 0;
-    if (code == kSfErrorHeader && FileLanguage(ctx, path, base, language) &&
-        language != static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmLanguageID))) {
-        // Refused only for its language: read again under the file's own, so that files of
-        // another machine or version are still refused by the header.
-        fileLanguage.Use(language);
-        result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
-        code = CfgGetLastError(ctx);
-    }
+    BOOL result = StoReadFileItemsUnderItsLanguage(printer, path, base, ctx);
+    const LONG code = CfgGetLastError(ctx);
     BOOL r2 = TRUE;
     if (code != kSfErrorLocked)
         r2 = StoTransferAuthAndLockItems(path, base | SF_READ, ctx, Item::zdmServerLogCode,
@@ -454,9 +441,7 @@ BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, Sett
             result = TRUE;
         }
     }
-    // The repairs store into the lists of the printer's own language.
-    fileLanguage.Restore();
-    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, name.Kept(), beforeMerge, data);
+    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, name.Kept());
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of
     // settings, so that a job, or the next merge of a device mode, reads the preset's values.

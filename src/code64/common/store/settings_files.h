@@ -83,11 +83,11 @@ BOOL StoTransferItemRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWS
 
 // 1 or 0; the last error tells why (see above).
 BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
-// The same load; after a plain load the step runs once the repairs are done, just before the
-// loaded settings are merged into the device mode, with the file's section name still in place.
-using StoBeforeMergeStep = void (*)(SettingsContext* ctx, void* data);
-BOOL StoLoadSettingsFileWithStep(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx,
-                                 StoBeforeMergeStep beforeMerge, void* data);
+// The reader's run of a whole-file load (StoTransferFileItems with flags | SF_READ): a file
+// whose header is refused only for the display language it was saved under is read as under
+// that language, and the context's display languages are its own again when this returns.
+// The reader's answer and last error. The store's load and the user interface's import share it.
+BOOL StoReadFileItemsUnderItsLanguage(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 BOOL StoSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 // The authentication modes (10354, 10355) and lock settings (10386, 10418-10434).

@@ -9,6 +9,7 @@
 
 #include "api/api_checks.h"
 #include "status/status_handlers_b.h"
+#include "status/status_lists.h"
 #include "model/node_queries.h"
 #include "model/paper_geometry.h"
 #include "model/public_fields.h"
@@ -154,7 +155,10 @@ BOOL ApiComputePaperGeometry(SettingsContext* ctx) {
     return MdlGetDerivedValue(ctx, 863) != 0 ? TRUE : FALSE;
 }
 
-LONG ApiGetCmmCount(SettingsContext* ctx) { return ctx != nullptr ? StoReadCmmCount(ctx) : 0; }
+LONG ApiGetCmmCount(SettingsContext* ctx) {
+    ApiListArgs args;
+    return ApiListOperation(ctx, kApiListCmmCount, &args) != 0 ? args.count : 0;
+}
 
 BOOL ApiHasApiStamp(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
@@ -176,15 +180,12 @@ BOOL ApiWriteJobInfo(SettingsContext* ctx, DWORD itemBit) {
     return StoWriteJobControlItems(ctx, itemBit & kApiJobAllItems) == 0 ? TRUE : FALSE;
 }
 
+// The profile's name is the text of the setting bound to the profile dialog's name control;
+// a control bound to no setting names nothing.
 BOOL ApiLoadCmmEntry(SettingsContext* ctx, LONG index, char* text, size_t textSize) {
-    if (ctx == nullptr || index < 0 || index >= ApiGetCmmCount(ctx)) return FALSE;
-    StoLoadCmmEntry(ctx, index);
-    WCHAR name[kCmmTextChars + 1] = {};
-    if (!StoGetCmmEditText(ctx, kCmmEditName, name)) return FALSE;
-    if (text != nullptr && textSize > 0) {
-        std::memset(text, 0, textSize);
-        CfgWideToAnsi(text, name, static_cast<int>(textSize - 1));
-        text[textSize - 1] = 0;
-    }
-    return TRUE;
+    ApiListArgs args;
+    args.index = index;
+    args.text = text;
+    args.textSize = textSize;
+    return ApiListOperation(ctx, kApiListCmmText, &args) != 0 ? TRUE : FALSE;
 }

@@ -255,7 +255,7 @@ EXC_EXPORT int32_t ExcUpdateCommand(ExcHandle* handle, const char* line, int32_t
         // One line only: further lines would read as requests of other variables.
         for (const char* rest = line + n; *rest != '\0'; ++rest)
             if (*rest != ' ' && *rest != '\t') return kFailed;
-        if (!handle->hasBase) return kOk;
+        // What the base set decides what is settable: without a base nothing is recorded.
         const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassJob);
         if (option == nullptr || !ExcIsVariableSettable(handle, option)) return kOk;
         ExcApplyPjlAssignment(handle, option, name, value, TRUE);

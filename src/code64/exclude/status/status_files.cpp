@@ -83,7 +83,14 @@ void ReadKeyToField(LPCWSTR section, LPCWSTR key, LPCWSTR file, BYTE* record, si
     PutRecordTextCut(record, off, n, narrow.data());
 }
 
-bool ImportFailed(SettingsContext* ctx) { return CfgGetLastError(ctx) != kSfErrorNone; }
+// Whether an import took nothing of the file although its header was not what refused it:
+// the file could not be read, its locked settings differ, or its path is not one the store
+// reads settings files from (a drive path). Such a file is refused as a rejected one is,
+// rather than answered as applied; a file that merely lacks some keys is applied with what
+// it holds.
+bool TookNothing(LONG imported, const WCHAR* path) {
+    return imported == kSfErrorUnreadable || imported == kSfErrorLocked || path[1] != u':';
+}
 
 LPCWSTR PrinterName(SettingsContext* ctx) { return ctx->work ? ctx->work->printerName : u""; }
 
@@ -108,17 +115,15 @@ LONG ApiSetSettingsFile(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     }
     if (CfgIsAnyLockSet(ctx) && !StoCheckLockedSettings(ctx, path.data(), PrinterName(ctx))) return -1;
     ctx->work->pageListsLoaded = 1;
-    // Any import failure refuses: a rejected header, an unreadable file, locked settings that
-    // differ, or an import that took nothing without naming a reason. Nothing of a partial
-    // import is saved.
-    const BOOL imported = StoLoadSettingsFile(ctx->printer, path.data(), 0, ctx);
-    if (!imported || ImportFailed(ctx)) {
-        ApiSetLastError(session, kApiErrSettingsFile);
-        return -1;
-    }
+    StoLoadSettingsFile(ctx->printer, path.data(), 0, ctx);
+    const LONG imported = CfgGetLastError(ctx);
     if (StatusGetSigned(ctx, Item::zdmFuncSelectMargin) == 0) ApiResetMarginItems(ctx);
     ApiReadJobInfo(ctx, kApiJobUserCode);
     for (DWORD bit : kFollowingJobItems) ApiWriteJobInfo(ctx, bit);
+    if (imported == kSfErrorHeader || TookNothing(imported, path.data())) {
+        ApiSetLastError(session, kApiErrSettingsFile);
+        return -1;
+    }
     if (!StoSaveAllItems(ctx->printer, ctx)) {
         ApiSetLastError(session, kApiErrGeneral);
         return -1;

@@ -39,14 +39,15 @@ LONG AddChapter(SettingsContext* ctx, ApiListArgs* args) {
     return 1;
 }
 
+// The profile's name: the text of the setting bound to the profile dialog's name control or,
+// where the control is bound to no text setting (so in both reference models' tables), the
+// dialog text the context carries for it, which the entry's load has just filled. Without
+// that, no profile of the list would have a name to give.
 LONG CmmText(SettingsContext* ctx, ApiListArgs* args) {
     StoLoadCmmEntry(ctx, args->index);
-    const ControlEntry* control = StoGetCmmModeControl(ctx);
-    if (control == nullptr) return 0;
-    const ItemDescriptor* d = CfgFindItemByKey(ctx, control->nameKey);
-    if (d == nullptr) return 0;
-    WCHAR wide[1025] = {};
-    if (ItemSize(d->typeWord) > 1024 || CfgGetItemString(ctx, d, wide) == nullptr) return 0;
+    if (StoGetCmmModeControl(ctx) == nullptr) return 0;
+    WCHAR wide[kCmmTextChars] = {};
+    if (!StoGetCmmEditText(ctx, kCmmEditName, wide)) return 0;
     if (args->text != nullptr && args->textSize > 0) {
         std::memset(args->text, 0, args->textSize);
         CfgWideToAnsi(args->text, wide, static_cast<int>(args->textSize - 1));

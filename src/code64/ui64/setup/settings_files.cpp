@@ -3,22 +3,30 @@
 
 #include <platform/ini.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "entry/ui_messages.h"
+#include "model/node_queries.h"
+#include "model/public_fields.h"
+#include "model/validity.h"
 #include "qsvl/session.h"
 #include "settings/change_flags.h"
+#include "settings/custom_sizes.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
 #include "setup/job_control.h"
 #include "setup/stamp_lists.h"
 #include "store/context_paths.h"
 #include "store/file_utils.h"
+#include "store/host.h"
 #include "store/ini_access.h"
 #include "store/list_sections.h"
 #include "store/paths.h"
+#include "store/presets.h"
 #include "store/settings_files.h"
+#include "store/stamps.h"
 
 namespace {
 
@@ -33,18 +41,34 @@ constexpr DWORD kSectionNamesChars = 32767;
 // the read bit.
 bool IsFullLoad(DWORD flags) { return (flags & ~(SF_CALLER_MARK | SF_READ)) == 0; }
 
-// Runs inside the load, after the repairs and before the merge: the job-control component
-// is opened for the printer under its own name (the load may have put the driver's name in
-// its place), the user code read from it and the job items pushed to it.
-void HandOverJobItems(SettingsContext* ctx, void* data) {
-    const auto* printerName = static_cast<const std::u16string*>(data);
-    PrinterSectionScope scope(ctx, printerName->c_str());
-    if (UiJcOpen(ctx) == 0) {
-        UiJcPullItems(ctx, kJcMaskUserCode);
-        UiJcPushItems(ctx, kJcMaskJobItems);
-    }
-    UiJcClose(ctx);
+constexpr DWORD kNameChars = 261;
+constexpr ULONG_PTR kPresetNone = 255;
+constexpr ULONG_PTR kDmIcmMethod = 0x00800000;
+constexpr ULONG_PTR kDmIcmIntent = 0x01000000;
+constexpr ULONG_PTR kDmMediaType = 0x02000000;
+constexpr DWORD kApplyOwnDevmode = 0x10000008;
+
+ULONG_PTR Raw(SettingsContext* ctx, WORD id) {
+    ItemDescriptor* d = CfgFindItem(ctx, id);
+    return d != nullptr && CfgGetItemAddress(ctx, d) != nullptr ? CfgReadItemRaw(ctx, d) : 0;
 }
+
+void SetRaw(SettingsContext* ctx, WORD id, ULONG_PTR value) {
+    if (ItemDescriptor* d = CfgFindItem(ctx, id); d != nullptr && CfgGetItemAddress(ctx, d) != nullptr)
+        CfgWriteItemRaw(ctx, d, value);
+}
+
+// The machine-wide settings mutex for the whole import (the context may decline it).
+class SetupMutexScope {
+public:
+    explicit SetupMutexScope(SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx); }
+    ~SetupMutexScope() { StoReleaseSetupMutex(ctx_); }
+    SetupMutexScope(const SetupMutexScope&) = delete;
+    SetupMutexScope& operator=(const SetupMutexScope&) = delete;
+
+private:
+    SettingsContext* ctx_;
+};
 
 // True when the store rebuilt a quality file of a foreign format from the driver's copy:
 // that happens only when the driver ships a quality file of the same name.
@@ -53,19 +77,137 @@ bool HasDriverQualityFile(LPCWSTR path, SettingsContext* ctx) {
     return StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped);
 }
 
+// What a full load keeps of the printer's own settings over the file's.
+struct KeptOverLoad {
+    ULONG_PTR osKind = 0;
+    std::vector<ULONG_PTR> special;  // wdmSpecial1 .. wdmSpecial16
+};
+
+// The steps after a full load that was not refused: the kept settings back, the lists the
+// loaded settings point into brought up to date, the job items handed to the job-control
+// component under the printer's own name, and the loaded settings merged into the device mode.
+void FinishFullLoad(SettingsContext* ctx, const KeptOverLoad& kept, LPCWSTR printerName) {
+    for (size_t i = 0; i < kept.special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), kept.special[i]);
+
+    if (const LONG slot = CfgGetOutPaperSlot(ctx); slot >= 0) {
+        StoSaveFreeSizeSlot(ctx, slot);
+        StoStoreFreeSizeRow(ctx, slot);
+    }
+    if (const LONG slot = CfgGetPaperSlot(ctx); slot >= 0) {
+        StoStoreFreeSizeRow2(ctx, slot);
+        StoCopySecondFreeSizeItems(ctx);
+        StoSaveFreeSizeSlot(ctx, slot);
+    }
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) != 0) {
+        LONG n = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmWmID));
+        const LONG count = StoReadStampCount(ctx);
+        if (n >= count) {
+            n = count;
+            CfgSetItemValue(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
+        }
+        StoSaveStamp(ctx, n);
+    }
+
+    const ULONG_PTR os = kept.osKind;
+    if (os == 0 || os == 1) {
+        SetRaw(ctx, Item::dmICMMethod, 1);
+        SetRaw(ctx, Item::dmICMIntent, 1);
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~(kDmIcmMethod | kDmIcmIntent));
+        CfgSetItemValue(ctx, Item::zdmColorMatching, 0);
+        CfgSetItemValue(ctx, Item::zdmICMType, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMType, ctx)));
+        CfgSetItemValue(ctx, Item::zdmICMIntent, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMIntent, ctx)));
+    }
+    if (os == 0 || os == 3)
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) | kDmMediaType);
+    else
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~kDmMediaType);
+    SetRaw(ctx, Item::zdmOSKind, os);
+
+    if (const LONG entry = CfgGetActiveUserMacro(ctx); entry >= 0) {
+        // The quality list lives in the printer's own section.
+        PrinterSectionScope scope(ctx, printerName);
+        StoSaveQualityEntry(ctx, entry);
+    }
+    SetRaw(ctx, Item::zdmPresetNo, kPresetNone);
+    const bool uiMode = CfgGetItemValue(ctx, Item::zdmUIModeChange) == 1;
+    if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
+    CfgApplyLocaleDefaults(ctx);
+    {
+        // The job-control component is opened for the printer under its own name: the user
+        // code is read from it and the other job items pushed to it.
+        PrinterSectionScope scope(ctx, printerName);
+        if (UiJcOpen(ctx) == 0) {
+            UiJcPullItems(ctx, kJcMaskUserCode);
+            UiJcPushItems(ctx, kJcMaskJobItems);
+        }
+        UiJcClose(ctx);
+    }
+    CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
+    CfgNotifySettingsChanged(ctx);
+    if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 1);
+}
+
+// The import itself: its answer and, as the context's last error, the reader's code.
+BOOL ImportFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    SetupMutexScope mutex(ctx);
+    LPCWSTR name = CfgGetPrinterName(ctx);
+    const std::u16string printerName = name != nullptr ? name : u"";
+    const bool full = IsFullLoad(flags);
+    const DWORD base = flags & ~SF_CALLER_MARK;
+
+    // A file saved under the driver's name is read from that section, whatever the printer is
+    // called.
+    std::unique_ptr<PrinterSectionScope> driverSection;
+    if (full || (base & SF_DRIVERSECTION)) {
+        LPCWSTR driver = CfgGetDriverName(ctx);
+        WCHAR version[kNameChars] = {};
+        if (driver != nullptr && driver[0] != 0 && path != nullptr) {
+            StoReadIniString(driver, u"VstVersion", u"*", version, kNameChars, path);
+            if (!(version[0] == u'*' && version[1] == 0)) driverSection = std::make_unique<PrinterSectionScope>(ctx, driver);
+        }
+    }
+    KeptOverLoad kept;
+    if (full) {
+        kept.osKind = Raw(ctx, Item::zdmOSKind);
+        for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) kept.special.push_back(Raw(ctx, id));
+    }
+
+    BOOL read = StoReadFileItemsUnderItsLanguage(printer, path, base, ctx);
+    const LONG code = CfgGetLastError(ctx);
+    BOOL authentication = TRUE;
+    if (code != kSfErrorLocked)
+        authentication = StoTransferAuthAndLockItems(path, base | SF_READ, ctx, Item::zdmServerLogCode,
+                                                     Item::zdmLockDstResolutionBoth);
+    if (read) {
+        if (!authentication) {
+            read = FALSE;
+        } else if (code == kSfErrorHeader && (base & SF_QUALITY)) {
+            // A quality file of another version is rebuilt from the driver's own copy; without
+            // that copy the file is left as it is.
+            WCHAR shipped[MAX_PATH] = {};
+            if (StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped))
+                StoConvertSettingsFile(path, shipped, SF_QUALITY, ctx);
+            read = TRUE;
+        }
+    }
+    if (full && code != kSfErrorLocked) FinishFullLoad(ctx, kept, printerName.c_str());
+    // A preset holds the driver's own settings, not the public fields that mirror some of them
+    // (two-sided printing, the media type): they are brought in line as after a change of
+    // settings, so that a job, or the next merge of a device mode, reads the preset's values.
+    if (read && code == kSfErrorNone && (base & SF_PRESET) && ctx->devmode != nullptr)
+        CfgFinishDevmode(ctx->devmode, ctx, 0);
+    CfgSetLastError(ctx, code);
+    return read;
+}
+
 }  // namespace
 
 BOOL UiLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    LPCWSTR name = CfgGetPrinterName(ctx);
-    const std::u16string printerName = name != nullptr ? name : u"";
-    const bool full = IsFullLoad(flags);
-    // A file saved under another display language is read by the store's reader as under its
-    // own language. The reader's answer stands: 0 when the file was unreadable or refused, or
-    // when a setting or an authentication or lock setting was not in it (the settings that
-    // were are taken all the same).
-    const BOOL read = StoLoadSettingsFileWithStep(printer, path, flags, ctx, full ? HandOverJobItems : nullptr,
-                                                  const_cast<std::u16string*>(&printerName));
+    // The reader's answer stands: 0 when the file was unreadable or refused, or when a setting
+    // or an authentication or lock setting was not in it (the settings that were are taken all
+    // the same).
+    const BOOL read = ImportFile(printer, path, flags, ctx);
     const LONG code = CfgGetLastError(ctx);
     if (code == kSfErrorLocked) {
         UiMessageBoxInsert(ctx, nullptr, kUiMsgLockedSettingsDiffer, path);
