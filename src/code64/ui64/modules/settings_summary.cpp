@@ -210,6 +210,9 @@ bool ValueReadable(SettingsContext* ctx, WORD key) {
     const ItemDescriptor* d = CfgFindItemByKey(ctx, key);
     const ModelNode* node = UiGetNodeByNameKey(ctx, key);
     if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
+    // A node of unknown type carries conditions only (the stamp list's greying): it gives no
+    // words, and the setting reads as it would without it.
+    if (node != nullptr && MdlNodeTypeWord(node) == kTypeUnknown) node = nullptr;
     if (node != nullptr)
         return (MdlNodeTypeWord(node) & (kTypePickOne | kTypePickMany | kTypeBoolean | kTypeNumeric | kTypeString)) != 0;
     if (d == nullptr || (d->side != nullptr && d->side->valueMap != nullptr)) return false;
