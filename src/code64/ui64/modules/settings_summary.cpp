@@ -208,11 +208,11 @@ constexpr WORD kTintBlockLabels[] = {13420, 13423, 13424};
 bool ValueReadable(SettingsContext* ctx, WORD key) {
     if (key == 0) return true;
     const ItemDescriptor* d = CfgFindItemByKey(ctx, key);
+    // The stamp reads as its name whatever its node (the stamp list's node carries conditions
+    // only and offers no values).
+    if (d != nullptr && d->id == Item::zdmWmID) return true;
     const ModelNode* node = UiGetNodeByNameKey(ctx, key);
     if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
-    // A node of unknown type carries conditions only (the stamp list's greying): it gives no
-    // words, and the setting reads as it would without it.
-    if (node != nullptr && MdlNodeTypeWord(node) == kTypeUnknown) node = nullptr;
     if (node != nullptr)
         return (MdlNodeTypeWord(node) & (kTypePickOne | kTypePickMany | kTypeBoolean | kTypeNumeric | kTypeString)) != 0;
     if (d == nullptr || (d->side != nullptr && d->side->valueMap != nullptr)) return false;
