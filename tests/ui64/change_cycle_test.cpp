@@ -368,6 +368,32 @@ TEST_F(CycleTest, HiddenAndDisabledCodesFollowTheModelConditions) {
     EXPECT_EQ(UiGetControlEnableState(ctx, others, spool), 2u);
 }
 
+TEST_F(CycleTest, ASwitchGreysWhatItTurnsOnOnlyThroughTheModelsConditions) {
+    // This model gives none of these controls a node: with their switch off they keep the
+    // code they have, and the sheet greys nothing by a rule of its own.
+    struct Case {
+        WORD page, control, switchSetting;
+    };
+    const Case cases[] = {
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, Item::zdmFuncSelectWaterMark},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_BUTTON_STAMP, Item::zdmFuncSelectWaterMark},
+        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_STATIC_TYPE, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_CHOICE_INTENT, Item::zdmColorMatching},
+        {Page::QXD_IDD_DIALOG_USER_OTHERS, Control::QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION,
+         Item::zdmHiddenDstResolutionBoth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        PageEntry* page = Page(c.page);
+        ControlEntry* entry = Bind(page, c.control);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->node, nullptr);
+        Set(c.switchSetting, 0);
+        entry->stateFlags = 0;
+        EXPECT_EQ(UiGetControlEnableState(ctx, page, entry), 0u);
+    }
+}
+
 TEST_F(CycleTest, AModuleAnsweringTheStateEventKeepsTheDisabledCode) {
     PageEntry* edit = Page(Page::QXD_IDD_EDIT);
     ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);

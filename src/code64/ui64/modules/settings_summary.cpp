@@ -208,6 +208,9 @@ constexpr WORD kTintBlockLabels[] = {13420, 13423, 13424};
 bool ValueReadable(SettingsContext* ctx, WORD key) {
     if (key == 0) return true;
     const ItemDescriptor* d = CfgFindItemByKey(ctx, key);
+    // The stamp reads as its name whatever its node (the stamp list's node carries conditions
+    // only and offers no values).
+    if (d != nullptr && d->id == Item::zdmWmID) return true;
     const ModelNode* node = UiGetNodeByNameKey(ctx, key);
     if (node == nullptr && d != nullptr) node = MdlGetItemNode(d->id, ctx);
     if (node != nullptr)

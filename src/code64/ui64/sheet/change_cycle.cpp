@@ -365,39 +365,19 @@ DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD c
     return 0;
 }
 
-const UiSwitchDependent* UiFindSwitchDependent(const PageEntry* page, WORD controlId) {
-    // What a switch of the sheet turns on, greyed while it is off: the stamp list and the
-    // button that edits the chosen stamp (the stamp box); the quality-set list ("Use a quality
-    // set": the page's print mode prints while it is off); the kind of colour matching and
-    // its rendering intent with their labels, which belong to matching by profile ("Colour
-    // matching by the application", on the user-quality sheet and its colour-matching dialog).
-    // The "User settings..." button stays: its sheet holds the job's own quality (resolution,
-    // dithering, colour), which prints whether or not a quality set is used. The rule is the
-    // sheet's own, not the models': a model's disable condition also tells the outside
-    // program's status services what is offered, and these stay offered there.
-    // The output resolution of the user-quality sheet's other settings is chosen there only
-    // while its box is ticked. (The Preset page's zoom, width and height have no switch beside
-    // them: a zoom typed there turns scaling on, so they stay usable.)
-    static constexpr UiSwitchDependent kRows[] = {
-        {Page::QXD_IDD_DIALOG_USER_OTHERS, Control::QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION,
-         Control::QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION_MODE, Item::zdmHiddenDstResolutionBoth},
-        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_STAMP_TYPE, Control::QXD_IDC_EDIT_CHOICE_STAMP, Item::zdmFuncSelectWaterMark},
-        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_BUTTON_STAMP, Control::QXD_IDC_EDIT_CHOICE_STAMP, Item::zdmFuncSelectWaterMark},
-        {Page::QXD_IDD_PRINTQUALITY, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER, Item::zdmUseUserMacro},
-        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_STATIC_TYPE, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
-        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_CHOICE_TYPE, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
-        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_STATIC_INTENT, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
-        {Page::QXD_IDD_DIALOG_USER_PQC, Control::QXD_IDC_ICM_CHOICE_INTENT, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, Item::zdmColorMatching},
-        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_STATIC_TYPE2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
-        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_CHOICE_TYPE2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
-        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_STATIC_INTENT2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
-        {Page::QXD_IDD_DIALOG_USER_ICMMODE, Control::QXD_IDC_ICM_CHOICE_INTENT2, Control::QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM2, Item::zdmColorMatching},
-    };
-    if (page == nullptr) return nullptr;
-    for (const UiSwitchDependent& row : kRows)
-        if (row.control == controlId && static_cast<WORD>(page->pageId) == row.page) return &row;
-    return nullptr;
+namespace {
+
+// The quality-set list is grey while "User settings" is off: the page's print mode prints then.
+// Its node is the quality-set setting's own, and a disable condition there would also take the
+// stored sets out of what the outside programs are offered (their list of quality sets names
+// only the session's own set while the setting's node is disabled), so the sheet greys the list.
+bool QualitySetListIdle(SettingsContext* ctx, const PageEntry* page, const ControlEntry* entry) {
+    return page != nullptr && page->pageId == Page::QXD_IDD_PRINTQUALITY &&
+           entry->controlId == Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE &&
+           LogicalValue(ctx, Item::zdmUseUserMacro) != 1;
 }
+
+}  // namespace
 
 DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     if (entry == nullptr) return 0;
@@ -407,11 +387,7 @@ DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntr
     const DWORD current = (entry->stateFlags >> 2) & 3u;
     const ModelNode* node = entry->node;
     if (event.answered != 0) return current;
-    if (const UiSwitchDependent* row = UiFindSwitchDependent(page, entry->controlId)) {
-        if (LogicalValue(ctx, row->item) != 1) return 1;
-        // On, a control without a node of its own is enabled again.
-        if (node == nullptr) return 0;
-    }
+    if (QualitySetListIdle(ctx, page, entry)) return 1;
     if (node == nullptr) return current;
     if (MdlEvalNodeJudge(node, 0, ctx) != 0) return 1;
     if (IsListNode(node) && MdlEvalNodeJudge(node, entry->controlId, ctx) != 0) return 1;

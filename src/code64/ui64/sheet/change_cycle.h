@@ -60,16 +60,6 @@ DWORD UiApplyAlertResolution(const ModelNode* node, const BYTE* alert, int answe
 // Hidden code of a control of the node (1 hidden, 0 shown), as the model's conditions give it.
 DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD controlId);
 // Disabled code of a control (1 disabled, 0 enabled); the control's state bits stay as they are.
-// A control that means something only while a switch of the sheet is on: its page, its id,
-// the switch's control and the switch's setting (on is 1).
-struct UiSwitchDependent {
-    WORD page;
-    WORD control;
-    WORD switchControl;
-    WORD item;
-};
-// The row of the control of the page, or null.
-const UiSwitchDependent* UiFindSwitchDependent(const PageEntry* page, WORD controlId);
 DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
 // 1 when the control's disabled (hidden) state must be evaluated again: the fresh state
 // differs from the stored code, or one of its conditions reads a setting changed since the

@@ -95,9 +95,9 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
         if (UiSettingChanged(ctx, Item::zdmFuncSelectWaterMark)) return true;
         if (Logical(ctx, Item::zdmFuncSelectWaterMark) != 0 && WordsChanged(ctx, preview, 1, 14)) return true;
     }
-    // A control that a switch greys follows the switch's setting.
-    if (const UiSwitchDependent* row = UiFindSwitchDependent(page, e->controlId))
-        if (UiSettingChanged(ctx, row->item)) return true;
+    // The quality-set list follows "User settings" (UiGetControlEnableState).
+    if (e->controlId == Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE && UiSettingChanged(ctx, Item::zdmUseUserMacro))
+        return true;
     if (Logical(ctx, Item::zdmFuncSelectCopyProtect) != 0) {
         for (WORD id = Item::zdmCopyProtectColor; id <= Item::zdmCopyProtectLinePitch; ++id)
             if (id != Item::zdmCopyProtectFuncSelect7 && UiSettingChanged(ctx, id)) return true;
