@@ -377,16 +377,24 @@ TEST_F(BltTest, CopyFromThePrinterSurfaceFillsTheBitmapWhite) {
     EngDeleteSurface(device);
 }
 
-// An empty target or a reversed source rectangle has no bitmap of its size: the transfer
-// fails and sends nothing.
-TEST_F(BltTest, EmptyTargetsAndReversedSourcesFail) {
+// A bit-block transfer to an empty target and a stretch from a reversed source rectangle
+// have no bitmap of their size: they fail and send nothing. A stretch to an empty destination
+// sends its source's pixels to a rectangle without width, from the bitmap's own rows or
+// through a bitmap of the source's size.
+TEST_F(BltTest, EmptyTargetsAndReversedSourcesFailButAnEmptyStretchIsSent) {
     SURFOBJ* src = Filled(4, 4, BMF_24BPP, 1);
-    RECTL empty{2, 2, 2, 6}, whole{0, 0, 4, 4}, reversed{4, 0, 0, 4};
+    RECTL empty{2, 2, 2, 6}, whole{0, 0, 4, 4}, reversed{4, 0, 0, 4}, part{0, 0, 2, 4};
     POINTL origin{0, 0};
     EXPECT_FALSE(GrBltImage(pdev_, nullptr, src, &empty, &origin, nullptr, nullptr, 0xCCCC));
-    EXPECT_FALSE(GrStretchImage(pdev_, nullptr, src, nullptr, nullptr, &empty, &whole, nullptr, nullptr, 0xCCCC));
     EXPECT_FALSE(GrStretchImage(pdev_, nullptr, src, nullptr, nullptr, &whole, &reversed, nullptr, nullptr, 0xCCCC));
     EXPECT_TRUE(Take().empty());
+
+    ASSERT_TRUE(Stretch(src, empty, whole));
+    Bytes b = Take();
+    ExpectImageHeader(b, Split(b).back(), 0x24, 0, empty, POINTL{0, 0}, 4, 4);
+    ASSERT_TRUE(Stretch(src, empty, part));
+    b = Take();
+    ExpectImageHeader(b, Split(b).back(), 0x24, 0, empty, POINTL{0, 0}, 2, 4);
 }
 
 TEST_F(BltTest, UnusableSourcesAndStreamsFail) {

@@ -253,19 +253,6 @@ TEST_F(PrinterDataListsTest, CustomMediaRoundTripsAndReadsTheRowsThereAre) {
     EXPECT_EQ(Value(table[1].quotaItemId), 6u);
 }
 
-TEST_F(ModelListsTest, AFaceWithoutATableRowPrintsWithDeviceFontZero) {
-    // Device font 0 is the list's first entry, whatever the names of the others.
-    const std::pair<const char*, const char16_t*> cases[] = {
-        {"{ \"P Roman\" 1 } { \"P Sans\" 2 }", u"P Roman"},
-        {"{ \"P Sans\" 1 } { \"P Serif\" 2 } { \"P Mono\" 3 }", u"P Sans"},
-    };
-    for (const auto& [fonts, expected] : cases) {
-        SettingsContext* ctx = ContextFor(std::string("*DeviceFonts: IDList { ") + fonts + " }\n");
-        ASSERT_NE(ctx, nullptr);
-        EXPECT_EQ(CfgFirstDeviceFont(ctx), expected) << fonts;
-    }
-}
-
 TEST_F(ModelListsTest, LockCopyLoadsOnlyWhenItIsAWholeDeviceModeBuffer) {
     SettingsContext* ctx = DeviceModeContextFor("*DeviceFonts: IDList { { \"QSVL Sans\" 1 } }\n");
     ASSERT_NE(ctx, nullptr);

@@ -9,8 +9,10 @@
 #include "modules/truetype_module.h"
 #include "qsvl/font_classes.h"
 #include "qsvl/settings.h"
+#include "settings/font_lists.h"
 #include "setup/printer_data.h"
 #include "stamps_module_fixture.h"
+#include "store/printer_data_lists.h"
 
 namespace {
 
@@ -170,6 +172,32 @@ TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheRowsOffDeviceFontZeroAn
     ChooseDevice(u"QSVL Mono");
     EXPECT_EQ(row(u"DejaVu Sans Mono"), u"QSVL Mono");
     EXPECT_EQ(TableRows(), rows - 2);
+}
+
+// A printer whose fonts are all option fonts: device font 0 is the first of them, the font a
+// family without a row shows and the font whose rows the rebuilt table leaves out.
+TEST_F(StampsTrueTypeTest, WithoutDeviceFontsTheFirstOptionFontIsDeviceFontZero) {
+    SIZE_T size = 0;
+    const auto* devices = static_cast<const BYTE*>(CfgResolveFontList(static_cast<DWORD>(Value(Item::zdmDeviceFont)), &size));
+    const LONG count = Value(Item::zdmDeviceFontNum);
+    ASSERT_NE(devices, nullptr);
+    ASSERT_GT(count, 0);
+    auto* options = static_cast<BYTE*>(CfgAlloc(size));
+    ASSERT_NE(options, nullptr);
+    std::memcpy(options, devices, size);
+    const DWORD ref = CfgRegisterFontList(options, size);
+    ASSERT_NE(ref, 0u);
+    StoSetFontListItems(ctx_, Item::zdmOptionFontNum, Item::zdmOptionFont, static_cast<DWORD>(count), ref);
+    StoSetFontListItems(ctx_, Item::zdmDeviceFontNum, Item::zdmDeviceFont, 0, 0);
+    ASSERT_EQ(std::u16string(UiGetDeviceFontName(ctx_, 0)), u"QSVL Sans");
+
+    Open(Page::QXD_IDD_TTF);
+    EXPECT_GE(IndexStartingWith(Fonts(), TtfRow(u"DejaVu Sans", u"QSVL Sans")), 0)
+        << "a family without a row shows device font 0";
+    ChooseFamily(u"Times New Roman");
+    ChooseDevice(u"QSVL Sans");
+    EXPECT_FALSE(CfgFontTableRow(ctx_, u"Times New Roman", nullptr)) << "a family put on device font 0 needs no row";
+    EXPECT_GE(IndexStartingWith(Fonts(), TtfRow(u"Times New Roman", u"QSVL Sans")), 0);
 }
 
 TEST_F(StampsTrueTypeTest, DefaultButtonBringsTheDefaultTableBackIntoTheList) {

@@ -203,9 +203,10 @@ BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLOR
     const LONG x = destination->left < destination->right ? destination->left : destination->right;
     const LONG y = destination->top < destination->bottom ? destination->top : destination->bottom;
     const LONG adw = Magnitude(dw), adh = Magnitude(dh);
-    // A reversed or empty source rectangle, or an empty destination: no bitmap of its size
-    // can be made, and the stretch fails.
-    if (sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return FALSE;
+    // A reversed or empty source rectangle: no bitmap of its size can be made, and the stretch
+    // fails. An empty destination still has its source's pixels: they are sent to a rectangle
+    // of no width or height.
+    if (sw <= 0 || sh <= 0) return FALSE;
 
     // 2. A temporary bitmap for formats the printer cannot read, parts and mirrored pictures.
     DWORD depth = kImageDepth24;
@@ -216,7 +217,8 @@ BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLOR
     // 4. Under a plain copy a large 24- or 32-bit source is shrunk to the destination first.
     const PdevStateCaches& caches = pdev->stateCaches;
     if (caches.ropValid != 0 && caches.ropValue == 0xCC &&
-        (source->iBitmapFormat == BMF_24BPP || source->iBitmapFormat == BMF_32BPP) && (adw < sw || adh < sh)) {
+        (source->iBitmapFormat == BMF_24BPP || source->iBitmapFormat == BMF_32BPP) && dw != 0 && dh != 0 &&
+        (adw < sw || adh < sh)) {
         needTemp = true;
         sw = adw;
         sh = adh;

@@ -1,28 +1,15 @@
-// Device font 0 and the substitution table's rows, as the font pages show TrueType faces.
+// Font names of the font lists and the substitution table's rows, as the font pages show
+// TrueType faces.
 #include "qsvl/font_classes.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "qsvl/settings.h"
 #include "table_ids.h"
 
 namespace {
 
-constexpr size_t kNameChars = 32;          // units of a font name in a list entry
-constexpr size_t kDeviceNameOffset = 4;    // a device-font entry's name follows its id
-
-std::vector<std::u16string> DeviceFonts(SettingsContext* ctx) {
-    std::vector<std::u16string> names;
-    if (ctx == nullptr) return names;
-    SIZE_T size = 0;
-    const auto* list =
-        static_cast<const BYTE*>(CfgResolveFontList(static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmDeviceFont)), &size));
-    const auto count = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmDeviceFontNum));
-    for (LONG i = 0; list != nullptr && i < count && (static_cast<size_t>(i) + 1) * kDeviceFontEntrySize <= size; ++i)
-        names.push_back(CfgFontNameAt(list + static_cast<size_t>(i) * kDeviceFontEntrySize + kDeviceNameOffset));
-    return names;
-}
+constexpr size_t kNameChars = 32;  // units of a font name in a list entry
 
 }  // namespace
 
@@ -34,11 +21,6 @@ std::u16string CfgFontNameAt(const BYTE* field) {
         name += c;
     }
     return name;
-}
-
-std::u16string CfgFirstDeviceFont(SettingsContext* ctx) {
-    const std::vector<std::u16string> fonts = DeviceFonts(ctx);
-    return fonts.empty() ? std::u16string() : fonts.front();
 }
 
 bool CfgFontTableRow(SettingsContext* ctx, std::u16string_view face, std::u16string* printerFont) {

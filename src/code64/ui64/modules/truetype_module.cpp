@@ -253,9 +253,7 @@ int CALLBACK UiEnumTrueTypeFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD 
         row += u" > ";
         // The table's row for the face; a face it does not name prints with device font 0, as
         // the job leaves it to the printer.
-        std::u16string substitute;
-        if (!CfgFontTableRow(p->ctx, face, &substitute)) substitute = CfgFirstDeviceFont(p->ctx);
-        row += substitute;
+        row += UiFindFontSubstitute(p->ctx, std::u16string(face).c_str());
         SendMessageW(p->control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
     } else {
         const std::u16string faceText(face);
@@ -280,7 +278,7 @@ LONG UiRebuildFontSubstTable(SettingsContext* ctx, HWND list) {
     if (rows < 0) return -1;
     // A listed row is kept where its printer font is not device font 0: the others print with
     // device font 0 without a row.
-    const std::u16string firstDeviceFont = CfgFirstDeviceFont(ctx);
+    const std::u16string firstDeviceFont = UiGetDeviceFontName(ctx, 0);
     // The table is the printer's: its rows for families this machine does not have (and so
     // the list does not show) are kept as they are, ahead of the list's deviating rows.
     std::vector<std::u16string> listed;

@@ -1,5 +1,5 @@
-// Device font 0 and the rows of the substitution table: a TrueType face the table does not
-// name prints with device font 0.
+// Font names of the font lists and the rows of the substitution table (a TrueType face the
+// table does not name prints with device font 0).
 #pragma once
 
 #include <platform/wintypes.h>
@@ -12,9 +12,6 @@
 // A font name of a font list or of a half of a substitution-table row: 32 UTF-16 units,
 // little-endian, up to the first zero.
 std::u16string CfgFontNameAt(const BYTE* field);
-
-// Device font 0, the printer's own default; empty when it has none.
-std::u16string CfgFirstDeviceFont(SettingsContext* ctx);
 
 // Whether the substitution table has a row for the face (the first 32 units of its name
 // compared), and that row's printer font.
