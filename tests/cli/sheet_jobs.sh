@@ -1160,6 +1160,14 @@ row punch_a5_output_C    C "-" "finisher; doc; $PUNCH; page QXD_IDD_BASIC; choos
     "OUTPAPER=A5 $PUNCHOFF"
 row punch_custom_C       C "-" "finisher; doc; $PUNCH; $PAPER \"Custom paper size\"; press OK; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
     "PAPER=CUSTOM $PUNCHOFF said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
+# The stored custom size wider than long, chosen while punching is ticked: one question names
+# both. Retry keeps the custom size with its sides swapped and turns punching off; Cancel
+# prints on the default paper, punched.
+WIDEPUNCHED="message=The+custom+paper+is+wider+than+it+is+long,+and+a+custom+size+cannot+be+punched"
+row punch_custom_wide_retry_C C "-" "finisher; widecustom; doc; $PUNCH; answer Retry; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 PUNCH=NONE setting:zdmFuncSelectPunch=0 $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
+row punch_custom_wide_cancel_C C "-" "finisher; widecustom; doc; $PUNCH; answer Cancel; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
+    "PAPER=A4 PUNCH=LEFT no:CUSTOMWIDTH $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+enabled,+checked"
 row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; press OK" \
     "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
 row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; press OK" \
