@@ -1059,8 +1059,9 @@ row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; $NUPON; press OK" 
 row booklet_then_nup_M   M "-" "doc; $BOOKLET_M; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
 # The monochrome printer binds booklets on portrait pages only: a booklet turned with the page is
-# printed two-sided on the left edge, so pages per sheet then go with it.
-row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
+# printed two-sided on the left edge, and a message says so; pages per sheet then go with it.
+TURNEDTOLD="message=This+printer+prints+booklets+on+portrait+pages+only:+with+the+page+turned+to+landscape,+the+booklet+was+changed+to+two-sided+printing+bound+on+the+left+edge"
+row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET landscape $TURNEDTOLD"
 # The page-order list shows the order the job prints in the page's orientation: switched on
 # before or after the page turns, turned back, or the page given back by the Basic page's Defaults
 # (which keep the layout page's choices).
@@ -1084,7 +1085,9 @@ row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD
 # the top; the monochrome printer, which binds booklets on portrait pages only, prints two-sided
 # bound on the left edge, which its list then shows.
 row booklet_turned_C     C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; landscape; press OK" "DUPLEX=ON BOOKLET=TOP no:BINDING landscape"
-row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
+row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON BINDING=LEFT no:BOOKLET landscape $TURNEDTOLD"
+row booklet_turned_basic_M M "-" "doc; $BOOKLET_M; page QXD_IDD_BASIC; check 2027 on; page QXD_IDD_EDIT; show QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE; press OK" \
+    "ORIENTATION=LANDSCAPE DUPLEX=ON BINDING=LEFT no:BOOKLET landscape $TURNEDTOLD said:QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE+(2087):+ListBox,+visible,+enabled,+2+items,+selected+0"
 # The Basic page's Defaults turn the page back upright: a landscape booklet is then bound on the left.
 row booklet_basic_defaults_C C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" \
     "DUPLEX=ON BOOKLET=LEFT portrait"
