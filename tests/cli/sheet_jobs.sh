@@ -1064,8 +1064,9 @@ row booklet_then_nup_C   C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; $NUPON; press OK" 
 row booklet_then_nup_M   M "-" "doc; $BOOKLET_M; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET $LAYOUTASKS"
 row booklet_kept_M       M "-" "doc; $BOOKLET_M; answer Cancel; $NUPON" "refused='QXD_IDC_EDIT_CHOICE_NUP'+stays+off $LAYOUTASKS"
 # The monochrome printer binds booklets on portrait pages only: a booklet turned with the page is
-# printed two-sided on the left edge, so pages per sheet then go with it.
-row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
+# printed two-sided on the left edge, and a message says so; pages per sheet then go with it.
+TURNEDTOLD="message=This+printer+prints+booklets+on+portrait+pages+only:+with+the+page+turned+to+landscape,+the+booklet+was+changed+to+two-sided+printing+bound+on+the+left+edge"
+row booklet_turned_then_nup_M M "-" "doc; $BOOKLET_M; landscape; page QXD_IDD_EDIT; $NUPON; press OK" "NUP=2 DUPLEX=ON BINDING=LEFT no:BOOKLET landscape $TURNEDTOLD"
 # The page-order list shows the order the job prints in the page's orientation: switched on
 # before or after the page turns, turned back, or the page given back by the Basic page's Defaults
 # (which keep the layout page's choices).
@@ -1089,7 +1090,9 @@ row booklet_landscape_C  C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD
 # the top; the monochrome printer, which binds booklets on portrait pages only, prints two-sided
 # bound on the left edge, which its list then shows.
 row booklet_turned_C     C "-" "$DUPLEXUNIT; doc; $BOOKLET_C; landscape; press OK" "DUPLEX=ON BOOKLET=TOP no:BINDING landscape"
-row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON BINDING=LEFT no:BOOKLET landscape"
+row booklet_turned_M     M "-" "doc; $BOOKLET_M; landscape; press OK" "DUPLEX=ON BINDING=LEFT no:BOOKLET landscape $TURNEDTOLD"
+row booklet_turned_basic_M M "-" "doc; $BOOKLET_M; page QXD_IDD_BASIC; check 2027 on; page QXD_IDD_EDIT; show QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE; press OK" \
+    "ORIENTATION=LANDSCAPE DUPLEX=ON BINDING=LEFT no:BOOKLET landscape $TURNEDTOLD said:QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE+(2087):+ListBox,+visible,+enabled,+2+items,+selected+0"
 # The Basic page's Defaults turn the page back upright: a landscape booklet is then bound on the left.
 row booklet_basic_defaults_C C "-" "$DUPLEXUNIT; doc; landscape; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE 3; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_DEFAULT; press OK" \
     "DUPLEX=ON BOOKLET=LEFT portrait"
@@ -1165,6 +1168,14 @@ row punch_a5_output_C    C "-" "finisher; doc; $PUNCH; page QXD_IDD_BASIC; choos
     "OUTPAPER=A5 $PUNCHOFF"
 row punch_custom_C       C "-" "finisher; doc; $PUNCH; $PAPER \"Custom paper size\"; press OK; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
     "PAPER=CUSTOM $PUNCHOFF said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
+# The stored custom size wider than long, chosen while punching is ticked: one question names
+# both. Retry keeps the custom size with its sides swapped and turns punching off; Cancel
+# prints on the default paper, punched.
+WIDEPUNCHED="message=The+custom+paper+is+wider+than+it+is+long,+and+a+custom+size+cannot+be+punched"
+row punch_custom_wide_retry_C C "-" "finisher; widecustom; doc; $PUNCH; answer Retry; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 PUNCH=NONE setting:zdmFuncSelectPunch=0 $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
+row punch_custom_wide_cancel_C C "-" "finisher; widecustom; doc; $PUNCH; answer Cancel; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
+    "PAPER=A4 PUNCH=LEFT no:CUSTOMWIDTH $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+enabled,+checked"
 row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; press OK" \
     "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
 row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; press OK" \

@@ -20,6 +20,17 @@ run 0 "^  2100 x 2970$" "$QSVL" devcaps Copier papersize
 run 0 '^  "Tray 1"$' "$QSVL" devcaps Copier binnames
 run 0 "^  1200 x 1200$" "$QSVL" devcaps Copier enumresolutions
 run 0 "^  16$" "$QSVL" devcaps Mono nup
+# The papers ready in the trays: the trays every machine has count from the set-up on, before
+# the device sheet was ever opened; an untouched device sheet accepted changes no tray's mark.
+for printer in Copier Mono; do
+    run 0 '^DC_MEDIAREADY: 1$' "$QSVL" devcaps "$printer" DC_MEDIAREADY
+    grep -q '^  "A4 (210 x 297 mm)"$' out.txt || { cat out.txt; fail "$printer: A4 not ready in its trays"; }
+    grep 'Field"=' "root/spool/printers/$printer/data.txt" > fields-before.txt
+    printf 'open device\npress OK\n' > untouched.txt
+    run 0 "settings accepted" "$QSVL" ui "$printer" --script untouched.txt
+    grep 'Field"=' "root/spool/printers/$printer/data.txt" | diff fields-before.txt - ||
+        fail "$printer: an untouched device sheet changed the trays' marks"
+done
 # Values and packed extents.
 run 0 "^DC_EXTRA: 1016$" "$QSVL" devcaps Mono extra
 run 0 "^DC_COPIES: 999$" "$QSVL" devcaps Copier copies

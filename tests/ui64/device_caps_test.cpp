@@ -213,9 +213,15 @@ TEST_F(DeviceCapsTest, NupIsTheFullTableUnlessTheDefaultsLockTheKind) {
 
 // DC_MEDIAREADY: the distinct papers of the trays present (the four stored trays), in tray
 // order, each named once; a tray holding a saved custom size shows the slot's name; an absent
-// tray or one without paper counts for nothing.
+// tray or one without paper counts for nothing. A printer just set up has the trays every
+// machine has, with the model's paper in them.
 TEST_F(DeviceCapsTest, MediaReadyNamesEachPaperOfThePresentTraysOnce) {
-    EXPECT_EQ(Ask(copier_, DC_MEDIAREADY), 0u);
+    for (HANDLE fresh : {copier_, mono_}) {
+        DWORD count = 0;
+        const std::vector<BYTE> names = List(fresh, DC_MEDIAREADY, &count);
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(NameAt(names, kCapsMediaNameChars, 0), u"A4 (210 x 297 mm)");
+    }
     Install(u"Trays Copier", "QSVLC4525.PPD");
     HANDLE printer = Open(u"Trays Copier");
     SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
@@ -246,6 +252,7 @@ TEST_F(DeviceCapsTest, MediaReadyNamesEachPaperOfThePresentTraysOnce) {
         {{1, 1, 1, 1}, {0, kFirstSavedSize, kA4, kFirstSavedSize}, {slotName, paperName(kA4)}},
         {{0, 0, 0, 1}, {kA4, kA4, kA4, 0}, {}},
     };
+    SetPrinterDword(u"Trays Copier", u"MultiField", 0);  // the bypass tray stays out of the cases
     for (const Case& c : cases) {
         for (int n = 0; n < 4; ++n) {
             const std::u16string tray = u"Tray" + std::u16string(1, static_cast<char16_t>(u'1' + n));
