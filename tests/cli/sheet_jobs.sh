@@ -557,6 +557,14 @@ row stamp_edited_off_C   C "-" "doc; $STAMPOFFEDIT; press OK" "no-stamp=SECRET n
 row stamp_edited_off_M   M "-" "doc; $STAMPOFFEDIT; press OK" "no-stamp=SECRET no-stamp=Confidential setting:zdmFuncSelectWaterMark=0"
 row stamp_edited_kept_C  C "-" "doc; $STAMPOFFEDIT; press OK; print first.spl; doc; $STAMP; press OK; print job.spl" "stamp=SECRET"
 row stamp_edited_kept_M  M "-" "doc; $STAMPOFFEDIT; press OK; print first.spl; doc; $STAMP; press OK; print job.spl" "stamp=SECRET"
+# A quote typed into the stamp's text stays inside its stamp line (an apostrophe in its place),
+# on both printers; "First page only" tells the printer the pages the stamp stands on.
+row stamp_quoted_text_C  C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"Top \\\"secret\\\"\"; press OK; press OK" \
+    "WMKTEXT=\"Top+'secret'\" WMKORDER=PAPER"
+row stamp_quoted_text_M  M "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"Top \\\"secret\\\"\"; press OK; press OK" \
+    "WMKTEXT=\"Top+'secret'\" WMKORDER=PAPER"
+row stamp_first_page_C   C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_PAGE on; press OK; press OK" \
+    "stamp=CONFIDENTIAL WMKPAGE=ON WMKSTART=1 WMKEND=1"
 row stamp_list_grey_C    C "-" "doc; page QXD_IDD_EDIT; choose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1" \
     "refused='QXD_IDC_EDIT_CHOICE_STAMP_TYPE'+is+disabled"
 row stamp_edit_grey_M    M "-" "doc; page QXD_IDD_EDIT; click QXD_IDC_EDIT_BUTTON_STAMP" \
