@@ -17,7 +17,8 @@
 #
 # Expectations, separated by spaces:
 #   KEY=VALUE    the job header has the line @PJL SET KEY=VALUE
-#   stamp=TEXT   a page of the job shows the stamp TEXT (as written or in capitals)
+#   stamp=TEXT   the job header's stamp line names the text stamp TEXT (WMKTEXT) and no page
+#                draws it: the printer prints it
 set -u
 QSVL=$1
 WORK=$2
@@ -38,9 +39,9 @@ row QXD_IDD_BASIC        C 'choose QXD_IDC_PRESET_CHOICE_SOURCETRAY2 "Tray 2"; c
 row QXD_IDD_BASIC        M 'choose QXD_IDC_PRESET_CHOICE_SOURCETRAY2 "Tray 1"; choose QXD_IDC_BASIC_CHOICE_COLOR "Black and white"; check QXD_IDC_BASIC_CHOICE_SCALE on; type QXD_IDC_BASIC_EDIT_SCALE "80"; check QXD_IDC_BASIC_CHOICE_COVER on' \
     "MEDIASOURCE=TRAY1 RENDERMODE=GRAYSCALE ZOOM=80 COVER=ON"
 row QXD_IDD_EDIT         C "check QXD_IDC_EDIT_CHOICE_DUPLEX on; check QXD_IDC_EDIT_CHOICE_NUP on; check QXD_IDC_EDIT_CHOICE_STAMP on" \
-    "DUPLEX=ON NUP=2 stamp=Confidential"
+    "DUPLEX=ON NUP=2 stamp=CONFIDENTIAL"
 row QXD_IDD_EDIT         M "check QXD_IDC_EDIT_CHOICE_DUPLEX on; check QXD_IDC_EDIT_CHOICE_NUP on; check QXD_IDC_EDIT_CHOICE_STAMP on" \
-    "DUPLEX=ON NUP=2 stamp=Confidential"
+    "DUPLEX=ON NUP=2 stamp=CONFIDENTIAL"
 row QXD_IDD_FINISH       C "check QXD_IDC_FINISH_CHOICE_SORT off; check QXD_IDC_FINISH_CHOICE_STAPLE on" \
     "COLLATE=OFF STAPLE=TOPLEFT"
 row QXD_IDD_FINISH       M "check QXD_IDC_FINISH_CHOICE_SORT off" "COLLATE=OFF"
@@ -127,8 +128,13 @@ while IFS="$tab" read -r file name box expect; do
             stamp=*)
                 text=${e#stamp=}
                 upper=$(printf '%s' "$text" | tr 'a-z' 'A-Z')
-                grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt && continue
-                why="no page shows the stamp $text" ;;
+                if ! grep -q -x -F "  | @PJL SET WMKTEXT=\"$text\"" dump.txt; then
+                    why="no stamp line names the stamp $text"
+                elif grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
+                    why="a page draws the stamp $text: the printer prints it from the job header"
+                else
+                    continue
+                fi ;;
             *)
                 grep -q "^  | @PJL SET $e\$" dump.txt && continue
                 got=$(grep "^  | @PJL SET ${e%%=*}=" dump.txt | sed 's/^  | @PJL SET //' | head -1)

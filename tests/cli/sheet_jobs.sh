@@ -42,13 +42,9 @@
 #               a space)
 #   KEY!=VALUE  the job header has a KEY line, of another value
 #   portrait, landscape   the pages are taller than wide, or wider than tall
-#   stamp=TEXT  the job carries the stamp TEXT: a PJL line names it, or a page shows it
+#   stamp=TEXT  the job header's stamp line names the text stamp TEXT (WMKTEXT), for the printer
+#               to print, and no page's records draw it
 #   no-stamp=TEXT  no PJL line names the stamp TEXT and no page shows it
-#   stamp-pages=TEXT:N,N,...  the pages (counted from 1) whose records show the stamp TEXT
-#   stamp-copies=TEXT:N  the first page shows the stamp TEXT at least N times
-#   image-copies=N  the first page carries N image records more than the first page of the job
-#               printed with the stored settings
-#   image-pages=N,N,...  the pages (counted from 1) that carry more image records than that page
 #   stored      the printer's stored settings are those it had before the steps
 #   stored-with:NAME=VALUE  the same, but the setting NAME now reads VALUE
 #   committed   the settings the script committed are the printer's stored settings
@@ -192,15 +188,15 @@ row tray_C               C "-" "doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TR
 row tray_M               M "-" "doc; $TRAY \"Tray 1\"; press OK" "MEDIASOURCE=TRAY1"
 row media_C              C "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYPE=THICK"
 row media_M              M "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYPE=THICK"
-row stamp_C              C "-" "doc; $STAMP; press OK" "stamp=Confidential"
-row stamp_M              M "-" "doc; $STAMP; press OK" "stamp=Confidential"
-# The built-in stamp is red: the copier offers the colours and prints it red (at half density);
-# the monochrome printer offers black alone, its dialog shows the stamp black and the job
-# draws it in a grey of black at half density, not in the grey of red.
+row stamp_C              C "-" "doc; $STAMP; press OK" "stamp=CONFIDENTIAL"
+row stamp_M              M "-" "doc; $STAMP; press OK" "stamp=CONFIDENTIAL"
+# The built-in stamp is red: the copier offers the colours and tells the printer red (at half
+# density); the monochrome printer offers black alone, its dialog shows the stamp black and the
+# job tells the printer black, as the dialog shows.
 row stamp_colour_C       C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
-    "stamp=Confidential shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Red said:enabled,+7+items line:first=0x8080FF"
+    "stamp=CONFIDENTIAL shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Red said:enabled,+7+items WMKCOLOR=RED WMKDENSITY=50"
 row stamp_black_M        M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
-    "stamp=Confidential shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Black said:enabled,+1+items line:first=0x808080 no-line:first=0xA5A5A5"
+    "stamp=CONFIDENTIAL shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Black said:enabled,+1+items WMKCOLOR=BLACK WMKDENSITY=50"
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # The toner-save level chosen under the page's level label reaches the job.
@@ -331,13 +327,17 @@ row matching_text_C      C "-" "doc; $MATCHING \"Match for text\"; press OK; pre
 row matching_photos_C    C "-" "doc; $MATCHING \"Auto (photos)\"; press OK; press OK" "COLORMATCH=AUTO_PHOTO stored"
 row matching_M           M "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" \
     "refused='QXD_IDC_USER_QUALITY_CHOICE_ICMMODE'+is+hidden"
-# The text stamp's frame and circle, chosen in the stamp dialog, are drawn around its text.
+# The text stamp's frame and circle, chosen in the stamp dialog, go to the printer with its text;
+# the pages carry no drawing of them.
 STAMP_EFFECT="page QXD_IDD_EDIT; check QXD_IDC_EDIT_CHOICE_STAMP on; click QXD_IDC_EDIT_BUTTON_STAMP; choose QXD_IDC_STAMP_CHAR_CHOICE_EFFECT"
-row stamp_frame_C        C "-" "doc; $STAMP_EFFECT \"Frame\"; press OK; press OK" "stamp=Confidential record=path-lines"
-row stamp_circle_M       M "-" "doc; $STAMP_EFFECT \"Circle\"; press OK; press OK" "stamp=Confidential record=path-curves"
-# An image stamp of a bitmap file prints the picture on the page.
-row image_stamp_C        C "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
-row image_stamp_M        M "-" "doc; imagestamp; press OK" "record=image setting:zdmWmKind=2"
+row stamp_frame_C        C "-" "doc; $STAMP_EFFECT \"Frame\"; press OK; press OK" "stamp=CONFIDENTIAL WMKEFFECT=RECT no-record=path-lines"
+row stamp_circle_M       M "-" "doc; $STAMP_EFFECT \"Circle\"; press OK; press OK" "stamp=CONFIDENTIAL WMKEFFECT=CIRCLE no-record=path-curves"
+# An image stamp of a bitmap file: the job header names the file and its size for the printer,
+# with none of a text stamp's lines; the pages carry no picture of it.
+row image_stamp_C        C "-" "doc; imagestamp; press OK" \
+    "WMKIMAGE=\"C:\\x5Clogo.bmp\" WMKSCALE=100 WMKORDER=PAPER no:WMKTEXT no:WMKFONT no-record=image setting:zdmWmKind=2"
+row image_stamp_M        M "-" "doc; imagestamp; press OK" \
+    "WMKIMAGE=\"C:\\x5Clogo.bmp\" WMKSCALE=100 WMKORDER=PAPER no:WMKTEXT no:WMKFONT no-record=image setting:zdmWmKind=2"
 # The files a person chooses in the file dialogs: the sheet's settings saved to a settings
 # file (Save/restore settings, or Save in the preset maintenance) and read back in another
 # sheet, a preset added from that file and chosen, and an image stamp's bitmap browsed for.
@@ -425,15 +425,14 @@ row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_
 row font_bitmap_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3609 on; press OK; press OK" \
     "TTFONT=BITMAP stored"
 BROWSE="logo; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; type QXD_IDC_STAMP_IMAGE_EDIT_NAME \"Logo\"; click QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE"
-row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "record=image setting:zdmWmKind=2"
-row image_stamp_browse_M M "-" "$BROWSE; file \"C:\\\\logo\"; press OK; press OK" "record=image setting:zdmWmKind=2"
-# The form overlay's Browse names the overlay file the job's pages take: the graphics driver
-# finds that file (whose form the printer keeps, so the pages print without its drawing).
+row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "WMKIMAGE=\"C:\\x5Clogo.bmp\" setting:zdmWmKind=2"
+row image_stamp_browse_M M "-" "$BROWSE; file \"C:\\\\logo\"; press OK; press OK" "WMKIMAGE=\"C:\\x5Clogo.bmp\" setting:zdmWmKind=2"
+# The form overlay's Browse names the overlay file the stamp keeps. An overlay is a form the
+# printer keeps: the job carries no stamp lines for it and the pages no drawing of it.
 OVERLAY="form; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_OVERLAY; type QXD_IDC_OVERLAY_EDIT_NAME \"Form\"; click QXD_IDC_OVERLAY_BUTTON_REFERENCE"
-SAID_FORM="said:form.vpo\"+holds+a+form+the+printer+keeps"
 row overlay_browse_C     C "-" "$OVERLAY; file \"C:\\\\form.vpo\"; show QXD_IDC_OVERLAY_EDIT_FILE; press OK; press OK" \
-    "setting:zdmWmKind=3 shown:QXD_IDC_OVERLAY_EDIT_FILE=C:\\form.vpo $SAID_FORM"
-row overlay_browse_M     M "-" "$OVERLAY; file \"C:\\\\form\"; press OK; press OK" "setting:zdmWmKind=3 $SAID_FORM"
+    "setting:zdmWmKind=3 shown:QXD_IDC_OVERLAY_EDIT_FILE=C:\\form.vpo no:WMKIMAGE no:WMKORDER"
+row overlay_browse_M     M "-" "$OVERLAY; file \"C:\\\\form\"; press OK; press OK" "setting:zdmWmKind=3 no:WMKIMAGE no:WMKORDER"
 # The user code of the device sheet's User code page: kept for the printer and the user, and
 # carried by every job while "Use a user code" is ticked. The code is digits only, at most 8;
 # ticking the box without a code is refused at OK, and nothing is stored.
@@ -547,14 +546,14 @@ row nup4_across_borders_M M "-" "doc; $NUP \"4 pages per sheet\"; $NUPLINE; pres
     "NUP=4 NUPORDER=ACROSS NUPENCLOSURE=CHAINSTITCH"
 row nup4_down_C          C "-" "doc; $NUP \"4 pages per sheet\"; $NUPORDER 1; press OK; print job.spl --pages 4" \
     "NUP=4 NUPORDER=DOWN NUPENCLOSURE=OFF"
-# The stamp dialog's fields reach the stamp the job draws: its angle turns the stamp's font,
-# and an opaque stamp clears a white box behind its text first.
+# The stamp dialog's fields reach the stamp lines of the job: its angle, and whether the stamp
+# is opaque (the pages carry no white box of the driver's behind its text).
 STAMPEDIT="$STAMP; click QXD_IDC_EDIT_BUTTON_STAMP"
 row stamp_angle_C        C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"30\"; press OK; press OK" \
-    "stamp=Confidential line:angle=30+width"
+    "stamp=CONFIDENTIAL WMKANGLE=30"
 row stamp_opaque_M       M "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; press OK; press OK" \
-    "stamp=Confidential line:path-lines+mode=0x0A"
-row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=Confidential no-line:path-lines+mode=0x0A"
+    "stamp=CONFIDENTIAL WMKOPAQUE=ON no-line:path-lines+mode=0x0A"
+row stamp_transparent_C  C "-" "doc; $STAMP; press OK" "stamp=CONFIDENTIAL WMKOPAQUE=OFF"
 # The stamp list and Edit stamp are grey while the stamp box is clear: a stamp is edited with the
 # box ticked. Cleared again, the job carries no stamp, and the stamp changed is kept in the
 # list: a later document that ticks the box prints it.
@@ -563,19 +562,27 @@ row stamp_edited_off_C   C "-" "doc; $STAMPOFFEDIT; press OK" "no-stamp=SECRET n
 row stamp_edited_off_M   M "-" "doc; $STAMPOFFEDIT; press OK" "no-stamp=SECRET no-stamp=Confidential setting:zdmFuncSelectWaterMark=0"
 row stamp_edited_kept_C  C "-" "doc; $STAMPOFFEDIT; press OK; print first.spl; doc; $STAMP; press OK; print job.spl" "stamp=SECRET"
 row stamp_edited_kept_M  M "-" "doc; $STAMPOFFEDIT; press OK; print first.spl; doc; $STAMP; press OK; print job.spl" "stamp=SECRET"
+# A quote typed into the stamp's text stays inside its stamp line (an apostrophe in its place),
+# on both printers; "First page only" tells the printer the pages the stamp stands on.
+row stamp_quoted_text_C  C "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"Top \\\"secret\\\"\"; press OK; press OK" \
+    "WMKTEXT=\"Top+'secret'\" WMKORDER=PAPER"
+row stamp_quoted_text_M  M "-" "doc; $STAMPEDIT; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"Top \\\"secret\\\"\"; press OK; press OK" \
+    "WMKTEXT=\"Top+'secret'\" WMKORDER=PAPER"
+row stamp_first_page_C   C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_PAGE on; press OK; press OK" \
+    "stamp=CONFIDENTIAL WMKPAGE=ON WMKSTART=1 WMKEND=1"
 row stamp_list_grey_C    C "-" "doc; page QXD_IDD_EDIT; choose QXD_IDC_EDIT_CHOICE_STAMP_TYPE 1" \
     "refused='QXD_IDC_EDIT_CHOICE_STAMP_TYPE'+is+disabled"
 row stamp_edit_grey_M    M "-" "doc; page QXD_IDD_EDIT; click QXD_IDC_EDIT_BUTTON_STAMP" \
     "refused='QXD_IDC_EDIT_BUTTON_STAMP'+is+disabled"
-# A two-sided job carries the stamp on the front sides only, unless "Both sides of the sheet" is
-# ticked in its dialog; "Repeat over the page" repeats even the built-in stamp, as large as half
-# the page, over the whole page.
+# A two-sided job tells the printer to stamp the front sides only, unless "Both sides of the
+# sheet" is ticked in the stamp's dialog; "Repeat over the page" tells it to repeat the stamp
+# from its place over the whole page.
 row stamp_front_sides_C  C "-" "$DUPLEXUNIT; doc; $DUPLEX; $STAMP; press OK; print job.spl --pages 4" \
-    "DUPLEX=ON stamp-pages=Confidential:1,3"
+    "DUPLEX=ON stamp=CONFIDENTIAL WMKBOTHSIDES=OFF"
 row stamp_both_sides_M   M "-" "doc; $DUPLEX; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_2PLANEPRINT on; press OK; press OK; print job.spl --pages 4" \
-    "DUPLEX=ON stamp-pages=Confidential:1,2,3,4"
+    "DUPLEX=ON stamp=CONFIDENTIAL WMKBOTHSIDES=ON"
 row stamp_repeated_C     C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_TILING on; press OK; press OK" \
-    "stamp-copies=Confidential:4"
+    "stamp=CONFIDENTIAL WMKPOSITION=CENTER_TILE"
 # The Others page's output choices are told to the printer only while chosen: a box ticked and
 # cleared again leaves the job as it was.
 OTHERS="page QXD_IDD_OTHERS; check"
@@ -727,7 +734,7 @@ row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cance
 # A new text stamp made in its dialog is added to the list, chosen and printed with its fields.
 NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
 row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
-    "stamp=PRIVATE line:angle=15+width setting:zdmWmID=5"
+    "stamp=PRIVATE WMKANGLE=15 setting:zdmWmID=5"
 # The summary names the new stamp by the text typed in its dialog.
 row summary_stamp_text_M M "-" "doc; $NEWSTAMP; press OK; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
     "stamp=PRIVATE said:Stamp+text:+PRIVATE"
@@ -795,14 +802,13 @@ row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHO
 # A new text stamp whose text is left blank is taken as it is: OK closes its dialog.
 row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; press OK" \
     "setting:zdmWmID=5"
-# "Repeat over the page" repeats an image stamp as it repeats a text: a picture two thirds of
-# the page wide stands whole where it was put, with copies around it cut off at the edges of the
-# printable area by a clip of that area; on the front sides only of a two-sided job.
+# "Repeat over the page" repeats an image stamp as it repeats a text: the job header tells the
+# printer so, on the front sides only of a two-sided job; the pages carry no picture of it.
 REPEAT_IMAGE="largeimage; check QXD_IDC_STAMP_IMAGE_CHOICE_TILING on; press OK"
 row image_stamp_repeated_C C "-" "doc; $REPEAT_IMAGE; press OK" \
-    "image-copies=9 line:rect+kind=5+rect=(0,0,4900,6400) setting:zdmWmKind=2 setting:zdmWmID=5"
+    "WMKIMAGE=\"C:\\x5Clarge.bmp\" WMKPOSITION=CENTER_TILE no-record=image setting:zdmWmKind=2 setting:zdmWmID=5"
 row image_stamp_repeated_front_sides_M M "-" "doc; $DUPLEX; $REPEAT_IMAGE; press OK; print job.spl --pages 4" \
-    "DUPLEX=ON image-pages=1,3 image-copies=9"
+    "DUPLEX=ON WMKIMAGE=\"C:\\x5Clarge.bmp\" WMKPOSITION=CENTER_TILE WMKBOTHSIDES=OFF no-record=image"
 # "Original pages only", which no setting keeps and no job could carry, is not offered by the
 # text and image stamp dialogs: a person cannot tick it.
 row original_pages_text_stamp_C C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE on; press OK; press OK" \
@@ -1385,9 +1391,10 @@ check() {
         stamp=*)
             text=${1#stamp=}
             upper=$(printf '%s' "$text" | tr 'a-z' 'A-Z')
-            if ! grep '^  | @PJL' dump.txt | grep -qi "STAMP\|$text" &&
-                ! grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
-                echo "no PJL line and no page carries the stamp $text"
+            grep -q -x -F "  | @PJL SET WMKTEXT=\"$text\"" dump.txt ||
+                echo "no stamp line names the stamp $text (the job says: $(grep '^  | @PJL SET WMK' dump.txt | sed 's/^  | //' | tr '\n' ' '))"
+            if grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
+                echo "a page draws the stamp $text: the printer prints it from the job header"
             fi ;;
         no-stamp=*)
             text=${1#no-stamp=}
@@ -1396,39 +1403,6 @@ check() {
                 grep -q -e "$(codes_of "$text")" -e "$(codes_of "$upper")" dump.txt; then
                 echo "the job carries the stamp $text"
             fi ;;
-        stamp-pages=* | stamp-copies=*)
-            spec=${1#*=}
-            text=${spec%%:*}
-            upper=$(printf '%s' "$text" | tr 'a-z' 'A-Z')
-            # The stamp's runs of each page: the page's number once per run.
-            awk -v a="text=$(codes_of "$text")" -v b="text=$(codes_of "$upper")" '
-                / 0x60 begin-page / { page++ }
-                / 0x52 text-run / && (index($0, a) || index($0, b)) { print page }' dump.txt > stamp-runs.txt
-            case $1 in
-                stamp-pages=*)
-                    got=$(uniq stamp-runs.txt | tr '\n' ',' | sed 's/,$//')
-                    [ "$got" = "${spec#*:}" ] || echo "the stamp $text is on pages ${got:-(none)}, not ${spec#*:}" ;;
-                *)
-                    got=$(grep -c -x 1 stamp-runs.txt)
-                    [ "$got" -ge "${spec#*:}" ] || echo "the first page shows the stamp $text $got times, not ${spec#*:} or more" ;;
-            esac ;;
-        image-copies=* | image-pages=*)
-            # The image records of each page, less those of the first page of the stored
-            # settings' job.
-            base=$(awk '/ 0x60 begin-page / { page++ } page == 1 && / 0x20 image / { n++ } END { print n + 0 }' base-dump.txt)
-            awk -v base="$base" '
-                / 0x60 begin-page / { page++; n[page] = 0 }
-                / 0x20 image / { n[page]++ }
-                END { for (p = 1; p <= page; p++) print p, n[p] - base }' dump.txt > image-counts.txt
-            case $1 in
-                image-copies=*)
-                    got=$(awk 'NR == 1 { print $2 }' image-counts.txt)
-                    [ "${got:-0}" = "${1#image-copies=}" ] ||
-                        echo "the first page carries ${got:-0} image records more than the stored settings' job, not ${1#image-copies=}" ;;
-                *)
-                    got=$(awk '$2 > 0 { printf "%s%d", (n++ ? "," : ""), $1 }' image-counts.txt)
-                    [ "$got" = "${1#image-pages=}" ] || echo "the pages with more images are ${got:-(none)}, not ${1#image-pages=}" ;;
-            esac ;;
         refused=*)
             text=$(printf '%s' "${1#refused=}" | tr '+' ' ')
             grep -q -e "$text" ui.txt || echo "the script was not refused with '$text'" ;;

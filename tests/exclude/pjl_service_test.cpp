@@ -477,6 +477,8 @@ TEST_P(PjlServiceTest, NullHandleFailsEveryExport) {
 
 TEST_P(PjlServiceTest, StampListHoldsOneElementPerStampOfTheAskedKind) {
     // Stamps 0 and 2 are text stamps, stamp 1 an image stamp.
+    ASSERT_NE(CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmChar), u"Draft"), nullptr);
+    ASSERT_NE(CfgSetItemString(ctx, CfgFindItem(ctx, Item::wdmWmImage), u"C:\\logo.bmp"), nullptr);
     for (const auto& [n, kind] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}}) {
         CfgSetItemValue(ctx, Item::zdmWmKind, static_cast<ULONG_PTR>(kind));
         ASSERT_TRUE(StoSaveStamp(ctx, n));
@@ -487,13 +489,22 @@ TEST_P(PjlServiceTest, StampListHoldsOneElementPerStampOfTheAskedKind) {
     auto list = [&](int32_t kind) {
         return Read([&](int32_t s, char* p, int32_t* n) { return ExcGetWaterMarkList(handle, kind, s, p, n); });
     };
-    const std::string element = Line("WMKORDER", "PAPER");
-    const std::string two = element + '\0' + element + '\0' + '\0';
-    const std::string one = element + '\0' + '\0';
-    const std::vector<char> text = list(0);
-    const std::vector<char> image = list(1);
-    EXPECT_EQ(std::string(text.begin(), text.end()), two);
-    EXPECT_EQ(std::string(image.begin(), image.end()), one);
+    // Each element is one stamp's lines, in the words the models give the job header's stamp
+    // lines; the fixed order line between them.
+    const std::string order = Line("WMKORDER", "PAPER");
+    const std::string looks = "@PJL SET WMKPOSITION=CENTER\n@PJL SET WMKOPAQUE=OFF\n";
+    const std::string element = "@PJL SET WMKTEXT=\"Draft\"\n@PJL SET WMKPAGE=OFF\n" + order + looks;
+    const std::vector<std::string> text = Elements(list(0));
+    ASSERT_EQ(text.size(), 2u);
+    for (const std::string& e : text) {
+        EXPECT_EQ(e.rfind(element, 0), 0u) << e;
+        for (const char* word : {"WMKDENSITY=", "WMKFONTSIZE=", "WMKFONTSTYLE="}) EXPECT_NE(e.find(word), std::string::npos) << e;
+        EXPECT_EQ(e.find("WMKIMAGE"), std::string::npos) << e;
+    }
+    const std::vector<std::string> image = Elements(list(1));
+    ASSERT_EQ(image.size(), 1u);
+    EXPECT_EQ(image[0], "@PJL SET WMKIMAGE=\"C:\\logo.bmp\"\n@PJL SET WMKPAGE=OFF\n" + order + looks +
+                            "@PJL SET WMKSCALE=100\n");
     // Loading the stamps did not leave their settings in the handle's device mode.
     EXPECT_TRUE(std::equal(before.begin(), before.end(), handle->context->devmode));
     EXPECT_EQ(Setting(Item::zdmWmKind), 0u);

@@ -331,6 +331,66 @@ TEST_F(JobTemplatesTest, HeaderOwnTextAndFontReachTheJobInTheirOwnLines) {
     }
 }
 
+// The stamp chosen on the Edit page goes to both reference printers in stamp lines of the job
+// header, which the printer draws: a text stamp's text and font, an image stamp's file and
+// size, the pages of a page range, none for an overlay or while stamps are off. The stamp's text
+// and file come from outside: a quote, a line end or an escape in them stays inside their line.
+TEST_F(JobTemplatesTest, StampLinesTellThePrinterTheStampChosen) {
+    struct Case {
+        const char* what;
+        ULONG_PTR on, kind, page;
+        std::vector<std::string> lines;   // in this order, each once
+        std::vector<std::string> absent;  // words no line may carry
+    };
+    const std::vector<std::string> textOnly = {"WMKTEXT", "WMKFONT=", "WMKDENSITY", "WMKEFFECT", "WMKANGLE",
+                                               "WMKFONTSIZE", "WMKFONTSTYLE", "WMKCOLOR"};
+    const Case cases[] = {
+        {"a text stamp on every page", 1, 1, 0,
+         {"@PJL SET WMKTEXT=\"A 'B'  @PJL SET X=1 %-12X\"\n", "@PJL SET WMKPAGE=OFF\n",
+          "@PJL SET WMKORDER=PAPER\n", "@PJL SET WMKPOSITION=", "@PJL SET WMKOPAQUE=", "@PJL SET WMKDENSITY=",
+          "@PJL SET WMKEFFECT=", "@PJL SET WMKANGLE=", "@PJL SET WMKFONT=\"Face 'B'  \"\n",
+          "@PJL SET WMKFONTSIZE=", "@PJL SET WMKFONTSTYLE=", "@PJL SET WMKCOLOR=", "@PJL SET WMKBOTHSIDES="},
+         {"WMKIMAGE", "WMKSCALE", "WMKSTART", "WMKEND"}},
+        {"a text stamp on a page range", 1, 1, 1,
+         {"@PJL SET WMKTEXT=", "@PJL SET WMKPAGE=ON\n", "@PJL SET WMKSTART=2\n", "@PJL SET WMKEND=3\n",
+          "@PJL SET WMKORDER=PAPER\n"},
+         {"WMKIMAGE", "WMKSCALE"}},
+        {"an image stamp", 1, 2, 0,
+         {"@PJL SET WMKIMAGE=\"C:\\logo 'x' .bmp\"\n", "@PJL SET WMKPAGE=OFF\n", "@PJL SET WMKORDER=PAPER\n",
+          "@PJL SET WMKPOSITION=", "@PJL SET WMKOPAQUE=", "@PJL SET WMKSCALE=", "@PJL SET WMKBOTHSIDES="},
+         textOnly},
+        {"an overlay: the printer's own form", 1, 3, 0, {}, {"WMK"}},
+        {"stamps off", 0, 1, 0, {}, {"WMK"}},
+    };
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SettingsContext* ctx = EnableReference(model);
+        ASSERT_NE(ctx, nullptr);
+        SetText(ctx, Item::wdmWmChar, u"A \"B\"\r\n@PJL SET X=1\x1B%-12X");
+        SetText(ctx, Item::wdmWmFontName, u"Face \"B\"\r\n");
+        SetText(ctx, Item::wdmWmImage, u"C:\\logo \"x\"\n.bmp");
+        CfgSetItemEncoded(ctx, Item::wdmWmStartPage, 2);
+        CfgSetItemEncoded(ctx, Item::wdmWmEndPage, 3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(model) + ": " + c.what);
+            CfgSetItemEncoded(ctx, Item::zdmFuncSelectWaterMark, c.on);
+            CfgSetItemEncoded(ctx, Item::zdmWmKind, c.kind);
+            CfgSetItemEncoded(ctx, Item::wdmWmPage, c.page);
+            const std::string text = Expand(ctx, GrExpandJobHeader);
+            ASSERT_NE(text, "<fail>");
+            ExpectCleanLines(text);
+            size_t at = 0;
+            for (const std::string& line : c.lines) {
+                const size_t found = text.find(line, at);
+                EXPECT_NE(found, std::string::npos) << line << " after " << at << ":\n" << text;
+                if (found == std::string::npos) continue;
+                EXPECT_EQ(text.find(line, found + 1), std::string::npos) << line << " twice";
+                at = found + line.size();
+            }
+            for (const std::string& word : c.absent) EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
+        }
+    }
+}
+
 TEST_F(JobTemplatesTest, SafeTextTable) {
     struct Case {
         const char* in;

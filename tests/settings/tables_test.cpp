@@ -40,9 +40,11 @@ TEST(TableCounts, RowCounts) {
     // boxes by which the reference models name their settings (covers' and slip sheets' trays,
     // kinds and paper types, the sort kind, the TrueType handling, the custom size and its
     // tray and feed, the bypass orientation, the text stamp's look, the colour planes, the
-    // chapter tray and the sign-in name and password), and the output resolution's box of the
-    // user-quality sheet, whose setting the reference models' condition reads.
-    EXPECT_EQ(named, 527 + 16 + 9 + 1 + 36 + 1);
+    // chapter tray and the sign-in name and password), the output resolution's box of the
+    // user-quality sheet, whose setting the reference models' condition reads, and the six boxes,
+    // lists and texts of the stamp dialogs by which the models write the stamp lines (the text
+    // stamp's text, place, opaque, page-range and both-sides boxes, the image stamp's file).
+    EXPECT_EQ(named, 527 + 16 + 9 + 1 + 36 + 1 + 6);
 
     int maps = 0;
     for (int i = 0; i < g_itemRowCount; ++i) maps += g_itemRows[i].valueMap != nullptr;

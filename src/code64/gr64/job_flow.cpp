@@ -16,7 +16,6 @@
 #include "job_blocks.h"
 #include "job_credentials.h"
 #include "job_output.h"
-#include "job_stamp.h"
 #include "job_templates.h"
 #include "state_clip.h"
 #include "state_page.h"
@@ -203,8 +202,6 @@ extern "C" BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
         return finish(FALSE);
     }
     const bool raw = RawFirstPage(pdev);
-    // The stamp goes over the page's own drawing, before the page ends.
-    if (!raw && wasOpen && !GrSendPageStamp(pdev, pso)) return FALSE;
     if (!raw && GrEncodeEndPage(stream) == nullptr) return FALSE;
     if (!GrFlushStream(stream)) return FALSE;
     if (!raw && !GrSendPageEnd(stream, pdev->settings)) return FALSE;
