@@ -4,7 +4,7 @@
 # (`qsvl user`), not the printer's; an English printer stays English, its pictures unchanged
 # by a German user coming and going; a printer switched to German later, and back, keeps
 # applying the presets saved before the switch. A printer given its driver in German later
-# (`qsvl printer set --language gm`) reads German as one installed German does. A German
+# (`qsvl printer set --language gm`) keeps its language, its lists and its settings. A German
 # printer set up under a German user locale (`qsvl user --locale`) opens on A4 in millimetres
 # and its trays hold A4; its headers date in the model's form, which the person chooses.
 set -u
@@ -102,29 +102,27 @@ done
 run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-back.png --describe
 visible "Paper size:"
 
-# An English printer given its driver in German: the same as a printer installed German, its
-# settings kept; and back again.
+# An English printer given its driver in German keeps its language, lists and settings: its
+# sheets, standard preset and stamps stay English.
 run 2 "no string module of that language" "$QSVL" printer set E --language zz
 run 1 "no printer named 'X'" "$QSVL" printer set X --language gm
 run 0 "" "$QSVL" settings E zdmFuncSelectStaple=1
+run 0 "# stamps" "$QSVL" presets E
+cp out.txt lists-before.txt
 run 0 "display language gm (help file QXRESGM.HLP)" "$QSVL" printer set E --language gm
 "$QSVL" settings E > settings.txt
-grep -q '^zdmLanguageID=4$' settings.txt || { cat settings.txt; fail "the switched printer's display language is not German"; }
-grep -q '^zdmDspLanguageID=4$' settings.txt || { cat settings.txt; fail "the switched printer's shown language is not German"; }
-grep -q '^zdmFuncSelectStaple=1$' settings.txt || { cat settings.txt; fail "the switch lost the printer's settings"; }
-grep -q '"HelpFileName"=sz:"QXRESGM.HLP"' "$QSVL_ROOT/spool/printers/E/data.txt" || fail "the printer's help file name is not the German one"
-run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-switched.png --describe
-visible "Papierformat:"
-visible "Standardeinstellungen"
-absent "Paper size:"
-absent "Standard settings"
-run 0 "# stamps (5)" "$QSVL" presets E
-grep -q "\[Stamp0gm\]" out.txt || { cat out.txt; fail "the switched printer has no German stamps"; }
-run 0 "display language us" "$QSVL" printer set E --language us
-run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-returned.png --describe
+grep -q '^zdmLanguageID=1$' settings.txt || { cat settings.txt; fail "the upgraded printer's display language changed"; }
+grep -q '^zdmDspLanguageID=1$' settings.txt || { cat settings.txt; fail "the upgraded printer's shown language changed"; }
+grep -q '^zdmFuncSelectStaple=1$' settings.txt || { cat settings.txt; fail "the upgrade lost the printer's settings"; }
+grep -q '"HelpFileName"=sz:"QXRESUS.HLP"' "$QSVL_ROOT/spool/printers/E/data.txt" || fail "the upgrade changed the printer's help file name"
+run 0 "sheet closed with Cancel" "$QSVL" ui E --sheet document --page QXD_IDD_BASIC --png E-basic-upgraded.png --describe
 visible "Paper size:"
 visible "Standard settings"
-[ "$("$QSVL" settings E | grep '^zdmLanguageID=')" = "zdmLanguageID=1" ] || fail "the printer switched back is not English"
+absent "Papierformat:"
+absent "Standardeinstellungen"
+run 0 "# stamps" "$QSVL" presets E
+cmp -s lists-before.txt out.txt || { diff lists-before.txt out.txt; fail "the upgrade changed the printer's lists"; }
+run 0 "display language us" "$QSVL" printer set E --language us
 
 # A German office worker: with the user's locale German, a German printer set up afterwards
 # opens on A4 in millimetres, on either model; the locale taken back, a printer set up then

@@ -5,7 +5,7 @@
 # page-form words of the printer's language (the string module named by the help file that
 # `qsvl printer add --language` installs); the job header carries those words for the forms
 # that have words, the model's own text for the others, and `qsvl dump` shows it. A printer
-# given its driver in another language (`qsvl printer set --language`) gets that language's words.
+# given its driver in another language (`qsvl printer set --language`) keeps its own words.
 set -u
 QSVL=$1
 WORK=$2
@@ -41,7 +41,7 @@ run 1 "no printer named 'X'" "$QSVL" print X
 # English by default, German by its letters.
 run 0 "added" "$QSVL" printer add P --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525"
 run 0 "added" "$QSVL" printer add G --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525" --language gm
-# Installed in English, given the German driver later: the words of its new language.
+# Installed in English, given the German driver later: it keeps the words of its language.
 run 0 "added" "$QSVL" printer add S --model "$WORK/QSVLPF.PPD" --driver "QSVL C4525"
 run 0 "display language gm" "$QSVL" printer set S --language gm
 [ -f root/drive_c/Windows/System32/spool/drivers/x64/3/QXRESUS.HLP ] || fail "no English help file in the driver folder"
@@ -76,7 +76,7 @@ while read -r value english german; do
     [ "$(setting zdmHFPageForm)" = "$value" ] || fail "zdmHFPageForm is $(setting zdmHFPageForm), not $value"
     check P "$value" "$english"
     check G "$value" "$german"
-    check S "$value" "$german"
+    check S "$value" "$english"
 done <<'CASES'
 1 Page_ Seite_
 2 HYPHEN HYPHEN

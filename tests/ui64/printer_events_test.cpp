@@ -141,11 +141,11 @@ TEST_F(PrinterEventsTest, InitializeOfAPreparedPrinterRunsNoSetup) {
     EXPECT_TRUE(HasData(u"SPLUserModePrinterDriver"));
 }
 
-// New driver files may be those of another display language: the printer's records of its
-// language follow them (the help file's name, from which the graphics driver's texts are
-// loaded, the language lists of the settings INI, the user preference); an upgrade in the
-// language the printer already has leaves them alone.
-TEST_F(PrinterEventsTest, AnUpgradeToADriverOfAnotherLanguageMakesThePrinterFollowIt) {
+// New driver files of another display language: the upgrade rewrites the driver's file
+// names only; the printer keeps its language records (the help file's name the graphics
+// driver loads its texts by, the settings INI's language lists, the user preference) until a
+// person changes them.
+TEST_F(PrinterEventsTest, AnUpgradeToADriverOfAnotherLanguageKeepsThePrintersLanguage) {
     auto installDriver = [](const char16_t* helpFile) {
         PlatDriverSpec d;
         d.name = u"QSVL Reference Driver";
@@ -161,7 +161,6 @@ TEST_F(PrinterEventsTest, AnUpgradeToADriverOfAnotherLanguageMakesThePrinterFoll
     };
     const std::u16string ini = IniPath();
     const std::u16string userIni = ini.substr(0, ini.find_last_of(u'\\') + 1) + u"QXUSER.ini";
-    auto dispLang = [&]() { return GetPrivateProfileIntW(kCopier, u"DispLang", -1, userIni.c_str()); };
     // The reference model INI beside the driver: its language sections hold the lists.
     {
         std::ifstream in(SourcePath("models/QXDRV2.ini"), std::ios::binary);
@@ -178,30 +177,16 @@ TEST_F(PrinterEventsTest, AnUpgradeToADriverOfAnotherLanguageMakesThePrinterFoll
     ASSERT_TRUE(installDriver(u"QXRESUS.HLP"));
     ASSERT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
     ASSERT_EQ(text(PrinterValue(kCopier, u"HelpFileName")), u"QXRESUS.HLP");
+    ASSERT_TRUE(WritePrivateProfileStringW(kCopier, u"DispLang", u"99", userIni.c_str()));
 
-    struct Case {
-        const char* what;
-        const char16_t* helpFile;
-        int dispLang;     // the user preference afterwards (99: left as it was)
-        const char16_t* langSection;  // a section of the settings INI that holds the language's stamps
-    };
-    const Case cases[] = {
-        {"an upgrade in the same language", u"QXRESUS.HLP", 99, u"Stamp0us"},
-        {"German driver files", u"QXRESGM.HLP", 4, u"Stamp0gm"},
-        {"English again", u"QXRESUS.HLP", 1, u"Stamp0us"},
-    };
+    ASSERT_TRUE(installDriver(u"QXRESGM.HLP"));
     DRIVER_UPGRADE_INFO_1 info{name_.data(), nullptr};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WritePrivateProfileStringW(kCopier, u"DispLang", u"99", userIni.c_str()));
-        ASSERT_TRUE(installDriver(c.helpFile));
-        ASSERT_TRUE(DrvUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));
-        EXPECT_EQ(text(PrinterValue(kCopier, u"HelpFileName")), c.helpFile);
-        EXPECT_EQ(dispLang(), c.dispLang);
-        WCHAR stamps[8] = {};
-        GetPrivateProfileStringW(c.langSection, u"VstVersion", u"", stamps, 8, ini.c_str());
-        EXPECT_NE(stamps[0], 0) << "no stamps of the language in the settings INI";
-    }
+    ASSERT_TRUE(DrvUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));
+    EXPECT_EQ(text(PrinterValue(kCopier, u"HelpFileName")), u"QXRESUS.HLP");
+    EXPECT_EQ(GetPrivateProfileIntW(kCopier, u"DispLang", -1, userIni.c_str()), 99);
+    WCHAR stamps[8] = {};
+    GetPrivateProfileStringW(u"Stamp0gm", u"VstVersion", u"", stamps, 8, ini.c_str());
+    EXPECT_EQ(stamps[0], 0) << "the other language's stamps were merged into the settings INI";
 }
 
 TEST_F(PrinterEventsTest, UpgradeTakesLevelOneOnlyAndRewritesTheDriverFileNames) {

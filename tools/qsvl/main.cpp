@@ -23,7 +23,7 @@ constexpr CommandForm kPrinter[] = {
     {"remove NAME", "take the printer away (its driver's files stay); a printer whose add was stopped is taken away too"},
     {"set NAME --language CODE",
      "install the printer's driver in the display language CODE (its help file, the driver's upgrade and the "
-     "conversion of the printer's device mode); the printer's settings stay"}};
+     "conversion of the printer's device mode); the printer's settings and its own display language stay"}};
 constexpr CommandForm kSettings[] = {
     {"NAME", "every setting of the printer's device mode as name=value"},
     {"NAME --derived", "the derived finishing values and the paper geometry"},

@@ -11,7 +11,8 @@
 // CODE, as the print subsystem installs a driver package of another language over the old
 // one: the driver's help file becomes QXRES<CODE>.HLP, the user-interface driver is told that
 // the printer's driver files were upgraded (DrvUpgradePrinter), and the printer's device mode
-// is converted by the driver (DrvConvertDevMode) and stored. The printer's settings stay.
+// is converted by the driver (DrvConvertDevMode) and stored. The printer's settings stay, and
+// so does its own display language (its "HelpFileName", language ids and lists).
 //
 // qsvl printer remove NAME: takes the printer away as the print subsystem deletes one (the
 // user-interface driver hears PRINTER_EVENT_DELETE first); the driver's files stay.
@@ -668,7 +669,7 @@ int SetPrinterLanguage(const Args& args) {
                      ErrorText(GetLastError()).c_str());
         return 1;
     }
-    std::printf("printer '%s': display language %s (help file %s)\n", name.c_str(), language.c_str(),
+    std::printf("printer '%s': driver in display language %s (help file %s)\n", name.c_str(), language.c_str(),
                 ToUtf8(helpFile.c_str()).c_str());
     return 0;
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "entry/printer_handle.h"
-#include "setup/driver_language.h"
 #include "setup/job_control.h"
 #include "setup/printer_data.h"
 #include "setup/system_ini.h"
@@ -186,11 +185,6 @@ BOOL UpgradeSetup(LPWSTR name, HANDLE printer, const DEVMODEW* in, LONG version,
         UiMergeInstallDefaultsIni(printer, 0, 1, c);
         UiOpenSettingsDirAccess(c);
     }
-    // The converted device mode shows the printer's display language, which follows its
-    // driver (a driver of another language was installed for it): the printer's help file,
-    // lists and standard preset name took the new language at the driver's upgrade, and a
-    // device mode left in the old one would open sheets of two languages.
-    if (output != nullptr) UiApplyPrinterLanguage(printer, c, output, Extent(output));
     UiSetSetupRunning(FALSE);
     return UiRecordSetup(printer, kind, kSetupRecordCommon);
 }

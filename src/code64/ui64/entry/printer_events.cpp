@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "entry/printer_handle.h"
-#include "setup/driver_language.h"
 #include "setup/job_control.h"
 #include "setup/printer_data.h"
 #include "setup/system_ini.h"
@@ -149,9 +148,5 @@ BOOL UiUpgradePrinterWork(DWORD level, LPBYTE info) {
     const HANDLE p = printer.get();
     if (UiEnsureSetupCurrent(p) != 1) return FALSE;
     UiContextPtr ctx{CfgCreateContext(p, p, nullptr, kUiKindEntry)};
-    if (!ctx || !UiWriteDriverFileNames(p, ctx.get())) return FALSE;
-    // New driver files may be those of another display language: the printer's records of
-    // its language (help file name, lists, user preference) follow them.
-    UiFollowDriverLanguage(p, ctx.get());
-    return TRUE;
+    return ctx && UiWriteDriverFileNames(p, ctx.get()) ? TRUE : FALSE;
 }

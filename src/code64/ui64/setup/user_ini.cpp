@@ -181,10 +181,3 @@ BOOL UiWriteUserIniUserCode(LPCWSTR printerName, DWORD mode, SettingsContext* ct
     return TRUE;
 }
 
-BOOL UiWriteUserIniLanguage(LPCWSTR printerName, WORD language, SettingsContext* ctx) {
-    if (printerName == nullptr || ctx == nullptr) return FALSE;
-    WCHAR path[MAX_PATH];
-    if (!UserIniPath(ctx, path)) return FALSE;
-    WriteNumber(printerName, u"DispLang", language, path);
-    return TRUE;
-}

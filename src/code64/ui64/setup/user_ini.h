@@ -32,6 +32,3 @@ BOOL UiWriteUserIni(LPCWSTR printerName, SettingsContext* ctx);
 // "UserCode", "UserCodeFIX" (and in mode 0 "UserCodeString"); 1 when a code was written
 // (mode 0) or cleared (mode 2).
 BOOL UiWriteUserIniUserCode(LPCWSTR printerName, DWORD mode, SettingsContext* ctx);
-// "DispLang" := the language, the rest of the section as it is; 0 when the file's path cannot
-// be had.
-BOOL UiWriteUserIniLanguage(LPCWSTR printerName, WORD language, SettingsContext* ctx);
