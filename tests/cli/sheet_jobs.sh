@@ -321,6 +321,12 @@ row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
     "COVER=ON COVERTRAY=TRAY1 stored"
 row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press Cancel; press OK" \
     "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN setting:zdmCoverInputTray=1 setting:zdmCoverMediaType=1"
+# The cover and slip-sheet dialogs' Defaults put their tray, paper type and print choice back.
+COVERDEFAULTS="click QXD_IDC_COVER_BUTTON_DEFAULT; press OK"
+row cover_dialog_defaults_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3707; $COVERDEFAULTS; press OK" \
+    "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN COVERPRINT=BLANK"
+row slip_sheet_defaults_M M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; click 3720; click QXD_IDC_MARK_BUTTON_DEFAULT; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=PLAIN SLIPSHEETPRINT=BLANK"
 row slip_sheet_dialog_M  M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 no:COVERTRAY"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
