@@ -218,6 +218,12 @@ row secure_long_pin_C    C "-" "doc; $LOCKED; $LONGPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
 row secure_long_pin_M    M "-" "doc; $LOCKED; $LONGPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
+# The print-type dialog's Defaults empties its boxes: what is typed after it is what prints.
+PTDEFAULTS="type QXD_IDC_PRINTTYPE_EDIT_USERID \"abc\"; click QXD_IDC_PRINTTYPE_BUTTON_DEFAULT"
+row printtype_defaults_C C "-" "doc; $LOCKED; $PTDEFAULTS; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" no:USERNAME"
+row printtype_defaults_M M "-" "doc; $SAMPLE; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; $PTDEFAULTS; press OK; press OK" \
+    "JOBTYPE=PROOF no:USERNAME"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
 row cancel_C             C "-" "$DUPLEXUNIT; doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
