@@ -214,6 +214,12 @@ row secure_long_pin_C    C "-" "doc; $LOCKED; $LONGPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
 row secure_long_pin_M    M "-" "doc; $LOCKED; $LONGPIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
+# The print-type dialog's Defaults empties its boxes: what is typed after it is what prints.
+PTDEFAULTS="type QXD_IDC_PRINTTYPE_EDIT_USERID \"abc\"; click QXD_IDC_PRINTTYPE_BUTTON_DEFAULT"
+row printtype_defaults_C C "-" "doc; $LOCKED; $PTDEFAULTS; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" no:USERNAME"
+row printtype_defaults_M M "-" "doc; $SAMPLE; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; $PTDEFAULTS; press OK; press OK" \
+    "JOBTYPE=PROOF no:USERNAME"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
 row cancel_C             C "-" "$DUPLEXUNIT; doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
@@ -317,6 +323,12 @@ row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
     "COVER=ON COVERTRAY=TRAY1 stored"
 row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press Cancel; press OK" \
     "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN setting:zdmCoverInputTray=1 setting:zdmCoverMediaType=1"
+# The cover and slip-sheet dialogs' Defaults put their tray, paper type and print choice back.
+COVERDEFAULTS="click QXD_IDC_COVER_BUTTON_DEFAULT; press OK"
+row cover_dialog_defaults_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3707; $COVERDEFAULTS; press OK" \
+    "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN COVERPRINT=BLANK"
+row slip_sheet_defaults_M M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; click 3720; click QXD_IDC_MARK_BUTTON_DEFAULT; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=PLAIN SLIPSHEETPRINT=BLANK"
 row slip_sheet_dialog_M  M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER; choose QXD_IDC_MARK_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 no:COVERTRAY"
 row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; press OK" "refused='2129'+is+hidden"
@@ -387,6 +399,10 @@ row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUT
 REFRESH="click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; show QXD_IDC_MAINTENANCE_STATUS; press Close"
 row preset_refresh_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; $REFRESH; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
     "DUPLEX=ON said:Two-sided+printing:+Left+edge said:QXD_IDC_EDIT_CHOICE_PRESETNAME+(2078):+ComboBox,+visible,+enabled,+1+items,+nothing+selected"
+# A preset saved with the stamp on, chosen in a sheet that had no stamp, brings its stamp: the
+# summary names it (not "None") and the job prints it.
+row preset_stamp_summary_M M "-" "doc; $STAMP; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Stamped\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; click QXD_IDC_PRESET_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
+    "stamp=Confidential said:Stamp:+Confidential said:Stamp+text:+CONFIDENTIAL"
 # The summary names the cover and slip-sheet print choices in the words of their buttons.
 row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
     "said:Cover+printing:+Blank said:Slip-sheet+printing:+Blank"

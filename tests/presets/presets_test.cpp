@@ -235,6 +235,35 @@ TEST_F(PresetListTest, PresetLoadFallsBackToTheFirstEntryAndFixesTheStamp) {
     EXPECT_EQ(StoCachePresetSlot(ctx, u"PresetList3", 1), 1) << "the load packed its slot";
 }
 
+// A preset carries its stamp by number alone: the stamp's kind is no preset setting. Applied
+// to settings that had no stamp yet (kind 0), the preset's listed stamp is loaded all the same,
+// so that its kind and text are those the job prints, not a stamp switched on with none.
+TEST_F(PresetListTest, APresetsStampIsLoadedIntoSettingsThatHadNone) {
+    struct Case {
+        ULONG_PTR kindBefore;
+        ULONG_PTR kindAfter;
+    };
+    // Kind 2 (an image stamp) reloads as written; kind 0 reloads too; a security pattern (128),
+    // which no stamp list holds, stays.
+    const Case cases[] = {{0, 1}, {2, 1}, {128, 128}};
+    Set(Item::zdmWmKind, 1);
+    ASSERT_TRUE(StoSaveStamp(ctx, 1));
+    ASSERT_TRUE(StoWriteStampCount(ctx, 3));
+    Set(Item::zdmFuncSelectWaterMark, 1);
+    Set(Item::zdmWmID, 1);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, u"C:\\_qsvl\\stamped.vst", SF_PRESET, ctx));
+    SetIniKey(u"PresetList1", u"C:\\_qsvl\\stamped.vst");
+    for (const Case& c : cases) {
+        Set(Item::zdmFuncSelectWaterMark, 0);
+        Set(Item::zdmWmID, 0);
+        Set(Item::zdmWmKind, c.kindBefore);
+        EXPECT_TRUE(StoLoadPresetByKey(ctx, u"PresetList1")) << c.kindBefore;
+        EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 1u) << c.kindBefore;
+        EXPECT_EQ(Value(Item::zdmWmID), 1u) << c.kindBefore;
+        EXPECT_EQ(Value(Item::zdmWmKind), c.kindAfter) << c.kindBefore;
+    }
+}
+
 // The store's loader, which the command line applies presets with, reads a preset saved
 // while the printer showed another display language as the sheets do; the header still
 // refuses a file of another machine or version. Either way the printer keeps its language.

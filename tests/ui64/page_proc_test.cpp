@@ -195,6 +195,7 @@ protected:
         std::u16string okText;
         RECT okBefore{};
         RECT okAfter{};
+        RECT cancelRect{};
         HWND added = nullptr;
         RECT addedRect{};
         std::u16string addedText;
@@ -207,6 +208,7 @@ protected:
             HWND sheet = GetParent(page);
             look_->okWindow = GetDlgItem(sheet, IDOK);
             if (look_->okWindow != nullptr) look_->okBefore = ChildRect(look_->okWindow);
+            if (HWND cancel = GetDlgItem(sheet, IDCANCEL)) look_->cancelRect = ChildRect(cancel);
         }
         const INT_PTR r = UiPageProc(page, message, wParam, lParam);
         if (message == WM_INITDIALOG && look_ != nullptr)
@@ -287,7 +289,9 @@ TEST_F(PageProcSheetTest, PresetBitsTurnTheSheetsOkIntoPresetButtons) {
         if (look.added != nullptr) {
             EXPECT_EQ(look.addedText, Text(kUiStrSavePresetAsButton));
             EXPECT_EQ(look.addedRect.right - look.addedRect.left, look.okAfter.right - look.okAfter.left);
-            EXPECT_LT(look.addedRect.right, look.okAfter.right);
+            // It stands left of the widened OK, as far from it as OK stands from Cancel: the
+            // two buttons do not overlap.
+            EXPECT_EQ(look.okAfter.left - look.addedRect.right, look.cancelRect.left - look.okBefore.right);
             EXPECT_EQ(look.addedRect.top, look.okAfter.top);
             EXPECT_EQ(look.addedStyle & BS_DEFPUSHBUTTON, 0u) << "the added button is not the default one";
         }

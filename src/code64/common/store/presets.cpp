@@ -389,8 +389,12 @@ void StoRepairPresetStamp(SettingsContext* ctx) {
     const LONG stamp = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::zdmWmID));
     const bool watermark = CfgGetItemDecoded(ctx, Item::zdmFuncSelectWaterMark) != 0;
     if (watermark && stamp >= 0 && stamp < StoReadStampCount(ctx)) {
+        // The stamp's kind is no preset setting: it is the kind of the stamp the settings held
+        // before. Kind 0 means they held none, so the preset's stamp is loaded as for a listed
+        // kind; left alone, the stamp would be on with no kind and no text, and the sheet would
+        // name it "None" while the job prints it.
         const ULONG_PTR kind = CfgGetItemDecoded(ctx, Item::zdmWmKind);
-        if (kind >= 1 && kind <= 3) {
+        if (kind <= 3) {
             StoLoadStamp(ctx, stamp);
             CfgSetItemEncoded(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(stamp));
         }

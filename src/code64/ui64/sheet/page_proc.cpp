@@ -57,11 +57,14 @@ void AddPresetButtons(SettingsContext* ctx, HWND page) {
     const RECT okRect = UiChildRect(ok, sheet);
     const int width = okRect.right - okRect.left;
     const int height = okRect.bottom - okRect.top;
-    int pitch = width;
-    if (HWND cancel = GetDlgItem(sheet, IDCANCEL)) pitch = UiChildRect(cancel, sheet).left - okRect.left;
     const int wide = width * 4 / 3;
     const int left = okRect.right - wide;
     MoveWindow(ok, left, okRect.top, wide, height, TRUE);
+    // The button pitch is taken from the widened OK: the distance from Cancel's left to OK's
+    // new left, so that a button of OK's new size one pitch left of it keeps the gap that OK
+    // keeps from Cancel instead of lying under OK.
+    int pitch = wide;
+    if (HWND cancel = GetDlgItem(sheet, IDCANCEL)) pitch = UiChildRect(cancel, sheet).left - left;
 
     WCHAR* text = ctx->work->textBuffer;
     if ((flags & kUiChangeAddPresetButton) && (flags & kUiChangeRelabelOk)) {
