@@ -402,7 +402,7 @@ row preset_refresh_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTE
 # A preset saved with the stamp on, chosen in a sheet that had no stamp, brings its stamp: the
 # summary names it (not "None") and the job prints it.
 row preset_stamp_summary_M M "-" "doc; $STAMP; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Stamped\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; click QXD_IDC_PRESET_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
-    "stamp=Confidential said:Stamp:+Confidential said:Stamp+text:+CONFIDENTIAL"
+    "stamp=CONFIDENTIAL said:Stamp:+Confidential said:Stamp+text:+CONFIDENTIAL"
 # The summary names the cover and slip-sheet print choices in the words of their buttons.
 row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
     "said:Cover+printing:+Blank said:Slip-sheet+printing:+Blank"
