@@ -23,6 +23,10 @@
 namespace {
 
 constexpr DWORD kTextChars = 261;
+// The standard preset's name and comment, as the driver's preset file gives them in each
+// display language.
+constexpr UINT kStandardPresetName = 13790;
+constexpr UINT kStandardPresetComment = 13791;
 
 void SetBoth(SettingsContext* ctx, DWORD language) {
     CfgSetItemValue(ctx, Item::zdmLanguageID, language);
