@@ -450,10 +450,10 @@ TEST_F(PresetListTest, QualitySetsAreWrittenWithTheirNameAndNamedFromTheirDefaul
     // No default file: the name is empty.
     EXPECT_TRUE(UiReadQualitySetNameByKey(ctx, u"QualityList1"));
     EXPECT_EQ(Text(Item::wdmUserSetName), u"");
-    // No entry: nothing changes.
+    // No entry, so no default file either: the name is empty too.
     SetText(Item::wdmUserSetName, u"Kept");
-    EXPECT_FALSE(UiReadQualitySetName(ctx, 7));
-    EXPECT_EQ(Text(Item::wdmUserSetName), u"Kept");
+    EXPECT_TRUE(UiReadQualitySetName(ctx, 7));
+    EXPECT_EQ(Text(Item::wdmUserSetName), u"");
 
     WCHAR name[8] = {u'?'};
     EXPECT_TRUE(UiReadDefaultQualityName(u"C:\\_qsvl\\fine.vsq", language.c_str(), name, 8));

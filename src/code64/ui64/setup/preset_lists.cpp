@@ -382,10 +382,10 @@ BOOL UiReadQualitySetName(SettingsContext* ctx, DWORD index) {
 
 BOOL UiReadQualitySetNameByKey(SettingsContext* ctx, LPCWSTR key) {
     if (!Usable(ctx) || key == nullptr) return FALSE;
+    // An entry that names no file has no default file either: its name reads as empty.
     const std::u16string defaults = QualityDefaultPath(ctx, ReadKey(ctx, key, kListPathChars));
-    if (defaults.empty()) return FALSE;
     WCHAR name[kListPathChars] = {};
-    UiReadDefaultQualityName(defaults.c_str(), CfgGetLanguageCode(ctx), name, kListPathChars);
+    if (!defaults.empty()) UiReadDefaultQualityName(defaults.c_str(), CfgGetLanguageCode(ctx), name, kListPathChars);
     SetText(ctx, Item::wdmUserSetName, name);
     return TRUE;
 }

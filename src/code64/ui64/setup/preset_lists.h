@@ -75,7 +75,7 @@ BOOL UiEnsureQualitySetFile(SettingsContext* ctx, DWORD index);
 BOOL UiSaveQualitySetFileByIndex(SettingsContext* ctx, DWORD index);
 BOOL UiSaveQualitySetFileByKey(SettingsContext* ctx, LPCWSTR key);
 // wdmUserSetName := "qualityname" of the set's default file ("<base>.vsq" in the settings
-// folder, language section); empty when it has none.
+// folder, language section); empty when it has none, also for an entry that names no file.
 BOOL UiReadQualitySetName(SettingsContext* ctx, DWORD index);
 BOOL UiReadQualitySetNameByKey(SettingsContext* ctx, LPCWSTR key);
 // Rewrites every quality-set file in this driver's format; the current settings are
