@@ -302,6 +302,20 @@ TEST_F(PresetListTest, APresetSavedUnderOneDisplayLanguageAppliesUnderAnother) {
     }
 }
 
+// A slot whose file cannot be written keeps the name and comment its file was saved with:
+// the list never names settings the file does not hold.
+TEST_F(PresetListTest, ASaveWhoseFileCannotBeWrittenLeavesTheEntrysNameAndComment) {
+    List(u"Count", u"2");
+    List(u"PresetList1", u"C:\\no such folder\\mine.vst");
+    List(u"PresetList1Name", u"Office");
+    List(u"PresetList1Comment", u"Stapled");
+    SetText(Item::wdmPresetName, u"Booklet");
+    SetText(Item::wdmPresetComment, u"Folded");
+    EXPECT_FALSE(UiSavePresetByIndex(ctx, 1));
+    EXPECT_EQ(List(u"PresetList1Name"), u"Office");
+    EXPECT_EQ(List(u"PresetList1Comment"), u"Stapled");
+}
+
 TEST_F(PresetListTest, UserPresetNamesSkipFilesThatCarryASettingsHeaderForAnyPrinter) {
     struct Case {
         const char* what;
