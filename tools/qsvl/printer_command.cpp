@@ -872,12 +872,19 @@ int RunPrinter(const Args& args) {
                      ErrorText(GetLastError()).c_str());
         return 1;
     }
-    for (size_t i = 0; i < kModelInis; ++i)
-        if (iniPresent[i] && !WriteInto(kDriverDir + FromUtf8(kDriverFiles[i]), iniBytes[i])) {
+    for (size_t i = 0; i < kModelInis; ++i) {
+        if (!iniPresent[i]) continue;
+        // The installed model data INI that differs only by the set-up's mark stays as it is.
+        std::string installed;
+        if (i == 0 && DriverFolderFile(FromUtf8(kDriverFiles[i]), installed) &&
+            WithoutSetupMark(installed) == WithoutSetupMark(iniBytes[i]))
+            continue;
+        if (!WriteInto(kDriverDir + FromUtf8(kDriverFiles[i]), iniBytes[i])) {
             std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory: %s\n",
                          (model.parent_path() / kDriverFiles[i]).c_str(), ErrorText(GetLastError()).c_str());
             return 1;
         }
+    }
     // The job-control component comes with the driver, as the print subsystem installs it: the
     // sheets hand it the job's PIN and passwords, and the graphics driver reads them back at the
     // start of the job, so that no secret travels in a device mode.
