@@ -39,6 +39,14 @@ HANDLE InstallPrinterWithModel(const TestPrinter& printer, std::string_view mode
     return InstallTestPrinter(printer);
 }
 
+bool InstallDriverFiles() {
+    for (const char* file : {"QXDRV2.ini", "QXINST.INI", "QXDEF.vsb", "QXSTD.vsd"}) {
+        const std::string text = ReferenceModelText(file);
+        if (text.empty() || !WriteRootFile(kDriverDirectory + U16(file), text)) return false;
+    }
+    return true;
+}
+
 bool InstallResourceModules() {
     bool ok = true;
     for (const auto& [dll, library] : BuiltResourceModules()) {

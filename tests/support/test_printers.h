@@ -38,3 +38,8 @@ HANDLE InstallPrinterWithModel(const TestPrinter& printer, std::string_view mode
 // false when any step fails. Every test root has them (ScopedMachineRoot); a test that
 // needs a driver without its resource modules unregisters them.
 bool InstallResourceModules();
+
+// Writes the driver's files that come beside the model file (models/: the model INIs, the
+// default settings file and the preset file it lists) into the driver directory, as the
+// driver's installation puts them there; false when one cannot be read or written.
+bool InstallDriverFiles();

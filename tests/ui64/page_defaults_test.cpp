@@ -151,7 +151,15 @@ std::u16string Text(HWND w) {
     return text;
 }
 
-using PageDefaultsTest = SheetTest;
+// The printers come with the driver's files beside their model, so that their preset lists
+// start with the standard entry the driver's default settings file lists.
+class PageDefaultsTest : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        ASSERT_TRUE(InstallDriverFiles());
+    }
+};
 
 constexpr ULONG_PTR kFinisherTray = 354;  // the output tray's value "Finisher shift tray"
 

@@ -74,7 +74,15 @@ constexpr PresetPage kPages[] = {
      Control::QXD_IDC_OTHERS_BUTTON_MAINTENANCE, Control::QXD_IDC_OTHERS_BUTTON_PRESETSAVE},
 };
 
-using PresetButtonsTest = SheetTest;
+// The printers come with the driver's files beside their model, so that their preset lists
+// start with the standard entry the driver's default settings file lists.
+class PresetButtonsTest : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        ASSERT_TRUE(InstallDriverFiles());
+    }
+};
 
 // Each preset button of a page is a picture button: a picture drawn inside the edges of its
 // face (an empty face has one colour there, two with the focus frame). The

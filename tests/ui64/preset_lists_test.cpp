@@ -302,6 +302,20 @@ TEST_F(PresetListTest, APresetSavedUnderOneDisplayLanguageAppliesUnderAnother) {
     }
 }
 
+// A slot whose file cannot be written keeps the name and comment its file was saved with:
+// the list never names settings the file does not hold.
+TEST_F(PresetListTest, ASaveWhoseFileCannotBeWrittenLeavesTheEntrysNameAndComment) {
+    List(u"Count", u"2");
+    List(u"PresetList1", u"C:\\no such folder\\mine.vst");
+    List(u"PresetList1Name", u"Office");
+    List(u"PresetList1Comment", u"Stapled");
+    SetText(Item::wdmPresetName, u"Booklet");
+    SetText(Item::wdmPresetComment, u"Folded");
+    EXPECT_FALSE(UiSavePresetByIndex(ctx, 1));
+    EXPECT_EQ(List(u"PresetList1Name"), u"Office");
+    EXPECT_EQ(List(u"PresetList1Comment"), u"Stapled");
+}
+
 TEST_F(PresetListTest, UserPresetNamesSkipFilesThatCarryASettingsHeaderForAnyPrinter) {
     struct Case {
         const char* what;
@@ -450,10 +464,10 @@ TEST_F(PresetListTest, QualitySetsAreWrittenWithTheirNameAndNamedFromTheirDefaul
     // No default file: the name is empty.
     EXPECT_TRUE(UiReadQualitySetNameByKey(ctx, u"QualityList1"));
     EXPECT_EQ(Text(Item::wdmUserSetName), u"");
-    // No entry: nothing changes.
+    // No entry, so no default file either: the name is empty too.
     SetText(Item::wdmUserSetName, u"Kept");
-    EXPECT_FALSE(UiReadQualitySetName(ctx, 7));
-    EXPECT_EQ(Text(Item::wdmUserSetName), u"Kept");
+    EXPECT_TRUE(UiReadQualitySetName(ctx, 7));
+    EXPECT_EQ(Text(Item::wdmUserSetName), u"");
 
     WCHAR name[8] = {u'?'};
     EXPECT_TRUE(UiReadDefaultQualityName(u"C:\\_qsvl\\fine.vsq", language.c_str(), name, 8));

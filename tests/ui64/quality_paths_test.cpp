@@ -40,37 +40,66 @@ protected:
         for (int i = 1; i <= 3; ++i) text += "*" + name + " " + prefix + std::to_string(i) + ": \"" + std::to_string(i) + "\"\n";
         return text + "*CloseUI: *" + name + "\n";
     }
+
+    // Chooses the first set on the page, changes the brightness in the user-quality sheet and
+    // saves the sheet into the third slot (the save dialog's picture IDB_Q_E_CUS_3).
+    void SaveIntoTheThirdSlot() {
+        HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+        ASSERT_NE(page, nullptr);
+        HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 3) << "the page lists the quality sets";
+        ASSERT_TRUE(PlatChooseListItem(list, 0));
+        PlatPumpMessages();
+
+        HWND sheetPage = nullptr;
+        StartSteps({[&](HWND sheet) {
+            CfgSetItemValue(ctx_, Item::zdmBrightness, 9);
+            CfgSetItemEncoded(ctx_, Item::wdmUserSetType, 6139);
+            sheetPage = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            PlatClickWindow(GetDlgItem(sheet, IDOK));
+        }});
+        Click(page, Control::QXD_IDC_PRINTQUALITY_BUTTON_USER);
+        PlatSetModalIdleHook(nullptr, nullptr);
+        EXPECT_NE(sheetPage, nullptr) << "the button opens the user-quality sheet";
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2) << "the page shows the saved set";
+        DestroyWindow(page);
+    }
 };
 
+// A printer whose quality list names no files (the driver's default file lists no quality
+// sets, so every new printer starts so): the set saved through the button gets a user file of
+// its own, the list's count takes it in, and choosing the set brings the saved settings back.
+// Without that file the save would write nothing while the dialog was accepted.
+TEST_F(QualityPathsTest, ASetSavedIntoAnEntryWithoutAFileKeepsItsSettings) {
+    LPCWSTR ini = CfgGetIniPath(ctx_);
+    const std::u16string section = CfgGetPrinterName(ctx_);
+    for (int i = 0; i < 3; ++i) {
+        const std::u16string n = U16(std::to_string(i));
+        WritePrivateProfileStringW(section.c_str(), (u"QualityList" + n).c_str(), nullptr, ini);
+        WritePrivateProfileStringW(section.c_str(), (u"QualityList" + n + u"Name").c_str(), nullptr, ini);
+    }
+    WritePrivateProfileStringW(section.c_str(), u"QualityCount", u"0", ini);
+
+    SaveIntoTheThirdSlot();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(GetPrivateProfileIntW(section.c_str(), u"QualityCount", 0, ini), 3u);
+    WCHAR file[MAX_PATH] = {};
+    GetPrivateProfileStringW(section.c_str(), u"QualityList2", u"", file, MAX_PATH, ini);
+    EXPECT_NE(std::u16string(file), u"");
+    CfgSetItemValue(ctx_, Item::zdmBrightness, 0);
+    ASSERT_TRUE(StoLoadQualityEntry(ctx_, 2));
+    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmBrightness), 9u);
+}
+
 TEST_F(QualityPathsTest, UserButtonSavesTheSheetsSettingsIntoTheSaveDialogsSlot) {
-    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
-    ASSERT_NE(page, nullptr);
-    HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
-    ASSERT_NE(list, nullptr);
-    ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 3) << "the page lists the quality sets";
-    ASSERT_TRUE(PlatChooseListItem(list, 0));
-    PlatPumpMessages();
-
-    HWND sheetPage = nullptr;
-    StartSteps({[&](HWND sheet) {
-        // A setting changed while the sheet is open: a brightness the sets do not have; and the
-        // save dialog's slot: the third (its picture IDB_Q_E_CUS_3).
-        CfgSetItemValue(ctx_, Item::zdmBrightness, 9);
-        CfgSetItemEncoded(ctx_, Item::wdmUserSetType, 6139);
-        sheetPage = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        PlatClickWindow(GetDlgItem(sheet, IDOK));
-    }});
-    Click(page, Control::QXD_IDC_PRINTQUALITY_BUTTON_USER);
-    PlatSetModalIdleHook(nullptr, nullptr);
-
-    EXPECT_NE(sheetPage, nullptr) << "the button opens the user-quality sheet";
-    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2) << "the page shows the saved set";
+    SaveIntoTheThirdSlot();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Value(Item::zdmUserPrintMacro), 137);
     // The third set's file holds the settings.
     CfgSetItemValue(ctx_, Item::zdmBrightness, 0);
     ASSERT_TRUE(StoLoadQualityEntry(ctx_, 2));
     EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmBrightness), 9u);
-    DestroyWindow(page);
 }
 
 }  // namespace

@@ -37,11 +37,9 @@ protected:
     }
 };
 
-// The model INIs in the driver directory, as an installation puts them there.
-void InstallModelInis() {
-    for (const char* f : {"QXDRV2.ini", "QXINST.INI"})
-        ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + U16(f), ReferenceModelText(f)));
-}
+// The model INIs, the default settings file and the preset file it lists in the driver
+// directory, as an installation puts them there.
+void InstallModelInis() { ASSERT_TRUE(InstallDriverFiles()); }
 
 constexpr char16_t kSystemIni[] = u"C:\\Windows\\System32\\QSVL.ini";
 
@@ -69,9 +67,13 @@ TEST_F(SetupWholeTest, AnInstallationFillsThePrinterDataAndItsInis) {
     // The job-merge folder and extension come with the model INI.
     EXPECT_EQ(Key(ini, u"Copier", u"DrvDefJobMergePath"), u"<OS>\\Temp\\Vmp");
     EXPECT_EQ(Key(ini, u"Copier", u"DrvDefJobMergeFileExt"), u"vmp");
-    // No installation data: nothing is recorded as a batch installation.
+    // No installation data: the driver's own default settings file is applied instead, which
+    // marks the installation done and is recorded as the printer's default file; nothing is
+    // recorded as installation data applied.
     EXPECT_EQ(Key(ini, u"Copier", u"PackInstallDone"), u"<none>");
-    EXPECT_EQ(Text(u"Copier", u"BatchInstallDone"), u"<none>");
+    EXPECT_EQ(Key(ini, u"Copier", u"BatchInstallDone"), u"1");
+    EXPECT_EQ(PrinterValue(u"Copier", u"BatchInstallDone"), (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_EQ(Key(ini, u"Copier", u"DefaultVst"), std::u16string(kDriverDirectory) + u"QXDEF.vsb");
     EXPECT_NE(Key(u"C:\\_qsvl\\QXUSER.ini", u"Copier", u"DispLang"), u"<none>");
     const auto* dm = reinterpret_cast<const DEVMODEW*>(out.data());
     EXPECT_EQ(dm->dmSize, 220);

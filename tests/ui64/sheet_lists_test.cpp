@@ -79,10 +79,11 @@ protected:
     };
 };
 
-// A new printer's preset lists hold the standard entry, on every page that shows one; a
-// preset saved from a page joins every list after it; the standard entry is read-only and
-// applying it brings back the driver's defaults.
+// A new printer's preset lists hold the standard entry the driver's default settings file
+// lists, on every page that shows one; a preset saved from a page joins every list after it;
+// the standard entry is read-only and applying it brings back the settings as set up.
 TEST_F(SheetListsTest, PresetListsHoldTheStandardEntryAndEverySavedPreset) {
+    ASSERT_TRUE(InstallDriverFiles());
     for (const char* model : {kCopier, kMono}) {
         SCOPED_TRACE(model);
         InstallModel(model);
@@ -112,6 +113,10 @@ TEST_F(SheetListsTest, PresetListsHoldTheStandardEntryAndEverySavedPreset) {
 
         Context c(NameOf(model));
         ASSERT_NE(c.ctx, nullptr);
+        // The entry is the read-only copy of the driver's preset file in the settings folder.
+        WCHAR path[MAX_PATH] = {};
+        GetPrivateProfileStringW(UiGetIniSectionName(c.ctx), u"PresetList0", u"", path, MAX_PATH, CfgGetIniPath(c.ctx));
+        EXPECT_EQ(std::u16string(path), u"C:\\_qsvl\\QXSTD.vsr");
         EXPECT_FALSE(UiIsPresetSlotWritable(c.ctx, 0)) << "the standard entry is never saved over";
         EXPECT_TRUE(UiIsPresetSlotWritable(c.ctx, 1));
         // Pages per sheet are off by default; the standard entry turns them off again.
@@ -122,32 +127,31 @@ TEST_F(SheetListsTest, PresetListsHoldTheStandardEntryAndEverySavedPreset) {
     }
 }
 
-// A list that already holds presets is left alone: the standard entry is added only to an
-// empty list, so a printer's own presets never move from their slots.
-// Adding it leaves the current settings as they were, the preset's name and comment too.
-TEST_F(SheetListsTest, TheStandardEntryJoinsOnlyAnEmptyList) {
+// A printer whose driver brings no default settings file starts with the list its set-up
+// leaves: empty. Every page that shows a preset list shows it empty, and the first preset a
+// person saves becomes the list's first entry.
+TEST_F(SheetListsTest, WithoutTheDriversDefaultFileTheListStartsEmpty) {
     InstallModel(kCopier);
-    Context c(NameOf(kCopier));
-    ASSERT_NE(c.ctx, nullptr);
-    ASSERT_TRUE(UiAddStandardPreset(c.ctx));
-    const LONG count = StoReadPresetCount(c.ctx);
-    ASSERT_GE(count, 1);
-    EXPECT_TRUE(UiAddStandardPreset(c.ctx));
-    EXPECT_EQ(StoReadPresetCount(c.ctx), count);
-
-    // An empty list again (as an older installation may have left it): the entry is added
-    // without touching the current settings.
-    WritePrivateProfileStringW(UiGetIniSectionName(c.ctx), u"Count", u"0", CfgGetIniPath(c.ctx));
-    ASSERT_EQ(StoReadPresetCount(c.ctx), 0);
-    CfgSetItemValue(c.ctx, Item::zdmFuncSelectNup, 1);
-    CfgSetItemString(c.ctx, CfgFindItem(c.ctx, Item::wdmPresetName), u"Mine");
-    ASSERT_TRUE(UiAddStandardPreset(c.ctx));
-    EXPECT_EQ(StoReadPresetCount(c.ctx), 1);
-    EXPECT_EQ(CfgGetItemValue(c.ctx, Item::zdmFuncSelectNup), 1u);
-    WCHAR name[40] = {};
-    CfgGetItemString(c.ctx, CfgFindItem(c.ctx, Item::wdmPresetName), name);
-    EXPECT_EQ(std::u16string(name), u"Mine");
-    EXPECT_FALSE(UiIsPresetSlotWritable(c.ctx, 0));
+    std::map<WORD, std::vector<std::u16string>> lists = PresetLists(kCopier);
+    ASSERT_EQ(lists.size(), 5u);
+    for (const auto& [control, rows] : lists) EXPECT_TRUE(rows.empty()) << control;
+    {
+        Context c(NameOf(kCopier));
+        ASSERT_NE(c.ctx, nullptr);
+        EXPECT_EQ(StoReadPresetCount(c.ctx), 0);
+    }
+    RunSteps(kCopier, true,
+             "page QXD_IDD_BASIC\n"
+             "click QXD_IDC_BASIC_BUTTON_PRESETSAVE\n"
+             "type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Two-sided\"\n"
+             "press OK\n");
+    lists = PresetLists(kCopier);
+    for (const auto& [control, rows] : lists) {
+        if (control == Control::QXD_IDC_PRESET_ICONLIST)
+            EXPECT_EQ(rows, std::vector<std::u16string>{u"PresetList0"}) << control;
+        else
+            EXPECT_EQ(rows, std::vector<std::u16string>{u"Two-sided"}) << control;
+    }
 }
 
 // The Edit page names the document's paper size and the size it is printed on, and both

@@ -995,10 +995,10 @@ protected:
     void SetUp() override {
         UiEntryPrinterTest::SetUp();
         ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", PlatWindowSystemLibraryPath()));
-        // The model INIs beside the model file, as an installation of the driver puts them
-        // there: they hold the built-in stamps and the default custom sizes.
-        for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
-            ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + U16(ini), ReferenceModelText(ini)));
+        // The driver's files beside the model file, as an installation of the driver puts them
+        // there: the model INIs hold the built-in stamps and the default custom sizes, the
+        // default settings file lists the standard preset.
+        ASSERT_TRUE(InstallDriverFiles());
     }
     void TearDown() override {
         PlatSetModalIdleHook(nullptr, nullptr);

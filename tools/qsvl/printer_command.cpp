@@ -1,6 +1,7 @@
 // qsvl printer add NAME --model FILE [--driver NAME] [--language CODE]: installs a printer in
-// the machine root. The model description file and the model INIs beside it (QXDRV2.ini,
-// QXINST.INI) are copied into the root's driver directory; the driver is named after
+// the machine root. The model description file and the driver's files beside it (the model
+// INIs QXDRV2.ini and QXINST.INI, the default settings file QXDEF.vsb and the preset file
+// QXSTD.vsd) are copied into the root's driver directory; the driver is named after
 // the model data INI's [Models] entry that spells the file's base name. The driver's help file
 // is that of the display language CODE (two letters, "us" when not given): QXRES<CODE>.HLP in
 // the driver directory, whose name also names the string module of that language. The
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+// The driver's files that come beside the model file: the model data INI first (it names the
+// driver), the installer INI, the default settings file the model data INI names and the
+// preset file that default file lists.
+const char* const kDriverFiles[] = {"QXDRV2.ini", "QXINST.INI", "QXDEF.vsb", "QXSTD.vsd"};
 
 std::string Squeezed(const std::string& text) {
     std::string out;
@@ -387,6 +394,30 @@ bool DriverFolderFile(const std::u16string& file, std::string& bytes) {
     return true;
 }
 
+// The text of a model data INI without the section "[BatchInstallDone]" that the driver's
+// set-up writes into it (the mark that a default settings file was applied), and without
+// trailing line ends: an installed INI that differs from the file only by that mark is the
+// same file.
+std::string WithoutSetupMark(const std::string& text) {
+    std::string out;
+    bool mark = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line(text.data() + at, end - at);
+        if (!line.empty() && line[0] == '[') {
+            std::string header(line.substr(0, line.find(']') + 1));
+            std::transform(header.begin(), header.end(), header.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+            mark = header == "[batchinstalldone]";
+        }
+        if (!mark) out.append(line);
+        at = end;
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
 // Why installing these files and this driver would change what an installed printer prints
 // with: a file of the driver folder of the same name but other bytes that a printer reads, or
 // the driver's record naming another model file while a printer uses it. Empty when nothing
@@ -400,6 +431,8 @@ std::string SharedFileProblem(const std::u16string& driver, const std::vector<st
     for (size_t i = 0; i < files.size(); ++i) {
         std::string installed;
         if (!DriverFolderFile(files[i].first, installed) || installed == files[i].second) continue;
+        if (SameNoCase(files[i].first, u"QXDRV2.ini") && WithoutSetupMark(installed) == WithoutSetupMark(files[i].second))
+            continue;
         for (const InstalledPrinter& p : printers)
             for (const std::u16string& used : p.files)
                 if (SameNoCase(used, files[i].first))
@@ -414,7 +447,8 @@ std::string SharedFileProblem(const std::u16string& driver, const std::vector<st
 // made for it there. A file a person entered in the list is theirs and stays.
 struct PrinterSettingsLeft {
     std::u16string section, settingsIni, userIni;
-    std::vector<std::u16string> files;
+    std::vector<std::u16string> files;        // deleted
+    std::vector<std::u16string> sharedFiles;  // only the printer's section goes
 };
 
 std::u16string IniValue(LPCWSTR section, LPCWSTR key, LPCWSTR ini) {
@@ -493,6 +527,24 @@ void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
     }
 }
 
+// The settings INI's text (lower case) without the printer's own section; empty when it
+// cannot be read.
+std::string OtherPrintersEntries(const PrinterSettingsLeft& left) {
+    const auto hostIni = PlatHostPath(left.settingsIni);
+    std::string ini, reason;
+    if (!hostIni || !SomethingAt(*hostIni) || !ReadInputFile(*hostIni, kMaxModelIniBytes, "settings INI", ini, reason))
+        return {};
+    std::transform(ini.begin(), ini.end(), ini.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return OtherSections(ini, left.section);
+}
+
+// Whether an entry of the text (as OtherPrintersEntries gives it) names the file.
+bool NamedIn(const std::string& others, const std::u16string& file) {
+    std::string windows = ToUtf8(file.c_str());
+    std::transform(windows.begin(), windows.end(), windows.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return others.find("=" + windows) != std::string::npos;
+}
+
 PrinterSettingsLeft FindPrinterSettings(const std::u16string& printerName, bool unfinished) {
     PrinterSettingsLeft left;
     std::u16string name = printerName;
@@ -506,12 +558,18 @@ PrinterSettingsLeft FindPrinterSettings(const std::u16string& printerName, bool 
             WCHAR user[MAX_PATH] = {};
             if (StoBuildCommonFolderPath(user, MAX_PATH, u"QXUSER.ini", ctx) != nullptr) left.userIni = user;
             const std::u16string folder = FolderOf(left.settingsIni);
+            const std::string others = OtherPrintersEntries(left);
             const LONG count = StoReadPresetCount(ctx);
             for (LONG n = 0; n < count && n < kPresetSlots; ++n) {
                 WCHAR key[32];
                 StoFormatPresetKey(key, n, 0);
                 const std::u16string file = IniValue(left.section.c_str(), key, left.settingsIni.c_str());
-                if (!file.empty() && StoIsBuiltInPreset(ctx, n) && SamePathNoCase(FolderOf(file), folder))
+                if (file.empty() || !StoIsBuiltInPreset(ctx, n) || !SamePathNoCase(FolderOf(file), folder)) continue;
+                // The driver's preset copies are one file for every printer, a section each: one
+                // another printer's entry names loses only this printer's section.
+                if (NamedIn(others, file))
+                    left.sharedFiles.push_back(file);
+                else
                     left.files.push_back(file);
             }
             if (unfinished) FindUnlistedPresetFiles(left);
@@ -527,6 +585,8 @@ PrinterSettingsLeft FindPrinterSettings(const std::u16string& printerName, bool 
 void DropPrinterSettings(const PrinterSettingsLeft& left) {
     if (left.section.empty()) return;
     for (const std::u16string& file : left.files) DeleteFileW(file.c_str());
+    for (const std::u16string& file : left.sharedFiles)
+        WritePrivateProfileStringW(left.section.c_str(), nullptr, nullptr, file.c_str());
     WritePrivateProfileStringW(left.section.c_str(), nullptr, nullptr, left.settingsIni.c_str());
     if (!left.userIni.empty()) WritePrivateProfileStringW(left.section.c_str(), nullptr, nullptr, left.userIni.c_str());
 }
@@ -766,13 +826,14 @@ int RunPrinter(const Args& args) {
             return 1;
         }
     }
-    // The model INIs beside it, read the same way; one that is there but cannot be read is
-    // refused before anything is installed.
-    const char* const kModelInis[] = {"QXDRV2.ini", "QXINST.INI"};
-    std::string iniBytes[2];
-    bool iniPresent[2] = {false, false};
-    for (size_t i = 0; i < 2; ++i) {
-        const fs::path ini = model.parent_path() / kModelInis[i];
+    // The model INIs beside it and the driver's default settings file with the preset file it
+    // lists, read the same way; one that is there but cannot be read is refused before anything
+    // is installed.
+    constexpr size_t kModelInis = std::size(kDriverFiles);
+    std::string iniBytes[kModelInis];
+    bool iniPresent[kModelInis] = {};
+    for (size_t i = 0; i < kModelInis; ++i) {
+        const fs::path ini = model.parent_path() / kDriverFiles[i];
         if (!SomethingAt(ini)) continue;
         if (!ReadInputFile(ini.string(), kMaxModelIniBytes, "model INI", iniBytes[i], reason)) {
             std::fprintf(stderr, "qsvl printer add: %s\n", reason.c_str());
@@ -791,7 +852,7 @@ int RunPrinter(const Args& args) {
         // A model data INI without the model's entry is said to be so, not taken as missing.
         if (iniPresent[0] && !why.empty())
             std::printf("note: %s: %s: the driver is named '%s' after the model file\n",
-                        (model.parent_path() / kModelInis[0]).c_str(), why.c_str(), driver.c_str());
+                        (model.parent_path() / kDriverFiles[0]).c_str(), why.c_str(), driver.c_str());
     }
     const std::u16string modelFile = FromUtf8(model.filename().string());
     // The driver folder is one for every printer: a file of it that another printer reads is
@@ -800,8 +861,8 @@ int RunPrinter(const Args& args) {
     DriverFolderLock folderLock;
     {
         std::vector<std::pair<std::u16string, std::string>> files{{modelFile, modelBytes}};
-        for (size_t i = 0; i < 2; ++i)
-            if (iniPresent[i]) files.emplace_back(FromUtf8(kModelInis[i]), iniBytes[i]);
+        for (size_t i = 0; i < kModelInis; ++i)
+            if (iniPresent[i]) files.emplace_back(FromUtf8(kDriverFiles[i]), iniBytes[i]);
         if (const std::string problem = SharedFileProblem(FromUtf8(driver), files); !problem.empty()) {
             std::fprintf(stderr, "qsvl printer add: '%s': %s; nothing was installed\n", name.c_str(), problem.c_str());
             return 1;
@@ -812,12 +873,19 @@ int RunPrinter(const Args& args) {
                      ErrorText(GetLastError()).c_str());
         return 1;
     }
-    for (size_t i = 0; i < 2; ++i)
-        if (iniPresent[i] && !WriteInto(kDriverDir + FromUtf8(kModelInis[i]), iniBytes[i])) {
+    for (size_t i = 0; i < kModelInis; ++i) {
+        if (!iniPresent[i]) continue;
+        // The installed model data INI that differs only by the set-up's mark stays as it is.
+        std::string installed;
+        if (i == 0 && DriverFolderFile(FromUtf8(kDriverFiles[i]), installed) &&
+            WithoutSetupMark(installed) == WithoutSetupMark(iniBytes[i]))
+            continue;
+        if (!WriteInto(kDriverDir + FromUtf8(kDriverFiles[i]), iniBytes[i])) {
             std::fprintf(stderr, "qsvl printer add: %s: cannot copy into the driver directory: %s\n",
-                         (model.parent_path() / kModelInis[i]).c_str(), ErrorText(GetLastError()).c_str());
+                         (model.parent_path() / kDriverFiles[i]).c_str(), ErrorText(GetLastError()).c_str());
             return 1;
         }
+    }
     // The job-control component comes with the driver, as the print subsystem installs it: the
     // sheets hand it the job's PIN and passwords, and the graphics driver reads them back at the
     // start of the job, so that no secret travels in a device mode.
@@ -846,6 +914,8 @@ int RunPrinter(const Args& args) {
     spec.driver.dataFile = kDriverDir + modelFile;
     spec.driver.helpFile = kDriverDir + helpFile;
     spec.driver.dependentFiles = {u"QXDRV2.ini", u"QXINST.INI"};
+    for (size_t i = 2; i < kModelInis; ++i)
+        if (iniPresent[i]) spec.driver.dependentFiles.push_back(FromUtf8(kDriverFiles[i]));
     // The record says that the add is under way until its last step: a printer whose add was
     // stopped is not printed on, and the next add or `printer remove` takes it away.
     spec.status = PRINTER_STATUS_INITIALIZING;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "entry/convert_devmode.h"
 #include "entry/ui_messages.h"
 #include "model/public_fields.h"
 #include "qsvl/presets.h"
@@ -22,7 +21,6 @@
 #include "setup/printer_data.h"
 #include "setup/settings_files.h"
 #include "setup/settings_folders.h"
-#include "setup/user_ini.h"
 #include "store/context_paths.h"
 #include "store/folders.h"
 #include "store/host.h"
@@ -40,7 +38,6 @@ constexpr DWORD kBaseNameChars = 20;       // a slot file's base name with its t
 constexpr DWORD kReadOnlyChars = 16;       // a "Readonly" value kept across a refresh
 constexpr DWORD kSectionChars = 30720;     // a rule section copied at installation
 constexpr int kUserPresetNames = 10000;    // user0000.vst .. user9999.vst
-constexpr DWORD kApplyOwnDevmode = 0x10000008;  // the context's own device mode merged again
 constexpr DWORD kMaxListEntries = 0xFFFE;  // list loops stop here whatever a count says
 
 LPCWSTR Section(SettingsContext* ctx) { return StoGetPrinterSection(ctx); }
@@ -208,51 +205,6 @@ BOOL UiLoadPresetByKey(SettingsContext* ctx, LPCWSTR key) {
     if (failed) UiMessageBoxId(ctx, nullptr, kPresetLoadFailedMessage);
     CfgNotifySettingsChanged(ctx);
     return own ? TRUE : FALSE;
-}
-
-BOOL UiAddStandardPreset(SettingsContext* ctx) {
-    if (!Usable(ctx)) return FALSE;
-    if (StoReadPresetCount(ctx) > 0) return TRUE;
-    WCHAR name[kTextChars] = {};
-    WCHAR comment[kTextChars] = {};
-    CfgLoadResourceText(ctx, kStandardPresetName, name, kTextChars, FALSE);
-    CfgLoadResourceText(ctx, kStandardPresetComment, comment, kTextChars, FALSE);
-    if (name[0] == 0) return FALSE;
-    WCHAR path[kFolderPathChars] = {};
-    if (!UiMakeUserPresetFileName(ctx, path, kFolderPathChars)) return FALSE;
-
-    // The file holds the printer's settings as set up: the driver's defaults with what the user
-    // preference INI gave the printer (its country's paper and unit, the language), and the
-    // entry's name and comment, as any saved preset holds its name. The current settings are
-    // restored afterwards (the name and comment are work values, which the device-mode history
-    // does not keep).
-    const std::u16string keptName = GetText(ctx, Item::wdmPresetName);
-    const std::u16string keptComment = GetText(ctx, Item::wdmPresetComment);
-    bool saved = false;
-    {
-        CfgDevmodeHistoryScope keep(ctx);
-        UiResetToDefaults(ctx);
-        if (UiApplyUserIniSettings(ctx)) {
-            // The paper's sizes and printable area follow the paper written.
-            CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
-            CfgFinishDevmode(ctx->devmode, ctx, 2);
-        }
-        SetText(ctx, Item::wdmPresetName, name);
-        SetText(ctx, Item::wdmPresetComment, comment);
-        saved = StoSaveSettingsFile(ctx->printer, path, kPresetFileFlags, ctx) != FALSE;
-    }
-    SetText(ctx, Item::wdmPresetName, keptName.c_str());
-    SetText(ctx, Item::wdmPresetComment, keptComment.c_str());
-    // Read-only: no save dialog and no maintenance edit writes over the standard entry.
-    if (!saved || !StoWriteIniString(Section(ctx), u"Readonly", u"1", path)) {
-        DeleteFileW(path);
-        return FALSE;
-    }
-    if (CfgAppendPresetEntry(ctx, path, name, comment) == 0) {
-        DeleteFileW(path);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL UiLoadDefaultPresetFile(SettingsContext* ctx, int slot) {
@@ -430,10 +382,10 @@ BOOL UiReadQualitySetName(SettingsContext* ctx, DWORD index) {
 
 BOOL UiReadQualitySetNameByKey(SettingsContext* ctx, LPCWSTR key) {
     if (!Usable(ctx) || key == nullptr) return FALSE;
+    // An entry that names no file has no default file either: its name reads as empty.
     const std::u16string defaults = QualityDefaultPath(ctx, ReadKey(ctx, key, kListPathChars));
-    if (defaults.empty()) return FALSE;
     WCHAR name[kListPathChars] = {};
-    UiReadDefaultQualityName(defaults.c_str(), CfgGetLanguageCode(ctx), name, kListPathChars);
+    if (!defaults.empty()) UiReadDefaultQualityName(defaults.c_str(), CfgGetLanguageCode(ctx), name, kListPathChars);
     SetText(ctx, Item::wdmUserSetName, name);
     return TRUE;
 }

@@ -25,18 +25,6 @@ constexpr UINT kPresetLoadFailedMessage = 10023;
 
 // --- Presets ---
 
-// Name and comment of the standard entry a printer's empty preset list receives.
-constexpr UINT kStandardPresetName = 13790;
-constexpr UINT kStandardPresetComment = 13791;
-
-// A printer whose preset list is empty (none of the model's default presets was installed)
-// gets the standard entry as its first slot: a read-only preset file of the driver's
-// default settings, named by string 13790 with comment 13791, so that
-// the preset lists offer a way back to the defaults and slot 0 is never a user's preset.
-// 1 when the list already had an entry or the entry was added; 0 when the file or the list
-// could not be written (the list is then left empty).
-BOOL UiAddStandardPreset(SettingsContext* ctx);
-
 // A slot outside 0-15 empties the preset's name and comment and answers 0; else
 // UiLoadPresetByKey with the slot's key.
 BOOL UiLoadPresetByIndex(SettingsContext* ctx, int slot);
@@ -87,7 +75,7 @@ BOOL UiEnsureQualitySetFile(SettingsContext* ctx, DWORD index);
 BOOL UiSaveQualitySetFileByIndex(SettingsContext* ctx, DWORD index);
 BOOL UiSaveQualitySetFileByKey(SettingsContext* ctx, LPCWSTR key);
 // wdmUserSetName := "qualityname" of the set's default file ("<base>.vsq" in the settings
-// folder, language section); empty when it has none.
+// folder, language section); empty when it has none, also for an entry that names no file.
 BOOL UiReadQualitySetName(SettingsContext* ctx, DWORD index);
 BOOL UiReadQualitySetNameByKey(SettingsContext* ctx, LPCWSTR key);
 // Rewrites every quality-set file in this driver's format; the current settings are

@@ -231,8 +231,6 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
 
     // 23. Lists the model leaves incomplete.
     UiRepairListsFromModel(ctx);
-    // A preset list the model's default presets left empty gets the standard entry.
-    UiAddStandardPreset(ctx);
     CfgDispatchEvent(ctx, kEventListsRepaired, nullptr);
 
     // 24. Installation and initialisation: printer data of the settings, locks, file names.
