@@ -224,7 +224,7 @@ row printtype_defaults_M M "-" "doc; $SAMPLE; click QXD_IDC_PRESET_BUTTON_PRINTT
 # document sheet never changes the stored settings.
 row cancel_C             C "-" "$DUPLEXUNIT; doc; $PAPER $A3; landscape; $DUPLEX; press Cancel" "same-job stored"
 row cancel_M             M "-" "doc; $PAPER $A5; landscape; $DUPLEX; press Cancel" "same-job stored"
-row ok_unchanged_C       C "-" "doc; press OK" "committed same-job stored"
+row ok_unchanged_C       C "-" "doc; press OK" "committed COLLATE=ON SORTMODE=STANDARD same-job stored"
 row ok_unchanged_M       M "-" "doc; press OK" "committed same-job stored"
 row document_only_C      C "-" "$DUPLEXUNIT; doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"

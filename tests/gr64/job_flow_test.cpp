@@ -614,7 +614,6 @@ TEST_F(DocFlowTest, UnloadableFilterFallsBackToTheOutputLibrary) {
     };
     const Case cases[] = {
         {"missing file", kPluginPath, false},
-        {"relative path", u"QXFILTER.DLL", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -668,6 +667,45 @@ TEST_F(DocFlowTest, BrokenFilterRefusesTheDocument) {
         EXPECT_EQ(pdev->stream.outputModule, nullptr);
         EXPECT_EQ(File(kJobFile), "<none>");
         if (c.script != nullptr) ScriptDword(kFilterKey, c.script, 0);
+        Disable(pdev);
+    }
+}
+
+// A plug-in list whose records name no install path (none registered, or one that is not a
+// full path and so is never taken) leaves the output library first in the chain: it is loaded
+// as the filter, offers no filter interface, and the document is refused rather than sent
+// past the plug-ins.
+TEST_F(DocFlowTest, PluginListWithoutInstallPathsRefusesTheDocument) {
+    struct Case {
+        const char* what;
+        const char16_t* installPath;  // null: no InstallPath value
+    };
+    const Case cases[] = {
+        {"no install path", nullptr},
+        {"relative install path", u"QXFILTER.DLL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HKEY k = nullptr;
+        const std::u16string key = std::u16string(kStoPluginRegistryRoot) + u"iQSVLFilter\\QxFilter";
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        RegDeleteValueW(k, u"InstallPath");
+        if (c.installPath != nullptr) {
+            const std::u16string path(c.installPath);
+            RegSetValueExW(k, u"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                           static_cast<DWORD>((path.size() + 1) * sizeof(char16_t)));
+        }
+        RegCloseKey(k);
+        PrinterDevice* pdev = Open();
+        ASSERT_NE(pdev, nullptr);
+        ASSERT_EQ(pdev->filterMode, 1);
+        EXPECT_FALSE(StartDoc(u"doc"));
+        EXPECT_EQ(pdev->filterMode, 0);
+        EXPECT_EQ(pdev->filterNames, nullptr);
+        EXPECT_EQ(pdev->flags & kPdevDocOpen, 0u);
+        EXPECT_TRUE(DrvEndDoc(Surface(), 0));
+        EXPECT_EQ(File(kJobFile), "<none>");
         Disable(pdev);
     }
 }

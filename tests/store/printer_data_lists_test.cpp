@@ -65,7 +65,7 @@ TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndReadToT
     EXPECT_EQ(ReadValue(u"DevFontTable2")->bytes, Bytes(times.begin() + 64, times.end()));
 
     // Loads back whole.
-    StoFreeFontBuffers(ctx);
+    EXPECT_EQ(StoFreeFontBuffers(ctx), TRUE);
     ASSERT_TRUE(StoLoadFontTable(printer, ctx));
     ASSERT_EQ(Value(Item::zdmFontTableNum), 3u);
     SIZE_T size = 0;

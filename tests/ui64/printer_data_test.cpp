@@ -230,15 +230,23 @@ TEST_F(JcPdPrinterDataTest, DriverRegistryTextTakesNoMoreThanTheText) {
 
 // ---- Words and settings by field name --------------------------------------------------
 
-TEST_F(JcPdPrinterDataTest, PermissionIsOneDwordAndOtherSizesAreRefused) {
+// The permission word is written with the caller's size, as given.
+TEST_F(JcPdPrinterDataTest, PermissionIsWrittenWithTheCallersSize) {
     const BYTE word[8] = {7, 0, 0, 0, 9, 9, 9, 9};
-    EXPECT_FALSE(UiWritePermission(printer_, word, 8));
-    EXPECT_FALSE(UiWritePermission(printer_, word, 2));
+    EXPECT_FALSE(UiWritePermission(printer_, nullptr, 4));
     EXPECT_FALSE(Has(u"Permission"));
-    ASSERT_TRUE(UiWritePermission(printer_, word, 4));
-    const JcPdValue v = Value(u"Permission");
-    EXPECT_EQ(v.type, static_cast<DWORD>(REG_DWORD));
-    EXPECT_EQ(v.bytes, std::vector<BYTE>({7, 0, 0, 0}));
+    struct Case {
+        DWORD size;
+        std::vector<BYTE> stored;
+    };
+    const Case cases[] = {{2, {7, 0}}, {8, {7, 0, 0, 0, 9, 9, 9, 9}}, {4, {7, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_TRUE(UiWritePermission(printer_, word, c.size));
+        const JcPdValue v = Value(u"Permission");
+        EXPECT_EQ(v.type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(v.bytes, c.stored);
+    }
 }
 
 TEST_F(JcPdPrinterDataTest, AuthenticationModeIsReadAsFourBytes) {

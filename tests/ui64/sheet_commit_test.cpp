@@ -265,7 +265,9 @@ TEST_F(JcPdSheetCommitTest, UpdateOnlySetsTheContextsOwnCollateFields) {
     EXPECT_EQ(LeRead16(ctx_->devmode + kCommitCollate), 0);
 }
 
-TEST_F(JcPdSheetCommitTest, ApplyWithSortingOnAndNoSortKindTakesStandardSorting) {
+// The commit carries the sort kind as the settings hold it: the models give it a default and
+// the validity check repairs a 0 where the settings are read, so the commit makes up none.
+TEST_F(JcPdSheetCommitTest, ApplyCarriesTheSortKindAsTheSettingsHoldIt) {
     struct Row {
         const char* what;
         WORD sheet;
@@ -274,13 +276,13 @@ TEST_F(JcPdSheetCommitTest, ApplyWithSortingOnAndNoSortKindTakesStandardSorting)
         ULONG_PTR kindAfter;
     };
     const Row rows[] = {
-        {"document: sorting on, no kind: standard", kUiSheetDocument, 1, 0, 1},
+        {"document: sorting on, standard", kUiSheetDocument, 1, 1, 1},
+        {"document: sorting on, no kind: none made up", kUiSheetDocument, 1, 0, 0},
         {"document: a chosen rotation stays", kUiSheetDocument, 1, 2, 2},
         {"document: a chosen shift stays", kUiSheetDocument, 1, 4, 4},
-        {"document: sorting off: no kind is made up", kUiSheetDocument, 0, 0, 0},
         {"document: sorting off keeps the last kind", kUiSheetDocument, 0, 2, 2},
-        {"device: sorting on, no kind: standard", kUiSheetDevice, 1, 0, 1},
-        {"device: sorting off: no kind is made up", kUiSheetDevice, 0, 0, 0},
+        {"device: sorting on, no kind: none made up", kUiSheetDevice, 1, 0, 0},
+        {"device: sorting on, a chosen shift stays", kUiSheetDevice, 1, 4, 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -297,14 +299,6 @@ TEST_F(JcPdSheetCommitTest, ApplyWithSortingOnAndNoSortKindTakesStandardSorting)
             EXPECT_EQ(output_[at], row.kindAfter);
         }
     }
-}
-
-TEST_F(JcPdSheetCommitTest, SortKindIsLeftAloneWithoutAContext) {
-    UiSyncSortType(nullptr);  // no crash, nothing to do
-    CfgSetItemValue(ctx_, Item::zdmFuncSelectSort, 1);
-    CfgSetItemValue(ctx_, Item::zdmSortType, 0);
-    UiSyncSortType(ctx_);
-    EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmSortType), 1u);
 }
 
 TEST_F(JcPdSheetCommitTest, DeviceApplyEmptiesAnUnusedNetworkKeyAndStillPushesIt) {

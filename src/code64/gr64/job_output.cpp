@@ -86,11 +86,11 @@ std::string AnsiPath(const WCHAR* path) {
     return bytes;
 }
 
-// The first filter plug-in of the chain, or null: the first name must be a plug-in (a
-// list whose records have no install path names only the output library) with an
-// absolute path.
+// The first module of the chain, or null: the first name, loaded only from an absolute
+// path. A list whose records have no install path starts with the output library itself,
+// which offers no filter interface, so binding the chain then fails the document.
 HMODULE LoadFirstFilter(const GrFilterNameList* names) {
-    if (names == nullptr || names->count < 3 || names->ids[0] == nullptr) return nullptr;
+    if (names == nullptr || names->count < 2 || names->ids[0] == nullptr) return nullptr;
     if (!GrIsAbsoluteModulePath(names->ids[0])) return nullptr;
     return GrLoadLibraryAnsi(names->ids[0]);
 }

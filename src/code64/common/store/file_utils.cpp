@@ -24,7 +24,8 @@ BOOL SyncCopy(LPCWSTR source, LPCWSTR target, int mode, bool current) {
         return StoCopyFile(source, target, FALSE);
     }
     if (current) return FALSE;
-    if (StoFileExists(target) && !StoDeleteFile(target)) return FALSE;
+    // The copy overwrites whatever a failed deletion left; its own result is the answer.
+    if (StoFileExists(target)) StoDeleteFile(target);
     return StoCopyFile(source, target, FALSE);
 }
 

@@ -366,8 +366,8 @@ BOOL StoRestoreDeviceQueryState(SettingsContext* ctx) {
     return TRUE;
 }
 
-void StoFreeFontBuffers(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->devmode == nullptr) return;
+BOOL StoFreeFontBuffers(SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->devmode == nullptr) return TRUE;
     for (WORD id : kFontListItems) {
         ItemDescriptor* d = CfgFindItem(ctx, id);
         if (d == nullptr) continue;
@@ -377,6 +377,7 @@ void StoFreeFontBuffers(SettingsContext* ctx) {
         BYTE* p = CfgGetItemAddress(ctx, d);
         if (p) p[0] = p[1] = p[2] = p[3] = 0;
     }
+    return TRUE;
 }
 
 // Takes the printer's stored device mode when its version is known and both parts have this

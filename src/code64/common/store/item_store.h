@@ -91,8 +91,9 @@ BOOL StoSavePackedLockValue(HANDLE printer, SettingsContext* ctx, ItemDescriptor
 BOOL StoReadRemotePrinterData(HANDLE printer, LPCWSTR valueName, DWORD* outType, BYTE* buffer, DWORD width,
                               DWORD* outSize, DWORD typeToWrite, RemoteConfigState* remote);
 
-// Frees the font lists that the context's device mode holds and clears their references.
-void StoFreeFontBuffers(SettingsContext* ctx);
+// Frees the font lists that the context's device mode holds and clears their references;
+// always 1 (a context without a device mode holds none).
+BOOL StoFreeFontBuffers(SettingsContext* ctx);
 // The printer's stored device mode into the context's buffer, when it has this driver's sizes.
 BOOL StoLoadPrinterDefaultDevmode(SettingsContext* ctx);
 

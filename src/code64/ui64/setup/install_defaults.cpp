@@ -382,7 +382,7 @@ BOOL UiApplyDriverDefaultFile(DWORD flags, DWORD type, SettingsContext* ctx) {
     }
     const std::u16string systemIni = SystemIni();
     LPCWSTR section = PrinterSection(ctx);
-    if (section != nullptr && !systemIni.empty() && GetFileAttributesW(systemIni.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (section != nullptr && !systemIni.empty()) {
         StoWriteIniString(section, u"DefaultVstName", nullptr, systemIni.c_str());
         StoWriteIniString(section, u"BatchInstallDone", nullptr, systemIni.c_str());
     }

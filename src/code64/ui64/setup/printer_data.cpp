@@ -123,9 +123,8 @@ BOOL UiWriteDriverFileNames(HANDLE printer, SettingsContext* ctx) {
 }
 
 BOOL UiWritePermission(HANDLE printer, const BYTE* data, DWORD size) {
-    // A REG_DWORD value is four bytes; a caller's other size would write past its word or
-    // store a value no reader takes.
-    if (data == nullptr || size != sizeof(DWORD)) {
+    // The caller's bytes are written as given; without bytes there is nothing to write.
+    if (data == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

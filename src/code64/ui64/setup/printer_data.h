@@ -119,8 +119,5 @@ void UiHandOverNetworkKey(SettingsContext* ctx);
 // Finish of the document settings when the sheet closes (mode 3).
 void UiCommitDocumentSettings(SettingsContext* ctx);
 BOOL UiCommitDeviceSettings(SettingsContext* ctx);
-// With sorting on and no sort kind chosen yet, the standard kind (zdmSortType 1); sorting off
-// keeps the kind last chosen. Runs before a commit finishes the device mode.
-void UiSyncSortType(SettingsContext* ctx);
 // The caller's output device mode, without the job items, with the collate rule applied.
 BOOL UiWriteOutputDevmode(SettingsContext* ctx);

@@ -30,9 +30,6 @@ constexpr ULONG_PTR kCallSourceProperty = 1;  // zdmCallSrc: called from the she
 constexpr WORD kAuthFilledNetworkKey = 4;
 constexpr DWORD kPresetRefreshAfterCommit = 1;
 
-// zdmSortType of standard sorting (the COLLATE job value SORT).
-constexpr ULONG_PTR kSortTypeStandard = 1;
-
 constexpr size_t kFieldsOffset = offsetof(DEVMODEW, dmFields);
 constexpr size_t kCollateOffset = offsetof(DEVMODEW, dmCollate);
 
@@ -105,7 +102,6 @@ BOOL SaveDocumentItems(SettingsContext* ctx) {
 // Finish of the document settings with the mode: the device mode, the output and the stored
 // settings of sections 3 and 1.
 BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
-    UiSyncSortType(ctx);
     CfgFinishDevmode(ctx->devmode, ctx, mode);
     UiWriteOutputDevmode(ctx);
     const BOOL saved = SaveDocumentItems(ctx);
@@ -130,15 +126,6 @@ void UiHandOverNetworkKey(SettingsContext* ctx) {
     if (CfgGetItemDecoded(ctx, Item::zdmPrnFuncAuthenticationMode) == 0)
         CfgSetItemValue(ctx, Item::zdmPrnFuncAuthenticationSecureMode, 0);
     UiJcClose(ctx);
-}
-
-void UiSyncSortType(SettingsContext* ctx) {
-    if (ctx == nullptr || ctx->devmode == nullptr) return;
-    if (CfgGetItemValue(ctx, Item::zdmFuncSelectSort) == 0) return;
-    // Sorting is on but no sort kind was ever chosen (the sort dialog's radios are bound to no
-    // model setting, so the model's default never reaches it): sorting then means the
-    // standard kind, the one the job's sort-mode line needs.
-    if (CfgGetItemValue(ctx, Item::zdmSortType) == 0) CfgSetItemValue(ctx, Item::zdmSortType, kSortTypeStandard);
 }
 
 LONG UiCommitSheet(SettingsContext* ctx) {
@@ -185,7 +172,6 @@ void UiCommitDocumentSettings(SettingsContext* ctx) {
 
 BOOL UiCommitDeviceSettings(SettingsContext* ctx) {
     if (SheetOf(ctx) == nullptr || ctx->devmode == nullptr) return FALSE;
-    UiSyncSortType(ctx);
     CfgFinishDevmode(ctx->devmode, ctx, kFinishOnClose);
     return UiSaveDeviceSettings(ctx->printer, ctx);
 }
