@@ -115,7 +115,7 @@ killed-add)
     # is stopped where a kill may leave it, the record saying the add is still under way: the
     # standard preset entered in the list but not yet counted, or every step done but the last.
     for stop in "$DRIVERS/qsvlgr.dll" root/spool/printers/P/printer.txt root/drive_c/_qsvl/QXDRV.ini \
-            root/drive_c/_qsvl/user0000.vst uncounted last-step; do
+            root/drive_c/_qsvl/QXSTD.vsr uncounted last-step; do
         rm -rf root
         case $stop in
         uncounted|last-step)
@@ -144,12 +144,12 @@ killed-add)
     done
     # `printer remove` takes the printer's sections and its standard preset's file with it; a
     # file a person entered in the list stays.
-    cp root/drive_c/_qsvl/user0000.vst root/drive_c/mine.vst
+    cp root/drive_c/_qsvl/QXSTD.vsr root/drive_c/mine.vst
     run 0 "added preset 1" "$QSVL" presets P --add 'C:\mine.vst' Mine
     run 0 "printer 'P' removed" "$QSVL" printer remove P
     run 1 "no printer named 'P'" "$QSVL" settings P
     run 1 "no printer named 'P'" "$QSVL" printer remove P
-    [ -e root/drive_c/_qsvl/user0000.vst ] && fail "the removed printer's standard preset file stayed"
+    [ -e root/drive_c/_qsvl/QXSTD.vsr ] && fail "the removed printer's standard preset file stayed"
     grep -q -x '\[P\]' root/drive_c/_qsvl/QXDRV.ini root/drive_c/_qsvl/QXUSER.ini && fail "the removed printer's sections stayed"
     [ -e root/drive_c/mine.vst ] || fail "the person's preset file was removed"
     run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
