@@ -399,6 +399,31 @@ BOOL StoReadFileItemsUnderItsLanguage(HANDLE printer, LPCWSTR path, DWORD flags,
     return result;
 }
 
+BOOL StoReadWholeFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
+    if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+    const DWORD base = Without(flags);
+    BOOL result = StoReadFileItemsUnderItsLanguage(printer, path, base, ctx);
+    const LONG code = CfgGetLastError(ctx);
+    BOOL keys = TRUE;
+    if (code != kSfErrorLocked)
+        keys = StoTransferAuthAndLockItems(path, base | SF_READ, ctx, Item::zdmServerLogCode,
+                                           Item::zdmLockDstResolutionBoth);
+    if (result) {
+        if (!keys) {
+            result = FALSE;
+        } else if (code == kSfErrorHeader && (base & SF_QUALITY)) {
+            // A quality file of another version is rebuilt from the driver's own copy; without
+            // that copy the file is left as it is.
+            WCHAR shipped[MAX_PATH] = {};
+            if (StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped))
+                StoConvertSettingsFile(path, shipped, SF_QUALITY, ctx);
+            result = TRUE;
+        }
+    }
+    CfgSetLastError(ctx, code);
+    return result;
+}
+
 BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     MutexScope mutex(ctx);
@@ -423,24 +448,8 @@ BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCont
         for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) special.push_back(Raw(ctx, id));
     }
 
-    BOOL result = StoReadFileItemsUnderItsLanguage(printer, path, base, ctx);
+    BOOL result = StoReadWholeFile(printer, path, base, ctx);
     const LONG code = CfgGetLastError(ctx);
-    BOOL r2 = TRUE;
-    if (code != kSfErrorLocked)
-        r2 = StoTransferAuthAndLockItems(path, base | SF_READ, ctx, Item::zdmServerLogCode,
-                                         Item::zdmLockDstResolutionBoth);
-    if (result) {
-        if (!r2) {
-            result = FALSE;
-        } else if (code == kSfErrorHeader && (base & SF_QUALITY)) {
-            // A quality file of another version is rebuilt from the driver's own copy; without
-            // that copy the file is left as it is.
-            WCHAR shipped[MAX_PATH] = {};
-            if (StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped))
-                StoConvertSettingsFile(path, shipped, SF_QUALITY, ctx);
-            result = TRUE;
-        }
-    }
     if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, name.Kept());
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of

@@ -86,8 +86,14 @@ BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCont
 // The reader's run of a whole-file load (StoTransferFileItems with flags | SF_READ): a file
 // whose header is refused only for the display language it was saved under is read as under
 // that language, and the context's display languages are its own again when this returns.
-// The reader's answer and last error. The store's load and the user interface's import share it.
+// The reader's answer and last error.
 BOOL StoReadFileItemsUnderItsLanguage(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
+// The reading of a whole file that the store's load and the user interface's import share:
+// the items under the file's language, then (unless the file's locks refused it) its
+// authentication and lock keys; a quality file of another version is rebuilt from the
+// driver's own copy. The answer is the reading's (0 when the keys could not be taken), and the
+// last error the reader's.
+BOOL StoReadWholeFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 BOOL StoSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 // The authentication modes (10354, 10355) and lock settings (10386, 10418-10434).

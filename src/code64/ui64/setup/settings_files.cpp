@@ -172,24 +172,8 @@ BOOL ImportFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx)
         for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) kept.special.push_back(Raw(ctx, id));
     }
 
-    BOOL read = StoReadFileItemsUnderItsLanguage(printer, path, base, ctx);
+    const BOOL read = StoReadWholeFile(printer, path, base, ctx);
     const LONG code = CfgGetLastError(ctx);
-    BOOL authentication = TRUE;
-    if (code != kSfErrorLocked)
-        authentication = StoTransferAuthAndLockItems(path, base | SF_READ, ctx, Item::zdmServerLogCode,
-                                                     Item::zdmLockDstResolutionBoth);
-    if (read) {
-        if (!authentication) {
-            read = FALSE;
-        } else if (code == kSfErrorHeader && (base & SF_QUALITY)) {
-            // A quality file of another version is rebuilt from the driver's own copy; without
-            // that copy the file is left as it is.
-            WCHAR shipped[MAX_PATH] = {};
-            if (StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped))
-                StoConvertSettingsFile(path, shipped, SF_QUALITY, ctx);
-            read = TRUE;
-        }
-    }
     if (full && code != kSfErrorLocked) FinishFullLoad(ctx, kept, printerName.c_str());
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of
