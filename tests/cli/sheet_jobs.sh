@@ -242,6 +242,10 @@ row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 settin
 DITHER="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
 row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
 row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
+# The user-quality sheet's Defaults puts its choices back: the dithering and the resolution
+# chosen before it are not what prints.
+row user_quality_defaults_C C "-" "doc; $DITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK" "same-job"
+row user_quality_defaults_M M "-" "doc; $DITHER \"Line art (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK" "same-job"
 # The user-quality sheet opens as its object binding leaves it (a set not saved yet unnamed,
 # no mode chosen); its Others tab lists the
 # toner-save level and the output resolution, which reach the job as those of the print-quality
