@@ -499,6 +499,10 @@ FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_
 row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MEDIASOURCE=TRAY3"
 row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
+# The Options page's Defaults puts the installed memory back: the printer keeps the model's size.
+OPTIONDEFAULTS="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; click QXD_IDC_OPTION_BUTTON_DEFAULT; press OK"
+row option_defaults_C    C "-" "$OPTIONDEFAULTS" "data:RAM=hex(3):00010000"
+row option_defaults_M    M "-" "$OPTIONDEFAULTS" "data:RAM=hex(3):80000000"
 # A mailbox bin named on the Tray names page (a page of the sheet once the mailbox is
 # installed) is offered under its name, and the job goes to that bin.
 MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
