@@ -248,6 +248,10 @@ row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 settin
 DITHER="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
 row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
 row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
+# The user-quality sheet's Defaults puts its choices back: the dithering and the resolution
+# chosen before it are not what prints.
+row user_quality_defaults_C C "-" "doc; $DITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK" "same-job"
+row user_quality_defaults_M M "-" "doc; $DITHER \"Line art (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK" "same-job"
 # The user-quality sheet opens as its object binding leaves it (a set not saved yet unnamed,
 # no mode chosen); its Others tab lists the
 # toner-save level and the output resolution, which reach the job as those of the print-quality
@@ -449,6 +453,12 @@ OVERLAY="form; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_OVERLAY; type QXD_IDC_OVER
 row overlay_browse_C     C "-" "$OVERLAY; file \"C:\\\\form.vpo\"; show QXD_IDC_OVERLAY_EDIT_FILE; press OK; press OK" \
     "setting:zdmWmKind=3 shown:QXD_IDC_OVERLAY_EDIT_FILE=C:\\form.vpo no:WMKIMAGE no:WMKORDER"
 row overlay_browse_M     M "-" "$OVERLAY; file \"C:\\\\form\"; press OK; press OK" "setting:zdmWmKind=3 no:WMKIMAGE no:WMKORDER"
+# The image stamp's and the overlay's Defaults clear their "Opaque" ("In front") and "First page
+# only" boxes too.
+row image_stamp_defaults_M M "-" "$BROWSE; file \"C:\\\\logo\"; check QXD_IDC_STAMP_IMAGE_CHOICE_OPAQUE on; check QXD_IDC_STAMP_IMAGE_CHOICE_PAGE on; click QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT; press OK; press OK" \
+    "WMKIMAGE=\"C:\\x5Clogo.bmp\" WMKOPAQUE=OFF WMKPAGE=OFF no:WMKSTART"
+row overlay_defaults_C   C "-" "$OVERLAY; file \"C:\\\\form.vpo\"; check QXD_IDC_OVERLAY_CHOICE_FRONT on; check QXD_IDC_OVERLAY_CHOICE_PAGE on; click QXD_IDC_OVERLAY_BUTTON_DEFAULT; show QXD_IDC_OVERLAY_CHOICE_FRONT; show QXD_IDC_OVERLAY_CHOICE_PAGE; press OK; press OK" \
+    "setting:zdmWmKind=3 said:QXD_IDC_OVERLAY_CHOICE_FRONT+(3741):+Button+\"Opaque\",+visible,+enabled,+unchecked said:QXD_IDC_OVERLAY_CHOICE_PAGE+(3742):+Button+\"First+page+only\",+visible,+enabled,+unchecked"
 # The user code of the device sheet's User code page: kept for the printer and the user, and
 # carried by every job while "Use a user code" is ticked. The code is digits only, at most 8;
 # ticking the box without a code is refused at OK, and nothing is stored.
@@ -510,6 +520,10 @@ FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_
 row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MEDIASOURCE=TRAY3"
 row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
+# The Options page's Defaults puts the installed memory back: the printer keeps the model's size.
+OPTIONDEFAULTS="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; click QXD_IDC_OPTION_BUTTON_DEFAULT; press OK"
+row option_defaults_C    C "-" "$OPTIONDEFAULTS" "data:RAM=hex(3):00010000"
+row option_defaults_M    M "-" "$OPTIONDEFAULTS" "data:RAM=hex(3):80000000"
 # A mailbox bin named on the Tray names page (a page of the sheet once the mailbox is
 # installed) is offered under its name, and the job goes to that bin.
 MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
@@ -599,6 +613,13 @@ row stamp_both_sides_M   M "-" "doc; $DUPLEX; $STAMPEDIT; check QXD_IDC_STAMP_CH
     "DUPLEX=ON stamp=CONFIDENTIAL WMKBOTHSIDES=ON"
 row stamp_repeated_C     C "-" "doc; $STAMPEDIT; check QXD_IDC_STAMP_CHAR_CHOICE_TILING on; press OK; press OK" \
     "stamp=CONFIDENTIAL WMKPOSITION=CENTER_TILE"
+# The stamp dialogs' Defaults clear "Opaque" and "First page only" with the rest of the
+# dialog's boxes: the job prints the stamp see-through on every page.
+STAMPBOXES="check QXD_IDC_STAMP_CHAR_CHOICE_OPAQUE on; check QXD_IDC_STAMP_CHAR_CHOICE_PAGE on; check QXD_IDC_STAMP_CHAR_CHOICE_TILING on"
+row stamp_defaults_C     C "-" "doc; $STAMPEDIT; $STAMPBOXES; click QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT; press OK; press OK" \
+    "stamp=CONFIDENTIAL WMKOPAQUE=OFF WMKPAGE=OFF no:WMKSTART"
+row stamp_defaults_M     M "-" "doc; $STAMPEDIT; $STAMPBOXES; click QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT; press OK; press OK" \
+    "stamp=CONFIDENTIAL WMKOPAQUE=OFF WMKPAGE=OFF no:WMKSTART"
 # The Others page's output choices are told to the printer only while chosen: a box ticked and
 # cleared again leaves the job as it was.
 OTHERS="page QXD_IDD_OTHERS; check"
