@@ -298,18 +298,52 @@ TEST_F(BltTest, StretchesAreSentDirectShrunkOrMirrored) {
     b = Take();
     ExpectImageHeader(b, Split(b).back(), 0x24, 0, RECTL{0, 0, 4, 1}, POINTL{0, 0}, 4, 1);
 
-    // Mirrored left to right: the temporary bitmap holds the pixels in reverse.
-    ASSERT_TRUE(Stretch(src, RECTL{8, 0, 0, 2}, RECTL{0, 0, 8, 2}));
-    b = Take();
-    const Record image = Split(b).back();
-    ExpectImageHeader(b, image, 0x24, 0, RECTL{0, 0, 8, 2}, POINTL{0, 0}, 8, 2);
-    for (LONG x = 0; x < 8; ++x)
-        EXPECT_EQ(0, std::memcmp(b.data() + image.at + 56 + 3 * x, RowOf(src, 0) + 3 * (7 - x), 3)) << x;
-
     // A source rectangle beyond the bitmap is cut to it.
     ASSERT_TRUE(Stretch(src, RECTL{0, 0, 4, 2}, RECTL{4, 0, 20, 2}));
     b = Take();
     ExpectImageHeader(b, Split(b).back(), 0x24, 0, RECTL{0, 0, 4, 2}, POINTL{0, 0}, 4, 2);
+}
+
+// A destination given right to left or bottom to top mirrors the picture: the image is sent
+// at the normalised rectangle with the pixels in reverse order, also when the source is
+// converted to 24 bits on the way or sent at a part of the bitmap.
+TEST_F(BltTest, MirroredStretchesSendTheMirroredPicture) {
+    struct Case {
+        const char* name;
+        ULONG format;
+        RECTL dest;
+        RECTL source;
+    };
+    const Case cases[] = {
+        {"left to right", BMF_24BPP, RECTL{8, 0, 0, 3}, RECTL{0, 0, 8, 3}},
+        {"top to bottom", BMF_24BPP, RECTL{0, 3, 8, 0}, RECTL{0, 0, 8, 3}},
+        {"both", BMF_24BPP, RECTL{8, 3, 0, 0}, RECTL{0, 0, 8, 3}},
+        {"both, 32 bits converted", BMF_32BPP, RECTL{8, 3, 0, 0}, RECTL{0, 0, 8, 3}},
+        {"left to right, a part", BMF_24BPP, RECTL{4, 0, 0, 2}, RECTL{2, 1, 6, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SURFOBJ* src = Filled(8, 3, c.format, 0x05);
+        const LONG sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
+        const bool flipX = c.dest.right < c.dest.left, flipY = c.dest.bottom < c.dest.top;
+        ASSERT_TRUE(Stretch(src, c.dest, c.source));
+        const Bytes b = Take();
+        const Record image = Split(b).back();
+        const RECTL normal{std::min(c.dest.left, c.dest.right), std::min(c.dest.top, c.dest.bottom),
+                           std::max(c.dest.left, c.dest.right), std::max(c.dest.top, c.dest.bottom)};
+        ExpectImageHeader(b, image, 0x24, 0, normal, POINTL{0, 0}, DWORD(sw), DWORD(sh));
+        const std::size_t rowBytes = (std::size_t(sw) * 3 + 3) & ~std::size_t{3};
+        const LONG bytesIn = c.format == BMF_32BPP ? 4 : 3;
+        for (LONG y = 0; y < sh; ++y) {
+            const BYTE* from = RowOf(src, c.source.top + (flipY ? sh - 1 - y : y));
+            for (LONG x = 0; x < sw; ++x) {
+                const LONG sx = c.source.left + (flipX ? sw - 1 - x : x);
+                EXPECT_EQ(0, std::memcmp(b.data() + image.at + 56 + y * rowBytes + 3 * x, from + bytesIn * sx, 3))
+                    << "pixel " << x << "," << y;
+            }
+        }
+        GrResetPageStateCaches(pdev_);
+    }
 }
 
 TEST_F(BltTest, MaskedTransferSendsTheMaskThenThePicture) {
@@ -355,6 +389,15 @@ TEST_F(BltTest, BandingLeavesTheDrawingToTheEngine) {
     ASSERT_TRUE(DrvStretchBlt(target_, src, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, COLORONCOLOR));
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(0, std::memcmp(RowOf(target_, 5) + 3, RowOf(src, 0), 3));
+
+    // A copy onto a bitmap that is not the printer surface is refused, also for the band
+    // bitmap of a banding device: it hooks no copies, and the engine draws into it itself.
+    const Bytes before(RowOf(target_, 8), RowOf(target_, 8) + 6);
+    RECTL c{0, 8, 2, 9};
+    POINTL from{0, 0};
+    EXPECT_FALSE(DrvCopyBits(target_, src, nullptr, nullptr, &c, &from));
+    EXPECT_EQ(Bytes(RowOf(target_, 8), RowOf(target_, 8) + 6), before);
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(BltTest, CopyFromThePrinterSurfaceFillsTheBitmapWhite) {

@@ -267,9 +267,6 @@ BOOL GrStretchImage(PrinterDevice* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLOR
             ok = EngEraseSurface(held.temp, &all, kWhite) &&
                  EngStretchBltROP(held.temp, source, mask, nullptr, convert, adjustment, halftoneOrigin, &target, &src,
                                   maskOrigin, COLORONCOLOR, nullptr, rop4);
-        } else if (dw < 0 || dh < 0) {
-            ok = EngStretchBltROP(held.temp, source, nullptr, nullptr, convert, adjustment, halftoneOrigin, &target,
-                                  &src, nullptr, COLORONCOLOR, nullptr, 0xCCCC);
         } else {
             ok = EngStretchBlt(held.temp, source, nullptr, nullptr, convert, adjustment, halftoneOrigin, &target, &src,
                                nullptr, COLORONCOLOR);

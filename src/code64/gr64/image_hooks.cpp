@@ -164,15 +164,8 @@ extern "C" BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ*
     }
     // A read back from the printer surface: the printer keeps no picture, so the bitmap gets white.
     if (psoSrc->iType != STYPE_BITMAP) return EngEraseSurface(psoDest, prclDest, 0xFFFFFFFF);
-    if (psoDest->iType != STYPE_DEVICE) {
-        // A band bitmap of a banding device is the engine's to draw on.
-        PrinterDevice* owner = GrPdevFromSurface(psoDest);
-        if (owner != nullptr && owner->banding != 0 && owner->noOutput == 0 &&
-            (owner->flags & kPdevWriteFailed) == 0) {
-            return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
-        }
-        return FALSE;
-    }
+    // Only the printer surface takes copies (the band bitmap hooks none).
+    if (psoDest->iType != STYPE_DEVICE) return FALSE;
     BOOL result = FALSE;
     PrinterDevice* pdev = HookHead(psoDest, &result);
     if (pdev == nullptr) return result;
