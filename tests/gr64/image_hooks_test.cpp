@@ -371,6 +371,53 @@ TEST_F(BltTest, MaskedTransferSendsTheMaskThenThePicture) {
     EXPECT_EQ(row[3], RowOf(src, 0)[3]);
 }
 
+// The mask image holds the mask's part from the mask origin, inverted for 0xCCAA, in the
+// picture's size: a stretch shrunk to its destination takes the mask at the same size.
+TEST_F(BltTest, TheMaskImageIsTheMasksPartFromItsOrigin) {
+    auto maskBit = [](LONG x, LONG y) { return (x + 2 * y) % 3 == 0; };
+    SURFOBJ* mask = Bitmap(16, 6, BMF_1BPP, BMF_TOPDOWN);
+    for (LONG y = 0; y < 6; ++y)
+        for (LONG x = 0; x < 16; ++x)
+            if (maskBit(x, y)) static_cast<BYTE*>(mask->pvScan0)[y * mask->lDelta + x / 8] |= BYTE(0x80 >> (x % 8));
+    struct Case {
+        const char* name;
+        bool stretch;
+        DWORD rop4;
+        LONG width, height;  // of the destination; the source is 8 x 4
+        LONG step;           // mask pixels a sent pixel stands for
+    };
+    const Case cases[] = {
+        {"transfer, source where the mask is 1", false, 0xAACC, 8, 4, 1},
+        {"transfer, source where the mask is 0", false, 0xCCAA, 8, 4, 1},
+        {"stretch to a larger destination", true, 0xCCAA, 16, 8, 1},
+        {"stretch shrunk to its destination", true, 0xCCAA, 4, 2, 2},
+    };
+    POINTL maskAt{3, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SURFOBJ* src = Filled(8, 4, BMF_24BPP, 0x11);
+        RECTL d{0, 0, c.width, c.height}, s{0, 0, 8, 4};
+        POINTL from{0, 0};
+        ASSERT_TRUE(c.stretch ? DrvStretchBlt(target_, src, mask, nullptr, nullptr, nullptr, nullptr, &d, &s, &maskAt,
+                                              COLORONCOLOR)
+                              : BitBlt(src, d, from, nullptr, c.rop4, nullptr, mask, &maskAt));
+        const Bytes b = Take();
+        const auto records = Split(b);
+        const auto first = std::find_if(records.begin(), records.end(), [](const Record& r) { return r.op == kOpImage; });
+        ASSERT_NE(first, records.end());
+        const LONG w = 8 / c.step, h = 4 / c.step;
+        ExpectImageHeader(b, *first, 0x20, 0, d, POINTL{0, 0}, DWORD(w), DWORD(h));
+        for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x) {
+                const BYTE byte = b[first->at + 56 + 4 * y + x / 8];
+                const bool sent = (byte & (0x80 >> (x % 8))) != 0;
+                const LONG mx = maskAt.x + x * c.step + c.step / 2, my = maskAt.y + y * c.step + c.step / 2;
+                EXPECT_EQ(sent, maskBit(mx, my) != (c.rop4 == 0xCCAA)) << "pixel " << x << "," << y;
+            }
+        GrResetPageStateCaches(pdev_);
+    }
+}
+
 TEST_F(BltTest, BandingLeavesTheDrawingToTheEngine) {
     pdev_->banding = 1;
     PlatBrushSpec spec;

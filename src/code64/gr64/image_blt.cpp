@@ -73,8 +73,8 @@ SURFOBJ* WhiteMask(PrinterDevice* pdev, HSURF* handle, LONG w, LONG h) {
 
 // The mask of a masked transfer as a one-bit image at (x, y, w, h) drawn with 0xEE, after
 // which the picture follows with 0x88. The mask bitmap holds the mask's part for the
-// picture's data size (bitsW x bitsH), taken from the mask rectangle (stretched to that size
-// when they differ); 0xCCAA sends it inverted.
+// picture's data size (bitsW x bitsH), copied from the mask rectangle, or stretched to that
+// size when a shrunk picture is smaller than the rectangle; 0xCCAA sends it inverted.
 BOOL SendMaskImage(PrinterDevice* pdev, SURFOBJ* mask, const RECTL& maskRect, DWORD rop4, LONG x, LONG y, LONG w,
                    LONG h, LONG bitsW, LONG bitsH) {
     HSURF handle = nullptr;
@@ -82,9 +82,13 @@ BOOL SendMaskImage(PrinterDevice* pdev, SURFOBJ* mask, const RECTL& maskRect, DW
     if (bits == nullptr) return FALSE;
     RECTL target{0, 0, bitsW, bitsH};
     RECTL from = maskRect;
+    POINTL origin{maskRect.left, maskRect.top};
     const DWORD copyRop = rop4 == kMaskRopSourceOver ? 0xCCCC : 0x6666;
-    BOOL ok = EngStretchBltROP(bits, mask, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
-                               COLORONCOLOR, nullptr, copyRop);
+    const bool sameSize = maskRect.right - maskRect.left == bitsW && maskRect.bottom - maskRect.top == bitsH;
+    BOOL ok = sameSize ? EngBitBlt(bits, mask, nullptr, nullptr, nullptr, &target, &origin, nullptr, nullptr, nullptr,
+                                   copyRop)
+                       : EngStretchBltROP(bits, mask, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from,
+                                          nullptr, COLORONCOLOR, nullptr, copyRop);
     if (ok) ok = GrSetRop(pdev, kMaskImageRop);
     if (ok) {
         GrImageData image;
