@@ -88,8 +88,8 @@ BYTE* GrReserveCommand(CommandStream* stream, std::size_t n);
 // Gives back the unfilled end of the record just reserved: the write position becomes end,
 // rounded up to a multiple of 4. An end outside the last reservation is ignored.
 void GrTrimCommand(CommandStream* stream, BYTE* end);
-// Sends the chain as 0xF5 blocks and empties the stream, keeping the emptied chunks for reuse
-// (up to kStreamSpareBytes); TRUE when nothing was buffered.
+// Sends the chain as 0xF5 blocks and empties the stream, giving the added chunks back to the
+// pool; TRUE when nothing was buffered.
 BOOL GrFlushStream(CommandStream* stream);
 // Writes each chunk as one 0xF5 block (nothing in raw mode on page 1).
 BOOL GrSendChunks(CommandStream* stream);
