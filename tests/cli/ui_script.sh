@@ -135,6 +135,43 @@ run 0 "^1120 (1120): ListBox, visible, enabled, 1 items" "$QSVL" ui Copier --scr
 [ -f root/drive_c/Users/user/Documents/mine.vst ] || fail "the settings file was not saved in the documents folder"
 [ -s files.png ] || fail "the file dialog was not painted"
 
+# The preset change sheet: its OK is the page's "Save as preset..." (and, for a preset of the
+# person's own, "Save preset" beside "Save as preset..."); press reaches the button in OK's
+# place, click reaches the sheet's own buttons by id, and the sheet closes once the preset is
+# saved. A sheet button that cannot be used stops the script.
+run 0 "" "$QSVL" printer add Mono --model "$SOURCE/models/QSVLM4020.PPD"
+cat > change.txt <<'SCRIPT'
+open document
+page QXD_IDD_PRESET
+click QXD_IDC_PRESET_BUTTON_CHANGE
+check QXD_IDC_EDIT_CHOICE_DUPLEX on
+press OK
+type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME "Both sides"
+press OK
+show 2408
+click QXD_IDC_PRESET_BUTTON_CHANGE
+click 11111
+type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME "Both sides again"
+press OK
+press OK
+print sides.spl
+SCRIPT
+run 0 '^2408 (2408): Edit "Both sides", visible, enabled$' "$QSVL" ui Mono --script change.txt
+grep -q "in sides.spl (the document sheet's settings)" out.txt || { cat out.txt; fail "the change sheet did not close after the save"; }
+"$QSVL" presets Mono > presets.txt
+grep -q '^1	Both sides	' presets.txt && grep -q '^2	Both sides again	' presets.txt || { cat presets.txt; fail "the change sheet's buttons saved no presets"; }
+"$QSVL" dump sides.spl | grep -q -x '  | @PJL SET DUPLEX=ON' || fail "the saved preset does not print two-sided"
+printf 'open document
+page QXD_IDD_PRESET
+click QXD_IDC_PRESET_BUTTON_CHANGE
+click 22222
+' > nosave.txt
+run 1 "nosave.txt line 4: no control 22222 on this page" "$QSVL" ui Mono --script nosave.txt
+printf 'open document
+press Apply
+' > apply.txt
+run 1 "apply.txt line 2: the sheet's Apply button is hidden" "$QSVL" ui Mono --script apply.txt
+
 run 1 "'missing.txt'" "$QSVL" ui Copier --script missing.txt
 mkdir folder.txt
 run 1 "'folder.txt' is a directory" "$QSVL" ui Copier --script folder.txt

@@ -360,6 +360,37 @@ TEST_F(PageProcCommandsTest, SavingANewPresetAppendsAnEntryAndNeverOverwritesThe
     }
 }
 
+// A list without its first entry (the standard settings a driver's default settings file
+// gives): no save, by any of the three commands, makes a person's preset that first entry,
+// which the sheets never write; the person is told, and the list and the sheet stay.
+TEST_F(PageProcCommandsTest, APresetIsNotSavedIntoAListWithoutItsStandardEntry) {
+    PlatSetModalIdleHook([](HWND dialog, void*) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); }, nullptr);
+    ControlEntry* save = ControlOf(Page::QXD_IDD_MAINTENANCE, Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE);
+    ASSERT_NE(save, nullptr);
+    const DWORD savedFlags = save->optionFlags;
+    for (const WORD command : {kUiCmdSavePreset, kUiCmdSavePresetAs, Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE}) {
+        SCOPED_TRACE(command);
+        ListPresets({});
+        UiBindPageTable(ctx_, nullptr);
+        CfgSetItemEncoded(ctx_, Item::zdmPresetNo, kUiPresetValueBase - 1);
+        CfgRaiseChangeFlags(ctx_, kUiChangeUserPresetMode);
+        if (command == Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE) save->optionFlags |= kUiControlSavesPreset;
+        HWND page = Maintenance();
+        ASSERT_NE(page, nullptr);
+        SetPresetName(u"Poster");
+        PlatClearShownMessageBoxes();
+
+        SendMessageW(page, WM_COMMAND, command, 0);
+        save->optionFlags = savedFlags;
+        EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Text(kUiMsgPresetNoStandard)});
+        EXPECT_EQ(Ini(u"Count"), u"0");
+        EXPECT_EQ(Ini(u"PresetList0Name"), u"<none>");
+        EXPECT_EQ(PostedCommand(page), 0) << "the sheet stays open";
+        EXPECT_EQ(PresetNumber(), kUiPresetValueBase - 1);
+        DestroyWindow(page);
+    }
+}
+
 // Apply: pages of the document sheet as children of a stand-in sheet window.
 class PageProcApplyTest : public PageProcCommandsTest {
 protected:

@@ -74,7 +74,7 @@ TEST_F(PresetPathsTest, ChangeSheetSavesTheChangesAsANewPresetThatBecomesCurrent
     WORD startPage = 0;
     LONG duplexBefore = -1;
     std::u16string saveAsText;
-    bool sheetClosed = false;
+    bool stillOpen = false;
     StartSteps({
         [&](HWND sheet) {
             startPage = CurrentPageId(sheet);
@@ -95,15 +95,15 @@ TEST_F(PresetPathsTest, ChangeSheetSavesTheChangesAsANewPresetThatBecomesCurrent
             PlatClickWindow(GetDlgItem(save, IDOK));
         },
         [&](HWND window) {
-            // Still open after the save: the sheet; close it with OK.
-            sheetClosed = false;
-            PropSheet_PressButton(window, PSBTN_OK);
+            // The save presses the sheet's OK: a sheet still open here was left behind.
+            stillOpen = true;
+            PropSheet_PressButton(window, PSBTN_CANCEL);
         },
     });
     PlatClickWindow(change);
     PlatPumpMessages();
     PlatSetModalIdleHook(nullptr, nullptr);
-    (void)sheetClosed;
+    EXPECT_FALSE(stillOpen) << "the change sheet stays open after the preset was saved";
 
     EXPECT_EQ(startPage, Page::QXD_IDD_EDIT) << "the sheet starts at the layout page";
     EXPECT_EQ(saveAsText, String(kUiStrSavePresetAsButton));

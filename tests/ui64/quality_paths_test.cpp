@@ -43,7 +43,7 @@ protected:
 
     // Chooses the first set on the page, changes the brightness in the user-quality sheet and
     // saves the sheet into the third slot (the save dialog's picture IDB_Q_E_CUS_3).
-    void SaveIntoTheThirdSlot() {
+    void SaveIntoTheThirdSlot(const char16_t* name = nullptr) {
         HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
         ASSERT_NE(page, nullptr);
         HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
@@ -56,6 +56,7 @@ protected:
         StartSteps({[&](HWND sheet) {
             CfgSetItemValue(ctx_, Item::zdmBrightness, 9);
             CfgSetItemEncoded(ctx_, Item::wdmUserSetType, 6139);
+            if (name != nullptr) CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmUserSetName), name);
             sheetPage = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             PlatClickWindow(GetDlgItem(sheet, IDOK));
         }});
@@ -100,6 +101,22 @@ TEST_F(QualityPathsTest, UserButtonSavesTheSheetsSettingsIntoTheSaveDialogsSlot)
     CfgSetItemValue(ctx_, Item::zdmBrightness, 0);
     ASSERT_TRUE(StoLoadQualityEntry(ctx_, 2));
     EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmBrightness), 9u);
+}
+
+// The name typed for the set in the user-quality sheet is the name the list shows from then
+// on: the save writes it beside the set's file (the set's file alone leaves the list's name as
+// it was, and the name the person gave is lost).
+TEST_F(QualityPathsTest, TheNameTypedForASavedSetIsTheNameTheListShows) {
+    SaveIntoTheThirdSlot(u"Dark photos");
+    if (HasFatalFailure()) return;
+    WCHAR name[64] = {};
+    GetPrivateProfileStringW(CfgGetPrinterName(ctx_), u"QualityList2Name", u"", name, 64, CfgGetIniPath(ctx_));
+    EXPECT_EQ(std::u16string(name), u"Dark photos");
+    CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmUserSetName), u"");
+    ASSERT_TRUE(StoLoadQualityEntry(ctx_, 2));
+    WCHAR loaded[64] = {};
+    CfgGetItemString(ctx_, CfgFindItem(ctx_, Item::wdmUserSetName), loaded);
+    EXPECT_EQ(std::u16string(loaded), u"Dark photos");
 }
 
 }  // namespace

@@ -399,6 +399,9 @@ TEST_F(SheetButtonsTest, SortingStaysWhileTheMailboxComesAndGoes) {
 // what the box takes, each as an information message in front of the dialog. A dialog without a
 // help text of its own hides its Help button, so that no button does nothing.
 TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
+    // The printers list the driver's standard preset, as every set-up printer does: the save
+    // dialog opens only over a list that has it.
+    ASSERT_TRUE(InstallDriverFiles());
     struct Row {
         const char* model;
         bool mailbox;

@@ -128,8 +128,9 @@ TEST_F(SheetListsTest, PresetListsHoldTheStandardEntryAndEverySavedPreset) {
 }
 
 // A printer whose driver brings no default settings file starts with the list its set-up
-// leaves: empty. Every page that shows a preset list shows it empty, and the first preset a
-// person saves becomes the list's first entry.
+// leaves: empty. Every page that shows a preset list shows it empty. A preset the person saves
+// would become the list's first entry, the standard settings that the sheets never write (its
+// settings would be lost): the save is refused with a message, and the lists stay empty.
 TEST_F(SheetListsTest, WithoutTheDriversDefaultFileTheListStartsEmpty) {
     InstallModel(kCopier);
     std::map<WORD, std::vector<std::u16string>> lists = PresetLists(kCopier);
@@ -140,18 +141,14 @@ TEST_F(SheetListsTest, WithoutTheDriversDefaultFileTheListStartsEmpty) {
         ASSERT_NE(c.ctx, nullptr);
         EXPECT_EQ(StoReadPresetCount(c.ctx), 0);
     }
-    RunSteps(kCopier, true,
-             "page QXD_IDD_BASIC\n"
-             "click QXD_IDC_BASIC_BUTTON_PRESETSAVE\n"
-             "type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Two-sided\"\n"
-             "press OK\n");
+    const std::string shown = RunSteps(kCopier, true,
+                                       "page QXD_IDD_BASIC\n"
+                                       "click QXD_IDC_BASIC_BUTTON_PRESETSAVE\n"
+                                       "press Cancel\n");
+    EXPECT_NE(shown.find("message: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Presets cannot be saved for this printer"), std::string::npos) << shown;
     lists = PresetLists(kCopier);
-    for (const auto& [control, rows] : lists) {
-        if (control == Control::QXD_IDC_PRESET_ICONLIST)
-            EXPECT_EQ(rows, std::vector<std::u16string>{u"PresetList0"}) << control;
-        else
-            EXPECT_EQ(rows, std::vector<std::u16string>{u"Two-sided"}) << control;
-    }
+    for (const auto& [control, rows] : lists) EXPECT_TRUE(rows.empty()) << control;
 }
 
 // The Edit page names the document's paper size and the size it is printed on, and both

@@ -45,8 +45,9 @@ std::map<UINT, std::string> NamedStringIds() {
         }
     // Strings the driver loads by number outside the tables: the stored-print and print-type
     // warnings, the colour-profile messages, the tray line's separator, the on and off words
-    // of value texts, the text of an unknown stamp kind and the custom-size slot captions.
-    for (UINT id : {10012u, 12061u, 10077u, 10079u, 854u, 370u, 371u, 96u}) add(id, "string " + std::to_string(id));
+    // of value texts, the text of an unknown stamp kind, the preset save refused for a list
+    // without its standard entry and the custom-size slot captions.
+    for (UINT id : {10012u, 12061u, 10077u, 10079u, 854u, 370u, 371u, 96u, 10240u}) add(id, "string " + std::to_string(id));
     for (UINT slot = 0; slot < 10; ++slot) add(109 + slot, "caption of custom-size slot " + std::to_string(slot));
     return ids;
 }

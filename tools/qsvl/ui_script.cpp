@@ -215,6 +215,14 @@ std::string ShownTextOf(HWND w) {
 
 bool IsSheet(HWND window) { return SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
 
+// Whether window a lies to the right of window b (screen coordinates).
+bool UiScriptRightOf(HWND a, HWND b) {
+    RECT ra{}, rb{};
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.left > rb.left;
+}
+
 // The control ids a QXD_IDC_ name stands for in the page table (a radio list's name stands
 // for several).
 std::vector<int> IdsOfName(const std::string& name) {
@@ -394,14 +402,48 @@ bool Check(HWND parent, const UiScriptStep& step, std::string& why) {
     return true;
 }
 
+// The sheet's own button of an id (OK, Cancel, Apply, Help and the buttons its pages put
+// beside them, such as the preset commands 11111 and 22222), as a person can use it.
+HWND SheetButton(HWND sheet, int id, const std::string& name, std::string& why) {
+    HWND w = GetDlgItem(sheet, id);
+    if (w == nullptr || ClassOf(w) != "Button") {
+        why = "the sheet has no " + name + " button";
+        return nullptr;
+    }
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w)) {
+        why = "the sheet's " + name + " button is " + (IsWindowVisible(w) ? "disabled" : "hidden");
+        return nullptr;
+    }
+    return w;
+}
+
+// The ids a page may give the sheet's OK in its place: the preset commands "save preset"
+// and "save as new preset".
+constexpr int kRelabelledOk[] = {22222, 11111};
+
 bool Press(HWND window, const UiScriptStep& step, std::string& why) {
     if (IsSheet(window)) {
         if (step.target == "Close") {
             why = "a property sheet has no Close button";
             return false;
         }
-        const WPARAM button = step.target == "OK" ? PSBTN_OK : step.target == "Cancel" ? PSBTN_CANCEL : PSBTN_APPLYNOW;
-        PostMessageW(window, PSM_PRESSBUTTON, button, 0);
+        // The button is clicked where the person sees it: the sheet's OK may have been given
+        // another command and text by the page (the preset change sheet's "Save preset").
+        const int id = step.target == "OK" ? IDOK : step.target == "Cancel" ? IDCANCEL : ID_APPLY_NOW;
+        HWND button = GetDlgItem(window, id);
+        if (button == nullptr && id == IDOK)
+            for (int other : kRelabelledOk) {
+                HWND w = GetDlgItem(window, other);
+                // The relabelled OK is the one at the right of the two preset buttons.
+                if (w != nullptr && (button == nullptr || UiScriptRightOf(w, button))) button = w;
+            }
+        if (button == nullptr) {
+            why = "the sheet has no " + step.target + " button";
+            return false;
+        }
+        button = SheetButton(window, GetDlgCtrlID(button), step.target, why);
+        if (button == nullptr) return false;
+        PlatClickWindow(button);
         PlatPumpMessages();
         return true;
     }
@@ -728,7 +770,12 @@ bool RunUiWindowStep(HWND window, const UiScriptStep& step, std::string& output,
     switch (step.kind) {
         case UiScriptStep::Page: return Page(window, step, error);
         case UiScriptStep::Click: {
-            HWND w = UsableControl(parent, step.target, error);
+            HWND w = FindControl(parent, step.target, error);
+            // A number the page does not hold may be a button of the sheet itself.
+            if (w == nullptr && parent != window && IsNumber(step.target) && GetDlgItem(window, std::atoi(step.target.c_str())))
+                w = SheetButton(window, std::atoi(step.target.c_str()), step.target, error);
+            else if (w != nullptr)
+                w = UsableControl(parent, step.target, error);
             if (w == nullptr) return false;
             PlatClickWindow(w);
             return true;

@@ -486,7 +486,11 @@ INT_PTR SheetMessage(HWND hwnd, Sheet& s, UINT msg, WPARAM wParam, LPARAM lParam
         }
         case PSM_PRESSBUTTON: {
             static constexpr int kButtons[] = {0, 0, 0, IDOK, ID_APPLY_NOW, IDCANCEL, IDHELP};
-            if (wParam <= PSBTN_MAX && kButtons[wParam] && ButtonUsable(s, kButtons[wParam])) Command(s, kButtons[wParam]);
+            if (wParam > PSBTN_MAX || kButtons[wParam] == 0) return Answer(hwnd, 0);
+            const int id = kButtons[wParam];
+            // OK is pressed also when a page gave the OK button another command id (and text):
+            // the message stands for the sheet's OK, not for a child of that id.
+            if (ButtonUsable(s, id) || (id == IDOK && GetDlgItem(hwnd, IDOK) == nullptr)) Command(s, id);
             return Answer(hwnd, 0);
         }
         case PSM_GETTABCONTROL: return Answer(hwnd, reinterpret_cast<LRESULT>(s.tab));

@@ -153,6 +153,21 @@ TEST_F(PropertySheetTest, PagesAreCreatedWhenFirstShownAndOkAppliesEveryCreatedP
     EXPECT_EQ(rec.initParams[1], TRUE);
 }
 
+// A page that gives the sheet's OK button a command of its own (a "save" command in OK's place)
+// still has the sheet closed by the OK message once its command has run.
+TEST_F(PropertySheetTest, OkMessagePressesOkAfterAPageGaveTheButtonAnotherId) {
+    auto pages = Handles(1);
+    Then([](HWND sheet) {
+        HWND ok = GetDlgItem(sheet, IDOK);
+        ASSERT_NE(ok, nullptr);
+        SetWindowLongPtrW(ok, GWLP_ID, 22222);
+        Press(sheet, PSBTN_OK);
+    });
+    Then([](HWND sheet) { Press(sheet, PSBTN_CANCEL); });
+    EXPECT_EQ(Run(pages), 1) << "the sheet was not closed by its OK";
+    EXPECT_EQ(rec.events, (Events{"0:INIT", "0:SETACTIVE", "0:KILLACTIVE", "0:APPLY(1)"}));
+}
+
 TEST_F(PropertySheetTest, PageCallbacksComeAtCreationShowingAndRelease) {
     PROPSHEETPAGEW records[2] = {Page(0, PSP_USECALLBACK), Page(1, PSP_USECALLBACK)};
     UINT refs = 0;

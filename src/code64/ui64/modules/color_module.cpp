@@ -527,7 +527,9 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
             const LONG j = (slot != nullptr ? UiGetControlValue(ctx, slot) : 0) - static_cast<LONG>(kQualityPicture);
             if (j >= 0 && j <= kLastUserMacro - kFirstUserMacro && list != nullptr) {
                 UiSetControlValue(ctx, list, kFirstQualityValue + j);
-                // A set saved for the first time gets its file here, with the name typed for it.
+                // A set saved for the first time gets its file here. The save writes the set's
+                // file and, in the list beside it, the name typed for the set: the file alone
+                // would leave the list showing the set's old name, and the name given lost.
                 WCHAR key[32];
                 StoFormatQualityKey(key, j);
                 if (UiEnsureQualitySetFile(ctx, static_cast<DWORD>(j))) UiSaveQualitySet(ctx, key);

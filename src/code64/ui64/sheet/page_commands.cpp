@@ -262,6 +262,15 @@ INT_PTR UiRunPresetCommand(SettingsContext* ctx, PageEntry* page, HWND window, W
         UiRefreshPage(ctx, page, 0);
         return 0;
     }
+    // The list's first entry is the standard settings that a preset failing to load falls back
+    // to, and the sheets never write it: a preset saved into an empty list (one the driver's
+    // default settings file did not fill) would take that place and keep none of its settings.
+    if (StoReadPresetCount(ctx) <= 0) {
+        CfgClearChangeFlags(ctx, kUiChangePresetSave);
+        Warn(ctx, window, kUiMsgPresetNoStandard);
+        UiRunItemHooks(ctx, page, control, kUiHookRefused, 0, 0);
+        return 0;
+    }
     if (command == kUiCmdSavePreset && !ChooseSlotByName(ctx, window)) {
         UiRunItemHooks(ctx, page, control, kUiHookRefused, 0, 0);
         return 0;

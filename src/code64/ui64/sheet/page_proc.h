@@ -39,6 +39,8 @@ constexpr UINT kUiStrSavePresetButton = 373;
 constexpr UINT kUiMsgPresetSlotReadOnly = 10024;
 constexpr UINT kUiMsgPresetNameEmpty = 10031;
 constexpr UINT kUiMsgPresetNameTaken = 10032;
+// A new preset asked for while the list has no first entry (the standard settings).
+constexpr UINT kUiMsgPresetNoStandard = 10240;
 constexpr UINT kUiMsgBadImageFile = 10043;
 // Cursors of the string module made at binding.
 constexpr WORD kUiHandCursorId = 8000;
