@@ -361,10 +361,11 @@ TEST_F(SummaryStampPreviewTest, TheTextStampDialogsPreviewDrawsTheTextAsItPrints
     };
     CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"DRAFT");
     CfgSetItemValue(ctx_, Item::wdmWmColor, 3);   // blue
-    // While stamps are off the page's preview shows none, the dialog's the stamp being made.
+    // While stamps are off no stamp prints: neither the page's preview nor the dialog's shows one.
     CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 0);
     EXPECT_EQ(Stamp(), 0);
-    EXPECT_EQ(draw(), 1) << "the dialog's preview stays blank while stamps are off";
+    EXPECT_EQ(draw(), 0) << "the dialog's preview shows no stamp while stamps are off";
+    EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, 0);
     CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 1);
     ASSERT_EQ(draw(), 1) << "the dialog's preview draws the stamp";
     const Ink at72 = InkOf(RGB(255, 255, 255));

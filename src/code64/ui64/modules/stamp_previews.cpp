@@ -19,7 +19,6 @@
 #include "modules/settings_pictures.h"
 #include "qsvl/settings.h"
 #include "settings/item_access.h"
-#include "settings/page_table.h"
 #include "table_ids.h"
 
 namespace {
@@ -464,16 +463,6 @@ void DrawMaskingText(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h,
     if (second != nullptr) DeleteObject(second);
 }
 
-// Whether the control is the preview of a stamp's own dialog, where the stamp is being made.
-bool InStampDialog(SettingsContext* ctx, const ControlEntry* entry) {
-    for (const WORD dialog : {Page::QXD_IDD_DIALOG_STAMP_CHAR, Page::QXD_IDD_DIALOG_STAMP_IMAGE}) {
-        const PageEntry* page = CfgFindPage(ctx, static_cast<SHORT>(dialog));
-        if (page != nullptr && page->controls != nullptr && entry >= page->controls && entry < page->controls + page->controlCount)
-            return true;
-    }
-    return false;
-}
-
 HDC CompositionDc(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->work->frame.batchActive == 0) return nullptr;
     return static_cast<HDC>(ctx->work->frame.batchDC);
@@ -574,9 +563,8 @@ int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LO
     HDC composition = CompositionDc(ctx);
     const StampRecord stamp(entry);
     if (composition == nullptr || rect == nullptr || !stamp.Present()) return 0;
-    // The stamp dialogs' own preview shows the stamp being made while stamps are still off:
-    // the person sees what they type before ticking the stamp on the page.
-    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0 && !InStampDialog(ctx, entry)) return 0;
+    // While stamps are off no stamp prints, and no preview shows one.
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0) return 0;
     const LONG w = width - 2, h = height - 2;
     if (w <= 0 || h <= 0) return 0;
     WorkSurface work(ctx, composition, w, h);
