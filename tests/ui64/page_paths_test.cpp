@@ -1,8 +1,11 @@
 // The frame's paths through real pages of the colour copier: a conflict met while typing a
 // number is told once the typing has reached the page (message 32769) and the number goes
-// back; the preset page shows the preset its defaults button loads.
+// back; the preset page shows the preset its defaults button loads; the previews follow the
+// choices of the page and of the text stamp dialog.
 #include <string>
 #include <vector>
+
+#include <platform/user_control.h>
 
 #include "paths_fixture.h"
 #include "qsvl/presets.h"
@@ -129,6 +132,39 @@ TEST_F(PagePathsTest, CustomSizeDefaultsButtonResetsEverySlot) {
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->width, 9921);
         EXPECT_EQ(row->length, 14031);
+    }
+}
+
+// A choice in the text stamp dialog (colour, frame, position) repaints the dialog's preview of
+// the stamp, and the N-up box of the layout page repaints the page's preview of the sheet.
+TEST_F(PagePathsTest, ThePreviewsFollowTheChoicesBesideThem) {
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 1);
+    CfgSetItemValue(ctx_, Item::zdmWmKind, 1);
+    struct Step {
+        WORD page, control;
+        bool list;
+    };
+    for (const Step& step : {Step{Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_CHOICE_COLOR, true},
+                             Step{Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_CHOICE_EFFECT, true},
+                             Step{Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_CHOICE_POSITION, true},
+                             Step{Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_NUP, false}}) {
+        HWND page = OpenChildPage(step.page);
+        ASSERT_NE(page, nullptr);
+        PlatPumpMessages();
+        HWND preview = GetDlgItem(page, Control::QXD_IDC_BASIC_STATIC_PREVIEW);
+        ASSERT_NE(preview, nullptr);
+        PlatDeferPainting(true);
+        ValidateRect(preview, nullptr);
+        if (step.list) {
+            ASSERT_TRUE(PlatChooseListItem(GetDlgItem(page, step.control), 2)) << step.control;
+            PlatPumpMessages();
+        } else {
+            Click(page, step.control);
+        }
+        RECT r{};
+        EXPECT_TRUE(GetUpdateRect(preview, &r, FALSE)) << step.control;
+        PlatDeferPainting(false);
+        DestroyWindow(page);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "setup/preset_lists.h"
 #include "sheet/change_cycle.h"
 #include "sheet/page_refresh.h"
+#include "sheet/table_init.h"
 
 using namespace cycle_test;
 
@@ -364,5 +365,40 @@ TEST_F(CycleTest, ACorrectedListKeepsItsItemsThroughTheNextRefresh) {
         if (s.kept) expected.push_back(u"marker");
         EXPECT_EQ(texts(), expected);
         if (s.kept) SendMessageW(combo, CB_DELETESTRING, expected.size() - 1, 0);
+    }
+}
+
+// The sheet preview is repainted when a setting of the stamp it shows changes while stamps are
+// on (its record names them), and when the sheet it draws changes (orientation, paper, N-up)
+// whether a stamp is on or not.
+TEST_F(CycleTest, ThePreviewIsRepaintedWhenTheStampOrTheSheetItShowsChanges) {
+    UiInitTables(ctx);
+    PageEntry* page = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* preview = Bind(page, Control::QXD_IDC_BASIC_STATIC_PREVIEW, u"STATIC", 0);
+    ASSERT_NE(preview->list, nullptr);
+    struct Case {
+        WORD setting;
+        LONG value;
+        bool stampOn, repainted;
+    };
+    const Case cases[] = {
+        {Item::wdmWmColor, 3, true, true},           {Item::wdmWmDensity, 40, true, true},
+        {Item::wdmWmEffect, 2, true, true},          {Item::wdmWmPosi, 16, true, true},
+        {Item::wdmWmOpaque, 1, true, true},          {Item::zdmWmKind, 2, true, true},
+        {Item::wdmWmColor, 3, false, false},         {Item::dmOrientation, 2, false, true},
+        {Item::dmOrientation, 2, true, true},        {Item::dmPaperSize, 9, false, true},
+        {Item::zdmFuncSelectNup, 1, false, true},    {Item::zdmFuncSelectNup, 1, true, true},
+        {Item::zdmNUPType, 0x40, false, true},       {Item::zdmDstPaperWidthDot, 777, false, true},
+        {Item::dmCopies, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        Set(Item::zdmFuncSelectWaterMark, c.stampOn ? 1 : 0);
+        const LONG kept = Get(c.setting);
+        UiRefreshPage(ctx, page, 1);
+        ValidateRect(preview->window, nullptr);
+        Set(c.setting, c.value);
+        UiRefreshPage(ctx, page, 0);
+        EXPECT_EQ(NeedsPaint(preview->window), c.repainted) << c.setting << (c.stampOn ? " stamp on" : " stamp off");
+        Set(c.setting, kept);
     }
 }

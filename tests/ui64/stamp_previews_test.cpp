@@ -361,10 +361,11 @@ TEST_F(SummaryStampPreviewTest, TheTextStampDialogsPreviewDrawsTheTextAsItPrints
     };
     CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"DRAFT");
     CfgSetItemValue(ctx_, Item::wdmWmColor, 3);   // blue
-    // While stamps are off the page's preview shows none, the dialog's the stamp being made.
+    // While stamps are off no stamp prints: neither the page's preview nor the dialog's shows one.
     CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 0);
     EXPECT_EQ(Stamp(), 0);
-    EXPECT_EQ(draw(), 1) << "the dialog's preview stays blank while stamps are off";
+    EXPECT_EQ(draw(), 0) << "the dialog's preview shows no stamp while stamps are off";
+    EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, 0);
     CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 1);
     ASSERT_EQ(draw(), 1) << "the dialog's preview draws the stamp";
     const Ink at72 = InkOf(RGB(255, 255, 255));
@@ -394,6 +395,39 @@ TEST_F(SummaryStampPreviewTest, TheTextStampDialogsPreviewDrawsTheTextAsItPrints
     ASSERT_EQ(draw(), 1);
     const Ink upright = InkOf(RGB(255, 255, 255));
     EXPECT_GT(upright.box.bottom - upright.box.top, upright.box.right - upright.box.left) << "turned by its angle";
+}
+
+// The stamp is read from the settings its control's record names: a record whose colour
+// entry names another setting draws in that setting's colour, one without a text draws nothing.
+TEST_F(SummaryStampPreviewTest, TheStampIsReadFromTheSettingsItsRecordNames) {
+    const auto count = [&](COLORREF colour) {
+        int n = 0;
+        for (LONG y = 0; y < kSize; ++y)
+            for (LONG x = 0; x < kSize; ++x) n += At(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    CfgSetItemValue(ctx_, Item::wdmWmColor, 1);
+    ASSERT_EQ(Stamp(), 1);
+    EXPECT_GT(count(RGB(255, 0, 0)), 0) << "the stamp's own colour: red";
+
+    ASSERT_NE(preview_->list, nullptr);
+    std::vector<WORD> words(preview_->list->values, preview_->list->values + preview_->list->count);
+    ASSERT_GE(words.size(), 14u);
+    words[5] = Item::dmCopies;  // the colour entry
+    CfgSetItemValue(ctx_, Item::dmCopies, 3);
+    const ControlList record{static_cast<WORD>(words.size()), words.data()};
+    ControlEntry entry = *preview_;
+    entry.list = &record;
+    const RECT r{0, 0, kSize, kSize};
+    Fill(RGB(255, 255, 255));
+    ASSERT_EQ(UiDrawStampPreview(ctx_, &entry, 50, 69, nullptr, &r), 1);
+    EXPECT_GT(count(RGB(0, 0, 255)), 0) << "the colour of the setting the record names: blue";
+    EXPECT_EQ(count(RGB(255, 0, 0)), 0);
+
+    words[1] = 0;  // no text setting
+    Fill(RGB(255, 255, 255));
+    EXPECT_EQ(UiDrawStampPreview(ctx_, &entry, 50, 69, nullptr, &r), 0);
+    EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, 0);
 }
 
 TEST_F(SummaryStampPreviewTest, OutlineLettersLeaveTheirInsideUnpainted) {

@@ -3,6 +3,7 @@
 // two process-wide kind records.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -236,6 +237,13 @@ TEST_F(FrameTablesTest, PreviewRecordTurnsKeysIntoSettingsForEveryPreview) {
         const ItemDescriptor* d = keys[i] ? CfgFindItemByKey(ctx, keys[i]) : nullptr;
         EXPECT_EQ(record->values[i], d ? d->id : 0) << "word " << i;
     }
+    // The compiled-in record names the stamp's settings in the order the stamp drawer reads
+    // them, and the stamp's kind last.
+    const WORD stamp[] = {Item::wdmWmChar,     Item::wdmWmFontName, Item::wdmWmFontStyle, Item::wdmWmEffect,
+                          Item::wdmWmColor,    Item::wdmWmDensity,  Item::wdmWmAngle,     Item::wdmWmFontPoint,
+                          Item::wdmWmImage,    Item::wdmWmFontScale, Item::wdmWmPosi,     Item::wdmWmPosiTile,
+                          Item::wdmWmOpaque,   Item::zdmWmKind};
+    for (size_t i = 0; i < std::size(stamp); ++i) EXPECT_EQ(record->values[i + 1], stamp[i]) << "word " << i + 1;
 }
 
 TEST_F(FrameTablesTest, SharedStorageMakesTwoSettingsOne) {

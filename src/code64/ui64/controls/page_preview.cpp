@@ -1,6 +1,6 @@
 // The sheet preview and the fixed pictures. The preview is drawn from the settings the page
-// shows at the moment of painting, so it follows each change of orientation, N-up, layout
-// order and paper.
+// shows at the moment of painting; the page refresh repaints it when one of them changed, so
+// it follows each change of orientation, N-up, layout order and paper.
 #include "controls/page_preview.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "modules/settings_pictures.h"
 #include "modules/stamp_previews.h"
 #include "qsvl/settings.h"
+#include "sheet/change_cycle.h"
 #include "table_ids.h"
 
 namespace {
@@ -236,6 +237,14 @@ UiSheetLayout UiReadSheetLayout(SettingsContext* ctx) {
         }
     }
     return layout;
+}
+
+BOOL UiSheetPreviewSettingChanged(SettingsContext* ctx) {
+    if (ctx == nullptr) return FALSE;
+    for (WORD id : {Item::dmOrientation, Item::dmPaperSize, Item::zdmDstPaperWidthDot, Item::zdmDstPaperLengthDot,
+                    Item::zdmFuncSelectNup, Item::zdmNUPType})
+        if (UiSettingChanged(ctx, id)) return TRUE;
+    return FALSE;
 }
 
 BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect) {

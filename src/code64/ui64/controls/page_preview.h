@@ -18,6 +18,9 @@ struct UiSheetLayout {
     bool columnsFirst = false;
 };
 UiSheetLayout UiReadSheetLayout(SettingsContext* ctx);
+// Whether a setting the sheet preview is drawn from (orientation, paper, its size in dots,
+// N-up and its layout) carries a change mark: the preview then shows another sheet.
+BOOL UiSheetPreviewSettingChanged(SettingsContext* ctx);
 
 // Paints the preview of the printed sheet into the control's window, or into the rectangle
 // of the DC when both are given: white background, the sheet centred with the N-up cells or

@@ -19,7 +19,6 @@
 #include "modules/settings_pictures.h"
 #include "qsvl/settings.h"
 #include "settings/item_access.h"
-#include "settings/page_table.h"
 #include "table_ids.h"
 
 namespace {
@@ -36,18 +35,31 @@ const std::array<SHORT, 360>& SineTable() {
 }
 LONG Degrees(LONG a) { return ((a % 360) + 360) % 360; }
 
-// Controls that show a stamp carry a preview record (type 8). The stamp's description is
-// read from its settings: text, face, style, effect, colour, density, angle, size in points,
-// image file, image scale, position code, repeat and opaque.
+// Controls that show a stamp carry a preview record (type 8): after its type word, the
+// settings that describe the stamp, in this order: text, face, style, effect, colour,
+// density, angle, size in points, image file, image scale, position code, repeat and opaque.
+// The drawer reads the stamp from the settings the record names; an entry of 0 reads as 0
+// (or an empty text).
 constexpr DWORD kRecordPreview = 8;
 enum PreviewSetting : size_t {
     kText, kFontName, kFontStyle, kEffect, kColour, kDensity, kAngle, kPoints, kImage, kScale, kPosition, kTile,
     kOpaque, kStampSettings
 };
-constexpr WORD kStampItems[kStampSettings] = {
-    Item::wdmWmChar,  Item::wdmWmFontName,  Item::wdmWmFontStyle, Item::wdmWmEffect,   Item::wdmWmColor,
-    Item::wdmWmDensity, Item::wdmWmAngle, Item::wdmWmFontPoint, Item::wdmWmImage,    Item::wdmWmFontScale,
-    Item::wdmWmPosi,  Item::wdmWmPosiTile, Item::wdmWmOpaque,
+class StampRecord {
+public:
+    explicit StampRecord(const ControlEntry* entry) {
+        const WORD* words = UiGetKindRecord(entry, kRecordPreview);
+        if (words == nullptr) return;
+        const size_t count = entry->list->count;
+        for (size_t i = 0; i < kStampSettings && i + 1 < count; ++i) ids_[i] = words[i + 1];
+        present_ = true;
+    }
+    bool Present() const { return present_; }
+    WORD operator[](PreviewSetting s) const { return ids_[s]; }
+
+private:
+    std::array<WORD, kStampSettings> ids_{};
+    bool present_ = false;
 };
 constexpr LONG kStampKindText = 1;
 constexpr LONG kStampKindImage = 2;
@@ -322,12 +334,12 @@ UiStampCell ShiftToOrigin(POINT (&points)[5]) {
 }
 
 // The text stamp: one cell at its position, or cells repeated over the area.
-bool DrawTextStamp(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h, bool opaque) {
-    const std::u16string text = TextOf(ctx, kStampItems[kText]);
-    const std::u16string face = TextOf(ctx, kStampItems[kFontName]);
-    const LONG angle = Value(ctx, kStampItems[kAngle]);
-    const LONG effect = Value(ctx, kStampItems[kEffect]);
-    HFONT font = StampFont(control, face.c_str(), Value(ctx, kStampItems[kPoints]), angle, Value(ctx, kStampItems[kFontStyle]),
+bool DrawTextStamp(SettingsContext* ctx, const StampRecord& stamp, HWND control, HDC dc, LONG w, LONG h, bool opaque) {
+    const std::u16string text = TextOf(ctx, stamp[kText]);
+    const std::u16string face = TextOf(ctx, stamp[kFontName]);
+    const LONG angle = Value(ctx, stamp[kAngle]);
+    const LONG effect = Value(ctx, stamp[kEffect]);
+    HFONT font = StampFont(control, face.c_str(), Value(ctx, stamp[kPoints]), angle, Value(ctx, stamp[kFontStyle]),
                            ScaleOf(ctx));
     if (font == nullptr) return false;
     HGDIOBJ kept = SelectObject(dc, font);
@@ -335,7 +347,7 @@ bool DrawTextStamp(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h, b
     SelectObject(dc, kept);
     bool drawn = false;
     if (extent.cx > 0 && extent.cy > 0) {
-        const COLORREF colour = UiStampColour(Value(ctx, kStampItems[kColour]), Value(ctx, kStampItems[kDensity]), kStampDensityScale);
+        const COLORREF colour = UiStampColour(Value(ctx, stamp[kColour]), Value(ctx, stamp[kDensity]), kStampDensityScale);
         Pen pen(dc, w, h, colour, effect == kEffectOutline, opaque);
         const UiStampCell cell = UiMeasureStampCell(extent.cx, extent.cy, angle, effect == kEffectCircle);
         const auto draw = [&](LONG x, LONG y) {
@@ -343,11 +355,11 @@ bool DrawTextStamp(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h, b
             if (effect == kEffectBox) pen.Box(cell, x, y);
             if (effect == kEffectCircle) pen.Circle(cell, x, y);
         };
-        if (Value(ctx, kStampItems[kTile]) == 1) {
+        if (Value(ctx, stamp[kTile]) == 1) {
             for (LONG y = 0; y < h; y += cell.height + 1)
                 for (LONG x = 0; x < w; x += cell.width + 1) draw(x, y);
         } else {
-            const POINT at = UiPlaceStampCell(static_cast<DWORD>(Value(ctx, kStampItems[kPosition])), cell.width, cell.height, w, h);
+            const POINT at = UiPlaceStampCell(static_cast<DWORD>(Value(ctx, stamp[kPosition])), cell.width, cell.height, w, h);
             draw(at.x, at.y);
         }
         pen.Stroke();
@@ -358,14 +370,14 @@ bool DrawTextStamp(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h, b
 }
 
 // The image stamp: the bitmap file scaled to the page, at its position or tiled without gaps.
-bool DrawImageStamp(SettingsContext* ctx, HDC dc, LONG w, LONG h) {
-    const std::u16string path = TextOf(ctx, kStampItems[kImage]);
+bool DrawImageStamp(SettingsContext* ctx, const StampRecord& stamp, HDC dc, LONG w, LONG h) {
+    const std::u16string path = TextOf(ctx, stamp[kImage]);
     const PageScale scale = ScaleOf(ctx);
     if (path.empty() || scale.shortDots <= 0) return false;
     LONG bw = 0, bh = 0;
     HBITMAP image = UiLoadBmpFile(path.c_str(), &bw, &bh);
     if (image == nullptr) return false;
-    const LONG percent = Value(ctx, kStampItems[kScale]);
+    const LONG percent = Value(ctx, stamp[kScale]);
     const auto side = [&](LONG pixels) {
         const LONG s = (pixels * percent / 100) * (scale.resolution / 100) * kPagePixels / scale.shortDots;
         return pixels > 0 ? std::max<LONG>(s, 1) : s;
@@ -376,7 +388,7 @@ bool DrawImageStamp(SettingsContext* ctx, HDC dc, LONG w, LONG h) {
     if (source != nullptr && cw > 0 && ch > 0) {
         HGDIOBJ kept = SelectObject(source, image);
         SetStretchBltMode(dc, COLORONCOLOR);
-        if (Value(ctx, kStampItems[kTile]) == 1) {
+        if (Value(ctx, stamp[kTile]) == 1) {
             HDC cellDc = CreateCompatibleDC(dc);
             HBITMAP cellBitmap = cellDc != nullptr ? CreateCompatibleBitmap(dc, cw, ch) : nullptr;
             if (cellBitmap != nullptr) {
@@ -391,7 +403,7 @@ bool DrawImageStamp(SettingsContext* ctx, HDC dc, LONG w, LONG h) {
             }
             if (cellDc != nullptr) DeleteDC(cellDc);
         } else {
-            const POINT at = UiPlaceStampCell(static_cast<DWORD>(Value(ctx, kStampItems[kPosition])), cw, ch, w, h);
+            const POINT at = UiPlaceStampCell(static_cast<DWORD>(Value(ctx, stamp[kPosition])), cw, ch, w, h);
             drawn = StretchBlt(dc, at.x, at.y, cw, ch, source, 0, 0, bw, bh, SRCCOPY) != FALSE;
         }
         SelectObject(source, kept);
@@ -449,16 +461,6 @@ void DrawMaskingText(SettingsContext* ctx, HWND control, HDC dc, LONG w, LONG h,
     }
     DeleteObject(font);
     if (second != nullptr) DeleteObject(second);
-}
-
-// Whether the control is the preview of a stamp's own dialog, where the stamp is being made.
-bool InStampDialog(SettingsContext* ctx, const ControlEntry* entry) {
-    for (const WORD dialog : {Page::QXD_IDD_DIALOG_STAMP_CHAR, Page::QXD_IDD_DIALOG_STAMP_IMAGE}) {
-        const PageEntry* page = CfgFindPage(ctx, static_cast<SHORT>(dialog));
-        if (page != nullptr && page->controls != nullptr && entry >= page->controls && entry < page->controls + page->controlCount)
-            return true;
-    }
-    return false;
 }
 
 HDC CompositionDc(SettingsContext* ctx) {
@@ -559,16 +561,16 @@ LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle) {
 
 int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
     HDC composition = CompositionDc(ctx);
-    if (composition == nullptr || rect == nullptr || UiGetKindRecord(entry, kRecordPreview) == nullptr) return 0;
-    // The stamp dialogs' own preview shows the stamp being made while stamps are still off:
-    // the person sees what they type before ticking the stamp on the page.
-    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0 && !InStampDialog(ctx, entry)) return 0;
+    const StampRecord stamp(entry);
+    if (composition == nullptr || rect == nullptr || !stamp.Present()) return 0;
+    // While stamps are off no stamp prints, and no preview shows one.
+    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) == 0) return 0;
     const LONG w = width - 2, h = height - 2;
     if (w <= 0 || h <= 0) return 0;
     WorkSurface work(ctx, composition, w, h);
     if (!work.Ready()) return 0;
     const POINT page = PagePosition(*rect, w, h, 1, 2, 3);
-    const bool opaque = Value(ctx, kStampItems[kOpaque]) != 0;
+    const bool opaque = Value(ctx, stamp[kOpaque]) != 0;
     if (opaque)
         BitBlt(work.Dc(), 0, 0, w, h, composition, page.x, page.y, SRCCOPY);
     else
@@ -576,9 +578,9 @@ int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LO
     const LONG kind = Value(ctx, Item::zdmWmKind);
     bool drawn = false;
     if (kind == kStampKindText)
-        drawn = DrawTextStamp(ctx, entry->window, work.Dc(), w, h, opaque);
+        drawn = DrawTextStamp(ctx, stamp, entry->window, work.Dc(), w, h, opaque);
     else if (kind == kStampKindImage)
-        drawn = DrawImageStamp(ctx, work.Dc(), w, h);
+        drawn = DrawImageStamp(ctx, stamp, work.Dc(), w, h);
     if (!drawn) return 0;
     BitBlt(composition, page.x, page.y, w, h, work.Dc(), 0, 0, opaque ? SRCCOPY : kAnd);
     return 1;

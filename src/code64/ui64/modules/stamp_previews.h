@@ -42,9 +42,9 @@ bool UiMaskPatternCovers(LONG kind, LONG x, LONG y);
 // inches (a page under one inch counts as one inch): at least 3 at an angle, else at least 2.
 LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle);
 
-// The stamp preview of a page picture (control with a preview record): the stamp drawn into the
-// page image of W by H pixels centred in the rectangle of the open composition. 0 when nothing
-// was drawn, else 1.
+// The stamp preview of a page picture (control with a preview record): the stamp described by
+// the settings the record names, drawn into the page image of W by H pixels centred in the
+// rectangle of the open composition. 0 when nothing was drawn, else 1.
 int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc, const RECT* rect);
 // The copy-guard preview of the printed and the copied page of the copy-guard dialog, drawn
 // into the page image as the stamp preview: the control id, or 0 when nothing was drawn.

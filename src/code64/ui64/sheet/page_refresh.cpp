@@ -16,6 +16,7 @@
 #include "setup/preset_lists.h"
 #include "sheet/change_cycle.h"
 #include "controls/control_kinds.h"
+#include "controls/page_preview.h"
 #include "modules/advanced_module.h"
 #include "modules/paper_module.h"
 #include "modules/settings_pictures.h"
@@ -94,6 +95,9 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     if (const WORD* preview = KindWords(e, kRecordPreview, 15)) {
         if (UiSettingChanged(ctx, Item::zdmFuncSelectWaterMark)) return true;
         if (Logical(ctx, Item::zdmFuncSelectWaterMark) != 0 && WordsChanged(ctx, preview, 1, 14)) return true;
+        // A preview without a node of the model is the sheet preview composed from the layout
+        // settings (page_preview.cpp): no condition of a node reads them to repaint it.
+        if (e->node == nullptr && UiSheetPreviewSettingChanged(ctx)) return true;
     }
     // The quality-set list follows "User settings" (UiGetControlEnableState).
     if (e->controlId == Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE && UiSettingChanged(ctx, Item::zdmUseUserMacro))
