@@ -1075,6 +1075,33 @@ row output_other_than_tray_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter 
 # brings it as the paper, and the output size goes back to the paper's.
 row output_tray_paper_C  C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Executive (7.25 x 10.5 in)\"; press OK; doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 2\"; press OK" \
     "PAPER=EXECUTIVE MEDIASOURCE=TRAY2 no:OUTPAPER $TRAYASKS"
+# A cassette holds the paper type the device sheet gives it, as it holds its paper: choosing it,
+# or another paper type while it is chosen, asks whether to print on the tray's paper type (OK)
+# or to keep the paper type and the tray chosen before (Cancel). The job never names a cassette
+# with a paper type it does not hold. Thick paper feeds from the bypass tray only: no cassette
+# is offered it, the bypass tray is.
+TRAYMEDIA="choose QXD_IDC_OPTION_CHOICE_PAPERMEDIA"
+A4='"A4 (210 x 297 mm)"'
+MEDIAASKS="message=The+tray+chosen+holds+another+paper+type"
+BOTHASK="message=The+tray+chosen+holds+another+paper+size+and+another+paper+type"
+row tray_media_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 2\"; press OK" \
+    "PAPER=A4 MEDIASOURCE=TRAY2 MEDIATYPE=RECYCLED $MEDIAASKS"
+row tray_media_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 1\"; press OK" \
+    "PAPER=A4 MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
+row tray_media_kept_C    C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Colour paper\"; press OK; doc; $PAPER $A4; answer Cancel; $TRAY \"Tray 1\"; press OK" \
+    "PAPER=A4 MEDIASOURCE=AUTO MEDIATYPE=PLAIN $MEDIAASKS"
+row tray_paper_media_C   C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 2\"; press OK" \
+    "PAPER=A4 MEDIASOURCE=TRAY2 MEDIATYPE=LETTERHEAD $BOTHASK"
+row tray_paper_media_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Bond paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
+    "PAPER=LETTER MEDIASOURCE=AUTO MEDIATYPE=PLAIN $BOTHASK"
+row media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 1\"; $MEDIA \"Recycled paper\"; press OK" \
+    "MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
+row media_other_than_tray_kept_C C "-" "doc; $PAPER $A4; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
+    "MEDIASOURCE=TRAY1 MEDIATYPE=PLAIN $MEDIAASKS"
+row tray_thick_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
+row tray_thick_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
+row bypass_thick_C       C "-" "$TRAYPAPER \"Bypass tray\"; $TRAYMEDIA \"Card stock\"; press OK; doc; $MEDIA \"Card stock\"; press OK" \
+    "MEDIASOURCE=BYPASS MEDIATYPE=EXTRATHICK"
 # An envelope is fed from the bypass tray, and is neither stapled nor punched: choosing one
 # chooses that tray, turns stapling off and sends the pages back to the default output tray.
 ENVELOPE='"Envelope #10 (4.125 x 9.5 in)"'

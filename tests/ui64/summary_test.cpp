@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,8 +223,14 @@ TEST_F(SummaryTest, MarginLinesFollowTheShiftDirection) {
         EXPECT_EQ(Count(lines, String(1049)), c.top ? 1u : 0u);
         EXPECT_EQ(Count(lines, String(1050)), c.bottom ? 1u : 0u);
         EXPECT_EQ(Count(lines, String(1045)), c.margin == 1 ? 1u : 0u);
-        // The header and footer heading is a line of its own, whatever lines follow it.
-        EXPECT_EQ(Count(lines, String(258)), 1u);
+        // The entry before the header and footer is a line of its own whatever lines follow it:
+        // an empty line that sets the margin dialog's lines (or the finishing lines) off; the
+        // header and footer heading stands over its lines only.
+        EXPECT_TRUE(String(258).empty());
+        // (The last line shown keeps its line break: the lines after it are left out.)
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(std::count(lines.begin(), lines.end() - 1, std::u16string()), 1);
+        EXPECT_EQ(Count(lines, String(1037)), c.margin == 1 ? 1u : 0u);
     }
 }
 
@@ -509,6 +516,35 @@ TEST_P(StatusLinesTest, ThePresetSummaryNamesTheBindingEdgeInWordsAndStaplingOff
     const std::u16string* twoSided = LineOf(lines, String(255));
     ASSERT_NE(twoSided, nullptr);
     EXPECT_EQ(*twoSided, String(255) + String(Resource::IDB_E_DUP_L_P));
+}
+
+TEST_P(StatusLinesTest, ThePresetSummaryNamesEachSettingOnceAndShowsAHeadingOnlyOverItsLines) {
+    // The preset dialog's summary with pages per sheet on, the binding margin (and with it the
+    // header and footer) off and on: no label is read twice (the pages-per-sheet kind and layout
+    // are lines under the switch, set in), and a heading stands only over lines of its own:
+    // with the margin dialog's settings out of use, none of its headings is shown.
+    UseMaintenanceList();
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
+    for (const int margin : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << GetParam() << " margin " << margin);
+        CfgSetItemValue(ctx_, Item::zdmFuncSelectMargin, margin);
+        const auto lines = Lines(Shown());
+        std::set<std::u16string> labels;
+        size_t headings = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::u16string& line = lines[i];
+            if (line.empty() || line[0] == u' ') continue;  // a gap, or a line under the one above
+            const size_t colon = line.find(u':');
+            if (colon == std::u16string::npos) continue;
+            EXPECT_TRUE(labels.insert(line.substr(0, colon)).second) << "read twice: " << Narrow(line);
+            if (colon + 1 != line.size()) continue;
+            ++headings;
+            ASSERT_LT(i + 1, lines.size()) << "a heading ends the summary: " << Narrow(line);
+            const std::u16string& next = lines[i + 1];
+            EXPECT_FALSE(next.empty() || next.back() == u':') << "a heading over no line: " << Narrow(line);
+        }
+        EXPECT_EQ(headings, margin == 0 ? 0u : 3u);  // header and footer, margin, binding margin
+    }
 }
 
 TEST_P(StatusLinesTest, HeadingsAreLinesOfTheirOwn) {
