@@ -520,10 +520,20 @@ FEEDUNIT="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_
 row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MEDIASOURCE=TRAY3"
 row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
-# The Options page's Defaults puts the installed memory back: the printer keeps the model's size.
-OPTIONDEFAULTS="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; click QXD_IDC_OPTION_BUTTON_DEFAULT; press OK"
-row option_defaults_C    C "-" "$OPTIONDEFAULTS" "data:RAM=hex(3):00010000"
-row option_defaults_M    M "-" "$OPTIONDEFAULTS" "data:RAM=hex(3):80000000"
+# The Options page's Defaults puts back what a new printer has: every option the page installed
+# taken out again, the model's memory, and each tray's paper, paper type, orientation and lock
+# (here tray 2's and one more tray's paper, changed first); the job is that of the stored settings.
+OPTIONPAGE="open device; page QXD_IDD_DIALOG_OPTION"
+OPTIONCHOICE="choose QXD_IDC_OPTION_CHOICE_OPTION"
+TRAYCHANGES="choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 2\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; choose QXD_IDC_OPTION_CHOICE_PAPERMEDIA 3; check 2175 on; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on"
+OPTIONDEFAULTS="click QXD_IDC_OPTION_BUTTON_DEFAULT; press OK"
+FRESHOPTIONS="data:1Step=hex(3):00000000 data:1StepNum=hex(3):00000000 data:HDD=hex(3):00000000 stored same-job"
+FRESHTRAY2="data:Tray2Paper=hex(3):0900 data:Tray2Media=hex(3):0100 data:Tray2Orient=hex(3):00000000 data:Tray2Lock=hex(3):00000000"
+row option_defaults_C    C "-" "$OPTIONPAGE; $OPTIONCHOICE 0; $OPTIONCHOICE 1; $OPTIONCHOICE 3; $OPTIONCHOICE 4; $TRAYCHANGES; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Bypass tray\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; $OPTIONDEFAULTS" \
+    "data:RAM=hex(3):00010000 data:MailBox2=hex(3):00000000 data:Duplex=hex(3):00000000 data:Tray3Field=hex(3):00000000 data:MultiPaper=hex(3):0900 $FRESHTRAY2 $FRESHOPTIONS"
+row option_defaults_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONDEFAULTS" "data:Fin500=hex(3):00000000 stored same-job"
+row option_defaults_M    M "-" "$OPTIONPAGE; $OPTIONCHOICE 0; $OPTIONCHOICE 1; $TRAYCHANGES; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 1\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; $OPTIONDEFAULTS" \
+    "data:RAM=hex(3):80000000 data:Tray1Paper=hex(3):0900 data:Tray2Field=hex(3):00000000 $FRESHTRAY2 $FRESHOPTIONS"
 # A mailbox bin named on the Tray names page (a page of the sheet once the mailbox is
 # installed) is offered under its name, and the job goes to that bin.
 MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"

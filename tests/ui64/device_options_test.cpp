@@ -3,6 +3,7 @@
 // the model's trays, and the editors of the selected tray.
 #include <platform/commctrl.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -490,5 +491,84 @@ TEST_F(OptionsDeviceOptionsTest, EachOrientationPictureShowsThePageAsItsButtonSa
     }
     CfgSetItemValue(ctx_, Item::zdmMachineTypeFeed, static_cast<ULONG_PTR>(keptFeed));
 }
+
+
+// The Options page's Defaults on each reference printer. A person installs every option the page
+// lists and changes the memory and each listed tray's paper, paper type, orientation and lock;
+// Defaults then puts back what the new printer has, and the options it leaves installed agree
+// with the option dependency table (no option installed beside one its rule switches off).
+class OptionsPageDefaultsTest : public OptionsDeviceOptionsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* Model() const override { return GetParam(); }
+
+    // Every setting the page reaches: those of the dependency table and those of each tray.
+    std::vector<WORD> PageSettings() const {
+        std::vector<WORD> ids = {Item::zdmPrinterMemory};
+        auto addList = [&ids](const OptionSettingValue* list) {
+            for (; list != nullptr && list->itemId != 0; ++list) ids.push_back(list->itemId);
+        };
+        for (const OptionRule* r = UiGetOptionRuleTable(0); r->key != 0; ++r) {
+            ids.push_back(r->setting);
+            if (r->setting2 != 0) ids.push_back(r->setting2);
+            addList(r->onList);
+            addList(r->offList);
+        }
+        for (WORD n = 0; n < 32; ++n)
+            for (WORD first : {Item::zdmTrayField0, Item::zdmTray1Paper, Item::zdmTray1Media, Item::zdmTrayOrient0,
+                               Item::zdmTrayLock0})
+                ids.push_back(static_cast<WORD>(first + n));
+        return ids;
+    }
+    std::vector<LONG> Values(const std::vector<WORD>& ids) {
+        std::vector<LONG> values;
+        for (WORD id : ids) values.push_back(Value(id));
+        return values;
+    }
+    // An installed option whose switch-on list does not hold contradicts the table.
+    void ExpectOptionsAgreeWithTheirRules(const char* when) {
+        for (const OptionRule* r = UiGetOptionRuleTable(0); r->key != 0; ++r) {
+            if (!UiIsOptionInstalled(ctx_, r)) continue;
+            for (const OptionSettingValue* e = r->onList; e != nullptr && e->itemId != 0; ++e)
+                EXPECT_EQ(Value(e->itemId), e->value) << when << ": option " << r->key << " beside setting " << e->itemId;
+        }
+    }
+};
+
+TEST_P(OptionsPageDefaultsTest, DefaultsPutsBackTheOptionsAndTraysOfANewPrinter) {
+    const std::vector<WORD> ids = PageSettings();
+    const std::vector<LONG> fresh = Values(ids);
+    ExpectOptionsAgreeWithTheirRules("a new printer");
+    ASSERT_NE(OpenOptions(), nullptr);
+
+    const LRESULT rows = SendMessageW(OptionList(), LB_GETCOUNT, 0, 0);
+    ASSERT_GT(rows, 0);
+    int installed = 0;
+    for (LRESULT i = 0; i < rows; ++i) {
+        const OptionRule* rule = UiFindOptionRule(static_cast<DWORD>(SendMessageW(OptionList(), LB_GETITEMDATA, i, 0)), 0);
+        if (rule == nullptr || UiIsOptionInstalled(ctx_, rule)) continue;
+        ASSERT_TRUE(PlatChooseListItem(OptionList(), static_cast<int>(i)));
+        installed += UiIsOptionInstalled(ctx_, rule) ? 1 : 0;
+    }
+    EXPECT_EQ(installed, rows) << "every option the page lists was installed";
+    SetValue(Item::zdmPrinterMemory, Resource::IDS_OPTION_RAM64);
+    for (LONG tray : TrayRows()) {
+        SetValue(Tray(Item::zdmTray1Paper, static_cast<WORD>(tray)), Resource::IDS_PAPERSIZE_A5);
+        SetValue(Tray(Item::zdmTray1Media, static_cast<WORD>(tray)), Resource::IDS_MEDIATYPE_THICK);
+        SetValue(Tray(Item::zdmTrayOrient0, static_cast<WORD>(tray)), 1);
+        SetValue(Tray(Item::zdmTrayLock0, static_cast<WORD>(tray)), 1);
+    }
+    ASSERT_NE(Values(ids), fresh);
+
+    PlatClickWindow(Dlg(Control::QXD_IDC_OPTION_BUTTON_DEFAULT));
+    PlatPumpMessages();
+    const std::vector<LONG> after = Values(ids);
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(after[i], fresh[i]) << "setting " << ids[i];
+    ExpectOptionsAgreeWithTheirRules("after Defaults");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferencePrinters, OptionsPageDefaultsTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(4, 5);
+                         });
 
 }  // namespace
