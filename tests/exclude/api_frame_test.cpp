@@ -218,6 +218,37 @@ TEST_F(ApiFrameTest, SessionsLiveFromEnableToDisable) {
     EXPECT_EQ(CfgExpireContexts(TRUE), 0);
 }
 
+// The session steps that need a WorkRecord (session block, snapshot rows, chapter array)
+// are skipped for a context without one; the session still opens. Its calls then find no
+// session block and no printer name: no last error, no printer, a failed item call.
+TEST_F(ApiFrameTest, AContextWithoutAWorkRecordOpensASessionWithoutItsBlock) {
+    WriteModelIni(16);
+    InstallReference("P");
+    QsvlInitRequest request{};
+    ASSERT_EQ(QSVLDrvInit(1, Request(request, 16)), 1);
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &printer, nullptr));
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, kKindStatusSession, 0, nullptr);
+    ASSERT_NE(ctx, nullptr);
+    WorkRecord* work = ctx->work;
+    ctx->work = nullptr;
+
+    const DWORD session = ApiOpenSessionOn(ctx, u"P", 16);
+    ClosePrinter(printer);
+    ASSERT_NE(session, 0u);
+    EXPECT_EQ(ApiSessionContext(session), ctx);
+    EXPECT_EQ(ApiSessionBlock(session), nullptr);
+    EXPECT_EQ(ApiSessionSnapshotRows(session), 0u);
+    EXPECT_EQ(ctx->printer, nullptr);
+    EXPECT_EQ(QSVLDrvGetLastError(session), 0xFFFFFFFFu);
+    EXPECT_EQ(ApiOpenSessionPrinter(session, nullptr), nullptr);
+    EXPECT_EQ(QSVLDrvGetStatus(session, QSVL_STATUS_PAPER, nullptr, 0), -1);
+
+    ctx->work = work;  // the context's own record goes with it
+    EXPECT_EQ(QSVLDrvDisable(session), 1);
+    EXPECT_EQ(ApiOpenSessionCount(), 0u);
+}
+
 TEST_F(ApiFrameTest, EnableRefusesWhatItCannotOpen) {
     WriteModelIni(16);
     InstallReference("P");

@@ -261,6 +261,66 @@ TEST_F(PjlBridgeTest, AppliedNamesSetTheirDependents) {
     EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmNUPType), 1u);
 }
 
+// A made-up table whose one row has no PJL name: its entries carry the variable names
+// FRAME and BORDER, and FRAME = ON brings an extra line.
+const PjlExtraLine kFrameWidth{nullptr, "FRAMEWIDTH", "THIN"};
+const PjlOptionValue kFrameValues[] = {
+    {0, 1, "ON", "FRAME", nullptr, nullptr, &kFrameWidth},
+    {0, 0, "OFF", "FRAME", nullptr, nullptr, nullptr},
+    {0, 2, "ON", "BORDER", nullptr, nullptr, nullptr},
+};
+const PjlValueList kFrameList{std::size(kFrameValues), kFrameValues};
+const PjlOption kFrameRows[] = {{Item::zdmNUPLine, 0, kPjlKindChoice, kPjlClassJob | kPjlClassOwnCondition,
+                                 kPjlTypeEnum, nullptr, nullptr, &kFrameList, nullptr}};
+const PjlOptionTable kFrameTable{std::size(kFrameRows), kFrameRows};
+
+TEST_F(PjlBridgeTest, ARowWithoutAPjlNameSpeaksThroughItsEntriesVariableNames) {
+    handle->table = &kFrameTable;
+    const PjlOption* row = &kFrameRows[0];
+    // Found by its entries' variable names, never by their value names.
+    EXPECT_EQ(ExcFindPjlOption(handle, "FRAME", kPjlClassJob), row);
+    EXPECT_EQ(ExcFindPjlOption(handle, "BORDER", kPjlClassOwnCondition), row);
+    EXPECT_EQ(ExcFindPjlOption(handle, "ON", kPjlClassJob), nullptr);
+
+    // A value name counts only among the entries of the variable assigned.
+    const struct {
+        const char* variable;
+        const char* value;
+        DWORD stored;
+    } applied[] = {{"BORDER", "ON", 2}, {"FRAME", "ON", 1}, {"BORDER", "OFF", 1}, {"FRAME", "OFF", 0}};
+    for (const auto& a : applied) {
+        ExcApplyPjlAssignment(handle, row, a.variable, a.value, FALSE);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmNUPLine), a.stored) << a.variable << " = " << a.value;
+    }
+
+    // Written under the matching entry's variable name, followed by the entry's extra lines.
+    const struct {
+        DWORD stored;
+        std::string block;
+    } written[] = {{1, "@PJL SET FRAME = ON \r\n@PJL SET FRAMEWIDTH = THIN \r\n"},
+                   {2, "@PJL SET BORDER = ON \r\n"},
+                   {0, "@PJL SET FRAME = OFF \r\n"}};
+    for (const auto& w : written) {
+        std::fill(handle->marks.begin(), handle->marks.end(), BYTE{0});
+        Mark(Item::zdmNUPLine, w.stored);
+        EXPECT_EQ(Block(), w.block) << w.stored;
+    }
+
+    // Value lists and printer options hold the entries of the variable asked for.
+    const struct {
+        const char* variable;
+        std::string list;
+    } lists[] = {{"FRAME", std::string("ON\0OFF\0\0", 8)}, {"BORDER", std::string("ON\0\0", 4)}};
+    for (const auto& l : lists) {
+        PjlTextHolder values, options;
+        ASSERT_EQ(ExcListChoiceValues(handle, row, l.variable, FALSE, values.get()), 0);
+        EXPECT_EQ(std::string(values.data(), static_cast<size_t>(values.length())), l.list) << l.variable;
+        ASSERT_EQ(ExcListPrinterOptions(ctx, row, l.variable, options.get()), 0);
+        EXPECT_EQ(std::string(options.data(), static_cast<size_t>(options.length())), l.list) << l.variable;
+    }
+    handle->table = nullptr;
+}
+
 TEST_F(PjlBridgeTest, StampLinesFollowTheKindAndThePageRange) {
     // A text stamp over all pages, a text stamp on a page range, an image stamp.
     struct Stamp {

@@ -101,6 +101,22 @@ TEST_F(PrinterDataListsTest, SubstitutionRowsAreStoredAsNumberedHalvesAndReadToT
     EXPECT_EQ(Value(Item::zdmFontTableNum), 0u);
 }
 
+TEST_F(PrinterDataListsTest, FreeingTheFontListsReleasesAndClearsTheirItemsAsWrites) {
+    SetTable({TableRow(u"Arial", u"QSVL Sans")});
+    const DWORD ref = static_cast<DWORD>(CfgReadItemRaw(ctx, Item(Item::zdmFontTable)));
+    ASSERT_NE(CfgResolveFontList(ref, nullptr), nullptr);
+    for (WORD id : kFontListItems) Item(id)->stateWord &= ~3u;
+    ctx->work->dirty = 0;
+
+    EXPECT_EQ(StoFreeFontBuffers(ctx), TRUE);
+    EXPECT_EQ(CfgResolveFontList(ref, nullptr), nullptr);
+    for (WORD id : kFontListItems) {
+        EXPECT_EQ(CfgReadItemRaw(ctx, Item(id)), 0u) << id;
+        EXPECT_EQ(Item(id)->stateWord & 3u, 1u) << id << ": cleared through an item write, which marks it";
+    }
+    EXPECT_EQ(ctx->work->dirty, 1u);
+}
+
 TEST_F(PrinterDataListsTest, FontTableReadsAndCounts) {
     SetValue(u"FontTableNum", kRegBinary, {0, 0});
     EXPECT_TRUE(StoLoadFontTable(printer, ctx)) << "a stored count of 0 is an empty table";

@@ -114,6 +114,12 @@ TEST_F(JcPdPrinterDataTest, NameMarkerAndDriverNameComeFromThePrinter) {
     std::fill(std::begin(name), std::end(name), u'#');
     ASSERT_TRUE(UiReadPrinterNameMarker(printer_, name));
     EXPECT_EQ(std::u16string(name), kPdCopier);
+
+    // Without a buffer the name goes into the context's saved printer name; with neither a
+    // buffer nor a context there is nowhere to put it.
+    std::fill(std::begin(ctx_->work->savedPrinterName), std::end(ctx_->work->savedPrinterName), u'#');
+    ASSERT_TRUE(UiReadPrinterNameMarker(printer_, nullptr, ctx_));
+    EXPECT_EQ(std::u16string(ctx_->work->savedPrinterName), kPdCopier);
     EXPECT_FALSE(UiReadPrinterNameMarker(printer_, nullptr));
 }
 

@@ -95,8 +95,8 @@ void Fill(LinkedTable& t) {
         std::vector<PjlOptionValue> values;
         for (std::span<const ValueSpec> run : spec.runs)
             for (const ValueSpec& v : run)
-                values.push_back(PjlOptionValue{v.flags, v.stored, v.name, 0, Chain(t, v.dependents),
-                                                Chain(t, v.conditions), 0});
+                values.push_back(PjlOptionValue{v.flags, v.stored, v.name, nullptr, Chain(t, v.dependents),
+                                                Chain(t, v.conditions), nullptr});
         if (!values.empty()) {
             t.values.push_back(std::move(values));
             t.lists.push_back(PjlValueList{t.values.back().size(), t.values.back().data()});

@@ -373,9 +373,7 @@ BOOL StoFreeFontBuffers(SettingsContext* ctx) {
         if (d == nullptr) continue;
         const DWORD ref = static_cast<DWORD>(CfgReadItemRaw(ctx, d));
         if (ref != 0) CfgReleaseFontList(ref);
-        // Cleared without marking the item: freeing is not a change of settings.
-        BYTE* p = CfgGetItemAddress(ctx, d);
-        if (p) p[0] = p[1] = p[2] = p[3] = 0;
+        CfgWriteItemRaw(ctx, d, 0);
     }
     return TRUE;
 }

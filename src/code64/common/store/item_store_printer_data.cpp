@@ -77,18 +77,24 @@ BOOL StoReadItemFromPrinterData(HANDLE printer, SettingsContext* ctx, ItemDescri
     if (size == 0) return FALSE;
     BYTE* field = CfgGetItemAddress(ctx, d);
     if (field == nullptr) return FALSE;
-    std::vector<BYTE> heap;
+    // Fields larger than the transfer buffer read through a zero-filled block of their own;
+    // a block that cannot be had fails this item only.
+    BYTE* heap = nullptr;
     BYTE* buffer = ctx->work->transferBuffer;
     if (size > kTransferSize) {
-        heap.assign(size, 0);
-        buffer = heap.data();
+        heap = static_cast<BYTE*>(CfgAlloc(size));
+        if (heap == nullptr) return FALSE;
+        buffer = heap;
     }
-    if (!ReadValue(printer, d, buffer, size, mode, remote)) return FALSE;
-    // A text read from outside ends inside its field, terminated or not.
-    if (IsAnsiTextKind(kind)) buffer[size - 1] = 0;
-    if (IsWideTextKind(kind) && size >= 2) buffer[size - 1] = buffer[size - 2] = 0;
-    std::memcpy(field, buffer, size);
-    return TRUE;
+    const BOOL read = ReadValue(printer, d, buffer, size, mode, remote);
+    if (read) {
+        // A text read from outside ends inside its field, terminated or not.
+        if (IsAnsiTextKind(kind)) buffer[size - 1] = 0;
+        if (IsWideTextKind(kind) && size >= 2) buffer[size - 1] = buffer[size - 2] = 0;
+        std::memcpy(field, buffer, size);
+    }
+    CfgFreeBuffer(heap);
+    return read;
 }
 
 BOOL StoWriteItemToPrinterData(HANDLE printer, SettingsContext* ctx, ItemDescriptor* d) {

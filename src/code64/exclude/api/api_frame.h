@@ -136,6 +136,11 @@ ApiSession* ApiSessionBlock(DWORD session);
 DWORD ApiSessionSnapshotRows(DWORD session);
 // Number of sessions open in the process.
 size_t ApiOpenSessionCount();
+// The enable's session steps on a created context (none: 0): the shift defaults, the session
+// block when the context has a WorkRecord, the status bytes, the quality entry, the
+// interface's stamp and the bound preset node; then a new session id. 0 after the context
+// was closed when a step fails.
+DWORD ApiOpenSessionOn(SettingsContext* ctx, LPCWSTR name, LONG printerLevel);
 
 // Opens the session's printer by its name (defaults may be null) and makes the handle
 // both printer handles of the session's context. 0 when the session has no WorkRecord,

@@ -106,6 +106,8 @@ void CloseContext(SettingsContext* ctx) {
 // entry 0's file name becomes 'y', and entry 128's name is resource text 922. An entry
 // whose file name has no dot with a character before it leaves entry 128 alone.
 void DeriveQualityEntry(SettingsContext* ctx) {
+    // Without a settings INI (a context without a WorkRecord) there is no entry 0 to read.
+    if (CfgGetIniPath(ctx) == nullptr) return;
     WCHAR key[32];
     WCHAR text[MAX_PATH] = {};
     StoFormatQualityKey(key, 0);
@@ -336,6 +338,35 @@ extern "C" QSVLEXC_EXPORT LONG QSVLDrvInit(LONG enable, const QsvlInitRequest* r
     return 1;
 }
 
+DWORD ApiOpenSessionOn(SettingsContext* ctx, LPCWSTR name, LONG printerLevel) {
+    if (ctx == nullptr) return 0;
+    DWORD id = 0;
+    if (ctx->devmode != nullptr && name != nullptr) {
+        ApiApplyShiftDefaults(ctx);
+        DWORD rows = 0;
+        // The session block, the snapshot rows and the chapter array live in the WorkRecord;
+        // a context without one opens a session without them, whose item calls then fail
+        // for want of a WorkRecord.
+        if (ctx->work == nullptr || BuildSessionState(ctx, name, printerLevel, &rows)) {
+            CfgSetEnvironmentFlags(ctx);
+            ApiSetOsKind(ctx);
+            DeriveQualityEntry(ctx);
+            EnsureApiStamp(ctx);
+            ApiBindControlNode(ctx, Item::zdmPresetNo);
+            ApiRefreshLoadShareModes(ctx);
+            id = AssignSessionId(ctx, rows);
+        }
+    }
+    if (id == 0) {
+        CloseContext(ctx);
+    } else {
+        // The context keeps no open handle between calls.
+        ctx->printer = nullptr;
+        ctx->printer2 = nullptr;
+    }
+    return id;
+}
+
 extern "C" QSVLEXC_EXPORT DWORD QSVLDrvEnable(const char* printerName) {
     try {
         CfgEnsureProcessAttached();
@@ -353,26 +384,7 @@ extern "C" QSVLEXC_EXPORT DWORD QSVLDrvEnable(const char* printerName) {
             return 0;
         }
         SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, kKindStatusSession, 0, nullptr);
-        DWORD id = 0;
-        if (ctx != nullptr && ctx->devmode != nullptr) {
-            ApiApplyShiftDefaults(ctx);
-            DWORD rows = 0;
-            bool ok = ctx->work != nullptr && BuildSessionState(ctx, name.c_str(), printerLevel, &rows);
-            if (ok) {
-                CfgSetEnvironmentFlags(ctx);
-                ApiSetOsKind(ctx);
-                DeriveQualityEntry(ctx);
-                EnsureApiStamp(ctx);
-                ApiBindControlNode(ctx, Item::zdmPresetNo);
-                ApiRefreshLoadShareModes(ctx);
-                id = AssignSessionId(ctx, rows);
-            }
-        }
-        if (id == 0 && ctx != nullptr) CloseContext(ctx);
-        if (id != 0) {
-            ctx->printer = nullptr;
-            ctx->printer2 = nullptr;
-        }
+        const DWORD id = ApiOpenSessionOn(ctx, name.c_str(), printerLevel);
         ClosePrinter(printer);
         return id;
     } catch (...) {

@@ -27,7 +27,31 @@ constexpr const char* kForceFeedLandscape = "LEF";
 constexpr const char* kForceFeedAll = "ALL";
 
 const PjlOptionTable* Table(const ExcHandle* handle) {
+    if (handle != nullptr && handle->table != nullptr) return handle->table;
     return CfgGetPjlVariableTable(handle != nullptr ? handle->context : nullptr);
+}
+
+// The first row of the setting in a table, when its class shares a bit with classMask.
+const PjlOption* FindById(const PjlOptionTable* table, DWORD setting, DWORD classMask) {
+    if (table == nullptr || setting == 0) return nullptr;
+    for (ULONG_PTR i = 0; i < table->count; ++i) {
+        const PjlOption& row = table->rows[i];
+        if (row.setting != setting) continue;
+        return (row.classMask & classMask) != 0 ? &row : nullptr;
+    }
+    return nullptr;
+}
+
+// Writes "@PJL SET name = value" for an entry of an own-list row, then the entry's extra
+// lines. A row without a PJL name writes the entry's variable name. 1 when nothing was
+// written (no name), -1 without memory, else 0.
+LONG WriteEntryLines(PjlText* out, const PjlOption* option, const PjlOptionValue* entry) {
+    const char* name = option->name != nullptr ? option->name : entry->variable;
+    if (name == nullptr || entry->name == nullptr) return 1;
+    if (ExcWritePjlLine(out, name, entry->name) != 0) return -1;
+    for (const PjlExtraLine* x = entry->extraLines; x != nullptr; x = x->next)
+        if (x->name != nullptr && x->value != nullptr && ExcWritePjlLine(out, x->name, x->value) != 0) return -1;
+    return 0;
 }
 
 // A dependent holds in the handle unless its setting is recorded with another value;
@@ -90,9 +114,10 @@ const PjlOption* ExcFindPjlOption(const ExcHandle* handle, const char* name, DWO
     for (ULONG_PTR i = 0; i < table->count; ++i) {
         const PjlOption& row = table->rows[i];
         bool match = row.name != nullptr && std::strcmp(row.name, name) == 0;
+        // A row without a PJL name stands for the variable names its entries carry.
         if (row.name == nullptr && (row.valueType == kPjlTypeEnum || row.valueType == kPjlTypeBoolean) && row.values != nullptr)
             for (ULONG_PTR k = 0; k < row.values->count && !match; ++k)
-                match = row.values->values[k].name != nullptr && std::strcmp(row.values->values[k].name, name) == 0;
+                match = ExcEntryOfVariable(&row, row.values->values[k], name);
         if (!match) continue;
         // The first row of the name decides.
         if ((row.classMask & classMask) == 0) return nullptr;
@@ -105,14 +130,7 @@ const PjlOption* ExcFindPjlOption(const ExcHandle* handle, const char* name, DWO
 }
 
 const PjlOption* ExcFindPjlOptionById(DWORD setting, DWORD classMask) {
-    const PjlOptionTable* table = CfgGetPjlVariableTable(nullptr);
-    if (table == nullptr || setting == 0) return nullptr;
-    for (ULONG_PTR i = 0; i < table->count; ++i) {
-        const PjlOption& row = table->rows[i];
-        if (row.setting != setting) continue;
-        return (row.classMask & classMask) != 0 ? &row : nullptr;
-    }
-    return nullptr;
+    return FindById(CfgGetPjlVariableTable(nullptr), setting, classMask);
 }
 
 BOOL ExcIsVariableSettable(const ExcHandle* handle, const PjlOption* option) {
@@ -144,13 +162,20 @@ LONG ExcRefreshRecordedValues(ExcHandle* handle) {
 
 // ---- Entries and value texts ----------------------------------------------------------
 
-const PjlOptionValue* ExcFindEntryByName(const ExcHandle* handle, const PjlOption* option, const char* text) {
+bool ExcEntryOfVariable(const PjlOption* option, const PjlOptionValue& entry, const char* name) {
+    if (option == nullptr) return false;
+    if (option->name != nullptr) return true;
+    return name != nullptr && entry.variable != nullptr && std::strcmp(entry.variable, name) == 0;
+}
+
+const PjlOptionValue* ExcFindEntryByName(const ExcHandle* handle, const PjlOption* option, const char* name,
+                                         const char* text) {
     if (option == nullptr || option->values == nullptr || text == nullptr) return nullptr;
     const PjlValueList& list = *option->values;
     const PjlOptionValue* first = nullptr;
     for (ULONG_PTR i = 0; i < list.count; ++i) {
         const PjlOptionValue& e = list.values[i];
-        if (e.name == nullptr || std::strcmp(e.name, text) != 0) continue;
+        if (e.name == nullptr || std::strcmp(e.name, text) != 0 || !ExcEntryOfVariable(option, e, name)) continue;
         if (first == nullptr) first = &e;
         if (handle == nullptr || CfgEvalOptionConditions(handle->context, e.conditions)) return &e;
     }
@@ -172,7 +197,6 @@ const PjlOptionValue* ExcFindEntryByValue(const ExcHandle* handle, const PjlOpti
 
 LONG ExcApplyPjlAssignment(ExcHandle* handle, const PjlOption* option, const char* name, const char* value,
                            BOOL cascade) {
-    (void)name;
     if (handle == nullptr || handle->context == nullptr || option == nullptr || value == nullptr) return 0;
     SetList(handle, option->dependents, cascade);
     const DWORD setting = static_cast<DWORD>(option->setting);
@@ -195,7 +219,7 @@ LONG ExcApplyPjlAssignment(ExcHandle* handle, const PjlOption* option, const cha
         }
         return 0;
     }
-    const PjlOptionValue* entry = ExcFindEntryByName(handle, option, value);
+    const PjlOptionValue* entry = ExcFindEntryByName(handle, option, name, value);
     if (entry == nullptr) return 0;  // a value name no entry carries leaves the setting alone
     SetList(handle, entry->dependents, cascade);
     if ((entry->flags & kPjlValueOff) != 0) {
@@ -216,10 +240,10 @@ LONG ExcWriteSettingsBlock(PjlText* out, const ExcHandle* handle) {
     std::vector<const PjlOption*> written;
     for (DWORD s = 1; s <= kExcTrackedSettings; ++s) {
         if (handle->marks[s] == 0) continue;
-        const PjlOption* option = ExcFindPjlOptionById(s, kPjlClassJob);
+        const PjlOption* option = FindById(Table(handle), s, kPjlClassJob);
         if (option == nullptr) {
             const DWORD mapped = CfgMapPjlKey(s);
-            if (mapped != 0) option = ExcFindPjlOptionById(mapped, kPjlClassJob);
+            if (mapped != 0) option = FindById(Table(handle), mapped, kPjlClassJob);
         }
         if (option == nullptr) continue;
         bool done = false;
@@ -238,11 +262,9 @@ LONG ExcWriteSettingsBlock(PjlText* out, const ExcHandle* handle) {
             continue;
         }
         const PjlOptionValue* entry = ExcFindEntryByValue(handle, option, value);
-        if (entry == nullptr || option->name == nullptr) continue;
-        if (ExcWritePjlLine(out, option->name, entry->name) != 0) {
-            // A name the line grammar refuses cannot come from the table; only memory fails.
-            return -1;
-        }
+        if (entry == nullptr) continue;
+        // A name the line grammar refuses cannot come from the table; only memory fails.
+        if (WriteEntryLines(out, option, entry) < 0) return -1;
     }
     if (PjlTextAppendByte(out, '\0') != 0) return -1;
     return 0;

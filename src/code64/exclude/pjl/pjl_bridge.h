@@ -18,8 +18,9 @@ struct SettingsContext;
 // memory.
 LONG ExcListOptionValueNames(SettingsContext* ctx, WORD setting, DWORD size, char* buffer, DWORD* needed);
 
-// The row of a variable by PJL name whose class shares a bit with classMask (class 2 rows
-// also need their condition to hold); the first row of that name decides. Null otherwise.
+// The row of a variable by PJL name (a row without one: by the variable name of one of its
+// entries) whose class shares a bit with classMask (class 2 rows also need their condition
+// to hold); the first row of that name decides. Null otherwise.
 const PjlOption* ExcFindPjlOption(const ExcHandle* handle, const char* name, DWORD classMask);
 // The first row of the setting, when its class shares a bit with classMask.
 const PjlOption* ExcFindPjlOptionById(DWORD setting, DWORD classMask);
@@ -40,7 +41,8 @@ LONG ExcMergeBase(PjlText* out, const ExcHandle* handle, const char* base, const
                   const char* update);
 // Appends the recorded settings as lines, then one NUL counted in the length.
 LONG ExcWriteSettingsBlock(PjlText* out, const ExcHandle* handle);
-// The value lists of ExcGetCommandValue, NUL-separated with a final NUL.
+// The value lists of ExcGetCommandValue, NUL-separated with a final NUL; a row without a
+// PJL name lists the entries of the variable name.
 LONG ExcListChoiceValues(ExcHandle* handle, const PjlOption* option, const char* name, BOOL onlyAvailable,
                          PjlText* out);
 LONG ExcListNumberValues(ExcHandle* handle, const PjlOption* option, const char* name, BOOL onlyAvailable,
@@ -49,9 +51,10 @@ LONG ExcListNumberValues(ExcHandle* handle, const PjlOption* option, const char*
 BOOL ExcTryValue(ExcHandle* handle, const PjlOption* option, const PjlOptionValue* entry, ULONG_PTR value,
                  const char* valueName);
 BOOL ExcIsEntryAvailable(SettingsContext* ctx, const PjlOption* option, const PjlOptionValue* entry);
-// The value names of a printer option's available entries, NUL-separated with a final NUL;
-// nothing for no option. 0, or -1 without memory.
-LONG ExcListPrinterOptions(SettingsContext* ctx, const PjlOption* option, PjlText* out);
+// The value names of a printer option's available entries (of a row without a PJL name,
+// those of the variable name), NUL-separated with a final NUL; nothing for no option. 0, or
+// -1 without memory.
+LONG ExcListPrinterOptions(SettingsContext* ctx, const PjlOption* option, const char* name, PjlText* out);
 // The printer value text of a class-4 variable; *needed := length + 1 (0 without text);
 // 1 when size is below it (nothing copied), else 0.
 LONG ExcFormatPrinterValue(SettingsContext* ctx, const PjlOption* option, DWORD size, char* buffer,

@@ -18,6 +18,7 @@ constexpr DWORD kExcLastStoredSetting = kPjlLastDevmodeSetting;
 
 struct ExcHandle {
     SettingsContext* context = nullptr;
+    const PjlOptionTable* table = nullptr;  // the variables the handle speaks; none: the compiled table
     HANDLE printer = nullptr;
     std::vector<BYTE> marks;    // [setting] 1 = recorded; index 0 unused
     std::vector<LONG> values;   // [setting] the recorded value

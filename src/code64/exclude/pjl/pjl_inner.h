@@ -32,9 +32,13 @@ bool ExcTextToNumber(const SettingsContext* ctx, const ModelNode* node, DWORD se
 // Minimum, maximum and step of the node's numeric record; false without one.
 bool ExcNodeNumberRange(const ModelNode* node, LONG* minimum, LONG* maximum, LONG* step);
 
-// Own value list: the entry of a name (the first whose condition holds, else the first
-// of that name) and the entry a value is written as.
-const PjlOptionValue* ExcFindEntryByName(const ExcHandle* handle, const PjlOption* option, const char* text);
+// Whether an entry belongs to the variable: every entry of a row with a PJL name, the
+// entries carrying that variable name in a row without one.
+bool ExcEntryOfVariable(const PjlOption* option, const PjlOptionValue& entry, const char* name);
+// Own value list: the entry of a value name for the variable (the first whose condition
+// holds, else the first of that name) and the entry a value is written as.
+const PjlOptionValue* ExcFindEntryByName(const ExcHandle* handle, const PjlOption* option, const char* name,
+                                         const char* text);
 const PjlOptionValue* ExcFindEntryByValue(const ExcHandle* handle, const PjlOption* option, DWORD value);
 
 // FORCEFEED: the value the finishing rules give now, whether it takes part in the

@@ -323,7 +323,7 @@ EXC_EXPORT int32_t ExcGetCommandValue(ExcHandle* handle, const char* name, int32
 EXC_EXPORT int32_t ExcGetPrinterOption(ExcHandle* handle, const char* name, int32_t size, char* buffer,
                                        int32_t* length) {
     return AnswerText(handle, size, buffer, length, [&](PjlText* list) -> LONG {
-        return ExcListPrinterOptions(handle->context, ExcFindPjlOption(handle, name, kPjlClassOwnCondition), list);
+        return ExcListPrinterOptions(handle->context, ExcFindPjlOption(handle, name, kPjlClassOwnCondition), name, list);
     });
 }
 

@@ -122,7 +122,8 @@ BOOL ExcTryValue(ExcHandle* handle, const PjlOption* option, const PjlOptionValu
             WriteStored(ctx, d->item, d->value);
             ExcRecordSetting(handle, d->item, static_cast<LONG>(d->value));
         }
-        update = TrialLine(nullptr, option->name, entry->name != nullptr ? entry->name : "");
+        update = TrialLine(nullptr, option->name != nullptr ? option->name : entry->variable,
+                           entry->name != nullptr ? entry->name : "");
     } else {
         if (setting >= 1 && setting <= kExcLastStoredSetting) {
             CfgSetItemEncoded(ctx, static_cast<WORD>(setting), value);
@@ -143,7 +144,6 @@ BOOL ExcTryValue(ExcHandle* handle, const PjlOption* option, const PjlOptionValu
 
 LONG ExcListChoiceValues(ExcHandle* handle, const PjlOption* option, const char* name, BOOL onlyAvailable,
                          PjlText* out) {
-    (void)name;
     if (handle == nullptr || option == nullptr || out == nullptr) return 0;
     SettingsContext* ctx = handle->context;
     if (option->kind == kPjlKindForceFeed) {
@@ -171,11 +171,12 @@ LONG ExcListChoiceValues(ExcHandle* handle, const PjlOption* option, const char*
     if (option->values == nullptr) return 0;
     for (ULONG_PTR i = 0; i < option->values->count; ++i) {
         const PjlOptionValue& e = option->values->values[i];
-        if (e.name == nullptr) continue;
+        if (e.name == nullptr || !ExcEntryOfVariable(option, e, name)) continue;
         const bool writeOnly = (e.flags & kPjlValueAlias) != 0;
         if (!onlyAvailable) {
             if (writeOnly) continue;
-            if ((option->classMask & kPjlClassOwnCondition) != 0 && !CfgEvalOptionConditionsMapped(ctx, e.conditions))
+            if (option->name != nullptr && (option->classMask & kPjlClassOwnCondition) != 0 &&
+                !CfgEvalOptionConditionsMapped(ctx, e.conditions))
                 continue;
         } else {
             if (writeOnly && e.conditions == nullptr) continue;
@@ -208,11 +209,11 @@ LONG ExcListNumberValues(ExcHandle* handle, const PjlOption* option, const char*
 
 // ---- Printer options and values ------------------------------------------------------------
 
-LONG ExcListPrinterOptions(SettingsContext* ctx, const PjlOption* option, PjlText* out) {
+LONG ExcListPrinterOptions(SettingsContext* ctx, const PjlOption* option, const char* name, PjlText* out) {
     if (ctx == nullptr || option == nullptr || option->values == nullptr || out == nullptr) return 0;
     for (ULONG_PTR i = 0; i < option->values->count; ++i) {
         const PjlOptionValue& e = option->values->values[i];
-        if (e.name == nullptr || !ExcIsEntryAvailable(ctx, option, &e)) continue;
+        if (e.name == nullptr || !ExcEntryOfVariable(option, e, name) || !ExcIsEntryAvailable(ctx, option, &e)) continue;
         if (AppendElement(out, e.name) != 0) return -1;
     }
     return EndList(out);

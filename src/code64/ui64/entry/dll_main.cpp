@@ -8,9 +8,8 @@
 
 #include <platform/windows.h>
 
-#include <vector>
-
 #include "qsvl/process_attach.h"
+#include "qsvl/settings.h"
 
 #define UI_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -39,12 +38,14 @@ UI_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     return UiDllMainWork(module, reason, reserved);
 }
 
-BOOL UiIsExplorerProcess() {
-    std::vector<WCHAR> image(MAX_PATH + 1, 0);
-    std::vector<WCHAR> shell(MAX_PATH + 1, 0);
-    const DWORD n = GetModuleFileNameW(nullptr, image.data(), MAX_PATH);
+namespace {
+
+// Whether the running executable is the shell in the Windows folder, compared without
+// regard to case; both buffers hold MAX_PATH + 1 characters.
+BOOL SameAsShellPath(WCHAR* image, WCHAR* shell) {
+    const DWORD n = GetModuleFileNameW(nullptr, image, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return FALSE;
-    const UINT w = GetWindowsDirectoryW(shell.data(), MAX_PATH);
+    const UINT w = GetWindowsDirectoryW(shell, MAX_PATH);
     if (w == 0 || w >= MAX_PATH) return FALSE;
     static constexpr char16_t kShell[] = u"\\explorer.exe";
     size_t at = w;
@@ -54,5 +55,18 @@ BOOL UiIsExplorerProcess() {
         shell[at++] = *c;
     }
     shell[at] = 0;
-    return lstrcmpiW(image.data(), shell.data()) == 0 ? TRUE : FALSE;
+    return lstrcmpiW(image, shell) == 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL UiIsExplorerProcess() {
+    // Zero-filled blocks; a block that cannot be had answers "not the shell".
+    auto* image = static_cast<WCHAR*>(CfgAlloc((MAX_PATH + 1) * sizeof(WCHAR)));
+    auto* shell = static_cast<WCHAR*>(CfgAlloc((MAX_PATH + 1) * sizeof(WCHAR)));
+    BOOL same = FALSE;
+    if (image != nullptr && shell != nullptr) same = SameAsShellPath(image, shell);
+    CfgFreeBuffer(shell);
+    CfgFreeBuffer(image);
+    return same;
 }

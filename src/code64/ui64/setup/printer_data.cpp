@@ -148,7 +148,9 @@ BOOL UiWritePrinterNameMarker(HANDLE printer) {
     return UiWritePrinterText(printer, u"QSVLPrinterName", p->pPrinterName) ? TRUE : FALSE;
 }
 
-BOOL UiReadPrinterNameMarker(HANDLE printer, WCHAR* buffer) {
+BOOL UiReadPrinterNameMarker(HANDLE printer, WCHAR* buffer, SettingsContext* ctx) {
+    // Without a buffer of the caller's the name goes into the WorkRecord's saved printer name.
+    if (buffer == nullptr && ctx != nullptr && ctx->work != nullptr) buffer = ctx->work->savedPrinterName;
     if (buffer == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

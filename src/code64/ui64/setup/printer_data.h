@@ -36,9 +36,10 @@ BOOL UiWritePermission(HANDLE printer, const BYTE* data, DWORD size);
 BOOL UiGetAuthenticationMode(HANDLE printer, DWORD* out);
 // "QSVLPrinterName" and "DriverName" from the printer's level-2 information.
 BOOL UiWritePrinterNameMarker(HANDLE printer);
-// "QSVLPrinterName" into the buffer of 522 bytes (the size of the WorkRecord's saved printer
-// name), always terminated; 0 without a buffer.
-BOOL UiReadPrinterNameMarker(HANDLE printer, WCHAR* buffer);
+// "QSVLPrinterName" into the buffer of 522 bytes, always terminated; without a buffer into the
+// saved printer name of the context's WorkRecord (the same size). 0 when neither is there: the
+// WorkRecord belongs to a context, so the context is the third argument.
+BOOL UiReadPrinterNameMarker(HANDLE printer, WCHAR* buffer, SettingsContext* ctx = nullptr);
 BOOL UiWriteDriverName(HANDLE printer);
 // "HelpFileName": the file-name part of the installed driver's help file.
 BOOL UiWriteHelpFileName(SettingsContext* ctx);

@@ -18,14 +18,23 @@ struct PjlListNode {
 constexpr ULONG_PTR kPjlValueOff = 1;    // the value switches the function off
 constexpr ULONG_PTR kPjlValueAlias = 16;  // not the primary name of its stored value
 
+// A further line an entry writes after its own: "@PJL SET " name " = " value.
+struct PjlExtraLine {
+    const PjlExtraLine* next;
+    const char* name;
+    const char* value;
+};
+
+// One value of a variable: its PJL value name, and for a row without a PJL name the
+// variable name the entry stands for.
 struct PjlOptionValue {
     ULONG_PTR flags;
     DWORD storedValue;
     const char* name;
-    ULONG_PTR reserved1;
+    const char* variable;
     const PjlListNode* dependents;
     const PjlListNode* conditions;
-    ULONG_PTR reserved2;
+    const PjlExtraLine* extraLines;
 };
 
 struct PjlValueList {
