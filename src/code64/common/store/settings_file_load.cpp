@@ -63,17 +63,6 @@ private:
     std::u16string kept_;
 };
 
-class MutexScope {
-public:
-    explicit MutexScope(SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx); }
-    ~MutexScope() { StoReleaseSetupMutex(ctx_); }
-    MutexScope(const MutexScope&) = delete;
-    MutexScope& operator=(const MutexScope&) = delete;
-
-private:
-    SettingsContext* ctx_;
-};
-
 ULONG_PTR Raw(SettingsContext* ctx, WORD id) {
     ItemDescriptor* d = CfgFindItem(ctx, id);
     return d != nullptr && CfgGetItemAddress(ctx, d) != nullptr ? CfgReadItemRaw(ctx, d) : 0;
@@ -437,7 +426,7 @@ BOOL StoReadWholeFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext
 
 BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    MutexScope mutex(ctx);
+    SetupMutexScope mutex(ctx);
     SectionNameScope name(ctx);
     const DWORD base = Without(flags);
     const bool plain = base == 0 || base == SF_READ;
@@ -475,7 +464,7 @@ namespace {
 // StoSaveSettingsFileLocked; printerSection is the printer's own section name when the cache
 // holds another for the store (none: the cache holds it).
 BOOL SaveLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR printerSection) {
-    MutexScope mutex(ctx);
+    SetupMutexScope mutex(ctx);
     const DWORD base = Without(flags);
     const bool complete = base == 0 || base == SF_WRITE || base == SF_PRESET || base == (SF_PRESET | SF_WRITE);
     std::vector<BYTE> kept;

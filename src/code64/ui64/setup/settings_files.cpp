@@ -39,18 +39,6 @@ bool IsFullLoad(DWORD flags) { return (flags & ~(SF_CALLER_MARK | SF_READ)) == 0
 constexpr DWORD kNameChars = 261;
 constexpr DWORD kApplyOwnDevmode = 0x10000008;
 
-// The machine-wide settings mutex for the whole import (the context may decline it).
-class SetupMutexScope {
-public:
-    explicit SetupMutexScope(SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx); }
-    ~SetupMutexScope() { StoReleaseSetupMutex(ctx_); }
-    SetupMutexScope(const SetupMutexScope&) = delete;
-    SetupMutexScope& operator=(const SetupMutexScope&) = delete;
-
-private:
-    SettingsContext* ctx_;
-};
-
 // True when the store rebuilt a quality file of a foreign format from the driver's copy:
 // that happens only when the driver ships a quality file of the same name.
 bool HasDriverQualityFile(LPCWSTR path, SettingsContext* ctx) {
