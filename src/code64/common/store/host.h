@@ -55,6 +55,19 @@ constexpr DWORD kSetupMutexRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 HANDLE StoCreateSetupMutex();
 void StoAcquireSetupMutex(const SettingsContext* ctx);
 void StoReleaseSetupMutex(const SettingsContext* ctx);
+// The settings mutex held for the life of the scope: taken and given back as the two calls
+// above do (a context created without the mutex declines it; without a context it is always
+// taken).
+class SetupMutexScope {
+public:
+    explicit SetupMutexScope(const SettingsContext* ctx = nullptr) : ctx_(ctx) { StoAcquireSetupMutex(ctx_); }
+    ~SetupMutexScope() { StoReleaseSetupMutex(ctx_); }
+    SetupMutexScope(const SetupMutexScope&) = delete;
+    SetupMutexScope& operator=(const SetupMutexScope&) = delete;
+
+private:
+    const SettingsContext* ctx_;
+};
 void StoEnterLock(int n);
 void StoLeaveLock(int n);
 

@@ -99,18 +99,6 @@ private:
     DWORD storageKind_;
 };
 
-// Holds the settings mutex for one walk.
-class MutexHold {
-public:
-    explicit MutexHold(const SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx_); }
-    ~MutexHold() { StoReleaseSetupMutex(ctx_); }
-    MutexHold(const MutexHold&) = delete;
-    MutexHold& operator=(const MutexHold&) = delete;
-
-private:
-    const SettingsContext* ctx_;
-};
-
 // In mode 2 the modules may drop an item; an item kept becomes an INI item under its
 // field name for the rest of the context's life.
 bool TakeChapterItem(SettingsContext* ctx, ItemDescriptor* d, LONG event, LONG mode) {
@@ -170,7 +158,7 @@ BOOL StoIsSavableWorkId(const SettingsContext* ctx, const ItemDescriptor* d) {
 
 BOOL StoLoadItemsWorker(HANDLE printer, SettingsContext* ctx, LONG section, LONG mode, RemoteConfigState* remote) {
     if (ctx == nullptr || ctx->work == nullptr || ctx->itemTable == nullptr || ctx->devmode == nullptr) return TRUE;
-    MutexHold hold(ctx);
+    SetupMutexScope hold(ctx);
     LPCWSTR iniPath = CfgGetIniPath(ctx);
     const WorkRecord* w = ctx->work;
     const bool iniAllowed = w->openMode != 1 && (w->kind & kKindsWithoutIni) == 0;
@@ -245,7 +233,7 @@ BOOL StoSaveItems(HANDLE printer, SettingsContext* ctx, LONG section, DWORD flag
     // the caller that at least one value was not stored.
     bool failed = false;
     {
-        MutexHold hold(ctx);
+        SetupMutexScope hold(ctx);
         LPCWSTR iniPath = CfgGetIniPath(ctx);
         const WorkRecord* w = ctx->work;
         const bool lockOn = CfgIsFeatureEnabled(ctx, kFeatureSettingLock) != FALSE;

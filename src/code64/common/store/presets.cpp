@@ -76,18 +76,6 @@ bool ListedPath(SettingsContext* ctx, LPCWSTR listKey, WCHAR* path) {
     return false;
 }
 
-// Settings mutex held for the life of a scope.
-class SettingsMutex {
-public:
-    explicit SettingsMutex(SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx_); }
-    ~SettingsMutex() { StoReleaseSetupMutex(ctx_); }
-    SettingsMutex(const SettingsMutex&) = delete;
-    SettingsMutex& operator=(const SettingsMutex&) = delete;
-
-private:
-    SettingsContext* ctx_;
-};
-
 // The cache holds, per slot, a 4-byte length followed by the stored bytes of every item
 // carrying the preset or the stamp mark, in ItemTable order. The length is the one the
 // marks gave when the slot was packed: a stamp transfer that later marks more items
@@ -271,7 +259,7 @@ LONG CfgAppendPresetEntry(SettingsContext* ctx, LPCWSTR file, LPCWSTR name, LPCW
             }
     BOOL written = TRUE;
     {
-        SettingsMutex lock(ctx);
+        SetupMutexScope lock(ctx);
         const LONG n = StoReadPresetCount(ctx);
         WCHAR keys[3][32];
         LONG part = 0;
@@ -298,7 +286,7 @@ LONG CfgClearPresetList(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return 0;
     BOOL written;
     {
-        SettingsMutex lock(ctx);
+        SetupMutexScope lock(ctx);
         written = WriteInt(ctx, u"Count", 0);
     }
     StoCachePresetSlot(ctx, nullptr, 3);
@@ -322,7 +310,7 @@ BOOL StoRemovePresetEntry(SettingsContext* ctx, LONG n) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     BOOL written = TRUE;
     {
-        SettingsMutex lock(ctx);
+        SetupMutexScope lock(ctx);
         const LONG count = StoReadPresetCount(ctx);
         if (n < 0 || n >= count) return FALSE;
         if (StoIsBuiltInPreset(ctx, n)) {

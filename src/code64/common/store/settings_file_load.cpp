@@ -38,7 +38,7 @@ constexpr DWORD kPresetNone = 255;
 constexpr LONG kFreeSizeUserSlots = 10;
 constexpr ULONG_PTR kDmIcmMethod = 0x00800000;
 constexpr ULONG_PTR kDmIcmIntent = 0x01000000;
-constexpr ULONG_PTR kDmMediaType = 0x02000000;
+constexpr ULONG_PTR kDmFieldMediaType = 0x02000000;
 constexpr DWORD kApplyOwnDevmode = 0x10000008;
 constexpr DWORD kCustomMediaFirst = 1025;
 constexpr DWORD kCustomMediaLast = 1040;
@@ -61,17 +61,6 @@ public:
 private:
     SettingsContext* ctx_;
     std::u16string kept_;
-};
-
-class MutexScope {
-public:
-    explicit MutexScope(SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx); }
-    ~MutexScope() { StoReleaseSetupMutex(ctx_); }
-    MutexScope(const MutexScope&) = delete;
-    MutexScope& operator=(const MutexScope&) = delete;
-
-private:
-    SettingsContext* ctx_;
 };
 
 ULONG_PTR Raw(SettingsContext* ctx, WORD id) {
@@ -208,48 +197,8 @@ struct KeptMedia {
     DWORD replacement;
 };
 
-// The repairs after a plain load (see StoLoadSettingsFile).
-void RepairAfterPlainLoad(SettingsContext* ctx, const std::vector<ULONG_PTR>& special, ULONG_PTR osKind,
-                          LPCWSTR printerSection) {
-    for (size_t i = 0; i < special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), special[i]);
-
-    // The custom sizes the file's paper codes select go into their slots' sections and rows.
-    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) {
-        StoSaveFreeSizeSlot(ctx, slot);
-        StoStoreFreeSizeRow(ctx, slot);
-    }
-    if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) {
-        StoStoreFreeSizeRow2(ctx, slot);
-        StoCopySecondFreeSizeItems(ctx);
-        StoSaveFreeSizeSlot(ctx, slot);
-    }
-    if (Value(ctx, Item::zdmFuncSelectWaterMark) != 0) {
-        LONG n = Value(ctx, Item::zdmWmID);
-        const LONG count = StoReadStampCount(ctx);
-        if (n >= count) {
-            n = count;
-            CfgSetItemValue(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
-        }
-        StoSaveStamp(ctx, n);
-    }
-
-    if (osKind == 0 || osKind == 1) {
-        SetRaw(ctx, Item::dmICMMethod, 1);
-        SetRaw(ctx, Item::dmICMIntent, 1);
-        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~(kDmIcmMethod | kDmIcmIntent));
-        CfgSetItemValue(ctx, Item::zdmColorMatching, 0);
-        CfgSetItemValue(ctx, Item::zdmICMType, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMType, ctx)));
-        CfgSetItemValue(ctx, Item::zdmICMIntent, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMIntent, ctx)));
-    }
-    if (osKind == 0 || osKind == 3)
-        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) | kDmMediaType);
-    else if (osKind == 1 || osKind == 2)
-        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~kDmMediaType);
-    SetRaw(ctx, Item::zdmOSKind, osKind);
-
-    TransferMacroQualitySet(ctx, printerSection, true);
-    SetRaw(ctx, Item::zdmPresetNo, kPresetNone);
-
+// The steps of a plain load after the shared repairs (see StoLoadSettingsFile).
+void FinishPlainLoad(SettingsContext* ctx) {
     const bool uiMode = Value(ctx, Item::zdmUIModeChange) == 1;
     if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
     CfgApplyLocaleDefaults(ctx);
@@ -275,6 +224,57 @@ void CompleteBeforeStore(SettingsContext* ctx, LPCWSTR printerSection) {
 }
 
 }  // namespace
+
+void StoKeepOverFullLoad(SettingsContext* ctx, StoKeptOverLoad* kept) {
+    if (ctx == nullptr || kept == nullptr) return;
+    kept->osKind = Raw(ctx, Item::zdmOSKind);
+    for (WORD i = 0; i < 16; ++i) kept->special[i] = Raw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i));
+}
+
+void StoRepairAfterFullLoad(SettingsContext* ctx, const StoKeptOverLoad& kept, LPCWSTR printerSection,
+                            StoMediaFieldRule rule) {
+    if (ctx == nullptr || ctx->work == nullptr) return;
+    for (WORD i = 0; i < 16; ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), kept.special[i]);
+
+    // The custom sizes the file's paper codes select go into their slots' sections and rows.
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::zdmOutPaperSize)); slot >= 0) {
+        StoSaveFreeSizeSlot(ctx, slot);
+        StoStoreFreeSizeRow(ctx, slot);
+    }
+    if (const LONG slot = UserSlotOf(Value(ctx, Item::dmPaperSize)); slot >= 0) {
+        StoStoreFreeSizeRow2(ctx, slot);
+        StoCopySecondFreeSizeItems(ctx);
+        StoSaveFreeSizeSlot(ctx, slot);
+    }
+    if (Value(ctx, Item::zdmFuncSelectWaterMark) != 0) {
+        LONG n = Value(ctx, Item::zdmWmID);
+        const LONG count = StoReadStampCount(ctx);
+        if (n >= count) {
+            n = count;
+            CfgSetItemValue(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
+        }
+        StoSaveStamp(ctx, n);
+    }
+
+    const ULONG_PTR osKind = kept.osKind;
+    if (osKind == 0 || osKind == 1) {
+        SetRaw(ctx, Item::dmICMMethod, 1);
+        SetRaw(ctx, Item::dmICMIntent, 1);
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~(kDmIcmMethod | kDmIcmIntent));
+        CfgSetItemValue(ctx, Item::zdmColorMatching, 0);
+        CfgSetItemValue(ctx, Item::zdmICMType, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMType, ctx)));
+        CfgSetItemValue(ctx, Item::zdmICMIntent, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMIntent, ctx)));
+    }
+    const bool nt = osKind == 1 || osKind == 2;
+    if (osKind == 0 || osKind == 3)
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) | kDmFieldMediaType);
+    else if (nt || rule == StoMediaFieldRule::kClearUnless9x)
+        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~kDmFieldMediaType);
+    SetRaw(ctx, Item::zdmOSKind, osKind);
+
+    TransferMacroQualitySet(ctx, printerSection, true);
+    SetRaw(ctx, Item::zdmPresetNo, kPresetNone);
+}
 
 BOOL StoCheckLockedSetting(SettingsContext* ctx, LPCWSTR path, LPCWSTR section, size_t row) {
     if (ctx == nullptr || row >= sizeof(kLockRows) / sizeof(kLockRows[0])) return FALSE;
@@ -426,7 +426,7 @@ BOOL StoReadWholeFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext
 
 BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
-    MutexScope mutex(ctx);
+    SetupMutexScope mutex(ctx);
     SectionNameScope name(ctx);
     const DWORD base = Without(flags);
     const bool plain = base == 0 || base == SF_READ;
@@ -441,16 +441,15 @@ BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCont
             if (!sto::EqualNoCase(version, u"*")) name.Use(driver);
         }
     }
-    ULONG_PTR osKind = 0;
-    std::vector<ULONG_PTR> special;
-    if (plain) {
-        osKind = Raw(ctx, Item::zdmOSKind);
-        for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) special.push_back(Raw(ctx, id));
-    }
+    StoKeptOverLoad kept{};
+    if (plain) StoKeepOverFullLoad(ctx, &kept);
 
     BOOL result = StoReadWholeFile(printer, path, base, ctx);
     const LONG code = CfgGetLastError(ctx);
-    if (plain && code != kSfErrorLocked) RepairAfterPlainLoad(ctx, special, osKind, name.Kept());
+    if (plain && code != kSfErrorLocked) {
+        StoRepairAfterFullLoad(ctx, kept, name.Kept(), StoMediaFieldRule::kClearForNt);
+        FinishPlainLoad(ctx);
+    }
     // A preset holds the driver's own settings, not the public fields that mirror some of them
     // (two-sided printing, the media type): they are brought in line as after a change of
     // settings, so that a job, or the next merge of a device mode, reads the preset's values.
@@ -465,7 +464,7 @@ namespace {
 // StoSaveSettingsFileLocked; printerSection is the printer's own section name when the cache
 // holds another for the store (none: the cache holds it).
 BOOL SaveLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWSTR printerSection) {
-    MutexScope mutex(ctx);
+    SetupMutexScope mutex(ctx);
     const DWORD base = Without(flags);
     const bool complete = base == 0 || base == SF_WRITE || base == SF_PRESET || base == (SF_PRESET | SF_WRITE);
     std::vector<BYTE> kept;

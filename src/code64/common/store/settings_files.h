@@ -94,6 +94,29 @@ BOOL StoReadFileItemsUnderItsLanguage(HANDLE printer, LPCWSTR path, DWORD flags,
 // driver's own copy. The answer is the reading's (0 when the keys could not be taken), and the
 // last error the reader's.
 BOOL StoReadWholeFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
+
+// What a full load keeps of the printer's own settings over the file's: the OS kind its
+// device mode was made under and wdmSpecial1 .. wdmSpecial16.
+struct StoKeptOverLoad {
+    ULONG_PTR osKind;
+    ULONG_PTR special[16];
+};
+void StoKeepOverFullLoad(SettingsContext* ctx, StoKeptOverLoad* kept);
+// DM_MEDIATYPE in dmFields after a full load: set for a kept OS kind of the 9x family (0, 3);
+// for the others the rule of the caller.
+enum class StoMediaFieldRule {
+    kClearForNt,      // cleared for kinds 1 and 2, any other kind leaves it as loaded (the store's load)
+    kClearUnless9x,   // cleared for every kind but 0 and 3 (the user interface's import)
+};
+// The repairs after a full load that the lock check did not refuse, shared by the store's load
+// and the user interface's import: the kept settings back; the custom sizes the loaded paper
+// codes select and the loaded stamp stored into their slots (a stamp beyond the list appended);
+// for a device mode of OS kind 0 or 1 the colour matching back to the model's; the media-type
+// field by the rule and the kept OS kind; the quality set of an active user macro stored into
+// its list entry, in printerSection (the printer's own section; none: the cached one); no
+// preset chosen. The caller applies the locale defaults and merges the device mode after.
+void StoRepairAfterFullLoad(SettingsContext* ctx, const StoKeptOverLoad& kept, LPCWSTR printerSection,
+                            StoMediaFieldRule rule);
 BOOL StoSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 BOOL StoSaveSettingsFileLocked(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 // The authentication modes (10354, 10355) and lock settings (10386, 10418-10434).

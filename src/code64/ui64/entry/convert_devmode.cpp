@@ -79,15 +79,6 @@ WORD Read16(const void* devmode, DWORD offset) { return LeRead16(static_cast<con
 void Write16(void* devmode, DWORD offset, WORD value) { LeWrite16(static_cast<BYTE*>(devmode) + offset, value); }
 DWORD Extent(const void* devmode) { return DWORD{Read16(devmode, kOffSize)} + Read16(devmode, kOffDriverExtra); }
 
-// The settings mutex for the life of the scope.
-class SetupMutexScope {
-public:
-    SetupMutexScope() { StoAcquireSetupMutex(nullptr); }
-    ~SetupMutexScope() { StoReleaseSetupMutex(nullptr); }
-    SetupMutexScope(const SetupMutexScope&) = delete;
-    SetupMutexScope& operator=(const SetupMutexScope&) = delete;
-};
-
 // CDM_DRIVER_DEFAULT after the size check: the model's defaults for a connection or a
 // batch-installed printer, the installation set-up for any other.
 BOOL DriverDefault(LPWSTR name, DEVMODEW* out) {

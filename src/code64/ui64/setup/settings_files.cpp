@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "entry/ui_messages.h"
-#include "model/node_queries.h"
 #include "model/public_fields.h"
-#include "model/validity.h"
 #include "qsvl/session.h"
 #include "settings/change_flags.h"
-#include "settings/custom_sizes.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
 #include "setup/job_control.h"
@@ -24,9 +21,7 @@
 #include "store/ini_access.h"
 #include "store/list_sections.h"
 #include "store/paths.h"
-#include "store/presets.h"
 #include "store/settings_files.h"
-#include "store/stamps.h"
 
 namespace {
 
@@ -42,33 +37,7 @@ constexpr DWORD kSectionNamesChars = 32767;
 bool IsFullLoad(DWORD flags) { return (flags & ~(SF_CALLER_MARK | SF_READ)) == 0; }
 
 constexpr DWORD kNameChars = 261;
-constexpr ULONG_PTR kPresetNone = 255;
-constexpr ULONG_PTR kDmIcmMethod = 0x00800000;
-constexpr ULONG_PTR kDmIcmIntent = 0x01000000;
-constexpr ULONG_PTR kDmMediaType = 0x02000000;
 constexpr DWORD kApplyOwnDevmode = 0x10000008;
-
-ULONG_PTR Raw(SettingsContext* ctx, WORD id) {
-    ItemDescriptor* d = CfgFindItem(ctx, id);
-    return d != nullptr && CfgGetItemAddress(ctx, d) != nullptr ? CfgReadItemRaw(ctx, d) : 0;
-}
-
-void SetRaw(SettingsContext* ctx, WORD id, ULONG_PTR value) {
-    if (ItemDescriptor* d = CfgFindItem(ctx, id); d != nullptr && CfgGetItemAddress(ctx, d) != nullptr)
-        CfgWriteItemRaw(ctx, d, value);
-}
-
-// The machine-wide settings mutex for the whole import (the context may decline it).
-class SetupMutexScope {
-public:
-    explicit SetupMutexScope(SettingsContext* ctx) : ctx_(ctx) { StoAcquireSetupMutex(ctx); }
-    ~SetupMutexScope() { StoReleaseSetupMutex(ctx_); }
-    SetupMutexScope(const SetupMutexScope&) = delete;
-    SetupMutexScope& operator=(const SetupMutexScope&) = delete;
-
-private:
-    SettingsContext* ctx_;
-};
 
 // True when the store rebuilt a quality file of a foreign format from the driver's copy:
 // that happens only when the driver ships a quality file of the same name.
@@ -77,58 +46,12 @@ bool HasDriverQualityFile(LPCWSTR path, SettingsContext* ctx) {
     return StoGetDriverQualityFilePath(shipped, path, MAX_PATH, ctx) && StoFileExists(shipped);
 }
 
-// What a full load keeps of the printer's own settings over the file's.
-struct KeptOverLoad {
-    ULONG_PTR osKind = 0;
-    std::vector<ULONG_PTR> special;  // wdmSpecial1 .. wdmSpecial16
-};
-
-// The steps after a full load that was not refused: the kept settings back, the lists the
-// loaded settings point into brought up to date, the job items handed to the job-control
+// The steps after a full load that was not refused: the store's repairs (the kept settings
+// back, the lists the loaded settings point into brought up to date, the media-type field
+// cleared for every OS kind but the 9x family's), the job items handed to the job-control
 // component under the printer's own name, and the loaded settings merged into the device mode.
-void FinishFullLoad(SettingsContext* ctx, const KeptOverLoad& kept, LPCWSTR printerName) {
-    for (size_t i = 0; i < kept.special.size(); ++i) SetRaw(ctx, static_cast<WORD>(Item::wdmSpecial1 + i), kept.special[i]);
-
-    if (const LONG slot = CfgGetOutPaperSlot(ctx); slot >= 0) {
-        StoSaveFreeSizeSlot(ctx, slot);
-        StoStoreFreeSizeRow(ctx, slot);
-    }
-    if (const LONG slot = CfgGetPaperSlot(ctx); slot >= 0) {
-        StoStoreFreeSizeRow2(ctx, slot);
-        StoCopySecondFreeSizeItems(ctx);
-        StoSaveFreeSizeSlot(ctx, slot);
-    }
-    if (CfgGetItemValue(ctx, Item::zdmFuncSelectWaterMark) != 0) {
-        LONG n = static_cast<LONG>(CfgGetItemValue(ctx, Item::zdmWmID));
-        const LONG count = StoReadStampCount(ctx);
-        if (n >= count) {
-            n = count;
-            CfgSetItemValue(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
-        }
-        StoSaveStamp(ctx, n);
-    }
-
-    const ULONG_PTR os = kept.osKind;
-    if (os == 0 || os == 1) {
-        SetRaw(ctx, Item::dmICMMethod, 1);
-        SetRaw(ctx, Item::dmICMIntent, 1);
-        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~(kDmIcmMethod | kDmIcmIntent));
-        CfgSetItemValue(ctx, Item::zdmColorMatching, 0);
-        CfgSetItemValue(ctx, Item::zdmICMType, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMType, ctx)));
-        CfgSetItemValue(ctx, Item::zdmICMIntent, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::zdmICMIntent, ctx)));
-    }
-    if (os == 0 || os == 3)
-        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) | kDmMediaType);
-    else
-        SetRaw(ctx, Item::dmFields, Raw(ctx, Item::dmFields) & ~kDmMediaType);
-    SetRaw(ctx, Item::zdmOSKind, os);
-
-    if (const LONG entry = CfgGetActiveUserMacro(ctx); entry >= 0) {
-        // The quality list lives in the printer's own section.
-        PrinterSectionScope scope(ctx, printerName);
-        StoSaveQualityEntry(ctx, entry);
-    }
-    SetRaw(ctx, Item::zdmPresetNo, kPresetNone);
+void FinishFullLoad(SettingsContext* ctx, const StoKeptOverLoad& kept, LPCWSTR printerName) {
+    StoRepairAfterFullLoad(ctx, kept, printerName, StoMediaFieldRule::kClearUnless9x);
     const bool uiMode = CfgGetItemValue(ctx, Item::zdmUIModeChange) == 1;
     if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
     CfgApplyLocaleDefaults(ctx);
@@ -166,11 +89,8 @@ BOOL ImportFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx)
             if (!(version[0] == u'*' && version[1] == 0)) driverSection = std::make_unique<PrinterSectionScope>(ctx, driver);
         }
     }
-    KeptOverLoad kept;
-    if (full) {
-        kept.osKind = Raw(ctx, Item::zdmOSKind);
-        for (WORD id = Item::wdmSpecial1; id <= Item::wdmSpecial16; ++id) kept.special.push_back(Raw(ctx, id));
-    }
+    StoKeptOverLoad kept{};
+    if (full) StoKeepOverFullLoad(ctx, &kept);
 
     const BOOL read = StoReadWholeFile(printer, path, base, ctx);
     const LONG code = CfgGetLastError(ctx);

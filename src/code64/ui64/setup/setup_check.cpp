@@ -58,14 +58,6 @@ struct InfoHolder {
     PRINTER_INFO_2W* owned = nullptr;
 };
 
-// The settings mutex, held for the life of the scope (no context: always taken).
-struct SetupMutex {
-    SetupMutex() { StoAcquireSetupMutex(nullptr); }
-    ~SetupMutex() { StoReleaseSetupMutex(nullptr); }
-    SetupMutex(const SetupMutex&) = delete;
-    SetupMutex& operator=(const SetupMutex&) = delete;
-};
-
 std::u16string ReadText(LPCWSTR section, LPCWSTR key, LPCWSTR ini) {
     WCHAR text[MAX_PATH] = {};
     StoReadIniString(section, key, u"", text, MAX_PATH, ini);
@@ -130,7 +122,7 @@ void RefreshLockedDefaults(SettingsContext* ctx) {
 
 // The printer set-up of a lazy check, under the settings mutex.
 BOOL RunSetupLocked(HANDLE printer, DWORD type) {
-    SetupMutex lock;
+    SetupMutexScope lock;
     return UiRunSetup(printer, nullptr, type);
 }
 
@@ -175,7 +167,7 @@ BOOL UiRefreshUserSetup(HANDLE printer, DWORD kind) {
         DWORD m = kNoVersion;
         bool paths = false;
         {
-            SetupMutex lock;
+            SetupMutexScope lock;
             paths = UiGetDriverIniPath(user, 0, kSetupRecordUser, printer) &&
                     UiGetDriverIniPath(common, 0, kSetupRecordCommon, printer);
             if (paths) {
@@ -192,7 +184,7 @@ BOOL UiRefreshUserSetup(HANDLE printer, DWORD kind) {
     UiJcSetupUserCode(ctx);
     CfgQueryPrintNotification(ctx, 1);
     {
-        SetupMutex lock;
+        SetupMutexScope lock;
         if (c == 2) {
             if (!UiRunSetup(printer, nullptr, kSetupTypeUserUpgrade)) return FALSE;
         } else {
@@ -220,7 +212,7 @@ BOOL UiCopySettingsToUser(HANDLE printer) {
     if (userFolder.empty()) return FALSE;
     UiCreateFolder(userFolder.substr(0, userFolder.size() - 1).c_str());
     UiCopyFileIfChanged(user, common, kCopyWhenTimeDiffers);
-    SetupMutex lock;
+    SetupMutexScope lock;
     LONG presets = static_cast<LONG>(StoReadIniInt(section, u"Count", 0, common));
     if (presets > kPresetSlots) presets = kPresetSlots;
     CopyListFiles(section, common, user, userFolder, presets, FormatPresetKey);
@@ -246,7 +238,7 @@ BOOL UiRefreshClientSetup(HANDLE printer, LPCWSTR iniPath, LPCWSTR sectionName) 
     const LONG c = v == kNoVersion ? 2 : CfgCompareVersions(v, kSettingsVersion);
     if (c == 0 && SameIgnoringCase(ReadText(sectionName, u"DrvInstVersion", iniPath), g_modelRecord.driverVersionText))
         return TRUE;
-    SetupMutex lock;
+    SetupMutexScope lock;
     if (c == 2 && !UiRunSetup(printer, nullptr, kSetupTypeConnection)) return FALSE;
     RepairContext repair(printer, kRepairContextFlags);
     SettingsContext* ctx = repair.ctx;
@@ -289,7 +281,7 @@ BOOL UiCheckSetupCurrent(HANDLE printer, DWORD flags, const PRINTER_INFO_2W* giv
         if (StoReadIniInt(section.c_str(), UiGetBatchInstallDoneKey(), 0, ini) != 0) {
             // Set up before: an upgraded driver refreshes the default files and lists.
             if (!SameIgnoringCase(ReadText(section.c_str(), u"DrvInstVersion", ini), g_modelRecord.driverVersionText)) {
-                SetupMutex lock;
+                SetupMutexScope lock;
                 {
                     RepairContext repair(printer, kCreateSkipAdminTest);
                     if (repair.ctx == nullptr) return FALSE;
@@ -340,7 +332,7 @@ BOOL UiGetUserSetupKind(HANDLE printer, DWORD* kind, const PRINTER_INFO_2W* give
         *kind = kUserSetupNoCopy;
         return TRUE;
     }
-    SetupMutex lock;
+    SetupMutexScope lock;
     const std::u16string u = ReadText(section.c_str(), u"DrvInstTime", user);
     WCHAR common[MAX_PATH] = {};
     if (!UiGetDriverIniPath(common, 0, kSetupRecordCommon, printer)) {
@@ -393,7 +385,7 @@ BOOL UiRecordSetup(HANDLE printer, DWORD kind, DWORD folderMode) {
     const std::u16string type(number, number + std::strlen(number));
     WCHAR section[MAX_PATH] = {};
     UiGetPrinterName(printer, section, MAX_PATH);
-    SetupMutex lock;
+    SetupMutexScope lock;
     WCHAR ini[MAX_PATH] = {};
     if (!UiGetDriverIniPath(ini, 0, folderMode == kSetupRecordUser ? kSetupRecordUser : kSetupRecordCommon, printer))
         return FALSE;
