@@ -130,11 +130,13 @@ TEST(ReferenceModelFeatures, ColourAndFinishingBelongToTheCopierOnly) {
         EXPECT_NE(mfp.Node(name), nullptr) << name;
         EXPECT_NE(mono.Node(name), nullptr) << name;
     }
-    // Staple and punch: the copier's finisher only.
+    // Staple and punch: the copier's finisher only; the printer's nodes offer nothing (no type).
     for (const char* name : {"QXD_IDC_FINISH_CHOICE_STAPLE", "QXD_IDC_FINISH_CHOICE_PUNCH",
                              "QXD_IDC_FINISH_CHOICE_STAPLE_TYPE", "QXD_IDC_FINISH_CHOICE_PUNCH_TYPE"}) {
         EXPECT_NE(mfp.Node(name), nullptr) << name;
-        EXPECT_EQ(mono.Node(name), nullptr) << name;
+        EXPECT_NE(mfp.Node(name)->typeWord, 0x2000) << name;
+        ASSERT_NE(mono.Node(name), nullptr) << name;
+        EXPECT_EQ(mono.Node(name)->typeWord, 0x2000) << name;  // TypeUnknown
     }
     // Colour: a choice on the copier; on the printer a hidden choice (absent to the user)
     // whose only value is greyscale.

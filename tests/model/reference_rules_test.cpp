@@ -345,7 +345,9 @@ TEST_F(ReferenceModelContextTest, PrinterHasNoColourAndStoresJobsOnlyOnItsDisk) 
     EXPECT_EQ(CfgGetItemDecoded(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_COLOR")), ValueOf("IDS_MONO"));
     EXPECT_EQ(CfgIsValueAllowed(Item::dmColor, 2, ctx), 0);
     EXPECT_EQ(MdlHasItemNode(ctx, ItemOf("QXD_IDC_PRESET_CHOICE_PAPERSIZE")), 1);
-    EXPECT_EQ(MdlFindNode(ItemOf("QXD_IDC_FINISH_CHOICE_STAPLE"), ctx), nullptr);
+    // No finisher: the staple switch's node offers nothing and is disabled, so it is not offered.
+    EXPECT_EQ(MdlHasItemNode(ctx, ItemOf("QXD_IDC_FINISH_CHOICE_STAPLE")), 0);
+    EXPECT_NE(MdlEvalNodeJudge(MdlFindNode(ItemOf("QXD_IDC_FINISH_CHOICE_STAPLE"), ctx), 0, ctx), 0);
 
     SetNumber("QXD_OptionHDD", 0);
     EXPECT_EQ(ValueDisabled("QXD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_STORED"), 1);

@@ -16,7 +16,6 @@
 #include "paths_fixture.h"
 #include "qsvl/le_bytes.h"
 #include "session/devmode_merge.h"
-#include "sheet/page_refresh.h"
 
 namespace {
 
@@ -97,45 +96,85 @@ TEST_F(DeviceFeaturesTest, TheCopierGreysItsFinisherUntilInstalledAndShowsNoZFol
                                    });
 }
 
-// The rule follows the model, not the printer: a model that describes the Z-fold switch
-// gets the Z-fold controls back, and one that describes only the printer stamp gets the
-// printer stamp and the heading it shares with folding.
-TEST_F(DeviceFeaturesTest, AFeatureTheModelDescribesIsShown) {
+// The hidden state comes from the conditions of each control's own node and from nothing else:
+// a model that offers Z-folding and a printer stamp (their switches' nodes without the hide)
+// shows those switches while the headings keep what their own nodes say, and a heading the
+// model gives no node at all is left shown, whatever the model lacks.
+TEST_F(DeviceFeaturesTest, EachControlFollowsItsOwnNodesConditions) {
     std::string text = Model("QSVLC4525.PPD");
-    AddNode(text,
-            "*OpenUI *QXD_IDC_FINISH_CHOICE_Z_FOLD: Boolean\n*DefaultQXD_IDC_FINISH_CHOICE_Z_FOLD: False\n"
-            "*CloseUI: *QXD_IDC_FINISH_CHOICE_Z_FOLD\n"
-            "*OpenUI *QXD_IDC_FINISH_CHOICE_PRINTERSTAMP: Boolean\n*DefaultQXD_IDC_FINISH_CHOICE_PRINTERSTAMP: False\n"
-            "*CloseUI: *QXD_IDC_FINISH_CHOICE_PRINTERSTAMP\n");
-    if (HasFatalFailure()) return;
+    for (const char* row : {"  QXD_IDC_FINISH_CHOICE_Z_FOLD NotOffered NotOffered NULL NULL NULL NULL NULL\n",
+                            "  QXD_IDC_FINISH_CHOICE_PRINTERSTAMP NotOffered NotOffered NULL NULL NULL NULL NULL\n",
+                            "  QXD_IDC_FINISH_STATIC_SEPARATE_LINE NotOffered NotOffered NULL NULL NULL NULL NULL\n",
+                            "*OpenUI *QXD_IDC_FINISH_STATIC_SEPARATE_LINE: TypeUnknown\n"
+                            "*CloseUI: *QXD_IDC_FINISH_STATIC_SEPARATE_LINE\n"}) {
+        const size_t at = text.find(row);
+        ASSERT_NE(at, std::string::npos) << row;
+        text.erase(at, std::string(row).size());
+    }
     Expect(text, {
-                     {Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, State::Shown},
                      {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD, State::Shown},
-                     {Control::QXD_IDC_FINISH_STATIC_Z_FOLD, State::Shown},
-                     {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE, State::Shown},
-                     {Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE, State::Shown},
                      {Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP, State::Shown},
+                     {Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, State::Hidden},
+                     {Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE, State::Hidden},
                      {Control::QXD_IDC_FINISH_CHOICE_FOLDING, State::Hidden},
-                     {Control::QXD_IDC_FINISH_BUTTON_FOLDING, State::Hidden},
+                     {Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE, State::Shown},
                  });
 }
 
-// Without a model nothing is known to be missing, and nothing is hidden for it.
-TEST_F(DeviceFeaturesTest, NoModelHidesNothing) {
-    auto hides = [](SettingsContext* ctx, DWORD control) {
-        DWORD hidden = 0;
-        return UiShownOnlyWithState(ctx, nullptr, control, &hidden) && hidden != 0;
-    };
-    EXPECT_FALSE(hides(nullptr, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
-    UseModel(Model("QSVLM4020.PPD"));
+// The dialogs' boxes the printers do not offer (the margin dialog's crop and creep choices, the
+// custom sizes' third unit, the input dialog's second boxes) and the size boxes of the unit not
+// in force are hidden by the conditions of their nodes: a model that drops the condition shows
+// the box, the unit's boxes follow the unit chosen.
+struct DialogBoxCase {
+    const char* model;
+    WORD page, control;
+    LONG unit;         // zdmDspUnit: 0 millimetres, 1 inches
+    const char* drop;  // the node's condition row the model leaves out, or nullptr
+    bool shown;
+};
+
+class DialogBoxTest : public DeviceFeaturesTest, public ::testing::WithParamInterface<DialogBoxCase> {};
+
+TEST_P(DialogBoxTest, FollowsItsNodesConditions) {
+    const DialogBoxCase& c = GetParam();
+    std::string text = Model(c.model);
+    if (c.drop != nullptr) {
+        const size_t at = text.find(c.drop);
+        ASSERT_NE(at, std::string::npos) << c.drop;
+        text.erase(at, std::string(c.drop).size());
+    }
+    UseModel(text);
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(hides(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
-    EXPECT_FALSE(hides(ctx_, Control::QXD_IDC_FINISH_CHOICE_SORT));
-    const ModelImage* image = ctx_->modelImage;
-    ctx_->modelImage = nullptr;
-    EXPECT_FALSE(hides(ctx_, Control::QXD_IDC_FINISH_CHOICE_STAPLE));
-    ctx_->modelImage = image;
+    CfgSetItemValue(ctx_, Item::zdmDspUnit, static_cast<ULONG_PTR>(c.unit));
+    HWND page = OpenChildPage(c.page);
+    ASSERT_NE(page, nullptr);
+    HWND control = GetDlgItem(page, c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Shown(control), c.shown);
+    DestroyWindow(page);
 }
+
+constexpr const char* kCropsRow = "  QXD_IDC_MARGIN_CHOICE_CROPS NotOffered NotOffered NULL NULL NULL NULL NULL\n";
+constexpr const char* kMiscRow = "  QXD_IDC_FREESIZE_EDIT_LENGTH_MISC NotOffered NotOffered NULL NULL NULL NULL NULL\n";
+constexpr const char* kSecondRow = "  QXD_IDC_FREE_EDIT_LENGTH2 NotOffered NotOffered NULL NULL NULL NULL NULL\n";
+constexpr const char* kInchRow = "  QXD_IDC_FREESIZE_EDIT_LENGTH_INCH NULL SizesInMillimetres NULL NULL NULL NULL NULL\n";
+constexpr WORD kMargin = Page::QXD_IDD_DIALOG_MARGIN;
+constexpr WORD kSizes = Page::QXD_IDD_DIALOG_FREESIZE;
+constexpr WORD kInput = Page::QXD_IDD_DIALOG_FREESIZE_INPUT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogBoxTest,
+    ::testing::Values(DialogBoxCase{"QSVLC4525.PPD", kMargin, Control::QXD_IDC_MARGIN_CHOICE_CROPS, 0, nullptr, false},
+                      DialogBoxCase{"QSVLC4525.PPD", kMargin, Control::QXD_IDC_MARGIN_CHOICE_CROPS, 0, kCropsRow, true},
+                      DialogBoxCase{"QSVLM4020.PPD", kSizes, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MISC, 0, nullptr, false},
+                      DialogBoxCase{"QSVLM4020.PPD", kSizes, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MISC, 0, kMiscRow, true},
+                      DialogBoxCase{"QSVLM4020.PPD", kInput, Control::QXD_IDC_FREE_EDIT_LENGTH2, 0, nullptr, false},
+                      DialogBoxCase{"QSVLM4020.PPD", kInput, Control::QXD_IDC_FREE_EDIT_LENGTH2, 0, kSecondRow, true},
+                      DialogBoxCase{"QSVLC4525.PPD", kSizes, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, 0, nullptr, true},
+                      DialogBoxCase{"QSVLC4525.PPD", kSizes, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, 1, nullptr, false},
+                      DialogBoxCase{"QSVLC4525.PPD", kSizes, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, 1, nullptr, true},
+                      DialogBoxCase{"QSVLC4525.PPD", kSizes, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, 0, nullptr, false},
+                      DialogBoxCase{"QSVLC4525.PPD", kSizes, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, 0, kInchRow, true}));
 
 // Turning the page on the first page of the sheet, as a person clicks Portrait or Landscape.
 class EdgeTurnTest : public DeviceFeaturesTest {

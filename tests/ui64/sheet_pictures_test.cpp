@@ -123,14 +123,17 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
     // The printer picture's layers, the print modes, the ways of showing the sheets and the
     // pictures of the controls no value names; the paper bank, the mailbox and the duplex
     // unit are the copier's options.
-    for (const DWORD id : {6134u, 6135u, 6148u, 6147u, 6303u, 6305u, 6307u, 6309u, 6311u, 6313u, 6314u, 6909u,
-                           6910u, 6911u, 6912u, 6913u})
+    for (const DWORD id : {6134u, 6135u, 6148u, 6147u, 6303u, 6305u, 6307u, 6309u, 6311u, 6313u, 6314u, 6910u,
+                           6911u, 6912u, 6913u})
         EXPECT_EQ(ids.count(id), 1u) << id;
+    // The two-colour mode's picture goes with its button, which the monochrome printer hides.
+    EXPECT_EQ(ids.count(6909u), finisher ? 1u : 0u);
     for (const DWORD id : {6136u, 6145u, 6146u}) EXPECT_EQ(ids.count(id), finisher ? 1u : 0u) << id;
-    // The copy-protection dialog: the printed page, its copy and their previews (the masking
-    // patterns' pictures are checked where their list draws them).
-    for (const DWORD id : {6914u, 6915u, 6916u, 6919u, 6920u})
-        EXPECT_EQ(ids.count(id), 1u) << id;
+    // The copy-protection dialog: the previews of the printed page and its copy (the masking
+    // patterns' pictures are checked where their list draws them); the small pages beside them
+    // are hidden by the models.
+    for (const DWORD id : {6915u, 6919u, 6920u}) EXPECT_EQ(ids.count(id), 1u) << id;
+    for (const DWORD id : {6914u, 6916u}) EXPECT_EQ(ids.count(id), 0u) << id;
     // The cover and slip-sheet dialogs: the cover, the slip sheet, and each sheet as it is
     // printed (blank, on its front, on both sides; a slip sheet blank or printed).
     for (const DWORD id : {6380u, 6385u, 6372u, 6374u, 6376u, 6381u, 6383u})

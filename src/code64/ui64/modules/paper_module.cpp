@@ -42,8 +42,6 @@ constexpr WORD kSecondOrientationRadios[2] = {3073, 3074};
 // The input dialog's orientation radios: the radio list of the custom size's feed orientation
 // (portrait, landscape). Radio lists have no control names of their own.
 constexpr WORD kOrientationRadios[2] = {3767, 3768};
-// Its roll-paper orientation radios (two radio lists of two).
-constexpr WORD kRollOrientationRadios[4] = {3769, 3770, 3771, 3772};
 constexpr SizeBinding kSizeBindings[] = {
     {Control::QXD_IDC_FREE_EDIT_LENGTH1, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
     {Control::QXD_IDC_FREE_EDIT_LENGTH2, Item::zdmPaperFreeSizeLength, Item::zdmPrintFreeSizeLength},
@@ -95,23 +93,6 @@ constexpr WORD kInputSpins[] = {Control::QXD_IDC_FREE_SPIN_LENGTH1, Control::QXD
                                 Control::QXD_IDC_FREE_SPIN_WIDTH2,  Control::QXD_IDC_FREE_SPIN_WIDTH3};
 constexpr WORD kInputSyncControls[] = {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, kOrientationRadios[0],
                                        kOrientationRadios[1], Control::QXD_IDC_FREE_BUTTON_DEFAULT};
-
-// The input dialog's controls these printers do not offer, kept hidden: the first length and
-// width boxes (with their spins) show the size in the display unit in force, millimetres or
-// inches, with the model's range, and the range texts are their captions; the second and
-// third boxes stand for units of their own, which have no model range to pull a typed size
-// back into, and their plain captions give way to the range texts. The models describe no
-// roll paper and no orientation pictures, and the dialog offers neither the unit dialog nor
-// the saved sizes (those are the initial settings').
-constexpr WORD kInputControlsLeftOut[] = {
-    Control::QXD_IDC_FREE_EDIT_LENGTH2, Control::QXD_IDC_FREE_SPIN_LENGTH2,     Control::QXD_IDC_FREE_EDIT_WIDTH2,
-    Control::QXD_IDC_FREE_SPIN_WIDTH2,  Control::QXD_IDC_FREE_EDIT_LENGTH3,     Control::QXD_IDC_FREE_SPIN_LENGTH3,
-    Control::QXD_IDC_FREE_EDIT_WIDTH3,  Control::QXD_IDC_FREE_SPIN_WIDTH3,      Control::QXD_IDC_FREE_STATIC_LENGTH,
-    Control::QXD_IDC_FREE_STATIC_WIDTH, Control::QXD_IDC_FREE_BUTTON_UNIT,      Control::QXD_IDC_FREE_BUTTON_FREESIZE,
-    Control::QXD_IDC_FREE_BMP_PORTLAIT, Control::QXD_IDC_FREE_BMP_LANDSCAPE,    Control::QXD_IDC_FREE_BMP_PORTRAIT_ROLL1,
-    Control::QXD_IDC_FREE_BMP_LANDSCAPE_ROLL1, Control::QXD_IDC_FREE_BMP_LANDSCAPE_ROLL2,
-    Control::QXD_IDC_FREE_BMP_PORTRAIT_ROLL2,  kRollOrientationRadios[0], kRollOrientationRadios[1],
-    kRollOrientationRadios[2], kRollOrientationRadios[3]};
 
 // The range texts over the boxes: the format and whether it reads the length or the width box.
 constexpr UINT kLengthRangeFormat = 13274;  // "Length (%s to %s)"
@@ -499,8 +480,6 @@ int UiUnitDialogOk(SettingsContext* ctx) {
     return 0;
 }
 
-BOOL UiIsFreeSizeInputLeftOut(WORD controlId) { return UiIsOneOf(kInputControlsLeftOut, controlId) ? TRUE : FALSE; }
-
 std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum) {
     const bool metric = CfgIsMetricUnit(ctx) != FALSE;
     std::u16string text(format);
@@ -605,6 +584,8 @@ constexpr UnitBoxes kInchBoxes = {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, Co
                                   Control::QXD_IDC_FREESIZE_EDIT_WIDTH_INCH, Control::QXD_IDC_FREESIZE_SPIN_WIDTH_INCH};
 // The roll-paper radios (radio lists 21 and 22, whose names carry no control id of their own).
 constexpr WORD kRollPaperRadios[] = {3544, 3545, 3546, 3547};
+// The controls the models never show in the dialog (no roll paper, no third unit, no unit
+// button): the rows closing up around them treat them as sharing the place of what is shown.
 constexpr WORD kNeverShown[] = {
     kRollPaperRadios[0], kRollPaperRadios[1], kRollPaperRadios[2], kRollPaperRadios[3],
     Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MISC,   Control::QXD_IDC_FREESIZE_SPIN_LENGTH_MISC,
@@ -614,19 +595,7 @@ constexpr WORD kNeverShown[] = {
     Control::QXD_IDC_FREESIZE_BUTTON_UNIT,
 };
 
-bool OneOfBoxes(const UnitBoxes& b, WORD id) {
-    return id == b.lengthEdit || id == b.lengthSpin || id == b.widthEdit || id == b.widthSpin;
-}
-
 }  // namespace
-
-bool UiIsFreeSizeControlHidden(SettingsContext* ctx, const ControlEntry* entry) {
-    if (ctx == nullptr || entry == nullptr) return false;
-    const WORD id = entry->controlId;
-    if (UiIsOneOf(kNeverShown, id)) return true;
-    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
-    return metric ? OneOfBoxes(kInchBoxes, id) : OneOfBoxes(kMillimetreBoxes, id);
-}
 
 bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b) {
     if (pageId != Page::QXD_IDD_DIALOG_FREESIZE) return false;

@@ -50,11 +50,6 @@ int UiFreeSizeInputItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry*
 // dialog closes as usual).
 int UiUnitDialogOk(SettingsContext* ctx);
 
-// 1 for a control of the free-size input dialog these printers do not offer (the size boxes of
-// units of their own, the plain size captions, the roll-paper orientations, the orientation
-// pictures, the unit and saved-size buttons); the page refresh keeps such controls hidden.
-// The first length and width boxes show the size in the display unit in force.
-BOOL UiIsFreeSizeInputLeftOut(WORD controlId);
 // A range format with two %s ("Length (%s to %s)") filled with the limits in display units
 // (whole millimetres without their tenth) and the unit text put inside its closing
 // parenthesis: "Length (148 to 457 mm)". Empty when the format lacks the two %s.
@@ -63,11 +58,6 @@ std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view f
 // given), from the range the box keeps a typed size in; a box without a range keeps its text.
 // The module's item hook writes it whenever the refresh shows the static.
 void UiShowFreeSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range);
-// The custom paper size dialog as a person sees it: the width and length boxes of the display
-// unit only (the millimetre boxes with a metric unit, else the inch boxes; the third unit's
-// never), no roll-paper orientations (no printer of this driver feeds roll paper) and no unit
-// button (the unit is chosen on its own page, and the boxes follow it when the dialog opens).
-bool UiIsFreeSizeControlHidden(SettingsContext* ctx, const ControlEntry* entry);
 // Controls of the custom paper size dialog that may share one place: a box of one unit and
 // the same box of another (only the display unit's show), and a control the dialog never
 // shows with any other.

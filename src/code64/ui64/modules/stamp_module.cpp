@@ -711,14 +711,6 @@ int UiCopyProtectItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* e
     return 0;
 }
 
-bool UiIsFoldedMarginControl(WORD controlId) {
-    if (CfgTestFeatureBit(kUiFeatureBitMarginOptions)) return false;
-    if (controlId == Control::QXD_IDC_MARGIN_STATIC_POINT) return true;
-    for (WORD id : kMarginOptionControls)
-        if (id == controlId) return true;
-    return false;
-}
-
 void UiCompactMarginDialog(HWND dialog) {
     HWND marker = GetDlgItem(dialog, Control::QXD_IDC_MARGIN_STATIC_POINT);
     HWND ok = GetDlgItem(dialog, IDOK);

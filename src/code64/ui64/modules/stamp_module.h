@@ -48,10 +48,6 @@ int UiCopyProtectItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* e
 // The margin dialog without its edge, crop and creep controls: they shrink to one pixel at
 // the marker, the buttons move up to the marker and the dialog gets shorter.
 void UiCompactMarginDialog(HWND dialog);
-// Whether a control of the margin dialog is folded away on this product: without its edge,
-// crop and creep options those controls and the line that marked them are hidden, so that a
-// person neither sees their remains at the fold nor tabs into them.
-bool UiIsFoldedMarginControl(WORD controlId);
 // "(low to high mm)" or "(low to high in)": a range of lengths given in 1/1200 inch, in the
 // display unit the length boxes show; empty without the resource text.
 std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high);

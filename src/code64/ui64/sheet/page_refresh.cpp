@@ -287,117 +287,6 @@ void UpdateLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* e, b
     }
 }
 
-// Controls that no setting of their own can hide: the conditions of a node decide the hidden
-// state of a control the model describes, and these have no node. Each row says what such a
-// control is shown only with:
-// - settings: with the model describing at least one of them. The finishing controls (a
-//   feature's heading, switch, label, position lists and dialog button) go with the
-//   feature's switch and kind: a model that describes neither has no such hardware, and a
-//   person is shown none of it. The ink-save switch is bound to no setting, so no model can
-//   make it do anything; it goes with nothing and a toner printer shows only toner save.
-// - partner: with a control of the page the model describes, hidden as that control is. A
-//   fixed picture stands beside the choice it illustrates: the two-colour picture goes with
-//   the two-colour print mode, which a monochrome printer lacks.
-struct ShownOnlyWith {
-    std::initializer_list<WORD> controls;
-    std::initializer_list<WORD> settings;
-    WORD partner;
-};
-
-constexpr WORD kTwoColourModeRadio = 2129;
-
-const ShownOnlyWith kShownOnlyWith[] = {
-    {{Control::QXD_IDC_FINISH_STATIC_STAPLE_TERM, Control::QXD_IDC_FINISH_CHOICE_STAPLE,
-      Control::QXD_IDC_FINISH_STATIC_STAPLE, Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE,
-      Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND},
-     {Item::zdmFuncSelectStaple, Item::zdmStapleType},
-     0},
-    {{Control::QXD_IDC_FINISH_STATIC_PUNCH_TERM, Control::QXD_IDC_FINISH_CHOICE_PUNCH,
-      Control::QXD_IDC_FINISH_STATIC_PUNCH, Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE,
-      Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE_LAND},
-     {Item::zdmFuncSelectPunch, Item::zdmPunchType},
-     0},
-    {{Control::QXD_IDC_FINISH_STATIC_Z_FOLD_TERM, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD,
-      Control::QXD_IDC_FINISH_STATIC_Z_FOLD, Control::QXD_IDC_FINISH_CHOICE_Z_FOLD_TYPE},
-     {Item::zdmFuncSelectFold, Item::zdmFoldType},
-     0},
-    {{Control::QXD_IDC_FINISH_CHOICE_PRINTERSTAMP}, {Item::zdmFuncSelectPrinterStamp}, 0},
-    {{Control::QXD_IDC_FINISH_CHOICE_FOLDING, Control::QXD_IDC_FINISH_BUTTON_FOLDING}, {Item::zdmFunc2SelectFolding}, 0},
-    // The heading of the printer stamp and the folding goes with the last of the two.
-    {{Control::QXD_IDC_FINISH_STATIC_SEPARATE_LINE}, {Item::zdmFuncSelectPrinterStamp, Item::zdmFunc2SelectFolding}, 0},
-    {{Control::QXD_IDC_PRINTQUALITY_CHOICE_INKSAVE_MODE}, {}, 0},
-    {{Control::QXD_IDC_PRINTQUALITY_BMP_POP}, {}, kTwoColourModeRadio},
-    // The copy-protection dialog's small pages would only repeat the previews of the printed
-    // sheet and its copy beside them.
-    {{Control::QXD_IDC_ILLEGALCOPY_PROTECT_BMP_PRINDED, Control::QXD_IDC_ILLEGALCOPY_PROTECT_BMP_COPIED}, {}, 0},
-    // "Original pages only" of the stamp and header/footer dialogs: no setting keeps it and no
-    // job could carry it.
-    {{Control::QXD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE, Control::QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE,
-      Control::QXD_IDC_HF_CHOICE_ORIGINALPAGE},
-     {},
-     0},
-    // "Index sheets" of the Others page, "Repeat the page" of the layout page, "Bolder lines"
-    // and "Use the application's settings" of the user-quality sheet: their names keep no
-    // setting, and no setting of the device mode does their job, so a tick could be neither
-    // kept nor printed. They stay hidden rather than show a box that never ticks.
-    {{Control::QXD_IDC_OTHERS_CHOICE_INDEX, Control::QXD_IDC_EDIT_CHOICE_REPEAT,
-      Control::QXD_IDC_USER_QUALITY_CHOICE_INCREASEBOLD, Control::QXD_IDC_USER_OTHERS_CHOICE_APPLICATION},
-     {},
-     0},
-    // "Download TrueType fonts" of the user-quality sheet: its name keeps no setting either, and
-    // the way TrueType fonts print has three choices that no on/off box can show. The "Font
-    // substitution" button below it opens the dialog whose radio buttons offer every way.
-    {{Control::QXD_IDC_USER_OTHERS_CHOICE_TTF}, {}, 0},
-    // The initial settings' sorting button goes with the sort kinds: a printer without them has
-    // nothing for its dialog to choose.
-    {{Control::QXD_IDC_INIT_BUTTON_SORT}, {Item::zdmSortType}, 0},
-    // The paper-position dialog's box is the bypass orientation's switch again, which the
-    // bypass-orientation dialog offers together with the orientation itself, and its
-    // portrait and landscape buttons keep no setting: a person could choose nothing there that
-    // a job carries. Its button stays hidden.
-    {{Control::QXD_IDC_INIT_BUTTON_PAPER_POS}, {}, 0},
-    // The bypass-orientation dialog's first box keeps the paper-error switch, not an
-    // orientation: it shows only on a printer whose model describes that switch.
-    {{Control::QXD_IDC_ORIENTATION_CHOICE_ORIENTATION}, {Item::zdmExtOutput2PaperError}, 0},
-    // The initial settings' "Printer commands..." and "Intermediate files..." buttons: the
-    // choices of their dialogs (where the commands of 32-bit and 16-bit programs come from, the
-    // folder of the intermediate files and whether it serves every printer) are bound to no
-    // setting, so no device mode, printer data or job could keep what a person chose there.
-    {{Control::QXD_IDC_INIT_BUTTON_COMMAND, Control::QXD_IDC_INIT_BUTTON_MIDFILES}, {}, 0},
-};
-
-const ShownOnlyWith* ShownOnlyWithRow(DWORD controlId) {
-    for (const ShownOnlyWith& row : kShownOnlyWith)
-        for (WORD id : row.controls)
-            if (id == controlId) return &row;
-    return nullptr;
-}
-
-}  // namespace
-
-BOOL UiShownOnlyWithState(SettingsContext* ctx, PageEntry* page, DWORD controlId, DWORD* hidden) {
-    if (ctx == nullptr || ctx->modelImage == nullptr || hidden == nullptr) return FALSE;
-    const ShownOnlyWith* row = ShownOnlyWithRow(controlId);
-    if (row == nullptr) return FALSE;
-    if (row->partner == 0) {
-        // What the model describes keeps the state it has; only a missing feature is hidden.
-        for (WORD setting : row->settings)
-            if (MdlHasItemNode(ctx, setting)) return FALSE;
-        *hidden = 1;
-        return TRUE;
-    }
-    if (page == nullptr) return FALSE;
-    for (SHORT i = 0; i < page->controlCount; ++i) {
-        const ControlEntry& partner = page->controls[i];
-        if (partner.controlId != row->partner || partner.node == nullptr) continue;
-        *hidden = UiGetControlHideState(ctx, partner.node, partner.controlId);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-namespace {
-
 void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool full, bool repaint) {
     WorkRecord* w = ctx->work;
     HWND h = e->window;
@@ -424,8 +313,6 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (e->node != nullptr) {
         hidden = UiGetControlHideState(ctx, e->node, e->controlId);
         if (hidden == 0 && HiddenByTabGroup(page, e)) hidden = 1;
-    } else {
-        UiShownOnlyWithState(ctx, page, e->controlId, &hidden);
     }
     if (CfgTestFeatureBit(kFeatureBitUiControlPlugins) && CfgIsFeatureEnabled(ctx, kFeatureUiControlPlugins)) {
         // The modules hide a control through its state word: the code found so far is written
@@ -441,9 +328,6 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (DialogButtonOfSheetPage(page, e)) hidden = 1;
     // A dialog without a help text of its own has nothing for its Help button to show.
     if (e->controlId == IDHELP && UiPageHelpText(ctx, page) == 0) hidden = 1;
-    if (page->pageId == Page::QXD_IDD_DIALOG_MARGIN && UiIsFoldedMarginControl(e->controlId)) hidden = 1;
-    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE_INPUT && UiIsFreeSizeInputLeftOut(e->controlId)) hidden = 1;
-    if (page->pageId == Page::QXD_IDD_DIALOG_FREESIZE && UiIsFreeSizeControlHidden(ctx, e)) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 

@@ -15,14 +15,6 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full);
 // Answers the preset list's ControlEntry when it was found on the page, else null.
 ControlEntry* UiTrackPresetChange(SettingsContext* ctx, PageEntry* page, LONG remembered);
 
-// The hidden state of a control without a node of its own that is shown only with something
-// of the model: with one of the settings of its feature (*hidden := 1 when the model
-// describes none of them: the device lacks the feature), or with a control of the page (a
-// fixed picture takes the hidden state of the choice it illustrates). FALSE, *hidden
-// untouched, when the rule does not decide: the control has no row, there is no model, the
-// model describes the feature, or the partner is not a described control of the page.
-BOOL UiShownOnlyWithState(SettingsContext* ctx, PageEntry* page, DWORD controlId, DWORD* hidden);
-
 // Lock pictures: a 20 x 20 bitmap static left of the control, user data the ControlEntry.
 HWND UiFindLockPicture(PageEntry* page, ControlEntry* entry);
 HWND UiPlaceLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry);
