@@ -394,26 +394,32 @@ bool DriverFolderFile(const std::u16string& file, std::string& bytes) {
     return true;
 }
 
+// The text without the section whose header (lower case, with its brackets) is given; the
+// header is matched whatever the case of the text.
+std::string WithoutSection(std::string_view text, std::string_view header) {
+    std::string out;
+    bool skip = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line[0] == '[')
+            skip = line.size() >= header.size() &&
+                   std::equal(header.begin(), header.end(), line.begin(), [](char h, char c) {
+                       return h == static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                   });
+        if (!skip) out.append(line);
+        at = end;
+    }
+    return out;
+}
+
 // The text of a model data INI without the section "[BatchInstallDone]" that the driver's
 // set-up writes into it (the mark that a default settings file was applied), and without
 // trailing line ends: an installed INI that differs from the file only by that mark is the
 // same file.
 std::string WithoutSetupMark(const std::string& text) {
-    std::string out;
-    bool mark = false;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string_view line(text.data() + at, end - at);
-        if (!line.empty() && line[0] == '[') {
-            std::string header(line.substr(0, line.find(']') + 1));
-            std::transform(header.begin(), header.end(), header.begin(),
-                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-            mark = header == "[batchinstalldone]";
-        }
-        if (!mark) out.append(line);
-        at = end;
-    }
+    std::string out = WithoutSection(text, "[batchinstalldone]");
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
@@ -485,18 +491,7 @@ std::string OtherSections(const std::string& lowered, const std::u16string& sect
                             nullptr);
     std::transform(header.begin(), header.end(), header.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    header = "[" + header + "]";
-    std::string others;
-    bool own = false;
-    for (size_t at = 0; at < lowered.size();) {
-        size_t end = lowered.find('\n', at);
-        end = end == std::string::npos ? lowered.size() : end + 1;
-        const std::string_view line(lowered.data() + at, end - at);
-        if (!line.empty() && line[0] == '[') own = line.compare(0, header.size(), header) == 0;
-        if (!own) others.append(line);
-        at = end;
-    }
-    return others;
+    return WithoutSection(lowered, "[" + header + "]");
 }
 
 // The set-up's preset files of the folder that hold the printer's section but that no entry
