@@ -174,6 +174,23 @@ TEST(CommandGroup, NestingIsBounded) {
     EXPECT_FALSE(s->diagnostics.empty());
 }
 
+// A number its field cannot hold leaves out its own entry, never cut onto another number, and
+// what follows it is read on: the next entry on the GroupType's line, the next font group.
+TEST(CommandGroup, ANumberThatDoesNotFitLeavesOutItsEntryOnly) {
+    ParseStatePtr s = CompileText(
+        "*CommandGroup: JobStart { Type : GroupType QXD_RADIOLIST_1 70000 Type : StringType 2\n"
+        "  Type : StringType 3 }\n"
+        "*DeviceFonts: IDList { {\"Big\" 99999999999} {\"After\" 7} }\n");
+    EXPECT_EQ(RenderGroup(Group(s.get(), kImgJobStart)), "C0[S2 S3|]");
+    ASSERT_EQ(s->HeaderLong(kImgDeviceFontCount), 1);
+    auto** fonts = static_cast<ParseFontRecord**>(s->HeaderPointer(kImgDeviceFonts));
+    EXPECT_STREQ(fonts[0]->name, "After");
+    EXPECT_EQ(fonts[0]->id, 7);
+    int notes = 0;
+    for (const ParseDiagnostic& d : s->diagnostics) notes += d.warning ? 0 : 1;
+    EXPECT_EQ(notes, 2);
+}
+
 TEST(FontLists, IdsNamesAndEnds) {
     ParseStatePtr s = CompileText(
         "*DeviceFonts: IDList { {\"Courier\" 3} {\"Gothic%}\" } {\"Mincho\" 9}\n {7} {\"After\" 1} }\n"

@@ -328,6 +328,27 @@ TEST(SettingNames, ANameNamesOnlyTheSettingItsRowCarries) {
     EXPECT_NE(s->diagnostics[0].reason.find("\"QXD_RADIOLIST_3\" names no setting"), std::string::npos);
 }
 
+// The names of the per-object colour corrections, which the ValueNameTable leaves out, name
+// their settings alike in a condition and as an Action's target.
+TEST(SettingNames, TheColourCorrectionNamesAreSettingsInConditionsAndActions) {
+    const struct {
+        const char* name;
+        WORD item;
+    } names[] = {{"QXD_ColorRevisionText", Item::wdmQualityFuncTextColorRevision},
+                 {"QXD_ColorRevisionLine", Item::wdmQualityFuncLineColorRevision},
+                 {"QXD_ColorRevisionImage", Item::wdmQualityFuncImageColorRevision}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(Compile(std::string(n.name) + " == 1"), "S" + std::to_string(n.item) + " C1 == END");
+        ParseStatePtr s = CompileText("*Action Action801=Fix: { " + std::string(n.name) + " 1 }\n");
+        ASSERT_EQ(ListLength(s->actions), 1u);
+        EXPECT_EQ(s->actions->first->target, n.item);
+        EXPECT_EQ(s->actions->first->targetKind, 0);
+        EXPECT_EQ(s->actions->first->value, 1);
+        EXPECT_TRUE(s->diagnostics.empty());
+    }
+}
+
 // The value Default of an Action is the value the target setting's node holds at that point:
 // the node last entered under the setting's ItemId. A radio list and a switch give their
 // default choice; of two blocks of one setting (the N-up layout's portrait and landscape

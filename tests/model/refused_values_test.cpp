@@ -302,7 +302,6 @@ TEST(NumberRange, CommandAndConditionNumbersThatDoNotFitAreNamedNotWrapped) {
         {"*CommandString 12: \"kept\"\n*CommandString 4294967308: \"wrapped\"\n", "does not fit"},
         {"*Judge 1=First: QXD_RADIOLIST_1 == 1\n*Judge 4294967297=Wrapped: QXD_RADIOLIST_1 == 2\n", "does not fit"},
         {"*Action 1: { QXD_RADIOLIST_1 3 }\n*Action 4294967297: { QXD_RADIOLIST_1 2 }\n", "does not fit"},
-        {"*Action 1: { QXD_RADIOLIST_1 3 }\n*Action 2: { QXD_RADIOLIST_1 4294967297 }\n", "the value"},
         {"*Judge 1=First: QXD_RADIOLIST_1 == 1\n"
          "*CommandGroup: JobStart { Type : GroupType QXD_RADIOLIST_1 70000 }\n",
          "the variant of \"QXD_RADIOLIST_1\""},
@@ -328,6 +327,25 @@ TEST(NumberRange, CommandAndConditionNumbersThatDoNotFitAreNamedNotWrapped) {
         }
         EXPECT_LE(firstActions, 1);
     }
+}
+
+// An Action value beyond a signed 32-bit number is not cut onto another value: its entry keeps
+// the value 0, with a warning, and the statement's other entries are taken as written.
+TEST(NumberRange, AnActionValueThatDoesNotFitLeavesItsEntryAtZero) {
+    ParseStatePtr s = CompileText("*Action 2: { QXD_RADIOLIST_1 4294967297 QXD_RADIOLIST_1 3 }\n");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(Refusals(s.get()).empty());
+    ASSERT_NE(s->actions, nullptr);
+    EXPECT_EQ(s->actions->number, 2);
+    const ActionEntry* big = s->actions->first;
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->value, 0);
+    ASSERT_NE(big->next, nullptr);
+    EXPECT_EQ(big->next->value, 3);
+    bool warned = false;
+    for (const ParseDiagnostic& d : MdlParseDiagnostics(s.get()))
+        warned |= d.warning && d.line == 1 && d.reason.find("4294967297") != std::string::npos;
+    EXPECT_TRUE(warned);
 }
 
 }  // namespace

@@ -117,6 +117,28 @@ TEST(OpenUI, IdentitySharesAnEarlierBlockOnly) {
     EXPECT_EQ(reso->values, nullptr);
 }
 
+// An Identity node's copied position is read as a value at the block's end like any default:
+// when no choice has that value the node falls back to the first choice; its own Default line
+// gives it another. A variant keeps a copied position that names a choice.
+TEST(CloseUI, AnIdentityNodeWithoutADefaultOfItsOwnGetsTheFirstChoice) {
+    const std::string paper = Block(kPaper, "PickPage",
+                                    "*QXD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+                                    "*QXD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+                                    "*DefaultQXD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n");
+    ParseStatePtr s = CompileText(paper + Block(kRadio, "Identity *QXD_IDC_PRESET_CHOICE_PAPERSIZE", ""));
+    ASSERT_NE(NodeOf(s.get(), kPaper), nullptr);
+    ASSERT_NE(NodeOf(s.get(), kRadio), nullptr);
+    EXPECT_EQ(NodeOf(s.get(), kPaper)->currentIndex, 1);
+    EXPECT_EQ(NodeOf(s.get(), kRadio)->currentIndex, 0);
+
+    s = CompileText(paper + Block(kRadio, "Identity *QXD_IDC_PRESET_CHOICE_PAPERSIZE",
+                                  "*DefaultQXD_RADIOLIST_1: IDS_PAPERSIZE_A4\n"));
+    EXPECT_EQ(NodeOf(s.get(), kRadio)->currentIndex, 1);
+
+    s = CompileText(paper + Block(kPaper, "Ignored", "", "0") + Block(kPaper, "Ignored", "", "7"));
+    for (const ParseModelNode* n = s->FirstNode(); n != nullptr; n = n->next) EXPECT_EQ(n->currentIndex, 1) << n->variant;
+}
+
 TEST(OptionLines, ChoicesDefaultsAndDuplicates) {
     std::string body =
         "*QXD_RADIOLIST_1 IDS_PAPERSIZE_A3: \"A%\"3<41 42>\"\n"
@@ -220,6 +242,8 @@ TEST(PageValues, GeometryAndSize) {
         "*PageValue x IDS_PAPERSIZE_A4: 300 DMORIENT_LANDSCAPE QXD_RADIOLIST_1 IDS_PAPERSIZE_A3 \"1 2\"\n"
         "*PageValue x IDS_PAPERSIZE_A4: nonsense DMORIENT_PORTRAIT \"1\"\n"
         "*PageValue x IDS_PAPERSIZE_A4: 0 DMORIENT_PORTRAIT \"1\"\n"
+        "*PageValue x IDS_PAPERSIZE_A4: +0 DMORIENT_PORTRAIT \"1\"\n"
+        "*PageValue x IDS_PAPERSIZE_A4: +1200 DMORIENT_PORTRAIT \"7\"\n"
         "*PageValue x IDS_PAPERSIZE_A5: 600 DMORIENT_PORTRAIT \"1\"\n"
         "*PageMMValue x IDS_PAPERSIZE_A4: \"2100 2970\"\n";
     ParseStatePtr s = CompileText(Block(kPaper, "PickPage", body));
@@ -227,7 +251,7 @@ TEST(PageValues, GeometryAndSize) {
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(paper->paperWidth, 2100);
     EXPECT_EQ(paper->paperLength, 2970);
-    ASSERT_EQ(ListLength(paper->geometry), 2u);
+    ASSERT_EQ(ListLength(paper->geometry), 3u);
     const ParseGeometry* g = paper->geometry;
     EXPECT_EQ(g->resolution, 600);
     EXPECT_EQ(g->orientation, ValueOf("DMORIENT_PORTRAIT"));
@@ -241,6 +265,9 @@ TEST(PageValues, GeometryAndSize) {
     EXPECT_EQ(g->left, 1);
     EXPECT_EQ(g->top, 2);
     EXPECT_EQ(g->width, 0);
+    g = g->next;  // a resolution written with its sign is a number as well
+    EXPECT_EQ(g->resolution, 1200);
+    EXPECT_EQ(g->left, 7);
 }
 
 TEST(PageValues, NeverWrittenIntoShorterEntries) {

@@ -50,19 +50,18 @@ TEST_F(PresetListTest, AppendWritesEntryThenCountAndClearKeepsEntries) {
     EXPECT_EQ(IniKey(u"PresetList0"), u"C:\\p\\c.vst") << "a later append overwrites entry 0";
 }
 
-// An entry holding a control character is refused before anything is written: a line break
-// in a title would start a key line of its own, and the list keeps the entries it had.
-TEST_F(PresetListTest, AnEntryWithAControlCharacterIsRefusedAndWritesNothing) {
+// An entry holding a line break is refused before anything is written: a line break in a title
+// would start a key line of its own, and the list keeps the entries it had. Other control
+// characters stay inside their line and are written as given.
+TEST_F(PresetListTest, AnEntryWithALineBreakIsRefusedAndWritesNothing) {
     ASSERT_EQ(CfgAppendPresetEntry(ctx, u"C:\\p\\a.vst", u"Alpha", u"first"), 1);
     struct Case {
         const char16_t *file, *name, *comment;
     };
     const Case cases[] = {
         {u"C:\\p\\b.vst", u"Title\r\nPresetNum=99", u""},
-        {u"C:\\p\\b.vst", u"Title", u"a\tcomment"},
+        {u"C:\\p\\b.vst", u"Title", u"a\rcomment"},
         {u"C:\\p\\b.vst\nCount=9", u"Title", u""},
-        {u"C:\\p\\b.vst", u"Bell\x07", u""},
-        {u"C:\\p\\b.vst", u"Title", u"del\x7F"},
     };
     for (const Case& c : cases) {
         SetLastError(ERROR_SUCCESS);
@@ -73,6 +72,10 @@ TEST_F(PresetListTest, AnEntryWithAControlCharacterIsRefusedAndWritesNothing) {
             EXPECT_FALSE(IniKey(key).has_value()) << U8(key);
         EXPECT_EQ(IniKey(u"PresetList0Name"), u"Alpha");
     }
+    ASSERT_EQ(CfgAppendPresetEntry(ctx, u"C:\\p\\b.vst", u"Tab\there\x07", u"del\x7F"), 1);
+    EXPECT_EQ(IniKey(u"PresetList1Name"), u"Tab\there\x07");
+    EXPECT_EQ(IniKey(u"PresetList1Comment"), u"del\x7F");
+    EXPECT_EQ(StoReadPresetCount(ctx), 2);
 }
 
 TEST_F(PresetListTest, RemovingMovesLaterEntriesDownAndRefusesBuiltInOnes) {

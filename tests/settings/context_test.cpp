@@ -203,7 +203,7 @@ TEST_F(ContextTest, ExpiryComparesTickDifferencesAcrossTheWrap) {
     EXPECT_EQ(CfgExpireContexts(FALSE), 1);
 }
 
-TEST_F(ContextTest, EvictionAcrossTheWrapKeepsTheNewerContext) {
+TEST_F(ContextTest, EvictionTakesTheSmallerStampEvenAcrossTheWrap) {
     const WORD flags = kTablesOnly | kCreateAllowReuse;
     PlatSetTickCount(0xFFFFFFF0ull);
     SettingsContext* old = Create(printerA, flags, 0x1000000);
@@ -213,8 +213,26 @@ TEST_F(ContextTest, EvictionAcrossTheWrapKeepsTheNewerContext) {
     CfgReleaseContext(newer, kReleaseToCapabilitiesCache);
     SettingsContext* third = Create(printerA, flags | kCreateAnyHandle, 0x2000000);
     CfgReleaseContext(third, kReleaseToCapabilitiesCache);  // into the capabilities cache by its release mode
-    EXPECT_EQ(Create(printerB, flags, 0x1000000), newer);
-    CfgReleaseContext(newer, kReleaseDestroy);
+    // The stamps compare as plain numbers: the newer context (stamp 0x10) went, the one parked
+    // before the wrap stays until its age runs out.
+    SettingsContext* back = Create(printerA, flags, 0x1000000);
+    EXPECT_EQ(back, old);
+    CfgReleaseContext(back, kReleaseDestroy);
+    EXPECT_EQ(CfgExpireContexts(TRUE), 1);  // third alone is left
+}
+
+TEST_F(ContextTest, EvictionOnEqualStampsTakesTheFirstSlot) {
+    const WORD flags = kTablesOnly | kCreateAllowReuse;
+    SettingsContext* a = Create(printerA, flags, 0x1000000);
+    SettingsContext* b = Create(printerB, flags, 0x1000000);
+    SettingsContext* c = Create(printerA, flags | kCreateAnyHandle, 0x2000000);
+    CfgReleaseContext(a, kReleaseToCapabilitiesCache);
+    CfgReleaseContext(b, kReleaseToCapabilitiesCache);
+    CfgReleaseContext(c, kReleaseToCapabilitiesCache);  // a, in the first slot, goes
+    SettingsContext* back = Create(printerB, flags, 0x1000000);
+    EXPECT_EQ(back, b);
+    CfgReleaseContext(back, kReleaseDestroy);
+    EXPECT_EQ(CfgExpireContexts(TRUE), 1);
 }
 
 TEST_F(ContextTest, JobBinderContextsAreNeverParked) {

@@ -437,9 +437,10 @@ TEST_F(FeatureModulesTest, CopyGuardAndWatermarkDisableTheirControlsOnPage1003) 
     EXPECT_EQ(mark.stateFlags & 3, 0u);
     EXPECT_EQ(other.stateFlags & 3, 0u);
 
+    const DWORD before = page.flags;
     CfgPageEvent shown{&page};
     CfgDispatchEvent(ctx, kEventPageFlags, &shown);
-    EXPECT_EQ(page.flags & 4, 4u);
+    EXPECT_EQ(page.flags, before | 2u) << "the page gains the value 2 and nothing else";
 }
 
 TEST_F(FeatureModulesTest, SavedColourMatchingComesBackOnceForItsPage) {

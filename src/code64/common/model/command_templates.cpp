@@ -228,8 +228,9 @@ private:
                     LONG n = 0;
                     std::string why, warning;
                     if (!MdlNextNumberIn(&cur_, SHRT_MIN, SHRT_MAX, &n, &after, &why, &warning)) {
+                        // The entry is dropped rather than given a variant cut to 16 bits; the
+                        // rest of the line is read on.
                         MdlNote(state_, "command list: the variant of \"" + word + "\": " + why);
-                        SkipLine();
                         return nullptr;
                     }
                     if (!warning.empty()) MdlWarn(state_, "command list: the variant of \"" + word + "\": " + warning);
@@ -337,8 +338,11 @@ int FontList(ModelParseState* state, StatementTokens* tokens, size_t arraySlot, 
             LONG id = 0;
             std::string why, warning;
             if (!MdlNextNumberIn(&cur, INT32_MIN, INT32_MAX, &id, &after, &why, &warning)) {
-                MdlNote(state, "font list: the id of \"" + name + "\": " + why + "; the list ends");
-                break;
+                // The font is left out rather than given an id cut to 32 bits; the groups
+                // after it are read on.
+                MdlNote(state, "font list: the id of \"" + name + "\": " + why + "; the font is left out");
+                if (!MdlSkipPast(&cur, '}')) break;
+                continue;
             }
             if (!warning.empty()) MdlWarn(state, "font list: the id of \"" + name + "\": " + warning);
             font->id = id;

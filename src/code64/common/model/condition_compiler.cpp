@@ -427,22 +427,13 @@ std::string StatementPlace(const ModelParseState* state, StatementTokens* tokens
            std::to_string(state->currentLine) + ": ";
 }
 
-// A block statement's check of its field words before anything of it is taken: "" when they
-// may be taken, else why not.
-using FieldCheck = std::string (*)(size_t field, std::string_view word);
-std::string NoFieldCheck(size_t, std::string_view) { return {}; }
-
 // Handles a numbered block statement: splits the field words into entries of
-// `size` words and lets `fill` set each entry's fields. A statement whose words `check`
-// refuses is not taken at all: its number stays free and its name names nothing.
+// `size` words and lets `fill` set each entry's fields.
 template <typename Entry, typename Fill>
 int NumberedBlock(ModelParseState* state, StatementTokens* tokens, int kind, size_t size,
-                  StatementRecord<Entry>** list, Fill fill, FieldCheck check = NoFieldCheck) {
+                  StatementRecord<Entry>** list, Fill fill) {
     std::vector<std::string_view> words;
     if (!BlockWords(tokens->value.View(), &words)) return Reject(state, "the value has no closing '}'");
-    for (size_t i = 0; i < words.size(); ++i)
-        if (std::string why = check(i % size, words[i]); !why.empty())
-            return Reject(state, StatementPlace(state, tokens, kind) + why);
     std::string why;
     LONG number = NumberedStatement(state, tokens, kind, &why);
     if (number == 0) return Reject(state, why.empty() ? "the statement number is 0 or missing" : why);
@@ -507,20 +498,6 @@ int MdlParseItem(ModelParseState* state, StatementTokens* tokens) {
         });
 }
 
-namespace {
-
-// An Action's value is a signed 32-bit number: digits beyond it cannot be stored, and the
-// statement is refused rather than the number cut.
-std::string CheckActionValue(size_t field, std::string_view word) {
-    if (field != 1 || word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return MdlCharIs(c, kCharDigit); }))
-        return {};
-    LONG n = 0;
-    std::string why;
-    return MdlWordToIntIn(word, 0, INT32_MAX, &n, &why) ? std::string() : "the value: " + why;
-}
-
-}  // namespace
-
 int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
     return NumberedBlock<ActionEntry>(
         state, tokens, kMdlKindAction, 2, &state->actions,
@@ -530,7 +507,7 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
                 if (const PageEntry* page = CfgFindPageByName(nullptr, z.c_str())) {
                     e->target = static_cast<WORD>(page->pageId);
                     e->targetKind = 1;
-                } else if (const ValueNameRow* row = CfgFindValueNameByName(z.c_str())) {
+                } else if (const ValueNameRow* row = CfgFindSettingName(z)) {
                     e->target = static_cast<WORD>(row->settingId);
                     if (e->target == 0) MdlWarn(state, NoSettingWarning(w, "the Action's entry writes nothing"));
                 } else {
@@ -543,7 +520,10 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
             if (!w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return MdlCharIs(c, kCharDigit); })) {
                 LONG n = 0;
                 std::string why;
-                if (MdlWordToIntIn(w, 0, INT32_MAX, &n, &why)) e->value = n;  // larger: refused by the check
+                // The value is a signed 32-bit number: one beyond it is not cut onto another
+                // value; the entry keeps the value 0, as for a word that is no value.
+                if (MdlWordToIntIn(w, 0, INT32_MAX, &n, &why)) e->value = n;
+                else MdlWarn(state, "Action value " + z + ": " + why + "; the entry's value is 0");
             } else if (w == "Default") {
                 e->value = e->targetKind != 0 ? 0 : MdlGetParseNodeValue(e->target, state->header);
             } else if (MdlFindValueName(w, &value)) {
@@ -551,8 +531,7 @@ int MdlParseAction(ModelParseState* state, StatementTokens* tokens) {
             } else {
                 MdlNote(state, "Action value \"" + z + "\" is neither a number nor a value name");
             }
-        },
-        CheckActionValue);
+        });
 }
 
 int MdlParseTransact(ModelParseState* state, StatementTokens* tokens) {

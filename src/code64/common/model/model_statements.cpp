@@ -561,6 +561,7 @@ int MdlParseOpenUI(ModelParseState* state, StatementTokens* tokens) {
     }
     state->openNodeKey = node->nameKey;
     state->openVariant = node->variant;
+    state->openIsVariant = base != nullptr;
     NoteRepeatedBlock(state, name, node, base != nullptr);
     if (state->lastNode == nullptr) state->SetHeaderPointer(kImgNodeList, node);
     else state->lastNode->next = node;
@@ -578,11 +579,14 @@ int MdlParseCloseUI(ModelParseState* state, StatementTokens*) {
                 found = true;
             }
         }
-        if (!found && !(node->variant != 0 && node->currentIndex < count)) node->currentIndex = 0;
+        // A variant keeps the position it copied from its block when it names a choice; any
+        // other node (an Identity node among them) falls back to the first choice.
+        if (!found && !(state->openIsVariant && node->currentIndex < count)) node->currentIndex = 0;
     }
     state->openKey.clear();
     state->openNodeKey = 0;
     state->openVariant = 0;
+    state->openIsVariant = false;
     state->lastKeywordHit = 0;
     return 1;
 }
@@ -796,7 +800,7 @@ int MdlParsePageValue(ModelParseState* state, StatementTokens* tokens) {
     MdlNextWord(&cur, &word, &ended);
     if (MdlFindValueName(word, &value)) {
         geo.resolution = value;
-    } else if (!word.empty() && MdlCharIs(word[0], kCharDigit)) {
+    } else if (!word.empty() && (MdlCharIs(word[0], kCharDigit) || word[0] == '+' || word[0] == '-')) {
         LONG n = 0;
         std::string why;
         if (!MdlWordToIntIn(word, 0, 0xFFFF, &n, &why)) return Reject(state, "the resolution: " + why);

@@ -215,6 +215,7 @@ struct ModelParseState {
     std::string openKey;            // open block key without '*', empty when none
     SHORT openNodeKey = 0;
     SHORT openVariant = 0;
+    bool openIsVariant = false;     // the open block is a variant of an earlier block
     DWORD lastKeywordHit = 0;       // index + 1 of the previous keyword hit, 0 none
 
     CommandStringRecord* commandStrings = nullptr;

@@ -116,8 +116,8 @@ SettingsContext* CfgParkContext(int cache, SettingsContext* ctx, DWORD stamp) {
     for (int i = 0; i < 2 && target == nullptr; ++i)
         if (slots[i].ctx == nullptr) target = &slots[i];
     if (target == nullptr) {
-        // Both full: the older context goes (the first slot on equal age).
-        target = Age(stamp, slots[1].stamp) > Age(stamp, slots[0].stamp) ? &slots[1] : &slots[0];
+        // Both full: the slot with the smaller stamp goes (the first slot on equal stamps).
+        target = slots[1].stamp < slots[0].stamp ? &slots[1] : &slots[0];
         back = target->ctx;
     }
     *target = Slot{ctx, stamp};

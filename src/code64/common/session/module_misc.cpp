@@ -31,7 +31,7 @@ constexpr WORD kWaterMarkControls[] = {
 };
 
 constexpr DWORD kPageKeepsColorMatching = 0x20;
-constexpr DWORD kPageFlagShown = 0x4;
+constexpr DWORD kPageFlagCorrected = 0x2;
 
 template <size_t N>
 bool Contains(const WORD (&ids)[N], WORD id) {
@@ -156,7 +156,7 @@ LONG CfgMiscEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
         return 1;
     case kEventPageFlags:
         if (param != nullptr && static_cast<CfgPageEvent*>(param)->page != nullptr)
-            static_cast<CfgPageEvent*>(param)->page->flags |= kPageFlagShown;
+            static_cast<CfgPageEvent*>(param)->page->flags |= kPageFlagCorrected;
         return 1;
     default:
         return 0;

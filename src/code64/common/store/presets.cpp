@@ -249,11 +249,11 @@ LONG StoReadQualityCount(SettingsContext* ctx) {
 LONG CfgAppendPresetEntry(SettingsContext* ctx, LPCWSTR file, LPCWSTR name, LPCWSTR comment) {
     if (ctx == nullptr || ctx->work == nullptr) return 0;
     LPCWSTR values[3] = {file, name, comment};
-    // A control character would end the key's line (a line break) or hide in it: an entry
+    // A line break would end the key's line and start a line of its own in the INI: an entry
     // holding one is refused before anything is written (last error ERROR_INVALID_PARAMETER).
     for (LPCWSTR value : values)
         for (LPCWSTR c = value; c != nullptr && *c != 0; ++c)
-            if (*c < 0x20 || *c == 0x7F) {
+            if (*c == u'\r' || *c == u'\n') {
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return 0;
             }

@@ -1120,9 +1120,8 @@ LONG UiAdvancedEventHook(SettingsContext* ctx, LONG event, void* param, void* da
     }
     if (event == kEventPageFlags) {
         // A list control's value was corrected: the list that sent the command is kept by the
-        // next refresh. The settings library's answer to this event marks the page with flag
-        // 0x4, which in this page table is the modal-dialog flag: it is not asked, so that a
-        // sheet page never turns into a dialog page.
+        // next refresh. The settings library's answer to this event, which marks the page with
+        // flag 0x2, is not asked.
         if (ctx == nullptr || ctx->work == nullptr) return 1;
         const auto* e = static_cast<const CfgPageEvent*>(param);
         PageEntry* page = e != nullptr ? e->page : nullptr;
