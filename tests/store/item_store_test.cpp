@@ -68,20 +68,26 @@ TEST_F(ItemStoreTest, PrinterDataLoadsBackAndBitWordsAreSetWhenNonZero) {
     EXPECT_EQ(Value(Item::zdmPrinterMemory), 256u);
     EXPECT_EQ(Value(Item::zdmSourceOptionTypeDuplex), 1u);
     EXPECT_EQ(Value(Item::zdmLogging), 1u);
-    WCHAR text[32] = {};
-    CfgGetItemString(ctx, Item(Item::wdmPrintPostTray1Name), text);
-    EXPECT_EQ(std::u16string(text), std::u16string(16, u'x')) << "a text stays inside its field";
+    // The whole field is copied as read, a text without its terminator as well; readers take
+    // at most the field's size.
+    ItemDescriptor* trayName = Item(Item::wdmPrintPostTray1Name);
+    ASSERT_EQ(ItemSize(trayName->typeWord), tray.size());
+    const BYTE* field = CfgGetItemAddress(ctx, trayName);
+    EXPECT_EQ(Bytes(field, field + tray.size()), tray);
+    WCHAR text[64] = {};
+    CfgGetItemString(ctx, trayName, text);
+    EXPECT_LE(std::u16string(text).size(), tray.size());
 }
 
-TEST_F(ItemStoreTest, PrinterDataOfTheWrongSizeOrTypeLeavesTheItem) {
+TEST_F(ItemStoreTest, PrinterDataOfTheWrongSizeLeavesTheItemAndAnyTypeIsTakenAsItsBytes) {
     Set(Item::zdmPrinterMemory, 5);
     Set(Item::zdmMemoryType, 6);
     SetValue(u"RAM", kRegBinary, {1, 2, 3, 4, 5, 6, 7, 8});  // longer than the item
-    SetValue(u"RAMType", REG_SZ, {'7', 0});
+    SetValue(u"RAMType", REG_SZ, {'7'});
     EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmPrinterMemory), 0, nullptr));
-    EXPECT_FALSE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmMemoryType), 0, nullptr));
+    EXPECT_TRUE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmMemoryType), 0, nullptr));
     EXPECT_EQ(Value(Item::zdmPrinterMemory), 5u);
-    EXPECT_EQ(Value(Item::zdmMemoryType), 6u);
+    EXPECT_EQ(Value(Item::zdmMemoryType), static_cast<ULONG_PTR>('7'));
     // A shorter value fills the first bytes; the rest of the field becomes zero.
     SetValue(u"RAM", kRegBinary, {9});
     EXPECT_TRUE(StoReadItemFromPrinterData(printer, ctx, Item(Item::zdmPrinterMemory), 0, nullptr));
@@ -187,6 +193,24 @@ TEST_F(ItemStoreTest, IniNumbersAreTakenByKindAndANumberThatDoesNotFitIsRefused)
         EXPECT_EQ(Value(c.id), c.value) << U8(c.text);
     }
     Item(Item::dmScale)->valueName = nullptr;
+}
+
+// A switch read from an INI is on for any number but 0, whatever its width, and is kept as 1.
+TEST_F(ItemStoreTest, IniSwitchesAreOnForAnyNumberButZero) {
+    const struct {
+        const char16_t* text;
+        ULONG_PTR value;
+    } cases[] = {{u"1", 1}, {u"2", 1}, {u"257", 1}, {u"-1", 1}, {u"4294967295", 1}, {u"0", 0}, {u"abc", 0}};
+    ItemDescriptor* d = Item(Item::zdmFuncSelectDuplex);
+    d->valueName = u"DuplexSwitch";  // lent a key, as a settings file does
+    for (const auto& c : cases) {
+        Set(Item::zdmFuncSelectDuplex, c.value == 0 ? 1 : 0);
+        SetIniKey(d->valueName, c.text);
+        EXPECT_TRUE(StoReadItemFromIni(ctx, d, IniPath().c_str(), nullptr, nullptr)) << U8(c.text);
+        EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), c.value) << U8(c.text);
+        EXPECT_EQ(CfgReadItemRaw(ctx, d), c.value) << U8(c.text);
+    }
+    d->valueName = nullptr;
 }
 
 TEST_F(ItemStoreTest, EmptyTextKeysLeaveItemsExceptSentinelItems) {

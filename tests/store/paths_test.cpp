@@ -47,6 +47,7 @@ TEST_F(PathsTest, PathVariablesExpandToTheSystemFolders) {
         {u"%SystemDrive%\\_qsvl", TRUE, u"C:\\\\_qsvl"},
         {u"%SYSTEMDRIVE%", TRUE, u"C:\\"},
         {u"%SYSTEMROOT%\\QX", TRUE, u"C:\\Windows\\\\QX"},
+        {u"%SystemRoot%\\QX", FALSE, u"%SystemRoot%\\QX"},
         {u"%TEMP%\\x", FALSE, u"%TEMP%\\x"},
         {u"relative", FALSE, u"relative"},
     };

@@ -464,10 +464,15 @@ TEST_F(SettingsFileTest, TheExportTextHoldsThePrinterDataSettingsWithoutFontList
     CfgSetItemString(ctx, Item(Item::wdmPrintPostTray1Name), u"Bin A");
     CfgSetItemValue(ctx, Item::zdmLock000InfoBitMedia, 1);
     Set(Item::zdmFontTableNum, 3);
-    ASSERT_TRUE(StoWriteAllSettingsText(ctx));
     WCHAR exportPath[MAX_PATH];
     ASSERT_NE(StoBuildCommonFolderPath(exportPath, MAX_PATH, kExportFileName, ctx), nullptr);
+    // The keys are written one by one into the section where it stands: another section
+    // keeps its place before it, and a key the export does not write stays.
+    WriteAll(exportPath, "[Other]\r\nkept=1\r\n[QSVLPrnSection]\r\nStaleKey=5\r\n");
+    ASSERT_TRUE(StoWriteAllSettingsText(ctx));
     const std::string text = ReadAll(exportPath);
+    EXPECT_EQ(text.find("[Other]\r\nkept=1\r\n"), 0u) << text.substr(0, 200);
+    EXPECT_TRUE(Has(text, "\r\nStaleKey=5\r\n"));
     EXPECT_TRUE(Has(text, "\r\nwdmPrintPostTray1Name=Bin A\r\n")) << text.substr(0, 200);
     EXPECT_TRUE(Has(text, "\r\nzdmLockInfoLockInfo=1\r\n"));
     EXPECT_TRUE(Has(text, "\r\nzdmFontTableNum=0\r\n"));

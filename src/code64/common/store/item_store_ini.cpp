@@ -71,11 +71,9 @@ bool Narrow(const ItemDescriptor* d, DWORD number, bool negative, ULONG_PTR& val
     default: break;
     }
     if (IsBitKind(kind)) {
-        // A switch holds 0 or 1, which is all a save writes for it; any other number (257,
-        // 2, -1) is refused as a direct assignment refuses it, not taken as "on".
-        const DWORD size = ItemSize(d->typeWord);
-        if ((size != 1 && size != 2 && size != 4) || !CfgItemValueFits(d->typeWord, wide)) return false;
-        value = number;
+        // A switch is on for any number but 0 (another writer may store -1 for on); it is
+        // kept as 1.
+        value = number != 0 ? 1 : 0;
         return true;
     }
     return false;

@@ -17,14 +17,8 @@ constexpr DWORD kTransferSize = sizeof(WorkRecord::transferBuffer);
 static_assert(kTransferSize == 1044);
 
 bool IsBitKind(DWORD kind) { return kind >= 16 && kind <= 47; }
-bool IsAnsiTextKind(DWORD kind) { return kind == 7 || kind == 10; }
-bool IsWideTextKind(DWORD kind) { return kind == 8 || kind == 11; }
 
 DWORD TypeOf(const ItemDescriptor* d) { return d->id == Item::zdmLogging ? kRegDword : kRegBinary; }
-
-// A read value must be of the type the store writes (or the other printer-data number
-// type) and no longer than the width asked for.
-bool AcceptableType(DWORD type) { return type == kRegBinary || type == kRegDword; }
 
 // Reads one value into `buffer` (zero-filled first, so a shorter value leaves zeros).
 bool ReadValue(HANDLE printer, const ItemDescriptor* d, BYTE* buffer, DWORD width, LONG mode,
@@ -37,7 +31,7 @@ bool ReadValue(HANDLE printer, const ItemDescriptor* d, BYTE* buffer, DWORD widt
     DWORD type = 0, needed = 0;
     const DWORD status =
         GetPrinterDataW(printer, const_cast<LPWSTR>(d->valueName), &type, buffer, width, &needed);
-    if (status != ERROR_SUCCESS || !AcceptableType(type) || needed > width) {
+    if (status != ERROR_SUCCESS || needed > width) {
         std::memset(buffer, 0, width);
         return false;
     }
@@ -87,12 +81,7 @@ BOOL StoReadItemFromPrinterData(HANDLE printer, SettingsContext* ctx, ItemDescri
         buffer = heap;
     }
     const BOOL read = ReadValue(printer, d, buffer, size, mode, remote);
-    if (read) {
-        // A text read from outside ends inside its field, terminated or not.
-        if (IsAnsiTextKind(kind)) buffer[size - 1] = 0;
-        if (IsWideTextKind(kind) && size >= 2) buffer[size - 1] = buffer[size - 2] = 0;
-        std::memcpy(field, buffer, size);
-    }
+    if (read) std::memcpy(field, buffer, size);
     CfgFreeBuffer(heap);
     return read;
 }

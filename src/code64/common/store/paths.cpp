@@ -2,6 +2,8 @@
 
 #include <platform/windows.h>
 
+#include <string_view>
+
 #include "settings/cfg_alloc.h"
 #include "store/folders.h"
 #include "store/host.h"
@@ -140,7 +142,8 @@ BOOL StoExpandSystemPathVars(WCHAR* path, DWORD size, SettingsContext* /*ctx*/) 
         }
         return path[0] != 0 ? TRUE : FALSE;
     }
-    if (length < MAX_PATH && sto::StartsWithNoCase(path, kRoot)) {
+    // "%SYSTEMROOT%" is taken as written, in capitals; "%SYSTEMDRIVE%" in any case.
+    if (length < MAX_PATH && std::u16string_view(path).starts_with(kRoot)) {
         WCHAR rest[MAX_PATH];
         Join(rest, MAX_PATH, path + Length(kRoot));
         // The rest keeps its leading backslash; the builder adds one of its own.

@@ -504,18 +504,13 @@ BOOL StoTransferPrinterItems(LPCWSTR path, DWORD flags, SettingsContext* ctx) {
                                      Item::wdmMedia16NameCharSet, nullptr);
         return a && b;
     }
-    // Both ranges go into one section written in one replacement of the file.
-    WCHAR name[kSectionChars];
-    StoNormalizeIniSection(name, kExportSectionName);
-    SectionBuffer buffer;
-    if (!StoBeginIni8Section(&buffer.used, name, buffer.bytes.data(), buffer.Capacity())) return FALSE;
+    // Each key is written through the profile functions on its own; keys of the section
+    // that these ranges do not write stay as they are.
     BOOL result = TransferRange(path, flags, ctx, kExportSectionName, Item::zdmLogCode + 1,
-                                Item::zdmLockDstResolutionBoth, &buffer);
+                                Item::zdmLockDstResolutionBoth, nullptr);
     if (!TransferRange(path, flags, ctx, kExportSectionName, Item::wdmPrintPostTray1Name,
-                       Item::wdmMedia16NameCharSet, &buffer))
+                       Item::wdmMedia16NameCharSet, nullptr))
         result = FALSE;
-    if (buffer.refused) return FALSE;
-    if (!StoMergeIni8Section(ctx, path, name, buffer.bytes.data(), buffer.used)) return FALSE;
     return result;
 }
 
