@@ -286,15 +286,19 @@ BOOL StoWriteFontTableRows(HANDLE printer, const BYTE* rows, DWORD count, DWORD 
         BYTE* first = halves;
         BYTE* second = halves + static_cast<SIZE_T>(count) * kFontTableHalfSize;
         StoSplitFontTableRows(rows, count, first, second);
+        // Every row and then the count are written; any write that fails makes the result 0.
         bool ok = true;
-        for (DWORD i = 1; i <= count && ok; ++i) {
-            ok = StoSetPrinterDataBinary(printer, first + (i - 1) * kFontTableHalfSize, kFontTableHalfSize,
-                                         Numbered(TableHalfName(defaultSet, false), i).c_str()) &&
-                 StoSetPrinterDataBinary(printer, second + (i - 1) * kFontTableHalfSize, kFontTableHalfSize,
-                                         Numbered(TableHalfName(defaultSet, true), i).c_str());
+        for (DWORD i = 1; i <= count; ++i) {
+            if (!StoSetPrinterDataBinary(printer, first + (i - 1) * kFontTableHalfSize, kFontTableHalfSize,
+                                         Numbered(TableHalfName(defaultSet, false), i).c_str()))
+                ok = false;
+            if (!StoSetPrinterDataBinary(printer, second + (i - 1) * kFontTableHalfSize, kFontTableHalfSize,
+                                         Numbered(TableHalfName(defaultSet, true), i).c_str()))
+                ok = false;
         }
         CfgFreeBuffer(halves);
-        if (!ok || !WriteCount(printer, countValue, count)) return FALSE;
+        if (!WriteCount(printer, countValue, count)) ok = false;
+        if (!ok) return FALSE;
     }
     return TRUE;
 }

@@ -1,20 +1,13 @@
 // The bidirectional query state: "BidiFlag", "BidiFunc", "SrvlinkConnection" and
 // "PresetRefresh" in printer data, the printer's section of the state INI, and the
 // remote-configuration switch.
-//
-// The state INI lies in the folder every user writes. An import from it therefore runs
-// into the context as the settings-file import does, and then every option it changed is
-// put to the validity rules a device mode meets: a value the model does not accept goes
-// back to what the context held, so a planted value never reaches printer data.
 #include "store/query_state.h"
 
 #include <platform/windows.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "model/validity.h"
 #include "settings/code_tables.h"
 #include "settings/compiled_tables.h"
 #include "settings/item_access.h"
@@ -34,70 +27,11 @@ constexpr char16_t kRemoteSwitchKey[] = u"Software\\MELVO\\Relay Printer Driver"
 constexpr int kFeatureBitServerLink = 0;
 constexpr int kFeatureBitRelay = 7;
 
-bool CustomMediaOn(const SettingsContext* ctx) {
-    return CfgIsFeatureEnabled(ctx, kFeatureCustomMedia) && CfgTestFeatureBit(kFeatureBitCustomMedia) &&
-           CfgTestModelFeature(ctx, 1);
-}
-
-// The settings a state import may change: the bit fields outside value set 5 and, with
-// custom media on, the custom-media items.
-bool IsStateItem(const SettingsContext* ctx, WORD id) {
-    if (id >= Item::zdmServerLogCode && id <= Item::zdmLockDstResolutionBoth)
-        return !CfgIsInValueSet(kValueSetFileSkipSection2, id);
-    return CustomMediaOn(ctx) && id >= Item::wdmCustomMediaDataNum && id <= Item::wdmMedia16NameCharSet;
-}
-
-bool IsNumberKind(DWORD kind) { return kind >= 1 && kind <= 6; }
-bool IsBitKind(DWORD kind) { return kind >= 16 && kind <= 47; }
-
-// After an import: each state setting whose stored bytes changed is checked as an
-// incoming device mode's value would be; one the model refuses gets its old bytes back.
-// Text settings of the state (custom-media names) are kept terminated inside their field.
-void ValidateImportedState(SettingsContext* ctx, const std::vector<BYTE>& before) {
-    const ItemTable* table = ctx->itemTable;
-    const DWORD bufferSize = static_cast<DWORD>(before.size());
-    for (int i = 0; table != nullptr && i < table->count; ++i) {
-        ItemDescriptor* d = &table->rows[i];
-        if (!IsStateItem(ctx, d->id)) continue;
-        BYTE* now = CfgGetItemAddress(ctx, d);
-        if (now == nullptr) continue;
-        const DWORD offset = static_cast<DWORD>(now - ctx->devmode);
-        const DWORD kind = ItemKind(d->typeWord);
-        if (IsBitKind(kind)) {
-            // A bit field shares its byte with other settings: only its own bit is compared
-            // and, when refused, put back.
-            const DWORD byte = (kind - 16) / 8;
-            const BYTE mask = static_cast<BYTE>(1u << ((kind - 16) % 8));
-            if (offset + byte >= bufferSize) continue;
-            const BYTE old = before[offset + byte];
-            if (((now[byte] ^ old) & mask) == 0) continue;
-            const LONG value = static_cast<LONG>(CfgReadItemDecoded(ctx, d));
-            if (CfgIsValueAllowedBasic(d->id, value, ctx) == kValidityRejected)
-                now[byte] = static_cast<BYTE>((now[byte] & ~mask) | (old & mask));
-            continue;
-        }
-        const DWORD width = ItemSize(d->typeWord);
-        if (width == 0 || offset + width > bufferSize) continue;
-        if (std::memcmp(now, before.data() + offset, width) == 0) continue;
-        bool keep = true;
-        if (IsNumberKind(kind)) {
-            const LONG value = static_cast<LONG>(CfgReadItemDecoded(ctx, d));
-            keep = CfgIsValueAllowedBasic(d->id, value, ctx) != kValidityRejected;
-        } else {
-            now[width - 1] = 0;
-        }
-        if (!keep) std::memcpy(now, before.data() + offset, width);
-    }
-}
-
-// The import of a state file's section into the context, validated.
+// The import of a state file's section into the context; the transfer checks the values
+// it reads.
 BOOL ImportState(LPCWSTR path, SettingsContext* ctx) {
     if (ctx->devmode == nullptr) return FALSE;
-    const DWORD size = CfgGetDevmodeBufferSize();
-    std::vector<BYTE> before(ctx->devmode, ctx->devmode + size);
-    const BOOL result = StoLoadSettingsFile(ctx->printer, path, SF_STATE, ctx);
-    ValidateImportedState(ctx, before);
-    return result;
+    return StoLoadSettingsFile(ctx->printer, path, SF_STATE, ctx);
 }
 
 std::u16string Decimal(DWORD value) {
@@ -212,9 +146,9 @@ BOOL StoLoadBidiFuncIni(SettingsContext* ctx) {
     WCHAR path[MAX_PATH];
     LPCWSTR section = nullptr;
     if (!StateSection(ctx, path, &section) || ctx->devmode == nullptr) return FALSE;
-    // The flags are one byte: a larger number in the shared file is not taken.
+    // The flags are one byte: of a larger number in the shared file the low byte is taken.
     const UINT value = StoReadIniInt(section, u"BidiFunc", 0, path);
-    CfgWriteBidiFunc(ctx, value);  // the flags byte keeps the low byte
+    CfgWriteBidiFunc(ctx, value);
     return TRUE;
 }
 
@@ -250,7 +184,7 @@ BOOL StoLoadStateFile(LPCWSTR path, SettingsContext* ctx) {
     if (section == nullptr) return FALSE;
     const BOOL result = ImportState(path, ctx);
     const UINT value = StoReadIniInt(section, u"BidiFunc", 0, path);
-    CfgWriteBidiFunc(ctx, value);  // the flags byte keeps the low byte
+    CfgWriteBidiFunc(ctx, value);
     return result;
 }
 
