@@ -359,6 +359,20 @@ TEST_F(FeatureModulesTest, ChaptersFollowTheWorkSectionThroughTheSettingsIni) {
     EXPECT_EQ(Value(Item::wdmChapterNum), 2u);
 }
 
+// A write that fails (a range text holding a line break, which the INI refuses) makes the
+// store answer FALSE; the other keys and entries are written all the same, and the end mark
+// still sets the count.
+TEST_F(FeatureModulesTest, AFailedChapterWriteDoesNotStopTheOthers) {
+    Set(Item::wdmChapterMax, 4);
+    FillChapters(ctx, {{3, 2, 0, 1, u"3\n4"}, {7, 5, 3, 2, u"7-9"}, {0, 0, 0, 0, u""}});
+    EXPECT_FALSE(StoSaveChapters(ctx, nullptr));
+    EXPECT_EQ(IniKey(u"wdmChapterPrint1"), u"1");
+    EXPECT_EQ(IniKey(u"wdmChapterPage2"), u"7");
+    EXPECT_EQ(IniKey(u"wdmChapterPageRange2"), u"7-9");
+    EXPECT_EQ(IniKey(u"wdmChapterPage3"), u"0");
+    EXPECT_EQ(Value(Item::wdmChapterNum), 2u);
+}
+
 TEST_F(FeatureModulesTest, SettingsFileTransfersCarryTheChapterList) {
     Set(Item::wdmChapterMax, 2);
     FillChapters(ctx, {{4, 1, 0, 1, u""}});

@@ -60,7 +60,7 @@ TEST_F(ListedFilesTest, PathMacrosExpandIntoTheSystemFolders) {
     const Case cases[] = {
         {u"C:\\abs\\x.vsd", 1, u"C:\\abs\\x.vsd"},
         {u"%WINDIR%\\x.vsd", 0, WindowsDir() + u"\\\\x.vsd"},
-        {u"%windir%\\x.vsd", 1, driver + u"x.vsd"},
+        {u"%windir%\\x.vsd", 1, driver + u"\\x.vsd"},
         {u"%sysdir%x.vsd", 0, system + u"\\x.vsd"},
         {u".\\x.vsd", 1, driver + u"x.vsd"},
         {u".\\x.vsd", 0, system + u"\\x.vsd"},
@@ -166,6 +166,11 @@ TEST_F(ListedFilesTest, VstVersionIsLookedUpInThePrinterSection) {
     EXPECT_FALSE(StoHasVstVersion(path, ctx));
     WriteAll(path, "[Office A]\r\nVstVersion=322\r\n");
     EXPECT_TRUE(StoHasVstVersion(path, ctx));
+    // A name without a drive letter is read as the profile functions find it: in the
+    // Windows folder.
+    WriteAll((WindowsDir() + u"\\bare.vss").c_str(), "[Office A]\r\nVstVersion=322\r\n[disable]\r\nQSVL Test Driver=1\r\n");
+    EXPECT_TRUE(StoHasVstVersion(u"bare.vss", ctx));
+    EXPECT_FALSE(StoIsFileEnabledForModel(u"bare.vss", ctx));
 }
 
 // A listed file joins the preset list, with "NoName" for an empty name; with the checks asked

@@ -91,23 +91,25 @@ BOOL StoSaveChapters(SettingsContext* ctx, LPCWSTR file) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     const LONG max = ItemNumber(ctx, Item::wdmChapterMax);
     LPCWSTR path = FileOrIni(ctx, file);
+    // Every reachable entry is written, up to the end mark; a failed write makes the
+    // answer FALSE without stopping the others.
+    BOOL result = TRUE;
     for (LONG i = 0; i < max; ++i) {
         ChapterEntry* e = StoGetChapterEntry(ctx, i);
         if (e == nullptr) break;
         WCHAR range[kChapterRangeChars + 1] = {};
         std::memcpy(range, e->range, sizeof e->range);
-        const bool ok = StoWriteChapterInt(ctx, i, kChapterKeyPage, e->page, path) &&
-                        StoWriteChapterInt(ctx, i, kChapterKeyKind, e->kind, path) &&
-                        StoWriteChapterInt(ctx, i, kChapterKeyTray, e->tray, path) &&
-                        StoWriteChapterInt(ctx, i, kChapterKeyPrint, e->print, path) &&
-                        StoWriteChapterText(ctx, i, kChapterKeyRange, range, path);
-        if (!ok) return FALSE;
+        if (!StoWriteChapterInt(ctx, i, kChapterKeyPage, e->page, path)) result = FALSE;
+        if (!StoWriteChapterInt(ctx, i, kChapterKeyKind, e->kind, path)) result = FALSE;
+        if (!StoWriteChapterInt(ctx, i, kChapterKeyTray, e->tray, path)) result = FALSE;
+        if (!StoWriteChapterInt(ctx, i, kChapterKeyPrint, e->print, path)) result = FALSE;
+        if (!StoWriteChapterText(ctx, i, kChapterKeyRange, range, path)) result = FALSE;
         if (e->page == 0) {
             CfgSetItemValue(ctx, Item::wdmChapterNum, static_cast<ULONG_PTR>(i));
             break;
         }
     }
-    return TRUE;
+    return result;
 }
 
 void StoFreeChapterEntries(SettingsContext* ctx) {

@@ -160,7 +160,7 @@ bool InsideFolder(const std::u16string& path, std::u16string folder) {
 }  // namespace
 
 BOOL StoIsFileEnabledForModel(LPCWSTR path, SettingsContext* ctx) {
-    if (ctx == nullptr || !IsDrivePath(path)) return FALSE;
+    if (ctx == nullptr || path == nullptr) return FALSE;
     LPCWSTR driver = CfgGetDriverName(ctx);
     if (driver == nullptr || driver[0] == 0) return TRUE;
     return StoReadIniInt(u"disable", driver, 0, path) == 0 ? TRUE : FALSE;
@@ -172,7 +172,7 @@ BOOL StoCheckFileConditions(LPCWSTR path, SettingsContext* ctx) {
     if (row == nullptr) return TRUE;
     const ModelNode* node = MdlFindNodeByNameKey(static_cast<WORD>(row->key), ctx);
     if (node == nullptr) return TRUE;
-    if (!IsDrivePath(path)) return FALSE;
+    if (path == nullptr) return FALSE;
     LONG result = 1;
     for (int group = 0; group < kConditionGroups && result == 1; ++group) {
         for (int alternative = 0; alternative < kConditionAlternatives; ++alternative) {
@@ -190,7 +190,7 @@ BOOL StoCheckFileConditions(LPCWSTR path, SettingsContext* ctx) {
 BOOL StoCheckFileWatermarkOff(LPCWSTR path, SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
     if (CfgGetItemValue(ctx, Item::zdmFunc2SelectTintBlockUI) == 0) return TRUE;
-    if (!IsDrivePath(path)) return FALSE;
+    if (path == nullptr) return FALSE;
     std::u16string name(path);
     const size_t dot = name.rfind(u'.');
     if (dot == std::u16string::npos) return FALSE;
@@ -217,7 +217,7 @@ BOOL StoAddSettingsFileEntry(LPCWSTR path, LPCWSTR name, LPCWSTR comment, DWORD 
 }
 
 void StoConvertSettingsFile(LPCWSTR target, LPCWSTR source, DWORD flags, SettingsContext* ctx) {
-    if (ctx == nullptr || !IsDrivePath(target) || !IsDrivePath(source)) return;
+    if (ctx == nullptr || target == nullptr || source == nullptr) return;
     std::vector<WCHAR> buffer(kCopyBufferChars, 0);
     for (LPCWSTR section : {u"condition", u"disable"}) {
         WritePrivateProfileStringW(section, nullptr, nullptr, target);
@@ -253,7 +253,7 @@ void StoConvertSettingsFile(LPCWSTR target, LPCWSTR source, DWORD flags, Setting
 }
 
 BOOL StoHasVstVersion(LPCWSTR path, SettingsContext* ctx) {
-    if (ctx == nullptr || !IsDrivePath(path)) return FALSE;
+    if (ctx == nullptr || path == nullptr) return FALSE;
     WCHAR value[kValueChars] = {};
     return StoReadIniString(CfgGetPrinterName(ctx), u"VstVersion", u"", value, kValueChars, path) > 0 && value[0] != 0
                ? TRUE
@@ -275,7 +275,6 @@ BOOL StoExpandPathMacros(WCHAR* path, DWORD capacity, LONG mode, SettingsContext
         std::u16string rest = name.substr(8);
         if (nt5) {
             if (driverDir.empty()) return Fail(path);
-            if (!rest.empty() && rest[0] == u'\\') rest.erase(0, 1);
             result = driverDir + rest;
         } else {
             const std::u16string windows = Directory(WindowsDirectory);
