@@ -379,20 +379,25 @@ TEST_F(PresetListTest, PlainFilesTakeTheQualitySetOfTheUserMacro) {
 }
 
 // A quality-list key that names no file loads nothing and says so, and the set's name is read
-// all the same, for the set as for its shared copy.
+// all the same, for the set as for its shared copy. The set's load answers as the settings
+// file load does for a path without a drive letter (0, last error 0); the shared copy has no
+// name to take and tells so with last error 2. A save under the empty key stores nothing.
 TEST_F(PresetListTest, AnEmptyQualityKeyLoadsNothingButTheSetsName) {
     SetIniKey(u"QualityList3", u"");
     SetIniKey(u"QualityList3Name", u"Drafts");
     using Load = BOOL (*)(SettingsContext*, LPCWSTR);
     for (Load load : {Load{StoLoadQualityFile}, Load{StoLoadSharedQualityFile}}) {
         CfgSetItemString(ctx, Item(Item::wdmUserSetName), u"before");
-        CfgSetLastError(ctx, 0);
+        CfgSetLastError(ctx, 7);
         EXPECT_FALSE(load(ctx, u"QualityList3"));
-        EXPECT_EQ(CfgGetLastError(ctx), kSfErrorUnreadable);
+        EXPECT_EQ(CfgGetLastError(ctx), load == StoLoadQualityFile ? 0 : kSfErrorUnreadable);
         WCHAR name[300] = {};
         CfgGetItemString(ctx, Item(Item::wdmUserSetName), name);
         EXPECT_EQ(std::u16string(name), u"Drafts");
     }
+    CfgSetLastError(ctx, 7);
+    EXPECT_FALSE(StoSaveQualityFile(ctx, u"QualityList3"));
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
 }
 
 // A quality file whose header is refused is rebuilt from the driver's quality file of the same

@@ -69,13 +69,6 @@ DWORD ReadKey(SettingsContext* ctx, LPCWSTR key, WCHAR* out, DWORD capacity) {
 }
 
 // The file path a list key names; false (last error "unreadable") when the key is empty.
-bool ListedPath(SettingsContext* ctx, LPCWSTR listKey, WCHAR* path) {
-    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return false;
-    if (ReadKey(ctx, listKey, path, kListPathChars) != 0) return true;
-    CfgSetLastError(ctx, kSfErrorUnreadable);
-    return false;
-}
-
 // The cache holds, per slot, a 4-byte length followed by the stored bytes of every item
 // carrying the preset or the stamp mark, in ItemTable order. The length is the one the
 // marks gave when the slot was packed: a stamp transfer that later marks more items
@@ -196,13 +189,9 @@ void StoFormatDecimal(WCHAR* out, LONG n) {
 
 BOOL StoLoadListedFile(SettingsContext* ctx, LPCWSTR path, DWORD flags) {
     if (ctx == nullptr || ctx->work == nullptr || path == nullptr) return FALSE;
-    const bool present = path[0] != 0 && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-    if (!present) {
-        CfgSetLastError(ctx, kSfErrorUnreadable);
-        return FALSE;
-    }
-    StoLoadSettingsFile(ctx->printer, path, flags, ctx);
-    return CfgGetLastError(ctx) == kSfErrorNone ? TRUE : FALSE;
+    // The load itself reports a path that names no file (empty, or without a drive letter).
+    const BOOL loaded = StoLoadSettingsFile(ctx->printer, path, flags, ctx);
+    return loaded && CfgGetLastError(ctx) == kSfErrorNone ? TRUE : FALSE;
 }
 
 void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out) {
@@ -441,8 +430,10 @@ BOOL StoLoadQualityEntry(SettingsContext* ctx, LONG n) {
 }
 
 BOOL StoSaveQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
+    if (ctx == nullptr || ctx->work == nullptr || listKey == nullptr) return FALSE;
+    // An empty key names no file: the save reports it (the path has no drive letter).
     WCHAR path[kListPathChars];
-    if (!ListedPath(ctx, listKey, path)) return FALSE;
+    ReadKey(ctx, listKey, path, kListPathChars);
     return StoSaveSettingsFile(ctx->printer, path, SF_QUALITY, ctx);
 }
 
