@@ -189,9 +189,12 @@ void StoFormatDecimal(WCHAR* out, LONG n) {
 
 BOOL StoLoadListedFile(SettingsContext* ctx, LPCWSTR path, DWORD flags) {
     if (ctx == nullptr || ctx->work == nullptr || path == nullptr) return FALSE;
-    // The load itself reports a path that names no file (empty, or without a drive letter).
-    const BOOL loaded = StoLoadSettingsFile(ctx->printer, path, flags, ctx);
-    return loaded && CfgGetLastError(ctx) == kSfErrorNone ? TRUE : FALSE;
+    // The load itself reports a path that names no file (empty, or without a drive letter:
+    // nothing is read, last error 0). Otherwise the file was read unless the last error says
+    // it was not; keys the file leaves out do not make it unread.
+    StoLoadSettingsFile(ctx->printer, path, flags, ctx);
+    if (path[0] == 0 || path[1] != u':') return FALSE;
+    return CfgGetLastError(ctx) == kSfErrorNone ? TRUE : FALSE;
 }
 
 void StoGetDefaultFontName(SettingsContext* ctx, WCHAR* out) {
