@@ -113,9 +113,10 @@ bool Apply(HANDLE printer, SettingsContext* ctx, const std::string& printerName,
     }
     const std::string file = IniText(ctx, section, FromUtf8(key));
     const auto host = file.empty() ? std::nullopt : PlatHostPath(FromUtf8(file));
+    // Asked before the load, which makes a missing file as an empty one.
+    const bool exists = !file.empty() && GetFileAttributesW(FromUtf8(file).c_str()) != INVALID_FILE_ATTRIBUTES;
     const BOOL loaded = preset ? StoLoadPresetByIndex(ctx, n) : StoLoadQualityEntry(ctx, n);
     if (!loaded) {
-        const bool exists = !file.empty() && GetFileAttributesW(FromUtf8(file).c_str()) != INVALID_FILE_ATTRIBUTES;
         // Why the file could not be read, in the words of `qsvl settings --load`.
         const std::string why = host ? SettingsFileUnreadable(*host, file) : std::string();
         std::fprintf(stderr, "qsvl presets: '%s': %s: key %s: '%s' %s%s%s\n", printerName.c_str(), ini.c_str(),
