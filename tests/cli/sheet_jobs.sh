@@ -51,6 +51,7 @@
 #   same-job    the job's header is that of a job printed with the stored settings
 #   refused=TEXT  the script stops with TEXT (a step a person cannot take)
 #   message=TEXT  a message box with TEXT was shown
+#   no-message=TEXT  no message box with TEXT was shown
 #   setting:KEY=VALUE  the settings the script committed hold KEY=VALUE
 #   record=NAME  a page of the job carries a NAME record (as `qsvl dump` names it)
 #   line:TEXT   a record of the job's pages shows TEXT (its fields as `qsvl dump` writes them);
@@ -535,15 +536,11 @@ row option_defaults_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONDEFAU
 row option_defaults_M    M "-" "$OPTIONPAGE; $OPTIONCHOICE 0; $OPTIONCHOICE 1; $TRAYCHANGES; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 1\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; $OPTIONDEFAULTS" \
     "data:RAM=hex(3):80000000 data:Tray1Paper=hex(3):0900 data:Tray2Field=hex(3):00000000 $FRESHTRAY2 $FRESHOPTIONS"
 # The mailbox and the finisher cannot be installed together: ticking one while the other is
-# installed asks first; OK takes the other out, Cancel keeps it and leaves the new one unticked.
-MAILFINASKS="message=The+mailbox+and+the+500-sheet+finisher+cannot+be+installed+together"
-FINMAILASKS="message=The+500-sheet+finisher+and+the+mailbox+cannot+be+installed+together"
-row mailbox_over_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; answer OK; $OPTIONCHOICE 1; press OK" \
-    "data:MailBox2=hex(3):01000000 data:Fin500=hex(3):00000000 $MAILFINASKS"
-row mailbox_over_finisher_kept_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; answer Cancel; $OPTIONCHOICE 1; press OK" \
-    "data:MailBox2=hex(3):00000000 data:Fin500=hex(3):01000000 $MAILFINASKS"
-row finisher_over_mailbox_kept_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 1; answer Cancel; $OPTIONCHOICE 2; press OK" \
-    "data:MailBox2=hex(3):01000000 data:Fin500=hex(3):00000000 $FINMAILASKS"
+# installed takes the other out, as the options' rule says, without a question.
+row mailbox_over_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONCHOICE 1; press OK" \
+    "data:MailBox2=hex(3):01000000 data:Fin500=hex(3):00000000 no-message=finisher"
+row finisher_over_mailbox_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 1; $OPTIONCHOICE 2; press OK" \
+    "data:MailBox2=hex(3):00000000 data:Fin500=hex(3):01000000 no-message=mailbox"
 # A mailbox bin named on the Tray names page (a page of the sheet once the mailbox is
 # installed) is offered under its name, and the job goes to that bin.
 MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
@@ -1490,6 +1487,9 @@ check() {
         refused=*)
             text=$(printf '%s' "${1#refused=}" | tr '+' ' ')
             grep -q -e "$text" ui.txt || echo "the script was not refused with '$text'" ;;
+        no-message=*)
+            text=$(printf '%s' "${1#no-message=}" | tr '+' ' ')
+            if grep '^message: ' ui.txt | grep -q -e "$text"; then echo "a message box with '$text' was shown"; fi ;;
         message=*)
             text=$(printf '%s' "${1#message=}" | tr '+' ' ')
             grep '^message: ' ui.txt | grep -q -e "$text" || echo "no message box with '$text'" ;;

@@ -168,11 +168,9 @@ TEST_P(CopyProtectionDialogTest, TheSheetsShowThePatternAndTheTextAsTheyAreSet) 
             PlatPumpMessages();
         }
         const std::vector<COLORREF> printedNow = Page(printed_), copyNow = Page(copy_);
-        // The printed page: the page with the pattern over it in the pattern's colour at its
-        // density, the page's own white paper showing between the pattern's pixels.
+        // The printed page: filled all over with the pattern's colour at its density.
         const COLORREF fill = PatternColour(printedNow);
-        EXPECT_GT(CountOf(printedNow, fill) * 5, printedNow.size()) << where << ": the pattern covers the page";
-        EXPECT_GT(CountOf(printedNow, RGB(255, 255, 255)) * 10, printedNow.size()) << where << ": no page under the pattern";
+        EXPECT_GE(CountOf(printedNow, fill) * 10, printedNow.size() * 9) << where << ": the colour fills the page";
         const LONG before = Lightness(Most(printed)), now = Lightness(fill);
         if (c.printedLightness < 0) EXPECT_LT(now, before) << where << ": a denser pattern is darker";
         if (c.printedLightness > 0) EXPECT_GT(now, before) << where << ": a lighter pattern is lighter";

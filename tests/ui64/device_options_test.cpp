@@ -9,7 +9,6 @@
 
 #include "controls/list_kinds.h"
 #include "drawn_rows.h"
-#include "entry/ui_messages.h"
 #include "module_fixture.h"
 #include "modules/device_options.h"
 #include "modules/settings_pictures.h"
@@ -123,58 +122,37 @@ TEST_F(OptionsDeviceOptionsTest, ClickingAnOptionRowSwitchesItThroughItsRule) {
     }
 }
 
-// Ticking an option that cannot be installed with one already installed asks first: OK takes
-// the other out, Cancel keeps it and switches nothing. Without the other installed, or when an
-// option is switched off, nothing is asked.
+// Ticking an option that cannot be installed with one already installed takes the other out
+// through the rule's on list, without a question: the option list is repainted, so the change
+// shows. Switching an option off touches nothing else.
 struct TakeOutCase {
     const char* what;
     WORD key;
     Settings before;
-    int answer;     // scripted answer, 0 when no question may be shown
-    UINT question;  // string of the question, 0 for none
     Settings after;
 };
 
-TEST_F(OptionsDeviceOptionsTest, AnOptionThatTakesOutAnInstalledOneAsksFirst) {
+TEST_F(OptionsDeviceOptionsTest, AnOptionThatCannotBeInstalledWithAnotherTakesItOutWithoutAQuestion) {
     const std::vector<TakeOutCase> cases = {
-        {"the mailbox over the finisher, OK", 148,
+        {"the mailbox over the finisher", 148,
          {{Item::zdmOutputOptionTypeMailbox2, 0}, {Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeUpperBin, 1}},
-         IDOK, 10200,
          {{Item::zdmOutputOptionTypeMailbox2, 1}, {Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeUpperBin, 0}}},
-        {"the mailbox over the finisher, Cancel keeps the finisher", 148,
-         {{Item::zdmOutputOptionTypeMailbox2, 0}, {Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeUpperBin, 1}},
-         IDCANCEL, 10200,
-         {{Item::zdmOutputOptionTypeMailbox2, 0}, {Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeUpperBin, 1}}},
-        {"the finisher over the mailbox, OK", 413, {{Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeMailbox2, 1}},
-         IDOK, 10201, {{Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeMailbox2, 0}}},
-        {"the finisher over the mailbox, Cancel keeps the mailbox", 413,
-         {{Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeMailbox2, 1}}, IDCANCEL, 10201,
-         {{Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeMailbox2, 1}}},
-        {"the mailbox alone", 148, {{Item::zdmOutputOptionTypeMailbox2, 0}, {Item::zdmOutputOptionType14, 0}}, 0, 0,
+        {"the finisher over the mailbox", 413, {{Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeMailbox2, 1}},
+         {{Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeMailbox2, 0}}},
+        {"the mailbox alone", 148, {{Item::zdmOutputOptionTypeMailbox2, 0}, {Item::zdmOutputOptionType14, 0}},
          {{Item::zdmOutputOptionTypeMailbox2, 1}, {Item::zdmOutputOptionType14, 0}}},
-        {"the finisher switched off", 413, {{Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeMailbox2, 0}}, 0, 0,
+        {"the finisher switched off", 413, {{Item::zdmOutputOptionType14, 1}, {Item::zdmOutputOptionTypeMailbox2, 0}},
          {{Item::zdmOutputOptionType14, 0}, {Item::zdmOutputOptionTypeMailbox2, 0}}},
     };
     ASSERT_NE(OpenOptions(), nullptr);
     for (const TakeOutCase& c : cases) {
         Set(c.before);
         PlatClearShownMessageBoxes();
-        PlatScriptMessageBoxAnswers(c.answer != 0 ? std::vector<int>{c.answer} : std::vector<int>{});
+        PlatScriptMessageBoxAnswers({});
         ASSERT_TRUE(PlatChooseListItem(OptionList(), OptionRow(c.key))) << c.what;
-        const std::vector<PlatShownMessageBox> shown = PlatShownMessageBoxes();
-        if (c.question == 0) {
-            EXPECT_TRUE(shown.empty()) << c.what;
-        } else {
-            WCHAR text[kMessageTextChars] = {};
-            UiLoadDecoratedString(ctx_, c.question, text, kMessageTextChars);
-            ASSERT_EQ(shown.size(), 1u) << c.what;
-            EXPECT_EQ(shown[0].text, std::u16string(text)) << c.what;
-            EXPECT_FALSE(shown[0].text.empty()) << c.what;
-            EXPECT_EQ(shown[0].style & (MB_TYPEMASK | MB_ICONMASK), UINT{MB_OKCANCEL | MB_ICONQUESTION}) << c.what;
-        }
+        EXPECT_TRUE(PlatShownMessageBoxes().empty()) << c.what;
         for (const auto& [id, value] : c.after) EXPECT_EQ(Value(id), value) << c.what << ": setting " << id;
     }
-    PlatScriptMessageBoxAnswers({});
 }
 
 TEST_F(OptionsDeviceOptionsTest, TheSpaceBarSwitchesTheSelectedOptionAndAnUnknownRowNothing) {

@@ -311,10 +311,9 @@ TEST_F(PresetsModuleTest, AddedFilesAreNamedByTheirPresetNameOrFileName) {
     EXPECT_EQ(static_cast<LONG>(CfgReadItemDecoded(ctx_, list->item)), kUiPresetValueBase + 2);
 }
 
-// An added file's name and comment reach the list with each bracket as a comma, as every other
-// preset write has them, whether the name is the file's preset name or its file name; the
-// path stays as it is, since another text would name another file.
-TEST_F(PresetsModuleTest, AddedFilesWriteBracketsInNamesAndCommentsAsCommas) {
+// An added file enters the list under the name and comment it holds, brackets and all, or
+// under its file name when it holds none.
+TEST_F(PresetsModuleTest, AddedFilesKeepTheirNamesAndComments) {
     MakeList({u"Standard"});
     ASSERT_TRUE(UiSavePresetFileByKey(ctx_, Key(0).c_str()));
     const std::u16string named = std::u16string(kShared) + u"\\named.vst";
@@ -330,10 +329,10 @@ TEST_F(PresetsModuleTest, AddedFilesWriteBracketsInNamesAndCommentsAsCommas) {
     PageEntry* page = Page(Page::QXD_IDD_MAINTENANCE);
     ASSERT_TRUE(UiAddPresetFile(ctx_, page, named.c_str()));
     ASSERT_TRUE(UiAddPresetFile(ctx_, page, plain.c_str()));
-    EXPECT_EQ(Get(Key(1) + u"Name"), u"Draft ,v2,");
-    EXPECT_EQ(Get(Key(1) + u"Comment"), u"see ,x,");
+    EXPECT_EQ(Get(Key(1) + u"Name"), u"Draft [v2]");
+    EXPECT_EQ(Get(Key(1) + u"Comment"), u"see ]x[");
     EXPECT_EQ(Get(Key(1)), named);
-    EXPECT_EQ(Get(Key(2) + u"Name"), u",Q3,");
+    EXPECT_EQ(Get(Key(2) + u"Name"), u"[Q3]");
     EXPECT_EQ(Get(Key(2)), plain);
 }
 

@@ -173,13 +173,13 @@ protected:
     COLORREF At(LONG x, LONG y) { return GetPixel(composition_, x, y); }
     int Stamp() {
         const RECT r{0, 0, kSize, kSize};
-        return UiDrawStampPreview(ctx_, preview_, 50, 69, nullptr, &r);
+        return UiPaintStampZoomLens(ctx_, preview_, 50, 69, nullptr, &r);
     }
     DWORD Guard(WORD control) {
         ControlEntry* entry = ControlOf(Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, control);
         EXPECT_NE(entry, nullptr);
         const RECT r{0, 0, kSize, kSize};
-        return entry != nullptr ? UiDrawCopyGuardPreview(ctx_, entry, 50, 69, nullptr, &r) : 0;
+        return entry != nullptr ? UiPaintCopyProtectZoomLens(ctx_, entry, 50, 69, nullptr, &r) : 0;
     }
     // The box of the pixels that differ from the background colour, and their number.
     struct Ink {
@@ -357,7 +357,7 @@ TEST_F(SummaryStampPreviewTest, TheTextStampDialogsPreviewDrawsTheTextAsItPrints
     const auto draw = [&] {
         Fill(RGB(255, 255, 255));
         const RECT r{0, 0, kSize, kSize};
-        return UiDrawStampPreview(ctx_, dialogPreview, 50, 69, nullptr, &r);
+        return UiPaintStampZoomLens(ctx_, dialogPreview, 50, 69, nullptr, &r);
     };
     CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"DRAFT");
     CfgSetItemValue(ctx_, Item::wdmWmColor, 3);   // blue
@@ -420,13 +420,13 @@ TEST_F(SummaryStampPreviewTest, TheStampIsReadFromTheSettingsItsRecordNames) {
     entry.list = &record;
     const RECT r{0, 0, kSize, kSize};
     Fill(RGB(255, 255, 255));
-    ASSERT_EQ(UiDrawStampPreview(ctx_, &entry, 50, 69, nullptr, &r), 1);
+    ASSERT_EQ(UiPaintStampZoomLens(ctx_, &entry, 50, 69, nullptr, &r), 1);
     EXPECT_GT(count(RGB(0, 0, 255)), 0) << "the colour of the setting the record names: blue";
     EXPECT_EQ(count(RGB(255, 0, 0)), 0);
 
     words[1] = 0;  // no text setting
     Fill(RGB(255, 255, 255));
-    EXPECT_EQ(UiDrawStampPreview(ctx_, &entry, 50, 69, nullptr, &r), 0);
+    EXPECT_EQ(UiPaintStampZoomLens(ctx_, &entry, 50, 69, nullptr, &r), 0);
     EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, 0);
 }
 
@@ -505,13 +505,11 @@ TEST_F(SummaryStampPreviewTest, TheCopyGuardFillsThePrintedPageAndMasksTheCopied
     EXPECT_EQ(InkOf(RGB(255, 255, 255)).count, 0);
     CfgSetItemValue(ctx_, Item::zdmFuncSelectCopyProtect, 1);
 
-    // The printed page: the page image screened in the density's grey, at (24, 15); the page
-    // shows between the screen's pixels.
+    // The printed page: the page image filled with the density's grey, at (24, 15).
     EXPECT_EQ(Guard(Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW),
               Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW);
     Ink ink = InkOf(RGB(255, 255, 255));
-    EXPECT_GT(ink.count, kW * kH / 4);
-    EXPECT_LT(ink.count, kW * kH);
+    EXPECT_EQ(ink.count, kW * kH);
     EXPECT_EQ(ink.box.left, kLeft - 1);
     EXPECT_EQ(ink.box.top, kTop);
     EXPECT_EQ(ink.box.right, kLeft - 1 + kW);
@@ -528,10 +526,9 @@ TEST_F(SummaryStampPreviewTest, TheCopyGuardFillsThePrintedPageAndMasksTheCopied
     EXPECT_NEAR((ink.box.top + ink.box.bottom) / 2, kTop + kH / 2, 4);
 }
 
-// The printed page shows the page under the background in the chosen masking pattern: each
-// pattern (and the plain screen without one) paints other pixels, in the chosen colour, and
-// the page's own picture shows between them.
-TEST_F(SummaryStampPreviewTest, ThePrintedPageShowsThePageUnderTheChosenPattern) {
+// The printed page is filled with the chosen colour over its whole image, whichever masking
+// pattern is chosen: nothing of the page under it shows.
+TEST_F(SummaryStampPreviewTest, ThePrintedPageIsFilledWithTheChosenColour) {
     constexpr COLORREF kPage = RGB(150, 190, 230);
     CfgSetItemValue(ctx_, Item::zdmFuncSelectCopyProtect, 1);
     CfgSetItemValue(ctx_, Item::zdmCopyProtectColor, 1);   // red
@@ -540,28 +537,17 @@ TEST_F(SummaryStampPreviewTest, ThePrintedPageShowsThePageUnderTheChosenPattern)
     struct Case {
         LONG mask, type;
     };
-    std::vector<std::vector<COLORREF>> seen;
-    for (const Case& c : {Case{0, 2}, Case{1, 1}, Case{1, 2}, Case{1, 3}, Case{1, 4}}) {
+    for (const Case& c : {Case{0, 2}, Case{1, 1}, Case{1, 3}}) {
         Fill(kPage);
         CfgSetItemValue(ctx_, Item::zdmCopyProtectFuncSelectMaskPattern, static_cast<ULONG_PTR>(c.mask));
         CfgSetItemValue(ctx_, Item::zdmCopyProtectTileMask, static_cast<ULONG_PTR>(c.type));
         ASSERT_NE(Guard(Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW), 0u);
-        std::vector<COLORREF> pixels;
-        int red = 0, page = 0, other = 0;
+        int red = 0, other = 0;
         for (LONG y = kTop; y < kTop + kH; ++y)
-            for (LONG x = kLeft - 1; x < kLeft - 1 + kW; ++x) {
-                const COLORREF colour = At(x, y);
-                pixels.push_back(colour);
-                if (colour == RGB(255, 0, 0)) ++red;
-                else if (colour == kPage) ++page;
-                else ++other;
-            }
+            for (LONG x = kLeft - 1; x < kLeft - 1 + kW; ++x) (At(x, y) == RGB(255, 0, 0) ? red : other) += 1;
         const std::string what = "mask " + std::to_string(c.mask) + " type " + std::to_string(c.type);
-        EXPECT_GT(red, 0) << what;
-        EXPECT_GT(page, 0) << what << ": the page is covered";
+        EXPECT_EQ(red, kW * kH) << what;
         EXPECT_EQ(other, 0) << what;
-        for (const auto& before : seen) EXPECT_NE(pixels, before) << what << " looks like another pattern";
-        seen.push_back(pixels);
     }
 }
 

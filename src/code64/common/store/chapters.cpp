@@ -226,8 +226,9 @@ constexpr WORD kUseTrayItems[8] = {Item::wdmChapterUseTray1, Item::wdmChapterUse
                                    Item::wdmChapterUseTray4, Item::wdmChapterUseTray5, Item::wdmChapterUseTray6,
                                    Item::wdmChapterUseTray7, Item::wdmChapterUseTray8};
 
-// Step 3 of an insert: the distinct trays of chapter starts within wdmChapterTrayMax and no
-// tray that prints in both modes 1 and 2. The trays' settings are written only when the
+// Step 3 of an insert, entry by entry in the list's order: a chapter start on a tray not met
+// before counts a distinct tray, refused past wdmChapterTrayMax; an entry printed in mode 2 is
+// refused when an entry in mode 1 uses its tray. The trays' settings are written only when the
 // list passes.
 ChapterRefusal CheckTrays(SettingsContext* ctx, const ChapterEntry* entries, LONG count) {
     DWORD trays[8] = {};
@@ -236,23 +237,24 @@ ChapterRefusal CheckTrays(SettingsContext* ctx, const ChapterEntry* entries, LON
     const LONG trayMax = ItemNumber(ctx, Item::wdmChapterTrayMax);
     for (LONG i = 0; i < count; ++i) {
         const ChapterEntry& e = entries[i];
-        if (e.kind != 0) continue;
-        const DWORD tray = StoMapChapterTray(ctx, e.tray);
-        bool seen = false;
-        for (LONG k = 0; k < distinct && k < 8; ++k) seen = seen || trays[k] == tray;
-        if (seen) continue;
-        // A ninth distinct tray is counted but has no setting of its own to name it.
-        if (distinct < 8) {
-            trays[distinct] = tray;
-            stored[distinct] = e.tray;
+        if (e.kind == 0) {
+            const DWORD tray = StoMapChapterTray(ctx, e.tray);
+            bool seen = false;
+            for (LONG k = 0; k < distinct && k < 8; ++k) seen = seen || trays[k] == tray;
+            if (!seen) {
+                // A ninth distinct tray is counted but has no setting of its own to name it.
+                if (distinct < 8) {
+                    trays[distinct] = tray;
+                    stored[distinct] = e.tray;
+                }
+                ++distinct;
+                if (distinct > trayMax) return ChapterRefusal::TooManyTrays;
+            }
         }
-        ++distinct;
-        if (distinct > trayMax) return ChapterRefusal::TooManyTrays;
-    }
-    for (LONG i = 0; i < count; ++i) {
-        if (entries[i].print != 2) continue;
-        for (LONG k = 0; k < count; ++k)
-            if (entries[k].print == 1 && entries[k].tray == entries[i].tray) return ChapterRefusal::PrintConflict;
+        if (e.print == 2) {
+            for (LONG k = 0; k < count; ++k)
+                if (entries[k].print == 1 && entries[k].tray == e.tray) return ChapterRefusal::PrintConflict;
+        }
     }
     CfgSetItemValue(ctx, Item::wdmChapterTrayNum, static_cast<ULONG_PTR>(distinct));
     for (LONG k = 0; k < distinct && k < 8; ++k)

@@ -579,21 +579,21 @@ int AdvancedPage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UIN
             default: return 0;
         }
     }
-    // Buttons: the command goes on only when the box and its setting disagree, on the box's own
-    // command or when the frame asks the page's buttons to catch up with their boxes (its
-    // messages 2985 and 2986, sent to every control of the page): the first button whose box
-    // disagrees runs its command as its click would.
+    // Buttons: when the box and its setting disagree, on the box's own command or when the frame
+    // asks the page's buttons to catch up with their boxes (its messages 2985 and 2986, sent to
+    // every control of the page), the button runs its command as its click would and the module
+    // answers; when they agree the module leaves the message to the frame.
     const bool frameCheck = message == kUiMsgAdvancedButtonsCheck || message == kUiMsgAdvancedButtonsRecheck;
     if ((frameCheck || (message == WM_COMMAND && LOWORD(wParam) == entry->controlId)) && entry->item != nullptr &&
         entry->window != nullptr && (entry->controlKind == kKindCheckBox || entry->controlKind == kKindRadio)) {
         const bool ticked = SendMessageW(entry->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
         const LONG value = static_cast<LONG>(CfgReadItemDecoded(ctx, entry->item));
         const bool disagree = (ticked && value == 0) || (!ticked && value == 1);
+        if (!disagree) return 0;
         if (!frameCheck) {
-            if (disagree) UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
+            UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
             return 1;
         }
-        if (!disagree) return 0;
         UiDispatchControlCommand(ctx, page, entry, MAKEWPARAM(entry->controlId, BN_CLICKED),
                                  reinterpret_cast<LPARAM>(entry->window));
         return 1;

@@ -337,11 +337,13 @@ LONG ControlStateQuery(SettingsContext* ctx, CfgControlStateEvent* e) {
         e->page != nullptr ? CfgFindControlByCtrlId(ctx, e->page, Control::QXD_IDC_CHAPTER_CHOICE_CHAPTER) : nullptr;
     const LRESULT selected =
         list != nullptr && list->window != nullptr ? SendMessageW(list->window, LB_GETCURSEL, 0, 0) : LB_ERR;
-    // The module decides the button's state both ways: disabled without a selected entry,
-    // enabled again once one is selected.
+    // Without a selected entry the button is disabled; with one, its node decides as for any
+    // other control.
     const bool empty = selected == LB_ERR || EntryAt(ctx, static_cast<LONG>(selected)).page == 0;
-    e->control->stateFlags = (e->control->stateFlags & ~kDisabledMask) | (empty ? kDisabledCode : 0);
-    e->answered = 1;
+    if (empty) {
+        e->control->stateFlags = (e->control->stateFlags & ~kDisabledMask) | kDisabledCode;
+        e->answered = 1;
+    }
     return 1;
 }
 
@@ -607,9 +609,6 @@ LONG UiCoverChangeAction(SettingsContext* ctx, WORD code, void* data) {
     } else if (UiMessageBoxStyle(ctx, PageWindow(page), kUiMsgConfirmDeleteAll, 0, MB_OKCANCEL) == IDOK) {
         UiDeleteAllChapterEntries(ctx);
     }
-    // The list's selection moved without a selection-change notice: the delete button's
-    // state follows the newly selected row, as after a click into the list.
-    if (page->window != nullptr) UiRefreshPage(ctx, page, 1);
     return 1;
 }
 

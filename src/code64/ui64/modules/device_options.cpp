@@ -15,7 +15,6 @@
 #include "controls/list_kinds.h"
 #include "controls/picture_kinds.h"
 #include "controls/scroll_kinds.h"
-#include "entry/ui_messages.h"
 #include "model/judge_eval.h"
 #include "model/public_fields.h"
 #include "modules/module_hooks.h"
@@ -61,19 +60,6 @@ constexpr OptionRule kOptionRules[] = {
     {0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0},
 };
 
-// Options that cannot be installed together: switching the first on takes out the second (its
-// rule's on list writes the second's setting off), so the person is asked first; Cancel keeps
-// the option installed and switches nothing.
-struct OptionTakenOut {
-    WORD key;
-    WORD takenOut;
-    UINT question;
-};
-constexpr OptionTakenOut kOptionsTakenOut[] = {
-    {148, 413, 10200},  // the mailbox takes out the 500-sheet finisher
-    {413, 148, 10201},  // the 500-sheet finisher takes out the mailbox
-};
-
 // Options without a table row that are grey while the remote output option is missing.
 constexpr DWORD kRemoteOptionFirst = 285;
 constexpr DWORD kRemoteOptionLast = 288;
@@ -110,19 +96,6 @@ void WriteLogical(SettingsContext* ctx, WORD id, LONG value) {
 
 void WriteList(SettingsContext* ctx, const OptionSettingValue* list) {
     for (; list != nullptr && list->itemId != 0; ++list) WriteLogical(ctx, list->itemId, list->value);
-}
-
-// Asks whether switching the rule's option on may take out an installed option it cannot be
-// installed with; true when nothing is taken out or the person chose OK.
-bool MayTakeOut(SettingsContext* ctx, PageEntry* page, const OptionRule* rule) {
-    for (const OptionTakenOut& t : kOptionsTakenOut) {
-        if (t.key != rule->key) continue;
-        const OptionRule* other = UiFindOptionRule(t.takenOut, 0);
-        if (other == nullptr || !UiIsOptionInstalled(ctx, other)) continue;
-        if (UiMessageBoxStyle(ctx, page != nullptr ? page->window : nullptr, t.question, MB_ICONQUESTION, MB_OKCANCEL) != IDOK)
-            return false;
-    }
-    return true;
 }
 
 void Install(SettingsContext* ctx, const OptionRule* rule) {
@@ -233,29 +206,23 @@ void DrawOptionRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, c
 }
 
 // A click or the space bar on the option list: the selected row's option is switched when its
-// rule allows it (and, where it would take out another option, when the person agrees); the
-// page is refreshed in every case.
+// rule allows it; the page is refreshed in every case.
 void SwitchSelectedOption(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     const LRESULT row = SendMessageW(entry->window, LB_GETCURSEL, 0, 0);
     const OptionRule* rule = nullptr;
     if (row >= 0)
         rule = UiFindOptionRule(static_cast<WORD>(SendMessageW(entry->window, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)), 0);
     if (rule != nullptr && !Disabled(entry) && !GreyByRule(ctx, rule)) {
-        bool switched = true;
         if (UiIsOptionInstalled(ctx, rule)) {
             WriteLogical(ctx, rule->setting, 1 - rule->value);
             WriteList(ctx, rule->offList);
-        } else if (MayTakeOut(ctx, page, rule)) {
+        } else {
             Install(ctx, rule);
             WriteList(ctx, rule->onList);
-        } else {
-            switched = false;
         }
-        if (switched) {
-            const DWORD flags = UiApplyOptionGroups(ctx, rule);
-            if (rule->repaintOptionList != 0 || (flags & kOptionRepaintOptions) != 0) Invalidate(entry);
-            if (rule->rebuildTrayList != 0 || (flags & kOptionRebuildTrays) != 0) RebuildTrayList(ctx, page);
-        }
+        const DWORD flags = UiApplyOptionGroups(ctx, rule);
+        if (rule->repaintOptionList != 0 || (flags & kOptionRepaintOptions) != 0) Invalidate(entry);
+        if (rule->rebuildTrayList != 0 || (flags & kOptionRebuildTrays) != 0) RebuildTrayList(ctx, page);
     }
     UiSetControlValue(ctx, entry, 0);
     UiDispatchControlCommand(ctx, page, entry, MAKEWPARAM(0, LBN_SELCHANGE), 0);

@@ -760,10 +760,6 @@ BOOL UiAddPresetFile(SettingsContext* ctx, PageEntry* page, LPCWSTR path) {
         std::copy(fromFile.begin(), fromFile.end(), name.begin());
         name[fromFile.size()] = 0;
     }
-    // The list holds each bracket of the name and comment as a comma, as every other preset
-    // write has it; the path stays as it is (another text would name another file).
-    UiSanitizeIniValue(name.data());
-    UiSanitizeIniValue(comment.data());
     if (!CfgAppendPresetEntry(ctx, path, name.data(), comment.data())) return FALSE;
     const LONG count = PresetCount(ctx);
     if (count <= 0) return FALSE;

@@ -146,8 +146,10 @@ LONG LimitationDialog(SettingsContext* ctx, const UiItemMessage& m) {
     const bool ticked = SendMessageW(entry->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
     switch (entry->controlId) {
         case Control::QXD_IDC_LIMITATION_CHOICE_RESOLUTION:
+            // The box is read after its kind took the click: its state then is the one shown.
             UiDispatchControlCommand(ctx, page, entry, m.wParam, m.lParam);
-            CfgSetItemEncoded(ctx, Item::zdmLock000InfoBitResolution, ticked ? 1 : 0);
+            CfgSetItemEncoded(ctx, Item::zdmLock000InfoBitResolution,
+                              SendMessageW(entry->window, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
             return 1;
         case Control::QXD_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY: {
             // The box's bound setting (the all-kinds bit); that bit itself should none be bound.

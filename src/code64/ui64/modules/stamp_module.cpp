@@ -616,8 +616,8 @@ LONG UiStampModuleEventHook(SettingsContext* ctx, LONG event, void* param, void*
     }
     if (event == kEventPictureLens) {
         auto* lens = static_cast<UiPictureLensEvent*>(param);
-        UiDrawStampPreview(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
-        UiDrawCopyGuardPreview(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
+        UiPaintStampZoomLens(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
+        UiPaintCopyProtectZoomLens(ctx, lens->control, lens->marginA, lens->marginB, lens->dc, lens->rect);
         return 1;
     }
     return 0;

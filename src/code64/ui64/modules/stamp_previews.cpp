@@ -72,11 +72,6 @@ constexpr LONG kStyleBoldItalic = 3;
 constexpr LONG kStampDensityScale = 100;
 constexpr LONG kMaskDensityScale = 5;
 constexpr LONG kLinePitchUnit = 70;
-// The masking pattern types of the copy guard's background.
-constexpr LONG kMaskDots = 1;
-constexpr LONG kMaskLines = 2;
-constexpr LONG kMaskWaves = 3;
-constexpr LONG kMaskChecks = 4;
 constexpr LONG kPagePixels = 50;        // the short side of a page image
 constexpr int kTextChars = 1025;
 constexpr DWORD kAnd = SRCAND;
@@ -242,13 +237,6 @@ public:
         const RECT all{0, 0, w_, h_};
         FillRect(target_, &all, brush);
         DeleteObject(brush);
-    }
-    // The background pattern over the whole area: its pixels take the colour, the page shows
-    // between them.
-    void Pattern(LONG kind) {
-        for (LONG y = 0; y < h_; ++y)
-            for (LONG x = 0; x < w_; ++x)
-                if (UiMaskPatternCovers(kind, x, y)) SetPixel(target_, x, y, ink_);
     }
     void Text(HFONT font, LONG x, LONG y, const std::u16string& text) {
         HDC target = maskBitmap_ != nullptr ? mask_ : target_;
@@ -470,19 +458,6 @@ HDC CompositionDc(SettingsContext* ctx) {
 
 }  // namespace
 
-bool UiMaskPatternCovers(LONG kind, LONG x, LONG y) {
-    switch (kind) {
-        case kMaskDots: return x % 3 == 0 && y % 3 == 0;
-        case kMaskLines: return (x + y) % 4 == 0;
-        case kMaskWaves: {
-            static constexpr LONG kWave[] = {0, 1, 2, 1};
-            return (y + kWave[x % 4]) % 5 == 0;
-        }
-        case kMaskChecks: return ((x / 2) + (y / 2)) % 2 == 0;
-        default: return (x + y) % 2 == 0;
-    }
-}
-
 LONG UiStampSin(LONG degrees) { return SineTable()[static_cast<size_t>(Degrees(degrees))]; }
 LONG UiStampCos(LONG degrees) { return SineTable()[static_cast<size_t>(Degrees(degrees + 90))]; }
 
@@ -559,7 +534,7 @@ LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle) {
     return height;
 }
 
-int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
+int UiPaintStampZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/, const RECT* rect) {
     HDC composition = CompositionDc(ctx);
     const StampRecord stamp(entry);
     if (composition == nullptr || rect == nullptr || !stamp.Present()) return 0;
@@ -586,7 +561,7 @@ int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LO
     return 1;
 }
 
-DWORD UiDrawCopyGuardPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/,
+DWORD UiPaintCopyProtectZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC /*dc*/,
                              const RECT* rect) {
     HDC composition = CompositionDc(ctx);
     if (composition == nullptr || rect == nullptr || entry == nullptr) return 0;
@@ -606,16 +581,11 @@ DWORD UiDrawCopyGuardPreview(SettingsContext* ctx, ControlEntry* entry, LONG wid
     const LONG density = !printed && guard ? MdlGetNodeValue(Item::zdmCopyProtectDensity, ctx)
                                            : Value(ctx, Item::zdmCopyProtectDensity);
     const COLORREF colour = UiStampColour(Value(ctx, Item::zdmCopyProtectColor), density, kMaskDensityScale);
-    const LONG pattern =
-        Value(ctx, Item::zdmCopyProtectFuncSelectMaskPattern) != 0 ? Value(ctx, Item::zdmCopyProtectTileMask) : 0;
     {
         Pen pen(dc, w, h, colour, Value(ctx, Item::zdmCopyProtectFuncSelectOutline) != 0, true);
-        // The printed page carries the background pattern over its page; a copy of a page with
-        // the copy guard comes out covered all over.
-        if (printed)
-            pen.Pattern(pattern);
-        else if (guard)
-            pen.Fill();
+        // The printed page is filled with the colour; the copied page too while the copy guard
+        // is on, and it then carries the masking text.
+        if (printed || guard) pen.Fill();
         if (!printed) DrawMaskingText(ctx, entry->window, dc, w, h, pen);
     }
     BitBlt(composition, page.x, page.y, w, h, dc, 0, 0, SRCCOPY);

@@ -34,10 +34,6 @@ UiStampCell UiMeasureMaskCell(LONG tw, LONG th, LONG angle);
 // The drawing colour of a colour code (1 red, 2 green, 3 blue, 4 green and blue, 5 red and
 // blue, 6 red and green, other grey) at a density of 0..scale: grey 255 x (scale - density) / scale.
 COLORREF UiStampColour(LONG code, LONG density, LONG scale);
-// Whether the copy guard's background pattern paints the pixel (x, y) of a page image: the
-// masking pattern's type (1 dots, 2 lines, 3 waves, 4 checks), or any other value for the
-// plain screen printed without a masking pattern.
-bool UiMaskPatternCovers(LONG kind, LONG x, LONG y);
 // The font height of a stamp of that many points on a page whose short side is that many whole
 // inches (a page under one inch counts as one inch): at least 3 at an angle, else at least 2.
 LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle);
@@ -45,8 +41,8 @@ LONG UiStampFontHeight(LONG points, LONG shortInches, LONG angle);
 // The stamp preview of a page picture (control with a preview record): the stamp described by
 // the settings the record names, drawn into the page image of W by H pixels centred in the
 // rectangle of the open composition. 0 when nothing was drawn, else 1.
-int UiDrawStampPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc, const RECT* rect);
+int UiPaintStampZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc, const RECT* rect);
 // The copy-guard preview of the printed and the copied page of the copy-guard dialog, drawn
 // into the page image as the stamp preview: the control id, or 0 when nothing was drawn.
-DWORD UiDrawCopyGuardPreview(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc,
+DWORD UiPaintCopyProtectZoomLens(SettingsContext* ctx, ControlEntry* entry, LONG width, LONG height, HDC dc,
                              const RECT* rect);
