@@ -506,13 +506,12 @@ typedef struct QsvlDriverInfoRecord {
         struct {
             uint8_t unused[16];
             uint32_t value;      /* sub-codes 246-254; the mode of 248 */
-            uint32_t buffer;     /* sub-code 248; sub-code 246 GET: 1 when a user code is stored */
+            uint32_t buffer;     /* sub-code 248 */
             uint32_t bufferHigh; /* sub-code 248 mode 1: the high 32 bits of the buffer's address */
             uint32_t unused2;
         } v;
     } u;
-    char text[260];          /* settings-core version (0), user code (246 SET; GET leaves it
-                                empty: the code is a secret), tracking id (256) */
+    char text[260];          /* settings-core version (0), user code (246), tracking id (256) */
 } QsvlDriverInfoRecord;
 
 #if defined(__cplusplus)
