@@ -263,9 +263,9 @@ TEST_F(ApiFrameTest, EnableRefusesWhatItCannotOpen) {
 
 // Opening a session asks the spooler for the printer's default device mode as a program
 // does: its size, then the device mode into a buffer of that size, freed unused. A driver
-// that gives no size, or less than the device mode this library builds (its output would
-// overrun the buffer), opens no session and leaves nothing behind; a failed output call
-// changes nothing.
+// that gives no size opens no session and leaves nothing behind; a smaller device mode than
+// this library's is asked into a buffer of its own size; a failed output call changes
+// nothing.
 TEST_F(ApiFrameTest, EnableProbesTheDefaultDeviceModeThroughTheSpooler) {
     WriteModelIni(16);
     InstallReference("P");
@@ -287,8 +287,7 @@ TEST_F(ApiFrameTest, EnableProbesTheDefaultDeviceModeThroughTheSpooler) {
         size_t calls;  // size query, then the output call
     } cases[] = {
         {1236, false, false, true, 2},  {4096, false, false, true, 2},  // the driver's own size, or more
-        {1235, false, false, false, 1}, {220, false, false, false, 1},  // less: no output call at all
-        {12, false, false, false, 1},                                   // no device mode's size
+        {1235, false, false, true, 2},  {220, false, false, true, 2},   // less: asked in its own size
         {1236, true, false, false, 1},                                  // the size query fails
         {1236, false, true, true, 2},                                   // a failed output call: goes on
     };

@@ -369,47 +369,58 @@ TEST_F(DevmodeExportTest, InstallPresetsDropTheEntriesTheirFilesRefuse) {
     WritePrivateProfileStringW(section.c_str(), u"DefaultVst", u"C:\\_qsvl\\defaults.vsb", ini.c_str());
 
     struct Entry {
-        const char16_t* file;
-        const char16_t* name;
+        std::u16string file;
+        std::u16string name;
         bool kept;
-    } entries[] = {
-        {u"C:\\_qsvl\\marked.vsr", u"Marked copy", false},  // its default file fails the watermark check
-        {u"C:\\_qsvl\\clean.vsr", u"Clean copy", true},     // its default file passes
-        {u"C:\\_qsvl\\alone.vsr", u"Lone copy", true},      // no default file of its name
-        {u"Factory", u"Factory", true},                      // no extension
-        {u"C:\\_qsvl\\scaled.vst", u"Scaled", false},       // fails the default-preset test
-        {u"C:\\_qsvl\\plain.vst", u"Plain", true},
     };
-    WCHAR key[64];
-    for (size_t i = 0; i < std::size(entries); ++i) {
-        StoFormatPresetKey(key, static_cast<LONG>(i), 0);
-        WritePrivateProfileStringW(section.c_str(), key, entries[i].file, ini.c_str());
-        StoFormatPresetKey(key, static_cast<LONG>(i), 1);
-        WritePrivateProfileStringW(section.c_str(), key, entries[i].name, ini.c_str());
-    }
-    const std::u16string count = std::u16string(1, static_cast<char16_t>(u'0' + std::size(entries)));
-    WritePrivateProfileStringW(section.c_str(), u"Count", count.c_str(), ini.c_str());
+    // The list as given, and the same list lengthened past 16 entries with more plain ones:
+    // every length is filtered.
+    for (size_t extra : {size_t{0}, size_t{11}}) {
+        SCOPED_TRACE(extra);
+        std::vector<Entry> entries = {
+            {u"C:\\_qsvl\\marked.vsr", u"Marked copy", false},  // its default file fails the watermark check
+            {u"C:\\_qsvl\\clean.vsr", u"Clean copy", true},     // its default file passes
+            {u"C:\\_qsvl\\alone.vsr", u"Lone copy", true},      // no default file of its name
+            {u"Factory", u"Factory", true},                      // no extension
+            {u"C:\\_qsvl\\plain.vst", u"Plain", true},
+        };
+        for (size_t k = 0; k < extra; ++k) {
+            const std::string digits = std::to_string(k + 1);
+            entries.push_back({u"C:\\_qsvl\\plain.vst", u"Plain " + std::u16string(digits.begin(), digits.end()), true});
+        }
+        entries.push_back({u"C:\\_qsvl\\scaled.vst", u"Scaled", false});  // fails the default-preset test
+        WCHAR key[64];
+        for (size_t i = 0; i < entries.size(); ++i) {
+            StoFormatPresetKey(key, static_cast<LONG>(i), 0);
+            WritePrivateProfileStringW(section.c_str(), key, entries[i].file.c_str(), ini.c_str());
+            StoFormatPresetKey(key, static_cast<LONG>(i), 1);
+            WritePrivateProfileStringW(section.c_str(), key, entries[i].name.c_str(), ini.c_str());
+        }
+        const std::string digits = std::to_string(entries.size());
+        WritePrivateProfileStringW(section.c_str(), u"Count", std::u16string(digits.begin(), digits.end()).c_str(),
+                                   ini.c_str());
 
-    EXPECT_EQ(QSVLDrvGetDevmode(s, QSVL_DEVMODE_CURRENT | QSVL_DEVMODE_INSTALL_PRESETS, nullptr),
-              static_cast<LONG>(QSVL_DEVMODE_SIZE));
-    // The kept entries come first, in their old order, with their names; what the import
-    // of the default files adds follows them.
-    std::vector<std::u16string> kept;
-    for (const Entry& e : entries)
-        if (e.kept) kept.push_back(e.name);
-    ASSERT_GE(StoReadPresetCount(ctx), static_cast<LONG>(kept.size()));
-    for (size_t i = 0; i < kept.size(); ++i) {
-        StoFormatPresetKey(key, static_cast<LONG>(i), 1);
-        WCHAR text[64] = {};
-        GetPrivateProfileStringW(section.c_str(), key, u"", text, 64, ini.c_str());
-        EXPECT_EQ(std::u16string(text), kept[i]) << i;
-    }
-    for (LONG i = 0; i < StoReadPresetCount(ctx); ++i) {
-        StoFormatPresetKey(key, i, 0);
-        WCHAR file[MAX_PATH] = {};
-        GetPrivateProfileStringW(section.c_str(), key, u"", file, MAX_PATH, ini.c_str());
+        EXPECT_EQ(QSVLDrvGetDevmode(s, QSVL_DEVMODE_CURRENT | QSVL_DEVMODE_INSTALL_PRESETS, nullptr),
+                  static_cast<LONG>(QSVL_DEVMODE_SIZE));
+        // The kept entries come first, in their old order, with their names; what the import
+        // of the default files adds follows them.
+        std::vector<std::u16string> kept;
         for (const Entry& e : entries)
-            if (!e.kept) EXPECT_NE(std::u16string(file), std::u16string(e.file)) << i;
+            if (e.kept) kept.push_back(e.name);
+        ASSERT_GE(StoReadPresetCount(ctx), static_cast<LONG>(kept.size()));
+        for (size_t i = 0; i < kept.size(); ++i) {
+            StoFormatPresetKey(key, static_cast<LONG>(i), 1);
+            WCHAR text[64] = {};
+            GetPrivateProfileStringW(section.c_str(), key, u"", text, 64, ini.c_str());
+            EXPECT_EQ(std::u16string(text), kept[i]) << i;
+        }
+        for (LONG i = 0; i < StoReadPresetCount(ctx); ++i) {
+            StoFormatPresetKey(key, i, 0);
+            WCHAR file[MAX_PATH] = {};
+            GetPrivateProfileStringW(section.c_str(), key, u"", file, MAX_PATH, ini.c_str());
+            for (const Entry& e : entries)
+                if (!e.kept) EXPECT_NE(std::u16string(file), e.file) << i;
+        }
     }
 }
 

@@ -210,6 +210,27 @@ TEST_P(PjlServiceTest, BaseNumbersOutsideTheModelsRangeAreAppliedAsWritten) {
     }
 }
 
+// A base number the setting cannot hold (past its field, past 32 bits) leaves the setting as
+// it was: the base keeps the line, now with the value the setting kept, and the change list
+// reports it.
+TEST_P(PjlServiceTest, BaseNumbersTheSettingCannotHoldKeepTheirLineWithTheKeptValue) {
+    ASSERT_NE(Open(), nullptr);
+    for (const char* value : {"70000", "4294967296", "99999999999", "abc"}) {
+        SCOPED_TRACE(value);
+        std::string base = kBase;
+        const size_t at = base.find("@PJL SET COPIES = ");
+        ASSERT_NE(at, std::string::npos);
+        base.replace(at, base.find("\r\n", at) + 2 - at, Line("COPIES", value));
+        EXPECT_EQ(SetBase(base), 1);
+        EXPECT_EQ(Change(), Line("COPIES", "1"));
+        EXPECT_NE(Base().find(Line("COPIES", "1")), std::string::npos) << Base();
+        EXPECT_EQ(Setting(Item::dmCopies), 1u);
+        // The variable stays settable through the kept line.
+        EXPECT_EQ(Update(Line("COPIES", "3")), 0);
+        EXPECT_NE(Base().find(Line("COPIES", "3")), std::string::npos) << Base();
+    }
+}
+
 TEST_P(PjlServiceTest, RejectedBasesLeaveTheHandleWithoutBase) {
     struct Case {
         const char* what;
@@ -271,6 +292,9 @@ TEST_P(PjlServiceTest, UpdatesTheRulesAcceptRefuseAndCascade) {
         {Line("COPIES", "4294967295"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
         {Line("COPIES", "4294967296"), 1, Line("COPIES", "1"), Line("COPIES", "1")},
         {Line("COPIES", "999"), 0, "", Line("COPIES", "999")},
+        // Empty lines after the request hold no other request.
+        {Line("COPIES", "4") + "\r\n", 0, "", Line("COPIES", "4")},
+        {Line("COPIES", "6") + "\r\n  \r\n", 0, "", Line("COPIES", "6")},
         // Cascades: the model's rules change other variables of the base.
         {Line("MEDIATYPE", "THICK"), 1, Line("TRAY", "MULTI"), Line("TRAY", "MULTI")},
         {Line("SRCRESOLUTIONW", "1200"), 1,

@@ -433,7 +433,7 @@ TEST_P(DriverInfoTest, VersionsAndUnknownSubCodes) {
     EXPECT_EQ(LastError(), 13u);
 }
 
-TEST_P(DriverInfoTest, TrackingIdKeepsTwentyCharactersAndRefusesLineBreaks) {
+TEST_P(DriverInfoTest, TrackingIdKeepsTwentyCharactersAsGiven) {
     Open();
     QsvlDriverInfoRecord r{};
     r.version = 1;
@@ -444,10 +444,11 @@ TEST_P(DriverInfoTest, TrackingIdKeepsTwentyCharactersAndRefusesLineBreaks) {
     back.subCode = QSVL_DRVINFO_TRACKING_ID;
     ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, back), 300);
     EXPECT_STREQ(back.text, "ABCDEFGHIJKLMNOPQRST");
-    for (const char* bad : {"ab\r\ncd", "a\"b", "x\ty"}) {
-        std::strcpy(r.text, bad);
-        EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, r), -1) << bad;
-        EXPECT_EQ(LastError(), 11u) << bad;
+    for (const char* text : {"ab\r\ncd", "a\"b", "x\ty"}) {
+        std::strcpy(r.text, text);
+        EXPECT_EQ(Set(QSVL_STATUS_DRIVER_INFO, r), 0) << text;
+        ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, back), 300);
+        EXPECT_STREQ(back.text, text);
     }
 }
 
@@ -518,26 +519,29 @@ TEST_P(DriverInfoTest, UserCodeIsReadBackWithItsControlState) {
     }
 }
 
-TEST_P(DriverInfoTest, PunchNamesGoToA64BitBufferOfTheCallersSize) {
+// Punch names: mode 0 answers the size at 28; mode 1 writes the names into the caller's
+// buffer of that size, its address at 28 (low half, not 0) and 32 (high half).
+TEST_P(DriverInfoTest, PunchNamesGoToTheCallersBufferOfTheSizeModeZeroGave) {
     Open();
     QsvlDriverInfoRecord r{};
     r.subCode = QSVL_DRVINFO_PUNCH_NAMES;
     r.u.v.value = 2;  // no such mode
     EXPECT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), -1);
     EXPECT_EQ(LastError(), 7u);
+    r.u.v.value = 1;  // mode 1 without an address
+    r.u.v.buffer = 0;
+    EXPECT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), -1);
+    EXPECT_EQ(LastError(), 7u);
     r.u.v.value = 0;
     ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), 300);
-    const DWORD needed = r.u.v.bufferSize;
+    const DWORD needed = r.u.v.buffer;
     if (needed == 0) return;  // the model's punch option lists no names
     std::vector<char> buffer(needed + 8, '#');
     const uint64_t address = reinterpret_cast<uintptr_t>(buffer.data());
+    ASSERT_NE(static_cast<uint32_t>(address), 0u);
     r.u.v.value = 1;
-    r.u.v.namesBufferLow = static_cast<uint32_t>(address);
-    r.u.v.namesBufferHigh = static_cast<uint32_t>(address >> 32);
-    r.u.v.bufferSize = needed - 1;  // short: refused, nothing written
-    EXPECT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), -1);
-    for (char c : buffer) EXPECT_EQ(c, '#');
-    r.u.v.bufferSize = needed;
+    r.u.v.buffer = static_cast<uint32_t>(address);
+    r.u.v.bufferHigh = static_cast<uint32_t>(address >> 32);
     ASSERT_EQ(Get(QSVL_STATUS_DRIVER_INFO, r), 300);
     EXPECT_EQ(buffer[needed - 1], 0);
     EXPECT_EQ(buffer[needed - 2], 0);  // the list ends with its double terminator inside

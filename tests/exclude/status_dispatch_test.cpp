@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/api_checks.h"
 #include "api/api_frame.h"
 #include "api/api_items.h"
 #include "api/status_dispatch.h"
@@ -21,6 +22,7 @@
 #include "qsvl/settings.h"
 #include "settings/status_bytes.h"
 #include "store/host.h"
+#include "store/presets.h"
 #include "qsvlexc.h"
 #include "table_ids.h"
 
@@ -319,6 +321,24 @@ TEST_P(StatusDispatchTest, QualitySettingsAreBoundOnlyWhileAUserQualitySetIsInUs
     }
 }
 
+// The interface's own quality set (macro 160) is taken also on a printer whose quality list
+// names no file for it: the session then holds the set, and the bound settings open.
+TEST_P(StatusDispatchTest, TheInterfacesOwnQualitySetIsTakenWithoutAFileForIt) {
+    ASSERT_NE(ApiCapsAnswer(ctx, 270), 0);
+    ASSERT_EQ(GetPrivateProfileIntW(StoGetPrinterSection(ctx), u"QualityCount", 0, CfgGetIniPath(ctx)), 0u);
+    QsvlGroupRecord macro{};
+    macro.version = 1;
+    macro.c = 160;
+    macro.switchWord = 1;
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_QUALITY_MACRO, reinterpret_cast<BYTE*>(&macro), nullptr, 1), 0)
+        << QSVLDrvGetLastError(session);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmUserPrintMacro), 160u);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmUseUserMacro), 1u);
+    std::vector<BYTE> resolution = Read(QSVL_STATUS_RESOLUTION);
+    EXPECT_EQ(QSVLDrvSetStatus(session, QSVL_STATUS_RESOLUTION, resolution.data(), nullptr, 1), 0)
+        << QSVLDrvGetLastError(session);
+}
+
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, StatusDispatchTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const std::string file = info.param;
@@ -354,6 +374,26 @@ TEST_F(ChangeBitmapTest, SettingsCompareWithTheCopySavedBeforeTheChange) {
     ApiPrepareSet(session);
     EXPECT_FALSE(ApiSettingChanged(ctx, Item::dmCopies));
     EXPECT_FALSE(ApiSettingChanged(ctx, Item::zdmDocumentName));
+}
+
+// A change of the reverse cover's outside output marks the back cover (64) when its switch is
+// neither disabled nor hidden; a switch the model gives no node is neither.
+TEST_F(ChangeBitmapTest, ASwitchWithoutANodeCountsAsAvailable) {
+    const DWORD session = OpenSession("P");
+    SettingsContext* ctx = ApiSessionContext(session);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(ApiGetEffectiveNode(ctx, Item::zdmFuncSelectBack), nullptr);
+    ApiPrinterScope printer(session, true);
+    ApiPrepareSet(session);
+    CfgSetItemValue(ctx, Item::zdmExtOutput2ReverseCoverOutside,
+                    CfgGetItemValue(ctx, Item::zdmExtOutput2ReverseCoverOutside) == 0 ? 1 : 0);
+    ASSERT_TRUE(ApiSettingChanged(ctx, Item::zdmExtOutput2ReverseCoverOutside));
+    std::vector<BYTE> record(32, 0);
+    record[0] = 1;
+    std::vector<BYTE> bitmap(64, 0);
+    ApiFillChangeBitmap(session, 66, record.data(), nullptr, 0, bitmap.data(), bitmap.size());
+    EXPECT_TRUE(ApiBitTest(bitmap.data(), bitmap.size(), 64));
+    EXPECT_FALSE(ApiBitTest(bitmap.data(), bitmap.size(), 65));
 }
 
 TEST_F(ChangeBitmapTest, ASessionEnabledAtALowLevelKeepsToItsSnapshotRows) {

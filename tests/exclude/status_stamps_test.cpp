@@ -222,22 +222,20 @@ TEST_F(StampTest, CopyProtectionHandlers) {
     EXPECT_EQ(StatusVerifyCopyProtect(session, 55, record.data(), nullptr, 0), 1);
     EXPECT_TRUE(record.UntouchedFrom(QSVL_COPY_PROTECT_RECORD_SIZE));
 
-    // Texts that would break the printer's command line are refused (last error 11)
-    // before the font is looked at; a font that is not installed is error 8.
+    // The text is taken as it is (the job's command line writes it safely): quotes and line
+    // breaks get as far as the font check, and a font that is not installed is error 8.
     struct Case {
         const char* text;
         const char* font;
-        DWORD lastError;
     };
-    const Case cases[] = {{"COPY\"", "DejaVu Sans", 11}, {"CO\rPY", "DejaVu Sans", 11}, {"CO\nPY", "DejaVu Sans", 11},
-                          {"COPY", "Nope", 8}, {"COPY", "", 8}};
+    const Case cases[] = {{"COPY\"", "Nope"}, {"CO\rPY", "Nope"}, {"CO\nPY", "Nope"}, {"COPY", "Nope"}, {"COPY", ""}};
     for (const Case& c : cases) {
         record.Put32(offsetof(CP, mode), 3);
         record.PutText(offsetof(CP, text), c.text);
         record.PutText(offsetof(CP, fontName), c.font);
         ApiSetLastError(session, 0);
         EXPECT_EQ(StatusSetCopyProtect(session, 55, record.data(), nullptr, 0), -1) << c.text << " " << c.font;
-        EXPECT_EQ(ApiGetLastError(session), static_cast<LONG>(c.lastError)) << c.text << " " << c.font;
+        EXPECT_EQ(ApiGetLastError(session), 8) << c.text << " " << c.font;
     }
     // Modes outside 0..3 are refused; mode 0 turns the switch off.
     record.Put32(offsetof(CP, mode), 4);

@@ -42,7 +42,9 @@ TEST(StatusRecordText, AuthenticationTexts) {
         {"pa\"ss", 2, 32, TextCheck::BadChars},
         {"pa\rss", 2, 32, TextCheck::BadChars},
         {"pa\nss", 2, 32, TextCheck::BadChars},
-        {"pa\bss", 2, 32, TextCheck::BadChars},  // the name test lets backspace through
+        {"pa\bss", 2, 32, TextCheck::Ok},  // backspace is a name character
+        {"al\bice", 1, 32, TextCheck::Ok},
+        {"al\x01ice", 1, 32, TextCheck::BadChars},
         {"pa\x7Fss", 2, 32, TextCheck::BadChars},
         {"caf\xE9", 1, 32, TextCheck::BadChars},  // beyond 126
     };

@@ -74,7 +74,8 @@ const ModelNode* ApiGetEffectiveNode(SettingsContext* ctx, WORD setting);
 // 1 when the node's Judge condition holds (disabled) / Item condition holds (hidden).
 BOOL ApiIsNodeDisabled(SettingsContext* ctx, const ModelNode* node);
 BOOL ApiIsNodeHidden(SettingsContext* ctx, const ModelNode* node);
-// 1 when the setting's effective node exists and is neither disabled nor hidden.
+// 1 unless the setting's effective node is disabled or hidden; a setting without a node is
+// neither.
 BOOL ApiIsSettingUsable(SettingsContext* ctx, WORD setting);
 // Stores the node of the setting's control name key in the control's entry.
 void ApiBindControlNode(SettingsContext* ctx, WORD setting);

@@ -84,7 +84,7 @@ BOOL ApiIsNodeHidden(SettingsContext* ctx, const ModelNode* node) {
 
 BOOL ApiIsSettingUsable(SettingsContext* ctx, WORD setting) {
     const ModelNode* n = ApiGetEffectiveNode(ctx, setting);
-    return n != nullptr && !ApiIsNodeDisabled(ctx, n) && !ApiIsNodeHidden(ctx, n) ? TRUE : FALSE;
+    return !ApiIsNodeDisabled(ctx, n) && !ApiIsNodeHidden(ctx, n) ? TRUE : FALSE;
 }
 
 void ApiBindControlNode(SettingsContext* ctx, WORD setting) {

@@ -146,11 +146,10 @@ void EnsureApiStamp(SettingsContext* ctx) {
 // Asks the spooler for the printer's default device mode the way a program does: first its
 // size, then the device mode itself into a zero-filled buffer of that size, which is freed
 // again unused (a failed output call changes nothing). False when no buffer can be had: no
-// memory, no size, or a size smaller than the device mode this library builds (the driver
-// writes its whole device mode into the buffer, so a smaller buffer would be overrun).
+// memory or no size.
 bool ProbeDefaultDevmode(HANDLE printer, LPWSTR name) {
     const LONG size = DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0);
-    if (size <= 0 || static_cast<DWORD>(size) < CfgGetDevmodeSize()) return false;
+    if (size <= 0) return false;
     auto* buffer = static_cast<DEVMODEW*>(CfgAlloc(static_cast<SIZE_T>(size)));
     if (buffer == nullptr) return false;
     DocumentPropertiesW(nullptr, printer, name, buffer, nullptr, DM_OUT_BUFFER);

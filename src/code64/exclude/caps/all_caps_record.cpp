@@ -131,19 +131,25 @@ const AllCapsField* ApiAllCapsFields(size_t* count) {
 }
 
 DWORD ApiBuildAllCapsRecord(DWORD session, LONG level) {
-    auto record = std::make_unique<Record>();
+    std::unique_ptr<Record> record(new (std::nothrow) Record);
+    if (!record) return 0;
     record->bytes.reset(new (std::nothrow) BYTE[kAllCapsRecordSize]());
     if (!record->bytes) return 0;
-    if (!Gather(session, level, record.get())) {
-        ApiSetLastError(session, kApiErrGeneral);
-        return 0;
+    // Memory that runs out while the record is gathered or kept fails the record like any
+    // other gathering failure: 0, never an answer a caller could take for a handle.
+    try {
+        if (Gather(session, level, record.get())) {
+            std::lock_guard<std::mutex> lock(g_recordsLock);
+            DWORD handle = g_nextHandle;
+            while (handle == 0 || g_records.count(handle) != 0) ++handle;
+            g_records.emplace(handle, std::move(record));
+            g_nextHandle = handle + 1;
+            return handle;
+        }
+    } catch (const std::bad_alloc&) {
     }
-    std::lock_guard<std::mutex> lock(g_recordsLock);
-    DWORD handle = g_nextHandle;
-    while (handle == 0 || g_records.count(handle) != 0) ++handle;
-    g_nextHandle = handle + 1;
-    g_records.emplace(handle, std::move(record));
-    return handle;
+    ApiSetLastError(session, kApiErrGeneral);
+    return 0;
 }
 
 void ApiFreeAllCapsRecord(DWORD handle) {

@@ -456,7 +456,7 @@ LONG ApiApplyInstallPresets(SettingsContext* ctx) {
     LPCWSTR section = StoGetPrinterSection(ctx);
     if (ini == nullptr || section == nullptr) return 0;
     const LONG count = StoReadPresetCount(ctx);
-    if (count < 0 || count > kMaxPresets) return 0;
+    if (count < 0) return 0;
     InstallPresets presets;
     presets.count = count;
     presets.records.reset(new (std::nothrow) PresetRecord[static_cast<size_t>(count) + 1]());

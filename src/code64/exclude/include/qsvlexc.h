@@ -483,11 +483,10 @@ typedef struct QsvlSettingsFileRecord {
 } QsvlSettingsFileRecord;
 
 /* Driver information (50), by sub-code. Sub-code 248 (the punch option's value names,
- * NUL-separated with a final NUL): mode 0 answers the needed size in bufferSize; mode 1
- * writes the names to the buffer whose full 64-bit address the caller splits into
- * namesBufferLow and namesBufferHigh (the record keeps 4-byte alignment), whose size in
- * bytes the caller puts in bufferSize; a buffer below the needed size is refused with
- * nothing written. */
+ * NUL-separated with a final NUL): mode 0 answers the needed size in buffer; mode 1 writes
+ * the names to the caller's buffer of that size, whose address the caller puts in buffer
+ * (its low 32 bits, which must not be 0) and bufferHigh (its high 32 bits: 0 for a buffer
+ * below 4 GB). */
 #define QSVL_DRVINFO_VERSIONS      0u
 #define QSVL_DRVINFO_USER_CODE     246u
 #define QSVL_DRVINFO_COPY_STAMP    247u
@@ -507,13 +506,12 @@ typedef struct QsvlDriverInfoRecord {
         struct {
             uint8_t unused[16];
             uint32_t value;      /* sub-codes 246-254; the mode of 248 */
-            uint32_t bufferSize; /* sub-code 248; sub-code 246 GET: 1 when a user code is stored */
-            uint32_t namesBufferLow;  /* sub-code 248 mode 1: address of the caller's */
-            uint32_t namesBufferHigh; /* buffer, low and high 32 bits */
+            uint32_t buffer;     /* sub-code 248 */
+            uint32_t bufferHigh; /* sub-code 248 mode 1: the high 32 bits of the buffer's address */
+            uint32_t unused2;
         } v;
     } u;
-    char text[260];          /* settings-core version (0), user code (246 SET; GET leaves it
-                                empty: the code is a secret), tracking id (256) */
+    char text[260];          /* settings-core version (0), user code (246), tracking id (256) */
 } QsvlDriverInfoRecord;
 
 #if defined(__cplusplus)
@@ -535,8 +533,8 @@ QSVL_STATIC_ASSERT(sizeof(QsvlSettingsFileRecord) == 824 && offsetof(QsvlSetting
                    offsetof(QsvlSettingsFileRecord, comment) == 301 &&
                    offsetof(QsvlSettingsFileRecord, presetNumber) == 816, "settings file record");
 QSVL_STATIC_ASSERT(sizeof(QsvlDriverInfoRecord) == 300 && offsetof(QsvlDriverInfoRecord, u.v.value) == 24 &&
-                   offsetof(QsvlDriverInfoRecord, u.v.bufferSize) == 28 &&
-                   offsetof(QsvlDriverInfoRecord, u.v.namesBufferLow) == 32 && offsetof(QsvlDriverInfoRecord, text) == 40,
+                   offsetof(QsvlDriverInfoRecord, u.v.buffer) == 28 &&
+                   offsetof(QsvlDriverInfoRecord, u.v.bufferHigh) == 32 && offsetof(QsvlDriverInfoRecord, text) == 40,
                    "driver information record");
 #undef QSVL_STATIC_ASSERT
 

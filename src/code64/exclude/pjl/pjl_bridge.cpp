@@ -206,11 +206,14 @@ LONG ExcApplyPjlAssignment(ExcHandle* handle, const PjlOption* option, const cha
         if (option->valueType != kPjlTypeNumber || setting > kExcLastStoredSetting) return 0;
         const ModelNode* node = ExcFindModelNode(handle->context, setting, 0);
         if (node == nullptr) return 0;
+        // A text that gives no number the setting can hold leaves the setting as it is; the
+        // line still records the value the setting keeps, so the base keeps its line and the
+        // change list reports that value.
         DWORD n = 0;
-        if (!ExcTextToNumber(handle->context, node, setting, value, &n)) return 0;
+        const bool taken = ExcTextToNumber(handle->context, node, setting, value, &n);
         const bool before = handle->Marked(setting);
         const LONG previous = before ? handle->values[setting] : 0;
-        CfgSetItemEncoded(handle->context, static_cast<WORD>(setting), n);
+        if (taken) CfgSetItemEncoded(handle->context, static_cast<WORD>(setting), n);
         const LONG stored = static_cast<LONG>(CfgGetItemValue(handle->context, static_cast<WORD>(setting)));
         ExcRecordSetting(handle, setting, stored);
         if (cascade && (!before || stored != previous)) {

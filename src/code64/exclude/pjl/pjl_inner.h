@@ -27,7 +27,7 @@ bool ExcNodeCommandParts(const ModelNode* node, std::string* prefix, std::string
 bool ExcNodeValueText(const SettingsContext* ctx, const ModelNode* node, DWORD type, DWORD setting, DWORD value,
                       std::string* text);
 // A decimal text to the setting's value through the node's numeric record; false when the
-// text is not a decimal number.
+// text is not a decimal number or gives a value the setting's field cannot hold.
 bool ExcTextToNumber(const SettingsContext* ctx, const ModelNode* node, DWORD setting, const char* text, DWORD* value);
 // Minimum, maximum and step of the node's numeric record; false without one.
 bool ExcNodeNumberRange(const ModelNode* node, LONG* minimum, LONG* maximum, LONG* step);

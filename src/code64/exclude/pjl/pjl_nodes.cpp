@@ -195,8 +195,9 @@ bool ExcTextToNumber(const SettingsContext* ctx, const ModelNode* node, DWORD se
         if (v == 0) v = 1;
     }
     // The number is applied as written, also outside the model's range: the settings' own
-    // rules fix it up and the change list reports the value that stays. Only a number the
-    // setting's field cannot hold is refused (it would be cut).
+    // rules fix it up and the change list reports the value that stays. A number the
+    // setting's field cannot hold is refused rather than cut; the caller keeps the setting's
+    // value for it.
     if (setting != 0 && setting <= 0xFFFF)
         if (const ItemDescriptor* d = CfgFindItem(ctx, static_cast<WORD>(setting)); d != nullptr && !CfgItemValueFits(d->typeWord, v))
             return false;

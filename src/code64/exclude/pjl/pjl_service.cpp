@@ -252,9 +252,10 @@ EXC_EXPORT int32_t ExcUpdateCommand(ExcHandle* handle, const char* line, int32_t
         const LONG n = ExcParsePjlLine(line, name, value);
         if (n < 0) return kFailed;
         if (n == 0) return kOk;
-        // One line only: further lines would read as requests of other variables.
+        // One line only: further lines would read as requests of other variables. Blanks and
+        // empty lines after it hold no request.
         for (const char* rest = line + n; *rest != '\0'; ++rest)
-            if (*rest != ' ' && *rest != '\t') return kFailed;
+            if (*rest != ' ' && *rest != '\t' && *rest != '\r' && *rest != '\n') return kFailed;
         // What the base set decides what is settable: without a base nothing is recorded.
         const PjlOption* option = ExcFindPjlOption(handle, name, kPjlClassJob);
         if (option == nullptr || !ExcIsVariableSettable(handle, option)) return kOk;

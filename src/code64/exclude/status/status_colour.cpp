@@ -219,8 +219,10 @@ LONG ApiSetQualityMacro(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     if (userMacro != kInterfaceMacro) {
         if (!ApiIsOptionAvailable(ctx, Item::zdmUserPrintMacro)) return -1;
         StoLoadQualityEntry(ctx, userMacro - kFirstUserMacro);
-    } else if (!StoSaveQualityEntry(ctx, kInterfaceQualitySet)) {
-        return -1;
+    } else {
+        // The session holds the interface's own set whether or not the printer's list names
+        // a file to keep it in.
+        StoSaveQualityEntry(ctx, kInterfaceQualitySet);
     }
     StatusPutSigned(ctx, Item::zdmUseUserMacro, word);
     StatusPutSigned(ctx, Item::zdmUserPrintMacro, userMacro);

@@ -281,7 +281,9 @@ TextCheck CheckAuthenticationText(std::string_view text, int kind, size_t longes
     for (char c : text) {
         const auto byte = static_cast<BYTE>(c);
         if (IsDBCSLeadByte(byte) || !CfgIsValidNameChar(static_cast<WCHAR>(byte), kind)) return TextCheck::BadChars;
-        if (byte < 0x20 || byte == 0x7F || c == '"') return TextCheck::BadChars;
+        // Beyond the name test: line breaks and other control bytes, DEL and quotes would
+        // break the job's PJL line; backspace is a name character and stays.
+        if ((byte < 0x20 && byte != 0x08) || byte == 0x7F || c == '"') return TextCheck::BadChars;
     }
     return text.size() <= longest ? TextCheck::Ok : TextCheck::Refused;
 }

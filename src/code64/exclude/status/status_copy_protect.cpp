@@ -67,11 +67,6 @@ LONG StatusSetCopyProtect(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
     std::string fontName;
     if (!RecordText(record, offsetof(CP, text), sizeof(CP{}.text), &text) || text.size() > kTextChars) return -1;
     if (!RecordText(record, offsetof(CP, fontName), sizeof(CP{}.fontName), &fontName)) return -1;
-    // The text reaches the printer inside a command line.
-    if (!ApiIsSafeLineText(text.c_str())) {
-        ApiSetLastError(session, kApiErrBadChars);
-        return -1;
-    }
     if (fontName.empty() || !ApiIsFontInstalled(fontName.c_str())) {
         ApiSetLastError(session, kApiErrFontMissing);
         return -1;

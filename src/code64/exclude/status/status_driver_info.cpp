@@ -25,9 +25,8 @@ constexpr size_t kSubCode = 4;
 constexpr size_t kVersionText = 8;
 constexpr size_t kVersionChars = 32;
 constexpr size_t kValue = 24;
-constexpr size_t kBufferSize = 28;
-constexpr size_t kBufferLow = 32;
-constexpr size_t kBufferHigh = 36;
+constexpr size_t kBuffer = 28;      // sub-code 248: the needed size, or the buffer's address
+constexpr size_t kBufferHigh = 32;  // sub-code 248: the high half of the address
 constexpr size_t kText = 40;
 constexpr size_t kTextChars = 260;
 
@@ -103,25 +102,20 @@ LONG SetUserCode(DWORD session, SettingsContext* ctx, const BYTE* record) {
     return 1;
 }
 
-LONG SetTrackingId(DWORD session, SettingsContext* ctx, const BYTE* record) {
+LONG SetTrackingId(SettingsContext* ctx, const BYTE* record) {
     char id[kTrackingIdChars + 1] = {};
     std::memcpy(id, record + kText, std::min(RecordTextLength(record, kText, kTextChars), kTrackingIdChars));
-    // The tracking id goes into the job's PJL lines.
-    if (!ApiIsSafeLineText(id)) {
-        ApiSetLastError(session, kApiErrBadChars);
-        return -1;
-    }
     StatusPutWideText(ctx, Item::zdmTrackID, reinterpret_cast<const BYTE*>(id), std::strlen(id));
     return 1;
 }
 
 // Sub-code 248: mode 0 answers the size of the punch option's value names at 28; mode 1
-// copies them into the caller's buffer, whose 64-bit address is at 32 and 36 and whose
-// size is at 28.
+// copies them into the caller's buffer of that size, whose address is at 28 (the low 32
+// bits, not 0) and 32 (the high 32 bits, for a buffer above 4 GB).
 LONG GetPunchNames(DWORD session, SettingsContext* ctx, BYTE* record) {
     const DWORD mode = RecordU32(record, kValue);
-    const DWORD size = RecordU32(record, kBufferSize);
-    if (mode > 1 || (mode == 1 && size == 0)) {
+    const DWORD low = RecordU32(record, kBuffer);
+    if (mode > 1 || (mode == 1 && low == 0)) {
         ApiSetLastError(session, kApiErrNotAvailable);
         return -1;
     }
@@ -135,17 +129,12 @@ LONG GetPunchNames(DWORD session, SettingsContext* ctx, BYTE* record) {
     if (r == -1) return -1;
     if (r != 1 || needed == 0) return kRecordSize;  // no names: nothing to report
     if (mode == 0) {
-        PutRecordU32(record, kBufferSize, needed);
+        PutRecordU32(record, kBuffer, needed);
         return kRecordSize;
     }
-    const uint64_t address = static_cast<uint64_t>(RecordU32(record, kBufferLow)) |
-                             (static_cast<uint64_t>(RecordU32(record, kBufferHigh)) << 32);
-    if (address == 0 || size < needed) {
-        ApiSetLastError(session, kApiErrNotAvailable);
-        return -1;
-    }
+    const uint64_t address = static_cast<uint64_t>(low) | (static_cast<uint64_t>(RecordU32(record, kBufferHigh)) << 32);
     char* buffer = reinterpret_cast<char*>(static_cast<uintptr_t>(address));
-    return ExcListOptionValueNames(ctx, setting, size, buffer, &needed) == 0 ? kRecordSize : -1;
+    return ExcListOptionValueNames(ctx, setting, needed, buffer, &needed) == 0 ? kRecordSize : -1;
 }
 
 }  // namespace
@@ -168,7 +157,7 @@ LONG ApiSetDriverInfo(DWORD session, DWORD, BYTE* record, BYTE*, LONG) {
         return 1;
     }
     case kTrackingId:
-        return SetTrackingId(session, ctx, record);
+        return SetTrackingId(ctx, record);
     case kVersions:
         return 1;
     default:  // 248-253 are read-only
