@@ -62,9 +62,24 @@ printer-name-ini)
 lead |'lead ': the printer name begins or ends with a blank, which the settings INI files do not keep
 日本|'日本': the printer name holds a character (U+65E5) that the settings INI files, 8-bit text in code page 1252, cannot hold
 a]b|'a\]b': the printer name holds '\]', which ends a section name of the settings INI files
+a[b|'a\[b': the printer name holds '\[', which the settings INI files' section names do not keep
 CASES
     grep -q '^\[??\]' root/drive_c/_qsvl/*.ini && fail "a section [??] was written"
     run 0 "printer 'Café' added" "$QSVL" printer add "Café" --model "$SOURCE/models/QSVLC4525.PPD" ;;
+setup-unwritable)
+    # A set-up that cannot write the settings INI leaves a printer without its preset list and
+    # font tables: the add fails with the reason and leaves no printer; once the file can be
+    # written, the add of the name succeeds whole.
+    run 0 "printer 'lead' added" "$QSVL" printer add lead --model "$SOURCE/models/QSVLC4525.PPD"
+    cp root/drive_c/_qsvl/QXDRV.ini before.ini
+    chmod a-w root/drive_c/_qsvl/QXDRV.ini
+    run 1 "'B': the printer's set-up could not write C:._qsvl.QXDRV.ini: Access is denied (error 5); the printer was not added" \
+        "$QSVL" printer add B --model "$SOURCE/models/QSVLC4525.PPD"
+    run 1 "no printer named 'B'" "$QSVL" settings B
+    cmp -s before.ini root/drive_c/_qsvl/QXDRV.ini || fail "the failed add changed the settings INI"
+    chmod u+w root/drive_c/_qsvl/QXDRV.ini
+    run 0 "printer 'B' added" "$QSVL" printer add B --model "$SOURCE/models/QSVLC4525.PPD"
+    run 0 "Standard settings" "$QSVL" presets B ;;
 half-stored)
     # A change the settings INI files refuse stores nothing, and says so.
     # A PIN the change handed the job-control component is given back too.

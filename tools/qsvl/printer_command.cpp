@@ -40,6 +40,7 @@
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
+#include "store/ini_access.h"
 #include "text.h"
 
 namespace {
@@ -187,6 +188,7 @@ std::string RunInstallSetup(const std::u16string& printerName) {
     auto event = reinterpret_cast<EventFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent")));
     std::u16string name = printerName;
     std::string problem;
+    const unsigned long failuresBefore = PlatGetIniWriteFailures().count;
     if (convert == nullptr || event == nullptr) {
         problem = "the user-interface driver lacks DrvConvertDevMode or DrvPrinterEvent";
     } else {
@@ -217,6 +219,13 @@ std::string RunInstallSetup(const std::u16string& printerName) {
         if (problem.empty() && !event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0))
             problem = "the printer's set-up failed: " + ErrorText(GetLastError());
     }
+    // The set-up goes on past an INI file it cannot write and still answers that it ran: a
+    // printer whose settings INI lacks its preset list and font tables would print without
+    // them, so a write that failed meanwhile fails the add.
+    const PlatIniWriteFailures after = PlatGetIniWriteFailures();
+    if (problem.empty() && after.count != failuresBefore)
+        problem = "the printer's set-up could not write " + ToUtf8(after.lastFile.c_str()) + ": " +
+                  ErrorText(after.lastError);
     FreeLibrary(ui);
     return problem;
 }
@@ -352,6 +361,10 @@ std::string IniNameProblem(const std::u16string& name) {
         return "the printer name begins or ends with a blank, which the settings INI files do not keep";
     if (name.find(u']') != std::u16string::npos)
         return "the printer name holds ']', which ends a section name of the settings INI files";
+    // The settings store writes '[' of a section name as ',': the printer's sections would be
+    // named otherwise than the name, and found by no reader that looks for the name itself.
+    if (name.find(u'[') != std::u16string::npos)
+        return "the printer name holds '[', which the settings INI files' section names do not keep";
     return TextOutsideCodePage(name, "the printer name");
 }
 
@@ -548,7 +561,11 @@ PrinterSettingsLeft FindPrinterSettings(const std::u16string& printerName, bool 
     StoInitLocks();
     if (SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr)) {
         if (ctx->work != nullptr && CfgGetIniPath(ctx) != nullptr && CfgGetPrinterName(ctx) != nullptr) {
-            left.section = CfgGetPrinterName(ctx);
+            // The section as the store names it ('[' and ']' written as ','): a printer of
+            // such a name that an earlier version added leaves none of its sections behind.
+            WCHAR section[261];
+            StoNormalizeIniSection(section, CfgGetPrinterName(ctx));
+            left.section = section;
             left.settingsIni = CfgGetIniPath(ctx);
             WCHAR user[MAX_PATH] = {};
             if (StoBuildCommonFolderPath(user, MAX_PATH, u"QXUSER.ini", ctx) != nullptr) left.userIni = user;
