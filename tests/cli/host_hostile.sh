@@ -80,6 +80,18 @@ setup-unwritable)
     chmod u+w root/drive_c/_qsvl/QXDRV.ini
     run 0 "printer 'B' added" "$QSVL" printer add B --model "$SOURCE/models/QSVLC4525.PPD"
     run 0 "Standard settings" "$QSVL" presets B ;;
+model-cut)
+    # A model cut at a line boundary early on compiles, but gives the paper no printable area:
+    # every job would fail when its surface is made, so the add refuses it and leaves no printer.
+    for lines in 15 60 200; do
+        mkdir "cut$lines"
+        head -n "$lines" "$SOURCE/models/QSVLC4525.PPD" > "cut$lines/QSVLC4525.PPD"
+        run 1 "'P$lines': the model gives the printer's paper no printable area (0 x 0 dots at 0x0 dpi): the driver cannot print with it; the printer was not added" \
+            "$QSVL" printer add "P$lines" --model "$WORK/cut$lines/QSVLC4525.PPD"
+        run 1 "no printer named 'P$lines'" "$QSVL" settings "P$lines"
+    done
+    run 0 "printer 'whole' added" "$QSVL" printer add whole --model "$SOURCE/models/QSVLC4525.PPD"
+    job_of whole ;;
 half-stored)
     # A change the settings INI files refuse stores nothing, and says so.
     # A PIN the change handed the job-control component is given back too.

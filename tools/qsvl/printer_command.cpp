@@ -40,7 +40,9 @@
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
+#include "qsvl/settings.h"
 #include "store/ini_access.h"
+#include "table_ids.h"
 #include "text.h"
 
 namespace {
@@ -366,6 +368,33 @@ std::string IniNameProblem(const std::u16string& name) {
     if (name.find(u'[') != std::u16string::npos)
         return "the printer name holds '[', which the settings INI files' section names do not keep";
     return TextOutsideCodePage(name, "the printer name");
+}
+
+// Why the printer's settings, as its set-up left them, give the graphics driver no page to
+// print on (a model cut short describes no paper size or resolution, and every job then fails
+// when its surface is made); empty when they give one.
+std::string UnprintableProblem(const std::u16string& printerName) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "cannot open the printer: " + ErrorText(GetLastError());
+    std::string problem;
+    StoInitLocks();
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    if (ctx == nullptr || ctx->devmode == nullptr) {
+        problem = "the printer's settings cannot be built from its model";
+    } else {
+        const auto value = [&](WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); };
+        const LONG xdpi = value(Item::zdmDstResolutionW), ydpi = value(Item::zdmDstResolutionH);
+        const LONG width = value(Item::zdmSrcPaperPrnWidthDot), length = value(Item::zdmSrcPaperPrnLengthDot);
+        if (xdpi <= 0 || ydpi <= 0 || width <= 0 || length <= 0)
+            problem = "the model gives the printer's paper no printable area (" + std::to_string(width) + " x " +
+                      std::to_string(length) + " dots at " + std::to_string(xdpi) + "x" + std::to_string(ydpi) +
+                      " dpi): the driver cannot print with it";
+    }
+    if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
+    StoTermLocks();
+    ClosePrinter(printer);
+    return problem;
 }
 
 // One installed printer with what its driver reads from the driver folder.
@@ -949,6 +978,7 @@ int RunPrinter(const Args& args) {
         problem = "cannot record the help file: " + ErrorText(GetLastError());
     else
         problem = RunInstallSetup(spec.name);
+    if (problem.empty()) problem = UnprintableProblem(spec.name);
     if (!problem.empty()) {
         // A printer whose set-up did not finish is taken away again, so that a failed add
         // leaves no printer that prints with half its settings.
