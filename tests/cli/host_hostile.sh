@@ -92,6 +92,24 @@ model-cut)
     done
     run 0 "printer 'whole' added" "$QSVL" printer add whole --model "$SOURCE/models/QSVLC4525.PPD"
     job_of whole ;;
+change-then-load)
+    # A change stores only what a load of its own saved file keeps: the same checks on both
+    # roads (stapling without the finisher, a layout after the orientation changed).
+    run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+    while read -r change; do
+        # shellcheck disable=SC2086
+        "$QSVL" settings P $change > change.txt 2>&1 || { cat change.txt; fail "'$change' was not taken"; }
+        run 0 "" "$QSVL" settings P --save "$WORK/saved.vst"
+        run 0 "loaded" "$QSVL" settings P --load "$WORK/saved.vst"
+        grep 'refused or repaired' out.txt && fail "after '$change' the load of the saved settings repaired them"
+    done <<'CASES'
+zdmFuncSelectStaple=1
+zdmNUPType=2 zdmNUPPOSTKind=2
+dmOrientation=2
+zdmNUPType=4 zdmNUPPOSTKind=4
+dmOrientation=1
+CASES
+    "$QSVL" settings P | grep -q '^zdmFuncSelectStaple=0$' || fail "stapling is on without the finisher" ;;
 half-stored)
     # A change the settings INI files refuse stores nothing, and says so.
     # A PIN the change handed the job-control component is given back too.

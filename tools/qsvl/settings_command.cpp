@@ -39,6 +39,7 @@
 #include "qsvl/context_holder.h"
 #include "qsvl/model.h"
 #include "model/node_queries.h"
+#include "model/public_fields.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "qsvl/model_record.h"
@@ -520,6 +521,20 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
     const std::vector<BYTE> incoming(ctx->devmode, ctx->devmode + kDevmodeSize);
     before.Restore();
     CfgApplyDevmodeBounded(ctx, incoming.data(), kDevmodeSize, kApplyMerge);
+    // The merged values pass the checks a settings file's load runs on the values it read (the
+    // options the machine has, the layouts the orientation allows): what a change stores is
+    // what a load of its own saved file keeps.
+    {
+        constexpr DWORD kApplyOwnDevmode = 0x10000008;
+        const bool uiMode = CfgGetItemValue(ctx, Item::zdmUIModeChange) == 1;
+        const bool adjust = CfgGetItemValue(ctx, Item::zdmAdjustMode) == 1;
+        if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
+        if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 0);
+        CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
+        if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 1);
+        CfgNotifySettingsChanged(ctx);
+        if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 1);
+    }
     // The public fields that mirror private settings (duplex, media type) follow them, so
     // the stored device mode agrees with itself and a job prints what the fields say.
     CfgFinishDevmode(ctx->devmode, ctx, 2);
