@@ -110,6 +110,32 @@ zdmNUPType=4 zdmNUPPOSTKind=4
 dmOrientation=1
 CASES
     "$QSVL" settings P | grep -q '^zdmFuncSelectStaple=0$' || fail "stapling is on without the finisher" ;;
+convert-foreign)
+    # The driver's conversion copies the private part it is given: one that is not this
+    # driver's (signature, size, version, machine id, driver type) is not handed back, in
+    # either output form, and nothing is written; a sound one converts into one that
+    # devmode --check takes.
+    run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+    run 0 "" "$QSVL" devmode P --out "$WORK/own.bin"
+    run 0 "own.bin: 1236 bytes" "$QSVL" convert P --from "$WORK/own.bin" --to "$WORK/own.bin"
+    run 0 "a device mode of this driver" "$QSVL" devmode --check "$WORK/own.bin"
+    # offset of the changed byte|what is said
+    while IFS='|' read -r offset said; do
+        cp own.bin changed.bin
+        printf '\356' | dd of=changed.bin bs=1 seek="$offset" conv=notrunc 2> /dev/null
+        for mode in convert convert351; do
+            rm -f converted.bin
+            run 1 "the converted device mode: $said" "$QSVL" convert P --from "$WORK/changed.bin" --to "$WORK/converted.bin" --mode $mode
+            grep -q "nothing was written" out.txt || fail "byte $offset ($mode): no word that nothing was written"
+            [ -e converted.bin ] && fail "byte $offset ($mode): the refused device mode was written"
+        done
+    done <<'CASES'
+349|the private-part signature is not this driver's
+353|the private size is
+357|the private version is
+368|the machine id is
+CASES
+    ;;
 half-stored)
     # A change the settings INI files refuse stores nothing, and says so.
     # A PIN the change handed the job-control component is given back too.
