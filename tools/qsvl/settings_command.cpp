@@ -165,8 +165,10 @@ std::string ModelTextFault(SettingsContext* ctx, const ItemDescriptor* d, const 
     const WORD kind = ImgU16(data, kStringKind);
     const bool digits = (kind & kDigitsOnly) != 0;
     const bool lettersDigits = (kind & kLettersDigitsOnly) != 0;
-    // Only the job's PIN is checked so: other boxes' flags are the sheet's typing aids.
-    if (d->id != Item::zdmJOBPassword || (!digits && !lettersDigits)) return "";
+    // Only the job's PIN and the user code are checked so: they go into the job's command lines
+    // as they are, where a quote or a control character would be changed and a code the sheet's
+    // box does not take would reach the printer. Other boxes' flags are the sheet's typing aids.
+    if ((d->id != Item::zdmJOBPassword && d->id != Item::zdmUserCode) || (!digits && !lettersDigits)) return "";
     bool fits = most == 0 || value.size() <= most;
     for (const char c : value) {
         const bool digit = c >= '0' && c <= '9';
@@ -178,6 +180,9 @@ std::string ModelTextFault(SettingsContext* ctx, const ItemDescriptor* d, const 
     if (fits) return "";
     const std::string count = most > 0 ? std::to_string(most) + " " : "";
     if (pin) return "is not a PIN of the model: it takes " + count + "digits";
+    if (d->id == Item::zdmUserCode)
+        return std::string("is not a user code of the model: it takes ") + (most > 0 ? "at most " + count : "") +
+               (digits ? "digits" : "letters and digits");
     return std::string("is not a text of the model: it takes ") + (most > 0 ? "at most " + count : "") +
            (digits ? "digits" : "letters and digits");
 }
