@@ -225,6 +225,31 @@ killed-add)
     [ -e root/drive_c/mine.vst ] || fail "the person's preset file was removed"
     run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
     run 0 "# presets (1)" "$QSVL" presets P ;;
+killed-remove)
+    # A printer remove killed at any point leaves the printer whole, or a printer that does not
+    # print and that the next remove takes away, or nothing: never the printer's sections or
+    # its standard preset's file without the printer. The kill comes as soon as the removal
+    # has taken the standard preset's file, or the printer's record, away.
+    for stop in root/drive_c/_qsvl/QXSTD.vsr root/spool/printers/P/printer.txt; do
+        rm -rf root
+        run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+        "$QSVL" printer remove P > /dev/null 2>&1 &
+        pid=$!
+        while [ -e "$stop" ] && kill -0 "$pid" 2> /dev/null; do :; done
+        kill -9 "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        if "$QSVL" settings P > /dev/null 2>&1; then
+            if ! "$QSVL" print P --out "$WORK/half.spl" > half.txt 2>&1; then
+                grep -q "did not finish" half.txt || { cat half.txt; fail "after a kill at $stop the printer does not print, without a word why"; }
+            fi
+            run 0 "printer 'P' removed" "$QSVL" printer remove P
+        fi
+        grep -q -x '\[P\]' root/drive_c/_qsvl/QXDRV.ini root/drive_c/_qsvl/QXUSER.ini &&
+            fail "after a remove killed at $stop the printer's sections stayed without it"
+        [ -e root/drive_c/_qsvl/QXSTD.vsr ] && fail "after a remove killed at $stop its standard preset's file stayed"
+        run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+        run 0 "# presets (1)" "$QSVL" presets P
+    done ;;
 killed-language)
     # A language change killed at any point is finished by the next: after a change back,
     # the printer's lists are those of the language it was changed back to.

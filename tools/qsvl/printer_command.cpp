@@ -633,26 +633,30 @@ void DropPrinterSettings(const PrinterSettingsLeft& left) {
 }
 
 // Takes a printer away as the print subsystem deletes one: the user-interface driver hears of
-// it first (it drops what it keeps for the printer), then the spooler's record goes, and with
-// it what the printer's set-up wrote for it into the common settings folder, so that a printer
-// added again under the name starts as new; of a printer whose add did not finish, also the
-// standard preset's file the list did not yet name. Empty when done, else why not.
+// it first (it drops what it keeps for the printer), then what the printer's set-up wrote for
+// it into the common settings folder goes, so that a printer added again under the name starts
+// as new (of a printer whose add did not finish, also the standard preset's file the list did
+// not yet name), and last the spooler's record. From its start the record says that the
+// printer is not whole, as that of an add under way does: a removal that is stopped leaves a
+// printer that does not print and that the next add of the name or remove takes away with
+// what is left of its sections, never sections without a printer. Empty when done, else why not.
 std::string RemovePrinter(const std::u16string& printerName) {
     std::u16string name = printerName;
     const PrinterSettingsLeft left = FindPrinterSettings(printerName, PrinterAddUnfinished(printerName));
+    PlatSetPrinterStatus(printerName, PRINTER_STATUS_INITIALIZING);
     if (HMODULE ui = LoadLibraryW(u"qsvlui.dll")) {
         using EventFn = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
         if (auto event = reinterpret_cast<EventFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent"))))
             event(name.data(), PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI, 0);
         FreeLibrary(ui);
     }
+    DropPrinterSettings(left);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) return ErrorText(GetLastError());
     const bool deleted = DeletePrinter(printer) != FALSE;
     const DWORD error = GetLastError();
     ClosePrinter(printer);
     if (!deleted) return ErrorText(error);
-    DropPrinterSettings(left);
     return {};
 }
 
@@ -817,15 +821,16 @@ int RunPrinter(const Args& args) {
         return 1;
     }
     // The add holds the printer's change lock to its end: an add of the same name meanwhile
-    // waits, and a printer whose add did not finish is one whose add was stopped.
+    // waits, and a printer whose add or removal did not finish is one whose add or removal was
+    // stopped.
     PrinterChangeLock lock(name);
     if (!lock.Held()) {
         std::fprintf(stderr, "qsvl printer add: '%s': the printer's change lock cannot be had\n", name.c_str());
         return 1;
     }
     // Printer names do not differ by case: "p1" is the printer P1. Said before anything is
-    // copied into the driver directory. A printer left by an add that was stopped (its
-    // record still says the add is under way) is taken away and added anew.
+    // copied into the driver directory. A printer left by an add or a removal that was stopped
+    // (its record still says the change is under way) is taken away and added anew.
     if (const std::string existing = ExistingPrinterName(name); !existing.empty()) {
         if (!PrinterAddUnfinished(FromUtf8(existing))) {
             std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already ('%s'; printer names do not differ by case)\n",
@@ -833,11 +838,11 @@ int RunPrinter(const Args& args) {
             return 1;
         }
         if (const std::string problem = RemovePrinter(FromUtf8(existing)); !problem.empty()) {
-            std::fprintf(stderr, "qsvl printer add: '%s': the printer an earlier add left unfinished cannot be removed: %s\n",
+            std::fprintf(stderr, "qsvl printer add: '%s': the printer an earlier add or removal left unfinished cannot be removed: %s\n",
                          name.c_str(), problem.c_str());
             return 1;
         }
-        std::printf("note: '%s': an earlier add of the printer did not finish; it is added anew\n", existing.c_str());
+        std::printf("note: '%s': an earlier add or removal of the printer did not finish; it is added anew\n", existing.c_str());
     }
     if (!SomethingAt(model)) {
         std::fprintf(stderr, "qsvl printer add: %s: no such model file\n", model.c_str());
