@@ -244,11 +244,29 @@ killed-remove)
             fi
             run 0 "printer 'P' removed" "$QSVL" printer remove P
         fi
-        grep -q -x '\[P\]' root/drive_c/_qsvl/QXDRV.ini root/drive_c/_qsvl/QXUSER.ini &&
+        grep -q '^\[P\]' root/drive_c/_qsvl/QXDRV.ini root/drive_c/_qsvl/QXUSER.ini &&
             fail "after a remove killed at $stop the printer's sections stayed without it"
         [ -e root/drive_c/_qsvl/QXSTD.vsr ] && fail "after a remove killed at $stop its standard preset's file stayed"
         run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
         run 0 "# presets (1)" "$QSVL" presets P
+    done
+    # An add stopped as soon as its section is in the settings INI, beside a printer that
+    # shares the driver's preset copy: the remove takes the stopped printer's sections from
+    # every file of the folder, the other printer's stay.
+    for delay in 0 200 2000; do
+        rm -rf root
+        run 0 "printer 'Z' added" "$QSVL" printer add Z --model "$SOURCE/models/QSVLC4525.PPD"
+        "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 &
+        pid=$!
+        while ! grep -qs '^\[P\]' root/drive_c/_qsvl/QXDRV.ini && kill -0 "$pid" 2> /dev/null; do :; done
+        i=0
+        while [ $i -lt $delay ]; do i=$((i + 1)); done
+        kill -9 "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        "$QSVL" printer remove P > /dev/null 2>&1
+        grep -l '^\[P\]' root/drive_c/_qsvl/* && fail "an add stopped after $delay steps and removed left its sections"
+        run 0 "0	Standard settings" "$QSVL" presets Z
+        grep -q '^\[Z\]' root/drive_c/_qsvl/QXSTD.vsr || fail "the other printer's section of the preset copy went"
     done ;;
 killed-language)
     # A language change killed at any point is finished by the next: after a change back,

@@ -536,9 +536,13 @@ std::string OtherSections(const std::string& lowered, const std::u16string& sect
     return WithoutSection(lowered, "[" + header + "]");
 }
 
+bool NamedIn(const std::string& others, const std::u16string& file);
+
 // The set-up's preset files of the folder that hold the printer's section but that no entry
-// of the settings INI names: an add stopped between writing the standard preset's file and
-// entering it in the list (or counting the entry) leaves one.
+// of the printer's list names: an add stopped between writing the standard preset's file (or
+// its section in the driver's preset copy, which other printers share) and entering it in the
+// list (or counting the entry) leaves one. A file of the set-up's own names that no other
+// printer's entry names goes; from any other preset file only the printer's section goes.
 void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
     const std::u16string folder = FolderOf(left.settingsIni);
     const auto hostFolder = PlatHostPath(folder);
@@ -548,19 +552,28 @@ void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
     if (SomethingAt(*hostIni) && !ReadInputFile(*hostIni, kMaxModelIniBytes, "settings INI", ini, reason)) return;
     std::transform(ini.begin(), ini.end(), ini.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     ini = OtherSections(ini, left.section);
+    auto listed = [&](const std::u16string& file) {
+        for (const auto* list : {&left.files, &left.sharedFiles})
+            for (const std::u16string& f : *list)
+                if (SamePathNoCase(f, file)) return true;
+        return false;
+    };
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(*hostFolder, ec)) {
         std::string base = entry.path().filename().string();
         std::transform(base.begin(), base.end(), base.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
         const bool setupName = base.size() == 12 && base.compare(0, 4, "user") == 0 && base.compare(8, 4, ".vst") == 0 &&
                                std::all_of(base.begin() + 4, base.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
-        if (!setupName || !entry.is_regular_file(ec)) continue;
+        const bool presetFile = base.size() > 4 && (base.compare(base.size() - 4, 4, ".vst") == 0 ||
+                                                    base.compare(base.size() - 4, 4, ".vsr") == 0);
+        if (!presetFile || !entry.is_regular_file(ec)) continue;
         const std::u16string file = folder + FromUtf8(entry.path().filename().string());
-        std::string windows = ToUtf8(file.c_str());
-        std::transform(windows.begin(), windows.end(), windows.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-        if (ini.find("=" + windows) != std::string::npos) continue;  // another printer's entry names it
+        if (listed(file)) continue;
         if (IniValue(left.section.c_str(), u"VstVersion", file.c_str()).empty()) continue;  // not this printer's
-        left.files.push_back(file);
+        if (setupName && !NamedIn(ini, file))
+            left.files.push_back(file);
+        else
+            left.sharedFiles.push_back(file);
     }
 }
 
