@@ -142,6 +142,7 @@ half-stored)
     # So is a preset applied: its device mode is not stored when the INI refuses its items
     # (a key missing from the INI makes the store write it).
     cp -a "$PRINTER_ROOT" root
+    with_finisher "$P"
     run 0 "" "$QSVL" settings "$P" zdmFuncSelectStaple=1
     run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/staple.vst
     run 0 "added preset 1" "$QSVL" presets "$P" --add 'C:\staple.vst' Staple
